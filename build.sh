@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds and runs the game, its tests or its benchmarks.
+#   ./build.sh run     install what is missing, build the release, start q4
+#   ./build.sh test    install what is missing, build with sanitizers, run every test
+#   ./build.sh bench   build the release and run the benchmarks
+# Extra arguments after "run" go to q4.
+set -euo pipefail
+cd "$(dirname "$0")"
+src=$(pwd)
+start=$(date +%s)
+mode=${1:-run}
+shift || true
+
+install_missing() {
+    local missing=() p
+    while read -r p; do
+        [ -z "$p" ] || [ "${p#\#}" != "$p" ] && continue
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done < tools/packages.txt
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. As root, run:" >&2
+        echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+}
+
+configure() { # dir, cmake options...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+jobs=$(nproc)
+export CCACHE_BASEDIR="$src"
+export CCACHE_NOHASHDIR=1
+
+case "$mode" in
+run)
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_TESTS=OFF -DQ4_BENCH=OFF
+    cmake --build build/release --target q4 -j "$jobs"
+    exec build/release/q4 "$@"
+    ;;
+test)
+    install_missing
+    # Formatting of our own sources is part of the test.
+    files=$(git ls-files '*.cpp' '*.h' '*.hpp' 2>/dev/null || find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    if [ -n "$files" ] && ! echo "$files" | xargs clang-format --dry-run --Werror 2>/tmp/q4-format.$$; then
+        head -40 /tmp/q4-format.$$ >&2
+        rm -f /tmp/q4-format.$$
+        echo "Formatting differs from .clang-format (see above); run clang-format -i on those files." >&2
+        exit 1
+    fi
+    rm -f /tmp/q4-format.$$
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+        -DQ4_SANITIZE=ON -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
+    cmake --build build/test -j "$jobs"
+    built=$(date +%s)
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    export XDG_DATA_HOME="$src/build/test/home" XDG_RUNTIME_DIR="$src/build/test/run"
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    set +e
+    (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) | tee build/test/ctest.log
+    rc=${PIPESTATUS[0]}
+    set -e
+    end=$(date +%s)
+    echo "Build took $((built - start)) s, tests took $((end - built)) s."
+    grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
+    exit "$rc"
+    ;;
+bench)
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_TESTS=OFF -DQ4_BENCH=ON
+    cmake --build build/release -j "$jobs"
+    for b in build/release/bench/bench_*; do
+        [ -x "$b" ] && "$b" "$@"
+    done
+    ;;
+*)
+    echo "usage: $0 run|test|bench" >&2
+    exit 2
+    ;;
+esac
