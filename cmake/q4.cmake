@@ -7,11 +7,15 @@ function(q4_warnings target)
   endif()
 endfunction()
 
-# q4_library(<folder>): a static library of every .cpp below the calling folder.
-# New files are picked up without editing any CMakeLists.
+# q4_library(<name> [DIR <folder>] [DEPS <targets>...]): a static library q4_<name> of
+# every .cpp below <folder> (default: the calling folder). New files are picked up
+# without editing any CMakeLists.
 function(q4_library name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
   # A folder's main.cpp is a program's entry, not part of its library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
@@ -19,18 +23,19 @@ function(q4_library name)
   endif()
   add_library(q4_${name} STATIC ${sources})
   target_include_directories(q4_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(q4_${name} PUBLIC Threads::Threads)
+  target_link_libraries(q4_${name} PUBLIC Threads::Threads ${A_DEPS})
   q4_warnings(q4_${name})
 endfunction()
 
-# q4_test(<library>): one GoogleTest binary of every .cpp in tests/<library>/.
-function(q4_test name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+# q4_test(<name> <folder> <library target>): one GoogleTest binary <name>_tests of
+# every .cpp in tests/<folder>/, linked against the library it tests.
+function(q4_test name dir lib)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE q4_all GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   q4_warnings(${name}_tests)
   gtest_discover_tests(${name}_tests
