@@ -1,0 +1,117 @@
+#include "re_dodeziz/memory.h"
+
+#include "re_dodeziz/error.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define BL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BL_POISON(p, n) ((void)(p), (void)(n))
+#define BL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace bl {
+namespace {
+
+// Blocks are carved from chunks of this size; chunks are never given back, so a
+// block may be reused by any list of the same size for the life of the program.
+constexpr std::size_t kChunkBytes = 16 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Chunk {
+    Chunk* next;
+};
+
+struct FreeList {
+    std::mutex lock;
+    FreeBlock* head = nullptr;
+    Chunk* chunks = nullptr; // kept reachable so leak checkers see them as owned
+};
+
+FreeList g_lists[kSmallBlockLists];
+std::atomic<std::size_t> g_inUse{0};
+
+std::size_t ListIndex(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kSmallBlockStep;
+}
+
+// Carves a new chunk into blocks of the list's size and puts them on the list.
+// Called with the list locked.
+bool Refill(FreeList& list, std::size_t blockBytes) {
+    void* raw = std::malloc(kChunkBytes);
+    if (!raw) return false;
+    Chunk* chunk = static_cast<Chunk*>(raw);
+    chunk->next = list.chunks;
+    list.chunks = chunk;
+    // The first block-sized slot after the chunk header keeps the blocks aligned to 8.
+    std::size_t offset = (sizeof(Chunk) + 15) & ~std::size_t(15);
+    char* base = static_cast<char*>(raw);
+    for (; offset + blockBytes <= kChunkBytes; offset += blockBytes) {
+        FreeBlock* b = reinterpret_cast<FreeBlock*>(base + offset);
+        b->next = list.head;
+        list.head = b;
+        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), blockBytes - sizeof(FreeBlock));
+    }
+    return true;
+}
+
+} // namespace
+
+void* SmallAlloc(std::size_t size) {
+    if (size > kSmallBlockMax) {
+        void* p = std::malloc(size);
+        if (!p) throw BLError("Out of memory", 1, "re_dodeziz\\memory", __LINE__);
+        return p;
+    }
+    std::size_t index = ListIndex(size);
+    std::size_t blockBytes = (index + 1) * kSmallBlockStep;
+    FreeList& list = g_lists[index];
+    FreeBlock* b;
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        if (!list.head && !Refill(list, blockBytes)) {
+            b = nullptr;
+        } else {
+            b = list.head;
+            BL_UNPOISON(b, blockBytes);
+            list.head = b->next;
+        }
+    }
+    if (!b) throw BLError("Out of memory", 1, "re_dodeziz\\memory", __LINE__);
+    g_inUse.fetch_add(1, std::memory_order_relaxed);
+    return b;
+}
+
+void SmallFree(void* block, std::size_t size) {
+    if (!block) return;
+    if (size > kSmallBlockMax) {
+        std::free(block);
+        return;
+    }
+    std::size_t index = ListIndex(size);
+    std::size_t blockBytes = (index + 1) * kSmallBlockStep;
+    FreeList& list = g_lists[index];
+    FreeBlock* b = static_cast<FreeBlock*>(block);
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        b->next = list.head;
+        list.head = b;
+        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), blockBytes - sizeof(FreeBlock));
+    }
+    g_inUse.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t SmallBlocksInUse() {
+    return g_inUse.load(std::memory_order_relaxed);
+}
+
+} // namespace bl
