@@ -1,0 +1,51 @@
+#include "app/Helpers.h"
+
+#include "platform/engine/vmath.h"
+#include "platform/os/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const char* GetGenderName(int gender) {
+    static const char* const kNames[] = {"Man", "Woman", "Kid", "Animal", "noGender"};
+    return gender >= 0 && gender < 5 ? kNames[gender] : kNames[4];
+}
+
+bool FixModelFileExtension(std::u16string& name) {
+    std::size_t at = name.find(u".v3o");
+    if (at == std::u16string::npos) at = name.find(u".V3O");
+    if (at == std::u16string::npos) return false;
+    std::printf("Warning! trying to load V3O (%s), replacing extension.\n", os::WideToUtf8(name).c_str());
+    name.replace(at, std::u16string::npos, u".MODEL");
+    return true;
+}
+
+float AngleDifference(float a, float b) {
+    if (a > 360.0f || a < -360.0f) a = std::fmod(a, 360.0f);
+    if (b > 360.0f || b < -360.0f) b = std::fmod(b, 360.0f);
+    float d = b - a;
+    while (d > 180.0f) d -= 360.0f;
+    while (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+WholeAngles DirectionToAngles(const VisVector_cl& dir) {
+    // The same factor as everywhere else in the game's angle code (not quite 180 / pi).
+    constexpr double kDegrees = 57.30659;
+    WholeAngles out;
+    double len = std::sqrt(double(dir.x) * dir.x + double(dir.y) * dir.y + double(dir.z) * dir.z);
+    if (len <= 0.0) return out;
+    // Pitch as the Euler component about y: a direction that rises has a negative pitch.
+    double sz = std::clamp(double(dir.z) / len, -1.0, 1.0);
+    out.pitch = int(std::lround(-std::asin(sz) * kDegrees));
+    double h = std::sqrt(double(dir.x) * dir.x + double(dir.y) * dir.y);
+    if (h > 0.0) {
+        double yaw = std::asin(std::clamp(double(dir.y) / h, -1.0, 1.0)) * kDegrees;
+        if (dir.x < 0.0f) yaw = (yaw >= 0.0 ? 180.0 : -180.0) - yaw;
+        int whole = int(std::lround(yaw));
+        if (whole <= -180) whole += 360;
+        out.yaw = whole;
+    }
+    return out;
+}
