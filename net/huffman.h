@@ -1,0 +1,69 @@
+#pragma once
+// Adaptive Huffman coding of whole bytes, one symbol per byte, with no table sent
+// ahead: coder and decoder grow the same tree as the symbols pass. Every call starts
+// from an empty tree, so each compressed message stands on its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class NetBitStream;
+class NetBlockPool;
+
+class NetHuffmanCoder {
+public:
+    NetHuffmanCoder();
+    ~NetHuffmanCoder();
+    NetHuffmanCoder(const NetHuffmanCoder&) = delete;
+    NetHuffmanCoder& operator=(const NetHuffmanCoder&) = delete;
+
+    // The program's one coder, made at start-up and destroyed at shut-down.
+    static void Create();
+    static void Destroy();
+    static NetHuffmanCoder* Get();
+    // Runs f with the program's coder, or with a temporary one when none was made
+    // (the result is the same: the coder keeps nothing between calls).
+    static void Use(const std::function<void(NetHuffmanCoder&)>& f);
+
+    // Appends the code of count bytes to out.
+    void Encode(const uint8_t* bytes, size_t count, NetBitStream& out);
+    // Decodes exactly bitCount bits of in into bytes; false for damaged input (a code
+    // cut off, or fewer bits in the stream than asked for).
+    bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes);
+
+private:
+    struct Node {
+        uint8_t symbol = 0;
+        uint32_t weight = 0;
+        Node* left = nullptr;
+        Node* right = nullptr;
+        Node* parent = nullptr;
+        // Place in the block list of its weight (front = newest).
+        Node* blockPrev = nullptr;
+        Node* blockNext = nullptr;
+        bool IsLeaf() const { return !left && !right; }
+    };
+    struct Block {
+        Node* front = nullptr;
+        Node* back = nullptr;
+    };
+
+    void StartTree();
+    Node* NewNode(uint8_t symbol, uint32_t weight);
+    void PushFront(Node* node);
+    void Unlink(Node* node);
+    void Exchange(Node* a, Node* b);
+    void AddSymbol(uint8_t symbol);
+    void UpdateFrom(Node* node);
+    void AppendCode(const Node* node, NetBitStream& out) const;
+
+    std::unique_ptr<NetBlockPool> mPool;
+    std::vector<Node*> mNodes; // every node of the current tree
+    Node* mRoot = nullptr;
+    Node* mNyt = nullptr;
+    Node* mLeaves[256] = {};
+    std::unordered_map<uint32_t, Block> mBlocks;
+};

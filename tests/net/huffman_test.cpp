@@ -1,0 +1,114 @@
+#include "net/bitstream.h"
+#include "net/huffman.h"
+
+#include "platform/os/random.h"
+#include "support/bits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testbits::Append;
+using testbits::Bits;
+using testbits::Pattern;
+
+namespace {
+
+NetBitStream FromBytes(const std::vector<uint8_t>& bytes, uint32_t bits) {
+    NetBitStream s;
+    s.WritePayload(bytes.data(), bits);
+    return s;
+}
+
+TEST(NetHuffman, CompressedFormsOfSmallInputs) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint32_t bits;
+        const char* compressed;
+    };
+    const Case cases[] = {
+        {{}, 0, "000"},
+        {{0x41}, 8, "01000001 000"},
+        {{0x41, 0x41}, 16, "01000001 1 000"},
+        {{0x41, 0x42}, 16, "01000001 0 01000010 000"}, // escape code 0, then the plain byte
+        {{0xA0, 0xF0}, 12, "10100000 0 11110000 100"}, // 12 bits: two bytes, 4 unused
+        {{0x80}, 1, "10000000 111"},
+    };
+    for (const Case& c : cases) {
+        NetBitStream s = FromBytes(c.bytes, c.bits);
+        auto packed = s.Compress();
+        ASSERT_TRUE(packed);
+        EXPECT_EQ(Bits(*packed), Pattern(c.compressed));
+        EXPECT_EQ(s.GetBitCount(), c.bits); // the source is left alone
+        auto back = packed->Decompress();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetBitCount(), c.bits);
+        EXPECT_EQ(Bits(*back), Bits(s));
+    }
+}
+
+TEST(NetHuffman, RepeatedSymbolsGetShorterCodes) {
+    std::vector<uint8_t> bytes(400, 'a');
+    for (size_t i = 0; i < bytes.size(); i += 5) bytes[i] = 'b';
+    NetBitStream s = FromBytes(bytes, uint32_t(bytes.size() * 8));
+    auto packed = s.Compress();
+    EXPECT_LT(packed->GetBitCount(), s.GetBitCount() / 4);
+    auto back = packed->Decompress();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Bits(*back), Bits(s));
+}
+
+TEST(NetHuffman, RandomMessagesRoundTrip) {
+    os::srand(1234);
+    for (int round = 0; round < 60; ++round) {
+        const int alphabet = round % 3 == 0 ? 256 : (round % 3 == 1 ? 7 : 40);
+        const size_t length = size_t(os::rand() % 700);
+        std::vector<uint8_t> bytes(length);
+        for (auto& b : bytes) {
+            // Skewed choice: low symbols far more often.
+            const int r = os::rand() % alphabet;
+            b = uint8_t(os::rand() % 2 ? r / 3 : r);
+        }
+        uint32_t bits = uint32_t(length * 8);
+        if (bits > 0) bits -= uint32_t(os::rand() % 8);
+        NetBitStream s = FromBytes(bytes, bits);
+        auto packed = s.Compress();
+        auto back = packed->Decompress();
+        ASSERT_TRUE(back) << round;
+        ASSERT_EQ(back->GetBitCount(), bits) << round;
+        ASSERT_EQ(Bits(*back), Bits(s)) << round;
+    }
+}
+
+TEST(NetHuffman, TheProgramCoderGivesTheSameResult) {
+    std::vector<uint8_t> bytes = {1, 2, 3, 1, 2, 1, 9, 9, 9, 9};
+    NetBitStream s = FromBytes(bytes, 80);
+    const std::string without = Bits(*s.Compress());
+    NetHuffmanCoder::Create();
+    ASSERT_NE(NetHuffmanCoder::Get(), nullptr);
+    const std::string first = Bits(*s.Compress());
+    const std::string second = Bits(*s.Compress());
+    NetHuffmanCoder::Destroy();
+    EXPECT_EQ(NetHuffmanCoder::Get(), nullptr);
+    EXPECT_EQ(first, without);
+    EXPECT_EQ(second, without); // every message starts from an empty tree
+}
+
+TEST(NetHuffman, DamagedInputGivesNull) {
+    const char* damaged[] = {
+        "",                    // not even the pad count
+        "10",                  // still not
+        "10101",               // a first symbol needs 8 plain bits
+        "111",                 // no bytes, yet 7 unused bits claimed
+        "01000001 1",          // six bits left for a first symbol that needs eight
+        "01000001 0 0100 000", // escape, then a byte cut short
+    };
+    for (const char* pattern : damaged) {
+        NetBitStream s;
+        Append(s, pattern);
+        EXPECT_EQ(s.Decompress(), nullptr) << pattern;
+    }
+}
+
+} // namespace
