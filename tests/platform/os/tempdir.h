@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, removed with everything in it afterwards.
+// A temporary folder for one test, removed with everything in it afterwards, and an
+// environment variable set for one test.
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,34 @@ public:
 
 private:
     std::string mPath;
+};
+
+// Sets (or, given null, removes) an environment variable and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name) {
+        if (const char* old = std::getenv(name)) {
+            mHad = true;
+            mOld = old;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (mHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string mName;
+    bool mHad = false;
+    std::string mOld;
 };
 
 } // namespace ostest
