@@ -8,6 +8,8 @@ namespace {
 
 // Written by the input layer on the main thread, read from anywhere.
 std::atomic<bool> gDown[256];
+constexpr uint32_t kDefaultDoubleClickTime = 500;
+std::atomic<uint32_t> gDoubleClickTime{kDefaultDoubleClickTime};
 
 bool Down(int vk) {
     return vk >= 0 && vk < 256 && gDown[vk].load(std::memory_order_relaxed);
@@ -36,6 +38,14 @@ void SetKeyDown(int vk, bool down) {
 
 void ClearKeyStates() {
     for (auto& k : gDown) k.store(false, std::memory_order_relaxed);
+}
+
+uint32_t GetDoubleClickTime() {
+    return gDoubleClickTime.load(std::memory_order_relaxed);
+}
+
+void SetDoubleClickTime(uint32_t ms) {
+    gDoubleClickTime.store(ms == 0 ? kDefaultDoubleClickTime : ms, std::memory_order_relaxed);
 }
 
 } // namespace os

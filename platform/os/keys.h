@@ -23,6 +23,11 @@ void SetKeyDown(int vk, bool down);
 // Every key up (focus lost, input device reset).
 void ClearKeyStates();
 
+// Longest time in milliseconds between the clicks of a double click: 500 until the
+// input layer sets another value; setting 0 restores 500, as on Windows.
+uint32_t GetDoubleClickTime();
+void SetDoubleClickTime(uint32_t ms);
+
 // Windows virtual-key codes. Letters and digits are their upper-case ASCII codes.
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr int VK_RBUTTON = 0x02;

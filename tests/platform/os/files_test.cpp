@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -335,6 +337,34 @@ TEST_F(Search, EntriesCarrySizeAndEndCleanly) {
     EXPECT_EQ(s.Entry().name, "c.dat");
     s.Close();
     EXPECT_EQ(s.Entry().name, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FilesConcurrency, LookupsWhileFilesComeAndGo) {
+    ostest::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    for (int i = 0; i < 20; ++i) dir.Write("Stay/File" + std::to_string(i) + ".TXT");
+    os::InvalidatePathCache();
+    std::atomic<bool> stop{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            std::string out;
+            for (int n = 0; !stop; ++n)
+                if (!os::ResolvePath(dir / ("stay/file" + std::to_string(n % 20) + ".txt"), out)) ++misses;
+        });
+    for (int i = 0; i < 200; ++i) {
+        std::string name = dir / ("stay/new" + std::to_string(i % 7) + ".bin");
+        if (std::FILE* f = os::OpenFile(name, "wb")) std::fclose(f);
+        os::DeleteFile(name);
+    }
+    stop = true;
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(misses.load(), 0);
 }
 
 } // namespace

@@ -66,4 +66,12 @@ TEST_F(Keys, CodesOutOfRangeAreIgnored) {
     EXPECT_EQ(os::GetAsyncKeyState(0x1FF), 0);
 }
 
+TEST(DoubleClick, DefaultsToHalfASecond) {
+    EXPECT_EQ(os::GetDoubleClickTime(), 500u);
+    os::SetDoubleClickTime(320);
+    EXPECT_EQ(os::GetDoubleClickTime(), 320u);
+    os::SetDoubleClickTime(0);
+    EXPECT_EQ(os::GetDoubleClickTime(), 500u);
+}
+
 } // namespace
