@@ -81,9 +81,12 @@ PathCache& Cache() {
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
-    if (folder.empty()) return std::string(name);
-    if (folder == "/") return "/" + std::string(name);
-    return folder + "/" + std::string(name);
+    std::string r;
+    r.reserve(folder.size() + 1 + name.size());
+    r = folder;
+    if (!r.empty() && r != "/") r += '/';
+    r.append(name.data(), name.size());
+    return r;
 }
 
 bool Exists(const std::string& path) {

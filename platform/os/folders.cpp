@@ -51,7 +51,10 @@ std::string GetUserDataFolder(std::string_view maker, std::string_view product) 
     }
     std::string folder = NormalizePath(base);
     for (std::string_view level : {maker, product})
-        if (!level.empty()) folder += "/" + std::string(level);
+        if (!level.empty()) {
+            folder += '/';
+            folder.append(level.data(), level.size());
+        }
     if (!MakeFolders(folder)) return {};
     InvalidatePathCache();
     return folder;
