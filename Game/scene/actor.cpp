@@ -1,0 +1,463 @@
+#include "Game/scene/actor.h"
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/serialstringtable.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "app/Helpers.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/mapstream.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool WriteU32(BLFile* file, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return file->Write(b, 4) == 4;
+}
+
+bool ReadU32(BLFile* file, uint32_t& v) {
+    uint8_t b[4];
+    if (file->Read(b, 4) != 4) return false;
+    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+// Not empty and not "Unnamed" in any mix of letter case.
+bool HasRealName(const BLWString& name) {
+    return !name.IsEmpty() && name.Compare(u"Unnamed") != 0;
+}
+
+} // namespace
+
+Actor::Actor(uint32_t type) : mName(u"Unnamed"), mType(type) {}
+
+Actor::~Actor() = default;
+
+// ---- name and box ----
+
+void Actor::SetName(const BLWString& name) {
+    mName = name;
+    mNameChanged = true;
+}
+
+BLString& Actor::GetNarrowName() {
+    mNarrowName = mName.ToNarrow();
+    return mNarrowName;
+}
+
+void Actor::ExtendBoundingBox(float x, float y, float z) {
+    if (mBoxEmpty) {
+        mBoxMin = VisVector_cl(x, y, z);
+        mBoxMax = VisVector_cl(x, y, z);
+        mBoxEmpty = false;
+        return;
+    }
+    const float p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (mBoxMin[i] > p[i])
+            mBoxMin[i] = p[i];
+        else if (p[i] > mBoxMax[i])
+            mBoxMax[i] = p[i];
+    }
+}
+
+void Actor::ExtendBoundingBox(const VisVector_cl& point) {
+    ExtendBoundingBox(point.x, point.y, point.z);
+}
+
+void Actor::ExtendBoundingBox(const VisVector_cl& boxMin, const VisVector_cl& boxMax) {
+    ExtendBoundingBox(boxMin);
+    ExtendBoundingBox(boxMax);
+}
+
+void Actor::ResetBoundingBox() {
+    mBoxMin = VisVector_cl(0, 0, 0);
+    mBoxMax = VisVector_cl(0, 0, 0);
+    mBoxEmpty = true;
+}
+
+VisVector_cl& Actor::GetPosition(VisVector_cl& out) {
+    out.x = mBoxMin.x + (mBoxMax.x - mBoxMin.x) * 0.5f;
+    out.y = mBoxMin.y + (mBoxMax.y - mBoxMin.y) * 0.5f;
+    out.z = mBoxMin.z + (mBoxMax.z - mBoxMin.z) * 0.5f;
+    out.w = 1.0f;
+    return out;
+}
+
+float Actor::GetBoundingRadius() {
+    const VisVector_cl d = mBoxMax - mBoxMin;
+    return 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+float Actor::GetRadius() {
+    const float hx = (mBoxMax.x - mBoxMin.x) * 0.5f;
+    const float hy = (mBoxMax.y - mBoxMin.y) * 0.5f;
+    return std::sqrt(hx * hx + hy * hy);
+}
+
+float Actor::GetDistanceTo(Actor* other) {
+    if (!other) return FLT_MAX;
+    VisVector_cl a, b;
+    GetPosition(a);
+    other->GetPosition(b);
+    return std::hypot(b.x - a.x, b.y - a.y) - GetRadius() - other->GetRadius();
+}
+
+float Actor::GetDistanceToPoint(VisVector_cl p) {
+    VisVector_cl a;
+    GetPosition(a);
+    return std::hypot(p.x - a.x, p.y - a.y) - GetRadius();
+}
+
+void Actor::UpdateNearPlayer(int player, const VisBoundingBox_cl& square) {
+    if (player < 0 || player >= 32) return;
+    const uint32_t bit = 1u << player;
+    mNearPlayers &= ~bit;
+    if (square.m_vMin.x <= mBoxMin.x && mBoxMax.x <= square.m_vMax.x && square.m_vMin.y <= mBoxMin.y &&
+        mBoxMax.y <= square.m_vMax.y)
+        mNearPlayers |= bit;
+}
+
+VisVector_cl& Actor::GetApproachPosition(VisVector_cl& out, Actor* other, int /*kind*/,
+                                         VisVector_cl* /*hint*/) {
+    GetPosition(out);
+    if (!other) return out;
+    VisVector_cl there;
+    other->GetPosition(there);
+    VisVector_cl d = there - out;
+    d.Normalize();
+    if (d.GetLength() < 0.01f) d.x = 1.0f; // the positions coincide
+    const float r1 = GetRadius();
+    out.x += r1 * d.x;
+    out.y += r1 * d.y;
+    const float r2 = other->GetRadius();
+    out.x += r2 * d.x;
+    out.y += r2 * d.y;
+    VisVector_cl mine;
+    out.z = GetPosition(mine).z;
+    return out;
+}
+
+void Actor::DrawBoundingBox(int c1, int c2, int c3) {
+    if (mBoxEmpty) return;
+    const uint32_t argb =
+        0xFF000000u | uint32_t(c1 & 0xFF) << 16 | uint32_t(c2 & 0xFF) << 8 | uint32_t(c3 & 0xFF);
+    Vision::Game.DrawBoundingBox(VisBoundingBox_cl(mBoxMin, mBoxMax), VColorRef::FromARGB(argb), 1.0f);
+}
+
+EVehicle* Actor::AsVehicle(Actor* actor) {
+    return actor && actor->mType == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;
+}
+
+EPerson* Actor::AsPerson(Actor* actor) {
+    return actor && actor->mType == kActorPerson ? static_cast<EPerson*>(actor) : nullptr;
+}
+
+EOpenHouse* Actor::AsOpenHouse(Actor* actor) {
+    return actor && actor->mType == kActorOpenHouse ? static_cast<EOpenHouse*>(actor) : nullptr;
+}
+
+// ---- map chunk ----
+
+bool Actor::WriteMapChunk(BLFile* file) {
+    if (!file) return false;
+    bool ok = WriteU32(file, kMapChunkVersion);
+    ok = WriteU32(file, mType) && ok;
+    ok = WriteU32(file, uint32_t(mID)) && ok;
+    ok = WriteWStringToFile(file, mName) && ok;
+    ok = WriteVectorToFile(file, mBoxMin) && ok;
+    ok = WriteVectorToFile(file, mBoxMax) && ok;
+    return ok;
+}
+
+bool Actor::ReadMapChunk(BLFile* file) {
+    if (!file) return false;
+    SerializeScopeBegin("Actor");
+    struct ScopeEnd {
+        ~ScopeEnd() { SerializeScopeEnd("Actor"); }
+    } scopeEnd;
+
+    uint32_t version = 0;
+    if (!ReadU32(file, version)) {
+        ConPrintAndLog("?Actor chunk cut short in '%S'", file->GetName().GetText());
+        return false;
+    }
+    if (version > kMapChunkVersion) {
+        ConPrintAndLog("?Invalid actor version");
+        return false;
+    }
+    uint32_t type = 0;
+    uint32_t id = 0;
+    if (!ReadU32(file, type) || !ReadU32(file, id)) {
+        ConPrintAndLog("?Actor chunk cut short in '%S'", file->GetName().GetText());
+        return false;
+    }
+    if (version < 258) {
+        // Older chunks store the type as its bit number.
+        if (type >= 32) {
+            ConPrintAndLog("?Invalid actor type %u in '%S'", type, file->GetName().GetText());
+            return false;
+        }
+        type = 1u << type;
+    }
+    BLWString name;
+    bool ok;
+    if (version < 259) {
+        BLString narrow;
+        ok = ReadStringFromFile(file, narrow);
+        if (ok) name = narrow.ToWide();
+    } else {
+        ok = ReadWStringFromFile(file, name);
+    }
+    VisVector_cl boxMin = mBoxMin, boxMax = mBoxMax;
+    if (ok && version >= 257) ok = ReadVectorFromFile(file, boxMin) && ReadVectorFromFile(file, boxMax);
+    if (!ok) {
+        ConPrintAndLog("?Actor chunk damaged in '%S'", file->GetName().GetText());
+        return false;
+    }
+    mType = type;
+    mID = int32_t(id);
+    mName = name;
+    mBoxMin = boxMin;
+    mBoxMax = boxMax;
+    return true;
+}
+
+// ---- save form ----
+
+bool Actor::SerializeTo(EArchive& archive) {
+    archive.Write(int32_t(mType));
+    archive.Write(mID);
+    archive.Write(mName);
+    archive.Write(mCellMinX);
+    archive.Write(mCellMinY);
+    archive.Write(mCellMaxX);
+    archive.Write(mCellMaxY);
+    archive.Write(mQueryStamp);
+    archive.Write(mBoxMin);
+    archive.Write(mBoxMax);
+    archive.Write(mBoxEmpty);
+    archive.Write(mHidden);
+    archive.Write(mBurning);
+    archive.Write(mSaveValue);
+    archive.Write(mNetWaitCount);
+    return true;
+}
+
+bool Actor::SerializeFrom(EArchive& archive) {
+    const bool damagedBefore = archive.IsDamaged();
+    int32_t type = int32_t(mType);
+    archive.Read(type);
+    mType = uint32_t(type);
+    archive.Read(mID);
+    archive.Read(mName);
+    archive.Read(mCellMinX);
+    archive.Read(mCellMinY);
+    archive.Read(mCellMaxX);
+    archive.Read(mCellMaxY);
+    archive.Read(mQueryStamp);
+    archive.Read(mBoxMin);
+    archive.Read(mBoxMax);
+    archive.Read(mBoxEmpty);
+    archive.Read(mHidden);
+    archive.Read(mBurning);
+    if (archive.GetVersion() >= kSaveValueArchiveVersion) {
+        archive.Read(mSaveValue);
+        archive.Read(mNetWaitCount);
+    }
+    // A file that ended inside this actor's form fails the read.
+    if (!damagedBefore && archive.IsDamaged()) {
+        ConPrintAndLog("?Actor::SerializeFrom failed");
+        return false;
+    }
+    return true;
+}
+
+// ---- network state ----
+
+int Actor::WriteNetState(EArchive& archive, int mode) {
+    if (mode == 0) {
+        if (mNameChanged) return 2;
+        if (!mNetCopy) return 0;
+        return (mHidden != mNetCopy->mHidden || mBurning != mNetCopy->mBurning) ? 2 : 0;
+    }
+    int result = 0;
+    archive.Write(mNameChanged);
+    if (mNameChanged) {
+        mNetWaitCount = 0;
+        result = 1;
+        if (mode == 1) {
+            mNameChanged = false;
+            ESerialStringTable::Get()->WriteWideStringObject(archive, mName);
+            if (mNetCopy) mNetCopy->mName = mName;
+        }
+    }
+    // Without a copy every flag counts as changed.
+    if (mNetCopy && mHidden == mNetCopy->mHidden) {
+        archive.Write(false);
+    } else {
+        archive.Write(true);
+        archive.Write(mHidden);
+        if (mNetCopy) mNetCopy->mHidden = mHidden;
+        mNetWaitCount = 0;
+        result = 1;
+    }
+    if (mNetCopy && mBurning == mNetCopy->mBurning) {
+        archive.Write(false);
+    } else {
+        archive.Write(true);
+        archive.Write(mBurning);
+        if (mNetCopy) mNetCopy->mBurning = mBurning;
+        mNetWaitCount = 0;
+        result = 1;
+    }
+    return result;
+}
+
+void Actor::ReadNetState(EArchive& archive) {
+    bool changed = false;
+    if (archive.Read(changed) && changed) ESerialStringTable::Get()->ReadWideStringObject(archive, mName);
+    changed = false;
+    if (archive.Read(changed) && changed) {
+        bool hidden = false;
+        if (archive.Read(hidden)) {
+            if (mNetCopy) mNetCopy->mHidden = hidden;
+            if (hidden)
+                Hide();
+            else
+                Show();
+        }
+    }
+    changed = false;
+    if (archive.Read(changed) && changed) archive.Read(mBurning);
+}
+
+// ---- synchronisation class ----
+
+int32_t Actor::ClassifyObject() const {
+    const auto* object = dynamic_cast<const EGenericObject*>(this);
+    if (!object) return kSyncNever;
+    if (object->mIsHydrant) return kSyncNever;
+    constexpr uint32_t kWatchedFlags = 0x8000 | 0x8 | 0x4 | 0x10 | 0x20 | 0x200 | 0x800 | 0x1000 | 0x1;
+    if (object->mObjectFlags & kWatchedFlags) return kSyncAlways;
+    if (object->mPhysicsActive) return kSyncAlways;
+    if (!object->mFireChildren.empty()) return kSyncAlways;
+    if (object->mContainingHouseId != -1) return kSyncAlways;
+    if (!mName.IsEmpty() && mName.Compare(u"unnamed") != 0) return kSyncAlways;
+    if (object->PrototypeHasAnimations()) return kSyncAlways;
+    if (object->mHasEnclosedPerson) return kSyncAlways;
+    if (object->mPath) return kSyncAlways;
+    // Traffic lights wait dormant until their lamps change.
+    if (!object->mLights.empty()) return object->mTrafficGroup == -1 ? kSyncAlways : kSyncDormant;
+    return kSyncNever;
+}
+
+void Actor::ClassifyNetSync() {
+    switch (mType) {
+        case kActorUnknown:
+        case kActorPath:
+        case kActorForceField:
+        case kActorForceVolume:
+        case kActorTrigger:
+        case kActorStreet:
+        case kActorSpawnPoint:
+        case kActorDetailPolygon:
+        case kActorWaitingPoint:
+        case kActorAmbientPolygon:
+        case kActorBridgeInstallPoint:
+        case kActorStoppingPoint:
+        case kActorDecal: mNetSyncClass = kSyncNever; return;
+        case kActorHouse:
+        case kActorVehicle:
+        case kActorPerson:
+        case kActorOpenHouse: mNetSyncClass = kSyncAlways; return;
+        case kActorLiquid: mNetSyncClass = HasRealName(mName) ? kSyncAlways : kSyncNever; return;
+        case kActorVirtualObject:
+            if (mName.GetLength() >= 7 &&
+                std::char_traits<char16_t>::compare(mName.GetText(), u"traffic", 7) == 0)
+                mNetSyncClass = kSyncAlways;
+            else
+                mNetSyncClass = HasRealName(mName) ? kSyncAlways : kSyncNever;
+            return;
+        case kActorFireObject: mNetSyncClass = kSyncFireDormant; return;
+        default: break;
+    }
+    const int gameType = Game::GetGameType();
+    if (Game::Current() && gameType != 1 && gameType != 4)
+        mNetSyncClass = kSyncAlways;
+    else
+        mNetSyncClass = mType == kActorObject ? ClassifyObject() : kSyncNever;
+}
+
+bool Actor::IsNetSyncIdle() const {
+    return mNetSyncClass == kSyncNever || mNetSyncClass == kSyncDormant || mNetSyncClass == kSyncFireDormant;
+}
+
+namespace {
+
+void AddToSyncList(Actor* actor) {
+    if (EScene* scene = GetScene()) scene->mSyncList.Add(actor);
+}
+
+void RemoveFromSyncList(Actor* actor) {
+    if (EScene* scene = GetScene()) scene->mSyncList.Remove(actor);
+}
+
+} // namespace
+
+void Actor::WakeNetSync() {
+    switch (mNetSyncClass) {
+        case kSyncDormant:
+            mNetSyncClass = kSyncAwake;
+            AddToSyncList(this);
+            break;
+        case kSyncFireDormant:
+            mNetSyncClass = kSyncFireAwake;
+            AddToSyncList(this);
+            break;
+        case kSyncLastSend: mNetSyncClass = kSyncFireAwake; break;
+        default: break;
+    }
+}
+
+void Actor::ActivateNetSync() {
+    switch (mNetSyncClass) {
+        case kSyncDormant:
+            mNetSyncClass = kSyncAwake;
+            AddToSyncList(this);
+            break;
+        case kSyncFireDormant:
+            mNetSyncClass = kSyncLastSend;
+            AddToSyncList(this);
+            break;
+        default: break;
+    }
+}
+
+void Actor::ReleaseNetSync() {
+    if (mNetSyncClass == kSyncFireAwake) mNetSyncClass = kSyncLastSend;
+}
+
+void Actor::OnNetStateSent() {
+    switch (mNetSyncClass) {
+        case kSyncAwake:
+            mNetSyncClass = kSyncDormant;
+            RemoveFromSyncList(this);
+            break;
+        case kSyncLastSend:
+            mNetSyncClass = kSyncFireDormant;
+            RemoveFromSyncList(this);
+            break;
+        default: break;
+    }
+}

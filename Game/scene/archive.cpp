@@ -1,0 +1,604 @@
+#include "Game/scene/archive.h"
+
+#include "Game/effects/ParticleEffect.h"
+#include "platform/engine/vmath.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/string.h"
+
+#include <cmath>
+#include <cstring>
+
+const VisVector_cl kUnsetPosition(-65500.0f, 65500.0f, -65500.0f);
+
+namespace {
+
+void PutU32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutFloats(uint8_t* p, const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], 4);
+        PutU32(p + 4 * i, bits);
+    }
+}
+
+void GetFloats(const uint8_t* p, float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t bits = GetU32(p + 4 * i);
+        std::memcpy(&values[i], &bits, 4);
+    }
+}
+
+// A packed position component: whole units toward zero, held inside the range that
+// stays clear of the unset marker -32768. Out-of-range and NaN values are brought in
+// deliberately rather than left to an undefined conversion.
+int16_t PackComponent(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 32767.0f) return 32767;
+    if (value <= -32767.0f) return -32767;
+    return int16_t(int(value));
+}
+
+} // namespace
+
+EArchive::EArchive() : mFileName(std::make_unique<BLWString>()) {}
+
+EArchive::~EArchive() {
+    Close();
+}
+
+void EArchive::Close() {
+    if (mFile) BLFileSystem::Close(&mFile);
+    mFile = nullptr;
+}
+
+const BLWString& EArchive::GetFileName() const {
+    return *mFileName;
+}
+
+uint8_t* EArchive::Scratch() {
+    if (!mScratch) mScratch = std::make_unique<uint8_t[]>(kScratchSize);
+    return mScratch.get();
+}
+
+bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSize, int mode) {
+    Close();
+    *mFileName = name;
+    mFile = BLFileSystem::Open(name, mode, true, 0);
+    if (!mFile) return false;
+    mTypeTags = false;
+    mOpenedForWrite = true;
+    mDamaged = false;
+    const uint8_t flag = 0;
+    mFile->Write(&flag, 1);
+    if (headerSize < 0 || (headerSize > 0 && !header)) headerSize = 0;
+    WriteLengthAndBytes(kTagBlob, headerSize, header, headerSize);
+    return true;
+}
+
+bool EArchive::OpenWrite(const char* name, const void* header, int headerSize, int mode) {
+    return OpenWrite(BLWString(name ? name : ""), header, headerSize, mode);
+}
+
+bool EArchive::OpenRead(const BLWString& name, std::vector<uint8_t>* header, int mode, bool preload) {
+    Close();
+    *mFileName = name;
+    mOpenedForWrite = false;
+    mDamaged = false;
+    mFile = BLFileSystem::Open(name, mode, true, 0);
+    if (!mFile) return false;
+    if (preload && !mFile->Preload()) {
+        ConPrintAndLog("?Could not read archive '%S'", name.GetText());
+        Close();
+        return false;
+    }
+    uint8_t flag = 0;
+    if (mFile->Read(&flag, 1) != 1) {
+        ConPrintAndLog("?Archive '%S' is empty", name.GetText());
+        Close();
+        return false;
+    }
+    mTypeTags = flag != 0;
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+    if (!ReadLength(length, 1) || (length > 0 && !ReadValueBytes(bytes, length))) {
+        ConPrintAndLog("?Archive '%S' has a damaged header", name.GetText());
+        Close();
+        return false;
+    }
+    if (header) *header = std::move(bytes);
+    return true;
+}
+
+bool EArchive::OpenRead(const char* name, std::vector<uint8_t>* header, int mode, bool preload) {
+    return OpenRead(BLWString(name ? name : ""), header, mode, preload);
+}
+
+bool EArchive::Pack() {
+    if (!mOpenedForWrite) return false;
+    // Our own handle may still hold bytes on their way to the file.
+    Close();
+    BLFile* in = BLFileSystem::Open(*mFileName, 0, true, 0);
+    if (!in) {
+        ConPrintAndLog("Could not open File");
+        return true;
+    }
+    if (in->IsCompressed()) {
+        ConPrintAndLog("The File is already packed");
+        BLFileSystem::Close(&in);
+        return true;
+    }
+    const int size = in->GetSize();
+    std::vector<uint8_t> buffer(size_t(size > 0 ? size : 0));
+    const int got = size > 0 ? in->Read(buffer.data(), size) : 0;
+    BLFileSystem::Close(&in);
+    if (got < size) {
+        ConPrintAndLog("Could not read File");
+        return true;
+    }
+    BLFile* out = BLFileSystem::Open(*mFileName, 1, false, 1);
+    if (!out) {
+        ConPrintAndLog("Could not write File");
+        return true;
+    }
+    if (size > 0) out->Write(buffer.data(), size);
+    BLFileSystem::Close(&out);
+    return true;
+}
+
+int EArchive::GetSize() {
+    return mFile ? mFile->GetSize() : 0;
+}
+
+int EArchive::Remaining() const {
+    if (!mFile) return 0;
+    const int left = mFile->GetLength() - mFile->GetPosition();
+    return left > 0 ? left : 0;
+}
+
+// ---- writing ----
+
+int EArchive::WriteValue(int32_t tag, const void* bytes, int count) {
+    if (!mFile) return 0;
+    if (mTypeTags) {
+        uint8_t t[4];
+        PutU32(t, uint32_t(tag));
+        mFile->Write(t, 4);
+    }
+    return mFile->Write(bytes, count);
+}
+
+int EArchive::WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count) {
+    if (!mFile) return 0;
+    uint8_t l[4];
+    PutU32(l, uint32_t(length));
+    int written = WriteValue(tag, l, 4);
+    if (count > 0 && bytes) written += mFile->Write(bytes, count);
+    return written;
+}
+
+int EArchive::WriteStream(EMemoryArchive* /*other*/) {
+    return 0;
+}
+
+int EArchive::AppendStream(EMemoryArchive* /*other*/) {
+    return 0;
+}
+
+int EArchive::ReadStream(EMemoryArchive* /*other*/) {
+    return 0;
+}
+
+int EArchive::Write(const VisQuaternion_cl& value) {
+    const float f[4] = {value.x, value.y, value.z, value.w};
+    uint8_t b[16];
+    PutFloats(b, f, 4);
+    return WriteValue(kTagVector4, b, 16);
+}
+
+int EArchive::Write(const ParticleEffect& effect) {
+    if (!mFile) return 0;
+    uint8_t* scratch = Scratch();
+    int size = effect.Pack(scratch, kScratchSize);
+    if (size < 0 || size > kScratchSize) size = 0;
+    return WriteLengthAndBytes(kTagBlob, size, scratch, size);
+}
+
+int EArchive::Write(const VisMatrix4x4_cl& value) {
+    uint8_t b[64];
+    PutFloats(b, value.m, 16);
+    return WriteValue(kTagMatrix4, b, 64);
+}
+
+int EArchive::Write(const VisMatrix3x3_cl& value) {
+    uint8_t b[36];
+    PutFloats(b, value.m, 9);
+    return WriteValue(kTagMatrix3, b, 36);
+}
+
+int EArchive::Write(bool value) {
+    const uint8_t b = value ? 1 : 0;
+    return WriteValue(kTagBool, &b, 1);
+}
+
+int EArchive::Write(const VColorRef& value) {
+    const uint8_t b[4] = {value.r, value.g, value.b, value.a};
+    return WriteValue(kTagColor, b, 4);
+}
+
+int EArchive::Write(const VisVector_cl& value) {
+    const float f[3] = {value.x, value.y, value.z};
+    uint8_t b[12];
+    PutFloats(b, f, 3);
+    return WriteValue(kTagVector, b, 12);
+}
+
+int EArchive::Write(int16_t value) {
+    const uint8_t b[2] = {uint8_t(value), uint8_t(uint16_t(value) >> 8)};
+    return WriteValue(kTagShort, b, 2);
+}
+
+int EArchive::Write(uint16_t value) {
+    const uint8_t b[2] = {uint8_t(value), uint8_t(value >> 8)};
+    return WriteValue(kTagUShort, b, 2);
+}
+
+int EArchive::Write(unsigned char value) {
+    return WriteValue(kTagUChar, &value, 1);
+}
+
+int EArchive::Write(char value) {
+    return WriteValue(kTagChar, &value, 1);
+}
+
+int EArchive::Write(float value) {
+    uint8_t b[4];
+    PutFloats(b, &value, 1);
+    return WriteValue(kTagFloat, b, 4);
+}
+
+int EArchive::Write(long value) {
+    uint8_t b[4];
+    PutU32(b, uint32_t(value));
+    return WriteValue(kTagLong, b, 4);
+}
+
+int EArchive::Write(uint32_t value) {
+    uint8_t b[4];
+    PutU32(b, value);
+    return WriteValue(kTagUInt, b, 4);
+}
+
+int EArchive::Write(int32_t value) {
+    uint8_t b[4];
+    PutU32(b, uint32_t(value));
+    return WriteValue(kTagInt, b, 4);
+}
+
+int EArchive::Write(const char16_t* text) {
+    const int n = BLWcsLen(text);
+    std::vector<uint8_t> bytes(size_t(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        bytes[size_t(i) * 2] = uint8_t(text[i]);
+        bytes[size_t(i) * 2 + 1] = uint8_t(text[i] >> 8);
+    }
+    return WriteLengthAndBytes(kTagWideText, n, bytes.data(), n * 2);
+}
+
+int EArchive::Write(const char* text) {
+    const int n = text ? int(std::strlen(text)) : 0;
+    return WriteLengthAndBytes(kTagText, n, text, n);
+}
+
+int EArchive::Write(const BLWString& value) {
+    return Write(value.GetText());
+}
+
+int EArchive::Write(const BLString& value) {
+    return Write(value.GetText());
+}
+
+int EArchive::Write(const void* data, int length) {
+    if (length < 0 || (length > 0 && !data)) length = 0;
+    return WriteLengthAndBytes(kTagBlob, length, data, length);
+}
+
+int EArchive::Write64(uint64_t v) {
+    return Write(uint32_t(v)) + Write(uint32_t(v >> 32));
+}
+
+// ---- reading ----
+
+bool EArchive::ReadValue(void* bytes, int count) {
+    if (!mFile) return false;
+    if (mTypeTags) {
+        uint8_t tag[4];
+        if (mFile->Read(tag, 4) != 4) {
+            mDamaged = true;
+            return false;
+        }
+    }
+    if (count > Remaining()) {
+        mFile->Seek(0, 1); // the rest of the file is consumed by the failed read
+        mDamaged = true;
+        return false;
+    }
+    if (mFile->Read(bytes, count) != count) {
+        mDamaged = true;
+        return false;
+    }
+    return true;
+}
+
+bool EArchive::ReadValueBytes(std::vector<uint8_t>& bytes, int count) {
+    if (count < 0 || count > Remaining()) {
+        mDamaged = true;
+        return false;
+    }
+    bytes.resize(size_t(count));
+    if (count > 0 && mFile->Read(bytes.data(), count) != count) {
+        mDamaged = true;
+        return false;
+    }
+    return true;
+}
+
+bool EArchive::ReadLength(int32_t& length, int unitSize) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return false;
+    const int32_t n = int32_t(GetU32(b));
+    // A length is checked against the rest of the file before anything is allocated.
+    if (n < 0 || int64_t(n) * unitSize > Remaining()) {
+        mDamaged = true;
+        return false;
+    }
+    length = n;
+    return true;
+}
+
+int EArchive::Read(VisQuaternion_cl& value) {
+    uint8_t b[16];
+    if (!ReadValue(b, 16)) return 0;
+    float f[4];
+    GetFloats(b, f, 4);
+    value = VisQuaternion_cl(f[0], f[1], f[2], f[3]);
+    return 16;
+}
+
+int EArchive::Read(ParticleEffect& effect) {
+    int32_t n = 0;
+    if (!ReadLength(n, 1)) return 0;
+    if (n > kScratchSize) {
+        mFile->Seek(n, 2);
+        mDamaged = true;
+        return 4;
+    }
+    uint8_t* scratch = Scratch();
+    if (n > 0 && mFile->Read(scratch, n) != n) {
+        mDamaged = true;
+        return 4;
+    }
+    effect.Unpack(scratch, n);
+    return 4 + n;
+}
+
+int EArchive::Read(VisMatrix4x4_cl& value) {
+    uint8_t b[64];
+    if (!ReadValue(b, 64)) return 0;
+    GetFloats(b, value.m, 16);
+    return 64;
+}
+
+int EArchive::Read(VisMatrix3x3_cl& value) {
+    uint8_t b[36];
+    if (!ReadValue(b, 36)) return 0;
+    GetFloats(b, value.m, 9);
+    return 36;
+}
+
+int EArchive::Read(bool& value) {
+    uint8_t b = 0;
+    if (!ReadValue(&b, 1)) return 0;
+    value = b != 0;
+    return 1;
+}
+
+int EArchive::Read(VColorRef& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    value.r = b[0];
+    value.g = b[1];
+    value.b = b[2];
+    value.a = b[3];
+    return 4;
+}
+
+int EArchive::Read(VisVector_cl& value) {
+    uint8_t b[12];
+    if (!ReadValue(b, 12)) return 0;
+    float f[3];
+    GetFloats(b, f, 3);
+    value.x = f[0];
+    value.y = f[1];
+    value.z = f[2];
+    return 12;
+}
+
+int EArchive::Read(BLWString& value) {
+    int32_t n = 0;
+    if (!ReadLength(n, 2) || n == 0) return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadValueBytes(bytes, n * 2)) return 4;
+    value.Allocate(n);
+    char16_t* out = value.GetBuffer();
+    for (int i = 0; i < n; ++i) out[i] = char16_t(bytes[size_t(i) * 2] | bytes[size_t(i) * 2 + 1] << 8);
+    out[n] = 0;
+    return 4 + 2 * n;
+}
+
+int EArchive::Read(BLString& value) {
+    int32_t n = 0;
+    if (!ReadLength(n, 1) || n == 0) return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadValueBytes(bytes, n)) return 4;
+    value.Allocate(n);
+    char* out = value.GetBuffer();
+    std::memcpy(out, bytes.data(), size_t(n));
+    out[n] = 0;
+    return 4 + n;
+}
+
+int EArchive::Read(int16_t& value) {
+    uint8_t b[2];
+    if (!ReadValue(b, 2)) return 0;
+    value = int16_t(uint16_t(b[0] | b[1] << 8));
+    return 2;
+}
+
+int EArchive::Read(uint16_t& value) {
+    uint8_t b[2];
+    if (!ReadValue(b, 2)) return 0;
+    value = uint16_t(b[0] | b[1] << 8);
+    return 2;
+}
+
+int EArchive::Read(unsigned char& value) {
+    return ReadValue(&value, 1) ? 1 : 0;
+}
+
+int EArchive::Read(char& value) {
+    return ReadValue(&value, 1) ? 1 : 0;
+}
+
+int EArchive::Read(float& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    GetFloats(b, &value, 1);
+    return 4;
+}
+
+int EArchive::Read(long& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    value = long(int32_t(GetU32(b)));
+    return 4;
+}
+
+int EArchive::Read(uint32_t& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    value = GetU32(b);
+    return 4;
+}
+
+int EArchive::Read(int32_t& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    value = int32_t(GetU32(b));
+    return 4;
+}
+
+int EArchive::Read(std::unique_ptr<char[]>& text) {
+    int32_t n = 0;
+    if (!ReadLength(n, 1) || n == 0) return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadValueBytes(bytes, n)) return 4;
+    auto buffer = std::make_unique<char[]>(size_t(n) + 1);
+    std::memcpy(buffer.get(), bytes.data(), size_t(n));
+    buffer[size_t(n)] = 0;
+    text = std::move(buffer);
+    return 4 + n;
+}
+
+int EArchive::Read(void* buffer, int capacity) {
+    int32_t n = 0;
+    if (!ReadLength(n, 1) || n == 0) return 0;
+    if (!buffer || n > capacity) {
+        // The stored blob does not fit: skip it so that the next value lines up.
+        mFile->Seek(n, 2);
+        return 0;
+    }
+    if (mFile->Read(buffer, n) != n) {
+        mDamaged = true;
+        return 4;
+    }
+    return 4 + n;
+}
+
+int EArchive::Read(std::vector<uint8_t>& blob) {
+    int32_t n = 0;
+    if (!ReadLength(n, 1) || n == 0) return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadValueBytes(bytes, n)) return 4;
+    blob = std::move(bytes);
+    return 4 + n;
+}
+
+int EArchive::Read64(uint64_t& v) {
+    uint32_t low = 0, high = 0;
+    if (!Read(low) || !Read(high)) return 0;
+    v = uint64_t(high) << 32 | low;
+    return 8;
+}
+
+// ---- composites ----
+
+void EArchive::WritePackedVector(const VisVector_cl& value) {
+    if (std::fabs(value.x - kUnsetPosition.x) < 0.1f && std::fabs(value.y - kUnsetPosition.y) < 0.1f &&
+        std::fabs(value.z - kUnsetPosition.z) < 0.1f) {
+        Write(int16_t(-32768));
+        return;
+    }
+    Write(PackComponent(value.z));
+    Write(PackComponent(value.y));
+    Write(PackComponent(value.x));
+}
+
+void EArchive::ReadPackedVector(VisVector_cl& value) {
+    int16_t first = 0;
+    if (!Read(first)) return;
+    if (first == -32768) {
+        value.x = kUnsetPosition.x;
+        value.y = kUnsetPosition.y;
+        value.z = kUnsetPosition.z;
+        return;
+    }
+    int16_t second = 0, third = 0;
+    if (!Read(second) || !Read(third)) return;
+    value.x = float(third);
+    value.y = float(second);
+    value.z = float(first);
+}
+
+void EArchive::WriteUInt4(const uint32_t values[4]) {
+    for (int i = 0; i < 4; ++i) Write(values[i]);
+}
+
+void EArchive::ReadUInt4(uint32_t values[4]) {
+    for (int i = 0; i < 4; ++i) Read(values[i]);
+}
+
+void EArchive::WriteUIntPair(const uint32_t values[2]) {
+    Write(values[0]);
+    Write(values[1]);
+}
+
+void EArchive::ReadUIntPair(uint32_t values[2]) {
+    Read(values[0]);
+    Read(values[1]);
+}
+
+void EArchive::ReadIdSlot(uintptr_t& slot) {
+    uint32_t id = 0;
+    if (Read(id)) slot = id;
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The archive through which save games, recordings and every stored class are
+// written and read: typed values, each mirrored value for value by the reader.
+//
+// File layout (little-endian, floats IEEE-754 single, wide text UTF-16LE):
+//   1 byte   type-tag flag (0 = none; anything else: a 4-byte tag before every value)
+//   blob     the caller's header: int32 length n, then n bytes
+//   values   as the Write overloads below give them
+//
+// Files written by this program never carry tags; reading skips them when present.
+// EMemoryArchive is the same interface over a bit stream for network messages.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BLFile;
+class BLString;
+class BLWString;
+class VisVector_cl;
+class VisMatrix3x3_cl;
+class VisMatrix4x4_cl;
+class VisQuaternion_cl;
+struct VColorRef;
+class ParticleEffect;
+class EArchive;
+class EMemoryArchive;
+
+// Everything that can be stored.
+class ESerializable {
+public:
+    virtual ~ESerializable() = default;
+    virtual bool SerializeTo(EArchive& archive) = 0;
+    virtual bool SerializeFrom(EArchive& archive) = 0;
+};
+
+// The tag written before a value when tags are on.
+enum EArchiveTag : int32_t {
+    kTagChar = 0,
+    kTagFloat = 1,
+    kTagInt = 2,
+    kTagUInt = 3,
+    kTagText = 4,
+    kTagVector = 5,
+    kTagBool = 6,
+    kTagMatrix3 = 7,
+    kTagMatrix4 = 8,
+    kTagUChar = 9,
+    kTagUShort = 10,
+    kTagShort = 11,
+    kTagLong = 12,
+    kTagWideText = 13,
+    kTagBlob = 14,
+    kTagVector4 = 15,
+    kTagColor = 16,
+};
+
+class EArchive {
+public:
+    // The largest packed particle effect state.
+    static constexpr int kScratchSize = 4000000;
+
+    EArchive();
+    virtual ~EArchive(); // closes the file
+    EArchive(const EArchive&) = delete;
+    EArchive& operator=(const EArchive&) = delete;
+
+    // Opens name (a device:path) and reads the flag byte and the header. header (may
+    // be null) receives the header bytes. False when the file cannot be opened or its
+    // start is damaged (a header longer than the file, say).
+    virtual bool OpenRead(const BLWString& name, std::vector<uint8_t>* header, int mode = 0,
+                          bool preload = false);
+    virtual bool OpenRead(const char* name, std::vector<uint8_t>* header, int mode = 0, bool preload = false);
+    // Creates name, writes the flag byte 0 and the header blob.
+    virtual bool OpenWrite(const BLWString& name, const void* header, int headerSize, int mode = 1);
+    virtual bool OpenWrite(const char* name, const void* header, int headerSize, int mode = 1);
+    // Turns the finished file into the file system's compressed form, in place. Only
+    // for an archive opened for writing (false otherwise); closes this archive's file
+    // first so that every byte is in it. Its texts go to the console; true after them.
+    virtual bool Pack();
+
+    // A memory archive's bits with their count; files do not take them (0).
+    virtual int WriteStream(EMemoryArchive* other);
+
+    // Every Write answers the value bytes written (texts and blobs: 4 + payload; the
+    // tag not counted), 0 with no open file.
+    virtual int Write(const VisQuaternion_cl& value); // four floats
+    virtual int Write(const ParticleEffect& effect);  // the effect's packed form, as a blob
+    virtual int Write(const VisMatrix4x4_cl& value);
+    virtual int Write(const VisMatrix3x3_cl& value);
+    virtual int Write(bool value);
+    virtual int Write(const VColorRef& value);
+    virtual int Write(const VisVector_cl& value); // x, y, z
+    virtual int Write(int16_t value);
+    virtual int Write(uint16_t value);
+    virtual int Write(unsigned char value);
+    virtual int Write(char value);
+    virtual int Write(float value);
+    virtual int Write(long value); // 32 bits
+    virtual int Write(uint32_t value);
+    virtual int Write(int32_t value);
+    virtual int Write(const BLWString& value);
+    virtual int Write(const BLString& value);
+    virtual int Write(const char16_t* text); // null: length 0
+    virtual int Write(const char* text);     // null: length 0
+    virtual int Write(const void* data, int length);
+
+    virtual int ReadStream(EMemoryArchive* other);
+
+    // Every Read answers the value bytes read, 0 with no open file. A value cut short
+    // by the end of the file leaves the target unchanged and marks the archive damaged.
+    virtual int Read(VisQuaternion_cl& value);
+    virtual int Read(ParticleEffect& effect);
+    virtual int Read(VisMatrix4x4_cl& value);
+    virtual int Read(VisMatrix3x3_cl& value);
+    virtual int Read(bool& value);
+    virtual int Read(VColorRef& value);
+    virtual int Read(VisVector_cl& value); // x, y, z; w untouched
+    // Texts: a stored length of 0 leaves the target as it was (a null text was
+    // written, or an empty one); a length beyond the rest of the file fails.
+    virtual int Read(BLWString& value);
+    virtual int Read(BLString& value);
+    virtual int Read(int16_t& value);
+    virtual int Read(uint16_t& value);
+    virtual int Read(unsigned char& value);
+    virtual int Read(char& value);
+    virtual int Read(float& value);
+    virtual int Read(long& value);
+    virtual int Read(uint32_t& value);
+    virtual int Read(int32_t& value);
+    // Narrow text into a new buffer (terminated); for a stored length 0 the pointer is
+    // left as it was.
+    virtual int Read(std::unique_ptr<char[]>& text);
+    // Blob into the caller's buffer of capacity bytes; a stored length above the
+    // capacity fails (0) and the blob is skipped.
+    virtual int Read(void* buffer, int capacity);
+    // Blob into a new buffer; for a stored length 0 the vector is left as it was.
+    virtual int Read(std::vector<uint8_t>& blob);
+
+    // A memory archive's bits without a count; files do not take them (0).
+    virtual int AppendStream(EMemoryArchive* other);
+
+    // Bytes in the file (while writing: written so far); a memory archive answers bits.
+    virtual int GetSize();
+
+    // Composite values.
+    // The unset position (-65500, 65500, -65500) as the single short -32768; else the
+    // shorts z, y, x, each cut toward zero to a whole unit and held to -32767..32767.
+    void WritePackedVector(const VisVector_cl& value);
+    void ReadPackedVector(VisVector_cl& value);
+    void WriteUInt4(const uint32_t values[4]);
+    void ReadUInt4(uint32_t values[4]);
+    void WriteUIntPair(const uint32_t values[2]);
+    void ReadUIntPair(uint32_t values[2]);
+    // An identifier read into a pointer-sized slot, resolved to an object later.
+    void ReadIdSlot(uintptr_t& slot);
+
+    // Named forms of the overloads, for callers that want the width in the name.
+    int WriteBool(bool v) { return Write(v); }
+    int ReadBool(bool& v) { return Read(v); }
+    int WriteInt8(char v) { return Write(v); }
+    int ReadInt8(char& v) { return Read(v); }
+    int WriteUInt8(unsigned char v) { return Write(v); }
+    int ReadUInt8(unsigned char& v) { return Read(v); }
+    int WriteInt16(int16_t v) { return Write(v); }
+    int ReadInt16(int16_t& v) { return Read(v); }
+    int WriteUInt16(uint16_t v) { return Write(v); }
+    int ReadUInt16(uint16_t& v) { return Read(v); }
+    int WriteInt(int32_t v) { return Write(v); }
+    int ReadInt(int32_t& v) { return Read(v); }
+    int WriteUInt(uint32_t v) { return Write(v); }
+    int ReadUInt(uint32_t& v) { return Read(v); }
+    int WriteFloat(float v) { return Write(v); }
+    int ReadFloat(float& v) { return Read(v); }
+    int WriteVector(const VisVector_cl& v) { return Write(v); }
+    int ReadVector(VisVector_cl& v) { return Read(v); }
+    int WriteQuaternion(const VisQuaternion_cl& v) { return Write(v); }
+    int ReadQuaternion(VisQuaternion_cl& v) { return Read(v); }
+    int WriteColor(const VColorRef& v) { return Write(v); }
+    int ReadColor(VColorRef& v) { return Read(v); }
+    int WriteWideString(const BLWString& v) { return Write(v); }
+    int ReadWideString(BLWString& v) { return Read(v); }
+    int WriteString(const BLString& v) { return Write(v); }
+    int ReadString(BLString& v) { return Read(v); }
+    int WriteBytes(const void* data, int length) { return Write(data, length); }
+    int ReadBytes(std::vector<uint8_t>& blob) { return Read(blob); }
+    // Two unsigned ints, low half first.
+    int Write64(uint64_t v);
+    int Read64(uint64_t& v);
+
+    // The format version of the contents: set and written by the top-level writer,
+    // read back by the top-level reader; field gates of the readers look at it.
+    int GetVersion() const { return mVersion; }
+    void SetVersion(int version) { mVersion = version; }
+    bool HasTypeTags() const { return mTypeTags; }
+    bool IsOpen() const { return mFile != nullptr; }
+    bool IsOpenedForWrite() const { return mOpenedForWrite; }
+    const BLWString& GetFileName() const;
+    // Set once a read ran past the end of the file or met an impossible length; the
+    // readers of saved data check it with their own tests.
+    bool IsDamaged() const { return mDamaged; }
+
+protected:
+    void MarkDamaged() { mDamaged = true; }
+
+private:
+    int WriteValue(int32_t tag, const void* bytes, int count);
+    int WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count);
+    // Skips a tag and reads exactly count bytes; false (and damaged) when cut short.
+    bool ReadValue(void* bytes, int count);
+    // Reads count payload bytes (no tag); false when fewer remain.
+    bool ReadValueBytes(std::vector<uint8_t>& bytes, int count);
+    bool ReadLength(int32_t& length, int unitSize);
+    int Remaining() const;
+    void Close();
+    uint8_t* Scratch();
+
+    bool mTypeTags = false;
+    BLFile* mFile = nullptr;
+    std::unique_ptr<BLWString> mFileName;
+    std::unique_ptr<uint8_t[]> mScratch;
+    int mVersion = 0;
+    bool mOpenedForWrite = false;
+    bool mDamaged = false;
+};
+
+// The program-wide marker of a position that is not set.
+extern const VisVector_cl kUnsetPosition;

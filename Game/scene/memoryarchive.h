@@ -1,0 +1,125 @@
+#pragma once
+// The archive over an in-memory bit stream: multiplayer messages and the actors'
+// network state go through the same Write/Read overloads as save games, packed at bit
+// granularity and without type tags.
+//
+//   char / unsigned char       8 bits          short / unsigned short   16 bits
+//   int, long / unsigned int   32 bits         float                    its 32-bit pattern
+//   bool                       1 bit           vector                   3 floats
+//   quaternion                 4 floats        3x3 / 4x4 matrix         9 / 16 floats
+//   colour                     r, g, b, a: 8 bits each
+//   narrow text                length n in 32 bits, then n bytes
+//   wide text                  length n in 32 bits, then n units of 16 bits, low byte first
+//   blob                       length n in 32 bits, then n bytes
+//   particle effect state      not carried (0)
+//
+// Writes answer the bits written, reads the bits read (0 on failure: the target is
+// left as it was, or keeps the components read before the failure).
+
+#include "Game/scene/archive.h"
+
+class NetBitStream;
+
+class EMemoryArchive : public EArchive {
+public:
+    // An empty stream, for writing.
+    EMemoryArchive();
+    // A copy of a received stream's bits, for reading from its start.
+    explicit EMemoryArchive(const NetBitStream& source);
+    ~EMemoryArchive() override;
+
+    // Nothing to open: true.
+    bool OpenRead(const BLWString& name, std::vector<uint8_t>* header, int mode = 0,
+                  bool preload = false) override;
+    bool OpenRead(const char* name, std::vector<uint8_t>* header, int mode = 0,
+                  bool preload = false) override;
+    bool OpenWrite(const BLWString& name, const void* header, int headerSize, int mode = 1) override;
+    bool OpenWrite(const char* name, const void* header, int headerSize, int mode = 1) override;
+
+    // other's bit count in 32 bits, then its bits; answers that count.
+    int WriteStream(EMemoryArchive* other) override;
+
+    using EArchive::Read;
+    using EArchive::Write;
+    int Write(const VisQuaternion_cl& value) override;
+    int Write(const ParticleEffect& effect) override;
+    int Write(const VisMatrix4x4_cl& value) override;
+    int Write(const VisMatrix3x3_cl& value) override;
+    int Write(bool value) override;
+    int Write(const VColorRef& value) override;
+    int Write(const VisVector_cl& value) override;
+    int Write(int16_t value) override;
+    int Write(uint16_t value) override;
+    int Write(unsigned char value) override;
+    int Write(char value) override;
+    int Write(float value) override;
+    int Write(long value) override;
+    int Write(uint32_t value) override;
+    int Write(int32_t value) override;
+    int Write(const BLWString& value) override;
+    int Write(const BLString& value) override;
+    int Write(const char16_t* text) override; // null: nothing written, 0
+    int Write(const char* text) override;     // null: nothing written, 0
+    int Write(const void* data, int length) override;
+
+    // Reads a 32-bit count n and moves the next n bits into other's stream; answers n,
+    // or 0 (nothing moved) when the count or the bits are not there.
+    int ReadStream(EMemoryArchive* other) override;
+
+    int Read(VisQuaternion_cl& value) override;
+    int Read(ParticleEffect& effect) override;
+    int Read(VisMatrix4x4_cl& value) override;
+    int Read(VisMatrix3x3_cl& value) override;
+    int Read(bool& value) override;
+    int Read(VColorRef& value) override;
+    int Read(VisVector_cl& value) override;
+    // String objects: an empty text empties the object; on failure it keeps its text.
+    // Answers the object's capacity in characters times 8 (16 for wide).
+    int Read(BLWString& value) override;
+    int Read(BLString& value) override;
+    int Read(int16_t& value) override;
+    int Read(uint16_t& value) override;
+    int Read(unsigned char& value) override;
+    int Read(char& value) override;
+    int Read(float& value) override;
+    int Read(long& value) override;
+    int Read(uint32_t& value) override;
+    int Read(int32_t& value) override;
+    // A new terminated buffer, also for length 0; -1 (pointer reset) on failure.
+    int Read(std::unique_ptr<char[]>& text) override;
+    int Read(std::vector<uint8_t>& blob) override;
+
+    // other's bits without a count; answers their count.
+    int AppendStream(EMemoryArchive* other) override;
+    // The stream's size in bits.
+    int GetSize() override;
+
+    // The wide counterpart of the narrow text read into a new buffer.
+    int ReadWideText(std::unique_ptr<char16_t[]>& text);
+    // value + 1 as an unsigned field of bits bits (at most 32), so -1 travels as 0.
+    int WriteBiasedBits(int value, int bits);
+    // Reads such a field and stores it minus 1; 1, or 0 (value untouched) on failure.
+    int ReadBiasedBits(int& value, int bits);
+
+    // Replaces the stream by its compressed / expanded form; false when there is none.
+    bool Compress();
+    bool Expand();
+    bool IsConverted() const { return mConverted; }
+
+    // Appends bitCount bits given as stream bytes (the last one filled from its top).
+    void AppendBits(const void* bytes, int bitCount);
+    // The stream's bytes, ceil(bits / 8) of them.
+    void CopyBytes(void* destination) const;
+    int GetBitCount() const;
+    int GetByteCount() const;
+
+    NetBitStream* GetStream() { return mStream.get(); }
+    const NetBitStream* GetStream() const { return mStream.get(); }
+
+private:
+    int WriteFloats(const float* values, int count);
+    int ReadFloats(float* values, int count);
+
+    std::unique_ptr<NetBitStream> mStream;
+    bool mConverted = false;
+};
