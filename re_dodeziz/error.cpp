@@ -12,6 +12,7 @@ void WriteToStderr(const char* line) {
 }
 
 std::atomic<BLErrorLogHook> g_hook{nullptr};
+std::atomic<BLWarningHook> g_warningHook{nullptr};
 
 void CopyText(char* dst, std::size_t size, const char* src) {
     if (!src) src = "";
@@ -35,4 +36,17 @@ BLError::BLError(const char* message, int code, const char* source, int line) : 
 
 void SetErrorLogHook(BLErrorLogHook hook) {
     g_hook.store(hook);
+}
+
+void SetWarningHook(BLWarningHook hook) {
+    g_warningHook.store(hook);
+}
+
+void BLWarn(const char* line) {
+    BLWarningHook hook = g_warningHook.load();
+    (hook ? hook : WriteToStderr)(line ? line : "");
+}
+
+void BLThrow(const char* message, int code, const char* source, int line) {
+    throw BLError(message, code, source, line);
 }

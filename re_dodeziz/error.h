@@ -25,7 +25,17 @@ private:
     int mLine;
 };
 
+// Raises BLError; kept out of line so container templates stay small.
+[[noreturn]] void BLThrow(const char* message, int code, const char* source, int line);
+
 // Where BLError writes its line. The log installs its own writer at start-up;
 // until then (and after SetErrorLogHook(nullptr)) lines go to stderr.
 using BLErrorLogHook = void (*)(const char* line);
 void SetErrorLogHook(BLErrorLogHook hook);
+
+// Warnings of the base library's own code (texts start with the console's
+// channel character, such as "!BLRingBuffer::SetMaxSize: Buffer not empty").
+// The console installs its print-and-log function; until then they go to stderr.
+using BLWarningHook = void (*)(const char* line);
+void SetWarningHook(BLWarningHook hook);
+void BLWarn(const char* line);

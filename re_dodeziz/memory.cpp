@@ -23,8 +23,8 @@ namespace {
 // block may be reused by any list of the same size for the life of the program.
 constexpr std::size_t kChunkBytes = 16 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
+struct FreeNode {
+    FreeNode* next;
 };
 
 struct Chunk {
@@ -33,7 +33,7 @@ struct Chunk {
 
 struct FreeList {
     std::mutex lock;
-    FreeBlock* head = nullptr;
+    FreeNode* head = nullptr;
     Chunk* chunks = nullptr; // kept reachable so leak checkers see them as owned
 };
 
@@ -56,10 +56,10 @@ bool Refill(FreeList& list, std::size_t blockBytes) {
     std::size_t offset = (sizeof(Chunk) + 15) & ~std::size_t(15);
     char* base = static_cast<char*>(raw);
     for (; offset + blockBytes <= kChunkBytes; offset += blockBytes) {
-        FreeBlock* b = reinterpret_cast<FreeBlock*>(base + offset);
+        FreeNode* b = reinterpret_cast<FreeNode*>(base + offset);
         b->next = list.head;
         list.head = b;
-        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), blockBytes - sizeof(FreeBlock));
+        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeNode), blockBytes - sizeof(FreeNode));
     }
     return true;
 }
@@ -67,15 +67,17 @@ bool Refill(FreeList& list, std::size_t blockBytes) {
 } // namespace
 
 void* SmallAlloc(std::size_t size) {
-    if (size > kSmallBlockMax) {
-        void* p = std::malloc(size);
-        if (!p) throw BLError("Out of memory", 1, "re_dodeziz\\memory", __LINE__);
-        return p;
-    }
+    void* p = SmallTryAlloc(size);
+    if (!p) throw BLError("Out of memory", 1, "re_dodeziz\\memory", __LINE__);
+    return p;
+}
+
+void* SmallTryAlloc(std::size_t size) noexcept {
+    if (size > kSmallBlockMax) return std::malloc(size);
     std::size_t index = ListIndex(size);
     std::size_t blockBytes = (index + 1) * kSmallBlockStep;
     FreeList& list = g_lists[index];
-    FreeBlock* b;
+    FreeNode* b;
     {
         std::lock_guard<std::mutex> guard(list.lock);
         if (!list.head && !Refill(list, blockBytes)) {
@@ -86,12 +88,12 @@ void* SmallAlloc(std::size_t size) {
             list.head = b->next;
         }
     }
-    if (!b) throw BLError("Out of memory", 1, "re_dodeziz\\memory", __LINE__);
+    if (!b) return nullptr;
     g_inUse.fetch_add(1, std::memory_order_relaxed);
     return b;
 }
 
-void SmallFree(void* block, std::size_t size) {
+void SmallFree(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kSmallBlockMax) {
         std::free(block);
@@ -100,14 +102,25 @@ void SmallFree(void* block, std::size_t size) {
     std::size_t index = ListIndex(size);
     std::size_t blockBytes = (index + 1) * kSmallBlockStep;
     FreeList& list = g_lists[index];
-    FreeBlock* b = static_cast<FreeBlock*>(block);
+    FreeNode* b = static_cast<FreeNode*>(block);
     {
         std::lock_guard<std::mutex> guard(list.lock);
         b->next = list.head;
         list.head = b;
-        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), blockBytes - sizeof(FreeBlock));
+        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeNode), blockBytes - sizeof(FreeNode));
     }
     g_inUse.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* TryAllocBlock(std::size_t size, bool smallBlock) noexcept {
+    return smallBlock ? SmallTryAlloc(size) : std::malloc(size ? size : 1);
+}
+
+void FreeBlock(void* block, std::size_t size, bool smallBlock) noexcept {
+    if (smallBlock)
+        SmallFree(block, size);
+    else
+        std::free(block);
 }
 
 std::size_t SmallBlocksInUse() {

@@ -1,0 +1,148 @@
+#pragma once
+// Doubly linked list whose nodes come from, and go back to, one node cache
+// shared by all lists of the same value type: a node is allocated only when the
+// cache is empty, and cached nodes are never freed. Meant for lists that change
+// every frame (action lists, the route finder's open list). Main thread only.
+// No node -> BLError "Out of memory" from "re_dodeziz/cachedlist".
+
+#include "re_dodeziz/error.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+template <typename T>
+struct BLCachedListNode {
+    BLCachedListNode* next;
+    T value;
+    BLCachedListNode* prev;
+};
+
+template <typename T>
+class BLCachedList {
+public:
+    using Node = BLCachedListNode<T>;
+
+    BLCachedList() = default;
+    BLCachedList(const BLCachedList&) = delete;
+    BLCachedList& operator=(const BLCachedList&) = delete;
+    ~BLCachedList() { Clear(); }
+
+    Node* GetHead() const { return mHead; }
+    Node* GetTail() const { return mTail; }
+    int GetCount() const { return mCount; }
+    bool IsEmpty() const { return mCount == 0; }
+
+    Node* PushBack(const T& value) { return InsertAfter(mTail, value); }
+    Node* PushFront(const T& value) { return InsertBefore(mHead, value); }
+    // After node; a null node inserts at the head.
+    Node* InsertAfter(Node* node, const T& value) {
+        Node* n = Take(value);
+        n->prev = node;
+        n->next = node ? node->next : mHead;
+        if (n->next)
+            n->next->prev = n;
+        else
+            mTail = n;
+        if (node)
+            node->next = n;
+        else
+            mHead = n;
+        ++mCount;
+        return n;
+    }
+    // Before node; a null node appends.
+    Node* InsertBefore(Node* node, const T& value) {
+        return node ? InsertAfter(node->prev, value) : InsertAfter(mTail, value);
+    }
+
+    // Unlinks node and returns it to the cache; false for null.
+    bool Remove(Node* node) {
+        if (!node) return false;
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            mHead = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            mTail = node->prev;
+        --mCount;
+        Give(node);
+        return true;
+    }
+    // Removes node; the node that followed it.
+    Node* Erase(Node* node) {
+        Node* next = node ? node->next : nullptr;
+        Remove(node);
+        return next;
+    }
+
+    // Every node back to the cache; pointer values are not deleted.
+    void Clear() {
+        Node* n = mHead;
+        while (n) {
+            Node* next = n->next;
+            Give(n);
+            n = next;
+        }
+        mHead = mTail = nullptr;
+        mCount = 0;
+    }
+
+    Node* Find(const T& value) const {
+        for (Node* p = mHead; p; p = p->next)
+            if (p->value == value) return p;
+        return nullptr;
+    }
+
+    // Nodes waiting in this value type's cache.
+    static int CachedNodeCount() { return Cache().count; }
+
+private:
+    struct NodeCache {
+        Node* free = nullptr;
+        int count = 0;
+    };
+    // Deliberately never destroyed: nodes stay cached until the process ends.
+    static NodeCache& Cache() {
+        static NodeCache* cache = new NodeCache;
+        return *cache;
+    }
+
+    static Node* Take(const T& value) {
+        NodeCache& c = Cache();
+        Node* n = c.free;
+        if (n) {
+            c.free = n->next;
+            --c.count;
+        } else {
+            n = static_cast<Node*>(std::malloc(sizeof(Node)));
+            if (!n) BLThrow("Out of memory", BLError::kOutOfMemory, "re_dodeziz/cachedlist", __LINE__);
+        }
+        try {
+            new (&n->value) T(value);
+        } catch (...) {
+            n->next = c.free;
+            c.free = n;
+            ++c.count;
+            throw;
+        }
+        n->next = n->prev = nullptr;
+        return n;
+    }
+
+    static void Give(Node* n) {
+        NodeCache& c = Cache();
+        n->value.~T();
+        n->prev = nullptr;
+        n->next = c.free;
+        c.free = n;
+        ++c.count;
+    }
+
+public:
+    Node* mHead = nullptr;
+    Node* mTail = nullptr;
+    int mCount = 0;
+};
