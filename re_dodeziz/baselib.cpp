@@ -1,0 +1,269 @@
+#include "re_dodeziz/baselib.h"
+
+#include "platform/os/text.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/error.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/log.h"
+#include "re_dodeziz/oslocal.h"
+#include "re_dodeziz/variable.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+BLVariable s_debug("s_debug", false, BLVariable::kPersistent);
+BLVariable s_debuglevel("s_debuglevel", 2, BLVariable::kPersistent);
+BLVariable s_language("s_language", u"de", BLVariable::kPersistent);
+BLVariable s_appguid("s_appguid", "", 0);
+BLVariable s_username("s_username", "unknown", BLVariable::kReadOnly);
+BLVariable s_computername("s_computername", "", BLVariable::kReadOnly);
+BLVariable s_thousands_separator("s_thousands_separator", ".", BLVariable::kPersistent);
+BLVariable fs_execdir("fs_execdir", u"./", 0);
+BLVariable fs_modpath("fs_modpath", "../mods/", 0);
+BLVariable fs_logfile("fs_logfile", "", BLVariable::kReadOnly);
+BLVariable fs_makerfolder("fs_makerfolder", "", BLVariable::kReadOnly);
+BLVariable fs_productfolder("fs_productfolder", "", BLVariable::kReadOnly);
+
+namespace {
+
+bool gRunning = false;
+int gLockFd = -1;
+BLString gModuleName;
+BLWString gSavedData;
+BLWString gConfigFile;
+
+void LogHook(const char* line) {
+    GetLog()->WriteLine(line);
+}
+
+std::string ModuleName() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "q4";
+    buf[n] = 0;
+    std::string p = buf;
+    size_t slash = p.rfind('/');
+    if (slash != std::string::npos) p = p.substr(slash + 1);
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".exe") == 0) p.resize(p.size() - 4);
+    return p;
+}
+
+// Makes every folder of an absolute or relative path.
+bool MakeFolders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (part.empty() || part == "/" || bl_os::IsDirectory(part)) continue;
+        if (!bl_os::MakeDirectory(part)) return false;
+    }
+    return true;
+}
+
+std::string SavedDataFolder(const BLBaseInitOptions& o) {
+    if (o.savedDataFolder && *o.savedDataFolder) return o.savedDataFolder;
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.local/share";
+    else
+        return "";
+    std::string maker = os::NarrowToUtf8(fs_makerfolder.GetString().View());
+    std::string product = os::NarrowToUtf8(fs_productfolder.GetString().View());
+    if (!maker.empty()) base += "/" + maker;
+    if (!product.empty()) base += "/" + product;
+    return base;
+}
+
+bool TakeLock(const std::string& name) {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true; // no lock to be had: run anyway
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    gLockFd = fd;
+    return true;
+}
+
+} // namespace
+
+int BLBaseInit(const BLBaseInitOptions& options) {
+    GetConsole();
+    SetErrorLogHook(&LogHook);
+    gModuleName = options.moduleName && *options.moduleName ? options.moduleName : ModuleName().c_str();
+    std::string module = os::NarrowToUtf8(gModuleName.View());
+
+    std::string saved = SavedDataFolder(options);
+    std::string logPath;
+    if (!saved.empty() && MakeFolders(saved)) {
+        if (saved.back() != '/') saved += '/';
+        logPath = saved + module + ".log";
+    } else {
+        saved.clear();
+        MakeFolders("../log");
+        logPath = "../log/" + module + ".log";
+    }
+    gSavedData = BLWString(std::u16string_view(os::Utf8ToWide(saved)));
+    fs_logfile.SetString(os::Utf8ToNarrow(logPath).c_str());
+    GetLog()->Reset();
+
+    if (options.singleInstance && !TakeLock(module)) {
+        ConPrintAndLog("?%s is already running", gModuleName.GetText());
+        return BL_INIT_ALREADY_RUNNING;
+    }
+
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        s_username.SetString(os::Utf8ToNarrow(pw->pw_name).c_str());
+    else if (const char* u = std::getenv("USER"))
+        s_username.SetString(os::Utf8ToNarrow(u).c_str());
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) s_computername.SetString(os::Utf8ToNarrow(host).c_str());
+
+    if (options.changeDirectory && !fs_execdir.GetWString().IsEmpty() &&
+        !bl_os::ChangeDirectory(os::WideToUtf8(fs_execdir.GetWString().View())))
+        ConPrintAndLog("!BLBaseInit: cannot change to folder \"%S\"", fs_execdir.GetWString().GetText());
+
+    BLFileSystem::AddDevice(u"local", u"");
+    BLFileSystem::AddDevice(u"base", u"../media/");
+    BLWString lang = BLWString(u"../media/") + s_language.GetWString() + u"/";
+    BLFileSystem::AddDevice(u"lang", lang);
+    if (!gSavedData.IsEmpty()) BLFileSystem::AddDevice(u"save", gSavedData);
+
+    gConfigFile = BLWString();
+    if (!gSavedData.IsEmpty()) {
+        gConfigFile = gSavedData + BLWString(std::u16string_view(os::Utf8ToWide(module))) + u".cfg";
+        if (BLFileSystem::Exists(gConfigFile, false)) GetVariableManager()->LoadConfig(gConfigFile);
+        // The language may have come from the configuration file.
+        lang = BLWString(u"../media/") + s_language.GetWString() + u"/";
+        BLFileSystem::AddDevice(u"lang", lang);
+    }
+    gRunning = true;
+    return BL_INIT_OK;
+}
+
+void BLBaseShutdown() {
+    if (!gConfigFile.IsEmpty()) GetVariableManager()->SaveConfig(gConfigFile);
+    if (gLockFd >= 0) {
+        ::close(gLockFd);
+        gLockFd = -1;
+    }
+    gRunning = false;
+}
+
+const BLString& GetModuleName() {
+    return gModuleName;
+}
+const BLWString& GetSavedDataFolder() {
+    return gSavedData;
+}
+const BLWString& GetConfigFileName() {
+    return gConfigFile;
+}
+
+bool IsRunning() {
+    return gRunning;
+}
+void RequestQuit() {
+    gRunning = false;
+}
+
+BLWString GroupDigits(const BLWString& text) {
+    char16_t sep = s_thousands_separator.GetWString().GetAt(0);
+    std::u16string in(text.View()), out;
+    if (!sep) return text;
+    size_t i = 0;
+    while (i < in.size()) {
+        if (in[i] < u'0' || in[i] > u'9') {
+            out += in[i++];
+            continue;
+        }
+        size_t e = i;
+        while (e < in.size() && in[e] >= u'0' && in[e] <= u'9') ++e;
+        size_t run = e - i;
+        for (size_t k = 0; k < run; ++k) {
+            if (k > 0 && run > 3 && (run - k) % 3 == 0) out += sep;
+            out += in[i + k];
+        }
+        i = e;
+    }
+    return BLWString(std::u16string_view(out));
+}
+
+BLWString FormatNumberString(double number, bool money) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", number);
+    std::string digits = buf;
+    std::u16string out;
+    char16_t sep = s_thousands_separator.GetWString().GetAt(0);
+    size_t start = digits[0] == '-' ? 1 : 0;
+    if (start) out += u'-';
+    size_t n = digits.size() - start;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && sep && (n - k) % 3 == 0) out += sep;
+        out += char16_t(digits[start + k]);
+    }
+    if (money) out += u",-";
+    return BLWString(std::u16string_view(out));
+}
+
+bool ParseDateTime(const char* text, uint64_t& fileTime) {
+    if (!text || std::strlen(text) < 18) return false;
+    auto num = [&](int pos, int len) {
+        int v = 0;
+        for (int i = 0; i < len; ++i) {
+            char c = text[pos + i];
+            if (c < '0' || c > '9') return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    os::SYSTEMTIME st;
+    int f[6] = {num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), std::atoi(text + 17)};
+    for (int v : f)
+        if (v < 0) return false;
+    st.wYear = uint16_t(f[0]);
+    st.wMonth = uint16_t(f[1]);
+    st.wDay = uint16_t(f[2]);
+    st.wHour = uint16_t(f[3]);
+    st.wMinute = uint16_t(f[4]);
+    st.wSecond = uint16_t(f[5] > 65535 ? 65535 : f[5]);
+    os::FILETIME ft;
+    if (!os::SystemTimeToFileTime(st, ft)) return false;
+    fileTime = os::FileTimeToU64(ft);
+    return true;
+}
+
+unsigned char* LoadTgaPixels(const BLWString& fileName, int& width, int& height, int& bpp) {
+    BLFile* f = BLFileSystem::Open(fileName, BLFM_READ, true, 0);
+    if (!f) return nullptr;
+    unsigned char h[18];
+    unsigned char* pixels = nullptr;
+    if (f->Read(h, 18) == 18) {
+        int w = h[12] | (h[13] << 8), ht = h[14] | (h[15] << 8), b = h[16];
+        long long size = (long long)w * ht * (b / 8);
+        if ((b == 24 || b == 32) && size > 0 && size <= f->GetLength() - 18) {
+            pixels = new unsigned char[size_t(size)];
+            if (f->Read(pixels, int(size)) != int(size)) {
+                delete[] pixels;
+                pixels = nullptr;
+            } else {
+                width = w;
+                height = ht;
+                bpp = b;
+            }
+        }
+    }
+    BLFileSystem::Close(&f);
+    return pixels;
+}

@@ -1,0 +1,120 @@
+#include "re_dodeziz/file.h"
+
+#include "re_dodeziz/compressedfile.h"
+#include "re_dodeziz/console/console.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+BLFile::~BLFile() {
+    Flush();
+    if (mFp) std::fclose(mFp);
+}
+
+void BLFile::Close() {
+    delete this;
+}
+
+bool BLFile::Inflate() {
+    if (!mCompressed || mLoaded) return true;
+    if (mBroken) return false;
+    std::vector<unsigned char> stream(mStreamSize);
+    bool ok = mFp && std::fseek(mFp, long(bl_compressed::kHeaderSize), SEEK_SET) == 0 &&
+              std::fread(stream.data(), 1, stream.size(), mFp) == stream.size();
+    std::string error = "compressed file is truncated";
+    bl_compressed::Header h;
+    h.version = bl_compressed::kVersion;
+    h.uncompressedSize = static_cast<uint32_t>(mLength);
+    h.compressedSize = mStreamSize;
+    h.adler = mAdler;
+    if (ok) ok = bl_compressed::Unpack(h, stream.data(), stream.size(), mData, error);
+    if (!ok) {
+        mBroken = true;
+        mData.clear();
+        ConPrintAndLog("?BLFile::Read(\"%S\"): %s", mName.GetText(), error.c_str());
+        return false;
+    }
+    mLoaded = true;
+    return true;
+}
+
+bool BLFile::Preload() {
+    if (!mCompressed || mMode != BLFM_READ || mLength == 0) return true;
+    return Inflate();
+}
+
+int BLFile::Read(void* buf, int n) {
+    if (!buf || n <= 0) return 0;
+    int got = 0;
+    if (mCompressed) {
+        if (Inflate() && mPos < static_cast<int>(mData.size())) {
+            got = std::min(n, static_cast<int>(mData.size()) - mPos);
+            std::memcpy(buf, mData.data() + mPos, static_cast<size_t>(got));
+        }
+    } else if (mFp && mMode != BLFM_WRITE) {
+        if (std::fseek(mFp, mPos, SEEK_SET) == 0) got = static_cast<int>(std::fread(buf, 1, size_t(n), mFp));
+    }
+    if (got < n) std::memset(static_cast<unsigned char*>(buf) + got, 0, size_t(n - got));
+    mPos += got;
+    return got;
+}
+
+int BLFile::Write(const void* buf, int n) {
+    if (!buf || n <= 0 || mMode == BLFM_READ) return 0;
+    if (mCompressed) {
+        if (static_cast<long long>(mPos) + n > INT_MAX) return 0;
+        size_t end = size_t(mPos) + size_t(n);
+        if (mData.size() < end) mData.resize(end);
+        std::memcpy(mData.data() + mPos, buf, size_t(n));
+        mDirty = true;
+        mPos += n;
+        if (mPos > mLength) mLength = mPos;
+        return n;
+    }
+    if (!mFp || std::fseek(mFp, mPos, SEEK_SET) != 0) return 0;
+    int put = static_cast<int>(std::fwrite(buf, 1, size_t(n), mFp));
+    mPos += put;
+    if (mPos > mLength) mLength = mPos;
+    return put;
+}
+
+int BLFile::Seek(int offset, int origin) {
+    long long base = origin == BLFS_END ? mLength : origin == BLFS_CURRENT ? mPos : 0;
+    long long target = base + offset;
+    if (target < 0 || target > INT_MAX) return -1;
+    mPos = static_cast<int>(target);
+    return mPos;
+}
+
+bool BLFile::ReadAll(std::vector<unsigned char>& out) {
+    out.assign(size_t(mLength), 0);
+    int keep = mPos;
+    mPos = 0;
+    int got = mLength ? Read(out.data(), mLength) : 0;
+    mPos = keep;
+    if (got != mLength) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool BLFile::WriteLine(const char* text) {
+    int n = text ? static_cast<int>(std::strlen(text)) : 0;
+    return Write(text ? text : "", n) == n && Write("\n", 1) == 1;
+}
+
+bool BLFile::Flush() {
+    if (!mDirty) return mFp ? std::fflush(mFp) == 0 : true;
+    mDirty = false;
+    std::vector<unsigned char> packed = bl_compressed::Pack(mData.data(), mData.size());
+    bool ok = !packed.empty() && mFp && std::fseek(mFp, 0, SEEK_SET) == 0 &&
+              std::fwrite(packed.data(), 1, packed.size(), mFp) == packed.size() && std::fflush(mFp) == 0 &&
+              ::ftruncate(fileno(mFp), static_cast<off_t>(packed.size())) == 0;
+    if (!ok)
+        ConPrintAndLog("?BLFile::Close(\"%S\"): the compressed file could not be written", mName.GetText());
+    return ok;
+}

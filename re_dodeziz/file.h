@@ -1,0 +1,70 @@
+#pragma once
+// An open file of the file system: plain, or in the program's compressed form
+// (see compressedfile.h). Values move as raw little-endian bytes; no error state is
+// kept: counts tell what went through.
+
+#include "re_dodeziz/string.h"
+
+#include <cstdio>
+#include <vector>
+
+enum { BLFM_READ = 0, BLFM_WRITE = 1, BLFM_APPEND = 2 };
+// Header flag: write the compressed form.
+enum { BLFH_COMPRESSED = 1 };
+// Seek origins (not the C library's numbering).
+enum { BLFS_BEGIN = 0, BLFS_END = 1, BLFS_CURRENT = 2 };
+
+class BLFile {
+public:
+    ~BLFile();
+    BLFile(const BLFile&) = delete;
+    BLFile& operator=(const BLFile&) = delete;
+
+    // Up to n bytes; fewer at the end. The part of buf that was not filled is set to
+    // 0, so a value read past the end reads as 0.
+    int Read(void* buf, int n);
+    // n bytes; answers the count written (0 on a file opened for reading).
+    int Write(const void* buf, int n);
+    // Origin 0 begin, 1 end, 2 current; answers the new position, or -1 when the
+    // position would fall before the start.
+    int Seek(int offset, int origin);
+    int GetPosition() const { return mPos; }
+    // Uncompressed length; grows while the file is written.
+    int GetLength() const { return mLength; }
+    int GetSize() const { return mLength; }
+    const BLWString& GetName() const { return mName; }
+    int GetMode() const { return mMode; }
+    bool IsCompressed() const { return mCompressed; }
+    int GetUncompressedSize() const { return mLength; }
+
+    // A compressed file opened for reading inflates its whole content now;
+    // nothing for plain or empty files. False when the content is corrupt.
+    bool Preload();
+    // Reads the whole length from the start into out.
+    bool ReadAll(std::vector<unsigned char>& out);
+    // Writes narrow text and a line break ("\n").
+    bool WriteLine(const char* text);
+    // Writes pending compressed data; false when that failed. Called by the close.
+    bool Flush();
+    // Closes the file and deletes this object.
+    void Close();
+
+private:
+    friend class BLFileSystem;
+    BLFile() = default;
+    bool Inflate();
+
+    BLWString mName;
+    std::FILE* mFp = nullptr;
+    int mMode = BLFM_READ;
+    bool mCompressed = false;
+    bool mLoaded = false; // compressed content in mData
+    bool mBroken = false; // compressed content failed to inflate
+    bool mDirty = false;  // compressed content to be written on close
+    int mPos = 0;
+    int mLength = 0;
+    std::vector<unsigned char> mData;
+    // Compressed reading: header fields.
+    unsigned mStreamSize = 0;
+    unsigned mAdler = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The log file. Its name is the text of fs_logfile (set at start-up to
+// "<saved-data folder>/<executable>.log", or "../log/<executable>.log" when that
+// folder cannot be had); nothing is written while that variable is empty. The file
+// is emptied when it is first used and each line is appended by itself, so the log
+// survives a crash up to the last line.
+
+#include <string>
+
+class BLLog {
+public:
+    // Formats at most 1023 characters and appends them with a line break.
+    void Write(const char* format, ...);
+    // Appends a finished line (any length) with a line break.
+    void WriteLine(const char* line);
+    // Forgets that the file was emptied, so the next write empties it again (a new
+    // run, or tests).
+    void Reset();
+
+private:
+    std::string mEmptied; // the file name that was emptied, once done
+};
+
+BLLog* GetLog();

@@ -1,0 +1,381 @@
+#include "re_dodeziz/variable.h"
+
+#include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const { return os::CompareNoCase(a, b) < 0; }
+};
+
+std::u16string W(const std::string& s) {
+    return os::NarrowToWide(s);
+}
+
+std::u16string IntText(int v) {
+    return W(std::to_string(v));
+}
+
+// Shortest text that reads back as the same float.
+std::u16string FloatText(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return W(std::string(buf, r.ptr));
+}
+
+// atoi/atof in the C locale on wide text.
+int TextToInt(const std::u16string& t) {
+    std::string s = os::WideToNarrow(t);
+    const char* p = s.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    long long v = std::strtoll(p, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+float TextToFloat(const std::u16string& t) {
+    std::string s = os::WideToNarrow(t);
+    return static_cast<float>(std::strtod(s.c_str(), nullptr));
+}
+
+bool TextToBool(const std::u16string& t) {
+    std::u16string_view v = t;
+    while (!v.empty() && (v.front() == u' ' || v.front() == u'\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == u' ' || v.back() == u'\t')) v.remove_suffix(1);
+    for (auto yes : {u"true", u"yes", u"on"})
+        if (os::CompareNoCase(v, std::u16string_view(yes)) == 0) return true;
+    for (auto no : {u"false", u"no", u"off"})
+        if (os::CompareNoCase(v, std::u16string_view(no)) == 0) return false;
+    return TextToFloat(std::u16string(v)) != 0.0f;
+}
+
+} // namespace
+
+// ---- BLVariable ----
+
+void BLVariable::Init(const char* name, Type type, int flags, BLVariableHandler handler) {
+    mName = name;
+    mType = type;
+    mFlags = flags;
+    mHandler = handler;
+}
+
+BLVariable::BLVariable(const char* name, bool value, int flags, BLVariableHandler handler) {
+    Init(name, kBool, flags, handler);
+    mDefault = value ? u"1" : u"0";
+    SetViews(mDefault.GetText());
+    GetVariableManager()->Register(this);
+}
+
+BLVariable::BLVariable(const char* name, int value, int flags, BLVariableHandler handler) {
+    Init(name, kInt, flags, handler);
+    mDefault = IntText(value).c_str();
+    SetViews(mDefault.GetText());
+    GetVariableManager()->Register(this);
+}
+
+BLVariable::BLVariable(const char* name, float value, int flags, BLVariableHandler handler) {
+    Init(name, kFloat, flags, handler);
+    mDefault = FloatText(value).c_str();
+    SetViews(mDefault.GetText());
+    GetVariableManager()->Register(this);
+}
+
+BLVariable::BLVariable(const char* name, double value, int flags, BLVariableHandler handler)
+    : BLVariable(name, static_cast<float>(value), flags, handler) {}
+
+BLVariable::BLVariable(const char* name, const char* value, int flags, BLVariableHandler handler) {
+    Init(name, kString, flags, handler);
+    mDefault = BLWString(value ? value : "");
+    SetViews(mDefault.GetText());
+    GetVariableManager()->Register(this);
+}
+
+BLVariable::BLVariable(const char* name, const char16_t* value, int flags, BLVariableHandler handler) {
+    Init(name, kWString, flags, handler);
+    mDefault = value ? value : u"";
+    SetViews(mDefault.GetText());
+    GetVariableManager()->Register(this);
+}
+
+BLVariable::~BLVariable() {
+    GetVariableManager()->Unregister(this);
+}
+
+void BLVariable::SetViews(const std::u16string& text) {
+    switch (mType) {
+        case kFloat:
+            mFloat = TextToFloat(text);
+            mInt = static_cast<int>(mFloat);
+            mBool = mFloat != 0.0f;
+            mWText = FloatText(mFloat).c_str();
+            break;
+        case kInt:
+            mInt = TextToInt(text);
+            mFloat = static_cast<float>(mInt);
+            mBool = mInt != 0;
+            mWText = IntText(mInt).c_str();
+            break;
+        case kBool:
+            mBool = TextToBool(text);
+            mInt = mBool ? 1 : 0;
+            mFloat = mBool ? 1.0f : 0.0f;
+            mWText = mBool ? u"1" : u"0";
+            break;
+        case kString:
+        case kWString:
+            mWText = text.c_str();
+            mFloat = TextToFloat(text);
+            mInt = TextToInt(text);
+            mBool = TextToBool(text);
+            break;
+    }
+    mText = mWText.ToNarrow();
+}
+
+bool BLVariable::Apply(const std::u16string& newText) {
+    if (mOverridden) return false;
+    // The handler sees the value as the variable will hold it.
+    std::u16string canonical = newText;
+    if (mType == kString) canonical = os::NarrowToWide(os::WideToNarrow(newText));
+    if (mHandler && !mHandler(this, true, BLWString(canonical.c_str()))) return false;
+    SetViews(canonical);
+    if (mHandler) mHandler(this, false, mWText);
+    return true;
+}
+
+bool BLVariable::SetFloat(float value) {
+    if (mType == kInt) return Apply(IntText(static_cast<int>(value)));
+    if (mType == kBool) return Apply(value != 0.0f ? u"1" : u"0");
+    return Apply(FloatText(value));
+}
+
+bool BLVariable::SetInt(int value) {
+    if (mType == kBool) return Apply(value ? u"1" : u"0");
+    if (mType == kFloat) return Apply(FloatText(static_cast<float>(value)));
+    return Apply(IntText(value));
+}
+
+bool BLVariable::SetBool(bool value) {
+    return Apply(value ? u"1" : u"0");
+}
+
+bool BLVariable::SetString(const char* value) {
+    return SetFromText(BLWString(value ? value : ""));
+}
+
+bool BLVariable::SetWString(const char16_t* value) {
+    return SetFromText(BLWString(value ? value : u""));
+}
+
+bool BLVariable::SetFromText(const BLWString& text) {
+    std::u16string t(text.View());
+    switch (mType) {
+        case kFloat: return Apply(FloatText(TextToFloat(t)));
+        case kInt: return Apply(IntText(TextToInt(t)));
+        case kBool: return Apply(TextToBool(t) ? u"1" : u"0");
+        default: return Apply(t);
+    }
+}
+
+BLVariable& BLVariable::operator=(bool value) {
+    SetBool(value);
+    return *this;
+}
+BLVariable& BLVariable::operator=(int value) {
+    SetInt(value);
+    return *this;
+}
+BLVariable& BLVariable::operator=(float value) {
+    SetFloat(value);
+    return *this;
+}
+BLVariable& BLVariable::operator=(const char* value) {
+    SetString(value);
+    return *this;
+}
+BLVariable& BLVariable::operator=(const char16_t* value) {
+    SetWString(value);
+    return *this;
+}
+
+bool BLVariable::DiffersFrom(const char16_t* text) const {
+    return mWText.Compare(text ? text : u"") != 0;
+}
+
+// ---- BLVariableManager ----
+
+struct BLVariableManager::Impl {
+    std::map<std::string, BLVariable*, NoCaseLess> vars;
+    std::vector<BLVariable*> order; // rebuilt on demand for index walks
+    bool orderValid = false;
+    // Entries of the configuration file that name no registered variable.
+    std::map<std::string, std::u16string, NoCaseLess> unknown;
+
+    void Rebuild() {
+        if (orderValid) return;
+        order.clear();
+        for (auto& kv : vars) order.push_back(kv.second);
+        orderValid = true;
+    }
+};
+
+BLVariableManager::BLVariableManager() : mImpl(new Impl) {}
+
+BLVariableManager* GetVariableManager() {
+    // Never destroyed: static variables unregister during shut-down in any order.
+    static BLVariableManager* manager = new BLVariableManager;
+    return manager;
+}
+
+void BLVariableManager::Register(BLVariable* variable) {
+    std::string name(variable->GetName().View());
+    if (mImpl->vars.count(name)) {
+        ConPrint("!BLVariable: variable %s registered twice", name.c_str());
+        return;
+    }
+    mImpl->vars[name] = variable;
+    mImpl->orderValid = false;
+}
+
+void BLVariableManager::Unregister(BLVariable* variable) {
+    auto it = mImpl->vars.find(std::string(variable->GetName().View()));
+    if (it == mImpl->vars.end() || it->second != variable) return;
+    mImpl->vars.erase(it);
+    mImpl->orderValid = false;
+}
+
+BLVariable* BLVariableManager::Find(const char* name) const {
+    auto it = mImpl->vars.find(name ? name : "");
+    return it == mImpl->vars.end() ? nullptr : it->second;
+}
+
+int BLVariableManager::Count() const {
+    return static_cast<int>(mImpl->vars.size());
+}
+
+BLVariable* BLVariableManager::At(int index) const {
+    mImpl->Rebuild();
+    return index >= 0 && index < static_cast<int>(mImpl->order.size()) ? mImpl->order[index] : nullptr;
+}
+
+bool BLVariableManager::HandleSet(const char* text) {
+    std::string t = text ? text : "";
+    size_t b = t.find_first_not_of(" \t");
+    if (b == std::string::npos) {
+        ConPrint("?Usage: set [name] [value]");
+        return false;
+    }
+    size_t e = t.find_first_of(" \t", b);
+    std::string name = t.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    std::string value;
+    if (e != std::string::npos) {
+        size_t vb = t.find_first_not_of(" \t", e);
+        if (vb != std::string::npos) value = t.substr(vb);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+    }
+    BLVariable* v = Find(name.c_str());
+    if (!v) {
+        ConPrint("?variable %s not found", name.c_str());
+        return false;
+    }
+    if (e == std::string::npos || t.find_first_not_of(" \t", e) == std::string::npos) {
+        ConPrint("%s = \"%s\"", v->GetName().GetText(), v->GetString().GetText());
+        return true;
+    }
+    if (v->IsReadOnly()) {
+        ConPrint("?variable %s is read-only", v->GetName().GetText());
+        return false;
+    }
+    if (!v->SetString(value.c_str())) {
+        ConPrint("?variable %s refused the value \"%s\"", v->GetName().GetText(), value.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The configuration file is XML (saved as UTF-16 with a byte-order mark):
+//   <Q4Config Version="1">
+//       <Var Name="s_debug" Value="0" />
+//   </Q4Config>
+// The root's name and version mark the format; other files are refused.
+static const char* const kConfigRoot = "Q4Config";
+static const int kConfigVersion = 1;
+
+bool BLVariableManager::LoadConfig(const BLWString& fileName) {
+    BLXmlDocument doc(fileName.GetText());
+    if (!doc.LoadFile()) return false;
+    BLXmlElement* root = doc.RootElement();
+    int version = 0;
+    if (!root || os::wcsicmp(root->Value(), u"Q4Config") != 0 || !root->Attribute("Version", &version)) {
+        ConPrintAndLog("?Configuration file \"%S\" is not a configuration file", fileName.GetText());
+        return false;
+    }
+    if (version != kConfigVersion) {
+        ConPrintAndLog("?Configuration file \"%S\" has unknown version %d", fileName.GetText(), version);
+        return false;
+    }
+    int bad = 0;
+    for (BLXmlElement* e = root->FirstChildElement("Var"); e; e = e->NextSiblingElement("Var")) {
+        const char16_t* name = e->Attribute("Name");
+        const char16_t* value = e->Attribute("Value");
+        if (!name || !*name || !value) {
+            ++bad;
+            continue;
+        }
+        std::string n = os::WideToNarrow(name);
+        BLVariable* v = Find(n.c_str());
+        if (!v) {
+            mImpl->unknown[n] = value;
+            continue;
+        }
+        if (!v->IsPersistent()) continue;
+        if (!v->SetFromText(BLWString(value))) ++bad;
+    }
+    if (bad) ConPrintAndLog("!Configuration file \"%S\": %d entries ignored", fileName.GetText(), bad);
+    return true;
+}
+
+bool BLVariableManager::SaveConfig(const BLWString& fileName) {
+    BLXmlDocument doc;
+    doc.LinkEndChild(new BLXmlDeclaration("1.0", "", ""));
+    auto* root = static_cast<BLXmlElement*>(doc.LinkEndChild(new BLXmlElement(kConfigRoot)));
+    root->SetAttribute("Version", kConfigVersion);
+    std::map<std::string, std::u16string, NoCaseLess> entries = mImpl->unknown;
+    for (auto& kv : mImpl->vars)
+        if (kv.second->IsPersistent()) entries[kv.first] = std::u16string(kv.second->GetWString().View());
+    for (auto& kv : entries) {
+        auto* e = static_cast<BLXmlElement*>(root->LinkEndChild(new BLXmlElement("Var")));
+        e->SetAttribute("Name", kv.first.c_str());
+        e->SetAttribute("Value", kv.second.c_str());
+    }
+    BLWString temp = fileName + u".tmp";
+    if (!doc.SaveFile(temp.GetText())) {
+        ConPrintAndLog("?Configuration file \"%S\" could not be written", fileName.GetText());
+        BLFileSystem::Delete(temp, false);
+        return false;
+    }
+    if (!BLFileSystem::Rename(temp, fileName)) {
+        ConPrintAndLog("?Configuration file \"%S\" could not be replaced", fileName.GetText());
+        BLFileSystem::Delete(temp, false);
+        return false;
+    }
+    return true;
+}
+
+void BLVariableManager::ClearUnknownConfig() {
+    mImpl->unknown.clear();
+}
