@@ -1,7 +1,59 @@
 #include "app/Game.h"
 
+#include "Game/scene/archive.h"
+#include "app/GameVariables.h"
+#include "net/mpevent.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/console/console.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float DefaultAppTime() {
+    static const int64_t start = os::QueryPerformanceCounter();
+    int64_t freq = os::QueryPerformanceFrequency();
+    return freq > 0 ? float(double(os::QueryPerformanceCounter() - start) / double(freq)) : 0.0f;
+}
+
+Game::TimeSource g_timeSource = DefaultAppTime;
+
+// Palette index of the local player's name in the list of player names.
+constexpr const char16_t* kHighlightColour = u"1";
+
+} // namespace
+
+bool CameraScrollEnabled = true;
+bool CameraZoomEnabled = true;
+bool CameraRotateEnabled = true;
+bool EntryKeyEnabled = true;
+float CameraScrollVelocity[2] = {0.0f, 0.0f};
+float CameraZoomVelocity = 0.0f;
+float CameraRotateVelocity = 0.0f;
+
+namespace {
+
+void ResetCameraSwitches() {
+    CameraScrollEnabled = CameraZoomEnabled = CameraRotateEnabled = EntryKeyEnabled = true;
+    CameraScrollVelocity[0] = CameraScrollVelocity[1] = 0.0f;
+    CameraZoomVelocity = CameraRotateVelocity = 0.0f;
+}
+
+} // namespace
+
+void Game::SetTimeSource(TimeSource source) {
+    g_timeSource = source ? source : DefaultAppTime;
+}
+
+float Game::GetAppTime() {
+    return g_timeSource();
+}
+
 Game::Game() {
     s_current = this;
+    ResetCameraSwitches();
+    mClock.Reset(GetAppTime());
 }
 
 Game::~Game() {
@@ -16,4 +68,292 @@ void Game::SetSessionType(int type) {
     }
     mSessionType = type;
     if (IsMultiplayerType(type)) mLocalGame = false;
+}
+
+// --- Clock and simulation ---------------------------------------------------------
+
+float Game::TakePhysicsTimeOwed() {
+    float owed = mPhysicsTimeOwed;
+    mPhysicsTimeOwed = 0.0f;
+    return owed;
+}
+
+void Game::FrameStep(float frameTime) {
+    SimulationSettings settings;
+    settings.ticksPerSecond = GetTicksPerSecond();
+    settings.gameSpeed = GetGameSpeed();
+    settings.netTickDivider = GetNetTickDivider();
+    settings.fireSteps = GetFireSteps();
+    FrameStep(frameTime, settings);
+}
+
+void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
+    mCameraJumped = false;
+    // A client that is too far ahead of its host only keeps talking to it.
+    if (IsHeldBack()) {
+        PumpNetwork();
+        NetworkStep(settings);
+        return;
+    }
+    LaunchPendingMission();
+    UpdateCutscene();
+    UpdateTerrainVisibility();
+    PumpNetwork();
+    UpdatePointerAndCamera();
+    if (!mPaused && IsPlayingType(mSessionType)) {
+        RunSimulationSteps(frameTime, settings);
+        UpdateMissionFrame();
+    } else {
+        if (mPaused && mMissionRunsWhilePaused) UpdateMissionWhilePaused();
+        // No step may run in this frame: the queues still go out once.
+        NetworkStep(settings);
+    }
+    UpdateLiquids();
+}
+
+void Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings) {
+    mStepTime = settings.ticksPerSecond > 0 ? 1.0f / float(settings.ticksPerSecond) : 0.0f;
+    int steps = mStepTimer.Accumulate(frameTime, settings.ticksPerSecond, settings.gameSpeed);
+    for (int i = 0; i < steps; ++i) {
+        UploadReadyTerrainTiles();
+        PumpNetwork();
+        if (IsHeldBack()) {
+            // A held step consumes its time all the same.
+            OnStepHeld();
+        } else {
+            RunStep(settings);
+        }
+        NetworkStep(settings);
+    }
+}
+
+void Game::RunStep(const SimulationSettings& settings) {
+    OnStepRun();
+    ++mTick;
+    mPhysicsTimeOwed += mStepTime;
+    if (settings.fireSteps > 0) mFireSlice = (mFireSlice + 1) % settings.fireSteps;
+    AdvanceScene();
+    RunMissionStep();
+    RecordStep();
+    mClock.Tick(GetAppTime(), settings.ticksPerSecond, settings.gameSpeed);
+}
+
+void Game::NetworkStep(const SimulationSettings& settings) {
+    if (!IsMultiplayerType(mSessionType) || mLeavingSession) return;
+    bool inMatch = IsMatchType(mSessionType);
+    if (IsServerType(mSessionType)) {
+        if (IsNetworkFlushDue(inMatch, mTick, mLastFlushTick[0], settings.netTickDivider,
+                              settings.gameSpeed)) {
+            FlushServerEvents();
+            mLastFlushTick[0] = mTick;
+        }
+    } else if (IsClientType(mSessionType)) {
+        if (IsNetworkFlushDue(inMatch, mTick, mLastFlushTick[1], settings.netTickDivider,
+                              settings.gameSpeed)) {
+            FlushClientEvents();
+            mLastFlushTick[1] = mTick;
+        }
+    }
+    AnnounceToMasterServer();
+}
+
+void Game::SyncTick(int32_t hostTick) {
+    mLastHostTick = hostTick;
+    if (mTick + kSyncTickLag < hostTick) mTick = hostTick - kSyncTickLag;
+}
+
+float Game::InterpolateTick(float a, float b) const {
+    if (!(mStepTime > 0.0f)) return b;
+    float fraction = (GetAppTime() - mClock.GetLastTickTime()) / mStepTime;
+    if (fraction >= 1.0f) return b;
+    if (fraction < 0.0f) fraction = 0.0f;
+    return a + (b - a) * fraction;
+}
+
+void Game::ResetStepClock() {
+    mStepClockStart = mTick;
+}
+
+void Game::ResetTicks() {
+    mTick = 0;
+    mClock.Reset(GetAppTime());
+    mStepTimer.Reset();
+    mLastFlushTick[0] = mLastFlushTick[1] = 0;
+}
+
+// --- Pause and speed --------------------------------------------------------------
+
+void Game::Pause(bool playerPause, bool pauseSounds) {
+    // Pausing a paused game must not remember the pause speed as the one to restore.
+    if (!mPaused) mRememberedSpeed = GetGameSpeed();
+    SetGameSpeed(0.001f);
+    PauseSoundsAndPanels(pauseSounds);
+    mPlayerPaused = mPlayerPaused || playerPause;
+    if (playerPause && GetDifficulty() == 0) mSecondPauseMark = true;
+    mPaused = true;
+}
+
+void Game::Resume() {
+    SetGameSpeed(std::max(1.0f, mRememberedSpeed));
+    ResumeSoundsAndPanels();
+    mPaused = false;
+    mPlayerPaused = false;
+    mSecondPauseMark = false;
+}
+
+// --- Players ----------------------------------------------------------------------
+
+void Game::SetLocalPlayerIndex(int index) {
+    mLocalPlayer = ClampPlayer(index);
+    ConPrint("Local player index is now set to %d\n", mLocalPlayer);
+}
+
+void Game::SetLocalPlayerName(const std::u16string& name) {
+    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    std::size_t first = 0, last = name.size();
+    while (first < last && isSpace(name[first])) ++first;
+    while (last > first && isSpace(name[last - 1])) --last;
+    mLocalPlayerName = name.substr(first, last - first);
+}
+
+bool Game::IsPlayerNameTaken(const std::u16string& name) const {
+    for (const Player& p : mPlayers)
+        if (p.IsInUse() && p.HasName() && p.GetName() == name) return true;
+    return false;
+}
+
+std::u16string Game::GetPlayerNames(bool highlight) const {
+    std::u16string names;
+    // Text markup: section sign, palette index in parentheses; -1 returns to the text's
+    // own colour.
+    if (highlight)
+        names = u"\u00a7(" + std::u16string(kHighlightColour) + u")" + mPlayers[0].GetName() + u"\u00a7(-1)";
+    else
+        names = mPlayers[0].GetName();
+    for (int i = 1; i < Player::kPlayerCount; ++i)
+        if (mPlayers[i].IsInUse() && mPlayers[i].HasName()) names += u", " + mPlayers[i].GetName();
+    return names;
+}
+
+int Game::NextPlayerIndex(int index) const {
+    for (int k = 1; k <= Player::kPlayerCount; ++k) {
+        int i = (index + k) % Player::kPlayerCount;
+        if (i < 0) i += Player::kPlayerCount;
+        if (mPlayers[i].IsInUse()) return i;
+    }
+    return index;
+}
+
+int Game::CountConnectedPlayers() const {
+    int n = 0;
+    for (const Player& p : mPlayers)
+        if (p.IsInUse()) ++n;
+    return n;
+}
+
+bool Game::AreAllPlayersReady() const {
+    for (const Player& p : mPlayers)
+        if (p.IsInUse() && !(p.IsConnected() && p.IsMapLoaded())) return false;
+    return true;
+}
+
+void Game::UpdatePlayerView(const Player::Position& pos, int player) {
+    GetPlayer(player).SetViewPosition(pos);
+}
+
+bool Game::IsNearAnyPlayerView(float x, float y) const {
+    for (const Player& p : mPlayers) {
+        if (!p.IsInUse()) continue;
+        const Player::Position& v = p.GetViewPosition();
+        if (std::fabs(v.x - x) <= kPlayerViewReach && std::fabs(v.y - y) <= kPlayerViewReach) return true;
+    }
+    return false;
+}
+
+// --- Event queues -----------------------------------------------------------------
+
+void Game::QueueEventToClients(MPEvent* event) {
+    if (event) mToClients.emplace_back(event);
+}
+
+void Game::QueueEventToServer(MPEvent* event) {
+    if (event) mToServer.emplace_back(event);
+}
+
+void Game::ClearClientQueue() {
+    mToClients.clear();
+}
+void Game::ClearServerQueue() {
+    mToServer.clear();
+}
+
+// --- Mode and mission -------------------------------------------------------------
+
+void Game::Reset() {
+    StopSession();
+    ResetOrdersMissionAndPanels();
+    mIsSetUp = false;
+    ResetCameraSwitches();
+}
+
+void Game::SetFreeplay(int mode, int mapNumber) {
+    mFreeplayRunning = true;
+    mFreeplayMode = mode;
+    mFreeplayMap = mapNumber;
+}
+
+// --- Saved form -------------------------------------------------------------------
+
+bool Game::SerializeTo(EArchive& archive) {
+    archive.Write(mLocalGame);
+    archive.Write(CameraScrollEnabled);
+    archive.Write(CameraZoomEnabled);
+    archive.Write(CameraRotateEnabled);
+    archive.Write(EntryKeyEnabled);
+    archive.Write(mFreeplayRunning);
+    if (mFreeplayRunning) {
+        archive.Write(int32_t(mFreeplayMode));
+        archive.Write(int32_t(mFreeplayMap));
+    } else {
+        archive.Write(BLWString(mMapName.c_str()));
+        archive.Write(int32_t(mMissionIndex));
+    }
+    if (!SerializeModeTo(archive)) return false;
+    return SerializeOrdersAndPanelsTo(archive);
+}
+
+bool Game::SerializeFrom(EArchive& archive) {
+    bool localGame = true, freeplay = false;
+    if (!archive.Read(localGame)) return false;
+    archive.Read(CameraScrollEnabled);
+    archive.Read(CameraZoomEnabled);
+    archive.Read(CameraRotateEnabled);
+    archive.Read(EntryKeyEnabled);
+    if (!archive.Read(freeplay)) return false;
+    mLocalGame = localGame;
+    if (freeplay) {
+        int32_t mode = 0, map = 0;
+        if (!archive.Read(mode) || !archive.Read(map)) return false;
+        if (mode < 0 || mode > 4) return false;
+        SetFreeplay(mode, map);
+    } else {
+        BLWString map;
+        int32_t mission = 0;
+        if (!archive.Read(map) || !archive.Read(mission)) return false;
+        mFreeplayRunning = false;
+        mMapName.assign(map.View());
+        mMissionIndex = mission;
+    }
+    if (!SerializeModeFrom(archive)) return false;
+    return SerializeOrdersAndPanelsFrom(archive);
+}
+
+bool Game::SerializeEarlyTo(EArchive& archive) {
+    return mClock.SerializeTo(archive);
+}
+
+bool Game::SerializeEarlyFrom(EArchive& archive) {
+    if (!mClock.SerializeFrom(archive, GetAppTime())) return false;
+    mTick = mClock.GetTickCount();
+    return true;
 }

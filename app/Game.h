@@ -1,11 +1,51 @@
 // The running game: one instance at most, null outside a game (editor, menus, before the
-// first game), so its existence tells that a game runs.
+// first game), so its existence tells that a game runs. It owns the players, the two
+// outgoing event queues and the simulation clock, and advances the simulation in fixed
+// steps.
 #pragma once
 
+#include "app/GameClock.h"
+#include "app/Player.h"
 #include "app/SessionType.h"
+#include "app/StepTimer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EArchive;
+class MPEvent;
+
+// Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
+// (which works even while scrolling is off). Saved and reset with the game. A velocity
+// other than 0 moves the camera by itself.
+extern bool CameraScrollEnabled;
+extern bool CameraZoomEnabled;
+extern bool CameraRotateEnabled;
+extern bool EntryKeyEnabled;
+extern float CameraScrollVelocity[2];
+extern float CameraZoomVelocity;
+extern float CameraRotateVelocity;
+
+// What a frame's simulation uses from the configuration, read once per frame.
+struct SimulationSettings {
+    int ticksPerSecond = 20;
+    float gameSpeed = 1.0f;
+    int netTickDivider = 3;
+    int fireSteps = 5;
+};
 
 class Game {
 public:
+    // A step within a frame is held back while the tick counter is this far ahead of
+    // the last host tick.
+    static constexpr int kHeldTickLead = 20;
+    // A client behind the host by more than this many ticks jumps forward.
+    static constexpr int kSyncTickLag = 5;
+    // How far a player's view reaches for "near a player" tests (x and y, world units).
+    static constexpr float kPlayerViewReach = 4000.0f;
+
     Game();
     ~Game();
     Game(const Game&) = delete;
@@ -14,12 +54,11 @@ public:
     // The current game, null when none runs.
     static Game* Current() { return s_current; }
 
-    // Session type 0-12 (see app/SessionType.h).
+    // --- Session type -------------------------------------------------------------
     int GetSessionType() const { return mSessionType; }
     // Stores the type; entering a multiplayer type clears the local-game flag. For 9 and 10
     // the type reads 1 or 4 while the scene classifies its actors for network sync.
     void SetSessionType(int type);
-
     bool IsHosting() const { return IsHostingType(mSessionType); }
     bool IsServer() const { return IsServerType(mSessionType); }
     bool IsLocalGame() const { return mLocalGame; }
@@ -34,13 +73,215 @@ public:
     static bool IsMatch() { return s_current && IsMatchType(s_current->mSessionType); }
     static bool IsLobby() { return s_current && IsLobbyType(s_current->mSessionType); }
 
+    // --- Clock and simulation -----------------------------------------------------
+    // The application's clock in seconds (the time manager's), replaceable for tests.
+    using TimeSource = float (*)();
+    static void SetTimeSource(TimeSource source);
+    static float GetAppTime();
+
+    int32_t GetTick() const { return mTick; }
+    int32_t GetLastHostTick() const { return mLastHostTick; }
+    const GameClock& GetClock() const { return mClock; }
+    // Length of the present simulation step in seconds (1 / ticks per second).
+    float GetStepTime() const { return mStepTime; }
+    float GetGameTime() const { return mClock.GetGameTime(); }
+    int GetFireSlice() const { return mFireSlice; }
+    // Physics time owed: what the steps of this frame added, handed to the physics
+    // world once per frame by the application.
+    float TakePhysicsTimeOwed();
+
+    // Per frame while a game runs and no full-screen menu holds it.
+    void FrameStep(float frameTime);
+    void FrameStep(float frameTime, const SimulationSettings& settings);
+    // The fixed steps the accumulated frame time pays for.
+    void RunSimulationSteps(float frameTime, const SimulationSettings& settings);
+    // The host's tick as last heard; a client far behind jumps forward (never back).
+    void SyncTick(int32_t hostTick);
+    // The value between a and b for the time since the last tick; b once a step passed.
+    float InterpolateTick(float a, float b) const;
+    // Remembers the current tick as the start of step timing.
+    void ResetStepClock();
+    int32_t GetStepClockStart() const { return mStepClockStart; }
+    // Back to tick 0 (mission launch, map loaded through the loading screen).
+    void ResetTicks();
+
+    // --- Mode and mission ---------------------------------------------------------
+    // Back to the state before a map: stops the session by type, ends the mission and
+    // clears the running state.
+    void Reset();
+    int GetMissionIndex() const { return mMissionIndex; }
+    void SetMissionIndex(int index) { mMissionIndex = index; }
+    const std::u16string& GetMapName() const { return mMapName; }
+    void SetMapName(const std::u16string& name) { mMapName = name; }
+    // Freeplay: mode 0 never-ending, 1 challenge, 2 static campaign, 3 never-ending
+    // multiplayer, 4 challenge multiplayer; map number 1-6 (0 for other maps).
+    bool IsFreeplay() const { return mFreeplayRunning; }
+    void SetFreeplay(int mode, int mapNumber);
+    void ClearFreeplayFlag() { mFreeplayRunning = false; }
+    int GetFreeplayMode() const { return mFreeplayMode; }
+    int GetFreeplayMapNumber() const { return mFreeplayMap; }
+    bool IsSetUp() const { return mIsSetUp; }
+    // The two numbers the loading page shows for this game: the freeplay map number and
+    // mode, or the campaign mission index and -1.
+    int GetLoadingPageNumber() const { return mFreeplayRunning ? mFreeplayMap : mMissionIndex; }
+    int GetLoadingPageMode() const { return mFreeplayRunning ? mFreeplayMode : -1; }
+
+    // --- Saved form ---------------------------------------------------------------
+    // The game's main section: its own values, then the parts of the mission or
+    // freeplay, the order stack and the in-game panels.
+    bool SerializeTo(EArchive& archive);
+    bool SerializeFrom(EArchive& archive);
+    // The early block: the clock, read only from archives of version 272 and later.
+    bool SerializeEarlyTo(EArchive& archive);
+    bool SerializeEarlyFrom(EArchive& archive);
+
+    // --- Pause and speed ----------------------------------------------------------
+    // Remembers the game speed and sets it to 0.001. A player's own pause on the easy
+    // level also sets the second mark.
+    void Pause(bool playerPause = false, bool pauseSounds = true);
+    // Restores the remembered speed (at least 1) and clears the marks.
+    void Resume();
+    bool IsPaused() const { return mPaused; }
+    bool IsPlayerPaused() const { return mPlayerPaused; }
+    float GetRememberedSpeed() const { return mRememberedSpeed; }
+    // Mission updates run once per frame while paused when this is on.
+    void SetMissionRunsWhilePaused(bool on) { mMissionRunsWhilePaused = on; }
+
+    // --- Players ------------------------------------------------------------------
+    Player& GetPlayer(int index) { return mPlayers[ClampPlayer(index)]; }
+    const Player& GetPlayer(int index) const { return mPlayers[ClampPlayer(index)]; }
+    int GetLocalPlayerIndex() const { return mLocalPlayer; }
+    void SetLocalPlayerIndex(int index);
+    void SetLocalPlayerName(const std::u16string& name);
+    const std::u16string& GetLocalPlayerName() const { return mLocalPlayerName; }
+    bool IsActivePlayerMode() const { return mActivePlayerMode; }
+    void SetActivePlayerMode(bool on) { mActivePlayerMode = on; }
+    int GetActivePlayerIndex() const { return mActivePlayer; }
+    // The active player in active-player mode, else the local player.
+    int GetCurrentPlayerIndex() const { return mActivePlayerMode ? mActivePlayer : mLocalPlayer; }
+    void SetPlayerPing(int index, float ms) { GetPlayer(index).SetPing(ms); }
+    float GetPlayerPing(int index) const { return GetPlayer(index).GetPing(); }
+    void SetPlayerName(int index, const std::u16string& name) { GetPlayer(index).SetName(name); }
+    // Exact comparison (case included) with every in-use, named record, the host's too.
+    bool IsPlayerNameTaken(const std::u16string& name) const;
+    // Record 0's name, then ", " and the name of each in-use, named record 1-3.
+    std::u16string GetPlayerNames(bool highlight) const;
+    // From index + 1 round the four records, the first in use; index itself when none.
+    int NextPlayerIndex(int index) const;
+    int CountConnectedPlayers() const;
+    // Every record in use reports itself connected and has loaded the map.
+    bool AreAllPlayersReady() const;
+    void UpdatePlayerView(const Player::Position& pos, int player);
+    bool IsNearAnyPlayerView(float x, float y) const;
+    int GetMaxPlayers() const { return mMaxPlayers; }
+    void SetMaxPlayers(int count) { mMaxPlayers = count; }
+
+    // --- Multiplayer event queues -------------------------------------------------
+    // The game owns a queued event from then on and deletes it once it is sent.
+    void QueueEventToClients(MPEvent* event);
+    void QueueEventToServer(MPEvent* event);
+    const std::vector<std::unique_ptr<MPEvent>>& GetClientQueue() const { return mToClients; }
+    const std::vector<std::unique_ptr<MPEvent>>& GetServerQueue() const { return mToServer; }
+    // Empties a queue once the network layer has written it.
+    void ClearClientQueue();
+    void ClearServerQueue();
+    bool IsLeavingSession() const { return mLeavingSession; }
+    void SetLeavingSession(bool on) { mLeavingSession = on; }
+    int32_t GetLastServerFlushTick() const { return mLastFlushTick[0]; }
+    int32_t GetLastClientFlushTick() const { return mLastFlushTick[1]; }
+
 private:
-    // Asks the scene to classify every actor and build its network copy (joins when the
-    // scene exists).
+    static int ClampPlayer(int index) { return index < 0 ? 0 : index > 3 ? 3 : index; }
+
+    // One step that runs, in order; and the work around every step.
+    void RunStep(const SimulationSettings& settings);
+    void NetworkStep(const SimulationSettings& settings);
+    bool IsHeldBack() const { return mLastHostTick >= 0 && mTick >= mLastHostTick + kHeldTickLead; }
+
+    // Hooks of the subsystems that join later; each is called at its final place.
+    // Scene: classify every actor and build its network copy.
     void RebuildSceneSyncList() {}
+    // Terrain: upload the tiles the streaming thread has prepared.
+    void UploadReadyTerrainTiles() {}
+    // Network: server or client session update and time-out checks.
+    void PumpNetwork() {}
+    // Network: write and send the broadcast queue (host) / the to-server queue (client).
+    void FlushServerEvents() {}
+    void FlushClientEvents() {}
+    void AnnounceToMasterServer() {}
+    // Performance monitor: a step that ran / was held back.
+    void OnStepRun() {}
+    void OnStepHeld() {}
+    // Scene: the objects' updates with their action lists, spawn points, fire objects,
+    // statistics and the order stack, once per step.
+    void AdvanceScene() {}
+    // Mission: pre-update, update and result check; then the recording step.
+    void RunMissionStep() {}
+    void RecordStep() {}
+    // Frame parts: pending campaign mission, cutscene, terrain visibility, pointer and
+    // camera, mission frame update, liquids.
+    void LaunchPendingMission() {}
+    void UpdateCutscene() {}
+    void UpdateTerrainVisibility() {}
+    void UpdatePointerAndCamera() {}
+    void UpdateMissionFrame() {}
+    void UpdateMissionWhilePaused() {}
+    void UpdateLiquids() {}
+    // Reset parts: the session, order stack, mission and in-game panels.
+    void StopSession() {}
+    void ResetOrdersMissionAndPanels() {}
+    // Saved parts of the freeplay or the mission, the order stack and the panels; with
+    // none of those objects in existence there is nothing to write or read.
+    bool SerializeModeTo(EArchive&) { return true; }
+    bool SerializeModeFrom(EArchive&) { return true; }
+    bool SerializeOrdersAndPanelsTo(EArchive&) { return true; }
+    bool SerializeOrdersAndPanelsFrom(EArchive&) { return true; }
+    // Sound and interface parts of pausing and resuming.
+    void PauseSoundsAndPanels(bool) {}
+    void ResumeSoundsAndPanels() {}
 
     inline static Game* s_current = nullptr;
 
     int mSessionType = 0;
     bool mLocalGame = true;
+
+    // Simulation.
+    int32_t mTick = 0;
+    int32_t mLastHostTick = -1;
+    GameClock mClock;
+    StepTimer mStepTimer;
+    float mStepTime = 0.05f;
+    int mFireSlice = 0;
+    int32_t mStepClockStart = 0;
+    float mPhysicsTimeOwed = 0.0f;
+    bool mCameraJumped = false;
+
+    // Mode and mission.
+    int mMissionIndex = 0;
+    std::u16string mMapName;
+    bool mFreeplayRunning = false;
+    int mFreeplayMode = 0;
+    int mFreeplayMap = 0;
+    bool mIsSetUp = false;
+
+    // Pause and speed.
+    bool mPaused = false;
+    bool mPlayerPaused = false;
+    bool mSecondPauseMark = false;
+    float mRememberedSpeed = 1.0f;
+    bool mMissionRunsWhilePaused = false;
+
+    // Players.
+    Player mPlayers[Player::kPlayerCount];
+    int mLocalPlayer = 0;
+    std::u16string mLocalPlayerName;
+    bool mActivePlayerMode = false;
+    int mActivePlayer = 0;
+    int mMaxPlayers = 4;
+
+    // Multiplayer.
+    std::vector<std::unique_ptr<MPEvent>> mToClients;
+    std::vector<std::unique_ptr<MPEvent>> mToServer;
+    bool mLeavingSession = false;
+    int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
 };

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class EArchive;
+
 class GameClock {
 public:
     GameClock() = default;
@@ -11,6 +13,12 @@ public:
     void Tick(float now, int ticksPerSecond, float gameSpeed);
     // Back to the start of a game; the last tick is now.
     void Reset(float now);
+
+    // Saved form: tick count (int32), game time, tick length, time between ticks (floats).
+    bool SerializeTo(EArchive& archive) const;
+    // Reads the saved form; the last tick becomes `now`, the real step time the game
+    // time. False when the archive ran out.
+    bool SerializeFrom(EArchive& archive, float now);
 
     int32_t GetTickCount() const { return mTickCount; }
     float GetGameTime() const { return mGameTime; }

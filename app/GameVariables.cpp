@@ -1,0 +1,65 @@
+#include "app/GameVariables.h"
+
+#include "app/Game.h"
+#include "re_dodeziz/variable.h"
+
+namespace {
+
+bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString& text);
+
+BLVariable q4_gamespeed("q4_gamespeed", 1.0f, 0, OnGameSpeedChanged);
+BLVariable q4_tickspersecond("q4_tickspersecond", 20, BLVariable::kReadOnly);
+BLVariable q4_nettickdivider("q4_nettickdivider", 3);
+BLVariable q4_difficulty("q4_difficulty", 1, BLVariable::kPersistent);
+BLVariable q4_firesteps("q4_firesteps", 5);
+
+bool OnGameSpeedChanged(BLVariable*, bool before, const BLWString&) {
+    if (before) return true;
+    // The engine's time scale and the host's speed event join with the engine
+    // application and the network events.
+    return true;
+}
+
+} // namespace
+
+float GetGameSpeed() {
+    return q4_gamespeed.GetFloat();
+}
+void SetGameSpeed(float speed) {
+    q4_gamespeed.SetFloat(speed);
+}
+int GetTicksPerSecond() {
+    return q4_tickspersecond.GetInt();
+}
+int GetNetTickDivider() {
+    return q4_nettickdivider.GetInt();
+}
+int GetDifficulty() {
+    return q4_difficulty.GetInt();
+}
+int GetFireSteps() {
+    return q4_firesteps.GetInt();
+}
+
+namespace {
+BLVariable q4_mod("q4_mod", "", BLVariable::kReadOnly);
+BLVariable q4_ver_major("q4_ver_major", 3, BLVariable::kReadOnly);
+BLVariable q4_ver_minor("q4_ver_minor", 1, BLVariable::kReadOnly);
+BLVariable q4_ver_type("q4_ver_type", "f", BLVariable::kReadOnly);
+} // namespace
+
+std::string GetActiveModVariable() {
+    return std::string(q4_mod.GetString().View());
+}
+void SetActiveModVariable(const std::string& folder) {
+    q4_mod.SetString(folder.c_str());
+}
+int GetVersionMajor() {
+    return q4_ver_major.GetInt();
+}
+int GetVersionMinor() {
+    return q4_ver_minor.GetInt();
+}
+std::string GetVersionType() {
+    return std::string(q4_ver_type.GetString().View());
+}
