@@ -1,0 +1,140 @@
+#include "app/SaveGame.h"
+
+#include "Game/scene/archive.h"
+#include "app/EngineApp.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/SaveGameHeader.h"
+#include "platform/os/text.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/console/console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+BLWString Wide(const std::u16string& s) {
+    return BLWString(s.c_str());
+}
+
+// The scene's saved form joins with the scene: until then there is no world to write
+// or read, and saving and loading fail.
+bool SerializeWorldTo(EArchive&) {
+    return false;
+}
+bool SerializeWorldFrom(EArchive&) {
+    return false;
+}
+
+// Interface parts of saving and loading that join with the in-game interface.
+void ShowSavingNotice() {}
+void HideSavingNotice() {}
+bool CaptureThumbnail(SaveGameHeader&) {
+    return false;
+}
+void PrepareLoadingPage(int32_t, int32_t, const SaveGameHeader&) {}
+void CloseLoadingPage() {}
+void EnableLoadingPageStart() {}
+
+} // namespace
+
+std::u16string GetSaveFolder() {
+    std::string mod = GetActiveModVariable();
+    return mod.empty() ? std::u16string(u"save:") : u"save:" + os::NarrowToWide(mod);
+}
+
+std::u16string GetSaveSlotName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "savegame%02d.qsg", slot);
+    std::u16string folder = GetSaveFolder();
+    if (folder.back() != u':') folder += u'/';
+    return folder + os::NarrowToWide(name);
+}
+
+bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header) {
+    EArchive archive;
+    std::vector<uint8_t> bytes;
+    if (!archive.OpenRead(Wide(fileName), &bytes)) {
+        ConPrintAndLog("Can't open file '%S'", fileName.c_str());
+        return false;
+    }
+    switch (header.Read(bytes.data(), bytes.size())) {
+        case SaveGameHeader::ReadResult::Ok: return true;
+        case SaveGameHeader::ReadResult::WrongSize:
+            ConPrintAndLog("Invalid save game '%S'", fileName.c_str());
+            return false;
+        case SaveGameHeader::ReadResult::WrongVersion:
+            ConPrintAndLog("Save game '%S': version %d not supported", fileName.c_str(), int(header.version));
+            return false;
+    }
+    return false;
+}
+
+bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
+    Game* game = Game::Current();
+    if (!game) return false;
+    ShowSavingNotice();
+    if (EngineApp* app = EngineApp::Current()) app->RunModalFrame();
+
+    SaveGameHeader header;
+    os::FILETIME now = os::GetLocalTimeAsFileTime();
+    header.createdLow = now.dwLowDateTime;
+    header.createdHigh = now.dwHighDateTime;
+    // Summed step lengths fall a hair short of whole seconds: round to the nearest.
+    header.playSeconds = uint32_t(std::lround(std::max(0.0f, game->GetClock().GetRealStepTime())));
+    header.SetComment(comment);
+    if (!CaptureThumbnail(header)) {
+        // No picture: zero size, zero pixels, three bytes per pixel.
+        header.width = header.height = 0;
+        header.bytesPerPixel = 3;
+    }
+    std::vector<uint8_t> block = header.Write();
+
+    std::string narrowName = os::WideToNarrow(fileName);
+    EArchive archive;
+    bool ok = archive.OpenWrite(Wide(fileName), block.data(), int(block.size()), 1);
+    if (!ok) {
+        ConPrintAndLog("Can't create file '%s'", narrowName.c_str());
+    } else {
+        archive.Write(int32_t(game->GetLoadingPageNumber()));
+        archive.Write(int32_t(game->GetLoadingPageMode()));
+        ok = SerializeWorldTo(archive);
+        if (!ok) ConPrintAndLog("Serialization to '%s' failed", narrowName.c_str());
+    }
+    HideSavingNotice();
+    return ok;
+}
+
+bool LoadSaveGame(const std::u16string& fileName) {
+    EArchive archive;
+    std::vector<uint8_t> bytes;
+    if (!archive.OpenRead(Wide(fileName), &bytes, 0)) {
+        ConPrintAndLog("Can't open file '%S'", fileName.c_str());
+        return false;
+    }
+    SaveGameHeader header;
+    switch (header.Read(bytes.data(), bytes.size())) {
+        case SaveGameHeader::ReadResult::Ok: break;
+        case SaveGameHeader::ReadResult::WrongSize:
+            ConPrintAndLog("Invalid save game '%S'", fileName.c_str());
+            return false;
+        case SaveGameHeader::ReadResult::WrongVersion:
+            ConPrintAndLog("Save game '%S': version %d not supported", fileName.c_str(), int(header.version));
+            return false;
+    }
+    int32_t number = 0, mode = 0;
+    archive.Read(number);
+    archive.Read(mode);
+    PrepareLoadingPage(number, mode, header);
+    if (Game* game = Game::Current()) game->Reset();
+    if (!SerializeWorldFrom(archive)) {
+        ConPrintAndLog("Serialization failed");
+        CloseLoadingPage();
+        return false;
+    }
+    EnableLoadingPageStart();
+    return true;
+}

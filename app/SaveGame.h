@@ -1,0 +1,22 @@
+// Save games: the folder and slot names, the header check, and the writer and loader
+// around the scene's saved form.
+#pragma once
+
+#include <string>
+
+struct SaveGameHeader;
+
+// "save:" for the plain game, "save:<folder>" while a modification is active.
+std::u16string GetSaveFolder();
+// The file of save slot n (0-19) in the save folder: "<folder>/savegame%02d.qsg".
+std::u16string GetSaveSlotName(int slot);
+
+// True when the file opens, its header block has the expected size and version 2; a
+// console message names the file otherwise.
+bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header);
+
+// Writes the running game: the header (time, play time, comment, thumbnail), the two
+// numbers the loading page shows, then the scene. False with a message on failure.
+bool SaveGame(const std::u16string& fileName, const std::u16string& comment);
+// Reads a save game written by SaveGame. False with a message on failure.
+bool LoadSaveGame(const std::u16string& fileName);

@@ -1,0 +1,201 @@
+#include "Game/scene/archive.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/SaveGame.h"
+#include "app/SaveGameHeader.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LastConsoleLine() {
+    BLString* line = GetConsole()->GetLines()[BLConsole::kLines - 1];
+    return line ? std::string(line->View()) : std::string();
+}
+
+float g_now = 0.0f;
+float FakeNow() {
+    return g_now;
+}
+
+class SaveGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("q4_save_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide(folder.string() + "/").c_str()));
+        Game::SetTimeSource(FakeNow);
+        g_now = 50.0f;
+    }
+    void TearDown() override {
+        Game::SetTimeSource(nullptr);
+        SetActiveModVariable("");
+        BLFileSystem::RemoveDevice(u"save");
+        fs::remove_all(folder);
+    }
+    // A save-game file with the given header block and a short body.
+    void WriteFile(const char16_t* name, const std::vector<uint8_t>& block) {
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(name), block.data(), int(block.size())));
+        a.Write(int32_t(4));
+        a.Write(int32_t(1));
+    }
+    SaveGameHeader Sample() {
+        SaveGameHeader h;
+        h.createdLow = 0x11223344;
+        h.createdHigh = 0x01D00000;
+        h.playSeconds = 4242;
+        h.SetComment(u"Mission 4");
+        h.width = 250;
+        h.height = 166;
+        for (std::size_t i = 0; i < h.pixels.size(); ++i) h.pixels[i] = uint8_t(i % 251);
+        return h;
+    }
+    fs::path folder;
+};
+
+TEST_F(SaveGameTest, HeaderReadBackFromAFileMatchesByteForByte) {
+    SaveGameHeader written = Sample();
+    WriteFile(u"save:ok.qsg", written.Write());
+    SaveGameHeader read;
+    ASSERT_TRUE(ReadSaveGameHeader(u"save:ok.qsg", read));
+    EXPECT_EQ(read.Write(), written.Write());
+    EXPECT_EQ(read.GetComment(), u"Mission 4");
+}
+
+TEST_F(SaveGameTest, DamagedFilesAreRefusedWithTheirText) {
+    std::vector<uint8_t> block = Sample().Write();
+    std::vector<uint8_t> shortBlock(block.begin(), block.end() - 1);
+    WriteFile(u"save:short.qsg", shortBlock);
+    std::vector<uint8_t> v3 = block;
+    v3[0] = 3;
+    WriteFile(u"save:v3.qsg", v3);
+    // A header longer than the file.
+    WriteFile(u"save:cut.qsg", block);
+    fs::resize_file(folder / "cut.qsg", 5000);
+
+    struct Case {
+        const char16_t* file;
+        const char* message;
+    } cases[] = {
+        {u"save:short.qsg", "Invalid save game 'save:short.qsg'"},
+        {u"save:v3.qsg", "Save game 'save:v3.qsg': version 3 not supported"},
+        {u"save:cut.qsg", "Can't open file 'save:cut.qsg'"},
+        {u"save:missing.qsg", "Can't open file 'save:missing.qsg'"},
+    };
+    for (const Case& c : cases) {
+        SaveGameHeader h;
+        EXPECT_FALSE(ReadSaveGameHeader(c.file, h)) << c.message;
+        EXPECT_NE(LastConsoleLine().find(c.message), std::string::npos) << LastConsoleLine();
+        EXPECT_FALSE(LoadSaveGame(c.file)) << c.message;
+        EXPECT_NE(LastConsoleLine().find(c.message), std::string::npos) << LastConsoleLine();
+    }
+}
+
+TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
+    Game game;
+    game.SetFreeplay(1, 5);
+    game.FrameStep(2.0f, SimulationSettings{});
+    EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"My fire")) << "no world to write yet";
+    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
+
+    SaveGameHeader h;
+    ASSERT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", h));
+    EXPECT_EQ(h.GetComment(), u"My fire");
+    EXPECT_EQ(h.playSeconds, 2u);
+    EXPECT_EQ(h.version, 2u);
+    EXPECT_NE(h.createdHigh, 0u) << "stamped with the time of saving";
+    EXPECT_EQ(h.width, 0u) << "no thumbnail without a picture";
+    EXPECT_EQ(h.bytesPerPixel, 3u);
+
+    EArchive a;
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(a.OpenRead(BLWString(u"save:savegame00.qsg"), &block));
+    int32_t number = 0, mode = 0;
+    a.Read(number);
+    a.Read(mode);
+    EXPECT_EQ(number, 5) << "freeplay map number";
+    EXPECT_EQ(mode, 1) << "freeplay mode";
+
+    EXPECT_FALSE(LoadSaveGame(u"save:savegame00.qsg"));
+    EXPECT_NE(LastConsoleLine().find("Serialization failed"), std::string::npos);
+}
+
+TEST_F(SaveGameTest, FolderAndSlotNamesFollowTheActiveModification) {
+    EXPECT_EQ(GetSaveFolder(), u"save:");
+    EXPECT_EQ(GetSaveSlotName(0), u"save:savegame00.qsg");
+    EXPECT_EQ(GetSaveSlotName(19), u"save:savegame19.qsg");
+    SetActiveModVariable("firemod");
+    EXPECT_EQ(GetSaveFolder(), u"save:firemod");
+    EXPECT_EQ(GetSaveSlotName(7), u"save:firemod/savegame07.qsg");
+}
+
+TEST_F(SaveGameTest, GameSectionAndClockRoundTrip) {
+    {
+        Game game;
+        game.SetMapName(u"town.q4m");
+        game.SetMissionIndex(3);
+        game.SetSessionType(session::Host); // clears the local-game flag
+        CameraZoomEnabled = false;
+        game.FrameStep(0.5f, SimulationSettings{});
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(u"save:game.bin"), nullptr, 0));
+        EXPECT_TRUE(game.SerializeEarlyTo(a));
+        EXPECT_TRUE(game.SerializeTo(a));
+    }
+    Game game;
+    EXPECT_TRUE(CameraZoomEnabled) << "a new game starts with the camera switches on";
+    g_now = 80.0f;
+    EArchive a;
+    ASSERT_TRUE(a.OpenRead(BLWString(u"save:game.bin"), nullptr));
+    ASSERT_TRUE(game.SerializeEarlyFrom(a));
+    ASSERT_TRUE(game.SerializeFrom(a));
+    EXPECT_EQ(game.GetTick(), 10);
+    EXPECT_EQ(game.GetClock().GetTickCount(), 10);
+    EXPECT_FLOAT_EQ(game.GetGameTime(), 0.5f);
+    EXPECT_FLOAT_EQ(game.GetClock().GetTickLength(), 0.05f);
+    EXPECT_EQ(game.GetClock().GetLastTickTime(), 80.0f) << "the last tick is the time of reading";
+    EXPECT_FLOAT_EQ(game.GetClock().GetRealStepTime(), 0.5f);
+    EXPECT_FALSE(game.IsLocalGame());
+    EXPECT_FALSE(CameraZoomEnabled);
+    EXPECT_FALSE(game.IsFreeplay());
+    EXPECT_EQ(game.GetMapName(), u"town.q4m");
+    EXPECT_EQ(game.GetMissionIndex(), 3);
+    EXPECT_EQ(game.GetLoadingPageNumber(), 3);
+    EXPECT_EQ(game.GetLoadingPageMode(), -1);
+}
+
+TEST_F(SaveGameTest, GameSectionRefusesAnUnknownFreeplayModeAndAShortArchive) {
+    {
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(u"save:bad.bin"), nullptr, 0));
+        for (int i = 0; i < 5; ++i) a.Write(true);
+        a.Write(true); // freeplay
+        a.Write(int32_t(9));
+        a.Write(int32_t(1));
+        EArchive b;
+        ASSERT_TRUE(b.OpenWrite(BLWString(u"save:short.bin"), nullptr, 0));
+        b.Write(true);
+    }
+    Game game;
+    EArchive a;
+    ASSERT_TRUE(a.OpenRead(BLWString(u"save:bad.bin"), nullptr));
+    EXPECT_FALSE(game.SerializeFrom(a));
+    EXPECT_FALSE(game.IsFreeplay());
+    EArchive b;
+    ASSERT_TRUE(b.OpenRead(BLWString(u"save:short.bin"), nullptr));
+    EXPECT_FALSE(game.SerializeFrom(b));
+    EXPECT_FALSE(game.SerializeEarlyFrom(b));
+}
+
+} // namespace
