@@ -1,9 +1,7 @@
-// Entry of the program q4.
-#include <cstdio>
+// Entry of the program q4: "-editor" starts the editor, anything else the game (a map
+// name may follow "-game").
+#include "app/Entry.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::printf("q4: the rescue-services simulation\n");
-    return 0;
+    return RunProgram(argc, argv);
 }

@@ -1,0 +1,44 @@
+#include "app/Entry.h"
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/variable.h"
+
+#include <csignal>
+
+namespace {
+
+// Folders of the user's saved data: <data home>/<maker>/<product>.
+constexpr const char* kMakerFolder = "q4";
+constexpr const char* kProductFolder = "q4";
+
+extern "C" void OnTerminate(int) {
+    // Only a flag is touched here; the frame loop ends after its frame and shuts down.
+    RequestQuit();
+}
+
+} // namespace
+
+int RunProgram(int argc, const char* const* argv, const EngineAppOptions& options) {
+    fs_makerfolder.SetString(kMakerFolder);
+    fs_productfolder.SetString(kProductFolder);
+
+    // Arguments arrive as UTF-8; the program's narrow text is Windows-1252.
+    StartOptions start = ParseStartOptions(SplitCommandLine(os::Utf8ToNarrow(JoinArguments(argc, argv))));
+
+    GameApp app;
+    int result = app.Start(start, options);
+    if (result != EngineApp::kInitOk) {
+        app.DeInit();
+        return -1;
+    }
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+    while (app.RunFrame()) {}
+    app.DeInit();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return 0;
+}

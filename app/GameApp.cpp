@@ -1,0 +1,131 @@
+#include "app/GameApp.h"
+
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/ModManager.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
+
+namespace {
+
+bool QuitCommand(const BLCommand&) {
+    RequestQuit();
+    return true;
+}
+
+BLCommand g_quitCommand("quit", QuitCommand);
+
+} // namespace
+
+GameApp::GameApp() {
+    if (!s_currentGame) s_currentGame = this;
+}
+
+GameApp::~GameApp() {
+    GameApp::DeInit();
+    if (s_currentGame == this) s_currentGame = nullptr;
+}
+
+int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
+    mEditorMode = start.editor;
+    Trace("application name");
+    s_appguid.SetString(kAppGuid);
+    int result = Init(options);
+    if (result != kInitOk) return result;
+    mStarted = true;
+
+    Trace("mod device");
+    ModManager::CreateModDevice();
+    NetInit();
+    ResetInputDevices();
+    GameInit();
+    BindKeys();
+    LoadStringTable();
+    Trace("activate modification");
+    ModManager::GetInstance()->Activate();
+    CreateCommands();
+    SetParticleGameMode(!mEditorMode);
+
+    if (mEditorMode) {
+        EditorStart();
+    } else {
+        StartGame(os::NarrowToWide(start.map));
+        Trace("hide in-game gui");
+        PlayIntroFilms();
+        OpenMainMenu();
+    }
+    return kInitOk;
+}
+
+void GameApp::LoadStringTable() {
+    Trace("string table");
+    GetStringTable()->Load(BLWString(u"mod:Specs/metastrings.xml"));
+}
+
+void GameApp::GameInit() {
+    Trace("game init");
+    ConLog("ZI4 Version %d.%d%s language %S", GetVersionMajor(), GetVersionMinor(), GetVersionType().c_str(),
+           s_language.GetWString().GetText());
+    mManagers.CreateAll();
+    ModManager::CreateInstance();
+    CreateScene();
+    LoadRegistries();
+    mGameInitDone = true;
+}
+
+void GameApp::DestroyGame() {
+    if (!mGameInitDone) return;
+    mGameInitDone = false;
+    Trace("destroy game");
+    DeleteEditor();
+    mGame.reset();
+    DestroyInterface();
+    mManagers.DestroyAll();
+    ModManager::DestroyInstance();
+}
+
+bool GameApp::StartGame(const std::u16string& mapName) {
+    Trace("start game");
+    InitInterface();
+    mGame = std::make_unique<Game>();
+    InitIngameGui();
+    InitMenus();
+    PrecachePrototypes();
+    if (!mapName.empty()) return LoadCommandLineMap(mapName);
+    return true;
+}
+
+void GameApp::EditorStart() {
+    Trace("editor start");
+    InitWidgetToolkit();
+    CreateEditor();
+}
+
+void GameApp::DeInit() {
+    if (!mStarted) {
+        EngineApp::DeInit();
+        return;
+    }
+    mStarted = false;
+    DestroyGame();
+    DestroyWidgetToolkit();
+    NetDestroy();
+    EngineApp::DeInit();
+}
+
+bool GameApp::Tick(float frameTime) {
+    if (!UpdateWidgetToolkit()) return false;
+    if (mEditorMode) {
+        UpdateEditor();
+    } else if (Game* game = Game::Current(); game && !IsFullScreenMenuOpen()) {
+        game->FrameStep(frameTime);
+        PhysicsTimeOwed() += game->TakePhysicsTimeOwed();
+    }
+    OnUploadHook();
+    UpdateScene();
+    return true;
+}

@@ -1,0 +1,86 @@
+// The program's application object: the game on top of the engine application. It
+// starts the game or the editor, drives them every frame and shuts them down in order.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/EngineApp.h"
+#include "app/ManagerRegistry.h"
+
+#include <memory>
+#include <string>
+
+class Game;
+
+class GameApp : public EngineApp {
+public:
+    // The name and identity stored at start.
+    static constexpr const char* kAppName = "q4";
+    static constexpr const char* kAppGuid = "{6A1F3C52-58E4-4B0D-9C7A-0B9E2D4F7A31}";
+
+    GameApp();
+    ~GameApp() override;
+
+    static GameApp* Current() { return s_currentGame; }
+
+    // Start-up in the fixed order; EngineApp::kAlreadyRunning when another copy of the
+    // program holds the lock (the program then ends with -1).
+    int Start(const StartOptions& start, const EngineAppOptions& options);
+    // Shut-down: the game and its managers, then the engine side.
+    void DeInit() override;
+
+    bool IsEditorMode() const { return mEditorMode; }
+    // The on-demand manager singletons; subsystems install theirs before GameInit.
+    ManagerRegistry& GetManagers() { return mManagers; }
+
+    // Version banner, managers, modification list, the scene and the registries.
+    void GameInit();
+    // Deletes the editor or the game, the interface and every manager, each once.
+    void DestroyGame();
+    // Game mode: the interface, the Game object, precached prototypes and the map.
+    bool StartGame(const std::u16string& mapName);
+    // Editor mode: the widget toolkit, the editor and its tools, the default map.
+    void EditorStart();
+
+protected:
+    bool Tick(float frameTime) override;
+
+private:
+    // Stages of subsystems that join later, each at its final place.
+    void NetInit() { Trace("network"); }
+    void ResetInputDevices() { Trace("input reset"); }
+    void BindKeys() { Trace("key bindings"); }
+    void CreateCommands() { Trace("commands"); }
+    void SetParticleGameMode(bool) { Trace("particle mode"); }
+    void CreateScene() { Trace("scene"); }
+    void LoadRegistries() { Trace("registries"); }
+    void PlayIntroFilms() { Trace("intro films"); }
+    void OpenMainMenu() { Trace("main menu"); }
+    void InitInterface() { Trace("interface"); }
+    void InitIngameGui() { Trace("in-game gui"); }
+    void InitMenus() { Trace("menus"); }
+    void PrecachePrototypes() { Trace("precache prototypes"); }
+    // The map named on the command line; loading joins with the scene (Game::LoadMap).
+    bool LoadCommandLineMap(const std::u16string&) {
+        Trace("load map");
+        return false;
+    }
+    void InitWidgetToolkit() { Trace("widget toolkit"); }
+    void CreateEditor() { Trace("editor"); }
+    void DeleteEditor() {}
+    void DestroyInterface() { Trace("destroy interface"); }
+    void DestroyWidgetToolkit() { Trace("destroy widget toolkit"); }
+    void NetDestroy() { Trace("network shut-down"); }
+    bool UpdateWidgetToolkit() { return true; }
+    void UpdateEditor() {}
+    bool IsFullScreenMenuOpen() const { return false; }
+    void UpdateScene() {}
+    void LoadStringTable();
+
+    inline static GameApp* s_currentGame = nullptr;
+
+    bool mEditorMode = false;
+    bool mStarted = false;
+    bool mGameInitDone = false;
+    ManagerRegistry mManagers;
+    std::unique_ptr<Game> mGame;
+};

@@ -1,0 +1,191 @@
+#include "app/Entry.h"
+#include "app/Game.h"
+#include "app/GameApp.h"
+#include "app/ModManager.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/command.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("q4_app_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        options.savedDataFolder = folder.string();
+        options.moduleName = "q4apptest";
+        options.changeDirectory = false;
+        options.frameSleepMs = 0;
+        EngineApp::SetTraceHook([this](const char* stage) { trace.push_back(stage); });
+    }
+    void TearDown() override {
+        EngineApp::SetTraceHook(nullptr);
+        fs::remove_all(folder);
+    }
+    void InstallManagers(GameApp& app) {
+        for (const char* name : {"ERouteFinder", "EPrototypeManager", "ETerrainTypes"}) {
+            std::string n = name;
+            app.GetManagers().Install(
+                n, [this, n] { trace.push_back("create " + n); },
+                [this, n] { trace.push_back("destroy " + n); });
+        }
+    }
+    fs::path folder;
+    EngineAppOptions options;
+    std::vector<std::string> trace;
+};
+
+TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
+    {
+        GameApp app;
+        InstallManagers(app);
+        StartOptions start;
+        ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
+        EXPECT_NE(Game::Current(), nullptr) << "game mode creates the Game object";
+        EXPECT_NE(ModManager::GetInstance(), nullptr);
+        std::vector<std::string> expected = {"application name",
+                                             "base library",
+                                             "engine and window",
+                                             "physics",
+                                             "render pipeline",
+                                             "graphics managers",
+                                             "audio",
+                                             "input",
+                                             "mod device",
+                                             "network",
+                                             "input reset",
+                                             "game init",
+                                             "create EPrototypeManager",
+                                             "create ERouteFinder",
+                                             "create ETerrainTypes",
+                                             "scene",
+                                             "registries",
+                                             "key bindings",
+                                             "string table",
+                                             "activate modification",
+                                             "commands",
+                                             "particle mode",
+                                             "start game",
+                                             "interface",
+                                             "in-game gui",
+                                             "menus",
+                                             "precache prototypes",
+                                             "hide in-game gui",
+                                             "intro films",
+                                             "main menu"};
+        EXPECT_EQ(trace, expected);
+        trace.clear();
+        app.DeInit();
+        EXPECT_EQ(Game::Current(), nullptr);
+        EXPECT_EQ(ModManager::GetInstance(), nullptr);
+    }
+    std::vector<std::string> expected = {"destroy game",
+                                         "destroy interface",
+                                         "destroy ETerrainTypes",
+                                         "destroy ERouteFinder",
+                                         "destroy EPrototypeManager",
+                                         "destroy widget toolkit",
+                                         "network shut-down",
+                                         "clear particles",
+                                         "destroy graphics managers",
+                                         "stop audio",
+                                         "destroy input",
+                                         "destroy physics",
+                                         "destroy engine",
+                                         "base library shut-down"};
+    EXPECT_EQ(trace, expected) << "and nothing runs twice when the app is destroyed after DeInit";
+    EXPECT_TRUE(fs::exists(folder / "q4apptest.cfg")) << "the configuration is written at shut-down";
+    EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language"), std::string::npos);
+}
+
+TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
+    GameApp app;
+    StartOptions start;
+    start.editor = true;
+    ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
+    EXPECT_TRUE(app.IsEditorMode());
+    EXPECT_EQ(Game::Current(), nullptr);
+    std::vector<std::string> tail(trace.end() - 4, trace.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"particle mode", "editor start", "widget toolkit", "editor"}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(app.RunFrame());
+    app.DeInit();
+}
+
+TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    Game* game = Game::Current();
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 200 && game->GetTick() == 0; ++i) {
+        ASSERT_TRUE(app.RunFrame());
+        ::usleep(1000);
+    }
+    EXPECT_GT(game->GetTick(), 0) << "frame time accumulates into simulation steps";
+    EXPECT_GT(app.GetRawRunningTime(), 0.0);
+    EXPECT_EQ(app.PhysicsTimeOwed(), 0.0f) << "the frame hands the owed time on and clears it";
+    RequestQuit();
+    EXPECT_FALSE(app.RunFrame());
+    app.DeInit();
+}
+
+TEST_F(AppTest, ASecondCopyExitsWithMinusOneAndSaysSo) {
+    GameApp first;
+    options.singleInstance = true;
+    ASSERT_EQ(first.Start(StartOptions{}, options), EngineApp::kInitOk);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A separate process, as a second start of the program would be.
+        const char* argv[] = {"q4", "-game"};
+        std::_Exit(RunProgram(2, argv, options) & 0xFF);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255) << "exit code -1";
+    EXPECT_NE(ReadFile(folder / "q4apptest.log").find("already running"), std::string::npos);
+    first.DeInit();
+
+    pid_t again = ::fork();
+    ASSERT_GE(again, 0);
+    if (again == 0) {
+        // With the lock released the next copy starts; it quits at once.
+        GameApp app;
+        int r = app.Start(StartOptions{}, options);
+        app.DeInit();
+        std::_Exit(r == EngineApp::kInitOk ? 0 : 1);
+    }
+    ASSERT_EQ(::waitpid(again, &status, 0), again);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(AppTest, QuitCommandEndsTheLoop) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    EXPECT_TRUE(app.RunFrame());
+    ASSERT_TRUE(GetCommandManager()->Execute("quit"));
+    EXPECT_FALSE(app.RunFrame());
+    app.DeInit();
+}
+
+} // namespace
