@@ -1,0 +1,181 @@
+#include "platform/engine/vapp.h"
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/verror.h"
+#include "platform/engine/vinput.h"
+#include "platform/engine/vprofiling.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vthreads.h"
+#include "platform/engine/vtimer.h"
+#include "platform/os/threads.h"
+
+VisionApp_cl::VisionApp_cl() = default;
+
+VisionApp_cl::~VisionApp_cl() {
+    if (m_bInit) DeInitEngine();
+}
+
+bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
+    if (m_bInit) return false;
+    VVideo::Init(cfg.video);
+    m_iSleepMs = cfg.sleepMs;
+    Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    VInputDeviceManagerPC::Init();
+    VInputDeviceManagerPC::GetKeyboard().Init(2, true);
+    VInputDeviceManagerPC::GetMouse().Init(2, true, true);
+    Vision::GetThreadManager().Init(cfg.workerThreads);
+    Vision::Timer.Reset();
+    m_bInit = true;
+    m_bEnded = false;
+    m_bWantsToQuit = false;
+    Vision::Callbacks.OnEngineInit.TriggerCallbacks();
+    OnEngineInitialized();
+    return true;
+}
+
+void VisionApp_cl::DeInitEngine() {
+    if (!m_bInit) return;
+    OnEngineDeInitializing();
+    Vision::Callbacks.OnEngineDeInit.TriggerCallbacks();
+    Vision::Game.RemoveAllEntities();
+    Vision::Game.ClearDebugQueue();
+    Vision::GetThreadManager().DeInit();
+    VInputDeviceManagerPC::DeInit();
+    VVideo::DeInit();
+    m_bInit = false;
+}
+
+void VisionApp_cl::UpdateTimer() {
+    Vision::Timer.Update();
+    m_fFrameTime = Vision::Timer.GetUnscaledTimeDifference();
+    m_frameTimes[m_iFrameTimeNext] = m_fFrameTime;
+    m_iFrameTimeNext = (m_iFrameTimeNext + 1) % 30;
+    if (m_iFrameTimeCount < 30) ++m_iFrameTimeCount;
+    float sum = 0.0f;
+    for (int i = 0; i < m_iFrameTimeCount; ++i) sum += m_frameTimes[i];
+    m_fSmoothedFrameTime = sum / float(m_iFrameTimeCount);
+    VManagedResource::g_fGlobalTime += m_fFrameTime;
+}
+
+// The message pump, then input, UI, audio (and the tick), each only if the one before
+// succeeded. False when the pump reported a quit.
+bool VisionApp_cl::PumpAndChain(bool includeTick) {
+    if (!VVideo::PumpMessages()) return false;
+    OnAfterPhase(VIS_PHASE_MESSAGES);
+    const VisAppPhase_e chain[] = {VIS_PHASE_INPUT, VIS_PHASE_UI, VIS_PHASE_AUDIO, VIS_PHASE_TICK};
+    for (VisAppPhase_e p : chain) {
+        if (p == VIS_PHASE_TICK && !includeTick) break;
+        if (!OnUpdatePhase(p)) break;
+        OnAfterPhase(p);
+    }
+    return true;
+}
+
+void VisionApp_cl::RenderContexts(bool guiOnly) {
+    VisRenderer_BeginFrame(VVideo::GetXRes(), VVideo::GetYRes());
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    for (int i = 0; i < Vision::Contexts.GetContextCount(); ++i) {
+        VisRenderContext_cl* c = Vision::Contexts.GetContext(i);
+        if (!c->GetRenderingEnabled()) continue;
+        if (guiOnly ? !c->IsGuiContext() : (!m_bRenderScene && !c->IsGuiContext())) continue;
+        VisRenderer_BeginContext(*c);
+        c->Render();
+        if (c == main) {
+            VisRenderHookDataObject_cl data(&Vision::Callbacks.OnRenderHook, 0);
+            Vision::Callbacks.OnRenderHook.TriggerCallbacks(&data);
+            Vision::Game.RenderLines();
+        }
+    }
+    OnRenderOverlay();
+    VisRenderer_DrawDebugQueue2D(Vision::Game, VVideo::GetXRes(), VVideo::GetYRes());
+    if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
+}
+
+bool VisionApp_cl::RunFrame() {
+    if (!m_bInit || m_bEnded) return false;
+    if (m_iSleepMs) os::Sleep(m_iSleepMs);
+    UpdateTimer();
+
+    if (m_bSkipNextFrame) {
+        m_bSkipNextFrame = false;
+        if (!VVideo::PumpMessages()) {
+            m_bEnded = true;
+            return false;
+        }
+        if (m_bPhysicsWorker) OnPhysicsFinishPending();
+        return true;
+    }
+
+    if (!PumpAndChain(true)) {
+        m_bEnded = true;
+        return false;
+    }
+    if (m_bRenderScene) {
+        OnUpdatePhase(VIS_PHASE_PARTICLES);
+        OnAfterPhase(VIS_PHASE_PARTICLES);
+    }
+    OnUpdatePhase(VIS_PHASE_SUN_AND_LIGHTS);
+    OnAfterPhase(VIS_PHASE_SUN_AND_LIGHTS);
+
+    const bool quit = WantsToQuit();
+    OnAfterPhase(VIS_PHASE_QUIT_CHECK);
+    if (quit) {
+        m_bEnded = true;
+        return false;
+    }
+
+    const float dt = Vision::Timer.GetTimeDifference();
+    Vision::Game.RunEntityAnimation(dt);
+    OnUpdatePhase(VIS_PHASE_ANIMATION);
+    OnAfterPhase(VIS_PHASE_ANIMATION);
+
+    if (!m_bPhysicsWorker) {
+        OnPhysicsSimulate();
+        OnPhysicsFetch();
+    }
+    Vision::Callbacks.OnUpdateSceneBegin.TriggerCallbacks();
+    Vision::Game.RunEntityPreThink();
+    Vision::Game.RunEntityThink();
+    OnUpdatePhase(VIS_PHASE_ENGINE_UPDATE);
+    if (m_bPhysicsWorker) OnPhysicsSimulate();
+    OnAfterPhase(VIS_PHASE_ENGINE_UPDATE);
+
+    if (m_bRenderScene) OnEndOfUpdate();
+    Vision::Callbacks.OnUpdateSceneFinished.TriggerCallbacks();
+    OnPreRender();
+    Vision::Callbacks.OnFrameUpdatePreRender.TriggerCallbacks();
+    RenderContexts(false);
+    OnFinishScene();
+    if (m_bPhysicsWorker) OnPhysicsFetch();
+    VVideo::Present();
+    Vision::Game.ClearDebugQueue();
+    VisProfiling_cl::EndFrame();
+    Vision::Callbacks.OnFinishFrame.TriggerCallbacks();
+    ++m_iFrameCount;
+    return true;
+}
+
+void VisionApp_cl::RunModalFrame() {
+    if (!m_bInit) return;
+    UpdateTimer();
+    if (!PumpAndChain(false)) {
+        // The quit stays pending for the main loop.
+        VVideo::RequestQuit();
+        return;
+    }
+    RenderContexts(true);
+    VVideo::Present();
+    Vision::Game.ClearDebugQueue();
+}
+
+int VisRunApplication(VisionApp_cl& app, const VisAppConfig& cfg) {
+    if (!app.InitEngine(cfg)) {
+        Vision::Error.SystemMessage("The engine could not start");
+        return 1;
+    }
+    while (app.RunFrame()) {}
+    app.DeInitEngine();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "platform/engine/vcontext.h"
+
+#include <algorithm>
+#include <cmath>
+
+VIS_IMPLEMENT_TYPE(VisRenderContext_cl, VisTypedEngineObject_cl, &Vision::GetEngineModule());
+
+VisRenderContextManager_cl Vision::Contexts;
+
+VisContextCamera_cl* Vision::GetMainCamera() {
+    return Vision::Contexts.GetMainRenderContext()->GetCamera();
+}
+
+VisRenderContext_cl::VisRenderContext_cl(VisContextCamera_cl* camera, float fovX, float fovY, int width,
+                                         int height, float nearClip, float farClip)
+    : m_pCamera(camera ? camera : &m_ownCamera), m_fFovX(fovX), m_fFovY(fovY), m_iWidth(width),
+      m_iHeight(height), m_fNear(nearClip), m_fFar(farClip) {}
+
+void VisRenderContext_cl::GetFinalFOV(float& fovX, float& fovY) const {
+    const double aspect = m_iHeight > 0 ? double(m_iWidth) / m_iHeight : 1.0;
+    const double k = 3.14159265358979323846 / 180.0;
+    double fx = m_fFovX, fy = m_fFovY;
+    if (fx <= 0 && fy <= 0) fx = 90.0;
+    if (fy <= 0) fy = 2.0 * std::atan(std::tan(fx * k * 0.5) / aspect) / k;
+    if (fx <= 0) fx = 2.0 * std::atan(std::tan(fy * k * 0.5) * aspect) / k;
+    fovX = float(fx), fovY = float(fy);
+}
+
+void VisRenderContext_cl::SetPriority(float p) {
+    m_fPriority = p;
+    Vision::Contexts.SortByPriority();
+}
+
+void VisRenderContext_cl::Render() {
+    if (m_renderHook) m_renderHook(*this);
+}
+
+bool VisRenderContext_cl::Project2D(const VisVector_cl& p, float& x, float& y) const {
+    const VisVector_cl d = m_pCamera->GetRotationMatrix().TransformTransposed(p - m_pCamera->GetPosition());
+    if (d.x < 0.001f) return false;
+    float fx, fy;
+    GetFinalFOV(fx, fy);
+    const double tx = std::tan(VisMath_cl::DegToRad(fx) * 0.5), ty = std::tan(VisMath_cl::DegToRad(fy) * 0.5);
+    x = float(m_iWidth * 0.5 * (1.0 - (d.y / d.x) / tx));
+    y = float(m_iHeight * 0.5 * (1.0 - (d.z / d.x) / ty));
+    return true;
+}
+
+void VisRenderContext_cl::GetTraceDirFromScreenPos(float x, float y, VisVector_cl& dir, float length,
+                                                   VisVector_cl* start) const {
+    (void)length;
+    float fx, fy;
+    GetFinalFOV(fx, fy);
+    const double tx = std::tan(VisMath_cl::DegToRad(fx) * 0.5), ty = std::tan(VisMath_cl::DegToRad(fy) * 0.5);
+    const double w = m_iWidth > 0 ? m_iWidth : 1, h = m_iHeight > 0 ? m_iHeight : 1;
+    const float left = float((1.0 - 2.0 * x / w) * tx);
+    const float up = float((1.0 - 2.0 * y / h) * ty);
+    dir = m_pCamera->GetRotationMatrix() * VisVector_cl(1.0f, left, up);
+    dir.Normalize();
+    if (start) *start = m_pCamera->GetPosition();
+}
+
+VisFrustum_cl VisRenderContext_cl::GetViewFrustum() const {
+    float fx, fy;
+    GetFinalFOV(fx, fy);
+    VisFrustum_cl f;
+    f.Set(m_pCamera->GetPosition(), m_pCamera->GetRotationMatrix(), fx, fy, m_fNear, m_fFar);
+    return f;
+}
+
+VisMatrix4x4_cl VisRenderContext_cl::GetViewMatrix() const {
+    const VisMatrix3x3_cl& r = m_pCamera->GetRotationMatrix();
+    const VisVector_cl c = m_pCamera->GetPosition();
+    const VisVector_cl right = -r.GetColumn(1), up = r.GetColumn(2), back = -r.GetColumn(0);
+    VisMatrix4x4_cl v;
+    const VisVector_cl rows[3] = {right, up, back};
+    for (int i = 0; i < 3; ++i) {
+        v(i, 0) = rows[i].x, v(i, 1) = rows[i].y, v(i, 2) = rows[i].z;
+        v(i, 3) = -rows[i].Dot(c);
+    }
+    return v;
+}
+
+VisMatrix4x4_cl VisRenderContext_cl::GetProjectionMatrix() const {
+    float fx, fy;
+    GetFinalFOV(fx, fy);
+    const float tx = std::tan(VisMath_cl::DegToRad(fx) * 0.5f),
+                ty = std::tan(VisMath_cl::DegToRad(fy) * 0.5f);
+    const float n = m_fNear > 0 ? m_fNear : 1.0f, f = m_fFar > n ? m_fFar : n * 1000.0f;
+    VisMatrix4x4_cl p;
+    p(0, 0) = 1.0f / tx;
+    p(1, 1) = 1.0f / ty;
+    p(2, 2) = -(f + n) / (f - n);
+    p(2, 3) = -2.0f * f * n / (f - n);
+    p(3, 2) = -1.0f;
+    p(3, 3) = 0.0f;
+    return p;
+}
+
+// ---- VisRenderContextManager_cl ----
+
+VisRenderContextManager_cl::VisRenderContextManager_cl() : m_pOwnMain(new VisRenderContext_cl()) {
+    m_pMain = m_pOwnMain;
+    m_contexts.push_back(m_pMain);
+}
+
+VisRenderContextManager_cl::~VisRenderContextManager_cl() {
+    delete m_pOwnMain;
+}
+
+void VisRenderContextManager_cl::SetMainRenderContext(VisRenderContext_cl* c) {
+    if (!c) c = m_pOwnMain;
+    RemoveContext(m_pMain);
+    m_pMain = c;
+    AddContext(c);
+}
+
+void VisRenderContextManager_cl::AddContext(VisRenderContext_cl* c) {
+    if (!c || std::find(m_contexts.begin(), m_contexts.end(), c) != m_contexts.end()) return;
+    m_contexts.push_back(c);
+    SortByPriority();
+}
+
+void VisRenderContextManager_cl::RemoveContext(VisRenderContext_cl* c) {
+    m_contexts.erase(std::remove(m_contexts.begin(), m_contexts.end(), c), m_contexts.end());
+}
+
+void VisRenderContextManager_cl::SortByPriority() {
+    std::stable_sort(m_contexts.begin(), m_contexts.end(),
+                     [](const VisRenderContext_cl* a, const VisRenderContext_cl* b) {
+                         return a->GetPriority() < b->GetPriority();
+                     });
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Cameras and render contexts: what a view sees, projection of world points to the
+// screen and pick rays from screen points. Screen coordinates are pixels of the
+// context's size, (0, 0) at the top left, y downwards. The camera looks along column 0
+// of its rotation, column 1 is left and column 2 up.
+
+#include "platform/engine/vtypes.h"
+
+#include <functional>
+#include <vector>
+
+class VisContextCamera_cl {
+public:
+    void Set(const VisMatrix3x3_cl& rot, const VisVector_cl& pos) { m_mRotation = rot, m_vPosition = pos; }
+    void SetPosition(const VisVector_cl& p) { m_vPosition = p; }
+    void SetRotationMatrix(const VisMatrix3x3_cl& r) { m_mRotation = r; }
+    const VisVector_cl& GetPosition() const { return m_vPosition; }
+    const VisMatrix3x3_cl& GetRotationMatrix() const { return m_mRotation; }
+    VisVector_cl GetDirection() const { return m_mRotation.GetColumn(0); }
+
+private:
+    VisVector_cl m_vPosition{0, 0, 0};
+    VisMatrix3x3_cl m_mRotation;
+};
+
+class VisRenderContext_cl : public VisTypedEngineObject_cl {
+public:
+    VIS_DECLARE_TYPE(VisRenderContext_cl)
+    // A field of view of 0 follows from the other one and the aspect ratio.
+    VisRenderContext_cl(VisContextCamera_cl* camera = nullptr, float fovX = 90.0f, float fovY = 0.0f,
+                        int width = 1024, int height = 768, float nearClip = 5.0f, float farClip = 32000.0f);
+
+    VisContextCamera_cl* GetCamera() const { return m_pCamera; }
+    void SetCamera(VisContextCamera_cl* c) { m_pCamera = c; }
+    void SetFOV(float fovX, float fovY) { m_fFovX = fovX, m_fFovY = fovY; }
+    // The fields of view in degrees as set (0 = derived).
+    void GetFOV(float& fovX, float& fovY) const { fovX = m_fFovX, fovY = m_fFovY; }
+    // The fields of view in use, both resolved.
+    void GetFinalFOV(float& fovX, float& fovY) const;
+    void SetSize(int w, int h) { m_iWidth = w, m_iHeight = h; }
+    void GetSize(int& w, int& h) const { w = m_iWidth, h = m_iHeight; }
+    int GetWidth() const { return m_iWidth; }
+    int GetHeight() const { return m_iHeight; }
+    void SetClipPlanes(float nearClip, float farClip) { m_fNear = nearClip, m_fFar = farClip; }
+    void GetClipPlanes(float& nearClip, float& farClip) const { nearClip = m_fNear, farClip = m_fFar; }
+
+    // Contexts render in ascending priority.
+    void SetPriority(float p);
+    float GetPriority() const { return m_fPriority; }
+    void SetRenderingEnabled(bool on) { m_bEnabled = on; }
+    bool GetRenderingEnabled() const { return m_bEnabled; }
+    // Only the GUI/overlay context renders in a modal frame.
+    void SetIsGuiContext(bool on) { m_bGui = on; }
+    bool IsGuiContext() const { return m_bGui; }
+    void SetClearColor(VColorRef c) { m_clearColor = c; }
+    VColorRef GetClearColor() const { return m_clearColor; }
+    void SetUserData(void* p) { m_pUserData = p; }
+    void* GetUserData() const { return m_pUserData; }
+    // Work to do when the context renders (the renderer's loop); runs in headless mode too.
+    void SetRenderHook(std::function<void(VisRenderContext_cl&)> hook) { m_renderHook = std::move(hook); }
+    void Render();
+
+    // World point to screen pixels; false when the point lies behind the camera (depth
+    // below 0.001). Points off the screen still project (the caller tests the range).
+    bool Project2D(const VisVector_cl& p, float& x, float& y) const;
+    // The unit direction of the pick ray through a screen point and, when start is
+    // given, its start (the camera position). length is the caller's intended ray length.
+    void GetTraceDirFromScreenPos(float x, float y, VisVector_cl& dir, float length,
+                                  VisVector_cl* start = nullptr) const;
+    // The camera's view frustum (near and far planes included).
+    VisFrustum_cl GetViewFrustum() const;
+    // View (world to camera) and projection matrices for the GL path: camera looks along
+    // -z of the GL eye space.
+    VisMatrix4x4_cl GetViewMatrix() const;
+    VisMatrix4x4_cl GetProjectionMatrix() const;
+
+private:
+    VisContextCamera_cl* m_pCamera;
+    VisContextCamera_cl m_ownCamera;
+    float m_fFovX, m_fFovY;
+    int m_iWidth, m_iHeight;
+    float m_fNear, m_fFar;
+    float m_fPriority = 0.0f;
+    bool m_bEnabled = true;
+    bool m_bGui = false;
+    VColorRef m_clearColor{0, 0, 0, 255};
+    void* m_pUserData = nullptr;
+    std::function<void(VisRenderContext_cl&)> m_renderHook;
+};
+
+class VisRenderContextManager_cl {
+public:
+    VisRenderContextManager_cl();
+    ~VisRenderContextManager_cl();
+    // The main 3D context (always present; the app sizes it to the window or the virtual view).
+    VisRenderContext_cl* GetMainRenderContext() const { return m_pMain; }
+    void SetMainRenderContext(VisRenderContext_cl* c);
+    // Contexts the frame renders, by ascending priority (the main one included).
+    void AddContext(VisRenderContext_cl* c);
+    void RemoveContext(VisRenderContext_cl* c);
+    int GetContextCount() const { return int(m_contexts.size()); }
+    VisRenderContext_cl* GetContext(int i) const { return m_contexts[size_t(i)]; }
+    void SortByPriority();
+
+private:
+    VisRenderContext_cl* m_pMain;
+    VisRenderContext_cl* m_pOwnMain;
+    std::vector<VisRenderContext_cl*> m_contexts;
+};
+
+namespace Vision {
+extern VisRenderContextManager_cl Contexts;
+// The main context's camera.
+VisContextCamera_cl* GetMainCamera();
+} // namespace Vision

@@ -1,0 +1,76 @@
+#pragma once
+// Keyboard and mouse as the engine offers them: per-frame control values by engine key
+// code, plus the key-down and button notifications (VInputCallbacks). The window's
+// event pump feeds them; they also keep the OS key-state table up to date.
+
+#include <cstdint>
+
+// Mouse control numbers of GetControlValue.
+enum {
+    CT_MOUSE_WHEEL = 36,         // wheel notches this frame, + away from the user
+    CT_MOUSE_ABS_X = 48,         // pointer x in window pixels
+    CT_MOUSE_ABS_Y = 49,         // pointer y in window pixels
+    CT_MOUSE_LEFT_BUTTON = 50,   // non-zero while down
+    CT_MOUSE_RIGHT_BUTTON = 51,  //
+    CT_MOUSE_MIDDLE_BUTTON = 52, //
+};
+
+// One key in the three numbering schemes the program meets.
+struct VisKeyCodes_t {
+    int engineKey = 0;  // engine key code (0 = none)
+    int scanCode = 0;   // Windows set-1 scan code; 0xE0xx for extended keys
+    int virtualKey = 0; // Windows virtual-key code (0 = none)
+};
+
+// Maps an SDL scancode and keycode to the engine's codes (layout characters decide for
+// letters, digits and punctuation; the key's position for everything else).
+VisKeyCodes_t VisInput_MapSdlKey(int sdlScancode, int sdlKeycode);
+
+class VKeyboardPC {
+public:
+    // Starts (or restarts) the device; the arguments are accepted for the call's form.
+    bool Init(int method = 2, bool exclusive = true);
+    void DeInit();
+    bool IsInitialized() const { return m_bInit; }
+    // Non-zero while the key with that engine code is down.
+    int GetControlValue(unsigned int code) const { return code < 256 ? m_keys[code] : 0; }
+
+    // The event side: a key went down or up (repeats arrive as further downs).
+    void HandleKey(const VisKeyCodes_t& k, bool down, bool repeat);
+    // Every key up (focus lost).
+    void ReleaseAll();
+
+private:
+    bool m_bInit = false;
+    uint8_t m_keys[256] = {};
+};
+
+class VMousePC {
+public:
+    bool Init(int method = 2, bool exclusive = true, bool hideCursor = true);
+    void DeInit();
+    bool IsInitialized() const { return m_bInit; }
+    int GetControlValue(unsigned int code) const;
+
+    void HandleMotion(int x, int y) { m_iX = x, m_iY = y; }
+    void HandleButton(int button, bool down);
+    void HandleWheel(int notches) { m_iWheel += notches; }
+    // Called once a frame before the events: the wheel reports what arrived since.
+    void BeginFrame();
+    void ReleaseAll();
+
+private:
+    bool m_bInit = false;
+    int m_iX = 0, m_iY = 0;
+    int m_iWheel = 0;
+    bool m_buttons[3] = {};
+};
+
+class VInputDeviceManagerPC {
+public:
+    static VKeyboardPC& GetKeyboard();
+    static VMousePC& GetMouse();
+    static bool IsInitialized();
+    static void Init();
+    static void DeInit();
+};

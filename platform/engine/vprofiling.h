@@ -1,0 +1,45 @@
+#pragma once
+// Profiling elements: named timers in a tree that the program starts and stops around
+// its work, shown as an overlay when asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VisProfilingElement_t {
+    int id = 0;
+    std::string name;
+    int flags = 0;
+    int parent = -1; // id of the parent element, -1 for a root
+    int group = 0;
+    int64_t startNs = 0;
+    double frameSeconds = 0.0; // accumulated in the current frame
+    double lastFrameSeconds = 0.0;
+    int callsThisFrame = 0;
+    int lastFrameCalls = 0;
+};
+
+class VisProfiling_cl {
+public:
+    // Adds an element; a second call with the same id is ignored (returns false).
+    static bool AddElement(int id, const char* name, int flags, int parentId = -1);
+    static bool AddElement(int id, const char* name, int flags, const VisProfilingElement_t* parent) {
+        return AddElement(id, name, flags, parent ? parent->id : -1);
+    }
+    static const VisProfilingElement_t* GetElement(int id);
+    static int GetElementCount();
+    // The group new elements join (the program groups its own elements).
+    static void SetCurrentGroup(int group);
+    static int GetCurrentGroup();
+    static void StartElement(int id);
+    static void StopElement(int id);
+    // Moves this frame's sums to the last-frame values (the frame loop calls it).
+    static void EndFrame();
+    // The overlay text: one line per element, indented by depth.
+    static std::string GetReportText();
+    // Draws the overlay (text once fonts exist; nothing headless).
+    static void RenderProfilingInfo();
+    static void SetShowProfiling(bool on);
+    static bool GetShowProfiling();
+    static void RemoveAllElements();
+};

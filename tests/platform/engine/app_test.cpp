@@ -1,0 +1,293 @@
+#include "platform/engine/vapp.h"
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/verror.h"
+#include "platform/engine/vprofiling.h"
+#include "platform/engine/vthreads.h"
+#include "platform/engine/vtimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* PhaseName(VisAppPhase_e p) {
+    static const char* names[] = {"messages",  "input", "ui",   "audio",     "tick",
+                                  "particles", "sun",   "quit", "animation", "engine"};
+    return names[p];
+}
+
+std::vector<std::string>* g_log = nullptr;
+
+class AnimatedEntity : public VisBaseEntity_cl {
+public:
+    VIS_DECLARE_TYPE(AnimatedEntity)
+    void HandleAnimations(float) override { g_log->push_back("entity animation"); }
+    void PreThinkFunction() override { g_log->push_back("entity prethink"); }
+    void ThinkFunction() override { g_log->push_back("entity think"); }
+};
+VIS_IMPLEMENT_CREATABLE(AnimatedEntity, VisBaseEntity_cl, &Vision::GetEngineModule(), nullptr);
+
+class RecordingApp : public VisionApp_cl {
+public:
+    std::vector<std::string> log;
+    VisAppPhase_e failAt = VIS_PHASE_COUNT;
+    bool quitAtCheck = false;
+
+    bool OnUpdatePhase(VisAppPhase_e p) override {
+        log.push_back(std::string("update ") + PhaseName(p));
+        return p != failAt;
+    }
+    void OnAfterPhase(VisAppPhase_e p) override {
+        log.push_back(std::string("upload after ") + PhaseName(p));
+    }
+    void OnEndOfUpdate() override { log.push_back("end of update"); }
+    void OnPreRender() override { log.push_back("pre-render"); }
+    void OnRenderOverlay() override { log.push_back("overlay"); }
+    void OnFinishScene() override { log.push_back("finish scene"); }
+    void OnPhysicsSimulate() override { log.push_back("physics simulate"); }
+    void OnPhysicsFetch() override { log.push_back("physics fetch"); }
+    void OnPhysicsFinishPending() override { log.push_back("physics finish pending"); }
+    bool WantsToQuit() override { return quitAtCheck; }
+};
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_log = &app.log;
+        Vision::Error.SetReportHook([](int, const char* text) { s_reports.push_back(text); });
+        s_reports.clear();
+        VisAppConfig cfg;
+        cfg.video.headless = true;
+        cfg.workerThreads = 0;
+        cfg.sleepMs = 0;
+        ASSERT_TRUE(app.InitEngine(cfg));
+        Vision::GetTypeManager().RegisterType(&AnimatedEntity::classAnimatedEntity);
+        Vision::Timer.SetFixedTimeStep(0.02f);
+        // The main context renders through a hook so that the test sees it.
+        Vision::Contexts.GetMainRenderContext()->SetRenderHook(
+            [](VisRenderContext_cl&) { g_log->push_back("render main context"); });
+        app.log.clear();
+    }
+    void TearDown() override {
+        Vision::Contexts.GetMainRenderContext()->SetRenderHook(nullptr);
+        Vision::Timer.SetFixedTimeStep(0.0f);
+        Vision::Timer.SetTimeScale(1.0f);
+        app.DeInitEngine();
+        Vision::Error.SetReportHook(nullptr);
+        g_log = nullptr;
+    }
+    static std::vector<std::string> s_reports;
+    RecordingApp app;
+};
+std::vector<std::string> AppTest::s_reports;
+
+TEST_F(AppTest, HeadlessStartIsLogged) {
+    EXPECT_TRUE(VVideo::IsHeadless());
+    EXPECT_EQ(VVideo::GetWindowHandle(), nullptr);
+    EXPECT_EQ(VVideo::GetAdapterModeCount(), 0);
+    EXPECT_FALSE(VVideo::SetGamma(1.2f, 1.2f, 1.2f)) << "no display: the failure path";
+    EXPECT_FALSE(VVideo::HasFocus());
+    EXPECT_EQ(VVideo::GetXRes(), 1024);
+    EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetWidth(), 1024);
+    // The start-up report was made before SetUp's hook: start again to see it.
+    app.DeInitEngine();
+    s_reports.clear();
+    VisAppConfig cfg;
+    cfg.video.headless = true;
+    cfg.video.virtualWidth = 640;
+    cfg.video.virtualHeight = 480;
+    cfg.workerThreads = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    ASSERT_FALSE(s_reports.empty());
+    EXPECT_NE(s_reports[0].find("headless"), std::string::npos) << s_reports[0];
+    EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetHeight(), 480);
+}
+
+TEST_F(AppTest, FrameRunsThePhasesInOrder) {
+    Vision::Game.CreateEntity("AnimatedEntity", VisVector_cl(0, 0, 0));
+    ASSERT_TRUE(app.RunFrame());
+    const std::vector<std::string> expect = {
+        "upload after messages",
+        "update input",
+        "upload after input",
+        "update ui",
+        "upload after ui",
+        "update audio",
+        "upload after audio",
+        "update tick",
+        "upload after tick",
+        "update particles",
+        "upload after particles",
+        "update sun",
+        "upload after sun",
+        "upload after quit",
+        "entity animation",
+        "update animation",
+        "upload after animation",
+        "physics simulate",
+        "physics fetch",
+        "entity prethink",
+        "entity think",
+        "update engine",
+        "upload after engine",
+        "end of update",
+        "pre-render",
+        "render main context",
+        "overlay",
+        "finish scene",
+    };
+    EXPECT_EQ(app.log, expect);
+    EXPECT_EQ(app.GetFrameCount(), 1);
+}
+
+TEST_F(AppTest, WorkerPhysicsAndSceneOffChangeTheFrame) {
+    app.SetPhysicsWorkerMode(true);
+    app.SetRenderScene(false);
+    ASSERT_TRUE(app.RunFrame());
+    const std::vector<std::string> expect = {
+        "upload after messages",
+        "update input",
+        "upload after input",
+        "update ui",
+        "upload after ui",
+        "update audio",
+        "upload after audio",
+        "update tick",
+        "upload after tick",
+        "update sun",
+        "upload after sun",
+        "upload after quit",
+        "update animation",
+        "upload after animation",
+        "update engine",
+        "physics simulate",
+        "upload after engine",
+        "pre-render",
+        "overlay",
+        "finish scene",
+        "physics fetch",
+    };
+    EXPECT_EQ(app.log, expect);
+}
+
+TEST_F(AppTest, AFailingPhaseStopsTheChainButNotTheFrame) {
+    app.failAt = VIS_PHASE_UI;
+    ASSERT_TRUE(app.RunFrame());
+    const std::vector<std::string> head(app.log.begin(), app.log.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"upload after messages", "update input", "upload after input",
+                                              "update ui", "update particles"}));
+    EXPECT_NE(std::find(app.log.begin(), app.log.end(), "render main context"), app.log.end());
+}
+
+TEST_F(AppTest, QuitCheckEndsTheLoop) {
+    app.quitAtCheck = true;
+    EXPECT_FALSE(app.RunFrame());
+    EXPECT_EQ(app.log.back(), "upload after quit");
+    EXPECT_FALSE(app.RunFrame()) << "stays ended";
+    app.quitAtCheck = false;
+    VVideo::RequestQuit();
+}
+
+TEST_F(AppTest, PumpQuitEndsTheLoop) {
+    VVideo::RequestQuit();
+    EXPECT_FALSE(app.RunFrame());
+    EXPECT_TRUE(app.log.empty());
+}
+
+TEST_F(AppTest, SkippedFrameOnlyFinishesPhysics) {
+    app.SetPhysicsWorkerMode(true);
+    app.SkipNextFrame();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.log, std::vector<std::string>{"physics finish pending"});
+    app.log.clear();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GT(app.log.size(), 10u) << "the frame after is a full one";
+}
+
+TEST_F(AppTest, ModalFrameRendersOnlyGuiContexts) {
+    VisRenderContext_cl gui;
+    gui.SetIsGuiContext(true);
+    gui.SetPriority(100.0f);
+    gui.SetRenderHook([](VisRenderContext_cl&) { g_log->push_back("render gui"); });
+    Vision::Contexts.AddContext(&gui);
+    app.RunModalFrame();
+    Vision::Contexts.RemoveContext(&gui);
+    const std::vector<std::string> expect = {
+        "upload after messages", "update input",       "upload after input", "update ui", "upload after ui",
+        "update audio",          "upload after audio", "render gui",         "overlay",
+    };
+    EXPECT_EQ(app.log, expect);
+}
+
+TEST_F(AppTest, FrameTimesAreMeasuredSmoothedAndScaled) {
+    const float steps[] = {0.01f, 0.03f, 0.05f};
+    for (float s : steps) {
+        Vision::Timer.SetFixedTimeStep(s);
+        ASSERT_TRUE(app.RunFrame());
+    }
+    EXPECT_FLOAT_EQ(app.GetFrameTime(), 0.05f);
+    EXPECT_NEAR(app.GetSmoothedFrameTime(), 0.03f, 1e-6f);
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.RunFrame());
+    EXPECT_NEAR(app.GetSmoothedFrameTime(), 0.05f, 1e-6f) << "only the last 30 count";
+    Vision::Timer.SetTimeScale(0.0f);
+    EXPECT_EQ(Vision::Timer.GetTimeDifference(), 0.0f);
+    EXPECT_FLOAT_EQ(Vision::Timer.GetUnscaledTimeDifference(), 0.05f);
+}
+
+TEST_F(AppTest, DebugLinesLastOneFrame) {
+    Vision::Game.DrawSingleLine(VisVector_cl(0, 0, 0), VisVector_cl(1, 0, 0), V_RGBA::RED, 1.0f);
+    Vision::Game.DrawBoundingBox(VisBoundingBox_cl({0, 0, 0}, {1, 1, 1}), V_RGBA::GREEN, 1.0f);
+    EXPECT_EQ(Vision::Game.GetQueuedLines().size(), 13u) << "one line and the box's twelve edges";
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty());
+}
+
+class CountingTask : public VThreadedTask {
+public:
+    void Run() override { ++runs; }
+    std::atomic<int> runs{0};
+};
+
+TEST(ThreadManager, RunsTasksOnWorkersAndInline) {
+    EXPECT_GE(VThreadManager::GetNumberOfProcessors(), 1);
+    for (int workers : {0, 2}) {
+        VThreadManager tm;
+        tm.Init(workers);
+        EXPECT_EQ(tm.GetThreadCount(), workers);
+        CountingTask tasks[8];
+        for (CountingTask& t : tasks) EXPECT_TRUE(tm.ScheduleTask(&t, 2));
+        for (CountingTask& t : tasks) tm.WaitForTask(&t);
+        for (CountingTask& t : tasks) {
+            EXPECT_EQ(t.runs.load(), 1);
+            EXPECT_EQ(t.GetState(), TASKSTATE_UNASSIGNED);
+        }
+        CountingTask never;
+        tm.WaitForTask(&never); // never scheduled: returns at once
+        EXPECT_EQ(never.runs.load(), 0);
+    }
+}
+
+TEST(Profiling, ElementsFormATreeAndSumPerFrame) {
+    VisProfiling_cl::RemoveAllElements();
+    VisProfiling_cl::SetCurrentGroup(3);
+    EXPECT_TRUE(VisProfiling_cl::AddElement(100, "ERouteFinder::Update", 1, -1));
+    EXPECT_TRUE(VisProfiling_cl::AddElement(101, "ERouterLocalSearch::Compute", 1, 100));
+    EXPECT_FALSE(VisProfiling_cl::AddElement(100, "again", 1, -1));
+    EXPECT_EQ(VisProfiling_cl::GetElement(101)->group, 3);
+    VisProfiling_cl::StartElement(101);
+    VisProfiling_cl::StopElement(101);
+    VisProfiling_cl::StopElement(101); // unmatched stop: ignored
+    VisProfiling_cl::EndFrame();
+    EXPECT_EQ(VisProfiling_cl::GetElement(101)->lastFrameCalls, 1);
+    const std::string text = VisProfiling_cl::GetReportText();
+    EXPECT_EQ(text.find("ERouteFinder::Update"), 0u);
+    EXPECT_NE(text.find("\n  ERouterLocalSearch::Compute"), std::string::npos) << text;
+    VisProfiling_cl::RemoveAllElements();
+}
+
+} // namespace

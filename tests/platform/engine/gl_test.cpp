@@ -1,0 +1,92 @@
+// Real GL: opens a GL 3.3 context through SDL's offscreen driver (Mesa's software
+// renderer via EGL, no display needed), renders a frame and reads the pixels back.
+
+#include "platform/engine/vapp.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReadBackApp : public VisionApp_cl {
+public:
+    std::vector<uint8_t> pixels;
+    bool readOk = false;
+    void OnFinishScene() override { readOk = VVideo::ReadPixels(0, 0, 64, 64, pixels); }
+    uint32_t At(int x, int y) const {
+        const size_t i = (size_t(y) * 64 + size_t(x)) * 4;
+        return uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2];
+    }
+};
+
+// Switches the video driver for this test only; the rest of the suite stays headless.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv headless("Q4_HEADLESS", nullptr);
+    ReadBackApp app;
+    VisAppConfig cfg;
+    cfg.video.width = 64;
+    cfg.video.height = 64;
+    cfg.video.vsync = false;
+    cfg.workerThreads = 0;
+    cfg.sleepMs = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    if (VVideo::IsHeadless()) {
+        app.DeInitEngine();
+        GTEST_SKIP() << "no GL context could be made: " << VVideo::GetHeadlessReason();
+    }
+    ASSERT_EQ(VVideo::GetXRes(), 64);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetClearColor(VColorRef(0, 0, 255));
+    main->SetFOV(90, 0);
+    main->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0)); // looking along +x
+
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(app.readOk);
+    for (int y : {0, 20, 63})
+        for (int x : {0, 31, 63}) EXPECT_EQ(app.At(x, y), 0x0000FFu) << x << "," << y;
+
+    // A red line across the view at depth 100, on the centre of pixel row 32.
+    Vision::Game.DrawSingleLine(VisVector_cl(100, 60, -1.5625f), VisVector_cl(100, -60, -1.5625f),
+                                V_RGBA::RED, 1.0f);
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(app.readOk);
+    int redInColumn = -1;
+    for (int y = 0; y < 64; ++y)
+        if (app.At(32, y) == 0xFF0000u) redInColumn = y;
+    EXPECT_EQ(redInColumn, 32);
+    EXPECT_EQ(app.At(20, 32), 0xFF0000u);
+    EXPECT_EQ(app.At(5, 32), 0x0000FFu) << "the line ends at pixel 12.8";
+    EXPECT_EQ(app.At(32, 10), 0x0000FFu);
+    app.DeInitEngine();
+}
+
+} // namespace
