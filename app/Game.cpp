@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "Game/scene/archive.h"
+#include "Game/scene/serialstringtable.h"
 #include "app/GameVariables.h"
 #include "net/mpevent.h"
 #include "platform/os/time.h"
@@ -53,6 +54,9 @@ float Game::GetAppTime() {
 Game::Game() {
     s_current = this;
     ResetCameraSwitches();
+    // Texts of a new game start with an empty table.
+    CreateSerialStringTable();
+    ESerialStringTable::Get()->Reset();
     mClock.Reset(GetAppTime());
 }
 

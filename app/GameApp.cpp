@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "Game/scene/scene.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
@@ -83,6 +84,7 @@ void GameApp::DestroyGame() {
     Trace("destroy game");
     DeleteEditor();
     mGame.reset();
+    DestroyScene();
     DestroyInterface();
     mManagers.DestroyAll();
     ModManager::DestroyInstance();
@@ -128,4 +130,16 @@ bool GameApp::Tick(float frameTime) {
     OnUploadHook();
     UpdateScene();
     return true;
+}
+
+void GameApp::CreateScene() {
+    // The one scene of the whole run: emptied between maps, never rebuilt.
+    Trace("scene");
+    if (!GetScene()) SetScene(new EScene());
+}
+
+void GameApp::DestroyScene() {
+    EScene* scene = GetScene();
+    SetScene(nullptr);
+    delete scene;
 }

@@ -51,7 +51,8 @@ private:
     void BindKeys() { Trace("key bindings"); }
     void CreateCommands() { Trace("commands"); }
     void SetParticleGameMode(bool) { Trace("particle mode"); }
-    void CreateScene() { Trace("scene"); }
+    void CreateScene();
+    void DestroyScene();
     void LoadRegistries() { Trace("registries"); }
     void PlayIntroFilms() { Trace("intro films"); }
     void OpenMainMenu() { Trace("main menu"); }

@@ -1,3 +1,4 @@
+#include "Game/scene/scene.h"
 #include "app/Entry.h"
 #include "app/Game.h"
 #include "app/GameApp.h"
@@ -63,6 +64,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
         ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
         EXPECT_NE(Game::Current(), nullptr) << "game mode creates the Game object";
         EXPECT_NE(ModManager::GetInstance(), nullptr);
+        EXPECT_NE(GetScene(), nullptr) << "the one scene of the run";
         std::vector<std::string> expected = {"application name",
                                              "base library",
                                              "engine and window",
@@ -98,6 +100,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
         app.DeInit();
         EXPECT_EQ(Game::Current(), nullptr);
         EXPECT_EQ(ModManager::GetInstance(), nullptr);
+        EXPECT_EQ(GetScene(), nullptr);
     }
     std::vector<std::string> expected = {"destroy game",
                                          "destroy interface",
