@@ -1,5 +1,6 @@
 #include "re_dodeziz/console/console.h"
 
+#include "re_dodeziz/error.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/log.h"
 #include "re_dodeziz/variable.h"
@@ -158,9 +159,24 @@ void BLConsole::DebugPrintAndLog(const char* format, ...) {
     va_end(args);
 }
 
+namespace {
+void WarningToConsole(const char* line) {
+    GetConsole()->PrintAndLog("%s", line ? line : "");
+}
+void ErrorToLog(const char* line) {
+    GetLog()->WriteLine(line);
+}
+} // namespace
+
 BLConsole* GetConsole() {
     if (!gConsole) {
-        if (!gBaseConsole) gBaseConsole = new BLConsole;
+        if (!gBaseConsole) {
+            gBaseConsole = new BLConsole;
+            // From now on the base library's warnings show on the console and its
+            // exceptions reach the log.
+            SetWarningHook(&WarningToConsole);
+            SetErrorLogHook(&ErrorToLog);
+        }
         gConsole = gBaseConsole;
     }
     return gConsole;
