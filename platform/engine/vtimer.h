@@ -42,8 +42,5 @@ namespace Vision {
 extern VisTimer_cl Timer;
 } // namespace Vision
 
-class VManagedResource {
-public:
-    // Seconds of the resource clock, advanced by the frame loop.
-    static float g_fGlobalTime;
-};
+// VManagedResource (with the global resource clock) lives with the resources.
+#include "platform/engine/vresource.h"
