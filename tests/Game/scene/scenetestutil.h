@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the scene tests: a temporary folder and the console's newest line.
 
+#include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/string.h"
 
@@ -21,6 +22,8 @@ public:
         mPath = std::filesystem::temp_directory_path() /
                 ("q4scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(mPath);
+        // The file system caches folder listings; this folder was made behind its back.
+        os::InvalidatePathCache();
     }
     ~TempDir() {
         std::error_code ec;
@@ -40,6 +43,8 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    os::InvalidatePathCache();
 }
 
 // The console's newest line with its channel character, "" when none.
