@@ -1,5 +1,7 @@
 #include "re_dodeziz/baselib.h"
 
+#include "platform/os/folders.h"
+#include "platform/os/process.h"
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
@@ -8,11 +10,6 @@
 #include "re_dodeziz/log.h"
 #include "re_dodeziz/oslocal.h"
 #include "re_dodeziz/variable.h"
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,25 +32,13 @@ BLVariable fs_productfolder("fs_productfolder", "", BLVariable::kReadOnly);
 namespace {
 
 bool gRunning = false;
-int gLockFd = -1;
+os::InstanceLock* gLock = nullptr;
 BLString gModuleName;
 BLWString gSavedData;
 BLWString gConfigFile;
 
 void LogHook(const char* line) {
     GetLog()->WriteLine(line);
-}
-
-std::string ModuleName() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "q4";
-    buf[n] = 0;
-    std::string p = buf;
-    size_t slash = p.rfind('/');
-    if (slash != std::string::npos) p = p.substr(slash + 1);
-    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".exe") == 0) p.resize(p.size() - 4);
-    return p;
 }
 
 // Makes every folder of an absolute or relative path.
@@ -68,32 +53,10 @@ bool MakeFolders(const std::string& path) {
 }
 
 std::string SavedDataFolder(const BLBaseInitOptions& o) {
-    if (o.savedDataFolder && *o.savedDataFolder) return o.savedDataFolder;
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.local/share";
-    else
-        return "";
-    std::string maker = os::NarrowToUtf8(fs_makerfolder.GetString().View());
-    std::string product = os::NarrowToUtf8(fs_productfolder.GetString().View());
-    if (!maker.empty()) base += "/" + maker;
-    if (!product.empty()) base += "/" + product;
-    return base;
-}
-
-bool TakeLock(const std::string& name) {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + ".lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true; // no lock to be had: run anyway
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    gLockFd = fd;
-    return true;
+    if (o.savedDataFolder && *o.savedDataFolder)
+        return MakeFolders(o.savedDataFolder) ? o.savedDataFolder : "";
+    return os::GetUserDataFolder(os::NarrowToUtf8(fs_makerfolder.GetString().View()),
+                                 os::NarrowToUtf8(fs_productfolder.GetString().View()));
 }
 
 } // namespace
@@ -101,12 +64,14 @@ bool TakeLock(const std::string& name) {
 int BLBaseInit(const BLBaseInitOptions& options) {
     GetConsole();
     SetErrorLogHook(&LogHook);
-    gModuleName = options.moduleName && *options.moduleName ? options.moduleName : ModuleName().c_str();
+    gModuleName = options.moduleName && *options.moduleName
+                      ? BLString(options.moduleName)
+                      : BLString(std::string_view(os::Utf8ToNarrow(os::GetExecutableName())));
     std::string module = os::NarrowToUtf8(gModuleName.View());
 
     std::string saved = SavedDataFolder(options);
     std::string logPath;
-    if (!saved.empty() && MakeFolders(saved)) {
+    if (!saved.empty()) {
         if (saved.back() != '/') saved += '/';
         logPath = saved + module + ".log";
     } else {
@@ -118,17 +83,22 @@ int BLBaseInit(const BLBaseInitOptions& options) {
     fs_logfile.SetString(os::Utf8ToNarrow(logPath).c_str());
     GetLog()->Reset();
 
-    if (options.singleInstance && !TakeLock(module)) {
+    if (options.singleInstance && !gLock) {
+        auto* lock = new os::InstanceLock;
+        // Without a lock file no other copy is known: run.
+        if (lock->Acquire(module, saved) == os::InstanceLock::Result::Busy) {
+            delete lock;
+            ConPrintAndLog("?%s is already running", gModuleName.GetText());
+            return BL_INIT_ALREADY_RUNNING;
+        }
+        gLock = lock;
+    } else if (options.singleInstance) {
         ConPrintAndLog("?%s is already running", gModuleName.GetText());
         return BL_INIT_ALREADY_RUNNING;
     }
 
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        s_username.SetString(os::Utf8ToNarrow(pw->pw_name).c_str());
-    else if (const char* u = std::getenv("USER"))
-        s_username.SetString(os::Utf8ToNarrow(u).c_str());
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) == 0) s_computername.SetString(os::Utf8ToNarrow(host).c_str());
+    s_username.SetString(os::Utf8ToNarrow(os::GetUserName()).c_str());
+    s_computername.SetString(os::Utf8ToNarrow(os::GetComputerName()).c_str());
 
     if (options.changeDirectory && !fs_execdir.GetWString().IsEmpty() &&
         !bl_os::ChangeDirectory(os::WideToUtf8(fs_execdir.GetWString().View())))
@@ -154,10 +124,8 @@ int BLBaseInit(const BLBaseInitOptions& options) {
 
 void BLBaseShutdown() {
     if (!gConfigFile.IsEmpty()) GetVariableManager()->SaveConfig(gConfigFile);
-    if (gLockFd >= 0) {
-        ::close(gLockFd);
-        gLockFd = -1;
-    }
+    delete gLock;
+    gLock = nullptr;
     gRunning = false;
 }
 

@@ -222,7 +222,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     };
 
     if (mode == BLFM_READ) {
-        f->mFp = std::fopen(path.c_str(), "rb");
+        f->mFp = bl_os::OpenFile(path, "rb");
         if (!f->mFp) return nullptr;
         bl_compressed::Header h;
         bool compressed = false;
@@ -236,7 +236,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
 
     bool exists = mode == BLFM_APPEND && bl_os::IsFile(path);
     if (!exists) {
-        f->mFp = std::fopen(path.c_str(), "w+b");
+        f->mFp = bl_os::OpenFile(path, "w+b");
         if (!f->mFp) return nullptr;
         f->mCompressed = (headerFlags & BLFH_COMPRESSED) != 0;
         f->mDirty = f->mCompressed; // even an empty compressed file gets its header
@@ -245,7 +245,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
 
     // Appending keeps the form of what is there; the compressed flag turns a plain
     // file into a compressed one.
-    f->mFp = std::fopen(path.c_str(), "r+b");
+    f->mFp = bl_os::OpenFile(path, "r+b");
     if (!f->mFp) return nullptr;
     bl_compressed::Header h;
     bool compressed = false;

@@ -1,23 +1,33 @@
 #include "re_dodeziz/oslocal.h"
 
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/text.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace bl_os {
-namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+std::string NormaliseSeparators(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    return out;
 }
+
+namespace {
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (os::FoldCase(a[i]) != os::FoldCase(b[i])) return false;
     return true;
 }
 
@@ -26,12 +36,9 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case; the exact
-// name is preferred when several differ only in case.
+// The entry of `folder` named `name` regardless of case, read from the disk now.
 bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
-    std::string probe = folder.empty() ? name : folder + "/" + name;
-    if (folder.empty() && !name.empty() && name[0] == '/') probe = name;
-    if (Exists(probe)) {
+    if (Exists(folder.empty() ? name : folder + "/" + name)) {
         found = name;
         return true;
     }
@@ -49,126 +56,94 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string& 
     return ok;
 }
 
-bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni) {
-    while (pi < p.size()) {
-        char c = p[pi];
-        if (c == '*') {
-            while (pi < p.size() && p[pi] == '*') ++pi;
-            if (pi == p.size()) return true;
-            for (size_t k = ni; k <= n.size(); ++k)
-                if (MatchFrom(p, pi, n, k)) return true;
-            return false;
-        }
-        if (ni >= n.size()) return false;
-        if (c != '?' && Lower(c) != Lower(n[ni])) return false;
-        ++pi;
-        ++ni;
-    }
-    return ni == n.size();
-}
-
-} // namespace
-
-std::string NormaliseSeparators(const std::string& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\') c = '/';
-        if (c == '/' && !out.empty() && out.back() == '/') continue;
-        out += c;
-    }
-    return out;
-}
-
-bool Resolve(const std::string& path, std::string& out) {
+// Part by part against the disk, without a cache.
+bool ResolveUncached(const std::string& path, std::string& out) {
     std::string p = NormaliseSeparators(path);
-    std::string folder;
-    size_t pos = 0;
-    if (!p.empty() && p[0] == '/') {
-        folder = "/";
-        pos = 1;
-    }
-    std::vector<std::string> parts;
+    std::string cur = !p.empty() && p[0] == '/' ? "/" : "";
+    size_t pos = cur.size();
     while (pos <= p.size()) {
         size_t next = p.find('/', pos);
         if (next == std::string::npos) next = p.size();
-        parts.push_back(p.substr(pos, next - pos));
+        std::string part = p.substr(pos, next - pos);
+        bool last = next == p.size();
         pos = next + 1;
-    }
-    std::string cur = folder;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        bool last = i + 1 == parts.size();
-        if (part.empty()) {
-            if (last && !cur.empty() && cur.back() != '/') cur += '/';
-            continue;
-        }
-        std::string base = cur;
-        if (!base.empty() && base.back() == '/' && base.size() > 1) base.pop_back();
+        if (part.empty()) continue;
+        std::string base = cur.size() > 1 && cur.back() == '/' ? cur.substr(0, cur.size() - 1) : cur;
         std::string found;
         if (part == "." || part == "..") {
             found = part;
-        } else if (!FindEntry(base == "/" ? "/" : base, part, found)) {
+        } else if (!FindEntry(base, part, found)) {
             if (!last) return false;
             found = part;
         }
-        if (cur.empty() || cur.back() == '/')
-            cur += found;
-        else
-            cur += "/" + found;
+        cur += (cur.empty() || cur.back() == '/') ? found : "/" + found;
     }
     out = cur;
     return true;
 }
 
+} // namespace
+
+bool Resolve(const std::string& path, std::string& out) {
+    // The cached lookup is quick but only knows what it listed; a folder or file made
+    // by another program since then is found by asking the disk.
+    if (os::ResolvePathForCreate(path, out) && Exists(out)) return true;
+    return ResolveUncached(path, out);
+}
+
 bool IsFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return os::IsFile(path);
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return os::IsFolder(path);
 }
 
 bool ListDirectory(const std::string& path, std::vector<DirEntry>& out) {
-    DIR* d = ::opendir(path.empty() ? "." : path.c_str());
-    if (!d) return false;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        DirEntry de;
-        de.name = name;
-        de.directory = IsDirectory((path.empty() ? std::string(".") : path) + "/" + name);
-        out.push_back(de);
-    }
-    ::closedir(d);
+    if (!os::IsFolder(path.empty() ? "." : path)) return false;
+    os::FileSearch search;
+    if (!search.First((path.empty() ? std::string(".") : path) + "/*")) return true;
+    do {
+        const os::FindEntry& e = search.Entry();
+        if (e.name == "." || e.name == "..") continue;
+        out.push_back(DirEntry{e.name, e.isFolder});
+    } while (search.Next());
+    search.Close();
     return true;
 }
 
 bool MakeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && IsDirectory(path);
+    return os::IsFolder(path) || os::CreateFolder(path);
 }
 
 bool RemoveFile(const std::string& path) {
-    return IsFile(path) && ::unlink(path.c_str()) == 0;
+    return os::DeleteFile(path);
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    // rename() replaces the target in one step, so a crash leaves the old or the new
+    // file, never neither.
+    bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+    os::InvalidatePathCache();
+    return ok;
 }
 
 bool ChangeDirectory(const std::string& path) {
-    return ::chdir(path.c_str()) == 0;
+    return os::SetCurrentDirectory(path);
 }
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
-    // "*.*" and names ending in ".*" accept names without any dot too.
-    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0) {
-        if (MatchFrom(pattern.substr(0, pattern.size() - 2), 0, name, 0)) return true;
-    }
-    return MatchFrom(pattern, 0, name, 0);
+    return os::MatchWildcard(pattern, name);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    // The path is resolved already; only the cache needs to learn of a new file.
+    struct stat st;
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    std::string m = std::string(mode) + "e";
+    std::FILE* f = std::fopen(path.c_str(), m.c_str());
+    if (f && !existed) os::InvalidatePathCache();
+    return f;
 }
 
 } // namespace bl_os

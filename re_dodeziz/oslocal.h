@@ -1,8 +1,9 @@
 #pragma once
 // The file system's view of the operating system: UTF-8 paths, '/' separators, and
 // case-insensitive lookup of names (the program's data mixes the case of its file
-// and folder names).
+// and folder names). A thin layer over platform/os, in the shapes the devices use.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ bool MakeDirectory(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool ChangeDirectory(const std::string& path);
+// fopen on a resolved path; creating a file keeps the lookup cache current.
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Case-insensitive match with '*' and '?' wildcards as the Windows search does it:
 // "*.*" also matches names without a dot.

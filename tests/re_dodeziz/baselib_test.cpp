@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 using namespace bl2test;
 
 namespace {
@@ -60,16 +56,9 @@ TEST(BaseLib, SecondInstanceIsRefused) {
     ASSERT_EQ(BLBaseInit(o), BL_INIT_OK);
     EXPECT_EQ(BLBaseInit(o), BL_INIT_ALREADY_RUNNING);
     EXPECT_EQ(LastLine(), "?q4locktest is already running");
-    // A lock on the same name, as a second process would try.
-    std::string lockDir = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "/tmp";
-    int fd = ::open((lockDir + "/q4locktest.lock").c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    ::close(fd);
+    BLBaseShutdown(); // releases the lock
+    EXPECT_EQ(BLBaseInit(o), BL_INIT_OK);
     BLBaseShutdown();
-    fd = ::open((lockDir + "/q4locktest.lock").c_str(), O_RDWR);
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    ::close(fd);
     fs_logfile.SetString("");
     GetLog()->Reset();
     BLFileSystem::RemoveAllDevices();
