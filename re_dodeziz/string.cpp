@@ -31,10 +31,17 @@ int CompareImpl(const Ch* a, const Ch* b, bool fold) {
     if (!a) a = reinterpret_cast<const Ch*>(u"");
     if (!b) b = reinterpret_cast<const Ch*>(u"");
     for (;; ++a, ++b) {
-        Unsigned<Ch> x = Unsigned<Ch>(fold ? Fold(*a) : *a);
-        Unsigned<Ch> y = Unsigned<Ch>(fold ? Fold(*b) : *b);
-        if (x != y) return x < y ? -1 : 1;
-        if (!x) return 0;
+        Unsigned<Ch> x = Unsigned<Ch>(*a), y = Unsigned<Ch>(*b);
+        if (x == y) {
+            if (!x) return 0;
+            continue;
+        }
+        if (fold) {
+            x = Unsigned<Ch>(Fold(Ch(x)));
+            y = Unsigned<Ch>(Fold(Ch(y)));
+            if (x == y) continue;
+        }
+        return x < y ? -1 : 1;
     }
 }
 
