@@ -1,0 +1,161 @@
+#include "re_dodeziz/enginehelpers.h"
+
+#include "platform/engine/vcollision.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+
+#include <cmath>
+
+namespace {
+PhysicsRaycastFn g_physicsRaycast = nullptr;
+constexpr float kToMetres = 0.02f;
+constexpr float kToUnits = 50.0f;
+} // namespace
+
+void SetPhysicsRaycast(PhysicsRaycastFn fn) {
+    g_physicsRaycast = fn;
+}
+
+namespace {
+
+// The engine trace with an entity mask; static geometry always takes part.
+bool EngineTrace(const VisVector_cl& start, const VisVector_cl& end, unsigned int entityMask,
+                 const VisBaseEntity_cl* ignore, TraceHitRecord& out) {
+    const VisBaseEntity_cl* ignoreList[] = {ignore, nullptr};
+    VisTraceLineInfo_t info;
+    if (Vision::CollisionToolkit.TraceLine(start, end, entityMask, 0xFFFFFFFFu, ignore ? ignoreList : nullptr,
+                                           &info))
+        return false; // the line is free
+    out.point = VisVector_cl(info.touchPoint.x, info.touchPoint.y, info.touchPoint.z, 1.0f);
+    out.normal = info.normal;
+    out.hit = 1.0f;
+    out.distance = info.distance;
+    out.object = info.colliderEntity;
+    return true;
+}
+
+bool PhysicsTrace(const VisVector_cl& start, const VisVector_cl& end, int32_t filter, TraceHitRecord& out) {
+    if (!g_physicsRaycast) return false;
+    VisVector_cl p, n;
+    float d = 0.0f;
+    if (!g_physicsRaycast(start * kToMetres, end * kToMetres, filter, p, n, d)) return false;
+    const VisVector_cl u = p * kToUnits;
+    out.point = VisVector_cl(u.x, u.y, u.z, 1.0f);
+    out.normal = n;
+    out.hit = 1.0f;
+    out.distance = d * kToUnits;
+    out.object = nullptr;
+    return true;
+}
+
+} // namespace
+
+bool TraceRay(const VisVector_cl& start, const VisVector_cl& end, const int32_t* flags, TraceHitRecord* hit,
+              const int32_t* filter, const VisBaseEntity_cl* ignore) {
+    const int32_t f = flags ? *flags : TRACE_ENGINE;
+    const int32_t mask = filter ? *filter : -1;
+    TraceHitRecord best, candidate;
+    bool found = false;
+    if ((f & TRACE_ENGINE) && EngineTrace(start, end, unsigned(mask), ignore, candidate)) {
+        best = candidate;
+        found = true;
+    }
+    if ((f & TRACE_PHYSICS) && PhysicsTrace(start, end, mask, candidate) &&
+        (!found || candidate.distance < best.distance)) {
+        best = candidate;
+        found = true;
+    }
+    if (found && hit) *hit = best;
+    return found;
+}
+
+bool TraceRay(const VisVector_cl& start, const VisVector_cl& end, int32_t flags, TraceHitRecord& hit,
+              float* distance, const VisBaseEntity_cl* ignore) {
+    if (!TraceRay(start, end, &flags, &hit, nullptr, ignore)) return false;
+    if (distance) *distance = hit.distance;
+    return true;
+}
+
+bool TraceRay(const VisVector_cl& start, const VisVector_cl& end, int32_t flags, VisVector_cl& point,
+              float& distance, VisBaseEntity_cl*& object) {
+    TraceHitRecord hit;
+    if (!TraceRay(start, end, &flags, &hit, nullptr, nullptr)) return false;
+    point = hit.point;
+    distance = hit.distance;
+    object = hit.object;
+    return true;
+}
+
+float GetGroundHeight(float x, float y) {
+    const VisVector_cl start(x, y, 32000.0f), end(x, y, -32000.0f);
+    TraceHitRecord best, candidate;
+    bool found = false;
+    // Entity mask 0: the engine's static world geometry only.
+    if (EngineTrace(start, end, 0u, nullptr, candidate)) {
+        best = candidate;
+        found = true;
+    }
+    if (PhysicsTrace(start, end, -1, candidate) && (!found || candidate.distance < best.distance)) {
+        best = candidate;
+        found = true;
+    }
+    return found ? best.point.z : 0.0f;
+}
+
+float GetGroundHeight(const VisVector_cl& p) {
+    return GetGroundHeight(p.x, p.y);
+}
+
+const char* EngineEntityClassName(int kind) {
+    static const char* const names[] = {"SwPhysXEntity", "Emitter_cl", "BaseGameEntity_cl"};
+    return kind >= 0 && kind < 3 ? names[kind] : nullptr;
+}
+
+VisBaseEntity_cl* CreateEngineEntity(int kind, const VisVector_cl& pos, const char* modelFile,
+                                     const char* params) {
+    const char* cls = EngineEntityClassName(kind);
+    if (!cls) return nullptr;
+    return Vision::Game.CreateEntity(cls, pos, modelFile, params);
+}
+
+void DrawGroundCircle(const VisVector_cl& centre, float radius, int segments, int r, int g, int b,
+                      float width) {
+    if (segments < 1) return;
+    auto clampByte = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    const VColorRef colour(clampByte(r), clampByte(g), clampByte(b), 255);
+    auto pointAt = [&](int i) {
+        const double a = 2.0 * 3.14159265358979323846 * double(i) / double(segments);
+        const float x = centre.x + radius * float(std::cos(a)), y = centre.y + radius * float(std::sin(a));
+        return VisVector_cl(x, y, GetGroundHeight(x, y) + 2.5f);
+    };
+    VisVector_cl prev = pointAt(0);
+    for (int i = 1; i <= segments; ++i) {
+        const VisVector_cl next = i == segments ? pointAt(0) : pointAt(i);
+        Vision::Game.DrawSingleLine(prev, next, colour, width);
+        prev = next;
+    }
+}
+
+void ScreenToWorldRay(float sx, float sy, VisVector_cl& start, VisVector_cl& end) {
+    VisVector_cl dir;
+    Vision::Contexts.GetMainRenderContext()->GetTraceDirFromScreenPos(sx, sy, dir, 100000.0f, &start);
+    end = start + dir * 100000.0f;
+}
+
+bool TraceFromScreen(float sx, float sy, int32_t flags, VisVector_cl& point, float& distance,
+                     VisBaseEntity_cl*& object) {
+    VisVector_cl start, end;
+    ScreenToWorldRay(sx, sy, start, end);
+    return TraceRay(start, end, flags, point, distance, object);
+}
+
+bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point) {
+    VisVector_cl start, end;
+    ScreenToWorldRay(sx, sy, start, end);
+    VisVector_cl dir = end - start;
+    dir.Normalize();
+    if (std::fabs(dir.z) < 0.0001f) return false;
+    const float t = (height - start.z) / dir.z;
+    point = start + dir * t;
+    return true;
+}
