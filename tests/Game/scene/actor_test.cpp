@@ -6,6 +6,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
 #include "net/bitstream.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/filesystem.h"
@@ -585,6 +586,47 @@ TEST(EFixedActorList, SwapRemoveAndLimit) {
     EXPECT_FALSE(list.Add(&many.back()));
     EXPECT_EQ(list.GetCount(), EFixedActorList::kCapacity);
     EXPECT_EQ(LastConsoleLine()[0], '!');
+}
+
+} // namespace
+
+namespace {
+
+// In a game whose type is neither 1 nor 4 every kind not named by the rules is watched;
+// while the type reads 1 or 4 plain objects follow the object rules.
+TEST(ActorNetSync, ClassesInAGame) {
+    struct Case {
+        int sessionType;
+        uint32_t type;
+        bool gameObject;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, kActorStartEntryPoint, false, 6},
+        {3, kActorStartEntryPoint, false, 6},
+        {1, kActorStartEntryPoint, false, 0},
+        {4, kActorStartEntryPoint, false, 0},
+        {0, kActorObject, true, 6},
+        {1, kActorObject, true, 0},
+        {4, kActorObject, true, 0},
+        {6, kActorObject, false, 6},
+        {0, kActorPath, false, 0},
+        {0, kActorLiquid, false, 0},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.SetSessionType(c.sessionType);
+        std::unique_ptr<Actor> a;
+        if (c.gameObject)
+            a = std::make_unique<EGenericObject>(c.type);
+        else
+            a = std::make_unique<Actor>(c.type);
+        a->ClassifyNetSync();
+        EXPECT_EQ(a->mNetSyncClass, c.expected) << c.sessionType << "/" << std::hex << c.type;
+    }
+    Actor after(kActorStartEntryPoint);
+    after.ClassifyNetSync();
+    EXPECT_EQ(after.mNetSyncClass, 0);
 }
 
 } // namespace
