@@ -12,13 +12,22 @@
 
 namespace {
 
-std::string ScratchFolder() {
-    static std::string folder = [] {
+struct Scratch {
+    std::string folder;
+    Scratch() {
         char tmpl[] = "/tmp/q4bench_XXXXXX";
         const char* p = ::mkdtemp(tmpl);
-        return std::string(p ? p : "/tmp");
-    }();
-    return folder;
+        folder = p ? p : "";
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+};
+
+std::string ScratchFolder() {
+    static Scratch scratch;
+    return scratch.folder;
 }
 
 void MakeDevice() {
@@ -29,7 +38,7 @@ void MakeDevice() {
 void BM_ReadCompressed10MB(benchmark::State& state) {
     MakeDevice();
     const int size = 10 * 1024 * 1024;
-    std::vector<unsigned char> data(size_t(size));
+    std::vector<unsigned char> data(static_cast<size_t>(size));
     // Map-like data: runs of small numbers with some noise, so it packs as real data does.
     unsigned seed = 1;
     for (size_t i = 0; i < data.size(); ++i) {
@@ -39,7 +48,7 @@ void BM_ReadCompressed10MB(benchmark::State& state) {
     BLFile* f = BLFileSystem::Open(u"bench:big.bin", BLFM_WRITE, false, BLFH_COMPRESSED);
     f->Write(data.data(), size);
     BLFileSystem::Close(&f);
-    std::vector<unsigned char> back(size_t(size));
+    std::vector<unsigned char> back(static_cast<size_t>(size));
     for (auto _ : state) {
         BLFile* in = BLFileSystem::Open(u"bench:big.bin", BLFM_READ, true, 0);
         in->Preload();

@@ -16,9 +16,22 @@
 #include <cstring>
 #include <string>
 
+namespace {
+BLWString LanguageFolder(const BLWString& language) {
+    return BLWString(u"../media/") + language + u"/";
+}
+
+// The "lang" device follows the language once the file system has it.
+bool OnLanguage(BLVariable*, bool before, const BLWString& language) {
+    if (!before && BLFileSystem::FindDevice(u"lang"))
+        BLFileSystem::AddDevice(u"lang", LanguageFolder(language));
+    return true;
+}
+} // namespace
+
 BLVariable s_debug("s_debug", false, BLVariable::kPersistent);
 BLVariable s_debuglevel("s_debuglevel", 2, BLVariable::kPersistent);
-BLVariable s_language("s_language", u"de", BLVariable::kPersistent);
+BLVariable s_language("s_language", u"de", BLVariable::kPersistent, &OnLanguage);
 BLVariable s_appguid("s_appguid", "", 0);
 BLVariable s_username("s_username", "unknown", BLVariable::kReadOnly);
 BLVariable s_computername("s_computername", "", BLVariable::kReadOnly);
@@ -106,17 +119,13 @@ int BLBaseInit(const BLBaseInitOptions& options) {
 
     BLFileSystem::AddDevice(u"local", u"");
     BLFileSystem::AddDevice(u"base", u"../media/");
-    BLWString lang = BLWString(u"../media/") + s_language.GetWString() + u"/";
-    BLFileSystem::AddDevice(u"lang", lang);
+    BLFileSystem::AddDevice(u"lang", LanguageFolder(s_language.GetWString()));
     if (!gSavedData.IsEmpty()) BLFileSystem::AddDevice(u"save", gSavedData);
 
     gConfigFile = BLWString();
     if (!gSavedData.IsEmpty()) {
         gConfigFile = gSavedData + BLWString(std::u16string_view(os::Utf8ToWide(module))) + u".cfg";
         if (BLFileSystem::Exists(gConfigFile, false)) GetVariableManager()->LoadConfig(gConfigFile);
-        // The language may have come from the configuration file.
-        lang = BLWString(u"../media/") + s_language.GetWString() + u"/";
-        BLFileSystem::AddDevice(u"lang", lang);
     }
     gRunning = true;
     return BL_INIT_OK;

@@ -140,3 +140,19 @@ TEST(BaseLib, TgaPixelsFollowTheHeader) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BaseLib, LanguageDeviceFollowsTheLanguage) {
+    BLFileSystem::RemoveAllDevices();
+    s_language = u"en";
+    EXPECT_EQ(BLFileSystem::FindDevice(u"lang"), nullptr); // not made by the variable alone
+    BLFileSystem::AddDevice(u"lang", u"../media/en/");
+    s_language = u"fr";
+    ASSERT_NE(BLFileSystem::FindDevice(u"lang"), nullptr);
+    EXPECT_EQ(BLFileSystem::FindDevice(u"lang")->GetFolder(), BLWString(u"../media/fr/"));
+    s_language = u"de";
+    BLFileSystem::RemoveAllDevices();
+}
+
+} // namespace
