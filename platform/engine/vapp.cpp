@@ -9,6 +9,7 @@
 #include "platform/engine/vrender.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
+#include "platform/engine/vvisibility.h"
 #include "platform/os/threads.h"
 
 VisionApp_cl::VisionApp_cl() = default;
@@ -80,6 +81,7 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
         VisRenderContext_cl* c = Vision::Contexts.GetContext(i);
         if (!c->GetRenderingEnabled()) continue;
         if (guiOnly ? !c->IsGuiContext() : (!m_bRenderScene && !c->IsGuiContext())) continue;
+        if (VisVisibilityCollector_cl* v = c->GetVisibilityCollector()) v->PerformVisibilityDetermination();
         VisRenderer_BeginContext(*c);
         c->Render();
         if (c == main) {

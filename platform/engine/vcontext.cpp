@@ -1,5 +1,7 @@
 #include "platform/engine/vcontext.h"
 
+#include "platform/engine/vvisibility.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,7 +101,11 @@ VisMatrix4x4_cl VisRenderContext_cl::GetProjectionMatrix() const {
 
 // ---- VisRenderContextManager_cl ----
 
-VisRenderContextManager_cl::VisRenderContextManager_cl() : m_pOwnMain(new VisRenderContext_cl()) {
+VisRenderContextManager_cl::VisRenderContextManager_cl()
+    : m_pOwnMain(new VisRenderContext_cl()),
+      m_pOwnCollector(std::make_unique<VisVisibilityCollector_cl>(m_pOwnMain)) {
+    m_pOwnCollector->SetUpdatesVisibleFlag(true);
+    m_pOwnMain->SetVisibilityCollector(m_pOwnCollector.get());
     m_pMain = m_pOwnMain;
     m_contexts.push_back(m_pMain);
 }

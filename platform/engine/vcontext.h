@@ -7,7 +7,10 @@
 #include "platform/engine/vtypes.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class VisVisibilityCollector_cl;
 
 class VisContextCamera_cl {
 public:
@@ -58,6 +61,10 @@ public:
     void* GetUserData() const { return m_pUserData; }
     // Work to do when the context renders (the renderer's loop); runs in headless mode too.
     void SetRenderHook(std::function<void(VisRenderContext_cl&)> hook) { m_renderHook = std::move(hook); }
+    // The collector that determines what this context sees before it renders (not owned;
+    // may be null).
+    void SetVisibilityCollector(VisVisibilityCollector_cl* c) { m_pCollector = c; }
+    VisVisibilityCollector_cl* GetVisibilityCollector() const { return m_pCollector; }
     void Render();
 
     // World point to screen pixels; false when the point lies behind the camera (depth
@@ -86,6 +93,7 @@ private:
     VColorRef m_clearColor{0, 0, 0, 255};
     void* m_pUserData = nullptr;
     std::function<void(VisRenderContext_cl&)> m_renderHook;
+    VisVisibilityCollector_cl* m_pCollector = nullptr;
 };
 
 class VisRenderContextManager_cl {
@@ -105,6 +113,7 @@ public:
 private:
     VisRenderContext_cl* m_pMain;
     VisRenderContext_cl* m_pOwnMain;
+    std::unique_ptr<VisVisibilityCollector_cl> m_pOwnCollector;
     std::vector<VisRenderContext_cl*> m_contexts;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vvisibility.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,46 @@ TEST(RenderContexts, RenderInAscendingPriority) {
     EXPECT_EQ(m.GetContext(2), &a);
     m.RemoveContext(&a);
     EXPECT_EQ(m.GetContextCount(), 2);
+}
+
+TEST_F(ProjectTest, CollectorSeesEntitiesInTheFrustumByBitmask) {
+    Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    VisGame_cl game;
+    struct Case {
+        VisVector_cl pos;
+        unsigned int mask;
+        bool excluded;
+        bool box;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{100, 500, 50}, 0xFFFFFFFFu, false, true, true},   // ahead
+        {{100, -500, 50}, 0xFFFFFFFFu, false, true, false}, // behind
+        {{100, -500, 50}, 1u, true, true, true},            // behind but excluded from the test
+        {{100, 500, 50}, 2u, false, true, false},           // only a shadow caster
+        {{100, 500, 50}, 0u, true, true, false},            // hidden: exclusion does not help
+        {{640, 500, 50}, 1u, false, true, true},            // centre off screen, box reaches in
+        {{640, 500, 50}, 1u, false, false, false},          // the same as a point
+    };
+    std::vector<VisBaseEntity_cl*> entities;
+    for (const Case& c : cases) {
+        VisBaseEntity_cl* e = game.CreateEntity("VisBaseEntity_cl", c.pos);
+        e->SetVisibleBitmask(c.mask);
+        e->SetExcludeFromVisTest(c.excluded);
+        if (c.box) e->SetLocalBoundingBox(VisBoundingBox_cl({-150, -150, -10}, {150, 150, 10}));
+        entities.push_back(e);
+    }
+    VisVisibilityCollector_cl collector(&ctx);
+    collector.SetUpdatesVisibleFlag(true);
+    collector.PerformVisibilityDetermination(&game);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        EXPECT_EQ(collector.IsEntityVisible(entities[i]), cases[i].seen) << "case " << i;
+        EXPECT_EQ(entities[i]->WasVisibleLastFrame(), cases[i].seen) << "case " << i;
+    }
+    collector.SetFilterBitmask(2);
+    collector.PerformVisibilityDetermination(&game);
+    // All-bits entities and the shadow caster, in list order.
+    EXPECT_EQ(collector.GetVisibleEntities(), (std::vector<VisBaseEntity_cl*>{entities[0], entities[3]}));
 }
 
 } // namespace

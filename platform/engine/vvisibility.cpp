@@ -1,0 +1,44 @@
+#include "platform/engine/vvisibility.h"
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+
+#include <algorithm>
+
+VisRenderContext_cl* VisVisibilityCollector_cl::GetContext() const {
+    return m_pContext ? m_pContext : Vision::Contexts.GetMainRenderContext();
+}
+
+void VisVisibilityCollector_cl::PerformVisibilityDetermination(VisGame_cl* game) {
+    VisGame_cl& g = game ? *game : Vision::Game;
+    m_frustum = GetContext()->GetViewFrustum();
+    m_visible.clear();
+    for (int i = 0; i < g.GetEntityCount(); ++i) {
+        VisBaseEntity_cl* e = g.GetEntity(i);
+        bool seen = (e->GetVisibleBitmask() & m_iFilter) != 0;
+        if (seen && !e->IsExcludedFromVisTest()) {
+            // The model's box in the world; entities without one count as a point.
+            VisBoundingBox_cl local = e->GetLocalBoundingBox();
+            if (local.IsValid()) {
+                const VisVector_cl& s = e->GetScaling();
+                VisBoundingBox_cl scaled;
+                scaled.Inflate(
+                    VisVector_cl(local.m_vMin.x * s.x, local.m_vMin.y * s.y, local.m_vMin.z * s.z));
+                scaled.Inflate(
+                    VisVector_cl(local.m_vMax.x * s.x, local.m_vMax.y * s.y, local.m_vMax.z * s.z));
+                seen = m_frustum.Overlaps(scaled.Transformed(e->GetRotationMatrix(), e->GetPosition()));
+            } else {
+                seen = m_frustum.Contains(e->GetPosition());
+            }
+        }
+        if (seen) m_visible.push_back(e);
+        if (m_bUpdatesFlag) e->SetVisibleLastFrame(seen);
+    }
+    VisObjectDataObject_cl data(&Vision::Callbacks.OnVisibilityPerformed, this);
+    Vision::Callbacks.OnVisibilityPerformed.TriggerCallbacks(&data);
+}
+
+bool VisVisibilityCollector_cl::IsEntityVisible(const VisBaseEntity_cl* e) const {
+    return std::find(m_visible.begin(), m_visible.end(), e) != m_visible.end();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Visibility per render context: which entities a view sees this frame.
+
+#include "platform/engine/vmath.h"
+
+#include <vector>
+
+class VisBaseEntity_cl;
+class VisGame_cl;
+class VisRenderContext_cl;
+
+class VisVisibilityCollector_cl {
+public:
+    // Collects for ctx (null: the main context at the time of the call).
+    explicit VisVisibilityCollector_cl(VisRenderContext_cl* ctx = nullptr) : m_pContext(ctx) {}
+    virtual ~VisVisibilityCollector_cl() = default;
+
+    void SetContext(VisRenderContext_cl* ctx) { m_pContext = ctx; }
+    VisRenderContext_cl* GetContext() const;
+    // Entities are seen when their visible bitmask shares a bit with this (1 main views,
+    // 2 shadow views).
+    void SetFilterBitmask(unsigned int mask) { m_iFilter = mask; }
+    unsigned int GetFilterBitmask() const { return m_iFilter; }
+    // Whether this collector writes the entities' was-visible-last-frame flag (the main
+    // view's does).
+    void SetUpdatesVisibleFlag(bool on) { m_bUpdatesFlag = on; }
+
+    // Determines the visible entities of game (the engine's when null): visible bitmask
+    // matches and, unless the entity is excluded from the test, its world box (its
+    // position when it has none) lies at least partly inside the view frustum. Then
+    // sends the visibility-determined callback with this collector.
+    virtual void PerformVisibilityDetermination(VisGame_cl* game = nullptr);
+    const std::vector<VisBaseEntity_cl*>& GetVisibleEntities() const { return m_visible; }
+    bool IsEntityVisible(const VisBaseEntity_cl* e) const;
+    // The frustum of the last determination.
+    const VisFrustum_cl& GetViewFrustum() const { return m_frustum; }
+
+private:
+    VisRenderContext_cl* m_pContext;
+    unsigned int m_iFilter = 1;
+    bool m_bUpdatesFlag = false;
+    VisFrustum_cl m_frustum;
+    std::vector<VisBaseEntity_cl*> m_visible;
+};
