@@ -59,6 +59,25 @@ void BM_ReadCompressed10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCompressed10MB)->Unit(benchmark::kMillisecond);
 
+// Map files are read as many small little-endian values.
+void BM_ReadPlain4ByteValues1MB(benchmark::State& state) {
+    MakeDevice();
+    const int size = 1024 * 1024;
+    std::vector<unsigned char> data(static_cast<size_t>(size), 7);
+    BLFile* f = BLFileSystem::Open(u"bench:plain.bin", BLFM_WRITE, false, 0);
+    f->Write(data.data(), size);
+    BLFileSystem::Close(&f);
+    for (auto _ : state) {
+        BLFile* in = BLFileSystem::Open(u"bench:plain.bin", BLFM_READ, true, 0);
+        int value = 0, sum = 0;
+        while (in->Read(&value, 4) == 4) sum += value;
+        benchmark::DoNotOptimize(sum);
+        BLFileSystem::Close(&in);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+}
+BENCHMARK(BM_ReadPlain4ByteValues1MB)->Unit(benchmark::kMillisecond);
+
 void BM_ParseXml1MB(benchmark::State& state) {
     std::string xml = "<?xml version=\"1.0\"?>\n<Units>\n";
     int i = 0;

@@ -55,7 +55,8 @@ int BLFile::Read(void* buf, int n) {
             std::memcpy(buf, mData.data() + mPos, static_cast<size_t>(got));
         }
     } else if (mFp && mMode != BLFM_WRITE) {
-        if (std::fseek(mFp, mPos, SEEK_SET) == 0) got = static_cast<int>(std::fread(buf, 1, size_t(n), mFp));
+        if (SyncPosition(false)) got = static_cast<int>(std::fread(buf, 1, size_t(n), mFp));
+        mFilePos = mPos + got;
     }
     if (got < n) std::memset(static_cast<unsigned char*>(buf) + got, 0, size_t(n - got));
     mPos += got;
@@ -74,11 +75,25 @@ int BLFile::Write(const void* buf, int n) {
         if (mPos > mLength) mLength = mPos;
         return n;
     }
-    if (!mFp || std::fseek(mFp, mPos, SEEK_SET) != 0) return 0;
+    if (!mFp || !SyncPosition(true)) return 0;
     int put = static_cast<int>(std::fwrite(buf, 1, size_t(n), mFp));
+    mFilePos = mPos + put;
     mPos += put;
     if (mPos > mLength) mLength = mPos;
     return put;
+}
+
+bool BLFile::SyncPosition(bool writing) {
+    // The C library wants a seek between reading and writing; otherwise seek only
+    // when the position moved, so that small sequential reads stay in its buffer.
+    if (mFilePos == mPos && mLastWasWrite == writing) return true;
+    mLastWasWrite = writing;
+    if (std::fseek(mFp, mPos, SEEK_SET) != 0) {
+        mFilePos = -1;
+        return false;
+    }
+    mFilePos = mPos;
+    return true;
 }
 
 int BLFile::Seek(int offset, int origin) {

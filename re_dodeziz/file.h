@@ -53,6 +53,7 @@ private:
     friend class BLFileSystem;
     BLFile() = default;
     bool Inflate();
+    bool SyncPosition(bool writing);
 
     BLWString mName;
     std::FILE* mFp = nullptr;
@@ -63,6 +64,8 @@ private:
     bool mDirty = false;  // compressed content to be written on close
     int mPos = 0;
     int mLength = 0;
+    int mFilePos = -1; // where the C library's stream stands; -1 unknown
+    bool mLastWasWrite = false;
     std::vector<unsigned char> mData;
     // Compressed reading: header fields.
     unsigned mStreamSize = 0;
