@@ -2,6 +2,7 @@
 
 #include "Game/effects/ParticleEffect.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/color.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
@@ -231,6 +232,11 @@ int EArchive::Write(bool value) {
     return WriteValue(kTagBool, &b, 1);
 }
 
+int EArchive::Write(const BLColor& value) {
+    const uint8_t b[4] = {value.r, value.g, value.b, value.a};
+    return WriteValue(kTagColor, b, 4);
+}
+
 int EArchive::Write(const VColorRef& value) {
     const uint8_t b[4] = {value.r, value.g, value.b, value.a};
     return WriteValue(kTagColor, b, 4);
@@ -411,6 +417,13 @@ int EArchive::Read(bool& value) {
     if (!ReadValue(&b, 1)) return 0;
     value = b != 0;
     return 1;
+}
+
+int EArchive::Read(BLColor& value) {
+    uint8_t b[4];
+    if (!ReadValue(b, 4)) return 0;
+    value.Set(b[0], b[1], b[2], b[3]);
+    return 4;
 }
 
 int EArchive::Read(VColorRef& value) {

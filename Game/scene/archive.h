@@ -22,6 +22,7 @@ class VisMatrix3x3_cl;
 class VisMatrix4x4_cl;
 class VisQuaternion_cl;
 struct VColorRef;
+class BLColor;
 class ParticleEffect;
 class EArchive;
 class EMemoryArchive;
@@ -89,6 +90,7 @@ public:
     virtual int Write(const VisMatrix4x4_cl& value);
     virtual int Write(const VisMatrix3x3_cl& value);
     virtual int Write(bool value);
+    virtual int Write(const BLColor& value); // r, g, b, a
     virtual int Write(const VColorRef& value);
     virtual int Write(const VisVector_cl& value); // x, y, z
     virtual int Write(int16_t value);
@@ -114,6 +116,7 @@ public:
     virtual int Read(VisMatrix4x4_cl& value);
     virtual int Read(VisMatrix3x3_cl& value);
     virtual int Read(bool& value);
+    virtual int Read(BLColor& value);
     virtual int Read(VColorRef& value);
     virtual int Read(VisVector_cl& value); // x, y, z; w untouched
     // Texts: a stored length of 0 leaves the target as it was (a null text was
@@ -176,6 +179,8 @@ public:
     int ReadVector(VisVector_cl& v) { return Read(v); }
     int WriteQuaternion(const VisQuaternion_cl& v) { return Write(v); }
     int ReadQuaternion(VisQuaternion_cl& v) { return Read(v); }
+    int WriteColor(const BLColor& v) { return Write(v); }
+    int ReadColor(BLColor& v) { return Read(v); }
     int WriteColor(const VColorRef& v) { return Write(v); }
     int ReadColor(VColorRef& v) { return Read(v); }
     int WriteWideString(const BLWString& v) { return Write(v); }

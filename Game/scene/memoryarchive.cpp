@@ -2,6 +2,7 @@
 
 #include "net/bitstream.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/color.h"
 #include "re_dodeziz/string.h"
 
 #include <cstring>
@@ -86,6 +87,12 @@ int EMemoryArchive::Write(bool value) {
     if (!mStream) return 0;
     mStream->WriteBit(value);
     return 1;
+}
+
+int EMemoryArchive::Write(const BLColor& value) {
+    if (!mStream) return 0;
+    for (uint8_t c : {value.r, value.g, value.b, value.a}) mStream->WriteUnsigned8(c, 8);
+    return 32;
 }
 
 int EMemoryArchive::Write(const VColorRef& value) {
@@ -238,6 +245,13 @@ int EMemoryArchive::Read(VisMatrix3x3_cl& value) {
 
 int EMemoryArchive::Read(bool& value) {
     return mStream && mStream->ReadBit(value) ? 1 : 0;
+}
+
+int EMemoryArchive::Read(BLColor& value) {
+    if (!mStream) return 0;
+    for (uint8_t* c : {&value.r, &value.g, &value.b, &value.a})
+        if (!mStream->ReadUnsigned8(*c, 8)) return 0;
+    return 32;
 }
 
 int EMemoryArchive::Read(VColorRef& value) {

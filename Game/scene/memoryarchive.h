@@ -46,6 +46,7 @@ public:
     int Write(const VisMatrix4x4_cl& value) override;
     int Write(const VisMatrix3x3_cl& value) override;
     int Write(bool value) override;
+    int Write(const BLColor& value) override;
     int Write(const VColorRef& value) override;
     int Write(const VisVector_cl& value) override;
     int Write(int16_t value) override;
@@ -71,6 +72,7 @@ public:
     int Read(VisMatrix4x4_cl& value) override;
     int Read(VisMatrix3x3_cl& value) override;
     int Read(bool& value) override;
+    int Read(BLColor& value) override;
     int Read(VColorRef& value) override;
     int Read(VisVector_cl& value) override;
     // String objects: an empty text empties the object; on failure it keeps its text.

@@ -1,6 +1,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/scene/archive.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/color.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 
@@ -72,6 +73,7 @@ struct AllValues {
     long l = -7;
     VisQuaternion_cl q{0.1f, 0.2f, 0.3f, 0.9f};
     VColorRef color{10, 20, 30, 40};
+    BLColor blColor = BLColor::FromBytes(50, 60, 70, 80);
     BLString narrow{"Feuerwehr"};
     BLWString wide{u"Stra\u00dfe"};
     std::vector<uint8_t> blob{9, 8, 7};
@@ -97,6 +99,7 @@ struct AllValues {
         ar.Write(blob.data(), int(blob.size()));
         ar.Write(q);
         ar.Write(color);
+        ar.Write(blColor);
         ar.Write(narrow);
         ar.Write(wide);
     }
@@ -105,7 +108,7 @@ struct AllValues {
 void ExpectReadsBack(EArchive& ar, const AllValues& w) {
     AllValues r;
     r.c = 0, r.f = 0, r.i = 0, r.u = 0, r.v = {}, r.b = false, r.m3 = {}, r.m4 = {}, r.uc = 0, r.us = 0,
-    r.s = 0, r.l = 0, r.q = {}, r.color = {}, r.narrow = "", r.wide = u"", r.blob.clear();
+    r.s = 0, r.l = 0, r.q = {}, r.color = {}, r.blColor = {}, r.narrow = "", r.wide = u"", r.blob.clear();
     std::unique_ptr<char[]> text;
     BLWString wideText;
     EXPECT_EQ(ar.Read(r.c), 1);
@@ -125,6 +128,7 @@ void ExpectReadsBack(EArchive& ar, const AllValues& w) {
     EXPECT_EQ(ar.Read(r.blob), 7);
     EXPECT_EQ(ar.Read(r.q), 16);
     EXPECT_EQ(ar.Read(r.color), 4);
+    EXPECT_EQ(ar.Read(r.blColor), 4);
     EXPECT_EQ(ar.Read(r.narrow), 13);
     EXPECT_EQ(ar.Read(r.wide), 16);
     EXPECT_FALSE(ar.IsDamaged());
@@ -148,6 +152,7 @@ void ExpectReadsBack(EArchive& ar, const AllValues& w) {
     EXPECT_EQ(r.q.x, w.q.x);
     EXPECT_EQ(r.q.w, w.q.w);
     EXPECT_TRUE(r.color == w.color);
+    EXPECT_TRUE(r.blColor == w.blColor);
     EXPECT_TRUE(r.narrow.EqualsExact("Feuerwehr"));
     EXPECT_TRUE(r.wide.EqualsExact(u"Stra\u00dfe"));
 }
@@ -200,6 +205,7 @@ TEST(EArchive, TaggedFilesAreReadTheSame) {
     b.Tag(kTagBlob).I32(3).U8(9).U8(8).U8(7);
     b.Tag(kTagVector4).F32(0.1f).F32(0.2f).F32(0.3f).F32(0.9f);
     b.Tag(kTagColor).U8(10).U8(20).U8(30).U8(40);
+    b.Tag(kTagColor).U8(50).U8(60).U8(70).U8(80);
     b.Tag(kTagText).Narrow("Feuerwehr");
     b.Tag(kTagWideText).Wide(u"Stra\u00dfe");
     WriteFileBytes(path, b.bytes);
