@@ -34,6 +34,9 @@ TEST(NetHuffman, CompressedFormsOfSmallInputs) {
         {{0x41, 0x42}, 16, "01000001 0 01000010 000"}, // escape code 0, then the plain byte
         {{0xA0, 0xF0}, 12, "10100000 0 11110000 100"}, // 12 bits: two bytes, 4 unused
         {{0x80}, 1, "10000000 111"},
+        // A B A B B A A A: the second B swaps places with A (the leader of its weight),
+        // after which A's code is 01 until A passes B again and becomes 1.
+        {{'A', 'B', 'A', 'B', 'B', 'A', 'A', 'A'}, 64, "01000001 0 01000010 1 01 01 01 01 1 000"},
     };
     for (const Case& c : cases) {
         NetBitStream s = FromBytes(c.bytes, c.bits);
