@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class VArchive;
+
 // A point or direction. w is 1 for everything the program stores; arithmetic works on
 // x, y, z and gives w = 1.
 class VisVector_cl {
@@ -145,6 +147,8 @@ public:
     // General inverse; false (matrix unchanged) when singular.
     bool Invert();
     bool IsEqual(const VisMatrix4x4_cl& o, float eps) const;
+    // Saves or restores the sixteen floats in storage order through the engine archive.
+    void SerializeX(VArchive& ar);
 };
 
 class VisQuaternion_cl {
@@ -250,6 +254,8 @@ struct VColorRef {
     }
     void SetRGBA(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) { r = r_, g = g_, b = b_, a = a_; }
     constexpr bool operator==(const VColorRef&) const = default;
+    // Saves or restores r, g, b, a (one byte each) through the engine archive.
+    void SerializeX(VArchive& ar);
 };
 
 namespace V_RGBA {

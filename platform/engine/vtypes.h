@@ -15,6 +15,7 @@
 class VTypedObject;
 class VType;
 class VModule;
+class VArchive;
 
 // Variable type codes, as the variable tables use them.
 enum VisVariableType_e {
@@ -161,6 +162,8 @@ public:
     }
     // Editor attributes of a variable (read-only, hidden ...); none by default.
     virtual void GetVariableAttributes(const VisVariable_cl* var, int& flags) { (void)var, flags = 0; }
+    // Saves or restores the object's state through the engine archive (nothing by default).
+    virtual void Serialize(VArchive& ar) { (void)ar; }
     // Writes every variable's default text (base classes' first).
     void SetVariablesToDefaults();
     // Parses "Key=value Key2="quoted value"" pairs and sets each variable; returns the
