@@ -3,6 +3,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vmemory.h"
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
@@ -245,6 +246,58 @@ TEST_F(AppTest, DebugLinesLastOneFrame) {
     EXPECT_EQ(Vision::Game.GetQueuedLines().size(), 13u) << "one line and the box's twelve edges";
     ASSERT_TRUE(app.RunFrame());
     EXPECT_TRUE(Vision::Game.GetQueuedLines().empty());
+}
+
+class SizeListener : public IVisCallbackHandler_cl {
+public:
+    int w = 0, h = 0, calls = 0;
+    void OnHandleCallback(IVisCallbackDataObject_cl* data) override {
+        auto* v = static_cast<VisVideoChangedDataObject_cl*>(data);
+        w = v->m_iWidth, h = v->m_iHeight, ++calls;
+    }
+};
+
+TEST_F(AppTest, ResolutionChangeResizesTheViewAndTellsListeners) {
+    SizeListener l;
+    Vision::Callbacks.OnVideoChanged.RegisterCallback(&l);
+    VVideo::SetResolution(1280, 720);
+    VVideo::SetResolution(1280, 720); // no change: no notice
+    Vision::Callbacks.OnVideoChanged.DeregisterCallback(&l);
+    EXPECT_EQ(l.calls, 1);
+    EXPECT_EQ(l.w, 1280);
+    EXPECT_EQ(l.h, 720);
+    EXPECT_EQ(VVideo::GetXRes(), 1280);
+    EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetHeight(), 720);
+}
+
+size_t g_allocated = 0;
+int g_frees = 0;
+void* CountingAlloc(size_t n, void* user) {
+    g_allocated += n;
+    ++*static_cast<int*>(user);
+    return ::operator new(n);
+}
+void CountingFree(void* p, void*) {
+    ++g_frees;
+    ::operator delete(p);
+}
+
+TEST(Memory, ReplaceableAllocator) {
+    int calls = 0;
+    const VisAllocator_t counting{&CountingAlloc, &CountingFree, &calls};
+    VSetAllocator(&counting);
+    void* a = VBaseAlloc(100);
+    void* b = VBaseAlloc_rel(28);
+    VBaseDealloc(a);
+    VBaseDealloc_rel(b);
+    VBaseDealloc(nullptr);
+    VSetAllocator(nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(g_allocated, 128u);
+    EXPECT_EQ(g_frees, 2) << "null is not passed on";
+    void* c = VBaseAlloc(0);
+    EXPECT_NE(c, nullptr);
+    VBaseDealloc(c);
 }
 
 class CountingTask : public VThreadedTask {
