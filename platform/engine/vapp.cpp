@@ -111,6 +111,7 @@ bool VisionApp_cl::RunFrame() {
     }
 
     if (!PumpAndChain(true)) {
+        m_bWantsToQuit = true;
         m_bEnded = true;
         return false;
     }
@@ -163,7 +164,8 @@ void VisionApp_cl::RunModalFrame() {
     if (!m_bInit) return;
     UpdateTimer();
     if (!PumpAndChain(false)) {
-        // The quit stays pending for the main loop.
+        // Modal loops end on WantsToQuit; the quit also stays pending for the main loop.
+        m_bWantsToQuit = true;
         VVideo::RequestQuit();
         return;
     }

@@ -200,6 +200,23 @@ TEST_F(AppTest, PumpQuitEndsTheLoop) {
     EXPECT_TRUE(app.log.empty());
 }
 
+TEST(AppQuit, ClosingDuringAModalLoopIsSeenByWantsToQuit) {
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.headless = true;
+    cfg.workerThreads = 0;
+    cfg.sleepMs = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    int frames = 0;
+    while (!app.WantsToQuit() && frames < 100) {
+        if (++frames == 3) VVideo::RequestQuit(); // the window closes during a modal film
+        app.RunModalFrame();
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_FALSE(app.RunFrame()) << "the main loop ends too";
+    app.DeInitEngine();
+}
+
 TEST_F(AppTest, SkippedFrameOnlyFinishesPhysics) {
     app.SetPhysicsWorkerMode(true);
     app.SkipNextFrame();
