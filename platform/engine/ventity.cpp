@@ -14,24 +14,29 @@ VisGame_cl Vision::Game;
 
 void VisObject3D_cl::SetPosition(const VisVector_cl& p) {
     m_vPosition = VisVector_cl(p.x, p.y, p.z);
-    OnObject3DChanged(VIS_OBJECT3D_POSCHANGED);
+    NotifyChanged(VIS_OBJECT3D_POSCHANGED);
 }
 
 void VisObject3D_cl::SetRotationMatrix(const VisMatrix3x3_cl& m) {
     m_mRotation = m;
     if (m_bUseEuler) m_vOrientation = VisMath_cl::MatrixToEuler(m);
-    OnObject3DChanged(VIS_OBJECT3D_ORICHANGED);
+    NotifyChanged(VIS_OBJECT3D_ORICHANGED);
 }
 
 void VisObject3D_cl::SetOrientation(const VisVector_cl& euler) {
     m_vOrientation = euler;
     m_mRotation = VisMath_cl::EulerToMatrix(euler);
-    OnObject3DChanged(VIS_OBJECT3D_ORICHANGED);
+    NotifyChanged(VIS_OBJECT3D_ORICHANGED);
 }
 
 void VisObject3D_cl::SetScaling(const VisVector_cl& s) {
     m_vScaling = VisVector_cl(s.x, s.y, s.z);
-    OnObject3DChanged(VIS_OBJECT3D_SCALECHANGED);
+    NotifyChanged(VIS_OBJECT3D_SCALECHANGED);
+}
+
+void VisObject3D_cl::NotifyChanged(int flags) {
+    TransformChanged(flags);
+    OnObject3DChanged(flags);
 }
 
 // ---- VisBaseEntity_cl ----
@@ -54,13 +59,8 @@ void VisBaseEntity_cl::Remove() {
     if (m_pGame) m_pGame->RemoveEntity(this);
 }
 
-void VisBaseEntity_cl::SetPosition(const VisVector_cl& p) {
-    VisObject3D_cl::SetPosition(p);
-    TraceStateChanged();
-}
-
-void VisBaseEntity_cl::SetRotationMatrix(const VisMatrix3x3_cl& m) {
-    VisObject3D_cl::SetRotationMatrix(m);
+void VisBaseEntity_cl::TransformChanged(int flags) {
+    (void)flags;
     TraceStateChanged();
 }
 

@@ -57,6 +57,11 @@ public:
     virtual void OnObject3DChanged(int flags) { (void)flags; }
 
 protected:
+    // The engine's own bookkeeping of a change, before OnObject3DChanged (which the
+    // program overrides and need not pass on).
+    virtual void TransformChanged(int flags) { (void)flags; }
+    void NotifyChanged(int flags);
+
     VisVector_cl m_vPosition{0, 0, 0};
     VisMatrix3x3_cl m_mRotation;
     VisVector_cl m_vOrientation{0, 0, 0};
@@ -84,9 +89,6 @@ public:
     void Remove();
     bool IsRemoved() const { return m_bRemoved; }
 
-    void SetPosition(const VisVector_cl& p) override;
-    using VisObject3D_cl::SetPosition;
-    void SetRotationMatrix(const VisMatrix3x3_cl& m) override;
     // Tells the engine that state it derives from the entity has changed.
     void UpdateEntityChangedStatus();
 
@@ -161,6 +163,9 @@ public:
     VisGame_cl* GetGame() const { return m_pGame; }
     // Place in the game's entity list (-1 once removed).
     int GetListIndex() const { return m_iListIndex; }
+
+protected:
+    void TransformChanged(int flags) override;
 
 private:
     friend class VisGame_cl;

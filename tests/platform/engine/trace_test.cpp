@@ -196,6 +196,29 @@ TEST(TraceIndex, AgreesWithTheFullScanOnAScatteredScene) {
     }
 }
 
+TEST_P(TraceTest, EveryKindOfMoveReachesTheIndex) {
+    // A box 3000 long along x: it spans several index cells.
+    VisBaseEntity_cl* e = game.CreateEntity("VisBaseEntity_cl", {0, 0, 0});
+    const VisBoundingBox_cl b({-1500, -10, -10}, {1500, 10, 10});
+    e->SetCustomTraceBBox(&b);
+    auto hitsAt = [&](float y) {
+        VisTraceLineInfo_t info;
+        return !toolkit.TraceLine({-20, y, 0}, {20, y, 0}, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, &info) &&
+               info.colliderEntity == e;
+    };
+    EXPECT_TRUE(hitsAt(0));
+    EXPECT_FALSE(hitsAt(1400));
+    e->SetOrientation({90, 0, 0}); // now along y
+    EXPECT_TRUE(hitsAt(1400));
+    EXPECT_FALSE(hitsAt(2800));
+    e->SetScaling(2.0f);
+    EXPECT_TRUE(hitsAt(2800));
+    e->SetRotationMatrix(VisMatrix3x3_cl());
+    EXPECT_FALSE(hitsAt(2800));
+    e->SetPosition(0, 2800, 0);
+    EXPECT_TRUE(hitsAt(2800));
+}
+
 TEST(TraceMesh, BrokenIndicesAreDropped) {
     VisTraceMesh_cl m;
     m.m_vertices = {{0, 0, 0}, {0, 10, 0}, {0, 0, 10}};
