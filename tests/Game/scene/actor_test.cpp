@@ -61,7 +61,12 @@ TEST(Actor, FreshActor) {
     EXPECT_FALSE(a.mHidden);
     EXPECT_FALSE(a.mNameChanged);
     EXPECT_EQ(a.mNetCopy, nullptr);
-    EXPECT_TRUE(a.GetNarrowName().IsEmpty() == false);
+    EXPECT_TRUE(a.mNarrowName.IsEmpty());
+    a.mName = u"Stra\u00dfe";
+    EXPECT_STREQ(a.GetNarrowName().GetText(), "Stra\xdf"
+                                              "e");
+    EXPECT_STREQ(a.mNarrowName.GetText(), "Stra\xdf"
+                                          "e");
 }
 
 TEST(Actor, ExtendBoundingBox) {

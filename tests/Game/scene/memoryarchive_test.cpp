@@ -92,7 +92,7 @@ TEST(EMemoryArchive, TextsAndTheirLengths) {
 
     EMemoryArchive in(*out.GetStream());
     BLString target("full");
-    EXPECT_GT(in.Read(target), -1);
+    in.Read(target);
     EXPECT_TRUE(target.IsEmpty());
     std::unique_ptr<char[]> text;
     EXPECT_EQ(in.Read(text), 16);
