@@ -97,44 +97,48 @@ bool Inside(const Ch* p, const Ch* data, int cap) {
     return data && p >= data && p < data + cap;
 }
 
+// The new length.
 template <typename Ch>
-void AssignImpl(Ch*& data, int& cap, const Ch* text, int count) {
+int AssignImpl(Ch*& data, int& cap, const Ch* text, int count) {
     int n = Len(text);
     if (count >= 0 && count < n) n = count;
     if (Inside(text, data, cap)) {
         std::memmove(data, text, std::size_t(n) * sizeof(Ch));
         data[n] = 0;
-        return;
+        return n;
     }
-    if (n == 0 && !data) return;
+    if (n == 0 && !data) return 0;
     GrowBuf(data, cap, n, false, false);
     if (n) std::memcpy(data, text, std::size_t(n) * sizeof(Ch));
     data[n] = 0;
+    return n;
 }
 
+// len is the current length; the new length.
 template <typename Ch>
-void InsertImpl(Ch*& data, int& cap, const Ch* text, int pos) {
+int InsertImpl(Ch*& data, int& cap, int len, const Ch* text, int pos) {
     int n = Len(text);
-    if (n == 0) return;
+    if (n == 0) return len;
     std::basic_string<Ch> copy;
     if (Inside(text, data, cap)) {
         copy.assign(text, std::size_t(n));
         text = copy.c_str();
     }
-    int len = Len(data);
     if (pos < 0) pos = 0;
     if (pos > len) pos = len;
     GrowBuf(data, cap, len + n, true, true);
     std::memmove(data + pos + n, data + pos, std::size_t(len - pos + 1) * sizeof(Ch));
     std::memcpy(data + pos, text, std::size_t(n) * sizeof(Ch));
+    return len + n;
 }
 
+// len is the current length; the new length.
 template <typename Ch>
-void DeleteImpl(Ch* data, int pos, int count) {
-    int len = Len(data);
-    if (count <= 0 || pos < 0 || pos >= len) return;
+int DeleteImpl(Ch* data, int len, int pos, int count) {
+    if (!data || count <= 0 || pos < 0 || pos >= len) return len;
     if (count > len - pos) count = len - pos;
     std::memmove(data + pos, data + pos + count, std::size_t(len - pos - count + 1) * sizeof(Ch));
+    return len - count;
 }
 
 // Clamped substring bounds: start in 0..len, count in 0..len-start.
@@ -151,7 +155,7 @@ void TrimLeftImpl(Ch* data) {
     while (i < len &&
            (data[i] == Ch(' ') || data[i] == Ch('\t') || data[i] == Ch('\r') || data[i] == Ch('\n')))
         ++i;
-    if (i) DeleteImpl(data, 0, i);
+    if (i) DeleteImpl(data, len, 0, i);
 }
 
 template <typename Ch>
@@ -188,6 +192,7 @@ BLString::BLString(std::string_view text) {
     GrowBuf(mData, mCapacity, int(text.size()), false, false);
     std::memcpy(mData, text.data(), text.size());
     mData[text.size()] = 0;
+    mLength = int(text.size());
 }
 BLString::BLString(int reserve) {
     Allocate(reserve);
@@ -195,9 +200,11 @@ BLString::BLString(int reserve) {
 BLString::BLString(const BLString& other) {
     Assign(other.GetText());
 }
-BLString::BLString(BLString&& other) noexcept : mData(other.mData), mCapacity(other.mCapacity) {
+BLString::BLString(BLString&& other) noexcept
+    : mData(other.mData), mCapacity(other.mCapacity), mLength(other.mLength) {
     other.mData = nullptr;
     other.mCapacity = 0;
+    other.mLength = 0;
 }
 BLString::~BLString() {
     Release();
@@ -207,6 +214,7 @@ void BLString::Release() {
     if (mData) FreeUnits(mData, mCapacity);
     mData = nullptr;
     mCapacity = 0;
+    mLength = 0;
 }
 
 BLString& BLString::operator=(const BLString& other) {
@@ -218,8 +226,10 @@ BLString& BLString::operator=(BLString&& other) noexcept {
         Release();
         mData = other.mData;
         mCapacity = other.mCapacity;
+        mLength = other.mLength;
         other.mData = nullptr;
         other.mCapacity = 0;
+        other.mLength = 0;
     }
     return *this;
 }
@@ -232,23 +242,27 @@ void BLString::Assign(const BLString& other) {
     if (this != &other) Assign(other.GetText());
 }
 void BLString::Assign(const char* text) {
-    AssignImpl(mData, mCapacity, text, -1);
+    mLength = AssignImpl(mData, mCapacity, text, -1);
 }
 void BLString::Assign(const char* text, int count) {
-    AssignImpl(mData, mCapacity, text, count < 0 ? 0 : count);
+    mLength = AssignImpl(mData, mCapacity, text, count < 0 ? 0 : count);
 }
 
-int BLString::GetLength() const {
-    return Len(mData);
+int BLString::ComputeLength() const {
+    mLength = Len(mData);
+    return mLength;
 }
 void BLString::Allocate(int n) {
     GrowBuf(mData, mCapacity, n, false, false);
+    mLength = 0;
 }
 void BLString::Reserve(int n) {
+    GetLength(); // the length must be known before the text is copied
     GrowBuf(mData, mCapacity, n, true, false);
 }
 void BLString::Empty() {
     if (mData) mData[0] = 0;
+    mLength = 0;
 }
 void BLString::Grow(int needed, bool keep) {
     GrowBuf(mData, mCapacity, needed, keep, true);
@@ -256,6 +270,7 @@ void BLString::Grow(int needed, bool keep) {
 
 char* BLString::GetBuffer() {
     if (!mData) GrowBuf(mData, mCapacity, 0, false, false);
+    mLength = -1; // the caller may write a new text: measure it again when asked
     return mData;
 }
 
@@ -264,7 +279,10 @@ char BLString::GetAt(int index) const {
     return index >= 0 && index < len ? mData[index] : 0;
 }
 void BLString::SetAt(int index, char c) {
-    if (index >= 0 && index < GetLength()) mData[index] = c;
+    if (index >= 0 && index < GetLength()) {
+        mData[index] = c;
+        if (!c) mLength = index;
+    }
 }
 
 void BLString::FormatArgs(const char* format, ...) {
@@ -288,7 +306,8 @@ void BLString::AppendFormatArgs(const char* format, ...) {
 }
 
 void BLString::Append(const char* text) {
-    InsertImpl(mData, mCapacity, text, GetLength());
+    int len = GetLength();
+    mLength = InsertImpl(mData, mCapacity, len, text, len);
 }
 void BLString::Append(const BLString& text) {
     Append(text.GetText());
@@ -298,10 +317,11 @@ void BLString::Append(char c) {
     Append(one);
 }
 void BLString::Insert(const char* text, int pos) {
-    InsertImpl(mData, mCapacity, text, pos);
+    int len = GetLength();
+    mLength = InsertImpl(mData, mCapacity, len, text, pos);
 }
 void BLString::Delete(int pos, int count) {
-    if (mData) DeleteImpl(mData, pos, count);
+    mLength = DeleteImpl(mData, GetLength(), pos, count);
 }
 
 int BLString::Find(char c, int start) const {
@@ -344,11 +364,13 @@ BLString BLString::Right(int count) const {
 void BLString::Replace(char from, char to) {
     for (int i = 0, len = GetLength(); i < len; ++i)
         if (mData[i] == from) mData[i] = to;
+    if (!to) mLength = -1;
 }
 void BLString::ReplaceAny(const char* set, char to) {
     if (!set) return;
     for (int i = 0, len = GetLength(); i < len; ++i)
         if (std::strchr(set, mData[i])) mData[i] = to;
+    if (!to) mLength = -1;
 }
 void BLString::MakeLower() {
     for (int i = 0, len = GetLength(); i < len; ++i) mData[i] = Fold(mData[i]);
@@ -359,9 +381,11 @@ void BLString::MakeUpper() {
 }
 void BLString::TrimLeft() {
     if (mData) TrimLeftImpl(mData);
+    mLength = -1;
 }
 void BLString::TrimRight() {
     if (mData) TrimRightImpl(mData);
+    mLength = -1;
 }
 
 BLWString BLString::ToWide() const {
@@ -426,6 +450,7 @@ BLWString::BLWString(std::u16string_view text) {
     GrowBuf(mData, mCapacity, int(text.size()), false, false);
     std::memcpy(mData, text.data(), text.size() * sizeof(char16_t));
     mData[text.size()] = 0;
+    mLength = int(text.size());
 }
 BLWString::BLWString(int reserve) {
     Allocate(reserve);
@@ -433,9 +458,11 @@ BLWString::BLWString(int reserve) {
 BLWString::BLWString(const BLWString& other) {
     Assign(other.GetText());
 }
-BLWString::BLWString(BLWString&& other) noexcept : mData(other.mData), mCapacity(other.mCapacity) {
+BLWString::BLWString(BLWString&& other) noexcept
+    : mData(other.mData), mCapacity(other.mCapacity), mLength(other.mLength) {
     other.mData = nullptr;
     other.mCapacity = 0;
+    other.mLength = 0;
 }
 BLWString::~BLWString() {
     Release();
@@ -445,6 +472,7 @@ void BLWString::Release() {
     if (mData) FreeUnits(mData, mCapacity);
     mData = nullptr;
     mCapacity = 0;
+    mLength = 0;
 }
 
 BLWString& BLWString::operator=(const BLWString& other) {
@@ -456,8 +484,10 @@ BLWString& BLWString::operator=(BLWString&& other) noexcept {
         Release();
         mData = other.mData;
         mCapacity = other.mCapacity;
+        mLength = other.mLength;
         other.mData = nullptr;
         other.mCapacity = 0;
+        other.mLength = 0;
     }
     return *this;
 }
@@ -470,23 +500,27 @@ void BLWString::Assign(const BLWString& other) {
     if (this != &other) Assign(other.GetText());
 }
 void BLWString::Assign(const char16_t* text) {
-    AssignImpl(mData, mCapacity, text, -1);
+    mLength = AssignImpl(mData, mCapacity, text, -1);
 }
 void BLWString::Assign(const char16_t* text, int count) {
-    AssignImpl(mData, mCapacity, text, count < 0 ? 0 : count);
+    mLength = AssignImpl(mData, mCapacity, text, count < 0 ? 0 : count);
 }
 
-int BLWString::GetLength() const {
-    return Len(mData);
+int BLWString::ComputeLength() const {
+    mLength = Len(mData);
+    return mLength;
 }
 void BLWString::Allocate(int n) {
     GrowBuf(mData, mCapacity, n, false, false);
+    mLength = 0;
 }
 void BLWString::Reserve(int n) {
+    GetLength(); // the length must be known before the text is copied
     GrowBuf(mData, mCapacity, n, true, false);
 }
 void BLWString::Empty() {
     if (mData) mData[0] = 0;
+    mLength = 0;
 }
 void BLWString::Grow(int needed, bool keep) {
     GrowBuf(mData, mCapacity, needed, keep, true);
@@ -494,6 +528,7 @@ void BLWString::Grow(int needed, bool keep) {
 
 char16_t* BLWString::GetBuffer() {
     if (!mData) GrowBuf(mData, mCapacity, 0, false, false);
+    mLength = -1; // the caller may write a new text: measure it again when asked
     return mData;
 }
 
@@ -502,7 +537,10 @@ char16_t BLWString::GetAt(int index) const {
     return index >= 0 && index < len ? mData[index] : 0;
 }
 void BLWString::SetAt(int index, char16_t c) {
-    if (index >= 0 && index < GetLength()) mData[index] = c;
+    if (index >= 0 && index < GetLength()) {
+        mData[index] = c;
+        if (!c) mLength = index;
+    }
 }
 
 void BLWString::FormatArgs(const char16_t* format, ...) {
@@ -526,7 +564,8 @@ void BLWString::AppendFormatArgs(const char16_t* format, ...) {
 }
 
 void BLWString::Append(const char16_t* text) {
-    InsertImpl(mData, mCapacity, text, GetLength());
+    int len = GetLength();
+    mLength = InsertImpl(mData, mCapacity, len, text, len);
 }
 void BLWString::Append(const BLWString& text) {
     Append(text.GetText());
@@ -536,10 +575,11 @@ void BLWString::Append(char16_t c) {
     Append(one);
 }
 void BLWString::Insert(const char16_t* text, int pos) {
-    InsertImpl(mData, mCapacity, text, pos);
+    int len = GetLength();
+    mLength = InsertImpl(mData, mCapacity, len, text, pos);
 }
 void BLWString::Delete(int pos, int count) {
-    if (mData) DeleteImpl(mData, pos, count);
+    mLength = DeleteImpl(mData, GetLength(), pos, count);
 }
 
 int BLWString::Find(char16_t c, int start) const {
@@ -582,6 +622,7 @@ BLWString BLWString::Right(int count) const {
 void BLWString::Replace(char16_t from, char16_t to) {
     for (int i = 0, len = GetLength(); i < len; ++i)
         if (mData[i] == from) mData[i] = to;
+    if (!to) mLength = -1;
 }
 void BLWString::ReplaceAny(const char16_t* set, char16_t to) {
     if (!set) return;
@@ -591,6 +632,7 @@ void BLWString::ReplaceAny(const char16_t* set, char16_t to) {
                 mData[i] = to;
                 break;
             }
+    if (!to) mLength = -1;
 }
 void BLWString::MakeLower() {
     for (int i = 0, len = GetLength(); i < len; ++i) mData[i] = Fold(mData[i]);
@@ -601,9 +643,11 @@ void BLWString::MakeUpper() {
 }
 void BLWString::TrimLeft() {
     if (mData) TrimLeftImpl(mData);
+    mLength = -1;
 }
 void BLWString::TrimRight() {
     if (mData) TrimRightImpl(mData);
+    mLength = -1;
 }
 
 BLString BLWString::ToNarrow() const {

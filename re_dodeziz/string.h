@@ -6,8 +6,9 @@
 // Microsoft runtime: see re_dodeziz/format.h for "%s"/"%S".
 //
 // Callers may write straight into the buffer (GetBuffer, after Allocate or
-// Reserve) as long as they end the text with a zero: lengths are always taken
-// from the terminator.
+// Reserve) as long as they end the text with a zero: the length is measured
+// again after each GetBuffer. Ask for the buffer again after writing through an
+// old pointer.
 
 #include <compare>
 #include <cstdarg>
@@ -55,7 +56,7 @@ public:
     void Assign(const char* text);
     void Assign(const char* text, int count); // at most count bytes of text
 
-    int GetLength() const;
+    int GetLength() const { return mLength >= 0 ? mLength : ComputeLength(); }
     bool IsEmpty() const { return !mData || !mData[0]; }
     // Bytes the buffer can hold, the terminator not counted.
     int GetCapacity() const { return mCapacity > 0 ? mCapacity - 1 : 0; }
@@ -142,9 +143,11 @@ public:
 private:
     void Grow(int needed, bool keep);
     void Release();
+    int ComputeLength() const;
 
     char* mData = nullptr;
-    int mCapacity = 0; // bytes allocated, terminator included
+    int mCapacity = 0;       // bytes allocated, terminator included
+    mutable int mLength = 0; // -1 while unknown (after GetBuffer)
 };
 
 bool operator==(const BLString& a, const BLString& b);
@@ -177,7 +180,7 @@ public:
     void Assign(const char16_t* text);
     void Assign(const char16_t* text, int count);
 
-    int GetLength() const; // UTF-16 units
+    int GetLength() const { return mLength >= 0 ? mLength : ComputeLength(); } // UTF-16 units
     bool IsEmpty() const { return !mData || !mData[0]; }
     int GetCapacity() const { return mCapacity > 0 ? mCapacity - 1 : 0; }
     void Allocate(int n);
@@ -253,9 +256,11 @@ public:
 private:
     void Grow(int needed, bool keep);
     void Release();
+    int ComputeLength() const;
 
     char16_t* mData = nullptr;
-    int mCapacity = 0; // units allocated, terminator included
+    int mCapacity = 0;       // units allocated, terminator included
+    mutable int mLength = 0; // -1 while unknown (after GetBuffer)
 };
 
 bool operator==(const BLWString& a, const BLWString& b);

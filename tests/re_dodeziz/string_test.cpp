@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -293,6 +294,52 @@ TEST(StringHash, StableAndByteExact) {
     EXPECT_EQ(BLString::GetHash("a"), 0xE40C292Cu); // FNV-1a reference value
     EXPECT_NE(BLString::GetHash("Mission"), BLString::GetHash("mission"));
     EXPECT_EQ(BLString("abc").GetHash(), BLString::GetHash("abc"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StringEdit, LengthFollowsEveryChange) {
+    BLString s;
+    BLWString w;
+    auto check = [&](const char* step) {
+        EXPECT_EQ(s.GetLength(), int(std::strlen(s.GetText()))) << step;
+        EXPECT_EQ(w.GetLength(), BLWcsLen(w.GetText())) << step;
+        EXPECT_EQ(w.ToNarrow().View(), s.View()) << step; // both went through the same edits
+    };
+    s = "  hello world  ";
+    w = u"  hello world  ";
+    check("assign");
+    s.TrimLeft(), w.TrimLeft();
+    check("trim left");
+    s.TrimRight(), w.TrimRight();
+    check("trim right");
+    s.Insert("big ", 6), w.Insert(u"big ", 6);
+    check("insert");
+    s.Delete(0, 2), w.Delete(0, 2);
+    check("delete");
+    s.Replace('o', 0), w.Replace(u'o', 0);
+    check("replace with terminator");
+    s.Append("++"), w.Append(u"++");
+    check("append after cut");
+    s.SetAt(2, 0), w.SetAt(2, 0);
+    check("set terminator");
+    s.GetBuffer()[1] = 0, w.GetBuffer()[1] = 0;
+    check("write through buffer");
+    s.Format("%05d", 42), w.Format(u"%05d", 42);
+    check("format");
+    s.Reserve(100), w.Reserve(100);
+    check("reserve");
+    s.Empty(), w.Empty();
+    check("empty");
+    for (int i = 0; i < 1000; ++i) s.Append('x'), w.Append(u'x');
+    check("many appends");
+    BLString moved(std::move(s));
+    BLWString movedW(std::move(w));
+    EXPECT_EQ(moved.GetLength(), 1000);
+    EXPECT_EQ(movedW.GetLength(), 1000);
+    check("moved from");
 }
 
 } // namespace
