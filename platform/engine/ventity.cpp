@@ -2,6 +2,7 @@
 
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vvisibility.h"
 
 #include <algorithm>
 
@@ -32,6 +33,10 @@ void VisObject3D_cl::SetOrientation(const VisVector_cl& euler) {
 void VisObject3D_cl::SetScaling(const VisVector_cl& s) {
     m_vScaling = VisVector_cl(s.x, s.y, s.z);
     NotifyChanged(VIS_OBJECT3D_SCALECHANGED);
+}
+
+VisObject3D_cl::~VisObject3D_cl() {
+    if (m_pVisibilityObject) m_pVisibilityObject->RemoveObject3D(this);
 }
 
 void VisObject3D_cl::NotifyChanged(int flags) {

@@ -14,6 +14,7 @@ class VisAnimConfig_cl;
 class VisBaseEntity_cl;
 class VisGame_cl;
 class VisEntityIndex_cl;
+class VisVisibilityObject_cl;
 
 // Flags handed to OnObject3DChanged.
 enum {
@@ -55,6 +56,9 @@ public:
 
     // Called after a change of position (1), orientation (2) or scaling (4).
     virtual void OnObject3DChanged(int flags) { (void)flags; }
+    // The visibility object this object is culled with (null when none).
+    VisVisibilityObject_cl* GetVisibilityObject() const { return m_pVisibilityObject; }
+    ~VisObject3D_cl() override;
 
 protected:
     // The engine's own bookkeeping of a change, before OnObject3DChanged (which the
@@ -67,6 +71,10 @@ protected:
     VisVector_cl m_vOrientation{0, 0, 0};
     VisVector_cl m_vScaling{1, 1, 1};
     bool m_bUseEuler = true;
+
+private:
+    friend class VisVisibilityObject_cl;
+    VisVisibilityObject_cl* m_pVisibilityObject = nullptr;
 };
 
 // The engine's entity: a 3D object with a model, visibility, tracing and per-frame hooks.

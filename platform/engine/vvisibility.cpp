@@ -6,6 +6,31 @@
 
 #include <algorithm>
 
+VisVisibilityObject_cl::~VisVisibilityObject_cl() {
+    for (VisObject3D_cl* o : m_objects) o->m_pVisibilityObject = nullptr;
+}
+
+void VisVisibilityObject_cl::AddObject3D(VisObject3D_cl* obj) {
+    if (!obj || obj->m_pVisibilityObject == this) return;
+    if (obj->m_pVisibilityObject) obj->m_pVisibilityObject->RemoveObject3D(obj);
+    m_objects.push_back(obj);
+    obj->m_pVisibilityObject = this;
+    m_bNeedsUpdate = true;
+}
+
+void VisVisibilityObject_cl::RemoveObject3D(VisObject3D_cl* obj) {
+    auto it = std::find(m_objects.begin(), m_objects.end(), obj);
+    if (it == m_objects.end()) return;
+    m_objects.erase(it);
+    obj->m_pVisibilityObject = nullptr;
+    m_bNeedsUpdate = true;
+}
+
+void VisVisibilityObject_cl::SetWorldSpaceBoundingBox(const VisBoundingBox_cl& box) {
+    m_box = box;
+    m_bNeedsUpdate = true;
+}
+
 VisRenderContext_cl* VisVisibilityCollector_cl::GetContext() const {
     return m_pContext ? m_pContext : Vision::Contexts.GetMainRenderContext();
 }

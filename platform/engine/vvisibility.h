@@ -3,11 +3,39 @@
 
 #include "platform/engine/vmath.h"
 
+#include <cstddef>
 #include <vector>
 
 class VisBaseEntity_cl;
 class VisGame_cl;
+class VisObject3D_cl;
 class VisRenderContext_cl;
+
+// A visibility zone's object: a box and the 3D objects culled with it. The renderer
+// re-sorts it when it is flagged for an update.
+class VisVisibilityObject_cl {
+public:
+    VisVisibilityObject_cl() = default;
+    ~VisVisibilityObject_cl();
+    VisVisibilityObject_cl(const VisVisibilityObject_cl&) = delete;
+    VisVisibilityObject_cl& operator=(const VisVisibilityObject_cl&) = delete;
+
+    // Adds the object (leaving any visibility object it was in); flags an update.
+    void AddObject3D(VisObject3D_cl* obj);
+    // Detaches the object when it is here; flags an update.
+    void RemoveObject3D(VisObject3D_cl* obj);
+    int GetObject3DCount() const { return int(m_objects.size()); }
+    VisObject3D_cl* GetObject3D(int i) const { return m_objects[size_t(i)]; }
+    void SetWorldSpaceBoundingBox(const VisBoundingBox_cl& box);
+    const VisBoundingBox_cl& GetWorldSpaceBoundingBox() const { return m_box; }
+    void SetNeedsUpdate(bool on = true) { m_bNeedsUpdate = on; }
+    bool GetNeedsUpdate() const { return m_bNeedsUpdate; }
+
+private:
+    std::vector<VisObject3D_cl*> m_objects;
+    VisBoundingBox_cl m_box;
+    bool m_bNeedsUpdate = false;
+};
 
 class VisVisibilityCollector_cl {
 public:

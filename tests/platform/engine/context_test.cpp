@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -161,6 +162,27 @@ TEST_F(ProjectTest, CollectorSeesEntitiesInTheFrustumByBitmask) {
     collector.PerformVisibilityDetermination(&game);
     // All-bits entities and the shadow caster, in list order.
     EXPECT_EQ(collector.GetVisibleEntities(), (std::vector<VisBaseEntity_cl*>{entities[0], entities[3]}));
+}
+
+TEST(VisibilityObject, HoldsObjectsAndFlagsUpdates) {
+    VisObject3D_cl a;
+    auto b = std::make_unique<VisObject3D_cl>();
+    VisVisibilityObject_cl zone1, zone2;
+    zone1.AddObject3D(&a);
+    zone1.AddObject3D(b.get());
+    EXPECT_TRUE(zone1.GetNeedsUpdate());
+    EXPECT_EQ(a.GetVisibilityObject(), &zone1);
+    zone1.SetNeedsUpdate(false);
+    zone2.AddObject3D(&a); // moves from zone1
+    EXPECT_EQ(a.GetVisibilityObject(), &zone2);
+    EXPECT_EQ(zone1.GetObject3DCount(), 1);
+    EXPECT_TRUE(zone1.GetNeedsUpdate());
+    b.reset(); // a destroyed object leaves its zone
+    EXPECT_EQ(zone1.GetObject3DCount(), 0);
+    zone2.RemoveObject3D(&a);
+    EXPECT_EQ(a.GetVisibilityObject(), nullptr);
+    zone2.RemoveObject3D(&a); // not there: nothing
+    EXPECT_EQ(zone2.GetObject3DCount(), 0);
 }
 
 } // namespace
