@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -100,16 +103,51 @@ TEST(StringFormat, PointerIsUpperCaseHexOfPointerWidth) {
     EXPECT_EQ(std::string(s.GetText()), expected);
 }
 
+// A locale whose decimal point is a comma: the installed one, or one compiled
+// into a temporary folder from the system's locale sources.
+struct CommaLocale {
+    std::string folder;
+    bool active = false;
+    std::string saved;
+    CommaLocale() {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        saved = old ? old : "C";
+        if (Try()) return;
+        char tmpl[] = "/tmp/bl_locale_XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        folder = tmpl;
+        std::string cmd = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return;
+        setenv("LOCPATH", folder.c_str(), 1);
+        Try();
+    }
+    bool Try() {
+        active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        return active;
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        if (!folder.empty()) {
+            unsetenv("LOCPATH");
+            std::filesystem::remove_all(folder);
+        }
+    }
+};
+
 TEST(StringFormat, NumbersIgnoreTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-        GTEST_SKIP() << "no German locale installed";
-    BLString s("%.2f", 1.5);
-    BLWString w(u"%.1f", 2.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    BLString s;
+    BLWString w;
+    {
+        CommaLocale german;
+        if (!german.active) GTEST_SKIP() << "no locale with a decimal comma available";
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        ASSERT_STREQ(probe, "1,5"); // the C library itself now writes a comma
+        s.Format("%.2f", 1.5);
+        w.Format(u"%.1f|%g", 2.25, 0.5);
+    }
     EXPECT_STREQ(s.GetText(), "1.50");
-    EXPECT_EQ(w.View(), std::u16string_view(u"2.2"));
+    EXPECT_EQ(w.View(), std::u16string_view(u"2.2|0.5"));
 }
 
 TEST(StringFormat, FormatIntoExistingStringReplacesAndAppendFormatAppends) {
