@@ -435,6 +435,11 @@ BLString operator+(const BLString& a, const char* b) {
     r.Append(b);
     return r;
 }
+BLString operator+(const char* a, const BLString& b) {
+    BLString r(a);
+    r.Append(b);
+    return r;
+}
 
 // ---------------------------------------------------------------------------- BLWString
 
@@ -683,6 +688,11 @@ BLWString operator+(const BLWString& a, const BLWString& b) {
     return r;
 }
 BLWString operator+(const BLWString& a, const char16_t* b) {
+    BLWString r(a);
+    r.Append(b);
+    return r;
+}
+BLWString operator+(const char16_t* a, const BLWString& b) {
     BLWString r(a);
     r.Append(b);
     return r;

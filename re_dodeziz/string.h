@@ -156,6 +156,7 @@ std::weak_ordering operator<=>(const BLString& a, const BLString& b);
 std::weak_ordering operator<=>(const BLString& a, const char* b);
 BLString operator+(const BLString& a, const BLString& b);
 BLString operator+(const BLString& a, const char* b);
+BLString operator+(const char* a, const BLString& b);
 
 class BLWString {
 public:
@@ -269,6 +270,7 @@ std::weak_ordering operator<=>(const BLWString& a, const BLWString& b);
 std::weak_ordering operator<=>(const BLWString& a, const char16_t* b);
 BLWString operator+(const BLWString& a, const BLWString& b);
 BLWString operator+(const BLWString& a, const char16_t* b);
+BLWString operator+(const char16_t* a, const BLWString& b);
 
 // Length of a zero-terminated UTF-16 text (0 for null).
 int BLWcsLen(const char16_t* text);

@@ -282,6 +282,8 @@ TEST(StringEdit, WideInsertPastEndAppendsAndDeleteClamps) {
     name.ReplaceAny(u"/\\:", u'_');
     EXPECT_EQ(name.View(), std::u16string_view(u"a_b_c_d"));
     EXPECT_EQ(Utf8(BLWString(u"ab") + BLWString(u"cd")), "abcd");
+    EXPECT_EQ(Utf8(u"<" + BLWString(u"ab") + u">"), "<ab>");
+    EXPECT_STREQ(("base:" + BLString("maps/") + "x.dat").GetText(), "base:maps/x.dat");
 }
 
 TEST(StringEdit, AppendingOwnTextAndGrowing) {
