@@ -2,6 +2,7 @@
 
 #include "platform/engine/vcallback.h"
 #include "platform/os/keys.h"
+#include "platform/os/text.h"
 
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
@@ -179,6 +180,20 @@ void VKeyboardPC::HandleKey(const VisKeyCodes_t& k, bool down, bool repeat) {
         VInputKeyDataObject_cl data(&VInputCallbacks::OnKeyDown, k.scanCode, k.engineKey);
         VInputCallbacks::OnKeyDown.TriggerCallbacks(&data);
     }
+}
+
+void VKeyboardPC::HandleText(const char* utf8) {
+    if (!utf8) return;
+    // A bounded queue: a program that never reads the text must not grow it for ever.
+    if (m_typed.size() > 1024) m_typed.erase(0, m_typed.size() - 1024);
+    m_typed += os::Utf8ToWide(utf8);
+}
+
+bool VKeyboardPC::PopTypedChar(char16_t& c) {
+    if (m_typed.empty()) return false;
+    c = m_typed.front();
+    m_typed.erase(0, 1);
+    return true;
 }
 
 void VKeyboardPC::ReleaseAll() {

@@ -4,6 +4,7 @@
 // event pump feeds them; they also keep the OS key-state table up to date.
 
 #include <cstdint>
+#include <string>
 
 // Mouse control numbers of GetControlValue.
 enum {
@@ -40,9 +41,17 @@ public:
     // Every key up (focus lost).
     void ReleaseAll();
 
+    // Characters typed since the last frame, as the OS's text input composed them (dead
+    // keys and layouts applied): UTF-8 from the event side, read back as UTF-16 units.
+    void HandleText(const char* utf8);
+    // The next typed unit; false when none is left.
+    bool PopTypedChar(char16_t& c);
+    void ClearTypedText() { m_typed.clear(); }
+
 private:
     bool m_bInit = false;
     uint8_t m_keys[256] = {};
+    std::u16string m_typed;
 };
 
 class VMousePC {

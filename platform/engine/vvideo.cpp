@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,15 @@ VideoState g_video;
 // same process can use them again.
 bool g_sdlVideoUp = false;
 
+// Ctrl+C or a termination request ends a headless run like closing the window would.
+volatile std::sig_atomic_t g_signalQuit = 0;
+void OnQuitSignal(int) {
+    g_signalQuit = 1;
+}
+using SignalHandler = void (*)(int);
+SignalHandler g_oldInt = SIG_DFL, g_oldTerm = SIG_DFL;
+bool g_signalsInstalled = false;
+
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -45,6 +55,12 @@ void SizeChanged(int w, int h) {
 }
 
 void GoHeadless(const VVideoConfig& cfg, const std::string& reason) {
+    if (!g_signalsInstalled) {
+        g_signalQuit = 0;
+        g_oldInt = std::signal(SIGINT, OnQuitSignal);
+        g_oldTerm = std::signal(SIGTERM, OnQuitSignal);
+        g_signalsInstalled = true;
+    }
     g_video.headless = true;
     g_video.headlessReason = reason;
     g_video.width = cfg.virtualWidth > 0 ? cfg.virtualWidth : 1024;
@@ -120,6 +136,11 @@ bool VVideo::Init(const VVideoConfig& cfg) {
 
 void VVideo::DeInit() {
     if (!g_video.init) return;
+    if (g_signalsInstalled) {
+        std::signal(SIGINT, g_oldInt == SIG_ERR ? SIG_DFL : g_oldInt);
+        std::signal(SIGTERM, g_oldTerm == SIG_ERR ? SIG_DFL : g_oldTerm);
+        g_signalsInstalled = false;
+    }
     VisRenderer_DeInitGL();
     if (g_video.gl) SDL_GL_DeleteContext(g_video.gl);
     if (g_video.window) SDL_DestroyWindow(g_video.window);
@@ -247,6 +268,7 @@ bool VVideo::PumpMessages() {
                     keyboard.HandleKey(VisInput_MapSdlKey(ev.key.keysym.scancode, ev.key.keysym.sym),
                                        ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
                     break;
+                case SDL_TEXTINPUT: keyboard.HandleText(ev.text.text); break;
                 case SDL_MOUSEMOTION: mouse.HandleMotion(ev.motion.x, ev.motion.y); break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
@@ -266,6 +288,10 @@ bool VVideo::PumpMessages() {
                 default: break;
             }
         }
+    }
+    if (g_signalQuit) {
+        g_signalQuit = 0;
+        g_video.quitRequested = true;
     }
     return !g_video.quitRequested;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,20 @@ TEST_F(AppTest, PumpQuitEndsTheLoop) {
     VVideo::RequestQuit();
     EXPECT_FALSE(app.RunFrame());
     EXPECT_TRUE(app.log.empty());
+}
+
+TEST(AppQuit, InterruptEndsAHeadlessRun) {
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.headless = true;
+    cfg.workerThreads = 0;
+    cfg.sleepMs = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    EXPECT_TRUE(app.RunFrame());
+    std::raise(SIGINT);
+    EXPECT_FALSE(app.RunFrame());
+    EXPECT_TRUE(app.WantsToQuit());
+    app.DeInitEngine();
 }
 
 TEST(AppQuit, ClosingDuringAModalLoopIsSeenByWantsToQuit) {

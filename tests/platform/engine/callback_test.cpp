@@ -163,6 +163,12 @@ TEST(Input, KeyboardAndMouseFeedStatesAndNotifications) {
     mouse.BeginFrame();
     EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_WHEEL), 0) << "the wheel counts one frame";
     EXPECT_EQ(g_calls, (std::vector<std::string>{"down key 127 scan 30", "bdown button 1", "bup button 1"}));
+
+    kb.HandleText("a\xC3\xBC\xE2\x82\xAC"); // a, u umlaut, euro sign
+    char16_t c;
+    std::u16string typed;
+    while (kb.PopTypedChar(c)) typed += c;
+    EXPECT_EQ(typed, u"a\u00FC\u20AC");
     VInputCallbacks::OnKeyDown.DeregisterCallback(&keys);
     VInputCallbacks::OnMouseButtonDown.DeregisterCallback(&buttonsDown);
     VInputCallbacks::OnMouseButtonUp.DeregisterCallback(&buttonsUp);
