@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
-constinit VisResourceSystem_cl Vision::ResourceSystem;
+VisResourceSystem_cl Vision::ResourceSystem;
+
+std::vector<VResourceManager*>& VisResourceSystem_cl::Managers() const {
+    // Never destroyed, so that the order of static destruction does not matter.
+    static auto* list = new std::vector<VResourceManager*>();
+    return *list;
+}
 
 VManagedResource::VManagedResource(VResourceManager* manager) : m_pManager(manager) {
     m_fLastUsed = g_fGlobalTime;
@@ -107,17 +113,17 @@ void VResourceManager::RemoveResource(VManagedResource* r) {
 }
 
 void VisResourceSystem_cl::RegisterManager(VResourceManager* m) {
-    if (std::find(m_managers.begin(), m_managers.end(), m) == m_managers.end()) m_managers.push_back(m);
+    if (std::find(Managers().begin(), Managers().end(), m) == Managers().end()) Managers().push_back(m);
 }
 
 void VisResourceSystem_cl::UnregisterManager(VResourceManager* m) {
-    auto it = std::find(m_managers.begin(), m_managers.end(), m);
-    if (it != m_managers.end()) m_managers.erase(it);
+    auto it = std::find(Managers().begin(), Managers().end(), m);
+    if (it != Managers().end()) Managers().erase(it);
 }
 
 VResourceManager* VisResourceSystem_cl::GetResourceManagerByName(const char* name) const {
     if (!name) return nullptr;
-    for (VResourceManager* m : m_managers)
+    for (VResourceManager* m : Managers())
         if (VisFile_cl::MakeKey(m->GetManagerName()) == VisFile_cl::MakeKey(name)) return m;
     return nullptr;
 }
@@ -126,7 +132,7 @@ int VisResourceSystem_cl::PurgeAllResourceManager(unsigned int flags) {
     const bool force = (flags & VURO_FORCE) != 0;
     const unsigned int mode = flags & ~VURO_FORCE;
     int n = 0;
-    for (VResourceManager* m : std::vector<VResourceManager*>(m_managers)) {
+    for (VResourceManager* m : std::vector<VResourceManager*>(Managers())) {
         if (mode == VURO_UNLOAD_UNUSED)
             n += m->UnloadUnusedResources(0.0f, true);
         else if (mode == VURO_UNLOAD_OLD)

@@ -154,12 +154,13 @@ public:
     void RegisterManager(VResourceManager* m);
     void UnregisterManager(VResourceManager* m);
     VResourceManager* GetResourceManagerByName(const char* name) const;
-    int GetManagerCount() const { return int(m_managers.size()); }
+    int GetManagerCount() const { return int(Managers().size()); }
     // Runs the purge on every manager; returns the resources affected.
     int PurgeAllResourceManager(unsigned int flags = VURO_PURGE_UNUSED);
 
 private:
-    std::vector<VResourceManager*> m_managers;
+    // Kept for the whole run: managers are static objects and unregister when they go.
+    std::vector<VResourceManager*>& Managers() const;
 };
 
 namespace Vision {

@@ -1,0 +1,516 @@
+#include "platform/engine/vtexture.h"
+
+#include "platform/engine/verror.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vrender.h"
+
+#include <epoxy/gl.h>
+#include <png.h>
+#include <squish.h>
+
+#include <algorithm>
+#include <cstring>
+
+VisTextureManager_cl Vision::TextureManager;
+
+namespace {
+
+uint32_t Read32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Read16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+bool EndsWithNoCase(const std::string& s, const char* ext) {
+    const size_t n = std::strlen(ext);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[s.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != ext[i]) return false;
+    }
+    return true;
+}
+
+int SquishFlags(int format) {
+    return format == VTF_DXT1 ? squish::kDxt1 : format == VTF_DXT3 ? squish::kDxt3 : squish::kDxt5;
+}
+
+// Bits of a channel mask: shift and width.
+void MaskShift(uint32_t mask, int& shift, int& bits) {
+    shift = 0, bits = 0;
+    if (!mask) return;
+    while (!(mask & 1u)) mask >>= 1, ++shift;
+    while (mask & 1u) mask >>= 1, ++bits;
+}
+
+uint8_t Channel(uint32_t v, uint32_t mask, uint8_t none) {
+    if (!mask) return none;
+    int shift, bits;
+    MaskShift(mask, shift, bits);
+    const uint32_t x = (v & mask) >> shift;
+    const uint32_t max = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+    return uint8_t((x * 255u + max / 2) / max);
+}
+
+size_t LevelSize(int format, int w, int h, int bytesPerPixel) {
+    if (format == VTF_DXT1 || format == VTF_DXT3 || format == VTF_DXT5) return VisDXTSize(format, w, h);
+    return size_t(w) * size_t(h) * size_t(bytesPerPixel);
+}
+
+} // namespace
+
+size_t VisDXTSize(int format, int w, int h) {
+    const size_t blocks = size_t((w + 3) / 4) * size_t((h + 3) / 4);
+    return blocks * (format == VTF_DXT1 ? 8u : 16u);
+}
+
+void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba) {
+    squish::DecompressImage(rgba, w, h, blocks, SquishFlags(format));
+}
+
+bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& error) {
+    if (size < 128 || std::memcmp(d, "DDS ", 4) != 0 || Read32(d + 4) != 124) {
+        error = size < 128 ? "file too short for its header" : "not a DDS file";
+        return false;
+    }
+    const int height = int(Read32(d + 12)), width = int(Read32(d + 16));
+    const uint32_t depthField = Read32(d + 24), mips = Read32(d + 28);
+    const uint32_t pfFlags = Read32(d + 80), fourCC = Read32(d + 84), bitCount = Read32(d + 88);
+    const uint32_t rMask = Read32(d + 92), gMask = Read32(d + 96), bMask = Read32(d + 100),
+                   aMask = Read32(d + 104);
+    const uint32_t caps2 = Read32(d + 112);
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        error = "bad image size";
+        return false;
+    }
+    int format = VTF_R8G8B8A8, bpp = 4;
+    if (pfFlags & 0x4) { // four-character code
+        if (fourCC == Read32(reinterpret_cast<const uint8_t*>("DXT1")))
+            format = VTF_DXT1;
+        else if (fourCC == Read32(reinterpret_cast<const uint8_t*>("DXT3")))
+            format = VTF_DXT3;
+        else if (fourCC == Read32(reinterpret_cast<const uint8_t*>("DXT5")))
+            format = VTF_DXT5;
+        else {
+            error = "unsupported compression";
+            return false;
+        }
+        bpp = 0;
+    } else if (bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32) {
+        bpp = int(bitCount / 8);
+        format = (pfFlags & 0x20000) && bpp == 1 ? VTF_L8 : VTF_R8G8B8A8;
+    } else {
+        error = "unsupported pixel format";
+        return false;
+    }
+    const bool cube = (caps2 & 0x200) != 0, volume = (caps2 & 0x200000) != 0;
+    int layers = 1;
+    if (cube) layers = 6;
+    if (volume) {
+        if (depthField == 0 || depthField > 4096) {
+            error = "bad volume depth";
+            return false;
+        }
+        layers = int(depthField);
+    }
+    const int mipCount = std::max(1, int(std::min<uint32_t>(mips, 16)));
+    out = VisImage_t();
+    out.width = width, out.height = height, out.layers = layers;
+    out.type = cube ? VTEXTURETYPE_CUBEMAP : volume ? VTEXTURETYPE_3D : VTEXTURETYPE_2D;
+    out.format = format, out.mipCount = mipCount;
+    const size_t layerPixels = size_t(width) * size_t(height) * 4;
+    out.rgba.assign(layerPixels * size_t(layers), 0);
+
+    size_t pos = 128;
+    const size_t remain = size - pos;
+    // Cube faces each carry their own mip chain; a volume stores whole slices per level.
+    auto chainSize = [&](int depth) {
+        size_t n = 0;
+        for (int m = 0, w = width, h = height; m < mipCount;
+             ++m, w = std::max(1, w / 2), h = std::max(1, h / 2))
+            n += LevelSize(format, w, h, bpp) * size_t(depth);
+        return n;
+    };
+    const size_t needed = volume ? LevelSize(format, width, height, bpp) * size_t(layers)
+                                 : chainSize(1) * size_t(layers - 1) + LevelSize(format, width, height, bpp);
+    if (needed > remain) {
+        error = "pixel data truncated";
+        return false;
+    }
+    for (int layer = 0; layer < layers; ++layer) {
+        const uint8_t* src = d + pos;
+        uint8_t* dst = out.rgba.data() + layerPixels * size_t(layer);
+        if (bpp == 0) {
+            if (layer == 0) out.blocks.assign(src, src + VisDXTSize(format, width, height));
+            VisDecompressDXT(format, src, width, height, dst);
+        } else {
+            for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+                uint32_t v = 0;
+                for (int b = 0; b < bpp; ++b) v |= uint32_t(src[i * size_t(bpp) + size_t(b)]) << (8 * b);
+                uint8_t* px = dst + i * 4;
+                if (format == VTF_L8 || (pfFlags & 0x20000)) { // luminance (+ alpha)
+                    const uint8_t l = Channel(v, rMask ? rMask : 0xFF, 0);
+                    px[0] = px[1] = px[2] = l;
+                    px[3] = (pfFlags & 0x1) ? Channel(v, aMask, 255) : 255;
+                } else if ((pfFlags & 0x2) && !(pfFlags & 0x40)) { // alpha only
+                    px[0] = px[1] = px[2] = 255;
+                    px[3] = Channel(v, aMask ? aMask : 0xFF, 255);
+                } else {
+                    px[0] = Channel(v, rMask, 0), px[1] = Channel(v, gMask, 0), px[2] = Channel(v, bMask, 0);
+                    px[3] = (pfFlags & 0x1) ? Channel(v, aMask, 255) : 255;
+                }
+            }
+        }
+        pos += volume ? LevelSize(format, width, height, bpp) : chainSize(1);
+    }
+    return true;
+}
+
+bool VisDecodeTGA(const uint8_t* d, size_t size, VisImage_t& out, std::string& error) {
+    if (size < 18) {
+        error = "file too short for its header";
+        return false;
+    }
+    const int idLen = d[0], cmapType = d[1], type = d[2];
+    const int cmapLen = Read16(d + 5), cmapBits = d[7];
+    const int width = Read16(d + 12), height = Read16(d + 14), bits = d[16], desc = d[17];
+    const bool rle = type == 10 || type == 11, grey = type == 3 || type == 11;
+    if ((type != 2 && type != 3 && type != 10 && type != 11) || cmapType != 0) {
+        error = "unsupported image type";
+        return false;
+    }
+    if (width == 0 || height == 0 || (grey ? bits != 8 : (bits != 24 && bits != 32))) {
+        error = "unsupported pixel format";
+        return false;
+    }
+    const size_t bpp = size_t(bits / 8), count = size_t(width) * size_t(height);
+    size_t pos = 18 + size_t(idLen) + size_t(cmapLen) * size_t((cmapBits + 7) / 8);
+    std::vector<uint8_t> raw(count * bpp);
+    if (!rle) {
+        if (pos > size || size - pos < raw.size()) {
+            error = "pixel data truncated";
+            return false;
+        }
+        std::memcpy(raw.data(), d + pos, raw.size());
+    } else {
+        size_t i = 0;
+        while (i < count) {
+            if (pos >= size) {
+                error = "pixel data truncated";
+                return false;
+            }
+            const uint8_t h = d[pos++];
+            const size_t n = std::min<size_t>(size_t(h & 0x7F) + 1, count - i);
+            const size_t bytes = (h & 0x80) ? bpp : n * bpp;
+            if (size - pos < bytes) {
+                error = "pixel data truncated";
+                return false;
+            }
+            for (size_t k = 0; k < n; ++k)
+                std::memcpy(&raw[(i + k) * bpp], d + pos + ((h & 0x80) ? 0 : k * bpp), bpp);
+            pos += bytes;
+            i += n;
+        }
+    }
+    out = VisImage_t();
+    out.width = width, out.height = height;
+    out.format = grey ? VTF_L8 : VTF_R8G8B8A8;
+    out.rgba.resize(count * 4);
+    const bool topDown = (desc & 0x20) != 0;
+    for (int y = 0; y < height; ++y) {
+        const int srcRow = topDown ? y : height - 1 - y;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* s = &raw[(size_t(srcRow) * size_t(width) + size_t(x)) * bpp];
+            uint8_t* p = &out.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            if (grey)
+                p[0] = p[1] = p[2] = s[0], p[3] = 255;
+            else
+                p[0] = s[2], p[1] = s[1], p[2] = s[0], p[3] = bpp == 4 ? s[3] : 255;
+        }
+    }
+    return true;
+}
+
+bool VisDecodePNG(const uint8_t* d, size_t size, VisImage_t& out, std::string& error) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, d, size)) {
+        error = img.message;
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+        png_image_free(&img);
+        error = "bad image size";
+        return false;
+    }
+    out = VisImage_t();
+    out.width = int(img.width), out.height = int(img.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) {
+        error = img.message;
+        png_image_free(&img);
+        return false;
+    }
+    return true;
+}
+
+bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error) {
+    const std::string n = name ? name : "";
+    if (EndsWithNoCase(n, ".dds")) return VisDecodeDDS(data, size, out, error);
+    if (EndsWithNoCase(n, ".tga")) return VisDecodeTGA(data, size, out, error);
+    if (EndsWithNoCase(n, ".png")) return VisDecodePNG(data, size, out, error);
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return VisDecodeDDS(data, size, out, error);
+    if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) return VisDecodePNG(data, size, out, error);
+    return VisDecodeTGA(data, size, out, error);
+}
+
+// ---- VTextureObject ----
+
+VTextureObject::VTextureObject(VResourceManager* manager) : VManagedResource(manager) {}
+
+VTextureObject::~VTextureObject() {
+    FreeGL();
+}
+
+void VTextureObject::FreeGL() {
+    if (m_glTexture && VisRenderer_HasGL()) glDeleteTextures(1, &m_glTexture);
+    m_glTexture = 0;
+    m_bGLDirty = true;
+}
+
+void VTextureObject::SetImage(VisImage_t&& img) {
+    m_iWidth = img.width, m_iHeight = img.height, m_iLayers = img.layers;
+    m_iFormat = img.format, m_iType = img.type, m_iMips = img.mipCount;
+    m_rgba = std::move(img.rgba);
+    m_blocks = std::move(img.blocks);
+    m_bGLDirty = true;
+    SetMemoryUsage(m_rgba.size() + m_blocks.size());
+    SetLoaded(true);
+}
+
+uint32_t VTextureObject::GetTexel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || m_rgba.empty()) return 0;
+    const uint8_t* p = &m_rgba[(size_t(y) * size_t(m_iWidth) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, const void* data,
+                                int lockFlags, int updateFlags) {
+    (void)lockFlags, (void)updateFlags;
+    if (mip != 0 || !data || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_iWidth || y + h > m_iHeight)
+        return false;
+    if (!IsLoaded()) EnsureLoaded();
+    const uint8_t* src = static_cast<const uint8_t*>(data);
+    const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
+    if (dxt) {
+        if ((x | y | w | h) & 3) return false;
+        const size_t blockBytes = m_iFormat == VTF_DXT1 ? 8 : 16;
+        const int bw = (m_iWidth + 3) / 4;
+        if (m_blocks.size() != VisDXTSize(m_iFormat, m_iWidth, m_iHeight))
+            m_blocks.assign(VisDXTSize(m_iFormat, m_iWidth, m_iHeight), 0);
+        std::vector<uint8_t> tmp(size_t(w) * size_t(h) * 4);
+        for (int by = 0; by < h / 4; ++by) {
+            std::memcpy(&m_blocks[(size_t(y / 4 + by) * size_t(bw) + size_t(x / 4)) * blockBytes],
+                        src + size_t(by) * size_t(pitch), size_t(w / 4) * blockBytes);
+            VisDecompressDXT(m_iFormat, src + size_t(by) * size_t(pitch), w, 4,
+                             tmp.data() + size_t(by) * 4 * size_t(w) * 4);
+        }
+        for (int r = 0; r < h; ++r)
+            std::memcpy(&m_rgba[(size_t(y + r) * size_t(m_iWidth) + size_t(x)) * 4],
+                        &tmp[size_t(r) * size_t(w) * 4], size_t(w) * 4);
+    } else {
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* row = src + size_t(r) * size_t(pitch);
+            uint8_t* dst = &m_rgba[(size_t(y + r) * size_t(m_iWidth) + size_t(x)) * 4];
+            if (m_iFormat == VTF_L8)
+                for (int c = 0; c < w; ++c)
+                    dst[c * 4] = dst[c * 4 + 1] = dst[c * 4 + 2] = row[c], dst[c * 4 + 3] = 255;
+            else
+                std::memcpy(dst, row, size_t(w) * 4);
+        }
+    }
+    m_bGLDirty = true;
+    UpdateTimeStamp();
+    return true;
+}
+
+unsigned int VTextureObject::GetGLHandle() {
+    if (!VisRenderer_HasGL()) return 0;
+    if (!IsLoaded()) EnsureLoaded();
+    UpdateTimeStamp();
+    if (!m_bGLDirty && m_glTexture) return m_glTexture;
+    if (m_rgba.empty() || m_iType != VTEXTURETYPE_2D) return 0;
+    if (!m_glTexture) glGenTextures(1, &m_glTexture);
+    glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool dxt = !m_blocks.empty() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    if (dxt) {
+        const GLenum f = m_iFormat == VTF_DXT1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                         : m_iFormat == VTF_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                                                 : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, f, m_iWidth, m_iHeight, 0, GLsizei(m_blocks.size()),
+                               m_blocks.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    m_bGLDirty = false;
+    return m_glTexture;
+}
+
+bool VTextureObject::Reload() {
+    if (!m_bFromFile) return !m_rgba.empty();
+    std::vector<uint8_t> bytes;
+    VisImage_t img;
+    std::string err;
+    if (!Vision::File.ReadFile(GetFilename(), bytes) ||
+        !VisDecodeImage(GetFilename(), bytes.data(), bytes.size(), img, err))
+        return false;
+    SetImage(std::move(img));
+    return true;
+}
+
+bool VTextureObject::Unload() {
+    // Textures the program filled cannot come back from a file.
+    if (!m_bFromFile) return false;
+    m_rgba.clear();
+    m_rgba.shrink_to_fit();
+    m_blocks.clear();
+    FreeGL();
+    return true;
+}
+
+VisRenderableTexture_cl::VisRenderableTexture_cl(VResourceManager* manager,
+                                                 const VisRenderableTextureConfig_t& cfg)
+    : VTextureObject(manager), m_config(cfg) {}
+
+// ---- VisTextureManager_cl ----
+
+VisTextureManager_cl::VisTextureManager_cl() : VResourceManager("Textures") {}
+VisTextureManager_cl::~VisTextureManager_cl() = default;
+
+VTextureObject* VisTextureManager_cl::GetTextureObjectByName(const char* name) const {
+    return static_cast<VTextureObject*>(FindResource(name));
+}
+
+VTextureObject* VisTextureManager_cl::MakeBuiltIn(const char* name, int w, int h, const uint32_t* rgba) {
+    if (VTextureObject* t = GetTextureObjectByName(name)) return t;
+    auto* t = new VTextureObject(this);
+    t->SetFilename(name);
+    VisImage_t img;
+    img.width = w, img.height = h;
+    img.rgba.resize(size_t(w) * size_t(h) * 4);
+    for (int i = 0; i < w * h; ++i)
+        for (int c = 0; c < 4; ++c) img.rgba[size_t(i) * 4 + size_t(c)] = uint8_t(rgba[i] >> (24 - 8 * c));
+    t->SetImage(std::move(img));
+    t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
+    return t;
+}
+
+VTextureObject* VisTextureManager_cl::GetNeutralNormalMapTexture() {
+    static const uint32_t px[1] = {0x8080FFFFu};
+    return MakeBuiltIn("<NeutralNormalMap>", 1, 1, px);
+}
+
+VTextureObject* VisTextureManager_cl::GetPlainWhiteTexture() {
+    static const uint32_t px[1] = {0xFFFFFFFFu};
+    return MakeBuiltIn("<PlainWhite>", 1, 1, px);
+}
+
+VTextureObject* VisTextureManager_cl::GetMissingTexture() {
+    static const uint32_t px[4] = {0xFF00FFFFu, 0x000000FFu, 0x000000FFu, 0xFF00FFFFu};
+    VTextureObject* t = MakeBuiltIn("<MissingTexture>", 2, 2, px);
+    t->m_bMissing = true;
+    return t;
+}
+
+VTextureObject* VisTextureManager_cl::LoadFile(const char* name, int flags, int type) {
+    if (!name || !*name) return (flags & VTM_FLAG_NO_FALLBACK) ? nullptr : GetMissingTexture();
+    if (VTextureObject* t = GetTextureObjectByName(name)) {
+        if (!t->IsLoaded()) t->EnsureLoaded();
+        return t;
+    }
+    std::vector<uint8_t> bytes;
+    if (!Vision::File.ReadFile(name, bytes)) {
+        Vision::Error.Warning("Texture file not found: %s", name);
+        return (flags & VTM_FLAG_NO_FALLBACK) ? nullptr : GetMissingTexture();
+    }
+    VisImage_t img;
+    std::string err;
+    if (!VisDecodeImage(name, bytes.data(), bytes.size(), img, err)) {
+        Vision::Error.Warning("Texture file %s is damaged: %s", name, err.c_str());
+        return (flags & VTM_FLAG_NO_FALLBACK) ? nullptr : GetMissingTexture();
+    }
+    if (img.type != type) {
+        Vision::Error.Warning("Texture file %s is not a %s texture", name,
+                              type == VTEXTURETYPE_CUBEMAP ? "cube map"
+                              : type == VTEXTURETYPE_3D    ? "volume"
+                                                           : "2D");
+        return (flags & VTM_FLAG_NO_FALLBACK) ? nullptr : GetMissingTexture();
+    }
+    auto* t = new VTextureObject(this);
+    t->SetFilename(name);
+    t->m_bFromFile = true;
+    t->SetImage(std::move(img));
+    return t;
+}
+
+VTextureObject* VisTextureManager_cl::Load2DTexture(const char* name, int flags) {
+    return LoadFile(name, flags, VTEXTURETYPE_2D);
+}
+
+VTextureObject* VisTextureManager_cl::LoadCubemapTexture(const char* name, int flags) {
+    return LoadFile(name, flags, VTEXTURETYPE_CUBEMAP);
+}
+
+VTexture3DObject* VisTextureManager_cl::Load3DTexture(const char* name, int flags) {
+    return LoadFile(name, flags, VTEXTURETYPE_3D);
+}
+
+VTextureObject* VisTextureManager_cl::Create2DTextureObject(const char* name, int w, int h, int mips,
+                                                            int format, int flags) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
+    auto* t = new VTextureObject(this);
+    t->SetFilename(name);
+    VisImage_t img;
+    img.width = w, img.height = h, img.format = format, img.mipCount = std::max(1, mips);
+    img.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    if (format == VTF_DXT1 || format == VTF_DXT3 || format == VTF_DXT5)
+        img.blocks.assign(VisDXTSize(format, w, h), 0);
+    t->SetImage(std::move(img));
+    if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
+    return t;
+}
+
+VisRenderableTexture_cl*
+VisTextureManager_cl::CreateRenderableTexture(const char* name, const VisRenderableTextureConfig_t& cfg,
+                                              int flags) {
+    if (name && *name)
+        if (auto* t = dynamic_cast<VisRenderableTexture_cl*>(GetTextureObjectByName(name))) return t;
+    if (cfg.m_iWidth <= 0 || cfg.m_iHeight <= 0 || cfg.m_iWidth > 16384 || cfg.m_iHeight > 16384)
+        return nullptr;
+    auto* t = new VisRenderableTexture_cl(this, cfg);
+    t->SetFilename(name ? name : "");
+    VisImage_t img;
+    img.width = cfg.m_iWidth, img.height = cfg.m_iHeight, img.format = cfg.m_eFormat;
+    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+    t->SetImage(std::move(img));
+    if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
+    return t;
+}
+
+bool VisTextureManager_cl::ReloadTexture(VTextureObject* t) {
+    if (!t || !t->m_bFromFile) return false;
+    return t->Reload();
+}

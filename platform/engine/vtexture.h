@@ -1,0 +1,175 @@
+#pragma once
+// Textures: loading (DDS with DXT1/3/5 and uncompressed forms, TGA, PNG), textures the
+// program creates and updates, renderable textures, and the "Textures" manager.
+//
+// Every texture keeps a CPU copy of its top level as RGBA8 rows from the top (so
+// headless runs, read-back and tests see the pixels); DXT textures also keep their
+// blocks. With a GL context the texture is uploaded when first bound (DXT as S3TC when
+// the GL offers it, else the decoded pixels).
+
+#include "platform/engine/vresource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Texture formats, as the program passes them.
+enum VTextureFormat_e {
+    VTF_UNKNOWN = 0,
+    VTF_R8G8B8A8 = 2,       // colour textures and colour targets
+    VTF_L8 = 15,            // one 8-bit channel (video planes)
+    VTF_R16G16B16A16F = 17, // high-range colour
+    VTF_DEPTH_SHADOW = 20,
+    VTF_DXT1 = 30,
+    VTF_DXT3 = 31,
+    VTF_DXT5 = 32,
+    VTF_DEPTH_SPEC = 60,
+    VTF_DEPTHSTENCIL_SHADOW = 68,
+    VTF_DEPTHSTENCIL = 71,
+};
+
+enum VTextureType_e {
+    VTEXTURETYPE_2D = 0,
+    VTEXTURETYPE_CUBEMAP = 1,
+    VTEXTURETYPE_3D = 2,
+};
+
+// Decoded image: RGBA8, rows from the top; 'layers' images of w x h one after the other
+// (6 cube faces +x -x +y -y +z -z, or the slices of a volume).
+struct VisImage_t {
+    int width = 0, height = 0, layers = 1;
+    int type = VTEXTURETYPE_2D;
+    int format = VTF_R8G8B8A8; // the file's format
+    int mipCount = 1;
+    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> blocks; // DXT top level of layer 0, as stored
+};
+
+// Image decoders; false (with a reason) on anything truncated or unsupported.
+bool VisDecodeDDS(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+bool VisDecodeTGA(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+bool VisDecodePNG(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+// By the file name's extension (dds, tga, png); other or no extension: by content.
+bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+// DXT blocks (format VTF_DXT1/3/5) of a w x h image to RGBA8.
+void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba);
+size_t VisDXTSize(int format, int w, int h);
+
+class VTextureObject : public VManagedResource {
+public:
+    explicit VTextureObject(VResourceManager* manager);
+    ~VTextureObject() override;
+
+    int GetTextureWidth() const { return m_iWidth; }
+    int GetTextureHeight() const { return m_iHeight; }
+    int GetDepth() const { return m_iLayers; }
+    int GetTextureFormat() const { return m_iFormat; }
+    int GetTextureType() const { return m_iType; }
+    int GetMipMapLevelCount() const { return m_iMips; }
+    // The engine's stand-in texture for a file that is missing or broken.
+    bool IsMissing() const { return m_bMissing; }
+
+    // Replaces part of the top level (mip 0 only): data rows 'pitch' bytes apart, in the
+    // texture's format (RGBA8, one byte for L8, 4x4 blocks for DXT with x, y, w, h
+    // multiples of 4). False when the rectangle does not fit.
+    bool UpdateRect(int mip, int x, int y, int w, int h, int pitch, const void* data, int lockFlags = 1,
+                    int updateFlags = 0);
+
+    // CPU copy of the top level: RGBA8 rows from the top (all layers).
+    const std::vector<uint8_t>& GetPixels() const { return m_rgba; }
+    // The texel at (x, y) of layer 0 as RGBA.
+    uint32_t GetTexel(int x, int y) const;
+    // DXT top level as stored (empty for other formats).
+    const std::vector<uint8_t>& GetCompressedTopLevel() const { return m_blocks; }
+
+    // GL name (uploads on first use); 0 without a GL context.
+    unsigned int GetGLHandle();
+
+protected:
+    bool Reload() override;
+    bool Unload() override;
+
+private:
+    friend class VisTextureManager_cl;
+    void SetImage(VisImage_t&& img);
+    void FreeGL();
+
+    int m_iWidth = 0, m_iHeight = 0, m_iLayers = 1;
+    int m_iFormat = VTF_R8G8B8A8;
+    int m_iType = VTEXTURETYPE_2D;
+    int m_iMips = 1;
+    bool m_bMissing = false;
+    bool m_bFromFile = false;
+    std::vector<uint8_t> m_rgba;
+    std::vector<uint8_t> m_blocks;
+    unsigned int m_glTexture = 0;
+    bool m_bGLDirty = true;
+};
+
+using VTextureObjectPtr = VSmartPtr<VTextureObject>;
+using VTexture3DObject = VTextureObject;
+using VTextureCubeObject = VTextureObject;
+
+struct VisRenderableTextureConfig_t {
+    int m_iWidth = 0, m_iHeight = 0;
+    int m_eFormat = VTF_R8G8B8A8;
+    bool m_bIsDepthStencilTarget = false;
+    int m_iMultiSampling = 0;
+    bool m_bRenderTargetOnly = false;
+};
+
+// A texture the GPU renders into; CPU side it is an RGBA (or depth) image of its size.
+class VisRenderableTexture_cl : public VTextureObject {
+public:
+    VisRenderableTexture_cl(VResourceManager* manager, const VisRenderableTextureConfig_t& cfg);
+    const VisRenderableTextureConfig_t& GetConfig() const { return m_config; }
+
+private:
+    VisRenderableTextureConfig_t m_config;
+};
+
+// Flags for Load2DTexture.
+enum {
+    VTM_FLAG_DEFAULT = 0,
+    VTM_FLAG_NO_MIPMAPS = 1, // UI images
+    VTM_FLAG_NO_FALLBACK = 0x10,
+};
+
+class VisTextureManager_cl : public VResourceManager {
+public:
+    VisTextureManager_cl();
+    ~VisTextureManager_cl() override;
+
+    // The texture of that file (shared, found regardless of case and separators). A
+    // missing or broken file is reported ("Texture file not found: <name>" or "Texture
+    // file <name> is damaged: <reason>") and gives the stand-in texture (a 2 x 2
+    // magenta and black pattern), or null with VTM_FLAG_NO_FALLBACK.
+    VTextureObject* Load2DTexture(const char* name, int flags = VTM_FLAG_DEFAULT);
+    VTextureObject* LoadCubemapTexture(const char* name, int flags = VTM_FLAG_DEFAULT);
+    VTexture3DObject* Load3DTexture(const char* name, int flags = VTM_FLAG_DEFAULT);
+    // A texture of the program's, filled later with UpdateRect (contents start black).
+    VTextureObject* Create2DTextureObject(const char* name, int w, int h, int mips, int format,
+                                          int flags = 0);
+    VTextureObject* CreateEmpty2DTextureObject(const char* name, int w, int h) {
+        return Create2DTextureObject(name, w, h, 1, VTF_R8G8B8A8, 0);
+    }
+    // Named targets are shared: a second call with the same name returns the first.
+    VisRenderableTexture_cl* CreateRenderableTexture(const char* name,
+                                                     const VisRenderableTextureConfig_t& cfg, int flags = 0);
+    VTextureObject* GetTextureObjectByName(const char* name) const;
+    // Reads the texture's file again.
+    bool ReloadTexture(VTextureObject* t);
+
+    // A flat normal map (128, 128, 255) and the stand-in for missing files.
+    VTextureObject* GetNeutralNormalMapTexture();
+    VTextureObject* GetPlainWhiteTexture();
+    VTextureObject* GetMissingTexture();
+
+private:
+    VTextureObject* LoadFile(const char* name, int flags, int type);
+    VTextureObject* MakeBuiltIn(const char* name, int w, int h, const uint32_t* rgba);
+};
+
+namespace Vision {
+extern VisTextureManager_cl TextureManager;
+} // namespace Vision

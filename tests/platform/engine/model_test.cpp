@@ -1,0 +1,256 @@
+#include "media_fixture.h"
+
+#include "platform/engine/vcollision.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+struct SequenceCase {
+    const char* name;
+    int kind;
+    bool morph;
+    float length;
+};
+
+struct ModelCase {
+    const char* file;
+    int vertices, triangles;
+    VisVector_cl boxMin, boxMax;
+    int bones;
+    std::vector<SequenceCase> sequences;
+};
+
+class ModelLoad : public MediaTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ModelLoad, CountsBoxBonesAndSequences) {
+    const ModelCase& c = GetParam();
+    VisModel_cl* m = Vision::Models.LoadModel(c.file);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->IsMissing()) << (g_reports.empty() ? "" : g_reports.back());
+    EXPECT_EQ(m->GetNumOfVertices(), c.vertices);
+    EXPECT_EQ(m->GetNumOfTriangles(), c.triangles);
+
+    VisBoundingBox_cl box; // empty: the caller's start
+    m->GetCollisionBoundingBox(box);
+    if (c.vertices == 0) {
+        EXPECT_FALSE(box.IsValid());
+    } else {
+        EXPECT_TRUE(box.m_vMin.IsEqual(c.boxMin, 1e-3f))
+            << box.m_vMin.x << " " << box.m_vMin.y << " " << box.m_vMin.z;
+        EXPECT_TRUE(box.m_vMax.IsEqual(c.boxMax, 1e-3f))
+            << box.m_vMax.x << " " << box.m_vMax.y << " " << box.m_vMax.z;
+    }
+
+    // CPU copies agree with the counts and stay inside the geometry's bounds.
+    std::vector<float> v(size_t(c.vertices) * 3 + 3, -1234.0f);
+    std::vector<int> idx(size_t(c.triangles) * 3 + 3, -1);
+    EXPECT_EQ(m->CopyModelVertices(v.data(), c.vertices), c.vertices);
+    EXPECT_EQ(m->CopyModelTriangleIndices(idx.data(), c.triangles), c.triangles);
+    EXPECT_EQ(v[size_t(c.vertices) * 3], -1234.0f);
+    for (int i = 0; i < c.triangles * 3; ++i) {
+        EXPECT_GE(idx[size_t(i)], 0);
+        EXPECT_LT(idx[size_t(i)], c.vertices);
+    }
+
+    if (c.bones == 0) {
+        EXPECT_EQ(m->GetSkeleton(), nullptr);
+    } else {
+        ASSERT_NE(m->GetSkeleton(), nullptr);
+        ASSERT_EQ(m->GetSkeleton()->GetBoneCount(), c.bones);
+        for (int i = 0; i < c.bones; ++i) {
+            EXPECT_STREQ(m->GetSkeleton()->GetBoneName(i), VisStockMedia::kFigureBones[i]);
+            EXPECT_EQ(m->GetSkeleton()->GetBoneIndexByName(VisStockMedia::kFigureBones[i]), i);
+        }
+        EXPECT_EQ(m->GetSkeleton()->GetBoneIndexByName("HAND_R"), -1); // names compare exactly
+    }
+
+    if (c.sequences.empty()) {
+        EXPECT_EQ(m->GetSequenceSetCount(), 0);
+        return;
+    }
+    ASSERT_EQ(m->GetSequenceSetCount(), 1);
+    VisAnimSequenceSet_cl* set = m->GetSequenceSet(0);
+    ASSERT_EQ(set->GetSequenceCount(), int(c.sequences.size()));
+    for (size_t i = 0; i < c.sequences.size(); ++i) {
+        VisAnimSequence_cl* s = set->GetSequence(int(i));
+        EXPECT_STREQ(s->GetName(), c.sequences[i].name);
+        EXPECT_EQ(s->GetType(), c.sequences[i].kind) << s->GetName();
+        EXPECT_EQ(s->IsMorphSequence(), c.sequences[i].morph) << s->GetName();
+        EXPECT_FLOAT_EQ(s->GetLength(), c.sequences[i].length) << s->GetName();
+        EXPECT_EQ(set->GetSequence(c.sequences[i].name, c.sequences[i].kind), s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StockModels, ModelLoad,
+                         ::testing::Values(
+                             // The box's collision box comes from the file, larger than its geometry.
+                             ModelCase{VisStockMedia::kBoxModel, 24, 12, {-55, -55, 0}, {55, 55, 105}, 0, {}},
+                             ModelCase{VisStockMedia::kEmptyModel, 0, 0, {}, {}, 0, {}},
+                             // The door's box is its geometry's.
+                             ModelCase{VisStockMedia::kDoorModel,
+                                       24,
+                                       12,
+                                       {-5, -50, 0},
+                                       {5, 50, 200},
+                                       0,
+                                       {{"open", VIS_MODELANIM_VERTEX, true, 1.5f},
+                                        {"close", VIS_MODELANIM_VERTEX, true, 1.5f},
+                                        {"closed", VIS_MODELANIM_VERTEX, true, 0.1f}}},
+                             ModelCase{VisStockMedia::kFigureModel,
+                                       9 * 24,
+                                       9 * 12,
+                                       {-8, -22, 0},
+                                       {8, 22, 95},
+                                       9,
+                                       {{"walk", VIS_MODELANIM_SKELETAL, false, 1.0f},
+                                        {"idle", VIS_MODELANIM_SKELETAL, false, 2.0f}}}));
+
+TEST_F(MediaTest, SurfaceSettingsComeFromTheMaterialExtras) {
+    VisModel_cl* box = Vision::Models.LoadModel(VisStockMedia::kBoxModel);
+    ASSERT_EQ(box->GetSurfaceCount(), 1);
+    VisSurface_cl* s = box->GetSurface(0);
+    EXPECT_STREQ(s->GetName(), "box");
+    EXPECT_FLOAT_EQ(s->GetSpecularExponent(), 16.0f);
+    EXPECT_FLOAT_EQ(s->GetSpecularMultiplier(), 0.5f);
+    EXPECT_EQ(s->GetTransparencyType(), 0);
+    EXPECT_FLOAT_EQ(s->GetAlphaTestThreshold(), 0.5f);
+    EXPECT_EQ(s->GetLightingMode(), 2);
+    EXPECT_EQ(s->GetAmbientColor(), VColorRef(32, 32, 32, 255));
+    EXPECT_STREQ(s->GetBaseTextureName(), VisStockMedia::kBoxTexture);
+    EXPECT_EQ(s->GetFirstTriangle(), 0);
+    EXPECT_EQ(s->GetTriangleCount(), 12);
+    EXPECT_TRUE(box->HasLitSurfaces());
+    // The door's surface is light-mapped; the box texture loads through the same hook.
+    EXPECT_EQ(Vision::Models.LoadModel(VisStockMedia::kDoorModel)->GetSurface(0)->GetLightingMode(), 1);
+    VTextureObject* t = s->GetBaseTextureObject();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->IsMissing());
+    EXPECT_EQ(t->GetTextureWidth(), 8);
+}
+
+TEST_F(MediaTest, ModelsAreSharedByNameRegardlessOfCaseAndSeparators) {
+    VisModel_cl* a = Vision::Models.LoadModel("mod:Models/Objects/Misc/box.MODEL");
+    VisModel_cl* b = Vision::Models.LoadModel("MOD:\\MODELS\\objects\\misc\\BOX.model");
+    VisModel_cl* c = Vision::Models.LoadModel("/Models/Objects//Misc/box.MODEL");
+    EXPECT_EQ(a, b);
+    // Another device may hold another file of that name.
+    EXPECT_NE(c, a);
+    EXPECT_EQ(c, Vision::Models.LoadModel("\\models\\objects\\misc\\box.model"));
+    EXPECT_EQ(streams.reads, 2);
+    EXPECT_EQ(Vision::ResourceSystem.GetResourceManagerByName("Models"), &Vision::Models);
+}
+
+TEST_F(MediaTest, ReferenceCountsDecideWhatIsPurgedAndUnloaded) {
+    VisModel_cl* held = Vision::Models.LoadModel(VisStockMedia::kBoxModel);
+    held->AddRef();
+    Vision::Models.LoadModel(VisStockMedia::kDoorModel); // nobody keeps it
+    EXPECT_EQ(Vision::Models.GetUsedResourceCount(), 1);
+
+    // Unused for less than the timeout: kept loaded; after it: unloaded, object kept.
+    const float start = VManagedResource::g_fGlobalTime;
+    EXPECT_EQ(Vision::Models.UnloadUnusedResources(15.0f), 0);
+    VManagedResource::g_fGlobalTime = start + 16.0f;
+    EXPECT_EQ(Vision::Models.UnloadUnusedResources(15.0f), 1);
+    VisModel_cl* door = Vision::Models.FindModel(VisStockMedia::kDoorModel);
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->IsLoaded());
+    EXPECT_EQ(door->GetNumOfVertices(), 0);
+    // Loading it again reads the file again.
+    EXPECT_EQ(Vision::Models.LoadModel(VisStockMedia::kDoorModel)->GetNumOfVertices(), 24);
+
+    EXPECT_EQ(Vision::Models.PurgeUnusedResources(), 1);
+    EXPECT_EQ(Vision::Models.FindModel(VisStockMedia::kDoorModel), nullptr);
+    EXPECT_EQ(Vision::Models.FindModel(VisStockMedia::kBoxModel), held);
+    held->Release();
+    EXPECT_EQ(Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED) >= 1, true);
+    EXPECT_EQ(Vision::Models.FindModel(VisStockMedia::kBoxModel), nullptr);
+    VManagedResource::g_fGlobalTime = start;
+}
+
+TEST_F(MediaTest, AnimSetFitsTheFigureOnlyWithTheSameBones) {
+    VisModel_cl* fig = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    VisAnimSequenceSet_cl* good =
+        Vision::SequenceSets.LoadAnimSequenceSet("mod:Models/Persons/adult_anim.anim");
+    VisAnimSequenceSet_cl* bad = Vision::SequenceSets.LoadAnimSequenceSet("Models/Persons/wrong_anim.anim");
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(bad, nullptr);
+    ASSERT_TRUE(good->IsSkeletal());
+    ASSERT_NE(good->GetSkeleton(), nullptr);
+    EXPECT_TRUE(fig->GetSkeleton()->IsCompatible(*good->GetSkeleton()));
+    EXPECT_FALSE(fig->GetSkeleton()->IsCompatible(*bad->GetSkeleton()));
+    EXPECT_EQ(good->GetSequenceCount(), 3);
+    EXPECT_NE(good->GetSequence("WAVE", VIS_MODELANIM_SKELETAL), nullptr);
+    EXPECT_EQ(good->GetSequence("wave", VIS_MODELANIM_VERTEX), nullptr);
+
+    // Shared: a second load is the same set; adding it twice to a model keeps one.
+    EXPECT_EQ(Vision::SequenceSets.LoadAnimSequenceSet("MOD:\\models\\persons\\ADULT_ANIM.anim"), good);
+    EXPECT_TRUE(fig->AddSequenceSet(good));
+    EXPECT_FALSE(fig->AddSequenceSet(good));
+    EXPECT_EQ(good->GetRefCount(), 1);
+    EXPECT_EQ(fig->GetSequenceSetCount(), 2);
+    EXPECT_EQ(fig->GetSequence("wave"), good->GetSequence("wave"));
+    // A set that holds a reference is not purged.
+    EXPECT_EQ(Vision::SequenceSets.PurgeUnusedResources(), 1);
+    EXPECT_EQ(Vision::SequenceSets.GetResourceCount(), 1);
+}
+
+TEST_F(MediaTest, MissingModelIsReportedByNameAndIsEmpty) {
+    VisModel_cl* m = Vision::Models.LoadModel("Models/Objects/nothere.MODEL");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->IsMissing());
+    EXPECT_EQ(m->GetNumOfVertices(), 0);
+    EXPECT_TRUE(Reported("Model file not found: Models/Objects/nothere.MODEL"));
+    EXPECT_EQ(Vision::SequenceSets.LoadAnimSequenceSet("Models/none.anim"), nullptr);
+    EXPECT_TRUE(Reported("Models/none.anim"));
+}
+
+// Every cut of each model file gives an empty model and a report, never a crash.
+TEST_F(MediaTest, TruncatedModelFilesAreReportedNotFatal) {
+    for (const char* file :
+         {VisStockMedia::kBoxModel, VisStockMedia::kFigureModel, VisStockMedia::kDoorModel}) {
+        const std::vector<uint8_t> whole = streams.files[VisFile_cl::MakeKey(file)];
+        for (size_t cut : {size_t(0), size_t(11), size_t(19), size_t(40), whole.size() / 3, whole.size() / 2,
+                           whole.size() - 200, whole.size() - 1}) {
+            g_reports.clear();
+            streams.Put("Models/cut.MODEL", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+            VisModel_cl* m = Vision::Models.LoadModel("Models/cut.MODEL");
+            ASSERT_NE(m, nullptr);
+            EXPECT_TRUE(m->IsMissing()) << file << " cut at " << cut;
+            EXPECT_EQ(m->GetNumOfVertices(), 0);
+            EXPECT_TRUE(Reported("Model file Models/cut.MODEL is damaged")) << file << " cut at " << cut;
+            Vision::Models.PurgeUnusedResources(true);
+        }
+    }
+}
+
+// A GLB whose index data points past the vertices is refused, not read out of bounds.
+TEST_F(MediaTest, IndicesPastTheVerticesAreRefused) {
+    std::vector<uint8_t> box = VisStockMedia::MakeBoxModel();
+    // The index buffer is the last thing in the binary chunk (32-bit indices): raise one.
+    ASSERT_GT(box.size(), 8u);
+    box[box.size() - 4] = 200;
+    streams.Put("Models/bad.MODEL", box);
+    VisModel_cl* m = Vision::Models.LoadModel("Models/bad.MODEL");
+    EXPECT_TRUE(m->IsMissing());
+    EXPECT_TRUE(Reported("vertex index out of range"));
+}
+
+TEST_F(MediaTest, ModelTrianglesAreTracedAtPolygonAccuracy) {
+    VisModel_cl* box = Vision::Models.LoadModel(VisStockMedia::kBoxModel);
+    auto mesh = box->GetTraceMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetTriangleCount(), 12);
+    float t = 0;
+    VisVector_cl n;
+    int tri = -1;
+    // From the front, at mid height: the face at x = -50.
+    ASSERT_TRUE(mesh->IntersectSegment(VisVector_cl(-200, 0, 50), VisVector_cl(200, 0, 50), t, n, tri));
+    EXPECT_NEAR(-200 + t * 400, -50, 1e-3);
+    EXPECT_NEAR(n.x, -1, 1e-5);
+    // Above the box: no hit though it passes through the (larger) collision box.
+    EXPECT_FALSE(mesh->IntersectSegment(VisVector_cl(-200, 0, 102), VisVector_cl(200, 0, 102), t, n, tri));
+}
+
+} // namespace
