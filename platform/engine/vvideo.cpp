@@ -54,6 +54,19 @@ void SizeChanged(int w, int h) {
     Vision::Callbacks.OnVideoChanged.TriggerCallbacks(&data);
 }
 
+// Mouse positions come in window points; the view works in drawable pixels (they differ
+// on high-density displays).
+int ToPixelsX(int x) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_video.window, &w, &h);
+    return w > 0 ? int(int64_t(x) * g_video.width / w) : x;
+}
+int ToPixelsY(int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_video.window, &w, &h);
+    return h > 0 ? int(int64_t(y) * g_video.height / h) : y;
+}
+
 void GoHeadless(const VVideoConfig& cfg, const std::string& reason) {
     if (!g_signalsInstalled) {
         g_signalQuit = 0;
@@ -269,7 +282,9 @@ bool VVideo::PumpMessages() {
                                        ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
                     break;
                 case SDL_TEXTINPUT: keyboard.HandleText(ev.text.text); break;
-                case SDL_MOUSEMOTION: mouse.HandleMotion(ev.motion.x, ev.motion.y); break;
+                case SDL_MOUSEMOTION:
+                    mouse.HandleMotion(ToPixelsX(ev.motion.x), ToPixelsY(ev.motion.y));
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
                     // SDL: 1 left, 2 middle, 3 right; ours: 0 left, 1 right, 2 middle.
@@ -277,7 +292,7 @@ bool VVideo::PumpMessages() {
                                   : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                                   : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                           : -1;
-                    mouse.HandleMotion(ev.button.x, ev.button.y);
+                    mouse.HandleMotion(ToPixelsX(ev.button.x), ToPixelsY(ev.button.y));
                     mouse.HandleButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 }

@@ -4,8 +4,11 @@
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vinput.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -86,6 +89,32 @@ TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
     EXPECT_EQ(app.At(20, 32), 0xFF0000u);
     EXPECT_EQ(app.At(5, 32), 0x0000FFu) << "the line ends at pixel 12.8";
     EXPECT_EQ(app.At(32, 10), 0x0000FFu);
+
+    // Events from the window's queue reach the input devices.
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&ev);
+    ev = SDL_Event{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = 40;
+    ev.motion.y = 20;
+    SDL_PushEvent(&ev);
+    ev = SDL_Event{};
+    ev.type = SDL_MOUSEWHEEL;
+    ev.wheel.y = -1;
+    SDL_PushEvent(&ev);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_NE(VInputDeviceManagerPC::GetKeyboard().GetControlValue(89), 0);
+    EXPECT_EQ(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_ABS_X), 40);
+    EXPECT_EQ(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_ABS_Y), 20);
+    EXPECT_EQ(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_WHEEL), -1);
+    // Closing the window ends the loop.
+    ev = SDL_Event{};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+    EXPECT_FALSE(app.RunFrame());
     app.DeInitEngine();
 }
 
