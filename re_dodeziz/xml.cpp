@@ -443,6 +443,8 @@ void BLXmlDocument::SetError(int id, const std::string& text) const {
 
 namespace {
 
+const int kMaxDepth = 1000;
+
 bool ValidUtf8(const unsigned char* p, size_t n) {
     size_t i = 0;
     while (i < n) {
@@ -550,6 +552,18 @@ bool BLXmlDocument::Parse(const void* data, size_t size) {
                                                size ? enc : pugi::encoding_utf8);
     if (!r) {
         SetError(kErrorParse, std::string(r.description()) + " at offset " + std::to_string(r.offset));
+        return false;
+    }
+    // The tree is walked recursively (copy, print, delete): refuse absurd nesting.
+    struct DepthWalker : pugi::xml_tree_walker {
+        int deepest = 0;
+        bool for_each(pugi::xml_node&) override {
+            if (depth() > deepest) deepest = depth();
+            return deepest <= kMaxDepth;
+        }
+    } walker;
+    if (!doc.traverse(walker)) {
+        SetError(kErrorParse, "elements nested too deeply");
         return false;
     }
     if (!doc.first_child().type() || !doc.document_element()) {

@@ -216,3 +216,19 @@ TEST(XmlDocument, TextContentSurvivesRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlDocument, AbsurdNestingIsRefusedNotRecursedInto) {
+    std::string deep, shallow;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    for (int i = 0; i < 900; ++i) shallow += "<a>";
+    for (int i = 0; i < 900; ++i) shallow += "</a>";
+    BLXmlDocument doc;
+    EXPECT_FALSE(doc.Parse(deep.data(), deep.size()));
+    EXPECT_STREQ(doc.ErrorDesc(), "elements nested too deeply");
+    EXPECT_TRUE(doc.Parse(shallow.data(), shallow.size()));
+}
+
+} // namespace
