@@ -131,6 +131,7 @@ bool VisTraceMesh_cl::IntersectSegment(const VisVector_cl& start, const VisVecto
 
 int VisEntityIndex_cl::Cell(float v) const {
     const float c = std::floor(v / m_fCellSize);
+    if (!(c == c)) return 0; // NaN
     return int(std::clamp(c, -1.0e6f, 1.0e6f));
 }
 
@@ -166,11 +167,13 @@ void VisEntityIndex_cl::Update(VisBaseEntity_cl* e) {
     } else {
         for (int x = r.x0; x <= r.x1; ++x)
             for (int y = r.y0; y <= r.y1; ++y) m_cells[Key(x, y)].push_back(e);
+        m_bounds.Inflate(box);
     }
     m_records.emplace(e, r);
 }
 
 void VisEntityIndex_cl::Clear() {
+    m_bounds.SetEmpty();
     m_records.clear();
     m_cells.clear();
     m_large.clear();
@@ -191,6 +194,22 @@ void VisEntityIndex_cl::CollectAlongSegment(const VisVector_cl& a, const VisVect
                                             std::vector<VisBaseEntity_cl*>& out) {
     ++m_stamp;
     for (VisBaseEntity_cl* e : m_large) out.push_back(e);
+    const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) &&
+                        std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.z);
+    if (!finite || !m_bounds.IsValid()) return;
+    // Walk only the part of the segment over the filed boxes (rays may be very long).
+    VisBoundingBox_cl area = m_bounds;
+    area.m_vMin.z = -1.0e30f;
+    area.m_vMax.z = 1.0e30f;
+    float tIn = 0.0f, tOutReversed = 0.0f;
+    if (!area.IntersectSegment(a, b, &tIn, nullptr) || !area.IntersectSegment(b, a, &tOutReversed, nullptr))
+        return;
+    const VisVector_cl from = a + (b - a) * tIn, to = a + (b - a) * (1.0f - tOutReversed);
+    WalkCells(from, to, out);
+}
+
+void VisEntityIndex_cl::WalkCells(const VisVector_cl& a, const VisVector_cl& b,
+                                  std::vector<VisBaseEntity_cl*>& out) {
     int x = Cell(a.x), y = Cell(a.y);
     const int xEnd = Cell(b.x), yEnd = Cell(b.y);
     const float dx = b.x - a.x, dy = b.y - a.y;
@@ -275,6 +294,10 @@ bool VisCollisionToolkit_cl::TraceLine(const VisVector_cl& start, const VisVecto
                                        unsigned int entityMask, unsigned int traceFlags,
                                        const VisBaseEntity_cl* const* ignore, VisTraceLineInfo_t* info) {
     m_hits.clear();
+    if (info) *info = VisTraceLineInfo_t();
+    // A line with a NaN or infinite end point meets nothing.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(start[i]) || !std::isfinite(end[i])) return true;
     const float length = (end - start).GetLength();
     VisGame_cl& game = m_pGame ? *m_pGame : Vision::Game;
 

@@ -83,12 +83,14 @@ private:
     static uint64_t Key(int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); }
     int Cell(float v) const;
     void CollectCell(int x, int y, std::vector<VisBaseEntity_cl*>& out);
+    void WalkCells(const VisVector_cl& a, const VisVector_cl& b, std::vector<VisBaseEntity_cl*>& out);
 
     float m_fCellSize;
     std::unordered_map<VisBaseEntity_cl*, Record> m_records;
     std::unordered_map<uint64_t, std::vector<VisBaseEntity_cl*>> m_cells;
     std::vector<VisBaseEntity_cl*> m_large;
     uint32_t m_stamp = 0;
+    VisBoundingBox_cl m_bounds; // all boxes ever filed in cells (only grows)
 };
 
 class VisCollisionToolkit_cl {

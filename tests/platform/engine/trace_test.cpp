@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -217,6 +218,22 @@ TEST_P(TraceTest, EveryKindOfMoveReachesTheIndex) {
     EXPECT_FALSE(hitsAt(2800));
     e->SetPosition(0, 2800, 0);
     EXPECT_TRUE(hitsAt(2800));
+}
+
+TEST_P(TraceTest, HugeAndBrokenRaysStayCheapAndSafe) {
+    VisBaseEntity_cl* e = Box({300, 300, 0});
+    Box({-2000, 5000, 0});
+    VisTraceLineInfo_t info;
+    EXPECT_FALSE(
+        toolkit.TraceLine({-1e9f, 300, 0}, {1e9f, 300, 0}, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, &info));
+    EXPECT_EQ(info.colliderEntity, e);
+    EXPECT_NEAR(info.touchPoint.x, 299.0f, 64.0f) << "float precision at 1e9";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(toolkit.TraceLine({nan, 0, 0}, {300, 300, 0}, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, &info));
+    EXPECT_TRUE(toolkit.TraceLine({300, 0, 0}, {300, std::numeric_limits<float>::infinity(), 0}, 0xFFFFFFFFu,
+                                  0xFFFFFFFFu, nullptr, &info));
+    EXPECT_FALSE(info.detected);
+    EXPECT_TRUE(toolkit.GetTraceInfoTable().empty());
 }
 
 TEST(TraceMesh, BrokenIndicesAreDropped) {
