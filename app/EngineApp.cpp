@@ -1,14 +1,31 @@
 #include "app/EngineApp.h"
 
-#include "platform/os/threads.h"
+#include "platform/engine/vtimer.h"
+#include "platform/engine/vvideo.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/variable.h"
 
 namespace {
+
+// Start settings, read once before the window and the renderer exist; the options
+// screen writes them for the next start.
+BLVariable start_resolution_x("start_resolution_x", 0, BLVariable::kPersistent);
+BLVariable start_resolution_y("start_resolution_y", 0, BLVariable::kPersistent);
+BLVariable start_lightingdetail("start_lightingdetail", 0, BLVariable::kPersistent);
+BLVariable start_upscale("start_upscale", 0, BLVariable::kPersistent);
+BLVariable start_shadowdetail("start_shadowdetail", 0, BLVariable::kPersistent);
+BLVariable start_postdetail("start_postdetail", 0, BLVariable::kPersistent);
+BLVariable start_effectdetail("start_effectdetail", 0, BLVariable::kPersistent);
+BLVariable start_antialias("start_antialias", 0, BLVariable::kPersistent);
 
 EngineApp::TraceHook& TraceHookRef() {
     static EngineApp::TraceHook hook;
     return hook;
+}
+
+void SetIfRegistered(const char* name, int value) {
+    if (BLVariable* v = GetVariableManager()->Find(name)) v->SetInt(value);
 }
 
 } // namespace
@@ -18,7 +35,7 @@ EngineApp::EngineApp() {
 }
 
 EngineApp::~EngineApp() {
-    if (mInitialised || mBaseStarted) EngineApp::DeInit();
+    EngineApp::DeInit();
     if (s_current == this) s_current = nullptr;
 }
 
@@ -30,8 +47,19 @@ void EngineApp::Trace(const char* stage) {
     if (TraceHookRef()) TraceHookRef()(stage);
 }
 
+void EngineApp::SetGameSpeed(float speed) {
+    Vision::Timer.SetTimeScale(speed);
+}
+
+void EngineApp::ReadStartSettings(VisAppConfig& config) {
+    Trace("start settings");
+    config.video.width = start_resolution_x.GetInt();
+    config.video.height = start_resolution_y.GetInt();
+    if (config.video.width < 0 || config.video.height < 0) config.video.width = config.video.height = 0;
+    config.video.title = "q4";
+}
+
 int EngineApp::Init(const EngineAppOptions& options) {
-    mFrameSleepMs = options.frameSleepMs;
     Trace("base library");
     BLBaseInitOptions base;
     base.savedDataFolder = options.savedDataFolder.c_str();
@@ -40,16 +68,26 @@ int EngineApp::Init(const EngineAppOptions& options) {
     base.changeDirectory = options.changeDirectory;
     if (BLBaseInit(base) == BL_INIT_ALREADY_RUNNING) return kAlreadyRunning;
     mBaseStarted = true;
+    mMaxFrames = options.maxFrames;
+    mFramesRun = 0;
 
-    InitEngineAndWindow();
+    VisAppConfig config;
+    config.sleepMs = options.frameSleepMs;
+    config.video.headless = options.headless;
+    ReadStartSettings(config);
+    Trace("engine and window");
+    if (!InitEngine(config)) return kInitFailed;
+    SetIfRegistered("r_xres", VVideo::GetXRes());
+    SetIfRegistered("r_yres", VVideo::GetYRes());
     InitPhysics();
     InitRenderPipeline();
     InitGraphicsManagers();
     StartAudio();
     InitInput();
 
-    mStartCounter = mLastCounter = os::QueryPerformanceCounter();
+    mStartCounter = os::QueryPerformanceCounter();
     mStartTicks = os::GetTickCount();
+    mEngineStart = Vision::Timer.GetTime();
     mTimer.Reset();
     mInitialised = true;
     return kInitOk;
@@ -63,7 +101,8 @@ void EngineApp::DeInit() {
         StopAudio();
         DestroyInput();
         DestroyPhysics();
-        DestroyEngine();
+        Trace("destroy engine");
+        DeInitEngine();
     }
     if (mBaseStarted) {
         mBaseStarted = false;
@@ -72,16 +111,9 @@ void EngineApp::DeInit() {
     }
 }
 
-void EngineApp::MeasureFrame() {
-    int64_t now = os::QueryPerformanceCounter();
-    int64_t freq = os::QueryPerformanceFrequency();
-    float measured = freq > 0 ? float(double(now - mLastCounter) / double(freq)) : 0.0f;
-    mLastCounter = now;
-    mTimer.AddFrame(measured);
-}
-
 double EngineApp::TimerGetTime(int mode) const {
     switch (mode) {
+        case 0: return Vision::Timer.GetTime() - mEngineStart;
         case 1: return double(os::TicksElapsed(mStartTicks, os::GetTickCount())) / 1000.0;
         case 2: {
             int64_t freq = os::QueryPerformanceFrequency();
@@ -91,61 +123,43 @@ double EngineApp::TimerGetTime(int mode) const {
     }
 }
 
-bool EngineApp::Tick(float) {
-    return true;
-}
-
-void EngineApp::StepPhysics() {
-    // The physics world simulates what the steps owe it once per frame.
-    mPhysicsTimeOwed = 0.0f;
+bool EngineApp::WantsToQuit() {
+    return VisionApp_cl::WantsToQuit() || !IsRunning();
 }
 
 bool EngineApp::RunFrame() {
     if (!mInitialised) return false;
-    if (mFrameSleepMs > 0) os::Sleep(uint32_t(mFrameSleepMs));
-    MeasureFrame();
-    if (!PumpMessages()) {
+    if (!VisionApp_cl::RunFrame()) {
+        // Window closed or quit asked for: the loop ends after this frame.
         RequestQuit();
         return false;
     }
-    OnUploadHook();
-    // Each stage only if the one before succeeded.
-    bool ok = UpdateInput();
-    if (ok) {
-        OnUploadHook();
-        ok = UpdateUI();
-    }
-    if (ok) {
-        OnUploadHook();
-        ok = UpdateAudio();
-    }
-    if (ok) {
-        OnUploadHook();
-        ok = Tick(mTimer.GetFrameTime());
-        if (!ok) RequestQuit();
-    }
-    OnUploadHook();
-    UpdateParticles();
-    OnUploadHook();
-    UpdateSunAndLights();
-    OnUploadHook();
-    AnimateEntities();
-    StepPhysics();
-    OnUploadHook();
-    if (mSkipNextFrame) {
-        mSkipNextFrame = false;
-    } else {
-        OnEndOfUpdateHook();
-        RenderFrame();
-    }
+    if (mMaxFrames > 0 && ++mFramesRun >= mMaxFrames) RequestQuit();
     return IsRunning();
 }
 
-void EngineApp::RunModalFrame() {
-    if (!mInitialised) return;
-    MeasureFrame();
-    if (!PumpMessages()) RequestQuit();
-    UpdateInput();
-    UpdateUI();
-    UpdateAudio();
+bool EngineApp::Tick(float) {
+    return true;
+}
+
+bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
+    switch (phase) {
+        case VIS_PHASE_TICK:
+            if (!Tick(GetFrameTime())) {
+                RequestQuit();
+                return false;
+            }
+            return true;
+        default: return true;
+    }
+}
+
+void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
+    if (phase == VIS_PHASE_MESSAGES) mTimer.AddFrame(GetFrameTime());
+    OnUploadHook();
+}
+
+void EngineApp::OnPhysicsSimulate() {
+    // The physics world simulates what the steps owe it once per frame.
+    mPhysicsTimeOwed = 0.0f;
 }

@@ -1,8 +1,10 @@
-// The application object below the game: starts the base library and the engine, runs
-// the frame loop with its timing and hook points, and shuts everything down again.
+// The application object below the game, on the engine's application base: starts the
+// base library and the engine, runs the frame with its timing and hook points, and
+// shuts everything down again.
 #pragma once
 
 #include "app/FrameTimer.h"
+#include "platform/engine/vapp.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,45 +17,42 @@ struct EngineAppOptions {
     std::string moduleName;
     bool singleInstance = true;
     bool changeDirectory = true;
+    // Ask for the engine's headless mode (it also goes headless without a display).
+    bool headless = false;
     // The frame sleeps this long first (1 ms; tests set 0).
-    int frameSleepMs = 1;
+    unsigned int frameSleepMs = 1;
+    // Ends the frame loop after this many frames (0: no limit); for smoke runs and tests.
+    int maxFrames = 0;
 };
 
-class EngineApp {
+class EngineApp : public VisionApp_cl {
 public:
     enum InitResult { kInitOk = 0, kAlreadyRunning = -1, kInitFailed = -2 };
 
     EngineApp();
-    virtual ~EngineApp();
-    EngineApp(const EngineApp&) = delete;
-    EngineApp& operator=(const EngineApp&) = delete;
+    ~EngineApp() override;
 
     static EngineApp* Current() { return s_current; }
 
-    // The base library, then the engine, window, renderer, graphics managers, audio
-    // and input.
+    // The base library, the start settings, then the engine and window, physics,
+    // renderer, graphics managers, audio and input.
     int Init(const EngineAppOptions& options);
     // The engine side's shut-down, ending with the base library (configuration file
     // written).
     virtual void DeInit();
     bool IsInitialised() const { return mInitialised; }
 
-    // One frame; false once the program is to end.
-    bool RunFrame();
-    // A reduced frame for modal pages and films: timer, messages, input, UI, audio and
-    // the GUI's rendering only.
-    void RunModalFrame();
-    // The next frame renders nothing and only collects the physics results.
-    void SkipNextFrame() { mSkipNextFrame = true; }
+    // One frame; false once the program is to end (window closed, quit asked for).
+    bool RunFrame() override;
+    // The console's quit and the base library's RequestQuit end the loop as well.
+    bool WantsToQuit() override;
 
-    // Timing.
-    float GetFrameTime() const { return mTimer.GetFrameTime(); }
-    float GetSmoothedFrameTime() const { return mTimer.GetSmoothedFrameTime(); }
+    // Sums of the measured and of the smoothed frame times; they run on while the game
+    // is paused and ignore the game speed.
     double GetRunningTime() const { return mTimer.GetRunningTime(); }
     double GetRawRunningTime() const { return mTimer.GetRawRunningTime(); }
-    // Mode 1: milliseconds since start / 1000; mode 2: performance-counter ticks since
-    // start / counts per second; mode 0 (the engine's timer) and others: 0 until the
-    // engine's timer joins.
+    // Mode 0: the engine timer since start; 1: milliseconds since start / 1000; 2:
+    // performance-counter ticks since start / counts per second; others 0.
     double TimerGetTime(int mode) const;
 
     // Simulation time the physics world still has to simulate, in seconds; the game's
@@ -62,8 +61,10 @@ public:
     // Brightness added by lightning flashes (0 at construction).
     float GetFlashBrightness() const { return mFlashBrightness; }
     void SetFlashBrightness(float value) { mFlashBrightness = value; }
+    // Game speed as the engine's time scale (0 freezes particles).
+    static void SetGameSpeed(float speed);
 
-    // Records the name of every start-up, frame and shut-down stage as it runs.
+    // Records the name of every start-up and shut-down stage as it runs.
     using TraceHook = std::function<void(const char*)>;
     static void SetTraceHook(TraceHook hook);
 
@@ -77,11 +78,15 @@ protected:
     // Right before rendering.
     virtual void OnEndOfUpdateHook() {}
 
-private:
-    void MeasureFrame();
+    bool OnUpdatePhase(VisAppPhase_e phase) override;
+    void OnAfterPhase(VisAppPhase_e phase) override;
+    void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
+    void OnPhysicsSimulate() override;
 
-    // Stages of the engine that join later, each at its final place.
-    void InitEngineAndWindow() { Trace("engine and window"); }
+private:
+    void ReadStartSettings(VisAppConfig& config);
+
+    // Stages of the subsystems that join later, each at its final place.
     void InitPhysics() { Trace("physics"); }
     void InitRenderPipeline() { Trace("render pipeline"); }
     void InitGraphicsManagers() { Trace("graphics managers"); }
@@ -92,29 +97,17 @@ private:
     void StopAudio() { Trace("stop audio"); }
     void DestroyInput() { Trace("destroy input"); }
     void DestroyPhysics() { Trace("destroy physics"); }
-    void DestroyEngine() { Trace("destroy engine"); }
-    // Frame stages of the engine: message pump (false: quit), input, UI, audio,
-    // particles, lights, animation, physics, engine update, render.
-    bool PumpMessages() { return true; }
-    bool UpdateInput() { return true; }
-    bool UpdateUI() { return true; }
-    bool UpdateAudio() { return true; }
-    void UpdateParticles() {}
-    void UpdateSunAndLights() {}
-    void AnimateEntities() {}
-    void StepPhysics();
-    void RenderFrame() {}
 
     inline static EngineApp* s_current = nullptr;
 
     bool mInitialised = false;
     bool mBaseStarted = false;
-    int mFrameSleepMs = 1;
+    int mMaxFrames = 0;
+    int mFramesRun = 0;
     FrameTimer mTimer;
     int64_t mStartCounter = 0;
-    int64_t mLastCounter = 0;
     uint32_t mStartTicks = 0;
-    bool mSkipNextFrame = false;
+    double mEngineStart = 0.0;
     float mPhysicsTimeOwed = 0.0f;
     float mFlashBrightness = 0.0f;
 };

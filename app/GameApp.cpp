@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"

@@ -1,5 +1,6 @@
 #include "app/GameVariables.h"
 
+#include "app/EngineApp.h"
 #include "app/Game.h"
 #include "re_dodeziz/variable.h"
 
@@ -13,10 +14,11 @@ BLVariable q4_nettickdivider("q4_nettickdivider", 3);
 BLVariable q4_difficulty("q4_difficulty", 1, BLVariable::kPersistent);
 BLVariable q4_firesteps("q4_firesteps", 5);
 
-bool OnGameSpeedChanged(BLVariable*, bool before, const BLWString&) {
+bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
-    // The engine's time scale and the host's speed event join with the engine
-    // application and the network events.
+    EngineApp::SetGameSpeed(variable->GetFloat());
+    // A hosting game of a playing type tells its clients (joins with the network
+    // events).
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "app/GameApp.h"
 #include "app/ModManager.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -33,10 +34,12 @@ protected:
         folder = fs::temp_directory_path() / ("q4_app_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
+        os::InvalidatePathCache(); // the folders were made behind the file system's back
         options.savedDataFolder = folder.string();
         options.moduleName = "q4apptest";
         options.changeDirectory = false;
         options.frameSleepMs = 0;
+        options.headless = true;
         EngineApp::SetTraceHook([this](const char* stage) { trace.push_back(stage); });
     }
     void TearDown() override {
@@ -67,6 +70,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
         EXPECT_NE(GetScene(), nullptr) << "the one scene of the run";
         std::vector<std::string> expected = {"application name",
                                              "base library",
+                                             "start settings",
                                              "engine and window",
                                              "physics",
                                              "render pipeline",
@@ -151,35 +155,43 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     app.DeInit();
 }
 
+// Runs this test binary again as a separate process, with only the named test, and
+// answers its exit code. The child finds its folder in the environment.
+int RunChild(const std::string& test, const fs::path& folder) {
+    pid_t child = ::fork();
+    if (child < 0) return -1000;
+    if (child == 0) {
+        std::string filter = "--gtest_filter=" + test;
+        ::setenv("Q4_APP_CHILD_FOLDER", folder.string().c_str(), 1);
+        ::execl("/proc/self/exe", "app_tests", filter.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1001;
+    return WEXITSTATUS(status);
+}
+
+// The second copy: only meaningful as a child of the test below.
+TEST_F(AppTest, ChildRunsTheProgram) {
+    const char* childFolder = std::getenv("Q4_APP_CHILD_FOLDER");
+    if (!childFolder) GTEST_SKIP() << "runs as the child of ASecondCopyExitsWithMinusOneAndSaysSo";
+    options.savedDataFolder = childFolder;
+    options.singleInstance = true;
+    options.maxFrames = 3;
+    const char* argv[] = {"q4", "-game"};
+    // Leave without static destructors: only the exit code matters here.
+    std::_Exit(RunProgram(2, argv, options) & 0xFF);
+}
+
 TEST_F(AppTest, ASecondCopyExitsWithMinusOneAndSaysSo) {
     GameApp first;
     options.singleInstance = true;
     ASSERT_EQ(first.Start(StartOptions{}, options), EngineApp::kInitOk);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A separate process, as a second start of the program would be.
-        const char* argv[] = {"q4", "-game"};
-        std::_Exit(RunProgram(2, argv, options) & 0xFF);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255) << "exit code -1";
+    EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder), 255) << "exit code -1";
     EXPECT_NE(ReadFile(folder / "q4apptest.log").find("already running"), std::string::npos);
     first.DeInit();
-
-    pid_t again = ::fork();
-    ASSERT_GE(again, 0);
-    if (again == 0) {
-        // With the lock released the next copy starts; it quits at once.
-        GameApp app;
-        int r = app.Start(StartOptions{}, options);
-        app.DeInit();
-        std::_Exit(r == EngineApp::kInitOk ? 0 : 1);
-    }
-    ASSERT_EQ(::waitpid(again, &status, 0), again);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder), 0)
+        << "with the lock released the next copy runs";
 }
 
 TEST_F(AppTest, QuitCommandEndsTheLoop) {

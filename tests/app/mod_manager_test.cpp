@@ -1,5 +1,6 @@
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/filesystem.h"
@@ -45,6 +46,7 @@ protected:
         WriteText(root / "mods/broken/q4mod.info", "<q4mod><mod author=\"nobody\"/></q4mod>");
         fs::create_directories(root / "mods/empty");
         fs::create_directories(root / "run");
+        os::InvalidatePathCache(); // the folders were made behind the file system's back
         fs_execdir.SetWString(os::Utf8ToWide((root / "run").string() + "/").c_str());
         BLFileSystem::AddDevice(u"base", BLWString(os::Utf8ToWide((root / "media").string() + "/").c_str()));
         SetActiveModVariable("");
@@ -78,6 +80,7 @@ TEST_F(ModManagerTest, ListsThePlainGameThenEveryDescribedPackage) {
 
     WriteText(root / "mods/second/q4mod.info",
               "<q4mod><mod name=\"Second\" major=\"1\" minor=\"0\"/></q4mod>");
+    os::InvalidatePathCache();
     mods->Refresh();
     EXPECT_EQ(mods->GetMods().size(), 4u);
 }

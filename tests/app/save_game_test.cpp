@@ -3,6 +3,7 @@
 #include "app/GameVariables.h"
 #include "app/SaveGame.h"
 #include "app/SaveGameHeader.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -33,6 +34,7 @@ protected:
         folder = fs::temp_directory_path() / ("q4_save_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
+        os::InvalidatePathCache(); // the folders were made behind the file system's back
         BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide(folder.string() + "/").c_str()));
         Game::SetTimeSource(FakeNow);
         g_now = 50.0f;
@@ -83,6 +85,7 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedWithTheirText) {
     // A header longer than the file.
     WriteFile(u"save:cut.qsg", block);
     fs::resize_file(folder / "cut.qsg", 5000);
+    os::InvalidatePathCache();
 
     struct Case {
         const char16_t* file;
