@@ -1,0 +1,228 @@
+#include "media_fixture.h"
+
+#include <png.h>
+#include <squish.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
+}
+
+// A DDS header for the given pixel format fields.
+std::vector<uint8_t> DDSHeader(int w, int h, uint32_t pfFlags, const char* fourCC, uint32_t bits, uint32_t r,
+                               uint32_t g, uint32_t b, uint32_t a, uint32_t caps2 = 0, uint32_t depth = 0) {
+    std::vector<uint8_t> d(128, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(d.data(), "DDS ", 4);
+    put(4, 124);
+    put(12, uint32_t(h));
+    put(16, uint32_t(w));
+    put(24, depth);
+    put(28, 1);
+    put(76, 32);
+    put(80, pfFlags);
+    if (fourCC) std::memcpy(&d[84], fourCC, 4);
+    put(88, bits), put(92, r), put(96, g), put(100, b), put(104, a);
+    put(112, caps2);
+    return d;
+}
+
+struct DecodeCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    int width, height, format;
+    uint32_t texel00, texel10; // at (0, 0) and (1, 0)
+};
+
+std::vector<DecodeCase> DecodeCases() {
+    std::vector<DecodeCase> cases;
+    { // BGRA8: bytes b, g, r, a in memory.
+        auto f = DDSHeader(2, 1, 0x41, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+        f.insert(f.end(), {10, 20, 30, 40, 1, 2, 3, 4});
+        cases.push_back({"dds_bgra8", f, 2, 1, VTF_R8G8B8A8, RGBA(30, 20, 10, 40), RGBA(3, 2, 1, 4)});
+    }
+    { // BGR8 without alpha.
+        auto f = DDSHeader(2, 1, 0x40, nullptr, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        f.insert(f.end(), {10, 20, 30, 1, 2, 3});
+        cases.push_back({"dds_bgr8", f, 2, 1, VTF_R8G8B8A8, RGBA(30, 20, 10), RGBA(3, 2, 1)});
+    }
+    { // L8 and A8L8.
+        auto f = DDSHeader(2, 1, 0x20000, nullptr, 8, 0xFF, 0, 0, 0);
+        f.insert(f.end(), {7, 200});
+        cases.push_back({"dds_l8", f, 2, 1, VTF_L8, RGBA(7, 7, 7), RGBA(200, 200, 200)});
+        auto g = DDSHeader(2, 1, 0x20001, nullptr, 16, 0xFF, 0, 0, 0xFF00);
+        g.insert(g.end(), {7, 100, 200, 50});
+        cases.push_back({"dds_a8l8", g, 2, 1, VTF_R8G8B8A8, RGBA(7, 7, 7, 100), RGBA(200, 200, 200, 50)});
+    }
+    // DXT1 of the stock box texture: red left half, green right half.
+    cases.push_back(
+        {"dds_dxt1", VisStockMedia::MakeBoxTexture(), 8, 8, VTF_DXT1, RGBA(255, 0, 0), RGBA(255, 0, 0)});
+    { // DXT5 made here: one 4x4 block, all blue with alpha 128.
+        uint8_t px[64];
+        for (int i = 0; i < 16; ++i)
+            px[i * 4] = 0, px[i * 4 + 1] = 0, px[i * 4 + 2] = 255, px[i * 4 + 3] = 128;
+        std::vector<uint8_t> blk(16);
+        squish::CompressImage(px, 4, 4, blk.data(), squish::kDxt5);
+        auto f = DDSHeader(4, 4, 0x4, "DXT5", 0, 0, 0, 0, 0);
+        f.insert(f.end(), blk.begin(), blk.end());
+        cases.push_back({"dds_dxt5", f, 4, 4, VTF_DXT5, RGBA(0, 0, 255, 128), RGBA(0, 0, 255, 128)});
+    }
+    { // TGA 24-bit, bottom-up rows: the first stored pixel is the lower-left.
+        std::vector<uint8_t> f(18, 0);
+        f[2] = 2, f[12] = 2, f[14] = 2, f[16] = 24;
+        f.insert(f.end(), {1, 2, 3, 4, 5, 6, /*top row*/ 10, 20, 30, 40, 50, 60});
+        cases.push_back({"tga_24", f, 2, 2, VTF_R8G8B8A8, RGBA(30, 20, 10), RGBA(60, 50, 40)});
+    }
+    { // TGA 32-bit, RLE, top-down: a run of two, then a raw pixel, then a run of one.
+        std::vector<uint8_t> f(18, 0);
+        f[2] = 10, f[12] = 2, f[14] = 2, f[16] = 32, f[17] = 0x20;
+        f.insert(f.end(), {0x81, 1, 2, 3, 4, 0x00, 5, 6, 7, 8, 0x80, 9, 9, 9, 9});
+        cases.push_back({"tga_rle32", f, 2, 2, VTF_R8G8B8A8, RGBA(3, 2, 1, 4), RGBA(3, 2, 1, 4)});
+    }
+    { // PNG written with libpng.
+        png_image img;
+        std::memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 2, img.height = 1, img.format = PNG_FORMAT_RGBA;
+        const uint8_t px[8] = {9, 8, 7, 255, 1, 2, 3, 4};
+        png_alloc_size_t size = 0;
+        png_image_write_to_memory(&img, nullptr, &size, 0, px, 0, nullptr);
+        std::vector<uint8_t> f(size);
+        png_image_write_to_memory(&img, f.data(), &size, 0, px, 0, nullptr);
+        f.resize(size);
+        cases.push_back({"png", f, 2, 1, VTF_R8G8B8A8, RGBA(9, 8, 7), RGBA(1, 2, 3, 4)});
+    }
+    return cases;
+}
+
+class TextureDecode : public MediaTest, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(TextureDecode, LoadsSizeFormatAndTexels) {
+    const DecodeCase& c = GetParam();
+    const std::string ext = std::string(c.name).substr(0, 3);
+    const std::string file = std::string("Textures/") + c.name + "." + ext;
+    streams.Put(file.c_str(), c.file);
+    VTextureObject* t = Vision::TextureManager.Load2DTexture(file.c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->IsMissing()) << (g_reports.empty() ? "" : g_reports.back());
+    EXPECT_EQ(t->GetTextureWidth(), c.width);
+    EXPECT_EQ(t->GetTextureHeight(), c.height);
+    EXPECT_EQ(t->GetTextureFormat(), c.format);
+    EXPECT_EQ(t->GetTexel(0, 0), c.texel00);
+    EXPECT_EQ(t->GetTexel(1, 0), c.texel10);
+
+    // Every cut of the file: a report naming it and the stand-in, never a crash.
+    // (A PNG missing only its end marker still holds the whole image: not cut there.)
+    const size_t last = ext == "png" ? c.file.size() - 13 : c.file.size() - 1;
+    for (size_t cut : {size_t(0), size_t(17), size_t(100), c.file.size() / 2, last}) {
+        if (cut >= c.file.size()) continue;
+        g_reports.clear();
+        const std::string cutName = std::string("Textures/cut_") + c.name + "." + ext;
+        streams.Put(cutName.c_str(), std::vector<uint8_t>(c.file.begin(), c.file.begin() + long(cut)));
+        VTextureObject* bad = Vision::TextureManager.Load2DTexture(cutName.c_str());
+        ASSERT_NE(bad, nullptr) << cut;
+        EXPECT_TRUE(bad->IsMissing()) << c.name << " cut at " << cut;
+        EXPECT_TRUE(Reported("Texture file " + cutName + " is damaged")) << c.name << " cut at " << cut;
+        EXPECT_EQ(Vision::TextureManager.Load2DTexture(cutName.c_str(), VTM_FLAG_NO_FALLBACK), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextureDecode, ::testing::ValuesIn(DecodeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaTest, MissingTextureGivesTheStandInAndAReport) {
+    VTextureObject* t = Vision::TextureManager.Load2DTexture("Textures/none.dds");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsMissing());
+    EXPECT_EQ(t->GetTextureWidth(), 2);
+    EXPECT_TRUE(Reported("Texture file not found: Textures/none.dds"));
+    EXPECT_EQ(Vision::TextureManager.Load2DTexture("Textures/none.dds", VTM_FLAG_NO_FALLBACK), nullptr);
+    EXPECT_EQ(Vision::TextureManager.GetNeutralNormalMapTexture()->GetTexel(0, 0), RGBA(128, 128, 255));
+}
+
+TEST_F(MediaTest, CubeAndVolumeTexturesLoadAllLayers) {
+    auto cube = DDSHeader(1, 1, 0x41, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x200 | 0xFC00);
+    for (uint8_t f = 0; f < 6; ++f) cube.insert(cube.end(), {f, f, f, 255});
+    streams.Put("sky.dds", cube);
+    VTextureObject* c = Vision::TextureManager.LoadCubemapTexture("sky.dds");
+    ASSERT_FALSE(c->IsMissing());
+    EXPECT_EQ(c->GetTextureType(), VTEXTURETYPE_CUBEMAP);
+    ASSERT_EQ(c->GetPixels().size(), 24u);
+    EXPECT_EQ(c->GetPixels()[20], 5);
+    // A cube map is no 2D texture.
+    EXPECT_TRUE(Vision::TextureManager.Load2DTexture("sky.dds")->IsMissing() ||
+                Vision::TextureManager.Load2DTexture("sky.dds") == c);
+
+    auto vol = DDSHeader(1, 1, 0x41, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x200000, 3);
+    for (uint8_t z = 0; z < 3; ++z) vol.insert(vol.end(), {0, 0, uint8_t(z * 100), 255});
+    streams.Put("lut.dds", vol);
+    VTexture3DObject* v = Vision::TextureManager.Load3DTexture("lut.dds");
+    ASSERT_FALSE(v->IsMissing());
+    EXPECT_EQ(v->GetDepth(), 3);
+    EXPECT_EQ(v->GetPixels()[8], 200);
+    // A volume whose slices are not all there.
+    vol.resize(vol.size() - 4);
+    streams.Put("lut_cut.dds", vol);
+    EXPECT_TRUE(Vision::TextureManager.Load3DTexture("lut_cut.dds")->IsMissing());
+}
+
+TEST_F(MediaTest, ProgramTexturesUpdateByRectangle) {
+    VTextureObject* t = Vision::TextureManager.Create2DTextureObject("<test rgba>", 4, 4, 1, VTF_R8G8B8A8, 0);
+    ASSERT_NE(t, nullptr);
+    const uint8_t px[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_TRUE(t->UpdateRect(0, 2, 1, 2, 2, 8, px));
+    EXPECT_EQ(t->GetTexel(2, 1), RGBA(1, 2, 3, 4));
+    EXPECT_EQ(t->GetTexel(3, 2), RGBA(13, 14, 15, 16));
+    EXPECT_EQ(t->GetTexel(1, 1), RGBA(0, 0, 0, 255));
+    // Outside the texture or another level: refused, nothing written.
+    EXPECT_FALSE(t->UpdateRect(0, 3, 3, 2, 2, 8, px));
+    EXPECT_FALSE(t->UpdateRect(1, 0, 0, 1, 1, 4, px));
+
+    // Video planes: one byte a texel.
+    VTextureObject* y =
+        Vision::TextureManager.Create2DTextureObject("video_cached_texture_2_1_0", 2, 1, 1, VTF_L8, 32);
+    const uint8_t luma[2] = {50, 150};
+    EXPECT_TRUE(y->UpdateRect(0, 0, 0, 2, 1, 2, luma, 1, 261));
+    EXPECT_EQ(y->GetTexel(1, 0), RGBA(150, 150, 150));
+
+    // DXT1 tiles: blocks kept as written and decoded for the CPU copy.
+    VTextureObject* d = Vision::TextureManager.Create2DTextureObject("<test dxt>", 8, 8, 1, VTF_DXT1, 0);
+    const std::vector<uint8_t> file = VisStockMedia::MakeBoxTexture();
+    const uint8_t* blocks = file.data() + 128;                // 2 x 2 blocks of 8 bytes
+    EXPECT_TRUE(d->UpdateRect(0, 4, 0, 4, 4, 8, blocks + 8)); // the top right (green) block
+    EXPECT_EQ(d->GetTexel(5, 1), RGBA(0, 255, 0));
+    EXPECT_EQ(std::memcmp(d->GetCompressedTopLevel().data() + 8, blocks + 8, 8), 0);
+    EXPECT_FALSE(d->UpdateRect(0, 2, 0, 4, 4, 8, blocks)); // not on a block edge
+}
+
+TEST_F(MediaTest, TextureRefCountsAndTheNoPurgeFlag) {
+    VTextureObject* a = Vision::TextureManager.Load2DTexture(VisStockMedia::kBoxTexture);
+    EXPECT_EQ(Vision::TextureManager.Load2DTexture("TEXTURES\\BOX.DDS"), a);
+    a->AddRef();
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = 16, cfg.m_iHeight = 8;
+    VisRenderableTexture_cl* rt =
+        Vision::TextureManager.CreateRenderableTexture("<scratch>", cfg, VRESOURCEFLAG_NOPURGING);
+    EXPECT_EQ(Vision::TextureManager.CreateRenderableTexture("<scratch>", cfg), rt);
+    VTextureObject* loose = Vision::TextureManager.Create2DTextureObject("<loose>", 2, 2, 1, VTF_R8G8B8A8, 0);
+    (void)loose;
+    const int before = Vision::TextureManager.GetResourceCount();
+    EXPECT_EQ(Vision::TextureManager.PurgeUnusedResources(), 1); // only <loose>
+    EXPECT_EQ(Vision::TextureManager.GetResourceCount(), before - 1);
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("<scratch>"), rt);
+    // Released: the file texture can go, and comes back from its file.
+    a->Release();
+    EXPECT_EQ(Vision::TextureManager.UnloadUnusedResources(0.0f, true), 1);
+    EXPECT_FALSE(a->IsLoaded());
+    EXPECT_EQ(Vision::TextureManager.Load2DTexture(VisStockMedia::kBoxTexture), a);
+    EXPECT_TRUE(a->IsLoaded());
+    EXPECT_EQ(a->GetTexel(6, 6), RGBA(0, 255, 0));
+    EXPECT_EQ(Vision::TextureManager.PurgeUnusedResources(true) >= 2, true);
+}
+
+} // namespace
