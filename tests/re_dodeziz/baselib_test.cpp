@@ -156,3 +156,32 @@ TEST(BaseLib, LanguageDeviceFollowsTheLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BaseLib, LogFallsBackToTheLogFolderWithoutSavedData) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    WriteText(dir / "blocker", "a file where the saved-data folder should go");
+    std::string saved = dir / "blocker/Maker/Product";
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "bin");
+    BLBaseInitOptions o;
+    o.savedDataFolder = saved.c_str();
+    o.moduleName = "q4fallback";
+    o.singleInstance = false;
+    o.changeDirectory = false;
+    EXPECT_EQ(BLBaseInit(o), BL_INIT_OK);
+    EXPECT_STREQ(fs_logfile.GetString().GetText(), "../log/q4fallback.log");
+    EXPECT_EQ(BLFileSystem::FindDevice(u"save"), nullptr);
+    EXPECT_TRUE(GetConfigFileName().IsEmpty());
+    ConPrintAndLog("kept in the log folder");
+    BLBaseShutdown();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(ReadText(dir / "log/q4fallback.log"), "kept in the log folder\n");
+    fs_logfile.SetString("");
+    GetLog()->Reset();
+    BLFileSystem::RemoveAllDevices();
+}
+
+} // namespace
