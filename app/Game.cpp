@@ -261,6 +261,28 @@ bool Game::AreAllPlayersReady() const {
     return true;
 }
 
+void Game::SetActivePlayer(int index) {
+    if (index < -1 || index >= Player::kPlayerCount || index == mActivePlayer) return;
+    mActivePlayer = index;
+    RefreshInterface();
+    if (IsHostingType(mSessionType)) QueueActivePlayerEvent(index);
+}
+
+void Game::PassTurn() {
+    if (!IsMultiplayerType(mSessionType) || mActivePlayer != mLocalPlayer) return;
+    if (IsHostingType(mSessionType)) {
+        if (mTurnMode) SetActivePlayer(NextPlayerIndex(mActivePlayer));
+    } else if (IsOrderClientType(mSessionType)) {
+        mActivePlayer = -1;
+        QueueNextActivePlayerEvent();
+    }
+}
+
+void Game::AddPlayerCounter(int player, int counter) {
+    if (!IsServerType(mSessionType)) return;
+    if (GetPlayer(player).AddCounter(counter, GetScoreTable())) OnStarLevelRaised(player);
+}
+
 void Game::UpdatePlayerView(const Player::Position& pos, int player) {
     GetPlayer(player).SetViewPosition(pos);
 }
@@ -360,4 +382,24 @@ bool Game::SerializeEarlyFrom(EArchive& archive) {
     if (!mClock.SerializeFrom(archive, GetAppTime())) return false;
     mTick = mClock.GetTickCount();
     return true;
+}
+
+// --- Selection --------------------------------------------------------------------
+
+bool Game::SelectionTakesObject(int count, const Actor* first, const Actor* replaced) {
+    if (!replaced) return count == 0;
+    return count == 1 && first == replaced;
+}
+
+void Game::SelectObject(Actor* object, Actor* replaced) {
+    if (!object) return;
+    if (IsHostingType(mSessionType)) QueueSelectionHint(object);
+    if (SelectionTakesObject(GetSelectionCount(), GetFirstSelected(), replaced)) SelectInScene(object);
+    RefreshInterface();
+}
+
+void Game::DeselectObject(Actor* object) {
+    if (!object) return;
+    if (IsHostingType(mSessionType)) QueueSelectionRemoval(object);
+    DeselectInScene(object);
 }

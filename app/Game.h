@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class Actor;
 class EArchive;
 class MPEvent;
 
@@ -156,6 +157,9 @@ public:
     const std::u16string& GetLocalPlayerName() const { return mLocalPlayerName; }
     bool IsActivePlayerMode() const { return mActivePlayerMode; }
     void SetActivePlayerMode(bool on) { mActivePlayerMode = on; }
+    // In turn mode the host passes the turn round the players in use.
+    bool IsTurnMode() const { return mTurnMode; }
+    void SetTurnMode(bool on) { mTurnMode = on; }
     int GetActivePlayerIndex() const { return mActivePlayer; }
     // The active player in active-player mode, else the local player.
     int GetCurrentPlayerIndex() const { return mActivePlayerMode ? mActivePlayer : mLocalPlayer; }
@@ -171,10 +175,30 @@ public:
     int CountConnectedPlayers() const;
     // Every record in use reports itself connected and has loaded the map.
     bool AreAllPlayersReady() const;
+    // Sets the active player (a change refreshes the interface; a host tells its
+    // clients). -1 is allowed on clients while the turn passes.
+    void SetActivePlayer(int index);
+    // Only the active player passes: the host hands the turn to the next record in use,
+    // a reporting client gives it up and asks the host.
+    void PassTurn();
+    void PassActivePlayer() { PassTurn(); }
+    void NextActivePlayer() { PassTurn(); }
+    // Counts one score event for a player; only a server type (1, 2, 3, 7, 9, 12)
+    // counts. The freeplay's score table decides the points (no freeplay, no counting).
+    void AddPlayerCounter(int player, int counter);
     void UpdatePlayerView(const Player::Position& pos, int player);
     bool IsNearAnyPlayerView(float x, float y) const;
     int GetMaxPlayers() const { return mMaxPlayers; }
     void SetMaxPlayers(int count) { mMaxPlayers = count; }
+
+    // --- Selection ----------------------------------------------------------------
+    // Selects an object for the current player: when `replaced` is null and nothing is
+    // selected, or when `replaced` is the only selected object. A host first tells its
+    // clients.
+    void SelectObject(Actor* object, Actor* replaced);
+    void DeselectObject(Actor* object);
+    // The rule of SelectObject on a selection of `count` objects whose first is `first`.
+    static bool SelectionTakesObject(int count, const Actor* first, const Actor* replaced);
 
     // --- Multiplayer event queues -------------------------------------------------
     // The game owns a queued event from then on and deletes it once it is sent.
@@ -227,6 +251,22 @@ private:
     void UpdateMissionFrame() {}
     void UpdateMissionWhilePaused() {}
     void UpdateLiquids() {}
+    // Selection parts: the current player's selection in the scene, the host's
+    // selection events and the interface refresh.
+    int GetSelectionCount() const { return 0; }
+    Actor* GetFirstSelected() const { return nullptr; }
+    void SelectInScene(Actor*) {}
+    void DeselectInScene(Actor*) {}
+    void QueueSelectionHint(Actor*) {}
+    void QueueSelectionRemoval(Actor*) {}
+    void RefreshInterface() {}
+    // Active-player events to the clients / to the host.
+    void QueueActivePlayerEvent(int) {}
+    void QueueNextActivePlayerEvent() {}
+    // The freeplay's score table; null while no freeplay runs.
+    const IndividualScoreTable* GetScoreTable() const { return nullptr; }
+    // A player's star level went up.
+    void OnStarLevelRaised(int) {}
     // Reset parts: the session, order stack, mission and in-game panels.
     void StopSession() {}
     void ResetOrdersMissionAndPanels() {}
@@ -276,6 +316,7 @@ private:
     int mLocalPlayer = 0;
     std::u16string mLocalPlayerName;
     bool mActivePlayerMode = false;
+    bool mTurnMode = false;
     int mActivePlayer = 0;
     int mMaxPlayers = 4;
 

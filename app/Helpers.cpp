@@ -1,5 +1,6 @@
 #include "app/Helpers.h"
 
+#include "platform/engine/ventity.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/text.h"
 
@@ -48,4 +49,12 @@ WholeAngles DirectionToAngles(const VisVector_cl& dir) {
         out.yaw = whole;
     }
     return out;
+}
+
+void SetEntityVisibleAndShadows(VisBaseEntity_cl* entity, bool visible) {
+    if (!entity) return;
+    constexpr unsigned int kBit31 = 0x80000000u;
+    unsigned int mask = entity->GetVisibleBitmask();
+    entity->SetVisibleBitmask(visible ? (mask | kBit31) : (mask & ~kBit31));
+    entity->SetCastShadows(visible);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class VisBaseEntity_cl;
 class VisVector_cl;
 
 // "Man", "Woman", "Kid", "Animal", "noGender" for the gender codes 0-4; "noGender" for
@@ -26,3 +27,7 @@ WholeAngles DirectionToAngles(const VisVector_cl& dir);
 // Markers around a named section of a saved or map form; they do nothing.
 inline void SerializeScopeBegin(const char*) {}
 inline void SerializeScopeEnd(const char*) {}
+
+// Shows or hides an engine entity together with its shadow: bit 31 of the visible
+// bitmask and the cast-shadow flag.
+void SetEntityVisibleAndShadows(VisBaseEntity_cl* entity, bool visible);

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "net/mpevent.h"
+#include "platform/engine/vtimer.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,74 @@ TEST_F(GameTest, LocalAndActivePlayer) {
     EXPECT_EQ(game.GetCurrentPlayerIndex(), 2);
     game.SetActivePlayerMode(true);
     EXPECT_EQ(game.GetCurrentPlayerIndex(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameTest, SelectionRuleTakesAnEmptySelectionOrReplacesTheOnlyObject) {
+    Actor* a = reinterpret_cast<Actor*>(0x1000);
+    Actor* b = reinterpret_cast<Actor*>(0x2000);
+    struct Case {
+        int count;
+        Actor* first;
+        Actor* replaced;
+        bool takes;
+    } cases[] = {
+        {0, nullptr, nullptr, true},
+        {1, a, nullptr, false},
+        {1, a, a, true},
+        {1, a, b, false},
+        {2, a, a, false},
+        {0, nullptr, a, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Game::SelectionTakesObject(c.count, c.first, c.replaced), c.takes)
+            << c.count << " " << (c.replaced != nullptr);
+}
+
+TEST_F(GameTest, TurnsPassOnlyFromTheActivePlayerOfAMultiplayerGame) {
+    Game game;
+    for (int i : {0, 2, 3}) game.GetPlayer(i).SetInUse(true);
+    game.SetActivePlayerMode(true);
+    game.SetTurnMode(true);
+    game.PassTurn();
+    EXPECT_EQ(game.GetActivePlayerIndex(), 0) << "a single-player game has no turns";
+
+    game.SetSessionType(session::Host);
+    game.PassTurn();
+    EXPECT_EQ(game.GetActivePlayerIndex(), 2);
+    game.PassTurn();
+    EXPECT_EQ(game.GetActivePlayerIndex(), 2) << "the host is no longer the active player";
+    game.SetActivePlayer(3);
+    game.SetLocalPlayerIndex(3);
+    game.PassTurn();
+    EXPECT_EQ(game.GetActivePlayerIndex(), 0) << "round the records in use";
+
+    Game client;
+    client.SetSessionType(session::ReportingClient);
+    client.SetLocalPlayerIndex(1);
+    client.SetActivePlayer(1);
+    client.PassTurn();
+    EXPECT_EQ(client.GetActivePlayerIndex(), -1) << "a reporting client gives the turn up and asks the host";
+}
+
+TEST_F(GameTest, PauseFreezesTheEngineClockThroughTheSpeedVariable) {
+    Game game;
+    game.Pause();
+    EXPECT_FLOAT_EQ(Vision::Timer.GetTimeScale(), 0.001f);
+    game.Resume();
+    EXPECT_FLOAT_EQ(Vision::Timer.GetTimeScale(), 1.0f);
+}
+
+TEST_F(GameTest, ScoreCountersNeedAServerTypeAndAScoreTable) {
+    Game game;
+    for (int type : {0, 3, 6}) {
+        game.SetSessionType(type);
+        game.AddPlayerCounter(0, ECS_TREAT);
+        EXPECT_EQ(game.GetPlayer(0).GetCounter(ECS_TREAT), 0) << "no freeplay, no score table: type " << type;
+    }
 }
 
 } // namespace

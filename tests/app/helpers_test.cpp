@@ -1,4 +1,5 @@
 #include "app/Helpers.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vmath.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,22 @@ TEST(Helpers, DirectionToWholeDegrees) {
         EXPECT_EQ(a.yaw, c.yaw) << c.dir.x << "," << c.dir.y << "," << c.dir.z;
         EXPECT_EQ(a.pitch, c.pitch) << c.dir.x << "," << c.dir.y << "," << c.dir.z;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Helpers, EntityVisibilityAndShadowGoTogether) {
+    VisBaseEntity_cl entity;
+    entity.SetVisibleBitmask(0x0000000Fu);
+    SetEntityVisibleAndShadows(&entity, true);
+    EXPECT_EQ(entity.GetVisibleBitmask(), 0x8000000Fu);
+    EXPECT_TRUE(entity.GetCastShadows());
+    SetEntityVisibleAndShadows(&entity, false);
+    EXPECT_EQ(entity.GetVisibleBitmask(), 0x0000000Fu) << "only bit 31 changes";
+    EXPECT_FALSE(entity.GetCastShadows());
+    SetEntityVisibleAndShadows(nullptr, true);
 }
 
 } // namespace
