@@ -1,7 +1,9 @@
 #include "platform/engine/ventity.h"
 
+#include "platform/engine/vanim.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vvisibility.h"
 
 #include <algorithm>
@@ -51,6 +53,7 @@ VisBaseEntity_cl::VisBaseEntity_cl() = default;
 VisBaseEntity_cl::~VisBaseEntity_cl() {
     // Deleted directly (not through the game): leave no dangling index entry.
     if (m_pGame) m_pGame->Unlink(this);
+    if (m_pModel) m_pModel->Release();
 }
 
 void VisBaseEntity_cl::TraceStateChanged() {
@@ -75,6 +78,8 @@ void VisBaseEntity_cl::UpdateEntityChangedStatus() {
 
 void VisBaseEntity_cl::SetModel(const char* modelFile) {
     m_modelFile = modelFile ? modelFile : "";
+    // A missing file still gives a (empty) model.
+    SetMesh(m_modelFile.empty() ? nullptr : Vision::Models.LoadModel(m_modelFile.c_str()));
     TraceStateChanged();
 }
 
@@ -141,7 +146,7 @@ void VisBaseEntity_cl::SetCustomProjectionMatrixForForeGroundObject(const VisMat
 }
 
 void VisBaseEntity_cl::HandleAnimations(float dt) {
-    (void)dt;
+    if (m_pAnimConfig) m_pAnimConfig->Update(dt);
 }
 
 // ---- VisGame_cl ----

@@ -11,6 +11,8 @@
 
 class VisTraceMesh_cl;
 class VisAnimConfig_cl;
+class VisModel_cl;
+class VisQuaternion_cl;
 class VisBaseEntity_cl;
 class VisGame_cl;
 class VisEntityIndex_cl;
@@ -104,6 +106,14 @@ public:
     // from the trace mesh (set by the model loader or by the program).
     virtual void SetModel(const char* modelFile);
     const char* GetModelFileName() const { return m_modelFile.c_str(); }
+    // The loaded model (held by reference; null without one). SetModel loads it through
+    // the "Models" manager; SetMesh puts a model on directly (its triangles become the
+    // trace mesh).
+    VisModel_cl* GetMesh() const { return m_pModel; }
+    void SetMesh(VisModel_cl* model);
+    // A bone's place and turn in the world from the animation configuration's final
+    // result; false without a skeleton or for a bad index.
+    bool GetBoneCurrentWorldSpaceTransformation(int bone, VisVector_cl& pos, VisQuaternion_cl& rot) const;
     bool HasModel() const { return !m_modelFile.empty() || m_traceMesh != nullptr; }
     // Triangles and collision box in object space; null when the entity has none.
     void SetTraceMesh(std::shared_ptr<const VisTraceMesh_cl> mesh);
@@ -186,6 +196,7 @@ private:
     bool m_bTraceDirty = false;
     unsigned int m_iCollisionBitmask = 0xFFFFFFFFu;
     std::string m_modelFile;
+    VisModel_cl* m_pModel = nullptr;
     std::shared_ptr<const VisTraceMesh_cl> m_traceMesh;
     VisBoundingBox_cl m_localBox;
     bool m_bHasLocalBox = false;
