@@ -29,6 +29,7 @@ int RunProgram(int argc, const char* const* argv, const EngineAppOptions& option
     StartOptions start = ParseStartOptions(SplitCommandLine(os::Utf8ToNarrow(JoinArguments(argc, argv))));
 
     GameApp app;
+    app.EnableTerminalConsole(true);
     int result = app.Start(start, options);
     if (result != EngineApp::kInitOk) {
         app.DeInit();

@@ -121,6 +121,7 @@ void GameApp::DeInit() {
 }
 
 bool GameApp::Tick(float frameTime) {
+    if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;
     if (mEditorMode) {
         UpdateEditor();

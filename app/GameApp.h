@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EngineApp.h"
 #include "app/ManagerRegistry.h"
+#include "app/TerminalConsole.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     bool StartGame(const std::u16string& mapName);
     // Editor mode: the widget toolkit, the editor and its tools, the default map.
     void EditorStart();
+    // Console lines typed into the starting terminal run each frame (off by default).
+    void EnableTerminalConsole(bool on) { mTerminalConsoleOn = on; }
 
 protected:
     bool Tick(float frameTime) override;
@@ -84,4 +87,6 @@ private:
     bool mGameInitDone = false;
     ManagerRegistry mManagers;
     std::unique_ptr<Game> mGame;
+    TerminalConsole mTerminalConsole;
+    bool mTerminalConsoleOn = false;
 };

@@ -1,0 +1,19 @@
+// Console commands typed into the terminal the program was started from: each line
+// runs as a console line ("quit", "set ...", ...). Useful headless, before the in-game
+// console exists, and for scripted runs.
+#pragma once
+
+#include <string>
+
+class TerminalConsole {
+public:
+    explicit TerminalConsole(int fd = 0) : mFd(fd) {}
+    // Runs every complete line waiting on the descriptor without blocking; returns the
+    // number of lines run. Stops for good at end of input.
+    int Poll();
+
+private:
+    int mFd;
+    bool mClosed = false;
+    std::string mPending;
+};
