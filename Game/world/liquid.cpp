@@ -1,0 +1,5 @@
+#include "Game/world/liquid.h"
+
+ELiquid::ELiquid() : Actor(kActorLiquid) {}
+
+ELiquid::~ELiquid() = default;
