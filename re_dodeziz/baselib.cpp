@@ -50,10 +50,6 @@ BLString gModuleName;
 BLWString gSavedData;
 BLWString gConfigFile;
 
-void LogHook(const char* line) {
-    GetLog()->WriteLine(line);
-}
-
 // Makes every folder of an absolute or relative path.
 bool MakeFolders(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
@@ -76,7 +72,7 @@ std::string SavedDataFolder(const BLBaseInitOptions& o) {
 
 int BLBaseInit(const BLBaseInitOptions& options) {
     GetConsole();
-    SetErrorLogHook(&LogHook);
+    ConInstallHooks();
     gModuleName = options.moduleName && *options.moduleName
                       ? BLString(options.moduleName)
                       : BLString(std::string_view(os::Utf8ToNarrow(os::GetExecutableName())));

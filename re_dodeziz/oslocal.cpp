@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -91,33 +92,43 @@ bool Resolve(const std::string& path, std::string& out) {
     return ResolveUncached(path, out);
 }
 
+// The paths below are resolved already: they are asked of the disk directly, so that
+// folders and files made by other programs since the cache listed them count too.
+
 bool IsFile(const std::string& path) {
-    return os::IsFile(path);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsDirectory(const std::string& path) {
-    return os::IsFolder(path);
+    struct stat st;
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ListDirectory(const std::string& path, std::vector<DirEntry>& out) {
-    if (!os::IsFolder(path.empty() ? "." : path)) return false;
-    os::FileSearch search;
-    if (!search.First((path.empty() ? std::string(".") : path) + "/*")) return true;
-    do {
-        const os::FindEntry& e = search.Entry();
-        if (e.name == "." || e.name == "..") continue;
-        out.push_back(DirEntry{e.name, e.isFolder});
-    } while (search.Next());
-    search.Close();
+    std::string folder = path.empty() ? "." : path;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        out.push_back(DirEntry{name, IsDirectory(folder + "/" + name)});
+    }
+    ::closedir(d);
     return true;
 }
 
 bool MakeDirectory(const std::string& path) {
-    return os::IsFolder(path) || os::CreateFolder(path);
+    if (IsDirectory(path)) return true;
+    if (::mkdir(path.c_str(), 0755) != 0) return false;
+    os::InvalidatePathCache();
+    return true;
 }
 
 bool RemoveFile(const std::string& path) {
-    return os::DeleteFile(path);
+    if (!IsFile(path) || ::unlink(path.c_str()) != 0) return false;
+    os::InvalidatePathCache();
+    return true;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {

@@ -172,14 +172,16 @@ BLConsole* GetConsole() {
     if (!gConsole) {
         if (!gBaseConsole) {
             gBaseConsole = new BLConsole;
-            // From now on the base library's warnings show on the console and its
-            // exceptions reach the log.
-            SetWarningHook(&WarningToConsole);
-            SetErrorLogHook(&ErrorToLog);
+            ConInstallHooks();
         }
         gConsole = gBaseConsole;
     }
     return gConsole;
+}
+
+void ConInstallHooks() {
+    SetWarningHook(&WarningToConsole);
+    SetErrorLogHook(&ErrorToLog);
 }
 
 void SetConsole(BLConsole* console) {

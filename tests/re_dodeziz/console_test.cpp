@@ -161,7 +161,7 @@ TEST_F(LogTest, DebugOutputOnlyWhileDebugIsOn) {
 }
 
 TEST_F(LogTest, ErrorsAndWarningsOfTheBaseLibraryReachTheLog) {
-    GetConsole();
+    ConInstallHooks();
     BLError e("Out of memory", 1, "re_dodeziz\\list.h", 219);
     BLWarn("!BLRingBuffer::SetMaxSize: Buffer not empty");
     std::string log = ReadText(path);
