@@ -285,6 +285,21 @@ TEST(NetBitStream, PayloadRoundTrip) {
     EXPECT_EQ(Bits(t), "0" + Bits(s));
 }
 
+TEST(NetBitStream, PoolsStopGrowingOnceWarm) {
+    auto message = [] {
+        NetBitStream s;
+        for (int i = 0; i < 300; ++i) s.WriteUnsigned16(uint16_t(i), 11);
+        NetBitStream copy(s);
+        auto packed = copy.Compress();
+        auto back = packed->Decompress();
+        return back->GetBitCount();
+    };
+    EXPECT_EQ(message(), 3300u);
+    const size_t blocks = NetChunkPool().GetBlockCount();
+    for (int i = 0; i < 20; ++i) message();
+    EXPECT_EQ(NetChunkPool().GetBlockCount(), blocks);
+}
+
 TEST(NetBitStream, ChunksGoBackToThePool) {
     const size_t before = NetChunkPool().GetUsedCount();
     {
