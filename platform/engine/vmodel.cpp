@@ -842,6 +842,10 @@ VisModel_cl* VisModelManager_cl::LoadModel(const char* name) {
     return model;
 }
 
+void VisModelManager_cl::ReleaseGLResources() {
+    for (int i = 0; i < GetResourceCount(); ++i) static_cast<VisModel_cl*>(GetResource(i))->FreeGL();
+}
+
 VisAnimSequenceSetManager_cl::VisAnimSequenceSetManager_cl() : VResourceManager("SequenceSets") {}
 
 VisAnimSequenceSet_cl* VisAnimSequenceSetManager_cl::LoadAnimSequenceSet(const char* name) {

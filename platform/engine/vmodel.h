@@ -273,6 +273,8 @@ public:
     // model (no vertices) under that name.
     VisModel_cl* LoadModel(const char* name);
     VisModel_cl* FindModel(const char* name) const { return static_cast<VisModel_cl*>(FindResource(name)); }
+    // Forgets every model's GL buffers (the GL context is about to go).
+    void ReleaseGLResources();
 };
 
 class VisAnimSequenceSetManager_cl : public VResourceManager {

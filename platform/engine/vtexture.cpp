@@ -514,3 +514,7 @@ bool VisTextureManager_cl::ReloadTexture(VTextureObject* t) {
     if (!t || !t->m_bFromFile) return false;
     return t->Reload();
 }
+
+void VisTextureManager_cl::ReleaseGLResources() {
+    for (int i = 0; i < GetResourceCount(); ++i) static_cast<VTextureObject*>(GetResource(i))->FreeGL();
+}

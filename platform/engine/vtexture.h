@@ -164,6 +164,8 @@ public:
     VTextureObject* GetNeutralNormalMapTexture();
     VTextureObject* GetPlainWhiteTexture();
     VTextureObject* GetMissingTexture();
+    // Forgets every texture's GL object (the GL context is about to go).
+    void ReleaseGLResources();
 
 private:
     VTextureObject* LoadFile(const char* name, int flags, int type);

@@ -1,0 +1,251 @@
+#include "platform/engine/vforward.h"
+
+#include "platform/engine/vanim.h"
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/verror.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vtexture.h"
+
+#include <epoxy/gl.h>
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uMVP;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    gl_Position = uMVP * vec4(aPos, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUV;
+uniform sampler2D uBase;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uAlphaTest;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uBase, vUV);
+    if (base.a < uAlphaTest) discard;
+    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    fragColor = vec4(base.rgb * (uAmbient + uLightColor * d), base.a);
+}
+)";
+
+struct ForwardGL {
+    bool ready = false, failed = false;
+    GLuint program = 0, streamVao = 0, streamVbo = 0, streamIbo = 0;
+    GLint mvp = -1, normalMatrix = -1, base = -1, lightDir = -1, lightColor = -1, ambient = -1,
+          alphaTest = -1;
+};
+ForwardGL g_fwd;
+
+// Drops the GL objects when the engine shuts down (while the context still exists).
+class GLReleaser : public IVisCallbackHandler_cl {
+public:
+    void OnHandleCallback(IVisCallbackDataObject_cl*) override {
+        VisForwardRenderLoop_cl::ReleaseGLResources();
+    }
+};
+
+GLuint Compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Vision::Error.Warning("Forward shader does not compile: %s", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool EnsureGL() {
+    if (g_fwd.ready) return true;
+    if (g_fwd.failed || !VisRenderer_HasGL()) return false;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        g_fwd.failed = true;
+        return false;
+    }
+    g_fwd.program = glCreateProgram();
+    glAttachShader(g_fwd.program, vs);
+    glAttachShader(g_fwd.program, fs);
+    glLinkProgram(g_fwd.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(g_fwd.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Vision::Error.Warning("Forward shader does not link");
+        glDeleteProgram(g_fwd.program);
+        g_fwd = ForwardGL();
+        g_fwd.failed = true;
+        return false;
+    }
+    g_fwd.mvp = glGetUniformLocation(g_fwd.program, "uMVP");
+    g_fwd.normalMatrix = glGetUniformLocation(g_fwd.program, "uNormalMatrix");
+    g_fwd.base = glGetUniformLocation(g_fwd.program, "uBase");
+    g_fwd.lightDir = glGetUniformLocation(g_fwd.program, "uLightDir");
+    g_fwd.lightColor = glGetUniformLocation(g_fwd.program, "uLightColor");
+    g_fwd.ambient = glGetUniformLocation(g_fwd.program, "uAmbient");
+    g_fwd.alphaTest = glGetUniformLocation(g_fwd.program, "uAlphaTest");
+    glGenVertexArrays(1, &g_fwd.streamVao);
+    glGenBuffers(1, &g_fwd.streamVbo);
+    glGenBuffers(1, &g_fwd.streamIbo);
+    glBindVertexArray(g_fwd.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_fwd.streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_fwd.streamIbo);
+    for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(GLuint(a));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    glBindVertexArray(0);
+    g_fwd.ready = true;
+    // Never destroyed: the callback lists may go first at exit.
+    static GLReleaser* releaser = new GLReleaser();
+    Vision::Callbacks.OnEngineDeInit.RegisterCallback(releaser);
+    return true;
+}
+
+} // namespace
+
+VisForwardRenderLoop_cl::VisForwardRenderLoop_cl(VisGame_cl* game) : m_pGame(game ? game : &Vision::Game) {}
+
+VisForwardRenderLoop_cl::~VisForwardRenderLoop_cl() = default;
+
+void VisForwardRenderLoop_cl::Install(VisRenderContext_cl* ctx) {
+    if (ctx) ctx->SetRenderHook([this](VisRenderContext_cl& c) { OnDoRenderLoop(c); });
+}
+
+void VisForwardRenderLoop_cl::Uninstall(VisRenderContext_cl* ctx) {
+    if (ctx) ctx->SetRenderHook(nullptr);
+}
+
+void VisForwardRenderLoop_cl::ReleaseGLResources() {
+    Vision::Models.ReleaseGLResources();
+    Vision::TextureManager.ReleaseGLResources();
+    if (g_fwd.ready && VisRenderer_HasGL()) {
+        glDeleteProgram(g_fwd.program);
+        glDeleteVertexArrays(1, &g_fwd.streamVao);
+        glDeleteBuffers(1, &g_fwd.streamVbo);
+        glDeleteBuffers(1, &g_fwd.streamIbo);
+    }
+    g_fwd = ForwardGL();
+}
+
+void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
+    m_iDrawn = m_iTriangles = 0;
+    m_drawn.clear();
+    const VisFrustum_cl frustum = ctx.GetViewFrustum();
+    const bool gl = EnsureGL();
+    const VisMatrix4x4_cl viewProj = ctx.GetProjectionMatrix() * ctx.GetViewMatrix();
+    if (gl) {
+        glUseProgram(g_fwd.program);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glUniform1i(g_fwd.base, 0);
+        glUniform3f(g_fwd.lightDir, m_vLightDir.x, m_vLightDir.y, m_vLightDir.z);
+        glUniform3f(g_fwd.lightColor, m_lightColor.r / 255.0f, m_lightColor.g / 255.0f,
+                    m_lightColor.b / 255.0f);
+        glUniform3f(g_fwd.ambient, m_ambient.r / 255.0f, m_ambient.g / 255.0f, m_ambient.b / 255.0f);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    for (int i = 0; i < m_pGame->GetEntityCount(); ++i) {
+        VisBaseEntity_cl* e = m_pGame->GetEntity(i);
+        VisModel_cl* model = e->GetMesh();
+        if (e->IsRemoved() || !model || model->GetNumOfTriangles() == 0) continue;
+        if (!(e->GetVisibleBitmask() & m_iFilterMask)) continue;
+        const VisVector_cl& s = e->GetScaling();
+        VisMatrix3x3_cl rs = e->GetRotationMatrix();
+        for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * s[c]);
+        VisBoundingBox_cl local = model->GetBoundingBox();
+        // Animated figures reach out of their rest pose: allow a margin.
+        if (e->GetAnimConfig()) local.Expand(local.GetSize().GetLength() * 0.25f);
+        if (!e->IsExcludedFromVisTest() && !frustum.Overlaps(local.Transformed(rs, e->GetPosition()))) {
+            e->SetVisibleLastFrame(false);
+            continue;
+        }
+        e->SetVisibleLastFrame(true);
+        ++m_iDrawn;
+        m_iTriangles += model->GetNumOfTriangles();
+        m_drawn.push_back(e);
+        if (gl) DrawEntity(*e, viewProj);
+    }
+    if (gl) {
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void VisForwardRenderLoop_cl::DrawEntity(VisBaseEntity_cl& e, const VisMatrix4x4_cl& viewProj) {
+    VisModel_cl* model = e.GetMesh();
+    const VisVector_cl& s = e.GetScaling();
+    VisMatrix3x3_cl rs = e.GetRotationMatrix();
+    for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * s[c]);
+    const VisMatrix4x4_cl mvp = viewProj * VisMatrix4x4_cl(rs, e.GetPosition());
+    glUniformMatrix4fv(g_fwd.mvp, 1, GL_TRUE, mvp.m);
+    // Normals turn with the rotation (scaling is near uniform for our entities).
+    glUniformMatrix3fv(g_fwd.normalMatrix, 1, GL_TRUE, e.GetRotationMatrix().m);
+
+    VisAnimConfig_cl* cfg = e.GetAnimConfig();
+    if (cfg && cfg->GetModel() == model && cfg->HasAnimatedVertices()) {
+        // CPU-skinned vertices through the streaming buffers.
+        const std::vector<VisVector_cl>& p = cfg->GetSkinnedPositions();
+        const std::vector<VisVector_cl>& n = cfg->GetSkinnedNormals();
+        const std::vector<float>& uv = model->GetTexCoords();
+        m_scratch.resize(p.size() * 8);
+        for (size_t i = 0; i < p.size(); ++i) {
+            float* v = &m_scratch[i * 8];
+            v[0] = p[i].x, v[1] = p[i].y, v[2] = p[i].z, v[3] = n[i].x, v[4] = n[i].y, v[5] = n[i].z;
+            v[6] = uv[i * 2], v[7] = uv[i * 2 + 1];
+        }
+        glBindVertexArray(g_fwd.streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g_fwd.streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_scratch.size() * sizeof(float)), m_scratch.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(model->GetIndices().size() * 4),
+                     model->GetIndices().data(), GL_STREAM_DRAW);
+    } else {
+        const GLuint vao = model->GetGLVertexArray();
+        if (!vao) return;
+        glBindVertexArray(vao);
+    }
+    for (int si = 0; si < model->GetSurfaceCount(); ++si) {
+        VisSurface_cl* surf = model->GetSurface(si);
+        if (surf->GetTriangleCount() == 0) continue;
+        VTextureObject* tex = surf->GetBaseTextureObject();
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->GetGLHandle() : 0);
+        const int t = surf->GetTransparencyType();
+        glUniform1f(g_fwd.alphaTest, t == 2 || t == 4 ? surf->GetAlphaTestThreshold() : -1.0f);
+        const bool blend = t != 0 && t != 2 && t != 4;
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDrawElements(GL_TRIANGLES, surf->GetTriangleCount() * 3, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(surf->GetFirstTriangle()) * 12));
+        if (blend) glDisable(GL_BLEND);
+    }
+}
