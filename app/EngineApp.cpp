@@ -1,9 +1,12 @@
 #include "app/EngineApp.h"
 
+#include "app/GameVariables.h"
+
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
 namespace {
@@ -47,6 +50,14 @@ void EngineApp::Trace(const char* stage) {
     if (TraceHookRef()) TraceHookRef()(stage);
 }
 
+bool EngineApp::SetGamma(float gamma) {
+    if (!VVideo::SetGamma(gamma, gamma, gamma)) {
+        ConPrintAndLog("!failed to set gamma %.4f", gamma);
+        return false;
+    }
+    return true;
+}
+
 void EngineApp::SetGameSpeed(float speed) {
     Vision::Timer.SetTimeScale(speed);
 }
@@ -79,6 +90,7 @@ int EngineApp::Init(const EngineAppOptions& options) {
     if (!InitEngine(config)) return kInitFailed;
     SetIfRegistered("r_xres", VVideo::GetXRes());
     SetIfRegistered("r_yres", VVideo::GetYRes());
+    SetGamma(r_gamma.GetFloat());
     InitPhysics();
     InitRenderPipeline();
     InitGraphicsManagers();

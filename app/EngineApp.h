@@ -61,6 +61,8 @@ public:
     // Brightness added by lightning flashes (0 at construction).
     float GetFlashBrightness() const { return mFlashBrightness; }
     void SetFlashBrightness(float value) { mFlashBrightness = value; }
+    // Display gamma, the same for red, green and blue; on failure a warning and no change.
+    bool SetGamma(float gamma);
     // Game speed as the engine's time scale (0 freezes particles).
     static void SetGameSpeed(float speed);
 

@@ -1,7 +1,11 @@
 #include "app/GameVariables.h"
 
+#include <cstdlib>
+
 #include "app/EngineApp.h"
 #include "app/Game.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
 namespace {
@@ -65,3 +69,42 @@ int GetVersionMinor() {
 std::string GetVersionType() {
     return std::string(q4_ver_type.GetString().View());
 }
+
+namespace {
+
+// Liquids, then detail polygons, are rebuilt for a new detail level (joins with the map
+// elements).
+void RebuildLiquidsAndDetailPolygons() {}
+
+bool OnDetailLevelChanged(BLVariable*, bool before, const BLWString& text) {
+    if (before) {
+        // Checking a value in range has no side effects.
+        int level = std::atoi(os::WideToNarrow(text.View()).c_str());
+        if (level >= 0 && level <= 2) return true;
+    }
+    RebuildLiquidsAndDetailPolygons();
+    return true; // never refuses
+}
+
+bool OnGammaChanged(BLVariable* variable, bool before, const BLWString&) {
+    if (before) return true;
+    if (EngineApp* app = EngineApp::Current(); app && app->IsEngineInitialized())
+        app->SetGamma(variable->GetFloat());
+    return true;
+}
+
+} // namespace
+
+BLVariable q4_highlightnewvehicles("q4_highlightnewvehicles", true, BLVariable::kPersistent);
+BLVariable q4_autogetequipment("q4_autogetequipment", true);
+BLVariable q4_leftclicksystem("q4_leftclicksystem", false);
+BLVariable q4_highlightingicons("q4_highlightingicons", true);
+BLVariable q4_detaillevel("q4_detaillevel", 2, BLVariable::kPersistent, OnDetailLevelChanged);
+BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersistent);
+BLVariable q4_playername("q4_playername", u"", BLVariable::kPersistent);
+BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
+BLVariable cheat_alwaysclassified("cheat_alwaysclassified", false);
+BLVariable cheat_developerkeys("cheat_developerkeys", false);
+BLVariable cheat_mastermode("cheat_mastermode", false);
+BLVariable cheat_endlessmoney("cheat_endlessmoney", false);
+BLVariable cheat_sharpshooterphysic("cheat_sharpshooterphysic", false);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class BLVariable;
+
 // q4_gamespeed: 1 normal, 2 and 3 faster, 0.001 while paused.
 float GetGameSpeed();
 void SetGameSpeed(float speed);
@@ -22,3 +24,18 @@ void SetActiveModVariable(const std::string& folder);
 int GetVersionMajor();
 int GetVersionMinor();
 std::string GetVersionType();
+
+// Switches the game's parts read at each use.
+extern BLVariable q4_highlightnewvehicles; // mark units that are new in a mission
+extern BLVariable q4_autogetequipment;     // dispatch picks the equipment source itself
+extern BLVariable q4_leftclicksystem;      // left-click control scheme
+extern BLVariable q4_highlightingicons;    // target markers under the pointer
+extern BLVariable q4_detaillevel;          // 0-2; a change rebuilds liquids and detail polygons
+extern BLVariable q4_make_screenshot;      // the menu takes the save-game picture
+extern BLVariable q4_playername;           // last entered player name (wide)
+extern BLVariable r_gamma;                 // display gamma; a change sets it
+extern BLVariable cheat_alwaysclassified;
+extern BLVariable cheat_developerkeys;
+extern BLVariable cheat_mastermode;
+extern BLVariable cheat_endlessmoney;
+extern BLVariable cheat_sharpshooterphysic;

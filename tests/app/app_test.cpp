@@ -2,11 +2,15 @@
 #include "app/Entry.h"
 #include "app/Game.h"
 #include "app/GameApp.h"
+#include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,23 @@ TEST_F(AppTest, ASecondCopyExitsWithMinusOneAndSaysSo) {
     first.DeInit();
     EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder), 0)
         << "with the lock released the next copy runs";
+}
+
+TEST_F(AppTest, GammaFailureWarnsAndChangesNothing) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_TRUE(VVideo::IsHeadless());
+    EXPECT_FALSE(app.SetGamma(1.5f)) << "no display gamma without a display";
+    BLString* last = GetConsole()->GetLines()[BLConsole::kLines - 1];
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(std::string(last->View()).find("failed to set gamma 1.5000"), std::string::npos);
+    GetConsole()->Clear();
+    r_gamma.SetFloat(2.0f); // the variable's handler sets the display gamma
+    last = GetConsole()->GetLines()[BLConsole::kLines - 1];
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(std::string(last->View()).find("failed to set gamma 2.0000"), std::string::npos);
+    r_gamma.SetFloat(1.0f);
+    app.DeInit();
 }
 
 TEST_F(AppTest, QuitCommandEndsTheLoop) {
