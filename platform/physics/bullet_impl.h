@@ -84,7 +84,13 @@ public:
     NxMaterialIndex getMaterial() const override { return material; }
     NxCollisionGroup getGroup() const override { return group; }
     NxReal getMass() const override { return mass; }
+    NxVec3 getDimensions() const override { return dimensions; }
+    NxReal getRadius() const override { return radius; }
+    NxReal getHeight() const override { return height; }
     ~ShapeImpl() override;
+
+    NxVec3 dimensions;
+    NxReal radius = 0, height = 0;
 
     ActorImpl* actor = nullptr;
     NxShapeType type = NX_SHAPE_BOX;
@@ -234,6 +240,7 @@ public:
     NxJointType type = NX_JOINT_FIXED;
     ActorImpl* actors[2] = {nullptr, nullptr};
     std::unique_ptr<btTypedConstraint> constraint;
+    bool inWorld = false; // false once an actor of it is released
 };
 
 struct PairState {

@@ -547,6 +547,11 @@ public:
     virtual NxMaterialIndex getMaterial() const = 0;
     virtual NxCollisionGroup getGroup() const = 0;
     virtual NxReal getMass() const = 0;
+    // Box half extents (zero for other kinds).
+    virtual NxVec3 getDimensions() const = 0;
+    // Sphere or capsule radius, capsule height (zero for other kinds).
+    virtual NxReal getRadius() const = 0;
+    virtual NxReal getHeight() const = 0;
     void* userData = nullptr;
 
 protected:

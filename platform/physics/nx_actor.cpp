@@ -53,12 +53,14 @@ std::unique_ptr<ShapeImpl> buildShape(SceneImpl& scene, const NxShapeDesc& d, bo
             auto box = std::make_unique<btBoxShape>(h);
             box->setMargin(std::min(skin, 0.5f * h[h.minAxis()]));
             s->volume = 8 * h.x() * h.y() * h.z();
+            s->dimensions = b.dimensions;
             s->bt = std::move(box);
             break;
         }
         case NX_SHAPE_SPHERE: {
             float r = std::max(static_cast<const NxSphereShapeDesc&>(d).radius, 1e-4f);
             s->bt = std::make_unique<btSphereShape>(r);
+            s->radius = r;
             s->volume = 4.0f / 3.0f * kPi * r * r * r;
             break;
         }
@@ -66,6 +68,8 @@ std::unique_ptr<ShapeImpl> buildShape(SceneImpl& scene, const NxShapeDesc& d, bo
             const auto& c = static_cast<const NxCapsuleShapeDesc&>(d);
             float r = std::max(c.radius, 1e-4f);
             s->bt = std::make_unique<btCapsuleShape>(r, c.height);
+            s->radius = r;
+            s->height = c.height;
             s->volume = kPi * r * r * c.height + 4.0f / 3.0f * kPi * r * r * r;
             break;
         }
@@ -438,6 +442,7 @@ NxActor* SceneImpl::createActor(const NxActorDesc& desc) {
             return nullptr;
         }
         for (float& m : masses) m = sum > 0 ? m * total / sum : total / float(masses.size());
+        for (size_t i = 0; i < masses.size(); ++i) actor->ownedShapes[i]->mass = masses[i];
         actor->mass = total;
         if (!masses.empty()) {
             btVector3 inertia;
@@ -514,9 +519,14 @@ NxActor* SceneImpl::createActor(const NxActorDesc& desc) {
 
 void SceneImpl::releaseActor(NxActor& a) {
     auto* actor = static_cast<ActorImpl*>(&a);
-    // Joints attached to the actor go with it.
-    for (std::size_t i = joints.size(); i-- > 0;)
-        if (joints[i]->actors[0] == actor || joints[i]->actors[1] == actor) releaseJoint(*joints[i]);
+    // Joints attached to the actor break: they stop acting and name the actor no more,
+    // but stay until their owner releases them.
+    for (auto& j : joints)
+        if (j->actors[0] == actor || j->actors[1] == actor) {
+            if (j->inWorld) world.removeConstraint(j->constraint.get());
+            j->inWorld = false;
+            j->actors[0] = j->actors[1] = nullptr;
+        }
     std::erase_if(pairStates,
                   [&](auto& e) { return e.first.first == actor->id || e.first.second == actor->id; });
     for (auto& p : pending)
@@ -548,7 +558,7 @@ btTransform jointFrame(const ActorImpl* a, const NxVec3& anchor, const NxVec3& a
 } // namespace
 
 NxReal JointImpl::getAngle() const {
-    if (type != NX_JOINT_REVOLUTE) return 0;
+    if (type != NX_JOINT_REVOLUTE || !inWorld) return 0;
     return static_cast<btHingeConstraint*>(constraint.get())->getHingeAngle();
 }
 
@@ -573,8 +583,8 @@ NxJoint* SceneImpl::createJoint(const NxJointDesc& desc) {
         auto hinge = std::make_unique<btHingeConstraint>(b0, b1, f0, f1, false);
         if (r.flags & NX_RJF_LIMIT_ENABLED) {
             // Hardness 1 is a rigid stop; restitution 0 gives no bounce off it.
-            float bias = 0.3f * std::clamp(r.limit.low.hardness, 0.0f, 1.0f) + 0.01f;
-            hinge->setLimit(r.limit.low.value, r.limit.high.value, 0.9f, bias,
+            float bias = 0.9f * std::clamp(r.limit.low.hardness, 0.0f, 1.0f) + 0.05f;
+            hinge->setLimit(r.limit.low.value, r.limit.high.value, 1.0f, bias,
                             1.0f - std::clamp(r.limit.low.restitution, 0.0f, 1.0f) * 0.5f);
         }
         joint->constraint = std::move(hinge);
@@ -584,6 +594,7 @@ NxJoint* SceneImpl::createJoint(const NxJointDesc& desc) {
         joint->constraint = std::make_unique<btFixedConstraint>(b0, b1, f0, frameInB);
     }
     world.addConstraint(joint->constraint.get(), true);
+    joint->inWorld = true;
     if (a0) a0->wakeUp(NX_SLEEP_INTERVAL);
     if (a1) a1->wakeUp(NX_SLEEP_INTERVAL);
     joints.push_back(std::move(joint));
@@ -592,7 +603,7 @@ NxJoint* SceneImpl::createJoint(const NxJointDesc& desc) {
 
 void SceneImpl::releaseJoint(NxJoint& j) {
     auto* joint = static_cast<JointImpl*>(&j);
-    world.removeConstraint(joint->constraint.get());
+    if (joint->inWorld) world.removeConstraint(joint->constraint.get());
     std::erase_if(joints, [&](auto& p) { return p.get() == joint; });
 }
 

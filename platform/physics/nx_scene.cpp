@@ -109,7 +109,8 @@ SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc)
 }
 
 SceneImpl::~SceneImpl() {
-    for (auto& j : joints) world.removeConstraint(j->constraint.get());
+    for (auto& j : joints)
+        if (j->inWorld) world.removeConstraint(j->constraint.get());
     joints.clear();
     actors.clear();
 }

@@ -190,8 +190,22 @@ TEST(NxJointTest, FixedJointKeepsTheRelativePose) {
     EXPECT_LT((rel - rel0).magnitude(), 0.03f);
     EXPECT_LT(a->getGlobalPosition().z, 1.0f); // the pair fell and landed
     EXPECT_EQ(w.scene->getNbJoints(), 1u);
-    w.scene->releaseActor(*b); // its joint goes with it
-    EXPECT_EQ(w.scene->getNbJoints(), 0u);
+    NxJoint* j = nullptr;
+    {
+        NxFixedJointDesc again;
+        again.actor[0] = a;
+        again.actor[1] = b;
+        j = w.scene->createJoint(again);
+    }
+    w.scene->releaseActor(*b); // its joints break but stay until released
+    EXPECT_EQ(w.scene->getNbJoints(), 2u);
+    NxActor* ends[2] = {a, a};
+    j->getActors(&ends[0], &ends[1]);
+    EXPECT_EQ(ends[0], nullptr);
+    EXPECT_EQ(ends[1], nullptr);
+    w.scene->releaseJoint(*j);
+    EXPECT_EQ(w.scene->getNbJoints(), 1u);
+    w.step(10); // a broken joint holds nothing
 }
 
 TEST(NxJointTest, InvalidJointsAreRefused) {
