@@ -38,6 +38,10 @@ bool CaptureThumbnail(SaveGameHeader&) {
 void PrepareLoadingPage(int32_t, int32_t, const SaveGameHeader&) {}
 void CloseLoadingPage() {}
 void EnableLoadingPageStart() {}
+// The running mission's name (joins with the missions).
+std::u16string GetMissionName() {
+    return std::u16string();
+}
 
 } // namespace
 
@@ -137,4 +141,27 @@ bool LoadSaveGame(const std::u16string& fileName) {
     }
     EnableLoadingPageStart();
     return true;
+}
+
+std::u16string GetDefaultSaveGameComment(bool unique, const CommentCheck& isUnused) {
+    std::u16string base;
+    Game* game = Game::Current();
+    if (game && game->IsFreeplay()) {
+        switch (game->GetFreeplayMode()) {
+            case 0: base = u"ID_FREEPLAY_NEVERENDING"; break;
+            case 1: base = u"ID_FREEPLAY_CHALLENGE"; break;
+            case 2: base = u"ID_STATIC_CAMPAIGN"; break;
+            case 3: base = u"ID_FREEPLAY_NEVERENDING_MP"; break;
+            case 4: base = u"ID_FREEPLAY_CHALLENGE_MP"; break;
+            default: break;
+        }
+    } else {
+        base = GetMissionName();
+    }
+    if (!unique || !isUnused) return base;
+    std::u16string comment = base;
+    // Twenty save slots: a free number turns up long before this bound.
+    for (int n = 2; n < 10000 && !isUnused(comment); ++n)
+        comment = base + u"_" + os::NarrowToWide(std::to_string(n));
+    return comment;
 }

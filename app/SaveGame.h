@@ -2,6 +2,7 @@
 // around the scene's saved form.
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct SaveGameHeader;
@@ -20,3 +21,10 @@ bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header);
 bool SaveGame(const std::u16string& fileName, const std::u16string& comment);
 // Reads a save game written by SaveGame. False with a message on failure.
 bool LoadSaveGame(const std::u16string& fileName);
+
+// The comment a new save game starts with: the freeplay's kind ("ID_FREEPLAY_CHALLENGE",
+// "ID_FREEPLAY_NEVERENDING", "ID_STATIC_CAMPAIGN", "_MP" for the multiplayer kinds) or
+// the mission's name. With `unique`, while `isUnused` says the comment is taken, "_2",
+// "_3", ... is appended.
+using CommentCheck = std::function<bool(const std::u16string&)>;
+std::u16string GetDefaultSaveGameComment(bool unique, const CommentCheck& isUnused = {});

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -199,6 +200,33 @@ TEST_F(SaveGameTest, GameSectionRefusesAnUnknownFreeplayModeAndAShortArchive) {
     ASSERT_TRUE(b.OpenRead(BLWString(u"save:short.bin"), nullptr));
     EXPECT_FALSE(game.SerializeFrom(b));
     EXPECT_FALSE(game.SerializeEarlyFrom(b));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveGameTest, DefaultCommentsNameTheFreeplayKindAndCountUp) {
+    Game game;
+    struct Case {
+        int mode;
+        const char16_t* comment;
+    } cases[] = {{0, u"ID_FREEPLAY_NEVERENDING"},
+                 {1, u"ID_FREEPLAY_CHALLENGE"},
+                 {2, u"ID_STATIC_CAMPAIGN"},
+                 {3, u"ID_FREEPLAY_NEVERENDING_MP"},
+                 {4, u"ID_FREEPLAY_CHALLENGE_MP"}};
+    for (const Case& c : cases) {
+        game.SetFreeplay(c.mode, 1);
+        EXPECT_EQ(GetDefaultSaveGameComment(false), c.comment) << c.mode;
+    }
+    game.SetFreeplay(1, 1);
+    std::vector<std::u16string> used = {u"ID_FREEPLAY_CHALLENGE", u"ID_FREEPLAY_CHALLENGE_2"};
+    auto unused = [&](const std::u16string& c) {
+        return std::find(used.begin(), used.end(), c) == used.end();
+    };
+    EXPECT_EQ(GetDefaultSaveGameComment(true, unused), u"ID_FREEPLAY_CHALLENGE_3");
+    EXPECT_EQ(GetDefaultSaveGameComment(false, unused), u"ID_FREEPLAY_CHALLENGE") << "without the flag";
 }
 
 } // namespace
