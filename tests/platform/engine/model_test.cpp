@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -251,6 +253,34 @@ TEST_F(MediaTest, ModelTrianglesAreTracedAtPolygonAccuracy) {
     EXPECT_NEAR(n.x, -1, 1e-5);
     // Above the box: no hit though it passes through the (larger) collision box.
     EXPECT_FALSE(mesh->IntersectSegment(VisVector_cl(-200, 0, 102), VisVector_cl(200, 0, 102), t, n, tri));
+}
+
+} // namespace
+
+namespace {
+
+// The stock media written to disk and read back through the disk stream manager: names
+// are found regardless of case, separators and device.
+TEST(StockMediaOnDisk, WrittenFilesLoadThroughTheDataFolders) {
+    char tmpl[] = "/tmp/q4mediaXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    std::string error;
+    ASSERT_TRUE(VisStockMedia::WriteAll(dir, &error)) << error;
+    VisDiskFileStreamManager_cl& disk = Vision::File.GetDiskManager();
+    disk.ClearDataDirectories();
+    disk.AddDataDirectory(dir + "/nothing-here");
+    disk.AddDataDirectory(dir);
+    Vision::File.SetStreamManager(nullptr);
+    VisModel_cl* m = Vision::Models.LoadModel("mod:\\MODELS\\persons\\FIGURE.model");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->IsMissing());
+    EXPECT_EQ(m->GetNumOfTriangles(), 9 * 12);
+    EXPECT_TRUE(Vision::File.Exists("base:/textures/BOX.dds"));
+    EXPECT_FALSE(Vision::File.Exists("Textures/none.dds"));
+    disk.ClearDataDirectories();
+    Vision::Models.PurgeUnusedResources(true);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
