@@ -244,6 +244,7 @@ public:
 };
 
 struct PairState {
+    ActorImpl* actors[2] = {nullptr, nullptr}; // states go with their actors
     bool touching = false;
     bool above = false;
     bool seen = false;

@@ -342,6 +342,8 @@ void SceneImpl::gatherContacts(float h) {
     for (auto& [key, acc] : current) {
         if (!acc.touching) continue;
         PairState& st = pairStates[key];
+        st.actors[0] = acc.actors[0];
+        st.actors[1] = acc.actors[1];
         st.seen = true;
         NxU32 ev = 0;
         if (!st.touching)
@@ -378,11 +380,7 @@ void SceneImpl::gatherContacts(float h) {
             ++it;
             continue;
         }
-        ActorImpl* pa[2] = {nullptr, nullptr};
-        for (auto& a : actors) {
-            if (a->id == it->first.first) pa[0] = a.get();
-            if (a->id == it->first.second) pa[1] = a.get();
-        }
+        ActorImpl* pa[2] = {it->second.actors[0], it->second.actors[1]};
         if (report && pa[0] && pa[1]) {
             NxU32 f = (pa[0]->reportFlags | pa[1]->reportFlags) & ~NX_IGNORE_PAIR;
             NxU32 ev = f & NX_NOTIFY_ON_END_TOUCH;

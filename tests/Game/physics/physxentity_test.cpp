@@ -214,6 +214,10 @@ TEST(PhysXEntityTest, FallingBoxMovesTheEngineObjectAndSettles) {
     EXPECT_NEAR(e.GetPosition().z, 10, 1.5f); // half of the 20-unit length above the ground
     EXPECT_TRUE(e.IsAsleep());
     EXPECT_TRUE(e.GetMainActor()->isSleeping());
+    // Poses come back unconverted: element k of the scene's matrix is element k here.
+    NxMat33 r = e.GetMainActor()->getGlobalOrientation();
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(e.GetRotationMatrix()[k], r.m[k / 3][k % 3], 1e-4f) << k;
+    EXPECT_NEAR(e.GetPosition().x, e.GetMainActor()->getGlobalPosition().x * 50, 1e-3f);
 }
 
 TEST(PhysXEntityTest, RestRulePutsACalmBodyToSleepAfterTenFetches) {
