@@ -1,5 +1,6 @@
 #include "app/EngineApp.h"
 
+#include "Game/physics/PhysicsWorld.h"
 #include "app/GameVariables.h"
 
 #include "platform/engine/vtimer.h"
@@ -171,7 +172,31 @@ void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
     OnUploadHook();
 }
 
+void EngineApp::InitPhysics() {
+    Trace("physics");
+    InitPhysX();
+    mPhysicsWorld = EPhysicsWorld::GetInstance();
+    // With a worker task the world simulates after the engine's update loop and its
+    // results are fetched once the frame is rendered.
+    SetPhysicsWorkerMode(mPhysicsWorld && mPhysicsWorld->HasWorkerTask());
+}
+
+void EngineApp::DestroyPhysics() {
+    Trace("destroy physics");
+    mPhysicsWorld = nullptr;
+    EPhysicsWorld::DestroyInstance();
+}
+
 void EngineApp::OnPhysicsSimulate() {
-    // The physics world simulates what the steps owe it once per frame.
+    // The physics world simulates what the steps owe it, once per frame.
+    if (mPhysicsWorld) mPhysicsWorld->Simulate(mPhysicsTimeOwed);
     mPhysicsTimeOwed = 0.0f;
+}
+
+void EngineApp::OnPhysicsFetch() {
+    if (mPhysicsWorld) mPhysicsWorld->FetchResults();
+}
+
+void EngineApp::OnPhysicsFinishPending() {
+    if (mPhysicsWorld) mPhysicsWorld->FinishPending();
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class EPhysicsWorld;
+
 struct EngineAppOptions {
     // Saved-data folder and executable name for the configuration, log and lock
     // (empty: the user's folder and the executable's own name).
@@ -84,12 +86,14 @@ protected:
     void OnAfterPhase(VisAppPhase_e phase) override;
     void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
     void OnPhysicsSimulate() override;
+    void OnPhysicsFetch() override;
+    void OnPhysicsFinishPending() override;
 
 private:
     void ReadStartSettings(VisAppConfig& config);
 
     // Stages of the subsystems that join later, each at its final place.
-    void InitPhysics() { Trace("physics"); }
+    void InitPhysics();
     void InitRenderPipeline() { Trace("render pipeline"); }
     void InitGraphicsManagers() { Trace("graphics managers"); }
     void StartAudio() { Trace("audio"); }
@@ -98,7 +102,7 @@ private:
     void DestroyGraphicsManagers() { Trace("destroy graphics managers"); }
     void StopAudio() { Trace("stop audio"); }
     void DestroyInput() { Trace("destroy input"); }
-    void DestroyPhysics() { Trace("destroy physics"); }
+    void DestroyPhysics();
 
     inline static EngineApp* s_current = nullptr;
 
@@ -111,5 +115,6 @@ private:
     uint32_t mStartTicks = 0;
     double mEngineStart = 0.0;
     float mPhysicsTimeOwed = 0.0f;
+    EPhysicsWorld* mPhysicsWorld = nullptr;
     float mFlashBrightness = 0.0f;
 };
