@@ -91,7 +91,8 @@ int EngineApp::Init(const EngineAppOptions& options) {
     if (!InitEngine(config)) return kInitFailed;
     SetIfRegistered("r_xres", VVideo::GetXRes());
     SetIfRegistered("r_yres", VVideo::GetYRes());
-    SetGamma(r_gamma.GetFloat());
+    // Headless there is no display whose gamma could be set.
+    if (!VVideo::IsHeadless()) SetGamma(r_gamma.GetFloat());
     InitPhysics();
     InitRenderPipeline();
     InitGraphicsManagers();
