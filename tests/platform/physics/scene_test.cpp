@@ -349,3 +349,30 @@ TEST(NxSceneTest, DebugLinesOnlyWithVisualisation) {
     w.sdk->setParameter(NX_VISUALIZE_COLLISION_SHAPES, 1);
     EXPECT_GE(w.scene->getDebugRenderable()->getNbLines(), 12u); // a box's edges at least
 }
+
+TEST(NxSceneTest, BodyRestingOnAnUnmovedKinematicOneFallsAsleep) {
+    World w;
+    NxActor* platform = w.box({0, 0, -0.5f}, {5, 5, 0.5f}, 100);
+    platform->raiseBodyFlag(NX_BF_KINEMATIC);
+    NxActor* box = w.box({0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, 1);
+    w.step(120);
+    EXPECT_TRUE(box->isSleeping());
+    // Moving the platform wakes what rests on it and carries it along.
+    for (int i = 1; i <= 30; ++i) {
+        platform->moveGlobalPosition({0, 0, -0.5f + 0.01f * i});
+        w.step();
+    }
+    EXPECT_FALSE(box->isSleeping());
+    EXPECT_NEAR(box->getGlobalPosition().z, 0.8f, 0.03f);
+}
+
+TEST(NxSceneTest, MovingABodyThatIsNotKinematicPlacesIt) {
+    World w;
+    NxActor* box = w.box({0, 0, 5}, {0.5f, 0.5f, 0.5f}, 1);
+    box->raiseBodyFlag(NX_BF_FROZEN);
+    box->moveGlobalPosition({3, 0, 5});
+    EXPECT_NEAR(box->getGlobalPosition().x, 3, 1e-5f);
+    w.step();
+    EXPECT_NEAR(box->getGlobalPosition().x, 3, 1e-5f);
+    EXPECT_NEAR(box->getGlobalPosition().z, 5, 1e-5f);
+}
