@@ -5,11 +5,14 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vtexture.h"
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,31 +20,37 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uMVP;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUV;
+out vec4 vColor;
 void main() {
     gl_Position = uMVP * vec4(aPos, 1.0);
     vNormal = uNormalMatrix * aNormal;
     vUV = aUV;
+    vColor = aColor;
 }
 )";
 
 const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUV;
+in vec4 vColor;
 uniform sampler2D uBase;
+uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uAlphaTest;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uBase, vUV);
+    vec4 base = texture(uBase, vUV) * vColor;
     if (base.a < uAlphaTest) discard;
-    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
-    fragColor = vec4(base.rgb * (uAmbient + uLightColor * d), base.a);
+    vec3 light = vec3(1.0);
+    if (uLit > 0.5) light = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDir), 0.0);
+    fragColor = vec4(base.rgb * light, base.a);
 }
 )";
 
@@ -49,7 +58,7 @@ struct ForwardGL {
     bool ready = false, failed = false;
     GLuint program = 0, streamVao = 0, streamVbo = 0, streamIbo = 0;
     GLint mvp = -1, normalMatrix = -1, base = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          alphaTest = -1;
+          alphaTest = -1, lit = -1;
 };
 ForwardGL g_fwd;
 
@@ -109,6 +118,7 @@ bool EnsureGL() {
     g_fwd.lightColor = glGetUniformLocation(g_fwd.program, "uLightColor");
     g_fwd.ambient = glGetUniformLocation(g_fwd.program, "uAmbient");
     g_fwd.alphaTest = glGetUniformLocation(g_fwd.program, "uAlphaTest");
+    g_fwd.lit = glGetUniformLocation(g_fwd.program, "uLit");
     glGenVertexArrays(1, &g_fwd.streamVao);
     glGenBuffers(1, &g_fwd.streamVbo);
     glGenBuffers(1, &g_fwd.streamIbo);
@@ -170,6 +180,9 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
                     m_lightColor.b / 255.0f);
         glUniform3f(g_fwd.ambient, m_ambient.r / 255.0f, m_ambient.g / 255.0f, m_ambient.b / 255.0f);
         glActiveTexture(GL_TEXTURE0);
+        glUniform1f(g_fwd.lit, 1.0f);
+        // Vertices without a colour are white.
+        glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     }
     for (int i = 0; i < m_pGame->GetEntityCount(); ++i) {
         VisBaseEntity_cl* e = m_pGame->GetEntity(i);
@@ -192,10 +205,72 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
         m_drawn.push_back(e);
         if (gl) DrawEntity(*e, viewProj);
     }
+    DrawMeshBufferObjects(frustum, viewProj, gl);
     if (gl) {
         glBindVertexArray(0);
         glUseProgram(0);
         glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void VisForwardRenderLoop_cl::DrawMeshBufferObjects(const VisFrustum_cl& frustum,
+                                                    const VisMatrix4x4_cl& viewProj, bool gl) {
+    m_iMeshObjects = m_iMeshPrimitives = 0;
+    // By render order, then sort key; creation order among equals.
+    std::vector<VisMeshBufferObject_cl*> list;
+    for (int i = 0; i < VisMeshBufferObject_cl::GetObjectCount(); ++i)
+        list.push_back(VisMeshBufferObject_cl::GetObject(i));
+    std::stable_sort(list.begin(), list.end(),
+                     [](const VisMeshBufferObject_cl* a, const VisMeshBufferObject_cl* b) {
+                         return a->GetOrder() != b->GetOrder() ? a->GetOrder() < b->GetOrder()
+                                                               : a->GetSubOrder() < b->GetSubOrder();
+                     });
+    if (gl) {
+        glUniform1f(g_fwd.lit, 0.0f);
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        glUniformMatrix3fv(g_fwd.normalMatrix, 1, GL_FALSE, identity);
+    }
+    for (VisMeshBufferObject_cl* o : list) {
+        VisMeshBuffer_cl* mb = o->GetMeshBuffer();
+        if (!mb || !(o->GetVisibleBitmask() & m_iFilterMask)) continue;
+        const int prims = mb->GetCalcPrimitiveCount();
+        if (prims <= 0) continue;
+        if (o->GetUseVisibilityTest()) {
+            const VisBoundingBox_cl box = o->GetLocalBoundingBox();
+            if (box.IsValid() && !frustum.Overlaps(box.Transformed(o->GetRotationMatrix(), o->GetPosition())))
+                continue;
+        }
+        ++m_iMeshObjects;
+        m_iMeshPrimitives += prims;
+        if (!gl) continue;
+        const GLuint vao = mb->GetGLVertexArray();
+        if (!vao) continue;
+        const VisMatrix4x4_cl mvp = viewProj * VisMatrix4x4_cl(o->GetRotationMatrix(), o->GetPosition());
+        glUniformMatrix4fv(g_fwd.mvp, 1, GL_TRUE, mvp.m);
+        VTextureObject* tex = mb->GetBaseTexture();
+        if (!tex) tex = Vision::TextureManager.GetPlainWhiteTexture();
+        glBindTexture(GL_TEXTURE_2D, tex->GetGLHandle());
+        const VSimpleRenderState_t& st = mb->GetDefaultRenderState();
+        glUniform1f(g_fwd.alphaTest, st.m_iTransparency == 4 ? 0.5f : -1.0f);
+        const bool blend = st.m_iTransparency != 0 && st.m_iTransparency != 4;
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, st.m_iTransparency == 5 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (st.m_iFlags & 0x10000) glDepthMask(GL_FALSE);
+        glBindVertexArray(vao);
+        const int type = mb->GetPrimitiveType();
+        const GLenum mode = type == MB_PRIMTYPE_TRISTRIP || type == MB_PRIMTYPE_INDEXED_TRISTRIP
+                                ? GL_TRIANGLE_STRIP
+                                : GL_TRIANGLES;
+        const GLsizei count = GLsizei(mb->GetElementCountForPrimitives(prims));
+        if (type == MB_PRIMTYPE_INDEXED_TRILIST || type == MB_PRIMTYPE_INDEXED_TRISTRIP)
+            glDrawElements(mode, count, GL_UNSIGNED_SHORT, nullptr);
+        else
+            glDrawArrays(mode, 0, count);
+        glDepthMask(GL_TRUE);
+        if (blend) glDisable(GL_BLEND);
+        glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     }
 }
 

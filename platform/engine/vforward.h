@@ -43,12 +43,16 @@ public:
     int GetDrawnEntityCount() const { return m_iDrawn; }
     int GetDrawnTriangleCount() const { return m_iTriangles; }
     const std::vector<const VisBaseEntity_cl*>& GetDrawnEntities() const { return m_drawn; }
+    // Mesh-buffer objects that passed the tests, and their primitives.
+    int GetDrawnMeshObjectCount() const { return m_iMeshObjects; }
+    int GetDrawnMeshPrimitiveCount() const { return m_iMeshPrimitives; }
 
     // Frees the loop's GL objects and every model's and texture's (before the context goes).
     static void ReleaseGLResources();
 
 private:
     void DrawEntity(VisBaseEntity_cl& e, const VisMatrix4x4_cl& viewProj);
+    void DrawMeshBufferObjects(const VisFrustum_cl& frustum, const VisMatrix4x4_cl& viewProj, bool gl);
 
     VisGame_cl* m_pGame;
     unsigned int m_iFilterMask = 1;
@@ -56,6 +60,7 @@ private:
     VColorRef m_lightColor{200, 200, 200, 255};
     VColorRef m_ambient{110, 110, 110, 255};
     int m_iDrawn = 0, m_iTriangles = 0;
+    int m_iMeshObjects = 0, m_iMeshPrimitives = 0;
     std::vector<const VisBaseEntity_cl*> m_drawn;
     std::vector<float> m_scratch;
 };

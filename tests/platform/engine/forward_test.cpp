@@ -9,8 +9,10 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vforward.h"
+#include "platform/engine/vmeshbuffer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -128,6 +130,31 @@ TEST_F(ForwardScene, BoxAndFigureAppearWhereProjectionPutsThem) {
     EXPECT_EQ(b, 255);
     // The walk moved on by two frames' time.
     EXPECT_GT(cfg->GetSkeletalControl()->GetCurrentSequenceTime(), 0.0f);
+
+    // A mesh-buffer quad (unlit, vertex colour in BGRA order) above the middle.
+    {
+        VisMBVertexDescriptor_t d;
+        d.m_iStride = 16, d.m_iPosOfs = 0, d.m_iColorOfs = 12, d.m_bColorBGRA = true;
+        auto* mb = new VisMeshBuffer_cl(d, 4, MB_PRIMTYPE_TRISTRIP);
+        auto* v = static_cast<uint8_t*>(mb->LockVertices(1));
+        const float corners[4][3] = {{0, 15, -15}, {0, -15, -15}, {0, 15, 15}, {0, -15, 15}};
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(v + i * 16, corners[i], 12);
+            const uint8_t bgra[4] = {0, 0, 255, 255};
+            std::memcpy(v + i * 16 + 12, bgra, 4);
+        }
+        mb->UnLockVertices();
+        VisMeshBufferObject_cl quad(mb);
+        quad.SetPosition(VisVector_cl(400, 0, 60));
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(loop.GetDrawnMeshObjectCount(), 1);
+        float qx, qy;
+        ASSERT_TRUE(Vision::Game.Project2D(quad.GetPosition(), qx, qy));
+        app.At(qx, qy, r, g, b);
+        EXPECT_GT(r, 200) << r << "," << g << "," << b;
+        EXPECT_LT(g, 40);
+        EXPECT_LT(b, 40);
+    }
 
     // Hidden entities are not drawn.
     box->SetVisibleBitmask(0);
