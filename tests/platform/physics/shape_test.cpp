@@ -263,6 +263,11 @@ TEST(NxShapeTest, ShapesReportTheirActorPoseAndMaterial) {
     EXPECT_EQ(s1->getMaterial(), m);
     EXPECT_EQ(s1->getGroup(), 2);
     EXPECT_NEAR(s1->getGlobalPose().t.x, -1, 1e-5f);
+    EXPECT_FLOAT_EQ(s1->getMass(), 2); // the body's mass shared by volume
+    EXPECT_FLOAT_EQ(s1->getDimensions().y, 0.2f);
+    EXPECT_FLOAT_EQ(s1->getRadius(), 0);
+    // Two equal boxes: the centre of mass lies between them, the pose stays the actor's.
+    EXPECT_NEAR(actor->getCMassGlobalPosition().x, 0, 1e-5f);
     EXPECT_NEAR(actor->getGlobalPosition().z, 10, 1e-5f);
     // The actor's origin is not its centre of mass when the shapes are uneven.
     NxRaycastHit hit;
@@ -270,4 +275,26 @@ TEST(NxShapeTest, ShapesReportTheirActorPoseAndMaterial) {
     EXPECT_EQ(w.scene->raycastClosestShape({{-1, 0, 20}, {0, 0, -1}}, NX_ALL_SHAPES, hit, 1u << 0), nullptr);
     actor->releaseShape(*s1);
     EXPECT_EQ(actor->getNbShapes(), 1u);
+}
+
+TEST(NxShapeTest, ShapeOffsetFromTheActorOriginFallsAndRestsOnItsFace) {
+    World w;
+    w.ground();
+    NxBoxShapeDesc b;
+    b.dimensions = {0.5f, 0.5f, 0.5f};
+    b.localPose.t = {0, 0, 0.5f}; // the origin at the bottom face, as models have it
+    NxBodyDesc body;
+    body.mass = 1;
+    NxActorDesc d;
+    d.shapes.push_back(&b);
+    d.body = &body;
+    d.globalPose.t = {2, 0, 1};
+    NxActor* a = w.scene->createActor(d);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->getGlobalPosition().z, 1, 1e-5f);
+    EXPECT_NEAR(a->getCMassGlobalPosition().z, 1.5f, 1e-5f);
+    w.step(90);
+    EXPECT_NEAR(a->getGlobalPosition().z, 0, 0.02f);
+    EXPECT_NEAR(a->getGlobalPosition().x, 2, 0.01f);
+    EXPECT_NEAR(a->getGlobalOrientation().m[2][2], 1, 1e-3f);
 }
