@@ -93,11 +93,14 @@ void GameApp::DestroyGame() {
 
 bool GameApp::StartGame(const std::u16string& mapName) {
     Trace("start game");
+    HideEditorDesktop();
+    ResetGameManagers();
     InitInterface();
     mGame = std::make_unique<Game>();
     InitIngameGui();
     InitMenus();
     PrecachePrototypes();
+    LoadCampaignAndAchievements();
     if (!mapName.empty()) return LoadCommandLineMap(mapName);
     return true;
 }

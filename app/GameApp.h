@@ -59,6 +59,9 @@ private:
     void LoadRegistries() { Trace("registries"); }
     void PlayIntroFilms() { Trace("intro films"); }
     void OpenMainMenu() { Trace("main menu"); }
+    void HideEditorDesktop() {}
+    void ResetGameManagers() { Trace("reset game managers"); }
+    void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
     void InitInterface() { Trace("interface"); }
     void InitIngameGui() { Trace("in-game gui"); }
     void InitMenus() { Trace("menus"); }

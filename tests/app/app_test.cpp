@@ -96,10 +96,12 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                              "commands",
                                              "particle mode",
                                              "start game",
+                                             "reset game managers",
                                              "interface",
                                              "in-game gui",
                                              "menus",
                                              "precache prototypes",
+                                             "campaign and achievements",
                                              "hide in-game gui",
                                              "intro films",
                                              "main menu"};
