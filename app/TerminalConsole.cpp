@@ -8,6 +8,8 @@
 
 int TerminalConsole::Poll() {
     if (mClosed || mFd < 0) return 0;
+    // Started in the background of a shell, reading the terminal would stop the program.
+    if (::isatty(mFd) && ::tcgetpgrp(mFd) != ::getpgrp()) return 0;
     int run = 0;
     for (;;) {
         pollfd p{mFd, POLLIN, 0};
