@@ -294,6 +294,9 @@ void EPhysicsWorld::Simulate(float& physicsTime) {
     if (mDebugVisualization) DrawDebug();
     if (mSimulationDisabled || !(physicsTime > 0) || !gScene) return;
     if (mTask) {
+        // A step still running from a frame that was never collected finishes first:
+        // the task's time may only change while it is idle.
+        if (mStepInFlight) Vision::GetThreadManager().WaitForTask(mTask.get());
         mTask->timeToAdd = physicsTime;
         Vision::GetThreadManager().ScheduleTask(mTask.get(), 2);
         mStepInFlight = true;

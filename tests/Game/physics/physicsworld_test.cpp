@@ -59,6 +59,12 @@ TEST(PhysicsWorldTest, WorkerTaskRunsTheStepsAndIsCollectedAtFetch) {
     s.world->Simulate(owed);
     s.world->FinishPending();
     EXPECT_EQ(scene->getStepCount(), 8u);
+    // Two frames without a fetch in between: both frames' time is simulated.
+    owed = 0.05f;
+    s.world->Simulate(owed);
+    s.world->Simulate(owed);
+    s.world->FetchResults();
+    EXPECT_EQ(scene->getStepCount(), 14u);
 }
 
 TEST(PhysicsWorldTest, BothThreadingModesGiveTheSamePositions) {
