@@ -8,6 +8,7 @@
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vscreenmask.h"
 #include "platform/engine/vtexture.h"
 
 #include <epoxy/gl.h>
@@ -206,6 +207,7 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
         if (gl) DrawEntity(*e, viewProj);
     }
     DrawMeshBufferObjects(frustum, viewProj, gl);
+    DrawScreenMasks(ctx, gl);
     if (gl) {
         glBindVertexArray(0);
         glUseProgram(0);
@@ -323,4 +325,65 @@ void VisForwardRenderLoop_cl::DrawEntity(VisBaseEntity_cl& e, const VisMatrix4x4
                        reinterpret_cast<void*>(size_t(surf->GetFirstTriangle()) * 12));
         if (blend) glDisable(GL_BLEND);
     }
+}
+
+void VisForwardRenderLoop_cl::DrawScreenMasks(const VisRenderContext_cl& ctx, bool gl) {
+    m_iMasks = 0;
+    if (!m_bMasks) return;
+    std::vector<VisScreenMask_cl*> list;
+    for (int i = 0; i < VisScreenMask_cl::GetMaskCount(); ++i) {
+        VisScreenMask_cl* m = VisScreenMask_cl::GetMask(i);
+        if (m->GetVisibleBitmask() & m_iFilterMask) list.push_back(m);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const VisScreenMask_cl* a, const VisScreenMask_cl* b) {
+        return a->GetOrder() < b->GetOrder();
+    });
+    m_iMasks = int(list.size());
+    if (!gl || list.empty()) return;
+    const float w = float(ctx.GetWidth()), h = float(ctx.GetHeight());
+    if (w <= 0 || h <= 0) return;
+    // Pixels (top-left origin) to clip space.
+    VisMatrix4x4_cl ortho;
+    ortho(0, 0) = 2.0f / w, ortho(0, 3) = -1.0f;
+    ortho(1, 1) = -2.0f / h, ortho(1, 3) = 1.0f;
+    glUniformMatrix4fv(g_fwd.mvp, 1, GL_TRUE, ortho.m);
+    glUniform1f(g_fwd.lit, 0.0f);
+    glUniform1f(g_fwd.alphaTest, -1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(g_fwd.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_fwd.streamVbo);
+    static const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    for (VisScreenMask_cl* m : list) {
+        VTextureObject* tex = m->GetTextureObject();
+        float x, y, sw, sh, u1, v1, u2, v2;
+        m->GetPos(x, y);
+        m->GetTargetSize(sw, sh);
+        m->GetTextureRange(u1, v1, u2, v2);
+        const float tw = float(std::max(tex->GetTextureWidth(), 1)),
+                    th = float(std::max(tex->GetTextureHeight(), 1));
+        u1 /= tw, u2 /= tw, v1 /= th, v2 /= th;
+        const float v[4][8] = {{x, y, 0, 0, 0, 1, u1, v1},
+                               {x + sw, y, 0, 0, 0, 1, u2, v1},
+                               {x + sw, y + sh, 0, 0, 0, 1, u2, v2},
+                               {x, y + sh, 0, 0, 0, 1, u1, v2}};
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, tex->GetGLHandle());
+        bool wu, wv;
+        m->GetWrapping(wu, wv);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wu ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wv ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        const VColorRef c = m->GetColor();
+        glVertexAttrib4f(3, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        const int t = m->GetTransparency();
+        if (t != 0) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, t == 5 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        if (t != 0) glDisable(GL_BLEND);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
 }

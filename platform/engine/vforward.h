@@ -46,6 +46,9 @@ public:
     // Mesh-buffer objects that passed the tests, and their primitives.
     int GetDrawnMeshObjectCount() const { return m_iMeshObjects; }
     int GetDrawnMeshPrimitiveCount() const { return m_iMeshPrimitives; }
+    // Screen masks over the view (on by default), and how many the last pass drew.
+    void SetRenderScreenMasks(bool on) { m_bMasks = on; }
+    int GetDrawnScreenMaskCount() const { return m_iMasks; }
 
     // Frees the loop's GL objects and every model's and texture's (before the context goes).
     static void ReleaseGLResources();
@@ -53,6 +56,7 @@ public:
 private:
     void DrawEntity(VisBaseEntity_cl& e, const VisMatrix4x4_cl& viewProj);
     void DrawMeshBufferObjects(const VisFrustum_cl& frustum, const VisMatrix4x4_cl& viewProj, bool gl);
+    void DrawScreenMasks(const VisRenderContext_cl& ctx, bool gl);
 
     VisGame_cl* m_pGame;
     unsigned int m_iFilterMask = 1;
@@ -61,6 +65,8 @@ private:
     VColorRef m_ambient{110, 110, 110, 255};
     int m_iDrawn = 0, m_iTriangles = 0;
     int m_iMeshObjects = 0, m_iMeshPrimitives = 0;
+    bool m_bMasks = true;
+    int m_iMasks = 0;
     std::vector<const VisBaseEntity_cl*> m_drawn;
     std::vector<float> m_scratch;
 };

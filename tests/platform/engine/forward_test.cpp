@@ -10,6 +10,7 @@
 #include "platform/engine/ventity.h"
 #include "platform/engine/vforward.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vscreenmask.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,23 @@ TEST_F(ForwardScene, BoxAndFigureAppearWhereProjectionPutsThem) {
         EXPECT_GT(r, 200) << r << "," << g << "," << b;
         EXPECT_LT(g, 40);
         EXPECT_LT(b, 40);
+    }
+
+    // A screen mask in the top left corner: plain white tinted green, opaque.
+    {
+        VisScreenMask_cl mask;
+        mask.AddRef();
+        mask.SetPos(8, 8);
+        mask.SetTargetSize(16, 16);
+        mask.SetColor(VColorRef(0, 255, 0));
+        mask.SetTransparency(0);
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(loop.GetDrawnScreenMaskCount(), 1);
+        app.At(16, 16, r, g, b);
+        EXPECT_EQ(r, 0);
+        EXPECT_GT(g, 240);
+        app.At(30, 16, r, g, b); // right of it
+        EXPECT_LT(g, 10);
     }
 
     // Hidden entities are not drawn.

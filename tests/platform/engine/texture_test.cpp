@@ -1,5 +1,7 @@
 #include "media_fixture.h"
 
+#include "platform/engine/vscreenmask.h"
+
 #include <png.h>
 #include <squish.h>
 
@@ -223,6 +225,31 @@ TEST_F(MediaTest, TextureRefCountsAndTheNoPurgeFlag) {
     EXPECT_TRUE(a->IsLoaded());
     EXPECT_EQ(a->GetTexel(6, 6), RGBA(0, 255, 0));
     EXPECT_EQ(Vision::TextureManager.PurgeUnusedResources(true) >= 2, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MediaTest, ScreenMaskSizeAndRangeFollowItsTexture) {
+    VisScreenMask_cl mask(VisStockMedia::kBoxTexture);
+    mask.AddRef();
+    float w, h, u1, v1, u2, v2;
+    mask.GetTargetSize(w, h);
+    EXPECT_EQ(w, 8.0f);
+    EXPECT_EQ(h, 8.0f);
+    mask.GetTextureRange(u1, v1, u2, v2);
+    EXPECT_EQ(u2, 8.0f);
+    mask.SetTargetSize(100, 50);
+    mask.SetTextureRange(0, 0, 4, 8);
+    mask.GetTargetSize(w, h);
+    mask.GetTextureRange(u1, v1, u2, v2);
+    EXPECT_EQ(w, 100.0f);
+    EXPECT_EQ(u2, 4.0f);
+    EXPECT_EQ(mask.GetTextureObject()->GetRefCount(), 1);
+    EXPECT_FALSE(mask.LoadFromFile("Textures/none.dds"));
+    EXPECT_TRUE(mask.GetTextureObject()->IsMissing());
+    EXPECT_EQ(VisScreenMask_cl::GetMaskCount(), 1);
 }
 
 } // namespace
