@@ -1,6 +1,7 @@
 #include "Game/scene/archive.h"
 #include "Game/shapes/polygon.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vprofiling.h"
 #include "re_dodeziz/filesystem.h"
 
 #include "shapetestutil.h"
@@ -60,6 +61,22 @@ TEST(EPolygon, NewPolygonIsEmptyClosedAndWhite) {
     EXPECT_EQ(poly.mBoundsMax, VisVector_cl(-1e30f, -1e30f, -1e30f));
     EXPECT_EQ(poly.mChangeCount, 0);
     EXPECT_EQ(poly.mNextPointID, 0);
+}
+
+TEST(EPolygon, FirstPolygonRegistersItsProfilingElementsOnce) {
+    EPolygon first, second;
+    int collision = 0, orientation = 0;
+    for (int id = 0; id < 10000; ++id) {
+        const VisProfilingElement_t* e = VisProfiling_cl::GetElement(id);
+        if (!e) continue;
+        if (e->name == "Polygon collision check") {
+            ++collision;
+            EXPECT_EQ(e->flags, 1);
+        }
+        if (e->name == "Polygon orientation check") ++orientation;
+    }
+    EXPECT_EQ(collision, 1);
+    EXPECT_EQ(orientation, 1);
 }
 
 TEST(EPolygon, ContainsPointWithHalfOpenEdges) {
