@@ -753,6 +753,8 @@ bool VisModel_cl::HasLitSurfaces() const {
 
 bool VisModel_cl::AddSequenceSet(VisAnimSequenceSet_cl* set) {
     if (!set || HasSequenceSet(set)) return false;
+    // A skeletal set drives bones by index: its bones must be the model's.
+    if (set->GetSkeleton() && (!m_skeleton || !m_skeleton->IsCompatible(*set->GetSkeleton()))) return false;
     set->AddRef();
     m_sets.push_back(set);
     return true;

@@ -209,7 +209,8 @@ public:
     VisAnimSequenceSet_cl* GetSequenceSet(int i) const {
         return i >= 0 && i < GetSequenceSetCount() ? m_sets[size_t(i)] : nullptr;
     }
-    // Appends a set (once) and takes a reference; false when it is there already.
+    // Appends a set (once) and takes a reference; false when it is there already or its
+    // skeleton does not match the model's bone for bone.
     bool AddSequenceSet(VisAnimSequenceSet_cl* set);
     bool HasSequenceSet(const VisAnimSequenceSet_cl* set) const;
     // Searches all sets.

@@ -182,6 +182,10 @@ TEST_F(MediaTest, AnimSetFitsTheFigureOnlyWithTheSameBones) {
     ASSERT_NE(good->GetSkeleton(), nullptr);
     EXPECT_TRUE(fig->GetSkeleton()->IsCompatible(*good->GetSkeleton()));
     EXPECT_FALSE(fig->GetSkeleton()->IsCompatible(*bad->GetSkeleton()));
+    // The model refuses the set that does not fit; the box (no skeleton) refuses both.
+    EXPECT_FALSE(fig->AddSequenceSet(bad));
+    EXPECT_EQ(bad->GetRefCount(), 0);
+    EXPECT_FALSE(Vision::Models.LoadModel(VisStockMedia::kBoxModel)->AddSequenceSet(good));
     EXPECT_EQ(good->GetSequenceCount(), 3);
     EXPECT_NE(good->GetSequence("WAVE", VIS_MODELANIM_SKELETAL), nullptr);
     EXPECT_EQ(good->GetSequence("wave", VIS_MODELANIM_VERTEX), nullptr);
