@@ -2,12 +2,15 @@
 
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
+#include "platform/engine/vanim.h"
+#include "platform/engine/vmodel.h"
 #include "platform/os/random.h"
 #include "platform/physics/nx.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 VIS_IMPLEMENT_CREATABLE(SwPhysXEntity, BaseGameEntity_cl, &Vision::GetEngineModule(), nullptr);
 
@@ -44,7 +47,58 @@ bool HasScene() {
     return EPhysicsWorld::GetScene() != nullptr;
 }
 
+// The skeleton of the entity's model through the engine: bone world transforms from the
+// animation result, custom bones written into it (object space, mode 9).
+class EModelSkeleton final : public EPhysicsSkeleton {
+public:
+    explicit EModelSkeleton(const VisBaseEntity_cl& e) : mEntity(e) {}
+    int GetBoneIndexByName(const char* name) const override {
+        const VisSkeleton_cl* s = Skeleton();
+        return s && name ? s->GetBoneIndexByName(name) : -1;
+    }
+    bool HasAnimationResult() const override { return mEntity.GetAnimConfig() != nullptr; }
+    void GetBoneWorldTransform(int bone, VisVector_cl& pos, VisQuaternion_cl& rot) const override {
+        if (!mEntity.GetBoneCurrentWorldSpaceTransformation(bone, pos, rot)) {
+            pos = mEntity.GetPosition();
+            rot = VisQuaternion_cl();
+        }
+    }
+    VisVector_cl GetCustomBoneTranslation(int bone) const override {
+        auto it = mTranslations.find(bone);
+        return it == mTranslations.end() ? VisVector_cl(0, 0, 0) : it->second;
+    }
+    VisQuaternion_cl GetCustomBoneRotation(int bone) const override {
+        auto it = mRotations.find(bone);
+        return it == mRotations.end() ? VisQuaternion_cl() : it->second;
+    }
+    void SetCustomBoneTranslation(int bone, const VisVector_cl& t) override {
+        mTranslations[bone] = t;
+        if (VisAnimConfig_cl* c = mEntity.GetAnimConfig())
+            c->GetFinalResult()->SetCustomBoneTranslation(bone, t, 9);
+    }
+    void SetCustomBoneRotation(int bone, const VisQuaternion_cl& q) override {
+        mRotations[bone] = q;
+        if (VisAnimConfig_cl* c = mEntity.GetAnimConfig())
+            c->GetFinalResult()->SetCustomBoneRotation(bone, q, 9);
+    }
+    const VisSkeleton_cl* Skeleton() const {
+        return mEntity.GetMesh() ? mEntity.GetMesh()->GetSkeleton() : nullptr;
+    }
+
+private:
+    const VisBaseEntity_cl& mEntity;
+    std::map<int, VisVector_cl> mTranslations;
+    std::map<int, VisQuaternion_cl> mRotations;
+};
+
 } // namespace
+
+EPhysicsSkeleton* SwPhysXEntity::GetSkeleton() const {
+    if (mSkeleton) return mSkeleton;
+    if (!GetMesh() || !GetMesh()->GetSkeleton()) return nullptr;
+    if (!mModelSkeleton) mModelSkeleton = std::make_unique<EModelSkeleton>(*this);
+    return mModelSkeleton.get();
+}
 
 SwPhysXEntity::SwPhysXEntity() = default;
 
@@ -61,7 +115,7 @@ bool SwPhysXEntity::Build(const EPhysicsObjectDesc& d, bool ragdollWanted, bool 
     BaseGameEntity_cl::SetRotationMatrix(rot);
     mEnabled = false;
     mMeshFallback = false;
-    mRagdoll = ragdollWanted && mSkeleton != nullptr && d.GetBodyCount() >= 2;
+    mRagdoll = ragdollWanted && GetSkeleton() != nullptr && d.GetBodyCount() >= 2;
     ReleaseActors();
     mStatic = d.mStatic;
     const int mode = mStatic ? PHYS_MODE_KINEMATIC : PHYS_MODE_DYNAMIC;
@@ -129,10 +183,10 @@ bool SwPhysXEntity::Build(const EPhysicsObjectDesc& d, bool ragdollWanted, bool 
     }
     SetPosition(pos);
     SetRotationMatrix(rot);
-    if (mRagdoll && mSkeleton && mSkeleton->HasAnimationResult()) {
+    if (mRagdoll && GetSkeleton() && GetSkeleton()->HasAnimationResult()) {
         VisVector_cl bonePos;
         VisQuaternion_cl boneRot;
-        mSkeleton->GetBoneWorldTransform(0, bonePos, boneRot);
+        GetSkeleton()->GetBoneWorldTransform(0, bonePos, boneRot);
         mModelOffset = bonePos - pos;
         mModelOffset.w = 1;
     }
@@ -260,7 +314,7 @@ void SwPhysXEntity::AddBone(NxActor* actor) {
     EPhysicsBone bone;
     bone.mActor = actor;
     const char* name = actor->getName();
-    bone.mBoneIndex = mSkeleton && name ? mSkeleton->GetBoneIndexByName(name) : -1;
+    bone.mBoneIndex = GetSkeleton() && name ? GetSkeleton()->GetBoneIndexByName(name) : -1;
     mBones.push_back(std::move(bone));
 }
 
@@ -300,7 +354,7 @@ void SwPhysXEntity::CreateBoneJoints() {
             if (b <= i || b >= count) continue;
             VisVector_cl bonePos;
             VisQuaternion_cl boneRot;
-            if (mSkeleton) mSkeleton->GetBoneWorldTransform(bone.mBoneIndex, bonePos, boneRot);
+            if (GetSkeleton()) GetSkeleton()->GetBoneWorldTransform(bone.mBoneIndex, bonePos, boneRot);
             if (bone.mBoneIndex != 0) bone.mActor->clearBodyFlag(NX_BF_KINEMATIC);
             NxJoint* joint = nullptr;
             if (j->mClass == PHYS_JOINT_HINGE) {
@@ -327,19 +381,19 @@ void SwPhysXEntity::CreateBoneJoints() {
 }
 
 void SwPhysXEntity::PushBonesToActors() {
-    if (!mRagdoll || !mSkeleton || !mSkeleton->HasAnimationResult()) return;
+    if (!mRagdoll || !GetSkeleton() || !GetSkeleton()->HasAnimationResult()) return;
     for (EPhysicsBone& bone : mBones) {
         if (bone.mBoneIndex < 0) continue;
         VisVector_cl p;
         VisQuaternion_cl q;
-        mSkeleton->GetBoneWorldTransform(bone.mBoneIndex, p, q);
+        GetSkeleton()->GetBoneWorldTransform(bone.mBoneIndex, p, q);
         bone.mActor->setGlobalPosition(ToScene(p));
         bone.mActor->setGlobalOrientation(ToNx(q.ToMatrix()));
     }
 }
 
 bool SwPhysXEntity::PullBonesFromActors() {
-    if (!mSkeleton || !mSkeleton->HasAnimationResult()) return false;
+    if (!GetSkeleton() || !GetSkeleton()->HasAnimationResult()) return false;
     const VisMatrix3x3_cl& E = GetRotationMatrix();
     const VisVector_cl& S = GetScaling();
     const VisVector_cl& T = GetPosition();
@@ -351,16 +405,16 @@ bool SwPhysXEntity::PullBonesFromActors() {
         for (int i = 0; i < 3; ++i) local[i] = d.x * E[i] + d.y * E[i + 3] + d.z * E[i + 6];
         local = VisVector_cl(S.x != 0 ? local.x / S.x : 0, S.y != 0 ? local.y / S.y : 0,
                              S.z != 0 ? local.z / S.z : 0);
-        if (!(local == mSkeleton->GetCustomBoneTranslation(bone.mBoneIndex))) {
-            mSkeleton->SetCustomBoneTranslation(bone.mBoneIndex, local);
+        if (!(local == GetSkeleton()->GetCustomBoneTranslation(bone.mBoneIndex))) {
+            GetSkeleton()->SetCustomBoneTranslation(bone.mBoneIndex, local);
             changed = true;
         }
         const VisMatrix3x3_cl A = FromNx(bone.mActor->getGlobalOrientation());
         const VisQuaternion_cl q(E * A.GetTransposed());
-        const VisQuaternion_cl old = mSkeleton->GetCustomBoneRotation(bone.mBoneIndex);
+        const VisQuaternion_cl old = GetSkeleton()->GetCustomBoneRotation(bone.mBoneIndex);
         if (std::fabs(q.x - old.x) >= 1e-4f || std::fabs(q.y - old.y) >= 1e-4f ||
             std::fabs(q.z - old.z) >= 1e-4f || std::fabs(q.w - old.w) >= 1e-4f) {
-            mSkeleton->SetCustomBoneRotation(bone.mBoneIndex, q);
+            GetSkeleton()->SetCustomBoneRotation(bone.mBoneIndex, q);
             changed = true;
         }
     }
@@ -368,12 +422,12 @@ bool SwPhysXEntity::PullBonesFromActors() {
 }
 
 void SwPhysXEntity::TranslateRagdoll(const VisVector_cl& offset) {
-    if (!mSkeleton || !mSkeleton->HasAnimationResult()) return;
+    if (!GetSkeleton() || !GetSkeleton()->HasAnimationResult()) return;
     for (EPhysicsBone& bone : mBones) {
         bone.mActor->setGlobalPosition(bone.mActor->getGlobalPosition() + ToScene(offset));
         if (bone.mBoneIndex >= 0)
-            mSkeleton->SetCustomBoneTranslation(
-                bone.mBoneIndex, mSkeleton->GetCustomBoneTranslation(bone.mBoneIndex) + offset);
+            GetSkeleton()->SetCustomBoneTranslation(
+                bone.mBoneIndex, GetSkeleton()->GetCustomBoneTranslation(bone.mBoneIndex) + offset);
     }
 }
 
@@ -406,7 +460,7 @@ bool SwPhysXEntity::EnablePhysics() {
     mEnabled = true;
     mFetchCount = 0;
     if (!mSuspended) SetSimulationMode(PHYS_MODE_DYNAMIC);
-    if (mSkeleton && mSkeleton->HasAnimationResult()) mSkeleton->ClearResultState();
+    if (GetSkeleton() && GetSkeleton()->HasAnimationResult()) GetSkeleton()->ClearResultState();
     return true;
 }
 
@@ -462,10 +516,10 @@ void SwPhysXEntity::UpdateFromActors() {
                     break;
                 }
         }
-    } else if (PullBonesFromActors() && mSkeleton && mSkeleton->HasAnimationResult()) {
+    } else if (PullBonesFromActors() && GetSkeleton() && GetSkeleton()->HasAnimationResult()) {
         VisVector_cl p;
         VisQuaternion_cl q;
-        mSkeleton->GetBoneWorldTransform(0, p, q);
+        GetSkeleton()->GetBoneWorldTransform(0, p, q);
         BaseGameEntity_cl::SetPosition(p - mModelOffset);
     }
 

@@ -104,9 +104,10 @@ public:
     bool SaveState(EPhysicsEntityState& out) const;
     bool RestoreState(const EPhysicsEntityState& in);
 
-    // The ragdoll's view of the entity's skeleton (not owned); none: no ragdoll.
+    // The ragdoll's view of a skeleton (not owned) in place of the entity's own; without
+    // one, the skeleton of the entity's model serves; without either there is no ragdoll.
     void SetSkeleton(EPhysicsSkeleton* s) { mSkeleton = s; }
-    EPhysicsSkeleton* GetSkeleton() const { return mSkeleton; }
+    EPhysicsSkeleton* GetSkeleton() const;
 
     // Engine entity hooks.
     void MessageFunction(int id, intptr_t p1, intptr_t p2) override;
@@ -160,6 +161,7 @@ private:
     std::vector<NxActor*> mActors;
     ContactCallback mContactCallback;
     EPhysicsSkeleton* mSkeleton = nullptr;
+    mutable std::unique_ptr<EPhysicsSkeleton> mModelSkeleton; // over the model's skeleton
     // Shape descriptions of the actor being built.
     std::vector<std::unique_ptr<NxShapeDesc>> mShapeDescs;
 };
