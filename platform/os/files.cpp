@@ -3,6 +3,7 @@
 #include "platform/os/text.h"
 
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -23,18 +24,33 @@ std::string Fold(std::string_view s) {
     return r;
 }
 
-// The names in one folder, by folded name (several names may fold alike on Linux).
+// The names in one folder, by folded name (several names may fold alike on Linux),
+// and the folder's change times when they were read.
 struct Listing {
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    timespec changed{};  // st_ctim
+    timespec modified{}; // st_mtim
+    // Read so soon after the folder's last change that a later change may carry the
+    // same time stamp (coarse file-system clocks): never trusted to prove a name absent.
+    bool racy = true;
 };
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A listing read less than this long after the folder changed stays racy.
+constexpr int64_t kRacyNanoseconds = 2'000'000'000;
 
 class PathCache {
 public:
     // The on-disk name of `name` inside `folder`: the exact name when present, else
-    // the first matching one in byte order. False when none matches.
-    bool Find(const std::string& folder, std::string_view name, std::string& out) {
+    // the first matching one in byte order. False when none matches. `fresh` first
+    // makes sure the listing is current: the folder is re-read when it changed since
+    // (or may have, see Listing::racy).
+    bool Find(const std::string& folder, std::string_view name, std::string& out, bool fresh) {
         std::lock_guard<std::mutex> lock(mMutex);
-        const Listing* listing = Get(folder);
+        const Listing* listing = Get(folder, fresh);
         if (!listing) return false;
         auto it = listing->byFolded.find(Fold(name));
         if (it == listing->byFolded.end()) return false;
@@ -53,13 +69,28 @@ public:
     }
 
 private:
-    const Listing* Get(const std::string& folder) {
+    const Listing* Get(const std::string& folder, bool fresh) {
+        const char* dirName = folder.empty() ? "." : folder.c_str();
         auto it = mListings.find(folder);
-        if (it != mListings.end()) return &it->second;
-        DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-        if (!dir) return nullptr;
-        if (mListings.size() >= kMaxListings) mListings.clear();
+        if (it != mListings.end() && !fresh) return &it->second;
+        struct stat st;
+        if (::stat(dirName, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (it != mListings.end()) mListings.erase(it);
+            return nullptr;
+        }
+        if (it != mListings.end() && !it->second.racy && SameTime(it->second.changed, st.st_ctim) &&
+            SameTime(it->second.modified, st.st_mtim))
+            return &it->second;
+        DIR* dir = opendir(dirName);
+        if (!dir) {
+            if (it != mListings.end()) mListings.erase(it);
+            return nullptr;
+        }
+        if (it == mListings.end() && mListings.size() >= kMaxListings) mListings.clear();
         Listing& listing = mListings[folder];
+        listing = Listing{};
+        listing.changed = st.st_ctim;
+        listing.modified = st.st_mtim;
         while (dirent* e = readdir(dir)) {
             std::string_view n = e->d_name;
             if (n == "." || n == "..") continue;
@@ -67,6 +98,11 @@ private:
         }
         closedir(dir);
         for (auto& [folded, names] : listing.byFolded) std::sort(names.begin(), names.end());
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        int64_t age = (int64_t(now.tv_sec) - int64_t(st.st_ctim.tv_sec)) * 1'000'000'000 +
+                      (int64_t(now.tv_nsec) - int64_t(st.st_ctim.tv_nsec));
+        listing.racy = age < kRacyNanoseconds;
         return &listing;
     }
 
@@ -94,14 +130,15 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool Resolve(std::string_view path, std::string& out, bool forCreate) {
-    std::string norm = NormalizePath(path);
-    if (norm.empty()) return false;
-    if (Exists(norm)) {
-        out = norm;
-        return true;
-    }
+enum class Walked { Found, Missing, Stale };
+
+// Matches `norm` part by part against the folder listings. The cache answers hits
+// alone; a miss asks the disk (the exact name, then the folder read again if it
+// changed) before it counts, since files and folders may have been made by others
+// since the listing was read. `fresh` checks every listing on the way first.
+Walked Walk(const std::string& norm, std::string& out, bool forCreate, bool fresh) {
     std::string current = norm[0] == '/' ? "/" : "";
+    std::string parent;
     size_t pos = current.size();
     while (pos < norm.size()) {
         size_t end = norm.find('/', pos);
@@ -112,14 +149,41 @@ bool Resolve(std::string_view path, std::string& out, bool forCreate) {
         std::string found;
         if (part == "." || part == "..") {
             found = part;
-        } else if (!Cache().Find(current, part, found)) {
-            if (!(forCreate && last)) return false;
-            found = part;
+        } else if (!Cache().Find(current, part, found, fresh)) {
+            if (Exists(Join(current, part))) {
+                found = part;
+            } else if (!fresh && Cache().Find(current, part, found, true)) {
+                // The folder changed since it was listed.
+            } else if (forCreate && last) {
+                found = part;
+            } else {
+                // A folder on the way may be a stale hit of its own parent's listing.
+                return fresh || Exists(current.empty() ? "." : current) ? Walked::Missing : Walked::Stale;
+            }
         }
+        parent = current;
         current = Join(current, found);
     }
+    // A hit may name an entry deleted since its folder was listed.
+    const std::string& mustExist = forCreate ? parent : current;
+    if (!Exists(mustExist.empty() ? "." : mustExist)) return fresh ? Walked::Missing : Walked::Stale;
     out = current;
-    return true;
+    return Walked::Found;
+}
+
+bool Resolve(std::string_view path, std::string& out, bool forCreate) {
+    std::string norm = NormalizePath(path);
+    if (norm.empty()) return false;
+    if (Exists(norm)) {
+        out = norm;
+        return true;
+    }
+    switch (Walk(norm, out, forCreate, false)) {
+        case Walked::Found: return true;
+        case Walked::Missing: return false;
+        case Walked::Stale: return Walk(norm, out, forCreate, true) == Walked::Found;
+    }
+    return false;
 }
 
 bool StatResolved(std::string_view path, struct stat& st) {
@@ -287,7 +351,7 @@ bool RemoveFolder(std::string_view path) {
     return ok;
 }
 
-bool MoveFile(std::string_view from, std::string_view to) {
+bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) {
     std::string src;
     if (!ResolvePath(from, src)) return false;
     // The target keeps the case it is given, so that a rename may change only the case.
@@ -305,10 +369,13 @@ bool MoveFile(std::string_view from, std::string_view to) {
     std::string existing;
     struct stat a, b;
     if (ResolvePath(dst, existing)) {
-        // Only the source itself may be in the way (a change of case).
-        if (::stat(src.c_str(), &a) != 0 || ::stat(existing.c_str(), &b) != 0 || a.st_dev != b.st_dev ||
-            a.st_ino != b.st_ino)
-            return false;
+        if (::stat(src.c_str(), &a) != 0 || ::stat(existing.c_str(), &b) != 0) return false;
+        bool itself = a.st_dev == b.st_dev && a.st_ino == b.st_ino; // a change of case
+        if (!itself) {
+            if (!replaceExisting || S_ISDIR(a.st_mode) || S_ISDIR(b.st_mode)) return false;
+            // Replace the entry under its own name, so no second name differing in case appears.
+            dst = existing;
+        }
     }
     bool ok = ::rename(src.c_str(), dst.c_str()) == 0;
     InvalidatePathCache();

@@ -2,8 +2,10 @@
 // Files and folders by UTF-8 path. Paths may use '\' or '/' between their parts, and
 // names are found regardless of case: the program's data names files in whatever
 // case it likes, the disk keeps its own. Listings of folders are cached for that
-// lookup; creating or deleting through these functions refreshes the cache. (Files
-// created behind their back are still found under their exact name.)
+// lookup; creating or deleting through these functions refreshes the cache, and a
+// name the cache does not know is asked of the disk (its exact name, then its folder
+// read again when that changed) before it counts as missing, so files and folders
+// made by other programs are found too.
 
 #include "platform/os/time.h"
 
@@ -27,7 +29,8 @@ bool ResolvePath(std::string_view path, std::string& out);
 // regardless of case); the last part is the existing entry's name when one matches,
 // else kept as given. False when a folder on the way is missing.
 bool ResolvePathForCreate(std::string_view path, std::string& out);
-// Forgets every cached folder listing (after files were made behind our back).
+// Forgets every cached folder listing (lookups refresh stale listings themselves;
+// this only frees them).
 void InvalidatePathCache();
 
 bool PathExists(std::string_view path);
@@ -45,8 +48,10 @@ bool CreateFolder(std::string_view path);
 bool DeleteFile(std::string_view path);
 // Deletes an empty folder.
 bool RemoveFolder(std::string_view path);
-// Renames a file or folder; false when the target exists or the source does not.
-bool MoveFile(std::string_view from, std::string_view to);
+// Renames a file or folder; false when the source does not exist or the target does
+// (in any case). With `replaceExisting` a file in the way (in any case) is replaced
+// in one step, under its own name; a folder never is.
+bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting = false);
 // fopen with a resolved path: modes with 'r' need the file; 'w' and 'a' create it
 // (in the existing entry's case when there is one). Null on failure.
 std::FILE* OpenFile(std::string_view path, const char* mode);

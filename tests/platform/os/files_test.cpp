@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -221,6 +222,91 @@ TEST_F(FilesOnDisk, MoveFileRenames) {
     EXPECT_TRUE(os::MoveFile(dir / "textures/stone.dds", dir / "Textures/stone.dds"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Textures/stone.dds"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Textures/Stone.DDS"));
+}
+
+TEST_F(FilesOnDisk, MoveFileCanReplaceAFileInAnyCase) {
+    dir.Write("Textures/new.tmp", "new");
+    EXPECT_FALSE(os::MoveFile(dir / "textures/new.tmp", dir / "TEXTURES/stone.dds"));
+    ASSERT_TRUE(os::MoveFile(dir / "textures/new.tmp", dir / "TEXTURES/stone.dds", true));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Textures/new.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Textures/stone.dds")) << "a second name differing in case";
+    EXPECT_EQ(std::filesystem::file_size(dir / "Textures/Stone.DDS"), 3u);
+    // Folders are neither replaced nor put over a file.
+    EXPECT_FALSE(os::MoveFile(dir / "textures/stone.dds", dir / "Models/sub dir", true));
+    EXPECT_FALSE(os::MoveFile(dir / "models/sub dir", dir / "textures/stone.dds", true));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "models/Sub Dir"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Textures/Stone.DDS"));
+    EXPECT_FALSE(os::MoveFile(dir / "textures/none.dds", dir / "textures/wall.dds", true));
+}
+
+// Other programs (or plain POSIX calls) make and delete entries after the cache has
+// listed their folder: lookups, creation and opening must still see the disk.
+TEST_F(FilesOnDisk, EntriesChangedBehindTheCacheAreSeen) {
+    std::string out;
+    ASSERT_TRUE(os::ResolvePath(dir / "MODELS/sub dir/README.txt", out)); // lists dir, models, Sub Dir
+
+    ASSERT_EQ(::mkdir((dir / "Fresh").c_str(), 0777), 0);
+    std::string made = dir / "tmpXXXXXX";
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    std::string madeName = made.substr(dir.Path().size() + 1);
+    dir.Write("models/Outside.TXT", "o");
+    dir.Write("models/New/Deep.bin", "d");
+
+    struct Case {
+        std::string asked;
+        bool forCreate;
+        std::string onDisk;
+    } cases[] = {
+        {"Fresh", false, "Fresh"},
+        {"FRESH", false, "Fresh"},
+        {"Fresh/new.txt", true, "Fresh/new.txt"},
+        {"fresh/new.txt", true, "Fresh/new.txt"},
+        {madeName + "/a.txt", true, madeName + "/a.txt"},
+        {"models/Outside.TXT", false, "models/Outside.TXT"},
+        {"MODELS/outside.txt", false, "models/Outside.TXT"},
+        {"Models/NEW/deep.BIN", false, "models/New/Deep.bin"},
+    };
+    for (const auto& c : cases) {
+        out = "untouched";
+        bool ok =
+            c.forCreate ? os::ResolvePathForCreate(dir / c.asked, out) : os::ResolvePath(dir / c.asked, out);
+        EXPECT_TRUE(ok) << c.asked;
+        EXPECT_EQ(Rel(out), c.onDisk) << c.asked;
+    }
+
+    std::FILE* f = os::OpenFile(dir / "Fresh/new.txt", "wb");
+    ASSERT_NE(f, nullptr) << "a folder made by another program cannot take a file";
+    std::fclose(f);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Fresh/new.txt"));
+    EXPECT_TRUE(os::CreateFolder(made + "/Sub"));
+    EXPECT_TRUE(std::filesystem::is_directory(made + "/Sub"));
+
+    // Deleted behind the cache's back: gone, and a folder made again in another case
+    // is found under its new name.
+    std::filesystem::remove(dir / "models/Outside.TXT");
+    EXPECT_FALSE(os::PathExists(dir / "models/outside.txt"));
+    EXPECT_FALSE(os::IsFile(dir / "MODELS/Outside.TXT"));
+    std::filesystem::remove_all(dir / "models/Sub Dir");
+    dir.Write("models/SUB DIR/Readme.txt", "again");
+    ASSERT_TRUE(os::ResolvePath(dir / "models/sub dir/README.TXT", out));
+    EXPECT_EQ(Rel(out), "models/SUB DIR/Readme.txt");
+    EXPECT_FALSE(os::ResolvePath(dir / "models/sub dir/missing.txt", out));
+}
+
+// A listing read well after its folder last changed is trusted until the folder
+// changes again; the change is seen by the folder's time stamps.
+TEST(FilesCache, SettledListingsNoticeLaterChanges) {
+    ostest::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    dir.Write("Old/First.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    os::InvalidatePathCache();
+    std::string out;
+    ASSERT_TRUE(os::ResolvePath(dir / "old/FIRST.TXT", out));
+    EXPECT_FALSE(os::ResolvePath(dir / "old/later.txt", out));
+    dir.Write("Old/Later.txt");
+    ASSERT_TRUE(os::ResolvePath(dir / "old/LATER.TXT", out)) << "a settled listing hid a new file";
+    EXPECT_EQ(out, dir / "Old/Later.txt");
 }
 
 TEST(Files, WildcardsFollowTheWindowsRules) {
