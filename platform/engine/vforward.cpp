@@ -5,6 +5,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
@@ -176,9 +177,17 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glUniform1i(g_fwd.base, 0);
-        glUniform3f(g_fwd.lightDir, m_vLightDir.x, m_vLightDir.y, m_vLightDir.z);
-        glUniform3f(g_fwd.lightColor, m_lightColor.r / 255.0f, m_lightColor.g / 255.0f,
-                    m_lightColor.b / 255.0f);
+        // The scene's directional light when it has one, else the loop's own.
+        VisVector_cl dir = m_vLightDir;
+        float lc[3] = {m_lightColor.r / 255.0f, m_lightColor.g / 255.0f, m_lightColor.b / 255.0f};
+        if (const VisLightSource_cl* sun = VisLightSource_cl::GetFirstActiveDirectionalLight()) {
+            dir = sun->GetDirection().GetNormalized();
+            const VColorRef c = sun->GetColor();
+            const float m = sun->GetMultiplier();
+            lc[0] = c.r / 255.0f * m, lc[1] = c.g / 255.0f * m, lc[2] = c.b / 255.0f * m;
+        }
+        glUniform3f(g_fwd.lightDir, dir.x, dir.y, dir.z);
+        glUniform3f(g_fwd.lightColor, lc[0], lc[1], lc[2]);
         glUniform3f(g_fwd.ambient, m_ambient.r / 255.0f, m_ambient.g / 255.0f, m_ambient.b / 255.0f);
         glActiveTexture(GL_TEXTURE0);
         glUniform1f(g_fwd.lit, 1.0f);

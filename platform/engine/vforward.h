@@ -34,7 +34,8 @@ public:
 
     // Entities are drawn when their visible bitmask shares a bit with this (1: main view).
     void SetRenderFilterMask(unsigned int m) { m_iFilterMask = m; }
-    // Light: direction the light travels (world), colour and the ambient part.
+    // Light: direction the light travels (world), colour and the ambient part. The first
+    // switched-on directional VisLightSource_cl takes the place of direction and colour.
     void SetLightDirection(const VisVector_cl& d) { m_vLightDir = d.GetNormalized(); }
     void SetLightColor(VColorRef c) { m_lightColor = c; }
     void SetAmbientColor(VColorRef c) { m_ambient = c; }

@@ -9,6 +9,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vforward.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vscreenmask.h"
 
@@ -172,6 +173,24 @@ TEST_F(ForwardScene, BoxAndFigureAppearWhereProjectionPutsThem) {
         EXPECT_GT(g, 240);
         app.At(30, 16, r, g, b); // right of it
         EXPECT_LT(g, 10);
+    }
+
+    // A directional light shining straight at the box's front face brightens it; once
+    // switched off the loop's own light is back.
+    {
+        app.At(bx, by, r, g, b);
+        const int before = r + g;
+        VisLightSource_cl* sun = VisLightSource_cl::Create(VisVector_cl(0, 0, 0), VIS_LIGHT_DIRECTED, 0);
+        sun->SetRotationMatrix(VisMatrix3x3_cl()); // along +x, into the face at x = -50
+        sun->SetMultiplier(2.0f);
+        ASSERT_TRUE(app.RunFrame());
+        app.At(bx, by, r, g, b);
+        EXPECT_GT(r + g, before + 60) << before << " " << r + g;
+        sun->SetStatus(false);
+        ASSERT_TRUE(app.RunFrame());
+        app.At(bx, by, r, g, b);
+        EXPECT_NEAR(r + g, before, 4);
+        sun->Remove();
     }
 
     // Hidden entities are not drawn.

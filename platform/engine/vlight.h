@@ -1,0 +1,76 @@
+#pragma once
+// Light sources as data: place, kind, colour, multiplier, radius, status and the
+// textures and flags the program sets. The forward loop lights with the first active
+// directional light (when there is one) plus its ambient term.
+
+#include "platform/engine/ventity.h"
+
+class VTextureObject;
+
+enum VisLightSourceType_e {
+    VIS_LIGHT_POINT = 1,
+    VIS_LIGHT_SPOTLIGHT = 2,
+    VIS_LIGHT_DIRECTED = 3,
+};
+
+class VisLightSource_cl : public VisObject3D_cl {
+public:
+    // A new light in the engine's list (removed with Remove).
+    static VisLightSource_cl* Create(const VisVector_cl& pos, int type, float radius);
+    void Remove();
+    static int GetLightCount();
+    static VisLightSource_cl* GetLight(int i);
+    // The first switched-on directional light, or null.
+    static VisLightSource_cl* GetFirstActiveDirectionalLight();
+
+    int GetType() const { return m_iType; }
+    void SetColor(VColorRef c) { m_color = c; }
+    VColorRef GetColor() const { return m_color; }
+    void SetMultiplier(float m) { m_fMultiplier = m; }
+    float GetMultiplier() const { return m_fMultiplier; }
+    // Radius of point and spot lights.
+    void SetIntensity(float r) { m_fRadius = r; }
+    float GetRadius() const { return m_fRadius; }
+    void SetStatus(bool on) { m_bOn = on; }
+    bool GetStatus() const { return m_bOn; }
+    void SetVisibleBitmask(unsigned int m) { m_iVisible = m; }
+    unsigned int GetVisibleBitmask() const { return m_iVisible; }
+    void SetCorona(bool on, float scale = 1.0f) { m_bCorona = on, m_fCoronaScale = scale; }
+    bool HasCorona() const { return m_bCorona; }
+    void SetCoronaTexture(const char* file) { SetTexture(m_pCorona, file); }
+    void SetLensFlares(bool on) { m_bLensFlares = on; }
+    // Shadow casting: bit 1 static geometry, bit 2 entities.
+    void SetLightInfluenceBitMasks(unsigned int shadowCasters) { m_iShadow = shadowCasters; }
+    unsigned int GetLightInfluenceBitMasks() const { return m_iShadow; }
+    // Attenuation by a texture ("atten/smooth.dds", type 1).
+    void SetAttenuation(int type, const char* texture);
+    int GetAttenuationType() const { return m_iAttenuation; }
+    VTextureObject* GetAttenuationTexture() const { return m_pAttenuation; }
+    void SetProjectionTexture(const char* file) { SetTexture(m_pProjection, file); }
+    // Colour animation: a curve texture played over duration seconds from offset.
+    void SetColorCurve(const char* texture, float duration, float offset);
+    VTextureObject* GetColorCurve() const { return m_pCurve; }
+    float GetColorCurveDuration() const { return m_fCurveDuration; }
+    // Direction a directional or spot light shines along (column 0 of its rotation).
+    VisVector_cl GetDirection() const { return GetRotationMatrix().GetColumn(0); }
+
+private:
+    VisLightSource_cl() = default;
+    ~VisLightSource_cl() override;
+    static void SetTexture(VTextureObject*& slot, const char* file);
+
+    int m_iType = VIS_LIGHT_POINT;
+    VColorRef m_color = V_RGBA::WHITE;
+    float m_fMultiplier = 1.0f, m_fRadius = 0.0f;
+    bool m_bOn = true;
+    unsigned int m_iVisible = 0xFFFFFFFFu;
+    bool m_bCorona = false, m_bLensFlares = false;
+    float m_fCoronaScale = 1.0f;
+    unsigned int m_iShadow = 0;
+    int m_iAttenuation = 0;
+    VTextureObject* m_pAttenuation = nullptr;
+    VTextureObject* m_pCorona = nullptr;
+    VTextureObject* m_pProjection = nullptr;
+    VTextureObject* m_pCurve = nullptr;
+    float m_fCurveDuration = 0.0f, m_fCurveOffset = 0.0f;
+};
