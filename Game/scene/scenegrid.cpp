@@ -263,7 +263,7 @@ void ESceneGrid::RefreshCell(int col, int row) {
 
 float ESceneGrid::GetSurfaceHeight(float x, float y) {
     const float fx = (x + kHalfWorld) * 0.0078125f, fy = (y + kHalfWorld) * 0.0078125f;
-    const int i = int(fx), j = int(fy);
+    const int i = TruncateIndex(fx), j = TruncateIndex(fy);
     if (i < 0 || i >= W || j < 0 || j >= W) return -780.0f;
     RefreshCell(i, j);
     const float u = fx - float(i), v = fy - float(j);
@@ -274,7 +274,7 @@ float ESceneGrid::GetSurfaceHeight(float x, float y) {
 
 float ESceneGrid::GetObstacleHeight(float x, float y) {
     const float fx = (x + kHalfWorld) * 0.0078125f, fy = (y + kHalfWorld) * 0.0078125f;
-    const int i = int(fx), j = int(fy);
+    const int i = TruncateIndex(fx), j = TruncateIndex(fy);
     if (i < 0 || i >= W || j < 0 || j >= W) return -780.0f;
     RefreshCell(i, j);
     const float u = fx - float(i), v = fy - float(j);
@@ -513,6 +513,7 @@ void ESceneGrid::RemoveAmbientPolygon(const EPolygon& polygon, uint32_t bits) {
 // ---- floors ----------------------------------------------------------------------
 
 int ESceneGrid::BucketIndex(float v) {
+    if (!(v > -kWorldSize && v < kWorldSize)) return v > 0 ? kBuckets - 1 : 0;
     return std::clamp((int(v) + int(kHalfWorld)) >> 7, 0, kBuckets - 1);
 }
 

@@ -138,7 +138,12 @@ public:
     bool PopFill(int& value);
 
     // ---- cells and nodes ----
-    static int ToIndex(float v) { return int((v + kHalfWorld) * 0.0078125f); }
+    // Truncated toward zero; positions far outside the world (or not numbers) give an index
+    // well outside the grid instead of an undefined conversion.
+    static int ToIndex(float v) { return TruncateIndex((v + kHalfWorld) * 0.0078125f); }
+    static int TruncateIndex(float f) {
+        return f > -1e6f && f < 1e6f ? int(f) : (f >= 1e6f ? 1000000 : -1000000);
+    }
     static float NodeCoord(int index) { return float(index) * kCellSize - kHalfWorld; }
     const BLList<Actor*>& GetCell(int col, int row) const { return mCells[CellIndex(col, row)]; }
     Node& GetNode(int col, int row) { return mNodes[NodeIndex(col, row)]; }

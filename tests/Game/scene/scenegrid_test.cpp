@@ -103,6 +103,8 @@ TEST_F(SceneGridTest, RegistrationClampsToTheGrid) {
         {"partly right of the world", 16000, 17000, 253, 255},
         {"wholly left", -16700, -16600, -1, -1},
         {"wholly right", 16384, 17000, -1, -1},
+        {"astronomically far", 1e20f, 2e20f, -1, -1},
+        {"not a number", std::nanf(""), std::nanf(""), -1, -1},
     };
     for (const Case& c : cases) {
         Actor* a = MakeActor(kActorObject, c.x0, 0, c.x1, 10);
@@ -208,6 +210,8 @@ TEST_F(SceneGridTest, SurfaceHeightsFromNodeCasts) {
         {"right world edge", World::kFlat, 16384, 0, -780.0f},
         {"top world edge", World::kFlat, 0, 16384, -780.0f},
         {"far left", World::kFlat, -16600, 0, -780.0f},
+        {"astronomically far", World::kFlat, 1e30f, -1e30f, -780.0f},
+        {"not a number", World::kFlat, std::nanf(""), 0, -780.0f},
     };
     for (const Case& c : cases) {
         grid = std::make_unique<ESceneGrid>();
