@@ -1,5 +1,6 @@
 #include "re_dodeziz/baselib.h"
 
+#include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/process.h"
 #include "platform/os/text.h"
@@ -8,7 +9,6 @@
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/log.h"
-#include "re_dodeziz/oslocal.h"
 #include "re_dodeziz/variable.h"
 
 #include <cstdio>
@@ -55,8 +55,8 @@ bool MakeFolders(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string part = path.substr(0, i);
-        if (part.empty() || part == "/" || bl_os::IsDirectory(part)) continue;
-        if (!bl_os::MakeDirectory(part)) return false;
+        if (part.empty() || part == "/" || os::IsFolder(part)) continue;
+        if (!os::CreateFolder(part)) return false;
     }
     return true;
 }
@@ -110,7 +110,7 @@ int BLBaseInit(const BLBaseInitOptions& options) {
     s_computername.SetString(os::Utf8ToNarrow(os::GetComputerName()).c_str());
 
     if (options.changeDirectory && !fs_execdir.GetWString().IsEmpty() &&
-        !bl_os::ChangeDirectory(os::WideToUtf8(fs_execdir.GetWString().View())))
+        !os::SetCurrentDirectory(os::WideToUtf8(fs_execdir.GetWString().View())))
         ConPrintAndLog("!BLBaseInit: cannot change to folder \"%S\"", fs_execdir.GetWString().GetText());
 
     BLFileSystem::AddDevice(u"local", u"");

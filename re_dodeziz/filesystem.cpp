@@ -1,9 +1,9 @@
 #include "re_dodeziz/filesystem.h"
 
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/compressedfile.h"
 #include "re_dodeziz/console/console.h"
-#include "re_dodeziz/oslocal.h"
 
 #include <algorithm>
 #include <climits>
@@ -114,7 +114,7 @@ bool FindExisting(const BLWString& name, bool follow, std::string& path, bool di
     if (!Candidates(name, follow, c)) return false;
     for (const std::string& p : c) {
         std::string r;
-        if (bl_os::Resolve(p, r) && (directory ? bl_os::IsDirectory(r) : bl_os::IsFile(r))) {
+        if (os::ResolvePath(p, r) && (directory ? os::IsFolder(r) : os::IsFile(r))) {
             path = r;
             return true;
         }
@@ -126,7 +126,7 @@ bool FindExisting(const BLWString& name, bool follow, std::string& path, bool di
 bool WriteTarget(const BLWString& name, std::string& path) {
     std::vector<std::string> c;
     if (!Candidates(name, false, c)) return false;
-    return bl_os::Resolve(c[0], path);
+    return os::ResolvePathForCreate(c[0], path);
 }
 
 } // namespace
@@ -190,7 +190,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     std::string path;
     if (mode == BLFM_READ) {
         if (!FindExisting(name, followMounts, path)) return nullptr;
-    } else if (!WriteTarget(name, path) || bl_os::IsDirectory(path)) {
+    } else if (!WriteTarget(name, path) || os::IsFolder(path)) {
         return nullptr;
     }
 
@@ -222,7 +222,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     };
 
     if (mode == BLFM_READ) {
-        f->mFp = bl_os::OpenFile(path, "rb");
+        f->mFp = os::OpenFile(path, "rb");
         if (!f->mFp) return nullptr;
         bl_compressed::Header h;
         bool compressed = false;
@@ -234,9 +234,9 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
         return f.release();
     }
 
-    bool exists = mode == BLFM_APPEND && bl_os::IsFile(path);
+    bool exists = mode == BLFM_APPEND && os::IsFile(path);
     if (!exists) {
-        f->mFp = bl_os::OpenFile(path, "w+b");
+        f->mFp = os::OpenFile(path, "w+b");
         if (!f->mFp) return nullptr;
         f->mCompressed = (headerFlags & BLFH_COMPRESSED) != 0;
         f->mDirty = f->mCompressed; // even an empty compressed file gets its header
@@ -245,7 +245,7 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
 
     // Appending keeps the form of what is there; the compressed flag turns a plain
     // file into a compressed one.
-    f->mFp = bl_os::OpenFile(path, "r+b");
+    f->mFp = os::OpenFile(path, "r+b");
     if (!f->mFp) return nullptr;
     bl_compressed::Header h;
     bool compressed = false;
@@ -284,20 +284,23 @@ bool BLFileSystem::Exists(const BLWString& name, bool followMounts) {
 
 bool BLFileSystem::Delete(const BLWString& name, bool followMounts) {
     std::string path;
-    return FindExisting(name, followMounts, path) && bl_os::RemoveFile(path);
+    return FindExisting(name, followMounts, path) && os::DeleteFile(path);
 }
 
 bool BLFileSystem::Rename(const BLWString& from, const BLWString& to) {
-    std::string a, b;
-    if (!FindExisting(from, false, a) || !WriteTarget(to, b)) return false;
-    return bl_os::RenameFile(a, b);
+    std::string a;
+    std::vector<std::string> b;
+    if (!FindExisting(from, false, a) || !Candidates(to, false, b)) return false;
+    // Replacing the target in one step leaves the old or the new file after a crash,
+    // never neither (config files are saved that way).
+    return os::MoveFile(a, b[0], true);
 }
 
 bool BLFileSystem::CreateDirectory(const BLWString& name) {
     std::string path;
     if (!WriteTarget(name, path)) return false;
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-    return bl_os::MakeDirectory(path);
+    return os::IsFolder(path) || os::CreateFolder(path);
 }
 
 BLFindData* BLFileSystem::FindFirst(const BLWString& pattern, bool followMounts) {
@@ -306,21 +309,18 @@ BLFindData* BLFileSystem::FindFirst(const BLWString& pattern, bool followMounts)
     std::unique_ptr<BLFindData> find(new BLFindData);
     std::set<std::u16string, NoCaseLess16> seen;
     for (const std::string& full : c) {
-        std::string p = bl_os::NormaliseSeparators(full);
-        size_t slash = p.rfind('/');
-        std::string folder = slash == std::string::npos ? "" : p.substr(0, slash == 0 ? 1 : slash);
-        std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
-        if (mask.empty()) mask = "*";
-        std::string resolved;
-        if (!folder.empty() && !bl_os::Resolve(folder, resolved)) continue;
-        std::vector<bl_os::DirEntry> entries;
-        if (!bl_os::ListDirectory(resolved, entries)) continue;
-        for (const auto& e : entries) {
-            if (!bl_os::WildcardMatch(mask, e.name)) continue;
+        // A pattern ending in a separator (or an empty one) lists the whole folder.
+        std::string p = full;
+        if (p.empty() || p.back() == '/' || p.back() == '\\') p += '*';
+        os::FileSearch search;
+        if (!search.First(p)) continue;
+        do {
+            const os::FindEntry& e = search.Entry();
+            if (e.name == "." || e.name == "..") continue;
             std::u16string w = os::Utf8ToWide(e.name);
             if (!seen.insert(w).second) continue;
-            find->mEntries.push_back({BLWString(w.c_str()), e.directory});
-        }
+            find->mEntries.push_back({BLWString(w.c_str()), e.isFolder});
+        } while (search.Next());
     }
     if (find->mEntries.empty()) return nullptr;
     std::sort(find->mEntries.begin(), find->mEntries.end(),
@@ -345,7 +345,7 @@ bool BLFileSystem::TransformFilename(BLWString& out, const BLWString& name) {
         return false;
     }
     std::string resolved;
-    if (!bl_os::Resolve(c[0], resolved)) resolved = c[0];
+    if (!os::ResolvePathForCreate(c[0], resolved)) resolved = c[0];
     out = BLWString(std::u16string_view(os::Utf8ToWide(resolved)));
     return true;
 }

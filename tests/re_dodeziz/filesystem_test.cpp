@@ -213,6 +213,32 @@ TEST_F(FileSystemTest, RenameReplacesTarget) {
     EXPECT_TRUE(BLFileSystem::Rename(u"base:a.cfg.tmp", u"base:A.cfg"));
     EXPECT_EQ(ReadText(dir / "media/a.cfg"), "new");
     EXPECT_FALSE(std::filesystem::exists(dir / "media/a.cfg.tmp"));
+    // A rename to another case of the same name changes the case on disk.
+    ASSERT_TRUE(BLFileSystem::Rename(u"base:A.CFG", u"base:Game.cfg"));
+    EXPECT_TRUE(BLFileSystem::Rename(u"base:game.CFG", u"base:GAME.cfg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "media/GAME.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "media/Game.cfg"));
+}
+
+// Files and folders made by other programs after the file system looked into their
+// folder are found (in any case), written into and listed.
+TEST_F(FileSystemTest, EntriesMadeByOtherProgramsAreFound) {
+    WriteText(dir / "media/Maps/a.q4m", "a");
+    ASSERT_TRUE(BLFileSystem::Exists(u"base:maps/A.Q4M", false));
+    WriteText(dir / "media/Maps/Later.q4m", "later");
+    std::filesystem::create_directories(dir / "media/Maps/NewFolder");
+
+    EXPECT_EQ(ReadAll(u"base:MAPS/later.Q4M"), "later");
+    BLFile* f = BLFileSystem::Open(u"base:maps/newfolder/x.txt", BLFM_WRITE, false, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Write("x", 1), 1);
+    BLFileSystem::Close(&f);
+    EXPECT_EQ(ReadText(dir / "media/Maps/NewFolder/x.txt"), "x");
+    EXPECT_TRUE(BLFileSystem::CreateDirectory(u"base:MAPS/NEWFOLDER/Sub"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "media/Maps/NewFolder/Sub"));
+
+    std::filesystem::remove(dir / "media/Maps/Later.q4m");
+    EXPECT_FALSE(BLFileSystem::Exists(u"base:maps/later.q4m", false));
 }
 
 } // namespace
