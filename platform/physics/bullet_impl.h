@@ -254,7 +254,6 @@ struct PendingReport {
     NxContactPair pair;
     NxU32 events = 0;
     std::unique_ptr<ContactStream> stream;
-    NxU32 ids[2];
 };
 
 class SceneImpl final : public NxScene {
