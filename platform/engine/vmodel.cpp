@@ -5,6 +5,7 @@
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vgltf.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/text.h"
 
@@ -317,6 +318,28 @@ size_t KeyIndex(const std::vector<float>& times, float t, float& frac) {
 
 VisSurface_cl::~VisSurface_cl() {
     if (m_pBase) m_pBase->Release();
+    SetEffect(nullptr), SetTechnique(nullptr), SetMirrorTechnique(nullptr);
+}
+
+namespace {
+template <class T>
+void Hold(T*& slot, T* value) {
+    if (value) value->AddRef();
+    if (slot) slot->Release();
+    slot = value;
+}
+} // namespace
+
+void VisSurface_cl::SetEffect(VCompiledEffect* effect) {
+    Hold(m_pEffect, effect);
+}
+
+void VisSurface_cl::SetTechnique(VCompiledTechnique* t) {
+    Hold(m_pTechnique, t);
+}
+
+void VisSurface_cl::SetMirrorTechnique(VCompiledTechnique* t) {
+    Hold(m_pMirrorTechnique, t);
 }
 
 VTextureObject* VisSurface_cl::GetBaseTextureObject() {

@@ -27,6 +27,8 @@
 
 class VTextureObject;
 class VisTraceMesh_cl;
+class VCompiledEffect;
+class VCompiledTechnique;
 
 // Sequence kinds.
 enum {
@@ -68,13 +70,13 @@ public:
     float GetParallaxBias() const { return m_fParallaxBias; }
     const char* GetCustomEffectName() const { return m_customEffect.c_str(); }
     bool HasCustomEffect() const { return !m_customEffect.empty(); }
-    // Shader slots the shader provider fills (opaque to the model).
-    void SetEffect(void* effect) { m_pEffect = effect; }
-    void* GetEffect() const { return m_pEffect; }
-    void SetTechnique(void* t) { m_pTechnique = t; }
-    void* GetTechnique() const { return m_pTechnique; }
-    void SetMirrorTechnique(void* t) { m_pMirrorTechnique = t; }
-    void* GetMirrorTechnique() const { return m_pMirrorTechnique; }
+    // Shader slots the shader provider fills (each held by reference).
+    void SetEffect(VCompiledEffect* effect);
+    VCompiledEffect* GetEffect() const { return m_pEffect; }
+    void SetTechnique(VCompiledTechnique* t);
+    VCompiledTechnique* GetTechnique() const { return m_pTechnique; }
+    void SetMirrorTechnique(VCompiledTechnique* t);
+    VCompiledTechnique* GetMirrorTechnique() const { return m_pMirrorTechnique; }
     // The base texture (loaded on first use; the stand-in when missing).
     VTextureObject* GetBaseTextureObject();
     // Triangles of the model drawn with this surface.
@@ -92,9 +94,9 @@ private:
     bool m_bNormalAlpha = false;
     VColorRef m_ambient{0, 0, 0, 255};
     float m_fParallaxScale = 0.0f, m_fParallaxBias = 0.0f;
-    void* m_pEffect = nullptr;
-    void* m_pTechnique = nullptr;
-    void* m_pMirrorTechnique = nullptr;
+    VCompiledEffect* m_pEffect = nullptr;
+    VCompiledTechnique* m_pTechnique = nullptr;
+    VCompiledTechnique* m_pMirrorTechnique = nullptr;
     VTextureObject* m_pBase = nullptr;
     int m_iFirstTri = 0, m_iTriCount = 0;
 };

@@ -115,3 +115,63 @@ TEST_F(Shaders, BuiltInsAndBrokenLibraries) {
 }
 
 } // namespace
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vshaderprovider.h"
+
+namespace {
+
+class CountReassign : public IVisCallbackHandler_cl {
+public:
+    std::vector<void*> models;
+    void OnHandleCallback(IVisCallbackDataObject_cl* d) override {
+        models.push_back(static_cast<VisObjectDataObject_cl*>(d)->m_pObject);
+    }
+};
+
+// The provider picks the effect from the surface and the technique from its lighting
+// and transparency; the library of a forward effect is found under the effect's name.
+TEST_F(MediaTest, ShaderProviderAssignsBySurfaceSettings) {
+    streams.Put("shaders/vmDiffuse.ShaderLib",
+                std::vector<uint8_t>(kLibrary, kLibrary + std::strlen(kLibrary)));
+    VisModel_cl* door = Vision::Models.LoadModel(VisStockMedia::kDoorModel);
+    door->AddRef();
+    VisSurface_cl* s = door->GetSurface(0);
+    struct Case {
+        int lighting;
+        float specMul;
+        const char* effect;
+    };
+    for (const Case& c :
+         {Case{0, 0.5f, "vmFullbright"}, Case{2, 0.0f, "vmDiffuse"}, Case{1, 0.5f, "vmSpecular"}}) {
+        s->SetLightingMode(c.lighting);
+        s->SetSpecularMultiplier(c.specMul);
+        EXPECT_STREQ(VisShaderProvider_cl::GetEffectNameForSurface(*s), c.effect);
+    }
+
+    VisShaderProvider_cl provider;
+    s->SetSpecularMultiplier(0.0f);
+    s->SetLightingMode(2);
+    provider.CreateModelShaders(door);
+    ASSERT_NE(s->GetEffect(), nullptr);
+    ASSERT_NE(s->GetTechnique(), nullptr);
+    EXPECT_STREQ(s->GetTechnique()->GetName(), "vmDiffuse_Lightgrid");
+
+    // The prototype's alpha-test settings: light-mapped, alpha test at 0.7.
+    s->SetLightingMode(1);
+    s->SetTransparencyType(4);
+    s->SetAlphaTestThreshold(0.7f);
+    CountReassign counter;
+    Vision::Callbacks.OnReassignShaders.RegisterCallback(&counter);
+    provider.ReassignAllModelShaders();
+    Vision::Callbacks.OnReassignShaders.DeregisterCallback(&counter);
+    EXPECT_EQ(counter.models.size(), size_t(Vision::Models.GetResourceCount()));
+    EXPECT_STREQ(s->GetTechnique()->GetName(), "vmDiffuse_LightmapAlphaTest");
+    const VCompiledTechnique* lg = s->GetEffect()->GetTechnique(0);
+    EXPECT_FLOAT_EQ(lg->GetShader(0)->GetConstantBuffer().GetParameterF("fAlphaTestThreshold")[0], 0.7f);
+
+    door->Release();
+    Vision::Models.PurgeUnusedResources(true);
+}
+
+} // namespace
