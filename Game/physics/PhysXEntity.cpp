@@ -100,6 +100,11 @@ EPhysicsSkeleton* SwPhysXEntity::GetSkeleton() const {
     return mModelSkeleton.get();
 }
 
+void RegisterPhysicsEntityTypes() {
+    Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+}
+
 SwPhysXEntity::SwPhysXEntity() = default;
 
 SwPhysXEntity::~SwPhysXEntity() {

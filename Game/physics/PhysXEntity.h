@@ -165,3 +165,7 @@ private:
     // Shape descriptions of the actor being built.
     std::vector<std::unique_ptr<NxShapeDesc>> mShapeDescs;
 };
+
+// Registers the engine type records of BaseGameEntity_cl and SwPhysXEntity, so that the
+// engine can create both by class name (the application calls it at start-up).
+void RegisterPhysicsEntityTypes();

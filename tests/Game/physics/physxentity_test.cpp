@@ -261,11 +261,9 @@ TEST(PhysXEntityTest, SlowBodyCountsAsCalmFromItsTwentyFirstSlowFetch) {
 
 TEST(PhysXEntityTest, SetPositionReachesTheEngineObjectOnlyJustAfterABuild) {
     WorldScope s(false);
-    static bool registered = false;
-    if (!registered) {
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-        registered = true;
-    }
+    RegisterPhysicsEntityTypes();
+    EXPECT_EQ(Vision::GetTypeManager().FindType("swphysxentity"), &SwPhysXEntity::classSwPhysXEntity);
+    EXPECT_TRUE(SwPhysXEntity::classSwPhysXEntity.IsDerivedFrom(&BaseGameEntity_cl::classBaseGameEntity_cl));
     VisGame_cl game;
     auto* e = static_cast<SwPhysXEntity*>(game.CreateEntity("SwPhysXEntity", VisVector_cl(0, 0, 0)));
     ASSERT_NE(e, nullptr);
