@@ -288,3 +288,36 @@ TEST(StockMediaOnDisk, WrittenFilesLoadThroughTheDataFolders) {
 }
 
 } // namespace
+
+namespace {
+
+// Damage inside the file (not only cuts): every 13th byte of the figure and its set
+// overwritten in turn. Whatever the loader makes of it, it must neither crash nor read
+// outside the file (the sanitizer build checks), and a refused file must be reported.
+TEST_F(MediaTest, FlippedBytesNeverCrashTheLoaders) {
+    for (const char* file : {VisStockMedia::kFigureModel, VisStockMedia::kAdultAnim}) {
+        const std::vector<uint8_t> whole = streams.files[VisFile_cl::MakeKey(file)];
+        for (size_t at = 0; at < whole.size(); at += 13) {
+            std::vector<uint8_t> bad = whole;
+            bad[at] ^= 0xA5;
+            g_reports.clear();
+            streams.Put("Models/flip.MODEL", bad);
+            VisModel_cl* m = Vision::Models.LoadModel("Models/flip.MODEL");
+            ASSERT_NE(m, nullptr);
+            if (m->IsMissing()) {
+                EXPECT_TRUE(Reported("Models/flip.MODEL")) << at;
+            }
+            for (int i = 0; i < m->GetNumOfTriangles() * 3; ++i)
+                ASSERT_LT(m->GetIndices()[size_t(i)], uint32_t(m->GetNumOfVertices()));
+            Vision::Models.PurgeUnusedResources(true);
+            streams.Put("Models/flip.anim", bad);
+            VisAnimSequenceSet_cl* s = Vision::SequenceSets.LoadAnimSequenceSet("Models/flip.anim");
+            if (!s) {
+                EXPECT_TRUE(Reported("Models/flip.anim")) << at;
+            }
+            Vision::SequenceSets.PurgeUnusedResources(true);
+        }
+    }
+}
+
+} // namespace
