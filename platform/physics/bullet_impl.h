@@ -192,6 +192,7 @@ public:
     bool isKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC); }
     void applyMassAndFlags(); // after a flag change: Bullet mass, factors, filtering
     void readd();
+    void swapMeshShapes();
     void addVelocityChange(const btVector3& dv, const btVector3& dw);
     NxShape* shapeFromChild(int childIndex) const;
 

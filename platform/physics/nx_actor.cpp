@@ -152,8 +152,43 @@ NxShape* ActorImpl::shapeFromChild(int childIndex) const {
     return static_cast<ShapeImpl*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
+// Bullet's bounding-volume mesh is exact and fast but only for bodies that simulation
+// does not move; a body that moves by simulation carries its mesh as a GImpact shape.
+void ActorImpl::swapMeshShapes() {
+    const bool wantFixed = !dynamic || isKinematic();
+    for (auto& s : ownedShapes) {
+        if (s->type != NX_SHAPE_MESH || !s->meshInterface) continue;
+        const bool isFixed = s->bt->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        if (isFixed == wantFixed) continue;
+        std::unique_ptr<btCollisionShape> next;
+        if (wantFixed) {
+            next = std::make_unique<btBvhTriangleMeshShape>(s->meshInterface.get(), true);
+        } else {
+            auto g = std::make_unique<btGImpactMeshShape>(s->meshInterface.get());
+            g->setMargin(scene.skinWidth());
+            g->updateBound();
+            next = std::move(g);
+        }
+        next->setUserIndex(s->bt->getUserIndex());
+        next->setUserPointer(s.get());
+        if (body->getCollisionShape() == s->bt.get()) {
+            body->setCollisionShape(next.get());
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                if (compound->getChildShape(i) == s->bt.get()) {
+                    const btTransform t = compound->getChildTransform(i);
+                    compound->removeChildShapeByIndex(i);
+                    compound->addChildShape(t, next.get());
+                    break;
+                }
+        }
+        s->bt = std::move(next);
+    }
+}
+
 void ActorImpl::readd() {
     if (body->isInWorld()) scene.world.removeRigidBody(body.get());
+    swapMeshShapes();
     if (!dynamic)
         scene.world.addRigidBody(body.get(), kStaticGroup, kFixedMask);
     else if (isKinematic())

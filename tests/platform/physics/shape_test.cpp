@@ -240,6 +240,16 @@ TEST(NxShapeTest, StaticAndMovingMeshesCollide) {
     EXPECT_NEAR(box->getGlobalPosition().z, 0.5f, 0.03f);
     EXPECT_NEAR(rider->getGlobalPosition().z, 1.5f, 0.05f);
     EXPECT_EQ(mesh->getReferenceCount(), 2u);
+
+    // Released to simulation, the plate falls onto a slab and lands on it.
+    w.ground();
+    w.scene->releaseActor(*rider);
+    p->clearBodyFlag(NX_BF_KINEMATIC);
+    p->wakeUp();
+    p->setGlobalPosition({20, 0, 3});
+    w.step(120);
+    EXPECT_NEAR(p->getGlobalPosition().z, 0, 0.05f);
+    EXPECT_NEAR(p->getGlobalPosition().x, 20, 0.05f);
 }
 
 TEST(NxShapeTest, ShapesReportTheirActorPoseAndMaterial) {
