@@ -121,7 +121,6 @@ bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
     out.type = cube ? VTEXTURETYPE_CUBEMAP : volume ? VTEXTURETYPE_3D : VTEXTURETYPE_2D;
     out.format = format, out.mipCount = mipCount;
     const size_t layerPixels = size_t(width) * size_t(height) * 4;
-    out.rgba.assign(layerPixels * size_t(layers), 0);
 
     size_t pos = 128;
     const size_t remain = size - pos;
@@ -139,6 +138,8 @@ bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         error = "pixel data truncated";
         return false;
     }
+    // Only now that the file holds the pixels is their room taken.
+    out.rgba.assign(layerPixels * size_t(layers), 0);
     for (int layer = 0; layer < layers; ++layer) {
         const uint8_t* src = d + pos;
         uint8_t* dst = out.rgba.data() + layerPixels * size_t(layer);
@@ -187,6 +188,13 @@ bool VisDecodeTGA(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
     }
     const size_t bpp = size_t(bits / 8), count = size_t(width) * size_t(height);
     size_t pos = 18 + size_t(idLen) + size_t(cmapLen) * size_t((cmapBits + 7) / 8);
+    // The least the pixels can take (a run packs at most 128 pixels into 1 + bpp bytes),
+    // checked before their room is taken.
+    const size_t least = rle ? (count + 127) / 128 * (1 + bpp) : count * bpp;
+    if (pos > size || size - pos < least) {
+        error = "pixel data truncated";
+        return false;
+    }
     std::vector<uint8_t> raw(count * bpp);
     if (!rle) {
         if (pos > size || size - pos < raw.size()) {

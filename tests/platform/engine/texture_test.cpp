@@ -253,3 +253,51 @@ TEST_F(MediaTest, ScreenMaskSizeAndRangeFollowItsTexture) {
 }
 
 } // namespace
+
+namespace {
+
+// Damage in the headers: each byte of every format's file flipped in turn decodes or is
+// refused, never read past (checked by the sanitizer build).
+TEST(TextureDamage, FlippedHeaderBytesNeverReadPastTheFile) {
+    for (const DecodeCase& c : DecodeCases()) {
+        for (size_t at = 0; at < c.file.size() && at < 140; ++at) {
+            std::vector<uint8_t> bad = c.file;
+            bad[at] ^= 0xFF;
+            VisImage_t img;
+            std::string err;
+            const std::string name = std::string("x.") + std::string(c.name).substr(0, 3);
+            if (VisDecodeImage(name.c_str(), bad.data(), bad.size(), img, err)) {
+                EXPECT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * size_t(img.layers) * 4)
+                    << c.name << " at " << at;
+            } else {
+                EXPECT_FALSE(err.empty()) << c.name << " at " << at;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Sizes in a header are checked against the bytes that follow before any room is taken.
+TEST(TextureDamage, HugeClaimedSizesAreRefusedByTheBytesPresent) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    std::vector<uint8_t> dds = DDSHeader(16384, 16384, 0x41, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    dds.resize(dds.size() + 16);
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 10, tga[12] = 0xFF, tga[13] = 0xFF, tga[14] = 0xFF, tga[15] = 0xFF, tga[16] = 32;
+    tga.insert(tga.end(), {0xFF, 1, 2, 3, 4});
+    for (const Case& c : {Case{"x.dds", dds}, Case{"x.tga", tga}}) {
+        VisImage_t img;
+        std::string err;
+        EXPECT_FALSE(VisDecodeImage(c.name, c.file.data(), c.file.size(), img, err)) << c.name;
+        EXPECT_EQ(err, "pixel data truncated") << c.name;
+        EXPECT_TRUE(img.rgba.empty()) << c.name;
+    }
+}
+
+} // namespace
