@@ -1,6 +1,9 @@
 #include "app/GameApp.h"
 
+#include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
+#include "Game/world/terraintypes.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
@@ -25,6 +28,18 @@ BLCommand g_quitCommand("quit", QuitCommand);
 
 GameApp::GameApp() {
     if (!s_currentGame) s_currentGame = this;
+    // The program's own engine classes, so that the engine can make them by name.
+    RegisterPhysicsEntityTypes();
+    InstallManagers();
+}
+
+void GameApp::InstallManagers() {
+    mManagers.Install(
+        "EPrototypeManager", [] { EPrototypeManager::CreateInstance(); },
+        [] { EPrototypeManager::DestroyInstance(); });
+    mManagers.Install(
+        "ETerrainTypes", [] { ETerrainTypes::CreateInstance()->Load(); },
+        [] { ETerrainTypes::DestroyInstance(); });
 }
 
 GameApp::~GameApp() {
@@ -73,7 +88,11 @@ void GameApp::GameInit() {
     ConLog("ZI4 Version %d.%d%s language %S", GetVersionMajor(), GetVersionMinor(), GetVersionType().c_str(),
            s_language.GetWString().GetText());
     mManagers.CreateAll();
-    ModManager::CreateInstance();
+    ModManager* mods = ModManager::CreateInstance();
+    // Everything read from the active modification is read again when it changes.
+    mods->AddReloadCallback("terrain types", [] {
+        if (ETerrainTypes* types = ETerrainTypes::GetInstance()) types->Load();
+    });
     CreateScene();
     LoadRegistries();
     mGameInitDone = true;

@@ -48,6 +48,9 @@ protected:
     bool Tick(float frameTime) override;
 
 private:
+    // The managers that exist so far, each under its name in the registry.
+    void InstallManagers();
+
     // Stages of subsystems that join later, each at its final place.
     void NetInit() { Trace("network"); }
     void ResetInputDevices() { Trace("input reset"); }

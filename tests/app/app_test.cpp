@@ -1,4 +1,6 @@
+#include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
+#include "Game/world/terraintypes.h"
 #include "app/Entry.h"
 #include "app/Game.h"
 #include "app/GameApp.h"
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +132,20 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
     EXPECT_EQ(trace, expected) << "and nothing runs twice when the app is destroyed after DeInit";
     EXPECT_TRUE(fs::exists(folder / "q4apptest.cfg")) << "the configuration is written at shut-down";
     EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language"), std::string::npos);
+}
+
+TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
+    {
+        GameApp app;
+        ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+        EXPECT_NE(EPrototypeManager::GetInstance(), nullptr);
+        EXPECT_NE(ETerrainTypes::GetInstance(), nullptr);
+        std::vector<std::string> reloads = ModManager::GetInstance()->GetReloadCallbackNames();
+        EXPECT_NE(std::find(reloads.begin(), reloads.end(), "terrain types"), reloads.end());
+        app.DeInit();
+        EXPECT_EQ(EPrototypeManager::GetInstance(), nullptr);
+        EXPECT_EQ(ETerrainTypes::GetInstance(), nullptr);
+    }
 }
 
 TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
