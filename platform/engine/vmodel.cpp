@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 VisModelManager_cl Vision::Models;
@@ -74,8 +75,15 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int wantComponents, std::
         error = "accessor of an unexpected type";
         return false;
     }
-    out.assign(a.count * size_t(comps), 0.0f);
-    if (a.bufferView < 0) return true; // all zero by the format's rule
+    if (a.bufferView < 0) {
+        // All zero by the format's rule; still bounded, as no bytes back the count.
+        if (a.count > (1u << 24)) {
+            error = "accessor too large";
+            return false;
+        }
+        out.assign(a.count * size_t(comps), 0.0f);
+        return true;
+    }
     if (size_t(a.bufferView) >= m.bufferViews.size()) {
         error = "buffer view index out of range";
         return false;
@@ -92,6 +100,7 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int wantComponents, std::
         error = "buffer view outside its buffer";
         return false;
     }
+    out.clear();
     if (a.count == 0) return true;
     if (a.byteOffset > v.byteLength || stride < elem ||
         (a.count - 1) >
@@ -100,6 +109,8 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int wantComponents, std::
         error = "accessor outside its buffer view";
         return false;
     }
+    // The buffer holds every element: only now is their room taken.
+    out.assign(a.count * size_t(comps), 0.0f);
     const unsigned char* base = buf.data() + v.byteOffset + a.byteOffset;
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* e = base + i * stride;
@@ -187,7 +198,13 @@ bool ParseGLB(const uint8_t* data, size_t size, tinygltf::Model& m, std::string&
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(VisGLTFNoFileAccess());
     std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&m, &err, &warn, data, unsigned(size), "")) {
+    bool ok = false;
+    try {
+        ok = size <= 0xFFFFFFFFu && loader.LoadBinaryFromMemory(&m, &err, &warn, data, unsigned(size), "");
+    } catch (const std::exception& e) {
+        err = e.what();
+    }
+    if (!ok) {
         error = err.empty() ? "glTF parse failed" : err;
         while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
         return false;

@@ -321,3 +321,54 @@ TEST_F(MediaTest, FlippedBytesNeverCrashTheLoaders) {
 }
 
 } // namespace
+
+namespace {
+
+// Rewrites text in a GLB's JSON chunk (lengths fixed up, padded with spaces).
+std::vector<uint8_t> EditJson(const std::vector<uint8_t>& glb, const std::string& from,
+                              const std::string& to) {
+    auto get = [&](size_t at) {
+        return uint32_t(glb[at]) | uint32_t(glb[at + 1]) << 8 | uint32_t(glb[at + 2]) << 16 |
+               uint32_t(glb[at + 3]) << 24;
+    };
+    const uint32_t jsonLen = get(12);
+    std::string json(glb.begin() + 20, glb.begin() + 20 + long(jsonLen));
+    const size_t at = json.find(from);
+    if (at == std::string::npos) return {};
+    json.replace(at, from.size(), to);
+    while (json.size() % 4) json.push_back(' ');
+    std::vector<uint8_t> out(glb.begin(), glb.begin() + 20);
+    out.insert(out.end(), json.begin(), json.end());
+    out.insert(out.end(), glb.begin() + 20 + long(jsonLen), glb.end());
+    auto put = [&](size_t p, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[p + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put(8, uint32_t(out.size()));
+    put(12, uint32_t(json.size()));
+    return out;
+}
+
+// Counts and offsets in the JSON are checked against the binary chunk before anything
+// is sized by them.
+TEST_F(MediaTest, AccessorClaimsBeyondTheBufferAreRefused) {
+    const std::vector<uint8_t> box = VisStockMedia::MakeBoxModel();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"\"count\":36", "\"count\":4000000000", "accessor outside its buffer view"},
+                          Case{"\"count\":36", "\"count\":37", "accessor outside its buffer view"},
+                          Case{"\"indices\":3", "\"indices\":99", "indices accessor out of bounds"}}) {
+        const std::vector<uint8_t> bad = EditJson(box, c.from, c.to);
+        ASSERT_FALSE(bad.empty()) << c.from;
+        g_reports.clear();
+        streams.Put("Models/edit.MODEL", bad);
+        VisModel_cl* m = Vision::Models.LoadModel("Models/edit.MODEL");
+        EXPECT_TRUE(m->IsMissing()) << c.to;
+        EXPECT_TRUE(Reported(c.reason)) << c.to << ": " << (g_reports.empty() ? "" : g_reports.back());
+        Vision::Models.PurgeUnusedResources(true);
+    }
+}
+
+} // namespace
