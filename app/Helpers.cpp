@@ -58,3 +58,43 @@ void SetEntityVisibleAndShadows(VisBaseEntity_cl* entity, bool visible) {
     entity->SetVisibleBitmask(visible ? (mask | kBit31) : (mask & ~kBit31));
     entity->SetCastShadows(visible);
 }
+
+float CameraElevation(float halfFovDegrees, float distance) {
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    double h = halfFovDegrees * kRadians;
+    double s = std::min(1.0, std::sin(h) * double(distance) / 3000.0);
+    s = std::max(-1.0, s);
+    return float((h + std::asin(s)) / kRadians);
+}
+
+VisVector_cl CameraBoundaryPush(const VisVector_cl& point, const std::vector<VisVector_cl>& polygon) {
+    constexpr double kMargin = 1500.0;
+    VisVector_cl offset(0.0f, 0.0f, 0.0f);
+    const std::size_t n = polygon.size();
+    if (n < 3) return offset;
+    double area = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const VisVector_cl& a = polygon[i];
+        const VisVector_cl& b = polygon[(i + 1) % n];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    if (area == 0.0) return offset;
+    const double side = area > 0.0 ? 1.0 : -1.0; // inside lies left of counter-clockwise edges
+    double ox = 0.0, oy = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const VisVector_cl& a = polygon[i];
+        const VisVector_cl& b = polygon[(i + 1) % n];
+        double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+        double len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0.0) continue;
+        double nx = -dy / len * side, ny = dx / len * side; // inward normal
+        double inside = (double(point.x) - a.x) * nx + (double(point.y) - a.y) * ny;
+        if (inside < kMargin) {
+            ox += nx * (kMargin - inside);
+            oy += ny * (kMargin - inside);
+        }
+    }
+    offset.x = float(ox);
+    offset.y = float(oy);
+    return offset;
+}

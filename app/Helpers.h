@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class VisBaseEntity_cl;
 class VisVector_cl;
@@ -31,3 +32,13 @@ inline void SerializeScopeEnd(const char*) {}
 // Shows or hides an engine entity together with its shadow: bit 31 of the visible
 // bitmask and the cast-shadow flag.
 void SetEntityVisibleAndShadows(VisBaseEntity_cl* entity, bool visible);
+
+// The game camera's elevation in degrees for a camera `distance` units from its target,
+// with `halfFovDegrees` half the main view's vertical field of view:
+// h + asin(min(1, sin(h) * distance / 3000)).
+float CameraElevation(float halfFovDegrees, float distance);
+
+// The offset (x, y) that keeps a point at least 1500 units inside every edge of the
+// camera boundary polygon (either winding): the sum of each edge's push-back. Zero for
+// a polygon of fewer than three points.
+VisVector_cl CameraBoundaryPush(const VisVector_cl& point, const std::vector<VisVector_cl>& polygon);

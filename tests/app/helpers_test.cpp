@@ -78,3 +78,48 @@ TEST(Helpers, EntityVisibilityAndShadowGoTogether) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Helpers, CameraElevationAddsTheAngleOfTheDistance) {
+    struct Case {
+        float halfFov, distance, expected;
+    } cases[] = {
+        {30.0f, 0.0f, 30.0f},    // no distance: the half angle itself
+        {30.0f, 3000.0f, 60.0f}, // sin 30 = 0.5 -> asin 0.5 = 30
+        {30.0f, 6000.0f, 120.0f},
+        {30.0f, 9000.0f, 120.0f}, // capped at asin 1
+        {45.0f, 1500.0f, 45.0f + 20.7048f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CameraElevation(c.halfFov, c.distance), c.expected, 1e-3f)
+            << c.halfFov << " " << c.distance;
+}
+
+TEST(Helpers, CameraBoundaryKeepsPointsWellInside) {
+    // A 10000 x 10000 square, both windings.
+    std::vector<VisVector_cl> ccw = {{0, 0, 0}, {10000, 0, 0}, {10000, 10000, 0}, {0, 10000, 0}};
+    std::vector<VisVector_cl> cw(ccw.rbegin(), ccw.rend());
+    struct Case {
+        VisVector_cl point;
+        float dx, dy;
+    } cases[] = {
+        {{5000, 5000, 0}, 0, 0},         // well inside
+        {{1000, 5000, 0}, 500, 0},       // 500 short of the left margin
+        {{-200, 5000, 0}, 1700, 0},      // outside the left edge
+        {{9800, 9900, 0}, -1300, -1400}, // a corner pushes along both edges
+        {{1500, 1500, 0}, 0, 0},         // exactly on the margin
+    };
+    for (const auto* poly : {&ccw, &cw})
+        for (const Case& c : cases) {
+            VisVector_cl o = CameraBoundaryPush(c.point, *poly);
+            EXPECT_NEAR(o.x, c.dx, 1e-2f) << c.point.x << "," << c.point.y;
+            EXPECT_NEAR(o.y, c.dy, 1e-2f) << c.point.x << "," << c.point.y;
+        }
+    std::vector<VisVector_cl> line = {{0, 0, 0}, {100, 0, 0}};
+    VisVector_cl none = CameraBoundaryPush({-5000, -5000, 0}, line);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+}
+
+} // namespace
