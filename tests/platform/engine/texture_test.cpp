@@ -301,3 +301,33 @@ TEST(TextureDamage, HugeClaimedSizesAreRefusedByTheBytesPresent) {
 }
 
 } // namespace
+
+#include "platform/engine/vbitmap.h"
+
+namespace {
+
+TEST_F(MediaTest, BitmapsHoldBGRAAndAreSharedByName) {
+    VisBitmap_cl* b = VisBitmap_cl::LoadBitmapFromFile(VisStockMedia::kBoxTexture);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(VisBitmap_cl::LoadBitmapFromFile("TEXTURES/box.DDS"), b);
+    EXPECT_EQ(b->GetWidth(), 8);
+    const uint8_t* p = b->GetDataPtr();
+    EXPECT_EQ(p[0], 0); // blue byte first
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(b->LookupTexelColor(7, 0), VColorRef(0, 255, 0));
+    EXPECT_EQ(b->LookupTexelColor(-5, 100), VColorRef(255, 0, 0)); // clamped to (0, 7)
+    EXPECT_EQ(VisBitmap_cl::LoadBitmapFromFile("Textures/none.dds"), nullptr);
+    EXPECT_TRUE(Reported("Bitmap file not found: Textures/none.dds"));
+
+    auto* curve = new VisBitmap_cl("<CurveLookup>", 4, 1);
+    curve->GetDataPtr()[4 * 3 + 2] = 200;
+    EXPECT_EQ(curve->LookupTexelColor(3, 0), VColorRef(200, 0, 0));
+    EXPECT_EQ(VisBitmap_cl::GetManager().GetResourceCount(), 2);
+    // The program's bitmap cannot be unloaded; the file's can and comes back.
+    EXPECT_EQ(VisBitmap_cl::GetManager().UnloadUnusedResources(0, true), 1);
+    EXPECT_EQ(VisBitmap_cl::LoadBitmapFromFile(VisStockMedia::kBoxTexture)->LookupTexelColor(7, 7),
+              VColorRef(0, 255, 0));
+    EXPECT_EQ(VisBitmap_cl::GetManager().PurgeUnusedResources(), 2);
+}
+
+} // namespace
