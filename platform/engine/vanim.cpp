@@ -213,6 +213,18 @@ void VisAnimFinalSkeletalResult_cl::ResetCustomBones() {
     m_custom.clear();
 }
 
+VisVector_cl VisAnimFinalSkeletalResult_cl::GetCustomBoneTranslation(int bone) const {
+    for (const Custom& c : m_custom)
+        if (c.bone == bone && c.hasT) return c.t;
+    return bone >= 0 && bone < GetBoneCount() ? m_objTrans[size_t(bone)] : VisVector_cl(0, 0, 0);
+}
+
+VisQuaternion_cl VisAnimFinalSkeletalResult_cl::GetCustomBoneRotation(int bone) const {
+    for (const Custom& c : m_custom)
+        if (c.bone == bone && c.hasR) return c.r;
+    return bone >= 0 && bone < GetBoneCount() ? m_objRot[size_t(bone)] : VisQuaternion_cl();
+}
+
 bool VisAnimFinalSkeletalResult_cl::GetBoneObjectSpace(int bone, VisVector_cl& t, VisQuaternion_cl& r) const {
     if (bone < 0 || bone >= GetBoneCount()) return false;
     t = m_objTrans[size_t(bone)], r = m_objRot[size_t(bone)];

@@ -165,6 +165,9 @@ public:
     void SetCustomBoneTranslation(int bone, const VisVector_cl& t, int mode = 9);
     void SetCustomBoneRotation(int bone, const VisQuaternion_cl& r, int mode = 9);
     void ResetCustomBones();
+    // The override set for a bone; without one, the bone's object-space value.
+    VisVector_cl GetCustomBoneTranslation(int bone) const;
+    VisQuaternion_cl GetCustomBoneRotation(int bone) const;
     bool HasCustomBones() const { return !m_custom.empty(); }
 
     int GetBoneCount() const { return int(m_objTrans.size()); }

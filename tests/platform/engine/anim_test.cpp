@@ -194,6 +194,10 @@ TEST_F(Anim, CustomBoneOverridesInObjectSpaceCarryTheChildren) {
     // The hand hangs at (0, -3, -20) from the arm, now turned 90 degrees about z.
     ASSERT_TRUE(res->GetBoneObjectSpace(hand, t, r));
     EXPECT_TRUE(t.IsEqual(VisVector_cl(103, 0, -20), 1e-3f)) << t.x << " " << t.y << " " << t.z;
+    // The override reads back; a bone without one gives its computed value.
+    EXPECT_TRUE(res->GetCustomBoneTranslation(arm).IsEqual(VisVector_cl(100, 0, 0), 0));
+    EXPECT_TRUE(res->GetCustomBoneTranslation(hand).IsEqual(VisVector_cl(103, 0, -20), 1e-3f));
+    EXPECT_NEAR(res->GetCustomBoneRotation(arm).z, std::sin(VisMath_cl::kPi / 4), 1e-5);
 
     // World transform through the entity: moved and scaled.
     VisBaseEntity_cl e;
