@@ -145,14 +145,28 @@ void GameApp::DeInit() {
 bool GameApp::Tick(float frameTime) {
     if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;
+    Game* game = Game::Current();
+    const bool gameRuns = game && !IsFullScreenMenuOpen();
     if (mEditorMode) {
         UpdateEditor();
-    } else if (Game* game = Game::Current(); game && !IsFullScreenMenuOpen()) {
+    } else if (gameRuns) {
         game->FrameStep(frameTime);
         PhysicsTimeOwed() += game->TakePhysicsTimeOwed();
     }
-    OnUploadHook();
-    UpdateScene();
+    UploadReadyTerrainTiles();
+    if (gameRuns || mEditorMode) {
+        UploadReadyTerrainTiles();
+        UpdateScene();
+        UploadReadyTerrainTiles();
+        DrawEditorOverlays();
+        PrepareSceneRender();
+        // The route finder's share of the frame comes after the render preparation.
+        if (game && IsPlayingType(game->GetSessionType())) UpdateRouteFinder();
+    }
+    if (game) DebugDrawRouteFinder();
+    TickWidgetToolkit();
+    UploadReadyTerrainTiles();
+    SetRenderScene(gameRuns);
     return true;
 }
 

@@ -83,7 +83,14 @@ private:
     bool UpdateWidgetToolkit() { return true; }
     void UpdateEditor() {}
     bool IsFullScreenMenuOpen() const { return false; }
+    // Frame parts of the scene, terrain, route finder and widget toolkit.
+    void UploadReadyTerrainTiles() {}
     void UpdateScene() {}
+    void DrawEditorOverlays() {}
+    void PrepareSceneRender() {}
+    void UpdateRouteFinder() {}
+    void DebugDrawRouteFinder() {}
+    void TickWidgetToolkit() {}
     void LoadStringTable();
 
     inline static GameApp* s_currentGame = nullptr;

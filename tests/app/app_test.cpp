@@ -155,6 +155,8 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
     EXPECT_TRUE(app.IsEditorMode());
     EXPECT_EQ(Game::Current(), nullptr);
+    EXPECT_TRUE(app.RunFrame());
+    EXPECT_FALSE(app.GetRenderScene()) << "the 3D scene renders only while a game runs";
     std::vector<std::string> tail(trace.end() - 4, trace.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"particle mode", "editor start", "widget toolkit", "editor"}));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(app.RunFrame());
@@ -171,6 +173,7 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
         ::usleep(1000);
     }
     EXPECT_GT(game->GetTick(), 0) << "frame time accumulates into simulation steps";
+    EXPECT_TRUE(app.GetRenderScene());
     EXPECT_GT(app.GetRawRunningTime(), 0.0);
     EXPECT_EQ(app.PhysicsTimeOwed(), 0.0f) << "the frame hands the owed time on and clears it";
     RequestQuit();
