@@ -353,33 +353,32 @@ bool EPrototypeManager::PrecachePrototypes(const BLWString& listFile) {
     return ok;
 }
 
-void EPrototypeManager::AddRecordToKeepSet(const EPrototypeChild* record, bool followChildren) {
+void EPrototypeManager::AddRecordToKeepSet(const EPrototypeChild* record, bool followChildren,
+                                           std::set<const EPrototype*>& followed) {
     if (!record || !record->mPrototype) return;
     mKeepSet.insert(record->mPrototype->GetFilePath());
-    if (followChildren) AddDependenciesToKeepSet(record->mPrototype);
+    if (followChildren) AddDependenciesToKeepSet(record->mPrototype, followed);
 }
 
-void EPrototypeManager::AddDependenciesToKeepSet(const EPrototype* prototype) {
-    // The children are followed through their own children; a cycle of prototypes that
-    // name each other ends at the depth limit.
-    static thread_local int depth = 0;
-    if (!prototype || depth > 64) return;
-    ++depth;
-    for (const auto& c : prototype->mChildren) AddRecordToKeepSet(c.get(), true);
+void EPrototypeManager::AddDependenciesToKeepSet(const EPrototype* prototype,
+                                                 std::set<const EPrototype*>& followed) {
+    // Each prototype's records are followed once, so prototypes that name each other
+    // end the walk.
+    if (!prototype || !followed.insert(prototype).second) return;
+    for (const auto& c : prototype->mChildren) AddRecordToKeepSet(c.get(), true, followed);
     if (prototype->GetClassCode() == EPrototype::kVehicle) {
         if (auto* v = dynamic_cast<const EPrototypeVehicle*>(prototype)) {
-            for (const auto& r : v->mWheels) AddRecordToKeepSet(r.get(), true);
-            for (const auto& r : v->mDoors) AddRecordToKeepSet(r.get(), true);
-            for (const auto& r : v->mSuperstructures) AddRecordToKeepSet(r.get(), true);
+            for (const auto& r : v->mWheels) AddRecordToKeepSet(r.get(), true, followed);
+            for (const auto& r : v->mDoors) AddRecordToKeepSet(r.get(), true, followed);
+            for (const auto& r : v->mSuperstructures) AddRecordToKeepSet(r.get(), true, followed);
         }
     } else if (prototype->GetClassCode() == EPrototype::kOpenHouse) {
         if (auto* h = dynamic_cast<const EPrototypeHouse*>(prototype)) {
-            for (const auto& r : h->mWalls) AddRecordToKeepSet(r.get(), true);
-            for (const auto& r : h->mDoors) AddRecordToKeepSet(r.get(), true);
-            AddRecordToKeepSet(h->mCeiling.get(), false);
+            for (const auto& r : h->mWalls) AddRecordToKeepSet(r.get(), true, followed);
+            for (const auto& r : h->mDoors) AddRecordToKeepSet(r.get(), true, followed);
+            AddRecordToKeepSet(h->mCeiling.get(), false, followed);
         }
     }
-    --depth;
 }
 
 bool EPrototypeManager::PrecacheSinglePrototype(const BLWString& path) {
@@ -390,7 +389,8 @@ bool EPrototypeManager::PrecacheSinglePrototype(const BLWString& path) {
     if (!p) {
         ConPrintAndLog("Precaching of prototype %S failed.", path.GetText());
     } else if (loadedNow) {
-        AddDependenciesToKeepSet(p);
+        std::set<const EPrototype*> followed;
+        AddDependenciesToKeepSet(p, followed);
         ConPrintAndLog("Prototype %S precached", path.GetText());
         mKeepSet.insert(path);
         result = true;

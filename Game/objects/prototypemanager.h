@@ -82,8 +82,9 @@ private:
     // prototype can be made.
     EPrototype* LoadEntry(int category, const BLWString& folder, const BLWString& path,
                           std::unique_ptr<EPrototype>& entry);
-    void AddDependenciesToKeepSet(const EPrototype* prototype);
-    void AddRecordToKeepSet(const class EPrototypeChild* record, bool followChildren);
+    void AddDependenciesToKeepSet(const EPrototype* prototype, std::set<const EPrototype*>& followed);
+    void AddRecordToKeepSet(const class EPrototypeChild* record, bool followChildren,
+                            std::set<const EPrototype*>& followed);
     template <class Test>
     void UnloadIf(Test test);
 

@@ -465,7 +465,14 @@ void EPrototypeHouse::ReadTyped(const In& root) {
 void EPrototypeHouse::WriteTyped(Out& root) const {
     // Saving an open house rewrites the files of its ceiling and walls too.
     auto saveRecordPrototype = [&](EPrototypeChild& record) {
-        if (!record.ResolvePrototype()) return;
+        // A part that names this house (or a house that names this one back) would save
+        // in a circle; such parts are written once.
+        static int s_depth = 0;
+        if (!record.ResolvePrototype() || record.mPrototype == this || s_depth > 8) return;
+        struct Depth {
+            Depth() { ++s_depth; }
+            ~Depth() { --s_depth; }
+        } depth;
         if (root.IsBinary())
             record.mPrototype->SaveBinary();
         else

@@ -180,6 +180,24 @@ TEST_F(PrototypeManagerTest, PrecacheKeepsPrototypesAndWhatTheyUse) {
     EXPECT_FALSE(manager->PrecachePrototypes(u"mod:Specs/none.xml"));
 }
 
+TEST_F(PrototypeManagerTest, PrototypesNamingEachOtherLoadAndPrecache) {
+    mod.WriteXml("Prototypes/Objects/Loop/a.q4p",
+                 Proto("a", "",
+                       "<Child Filename=\"mod:Prototypes/Objects/Loop/b.q4p\"/><Child "
+                       "Filename=\"mod:Prototypes/Objects/Loop/b.q4p\"/>"));
+    mod.WriteXml("Prototypes/Objects/Loop/b.q4p",
+                 Proto("b", "",
+                       "<Child Filename=\"mod:Prototypes/Objects/Loop/a.q4p\"/><Child "
+                       "Filename=\"mod:Prototypes/Objects/Loop/a.q4p\"/>"));
+    manager->Rescan();
+    ASSERT_TRUE(manager->PrecacheSinglePrototype(u"mod:Prototypes/Objects/Loop/a.q4p"));
+    EXPECT_TRUE(manager->IsKept(u"mod:Prototypes/Objects/Loop/a.q4p"));
+    EXPECT_TRUE(manager->IsKept(u"mod:Prototypes/Objects/Loop/b.q4p"));
+    EPrototype* a = manager->GetPrototype(u"mod:Prototypes/Objects/Loop/a.q4p");
+    ASSERT_EQ(a->mChildren.size(), 2u);
+    EXPECT_EQ(a->mChildren[0]->mPrototype->mChildren[0]->mPrototype, a);
+}
+
 TEST_F(PrototypeManagerTest, UnloadingKeepsKeptAndUsedPrototypes) {
     ASSERT_TRUE(manager->PrecacheSinglePrototype(u"mod:Prototypes/Objects/Misc/bench.q4p"));
     EPrototype* bench = manager->GetPrototype(u"mod:Prototypes/Objects/Misc/bench.q4p");

@@ -299,6 +299,21 @@ TEST_F(PrototypeTypesTest, OpenHouseSaveWritesCeilingAndWallFiles) {
     EXPECT_EQ(shed->mCeiling, nullptr);
 }
 
+TEST_F(PrototypeTypesTest, OpenHouseWhoseCeilingNamesItselfSavesOnce) {
+    ScopedLoadBinary text(0);
+    mod.WriteXml("Prototypes/OpenHouses/Villa/odd_floor.q4p", R"(<Prototype>
+      <Ceiling><Child Filename="mod:Prototypes/OpenHouses/Villa/odd_floor.q4p"/></Ceiling>
+      <Walls><Child Filename="mod:Prototypes/OpenHouses/Villa/odd_floor.q4p"/></Walls></Prototype>)");
+    GetPrototypeManager()->Rescan();
+    auto* h = dynamic_cast<EPrototypeHouse*>(
+        GetPrototypeManager()->GetPrototype(u"mod:Prototypes/OpenHouses/Villa/odd_floor.q4p"));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->mCeiling, nullptr);
+    EXPECT_TRUE(h->Save());
+    EXPECT_NE(mod.ReadUtf16("Prototypes/OpenHouses/Villa/odd_floor.q4p").find("<Ceiling>"),
+              std::string::npos);
+}
+
 TEST_F(PrototypeTypesTest, OpenHouseEditing) {
     EPrototypeHouse h(u"Villa", u"mod:Prototypes/OpenHouses/Villa/new_floor.q4p");
     EPrototype part(EPrototype::kOpenHousePart, u"Walls", u"w", u"mod:w.q4p", EPrototype::New{});
