@@ -11,6 +11,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vthreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +91,29 @@ void BM_Skin100FiguresPerFrame(benchmark::State& state) {
     for (VisAnimConfig_cl* c : configs) c->Release();
 }
 BENCHMARK(BM_Skin100FiguresPerFrame)->Unit(benchmark::kMicrosecond);
+
+// The same spread over the worker threads.
+void BM_Skin100FiguresPerFrameThreaded(benchmark::State& state) {
+    Streams();
+    VisModel_cl* fig = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    std::vector<VisAnimConfig_cl*> configs;
+    for (int i = 0; i < 100; ++i) {
+        VisAnimConfig_cl* c = VisAnimConfig_cl::CreateSkeletalConfig(fig);
+        c->AddRef();
+        c->SetSkeletalAnimInput(VisSkeletalAnimControl_cl::Create(
+            fig->GetSkeleton(), fig->GetSequence("walk"), VANIMCTRL_LOOP, 1.0f, true));
+        configs.push_back(c);
+    }
+    VThreadManager threads;
+    threads.Init(-1);
+    for (auto _ : state)
+        VisAnimConfig_cl::UpdateMany(configs.data(), int(configs.size()), 1.0f / 60.0f, &threads);
+    state.SetItemsProcessed(state.iterations() * 100);
+    state.counters["workers"] = threads.GetThreadCount();
+    threads.DeInit();
+    for (VisAnimConfig_cl* c : configs) c->Release();
+}
+BENCHMARK(BM_Skin100FiguresPerFrameThreaded)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 1,000 boxes on a 40 x 25 grid in front of the camera.
 void Place1000(VisGame_cl& game) {

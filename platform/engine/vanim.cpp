@@ -2,6 +2,7 @@
 
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vthreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -431,6 +432,43 @@ const std::vector<VisVector_cl>& VisAnimConfig_cl::GetSkinnedPositions() {
 const std::vector<VisVector_cl>& VisAnimConfig_cl::GetSkinnedNormals() {
     if (m_bVerticesDirty) SkinVertices();
     return m_skinnedNrm;
+}
+
+namespace {
+class AnimUpdateTask : public VThreadedTask {
+public:
+    VisAnimConfig_cl* const* configs = nullptr;
+    int first = 0, last = 0;
+    float dt = 0.0f;
+    void Run() override {
+        for (int i = first; i < last; ++i) {
+            configs[i]->Update(dt);
+            configs[i]->GetSkinnedPositions();
+        }
+    }
+};
+} // namespace
+
+void VisAnimConfig_cl::UpdateMany(VisAnimConfig_cl* const* configs, int count, float dt,
+                                  VThreadManager* threads) {
+    if (!configs || count <= 0) return;
+    const int workers = threads ? threads->GetThreadCount() : 0;
+    if (workers == 0 || count < 2) {
+        AnimUpdateTask t;
+        t.configs = configs, t.first = 0, t.last = count, t.dt = dt;
+        t.Run();
+        return;
+    }
+    // Configurations never share state, so ranges run side by side.
+    const int parts = std::min(count, workers * 2);
+    std::vector<AnimUpdateTask> tasks(static_cast<size_t>(parts));
+    for (int p = 0; p < parts; ++p) {
+        AnimUpdateTask& t = tasks[size_t(p)];
+        t.configs = configs, t.dt = dt;
+        t.first = count * p / parts, t.last = count * (p + 1) / parts;
+        threads->ScheduleTask(&t, 2);
+    }
+    for (AnimUpdateTask& t : tasks) threads->WaitForTask(&t);
 }
 
 // ---- saved state ----

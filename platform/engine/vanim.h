@@ -17,6 +17,7 @@ class VisModel_cl;
 class VisSkeleton_cl;
 class VisAnimSequence_cl;
 class VisBaseEntity_cl;
+class VThreadManager;
 
 // Control flags.
 enum {
@@ -249,6 +250,10 @@ public:
     const std::vector<VisVector_cl>& GetSkinnedPositions();
     const std::vector<VisVector_cl>& GetSkinnedNormals();
     bool HasAnimatedVertices() const;
+
+    // Updates many configurations by dt and skins their vertices, spread over the thread
+    // manager's workers when it has any (otherwise on this thread).
+    static void UpdateMany(VisAnimConfig_cl* const* configs, int count, float dt, VThreadManager* threads);
 
     // The saved form of the animation state: a stable little-endian record (see the
     // .cpp). SetAnimationState takes it back onto a configuration of the same make-up;

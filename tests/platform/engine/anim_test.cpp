@@ -287,3 +287,37 @@ TEST_F(Anim, SavedStateComesBackAndRefusesAnotherMakeUp) {
 }
 
 } // namespace
+
+#include "platform/engine/vthreads.h"
+
+namespace {
+
+// Spread over worker threads, every configuration ends where updating it alone would.
+TEST_F(Anim, ManyConfigurationsUpdateAlikeOnWorkers) {
+    VThreadManager workers;
+    workers.Init(3);
+    std::vector<VisAnimConfig_cl*> a, b;
+    for (int i = 0; i < 20; ++i)
+        for (auto* list : {&a, &b}) {
+            VisAnimConfig_cl* c = VisAnimConfig_cl::CreateSkeletalConfig(figure);
+            c->AddRef();
+            auto* ctl = VisSkeletalAnimControl_cl::Create(figure->GetSkeleton(), Seq(figure, "walk"),
+                                                          VANIMCTRL_LOOP, 0.5f + 0.1f * float(i), true);
+            c->SetSkeletalAnimInput(ctl);
+            list->push_back(c);
+        }
+    for (int frame = 0; frame < 5; ++frame) {
+        VisAnimConfig_cl::UpdateMany(a.data(), int(a.size()), 0.1f, &workers);
+        for (VisAnimConfig_cl* c : b) c->Update(0.1f);
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_FLOAT_EQ(a[i]->GetSkeletalControl()->GetCurrentSequenceTime(),
+                        b[i]->GetSkeletalControl()->GetCurrentSequenceTime());
+        EXPECT_EQ(a[i]->GetSkinnedPositions(), b[i]->GetSkinnedPositions()) << i;
+    }
+    workers.DeInit();
+    for (auto* c : a) c->Release();
+    for (auto* c : b) c->Release();
+}
+
+} // namespace
