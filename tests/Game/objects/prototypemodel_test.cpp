@@ -88,6 +88,26 @@ TEST_F(PrototypeModelTest, EditorModeMakesNoEntityAndCopiesFollow) {
     EXPECT_NE(copy2.GetPersistentEntity(), q->GetPersistentEntity());
 }
 
+TEST_F(PrototypeModelTest, SurfaceSettingsApplyAtOnceOnlyInTheEditor) {
+    auto p = Load(0, "door2.q4p", R"(<Prototype ModelName="mod:Models/Objects/Misc/door.MODEL"/>)");
+    ASSERT_NE(p->GetPersistentEntity(), nullptr);
+    VisModel_cl* model = p->GetPersistentEntity()->GetMesh();
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(model->GetSurfaceCount(), 0);
+    const float before = model->GetSurface(0)->GetSpecularExponent();
+    p->SetSpecExp(before + 7.0f); // game mode: stored only
+    EXPECT_FLOAT_EQ(p->mSpecExp, before + 7.0f);
+    EXPECT_FLOAT_EQ(model->GetSurface(0)->GetSpecularExponent(), before);
+    g_editorMode = true;
+    p->SetSpecMul(0.25f);
+    EXPECT_FLOAT_EQ(model->GetSurface(0)->GetSpecularExponent(), before + 7.0f);
+    EXPECT_FLOAT_EQ(model->GetSurface(0)->GetSpecularMultiplier(), 0.25f);
+    p->SetCustomThreshold(0.4f);
+    p->SetUseCustomThreshold(true);
+    EXPECT_EQ(model->GetSurface(0)->GetTransparencyType(), 2);
+    EXPECT_FLOAT_EQ(model->GetSurface(0)->GetAlphaTestThreshold(), 0.4f);
+}
+
 TEST_F(PrototypeModelTest, MissingModelGetsTheEmptyModel) {
     auto p = Load(0, "ghost.q4p", R"(<Prototype ModelName="mod:Models/Objects/Misc/ghost_missing.MODEL"/>)");
     EXPECT_TRUE(ConsoleHas("!Model not found: mod:Models/Objects/Misc/ghost_missing.MODEL"));
