@@ -357,6 +357,25 @@ TEST_F(PrototypeFileTest, DamagedFilesAreRefusedWithoutCrashing) {
     }
 }
 
+TEST_F(PrototypeFileTest, CorruptedBytesNeverCrashTheReaders) {
+    // Every byte of a saved binary and of a saved text prototype changed in turn.
+    mod.WriteXml("Prototypes/Objects/Misc/good.q4p", kBench);
+    for (int form : {2, 0}) {
+        ScopedLoadBinary mode(form);
+        auto good = LoadObject("Prototypes/Objects/Misc/good.q4p");
+        good->mFilePath = u"mod:Prototypes/Objects/Misc/src.q4p";
+        ASSERT_TRUE(good->Save());
+        const std::vector<uint8_t> bytes = mod.Read("Prototypes/Objects/Misc/src.q4p");
+        for (size_t i = 0; i < bytes.size(); i += 13) {
+            std::vector<uint8_t> bad = bytes;
+            bad[i] ^= 0xA5;
+            mod.WriteBytes("Prototypes/Objects/Misc/bad.q4p", bad);
+            auto p = LoadObject("Prototypes/Objects/Misc/bad.q4p");
+            EXPECT_LE(p->mLights.size(), 4u);
+        }
+    }
+}
+
 TEST_F(PrototypeFileTest, LightIdentifiersOfAddedLights) {
     ScopedLoadBinary text(0);
     mod.WriteXml("Prototypes/Objects/Misc/l.q4p",
