@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "platform/os/folders.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
@@ -24,6 +25,9 @@ extern "C" void OnTerminate(int) {
 int RunProgram(int argc, const char* const* argv, const EngineAppOptions& options) {
     fs_makerfolder.SetString(kMakerFolder);
     fs_productfolder.SetString(kProductFolder);
+    // Media and modifications are found relative to the program's own folder, wherever
+    // it was started from.
+    fs_execdir.SetString(os::Utf8ToNarrow(os::GetExecutableFolder() + "/").c_str());
 
     // Arguments arrive as UTF-8; the program's narrow text is Windows-1252.
     StartOptions start = ParseStartOptions(SplitCommandLine(os::Utf8ToNarrow(JoinArguments(argc, argv))));

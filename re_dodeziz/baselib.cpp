@@ -90,13 +90,14 @@ int BLBaseInit(const BLBaseInitOptions& options) {
     }
     gSavedData = BLWString(std::u16string_view(os::Utf8ToWide(saved)));
     fs_logfile.SetString(os::Utf8ToNarrow(logPath).c_str());
-    GetLog()->Reset();
 
+    // The lock is taken before the log is emptied: the log belongs to the copy that runs.
     if (options.singleInstance && !gLock) {
         auto* lock = new os::InstanceLock;
         // Without a lock file no other copy is known: run.
         if (lock->Acquire(module, saved) == os::InstanceLock::Result::Busy) {
             delete lock;
+            GetLog()->KeepContents();
             ConPrintAndLog("?%s is already running", gModuleName.GetText());
             return BL_INIT_ALREADY_RUNNING;
         }
@@ -105,6 +106,7 @@ int BLBaseInit(const BLBaseInitOptions& options) {
         ConPrintAndLog("?%s is already running", gModuleName.GetText());
         return BL_INIT_ALREADY_RUNNING;
     }
+    GetLog()->Reset();
 
     s_username.SetString(os::Utf8ToNarrow(os::GetUserName()).c_str());
     s_computername.SetString(os::Utf8ToNarrow(os::GetComputerName()).c_str());

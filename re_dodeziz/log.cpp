@@ -36,6 +36,10 @@ void BLLog::Reset() {
     mEmptied.clear();
 }
 
+void BLLog::KeepContents() {
+    mEmptied = os::NarrowToUtf8(fs_logfile.GetString().View());
+}
+
 BLLog* GetLog() {
     static BLLog* log = new BLLog;
     return log;

@@ -16,6 +16,9 @@ public:
     // Forgets that the file was emptied, so the next write empties it again (a new
     // run, or tests).
     void Reset();
+    // Appends to the file as it is, without emptying it first: a second copy of the
+    // program that only reports why it stops must not wipe the running copy's log.
+    void KeepContents();
 
 private:
     std::string mEmptied; // the file name that was emptied, once done

@@ -1,5 +1,6 @@
 #include "bl2_testutil.h"
 
+#include "platform/os/process.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/log.h"
 #include "re_dodeziz/variable.h"
@@ -59,6 +60,31 @@ TEST(BaseLib, SecondInstanceIsRefused) {
     BLBaseShutdown(); // releases the lock
     EXPECT_EQ(BLBaseInit(o), BL_INIT_OK);
     BLBaseShutdown();
+    fs_logfile.SetString("");
+    GetLog()->Reset();
+    BLFileSystem::RemoveAllDevices();
+}
+
+TEST(BaseLib, ASecondCopyKeepsTheRunningCopysLog) {
+    TempDir dir;
+    std::string log = dir.Path() + "/q4lockholder.log";
+    {
+        std::FILE* f = std::fopen(log.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("running copy\n", f);
+        std::fclose(f);
+    }
+    // The running copy holds the lock; this process plays the second copy.
+    os::InstanceLock running;
+    ASSERT_EQ(running.Acquire("q4lockholder", dir.Path()), os::InstanceLock::Result::Acquired);
+    BLBaseInitOptions o;
+    o.savedDataFolder = dir.Path().c_str();
+    o.moduleName = "q4lockholder";
+    o.changeDirectory = false;
+    EXPECT_EQ(BLBaseInit(o), BL_INIT_ALREADY_RUNNING);
+    std::string text = ReadText(log);
+    EXPECT_EQ(text.rfind("running copy\n", 0), 0u) << text;
+    EXPECT_NE(text.find("already running"), std::string::npos) << text;
     fs_logfile.SetString("");
     GetLog()->Reset();
     BLFileSystem::RemoveAllDevices();
