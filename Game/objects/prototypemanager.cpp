@@ -3,7 +3,9 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/world/terraintypes.h"
 #include "app/Helpers.h"
+#include "app/ManagerRegistry.h"
 #include "platform/engine/vresource.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
@@ -48,6 +50,15 @@ bool FileExistsAnyForm(const BLWString& path) {
 
 EPrototypeManager* GetPrototypeManager() {
     return EPrototypeManager::CreateInstance();
+}
+
+void InstallPrototypeManagers(ManagerRegistry& registry) {
+    registry.Install(
+        "EPrototypeManager", [] { EPrototypeManager::CreateInstance()->Rescan(); },
+        [] { EPrototypeManager::DestroyInstance(); });
+    registry.Install(
+        "ETerrainTypes", [] { ETerrainTypes::CreateInstance()->Load(); },
+        [] { ETerrainTypes::DestroyInstance(); });
 }
 
 EPrototypeManager::EPrototypeManager() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class EPrototype;
+class ManagerRegistry;
 
 class EPrototypeManager : public ESingleton<EPrototypeManager> {
 public:
@@ -107,3 +108,7 @@ EPrototype* CreatePrototypeObject(int category, const BLWString& folder, const B
                                   const BLWString& path);
 // False only for a readable binary file whose "Version" is newer than ours.
 bool IsPrototypeFileCompatible(const BLWString& path);
+
+// Installs the prototype registry (made and rescanned at start-up) and the terrain-type
+// registry (made and read) with the application's manager singletons.
+void InstallPrototypeManagers(ManagerRegistry& registry);

@@ -5,6 +5,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/world/terraintypes.h"
+#include "app/ManagerRegistry.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/document.h"
@@ -66,6 +67,25 @@ protected:
     TempMod mod;
     EPrototypeManager* manager = nullptr;
 };
+
+TEST_F(PrototypeManagerTest, StartUpMakesAndShutDownEndsTheRegistries) {
+    EPrototypeManager::DestroyInstance();
+    ETerrainTypes::DestroyInstance();
+    mod.WriteXml("Specs/terrain.xml", R"(<t><terrain name="Barricade"/></t>)");
+    ManagerRegistry registry;
+    InstallPrototypeManagers(registry);
+    EXPECT_TRUE(registry.IsInstalled("EPrototypeManager"));
+    EXPECT_TRUE(registry.IsInstalled("ETerrainTypes"));
+    registry.CreateAll();
+    ASSERT_NE(EPrototypeManager::GetInstance(), nullptr);
+    EXPECT_EQ(EPrototypeManager::GetInstance()->GetPrototypeCount(0, u"Misc"), 2); // rescanned
+    ASSERT_NE(ETerrainTypes::GetInstance(), nullptr);
+    EXPECT_NE(ETerrainTypes::GetInstance()->Find("Barricade"), nullptr); // read
+    registry.DestroyAll();
+    EXPECT_EQ(EPrototypeManager::GetInstance(), nullptr);
+    EXPECT_EQ(ETerrainTypes::GetInstance(), nullptr);
+    manager = GetPrototypeManager();
+}
 
 TEST_F(PrototypeManagerTest, ScanRegistersByCategoryAndFolder) {
     ScopedLoadBinary binary(2);
