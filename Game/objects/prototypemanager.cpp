@@ -588,3 +588,45 @@ void EPrototypeManager::ScanForNewModels() {
     }
     models.clear();
 }
+
+// ---------------------------------------------------------------------------------------
+// Maintenance check
+
+void CheckPrototypeFolder(const BLWString& base, const BLWString& folder,
+                          bool (*knownCommand)(const char* name)) {
+    const BLWString path = base + u"/" + folder;
+    ConLog("Checking subdir %S", path.GetText());
+    BLFindData* find = BLFileSystem::FindFirst(path + u"/*.*");
+    if (!find) return;
+    std::vector<BLWString> files, subfolders;
+    do {
+        const BLWString& name = find->GetName();
+        if (find->IsDirectory()) {
+            if (!(name == u".") && !(name == u"..")) subfolders.push_back(name);
+        } else {
+            files.push_back(name);
+        }
+    } while (BLFileSystem::FindNext(find));
+    BLFileSystem::FindClose(find);
+    for (const BLWString& sub : subfolders) CheckPrototypeFolder(path, sub, knownCommand);
+    for (const BLWString& file : files) CheckPrototypeFile(path + u"/" + file, knownCommand);
+}
+
+void CheckPrototypeFile(const BLWString& path, bool (*knownCommand)(const char* name)) {
+    if (!(BLPath(path).GetExtension() == u".q4p")) return;
+    ConLog("Checking prototype %S", path.GetText());
+    EPrototype* p = GetPrototypeManager()->GetPrototype(path);
+    if (!p) {
+        ConPrintAndLog("?Failed: %S", path.GetText());
+        return;
+    }
+    for (size_t i = 0; i < p->mCommands.size();) {
+        if (knownCommand && !knownCommand(p->mCommands[i].GetText())) {
+            ConLog("Removing non-existent command %s from %S", p->mCommands[i].GetText(), path.GetText());
+            p->mCommands.erase(p->mCommands.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    if (!p->Save()) ConPrintAndLog("?Saving failed: %S", path.GetText());
+}

@@ -112,3 +112,10 @@ bool IsPrototypeFileCompatible(const BLWString& path);
 // Installs the prototype registry (made and rescanned at start-up) and the terrain-type
 // registry (made and read) with the application's manager singletons.
 void InstallPrototypeManagers(ManagerRegistry& registry);
+
+// Maintenance tool (not bound to a command): walks a prototype folder and its subfolders,
+// removes from every ".q4p" prototype the commands that knownCommand does not know and
+// saves it. The prototypes stay loaded in the registry.
+void CheckPrototypeFolder(const BLWString& base, const BLWString& folder,
+                          bool (*knownCommand)(const char* name));
+void CheckPrototypeFile(const BLWString& path, bool (*knownCommand)(const char* name));

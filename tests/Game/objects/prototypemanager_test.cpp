@@ -340,6 +340,30 @@ TEST_F(PrototypeManagerTest, LoadSaveAndResetEditNotesCommands) {
     EXPECT_FALSE(manager->GetLoadOnRegister());
 }
 
+bool KnowsHealOnly(const char* name) {
+    return BLString(name) == "Heal";
+}
+
+TEST_F(PrototypeManagerTest, MaintenanceCheckDropsUnknownCommands) {
+    ScopedLoadBinary text(0);
+    mod.WriteXml("Prototypes/Objects/Misc/bench.q4p",
+                 Proto("bench", "", "<commands><command name=\"Heal\"/><command name=\"Fly\"/></commands>"));
+    mod.WriteXml("Prototypes/Objects/Misc/Deep/rock.q4p",
+                 Proto("rock", "", "<commands><command name=\"Dig\"/></commands>"));
+    mod.WriteXml("Prototypes/Objects/Misc/other.q4p", Proto("u"));
+    mod.WriteXml("Prototypes/Objects/Misc/readme.txt", "x");
+    manager->Rescan();
+    CheckPrototypeFolder(u"mod:Prototypes/Objects", u"Misc", KnowsHealOnly);
+    const std::string bench = mod.ReadUtf16("Prototypes/Objects/Misc/bench.q4p");
+    EXPECT_NE(bench.find("name=\"Heal\""), std::string::npos);
+    EXPECT_EQ(bench.find("Fly"), std::string::npos);
+    EXPECT_EQ(manager->GetPrototype(u"mod:Prototypes/Objects/Misc/bench.q4p")->mCommands.size(), 1u);
+    // Deeper folders are checked too, though the registry does not know their files.
+    EXPECT_TRUE(ConsoleHas("?Failed: mod:Prototypes/Objects/Misc/Deep/rock.q4p"));
+    EXPECT_NE(mod.ReadUtf16("Prototypes/Objects/Misc/other.q4p").find("Version=\"258\""), std::string::npos);
+    EXPECT_FALSE(ConsoleHas("readme"));
+}
+
 TEST_F(PrototypeManagerTest, GenPrototypesMakesPrototypesForUnusedModels) {
     ScopedLoadBinary text(0);
     mod.WriteBytes("Models/Objects/Misc/bench.MODEL", {});
