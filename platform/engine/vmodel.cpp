@@ -17,8 +17,10 @@
 #include <exception>
 #include <functional>
 
-VisModelManager_cl Vision::Models;
+// Models hold references to sequence sets, so the set manager is made first and
+// destroyed last.
 VisAnimSequenceSetManager_cl Vision::SequenceSets;
+VisModelManager_cl Vision::Models;
 
 namespace {
 

@@ -372,3 +372,25 @@ TEST_F(MediaTest, AccessorClaimsBeyondTheBufferAreRefused) {
 }
 
 } // namespace
+
+namespace {
+// Static managers are torn down at process exit; a model still holding a sequence set
+// then must not outlive the set manager's storage.
+void ExitHoldingAModelWithASet() {
+    MemoryStreams streams;
+    streams.Put(VisStockMedia::kFigureModel, VisStockMedia::MakeFigureModel());
+    streams.Put(VisStockMedia::kAdultAnim, VisStockMedia::MakeFigureAnimSet(false));
+    Vision::File.SetStreamManager(&streams);
+    VisModel_cl* fig = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    VisAnimSequenceSet_cl* set = Vision::SequenceSets.LoadAnimSequenceSet(VisStockMedia::kAdultAnim);
+    if (!fig || !set) std::_Exit(3);
+    fig->AddSequenceSet(set);
+    Vision::File.SetStreamManager(nullptr);
+    std::exit(0);
+}
+} // namespace
+
+TEST(ModelManagers, ExitWhileModelsHoldSequenceSetsIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitHoldingAModelWithASet(), ::testing::ExitedWithCode(0), "");
+}
