@@ -3,6 +3,7 @@
 #include "Game/physics/PhysicsWorld.h"
 #include "app/GameVariables.h"
 
+#include "platform/engine/ventity.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/time.h"
@@ -177,6 +178,8 @@ void EngineApp::InitPhysics() {
     Trace("physics");
     InitPhysX();
     mPhysicsWorld = EPhysicsWorld::GetInstance();
+    // The world's debug geometry is drawn through the engine's game object.
+    if (mPhysicsWorld) mPhysicsWorld->SetDebugGame(&Vision::Game);
     // With a worker task the world simulates after the engine's update loop and its
     // results are fetched once the frame is rendered.
     SetPhysicsWorkerMode(mPhysicsWorld && mPhysicsWorld->HasWorkerTask());

@@ -4,9 +4,11 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
 #include "Game/world/terraintypes.h"
+#include "app/EngineFileStream.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "net/huffman.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
@@ -57,6 +59,9 @@ int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
 
     Trace("mod device");
     ModManager::CreateModDevice();
+    // From here on the engine reads its media through the file system's devices.
+    Trace("engine file streams");
+    EngineFileStreamManager::Install();
     NetInit();
     ResetInputDevices();
     GameInit();
@@ -76,6 +81,16 @@ int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
         OpenMainMenu();
     }
     return kInitOk;
+}
+
+void GameApp::NetInit() {
+    Trace("network");
+    NetHuffmanCoder::Create();
+}
+
+void GameApp::NetDestroy() {
+    Trace("network shut-down");
+    NetHuffmanCoder::Destroy();
 }
 
 void GameApp::LoadStringTable() {
@@ -139,6 +154,9 @@ void GameApp::DeInit() {
     DestroyGame();
     DestroyWidgetToolkit();
     NetDestroy();
+    // The devices go with the base library: the engine reads from disk again.
+    Trace("remove engine file streams");
+    EngineFileStreamManager::Remove();
     EngineApp::DeInit();
 }
 

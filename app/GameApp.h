@@ -52,7 +52,8 @@ private:
     void InstallManagers();
 
     // Stages of subsystems that join later, each at its final place.
-    void NetInit() { Trace("network"); }
+    // Network start-up: the program's one Huffman coder for compressed messages.
+    void NetInit();
     void ResetInputDevices() { Trace("input reset"); }
     void BindKeys() { Trace("key bindings"); }
     void CreateCommands() { Trace("commands"); }
@@ -79,7 +80,7 @@ private:
     void DeleteEditor() {}
     void DestroyInterface() { Trace("destroy interface"); }
     void DestroyWidgetToolkit() { Trace("destroy widget toolkit"); }
-    void NetDestroy() { Trace("network shut-down"); }
+    void NetDestroy();
     bool UpdateWidgetToolkit() { return true; }
     void UpdateEditor() {}
     bool IsFullScreenMenuOpen() const { return false; }

@@ -1,11 +1,13 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/world/terraintypes.h"
+#include "app/EngineFileStream.h"
 #include "app/Entry.h"
 #include "app/Game.h"
 #include "app/GameApp.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "net/huffman.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
@@ -42,6 +44,9 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         os::InvalidatePathCache(); // the folders were made behind the file system's back
+        // Tests run as parallel processes: each gets its own lock folder, or they would
+        // see each other as a running copy.
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
         options.savedDataFolder = folder.string();
         options.moduleName = "q4apptest";
         options.changeDirectory = false;
@@ -85,6 +90,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                              "audio",
                                              "input",
                                              "mod device",
+                                             "engine file streams",
                                              "network",
                                              "input reset",
                                              "game init",
@@ -122,6 +128,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                          "destroy EPrototypeManager",
                                          "destroy widget toolkit",
                                          "network shut-down",
+                                         "remove engine file streams",
                                          "clear particles",
                                          "destroy graphics managers",
                                          "stop audio",
@@ -145,6 +152,21 @@ TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
         app.DeInit();
         EXPECT_EQ(EPrototypeManager::GetInstance(), nullptr);
         EXPECT_EQ(ETerrainTypes::GetInstance(), nullptr);
+    }
+}
+
+TEST_F(AppTest, StartInstallsMediaReadsAndTheNetworkCoderAndShutDownRemovesThem) {
+    for (bool editor : {false, true}) {
+        GameApp app;
+        StartOptions start;
+        start.editor = editor;
+        ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
+        EXPECT_TRUE(EngineFileStreamManager::IsInstalled()) << "the engine reads through the devices";
+        EXPECT_NE(NetHuffmanCoder::Get(), nullptr);
+        app.DeInit();
+        EXPECT_FALSE(EngineFileStreamManager::IsInstalled()) << "no reads through devices that are gone";
+        EXPECT_EQ(Vision::File.GetStreamManager(), &Vision::File.GetDiskManager());
+        EXPECT_EQ(NetHuffmanCoder::Get(), nullptr);
     }
 }
 
@@ -202,6 +224,7 @@ TEST_F(AppTest, ChildRunsTheProgram) {
     const char* childFolder = std::getenv("Q4_APP_CHILD_FOLDER");
     if (!childFolder) GTEST_SKIP() << "runs as the child of ASecondCopyExitsWithMinusOneAndSaysSo";
     options.savedDataFolder = childFolder;
+    ::setenv("XDG_RUNTIME_DIR", childFolder, 1); // the parent's lock folder
     options.singleInstance = true;
     options.maxFrames = 3;
     const char* argv[] = {"q4", "-game"};
