@@ -178,6 +178,163 @@ int BLWcsLen(const char16_t* text) {
     return Len(text);
 }
 
+// Member operations shared by the two widths: S is BLString or BLWString, Ch its
+// code unit. The classes forward to these so that both behave alike.
+struct BLStringOps {
+    template <typename S>
+    using Unit = std::remove_pointer_t<decltype(S::mData)>;
+
+    template <typename S, typename Ch>
+    static void FromView(S& s, const Ch* text, std::size_t size) {
+        if (size == 0) return;
+        GrowBuf(s.mData, s.mCapacity, int(size), false, false);
+        std::memcpy(s.mData, text, size * sizeof(Ch));
+        s.mData[size] = 0;
+        s.mLength = int(size);
+    }
+    template <typename S>
+    static void Steal(S& s, S& other) {
+        s.mData = other.mData;
+        s.mCapacity = other.mCapacity;
+        s.mLength = other.mLength;
+        other.mData = nullptr;
+        other.mCapacity = 0;
+        other.mLength = 0;
+    }
+    template <typename S>
+    static void MoveAssign(S& s, S& other) {
+        if (&s == &other) return;
+        s.Release();
+        Steal(s, other);
+    }
+    template <typename S>
+    static void Release(S& s) {
+        if (s.mData) FreeUnits(s.mData, s.mCapacity);
+        s.mData = nullptr;
+        s.mCapacity = 0;
+        s.mLength = 0;
+    }
+    template <typename S>
+    static int ComputeLength(const S& s) {
+        s.mLength = Len(s.mData);
+        return s.mLength;
+    }
+    template <typename S>
+    static void Allocate(S& s, int n) {
+        GrowBuf(s.mData, s.mCapacity, n, false, false);
+        s.mLength = 0;
+    }
+    template <typename S>
+    static void Reserve(S& s, int n) {
+        s.GetLength(); // the length must be known before the text is copied
+        GrowBuf(s.mData, s.mCapacity, n, true, false);
+    }
+    template <typename S>
+    static void Empty(S& s) {
+        if (s.mData) s.mData[0] = 0;
+        s.mLength = 0;
+    }
+    template <typename S>
+    static Unit<S>* GetBuffer(S& s) {
+        if (!s.mData) GrowBuf(s.mData, s.mCapacity, 0, false, false);
+        s.mLength = -1; // the caller may write a new text: measure it again when asked
+        return s.mData;
+    }
+    template <typename S>
+    static Unit<S> GetAt(const S& s, int index) {
+        return index >= 0 && index < s.GetLength() ? s.mData[index] : Unit<S>(0);
+    }
+    template <typename S>
+    static void SetAt(S& s, int index, Unit<S> c) {
+        if (index >= 0 && index < s.GetLength()) {
+            s.mData[index] = c;
+            if (!c) s.mLength = index;
+        }
+    }
+    template <typename S>
+    static void FormatV(S& s, const Unit<S>* format, va_list args) {
+        std::basic_string<Unit<S>> out;
+        bl::AppendFormatV(out, format, args);
+        s.Assign(out.c_str(), int(out.size()));
+    }
+    template <typename S>
+    static void AppendFormatV(S& s, const Unit<S>* format, va_list args) {
+        std::basic_string<Unit<S>> out;
+        bl::AppendFormatV(out, format, args);
+        s.Append(out.c_str());
+    }
+    template <typename S>
+    static void Insert(S& s, const Unit<S>* text, int pos) {
+        s.mLength = InsertImpl(s.mData, s.mCapacity, s.GetLength(), text, pos);
+    }
+    template <typename S>
+    static int Find(const S& s, Unit<S> c, int start) {
+        int len = s.GetLength();
+        for (int i = start < 0 ? 0 : start; i < len; ++i)
+            if (s.mData[i] == c) return i;
+        return -1;
+    }
+    template <typename S>
+    static int ReverseFind(const S& s, Unit<S> c) {
+        for (int i = s.GetLength() - 1; i >= 0; --i)
+            if (s.mData[i] == c) return i;
+        return -1;
+    }
+    template <typename S>
+    static S Mid(const S& s, int start, int count) {
+        Clamp(s.GetLength(), start, count);
+        S r;
+        r.Assign(s.GetText() + start, count);
+        return r;
+    }
+    template <typename S>
+    static S Right(const S& s, int count) {
+        int len = s.GetLength();
+        if (count < 1) return S();
+        if (count > len) count = len;
+        return Mid(s, len - count, count);
+    }
+    template <typename S>
+    static void Replace(S& s, Unit<S> from, Unit<S> to) {
+        for (int i = 0, len = s.GetLength(); i < len; ++i)
+            if (s.mData[i] == from) s.mData[i] = to;
+        if (!to) s.mLength = -1;
+    }
+    template <typename S>
+    static void ReplaceAny(S& s, const Unit<S>* set, Unit<S> to) {
+        if (!set) return;
+        for (int i = 0, len = s.GetLength(); i < len; ++i)
+            for (const Unit<S>* c = set; *c; ++c)
+                if (s.mData[i] == *c) {
+                    s.mData[i] = to;
+                    break;
+                }
+        if (!to) s.mLength = -1;
+    }
+    template <typename S>
+    static void MakeLower(S& s) {
+        for (int i = 0, len = s.GetLength(); i < len; ++i) s.mData[i] = Fold(s.mData[i]);
+    }
+    template <typename S>
+    static void MakeUpper(S& s) {
+        using Ch = Unit<S>;
+        for (int i = 0, len = s.GetLength(); i < len; ++i)
+            if (s.mData[i] >= Ch('a') && s.mData[i] <= Ch('z'))
+                s.mData[i] = Ch(s.mData[i] - Ch('a') + Ch('A'));
+    }
+    template <typename S>
+    static void Trim(S& s, bool left) {
+        if (s.mData) left ? TrimLeftImpl(s.mData) : TrimRightImpl(s.mData);
+        s.mLength = -1;
+    }
+};
+
+template <typename S, typename T>
+S Concat(S r, const T& b) {
+    r.Append(b);
+    return r;
+}
+
 // ---------------------------------------------------------------------------- BLString
 
 BLString::BLString(const char* text) {
@@ -188,11 +345,7 @@ BLString::BLString(const char16_t* text) {
     Assign(n.c_str());
 }
 BLString::BLString(std::string_view text) {
-    if (text.empty()) return;
-    GrowBuf(mData, mCapacity, int(text.size()), false, false);
-    std::memcpy(mData, text.data(), text.size());
-    mData[text.size()] = 0;
-    mLength = int(text.size());
+    BLStringOps::FromView(*this, text.data(), text.size());
 }
 BLString::BLString(int reserve) {
     Allocate(reserve);
@@ -200,21 +353,15 @@ BLString::BLString(int reserve) {
 BLString::BLString(const BLString& other) {
     Assign(other.GetText());
 }
-BLString::BLString(BLString&& other) noexcept
-    : mData(other.mData), mCapacity(other.mCapacity), mLength(other.mLength) {
-    other.mData = nullptr;
-    other.mCapacity = 0;
-    other.mLength = 0;
+BLString::BLString(BLString&& other) noexcept {
+    BLStringOps::Steal(*this, other);
 }
 BLString::~BLString() {
     Release();
 }
 
 void BLString::Release() {
-    if (mData) FreeUnits(mData, mCapacity);
-    mData = nullptr;
-    mCapacity = 0;
-    mLength = 0;
+    BLStringOps::Release(*this);
 }
 
 BLString& BLString::operator=(const BLString& other) {
@@ -222,15 +369,7 @@ BLString& BLString::operator=(const BLString& other) {
     return *this;
 }
 BLString& BLString::operator=(BLString&& other) noexcept {
-    if (this != &other) {
-        Release();
-        mData = other.mData;
-        mCapacity = other.mCapacity;
-        mLength = other.mLength;
-        other.mData = nullptr;
-        other.mCapacity = 0;
-        other.mLength = 0;
-    }
+    BLStringOps::MoveAssign(*this, other);
     return *this;
 }
 BLString& BLString::operator=(const char* text) {
@@ -249,40 +388,30 @@ void BLString::Assign(const char* text, int count) {
 }
 
 int BLString::ComputeLength() const {
-    mLength = Len(mData);
-    return mLength;
+    return BLStringOps::ComputeLength(*this);
 }
 void BLString::Allocate(int n) {
-    GrowBuf(mData, mCapacity, n, false, false);
-    mLength = 0;
+    BLStringOps::Allocate(*this, n);
 }
 void BLString::Reserve(int n) {
-    GetLength(); // the length must be known before the text is copied
-    GrowBuf(mData, mCapacity, n, true, false);
+    BLStringOps::Reserve(*this, n);
 }
 void BLString::Empty() {
-    if (mData) mData[0] = 0;
-    mLength = 0;
+    BLStringOps::Empty(*this);
 }
 void BLString::Grow(int needed, bool keep) {
     GrowBuf(mData, mCapacity, needed, keep, true);
 }
 
 char* BLString::GetBuffer() {
-    if (!mData) GrowBuf(mData, mCapacity, 0, false, false);
-    mLength = -1; // the caller may write a new text: measure it again when asked
-    return mData;
+    return BLStringOps::GetBuffer(*this);
 }
 
 char BLString::GetAt(int index) const {
-    int len = GetLength();
-    return index >= 0 && index < len ? mData[index] : 0;
+    return BLStringOps::GetAt(*this, index);
 }
 void BLString::SetAt(int index, char c) {
-    if (index >= 0 && index < GetLength()) {
-        mData[index] = c;
-        if (!c) mLength = index;
-    }
+    BLStringOps::SetAt(*this, index, c);
 }
 
 void BLString::FormatArgs(const char* format, ...) {
@@ -292,22 +421,17 @@ void BLString::FormatArgs(const char* format, ...) {
     va_end(args);
 }
 void BLString::FormatV(const char* format, va_list args) {
-    std::string out;
-    bl::AppendFormatV(out, format, args);
-    Assign(out.c_str(), int(out.size()));
+    BLStringOps::FormatV(*this, format, args);
 }
 void BLString::AppendFormatArgs(const char* format, ...) {
-    std::string out;
     va_list args;
     va_start(args, format);
-    bl::AppendFormatV(out, format, args);
+    BLStringOps::AppendFormatV(*this, format, args);
     va_end(args);
-    Append(out.c_str());
 }
 
 void BLString::Append(const char* text) {
-    int len = GetLength();
-    mLength = InsertImpl(mData, mCapacity, len, text, len);
+    BLStringOps::Insert(*this, text, GetLength());
 }
 void BLString::Append(const BLString& text) {
     Append(text.GetText());
@@ -317,18 +441,14 @@ void BLString::Append(char c) {
     Append(one);
 }
 void BLString::Insert(const char* text, int pos) {
-    int len = GetLength();
-    mLength = InsertImpl(mData, mCapacity, len, text, pos);
+    BLStringOps::Insert(*this, text, pos);
 }
 void BLString::Delete(int pos, int count) {
     mLength = DeleteImpl(mData, GetLength(), pos, count);
 }
 
 int BLString::Find(char c, int start) const {
-    int len = GetLength();
-    for (int i = start < 0 ? 0 : start; i < len; ++i)
-        if (mData[i] == c) return i;
-    return -1;
+    return BLStringOps::Find(*this, c, start);
 }
 int BLString::Find(const char* sub, int start) const {
     return FindSub(GetText(), GetLength(), sub, start, false);
@@ -337,16 +457,11 @@ int BLString::FindNoCase(const char* sub, int start) const {
     return FindSub(GetText(), GetLength(), sub, start, true);
 }
 int BLString::ReverseFind(char c) const {
-    for (int i = GetLength() - 1; i >= 0; --i)
-        if (mData[i] == c) return i;
-    return -1;
+    return BLStringOps::ReverseFind(*this, c);
 }
 
 BLString BLString::Mid(int start, int count) const {
-    Clamp(GetLength(), start, count);
-    BLString r;
-    r.Assign(GetText() + start, count);
-    return r;
+    return BLStringOps::Mid(*this, start, count);
 }
 BLString BLString::Mid(int start) const {
     return Mid(start, GetLength());
@@ -355,37 +470,26 @@ BLString BLString::Left(int count) const {
     return Mid(0, count);
 }
 BLString BLString::Right(int count) const {
-    int len = GetLength();
-    if (count < 1) return BLString();
-    if (count > len) count = len;
-    return Mid(len - count, count);
+    return BLStringOps::Right(*this, count);
 }
 
 void BLString::Replace(char from, char to) {
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        if (mData[i] == from) mData[i] = to;
-    if (!to) mLength = -1;
+    BLStringOps::Replace(*this, from, to);
 }
 void BLString::ReplaceAny(const char* set, char to) {
-    if (!set) return;
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        if (std::strchr(set, mData[i])) mData[i] = to;
-    if (!to) mLength = -1;
+    BLStringOps::ReplaceAny(*this, set, to);
 }
 void BLString::MakeLower() {
-    for (int i = 0, len = GetLength(); i < len; ++i) mData[i] = Fold(mData[i]);
+    BLStringOps::MakeLower(*this);
 }
 void BLString::MakeUpper() {
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        if (mData[i] >= 'a' && mData[i] <= 'z') mData[i] = char(mData[i] - 'a' + 'A');
+    BLStringOps::MakeUpper(*this);
 }
 void BLString::TrimLeft() {
-    if (mData) TrimLeftImpl(mData);
-    mLength = -1;
+    BLStringOps::Trim(*this, true);
 }
 void BLString::TrimRight() {
-    if (mData) TrimRightImpl(mData);
-    mLength = -1;
+    BLStringOps::Trim(*this, false);
 }
 
 BLWString BLString::ToWide() const {
@@ -426,19 +530,13 @@ std::weak_ordering operator<=>(const BLString& a, const char* b) {
     return ToOrdering(a.Compare(b));
 }
 BLString operator+(const BLString& a, const BLString& b) {
-    BLString r(a);
-    r.Append(b);
-    return r;
+    return Concat(a, b);
 }
 BLString operator+(const BLString& a, const char* b) {
-    BLString r(a);
-    r.Append(b);
-    return r;
+    return Concat(a, b);
 }
 BLString operator+(const char* a, const BLString& b) {
-    BLString r(a);
-    r.Append(b);
-    return r;
+    return Concat(BLString(a), b);
 }
 
 // ---------------------------------------------------------------------------- BLWString
@@ -451,11 +549,7 @@ BLWString::BLWString(const char* text) {
     Assign(w.c_str(), int(w.size()));
 }
 BLWString::BLWString(std::u16string_view text) {
-    if (text.empty()) return;
-    GrowBuf(mData, mCapacity, int(text.size()), false, false);
-    std::memcpy(mData, text.data(), text.size() * sizeof(char16_t));
-    mData[text.size()] = 0;
-    mLength = int(text.size());
+    BLStringOps::FromView(*this, text.data(), text.size());
 }
 BLWString::BLWString(int reserve) {
     Allocate(reserve);
@@ -463,21 +557,15 @@ BLWString::BLWString(int reserve) {
 BLWString::BLWString(const BLWString& other) {
     Assign(other.GetText());
 }
-BLWString::BLWString(BLWString&& other) noexcept
-    : mData(other.mData), mCapacity(other.mCapacity), mLength(other.mLength) {
-    other.mData = nullptr;
-    other.mCapacity = 0;
-    other.mLength = 0;
+BLWString::BLWString(BLWString&& other) noexcept {
+    BLStringOps::Steal(*this, other);
 }
 BLWString::~BLWString() {
     Release();
 }
 
 void BLWString::Release() {
-    if (mData) FreeUnits(mData, mCapacity);
-    mData = nullptr;
-    mCapacity = 0;
-    mLength = 0;
+    BLStringOps::Release(*this);
 }
 
 BLWString& BLWString::operator=(const BLWString& other) {
@@ -485,15 +573,7 @@ BLWString& BLWString::operator=(const BLWString& other) {
     return *this;
 }
 BLWString& BLWString::operator=(BLWString&& other) noexcept {
-    if (this != &other) {
-        Release();
-        mData = other.mData;
-        mCapacity = other.mCapacity;
-        mLength = other.mLength;
-        other.mData = nullptr;
-        other.mCapacity = 0;
-        other.mLength = 0;
-    }
+    BLStringOps::MoveAssign(*this, other);
     return *this;
 }
 BLWString& BLWString::operator=(const char16_t* text) {
@@ -512,40 +592,30 @@ void BLWString::Assign(const char16_t* text, int count) {
 }
 
 int BLWString::ComputeLength() const {
-    mLength = Len(mData);
-    return mLength;
+    return BLStringOps::ComputeLength(*this);
 }
 void BLWString::Allocate(int n) {
-    GrowBuf(mData, mCapacity, n, false, false);
-    mLength = 0;
+    BLStringOps::Allocate(*this, n);
 }
 void BLWString::Reserve(int n) {
-    GetLength(); // the length must be known before the text is copied
-    GrowBuf(mData, mCapacity, n, true, false);
+    BLStringOps::Reserve(*this, n);
 }
 void BLWString::Empty() {
-    if (mData) mData[0] = 0;
-    mLength = 0;
+    BLStringOps::Empty(*this);
 }
 void BLWString::Grow(int needed, bool keep) {
     GrowBuf(mData, mCapacity, needed, keep, true);
 }
 
 char16_t* BLWString::GetBuffer() {
-    if (!mData) GrowBuf(mData, mCapacity, 0, false, false);
-    mLength = -1; // the caller may write a new text: measure it again when asked
-    return mData;
+    return BLStringOps::GetBuffer(*this);
 }
 
 char16_t BLWString::GetAt(int index) const {
-    int len = GetLength();
-    return index >= 0 && index < len ? mData[index] : 0;
+    return BLStringOps::GetAt(*this, index);
 }
 void BLWString::SetAt(int index, char16_t c) {
-    if (index >= 0 && index < GetLength()) {
-        mData[index] = c;
-        if (!c) mLength = index;
-    }
+    BLStringOps::SetAt(*this, index, c);
 }
 
 void BLWString::FormatArgs(const char16_t* format, ...) {
@@ -555,22 +625,17 @@ void BLWString::FormatArgs(const char16_t* format, ...) {
     va_end(args);
 }
 void BLWString::FormatV(const char16_t* format, va_list args) {
-    std::u16string out;
-    bl::AppendFormatV(out, format, args);
-    Assign(out.c_str(), int(out.size()));
+    BLStringOps::FormatV(*this, format, args);
 }
 void BLWString::AppendFormatArgs(const char16_t* format, ...) {
-    std::u16string out;
     va_list args;
     va_start(args, format);
-    bl::AppendFormatV(out, format, args);
+    BLStringOps::AppendFormatV(*this, format, args);
     va_end(args);
-    Append(out.c_str());
 }
 
 void BLWString::Append(const char16_t* text) {
-    int len = GetLength();
-    mLength = InsertImpl(mData, mCapacity, len, text, len);
+    BLStringOps::Insert(*this, text, GetLength());
 }
 void BLWString::Append(const BLWString& text) {
     Append(text.GetText());
@@ -580,18 +645,14 @@ void BLWString::Append(char16_t c) {
     Append(one);
 }
 void BLWString::Insert(const char16_t* text, int pos) {
-    int len = GetLength();
-    mLength = InsertImpl(mData, mCapacity, len, text, pos);
+    BLStringOps::Insert(*this, text, pos);
 }
 void BLWString::Delete(int pos, int count) {
     mLength = DeleteImpl(mData, GetLength(), pos, count);
 }
 
 int BLWString::Find(char16_t c, int start) const {
-    int len = GetLength();
-    for (int i = start < 0 ? 0 : start; i < len; ++i)
-        if (mData[i] == c) return i;
-    return -1;
+    return BLStringOps::Find(*this, c, start);
 }
 int BLWString::Find(const char16_t* sub, int start) const {
     return FindSub(GetText(), GetLength(), sub, start, false);
@@ -600,16 +661,11 @@ int BLWString::FindNoCase(const char16_t* sub, int start) const {
     return FindSub(GetText(), GetLength(), sub, start, true);
 }
 int BLWString::ReverseFind(char16_t c) const {
-    for (int i = GetLength() - 1; i >= 0; --i)
-        if (mData[i] == c) return i;
-    return -1;
+    return BLStringOps::ReverseFind(*this, c);
 }
 
 BLWString BLWString::Mid(int start, int count) const {
-    Clamp(GetLength(), start, count);
-    BLWString r;
-    r.Assign(GetText() + start, count);
-    return r;
+    return BLStringOps::Mid(*this, start, count);
 }
 BLWString BLWString::Mid(int start) const {
     return Mid(start, GetLength());
@@ -618,41 +674,26 @@ BLWString BLWString::Left(int count) const {
     return Mid(0, count);
 }
 BLWString BLWString::Right(int count) const {
-    int len = GetLength();
-    if (count < 1) return BLWString();
-    if (count > len) count = len;
-    return Mid(len - count, count);
+    return BLStringOps::Right(*this, count);
 }
 
 void BLWString::Replace(char16_t from, char16_t to) {
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        if (mData[i] == from) mData[i] = to;
-    if (!to) mLength = -1;
+    BLStringOps::Replace(*this, from, to);
 }
 void BLWString::ReplaceAny(const char16_t* set, char16_t to) {
-    if (!set) return;
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        for (const char16_t* s = set; *s; ++s)
-            if (mData[i] == *s) {
-                mData[i] = to;
-                break;
-            }
-    if (!to) mLength = -1;
+    BLStringOps::ReplaceAny(*this, set, to);
 }
 void BLWString::MakeLower() {
-    for (int i = 0, len = GetLength(); i < len; ++i) mData[i] = Fold(mData[i]);
+    BLStringOps::MakeLower(*this);
 }
 void BLWString::MakeUpper() {
-    for (int i = 0, len = GetLength(); i < len; ++i)
-        if (mData[i] >= u'a' && mData[i] <= u'z') mData[i] = char16_t(mData[i] - u'a' + u'A');
+    BLStringOps::MakeUpper(*this);
 }
 void BLWString::TrimLeft() {
-    if (mData) TrimLeftImpl(mData);
-    mLength = -1;
+    BLStringOps::Trim(*this, true);
 }
 void BLWString::TrimRight() {
-    if (mData) TrimRightImpl(mData);
-    mLength = -1;
+    BLStringOps::Trim(*this, false);
 }
 
 BLString BLWString::ToNarrow() const {
@@ -683,17 +724,11 @@ std::weak_ordering operator<=>(const BLWString& a, const char16_t* b) {
     return ToOrdering(a.Compare(b));
 }
 BLWString operator+(const BLWString& a, const BLWString& b) {
-    BLWString r(a);
-    r.Append(b);
-    return r;
+    return Concat(a, b);
 }
 BLWString operator+(const BLWString& a, const char16_t* b) {
-    BLWString r(a);
-    r.Append(b);
-    return r;
+    return Concat(a, b);
 }
 BLWString operator+(const char16_t* a, const BLWString& b) {
-    BLWString r(a);
-    r.Append(b);
-    return r;
+    return Concat(BLWString(a), b);
 }

@@ -141,6 +141,8 @@ public:
     bool StartsWith(const char* prefix) const;
 
 private:
+    friend struct BLStringOps; // the member operations both widths share (string.cpp)
+
     void Grow(int needed, bool keep);
     void Release();
     int ComputeLength() const;
@@ -255,6 +257,8 @@ public:
     bool StartsWith(const char16_t* prefix) const;
 
 private:
+    friend struct BLStringOps; // the member operations both widths share (string.cpp)
+
     void Grow(int needed, bool keep);
     void Release();
     int ComputeLength() const;
