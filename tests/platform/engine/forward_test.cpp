@@ -2,6 +2,7 @@
 // loop in a real GL context (SDL's offscreen driver with Mesa's software renderer) and
 // read back where Project2D says they are; and the same scene headless.
 
+#include "../os/tempdir.h"
 #include "media_fixture.h"
 
 #include "platform/engine/vanim.h"
@@ -33,28 +34,7 @@ public:
     }
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using ostest::ScopedEnv;
 
 class ForwardScene : public MediaTest {
 protected:

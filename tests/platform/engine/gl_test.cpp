@@ -6,6 +6,8 @@
 #include "platform/engine/ventity.h"
 #include "platform/engine/vinput.h"
 
+#include "../os/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,29 +29,7 @@ public:
     }
 };
 
-// Switches the video driver for this test only; the rest of the suite stays headless.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using ostest::ScopedEnv;
 
 TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
