@@ -44,7 +44,7 @@ run)
     install_missing
     configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_TESTS=OFF -DQ4_BENCH=OFF
     cmake --build build/release --target q4 -j "$jobs"
-    exec build/release/q4 "$@"
+    exec build/release/bin/q4 "$@"
     ;;
 test)
     install_missing
