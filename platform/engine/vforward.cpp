@@ -72,43 +72,11 @@ public:
     }
 };
 
-GLuint Compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Vision::Error.Warning("Forward shader does not compile: %s", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool EnsureGL() {
     if (g_fwd.ready) return true;
     if (g_fwd.failed || !VisRenderer_HasGL()) return false;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        g_fwd.failed = true;
-        return false;
-    }
-    g_fwd.program = glCreateProgram();
-    glAttachShader(g_fwd.program, vs);
-    glAttachShader(g_fwd.program, fs);
-    glLinkProgram(g_fwd.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g_fwd.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Vision::Error.Warning("Forward shader does not link");
-        glDeleteProgram(g_fwd.program);
+    g_fwd.program = VisRenderer_BuildProgram(kVertex, kFragment, "Forward");
+    if (!g_fwd.program) {
         g_fwd = ForwardGL();
         g_fwd.failed = true;
         return false;

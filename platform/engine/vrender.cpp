@@ -36,7 +36,7 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
+GLuint Compile(GLenum kind, const char* src, const char* what) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -45,7 +45,7 @@ GLuint Compile(GLenum kind, const char* src) {
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Vision::Error.Warning("Debug line shader does not compile: %s", log);
+        Vision::Error.Warning("%s shader does not compile: %s", what, log);
         glDeleteShader(s);
         return 0;
     }
@@ -70,29 +70,35 @@ void Draw(const std::vector<Vertex>& v, GLenum mode, const VisMatrix4x4_cl& mvp)
 
 } // namespace
 
-bool VisRenderer_InitGL() {
-    if (g_gl.ready) return true;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* fragmentSource,
+                                      const char* what) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, what);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, what);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        return false;
+        return 0;
     }
-    g_gl.program = glCreateProgram();
-    glAttachShader(g_gl.program, vs);
-    glAttachShader(g_gl.program, fs);
-    glLinkProgram(g_gl.program);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(g_gl.program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        Vision::Error.Warning("Debug line shader does not link");
-        glDeleteProgram(g_gl.program);
-        g_gl.program = 0;
-        return false;
+        Vision::Error.Warning("%s shader does not link", what);
+        glDeleteProgram(program);
+        return 0;
     }
+    return program;
+}
+
+bool VisRenderer_InitGL() {
+    if (g_gl.ready) return true;
+    g_gl.program = VisRenderer_BuildProgram(kVertexShader, kFragmentShader, "Debug line");
+    if (!g_gl.program) return false;
     g_gl.mvp = glGetUniformLocation(g_gl.program, "uMVP");
     glGenVertexArrays(1, &g_gl.vao);
     glGenBuffers(1, &g_gl.vbo);

@@ -9,6 +9,9 @@ class VisGame_cl;
 bool VisRenderer_InitGL();
 void VisRenderer_DeInitGL();
 bool VisRenderer_HasGL();
+// Compiles and links a vertex and fragment shader pair; 0, with a warning naming what
+// (e.g. "Forward shader does not link"), when either stage fails.
+unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);
 // Viewport to the whole window and clear to black (start of a frame).
 void VisRenderer_BeginFrame(int width, int height);
 // Viewport to the context and, unless it is a GUI context, clear to its colour.
