@@ -6,6 +6,7 @@
 // No node -> BLError "Out of memory" from "re_dodeziz/cachedlist".
 
 #include "re_dodeziz/error.h"
+#include "re_dodeziz/listlinks.h"
 
 #include <cstdlib>
 #include <new>
@@ -38,16 +39,7 @@ public:
     // After node; a null node inserts at the head.
     Node* InsertAfter(Node* node, const T& value) {
         Node* n = Take(value);
-        n->prev = node;
-        n->next = node ? node->next : mHead;
-        if (n->next)
-            n->next->prev = n;
-        else
-            mTail = n;
-        if (node)
-            node->next = n;
-        else
-            mHead = n;
+        bl::listlinks::LinkAfter(mHead, mTail, node, n);
         ++mCount;
         return n;
     }
@@ -59,14 +51,7 @@ public:
     // Unlinks node and returns it to the cache; false for null.
     bool Remove(Node* node) {
         if (!node) return false;
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            mHead = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-        else
-            mTail = node->prev;
+        bl::listlinks::Unlink(mHead, mTail, node);
         --mCount;
         Give(node);
         return true;
@@ -80,21 +65,12 @@ public:
 
     // Every node back to the cache; pointer values are not deleted.
     void Clear() {
-        Node* n = mHead;
-        while (n) {
-            Node* next = n->next;
-            Give(n);
-            n = next;
-        }
+        bl::listlinks::ReleaseAll(mHead, [](Node* n) { Give(n); });
         mHead = mTail = nullptr;
         mCount = 0;
     }
 
-    Node* Find(const T& value) const {
-        for (Node* p = mHead; p; p = p->next)
-            if (p->value == value) return p;
-        return nullptr;
-    }
+    Node* Find(const T& value) const { return bl::listlinks::Find(mHead, value); }
 
     // Nodes waiting in this value type's cache.
     static int CachedNodeCount() { return Cache().count; }

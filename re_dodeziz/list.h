@@ -5,6 +5,7 @@
 // from "re_dodeziz\list".
 
 #include "re_dodeziz/error.h"
+#include "re_dodeziz/listlinks.h"
 #include "re_dodeziz/memory.h"
 
 #include <new>
@@ -62,16 +63,7 @@ public:
     // After node (the tail moves when node was the last); a null node inserts at the head.
     Node* InsertAfter(Node* node, const T& value) {
         Node* n = NewNode(value);
-        n->prev = node;
-        n->next = node ? node->next : mHead;
-        if (n->next)
-            n->next->prev = n;
-        else
-            mTail = n;
-        if (node)
-            node->next = n;
-        else
-            mHead = n;
+        bl::listlinks::LinkAfter(mHead, mTail, node, n);
         ++mCount;
         return n;
     }
@@ -85,14 +77,7 @@ public:
     // node stays allocated and belongs to the caller (free it with FreeNode).
     void Unlink(Node* node) {
         if (!node) return;
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            mHead = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-        else
-            mTail = node->prev;
+        bl::listlinks::Unlink(mHead, mTail, node);
         node->next = node->prev = nullptr;
         --mCount;
     }
@@ -136,12 +121,7 @@ public:
 
     // Frees every node (never what pointer values point to).
     void Clear() {
-        Node* n = mHead;
-        while (n) {
-            Node* next = n->next;
-            FreeNode(n);
-            n = next;
-        }
+        bl::listlinks::ReleaseAll(mHead, [](Node* n) { FreeNode(n); });
         mHead = mTail = nullptr;
         mCount = 0;
     }
@@ -153,11 +133,7 @@ public:
         while (p && n-- > 0) p = p->next;
         return p;
     }
-    Node* Find(const T& value) const {
-        for (Node* p = mHead; p; p = p->next)
-            if (p->value == value) return p;
-        return nullptr;
-    }
+    Node* Find(const T& value) const { return bl::listlinks::Find(mHead, value); }
     // Calls pred(value) for each value from the head until it answers false;
     // the node it stopped at, or null when it never did.
     template <typename Pred>
