@@ -1,9 +1,32 @@
 #include "Game/scene/scene.h"
 
+#include "Game/effects/EFireHose.h"
+#include "Game/effects/material.h"
+#include "Game/objects/prototypeanimation.h"
+#include "Game/routefinder/routerpath.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
+#include "Game/world/terrain.h"
+#include "app/camera.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 
 namespace {
+
 EScene* gScene = nullptr;
+
+// Base position of the map screen, kept in the configuration file.
+BLVariable gDefaultBasePosX("q4_defaultbasepos_x", 219.0f, 2);
+BLVariable gDefaultBasePosY("q4_defaultbasepos_y", 70.0f, 2);
+
+template <typename K, typename V>
+void DeleteValues(BLMapTree<K, V*>& map) {
+    for (auto* n = map.First(); n; n = map.Next(n)) delete n->GetValue();
+    map.Clear();
+}
+
 } // namespace
 
 EScene* GetScene() {
@@ -14,6 +37,8 @@ void SetScene(EScene* scene) {
     gScene = scene;
 }
 
+// ---- fixed lists ----
+
 EFixedActorList::EFixedActorList() : mActors(std::make_unique<Actor*[]>(kCapacity)) {}
 
 EFixedActorList::~EFixedActorList() = default;
@@ -21,6 +46,7 @@ EFixedActorList::~EFixedActorList() = default;
 bool EFixedActorList::Add(Actor* actor) {
     if (!actor || Contains(actor)) return false;
     if (mCount >= kCapacity) {
+        // Nothing beyond the last slot can be held; the actor stays out of the list.
         ConPrintAndLog("!Actor list full (%i entries)", kCapacity);
         return false;
     }
@@ -31,7 +57,8 @@ bool EFixedActorList::Add(Actor* actor) {
 bool EFixedActorList::Remove(Actor* actor) {
     for (int i = 0; i < mCount; ++i) {
         if (mActors[i] == actor) {
-            mActors[i] = mActors[--mCount];
+            mActors[i] = mActors[mCount - 1];
+            mActors[--mCount] = nullptr;
             return true;
         }
     }
@@ -39,7 +66,122 @@ bool EFixedActorList::Remove(Actor* actor) {
 }
 
 bool EFixedActorList::Contains(const Actor* actor) const {
+    if (!actor) return false;
     for (int i = 0; i < mCount; ++i)
         if (mActors[i] == actor) return true;
+    return false;
+}
+
+void EFixedActorList::Clear() {
+    for (int i = 0; i < mCount; ++i) mActors[i] = nullptr;
+    mCount = 0;
+}
+
+// ---- construction and destruction ----
+
+EScene::EScene()
+    : mGrid(std::make_unique<ESceneGrid>()), mMapOuterBoundaries(std::make_unique<EPolygon>()),
+      mMapInnerBoundaries(std::make_unique<EPolygon>()) {
+    mTerrain = std::make_unique<ETerrain>();
+
+    mCameraStartPos = VisVector_cl(0, 0, 1800, 1);
+    mCameraStartRot = VisVector_cl(90, 50, 0, 1);
+    mCamera = CreateNamedCamera(ESceneCamera::kRegistryName);
+    // The registry keeps the first camera of the name; a camera it did not take is ours.
+    mOwnsCamera = mCamera && FindNamedCamera(ESceneCamera::kRegistryName) != mCamera;
+    if (mCamera) {
+        mCamera->SetPosition(mCameraStartPos);
+        mCamera->SetOrientation(mCameraStartRot.x, mCameraStartRot.y, mCameraStartRot.z);
+    }
+
+    mTimeOfDay = ETimeOfDay();
+    mTimeFraction = 0.0f;
+    mTimeHeld = false;
+    mTimeSpeed = 1;
+
+    LoadAnimationInfos();
+    LoadMaterials();
+    LoadMissionInfos();
+
+    mMapBase[0] = gDefaultBasePosX.GetFloat();
+    mMapBase[1] = gDefaultBasePosY.GetFloat();
+    mFreeVehicleNumbers.resize(kVehicleNumberLists);
+
+    const size_t samples = size_t(mHeightFieldWidth) * size_t(mHeightFieldHeight);
+    mHeights = std::make_unique<uint16_t[]>(samples);
+    for (size_t i = 0; i < samples; ++i) mHeights[i] = kDefaultHeight;
+
+    SetAmbientGradient("default.tga");
+    mCameraPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
+    mCameraTargetPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
+}
+
+EScene::~EScene() {
+    DeleteValues(mAnimationInfos);
+    mTerrain.reset();
+    DeleteValues(mMaterials);
+    mHeights.reset();
+    Clear();
+    DeleteValues(mMissionInfos);
+    mCameraTargetPath.reset();
+    mCameraPath.reset();
+    if (mOwnsCamera) delete mCamera;
+    mCamera = nullptr;
+}
+
+void EScene::Clear() {
+    DeleteValues(mHoses);
+
+    // Removal deletes outside the editor; inside it the actor stays alive for the
+    // editor's undo, but Clear ends the map, so it is deleted here as well.
+    while (Actor* actor = mActors.First() ? mActors.First()->GetValue() : nullptr) {
+        const bool editor = IsEditorRunning();
+        RemoveActor(actor);
+        if (editor) delete actor;
+    }
+
+    mGrid->Reset();
+    mMapOuterBoundaries->Clear();
+    mMapInnerBoundaries->Clear();
+    mUpdateList.Clear();
+    mSyncList.Clear();
+    mActiveFireObjects.Clear();
+    for (ActorMap* map : {&mActors,         &mDecals,
+                          &mGameObjects,    &mObjects,
+                          &mVehicles,       &mSquadVehicles,
+                          &mPersons,        &mHouses,
+                          &mOpenHouses,     &mLiquids,
+                          &mDetailPolygons, &mAmbientPolygons,
+                          &mVirtualObjects, &mFireObjects,
+                          &mPaths,          &mForceFields,
+                          &mForceVolumes,   &mTriggers,
+                          &mStreets,        &mSpawnPoints,
+                          &mWaitingPoints,  &mBridgeInstallPoints,
+                          &mStoppingPoints, &mStartEntryPoints})
+        map->Clear();
+    // Net copies belong to actors that are gone now.
+    DeleteValues(mNetCopies);
+
+    mEntryExitPoints.clear();
+    DeleteValues(mMessagePools);
+    mMapName = "Default";
+    ClearCameraMoves();
+    DeleteValues(mCameraLocations);
+
+    mNextVehicleNumber = 1;
+    for (auto& list : mFreeVehicleNumbers) list.clear();
+    DeleteValues(mVoiceLocations);
+    mSelectionChanged = false;
+    mMapMark = false;
+}
+
+bool EScene::SerializeTo(EArchive&) {
+    // The save-game body is written with the scene's save form.
+    ConPrintAndLog("?EScene::SerializeTo: save games are not written yet");
+    return false;
+}
+
+bool EScene::SerializeFrom(EArchive&) {
+    ConPrintAndLog("?EScene::SerializeFrom: save games are not read yet");
     return false;
 }

@@ -1,14 +1,42 @@
 #pragma once
-// The one scene of the running map. For now only the list of actors that a
-// multiplayer server watches for changes; the scene's own work completes the class.
+// The one scene of the running map. It owns every actor, files each by identifier in
+// the all-actors map and in the map of its kind, keeps the fixed lists other parts
+// maintain (per-step updates, network sync, active fires), and carries the map-wide
+// state saved with a map or a save game: bounds, camera start and camera moves, time
+// of day, render settings, the height field and the tables read from the active
+// modification's spec files. Exactly one exists per process, reached through GetScene.
+//
+// Ownership: the scene deletes the actors of mActors (on removal outside the editor,
+// on Clear and with itself), the records of its name maps, the camera paths and the
+// height field. The camera belongs to the camera registry.
+
+#include "Game/scene/archive.h"
+#include "Game/scene/cameramove.h"
+#include "Game/scene/sceneclock.h"
+#include "platform/engine/vmath.h"
+#include "re_dodeziz/list.h"
+#include "re_dodeziz/maptree.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Actor;
+class EAnimationInfo;
+class EFireHose;
+class EGenericObject;
+class EMaterial;
+class EPolygon;
+class EPrototype;
+class ERouterPath;
+class ESceneCamera;
+class ESceneGrid;
+class ETerrain;
+class EVehicle;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
-// entry into the gap.
+// entry into the gap and clears the old last slot.
 class EFixedActorList {
 public:
     static constexpr int kCapacity = 16384;
@@ -22,19 +50,367 @@ public:
     bool Contains(const Actor* actor) const;
     int GetCount() const { return mCount; }
     Actor* Get(int index) const { return index >= 0 && index < mCount ? mActors[index] : nullptr; }
-    void Clear() { mCount = 0; }
+    void Clear();
 
 private:
     std::unique_ptr<Actor*[]> mActors;
     int mCount = 0;
 };
 
-class EScene {
-public:
-    // Actors whose state the multiplayer server watches.
-    EFixedActorList mSyncList;
+// A mission place on the campaign map.
+struct EMissionPlace {
+    int mIndex = 0, mPosX = 0, mPosY = 0, mSizeX = 0, mSizeY = 0, mPointX = 0, mPointY = 0;
 };
 
-// The process-wide scene; null before the game has made it.
+// A named pool of message texts of the map.
+struct EMessagePool {
+    BLString mName;
+    std::vector<BLWString> mMessages;
+};
+
+// A named place that voice commands refer to.
+struct EVoiceLocation {
+    BLString mName;
+    VisVector_cl mPosition{0, 0, 0, 1};
+    int mIndex = 0;
+};
+
+// An entry (kind 0) or exit (kind 1) point of the map.
+struct EEntryExitPoint {
+    int mKind = 0;
+    int mKey = 0;
+    int mValue = 0;
+    float mX = 0.0f, mY = 0.0f, mZ = 0.0f;
+};
+
+// The world rectangle of the used terrain tiles.
+struct ETerrainBounds {
+    float mMaxX = 0.0f, mMaxY = 0.0f, mMinX = 0.0f, mMinY = 0.0f;
+};
+
+class EScene : public ESerializable {
+public:
+    using ActorMap = BLMapTree<int32_t, Actor*>;
+
+    static constexpr int kHeightFieldSize = 513;
+    static constexpr uint16_t kDefaultHeight = 20000;
+    static constexpr int32_t kRaisedIdBase = 1000000;
+    static constexpr int kVehicleNumberLists = 40;
+
+    EScene();
+    ~EScene() override;
+    EScene(const EScene&) = delete;
+    EScene& operator=(const EScene&) = delete;
+
+    // Save-game body: written and read with the world's save form; until then neither
+    // writes anything and reading refuses.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
+    // Empties the scene for the next map: every actor removed (and deleted), the
+    // fixed lists, camera moves and locations, message pools, entry/exit records and
+    // voice locations emptied. Materials, animation infos and mission places stay.
+    void Clear();
+
+    // ---- actor factory ----
+    // A new actor of the type bit with the given identifier, not yet in the scene; null
+    // for types without a class and, with copy set, for types never copied.
+    Actor* CreateActorOfType(uint32_t type, int32_t id, bool copy);
+    // The display name of a type bit ("Unknown actor type" for unknown values).
+    static const char* GetActorTypeName(uint32_t type);
+    // Whether the type may be made as a network copy.
+    static bool IsCopyableType(uint32_t type);
+    // A new game object of the prototype's class; an identifier of 0 or more is taken
+    // and also becomes mNextActorID.
+    EGenericObject* CreateObjectFromPrototype(EPrototype* prototype, int32_t id);
+    // The same by class code (0-6), for callers that hold only the code.
+    EGenericObject* CreateObjectOfClassCode(int classCode, int32_t id);
+    // CreateObjectFromPrototype, then AddActor: returns the object now holding the ID.
+    Actor* AddObjectFromPrototype(EPrototype* prototype, int32_t id);
+
+    // ---- actor registry ----
+    // Files a new actor (identifier -1: the next automatic one; raiseId lifts
+    // identifiers below 1000000 by 1000000). An identifier already taken deletes the
+    // newcomer and returns the holder.
+    Actor* AddActor(Actor* actor, bool raiseId);
+    // Takes the actor out of the scene and, outside the editor, deletes it.
+    void RemoveActor(Actor* actor);
+    void DeleteActor(Actor* actor) { RemoveActor(actor); }
+    Actor* InsertRestoredActor(Actor* actor, bool raiseId);
+    bool FinishRestoredActor(Actor* actor);
+    void MakeNetCopy(Actor* actor);
+    void RemoveNetCopy(Actor* actor);
+    void RebuildSyncList();
+    void SendCreateEvent(Actor* actor, bool raiseId);
+
+    Actor* FindActor(int32_t id) const { return Lookup(mActors, id); }
+    EGenericObject* FindObject(int32_t id) const;
+    Actor* FindPlainObject(int32_t id) const { return Lookup(mObjects, id); }
+    Actor* FindHouse(int32_t id) const { return Lookup(mHouses, id); }
+    Actor* FindOpenHouse(int32_t id) const { return Lookup(mOpenHouses, id); }
+    Actor* FindPerson(int32_t id) const { return Lookup(mPersons, id); }
+    Actor* FindVehicle(int32_t id) const { return Lookup(mVehicles, id); }
+    Actor* FindSquadVehicle(int32_t id) const { return Lookup(mSquadVehicles, id); }
+    Actor* FindDecal(int32_t id) const { return Lookup(mDecals, id); }
+    Actor* FindLiquid(int32_t id) const { return Lookup(mLiquids, id); }
+    Actor* FindDetailPolygon(int32_t id) const { return Lookup(mDetailPolygons, id); }
+    Actor* FindAmbientPolygon(int32_t id) const { return Lookup(mAmbientPolygons, id); }
+    Actor* FindBridgeInstallPoint(int32_t id) const { return Lookup(mBridgeInstallPoints, id); }
+    Actor* FindStoppingPoint(int32_t id) const { return Lookup(mStoppingPoints, id); }
+    Actor* FindVirtualObject(int32_t id) const { return Lookup(mVirtualObjects, id); }
+    Actor* FindTrigger(int32_t id) const { return Lookup(mTriggers, id); }
+    Actor* FindFireObject(int32_t id) const { return Lookup(mFireObjects, id); }
+    Actor* FindPath(int32_t id) const { return Lookup(mPaths, id); }
+    Actor* FindForceField(int32_t id) const { return Lookup(mForceFields, id); }
+    Actor* FindForceVolume(int32_t id) const { return Lookup(mForceVolumes, id); }
+    Actor* FindStreet(int32_t id) const { return Lookup(mStreets, id); }
+    Actor* FindSpawnPoint(int32_t id) const { return Lookup(mSpawnPoints, id); }
+    Actor* FindWaitingPoint(int32_t id) const { return Lookup(mWaitingPoints, id); }
+    Actor* FindStartEntryPoint(int32_t id) const { return Lookup(mStartEntryPoints, id); }
+
+    // First actor of the kind map (key order) whose name matches, case ignored.
+    Actor* FindPlainObjectByName(const char* name) { return FindByNarrowName(mObjects, name); }
+    Actor* FindPersonByName(const char* name) { return FindByNarrowName(mPersons, name); }
+    Actor* FindVehicleByName(const char* name) { return FindByNarrowName(mVehicles, name); }
+    Actor* FindTriggerByName(const char* name) { return FindByNarrowName(mTriggers, name); }
+    Actor* FindLiquidByName(const char* name) { return FindByNarrowName(mLiquids, name); }
+    Actor* FindVirtualObjectByName(const char* name) { return FindByNarrowName(mVirtualObjects, name); }
+    Actor* FindSpawnPointByName(const char* name) { return FindByNarrowName(mSpawnPoints, name); }
+    Actor* FindWaitingPointByName(const char* name) { return FindByNarrowName(mWaitingPoints, name); }
+    Actor* FindStartEntryPointByName(const char* name) { return FindByNarrowName(mStartEntryPoints, name); }
+    Actor* FindPathByNameA(const char* name);
+    Actor* FindPathByNameW(const char16_t* name);
+    Actor* FindPathByName(const BLWString& name);
+
+    int32_t GetActorID(const Actor* actor) const;
+    int32_t GetGameObjectID(const Actor* actor) const;
+    bool IsInsideMapBounds(float x, float y) const;
+    bool IsInsideMapBounds(const VisVector_cl& p) const { return IsInsideMapBounds(p.x, p.y); }
+    void ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden);
+    void RemoveObjectsById(std::vector<int32_t>& ids);
+
+    // Fixed lists. Add answers the slot used (-1 when refused); Remove the new count
+    // (the count unchanged when absent).
+    int AddToUpdateList(Actor* actor);
+    int RemoveFromUpdateList(Actor* actor);
+    bool IsInUpdateList(const Actor* actor) const { return mUpdateList.Contains(actor); }
+    int AddToSyncList(Actor* actor);
+    int RemoveFromSyncList(Actor* actor);
+    bool IsInSyncList(const Actor* actor) const { return mSyncList.Contains(actor); }
+    int AddToActiveFireList(Actor* actor);
+    int RemoveFromActiveFireList(Actor* actor);
+    bool IsInActiveFireList(const Actor* actor) const { return mActiveFireObjects.Contains(actor); }
+
+    // Vehicles the scene files as civil (not squad) vehicles. The vehicle's own test
+    // lands with the vehicle's prototype type codes; until then this hook decides
+    // (none installed: every vehicle is a squad vehicle).
+    using CivilVehicleTest = bool (*)(EVehicle* vehicle);
+    static void SetCivilVehicleTest(CivilVehicleTest test);
+    // Whether the scene runs inside the editor (removal then keeps actors alive).
+    static void SetEditorRunning(bool running);
+    static bool IsEditorRunning();
+
+    // ---- scene clock ----
+    void SetTimeOfDay(int hours, int minutes, int seconds);
+    void SetTimeOfDayTarget(int hours, int minutes, int seconds);
+    void AdvanceTimeOfDay(float frameTime);
+    void UpdateSunFromTime();
+    const ETimeOfDay& GetTimeOfDay() const { return mTimeOfDay; }
+
+    // ---- camera moves and flights ----
+    ECameraMove* AddCameraMove(const VisVector_cl& position, const VisVector_cl& rotation, float duration,
+                               bool easeOut, bool easeIn);
+    void StartNamedCameraMove(const char* name, float duration, bool easeOut, bool easeIn);
+    void JumpToCameraLocation(const char* name);
+    ECameraMove* AddCameraLocation(const char* name, const VisVector_cl& position,
+                                   const VisVector_cl& rotation);
+    bool RemoveCameraLocation(const char* name);
+    ECameraMove* FindCameraLocation(const char* name) const;
+    void ClearCameraMoves();
+    // Answers how many locations the course passes through.
+    int StartCameraPath(const char* baseName, float targetSpeed, float startSpeed);
+    // The per-frame driver; frameTime is the application's frame time.
+    void UpdateCameraMoves(float frameTime);
+    void MarkCameraChanged();
+    bool IsCameraFlightRunning() const;
+    // Persons and vehicles that waited for the camera go on (their areas complete it).
+    void MarkFinishedPersonsAndVehicles() {}
+
+    // ---- spec files ----
+    void LoadMaterials();
+    bool SaveMaterials();
+    EMaterial* AddMaterial(const char* name);
+    void RemoveMaterial(const char* name);
+    bool InsertMaterial(EMaterial* material);
+    void RekeyMaterial(EMaterial* material);
+    EMaterial* FindMaterial(const char* name) const;
+    void LoadAnimationInfos();
+    bool SaveAnimationInfos();
+    EAnimationInfo* FindAnimationInfo(const char* name) const;
+    void LoadMissionInfos();
+    bool SaveMissionInfos();
+    const EMissionPlace* FindMissionPlace(int index) const;
+
+    // ---- map settings ----
+    void SetTerrainSpecularExponent(float value);
+    void SetTerrainSpecularMultiplier(float value);
+    void SetSaturation(float value);
+    void SetContrast(float value);
+    void SetBrightness(float value);
+    void SetBloomActive(bool value);
+    void SetGlowBias(float value);
+    void SetGlowExponent(float value);
+    void SetGlowScale(float value);
+    void SetGlowBlurOffset(float value);
+    void SetSunIntensity(float value);
+    void SetAmbientGradient(const char* name);
+    void SetSunGradient(const char* name);
+    void SetFloorFile(const char16_t* name);
+    void ApplyHeightsToTerrain();
+    bool GetTerrainTileBounds(ETerrainBounds& out) const;
+
+    EMessagePool* AddMessagePool(const char* name);
+    void RemoveMessagePool(const char* name);
+    bool RenameMessagePool(const char* oldName, const char* newName);
+    EMessagePool* FindMessagePool(const char* name) const;
+    void AddMessageToPool(const char* pool, const BLWString& text);
+    void RemoveMessageFromPool(const char* pool, const BLWString& text);
+    void ReplaceMessageInPool(const char* pool, const BLWString& oldText, const BLWString& newText);
+
+    EVoiceLocation* AddVoiceLocation(const char* name, const VisVector_cl& position, int index);
+    void RemoveVoiceLocation(const char* name);
+    EVoiceLocation* FindVoiceLocation(const char* name) const;
+    EVoiceLocation* FindVoiceLocationByIndex(int index) const;
+    bool GetVoiceCellCenter(int column, int row, VisVector_cl& out);
+
+    EEntryExitPoint* AddEntryExitPoint(const EEntryExitPoint& point);
+    EEntryExitPoint* FindEntryExitPoint(int key, int value);
+    EEntryExitPoint* FindNearestExitPoint(int key, const VisVector_cl& position);
+
+    float GetCurrentSpeedFactor(const VisVector_cl& direction) const;
+
+    ESceneGrid& GetGrid() { return *mGrid; }
+    ETerrain* GetTerrain() const { return mTerrain.get(); }
+    ESceneCamera* GetCamera() const { return mCamera; }
+
+    // ---- members ----
+    ActorMap mActors;
+    ActorMap mDecals;
+    ActorMap mGameObjects;
+    ActorMap mObjects;
+    ActorMap mVehicles;
+    ActorMap mSquadVehicles;
+    ActorMap mPersons;
+    ActorMap mHouses;
+    ActorMap mOpenHouses;
+    ActorMap mLiquids;
+    ActorMap mDetailPolygons;
+    ActorMap mAmbientPolygons;
+    ActorMap mVirtualObjects;
+    ActorMap mFireObjects;
+    ActorMap mPaths;
+    ActorMap mForceFields;
+    ActorMap mForceVolumes;
+    ActorMap mTriggers;
+    ActorMap mStreets;
+    ActorMap mSpawnPoints;
+    ActorMap mWaitingPoints;
+    BLMapTree<int32_t, EFireHose*> mHoses;
+    BLMapTree<BLString, EMaterial*> mMaterials;
+    std::unique_ptr<ESceneGrid> mGrid;
+    bool mSelectionChanged = false;
+    BLMapTree<BLString, ECameraMove*> mCameraLocations;
+    BLMapTree<BLString, EMessagePool*> mMessagePools;
+    ActorMap mBridgeInstallPoints;
+    ActorMap mStoppingPoints;
+    int32_t mScoring[26] = {};
+    ActorMap mStartEntryPoints;
+    ECameraMove* mCurrentCameraMove = nullptr;
+    BLList<ECameraMove*> mCameraMoves;
+    ECameraMoveState mCameraMoveState;
+    BLString mMapName{"Default"};
+    EFixedActorList mUpdateList;
+    ActorMap mNetCopies;
+    // Actors whose state the multiplayer server watches.
+    EFixedActorList mSyncList;
+    EFixedActorList mActiveFireObjects;
+    std::unique_ptr<ERouterPath> mCameraPath;
+    std::unique_ptr<ERouterPath> mCameraTargetPath;
+    float mCameraCurveLimit = 4000.0f;
+    ECameraFlight mCameraFlight;
+    int32_t mNextActorID = 0;
+    std::unique_ptr<EPolygon> mMapOuterBoundaries;
+    std::unique_ptr<EPolygon> mMapInnerBoundaries;
+    std::vector<EEntryExitPoint> mEntryExitPoints;
+    std::vector<VisVector_cl> mMapWaypoints[3];
+    float mMapBase[2] = {219.0f, 70.0f};
+    float mMapTarget[2] = {0.0f, 0.0f};
+    BLString mMapTargetName;
+    ESceneCamera* mCamera = nullptr;
+    bool mMapBoundsEnabled = false;
+    VisVector_cl mCameraStartPos{0, 0, 1800, 1};
+    VisVector_cl mCameraStartRot{90, 50, 0, 1};
+    BLMapTree<BLString, EAnimationInfo*> mAnimationInfos;
+    ETimeOfDay mCatchUpTime;
+    bool mTimeHeld = false;
+    ETimeOfDay mTimeOfDay;
+    float mTimeFraction = 0.0f;
+    int32_t mTimeSpeed = 1;
+    BLString mFloorFile;
+    std::unique_ptr<ETerrain> mTerrain;
+    float mTerrainSpecularExponent = 0.0f;
+    float mTerrainSpecularMultiplier = 0.1f;
+    float mBrightness = 0.0f;
+    float mContrast = 1.4f;
+    float mSaturation = 0.8f;
+    float mSunIntensity = 1.0f;
+    bool mBloomActive = false;
+    float mGlowBias = 0.05f;
+    float mGlowExponent = 1.5f;
+    float mGlowScale = 0.333f;
+    float mGlowBlurOffset = 0.0f;
+    BLString mAmbientGradient;
+    BLString mSunGradient;
+    int32_t mHeightFieldWidth = kHeightFieldSize;
+    int32_t mHeightFieldHeight = kHeightFieldSize;
+    std::unique_ptr<uint16_t[]> mHeights;
+    bool mMakingNetCopy = false;
+    bool mReadingMap = false;
+    bool mMakingNetCopyFx = false;
+    VisVector_cl mCurrentDirection{1, 0, 0, 1};
+    float mCurrentMinFactor = 1.0f;
+    float mCurrentMaxFactor = 1.0f;
+    BLMapTree<int32_t, EMissionPlace*> mMissionInfos;
+    int32_t mNextVehicleNumber = 1;
+    std::vector<std::vector<int32_t>> mFreeVehicleNumbers;
+    VisVector_cl mVoiceGridOrigin{0, 0, 0, 1};
+    float mVoiceCellSize = 1200.0f;
+    int32_t mVoiceGridWidth = 26;
+    int32_t mVoiceGridHeight = 26;
+    BLMapTree<BLString, EVoiceLocation*> mVoiceLocations;
+    bool mMapMark = false;
+
+private:
+    static Actor* Lookup(const ActorMap& map, int32_t id);
+    Actor* FindByNarrowName(ActorMap& map, const char* name);
+    // Where the actor's kind is filed; null for type 1 and unknown values (game
+    // objects also go to mGameObjects, vehicles to mSquadVehicles).
+    ActorMap* GetKindMap(uint32_t type);
+    void FileActor(Actor* actor, bool squadVehicles);
+    void ApplyIdRules(Actor* actor, bool raiseId);
+    void DeleteSpecTables();
+    void ReadCameraPose(VisVector_cl& position, VisVector_cl& rotation) const;
+    void WriteCameraPose(const VisVector_cl& position, const VisVector_cl& rotation);
+    void UpdateCameraFlight(float frameTime);
+    bool mOwnsCamera = false;
+};
+
+// The process-wide scene; null before the game has made it. GameInit makes it once
+// (SetScene(new EScene)) and the shut-down deletes it.
 EScene* GetScene();
 void SetScene(EScene* scene);
+
+// True for the five game-object types (2, 4, 8, 16, 8192).
+constexpr bool IsGameObjectType(uint32_t type) {
+    return type == 2 || type == 4 || type == 8 || type == 16 || type == 8192;
+}

@@ -1,0 +1,13 @@
+#include "Game/missions/EMission.h"
+
+namespace {
+EMission* gRunningMission = nullptr;
+} // namespace
+
+EMission* GetRunningMission() {
+    return gRunningMission;
+}
+
+void SetRunningMission(EMission* mission) {
+    gRunningMission = mission;
+}

@@ -1,0 +1,111 @@
+// Construction of actors by type bit (maps, save games, network events) and of game
+// objects by prototype class. Nothing here files the actor in the scene except
+// AddObjectFromPrototype.
+//
+// A type's row is added together with its class; until then the type gives null, so
+// reading a map or save game that holds it fails.
+
+#include "Game/objects/EOpenHouse.h"
+#include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+
+#include <new>
+
+namespace {
+
+struct TypeRow {
+    uint32_t type;
+    const char* name;
+    bool copyable;
+};
+
+constexpr TypeRow kTypeRows[] = {
+    {kActorUnknown, "Unknown actor type", false},
+    {kActorObject, "Object", true},
+    {kActorHouse, "House", true},
+    {kActorVehicle, "Vehicle", true},
+    {kActorPerson, "Person", true},
+    {kActorLiquid, "Liquid", true},
+    {kActorVirtualObject, "Virtual object", true},
+    {kActorFireObject, "Fire object", true},
+    {kActorPath, "Path", true},
+    {kActorForceField, "Force field", false},
+    {kActorForceVolume, "Force volume", false},
+    {kActorTrigger, "Trigger", false},
+    {kActorStreet, "Street", false},
+    {kActorOpenHouse, "Open house", true},
+    {kActorSpawnPoint, "Spawn", false},
+    {kActorDetailPolygon, "Detailpoly", false},
+    {kActorWaitingPoint, "Waitpoint", false},
+    {kActorAmbientPolygon, "Ambientpoly", false},
+    {kActorBridgeInstallPoint, "Brigdeinstall", false},
+    {kActorStoppingPoint, "Stoppingpoint", false},
+    {kActorDecal, "Decal", false},
+    {kActorStartEntryPoint, "StartEntrypoint", false},
+};
+
+const TypeRow* FindRow(uint32_t type) {
+    for (const TypeRow& row : kTypeRows)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
+// The class of a type bit; null while the class does not exist yet.
+Actor* ConstructOfType(uint32_t type) {
+    switch (type) {
+        default: return nullptr;
+    }
+}
+
+} // namespace
+
+const char* EScene::GetActorTypeName(uint32_t type) {
+    const TypeRow* row = FindRow(type);
+    return row ? row->name : kTypeRows[0].name;
+}
+
+bool EScene::IsCopyableType(uint32_t type) {
+    const TypeRow* row = FindRow(type);
+    return row && row->copyable;
+}
+
+Actor* EScene::CreateActorOfType(uint32_t type, int32_t id, bool copy) {
+    if (!FindRow(type)) return nullptr;
+    if (copy && !IsCopyableType(type)) return nullptr;
+    Actor* actor = ConstructOfType(type);
+    if (!actor) return nullptr;
+    actor->mID = id;
+    if (copy) actor->mIsNetCopy = true;
+    return actor;
+}
+
+EGenericObject* EScene::CreateObjectOfClassCode(int classCode, int32_t id) {
+    EGenericObject* object = nullptr;
+    switch (classCode) {
+        case EPrototype::kPerson: object = new (std::nothrow) EPerson(); break;
+        case EPrototype::kVehicle: object = new (std::nothrow) EVehicle(); break;
+        case EPrototype::kOpenHouse: object = new (std::nothrow) EOpenHouse(); break;
+        default: break; // plain objects (0, 4, 6) and houses (2) join with their classes
+    }
+    if (!object) return nullptr;
+    if (id >= 0) {
+        object->mID = id;
+        mNextActorID = id;
+    }
+    return object;
+}
+
+EGenericObject* EScene::CreateObjectFromPrototype(EPrototype* prototype, int32_t id) {
+    if (!prototype) return nullptr;
+    EGenericObject* object = CreateObjectOfClassCode(prototype->GetClassCode(), id);
+    if (object) object->mPrototype = prototype;
+    return object;
+}
+
+Actor* EScene::AddObjectFromPrototype(EPrototype* prototype, int32_t id) {
+    EGenericObject* object = CreateObjectFromPrototype(prototype, id);
+    return object ? AddActor(object, false) : nullptr;
+}

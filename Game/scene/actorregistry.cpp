@@ -1,0 +1,364 @@
+// How actors enter and leave the scene: identifiers, the kind maps, the fixed lists,
+// the clients of a hosting game, network copies and the route finder.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "net/mpsceneevents.h"
+#include "platform/os/text.h"
+
+namespace {
+
+EScene::CivilVehicleTest gCivilVehicleTest = nullptr;
+bool gEditorRunning = false;
+
+// The save-game version that network copies are written and read with.
+constexpr int kNetCopyArchiveVersion = 291;
+
+bool IsCivilVehicle(Actor* actor) {
+    EVehicle* vehicle = dynamic_cast<EVehicle*>(actor);
+    return vehicle && gCivilVehicleTest && gCivilVehicleTest(vehicle);
+}
+
+// Unfiles the actor from map when it is the one filed under its identifier.
+void Unfile(EScene::ActorMap& map, const Actor* actor) {
+    auto* node = map.Find(actor->mID);
+    if (node && node->GetValue() == actor) map.RemoveNode(node);
+}
+
+void FileOnce(EScene::ActorMap& map, Actor* actor) {
+    if (!map.Find(actor->mID)) map.Insert(actor->mID, actor);
+}
+
+bool NamesEqual(const BLWString& a, const BLWString& b) {
+    return os::CompareNoCase(a.View(), b.View()) == 0;
+}
+
+BLWString PrototypeFileOf(const EGenericObject* object) {
+    return object && object->mPrototype ? object->mPrototype->GetFilePath() : BLWString();
+}
+
+} // namespace
+
+void EScene::SetCivilVehicleTest(CivilVehicleTest test) {
+    gCivilVehicleTest = test;
+}
+
+void EScene::SetEditorRunning(bool running) {
+    gEditorRunning = running;
+}
+
+bool EScene::IsEditorRunning() {
+    return gEditorRunning;
+}
+
+Actor* EScene::Lookup(const ActorMap& map, int32_t id) {
+    auto* node = map.Find(id);
+    return node ? node->GetValue() : nullptr;
+}
+
+EGenericObject* EScene::FindObject(int32_t id) const {
+    return dynamic_cast<EGenericObject*>(Lookup(mGameObjects, id));
+}
+
+EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
+    switch (type) {
+        case kActorObject: return &mObjects;
+        case kActorHouse: return &mHouses;
+        case kActorVehicle: return &mVehicles;
+        case kActorPerson: return &mPersons;
+        case kActorLiquid: return &mLiquids;
+        case kActorVirtualObject: return &mVirtualObjects;
+        case kActorFireObject: return &mFireObjects;
+        case kActorPath: return &mPaths;
+        case kActorForceField: return &mForceFields;
+        case kActorForceVolume: return &mForceVolumes;
+        case kActorTrigger: return &mTriggers;
+        case kActorStreet: return &mStreets;
+        case kActorOpenHouse: return &mOpenHouses;
+        case kActorSpawnPoint: return &mSpawnPoints;
+        case kActorDetailPolygon: return &mDetailPolygons;
+        case kActorWaitingPoint: return &mWaitingPoints;
+        case kActorAmbientPolygon: return &mAmbientPolygons;
+        case kActorBridgeInstallPoint: return &mBridgeInstallPoints;
+        case kActorStoppingPoint: return &mStoppingPoints;
+        case kActorDecal: return &mDecals;
+        case kActorStartEntryPoint: return &mStartEntryPoints;
+        default: return nullptr;
+    }
+}
+
+void EScene::ApplyIdRules(Actor* actor, bool raiseId) {
+    if (actor->mID == -1) {
+        // The counter may have been set back (CreateObjectFromPrototype), so an
+        // automatic identifier skips those already taken instead of colliding.
+        int32_t id;
+        do {
+            id = ++mNextActorID;
+            if (raiseId && id < kRaisedIdBase) id += kRaisedIdBase;
+        } while (mActors.Find(id));
+        actor->mID = id;
+        return;
+    }
+    if (raiseId && actor->mID < kRaisedIdBase) actor->mID += kRaisedIdBase;
+}
+
+void EScene::FileActor(Actor* actor, bool squadVehicles) {
+    mActors.Insert(actor->mID, actor);
+    const uint32_t type = actor->GetType();
+    if (type == kActorVehicle && squadVehicles && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
+    if (ActorMap* kind = GetKindMap(type)) FileOnce(*kind, actor);
+    if (IsGameObjectType(type)) {
+        FileOnce(mGameObjects, actor);
+        // Every game object counts as moving until the objects compute their static mark.
+        mUpdateList.Add(actor);
+    }
+}
+
+Actor* EScene::AddActor(Actor* actor, bool raiseId) {
+    if (!actor) return nullptr;
+    ApplyIdRules(actor, raiseId);
+    if (auto* holder = mActors.Find(actor->mID)) {
+        delete actor;
+        return holder->GetValue();
+    }
+    FileActor(actor, true);
+
+    Game* game = Game::Current();
+    const int session = game ? game->GetSessionType() : 0;
+    if (game && IsHostingType(session)) SendCreateEvent(actor, raiseId);
+
+    actor->OnAddedToScene();
+
+    if (game && IsMultiplayerType(session) && session != 1 && session != 4) {
+        MakeNetCopy(actor);
+        actor->ClassifyNetSync();
+        if (IsServerType(session) && !actor->IsNetSyncIdle()) mSyncList.Add(actor);
+    }
+
+    const uint32_t type = actor->GetType();
+    if (IsGameObjectType(type))
+        ERouteFinder::Get().AddObject(actor);
+    else if (type == kActorStreet)
+        ERouteFinder::Get().AddStreet(actor, 1);
+    else if (type == kActorVirtualObject)
+        ERouteFinder::Get().AddVirtualObject(actor);
+    return actor;
+}
+
+void EScene::SendCreateEvent(Actor* actor, bool raiseId) {
+    Game* game = Game::Current();
+    if (!game || !actor) return;
+    if (IsGameObjectType(actor->GetType())) {
+        BLWString prototypeFile;
+        if (auto* object = dynamic_cast<EGenericObject*>(actor)) prototypeFile = PrototypeFileOf(object);
+        game->QueueEventToClients(new MPCreateObjectEvent(actor->mID, prototypeFile));
+    } else {
+        game->QueueEventToClients(new MPCreateActorEvent(actor->GetType(), actor->mID, raiseId));
+    }
+}
+
+void EScene::RemoveActor(Actor* actor) {
+    if (!actor) return;
+    const uint32_t type = actor->GetType();
+
+    if (Game* game = Game::Current()) {
+        if (IsHostingType(game->GetSessionType()))
+            game->QueueEventToClients(new MPRemoveObjectEvent(actor->mID));
+        RemoveNetCopy(actor);
+        if (!actor->IsNetSyncIdle()) mSyncList.Remove(actor);
+    }
+
+    Unfile(mActors, actor);
+
+    if (IsGameObjectType(type)) {
+        if (type == kActorVehicle) Unfile(mSquadVehicles, actor);
+        Unfile(*GetKindMap(type), actor);
+        Unfile(mGameObjects, actor);
+        mUpdateList.Remove(actor);
+        if (!actor->mHidden) ERouteFinder::Get().RemoveObject(actor);
+    } else if (type == kActorVirtualObject) {
+        Unfile(mVirtualObjects, actor);
+        if (!actor->mHidden) ERouteFinder::Get().RemoveVirtualObject(actor);
+    } else if (type == kActorFireObject) {
+        mActiveFireObjects.Remove(actor);
+        Unfile(mFireObjects, actor);
+    } else if (type == kActorStreet) {
+        Unfile(mStreets, actor);
+        ERouteFinder::Get().RemoveStreet(actor, 1);
+    } else if (ActorMap* kind = GetKindMap(type)) {
+        Unfile(*kind, actor);
+    }
+
+    mGrid->RemoveActor(actor, true);
+    if (!IsEditorRunning()) delete actor;
+}
+
+Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
+    if (!actor) return nullptr;
+    ApplyIdRules(actor, raiseId);
+    if (mActors.Find(actor->mID)) return actor; // the reader reports the clash
+    FileActor(actor, false);
+    return actor;
+}
+
+bool EScene::FinishRestoredActor(Actor* actor) {
+    if (!actor) return false;
+    actor->OnAddedToScene();
+    if (Game::IsMultiplayer()) MakeNetCopy(actor);
+    const uint32_t type = actor->GetType();
+    if (type == kActorVehicle && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
+    if (type == kActorStreet)
+        ERouteFinder::Get().AddStreet(actor, 1);
+    else if (type == kActorVirtualObject)
+        ERouteFinder::Get().AddVirtualObject(actor);
+    return true;
+}
+
+void EScene::MakeNetCopy(Actor* actor) {
+    if (!actor) return;
+    mMakingNetCopyFx = mMakingNetCopy = true;
+    Actor* copy = CreateActorOfType(actor->GetType(), actor->mID, true);
+    if (copy) {
+        EMemoryArchive archive;
+        archive.SetVersion(kNetCopyArchiveVersion);
+        actor->SerializeTo(archive);
+        EMemoryArchive reader(*archive.GetStream());
+        reader.SetVersion(kNetCopyArchiveVersion);
+        copy->SerializeFrom(reader);
+        if (actor->mNetCopy) RemoveNetCopy(actor);
+        mNetCopies.Insert(actor->mID, copy);
+        actor->mNetCopy = copy;
+        actor->ClearNameChanged();
+    }
+    mMakingNetCopyFx = mMakingNetCopy = false;
+}
+
+void EScene::RemoveNetCopy(Actor* actor) {
+    if (!actor || !actor->mNetCopy) return;
+    Actor* copy = actor->mNetCopy;
+    auto* node = mNetCopies.Find(actor->mID);
+    if (node && node->GetValue() == copy) mNetCopies.RemoveNode(node);
+    actor->mNetCopy = nullptr;
+    delete copy;
+}
+
+void EScene::RebuildSyncList() {
+    const bool server = Game::IsServerSide();
+    mActors.Walk([&](ActorMap::Node* node) {
+        Actor* actor = node->GetValue();
+        actor->ClassifyNetSync();
+        if (server && !actor->IsNetSyncIdle()) mSyncList.Add(actor);
+        MakeNetCopy(actor);
+        return true;
+    });
+}
+
+// ---- lookups ----
+
+Actor* EScene::FindByNarrowName(ActorMap& map, const char* name) {
+    if (!name) return nullptr;
+    const BLWString wanted(name);
+    for (auto* n = map.First(); n; n = map.Next(n))
+        if (NamesEqual(n->GetValue()->GetName(), wanted)) return n->GetValue();
+    return nullptr;
+}
+
+Actor* EScene::FindPathByNameA(const char* name) {
+    return name ? FindPathByName(BLWString(name)) : nullptr;
+}
+
+Actor* EScene::FindPathByNameW(const char16_t* name) {
+    return name ? FindPathByName(BLWString(name)) : nullptr;
+}
+
+Actor* EScene::FindPathByName(const BLWString& name) {
+    if (name.IsEmpty()) return nullptr;
+    for (auto* n = mPaths.First(); n; n = mPaths.Next(n))
+        if (NamesEqual(n->GetValue()->GetName(), name)) return n->GetValue();
+    return nullptr;
+}
+
+int32_t EScene::GetActorID(const Actor* actor) const {
+    if (!actor) return -1;
+    for (auto* n = mActors.First(); n; n = mActors.Next(n))
+        if (n->GetValue() == actor) return n->GetKey();
+    return -1;
+}
+
+int32_t EScene::GetGameObjectID(const Actor* actor) const {
+    if (!actor) return -1;
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (n->GetValue() == actor) return n->GetKey();
+    return -1;
+}
+
+bool EScene::IsInsideMapBounds(float x, float y) const {
+    if (!mMapBoundsEnabled) return true;
+    const EPolygon& bounds =
+        mMapInnerBoundaries->GetPointCount() >= 3 ? *mMapInnerBoundaries : *mMapOuterBoundaries;
+    if (bounds.GetPointCount() == 0) return true;
+    return bounds.ContainsPoint(x, y);
+}
+
+void EScene::ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden) {
+    for (int32_t id : ids) {
+        Actor* object = Lookup(mGameObjects, id);
+        if (!object) continue;
+        if (show) {
+            object->Show();
+            if (clearHidden)
+                if (auto* generic = dynamic_cast<EGenericObject*>(object)) generic->mObjectFlags &= ~0x2000u;
+        } else {
+            object->Hide();
+        }
+    }
+}
+
+void EScene::RemoveObjectsById(std::vector<int32_t>& ids) {
+    for (int32_t id : ids)
+        if (Actor* object = Lookup(mGameObjects, id)) RemoveActor(object);
+    ids.clear();
+}
+
+// ---- fixed lists ----
+
+namespace {
+
+int AddTo(EFixedActorList& list, Actor* actor) {
+    const int slot = list.GetCount();
+    return list.Add(actor) ? slot : -1;
+}
+
+int RemoveFrom(EFixedActorList& list, Actor* actor) {
+    list.Remove(actor);
+    return list.GetCount();
+}
+
+} // namespace
+
+int EScene::AddToUpdateList(Actor* actor) {
+    return AddTo(mUpdateList, actor);
+}
+int EScene::RemoveFromUpdateList(Actor* actor) {
+    return RemoveFrom(mUpdateList, actor);
+}
+int EScene::AddToSyncList(Actor* actor) {
+    return AddTo(mSyncList, actor);
+}
+int EScene::RemoveFromSyncList(Actor* actor) {
+    return RemoveFrom(mSyncList, actor);
+}
+int EScene::AddToActiveFireList(Actor* actor) {
+    return AddTo(mActiveFireObjects, actor);
+}
+int EScene::RemoveFromActiveFireList(Actor* actor) {
+    return RemoveFrom(mActiveFireObjects, actor);
+}

@@ -1,0 +1,222 @@
+// Per-map settings and records the editor edits and the map section stores: render
+// settings, gradients, terrain floor and heights, message pools, voice locations,
+// entry and exit points and the water current.
+
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/world/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <typename V>
+V* FindByName(const BLMapTree<BLString, V*>& map, const char* name) {
+    if (!name) return nullptr;
+    auto* node = map.Find(BLString(name));
+    return node ? node->GetValue() : nullptr;
+}
+
+} // namespace
+
+// The renderer takes the values when the map is read; in the editor they reach it at
+// once through the renderer's setters, which join with the renderer.
+void EScene::SetTerrainSpecularExponent(float value) {
+    mTerrainSpecularExponent = value;
+    if (IsEditorRunning() && mTerrain) mTerrain->UpdateMaterials();
+}
+void EScene::SetTerrainSpecularMultiplier(float value) {
+    mTerrainSpecularMultiplier = value;
+    if (IsEditorRunning() && mTerrain) mTerrain->UpdateMaterials();
+}
+void EScene::SetSaturation(float value) {
+    mSaturation = value;
+}
+void EScene::SetContrast(float value) {
+    mContrast = value;
+}
+void EScene::SetBrightness(float value) {
+    mBrightness = value;
+}
+void EScene::SetBloomActive(bool value) {
+    mBloomActive = value;
+}
+void EScene::SetGlowBias(float value) {
+    mGlowBias = value;
+}
+void EScene::SetGlowExponent(float value) {
+    mGlowExponent = value;
+}
+void EScene::SetGlowScale(float value) {
+    mGlowScale = value;
+}
+void EScene::SetGlowBlurOffset(float value) {
+    mGlowBlurOffset = value;
+}
+void EScene::SetSunIntensity(float value) {
+    mSunIntensity = value;
+}
+void EScene::SetAmbientGradient(const char* name) {
+    mAmbientGradient = name ? name : "";
+}
+void EScene::SetSunGradient(const char* name) {
+    mSunGradient = name ? name : "";
+}
+
+void EScene::SetFloorFile(const char16_t* name) {
+    mFloorFile = BLString(name ? name : u"");
+    if (mTerrain) mTerrain->LoadFloor(mFloorFile);
+}
+
+void EScene::ApplyHeightsToTerrain() {
+    if (mTerrain) mTerrain->SetHeights(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight);
+}
+
+bool EScene::GetTerrainTileBounds(ETerrainBounds& out) const {
+    if (!mTerrain) return false;
+    int nx = 0, ny = 0;
+    mTerrain->GetUsedTileCounts(nx, ny);
+    // Even counts centre the tiles on the origin; an odd count moves them half a tile
+    // toward +x (for x) or -y (for y).
+    out.mMinX = 1024.0f * float(nx % 2 - nx);
+    out.mMaxX = 1024.0f * float(nx + nx % 2);
+    out.mMinY = -1024.0f * float(ny + ny % 2);
+    out.mMaxY = 1024.0f * float(ny - ny % 2);
+    return true;
+}
+
+// ---- message pools ----
+
+EMessagePool* EScene::AddMessagePool(const char* name) {
+    auto* pool = new EMessagePool;
+    pool->mName = name ? name : "";
+    mMessagePools.Insert(pool->mName, pool);
+    return pool;
+}
+
+void EScene::RemoveMessagePool(const char* name) {
+    if (!name) return;
+    if (auto* node = mMessagePools.Find(BLString(name))) {
+        EMessagePool* pool = node->GetValue();
+        mMessagePools.RemoveNode(node);
+        delete pool;
+    }
+}
+
+bool EScene::RenameMessagePool(const char* oldName, const char* newName) {
+    if (!oldName || !newName) return false;
+    auto* node = mMessagePools.Find(BLString(oldName));
+    if (!node) return false;
+    EMessagePool* pool = node->GetValue();
+    mMessagePools.RemoveNode(node);
+    pool->mName = newName;
+    mMessagePools.Insert(pool->mName, pool);
+    return true;
+}
+
+EMessagePool* EScene::FindMessagePool(const char* name) const {
+    return FindByName(mMessagePools, name);
+}
+
+void EScene::AddMessageToPool(const char* pool, const BLWString& text) {
+    if (EMessagePool* p = FindMessagePool(pool)) p->mMessages.push_back(text);
+}
+
+void EScene::RemoveMessageFromPool(const char* pool, const BLWString& text) {
+    EMessagePool* p = FindMessagePool(pool);
+    if (!p) return;
+    auto it = std::find_if(p->mMessages.begin(), p->mMessages.end(),
+                           [&](const BLWString& m) { return m.View() == text.View(); });
+    if (it != p->mMessages.end()) p->mMessages.erase(it);
+}
+
+void EScene::ReplaceMessageInPool(const char* pool, const BLWString& oldText, const BLWString& newText) {
+    EMessagePool* p = FindMessagePool(pool);
+    if (!p) return;
+    auto it = std::find_if(p->mMessages.begin(), p->mMessages.end(),
+                           [&](const BLWString& m) { return m.View() == oldText.View(); });
+    if (it == p->mMessages.end()) return;
+    p->mMessages.erase(it);
+    p->mMessages.push_back(newText);
+}
+
+// ---- voice locations ----
+
+EVoiceLocation* EScene::AddVoiceLocation(const char* name, const VisVector_cl& position, int index) {
+    auto* location = new EVoiceLocation;
+    location->mName = name ? name : "";
+    location->mPosition = position;
+    location->mIndex = index;
+    mVoiceLocations.Insert(location->mName, location);
+    return location;
+}
+
+void EScene::RemoveVoiceLocation(const char* name) {
+    if (!name) return;
+    if (auto* node = mVoiceLocations.Find(BLString(name))) {
+        EVoiceLocation* location = node->GetValue();
+        mVoiceLocations.RemoveNode(node);
+        delete location;
+    }
+}
+
+EVoiceLocation* EScene::FindVoiceLocation(const char* name) const {
+    return FindByName(mVoiceLocations, name);
+}
+
+EVoiceLocation* EScene::FindVoiceLocationByIndex(int index) const {
+    for (auto* n = mVoiceLocations.First(); n; n = mVoiceLocations.Next(n))
+        if (n->GetValue()->mIndex == index) return n->GetValue();
+    return nullptr;
+}
+
+bool EScene::GetVoiceCellCenter(int column, int row, VisVector_cl& out) {
+    if (column < 1 || row < 1 || column > mVoiceGridWidth || row > mVoiceGridHeight) return false;
+    out.x = mVoiceGridOrigin.x + mVoiceCellSize * float(column - 1) + mVoiceCellSize * 0.5f;
+    out.y = mVoiceGridOrigin.y + mVoiceCellSize * float(row - 1) + mVoiceCellSize * 0.5f;
+    out.z = mGrid->GetSurfaceHeight(out.x, out.y);
+    out.w = 1.0f;
+    return true;
+}
+
+// ---- entry and exit points ----
+
+EEntryExitPoint* EScene::AddEntryExitPoint(const EEntryExitPoint& point) {
+    mEntryExitPoints.push_back(point);
+    return &mEntryExitPoints.back();
+}
+
+EEntryExitPoint* EScene::FindEntryExitPoint(int key, int value) {
+    for (EEntryExitPoint& p : mEntryExitPoints)
+        if (p.mKind == 0 && p.mKey == key && p.mValue == value) return &p;
+    return nullptr;
+}
+
+EEntryExitPoint* EScene::FindNearestExitPoint(int key, const VisVector_cl& position) {
+    EEntryExitPoint* best = nullptr;
+    float bestDistance = 100000.0f;
+    for (EEntryExitPoint& p : mEntryExitPoints) {
+        if (p.mKind != 1 || p.mKey != key) continue;
+        const float d = VisVector_cl(p.mX, p.mY, p.mZ).GetDistanceTo(position);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &p;
+        }
+    }
+    return best;
+}
+
+// ---- water current ----
+
+float EScene::GetCurrentSpeedFactor(const VisVector_cl& direction) const {
+    if (mCurrentMinFactor == 1.0f && mCurrentMaxFactor == 1.0f) return 1.0f;
+    VisVector_cl d = direction;
+    d.Normalize();
+    VisVector_cl current = mCurrentDirection;
+    current.Normalize();
+    const float cosine = std::clamp(d.Dot(current), -1.0f, 1.0f);
+    const float a = std::acos(cosine) * 57.29577951f;
+    if (a <= 90.0f) return mCurrentMaxFactor + a * (1.0f - mCurrentMaxFactor) / 90.0f;
+    return 2.0f - a * (1.0f - mCurrentMinFactor) / 90.0f - mCurrentMinFactor;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The events a hosting game sends when the scene gains or loses an actor. For now only
+// their type numbers and fields; the network area adds writing, reading and execution.
+
+#include "net/mpevent.h"
+#include "re_dodeziz/string.h"
+
+#include <cstdint>
+
+// A game object was added (type 2): its identifier and prototype file name.
+class MPCreateObjectEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 2;
+    MPCreateObjectEvent(int32_t id, const BLWString& prototypeFile)
+        : MPEvent(kType), mID(id), mPrototypeFile(prototypeFile) {}
+    const char* GetName() const override { return "MPCreateObjectEvent"; }
+    int32_t mID;
+    BLWString mPrototypeFile;
+};
+
+// Any other actor was added (type 3): its type bit, identifier and the raise flag.
+class MPCreateActorEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 3;
+    MPCreateActorEvent(uint32_t actorType, int32_t id, bool raiseId)
+        : MPEvent(kType), mActorType(actorType), mID(id), mRaiseId(raiseId) {}
+    const char* GetName() const override { return "MPCreateActorEvent"; }
+    uint32_t mActorType;
+    int32_t mID;
+    bool mRaiseId;
+};
+
+// An actor was removed (type 4).
+class MPRemoveObjectEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 4;
+    explicit MPRemoveObjectEvent(int32_t id) : MPEvent(kType), mID(id) {}
+    const char* GetName() const override { return "MPRemoveObjectEvent"; }
+    int32_t mID;
+};

@@ -1,0 +1,92 @@
+#include "Game/objects/EGenericObject.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using scenetest::ScopedScene;
+using scenetest::TempMod;
+
+TEST(ActorFactory, TypeBitsHaveTheirDisplayNamesAndCopyRule) {
+    struct Case {
+        uint32_t type;
+        const char* name;
+        bool copyable;
+    };
+    const Case cases[] = {
+        {1, "Unknown actor type", false},
+        {2, "Object", true},
+        {4, "House", true},
+        {8, "Vehicle", true},
+        {16, "Person", true},
+        {32, "Liquid", true},
+        {64, "Virtual object", true},
+        {128, "Fire object", true},
+        {256, "Path", true},
+        {512, "Force field", false},
+        {1024, "Force volume", false},
+        {2048, "Trigger", false},
+        {4096, "Street", false},
+        {8192, "Open house", true},
+        {0x4000, "Spawn", false},
+        {0x8000, "Detailpoly", false},
+        {0x10000, "Waitpoint", false},
+        {0x20000, "Ambientpoly", false},
+        {0x40000, "Brigdeinstall", false},
+        {0x80000, "Stoppingpoint", false},
+        {0x100000, "Decal", false},
+        {0x200000, "StartEntrypoint", false},
+        {3, "Unknown actor type", false},
+        {0x400000, "Unknown actor type", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(EScene::GetActorTypeName(c.type), c.name) << c.type;
+        EXPECT_EQ(EScene::IsCopyableType(c.type), c.copyable) << c.type;
+    }
+}
+
+TEST(ActorFactory, TypesWithoutAClassAndRefusedCopiesGiveNull) {
+    TempMod mod;
+    ScopedScene scene;
+    EXPECT_EQ(scene->CreateActorOfType(512, 7, true), nullptr) << "force fields are never copied";
+    EXPECT_EQ(scene->CreateActorOfType(1, 7, false), nullptr);
+    EXPECT_EQ(scene->CreateActorOfType(3, 7, false), nullptr);
+    EXPECT_EQ(scene->CreateActorOfType(0, 7, false), nullptr);
+}
+
+TEST(ActorFactory, PrototypeClassCodesMakeTheirObjects) {
+    TempMod mod;
+    ScopedScene scene;
+    struct Case {
+        int code;
+        uint32_t type; // 0: nothing made
+    };
+    for (const Case& c :
+         {Case{1, kActorPerson}, Case{3, kActorVehicle}, Case{5, kActorOpenHouse}, Case{7, 0}, Case{-1, 0}}) {
+        EGenericObject* object = scene->CreateObjectOfClassCode(c.code, -1);
+        if (!c.type) {
+            EXPECT_EQ(object, nullptr) << c.code;
+            continue;
+        }
+        ASSERT_NE(object, nullptr) << c.code;
+        EXPECT_EQ(object->GetType(), c.type);
+        EXPECT_EQ(object->mID, -1) << "a negative ID is left for AddActor";
+        delete object;
+    }
+    EXPECT_EQ(scene->mNextActorID, 0);
+    EXPECT_EQ(scene->CreateObjectFromPrototype(nullptr, 5), nullptr);
+    EXPECT_EQ(scene->AddObjectFromPrototype(nullptr, 5), nullptr);
+}
+
+TEST(ActorFactory, AnExplicitPrototypeIdSetsTheCounter) {
+    TempMod mod;
+    ScopedScene scene;
+    scene->mNextActorID = 100;
+    EGenericObject* object = scene->CreateObjectOfClassCode(3, 40);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->mID, 40);
+    EXPECT_EQ(scene->mNextActorID, 40);
+    scene->AddActor(object, false);
+    EXPECT_EQ(scene->AddActor(new scenetest::CountedActor(kActorPath), false)->mID, 41);
+}

@@ -1,0 +1,316 @@
+#include "Game/objects/EOpenHouse.h"
+#include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/shapes/polygon.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "net/mpsceneevents.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using scenetest::CountedActor;
+using scenetest::ScopedScene;
+using scenetest::TempMod;
+
+namespace {
+
+class ActorRegistryTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EScene::SetEditorRunning(false);
+        EScene::SetCivilVehicleTest(nullptr);
+    }
+    TempMod mod;
+    ScopedScene scene;
+};
+
+} // namespace
+
+TEST_F(ActorRegistryTest, AutomaticAndRaisedIdentifiers) {
+    struct Case {
+        int32_t id;
+        bool raise;
+        int32_t expected;
+    };
+    // Each case on a fresh counter: the automatic ID of a new scene is 1.
+    for (const Case& c : {Case{-1, false, 1}, Case{-1, true, 1000001}, Case{7, true, 1000007},
+                          Case{1000000, true, 1000000}, Case{2500000, true, 2500000}, Case{7, false, 7}}) {
+        scene->Clear();
+        scene->mNextActorID = 0;
+        Actor* added = scene->AddActor(new CountedActor(kActorPath, c.id), c.raise);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->mID, c.expected) << "id " << c.id << " raise " << c.raise;
+        EXPECT_EQ(scene->FindActor(c.expected), added);
+    }
+}
+
+TEST_F(ActorRegistryTest, ATakenIdentifierKeepsTheHolderAndDeletesTheNewcomer) {
+    Actor* holder = scene->AddActor(new CountedActor(kActorPath, 5), false);
+    const int32_t counter = scene->mNextActorID;
+    const int destroyed = CountedActor::sDestroyed;
+    Actor* result = scene->AddActor(new CountedActor(kActorTrigger, 5), false);
+    EXPECT_EQ(result, holder);
+    EXPECT_EQ(CountedActor::sDestroyed - destroyed, 1);
+    EXPECT_EQ(scene->mNextActorID, counter);
+    EXPECT_EQ(scene->mTriggers.GetCount(), 0) << "the newcomer was filed nowhere";
+    EXPECT_EQ(scene->AddActor(nullptr, false), nullptr);
+}
+
+TEST_F(ActorRegistryTest, AutomaticIdentifiersSkipTakenOnesAfterTheCounterWasSetBack) {
+    scene->mNextActorID = 100;
+    scene->AddActor(new CountedActor(kActorPath, 41), false);
+    EGenericObject* person = scene->CreateObjectOfClassCode(1, 40);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(scene->mNextActorID, 40);
+    scene->AddActor(person, false);
+    Actor* next = scene->AddActor(new CountedActor(kActorPath), false);
+    EXPECT_EQ(next->mID, 42) << "41 is taken";
+}
+
+TEST_F(ActorRegistryTest, EachTypeLandsInItsKindMap) {
+    struct Case {
+        uint32_t type;
+        EScene::ActorMap EScene::*map;
+        bool gameObject;
+    };
+    const Case cases[] = {
+        {kActorObject, &EScene::mObjects, true},
+        {kActorHouse, &EScene::mHouses, true},
+        {kActorVehicle, &EScene::mVehicles, true},
+        {kActorPerson, &EScene::mPersons, true},
+        {kActorOpenHouse, &EScene::mOpenHouses, true},
+        {kActorLiquid, &EScene::mLiquids, false},
+        {kActorVirtualObject, &EScene::mVirtualObjects, false},
+        {kActorFireObject, &EScene::mFireObjects, false},
+        {kActorPath, &EScene::mPaths, false},
+        {kActorForceField, &EScene::mForceFields, false},
+        {kActorForceVolume, &EScene::mForceVolumes, false},
+        {kActorTrigger, &EScene::mTriggers, false},
+        {kActorStreet, &EScene::mStreets, false},
+        {kActorSpawnPoint, &EScene::mSpawnPoints, false},
+        {kActorDetailPolygon, &EScene::mDetailPolygons, false},
+        {kActorWaitingPoint, &EScene::mWaitingPoints, false},
+        {kActorAmbientPolygon, &EScene::mAmbientPolygons, false},
+        {kActorBridgeInstallPoint, &EScene::mBridgeInstallPoints, false},
+        {kActorStoppingPoint, &EScene::mStoppingPoints, false},
+        {kActorDecal, &EScene::mDecals, false},
+        {kActorStartEntryPoint, &EScene::mStartEntryPoints, false},
+    };
+    for (const Case& c : cases) {
+        Actor* actor = scene->AddActor(new CountedActor(c.type), false);
+        const EScene& s = *scene;
+        EXPECT_EQ(((s).*(c.map)).Lookup(actor->mID, nullptr), actor) << "type " << c.type;
+        EXPECT_EQ(s.mGameObjects.Contains(actor->mID), c.gameObject) << "type " << c.type;
+        EXPECT_EQ(s.IsInUpdateList(actor), c.gameObject) << "type " << c.type;
+    }
+    EXPECT_EQ(scene->mActors.GetCount(), int(std::size(cases)));
+    EXPECT_EQ(scene->mGameObjects.GetCount(), 5);
+
+    Actor* unknown = scene->AddActor(new CountedActor(kActorUnknown), false);
+    EXPECT_EQ(scene->FindActor(unknown->mID), unknown);
+    EXPECT_EQ(scene->mActors.GetCount(), int(std::size(cases)) + 1);
+    EXPECT_EQ(scene->mGameObjects.GetCount(), 5);
+}
+
+TEST_F(ActorRegistryTest, SquadVehiclesAreTheNonCivilOnes) {
+    EScene::SetCivilVehicleTest([](EVehicle* v) { return v->mObjectFlags == 1; });
+    auto* civil = new EVehicle();
+    civil->mObjectFlags = 1;
+    auto* squad = new EVehicle();
+    scene->AddActor(civil, false);
+    scene->AddActor(squad, false);
+    EXPECT_EQ(scene->FindVehicle(civil->mID), civil);
+    EXPECT_EQ(scene->FindVehicle(squad->mID), squad);
+    EXPECT_EQ(scene->FindSquadVehicle(civil->mID), nullptr);
+    EXPECT_EQ(scene->FindSquadVehicle(squad->mID), squad);
+    EXPECT_EQ(scene->FindObject(civil->mID), civil);
+    scene->RemoveActor(squad);
+    EXPECT_EQ(scene->mSquadVehicles.GetCount(), 0);
+}
+
+TEST_F(ActorRegistryTest, LookupsByNameIgnoreCaseAndTakeTheFirstInKeyOrder) {
+    auto* late = new CountedActor(kActorTrigger, 20);
+    late->SetName(u"Gate");
+    auto* early = new CountedActor(kActorTrigger, 10);
+    early->SetName(u"GATE");
+    auto* path = new CountedActor(kActorPath, 11);
+    path->SetName(u"Route \u00c4");
+    scene->AddActor(late, false);
+    scene->AddActor(early, false);
+    scene->AddActor(path, false);
+
+    EXPECT_EQ(scene->FindTriggerByName("gate"), early);
+    EXPECT_EQ(scene->FindTriggerByName("door"), nullptr);
+    EXPECT_EQ(scene->FindTriggerByName(nullptr), nullptr);
+    EXPECT_EQ(scene->FindPathByNameW(u"route \u00c4"), path);
+    EXPECT_EQ(scene->FindPathByNameA("ROUTE \xc4"), path) << "narrow text is Windows-1252";
+    EXPECT_EQ(scene->FindPathByName(BLWString(u"")), nullptr);
+    EXPECT_EQ(scene->FindPathByNameW(nullptr), nullptr);
+    EXPECT_EQ(scene->FindPersonByName("gate"), nullptr) << "only the kind's own map";
+    EXPECT_EQ(scene->GetActorID(early), 10);
+    EXPECT_EQ(scene->GetActorID(nullptr), -1);
+    EXPECT_EQ(scene->GetGameObjectID(early), -1);
+}
+
+TEST_F(ActorRegistryTest, RemovalUndoesEverythingAndDeletes) {
+    ERouteFinder& finder = ERouteFinder::Get();
+    Actor* person = scene->AddActor(new EPerson(), false);
+    Actor* street = scene->AddActor(new CountedActor(kActorStreet), false);
+    Actor* virtualObject = scene->AddActor(new CountedActor(kActorVirtualObject), false);
+    Actor* fire = scene->AddActor(new CountedActor(kActorFireObject), false);
+    scene->AddToActiveFireList(fire);
+    EXPECT_TRUE(finder.IsObjectRegistered(person));
+    EXPECT_TRUE(finder.IsStreetRegistered(street));
+    EXPECT_TRUE(finder.IsVirtualObjectRegistered(virtualObject));
+
+    const int32_t personId = person->mID;
+    scene->RemoveActor(person);
+    EXPECT_EQ(scene->FindActor(personId), nullptr);
+    EXPECT_EQ(scene->FindPerson(personId), nullptr);
+    EXPECT_EQ(scene->FindObject(personId), nullptr);
+    EXPECT_EQ(scene->mUpdateList.GetCount(), 0);
+    EXPECT_FALSE(finder.IsObjectRegistered(person));
+
+    const int destroyed = CountedActor::sDestroyed;
+    scene->RemoveActor(street);
+    scene->RemoveActor(virtualObject);
+    scene->RemoveActor(fire);
+    EXPECT_EQ(CountedActor::sDestroyed - destroyed, 3);
+    EXPECT_FALSE(finder.IsStreetRegistered(street));
+    EXPECT_FALSE(finder.IsVirtualObjectRegistered(virtualObject));
+    EXPECT_EQ(scene->mActiveFireObjects.GetCount(), 0);
+    EXPECT_EQ(scene->mActors.GetCount(), 0);
+    EXPECT_EQ(scene->mStreets.GetCount() + scene->mVirtualObjects.GetCount() + scene->mFireObjects.GetCount(),
+              0);
+    scene->RemoveActor(nullptr);
+}
+
+TEST_F(ActorRegistryTest, RemovingInTheEditorKeepsTheActorAlive) {
+    EScene::SetEditorRunning(true);
+    auto* path = new CountedActor(kActorPath);
+    scene->AddActor(path, false);
+    const int destroyed = CountedActor::sDestroyed;
+    scene->RemoveActor(path);
+    EXPECT_EQ(CountedActor::sDestroyed, destroyed);
+    EXPECT_EQ(scene->mActors.GetCount(), 0);
+    EXPECT_EQ(scene->mPaths.GetCount(), 0);
+    EXPECT_EQ(path->GetType(), uint32_t(kActorPath)) << "still a live actor";
+    delete path;
+}
+
+TEST_F(ActorRegistryTest, MapBoundsUseTheInnerPolygonOnlyWithThreePoints) {
+    auto square = [](EPolygon& p, float half) {
+        p.Clear();
+        p.AddPoint(-half, -half, 0, false);
+        p.AddPoint(half, -half, 0, false);
+        p.AddPoint(half, half, 0, false);
+        p.AddPoint(-half, half, 0, false);
+    };
+    EXPECT_TRUE(scene->IsInsideMapBounds(1e6f, 1e6f)) << "bounds off";
+    scene->mMapBoundsEnabled = true;
+    EXPECT_TRUE(scene->IsInsideMapBounds(1e6f, 1e6f)) << "empty bounds accept everything";
+
+    square(*scene->mMapOuterBoundaries, 1000);
+    scene->mMapInnerBoundaries->AddPoint(-10, -10, 0, false);
+    scene->mMapInnerBoundaries->AddPoint(10, 10, 0, false);
+    EXPECT_TRUE(scene->IsInsideMapBounds(500, 500)) << "two inner points: the outer polygon decides";
+    EXPECT_FALSE(scene->IsInsideMapBounds(1500, 0));
+
+    square(*scene->mMapInnerBoundaries, 100);
+    EXPECT_FALSE(scene->IsInsideMapBounds(500, 500)) << "a real inner polygon decides";
+    EXPECT_TRUE(scene->IsInsideMapBounds(50, 50));
+    EXPECT_TRUE(scene->IsInsideMapBounds(VisVector_cl(50, -50, 0)));
+}
+
+TEST_F(ActorRegistryTest, AHostingGameTellsItsClients) {
+    struct Case {
+        int session;
+        bool events;
+    };
+    for (const Case& c : {Case{0, false}, Case{6, false}, Case{3, true}, Case{7, true}, Case{12, true}}) {
+        Game game;
+        game.SetSessionType(c.session);
+        Actor* vehicle = scene->AddActor(new EVehicle(), false);
+        Actor* path = scene->AddActor(new CountedActor(kActorPath), true);
+        const int32_t pathId = path->mID;
+        scene->RemoveActor(path);
+
+        const auto& queue = game.GetClientQueue();
+        if (!c.events) {
+            EXPECT_TRUE(queue.empty()) << "session " << c.session;
+            scene->RemoveActor(vehicle);
+            continue;
+        }
+        ASSERT_EQ(queue.size(), 3u) << "session " << c.session;
+        EXPECT_EQ(queue[0]->GetType(), 2);
+        EXPECT_EQ(static_cast<MPCreateObjectEvent*>(queue[0].get())->mID, vehicle->mID);
+        ASSERT_EQ(queue[1]->GetType(), 3);
+        auto* created = static_cast<MPCreateActorEvent*>(queue[1].get());
+        EXPECT_EQ(created->mActorType, uint32_t(kActorPath));
+        EXPECT_EQ(created->mID, pathId);
+        EXPECT_TRUE(created->mRaiseId);
+        ASSERT_EQ(queue[2]->GetType(), 4);
+        EXPECT_EQ(static_cast<MPRemoveObjectEvent*>(queue[2].get())->mID, pathId);
+        scene->RemoveActor(vehicle);
+    }
+}
+
+TEST_F(ActorRegistryTest, TheSyncListIsRebuiltOnlyOnServers) {
+    Actor* a = scene->AddActor(new CountedActor(kActorPath), false);
+    Actor* b = scene->AddActor(new CountedActor(kActorTrigger), false);
+    {
+        Game game;
+        game.SetSessionType(6); // a client keeps no sync list
+        scene->RebuildSyncList();
+        EXPECT_EQ(scene->mSyncList.GetCount(), 0);
+    }
+    Game game;
+    game.SetSessionType(3);
+    scene->RebuildSyncList();
+    for (Actor* actor : {a, b})
+        EXPECT_EQ(scene->IsInSyncList(actor), !actor->IsNetSyncIdle()) << actor->GetType();
+}
+
+TEST_F(ActorRegistryTest, FixedListsSwapRemoveAndRefuseBeyondTheirCapacity) {
+    static char slots[EFixedActorList::kCapacity + 1];
+    auto fake = [](int i) { return reinterpret_cast<Actor*>(&slots[i]); };
+    EXPECT_EQ(scene->AddToUpdateList(fake(0)), 0);
+    EXPECT_EQ(scene->AddToUpdateList(fake(1)), 1);
+    EXPECT_EQ(scene->AddToUpdateList(fake(2)), 2);
+    EXPECT_EQ(scene->RemoveFromUpdateList(fake(0)), 2);
+    EXPECT_EQ(scene->mUpdateList.Get(0), fake(2)) << "the last moved into the gap";
+    EXPECT_EQ(scene->mUpdateList.Get(1), fake(1));
+    EXPECT_EQ(scene->RemoveFromUpdateList(fake(0)), 2) << "absent: unchanged";
+    EXPECT_FALSE(scene->IsInUpdateList(fake(0)));
+
+    scene->mUpdateList.Clear();
+    for (int i = 0; i < EFixedActorList::kCapacity; ++i) ASSERT_EQ(scene->AddToUpdateList(fake(i)), i);
+    EXPECT_EQ(scene->AddToUpdateList(fake(EFixedActorList::kCapacity)), -1);
+    EXPECT_EQ(scene->mUpdateList.GetCount(), EFixedActorList::kCapacity);
+    EXPECT_NE(scenetest::LastConsoleLine().find("Actor list full"), std::string::npos);
+    scene->mUpdateList.Clear();
+}
+
+TEST_F(ActorRegistryTest, ShowHideAndRemoveByIdTouchOnlyGameObjectsFound) {
+    auto* person = new EPerson();
+    person->mObjectFlags = 0x2000;
+    scene->AddActor(person, false);
+    Actor* path = scene->AddActor(new CountedActor(kActorPath), false);
+    scene->ShowObjectsById({person->mID, path->mID, 999}, false, false);
+    EXPECT_TRUE(person->mHidden);
+    EXPECT_FALSE(path->mHidden) << "not a game object";
+    scene->ShowObjectsById({person->mID}, true, true);
+    EXPECT_FALSE(person->mHidden);
+    EXPECT_EQ(person->mObjectFlags & 0x2000u, 0u);
+
+    std::vector<int32_t> ids{person->mID, path->mID};
+    scene->RemoveObjectsById(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(scene->mGameObjects.GetCount(), 0);
+    EXPECT_EQ(scene->FindActor(path->mID), path);
+}

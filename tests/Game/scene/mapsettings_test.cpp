@@ -1,0 +1,114 @@
+#include "Game/world/terrain.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <gtest/gtest.h>
+
+using scenetest::ScopedScene;
+using scenetest::TempMod;
+
+namespace {
+
+class MapSettingsTest : public ::testing::Test {
+protected:
+    TempMod mod;
+    ScopedScene scene;
+};
+
+} // namespace
+
+TEST_F(MapSettingsTest, CurrentSpeedFactorAlongAcrossAndAgainst) {
+    EXPECT_EQ(scene->GetCurrentSpeedFactor(VisVector_cl(-1, 0, 0)), 1.0f) << "no current";
+    scene->mCurrentMinFactor = 0.5f;
+    scene->mCurrentMaxFactor = 1.5f;
+    struct Case {
+        VisVector_cl dir;
+        float factor;
+    };
+    for (const Case& c : {Case{{3, 0, 0}, 1.5f}, Case{{0, 2, 0}, 1.0f}, Case{{-1, 0, 0}, 0.5f},
+                          Case{{1, 1, 0}, 1.25f}, Case{{-1, 1, 0}, 0.75f}})
+        EXPECT_NEAR(scene->GetCurrentSpeedFactor(c.dir), c.factor, 1e-4f) << c.dir.x << "," << c.dir.y;
+}
+
+TEST_F(MapSettingsTest, VoiceCellCentres) {
+    VisVector_cl p;
+    ASSERT_TRUE(scene->GetVoiceCellCenter(1, 1, p));
+    EXPECT_EQ(p.x, 600.0f);
+    EXPECT_EQ(p.y, 600.0f);
+    ASSERT_TRUE(scene->GetVoiceCellCenter(26, 2, p));
+    EXPECT_EQ(p.x, 30600.0f);
+    EXPECT_EQ(p.y, 1800.0f);
+    for (auto [c, r] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{27, 1}, std::pair{1, 27}})
+        EXPECT_FALSE(scene->GetVoiceCellCenter(c, r, p)) << c << "," << r;
+}
+
+TEST_F(MapSettingsTest, TerrainTileBoundsCentreEvenCountsAndShiftOddOnes) {
+    struct Case {
+        int nx, ny;
+        ETerrainBounds b;
+    };
+    for (const Case& c : {Case{4, 3, {4096, 2048, -4096, -4096}}, Case{2, 2, {2048, 2048, -2048, -2048}},
+                          Case{1, 1, {2048, 0, 0, -2048}}, Case{0, 0, {0, 0, 0, 0}}}) {
+        scene->GetTerrain()->SetUsedTileCounts(c.nx, c.ny);
+        ETerrainBounds b;
+        ASSERT_TRUE(scene->GetTerrainTileBounds(b));
+        EXPECT_EQ(b.mMaxX, c.b.mMaxX) << c.nx << "x" << c.ny;
+        EXPECT_EQ(b.mMaxY, c.b.mMaxY) << c.nx << "x" << c.ny;
+        EXPECT_EQ(b.mMinX, c.b.mMinX) << c.nx << "x" << c.ny;
+        EXPECT_EQ(b.mMinY, c.b.mMinY) << c.nx << "x" << c.ny;
+    }
+}
+
+TEST_F(MapSettingsTest, MessagePoolsKeepTheirTextsInOrder) {
+    scene->AddMessagePool("Radio");
+    scene->AddMessageToPool("radio", BLWString(u"a"));
+    scene->AddMessageToPool("Radio", BLWString(u"b"));
+    scene->AddMessageToPool("Radio", BLWString(u"a"));
+    scene->AddMessageToPool("Missing", BLWString(u"x"));
+    scene->RemoveMessageFromPool("Radio", BLWString(u"a"));
+    scene->ReplaceMessageInPool("Radio", BLWString(u"b"), BLWString(u"c"));
+    scene->ReplaceMessageInPool("Radio", BLWString(u"zz"), BLWString(u"d"));
+    const EMessagePool* pool = scene->FindMessagePool("RADIO");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->mMessages.size(), 2u);
+    EXPECT_TRUE(pool->mMessages[0].View() == u"a");
+    EXPECT_TRUE(pool->mMessages[1].View() == u"c");
+    EXPECT_EQ(scene->FindMessagePool("Missing"), nullptr);
+
+    EXPECT_TRUE(scene->RenameMessagePool("Radio", "Police"));
+    EXPECT_EQ(scene->FindMessagePool("Radio"), nullptr);
+    EXPECT_EQ(scene->FindMessagePool("Police"), pool);
+    scene->RemoveMessagePool("police");
+    EXPECT_EQ(scene->mMessagePools.GetCount(), 0);
+}
+
+TEST_F(MapSettingsTest, VoiceLocationsAndEntryExitRecords) {
+    scene->AddVoiceLocation("Bridge", VisVector_cl(1, 2, 3), 4);
+    scene->AddVoiceLocation("Acre", VisVector_cl(5, 6, 7), 4);
+    EXPECT_EQ(scene->FindVoiceLocationByIndex(4), scene->FindVoiceLocation("acre")) << "first in name order";
+    EXPECT_EQ(scene->FindVoiceLocationByIndex(5), nullptr);
+    scene->RemoveVoiceLocation("Acre");
+    EXPECT_EQ(scene->FindVoiceLocationByIndex(4), scene->FindVoiceLocation("Bridge"));
+
+    scene->AddEntryExitPoint({1, 7, 0, 500, 0, 0});
+    scene->AddEntryExitPoint({0, 7, 2, 0, 0, 0});
+    scene->AddEntryExitPoint({1, 7, 0, 100, 0, 0});
+    scene->AddEntryExitPoint({1, 7, 0, -100, 0, 0});
+    scene->AddEntryExitPoint({1, 8, 0, 1, 0, 0});
+    scene->AddEntryExitPoint({1, 9, 0, 200000, 0, 0});
+    EXPECT_EQ(scene->FindEntryExitPoint(7, 2), &scene->mEntryExitPoints[1]);
+    EXPECT_EQ(scene->FindEntryExitPoint(7, 3), nullptr);
+    EXPECT_EQ(scene->FindNearestExitPoint(7, VisVector_cl(0, 0, 0)), &scene->mEntryExitPoints[2])
+        << "the first of equally near";
+    EXPECT_EQ(scene->FindNearestExitPoint(9, VisVector_cl(0, 0, 0)), nullptr) << "100000 or farther";
+}
+
+TEST_F(MapSettingsTest, FloorAndHeightsReachTheTerrain) {
+    scene->SetFloorFile(u"maps/harbour.eft");
+    EXPECT_STREQ(scene->mFloorFile.GetText(), "maps/harbour.eft");
+    EXPECT_STREQ(scene->GetTerrain()->GetFloorFile().GetText(), "maps/harbour.eft");
+    scene->mHeights[5] = 123;
+    scene->ApplyHeightsToTerrain();
+    ASSERT_EQ(scene->GetTerrain()->GetHeights().size(), size_t(513 * 513));
+    EXPECT_EQ(scene->GetTerrain()->GetHeights()[5], 123);
+    EXPECT_EQ(scene->GetTerrain()->GetHeights()[6], 20000);
+}
