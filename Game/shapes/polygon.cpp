@@ -324,76 +324,67 @@ float EdgeDistance3D(const EPolygonPoint& a, const EPolygonPoint& b, const VisVe
     return q.GetDistanceTo(p);
 }
 
+struct EdgeHit {
+    const EPolygonPoint* first = nullptr;
+    const EPolygonPoint* second = nullptr;
+    int index = 0;
+    float distance = 0.0f;
+};
+
+// The edge nearest position, the closing edge included when the outline is
+// closed; stops early at an edge nearer than within. False when there is no edge.
+bool NearestEdge(const BLList<EPolygonPoint*>& points, bool closed, const VisVector_cl& position,
+                 float within, EdgeHit& hit) {
+    if (points.GetCount() < 2) return false;
+    float best = kLargestFloat;
+    bool found = false;
+    int i = 0;
+    for (auto* n = points.GetHead(); n; n = n->next, ++i) {
+        auto* next = n->next;
+        if (!next) {
+            if (!closed) break;
+            next = points.GetHead();
+        }
+        const float d = EdgeDistance3D(*n->value, *next->value, position);
+        if (d < best) {
+            best = d;
+            hit = {n->value, next->value, i, d};
+            found = true;
+            if (d < within) return true;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 bool EPolygon::FindEdgeWithin(const VisVector_cl& position, EPolygonPoint& first, EPolygonPoint& second,
                               float within) const {
-    if (mPointList.GetCount() < 2) return false;
-    float best = kLargestFloat;
-    bool found = false;
-    for (auto* n = mPointList.GetHead(); n; n = n->next) {
-        auto* next = n->next;
-        if (!next) {
-            if (!mClosed) break;
-            next = mPointList.GetHead();
-        }
-        const float d = EdgeDistance3D(*n->value, *next->value, position);
-        if (d < best) {
-            best = d;
-            first = *n->value;
-            second = *next->value;
-            found = true;
-            if (d < within) return true;
-        }
-    }
-    return found;
+    EdgeHit hit;
+    if (!NearestEdge(mPointList, mClosed, position, within, hit)) return false;
+    first = *hit.first;
+    second = *hit.second;
+    return true;
 }
 
 bool EPolygon::FindNearestEdgeIndex(const VisVector_cl& position, int& first, int& second,
                                     float within) const {
-    if (mPointList.GetCount() < 2) return false;
-    float best = kLargestFloat;
-    bool found = false;
-    int i = 0;
-    for (auto* n = mPointList.GetHead(); n; n = n->next, ++i) {
-        auto* next = n->next;
-        if (!next) {
-            if (!mClosed) break;
-            next = mPointList.GetHead();
-        }
-        const float d = EdgeDistance3D(*n->value, *next->value, position);
-        if (d < best) {
-            best = d;
-            first = i;
-            second = i + 1;
-            found = true;
-            if (d < within) return true;
-        }
-    }
-    return found;
+    EdgeHit hit;
+    if (!NearestEdge(mPointList, mClosed, position, within, hit)) return false;
+    first = hit.index;
+    second = hit.index + 1;
+    return true;
 }
 
 bool EPolygon::FindNearestEdge(const VisVector_cl& position, float& distance, EPolygonPoint& first,
                                EPolygonPoint& second) const {
-    if (mPointList.GetCount() < 2) return false;
-    float best = kLargestFloat;
-    bool found = false;
-    for (auto* n = mPointList.GetHead(); n; n = n->next) {
-        auto* next = n->next;
-        if (!next) {
-            if (!mClosed) break;
-            next = mPointList.GetHead();
-        }
-        const float d = EdgeDistance3D(*n->value, *next->value, position);
-        if (d < best) {
-            best = d;
-            first = *n->value;
-            second = *next->value;
-            distance = d;
-            found = true;
-        }
-    }
-    return found;
+    // Distances are never negative: no early stop.
+    EdgeHit hit;
+    if (!NearestEdge(mPointList, mClosed, position, 0.0f, hit)) return false;
+    first = *hit.first;
+    second = *hit.second;
+    distance = hit.distance;
+    return true;
 }
 
 EPolygonPoint* EPolygon::PickPoint(const VisVector_cl& from, const VisVector_cl& to,
