@@ -96,6 +96,18 @@ bool BLFile::SyncPosition(bool writing) {
     return true;
 }
 
+bool BLFile::ReadU32(uint32_t& value) {
+    uint8_t b[4];
+    if (Read(b, 4) != 4) return false;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool BLFile::WriteU32(uint32_t value) {
+    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return Write(b, 4) == 4;
+}
+
 int BLFile::Seek(int offset, int origin) {
     long long base = origin == BLFS_END ? mLength : origin == BLFS_CURRENT ? mPos : 0;
     long long target = base + offset;

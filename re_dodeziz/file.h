@@ -25,6 +25,10 @@ public:
     int Read(void* buf, int n);
     // n bytes; answers the count written (0 on a file opened for reading).
     int Write(const void* buf, int n);
+    // A 32-bit value as four little-endian bytes; false (value untouched on reading)
+    // when not all four went through.
+    bool ReadU32(uint32_t& value);
+    bool WriteU32(uint32_t value);
     // Origin 0 begin, 1 end, 2 current; answers the new position, or -1 when the
     // position would fall before the start.
     int Seek(int offset, int origin);

@@ -20,18 +20,6 @@
 
 namespace {
 
-bool WriteU32(BLFile* file, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    return file->Write(b, 4) == 4;
-}
-
-bool ReadU32(BLFile* file, uint32_t& v) {
-    uint8_t b[4];
-    if (file->Read(b, 4) != 4) return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
 // Not empty and not "Unnamed" in any mix of letter case.
 bool HasRealName(const BLWString& name) {
     return !name.IsEmpty() && name.Compare(u"Unnamed") != 0;
@@ -171,9 +159,9 @@ EOpenHouse* Actor::AsOpenHouse(Actor* actor) {
 
 bool Actor::WriteMapChunk(BLFile* file) {
     if (!file) return false;
-    bool ok = WriteU32(file, kMapChunkVersion);
-    ok = WriteU32(file, mType) && ok;
-    ok = WriteU32(file, uint32_t(mID)) && ok;
+    bool ok = file->WriteU32(kMapChunkVersion);
+    ok = file->WriteU32(mType) && ok;
+    ok = file->WriteU32(uint32_t(mID)) && ok;
     ok = WriteWStringToFile(file, mName) && ok;
     ok = WriteVectorToFile(file, mBoxMin) && ok;
     ok = WriteVectorToFile(file, mBoxMax) && ok;
@@ -188,7 +176,7 @@ bool Actor::ReadMapChunk(BLFile* file) {
     } scopeEnd;
 
     uint32_t version = 0;
-    if (!ReadU32(file, version)) {
+    if (!file->ReadU32(version)) {
         ConPrintAndLog("?Actor chunk cut short in '%S'", file->GetName().GetText());
         return false;
     }
@@ -198,7 +186,7 @@ bool Actor::ReadMapChunk(BLFile* file) {
     }
     uint32_t type = 0;
     uint32_t id = 0;
-    if (!ReadU32(file, type) || !ReadU32(file, id)) {
+    if (!file->ReadU32(type) || !file->ReadU32(id)) {
         ConPrintAndLog("?Actor chunk cut short in '%S'", file->GetName().GetText());
         return false;
     }

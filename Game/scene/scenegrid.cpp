@@ -46,18 +46,6 @@ void EnlargeTriangle(VisVector_cl (&p)[3], float amount) {
     for (int k = 0; k < 3; ++k) p[k] = moved[k];
 }
 
-bool ReadU32(BLFile* file, uint32_t& value) {
-    uint8_t b[4];
-    if (file->Read(b, 4) != 4) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
-bool WriteU32(BLFile* file, uint32_t value) {
-    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return file->Write(b, 4) == 4;
-}
-
 } // namespace
 
 void ESceneGrid::SetFloorTriangleSource(EFloorTriangleSource source) {
@@ -611,7 +599,7 @@ float ESceneGrid::GetRegisteredFloorHeight(float x, float y, float z) const {
 
 bool ESceneGrid::WriteMapChunk(BLFile* file) {
     if (!file) return false;
-    return WriteU32(file, kMapChunkVersion) && WriteU32(file, uint32_t(W)) &&
+    return file->WriteU32(kMapChunkVersion) && file->WriteU32(uint32_t(W)) &&
            file->Write(mAreas.get(), kCellCount) == kCellCount;
 }
 
@@ -622,7 +610,7 @@ bool ESceneGrid::ReadMapChunk(BLFile* file) {
     } scopeEnd;
     if (!file) return false;
     uint32_t version = 0, width = 0;
-    if (!ReadU32(file, version)) {
+    if (!file->ReadU32(version)) {
         ConPrintAndLog("?Scene grid in '%S' is cut short", file->GetName().GetText());
         return false;
     }
@@ -630,7 +618,7 @@ bool ESceneGrid::ReadMapChunk(BLFile* file) {
         ConPrintAndLog("?Invalid grid version.");
         return false;
     }
-    if (!ReadU32(file, width)) {
+    if (!file->ReadU32(width)) {
         ConPrintAndLog("?Scene grid in '%S' is cut short", file->GetName().GetText());
         return false;
     }

@@ -39,18 +39,6 @@ void DrawLine3DCoords(float x1, float y1, float z1, float x2, float y2, float z2
     Vision::Game.DrawSingleLine(x1, y1, z1, x2, y2, z2, colour, width);
 }
 
-bool ReadU32(BLFile* file, uint32_t& value) {
-    uint8_t b[4];
-    if (file->Read(b, 4) != 4) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
-bool WriteU32(BLFile* file, uint32_t value) {
-    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return file->Write(b, 4) == 4;
-}
-
 float Distance2D(float ax, float ay, float bx, float by) {
     const float dx = ax - bx, dy = ay - by;
     return std::sqrt(dx * dx + dy * dy);
@@ -599,7 +587,7 @@ void EPolygon::DebugRender(bool markers) {
 bool EPolygon::WriteToFile(BLFile* file) {
     if (!file) return false;
     UpdateBounds();
-    bool ok = WriteU32(file, kFileVersion) && WriteU32(file, uint32_t(mPointList.GetCount()));
+    bool ok = file->WriteU32(kFileVersion) && file->WriteU32(uint32_t(mPointList.GetCount()));
     for (auto* p = mPointList.GetHead(); ok && p; p = p->next) {
         const float xyz[3] = {p->value->x, p->value->y, p->value->z};
         ok = WriteFloatsToFile(file, xyz, 3);
@@ -617,7 +605,7 @@ bool EPolygon::ReadFromFile(BLFile* file) {
     } scopeEnd;
     if (!file) return false;
     uint32_t version = 0;
-    if (!ReadU32(file, version)) {
+    if (!file->ReadU32(version)) {
         ConPrintAndLog("?Polygon in '%S' is cut short", file->GetName().GetText());
         return false;
     }
@@ -626,7 +614,7 @@ bool EPolygon::ReadFromFile(BLFile* file) {
         return false;
     }
     uint32_t count = 0;
-    const bool countRead = ReadU32(file, count);
+    const bool countRead = file->ReadU32(count);
     const long long remaining = (long long)file->GetLength() - file->GetPosition();
     if (!countRead || int32_t(count) < 0 || 12LL * count > remaining) {
         ConPrintAndLog("?Polygon in '%S' has an invalid point count %i", file->GetName().GetText(),
