@@ -36,12 +36,8 @@ GameApp::GameApp() {
 }
 
 void GameApp::InstallManagers() {
-    mManagers.Install(
-        "EPrototypeManager", [] { EPrototypeManager::CreateInstance(); },
-        [] { EPrototypeManager::DestroyInstance(); });
-    mManagers.Install(
-        "ETerrainTypes", [] { ETerrainTypes::CreateInstance()->Load(); },
-        [] { ETerrainTypes::DestroyInstance(); });
+    // The prototype registry scans the prototype folders when GameInit makes it.
+    InstallPrototypeManagers(mManagers);
 }
 
 GameApp::~GameApp() {
