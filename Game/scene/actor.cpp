@@ -20,6 +20,20 @@
 
 namespace {
 
+// One flag of the network state: false alone when it equals the net copy's, else
+// true and the value, which the copy then takes. Without a copy every flag counts
+// as changed. True when the value was sent.
+bool WriteNetFlag(EArchive& archive, bool value, bool* copy) {
+    if (copy && *copy == value) {
+        archive.Write(false);
+        return false;
+    }
+    archive.Write(true);
+    archive.Write(value);
+    if (copy) *copy = value;
+    return true;
+}
+
 // Not empty and not "Unnamed" in any mix of letter case.
 bool HasRealName(const BLWString& name) {
     return !name.IsEmpty() && name.Compare(u"Unnamed") != 0;
@@ -290,22 +304,9 @@ int Actor::WriteNetState(EArchive& archive, int mode) {
             if (mNetCopy) mNetCopy->mName = mName;
         }
     }
-    // Without a copy every flag counts as changed.
-    if (mNetCopy && mHidden == mNetCopy->mHidden) {
-        archive.Write(false);
-    } else {
-        archive.Write(true);
-        archive.Write(mHidden);
-        if (mNetCopy) mNetCopy->mHidden = mHidden;
-        mNetWaitCount = 0;
-        result = 1;
-    }
-    if (mNetCopy && mBurning == mNetCopy->mBurning) {
-        archive.Write(false);
-    } else {
-        archive.Write(true);
-        archive.Write(mBurning);
-        if (mNetCopy) mNetCopy->mBurning = mBurning;
+    const bool hiddenSent = WriteNetFlag(archive, mHidden, mNetCopy ? &mNetCopy->mHidden : nullptr);
+    const bool burningSent = WriteNetFlag(archive, mBurning, mNetCopy ? &mNetCopy->mBurning : nullptr);
+    if (hiddenSent || burningSent) {
         mNetWaitCount = 0;
         result = 1;
     }
