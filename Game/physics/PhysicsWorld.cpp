@@ -318,14 +318,18 @@ void EPhysicsWorld::Simulate(float& physicsTime) {
     mStepInFlight = true;
 }
 
+void EPhysicsWorld::WaitForStep() {
+    if (mTask) {
+        Vision::GetThreadManager().WaitForTask(mTask.get());
+    } else if (gScene) {
+        gScene->flushStream();
+        gScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    }
+}
+
 void EPhysicsWorld::FetchResults() {
     if (mStepInFlight) {
-        if (mTask) {
-            Vision::GetThreadManager().WaitForTask(mTask.get());
-        } else if (gScene) {
-            gScene->flushStream();
-            gScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        }
+        WaitForStep();
         for (size_t i = 0; i < mEntities.size(); ++i) mEntities[i]->UpdateFromActors();
         mStepInFlight = false;
     }
@@ -334,12 +338,7 @@ void EPhysicsWorld::FetchResults() {
 
 void EPhysicsWorld::FinishPending() {
     if (mStepInFlight) {
-        if (mTask) {
-            Vision::GetThreadManager().WaitForTask(mTask.get());
-        } else if (gScene) {
-            gScene->flushStream();
-            gScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        }
+        WaitForStep();
         mStepInFlight = false;
     }
     if (mTask) {

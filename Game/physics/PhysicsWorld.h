@@ -96,6 +96,8 @@ private:
     ~EPhysicsWorld();
     void CreateScene();
     void DeliverContacts();
+    // Waits for the step in flight: its worker task, or the scene's own results.
+    void WaitForStep();
     static void Send(const EPhysicsContact& c);
 
     friend class EPhysicsTask;
