@@ -46,6 +46,11 @@ void EnlargeTriangle(VisVector_cl (&p)[3], float amount) {
     for (int k = 0; k < 3; ++k) p[k] = moved[k];
 }
 
+// Height at (u, v) inside a cell from its corner heights (h10 is one node along x).
+float Bilerp(float u, float v, float h00, float h10, float h01, float h11) {
+    return (u * h10 + (1 - u) * h00) * (1 - v) + v * (u * h11 + (1 - u) * h01);
+}
+
 } // namespace
 
 void ESceneGrid::SetFloorTriangleSource(EFloorTriangleSource source) {
@@ -257,7 +262,7 @@ float ESceneGrid::GetSurfaceHeight(float x, float y) {
     const float u = fx - float(i), v = fy - float(j);
     const float h00 = GetNode(i, j).surfaceHeight, h10 = GetNode(i + 1, j).surfaceHeight;
     const float h01 = GetNode(i, j + 1).surfaceHeight, h11 = GetNode(i + 1, j + 1).surfaceHeight;
-    return (u * h10 + (1 - u) * h00) * (1 - v) + v * (u * h11 + (1 - u) * h01);
+    return Bilerp(u, v, h00, h10, h01, h11);
 }
 
 float ESceneGrid::GetObstacleHeight(float x, float y) {
@@ -271,7 +276,7 @@ float ESceneGrid::GetObstacleHeight(float x, float y) {
         return std::max(n.surfaceHeight, n.obstacleHeight);
     };
     const float h00 = top(i, j), h10 = top(i + 1, j), h01 = top(i, j + 1), h11 = top(i + 1, j + 1);
-    return (u * h10 + (1 - u) * h00) * (1 - v) + v * (u * h11 + (1 - u) * h01);
+    return Bilerp(u, v, h00, h10, h01, h11);
 }
 
 float ESceneGrid::GetTopHeight(const VisVector_cl& p) {
