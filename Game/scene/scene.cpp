@@ -3,6 +3,7 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scenecamera.h"
@@ -130,6 +131,7 @@ EScene::~EScene() {
 }
 
 void EScene::Clear() {
+    ERouteFinder::Get().Reset();
     DeleteValues(mHoses);
 
     // Removal deletes outside the editor; inside it the actor stays alive for the

@@ -1,4 +1,5 @@
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,23 @@ TEST(ActorFactory, AnExplicitPrototypeIdSetsTheCounter) {
     EXPECT_EQ(scene->mNextActorID, 40);
     scene->AddActor(object, false);
     EXPECT_EQ(scene->AddActor(new scenetest::CountedActor(kActorPath), false)->mID, 41);
+}
+
+TEST(ActorFactory, PrototypesMakeObjectsOfTheirClassAndKeepThePrototype) {
+    TempMod mod;
+    ScopedScene scene;
+    EPrototype vehicle(EPrototype::kVehicle, BLWString(u"Vehicles"), BLWString(u"Truck"),
+                       BLWString(u"mod:Prototypes/Vehicles/truck.q4p"), EPrototype::New{});
+    EPrototype plain(EPrototype::kObject, BLWString(u"Objects"), BLWString(u"Box"),
+                     BLWString(u"mod:Prototypes/Objects/box.q4p"), EPrototype::New{});
+    scene->mNextActorID = 100;
+    Actor* added = scene->AddObjectFromPrototype(&vehicle, 40);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetType(), uint32_t(kActorVehicle));
+    EXPECT_EQ(added->mID, 40);
+    EXPECT_EQ(static_cast<EGenericObject*>(added)->mPrototype, &vehicle);
+    EXPECT_EQ(scene->FindVehicle(40), added);
+    EXPECT_EQ(scene->mNextActorID, 40);
+    EXPECT_EQ(scene->CreateObjectFromPrototype(&plain, 7), nullptr) << "plain objects join with their class";
+    EXPECT_EQ(scene->mNextActorID, 40);
 }

@@ -314,3 +314,15 @@ TEST_F(ActorRegistryTest, ShowHideAndRemoveByIdTouchOnlyGameObjectsFound) {
     EXPECT_EQ(scene->mGameObjects.GetCount(), 0);
     EXPECT_EQ(scene->FindActor(path->mID), path);
 }
+
+TEST_F(ActorRegistryTest, RemovingAHiddenGameObjectLeavesTheRouteFinderAlone) {
+    ERouteFinder& finder = ERouteFinder::Get();
+    Actor* shown = scene->AddActor(new EPerson(), false);
+    Actor* hidden = scene->AddActor(new EPerson(), false);
+    hidden->Hide();
+    scene->RemoveActor(shown);
+    scene->RemoveActor(hidden);
+    EXPECT_FALSE(finder.IsObjectRegistered(shown));
+    EXPECT_TRUE(finder.IsObjectRegistered(hidden)) << "the scene leaves hidden objects to the route finder";
+    finder.RemoveObject(hidden);
+}
