@@ -12,6 +12,7 @@
 
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/memory.h"
+#include "re_dodeziz/smallnode.h"
 
 #include <new>
 #include <utility>
@@ -163,21 +164,15 @@ public:
 
     // A new, unlinked node (for InsertNode).
     static Node* NewNode(const K& key, const V& value) {
-        void* raw = bl::SmallTryAlloc(sizeof(Node));
-        if (!raw) BLThrow("Out of memory", BLError::kOutOfMemory, "re_dodeziz\\maptree", __LINE__);
-        Node* n = static_cast<Node*>(raw);
-        try {
-            new (&n->key) K(key);
+        Node* n = bl::NewSmallNode<Node>("re_dodeziz\\maptree", __LINE__, [&](Node* p) {
+            new (&p->key) K(key);
             try {
-                new (&n->value) V(value);
+                new (&p->value) V(value);
             } catch (...) {
-                n->key.~K();
+                p->key.~K();
                 throw;
             }
-        } catch (...) {
-            bl::SmallFree(raw, sizeof(Node));
-            throw;
-        }
+        });
         n->parent = n->left = n->right = nullptr;
         n->red = true;
         n->deleted = false;

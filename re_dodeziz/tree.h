@@ -6,6 +6,7 @@
 
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/memory.h"
+#include "re_dodeziz/smallnode.h"
 
 #include <new>
 #include <utility>
@@ -112,15 +113,8 @@ public:
 
 private:
     static Node* NewNode(const T& value) {
-        void* raw = bl::SmallTryAlloc(sizeof(Node));
-        if (!raw) BLThrow("Out of memory", BLError::kOutOfMemory, "re_dodeziz\\tree", __LINE__);
-        Node* n = static_cast<Node*>(raw);
-        try {
-            new (&n->value) T(value);
-        } catch (...) {
-            bl::SmallFree(raw, sizeof(Node));
-            throw;
-        }
+        Node* n =
+            bl::NewSmallNode<Node>("re_dodeziz\\tree", __LINE__, [&](Node* p) { new (&p->value) T(value); });
         n->parent = n->firstChild = n->lastChild = n->next = n->prev = nullptr;
         return n;
     }
