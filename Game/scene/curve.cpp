@@ -44,39 +44,27 @@ void ECurve::ComputeDeltas() {
     }
 }
 
-void ECurve::SetQuadratic(const VisVector_cl& p0, const VisVector_cl& p1, const VisVector_cl& p2) {
+void ECurve::SetControlPoints(std::initializer_list<VisVector_cl> points) {
     ClearPoints();
-    mDegree = 2;
-    mPoints[0] = p0;
-    mPoints[1] = p1;
-    mPoints[2] = p2;
+    mDegree = int8_t(points.size() - 1);
+    int k = 0;
+    for (const VisVector_cl& p : points) mPoints[k++] = p;
     ComputeDeltas();
     mLength = GetLengthTo(1.0f);
+}
+
+void ECurve::SetQuadratic(const VisVector_cl& p0, const VisVector_cl& p1, const VisVector_cl& p2) {
+    SetControlPoints({p0, p1, p2});
 }
 
 void ECurve::SetCubic(const VisVector_cl& p0, const VisVector_cl& p1, const VisVector_cl& p2,
                       const VisVector_cl& p3) {
-    ClearPoints();
-    mDegree = 3;
-    mPoints[0] = p0;
-    mPoints[1] = p1;
-    mPoints[2] = p2;
-    mPoints[3] = p3;
-    ComputeDeltas();
-    mLength = GetLengthTo(1.0f);
+    SetControlPoints({p0, p1, p2, p3});
 }
 
 void ECurve::SetQuartic(const VisVector_cl& p0, const VisVector_cl& p1, const VisVector_cl& p2,
                         const VisVector_cl& p3, const VisVector_cl& p4) {
-    ClearPoints();
-    mDegree = 4;
-    mPoints[0] = p0;
-    mPoints[1] = p1;
-    mPoints[2] = p2;
-    mPoints[3] = p3;
-    mPoints[4] = p4;
-    ComputeDeltas();
-    mLength = GetLengthTo(1.0f);
+    SetControlPoints({p0, p1, p2, p3, p4});
 }
 
 VisVector_cl ECurve::GetPoint(float t) const {

@@ -7,6 +7,7 @@
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class EArchive;
 
@@ -52,5 +53,7 @@ public:
 
 private:
     void ClearPoints();
+    // Three to five control points; the degree is one less.
+    void SetControlPoints(std::initializer_list<VisVector_cl> points);
     void ComputeDeltas();
 };
