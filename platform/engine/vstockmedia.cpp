@@ -59,22 +59,21 @@ public:
 
     int Joints(const std::vector<uint16_t>& v) {
         const int view = View(v.data(), v.size() * 2, TINYGLTF_TARGET_ARRAY_BUFFER);
-        tinygltf::Accessor a;
-        a.bufferView = view;
-        a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-        a.type = TINYGLTF_TYPE_VEC4;
-        a.count = v.size() / 4;
-        m.accessors.push_back(a);
-        return int(m.accessors.size()) - 1;
+        return Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, v.size() / 4);
     }
 
     int Indices(const std::vector<uint32_t>& v) {
         const int view = View(v.data(), v.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        return Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, v.size());
+    }
+
+    // An accessor over a whole view; its index.
+    int Accessor(int view, int componentType, int type, size_t count) {
         tinygltf::Accessor a;
         a.bufferView = view;
-        a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-        a.type = TINYGLTF_TYPE_SCALAR;
-        a.count = v.size();
+        a.componentType = componentType;
+        a.type = type;
+        a.count = count;
         m.accessors.push_back(a);
         return int(m.accessors.size()) - 1;
     }
