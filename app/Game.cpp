@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
 #include "app/GameVariables.h"
 #include "net/mpevent.h"
@@ -76,6 +77,19 @@ void Game::SetSessionType(int type) {
 
 // --- Clock and simulation ---------------------------------------------------------
 
+void Game::RebuildSceneSyncList() {
+    if (EScene* scene = GetScene()) scene->RebuildSyncList();
+}
+
+void Game::UpdateSceneCameraMoves(float frameTime) {
+    if (EScene* scene = GetScene()) scene->UpdateCameraMoves(frameTime);
+}
+
+void Game::AdvanceSceneClock() {
+    // The step's game time: the clock runs with the game speed and stops with the steps.
+    if (EScene* scene = GetScene()) scene->AdvanceTimeOfDay(mStepTime);
+}
+
 float Game::TakePhysicsTimeOwed() {
     float owed = mPhysicsTimeOwed;
     mPhysicsTimeOwed = 0.0f;
@@ -93,6 +107,8 @@ void Game::FrameStep(float frameTime) {
 
 void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     mCameraJumped = false;
+    // Camera moves follow the rendered frames, also while the steps are held back.
+    UpdateSceneCameraMoves(frameTime);
     // A client that is too far ahead of its host only keeps talking to it.
     if (IsHeldBack()) {
         PumpNetwork();
@@ -137,6 +153,7 @@ void Game::RunStep(const SimulationSettings& settings) {
     mPhysicsTimeOwed += mStepTime;
     if (settings.fireSteps > 0) mFireSlice = (mFireSlice + 1) % settings.fireSteps;
     AdvanceScene();
+    AdvanceSceneClock();
     RunMissionStep();
     RecordStep();
     mClock.Tick(GetAppTime(), settings.ticksPerSecond, settings.gameSpeed);

@@ -224,7 +224,11 @@ private:
 
     // Hooks of the subsystems that join later; each is called at its final place.
     // Scene: classify every actor and build its network copy.
-    void RebuildSceneSyncList() {}
+    void RebuildSceneSyncList();
+    // Scene: scripted camera moves and flights, once per rendered frame.
+    void UpdateSceneCameraMoves(float frameTime);
+    // Scene: the time of day, once per simulation step.
+    void AdvanceSceneClock();
     // Terrain: upload the tiles the streaming thread has prepared.
     void UploadReadyTerrainTiles() {}
     // Network: server or client session update and time-out checks.

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
@@ -101,6 +102,9 @@ void GameApp::GameInit() {
     mManagers.CreateAll();
     ModManager* mods = ModManager::CreateInstance();
     // Everything read from the active modification is read again when it changes.
+    mods->AddReloadCallback("materials", [] {
+        if (EScene* scene = GetScene()) scene->LoadMaterials();
+    });
     mods->AddReloadCallback("terrain types", [] {
         if (ETerrainTypes* types = ETerrainTypes::GetInstance()) types->Load();
     });
@@ -184,13 +188,35 @@ bool GameApp::Tick(float frameTime) {
     return true;
 }
 
+namespace {
+
+const EAnimationInfo* FindSceneAnimation(const char* name) {
+    EScene* scene = GetScene();
+    return scene ? scene->FindAnimationInfo(name) : nullptr;
+}
+
+// Without a scene or before its material table is read there is nothing to check
+// against, and a prototype keeps the material it names.
+bool SceneMaterialKnown(const char* name) {
+    EScene* scene = GetScene();
+    if (!scene || scene->mMaterials.IsEmpty()) return true;
+    return scene->FindMaterial(name) != nullptr;
+}
+
+} // namespace
+
 void GameApp::CreateScene() {
     // The one scene of the whole run: emptied between maps, never rebuilt.
     Trace("scene");
     if (!GetScene()) SetScene(new EScene());
+    EPrototypeSceneQueries queries;
+    queries.findAnimation = FindSceneAnimation;
+    queries.hasMaterial = SceneMaterialKnown;
+    SetPrototypeSceneQueries(queries);
 }
 
 void GameApp::DestroyScene() {
+    SetPrototypeSceneQueries(EPrototypeSceneQueries{});
     EScene* scene = GetScene();
     SetScene(nullptr);
     delete scene;

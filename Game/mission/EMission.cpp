@@ -1,4 +1,4 @@
-#include "Game/missions/EMission.h"
+#include "Game/mission/EMission.h"
 
 namespace {
 EMission* gRunningMission = nullptr;

@@ -3,7 +3,7 @@
 
 #include "Game/scene/cameramove.h"
 
-#include "Game/missions/EMission.h"
+#include "Game/mission/EMission.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"

@@ -1,4 +1,4 @@
-#include "Game/missions/EMission.h"
+#include "Game/mission/EMission.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scenecamera.h"
 #include "app/Game.h"

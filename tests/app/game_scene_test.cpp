@@ -1,0 +1,80 @@
+#include "Game/scene/scenecamera.h"
+#include "app/Game.h"
+#include "app/SessionType.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <gtest/gtest.h>
+
+using scenetest::CountedActor;
+using scenetest::ScopedScene;
+
+namespace {
+
+float g_now = 0.0f;
+float FakeNow() {
+    return g_now;
+}
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 100.0f;
+        Game::SetTimeSource(FakeNow);
+        scene->GetCamera()->SetPosition(VisVector_cl(0, 0, 0));
+        scene->GetCamera()->SetOrientation(VisVector_cl(0, 0, 0));
+    }
+    void TearDown() override { Game::SetTimeSource(nullptr); }
+    ScopedScene scene;
+    SimulationSettings settings;
+};
+
+} // namespace
+
+TEST_F(GameSceneTest, TheSceneClockRunsWithTheStepsInGameTime) {
+    struct Case {
+        float frame;
+        float speed;
+        int timeSpeed;
+        bool paused;
+        int seconds;
+    } cases[] = {
+        {1.0f, 1.0f, 1, false, 1},    // twenty steps of 1/20 s
+        {1.0f, 2.0f, 1, false, 2},    // twice the steps in the same frame
+        {0.5f, 1.0f, 60, false, 30},  // the scene's own speed multiplies
+        {0.04f, 1.0f, 100, false, 0}, // no step paid for yet: the clock stands
+        {1.0f, 1.0f, 1, true, 0},     // a paused game runs no step
+    };
+    for (const Case& c : cases) {
+        scene->SetTimeOfDay(12, 0, 0);
+        scene->mTimeSpeed = c.timeSpeed;
+        scene->mTimeFraction = 0.0f;
+        Game game;
+        if (c.paused) game.Pause();
+        settings.gameSpeed = c.speed;
+        game.FrameStep(c.frame, settings);
+        EXPECT_EQ(scene->GetTimeOfDay().ToSeconds() - 12 * 3600, c.seconds) << c.frame << " " << c.speed;
+    }
+}
+
+TEST_F(GameSceneTest, CameraMovesFollowTheFrameTimeOncePerFrame) {
+    Game game;
+    settings.ticksPerSecond = 1; // frames shorter than a step: no step runs
+    scene->AddCameraMove(VisVector_cl(100, 0, 0), VisVector_cl(0, 0, 0), 1.0f, false, false);
+    game.FrameStep(0.25f, settings);
+    EXPECT_EQ(game.GetTick(), 0);
+    EXPECT_NEAR(scene->GetCamera()->GetPosition().x, 25.0f, 0.5f) << "one frame moves the camera once";
+    game.FrameStep(0.25f, settings);
+    EXPECT_NEAR(scene->GetCamera()->GetPosition().x, 50.0f, 0.5f);
+    game.FrameStep(0.5f, settings);
+    EXPECT_NEAR(scene->GetCamera()->GetPosition().x, 100.0f, 0.01f);
+    EXPECT_EQ(scene->mCurrentCameraMove, nullptr) << "the move ended with its duration";
+}
+
+TEST_F(GameSceneTest, LoadedHostRebuildsTheSceneSyncList) {
+    Actor* house = scene->AddActor(new CountedActor(kActorHouse), false);
+    Actor* trigger = scene->AddActor(new CountedActor(kActorTrigger), false);
+    Game game;
+    game.SetSessionType(session::HostLoaded);
+    EXPECT_TRUE(scene->IsInSyncList(house)) << "the host watches the actors that change";
+    EXPECT_FALSE(scene->IsInSyncList(trigger));
+}

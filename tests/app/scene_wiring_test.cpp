@@ -1,0 +1,99 @@
+#include "Game/objects/prototype.h"
+#include "Game/scene/scene.h"
+#include "app/GameApp.h"
+#include "app/GameVariables.h"
+#include "app/ModManager.h"
+#include "platform/os/files.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/variable.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The plain game's media with one material and one animation, and a modification
+// whose material table names another material.
+class SceneWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("q4_wiring_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        WriteText(root / "media/Specs/materials.xml", R"(<Materials><material name="Wood"/></Materials>)");
+        WriteText(root / "media/Specs/animationinfo.xml",
+                  R"(<animationinfo><adultset><animation name="walk" mode="1"/></adultset></animationinfo>)");
+        WriteText(root / "mods/firemod/q4mod.info",
+                  "<q4mod><mod name=\"FireMod\" author=\"Ann\" major=\"3\" minor=\"1\"/></q4mod>");
+        WriteText(root / "mods/firemod/Specs/materials.xml",
+                  R"(<Materials><material name="Oil"/></Materials>)");
+        fs::create_directories(root / "run");
+        os::InvalidatePathCache();
+        fs_execdir.SetWString(os::Utf8ToWide((root / "run").string() + "/").c_str());
+        BLFileSystem::AddDevice(u"base", BLWString(os::Utf8ToWide((root / "media").string() + "/").c_str()));
+        SetActiveModVariable("");
+        ModManager::CreateModDevice();
+    }
+    void TearDown() override {
+        SetActiveModVariable("");
+        fs_execdir.ResetToDefault();
+        BLFileSystem::RemoveDevice(u"mod");
+        BLFileSystem::RemoveDevice(u"base");
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+} // namespace
+
+TEST_F(SceneWiringTest, ModSwitchReadsTheSceneMaterialsAgain) {
+    GameApp app;
+    app.GameInit();
+    ModManager* mods = ModManager::GetInstance();
+    ASSERT_NE(mods, nullptr);
+    ASSERT_NE(GetScene(), nullptr);
+    mods->Refresh();
+    mods->Activate();
+    EXPECT_NE(GetScene()->FindMaterial("Wood"), nullptr);
+    EXPECT_EQ(GetScene()->FindMaterial("Oil"), nullptr);
+
+    ASSERT_TRUE(mods->SwitchMod(u"firemod"));
+    EXPECT_NE(GetScene()->FindMaterial("Oil"), nullptr) << "the modification's table is read";
+    EXPECT_EQ(GetScene()->FindMaterial("Wood"), nullptr) << "the plain game's table is gone";
+
+    ASSERT_TRUE(mods->SwitchMod(u"none"));
+    EXPECT_NE(GetScene()->FindMaterial("Wood"), nullptr);
+    app.DestroyGame();
+}
+
+TEST_F(SceneWiringTest, TheSceneAnswersThePrototypesQueriesWhileItLives) {
+    EXPECT_TRUE(SceneHasMaterial("Nothing")) << "no scene: every material is kept";
+    {
+        GameApp app;
+        app.GameInit();
+        ModManager::GetInstance()->Activate();
+        EXPECT_TRUE(SceneHasMaterial("wood"));
+        EXPECT_TRUE(SceneHasMaterial("Standard"));
+        EXPECT_FALSE(SceneHasMaterial("Nothing"));
+        const EAnimationInfo* walk = FindSceneAnimationEntry("Walk");
+        EXPECT_NE(walk, nullptr);
+        EXPECT_EQ(walk, GetScene()->FindAnimationInfo("walk"));
+        EXPECT_EQ(FindSceneAnimationEntry("run"), nullptr);
+        app.DestroyGame();
+        EXPECT_EQ(GetScene(), nullptr);
+        EXPECT_TRUE(SceneHasMaterial("Nothing")) << "the queries leave with the scene";
+        EXPECT_EQ(FindSceneAnimationEntry("walk"), nullptr);
+    }
+}
