@@ -1,11 +1,17 @@
 #include "Game/routefinder/routerpath.h"
 
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/scene/scenegrid.h"
 #include "app/Game.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -381,5 +387,89 @@ void ERouterPath::DebugPrint() const {
     for (int i = 0; i < mCurves.GetCount(); ++i) {
         ConPrint("curve %d:", i);
         mCurves[i].Print();
+    }
+}
+
+namespace {
+
+// The ground under (x, y): the scene grid's surface, 0 without a scene.
+float GroundHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetSurfaceHeight(x, y) : 0.0f;
+}
+
+// The height above the ground of the camera, which sets how finely curves are sampled.
+float CameraHeightAboveGround() {
+    EScene* scene = GetScene();
+    if (!scene || !scene->GetCamera()) return 0.0f;
+    const VisVector_cl& eye = scene->GetCamera()->GetPosition();
+    return eye.z - GroundHeight(eye.x, eye.y);
+}
+
+} // namespace
+
+void ERouterPath::DebugDraw(uint8_t red, uint8_t green, uint8_t blue, bool useNodeHeights,
+                            bool showCoordinates, bool showIndices, int curveHeightMode,
+                            bool showHeadings) const {
+    const VColorRef colour(red, green, blue, 255);
+    const int count = mNodes.GetCount();
+    auto lifted = [&](const VisVector_cl& p, bool curve) {
+        const float ground = GroundHeight(p.x, p.y) + 10.0f;
+        float z = useNodeHeights ? ground + p.z : ground;
+        if (curve && curveHeightMode == 1) z = std::max(ground, p.z);
+        return VisVector_cl(p.x, p.y, z);
+    };
+    auto labels = [&](int i, const VisVector_cl& at) {
+        char text[64];
+        if (showCoordinates) {
+            std::snprintf(text, sizeof text, "%.2f, %.2f", double(mNodes[i].mPosition.x),
+                          double(mNodes[i].mPosition.y));
+            Vision::Game.DrawMessage3D(text, at);
+        }
+        if (showIndices) {
+            std::snprintf(text, sizeof text, "%d", i);
+            Vision::Game.DrawMessage3D(text, at);
+        }
+    };
+
+    if (IsStraightType(mType)) {
+        const float width = mType == kStraight ? 1.0f : 2.0f;
+        for (int i = 0; i + 1 < count; ++i) {
+            const VisVector_cl& a = mNodes[i].mPosition;
+            const VisVector_cl& b = mNodes[i + 1].mPosition;
+            if (!useNodeHeights && a.x == b.x && a.y == b.y && a.z == b.z) continue;
+            Vision::Game.DrawSingleLine(lifted(a, false), lifted(b, false), colour, width);
+        }
+        for (int i = 0; i < count; ++i) labels(i, lifted(mNodes[i].mPosition, false));
+        return;
+    }
+    if (!IsCurvedType(mType) || count == 0) return;
+
+    const float step = std::max(20.0f, CameraHeightAboveGround() / 60.0f);
+    const float length = GetLength();
+    VisVector_cl previous = lifted(GetPositionAt(0.0f), true);
+    for (float d = step; length > 0.0f; d += step) {
+        // A sliver left by rounding of the curve lengths joins the last piece.
+        const bool last = d + 0.01f * step >= length;
+        const float at = last ? length : d;
+        const VisVector_cl next = lifted(GetPositionAt(at), true);
+        const float width = (GetGearAt(at) & 2) ? 1.0f : 2.0f;
+        Vision::Game.DrawSingleLine(previous, next, colour, width);
+        previous = next;
+        if (last) break;
+    }
+    for (int i = 0; i < count; ++i) {
+        const ERouterPathNode& node = mNodes[i];
+        const VisVector_cl base = lifted(node.mPosition, true);
+        const VisVector_cl top(base.x, base.y, base.z + 50.0f);
+        Vision::Game.DrawSingleLine(base, top, colour, 1.0f);
+        labels(i, top);
+        if (showHeadings) {
+            for (float turn : {0.31415928f, -0.31415928f}) {
+                const float h = node.mHeading + turn;
+                const VisVector_cl tip(base.x - 50.0f * std::cos(h), base.y - 50.0f * std::sin(h), base.z);
+                Vision::Game.DrawSingleLine(base, tip, colour, 0.5f);
+            }
+        }
     }
 }

@@ -86,6 +86,13 @@ public:
     // The saved form of nodes first .. end - 1 only.
     bool WriteRange(EArchive& archive, int first, int end) const;
     void DebugPrint() const;
+    // Queues the path as debug lines of the engine in the colour (red, green, blue),
+    // lifted 10 above the ground (plus each node's z with useNodeHeights). Curved paths
+    // are sampled finer the nearer the camera is to the ground; curveHeightMode 1 takes
+    // the higher of ground + 10 and the path's own z. Labels: node coordinates and
+    // indices; showHeadings adds an arrowhead at each node of a curved path.
+    void DebugDraw(uint8_t red, uint8_t green, uint8_t blue, bool useNodeHeights, bool showCoordinates,
+                   bool showIndices, int curveHeightMode, bool showHeadings) const;
 
 private:
     bool WriteNode(EArchive& archive, const ERouterPathNode& node, bool withDistance) const;

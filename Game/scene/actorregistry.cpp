@@ -2,6 +2,7 @@
 // the clients of a hosting game, network copies and the route finder.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
@@ -9,7 +10,9 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/liquid.h"
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
 #include "platform/os/text.h"
@@ -180,6 +183,9 @@ void EScene::RemoveActor(Actor* actor) {
 
     if (IsGameObjectType(type)) {
         if (type == kActorVehicle) Unfile(mSquadVehicles, actor);
+        // Persons inside a removed open house are outside again.
+        if (type == kActorOpenHouse)
+            if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
         Unfile(*GetKindMap(type), actor);
         Unfile(mGameObjects, actor);
         mUpdateList.Remove(actor);
@@ -199,6 +205,14 @@ void EScene::RemoveActor(Actor* actor) {
 
     mGrid->RemoveActor(actor, true);
     if (!IsEditorRunning()) delete actor;
+}
+
+Actor* EScene::CreateVirtualObject() {
+    return AddActor(new EVirtualObject(), false);
+}
+
+Actor* EScene::CreateLiquid() {
+    return AddActor(new ELiquid(), false);
 }
 
 Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
@@ -326,6 +340,14 @@ void EScene::RemoveObjectsById(std::vector<int32_t>& ids) {
     for (int32_t id : ids)
         if (Actor* object = Lookup(mGameObjects, id)) RemoveActor(object);
     ids.clear();
+}
+
+int EScene::CountObjectsOfPrototype(const BLWString& prototypeFile) const {
+    int count = 0;
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
+            if (object->mPrototype && NamesEqual(PrototypeFileOf(object), prototypeFile)) ++count;
+    return count;
 }
 
 // ---- fixed lists ----

@@ -129,6 +129,10 @@ public:
     Actor* AddObjectFromPrototype(EPrototype* prototype, int32_t id);
 
     // ---- actor registry ----
+    // Marker creation: a new actor of the kind, added with an automatic identifier (the
+    // kinds whose classes exist so far).
+    Actor* CreateVirtualObject();
+    Actor* CreateLiquid();
     // Files a new actor (identifier -1: the next automatic one; raiseId lifts
     // identifiers below 1000000 by 1000000). An identifier already taken deletes the
     // newcomer and returns the holder.
@@ -188,6 +192,8 @@ public:
     bool IsInsideMapBounds(const VisVector_cl& p) const { return IsInsideMapBounds(p.x, p.y); }
     void ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden);
     void RemoveObjectsById(std::vector<int32_t>& ids);
+    // How many game objects were made from the prototype file of that name (case ignored).
+    int CountObjectsOfPrototype(const BLWString& prototypeFile) const;
 
     // Fixed lists. Add answers the slot used (-1 when refused); Remove the new count
     // (the count unchanged when absent).
