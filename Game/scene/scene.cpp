@@ -11,6 +11,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/world/terrain.h"
 #include "app/camera.h"
+#include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
@@ -26,6 +27,27 @@ template <typename K, typename V>
 void DeleteValues(BLMapTree<K, V*>& map) {
     for (auto* n = map.First(); n; n = map.Next(n)) delete n->GetValue();
     map.Clear();
+}
+
+// The profiler elements of the scene's work, registered with the first scene under ids
+// no other element uses; later scenes (one per process in the game, many in tests)
+// time under the same elements.
+const int* SceneProfilingIds() {
+    static int ids[EScene::kProfilingElementCount] = {};
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        static const char* const kNames[EScene::kProfilingElementCount] = {
+            "Weather effects",        "Lightsource updates",  "ZBuffer readbacks",
+            "Grid visibility update", "Ambient sound update", "Update scene effects"};
+        int id = 1;
+        for (int i = 0; i < EScene::kProfilingElementCount; ++i) {
+            while (VisProfiling_cl::GetElement(id)) ++id;
+            VisProfiling_cl::AddElement(id, kNames[i], 1);
+            ids[i] = id;
+        }
+    }
+    return ids;
 }
 
 } // namespace
@@ -103,6 +125,9 @@ EScene::EScene()
     LoadAnimationInfos();
     LoadMaterials();
     LoadMissionInfos();
+
+    const int* profilingIds = SceneProfilingIds();
+    for (int i = 0; i < kProfilingElementCount; ++i) mProfilingIds[i] = profilingIds[i];
 
     mMapBase[0] = gDefaultBasePosX.GetFloat();
     mMapBase[1] = gDefaultBasePosY.GetFloat();

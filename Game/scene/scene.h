@@ -395,6 +395,11 @@ public:
     int32_t mVoiceGridHeight = 26;
     BLMapTree<BLString, EVoiceLocation*> mVoiceLocations;
     bool mMapMark = false;
+    // The engine profiler's elements of the scene's own work, in this order: weather
+    // effects, light source updates, depth-buffer readbacks, grid visibility update,
+    // ambient sound update, scene effects update.
+    static constexpr int kProfilingElementCount = 6;
+    int mProfilingIds[kProfilingElementCount] = {};
 
 private:
     static Actor* Lookup(const ActorMap& map, int32_t id);
