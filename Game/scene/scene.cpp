@@ -10,10 +10,13 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/world/terrain.h"
+#include "Game/world/weatherlayers.h"
 #include "app/camera.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+
+#include <new>
 
 namespace {
 
@@ -123,6 +126,14 @@ EScene::EScene()
     mTimeSpeed = 1;
 
     LoadAnimationInfos();
+
+    mRain.reset(new (std::nothrow) EWeatherRain());
+    mHail.reset(new (std::nothrow) EWeatherHail());
+    mMeteor.reset(new (std::nothrow) EWeatherMeteor());
+    mSnow.reset(new (std::nothrow) EWeatherSnow());
+    mFog.reset(new (std::nothrow) EWeatherFog());
+    mStorm.reset(new (std::nothrow) EWeatherDust());
+
     LoadMaterials();
     LoadMissionInfos();
 
@@ -143,6 +154,12 @@ EScene::EScene()
 }
 
 EScene::~EScene() {
+    mRain.reset();
+    mHail.reset();
+    mMeteor.reset();
+    mSnow.reset();
+    mFog.reset();
+    mStorm.reset();
     DeleteValues(mAnimationInfos);
     mTerrain.reset();
     DeleteValues(mMaterials);

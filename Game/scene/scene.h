@@ -34,6 +34,12 @@ class ESceneCamera;
 class ESceneGrid;
 class ETerrain;
 class EVehicle;
+class EWeatherDust;
+class EWeatherFog;
+class EWeatherHail;
+class EWeatherMeteor;
+class EWeatherRain;
+class EWeatherSnow;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
 // entry into the gap and clears the old last slot.
@@ -398,6 +404,13 @@ public:
     // The engine profiler's elements of the scene's own work, in this order: weather
     // effects, light source updates, depth-buffer readbacks, grid visibility update,
     // ambient sound update, scene effects update.
+    // Weather layers, made with the scene in this order and deleted first with it.
+    std::unique_ptr<EWeatherRain> mRain;
+    std::unique_ptr<EWeatherHail> mHail;
+    std::unique_ptr<EWeatherMeteor> mMeteor;
+    std::unique_ptr<EWeatherSnow> mSnow;
+    std::unique_ptr<EWeatherFog> mFog;
+    std::unique_ptr<EWeatherDust> mStorm;
     static constexpr int kProfilingElementCount = 6;
     int mProfilingIds[kProfilingElementCount] = {};
 
