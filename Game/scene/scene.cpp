@@ -12,6 +12,7 @@
 #include "Game/world/terrain.h"
 #include "Game/world/weatherlayers.h"
 #include "app/camera.h"
+#include "audio/voicegrid.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -144,6 +145,8 @@ EScene::EScene()
     mMapBase[1] = gDefaultBasePosY.GetFloat();
     mFreeVehicleNumbers.resize(kVehicleNumberLists);
 
+    mVoiceGrid.reset(new (std::nothrow) EVoiceGrid());
+
     const size_t samples = size_t(mHeightFieldWidth) * size_t(mHeightFieldHeight);
     mHeights = std::make_unique<uint16_t[]>(samples);
     for (size_t i = 0; i < samples; ++i) mHeights[i] = kDefaultHeight;
@@ -160,6 +163,7 @@ EScene::~EScene() {
     mSnow.reset();
     mFog.reset();
     mStorm.reset();
+    mVoiceGrid.reset();
     DeleteValues(mAnimationInfos);
     mTerrain.reset();
     DeleteValues(mMaterials);

@@ -34,6 +34,7 @@ class ESceneCamera;
 class ESceneGrid;
 class ETerrain;
 class EVehicle;
+class EVoiceGrid;
 class EWeatherDust;
 class EWeatherFog;
 class EWeatherHail;
@@ -404,6 +405,8 @@ public:
     // The engine profiler's elements of the scene's own work, in this order: weather
     // effects, light source updates, depth-buffer readbacks, grid visibility update,
     // ambient sound update, scene effects update.
+    // The voice grid's overlay, hidden until the voice location editor shows it.
+    std::unique_ptr<EVoiceGrid> mVoiceGrid;
     // Weather layers, made with the scene in this order and deleted first with it.
     std::unique_ptr<EWeatherRain> mRain;
     std::unique_ptr<EWeatherHail> mHail;

@@ -1,4 +1,5 @@
 #include "Game/world/weatherlayers.h"
+#include "audio/voicegrid.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -12,4 +13,13 @@ TEST(SceneWeather, ANewSceneHasEveryWeatherLayerAndClearKeepsThem) {
     EXPECT_NE(dynamic_cast<const EWeatherDust*>(layers[5]), nullptr) << "the storm layer is the dust layer";
     scene->Clear();
     EXPECT_EQ(scene->mFog.get(), layers[4]) << "the layers live as long as the scene";
+}
+
+TEST(SceneVoiceGrid, ANewSceneHasAHiddenVoiceGridOverlay) {
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    ASSERT_NE(scene->mVoiceGrid, nullptr);
+    EXPECT_FALSE(scene->mVoiceGrid->IsShown());
+    scene->mVoiceGrid->Show(true);
+    EXPECT_TRUE(scene->mVoiceGrid->IsShown());
 }
