@@ -31,7 +31,7 @@ public:
     // virtual-floor factor is above 0.
     static bool IsUnrestricted(const ETerrainType& type);
 
-    // The factor keys of the specification file by terrain class; null for the class
+    // The factor keys of "terrain.xml" by terrain class; null for the class
     // that has no key (11) and outside the classes.
     static const char* GetClassKey(int terrainClass);
 
