@@ -1,0 +1,93 @@
+#include "Game/world/daylight.h"
+
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Multiplies both brightness values.
+BLVariable gLightFactor("q4_lightfactor", 1.0f, BLVariable::kPersistent);
+
+// Brightness share per hour 0..23.
+constexpr float kNightTable[24] = {1.0f,  1.0f,  1.0f,  1.0f, 1.0f,  1.0f, 0.84f, 0.55f,
+                                   0.32f, 0.2f,  0.2f,  0.2f, 0.2f,  0.2f, 0.2f,  0.21f,
+                                   0.32f, 0.49f, 0.63f, 0.8f, 0.96f, 1.0f, 1.0f,  1.0f};
+constexpr float kDayTable[24] = {0.32f, 0.32f, 0.32f, 0.32f, 0.32f, 0.32f, 0.45f, 0.6f,
+                                 0.85f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  0.96f,
+                                 0.8f,  0.63f, 0.5f,  0.4f,  0.32f, 0.32f, 0.32f, 0.32f};
+
+int32_t Brightness(const float (&table)[24], int hour, int next, float fraction, float factor) {
+    // Written as a step from the hour's value so that equal neighbours give that value
+    // exactly (0.2 x 255 stays 51).
+    const float share = table[hour] + (table[next] - table[hour]) * fraction;
+    return int32_t(std::min(share * factor * 255.0f, 255.0f));
+}
+
+} // namespace
+
+EDaylight::EDaylight() {
+    UpdateHourValues();
+}
+
+void EDaylight::SetTime(int hours, int minutes, int seconds) {
+    mHours = hours;
+    mMinutes = minutes;
+    mSeconds = seconds;
+    mDayTime = float(3600 * hours + 60 * minutes) / 86400.0f;
+    UpdateHourValues();
+}
+
+void EDaylight::GetTime(int& hours, int& minutes, int& seconds) const {
+    hours = mHours;
+    minutes = mMinutes;
+    seconds = mSeconds;
+}
+
+void EDaylight::UpdateHourValues() {
+    // Half a minute ahead, so that a whole minute samples its own middle.
+    const float x = mDayTime * 24.0f + 0.00833f;
+    int hour = int(x);
+    if (hour > 23 || hour < 0) hour = 0;
+    const int next = hour == 23 ? 0 : hour + 1;
+    const float fraction = x - float(int(x));
+    const float factor = gLightFactor.GetFloat();
+    mNightBrightness = Brightness(kNightTable, hour, next, fraction, factor);
+    mDayBrightness = Brightness(kDayTable, hour, next, fraction, factor);
+}
+
+bool EDaylight::SerializeTo(EArchive& archive) {
+    archive.WriteVector(mSunDirection);
+    archive.WriteVector(mSunPosition);
+    archive.WriteVector(mReserved[0]);
+    archive.WriteVector(mReserved[1]);
+    archive.WriteFloat(mReservedDistance);
+    archive.Write(mReservedMatrix);
+    archive.WriteFloat(mDayTime);
+    archive.WriteInt(mNightBrightness);
+    archive.WriteInt(mDayBrightness);
+    return true;
+}
+
+bool EDaylight::SerializeFrom(EArchive& archive) {
+    VisVector_cl direction = mSunDirection, position = mSunPosition, reserved0 = mReserved[0],
+                 reserved1 = mReserved[1];
+    float distance = 0.0f, dayTime = 0.0f;
+    VisMatrix3x3_cl matrix;
+    int32_t night = 0, day = 0;
+    if (archive.ReadVector(direction) == 0 || archive.ReadVector(position) == 0 ||
+        archive.ReadVector(reserved0) == 0 || archive.ReadVector(reserved1) == 0 ||
+        archive.ReadFloat(distance) == 0 || archive.Read(matrix) == 0 || archive.ReadFloat(dayTime) == 0 ||
+        archive.ReadInt(night) == 0 || archive.ReadInt(day) == 0)
+        return false;
+    mSunDirection = direction;
+    mSunPosition = position;
+    mReserved[0] = reserved0;
+    mReserved[1] = reserved1;
+    mReservedDistance = distance;
+    mReservedMatrix = matrix;
+    mDayTime = dayTime;
+    mNightBrightness = night;
+    mDayBrightness = day;
+    return true;
+}
