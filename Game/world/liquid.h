@@ -17,6 +17,15 @@ public:
     float GetSurfaceZ() const { return mPolygon.GetHighestZ(); }
     bool RaisesGround() const { return mRaiseGround; }
     void SetRaiseGround(bool on) { mRaiseGround = on; }
+    // Visible means not hidden; switching shows or hides the actor.
+    void SetVisible(bool visible) {
+        if (visible == IsVisible()) return;
+        if (visible)
+            Show();
+        else
+            Hide();
+    }
+    bool IsVisible() const { return !mHidden; }
 
     EPolygon mPolygon;
     // The scene grid lifts its surface heights to the water surface + 10 inside the area.

@@ -1,0 +1,14 @@
+#pragma once
+// The scene actor through which anything in the world burns (actor type 128). For now
+// only its kind and whether it sits in the scene's list of fire objects being heated or
+// burning, which the scene checks when the fire object is removed.
+
+#include "Game/scene/actor.h"
+
+class EFireObject : public Actor {
+public:
+    EFireObject() : Actor(kActorFireObject) {}
+    ~EFireObject() override = default;
+
+    bool mInActiveFireList = false;
+};
