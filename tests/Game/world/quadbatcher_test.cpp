@@ -152,6 +152,35 @@ TEST(EQuadBatcher, TheBufferGrowsToTwiceWhatTheVisibleClientsNeed) {
     EXPECT_EQ(batch.GetMeshBuffer()->GetVertexCount(), 36000) << "buffers never shrink";
 }
 
+// A client whose layout the engine refuses: its batch has no room and draws nothing.
+class NoLayoutClient : public FakeClient {
+public:
+    NoLayoutClient() : FakeClient(9) {}
+    void GetVertexDescriptor(VisMBVertexDescriptor_t& d) override { d = VisMBVertexDescriptor_t(); }
+    int BuildVertices(void*, int, int, int&) override {
+        ++builds;
+        return 0;
+    }
+    int builds = 0;
+};
+
+TEST(EQuadBatcher, ABatchWhoseBufferCannotHoldTheVerticesDrawsNothing) {
+    EQuadBatcher batcher;
+    batcher.SetEnabled(true);
+    NoLayoutClient broken;
+    batcher.AddClient(Reg(broken, "broken.tga"));
+    FakeClient huge(1);
+    batcher.AddClient(Reg(huge, "huge.tga", 1 << 23)); // more than any buffer may take
+    batcher.Rebuild();
+    for (const char* texture : {"broken.tga", "huge.tga"}) {
+        const EQuadBatch& batch = *batcher.FindBatch(texture);
+        EXPECT_EQ(batch.GetMeshObject()->GetVisibleBitmask(), 0u) << texture;
+        EXPECT_EQ(batch.GetMeshBuffer()->GetPrimitiveCount(), 0) << texture;
+    }
+    EXPECT_EQ(broken.builds, 0);
+    EXPECT_EQ(huge.lastIndex, -2) << "never asked to write";
+}
+
 TEST(EQuadBatcher, AfterLosingAndRegainingGraphicsResourcesBatchesHaveTheirCapacityAndTriangles) {
     EQuadBatcher batcher;
     batcher.SetEnabled(true);
