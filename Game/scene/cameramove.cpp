@@ -7,6 +7,7 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "app/CameraLookAt.h"
 #include "app/Game.h"
 #include "re_dodeziz/console/console.h"
 
@@ -17,6 +18,9 @@ namespace {
 // How far ahead of a location its look-at point lies.
 constexpr float kLookAheadDistance = 1000000.0f;
 constexpr int kMaxFlightLocations = 1000;
+// A camera pose handed to the look-at helper is kept as it is, only brought into the
+// camera's limits and above the ground.
+constexpr float kKeepPose = -1.0f;
 
 VisVector_cl ViewPoint(const VisVector_cl& position, const VisVector_cl& rotation) {
     const VisVector_cl dir = VisMath_cl::EulerToMatrix(rotation.x, rotation.y, rotation.z).GetColumn(0);
@@ -29,16 +33,26 @@ ECurve Quadratic(const VisVector_cl& a, const VisVector_cl& control, const VisVe
     return curve;
 }
 
+// While a game runs, a pose the camera is sent to is kept within the player's limits.
+void KeepPoseInLimits(VisVector_cl& position, VisVector_cl& rotation) {
+    if (Game::Current()) ComputeCameraLookAt(position, rotation, position, rotation, kKeepPose, true);
+}
+
 // Straight runs between the points whose inner corners are rounded by quadratic
-// curves; each handle is 0.4 of the adjacent run, at most limit.
-void BuildCourse(const std::vector<VisVector_cl>& points, float limit, ERouterPath& path) {
+// curves; each handle is 0.4 of the adjacent run, at most limit. When asked, gives each
+// point's distance along the path (a rounded corner's is the middle of its rounding).
+void BuildCourse(const std::vector<VisVector_cl>& points, float limit, ERouterPath& path,
+                 std::vector<float>* pointDistances = nullptr) {
     path.Reset(ERouterPath::kCurved);
     const size_t n = points.size();
+    if (pointDistances) pointDistances->clear();
     if (n == 0) return;
     path.AddNode(points[0], 0.0f, 0);
+    if (pointDistances) pointDistances->push_back(0.0f);
     if (n == 1) return;
     if (n == 2) {
         path.AddCurve(points[1], Quadratic(points[0], (points[0] + points[1]) * 0.5f, points[1]), 1);
+        if (pointDistances) pointDistances->push_back(path.GetLength());
         return;
     }
     VisVector_cl from = points[0];
@@ -54,10 +68,16 @@ void BuildCourse(const std::vector<VisVector_cl>& points, float limit, ERouterPa
         const VisVector_cl exit = corner + out * std::min(0.4f * outLength, limit);
         path.AddCurve(entry, Quadratic(from, (from + entry) * 0.5f, entry), 1);
         path.AddCurve(exit, Quadratic(entry, corner, exit), 1);
+        if (pointDistances) {
+            const int exitNode = path.GetNodeCount() - 1;
+            pointDistances->push_back(
+                0.5f * (path.GetNode(exitNode - 1).mDistance + path.GetNode(exitNode).mDistance));
+        }
         from = exit;
     }
     const VisVector_cl& last = points[n - 1];
     path.AddCurve(last, Quadratic(from, (from + last) * 0.5f, last), 1);
+    if (pointDistances) pointDistances->push_back(path.GetLength());
 }
 
 } // namespace
@@ -89,6 +109,22 @@ VisVector_cl ComputeAngleWrap(const VisVector_cl& start, const VisVector_cl& tar
         wrap[i] = d > 180.0f ? -360.0f : d < -180.0f ? 360.0f : 0.0f;
     }
     return wrap;
+}
+
+VisVector_cl ECameraFlight::GetStoredRotationAt(float d) const {
+    const size_t n = std::min(mRotations.size(), mRotationDistances.size());
+    if (n == 0) return VisVector_cl(0, 0, 0, 1);
+    if (d <= mRotationDistances[0]) return mRotations[0];
+    for (size_t k = 1; k < n; ++k) {
+        if (d > mRotationDistances[k]) continue;
+        const VisVector_cl& a = mRotations[k - 1];
+        const float span = mRotationDistances[k] - mRotationDistances[k - 1];
+        if (span <= 0.01f) return a;
+        const float f = (d - mRotationDistances[k - 1]) / span;
+        const VisVector_cl b = mRotations[k] + ComputeAngleWrap(a, mRotations[k]);
+        return VisVector_cl(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, 1.0f);
+    }
+    return mRotations[n - 1];
 }
 
 ESceneCamera* CreateNamedCamera(const char* name) {
@@ -124,6 +160,7 @@ ECameraMove* EScene::AddCameraMove(const VisVector_cl& position, const VisVector
     auto* move = new ECameraMove;
     move->mPosition = position;
     move->mRotation = rotation;
+    KeepPoseInLimits(move->mPosition, move->mRotation);
     move->mDuration = duration;
     const float ease = duration > 0.0f ? std::min(0.8f / duration, 0.5f) : 0.5f;
     move->mEaseIn = easeIn ? ease : 0.0f;
@@ -140,6 +177,8 @@ void EScene::StartNamedCameraMove(const char* name, float duration, bool easeOut
         ConPrintAndLog("%s not found!", name ? name : "");
         return;
     }
+    // The location itself is queued, so it keeps the pose the camera is sent to.
+    KeepPoseInLimits(location->mPosition, location->mRotation);
     const float ease = duration > 0.0f ? std::min(1.0f / duration, 0.5f) : 0.5f;
     location->mDuration = duration;
     location->mEaseIn = easeIn ? ease : 0.0f;
@@ -245,6 +284,7 @@ int EScene::StartCameraPath(const char* baseName, float targetSpeed, float start
     ReadCameraPose(position, rotation);
     std::vector<VisVector_cl> course{position};
     std::vector<VisVector_cl> lookAt{ViewPoint(position, rotation)};
+    std::vector<VisVector_cl> rotations{rotation};
 
     const BLString base(baseName ? baseName : "");
     std::vector<const ECameraMove*> locations;
@@ -264,10 +304,17 @@ int EScene::StartCameraPath(const char* baseName, float targetSpeed, float start
     for (const ECameraMove* location : locations) {
         course.push_back(location->mPosition);
         lookAt.push_back(ViewPoint(location->mPosition, location->mRotation));
+        rotations.push_back(location->mRotation);
+    }
+    // The flight ends where the camera may stay; the location itself is left as it is.
+    if (!locations.empty()) {
+        KeepPoseInLimits(course.back(), rotations.back());
+        lookAt.back() = ViewPoint(course.back(), rotations.back());
     }
 
     BuildCourse(course, mCameraCurveLimit, *mCameraPath);
-    BuildCourse(lookAt, mCameraCurveLimit, *mCameraTargetPath);
+    BuildCourse(lookAt, mCameraCurveLimit, *mCameraTargetPath, &mCameraFlight.mRotationDistances);
+    mCameraFlight.mRotations = std::move(rotations);
     const float length = mCameraPath->GetLength();
     mCameraFlight.mTargetRatio = length > 0.0f ? mCameraTargetPath->GetLength() / length : 0.0f;
     return int(locations.size());
@@ -283,19 +330,25 @@ void EScene::UpdateCameraFlight(float frameTime) {
     flight.mTargetDistance += frameTime * flight.mSpeed * flight.mTargetRatio;
 
     const VisVector_cl position = mCameraPath->GetPositionAt(flight.mDistance);
+    EMission* mission = GetRunningMission();
     if (mCamera) {
         mCamera->SetPosition(position);
-        VisMatrix3x3_cl look;
-        VisMath_cl::MatrixLookAt(look, position, mCameraTargetPath->GetPositionAt(flight.mTargetDistance),
-                                 VisVector_cl(0, 0, 1));
-        mCamera->SetOrientationFromMatrix(look);
+        if (mission && mission->UsesStoredCameraRotations()) {
+            mCamera->SetOrientation(flight.GetStoredRotationAt(flight.mTargetDistance));
+        } else {
+            VisMatrix3x3_cl look;
+            VisMath_cl::MatrixLookAt(look, position, mCameraTargetPath->GetPositionAt(flight.mTargetDistance),
+                                     VisVector_cl(0, 0, 1));
+            mCamera->SetOrientationFromMatrix(look);
+        }
     }
-    EMission* mission = GetRunningMission();
     if (mission) mission->AdjustFlightCamera(mCamera);
 
     if (flight.mDistance > mCameraPath->GetLength() + 0.4f) {
         mCameraPath->Reset(ERouterPath::kCurved);
         mCameraTargetPath->Reset(ERouterPath::kCurved);
+        flight.mRotations.clear();
+        flight.mRotationDistances.clear();
         if (mission) mission->OnCameraPathFinished();
         MarkFinishedPersonsAndVehicles();
     }

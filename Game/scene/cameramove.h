@@ -6,6 +6,8 @@
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
+#include <vector>
+
 class ESceneCamera;
 
 // A queued move or a named camera location.
@@ -51,6 +53,17 @@ struct ECameraFlight {
     float mTargetRatio = 0.0f;    // look-at path length / camera path length
     float mSpeed = 0.0f;
     float mTargetSpeed = 0.0f;
+    // Each course point's rotation (the camera's own at the start, then each location's)
+    // and its distance along the look-at path, ascending; read when the mission flies
+    // with the stored rotations.
+    std::vector<VisVector_cl> mRotations;
+    std::vector<float> mRotationDistances;
+
+    // The stored rotation at distance d along the look-at path: between the two course
+    // points that enclose d, linear in distance (the first one's when they lie within
+    // 0.01 of each other), turning each angle the shorter way; the first one's before
+    // the start, the last one's past the end; (0, 0, 0) when none is stored.
+    VisVector_cl GetStoredRotationAt(float d) const;
 };
 
 // A new scene camera filed in the camera registry under name unless the name is taken;

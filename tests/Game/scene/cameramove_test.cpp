@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 using scenetest::ScopedScene;
 using scenetest::TempMod;
 
@@ -206,4 +209,151 @@ TEST_F(CameraMoveTest, AFlightRunsToItsEndInAGame) {
     EXPECT_NEAR(Position().y, 0.0f, 60.0f);
     EXPECT_EQ(scene->mCameraPath->GetNodeCount(), 0);
     EXPECT_EQ(scene->mCameraPath->GetType(), ERouterPath::kCurved);
+}
+
+TEST(CameraFlight, StoredRotationsFollowTheDistance) {
+    ECameraFlight flight;
+    EXPECT_EQ(flight.GetStoredRotationAt(10.0f), VisVector_cl(0, 0, 0)) << "none stored";
+    flight.mRotations = {{0, 50, 0}, {90, 50, 0}, {100, 50, 0}, {170, 40, 0}, {-170, 40, 0}};
+    flight.mRotationDistances = {0.0f, 100.0f, 100.005f, 200.0f, 300.0f};
+    struct Case {
+        float d;
+        VisVector_cl rotation;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-5.0f, {0, 50, 0}, "before the start"}, {50.0f, {45, 50, 0}, "halfway"},
+        {100.0f, {90, 50, 0}, "on a point"},     {100.003f, {90, 50, 0}, "points within 0.01: the first"},
+        {150.0025f, {135, 45, 0}, "pitch too"},  {250.0f, {180, 40, 0}, "the shorter way across 180"},
+        {400.0f, {-170, 40, 0}, "past the end"},
+    };
+    for (const Case& c : cases) {
+        const VisVector_cl r = flight.GetStoredRotationAt(c.d);
+        EXPECT_NEAR(r.x, c.rotation.x, 1e-3f) << c.what;
+        EXPECT_NEAR(r.y, c.rotation.y, 1e-3f) << c.what;
+        EXPECT_NEAR(r.z, c.rotation.z, 1e-3f) << c.what;
+    }
+}
+
+namespace {
+
+// Where a camera at position looking along rotation meets the flat ground z = 0.
+VisVector_cl GroundSpot(const VisVector_cl& position, const VisVector_cl& rotation) {
+    const VisVector_cl dir = VisMath_cl::EulerToMatrix(rotation.x, rotation.y, rotation.z).GetColumn(0);
+    return position + dir * (position.z / -dir.z);
+}
+
+class StoredRotationsMission : public HookLog {
+public:
+    bool UsesStoredCameraRotations() override { return true; }
+};
+
+} // namespace
+
+TEST_F(CameraMoveTest, InAGameMovesAreKeptWithinTheCameraLimits) {
+    // The scene camera's distance limits: 1800 to 3400 to the ground looked at. A pose
+    // keeps its rotation.
+    struct Case {
+        VisVector_cl position, rotation;
+        bool kept;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 2000}, {30, 50, 0}, true, "inside"},
+        {{0, 0, 500}, {30, 50, 0}, false, "too close to the ground"},
+        {{0, 0, 9000}, {30, 50, 0}, false, "too far"},
+        {{0, 0, 2000}, {30, 10, 0}, false, "flat and far"},
+    };
+    for (const Case& c : cases) {
+        ECameraMove* plain = scene->AddCameraMove(c.position, c.rotation, 1.0f, false, false);
+        EXPECT_EQ(plain->mPosition, c.position) << "without a game unchanged: " << c.what;
+        EXPECT_EQ(plain->mRotation, c.rotation) << c.what;
+        scene->ClearCameraMoves();
+
+        Game game;
+        for (int named = 0; named < 2; ++named) {
+            ECameraMove* move = nullptr;
+            if (named) {
+                scene->AddCameraLocation("Spot", c.position, c.rotation);
+                scene->StartNamedCameraMove("Spot", 1.0f, false, false);
+                move = scene->FindCameraLocation("Spot");
+                ASSERT_EQ(scene->mCameraMoves.GetHead()->value, move) << "the location itself is queued";
+            } else {
+                move = scene->AddCameraMove(c.position, c.rotation, 1.0f, false, false);
+            }
+            EXPECT_EQ(move->mRotation, c.rotation) << c.what;
+            const float d = move->mPosition.GetDistanceTo(GroundSpot(move->mPosition, move->mRotation));
+            EXPECT_GE(d, 1800.0f - 0.5f) << c.what;
+            EXPECT_LE(d, 3400.0f + 0.5f) << c.what;
+            EXPECT_EQ(move->mPosition == c.position, c.kept) << c.what;
+            scene->ClearCameraMoves();
+            scene->RemoveCameraLocation("Spot");
+        }
+    }
+}
+
+TEST_F(CameraMoveTest, InAGameAFlightEndsWithinTheCameraLimits) {
+    Place(VisVector_cl(0, 0, 2000), VisVector_cl(0, 50, 0));
+    scene->AddCameraLocation("fly0", VisVector_cl(1000, 0, 2000), VisVector_cl(0, 50, 0));
+    scene->AddCameraLocation("fly1", VisVector_cl(2000, 0, 300), VisVector_cl(0, 20, 0));
+    for (int inGame = 0; inGame < 2; ++inGame) {
+        std::unique_ptr<Game> game(inGame ? new Game : nullptr);
+        ASSERT_EQ(scene->StartCameraPath("fly", 1000.0f, 1000.0f), 2);
+        const ERouterPath& path = *scene->mCameraPath;
+        const VisVector_cl end = path.GetNode(path.GetNodeCount() - 1).mPosition;
+        const VisVector_cl endRotation = scene->mCameraFlight.mRotations.back();
+        if (!inGame) {
+            EXPECT_EQ(end, VisVector_cl(2000, 0, 300));
+            EXPECT_EQ(endRotation, VisVector_cl(0, 20, 0));
+        } else {
+            EXPECT_EQ(endRotation, VisVector_cl(0, 20, 0));
+            EXPECT_NEAR(end.GetDistanceTo(GroundSpot(end, endRotation)), 1800.0f, 0.5f);
+            const ERouterPath& look = *scene->mCameraTargetPath;
+            const VisVector_cl lookEnd = look.GetNode(look.GetNodeCount() - 1).mPosition;
+            EXPECT_NEAR((lookEnd - end).GetNormalized().z, -std::sin(20.0f * 3.14159265f / 180.0f), 1e-4f)
+                << "the look-at course ends along the adjusted view";
+            EXPECT_EQ(scene->FindCameraLocation("fly1")->mPosition, VisVector_cl(2000, 0, 300))
+                << "the location is left as it is";
+        }
+        scene->mCameraPath->Reset(ERouterPath::kCurved);
+        scene->mCameraTargetPath->Reset(ERouterPath::kCurved);
+    }
+}
+
+TEST_F(CameraMoveTest, AMissionCanFlyWithTheStoredRotations) {
+    // A straight course whose rolls differ: looking at the look-at course never rolls,
+    // the stored rotations do.
+    Place(VisVector_cl(0, 0, 2000), VisVector_cl(0, 50, 0));
+    scene->AddCameraLocation("fly0", VisVector_cl(1000, 0, 2000), VisVector_cl(0, 50, 10));
+    scene->AddCameraLocation("fly1", VisVector_cl(2000, 0, 2000), VisVector_cl(0, 50, 30));
+    StoredRotationsMission stored;
+    struct Case {
+        EMission* mission;
+        float halfwayRoll, endRoll;
+    };
+    const Case cases[] = {{&log, 0, 0}, {&stored, 5, 30}};
+    for (const Case& c : cases) {
+        SetRunningMission(c.mission);
+        Place(VisVector_cl(0, 0, 2000), VisVector_cl(0, 50, 0));
+        Game game;
+        ASSERT_EQ(scene->StartCameraPath("fly", 1000.0f, 1000.0f), 2);
+        const ECameraFlight& flight = scene->mCameraFlight;
+        ASSERT_EQ(flight.mRotations.size(), 3u);
+        EXPECT_EQ(flight.mRotations[0], VisVector_cl(0, 50, 0)) << "the camera's own first";
+        ASSERT_EQ(flight.mRotationDistances.size(), 3u);
+        EXPECT_EQ(flight.mRotationDistances[0], 0.0f);
+        EXPECT_NEAR(flight.mRotationDistances[1], 1000.0f, 1.0f) << "the corner's middle";
+        EXPECT_NEAR(flight.mRotationDistances[2], scene->mCameraTargetPath->GetLength(), 1e-3f);
+
+        scene->UpdateCameraMoves(0.5f);
+        EXPECT_NEAR(Position().x, 500.0f, 1.0f);
+        EXPECT_NEAR(Rotation().x, 0.0f, 0.01f);
+        EXPECT_NEAR(Rotation().y, 50.0f, 0.01f);
+        EXPECT_NEAR(Rotation().z, c.halfwayRoll, 0.01f);
+        int steps = 0;
+        while (scene->IsCameraFlightRunning() && steps++ < 100) scene->UpdateCameraMoves(0.1f);
+        EXPECT_FALSE(scene->IsCameraFlightRunning());
+        EXPECT_NEAR(Rotation().z, c.endRoll, 0.01f);
+        EXPECT_TRUE(flight.mRotations.empty()) << "forgotten with the flight";
+    }
 }
