@@ -204,3 +204,17 @@ void EngineApp::OnPhysicsFetch() {
 void EngineApp::OnPhysicsFinishPending() {
     if (mPhysicsWorld) mPhysicsWorld->FinishPending();
 }
+
+void EngineApp::SetGlow(bool active, float bias, float exponent, float scale, float blurOffset) {
+    mRenderSettings.glowActive = active;
+    mRenderSettings.glowBias = bias;
+    mRenderSettings.glowExponent = exponent;
+    mRenderSettings.glowScale = scale;
+    mRenderSettings.glowBlurOffset = blurOffset;
+}
+
+void EngineApp::SetToneMapping(float saturation, float contrast, float brightness) {
+    mRenderSettings.saturation = saturation;
+    mRenderSettings.contrast = contrast;
+    mRenderSettings.brightness = brightness;
+}

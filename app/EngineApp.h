@@ -63,6 +63,19 @@ public:
     // Brightness added by lightning flashes (0 at construction).
     float GetFlashBrightness() const { return mFlashBrightness; }
     void SetFlashBrightness(float value) { mFlashBrightness = value; }
+    // The renderer's settings a map carries. The deferred renderer takes them from here
+    // once it exists; until then they are only kept.
+    struct RenderSettings {
+        float sunIntensity = 1.0f;
+        bool glowActive = false;
+        float glowBias = 0.05f, glowExponent = 1.5f, glowScale = 0.333f, glowBlurOffset = 0.0f;
+        float saturation = 1.0f, contrast = 1.0f, brightness = 0.0f;
+    };
+    void SetSunIntensity(float intensity) { mRenderSettings.sunIntensity = intensity; }
+    float GetSunIntensity() const { return mRenderSettings.sunIntensity; }
+    void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
+    void SetToneMapping(float saturation, float contrast, float brightness);
+    const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // Display gamma, the same for red, green and blue; on failure a warning and no change.
     bool SetGamma(float gamma);
     // Game speed as the engine's time scale (0 freezes particles).
@@ -117,4 +130,5 @@ private:
     float mPhysicsTimeOwed = 0.0f;
     EPhysicsWorld* mPhysicsWorld = nullptr;
     float mFlashBrightness = 0.0f;
+    RenderSettings mRenderSettings;
 };

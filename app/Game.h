@@ -200,6 +200,12 @@ public:
     // The rule of SelectObject on a selection of `count` objects whose first is `first`.
     static bool SelectionTakesObject(int count, const Actor* first, const Actor* replaced);
 
+    // The scene's selection lists changed: the panels that show the selection are
+    // refreshed with the next interface update.
+    void OnSelectionChanged() { mSelectionRefreshPending = true; }
+    bool IsSelectionRefreshPending() const { return mSelectionRefreshPending; }
+    void ClearSelectionRefresh() { mSelectionRefreshPending = false; }
+
     // --- Multiplayer event queues -------------------------------------------------
     // The game owns a queued event from then on and deletes it once it is sent.
     void QueueEventToClients(MPEvent* event);
@@ -296,6 +302,7 @@ private:
     StepTimer mStepTimer;
     float mStepTime = 0.05f;
     int mFireSlice = 0;
+    bool mSelectionRefreshPending = false;
     int32_t mStepClockStart = 0;
     float mPhysicsTimeOwed = 0.0f;
     bool mCameraJumped = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every mission. For now only the hooks the scene calls when a camera move
-// or a camera flight ends and while a flight steers the camera; each does nothing. The
-// mission framework completes the class.
+// or a camera flight ends, while a flight steers the camera and when a unit is selected
+// or deselected; each does nothing or allows. The mission framework completes the class.
 
+class EGenericObject;
 class ESceneCamera;
 
 class EMission {
@@ -18,6 +19,9 @@ public:
     virtual bool UsesStoredCameraRotations() { return false; }
     // May adjust the camera after a flight step has placed it.
     virtual void AdjustFlightCamera(ESceneCamera*) {}
+    // May the player select / deselect this squad unit? False refuses (keeps it selected).
+    virtual bool OnSelect(EGenericObject*) { return true; }
+    virtual bool OnDeselect(EGenericObject*) { return true; }
 };
 
 // The running mission, null when none. The game owns it; this slot is how the scene

@@ -1,6 +1,55 @@
 #include "Game/objects/EGenericObject.h"
 
+#include "Game/mission/EMission.h"
+#include "app/Game.h"
+
+namespace {
+
+uint32_t PlayerBit(int player) {
+    return 1u << (unsigned(player) % 32u);
+}
+
+// The player whose selection Select and Deselect work on: the game's current player, or
+// player 0 without a game.
+int CurrentPlayer() {
+    const Game* game = Game::Current();
+    return game ? game->GetCurrentPlayerIndex() : 0;
+}
+
+} // namespace
+
 bool EGenericObject::PrototypeHasAnimations() const {
     // Prototypes carry no animation tables yet: none defines any.
     return false;
 }
+
+void EGenericObject::SelectForPlayer(int player) {
+    mSelectionMask |= PlayerBit(player);
+}
+
+void EGenericObject::Select() {
+    SelectForPlayer(CurrentPlayer());
+}
+
+bool EGenericObject::IsSelected() const {
+    return IsSelectedBy(CurrentPlayer());
+}
+
+void EGenericObject::DeselectForPlayer(int player) {
+    const uint32_t bit = PlayerBit(player);
+    if (Game::Current() && (mSelectionMask & bit))
+        if (EMission* mission = GetRunningMission(); mission && !mission->OnDeselect(this)) return;
+    mSelectionMask &= ~bit;
+}
+
+void EGenericObject::Deselect() {
+    mSelectionMask &= ~PlayerBit(CurrentPlayer());
+}
+
+void EGenericObject::DeselectAll() {
+    mSelectionMask = 0;
+}
+
+void EGenericObject::StartParticleEffect(bool) {}
+
+void EGenericObject::StopParticleEffect() {}

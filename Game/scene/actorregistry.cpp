@@ -1,6 +1,7 @@
 // How actors enter and leave the scene: identifiers, the kind maps, the fixed lists,
 // the clients of a hosting game, network copies and the route finder.
 
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
@@ -9,13 +10,27 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/stoppingpoint.h"
+#include "Game/shapes/street.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
+#include "Game/world/forcefield.h"
 #include "Game/world/liquid.h"
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
+#include "platform/engine/ventity.h"
 #include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
 
 namespace {
 
@@ -172,6 +187,11 @@ void EScene::RemoveActor(Actor* actor) {
     if (!actor) return;
     const uint32_t type = actor->GetType();
 
+    if (IsGameObjectType(type)) {
+        DeselectForAllPlayers(dynamic_cast<EGenericObject*>(actor));
+        RemoveFromAllGroups(actor->mID);
+    }
+
     if (Game* game = Game::Current()) {
         if (IsHostingType(game->GetSessionType()))
             game->QueueEventToClients(new MPRemoveObjectEvent(actor->mID));
@@ -194,7 +214,10 @@ void EScene::RemoveActor(Actor* actor) {
         Unfile(mVirtualObjects, actor);
         if (!actor->mHidden) ERouteFinder::Get().RemoveVirtualObject(actor);
     } else if (type == kActorFireObject) {
+        // The fire's own flag says whether it is listed; the list is searched anyway so
+        // that a deleted fire object can never be left behind in it.
         mActiveFireObjects.Remove(actor);
+        if (auto* fire = dynamic_cast<EFireObject*>(actor)) fire->mInActiveFireList = false;
         Unfile(mFireObjects, actor);
     } else if (type == kActorStreet) {
         Unfile(mStreets, actor);
@@ -207,12 +230,87 @@ void EScene::RemoveActor(Actor* actor) {
     if (!IsEditorRunning()) delete actor;
 }
 
-Actor* EScene::CreateVirtualObject() {
-    return AddActor(new EVirtualObject(), false);
+EDecal* EScene::CreateDecal() {
+    return static_cast<EDecal*>(AddActor(new EDecal(), false));
 }
 
-Actor* EScene::CreateLiquid() {
-    return AddActor(new ELiquid(), false);
+ELiquid* EScene::CreateLiquid() {
+    return static_cast<ELiquid*>(AddActor(new ELiquid(), false));
+}
+
+EDetailPolygon* EScene::CreateDetailPolygon() {
+    return static_cast<EDetailPolygon*>(AddActor(new EDetailPolygon(), false));
+}
+
+EAmbientPolygon* EScene::CreateAmbientPolygon() {
+    return static_cast<EAmbientPolygon*>(AddActor(new EAmbientPolygon(), false));
+}
+
+EBridgeInstallPoint* EScene::CreateBridgeInstallPoint() {
+    return static_cast<EBridgeInstallPoint*>(AddActor(new EBridgeInstallPoint(), false));
+}
+
+EStoppingPoint* EScene::CreateStoppingPoint() {
+    return static_cast<EStoppingPoint*>(AddActor(new EStoppingPoint(), false));
+}
+
+EVirtualObject* EScene::CreateVirtualObject() {
+    return static_cast<EVirtualObject*>(AddActor(new EVirtualObject(), false));
+}
+
+ETrigger* EScene::CreateTrigger() {
+    return static_cast<ETrigger*>(AddActor(new ETrigger(), false));
+}
+
+EPath* EScene::CreatePath() {
+    return static_cast<EPath*>(AddActor(new EPath(), false));
+}
+
+EForceVolume* EScene::CreateForceVolume() {
+    return static_cast<EForceVolume*>(AddActor(new EForceVolume(), false));
+}
+
+EStreet* EScene::CreateStreet() {
+    return static_cast<EStreet*>(AddActor(new EStreet(), false));
+}
+
+ESpawnPoint* EScene::CreateSpawnPoint() {
+    return static_cast<ESpawnPoint*>(AddActor(new ESpawnPoint(), false));
+}
+
+EWaitingPoint* EScene::CreateWaitingPoint() {
+    return static_cast<EWaitingPoint*>(AddActor(new EWaitingPoint(), false));
+}
+
+EStartEntryPoint* EScene::CreateStartEntryPoint() {
+    return static_cast<EStartEntryPoint*>(AddActor(new EStartEntryPoint(), false));
+}
+
+EDecal* EScene::CreateDecal(const EDecal& original) {
+    return static_cast<EDecal*>(AddActor(new EDecal(original), false));
+}
+
+EFireObject* EScene::CreateFireObject(bool raiseId) {
+    return static_cast<EFireObject*>(AddActor(new EFireObject(), raiseId));
+}
+
+EForceField* EScene::AddForceField(const VisVector_cl& position) {
+    ConPrintAndLog("!EScene::AddForceField aufgerufen, aber ForceFields nicht unterst\xfctzt!");
+    return static_cast<EForceField*>(AddActor(new EForceField(position, 100.0f, 100.0f), false));
+}
+
+void EScene::RemoveLiquid(ELiquid* liquid) {
+    if (liquid) liquid->SetVisible(false);
+    RemoveActor(liquid);
+}
+
+void EScene::RemoveDetailPolygon(EDetailPolygon* polygon) {
+    if (polygon) polygon->SetVisible(false);
+    RemoveActor(polygon);
+}
+
+void EScene::RemoveGameObject(EGenericObject* object) {
+    RemoveActor(object);
 }
 
 Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
@@ -336,6 +434,20 @@ void EScene::ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool cl
     }
 }
 
+void EScene::SetParticleEffectsById(const std::vector<int32_t>& ids, bool start) {
+    for (int32_t id : ids) {
+        auto* object = dynamic_cast<EGenericObject*>(Lookup(mGameObjects, id));
+        if (!object) continue;
+        if (start) {
+            object->Show();
+            object->StartParticleEffect(false);
+        } else {
+            object->StopParticleEffect();
+            object->Hide();
+        }
+    }
+}
+
 void EScene::RemoveObjectsById(std::vector<int32_t>& ids) {
     for (int32_t id : ids)
         if (Actor* object = Lookup(mGameObjects, id)) RemoveActor(object);
@@ -348,6 +460,28 @@ int EScene::CountObjectsOfPrototype(const BLWString& prototypeFile) const {
         if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
             if (object->mPrototype && NamesEqual(PrototypeFileOf(object), prototypeFile)) ++count;
     return count;
+}
+
+int EScene::CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const {
+    int count = 0;
+    for (auto* n = mSquadVehicles.First(); n; n = mSquadVehicles.Next(n)) {
+        auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
+        if (!vehicle || vehicle->mWreck || vehicle->mHealth <= 0.1f * vehicle->mMaxHealth) continue;
+        if (!NamesEqual(PrototypeFileOf(vehicle), prototypeFile)) ++count;
+    }
+    return count;
+}
+
+EGenericObject* EScene::FindObjectByEntity(const VisBaseEntity_cl* entity) const {
+    if (!entity) return nullptr;
+    // Game objects record themselves (as actors) with their type bit; other owners,
+    // such as a prototype's preview entity, record another type.
+    if (entity->GetUserData() && IsGameObjectType(entity->GetUserType()))
+        return dynamic_cast<EGenericObject*>(static_cast<Actor*>(entity->GetUserData()));
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()); object && object->mEntity == entity)
+            return object;
+    return nullptr;
 }
 
 // ---- fixed lists ----

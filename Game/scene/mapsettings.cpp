@@ -5,6 +5,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/world/terrain.h"
+#include "app/EngineApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,8 @@ V* FindByName(const BLMapTree<BLString, V*>& map, const char* name) {
 
 } // namespace
 
-// The renderer takes the values when the map is read; in the editor they reach it at
-// once through the renderer's setters, which join with the renderer.
+// Outside the editor the renderer takes the values when the map is read; in the editor
+// each change reaches it at once, with the rest of its group.
 void EScene::SetTerrainSpecularExponent(float value) {
     mTerrainSpecularExponent = value;
     if (IsEditorRunning() && mTerrain) mTerrain->UpdateMaterials();
@@ -32,31 +33,57 @@ void EScene::SetTerrainSpecularMultiplier(float value) {
 }
 void EScene::SetSaturation(float value) {
     mSaturation = value;
+    if (IsEditorRunning()) ApplyToneMapping();
 }
 void EScene::SetContrast(float value) {
     mContrast = value;
+    if (IsEditorRunning()) ApplyToneMapping();
 }
 void EScene::SetBrightness(float value) {
     mBrightness = value;
+    if (IsEditorRunning()) ApplyToneMapping();
 }
 void EScene::SetBloomActive(bool value) {
     mBloomActive = value;
+    if (IsEditorRunning()) ApplyGlow();
 }
 void EScene::SetGlowBias(float value) {
     mGlowBias = value;
+    if (IsEditorRunning()) ApplyGlow();
 }
 void EScene::SetGlowExponent(float value) {
     mGlowExponent = value;
+    if (IsEditorRunning()) ApplyGlow();
 }
 void EScene::SetGlowScale(float value) {
     mGlowScale = value;
+    if (IsEditorRunning()) ApplyGlow();
 }
 void EScene::SetGlowBlurOffset(float value) {
     mGlowBlurOffset = value;
+    if (IsEditorRunning()) ApplyGlow();
 }
 void EScene::SetSunIntensity(float value) {
     mSunIntensity = value;
+    if (IsEditorRunning())
+        if (EngineApp* app = EngineApp::Current()) app->SetSunIntensity(mSunIntensity);
 }
+
+void EScene::ApplyToneMapping() const {
+    if (EngineApp* app = EngineApp::Current()) app->SetToneMapping(mSaturation, mContrast, mBrightness);
+}
+
+void EScene::ApplyGlow() const {
+    if (EngineApp* app = EngineApp::Current())
+        app->SetGlow(mBloomActive, mGlowBias, mGlowExponent, mGlowScale, mGlowBlurOffset);
+}
+
+void EScene::ApplyRenderSettings() const {
+    if (EngineApp* app = EngineApp::Current()) app->SetSunIntensity(mSunIntensity);
+    ApplyGlow();
+    ApplyToneMapping();
+}
+
 void EScene::SetAmbientGradient(const char* name) {
     mAmbientGradient = name ? name : "";
 }

@@ -177,6 +177,8 @@ EScene::~EScene() {
 }
 
 void EScene::Clear() {
+    // The lists are emptied without telling the objects: they are about to go.
+    for (Selection& selection : mSelections) selection.Clear();
     ERouteFinder::Get().Reset();
     DeleteValues(mHoses);
 
@@ -216,6 +218,8 @@ void EScene::Clear() {
     ClearCameraMoves();
     DeleteValues(mCameraLocations);
 
+    for (std::vector<int32_t>& group : mGroups) group.clear();
+    mLastRecalledGroup = -1;
     mNextVehicleNumber = 1;
     for (auto& list : mFreeVehicleNumbers) list.clear();
     DeleteValues(mVoiceLocations);

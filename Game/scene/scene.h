@@ -23,24 +23,41 @@
 #include <vector>
 
 class Actor;
+class EAmbientPolygon;
 class EAnimationInfo;
+class EBridgeInstallPoint;
+class EDecal;
+class EDetailPolygon;
 class EFireHose;
+class EFireObject;
+class EForceField;
+class EForceVolume;
 class EGenericObject;
+class ELiquid;
 class EMaterial;
+class EPath;
 class EPolygon;
 class EPrototype;
 class ERouterPath;
 class ESceneCamera;
 class ESceneGrid;
+class ESpawnPoint;
+class EStartEntryPoint;
+class EStoppingPoint;
+class EStreet;
 class ETerrain;
+class ETrigger;
 class EVehicle;
+class EVirtualObject;
 class EVoiceGrid;
+class EWaitingPoint;
 class EWeatherDust;
 class EWeatherFog;
 class EWeatherHail;
 class EWeatherMeteor;
 class EWeatherRain;
 class EWeatherSnow;
+class VisBaseEntity_cl;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
 // entry into the gap and clears the old last slot.
@@ -136,10 +153,29 @@ public:
     Actor* AddObjectFromPrototype(EPrototype* prototype, int32_t id);
 
     // ---- actor registry ----
-    // Marker creation: a new actor of the kind, added with an automatic identifier (the
-    // kinds whose classes exist so far).
-    Actor* CreateVirtualObject();
-    Actor* CreateLiquid();
+    // Marker creation: a new actor of the kind with its defaults, added with an
+    // automatic identifier.
+    EDecal* CreateDecal();
+    ELiquid* CreateLiquid();
+    EDetailPolygon* CreateDetailPolygon();
+    EAmbientPolygon* CreateAmbientPolygon();
+    EBridgeInstallPoint* CreateBridgeInstallPoint();
+    EStoppingPoint* CreateStoppingPoint();
+    EVirtualObject* CreateVirtualObject();
+    ETrigger* CreateTrigger();
+    EPath* CreatePath();
+    EForceVolume* CreateForceVolume();
+    EStreet* CreateStreet();
+    ESpawnPoint* CreateSpawnPoint();
+    EWaitingPoint* CreateWaitingPoint();
+    EStartEntryPoint* CreateStartEntryPoint();
+    // A new decal with the name and box of the given one.
+    EDecal* CreateDecal(const EDecal& original);
+    // raiseId as for AddActor.
+    EFireObject* CreateFireObject(bool raiseId);
+    // Force fields are not supported in play; the call says so and still adds a field
+    // (radius 100, force 100) at the position.
+    EForceField* AddForceField(const VisVector_cl& position);
     // Files a new actor (identifier -1: the next automatic one; raiseId lifts
     // identifiers below 1000000 by 1000000). An identifier already taken deletes the
     // newcomer and returns the holder.
@@ -147,6 +183,24 @@ public:
     // Takes the actor out of the scene and, outside the editor, deletes it.
     void RemoveActor(Actor* actor);
     void DeleteActor(Actor* actor) { RemoveActor(actor); }
+    // Removal by kind. Liquids and detail polygons are switched invisible first.
+    void RemoveLiquid(ELiquid* liquid);
+    void RemoveDetailPolygon(EDetailPolygon* polygon);
+    void RemoveGameObject(EGenericObject* object);
+    void RemoveVirtualObject(Actor* actor) { RemoveActor(actor); }
+    void RemoveDecal(Actor* actor) { RemoveActor(actor); }
+    void RemoveAmbientPolygon(Actor* actor) { RemoveActor(actor); }
+    void RemoveBridgeInstallPoint(Actor* actor) { RemoveActor(actor); }
+    void RemoveStoppingPoint(Actor* actor) { RemoveActor(actor); }
+    void RemoveTrigger(Actor* actor) { RemoveActor(actor); }
+    void RemovePath(Actor* actor) { RemoveActor(actor); }
+    void RemoveForceField(Actor* actor) { RemoveActor(actor); }
+    void RemoveForceVolume(Actor* actor) { RemoveActor(actor); }
+    void RemoveStreet(Actor* actor) { RemoveActor(actor); }
+    void RemoveSpawnPoint(Actor* actor) { RemoveActor(actor); }
+    void RemoveWaitingPoint(Actor* actor) { RemoveActor(actor); }
+    void RemoveStartEntryPoint(Actor* actor) { RemoveActor(actor); }
+    void RemoveFireObject(Actor* actor) { RemoveActor(actor); }
     Actor* InsertRestoredActor(Actor* actor, bool raiseId);
     bool FinishRestoredActor(Actor* actor);
     void MakeNetCopy(Actor* actor);
@@ -198,9 +252,18 @@ public:
     bool IsInsideMapBounds(float x, float y) const;
     bool IsInsideMapBounds(const VisVector_cl& p) const { return IsInsideMapBounds(p.x, p.y); }
     void ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden);
+    // Start: shows each found game object and starts its particle effect; stop: stops
+    // the effect and hides the object.
+    void SetParticleEffectsById(const std::vector<int32_t>& ids, bool start);
     void RemoveObjectsById(std::vector<int32_t>& ids);
     // How many game objects were made from the prototype file of that name (case ignored).
     int CountObjectsOfPrototype(const BLWString& prototypeFile) const;
+    // Squad vehicles not wrecked, with more than a tenth of their health, made from
+    // another prototype file than the one named (case ignored).
+    int CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const;
+    // The game object an engine entity belongs to: the owner the entity records, else
+    // the first game object (identifier order) whose entity it is; null when none.
+    EGenericObject* FindObjectByEntity(const VisBaseEntity_cl* entity) const;
 
     // Fixed lists. Add answers the slot used (-1 when refused); Remove the new count
     // (the count unchanged when absent).
@@ -222,6 +285,34 @@ public:
     // Whether the scene runs inside the editor (removal then keeps actors alive).
     static void SetEditorRunning(bool running);
     static bool IsEditorRunning();
+
+    // ---- selection and unit groups ----
+    static constexpr int kPlayerCount = 4;
+    static constexpr int kGroupCount = 6;
+    using Selection = BLList<EGenericObject*>;
+    // A player's selected game objects in the order they were selected; GetSelection is
+    // the current player's (the game's, 0 without a game). Null for a bad index.
+    Selection* GetPlayerSelection(int player);
+    Selection* GetSelection();
+    // Takes the object out of the player's list and tells it; false when it was not in.
+    bool DeselectForPlayer(int player, EGenericObject* object);
+    bool Deselect(EGenericObject* object);
+    void DeselectForAllPlayers(EGenericObject* object);
+    // Deselects every object of the player's list. The editor records the step for undo
+    // once it has an undo history.
+    void DeselectAllForPlayer(int player, bool withUndo);
+    void DeselectAll(bool withUndo);
+    // Unit groups 0..5 of actor identifiers; other numbers do nothing (IsGroupEmpty
+    // answers true for them).
+    void StoreGroup(int group);
+    void ClearGroup(int group);
+    void AddToGroup(Actor* actor, int group);
+    bool RemoveFromGroup(Actor* actor, int group);
+    bool IsInGroup(Actor* actor, int group) const;
+    bool IsGroupEmpty(int group) const;
+    bool GroupHasMembers(int group) const { return !IsGroupEmpty(group); }
+    void RemoveFromAllGroups(int32_t id);
+    const std::vector<int32_t>& GetGroup(int group) const { return mGroups[group]; }
 
     // ---- scene clock ----
     void SetTimeOfDay(int hours, int minutes, int seconds);
@@ -276,6 +367,9 @@ public:
     void SetGlowScale(float value);
     void SetGlowBlurOffset(float value);
     void SetSunIntensity(float value);
+    // Hands the sun intensity, the glow and the tone mapping to the renderer (after a
+    // map or save game is read; the setters do it at once in the editor).
+    void ApplyRenderSettings() const;
     void SetAmbientGradient(const char* name);
     void SetSunGradient(const char* name);
     void SetFloorFile(const char16_t* name);
@@ -331,6 +425,7 @@ public:
     BLMapTree<int32_t, EFireHose*> mHoses;
     BLMapTree<BLString, EMaterial*> mMaterials;
     std::unique_ptr<ESceneGrid> mGrid;
+    Selection mSelections[kPlayerCount];
     bool mSelectionChanged = false;
     BLMapTree<BLString, ECameraMove*> mCameraLocations;
     BLMapTree<BLString, EMessagePool*> mMessagePools;
@@ -390,6 +485,8 @@ public:
     bool mMakingNetCopy = false;
     bool mReadingMap = false;
     bool mMakingNetCopyFx = false;
+    std::vector<int32_t> mGroups[kGroupCount];
+    int32_t mLastRecalledGroup = -1;
     VisVector_cl mCurrentDirection{1, 0, 0, 1};
     float mCurrentMinFactor = 1.0f;
     float mCurrentMaxFactor = 1.0f;
@@ -429,6 +526,8 @@ private:
     void ReadCameraPose(VisVector_cl& position, VisVector_cl& rotation) const;
     void WriteCameraPose(const VisVector_cl& position, const VisVector_cl& rotation);
     void UpdateCameraFlight(float frameTime);
+    void ApplyToneMapping() const;
+    void ApplyGlow() const;
     bool mOwnsCamera = false;
 };
 

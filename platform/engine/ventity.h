@@ -161,8 +161,12 @@ public:
     void SetEntityMode(int v) { m_iMode = v; }
     int GetEntityMode() const { return m_iMode; }
 
+    // The owner the program records on the entity, and a number saying what it is
+    // (game objects record themselves with their type bit; 0: not said).
     void* GetUserData() const { return m_pUserData; }
     void SetUserData(void* p) { m_pUserData = p; }
+    unsigned int GetUserType() const { return m_iUserType; }
+    void SetUserType(unsigned int type) { m_iUserType = type; }
     VisAnimConfig_cl* GetAnimConfig() const { return m_pAnimConfig; }
     void SetAnimConfig(VisAnimConfig_cl* c) { m_pAnimConfig = c; }
     // Advances the entity's animation by dt seconds (nothing to do without animation data).
@@ -216,6 +220,7 @@ private:
     bool m_bAlwaysAnimate = false;
     int m_iMode = 0;
     void* m_pUserData = nullptr;
+    unsigned int m_iUserType = 0;
     VisAnimConfig_cl* m_pAnimConfig = nullptr;
     int m_iUpdateCounter = 0;
     bool m_bVisibleLastFrame = false;

@@ -1,4 +1,5 @@
 #include "Game/world/terrain.h"
+#include "app/EngineApp.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,36 @@ TEST_F(MapSettingsTest, FloorAndHeightsReachTheTerrain) {
     ASSERT_EQ(scene->GetTerrain()->GetHeights().size(), size_t(513 * 513));
     EXPECT_EQ(scene->GetTerrain()->GetHeights()[5], 123);
     EXPECT_EQ(scene->GetTerrain()->GetHeights()[6], 20000);
+}
+
+TEST_F(MapSettingsTest, RenderSettingsReachTheRendererAtOnceOnlyInTheEditor) {
+    EngineApp app;
+    scene->SetSaturation(0.5f);
+    scene->SetBloomActive(true);
+    scene->SetSunIntensity(3.0f);
+    EXPECT_EQ(app.GetRenderSettings().saturation, 1.0f) << "a game takes them when the map is read";
+    EXPECT_FALSE(app.GetRenderSettings().glowActive);
+    EXPECT_EQ(app.GetSunIntensity(), 1.0f);
+
+    scene->ApplyRenderSettings();
+    const EngineApp::RenderSettings& s = app.GetRenderSettings();
+    EXPECT_EQ(s.sunIntensity, 3.0f);
+    EXPECT_TRUE(s.glowActive);
+    EXPECT_FLOAT_EQ(s.glowBias, 0.05f);
+    EXPECT_FLOAT_EQ(s.glowScale, 0.333f);
+    EXPECT_EQ(s.saturation, 0.5f);
+    EXPECT_FLOAT_EQ(s.contrast, 1.4f);
+    EXPECT_EQ(s.brightness, 0.0f);
+
+    // In the editor one change sends its whole group.
+    EScene::SetEditorRunning(true);
+    scene->SetGlowExponent(2.5f);
+    scene->SetBrightness(0.25f);
+    scene->SetSunIntensity(0.5f);
+    EScene::SetEditorRunning(false);
+    EXPECT_EQ(s.glowExponent, 2.5f);
+    EXPECT_TRUE(s.glowActive);
+    EXPECT_EQ(s.brightness, 0.25f);
+    EXPECT_EQ(s.saturation, 0.5f);
+    EXPECT_EQ(s.sunIntensity, 0.5f);
 }
