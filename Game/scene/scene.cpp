@@ -9,9 +9,14 @@
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/world/crosshair.h"
+#include "Game/world/daylight.h"
+#include "Game/world/quadbatcher.h"
 #include "Game/world/terrain.h"
+#include "Game/world/weathercomponent.h"
 #include "Game/world/weatherlayers.h"
 #include "app/camera.h"
+#include "audio/ambientsounds.h"
 #include "audio/voicegrid.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"
@@ -109,6 +114,7 @@ void EFixedActorList::Clear() {
 EScene::EScene()
     : mGrid(std::make_unique<ESceneGrid>()), mMapOuterBoundaries(std::make_unique<EPolygon>()),
       mMapInnerBoundaries(std::make_unique<EPolygon>()) {
+    mSun.reset(new (std::nothrow) EDaylight());
     mTerrain = std::make_unique<ETerrain>();
 
     mCameraStartPos = VisVector_cl(0, 0, 1800, 1);
@@ -134,8 +140,14 @@ EScene::EScene()
     mSnow.reset(new (std::nothrow) EWeatherSnow());
     mFog.reset(new (std::nothrow) EWeatherFog());
     mStorm.reset(new (std::nothrow) EWeatherDust());
+    mFlash.reset(new (std::nothrow) EWeatherLightning());
+    mWind.reset(new (std::nothrow) EWeatherWind());
+    mCrosshair.reset();
 
+    mQuadBatcher.reset(new (std::nothrow) EQuadBatcher());
     LoadMaterials();
+    mAmbientSounds.reset(new (std::nothrow) EAmbientSounds());
+    if (mAmbientSounds) mAmbientSounds->Initialize();
     LoadMissionInfos();
 
     const int* profilingIds = SceneProfilingIds();
@@ -154,6 +166,8 @@ EScene::EScene()
     SetAmbientGradient("default.tga");
     mCameraPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
     mCameraTargetPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
+    // The weather component joins the renderer's main node; the engine has none yet.
+    mWeather = nullptr;
 }
 
 EScene::~EScene() {
@@ -163,12 +177,19 @@ EScene::~EScene() {
     mSnow.reset();
     mFog.reset();
     mStorm.reset();
+    mFlash.reset();
+    mWind.reset();
+    mCrosshair.reset();
     mVoiceGrid.reset();
     DeleteValues(mAnimationInfos);
     mTerrain.reset();
+    mSun.reset();
     DeleteValues(mMaterials);
+    if (mAmbientSounds) mAmbientSounds->StopAll();
+    mAmbientSounds.reset();
     mHeights.reset();
     Clear();
+    mQuadBatcher.reset();
     DeleteValues(mMissionInfos);
     mCameraTargetPath.reset();
     mCameraPath.reset();
@@ -218,6 +239,7 @@ void EScene::Clear() {
     ClearCameraMoves();
     DeleteValues(mCameraLocations);
 
+    if (mQuadBatcher) mQuadBatcher->Clear();
     for (std::vector<int32_t>& group : mGroups) group.clear();
     mLastRecalledGroup = -1;
     mNextVehicleNumber = 1;

@@ -24,8 +24,11 @@
 
 class Actor;
 class EAmbientPolygon;
+class EAmbientSounds;
 class EAnimationInfo;
 class EBridgeInstallPoint;
+class ECrosshair;
+class EDaylight;
 class EDecal;
 class EDetailPolygon;
 class EFireHose;
@@ -38,6 +41,7 @@ class EMaterial;
 class EPath;
 class EPolygon;
 class EPrototype;
+class EQuadBatcher;
 class ERouterPath;
 class ESceneCamera;
 class ESceneGrid;
@@ -51,12 +55,15 @@ class EVehicle;
 class EVirtualObject;
 class EVoiceGrid;
 class EWaitingPoint;
+class EWeatherComponent;
 class EWeatherDust;
 class EWeatherFog;
 class EWeatherHail;
+class EWeatherLightning;
 class EWeatherMeteor;
 class EWeatherRain;
 class EWeatherSnow;
+class EWeatherWind;
 class VisBaseEntity_cl;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
@@ -511,6 +518,17 @@ public:
     std::unique_ptr<EWeatherSnow> mSnow;
     std::unique_ptr<EWeatherFog> mFog;
     std::unique_ptr<EWeatherDust> mStorm;
+    std::unique_ptr<EWeatherLightning> mFlash;
+    std::unique_ptr<EWeatherWind> mWind;
+    // Null until a person aims.
+    std::unique_ptr<ECrosshair> mCrosshair;
+    // The sun and the object lights' brightness, set from the clock.
+    std::unique_ptr<EDaylight> mSun;
+    std::unique_ptr<EQuadBatcher> mQuadBatcher;
+    std::unique_ptr<EAmbientSounds> mAmbientSounds;
+    // The weather's drawing component belongs to the renderer node it is made for; the
+    // scene only points to it. Null while the engine has no renderer node (headless).
+    EWeatherComponent* mWeather = nullptr;
     static constexpr int kProfilingElementCount = 6;
     int mProfilingIds[kProfilingElementCount] = {};
 

@@ -4,6 +4,7 @@
 #include "Game/scene/sceneclock.h"
 
 #include "Game/scene/scene.h"
+#include "Game/world/daylight.h"
 
 #include <cmath>
 
@@ -75,5 +76,6 @@ void EScene::AdvanceTimeOfDay(float frameTime) {
 }
 
 void EScene::UpdateSunFromTime() {
-    // The sun and the editor's map properties take the time here once they exist.
+    // The editor's map properties take the time here as well once the editor exists.
+    if (mSun) mSun->SetTime(mTimeOfDay.mHours, mTimeOfDay.mMinutes, mTimeOfDay.mSeconds);
 }
