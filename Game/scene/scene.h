@@ -506,9 +506,6 @@ public:
     int32_t mVoiceGridHeight = 26;
     BLMapTree<BLString, EVoiceLocation*> mVoiceLocations;
     bool mMapMark = false;
-    // The engine profiler's elements of the scene's own work, in this order: weather
-    // effects, light source updates, depth-buffer readbacks, grid visibility update,
-    // ambient sound update, scene effects update.
     // The voice grid's overlay, hidden until the voice location editor shows it.
     std::unique_ptr<EVoiceGrid> mVoiceGrid;
     // Weather layers, made with the scene in this order and deleted first with it.
@@ -529,6 +526,9 @@ public:
     // The weather's drawing component belongs to the renderer node it is made for; the
     // scene only points to it. Null while the engine has no renderer node (headless).
     EWeatherComponent* mWeather = nullptr;
+    // The engine profiler's elements of the scene's own work, in this order: weather
+    // effects, light source updates, depth-buffer readbacks, grid visibility update,
+    // ambient sound update, scene effects update.
     static constexpr int kProfilingElementCount = 6;
     int mProfilingIds[kProfilingElementCount] = {};
 
