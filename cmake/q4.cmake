@@ -38,6 +38,8 @@ function(q4_test name dir lib)
   target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   q4_warnings(${name}_tests)
+  # Tests of the data the program ships read it from the source tree.
+  target_compile_definitions(${name}_tests PRIVATE Q4_SOURCE_MEDIA="${PROJECT_SOURCE_DIR}/media")
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST

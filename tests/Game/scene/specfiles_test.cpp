@@ -136,3 +136,32 @@ TEST(SpecFiles, MissionPlacesFirstIndexWinsAndSaveInIndexOrder) {
     EXPECT_EQ(scene->FindMissionPlace(3)->mSizeY, 40);
     EXPECT_EQ(scene->FindMissionPlace(1)->mPosX, 7);
 }
+
+// The spec files the program ships read cleanly: every material distinct, "Standard"
+// as the fallback, only the explosive ones exploding.
+TEST(SpecFiles, TheShippedSpecFilesLoad) {
+    BLFileSystem::RemoveDevice(u"mod");
+    BLFileSystem::AddDevice(u"mod", BLWString((std::string(Q4_SOURCE_MEDIA) + "/").c_str()));
+    os::InvalidatePathCache();
+    ConPrint("before the shipped specs");
+    {
+        scenetest::ScopedScene scene;
+        EXPECT_EQ(scenetest::LastConsoleLine(), "before the shipped specs") << "nothing to complain about";
+        EXPECT_EQ(scene->mMaterials.GetCount(), 11);
+        const EMaterial* standard = scene->FindMaterial("Standard");
+        ASSERT_NE(standard, nullptr);
+        EXPECT_EQ(standard->mCombustion, 10000.0f);
+        for (auto* n = scene->mMaterials.First(); n; n = scene->mMaterials.Next(n)) {
+            const EMaterial* m = n->GetValue();
+            const std::string name = m->mName.GetText();
+            EXPECT_EQ(m->mExplode, name == "Fuel" || name == "Gas") << name;
+            EXPECT_GT(m->mMaxTemp, 0.0f) << name;
+            EXPECT_GT(m->mBurnTime, 0.0f) << name;
+            EXPECT_GT(m->mChargeTime, 0.0f) << name;
+        }
+        EXPECT_EQ(scene->mAnimationInfos.GetCount(), 0);
+        EXPECT_EQ(scene->mMissionInfos.GetCount(), 0);
+    }
+    BLFileSystem::RemoveDevice(u"mod");
+    os::InvalidatePathCache();
+}
