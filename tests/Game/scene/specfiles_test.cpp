@@ -1,5 +1,6 @@
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
+#include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -161,6 +162,8 @@ TEST(SpecFiles, TheShippedSpecFilesLoad) {
         }
         EXPECT_EQ(scene->mAnimationInfos.GetCount(), 0);
         EXPECT_EQ(scene->mMissionInfos.GetCount(), 0);
+        BLStringTable strings;
+        EXPECT_TRUE(strings.Load(BLWString(u"mod:Specs/metastrings.xml")));
     }
     BLFileSystem::RemoveDevice(u"mod");
     os::InvalidatePathCache();
