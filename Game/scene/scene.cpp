@@ -49,6 +49,7 @@ const int* SceneProfilingIds() {
         static const char* const kNames[EScene::kProfilingElementCount] = {
             "Weather effects",        "Lightsource updates",  "ZBuffer readbacks",
             "Grid visibility update", "Ambient sound update", "Update scene effects"};
+        VisProfiling_cl::SetCurrentGroup(VisProfiling_cl::AddGroup(EScene::kProfilingGroup));
         int id = 1;
         for (int i = 0; i < EScene::kProfilingElementCount; ++i) {
             while (VisProfiling_cl::GetElement(id)) ++id;

@@ -530,6 +530,7 @@ public:
     // effects, light source updates, depth-buffer readbacks, grid visibility update,
     // ambient sound update, scene effects update.
     static constexpr int kProfilingElementCount = 6;
+    static constexpr const char* kProfilingGroup = "Sirenwork 3";
     int mProfilingIds[kProfilingElementCount] = {};
 
 private:

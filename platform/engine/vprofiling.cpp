@@ -11,6 +11,7 @@ struct ProfilingState {
     std::mutex lock;
     std::deque<VisProfilingElement_t> elements; // stable addresses for GetElement
     int group = 0;
+    std::vector<std::string> groupNames; // group n is groupNames[n - 1]
     bool show = false;
 };
 
@@ -69,6 +70,23 @@ int VisProfiling_cl::GetElementCount() {
     ProfilingState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
     return int(s.elements.size());
+}
+
+int VisProfiling_cl::AddGroup(const char* name) {
+    ProfilingState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    const std::string text = name ? name : "";
+    for (size_t i = 0; i < s.groupNames.size(); ++i)
+        if (s.groupNames[i] == text) return int(i) + 1;
+    s.groupNames.push_back(text);
+    return int(s.groupNames.size());
+}
+
+std::string VisProfiling_cl::GetGroupName(int group) {
+    ProfilingState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    return group >= 1 && size_t(group) <= s.groupNames.size() ? s.groupNames[size_t(group) - 1]
+                                                              : std::string();
 }
 
 void VisProfiling_cl::SetCurrentGroup(int group) {

@@ -28,7 +28,13 @@ public:
     }
     static const VisProfilingElement_t* GetElement(int id);
     static int GetElementCount();
-    // The group new elements join (the program groups its own elements).
+    // A named group of elements (the program groups its own elements under its name):
+    // the number of the group of that name, made when new (numbers from 1; 0 is the
+    // engine's own, unnamed group).
+    static int AddGroup(const char* name);
+    // The group's name; "" for 0 and for numbers never given out.
+    static std::string GetGroupName(int group);
+    // The group new elements join.
     static void SetCurrentGroup(int group);
     static int GetCurrentGroup();
     static void StartElement(int id);

@@ -20,6 +20,7 @@ TEST(SceneProfiling, TheSixElementsAreRegisteredOnceUnderDistinctIds) {
             const VisProfilingElement_t* element = VisProfiling_cl::GetElement(scene->mProfilingIds[i]);
             ASSERT_NE(element, nullptr) << i;
             EXPECT_EQ(element->name, names[i]);
+            EXPECT_EQ(VisProfiling_cl::GetGroupName(element->group), "Sirenwork 3");
             ids.insert(scene->mProfilingIds[i]);
             first[i] = scene->mProfilingIds[i];
         }

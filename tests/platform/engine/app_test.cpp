@@ -375,4 +375,17 @@ TEST(Profiling, ElementsFormATreeAndSumPerFrame) {
     VisProfiling_cl::RemoveAllElements();
 }
 
+TEST(Profiling, GroupsAreNumberedByNameOnce) {
+    const int game = VisProfiling_cl::AddGroup("Game group");
+    const int other = VisProfiling_cl::AddGroup("Other group");
+    EXPECT_GE(game, 1);
+    EXPECT_NE(game, other);
+    EXPECT_EQ(VisProfiling_cl::AddGroup("Game group"), game) << "a name is one group";
+    EXPECT_EQ(VisProfiling_cl::GetGroupName(game), "Game group");
+    EXPECT_EQ(VisProfiling_cl::GetGroupName(other), "Other group");
+    EXPECT_EQ(VisProfiling_cl::GetGroupName(0), "");
+    EXPECT_EQ(VisProfiling_cl::GetGroupName(-1), "");
+    EXPECT_EQ(VisProfiling_cl::GetGroupName(other + 100), "");
+}
+
 } // namespace
