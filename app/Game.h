@@ -147,6 +147,9 @@ public:
     float GetRememberedSpeed() const { return mRememberedSpeed; }
     // Mission updates run once per frame while paused when this is on.
     void SetMissionRunsWhilePaused(bool on) { mMissionRunsWhilePaused = on; }
+    // Clicks into the world still count during a pause while this is on (off by default).
+    void SetInputDuringPause(bool on) { mInputDuringPause = on; }
+    bool IsInputKeptDuringPause() const { return mInputDuringPause; }
 
     // --- Players ------------------------------------------------------------------
     Player& GetPlayer(int index) { return mPlayers[ClampPlayer(index)]; }
@@ -321,6 +324,7 @@ private:
     bool mSecondPauseMark = false;
     float mRememberedSpeed = 1.0f;
     bool mMissionRunsWhilePaused = false;
+    bool mInputDuringPause = false;
 
     // Players.
     Player mPlayers[Player::kPlayerCount];

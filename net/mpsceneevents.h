@@ -1,11 +1,14 @@
 #pragma once
-// The events a hosting game sends when the scene gains or loses an actor. For now only
-// their type numbers and fields; the network area adds writing, reading and execution.
+// The events a hosting game sends when the scene gains or loses an actor, and the one a
+// client sends when its player's selection changed. For now only their type numbers and
+// fields; the network area adds writing, reading and execution.
 
 #include "net/mpevent.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // A game object was added (type 2): its identifier and prototype file name.
 class MPCreateObjectEvent : public MPEvent {
@@ -37,4 +40,15 @@ public:
     explicit MPRemoveObjectEvent(int32_t id) : MPEvent(kType), mID(id) {}
     const char* GetName() const override { return "MPRemoveObjectEvent"; }
     int32_t mID;
+};
+
+// A client's selection changed (type 9, client to host): the identifiers of its player's
+// selected objects in selection order. The host replaces the sender's selection with it.
+class MPSelectionChangedEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 9;
+    explicit MPSelectionChangedEvent(std::vector<int32_t> ids = {}) : MPEvent(kType), mIDs(std::move(ids)) {}
+    const char* GetName() const override { return "MPSelectionChangedEvent"; }
+    bool HasSender() const override { return true; }
+    std::vector<int32_t> mIDs;
 };

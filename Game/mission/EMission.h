@@ -2,6 +2,7 @@
 // The base of every mission. For now only the hooks the scene calls when a camera move
 // or a camera flight ends, while a flight steers the camera and when a unit is selected
 // or deselected; each does nothing or allows. The mission framework completes the class.
+// Also the cut-scene flag, set while a cut-scene runs.
 
 class EGenericObject;
 class ESceneCamera;
@@ -22,6 +23,9 @@ public:
     // May the player select / deselect this squad unit? False refuses (keeps it selected).
     virtual bool OnSelect(EGenericObject*) { return true; }
     virtual bool OnDeselect(EGenericObject*) { return true; }
+
+    // Set while a cut-scene runs: clicks into the world are ignored meanwhile.
+    bool mCutsceneRunning = false;
 };
 
 // The running mission, null when none. The game owns it; this slot is how the scene

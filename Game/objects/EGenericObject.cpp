@@ -1,6 +1,8 @@
 #include "Game/objects/EGenericObject.h"
 
 #include "Game/mission/EMission.h"
+#include "Game/persons/EPerson.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 
 namespace {
@@ -48,6 +50,18 @@ void EGenericObject::Deselect() {
 
 void EGenericObject::DeselectAll() {
     mSelectionMask = 0;
+}
+
+bool EGenericObject::IsControllable() const {
+    if (!mCommandsEnabled) return false;
+    if (!Game::IsMultiplayer()) return true;
+    return mOwnerPlayer == CurrentPlayer();
+}
+
+bool EGenericObject::IsSquadUnit() {
+    if (EVehicle* vehicle = AsVehicle(this)) return !vehicle->IsCivilVehicle();
+    if (EPerson* person = AsPerson(this)) return person->GetRoleType() == EPerson::kRoleSquad;
+    return false;
 }
 
 void EGenericObject::StartParticleEffect(bool) {}

@@ -32,6 +32,13 @@ public:
     bool IsSelected() const;
     bool IsSelectedBy(int player) const { return (mSelectionMask >> (unsigned(player) % 32u)) & 1u; }
 
+    // Whether the local player may give the unit orders: never while its commands are
+    // disabled; in a multiplayer game only the owner may.
+    bool IsControllable() const;
+    bool AreCommandsEnabled() const { return mCommandsEnabled; }
+    // A vehicle that is not civil, or a person of the squad role.
+    bool IsSquadUnit();
+
     // Particle emitters: only particle prototypes have an effect to start or stop, and
     // no prototype makes one yet, so both do nothing until the particle system exists.
     void StartParticleEffect(bool restart);
@@ -43,6 +50,9 @@ public:
     uint32_t mSelectionMask = 0;
     bool mIsSquadUnit = false;
     int32_t mOwnerPlayer = 0;
+    bool mCommandsEnabled = false;
+    // Kept while the commands are disabled: the unit may still be selected.
+    uint8_t mSelectableWhileDisabled = 0;
 
     EPrototype* mPrototype = nullptr;
     uint32_t mObjectFlags = 0;

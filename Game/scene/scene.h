@@ -309,9 +309,37 @@ public:
     // once it has an undo history.
     void DeselectAllForPlayer(int player, bool withUndo);
     void DeselectAll(bool withUndo);
+    // Selects the object for the player and appends it to the player's list. False when
+    // the object is null, already selected by the player, in a game not a selectable
+    // squad unit (persons and vehicles only; hidden, specially flagged or wrecked units
+    // refused), or vetoed by the running mission. withVoice lets the unit acknowledge
+    // when the player is the local one.
+    bool SelectForPlayer(int player, EGenericObject* object, bool withVoice);
+    bool Select(EGenericObject* object, bool withVoice);
+    // Selects the shown game objects in front of the main view whose position lies in
+    // the screen rectangle (pixels, any corner order) or whose box edges cross its sides.
+    // True when one of them was selected already before the call.
+    bool SelectInRectangle(float x1, float y1, float x2, float y2);
+    // When the current player's selection holds an own squad unit, everything else is
+    // deselected.
+    void KeepOnlyOwnSquadUnits();
+    bool IsOwnSquadUnit(EGenericObject* object);
+    // A client tells the host its player's selection once it changed (before a command).
+    void SendSelectionIfChanged();
+    // True while clicks into the world are to be ignored: a paused game (unless the game
+    // keeps input during the pause), a mission cut-scene, or, in the editor, while the
+    // editor holds input blocks.
+    bool IsWorldInputBlocked() const;
+    // The editor's count of open input blocks (dialogs, drags); 0 until the editor sets it.
+    static void SetEditorInputBlockCount(int count);
+    static int GetEditorInputBlockCount();
     // Unit groups 0..5 of actor identifiers; other numbers do nothing (IsGroupEmpty
     // answers true for them).
     void StoreGroup(int group);
+    // Selects the group's units that still exist instead of the current selection; the
+    // second recall of the same group in a row (left Alt not held) centres the camera on
+    // its first unit inside the map bounds.
+    void RecallGroup(int group);
     void ClearGroup(int group);
     void AddToGroup(Actor* actor, int group);
     bool RemoveFromGroup(Actor* actor, int group);

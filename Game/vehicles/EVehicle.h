@@ -1,5 +1,6 @@
 #pragma once
-// A vehicle (type 8). For now only its kind, health and wreck state.
+// A vehicle (type 8). For now its kind, health, wreck state, voice-command number and
+// the type code of its vehicle-kind controller.
 
 #include "Game/objects/EGenericObject.h"
 
@@ -7,8 +8,22 @@ class EVehicle : public EGenericObject {
 public:
     EVehicle() : EGenericObject(kActorVehicle) {}
 
+    // The type code of the vehicle-kind controller (the prototype's task type or one set
+    // at run time); -1 while the vehicle has no controller. The controller classes with
+    // their behaviour complete SetVehicleType; for now it records the code.
+    int32_t GetVehicleType() const { return mVehicleType; }
+    void SetVehicleType(int32_t code) { mVehicleType = code; }
+    // Taxis, buses, driver cars, getaway cars, the TV helicopter and vehicles of code 0
+    // ("No Squad Vehicle"); false without a controller.
+    bool IsCivilVehicle() const { return mVehicleType == 0 || (mVehicleType >= 25 && mVehicleType <= 29); }
+
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
     // Set when the vehicle has exploded: a burnt-out wreck.
     bool mWreck = false;
+    // The number the player calls the vehicle by (1 to 99), -1 none.
+    int32_t mVoiceNumber = -1;
+
+private:
+    int32_t mVehicleType = -1;
 };
