@@ -50,6 +50,10 @@ public:
     uint32_t mSelectionMask = 0;
     bool mIsSquadUnit = false;
     int32_t mOwnerPlayer = 0;
+    // Kept by the route finder: the object's obstacle shapes are registered there, and
+    // its bounding sphere was set from its single obstacle shape.
+    bool mInRouteFinder = false;
+    bool mRouteFinderSphere = false;
     bool mCommandsEnabled = false;
     // Kept while the commands are disabled: the unit may still be selected.
     uint8_t mSelectableWhileDisabled = 0;

@@ -12,8 +12,10 @@ public:
     // The one route finder, made on first use.
     static ERouteFinder& Get();
 
-    void AddObject(Actor* object) { mObjects.insert(object); }
-    void RemoveObject(Actor* object) { mObjects.erase(object); }
+    // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
+    // are; a save game keeps the mark, and the scene registers restored objects by it.
+    void AddObject(Actor* object);
+    void RemoveObject(Actor* object);
     void AddStreet(Actor* street, int /*mode*/) { mStreets.insert(street); }
     void RemoveStreet(Actor* street, int /*mode*/) { mStreets.erase(street); }
     void AddVirtualObject(Actor* object) { mVirtualObjects.insert(object); }

@@ -34,7 +34,6 @@
 
 namespace {
 
-EScene::CivilVehicleTest gCivilVehicleTest = nullptr;
 bool gEditorRunning = false;
 
 // The save-game version that network copies are written and read with.
@@ -42,7 +41,7 @@ constexpr int kNetCopyArchiveVersion = 291;
 
 bool IsCivilVehicle(Actor* actor) {
     EVehicle* vehicle = dynamic_cast<EVehicle*>(actor);
-    return vehicle && gCivilVehicleTest && gCivilVehicleTest(vehicle);
+    return vehicle && vehicle->IsCivilVehicle();
 }
 
 // Unfiles the actor from map when it is the one filed under its identifier.
@@ -64,10 +63,6 @@ BLWString PrototypeFileOf(const EGenericObject* object) {
 }
 
 } // namespace
-
-void EScene::SetCivilVehicleTest(CivilVehicleTest test) {
-    gCivilVehicleTest = test;
-}
 
 void EScene::SetEditorRunning(bool running) {
     gEditorRunning = running;
@@ -327,7 +322,11 @@ bool EScene::FinishRestoredActor(Actor* actor) {
     if (Game::IsMultiplayer()) MakeNetCopy(actor);
     const uint32_t type = actor->GetType();
     if (type == kActorVehicle && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
-    if (type == kActorStreet)
+    if (IsGameObjectType(type)) {
+        // The mark was restored with the object; the route finder itself starts empty.
+        if (auto* object = dynamic_cast<EGenericObject*>(actor); object && object->mInRouteFinder)
+            ERouteFinder::Get().AddObject(actor);
+    } else if (type == kActorStreet)
         ERouteFinder::Get().AddStreet(actor, 1);
     else if (type == kActorVirtualObject)
         ERouteFinder::Get().AddVirtualObject(actor);

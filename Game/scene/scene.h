@@ -284,11 +284,6 @@ public:
     int RemoveFromActiveFireList(Actor* actor);
     bool IsInActiveFireList(const Actor* actor) const { return mActiveFireObjects.Contains(actor); }
 
-    // Vehicles the scene files as civil (not squad) vehicles. The vehicle's own test
-    // lands with the vehicle's prototype type codes; until then this hook decides
-    // (none installed: every vehicle is a squad vehicle).
-    using CivilVehicleTest = bool (*)(EVehicle* vehicle);
-    static void SetCivilVehicleTest(CivilVehicleTest test);
     // Whether the scene runs inside the editor (removal then keeps actors alive).
     static void SetEditorRunning(bool running);
     static bool IsEditorRunning();

@@ -21,10 +21,7 @@ namespace {
 
 class ActorRegistryTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        EScene::SetEditorRunning(false);
-        EScene::SetCivilVehicleTest(nullptr);
-    }
+    void TearDown() override { EScene::SetEditorRunning(false); }
     TempMod mod;
     ScopedScene scene;
 };
@@ -118,10 +115,10 @@ TEST_F(ActorRegistryTest, EachTypeLandsInItsKindMap) {
 }
 
 TEST_F(ActorRegistryTest, SquadVehiclesAreTheNonCivilOnes) {
-    EScene::SetCivilVehicleTest([](EVehicle* v) { return v->mObjectFlags == 1; });
     auto* civil = new EVehicle();
-    civil->mObjectFlags = 1;
+    civil->SetVehicleType(25); // a taxi
     auto* squad = new EVehicle();
+    squad->SetVehicleType(6); // a turntable ladder
     scene->AddActor(civil, false);
     scene->AddActor(squad, false);
     EXPECT_EQ(scene->FindVehicle(civil->mID), civil);
@@ -324,5 +321,58 @@ TEST_F(ActorRegistryTest, RemovingAHiddenGameObjectLeavesTheRouteFinderAlone) {
     scene->RemoveActor(hidden);
     EXPECT_FALSE(finder.IsObjectRegistered(shown));
     EXPECT_TRUE(finder.IsObjectRegistered(hidden)) << "the scene leaves hidden objects to the route finder";
-    finder.RemoveObject(hidden);
+    // The object is gone; only its address is left in the route finder.
+    finder.Reset();
+}
+
+TEST_F(ActorRegistryTest, RestoredActorsAreFiledFirstAndRegisteredWhenFinished) {
+    ERouteFinder& finder = ERouteFinder::Get();
+    auto* squad = new EVehicle();
+    squad->mID = 7;
+    squad->SetVehicleType(6);
+    auto* routed = new EPerson();
+    routed->mID = 8;
+    routed->mInRouteFinder = true; // restored with the save game
+    auto* unrouted = new EPerson();
+    auto* street = new CountedActor(kActorStreet, 3);
+
+    EXPECT_EQ(scene->InsertRestoredActor(squad, false), squad);
+    EXPECT_EQ(scene->InsertRestoredActor(routed, true), routed);
+    EXPECT_EQ(routed->mID, 1000008) << "the identifier rules apply";
+    EXPECT_EQ(scene->InsertRestoredActor(unrouted, false), unrouted);
+    EXPECT_EQ(unrouted->mID, 1) << "the first automatic identifier";
+    EXPECT_EQ(scene->InsertRestoredActor(street, false), street);
+    EXPECT_EQ(scene->FindVehicle(7), squad);
+    EXPECT_EQ(scene->FindObject(1000008), routed);
+    EXPECT_TRUE(scene->IsInUpdateList(squad));
+    // Until the state is read and the actor finished, nothing else knows of it.
+    EXPECT_EQ(scene->FindSquadVehicle(7), nullptr);
+    EXPECT_FALSE(finder.IsObjectRegistered(routed));
+    EXPECT_FALSE(finder.IsStreetRegistered(street));
+
+    for (Actor* actor : std::initializer_list<Actor*>{squad, routed, unrouted, street})
+        EXPECT_TRUE(scene->FinishRestoredActor(actor));
+    EXPECT_FALSE(scene->FinishRestoredActor(nullptr));
+    EXPECT_EQ(scene->FindSquadVehicle(7), squad);
+    EXPECT_TRUE(finder.IsObjectRegistered(routed));
+    EXPECT_FALSE(finder.IsObjectRegistered(unrouted)) << "only objects the route finder held before";
+    EXPECT_FALSE(finder.IsObjectRegistered(squad));
+    EXPECT_TRUE(finder.IsStreetRegistered(street));
+
+    // Removal takes the mark away with the registration.
+    scene->RemoveActor(routed);
+    EXPECT_EQ(scene->FindObject(1000008), nullptr);
+}
+
+TEST_F(ActorRegistryTest, TheRouteFinderMarksTheObjectsItHolds) {
+    Actor* person = scene->AddActor(new EPerson(), false);
+    auto* object = static_cast<EGenericObject*>(person);
+    EXPECT_TRUE(object->mInRouteFinder);
+    // In the editor the removed object stays alive, so its mark can be looked at.
+    EScene::SetEditorRunning(true);
+    scene->RemoveActor(person);
+    EScene::SetEditorRunning(false);
+    EXPECT_FALSE(object->mInRouteFinder);
+    EXPECT_FALSE(ERouteFinder::Get().IsObjectRegistered(person));
+    delete person;
 }

@@ -241,11 +241,10 @@ TEST_F(RegistryLookupsTest, CountsIntactSquadVehiclesOfOtherPrototypes) {
     EXPECT_EQ(scene->CountIntactSquadVehiclesNotOf(BLWString(u"mod:Prototypes/Vehicles/van.q4p")), 2);
 
     // Civil vehicles are no squad vehicles.
-    EScene::SetCivilVehicleTest([](EVehicle*) { return true; });
     auto* civil = new EVehicle();
     civil->mPrototype = &van;
+    civil->SetVehicleType(0);
     scene->AddActor(civil, false);
-    EScene::SetCivilVehicleTest(nullptr);
     EXPECT_EQ(scene->CountIntactSquadVehiclesNotOf(BLWString(u"mod:Prototypes/Vehicles/truck.q4p")), 3);
 }
 
