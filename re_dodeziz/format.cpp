@@ -26,7 +26,7 @@ struct LocaleScope {
 
 enum class Size { None, HH, H, L, LL, J, Z, T, BigL, Wide };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1;
     int precision = -1;
@@ -39,11 +39,12 @@ void Widen(std::basic_string<Ch>& out, const char* ascii, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out.push_back(Ch(static_cast<unsigned char>(ascii[i])));
 }
 
-// Runs snprintf for one number conversion with the given spec (conversion
+// Runs snprintf for one number with the given conversion (its
 // letter and length modifier already chosen by the caller) and appends the
 // ASCII result.
 template <typename Ch, typename V>
-void AppendNumber(std::basic_string<Ch>& out, const Spec& s, const char* lengthMod, char conv, V value) {
+void AppendNumber(std::basic_string<Ch>& out, const Conversion& s, const char* lengthMod, char conv,
+                  V value) {
     char fmt[32];
     int k = 0;
     fmt[k++] = '%';
@@ -88,7 +89,7 @@ void AppendNumber(std::basic_string<Ch>& out, const Spec& s, const char* lengthM
 // units) and width (padding with spaces, or zeros with the '0' flag as the
 // Microsoft runtime does).
 template <typename Ch>
-void AppendPadded(std::basic_string<Ch>& out, const Spec& s, const std::basic_string<Ch>& text) {
+void AppendPadded(std::basic_string<Ch>& out, const Conversion& s, const std::basic_string<Ch>& text) {
     std::size_t pad =
         s.width > 0 && std::size_t(s.width) > text.size() ? std::size_t(s.width) - text.size() : 0;
     if (!s.left) out.append(pad, Ch(s.zero ? '0' : ' '));
@@ -138,7 +139,7 @@ void FormatImpl(std::basic_string<Ch>& out, const Ch* f, va_list args) {
             ++f;
             continue;
         }
-        Spec s;
+        Conversion s;
         for (;; ++f) {
             if (*f == Ch('-'))
                 s.left = true;
@@ -285,7 +286,7 @@ void FormatImpl(std::basic_string<Ch>& out, const Ch* f, va_list args) {
             case Ch('p'): {
                 // Upper-case hex digits padded to the pointer's width.
                 void* p = va_arg(args, void*);
-                Spec ps = s;
+                Conversion ps = s;
                 ps.alt = false;
                 ps.zero = false;
                 ps.precision = int(sizeof(void*) * 2);

@@ -4,7 +4,7 @@
 // maintain (per-step updates, network sync, active fires), and carries the map-wide
 // state saved with a map or a save game: bounds, camera start and camera moves, time
 // of day, render settings, the height field and the tables read from the active
-// modification's spec files. Exactly one exists per process, reached through GetScene.
+// modification's Specs folder. Exactly one exists per process, reached through GetScene.
 //
 // Ownership: the scene deletes the actors of mActors (on removal outside the editor,
 // on Clear and with itself), the records of its name maps, the camera paths and the
@@ -370,7 +370,7 @@ public:
     // Persons and vehicles that waited for the camera go on (their areas complete it).
     void MarkFinishedPersonsAndVehicles() {}
 
-    // ---- spec files ----
+    // ---- tables of the Specs folder ----
     void LoadMaterials();
     bool SaveMaterials();
     EMaterial* AddMaterial(const char* name);

@@ -19,7 +19,7 @@ public:
     // Re-reads "mod:Specs/terrain.xml"; a file that cannot be read leaves the registry
     // empty. The first type of a name counts, later ones of that name are dropped.
     void Load();
-    // Reads the given specification file instead of the standard one (same rules).
+    // Reads the given terrain definition file instead of the standard one (same rules).
     void LoadFrom(const char16_t* fileName);
     void Clear();
 

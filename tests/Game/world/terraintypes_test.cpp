@@ -1,4 +1,4 @@
-// Terrain types read from the modification's specification file.
+// Terrain types read from the modification's terrain definition file.
 
 #include "../objects/prototypetestutil.h"
 #include "Game/world/terraintype.h"

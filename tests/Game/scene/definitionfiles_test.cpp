@@ -28,7 +28,7 @@ void ExpectMaterial(const EMaterial* m, float combustion, float maxtemp, float b
 
 } // namespace
 
-TEST(SpecFiles, MaterialsFirstOfANameWinsAndStandardIsAdded) {
+TEST(DefinitionFiles, MaterialsFirstOfANameWinsAndStandardIsAdded) {
     TempMod mod;
     mod.Write("Specs/materials.xml", R"(<Materials>
         <material name="Wood" combustion="500" maxtemp="500" burntime="60" explode="3"/>
@@ -44,7 +44,7 @@ TEST(SpecFiles, MaterialsFirstOfANameWinsAndStandardIsAdded) {
     EXPECT_EQ(scene->FindMaterial("Ignored"), nullptr);
 }
 
-TEST(SpecFiles, AMissingMaterialsFileGivesNoMaterialsAtAll) {
+TEST(DefinitionFiles, AMissingMaterialsFileGivesNoMaterialsAtAll) {
     TempMod mod;
     ScopedScene scene;
     EXPECT_EQ(scene->mMaterials.GetCount(), 0);
@@ -53,7 +53,7 @@ TEST(SpecFiles, AMissingMaterialsFileGivesNoMaterialsAtAll) {
     EXPECT_EQ(scenetest::LastConsoleLine(), "!Failed to open material definitions.");
 }
 
-TEST(SpecFiles, MaterialEditsSaveTheFileAndReadBackEqual) {
+TEST(DefinitionFiles, MaterialEditsSaveTheFileAndReadBackEqual) {
     TempMod mod;
     mod.Write("Specs/materials.xml", "<Materials/>");
     ScopedScene scene;
@@ -80,7 +80,7 @@ TEST(SpecFiles, MaterialEditsSaveTheFileAndReadBackEqual) {
     EXPECT_EQ(scene->FindMaterial("Standard"), nullptr);
 }
 
-TEST(SpecFiles, AnimationInfosSkipEmptyNamesAndReadFlagsOnlyAsOne) {
+TEST(DefinitionFiles, AnimationInfosSkipEmptyNamesAndReadFlagsOnlyAsOne) {
     TempMod mod;
     mod.Write("Specs/animationinfo.xml", R"(<animationinfo><adultset>
         <animation name="" mode="2"/>
@@ -106,7 +106,7 @@ TEST(SpecFiles, AnimationInfosSkipEmptyNamesAndReadFlagsOnlyAsOne) {
     EXPECT_TRUE(scene->FindAnimationInfo("walk")->mForceUnique);
 }
 
-TEST(SpecFiles, AnEmptyAnimationTableWritesNoSet) {
+TEST(DefinitionFiles, AnEmptyAnimationTableWritesNoSet) {
     TempMod mod;
     ScopedScene scene;
     ASSERT_TRUE(scene->SaveAnimationInfos());
@@ -116,7 +116,7 @@ TEST(SpecFiles, AnEmptyAnimationTableWritesNoSet) {
     EXPECT_EQ(doc.RootElement()->FirstChildElement("adultset"), nullptr);
 }
 
-TEST(SpecFiles, MissionPlacesFirstIndexWinsAndSaveInIndexOrder) {
+TEST(DefinitionFiles, MissionPlacesFirstIndexWinsAndSaveInIndexOrder) {
     TempMod mod;
     mod.Write("Specs/missioninfos.xml", R"(<?xml version="1.0"?><infos><missions>
         <mission index="3" posx="10" posy="20" sizex="30" sizey="40" pointx="50" pointy="60"/>
@@ -138,16 +138,17 @@ TEST(SpecFiles, MissionPlacesFirstIndexWinsAndSaveInIndexOrder) {
     EXPECT_EQ(scene->FindMissionPlace(1)->mPosX, 7);
 }
 
-// The spec files the program ships read cleanly: every material distinct, "Standard"
+// The definition files the program ships read cleanly: every material distinct, "Standard"
 // as the fallback, only the explosive ones exploding.
-TEST(SpecFiles, TheShippedSpecFilesLoad) {
+TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
     BLFileSystem::RemoveDevice(u"mod");
     BLFileSystem::AddDevice(u"mod", BLWString((std::string(Q4_SOURCE_MEDIA) + "/").c_str()));
     os::InvalidatePathCache();
-    ConPrint("before the shipped specs");
+    ConPrint("before the shipped definitions");
     {
         scenetest::ScopedScene scene;
-        EXPECT_EQ(scenetest::LastConsoleLine(), "before the shipped specs") << "nothing to complain about";
+        EXPECT_EQ(scenetest::LastConsoleLine(), "before the shipped definitions")
+            << "nothing to complain about";
         EXPECT_EQ(scene->mMaterials.GetCount(), 11);
         const EMaterial* standard = scene->FindMaterial("Standard");
         ASSERT_NE(standard, nullptr);

@@ -1,4 +1,4 @@
-// The three tables the scene reads from the active modification's spec files: fire
+// The three tables the scene reads from the active modification's Specs folder: fire
 // materials, animation play settings and the campaign map's mission places.
 
 #include "Game/effects/material.h"
