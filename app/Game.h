@@ -54,6 +54,8 @@ public:
 
     // The current game, null when none runs.
     static Game* Current() { return s_current; }
+    // The current game's current player; 0 when no game runs (the editor's selection).
+    static int CurrentPlayerIndex() { return s_current ? s_current->GetCurrentPlayerIndex() : 0; }
 
     // --- Session type -------------------------------------------------------------
     int GetSessionType() const { return mSessionType; }

@@ -11,13 +11,6 @@ uint32_t PlayerBit(int player) {
     return 1u << (unsigned(player) % 32u);
 }
 
-// The player whose selection Select and Deselect work on: the game's current player, or
-// player 0 without a game.
-int CurrentPlayer() {
-    const Game* game = Game::Current();
-    return game ? game->GetCurrentPlayerIndex() : 0;
-}
-
 } // namespace
 
 bool EGenericObject::PrototypeHasAnimations() const {
@@ -30,11 +23,11 @@ void EGenericObject::SelectForPlayer(int player) {
 }
 
 void EGenericObject::Select() {
-    SelectForPlayer(CurrentPlayer());
+    SelectForPlayer(Game::CurrentPlayerIndex());
 }
 
 bool EGenericObject::IsSelected() const {
-    return IsSelectedBy(CurrentPlayer());
+    return IsSelectedBy(Game::CurrentPlayerIndex());
 }
 
 void EGenericObject::DeselectForPlayer(int player) {
@@ -45,7 +38,7 @@ void EGenericObject::DeselectForPlayer(int player) {
 }
 
 void EGenericObject::Deselect() {
-    mSelectionMask &= ~PlayerBit(CurrentPlayer());
+    mSelectionMask &= ~PlayerBit(Game::CurrentPlayerIndex());
 }
 
 void EGenericObject::DeselectAll() {
@@ -55,7 +48,7 @@ void EGenericObject::DeselectAll() {
 bool EGenericObject::IsControllable() const {
     if (!mCommandsEnabled) return false;
     if (!Game::IsMultiplayer()) return true;
-    return mOwnerPlayer == CurrentPlayer();
+    return mOwnerPlayer == Game::CurrentPlayerIndex();
 }
 
 bool EGenericObject::IsSquadUnit() {

@@ -29,7 +29,6 @@
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
-#include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 
 namespace {
@@ -52,10 +51,6 @@ void Unfile(EScene::ActorMap& map, const Actor* actor) {
 
 void FileOnce(EScene::ActorMap& map, Actor* actor) {
     if (!map.Find(actor->mID)) map.Insert(actor->mID, actor);
-}
-
-bool NamesEqual(const BLWString& a, const BLWString& b) {
-    return os::CompareNoCase(a.View(), b.View()) == 0;
 }
 
 BLWString PrototypeFileOf(const EGenericObject* object) {
@@ -378,7 +373,7 @@ Actor* EScene::FindByNarrowName(ActorMap& map, const char* name) {
     if (!name) return nullptr;
     const BLWString wanted(name);
     for (auto* n = map.First(); n; n = map.Next(n))
-        if (NamesEqual(n->GetValue()->GetName(), wanted)) return n->GetValue();
+        if (n->GetValue()->GetName() == wanted) return n->GetValue();
     return nullptr;
 }
 
@@ -393,7 +388,7 @@ Actor* EScene::FindPathByNameW(const char16_t* name) {
 Actor* EScene::FindPathByName(const BLWString& name) {
     if (name.IsEmpty()) return nullptr;
     for (auto* n = mPaths.First(); n; n = mPaths.Next(n))
-        if (NamesEqual(n->GetValue()->GetName(), name)) return n->GetValue();
+        if (n->GetValue()->GetName() == name) return n->GetValue();
     return nullptr;
 }
 
@@ -457,7 +452,7 @@ int EScene::CountObjectsOfPrototype(const BLWString& prototypeFile) const {
     int count = 0;
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
         if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
-            if (object->mPrototype && NamesEqual(PrototypeFileOf(object), prototypeFile)) ++count;
+            if (object->mPrototype && PrototypeFileOf(object) == prototypeFile) ++count;
     return count;
 }
 
@@ -466,7 +461,7 @@ int EScene::CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const 
     for (auto* n = mSquadVehicles.First(); n; n = mSquadVehicles.Next(n)) {
         auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
         if (!vehicle || vehicle->mWreck || vehicle->mHealth <= 0.1f * vehicle->mMaxHealth) continue;
-        if (!NamesEqual(PrototypeFileOf(vehicle), prototypeFile)) ++count;
+        if (PrototypeFileOf(vehicle) != prototypeFile) ++count;
     }
     return count;
 }

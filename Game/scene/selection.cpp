@@ -24,11 +24,6 @@
 
 namespace {
 
-int CurrentPlayer() {
-    const Game* game = Game::Current();
-    return game ? game->GetCurrentPlayerIndex() : 0;
-}
-
 void TellGame() {
     if (Game* game = Game::Current()) game->OnSelectionChanged();
 }
@@ -133,7 +128,7 @@ EScene::Selection* EScene::GetPlayerSelection(int player) {
 }
 
 EScene::Selection* EScene::GetSelection() {
-    return GetPlayerSelection(CurrentPlayer());
+    return GetPlayerSelection(Game::CurrentPlayerIndex());
 }
 
 bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice) {
@@ -175,7 +170,7 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
 }
 
 bool EScene::Select(EGenericObject* object, bool withVoice) {
-    return SelectForPlayer(CurrentPlayer(), object, withVoice);
+    return SelectForPlayer(Game::CurrentPlayerIndex(), object, withVoice);
 }
 
 bool EScene::SelectInRectangle(float x1, float y1, float x2, float y2) {
@@ -209,7 +204,7 @@ bool EScene::SelectInRectangle(float x1, float y1, float x2, float y2) {
 }
 
 bool EScene::IsOwnSquadUnit(EGenericObject* object) {
-    return object && object->IsSquadUnit() && object->mOwnerPlayer == CurrentPlayer();
+    return object && object->IsSquadUnit() && object->mOwnerPlayer == Game::CurrentPlayerIndex();
 }
 
 void EScene::KeepOnlyOwnSquadUnits() {
@@ -264,7 +259,7 @@ bool EScene::DeselectForPlayer(int player, EGenericObject* object) {
 }
 
 bool EScene::Deselect(EGenericObject* object) {
-    return DeselectForPlayer(CurrentPlayer(), object);
+    return DeselectForPlayer(Game::CurrentPlayerIndex(), object);
 }
 
 void EScene::DeselectForAllPlayers(EGenericObject* object) {
@@ -282,7 +277,7 @@ void EScene::DeselectAllForPlayer(int player, bool /*withUndo*/) {
 }
 
 void EScene::DeselectAll(bool withUndo) {
-    DeselectAllForPlayer(CurrentPlayer(), withUndo);
+    DeselectAllForPlayer(Game::CurrentPlayerIndex(), withUndo);
 }
 
 void EScene::StoreGroup(int group) {
@@ -298,7 +293,7 @@ void EScene::StoreGroup(int group) {
 void EScene::RecallGroup(int group) {
     if (!IsGroup(group)) return;
     const bool altHeld = os::IsKeyDown(os::VK_LMENU);
-    const int player = CurrentPlayer();
+    const int player = Game::CurrentPlayerIndex();
     DeselectAllForPlayer(player, true);
     // A copy: selecting lets missions run, which may change the groups.
     const std::vector<int32_t> ids = mGroups[group];
