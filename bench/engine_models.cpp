@@ -9,6 +9,7 @@
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vforward.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vstockmedia.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vthreads.h"
@@ -131,8 +132,12 @@ void BM_Draw1000EntitiesHeadless(benchmark::State& state) {
     VisContextCamera_cl cam;
     VisRenderContext_cl ctx(&cam, 90, 0, 1280, 720, 5, 32000);
     VisForwardRenderLoop_cl loop(&game);
-    for (auto _ : state) loop.OnDoRenderLoop(ctx);
+    for (auto _ : state) {
+        Vision::Renderer.BeginFrameCounters();
+        loop.OnDoRenderLoop(ctx);
+    }
     state.counters["drawn"] = loop.GetDrawnEntityCount();
+    state.counters["draws/frame"] = Vision::Renderer.GetDrawCallCount();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Draw1000EntitiesHeadless)->Unit(benchmark::kMicrosecond);
@@ -158,6 +163,11 @@ void BM_Draw1000EntitiesGL(benchmark::State& state) {
     for (auto _ : state) app.RunFrame();
     state.counters["drawn"] = loop.GetDrawnEntityCount();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The renderer's own figures of the last whole frame: draw calls and GPU time.
+    app.RunFrame();
+    Vision::Renderer.FlushGPUTimers();
+    state.counters["draws/frame"] = Vision::Renderer.GetLastFrameDrawCallCount();
+    state.counters["gpu_ms/frame"] = Vision::Renderer.GetGPUTimeMs("Frame");
     loop.Uninstall(main);
     app.DeInitEngine();
 }

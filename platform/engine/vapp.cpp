@@ -6,6 +6,7 @@
 #include "platform/engine/verror.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vprofiling.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
@@ -75,6 +76,9 @@ bool VisionApp_cl::PumpAndChain(bool includeTick) {
 }
 
 void VisionApp_cl::RenderContexts(bool guiOnly) {
+    Vision::Renderer.BeginFrameCounters();
+    Vision::Renderer.SetTime(float(VManagedResource::g_fGlobalTime));
+    Vision::Renderer.BeginGPUTimer("Frame");
     VisRenderer_BeginFrame(VVideo::GetXRes(), VVideo::GetYRes());
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     for (int i = 0; i < Vision::Contexts.GetContextCount(); ++i) {
@@ -82,10 +86,13 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
         if (!c->GetRenderingEnabled()) continue;
         if (guiOnly ? !c->IsGuiContext() : (!m_bRenderScene && !c->IsGuiContext())) continue;
         if (VisVisibilityCollector_cl* v = c->GetVisibilityCollector()) v->PerformVisibilityDetermination();
+        Vision::Recorder.RecordContext(c->GetName(), c->GetPriority());
+        Vision::Renderer.SetViewFromContext(*c);
         VisRenderer_BeginContext(*c);
         c->Render();
         if (c == main) {
             VisRenderHookDataObject_cl data(&Vision::Callbacks.OnRenderHook, 0);
+            if (Vision::Callbacks.OnRenderHook.GetCallbackCount() > 0) Vision::Recorder.RecordHook(0);
             Vision::Callbacks.OnRenderHook.TriggerCallbacks(&data);
             Vision::Game.RenderLines();
         }
@@ -93,6 +100,7 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
     OnRenderOverlay();
     VisRenderer_DrawDebugQueue2D(Vision::Game, VVideo::GetXRes(), VVideo::GetYRes());
     if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
+    Vision::Renderer.EndGPUTimer();
 }
 
 bool VisionApp_cl::RunFrame() {

@@ -105,6 +105,7 @@ VisRenderContextManager_cl::VisRenderContextManager_cl()
     : m_pOwnMain(new VisRenderContext_cl()),
       m_pOwnCollector(std::make_unique<VisVisibilityCollector_cl>(m_pOwnMain)) {
     m_pOwnCollector->SetUpdatesVisibleFlag(true);
+    m_pOwnMain->SetName("Main");
     m_pOwnMain->SetVisibilityCollector(m_pOwnCollector.get());
     m_pMain = m_pOwnMain;
     m_contexts.push_back(m_pMain);

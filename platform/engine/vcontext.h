@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class VisVisibilityCollector_cl;
@@ -33,6 +34,10 @@ public:
     VisRenderContext_cl(VisContextCamera_cl* camera = nullptr, float fovX = 90.0f, float fovY = 0.0f,
                         int width = 1024, int height = 768, float nearClip = 5.0f, float farClip = 32000.0f);
 
+    // A name for reports and the render recorder ("" until set; the engine's own main
+    // context is "Main").
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    const char* GetName() const { return m_name.c_str(); }
     VisContextCamera_cl* GetCamera() const { return m_pCamera; }
     void SetCamera(VisContextCamera_cl* c) { m_pCamera = c; }
     void SetFOV(float fovX, float fovY) { m_fFovX = fovX, m_fFovY = fovY; }
@@ -94,6 +99,7 @@ private:
     void* m_pUserData = nullptr;
     std::function<void(VisRenderContext_cl&)> m_renderHook;
     VisVisibilityCollector_cl* m_pCollector = nullptr;
+    std::string m_name;
 };
 
 class VisRenderContextManager_cl {

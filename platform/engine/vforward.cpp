@@ -8,6 +8,7 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vtexture.h"
@@ -181,6 +182,8 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
         ++m_iDrawn;
         m_iTriangles += model->GetNumOfTriangles();
         m_drawn.push_back(e);
+        Vision::Renderer.CountDraw(model->GetNumOfTriangles());
+        Vision::Recorder.RecordDraw("Forward", 0, "triangles", model->GetNumOfTriangles());
         if (gl) DrawEntity(*e, viewProj);
     }
     DrawMeshBufferObjects(frustum, viewProj, gl);
@@ -221,6 +224,8 @@ void VisForwardRenderLoop_cl::DrawMeshBufferObjects(const VisFrustum_cl& frustum
         }
         ++m_iMeshObjects;
         m_iMeshPrimitives += prims;
+        Vision::Renderer.CountDraw(prims);
+        Vision::Recorder.RecordDraw("Forward", 0, "triangles", prims);
         if (!gl) continue;
         const GLuint vao = mb->GetGLVertexArray();
         if (!vao) continue;
@@ -316,6 +321,10 @@ void VisForwardRenderLoop_cl::DrawScreenMasks(const VisRenderContext_cl& ctx, bo
         return a->GetOrder() < b->GetOrder();
     });
     m_iMasks = int(list.size());
+    for (VisScreenMask_cl* m : list) {
+        Vision::Recorder.RecordScreenMask(m->GetTextureObject()->GetFilename(), m->GetOrder());
+        Vision::Renderer.CountDraw(2);
+    }
     if (!gl || list.empty()) return;
     const float w = float(ctx.GetWidth()), h = float(ctx.GetHeight());
     if (w <= 0 || h <= 0) return;

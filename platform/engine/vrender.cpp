@@ -3,9 +3,14 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -65,6 +70,7 @@ void Draw(const std::vector<Vertex>& v, GLenum mode, const VisMatrix4x4_cl& mvp)
     glBindBuffer(GL_ARRAY_BUFFER, g_gl.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(mode, 0, GLsizei(v.size()));
+    Vision::Renderer.CountDraw(int(v.size()) / (mode == GL_LINES ? 2 : 3));
     glBindVertexArray(0);
 }
 
@@ -116,6 +122,8 @@ bool VisRenderer_InitGL() {
 
 void VisRenderer_DeInitGL() {
     if (!g_gl.ready) return;
+    Vision::Renderer.ReleaseGLResources();
+    Vision::Shaders.ReleaseGLResources();
     glDeleteBuffers(1, &g_gl.vbo);
     glDeleteVertexArrays(1, &g_gl.vao);
     glDeleteProgram(g_gl.program);
@@ -134,10 +142,13 @@ void VisRenderer_BeginFrame(int width, int height) {
 }
 
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx) {
+    const VColorRef c = ctx.GetClearColor();
+    if (!ctx.IsGuiContext())
+        Vision::Recorder.RecordClear(3, uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a,
+                                     1.0f, 0);
     if (!g_gl.ready) return;
     glViewport(0, 0, ctx.GetWidth(), ctx.GetHeight());
     if (ctx.IsGuiContext()) return;
-    const VColorRef c = ctx.GetClearColor();
     glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -184,4 +195,325 @@ void VisRenderer_DrawDebugQueue2D(const VisGame_cl& game, int width, int height)
     }
     glViewport(0, 0, width, height);
     Draw(v, GL_LINES, ortho);
+}
+
+// ---- VisRenderer_cl ----
+
+VisRenderer_cl Vision::Renderer;
+
+namespace {
+
+GLenum GLBlend(VBlendFactor_e f) {
+    switch (f) {
+        case VBLEND_ZERO: return GL_ZERO;
+        case VBLEND_ONE: return GL_ONE;
+        case VBLEND_SRC_COLOR: return GL_SRC_COLOR;
+        case VBLEND_INV_SRC_COLOR: return GL_ONE_MINUS_SRC_COLOR;
+        case VBLEND_SRC_ALPHA: return GL_SRC_ALPHA;
+        case VBLEND_INV_SRC_ALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case VBLEND_DST_COLOR: return GL_DST_COLOR;
+        case VBLEND_INV_DST_COLOR: return GL_ONE_MINUS_DST_COLOR;
+        case VBLEND_DST_ALPHA: return GL_DST_ALPHA;
+        case VBLEND_INV_DST_ALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+const char* PrimitiveName(VisPrimitiveType_e t) {
+    switch (t) {
+        case VPRIM_TRIANGLES: return "triangles";
+        case VPRIM_TRISTRIP: return "tristrip";
+        case VPRIM_LINES: return "lines";
+        case VPRIM_POINTS: return "points";
+    }
+    return "?";
+}
+
+// Writes up to four floats (or a matrix) into a uniform of whatever float type the shader
+// declared.
+void SetUniform(const VisShaderProgram_t::Uniform& u, const float* v, int registers = 1) {
+    switch (u.type) {
+        case GL_FLOAT: glUniform1f(u.location, v[0]); break;
+        case GL_FLOAT_VEC2: glUniform2f(u.location, v[0], v[1]); break;
+        case GL_FLOAT_VEC3: glUniform3f(u.location, v[0], v[1], v[2]); break;
+        case GL_FLOAT_VEC4: glUniform4fv(u.location, std::min(registers, u.size), v); break;
+        case GL_FLOAT_MAT4:
+            // Our matrices are stored row by row; four registers are four rows.
+            glUniformMatrix4fv(u.location, std::min(registers / 4, u.size), GL_TRUE, v);
+            break;
+        default: break;
+    }
+}
+
+} // namespace
+
+void VisRenderer_cl::SetViewFromContext(const VisRenderContext_cl& ctx) {
+    m_world.SetIdentity();
+    m_view = ctx.GetViewMatrix();
+    m_proj = ctx.GetProjectionMatrix();
+    if (ctx.GetCamera()) m_eye = ctx.GetCamera()->GetPosition();
+    SetScreenSize(ctx.GetWidth(), ctx.GetHeight());
+    float n, f;
+    ctx.GetClipPlanes(n, f);
+    m_fFarClip = f;
+}
+
+void VisRenderer_cl::SetScreenSize(int w, int h) {
+    m_screen[0] = float(std::max(w, 1)), m_screen[1] = float(std::max(h, 1));
+    m_screen[2] = 1.0f / m_screen[0], m_screen[3] = 1.0f / m_screen[1];
+}
+
+void VisRenderer_cl::SetSun(const VisVector_cl& dir, float r, float g, float b, float intensity) {
+    const VisVector_cl d = dir.GetNormalized();
+    m_sunDir[0] = d.x, m_sunDir[1] = d.y, m_sunDir[2] = d.z, m_sunDir[3] = 0.0f;
+    m_sunColor[0] = r, m_sunColor[1] = g, m_sunColor[2] = b, m_sunColor[3] = intensity;
+}
+
+void VisRenderer_cl::SetGlobalAmbientColor(float r, float g, float b, float a) {
+    m_ambient[0] = r, m_ambient[1] = g, m_ambient[2] = b, m_ambient[3] = a;
+}
+
+void VisRenderer_cl::GetGlobalAmbientColor(float out[4]) const {
+    std::copy_n(m_ambient, 4, out);
+}
+
+void VisRenderer_cl::SetFog(bool on, float start, float end, VColorRef c) {
+    m_fogParams[0] = start, m_fogParams[1] = end, m_fogParams[2] = on ? 1.0f : 0.0f, m_fogParams[3] = 0.0f;
+    m_fogColor[0] = c.r / 255.0f, m_fogColor[1] = c.g / 255.0f, m_fogColor[2] = c.b / 255.0f,
+    m_fogColor[3] = c.a / 255.0f;
+}
+
+void VisRenderer_cl::UploadBuiltins(VCompiledShaderPass& pass) {
+    const VisShaderProgram_t* prog = pass.GetProgram();
+    const VisMatrix4x4_cl wvp = m_proj * m_view * m_world;
+    const float eye[4] = {m_eye.x, m_eye.y, m_eye.z, 1.0f};
+    const float far[4] = {m_fFarClip, 0, 0, 0}, time[4] = {m_fTime, 0, 0, 0};
+    const struct {
+        const char* name;
+        const float* v;
+        int registers;
+    } values[] = {{"uMatWorld", m_world.m, 4},
+                  {"uMatView", m_view.m, 4},
+                  {"uMatProj", m_proj.m, 4},
+                  {"uMatWorldViewProj", wvp.m, 4},
+                  {"uEyePos", eye, 1},
+                  {"uScreenSize", m_screen, 1},
+                  {"uFarClip", far, 1},
+                  {"uSunDir", m_sunDir, 1},
+                  {"uSunColor", m_sunColor, 1},
+                  {"uGlobalAmbient", m_ambient, 1},
+                  {"uFogParams", m_fogParams, 1},
+                  {"uFogColor", m_fogColor, 1},
+                  {"uTime", time, 1}};
+    for (const auto& b : values)
+        if (const VisShaderProgram_t::Uniform* u = prog->FindUniform(b.name))
+            SetUniform(*u, b.v, b.registers);
+}
+
+void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
+    const VisShaderProgram_t* prog = pass.GetProgram();
+    IVConstantBuffer& cb = pass.GetConstantBuffer();
+    if (pass.m_iLocationsOf != prog->program) {
+        // Locations of this pass's names in the (re)linked program.
+        pass.m_constantLocations.assign(size_t(cb.GetConstantCount()), -1);
+        for (int i = 0; i < cb.GetConstantCount(); ++i)
+            if (const VisShaderProgram_t::Uniform* u = prog->FindUniform(cb.GetConstant(i).name.c_str()))
+                pass.m_constantLocations[size_t(i)] = int(u - prog->uniforms.data());
+        pass.m_samplerLocations.assign(size_t(pass.GetSamplerCount()), -1);
+        for (int i = 0; i < pass.GetSamplerCount(); ++i)
+            if (const VisShaderProgram_t::Uniform* u = prog->FindUniform(pass.GetSamplerName(i)))
+                pass.m_samplerLocations[size_t(i)] = u->location;
+        pass.m_iLocationsOf = prog->program;
+        cb.SetDirty(true);
+    }
+    // A program is shared by passes with different values: upload on every apply.
+    for (int i = 0; i < cb.GetConstantCount(); ++i) {
+        const int k = pass.m_constantLocations[size_t(i)];
+        if (k < 0) continue;
+        const IVConstantBuffer::Constant& c = cb.GetConstant(i);
+        SetUniform(prog->uniforms[size_t(k)], c.values.data(), c.registers);
+    }
+    cb.SetDirty(false);
+    for (int i = 0; i < pass.GetSamplerCount(); ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        VTextureObject* t = pass.GetSamplerTexture(i);
+        if (!t) t = Vision::TextureManager.GetPlainWhiteTexture();
+        glBindTexture(GL_TEXTURE_2D, t->GetGLHandle());
+        if (pass.m_samplerLocations[size_t(i)] >= 0) glUniform1i(pass.m_samplerLocations[size_t(i)], i);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
+    m_pPass = nullptr;
+    if (!pass || !pass->IsUsable()) return false;
+    if (Vision::Recorder.IsEnabled()) {
+        VisRecordedEvent_t e;
+        e.kind = VREC_PASS;
+        e.name = pass->GetOwnerName();
+        e.index = pass->GetPassIndex();
+        const IVConstantBuffer& cb = pass->GetConstantBuffer();
+        for (int i = 0; i < cb.GetConstantCount(); ++i)
+            e.constants.emplace_back(cb.GetConstant(i).name, cb.GetConstant(i).values);
+        for (int i = 0; i < pass->GetSamplerCount(); ++i) {
+            VTextureObject* t = pass->GetSamplerTexture(i);
+            e.textures.emplace_back(t ? t->GetFilename() : "");
+        }
+        Vision::Recorder.Record(std::move(e));
+    }
+    m_pPass = pass;
+    if (!g_gl.ready) return true;
+    if (!Vision::Shaders.EnsureCompiled(*pass)) {
+        m_pPass = nullptr;
+        return false;
+    }
+    glUseProgram(pass->GetProgram()->program);
+    UploadBuiltins(*pass);
+    UploadConstants(*pass);
+    if (pass->IsBlendEnabled()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GLBlend(pass->GetSrcBlend()), GLBlend(pass->GetDstBlend()));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (pass->GetDepthTest()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(pass->GetDepthWrite() ? GL_TRUE : GL_FALSE);
+    if (pass->GetCullMode() == VCULL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(pass->GetCullMode() == VCULL_FRONT ? GL_FRONT : GL_BACK);
+    }
+    return true;
+}
+
+int VisRenderer_cl::GetPrimitiveCount(VisPrimitiveType_e type, int n) {
+    switch (type) {
+        case VPRIM_TRIANGLES: return n / 3;
+        case VPRIM_TRISTRIP: return std::max(n - 2, 0);
+        case VPRIM_LINES: return n / 2;
+        case VPRIM_POINTS: return n;
+    }
+    return 0;
+}
+
+void VisRenderer_cl::CountDraw(int primitives) {
+    ++m_iDraws;
+    m_iPrimitives += std::max(primitives, 0);
+}
+
+void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type) {
+    const int prims = GetPrimitiveCount(type, count);
+    if (!v || prims <= 0 || !m_pPass) return;
+    Vision::Recorder.RecordDraw(m_pPass->GetOwnerName(), m_pPass->GetPassIndex(), PrimitiveName(type), prims);
+    CountDraw(prims);
+    if (!g_gl.ready) return;
+    if (!m_vao) {
+        glGenVertexArrays(1, &m_vao);
+        glGenBuffers(1, &m_vbo);
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        const GLsizei stride = sizeof(VisRenderVertex_t);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, normal)));
+        // 0xAARRGGBB in a little-endian word is the bytes b, g, r, a: GL's BGRA order.
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, uv0)));
+    }
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(VisRenderVertex_t)), v, GL_STREAM_DRAW);
+    const GLenum mode = type == VPRIM_TRISTRIP ? GL_TRIANGLE_STRIP
+                        : type == VPRIM_LINES  ? GL_LINES
+                        : type == VPRIM_POINTS ? GL_POINTS
+                                               : GL_TRIANGLES;
+    glDrawArrays(mode, 0, count);
+    glBindVertexArray(0);
+}
+
+void VisRenderer_cl::BeginFrameCounters() {
+    m_iLastDraws = m_iDraws, m_iLastPrimitives = m_iPrimitives;
+    m_iDraws = m_iPrimitives = 0;
+    CollectTimers(false);
+}
+
+bool VisRenderer_cl::HasGPUTimers() const {
+    return g_gl.ready;
+}
+
+void VisRenderer_cl::BeginGPUTimer(const char* name) {
+    if (!g_gl.ready || !name) return;
+    if (m_iOpenTimer >= 0) EndGPUTimer();
+    int k = -1;
+    for (size_t i = 0; i < m_timers.size(); ++i)
+        if (m_timers[i].name == name) k = int(i);
+    if (k < 0) {
+        m_timers.push_back({name, 0, false, -1.0f});
+        k = int(m_timers.size()) - 1;
+    }
+    Timer& t = m_timers[size_t(k)];
+    // A section measured again before its last result arrived waits for it first.
+    if (t.pending) CollectTimers(true);
+    if (!t.query) glGenQueries(1, &t.query);
+    glBeginQuery(GL_TIME_ELAPSED, t.query);
+    m_iOpenTimer = k;
+}
+
+void VisRenderer_cl::EndGPUTimer() {
+    if (m_iOpenTimer < 0 || !g_gl.ready) return;
+    glEndQuery(GL_TIME_ELAPSED);
+    m_timers[size_t(m_iOpenTimer)].pending = true;
+    m_iOpenTimer = -1;
+}
+
+void VisRenderer_cl::CollectTimers(bool wait) {
+    if (!g_gl.ready) return;
+    for (Timer& t : m_timers) {
+        if (!t.pending) continue;
+        GLint available = 0;
+        if (!wait) glGetQueryObjectiv(t.query, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!wait && !available) continue;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(t.query, GL_QUERY_RESULT, &ns);
+        t.lastMs = float(double(ns) / 1.0e6);
+        t.pending = false;
+    }
+}
+
+void VisRenderer_cl::FlushGPUTimers() {
+    if (m_iOpenTimer >= 0) EndGPUTimer();
+    CollectTimers(true);
+}
+
+float VisRenderer_cl::GetGPUTimeMs(const char* name) const {
+    for (const Timer& t : m_timers)
+        if (name && t.name == name) return t.lastMs;
+    return -1.0f;
+}
+
+void VisRenderer_cl::ReleaseGLResources() {
+    if (g_gl.ready) {
+        if (m_iOpenTimer >= 0) glEndQuery(GL_TIME_ELAPSED);
+        for (Timer& t : m_timers)
+            if (t.query) glDeleteQueries(1, &t.query);
+        if (m_vao) glDeleteVertexArrays(1, &m_vao);
+        if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    }
+    m_timers.clear();
+    m_iOpenTimer = -1;
+    m_vao = m_vbo = 0;
+    m_pPass = nullptr;
 }

@@ -1,7 +1,15 @@
 #pragma once
-// The GL side of the frame: clearing a context's viewport and drawing the debug queue.
+// The GL side of the frame: clearing a context's viewport and drawing the debug queue;
+// the renderer that applies shader passes and counts draws.
 // Every call is a no-op without a GL context (headless mode).
 
+#include "platform/engine/vmath.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class VCompiledShaderPass;
 class VisRenderContext_cl;
 class VisGame_cl;
 
@@ -18,3 +26,107 @@ void VisRenderer_BeginFrame(int width, int height);
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx);
 // Screen-space lines queued with VisGame_cl::DrawLine2D.
 void VisRenderer_DrawDebugQueue2D(const VisGame_cl& game, int width, int height);
+
+// ---- the renderer: built-in shader values, passes, immediate draws, counters ----
+
+// A vertex of the renderer's immediate draws, laid out for the shader libraries'
+// attribute locations (0 position, 1 normal, 2 colour, 3 uv0).
+struct VisRenderVertex_t {
+    float pos[3] = {0, 0, 0};
+    float normal[3] = {0, 0, 1};
+    uint32_t color = 0xFFFFFFFFu; // 0xAARRGGBB
+    float uv0[2] = {0, 0};
+};
+
+enum VisPrimitiveType_e {
+    VPRIM_TRIANGLES = 0,
+    VPRIM_TRISTRIP = 1,
+    VPRIM_LINES = 2,
+    VPRIM_POINTS = 3,
+};
+
+class VisRenderer_cl {
+public:
+    // Built-in uniforms. From a context: view, projection, eye position, screen size, far
+    // clip (the world matrix is reset to identity).
+    void SetViewFromContext(const VisRenderContext_cl& ctx);
+    void SetWorldMatrix(const VisMatrix4x4_cl& m) { m_world = m; }
+    void SetViewMatrix(const VisMatrix4x4_cl& m) { m_view = m; }
+    void SetProjectionMatrix(const VisMatrix4x4_cl& m) { m_proj = m; }
+    const VisMatrix4x4_cl& GetWorldMatrix() const { return m_world; }
+    const VisMatrix4x4_cl& GetViewMatrix() const { return m_view; }
+    const VisMatrix4x4_cl& GetProjectionMatrix() const { return m_proj; }
+    void SetScreenSize(int w, int h);
+    void SetEyePosition(const VisVector_cl& p) { m_eye = p; }
+    void SetFarClip(float f) { m_fFarClip = f; }
+    // The direction the sun's light travels and its colour (rgb, intensity in alpha).
+    void SetSun(const VisVector_cl& dir, float r, float g, float b, float intensity = 1.0f);
+    void SetGlobalAmbientColor(float r, float g, float b, float a = 1.0f);
+    void GetGlobalAmbientColor(float out[4]) const;
+    void SetFog(bool on, float start, float end, VColorRef color);
+    void SetTime(float seconds) { m_fTime = seconds; }
+    float GetTime() const { return m_fTime; }
+
+    // Makes the pass current: its program (compiled on first use), the built-in values,
+    // every constant, sampler i's texture on unit i, and its blend, depth and cull
+    // states. Recorded as a pass event with its constants and textures. False (nothing
+    // bound) for a null or unusable pass.
+    bool ApplyPass(VCompiledShaderPass* pass);
+    VCompiledShaderPass* GetCurrentPass() const { return m_pPass; }
+    // Draws vertices with the current pass (recorded and counted; drawn only with GL and
+    // a usable pass).
+    void DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type);
+    // Counts a draw made by another path (forward loop, debug lines).
+    void CountDraw(int primitives);
+    static int GetPrimitiveCount(VisPrimitiveType_e type, int vertices);
+
+    // Draw calls and primitives of the frame in progress and of the last finished one.
+    int GetDrawCallCount() const { return m_iDraws; }
+    int GetDrawnPrimitiveCount() const { return m_iPrimitives; }
+    int GetLastFrameDrawCallCount() const { return m_iLastDraws; }
+    int GetLastFramePrimitiveCount() const { return m_iLastPrimitives; }
+    // Closes the frame's counters (the frame loop calls it at the start of a frame).
+    void BeginFrameCounters();
+
+    // GPU time of named sections (GL timer queries; nothing headless). Sections may not
+    // nest; a Begin while one is open closes it. Results arrive a frame or more later:
+    // GetGPUTimeMs gives the latest finished measurement (-1 when none).
+    void BeginGPUTimer(const char* name);
+    void EndGPUTimer();
+    float GetGPUTimeMs(const char* name) const;
+    // Waits for every pending query and takes its result (tests, benchmarks).
+    void FlushGPUTimers();
+    bool HasGPUTimers() const;
+
+    // Frees the GL objects (before the context goes).
+    void ReleaseGLResources();
+
+private:
+    void UploadBuiltins(VCompiledShaderPass& pass);
+    void UploadConstants(VCompiledShaderPass& pass);
+    void CollectTimers(bool wait);
+
+    VisMatrix4x4_cl m_world, m_view, m_proj;
+    VisVector_cl m_eye{0, 0, 0};
+    float m_screen[4] = {1, 1, 1, 1};
+    float m_fFarClip = 32000.0f;
+    float m_sunDir[4] = {0, 0, -1, 0}, m_sunColor[4] = {1, 1, 1, 1};
+    float m_ambient[4] = {0, 0, 0, 1};
+    float m_fogParams[4] = {0, 0, 0, 0}, m_fogColor[4] = {0, 0, 0, 1};
+    float m_fTime = 0.0f;
+    VCompiledShaderPass* m_pPass = nullptr;
+    int m_iDraws = 0, m_iPrimitives = 0, m_iLastDraws = 0, m_iLastPrimitives = 0;
+    unsigned int m_vao = 0, m_vbo = 0;
+    struct Timer {
+        std::string name;
+        unsigned int query = 0;
+        bool pending = false;
+        float lastMs = -1.0f;
+    };
+    std::vector<Timer> m_timers;
+    int m_iOpenTimer = -1;
+};
+
+namespace Vision {
+extern VisRenderer_cl Renderer;
+} // namespace Vision

@@ -2,9 +2,12 @@
 
 #include "platform/engine/verror.h"
 #include "platform/engine/vfilestream.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/text.h"
 
+#include <epoxy/gl.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -41,7 +44,145 @@ bool SameName(const std::string& a, const char* b) {
     return b && os::CompareNoCase(a, b) == 0;
 }
 
+std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(" \t\r\n"));
+    s.erase(s.find_last_not_of(" \t\r\n") + 1);
+    return s;
+}
+
+bool ParseBlendFactor(std::string name, VBlendFactor_e& out) {
+    static const struct {
+        const char* name;
+        VBlendFactor_e f;
+    } kFactors[] = {{"zero", VBLEND_ZERO},           {"one", VBLEND_ONE},
+                    {"src_color", VBLEND_SRC_COLOR}, {"one_minus_src_color", VBLEND_INV_SRC_COLOR},
+                    {"src_alpha", VBLEND_SRC_ALPHA}, {"one_minus_src_alpha", VBLEND_INV_SRC_ALPHA},
+                    {"dst_color", VBLEND_DST_COLOR}, {"one_minus_dst_color", VBLEND_INV_DST_COLOR},
+                    {"dst_alpha", VBLEND_DST_ALPHA}, {"one_minus_dst_alpha", VBLEND_INV_DST_ALPHA}};
+    name = Trim(name);
+    for (const auto& f : kFactors)
+        if (SameName(name, f.name)) {
+            out = f.f;
+            return true;
+        }
+    return false;
+}
+
+int ParseCull(const std::string& s) {
+    if (SameName(s, "back") || s == "1") return VCULL_BACK;
+    if (SameName(s, "front") || s == "2") return VCULL_FRONT;
+    return VCULL_NONE;
+}
+
+// The engine's own programs, by the file names its built-in passes use.
+const char* kBuiltinVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV0;
+uniform mat4 uMatWorldViewProj;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    gl_Position = uMatWorldViewProj * vec4(aPos, 1.0);
+    vColor = aColor;
+    vUV = aUV0;
+}
+)";
+const char* kBuiltinColor = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 gFadeAlpha;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * gFadeAlpha.x); }
+)";
+const char* kBuiltinTexture = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 gFadeAlpha;
+uniform sampler2D BaseTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(BaseTexture, vUV) * vColor;
+    fragColor = vec4(c.rgb, c.a * gFadeAlpha.x);
+}
+)";
+const char* kBuiltinPrefix = "<builtin>/";
+
+bool ReadSource(const std::string& path, std::string& out) {
+    if (path.rfind(kBuiltinPrefix, 0) == 0) {
+        const std::string n = path.substr(std::strlen(kBuiltinPrefix));
+        if (n == "position.vert")
+            out = kBuiltinVertex;
+        else if (n == "color.frag")
+            out = kBuiltinColor;
+        else if (n == "texture.frag")
+            out = kBuiltinTexture;
+        else
+            return false;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!Vision::File.ReadFile(path.c_str(), bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// The source with "#define"s after its "#version" line.
+std::string WithDefines(const std::string& src, const std::string& defines) {
+    std::string head, body = src;
+    const size_t v = src.find("#version");
+    if (v != std::string::npos && src.find_first_not_of(" \t\r\n") == v) {
+        const size_t eol = src.find('\n', v);
+        head = src.substr(0, eol == std::string::npos ? src.size() : eol) + "\n";
+        body = eol == std::string::npos ? std::string() : src.substr(eol + 1);
+    } else {
+        head = "#version 330 core\n";
+    }
+    std::string defs;
+    size_t pos = 0;
+    while (pos <= defines.size()) {
+        size_t end = defines.find(';', pos);
+        if (end == std::string::npos) end = defines.size();
+        std::string d = Trim(defines.substr(pos, end - pos));
+        pos = end + 1;
+        if (d.empty()) continue;
+        const size_t eq = d.find('=');
+        if (eq == std::string::npos)
+            defs += "#define " + d + "\n";
+        else
+            defs += "#define " + Trim(d.substr(0, eq)) + " " + Trim(d.substr(eq + 1)) + "\n";
+    }
+    return head + defs + "#line 2\n" + body;
+}
+
+GLuint CompileStage(GLenum kind, const std::string& src, std::string& log) {
+    GLuint sh = glCreateShader(kind);
+    const char* text = src.c_str();
+    glShaderSource(sh, 1, &text, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
+        std::string l(size_t(std::clamp(len, 1, 16384)), '\0');
+        glGetShaderInfoLog(sh, GLsizei(l.size()), nullptr, l.data());
+        log += (kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + Trim(l.c_str());
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
 } // namespace
+
+VIS_IMPLEMENT_CREATABLE(VCompiledShaderPass, VTypedObject, &Vision::GetEngineModule(), nullptr);
+
+const VisShaderProgram_t::Uniform* VisShaderProgram_t::FindUniform(const char* name) const {
+    for (const Uniform& u : uniforms)
+        if (u.name == name) return &u;
+    return nullptr;
+}
 
 // ---- constants ----
 
@@ -63,17 +204,72 @@ int IVConstantBuffer::FindByName(const char* name) const {
     return -1;
 }
 
+void IVConstantBuffer::MarkRegisters(int first, int count) {
+    for (int r = first; r < first + count && r < 32; ++r)
+        if (r >= 0) m_iModified |= 1u << r;
+    m_bDirty = true;
+}
+
 bool IVConstantBuffer::SetSingleParameterF(const char* name, const float* values, int count) {
-    if (!values || count <= 0) return false;
-    for (size_t i = 0; i < m_constants.size(); ++i) {
-        Constant& c = m_constants[i];
-        if (!SameName(c.name, name)) continue;
-        if (count > c.registers) return false;
-        std::copy_n(values, size_t(count) * 4, c.values.begin());
-        if (i < 32) m_iModified |= 1u << i;
-        return true;
+    if (!values || count == 0) return false;
+    int reg = 0;
+    for (Constant& c : m_constants) {
+        if (SameName(c.name, name)) {
+            if (count > c.registers) return false;
+            if (count < 0)
+                c.values[0] = values[0];
+            else
+                std::copy_n(values, size_t(count) * 4, c.values.begin());
+            MarkRegisters(reg, count < 0 ? 1 : count);
+            return true;
+        }
+        reg += c.registers;
     }
     return false;
+}
+
+int IVConstantBuffer::GetRegisterTotal() const {
+    int n = 0;
+    for (const Constant& c : m_constants) n += c.registers;
+    return n;
+}
+
+bool IVConstantBuffer::SetRegisterRangeF(int firstRegister, const float* values, int count) {
+    if (!values || count <= 0 || firstRegister < 0 || firstRegister + count > GetRegisterTotal())
+        return false;
+    int reg = 0;
+    for (Constant& c : m_constants) {
+        for (int r = 0; r < c.registers; ++r, ++reg)
+            if (reg >= firstRegister && reg < firstRegister + count)
+                std::copy_n(values + size_t(reg - firstRegister) * 4, 4, c.values.begin() + r * 4);
+    }
+    MarkRegisters(firstRegister, count);
+    return true;
+}
+
+const float* IVConstantBuffer::GetRegisterF(int reg) const {
+    if (reg < 0) return nullptr;
+    for (const Constant& c : m_constants) {
+        if (reg < c.registers) return c.values.data() + size_t(reg) * 4;
+        reg -= c.registers;
+    }
+    return nullptr;
+}
+
+const VShaderConstantTableEntry* VShaderConstantTable::FindByName(const char* name) const {
+    if (!m_pBuffer) return nullptr;
+    const int reg = m_pBuffer->FindByName(name);
+    if (reg < 0) return nullptr;
+    for (int i = 0; i < m_pBuffer->GetConstantCount(); ++i) {
+        const IVConstantBuffer::Constant& c = m_pBuffer->GetConstant(i);
+        if (SameName(c.name, name)) {
+            m_found.name = c.name;
+            m_found.iRegisterIndex = reg;
+            m_found.iRegisterCount = c.registers;
+            return &m_found;
+        }
+    }
+    return nullptr;
 }
 
 const float* IVConstantBuffer::GetParameterF(const char* name) const {
@@ -83,6 +279,34 @@ const float* IVConstantBuffer::GetParameterF(const char* name) const {
 }
 
 // ---- passes ----
+
+VCompiledShaderPass::VCompiledShaderPass() = default;
+
+bool VCompiledShaderPass::SetBlendMode(const char* text) {
+    const std::string t = Trim(text ? text : "");
+    VBlendFactor_e src = VBLEND_ONE, dst = VBLEND_ZERO;
+    bool blend = true;
+    if (SameName(t, "opaque") || SameName(t, "none"))
+        blend = false;
+    else if (SameName(t, "alpha"))
+        src = VBLEND_SRC_ALPHA, dst = VBLEND_INV_SRC_ALPHA;
+    else if (SameName(t, "additive"))
+        src = VBLEND_SRC_ALPHA, dst = VBLEND_ONE;
+    else if (SameName(t, "multiply"))
+        src = VBLEND_DST_COLOR, dst = VBLEND_ZERO;
+    else if (SameName(t, "modulate2x"))
+        src = VBLEND_DST_COLOR, dst = VBLEND_SRC_COLOR;
+    else {
+        const size_t comma = t.find(',');
+        if (comma == std::string::npos || !ParseBlendFactor(t.substr(0, comma), src) ||
+            !ParseBlendFactor(t.substr(comma + 1), dst))
+            return false;
+    }
+    m_blend = t;
+    m_bBlend = blend;
+    m_srcBlend = src, m_dstBlend = dst;
+    return true;
+}
 
 VCompiledShaderPass::~VCompiledShaderPass() {
     for (Sampler& s : m_samplers)
@@ -158,8 +382,9 @@ struct VisShaders_cl::EffectDef {
     };
     struct Pass {
         int type = 0;
-        std::string vertex, fragment, blend = "opaque";
-        bool depthWrite = true;
+        std::string vertex, fragment, defines, blend = "opaque", cls;
+        bool depthTest = true, depthWrite = true;
+        int cull = VCULL_NONE, stencil = 0;
         std::vector<Const> constants;
         std::vector<std::pair<std::string, std::string>> samplers;
     };
@@ -188,8 +413,15 @@ VisShaders_cl::VisShaders_cl() {
         t.name = name;
         EffectDef::Pass p;
         p.blend = "alpha";
+        p.depthTest = false;
+        p.depthWrite = false;
+        p.vertex = std::string(kBuiltinPrefix) + "position.vert";
+        p.fragment = std::string(kBuiltinPrefix) + "color.frag";
         p.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
-        if (std::strcmp(name, "PositionTexture") == 0) p.samplers.emplace_back("BaseTexture", "");
+        if (std::strcmp(name, "PositionTexture") == 0) {
+            p.samplers.emplace_back("BaseTexture", "");
+            p.fragment = std::string(kBuiltinPrefix) + "texture.frag";
+        }
         t.passes.push_back(p);
         e.techniques.push_back(t);
         lib->effects.push_back(e);
@@ -232,6 +464,10 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
     }
     auto lib = std::make_unique<Library>();
     lib->key = VisFile_cl::MakeKey(name.c_str());
+    // Shader files are named relative to the library's folder.
+    const size_t cut = name.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    auto fileOf = [&folder](const char* f) { return *f ? folder + f : std::string(); };
     for (pugi::xml_node en : root.children("Effect")) {
         EffectDef e;
         e.name = en.attribute("name").as_string();
@@ -246,10 +482,21 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
             for (pugi::xml_node pn : tn.children("Pass")) {
                 EffectDef::Pass p;
                 p.type = pn.attribute("type").as_int(0);
-                p.vertex = pn.attribute("vertex").as_string();
-                p.fragment = pn.attribute("fragment").as_string();
+                p.vertex = fileOf(pn.attribute("vertex").as_string());
+                p.fragment = fileOf(pn.attribute("fragment").as_string());
+                p.defines = pn.attribute("defines").as_string();
                 p.blend = pn.attribute("blend").as_string("opaque");
+                p.depthTest = pn.attribute("depthtest").as_bool(true);
                 p.depthWrite = pn.attribute("depthwrite").as_bool(true);
+                p.cull = ParseCull(pn.attribute("cull").as_string());
+                p.stencil = pn.attribute("stencil").as_int(0);
+                p.cls = pn.attribute("class").as_string();
+                VCompiledShaderPass probe;
+                if (!probe.SetBlendMode(p.blend.c_str())) {
+                    Vision::Error.Warning("Shader library %s: unknown blend '%s' in effect %s", name.c_str(),
+                                          p.blend.c_str(), e.name.c_str());
+                    p.blend = "opaque";
+                }
                 for (pugi::xml_node cn : pn.children("Constant")) {
                     bool ok = true;
                     p.constants.push_back({cn.attribute("name").as_string(), cn.attribute("count").as_int(1),
@@ -296,6 +543,10 @@ int VisShaders_cl::ApplyParameterText(VCompiledShaderPass& pass, const char* tex
         std::string key = item.substr(0, eq);
         key.erase(0, key.find_first_not_of(" \t"));
         key.erase(key.find_last_not_of(" \t") + 1);
+        if (SameName(key, "blendmode")) {
+            if (pass.SetBlendMode(item.substr(eq + 1).c_str())) ++n;
+            continue;
+        }
         bool ok = true;
         std::vector<float> v = ParseFloats(item.substr(eq + 1), ok);
         if (!ok || v.empty()) continue;
@@ -311,26 +562,150 @@ VCompiledTechnique* VisShaders_cl::Build(const EffectDef& e, int ti, const char*
     auto* t = new VCompiledTechnique();
     t->m_name = td.name;
     t->m_effect = e.name;
+    t->m_params = paramText ? paramText : "";
     t->m_config.SetInclusionTags(td.tags.c_str());
     for (const EffectDef::Pass& pd : td.passes) {
-        auto p = std::make_unique<VCompiledShaderPass>();
+        std::unique_ptr<VCompiledShaderPass> p;
+        if (!pd.cls.empty()) {
+            const VType* type = Vision::GetTypeManager().FindType(pd.cls.c_str());
+            if (type && type->IsDerivedFrom(&VCompiledShaderPass::classVCompiledShaderPass))
+                p.reset(static_cast<VCompiledShaderPass*>(type->CreateInstance()));
+            if (!p)
+                Vision::Error.Warning("Shader '%s': unknown pass class '%s'", td.name.c_str(),
+                                      pd.cls.c_str());
+        }
+        if (!p) p = std::make_unique<VCompiledShaderPass>();
         p->m_iPassType = pd.type;
-        p->m_vertex = pd.vertex, p->m_fragment = pd.fragment, p->m_blend = pd.blend;
+        p->m_vertex = pd.vertex, p->m_fragment = pd.fragment, p->m_defines = pd.defines;
+        p->SetBlendMode(pd.blend.c_str());
+        p->m_bDepthTest = pd.depthTest;
         p->m_bDepthWrite = pd.depthWrite;
+        p->m_iCull = pd.cull;
+        p->m_iStencil = pd.stencil;
+        p->m_owner = td.name;
+        p->m_iIndex = int(t->m_passes.size());
         for (const EffectDef::Const& c : pd.constants)
             p->m_constants.Declare(c.name, c.registers, c.defaults);
         for (const auto& s : pd.samplers) p->m_samplers.push_back({s.first, s.second, nullptr});
         ApplyParameterText(*p, e.params.c_str());
         ApplyParameterText(*p, paramText);
         p->m_constants.ClearModifiedMask();
+        p->m_pProgram = nullptr;
+        if (VisShaderProgram_t* prog = GetProgram(pd.vertex, pd.fragment, pd.defines, td.name.c_str()))
+            for (const auto& sp : m_programs)
+                if (sp.get() == prog) p->m_pProgram = sp;
+        p->m_bUsable = p->m_pProgram && !p->m_pProgram->failed;
+        if (p->m_bUsable) EnsureCompiled(*p);
         t->m_passes.push_back(std::move(p));
     }
+    for (auto& p : t->m_passes) p->PostCompileFunction(t);
     return t;
+}
+
+VisShaderProgram_t* VisShaders_cl::GetProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                                              const std::string& defines, const char* techniqueName) {
+    const std::string key = VisFile_cl::MakeKey(vertexFile.c_str()) + "|" +
+                            VisFile_cl::MakeKey(fragmentFile.c_str()) + "|" + defines;
+    VisShaderProgram_t* prog = nullptr;
+    for (const auto& p : m_programs)
+        if (p->key == key) prog = p.get();
+    if (!prog) {
+        auto p = std::make_shared<VisShaderProgram_t>();
+        p->key = key;
+        p->vertexFile = vertexFile, p->fragmentFile = fragmentFile, p->defines = defines;
+        std::string missing;
+        if (vertexFile.empty() || !ReadSource(vertexFile, p->vertexSource))
+            missing = vertexFile.empty() ? "no vertex file" : "cannot read " + vertexFile;
+        else if (fragmentFile.empty() || !ReadSource(fragmentFile, p->fragmentSource))
+            missing = fragmentFile.empty() ? "no fragment file" : "cannot read " + fragmentFile;
+        p->sourcesRead = missing.empty();
+        if (!p->sourcesRead) {
+            p->failed = true;
+            Vision::Error.Warning("Shader '%s' does not compile: %s", techniqueName ? techniqueName : "",
+                                  missing.c_str());
+        }
+        m_programs.push_back(p);
+        prog = p.get();
+    }
+    return prog;
+}
+
+bool VisShaders_cl::EnsureCompiled(VCompiledShaderPass& pass) {
+    VisShaderProgram_t* prog = pass.m_pProgram.get();
+    if (!prog || prog->failed) {
+        pass.m_bUsable = false;
+        return false;
+    }
+    if (prog->program || !VisRenderer_HasGL()) return true;
+    std::string log;
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, WithDefines(prog->vertexSource, prog->defines), log);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, WithDefines(prog->fragmentSource, prog->defines), log);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char l[4096] = {};
+            glGetProgramInfoLog(program, sizeof l, nullptr, l);
+            log = "link: " + Trim(l);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!program) {
+        prog->failed = true;
+        pass.m_bUsable = false;
+        Vision::Error.Warning("Shader '%s' does not compile: %s", pass.GetOwnerName(), log.c_str());
+        return false;
+    }
+    prog->program = program;
+    prog->uniforms.clear();
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        VisShaderProgram_t::Uniform u;
+        u.location = glGetUniformLocation(program, name);
+        u.name = name;
+        if (u.name.size() > 3 && u.name.compare(u.name.size() - 3, 3, "[0]") == 0)
+            u.name.resize(u.name.size() - 3);
+        u.type = type;
+        u.size = size;
+        if (u.location >= 0) prog->uniforms.push_back(std::move(u));
+    }
+    return true;
+}
+
+void VisShaders_cl::ReleaseGLResources() {
+    for (const auto& p : m_programs) {
+        if (p->program && VisRenderer_HasGL()) glDeleteProgram(p->program);
+        p->program = 0;
+        p->uniforms.clear();
+    }
+}
+
+void VisShaders_cl::ResetProgramCache() {
+    ReleaseGLResources();
+    m_programs.clear();
+}
+
+int VisShaders_cl::GetCompiledProgramCount() const {
+    int n = 0;
+    for (const auto& p : m_programs) n += p->program != 0;
+    return n;
 }
 
 VCompiledTechnique* VisShaders_cl::CreateTechnique(const char* effectName, const char* paramText,
                                                    const VTechniqueConfig* config, int flags) {
-    (void)flags;
     const EffectDef* e = FindEffect(effectName);
     if (!e) return nullptr;
     const VTechniqueConfig* cfg = config ? config : &m_global;
@@ -338,19 +713,25 @@ VCompiledTechnique* VisShaders_cl::CreateTechnique(const char* effectName, const
         VTechniqueConfig tags(e->techniques[i].tags.c_str());
         bool all = true;
         for (const std::string& tag : cfg->GetInclusionTags()) all = all && tags.HasTag(tag);
-        if (all) return Build(*e, int(i), paramText);
+        if (all) {
+            VCompiledTechnique* t = Build(*e, int(i), paramText);
+            t->m_iFlags = flags;
+            Vision::Recorder.RecordTechnique(t->GetName(), paramText, flags);
+            return t;
+        }
     }
     return nullptr;
 }
 
 VCompiledEffect* VisShaders_cl::CreateEffect(const char* effectName, const char* paramText, int flags) {
-    (void)flags;
     const EffectDef* e = FindEffect(effectName);
     if (!e) return nullptr;
     auto* fx = new VCompiledEffect();
     fx->m_name = e->name;
     for (size_t i = 0; i < e->techniques.size(); ++i) {
         VCompiledTechnique* t = Build(*e, int(i), paramText);
+        t->m_iFlags = flags;
+        Vision::Recorder.RecordTechnique(t->GetName(), paramText, flags);
         t->AddRef();
         fx->m_techniques.push_back(t);
     }

@@ -1,0 +1,282 @@
+// Shader library passes on real GL (SDL's offscreen driver on Mesa's software renderer):
+// programs compiled with their defines, constants, samplers, blend states and built-in
+// values reach the picture; failures warn and leave no GL error; timers measure.
+
+#include "media_fixture.h"
+
+#include "platform/engine/vapp.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vvideo.h"
+
+#include "../os/tempdir.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const char* s) {
+    return std::vector<uint8_t>(s, s + std::strlen(s));
+}
+
+const char* kVert = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV0;
+uniform mat4 uMatWorldViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() { gl_Position = uMatWorldViewProj * vec4(aPos, 1.0); vUV = aUV0; vColor = aColor; }
+)";
+
+// Texture times the first tint plus the second; halved under HALF; SCALE multiplies.
+const char* kFrag = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 Tint[2];
+uniform sampler2D BaseTexture;
+uniform vec4 uScreenSize;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(BaseTexture, vUV) * Tint[0] + Tint[1];
+#ifdef HALF
+    c.rgb *= 0.5 * SCALE;
+#endif
+    fragColor = c;
+}
+)";
+
+// The view size the renderer hands over, as a colour: 64 x 48 gives (0.64, 0.48).
+const char* kSizeFrag = R"(#version 330 core
+uniform vec4 uScreenSize;
+uniform float uFarClip;
+out vec4 fragColor;
+void main() { fragColor = vec4(uScreenSize.x / 100.0, uScreenSize.y / 100.0, uScreenSize.z * 64.0 * 0.5, uFarClip / 1000.0); }
+)";
+
+const char* kBadFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = undefinedThing; }\n";
+
+const char* kLibrary = R"(<?xml version="1.0"?>
+<ShaderLibrary>
+  <Effect name="Fill">
+    <Technique name="Fill">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/fill.frag" depthtest="0">
+        <Constant name="Tint" count="2" default="1,1,1,1, 0,0,0,0"/>
+        <Sampler name="BaseTexture"/>
+      </Pass>
+    </Technique>
+    <Technique name="FillHalf" tags="Half">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/fill.frag" defines="HALF;SCALE=1.0" depthtest="0">
+        <Constant name="Tint" count="2" default="1,1,1,1, 0,0,0,0"/>
+        <Sampler name="BaseTexture"/>
+      </Pass>
+    </Technique>
+  </Effect>
+  <Effect name="Multiply">
+    <Technique name="Multiply">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/fill.frag" blend="multiply" depthtest="0">
+        <Constant name="Tint" count="2" default="0.5,1,0.25,1, 0,0,0,0"/>
+        <Sampler name="BaseTexture"/>
+      </Pass>
+    </Technique>
+  </Effect>
+  <Effect name="Size">
+    <Technique name="Size">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/size.frag" depthtest="0"/>
+    </Technique>
+  </Effect>
+  <Effect name="Bad">
+    <Technique name="Bad">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/bad.frag"/>
+    </Technique>
+  </Effect>
+</ShaderLibrary>
+)";
+
+class FrameApp : public VisionApp_cl {
+public:
+    std::vector<uint8_t> pixels;
+    std::function<void()> draw;
+    unsigned int glError = 0;
+    void OnFinishScene() override {
+        VVideo::ReadPixels(0, 0, 64, 48, pixels);
+        glError = glGetError();
+    }
+    // RGBA of a pixel, rows from the top.
+    std::array<int, 4> At(int x, int y) const {
+        const size_t i = (size_t(y) * 64 + size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+class ShaderProgramsGL : public MediaTest {
+protected:
+    FrameApp app;
+    std::unique_ptr<ostest::ScopedEnv> driver, headless;
+    VColorRef oldClear;
+
+    void SetUp() override {
+        MediaTest::SetUp();
+        driver = std::make_unique<ostest::ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
+        headless = std::make_unique<ostest::ScopedEnv>("Q4_HEADLESS", nullptr);
+        Vision::Shaders.ResetProgramCache();
+        streams.Put("shaders/glsl/fill.vert", Bytes(kVert));
+        streams.Put("shaders/glsl/fill.frag", Bytes(kFrag));
+        streams.Put("shaders/glsl/size.frag", Bytes(kSizeFrag));
+        streams.Put("shaders/glsl/bad.frag", Bytes(kBadFrag));
+        streams.Put("shaders/GLTest.ShaderLib", Bytes(kLibrary));
+        ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/GLTest"));
+        VisAppConfig cfg;
+        cfg.video.width = 64;
+        cfg.video.height = 48;
+        cfg.video.vsync = false;
+        cfg.workerThreads = 0;
+        cfg.sleepMs = 0;
+        ASSERT_TRUE(app.InitEngine(cfg));
+        if (VVideo::IsHeadless()) {
+            const std::string reason = VVideo::GetHeadlessReason();
+            app.DeInitEngine();
+            if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context: " << reason;
+            GTEST_SKIP() << "no GL context could be made: " << reason;
+        }
+        g_reports.clear(); // the start-up's notes on the window and GL version
+        VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+        oldClear = main->GetClearColor();
+        main->SetClearColor(VColorRef(128, 255, 64, 255));
+        main->SetSize(64, 48);
+        main->SetRenderHook([this](VisRenderContext_cl&) {
+            // Clip-space quads: identity view and projection.
+            Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+            Vision::Renderer.SetProjectionMatrix(VisMatrix4x4_cl());
+            if (app.draw) app.draw();
+        });
+    }
+    void TearDown() override {
+        if (app.IsEngineInitialized()) {
+            VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+            main->SetRenderHook(nullptr);
+            main->SetClearColor(oldClear);
+            main->SetSize(1024, 768);
+            app.DeInitEngine();
+        }
+        MediaTest::TearDown();
+    }
+
+    // Two triangles over the whole view with uv 0..1.
+    static void DrawQuad() {
+        VisRenderVertex_t v[6];
+        const float xy[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 6; ++i) {
+            v[i].pos[0] = xy[i][0], v[i].pos[1] = xy[i][1];
+            v[i].uv0[0] = (xy[i][0] + 1) * 0.5f, v[i].uv0[1] = (xy[i][1] + 1) * 0.5f;
+        }
+        Vision::Renderer.DrawVertices(v, 6, VPRIM_TRIANGLES);
+    }
+    static void ExpectNear(const std::array<int, 4>& got, std::array<int, 3> want, const char* what) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[size_t(c)], want[size_t(c)], 2) << what << " channel " << c;
+    }
+};
+
+struct Held {
+    VCompiledTechnique* t;
+    explicit Held(VCompiledTechnique* tech) : t(tech) {
+        if (t) t->AddRef();
+    }
+    ~Held() {
+        if (t) t->Release();
+    }
+};
+
+TEST_F(ShaderProgramsGL, ConstantsSamplersDefinesAndBlendReachThePicture) {
+    VTextureObject* tex = Vision::TextureManager.Create2DTextureObject("tinttex", 1, 1, 1, VTF_R8G8B8A8);
+    tex->AddRef();
+    const uint8_t texel[4] = {200, 100, 40, 255};
+    ASSERT_TRUE(tex->UpdateRect(0, 0, 0, 1, 1, 4, texel));
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0.2,0;"));
+    VTechniqueConfig half("Half");
+    Held halfFill(Vision::Shaders.CreateTechnique("Fill", nullptr, &half));
+    Held multiply(Vision::Shaders.CreateTechnique("Multiply"));
+    Held size(Vision::Shaders.CreateTechnique("Size"));
+    ASSERT_TRUE(fill.t && halfFill.t && multiply.t && size.t);
+    fill.t->GetShader(0)->SetSamplerTexture(0, tex);
+    halfFill.t->GetShader(0)->SetSamplerTexture(0, tex);
+
+    struct Case {
+        const char* name;
+        VCompiledShaderPass* pass;
+        std::array<int, 3> want;
+    };
+    for (const Case& c : {
+             Case{"texture x tint + tint", fill.t->GetShader(0), {200, 100, 40 + 51}},
+             Case{"defines", halfFill.t->GetShader(0), {100, 50, 20}},
+             // Unbound sampler reads plain white; multiply blend over the clear colour.
+             Case{"multiply blend", multiply.t->GetShader(0), {64, 255, 16}},
+             Case{"built-in values", size.t->GetShader(0), {163, 122, 128}},
+         }) {
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(c.pass));
+            DrawQuad();
+        };
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR)) << c.name;
+        for (auto [x, y] : {std::pair{2, 2}, std::pair{32, 24}, std::pair{61, 45}})
+            ExpectNear(app.At(x, y), c.want, c.name);
+    }
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 3)
+        << "Fill, Fill+HALF and Size; Multiply shares Fill's";
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    tex->Release();
+}
+
+TEST_F(ShaderProgramsGL, CompileFailureWarnsOnceWithTheLogAndDrawsNothing) {
+    Held bad(Vision::Shaders.CreateTechnique("Bad"));
+    Held again(Vision::Shaders.CreateTechnique("Bad"));
+    ASSERT_TRUE(bad.t && again.t);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("Shader 'Bad' does not compile: fragment: ", 0), 0u) << g_reports[0];
+    EXPECT_NE(g_reports[0].find("undefinedThing"), std::string::npos) << "the compiler's log names the fault";
+    EXPECT_FALSE(bad.t->GetShader(0)->IsUsable());
+    app.draw = [&] {
+        EXPECT_FALSE(Vision::Renderer.ApplyPass(bad.t->GetShader(0)));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{32, 24}})
+        ExpectNear(app.At(x, y), {128, 255, 64}, "untouched");
+    EXPECT_EQ(Vision::Renderer.GetDrawCallCount(), 0);
+}
+
+TEST_F(ShaderProgramsGL, BuiltInPassesAndFrameCounters) {
+    Held color(Vision::Shaders.CreateTechnique("PositionColor"));
+    ASSERT_TRUE(color.t);
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(color.t->GetShader(0)));
+        VisRenderVertex_t v[3];
+        const float xy[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+        for (int i = 0; i < 3; ++i) v[i].pos[0] = xy[i][0], v[i].pos[1] = xy[i][1], v[i].color = 0xFF2040C0u;
+        Vision::Renderer.DrawVertices(v, 3, VPRIM_TRIANGLES);
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    ExpectNear(app.At(32, 24), {0x20, 0x40, 0xC0}, "vertex colour");
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(Vision::Renderer.GetLastFrameDrawCallCount(), 1);
+    EXPECT_EQ(Vision::Renderer.GetLastFramePrimitiveCount(), 1);
+    ASSERT_TRUE(Vision::Renderer.HasGPUTimers());
+    Vision::Renderer.FlushGPUTimers();
+    EXPECT_GE(Vision::Renderer.GetGPUTimeMs("Frame"), 0.0f);
+    EXPECT_EQ(Vision::Renderer.GetGPUTimeMs("Never"), -1.0f);
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+}
+
+} // namespace
