@@ -74,11 +74,14 @@ public:
 
     // Nodes waiting in this value type's cache.
     static int CachedNodeCount() { return Cache().count; }
+    // Nodes this value type ever took from the allocator.
+    static int AllocatedNodeCount() { return Cache().allocated; }
 
 private:
     struct NodeCache {
         Node* free = nullptr;
         int count = 0;
+        int allocated = 0;
     };
     // Deliberately never destroyed: nodes stay cached until the process ends.
     static NodeCache& Cache() {
@@ -95,6 +98,7 @@ private:
         } else {
             n = static_cast<Node*>(std::malloc(sizeof(Node)));
             if (!n) BLThrow("Out of memory", BLError::kOutOfMemory, "re_dodeziz/cachedlist", __LINE__);
+            ++c.allocated;
         }
         try {
             new (&n->value) T(value);

@@ -6,6 +6,7 @@
 
 class EGenericObject;
 class ESceneCamera;
+struct EActionInfo;
 
 class EMission {
 public:
@@ -23,6 +24,14 @@ public:
     // May the player select / deselect this squad unit? False refuses (keeps it selected).
     virtual bool OnSelect(EGenericObject*) { return true; }
     virtual bool OnDeselect(EGenericObject*) { return true; }
+
+    // Action hooks of the action lists; each gets the action's class-name constant and its
+    // info record. Start: 0 run it, 1 skip it, 2 clear the list, other: run it but ask
+    // again next step. Finished: 1 keeps the finished action first. Interrupted: 1 ends
+    // the interrupt at this action.
+    virtual int OnActionStart(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
+    virtual int OnActionFinished(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
+    virtual int OnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
 
     // Set while a cut-scene runs: clicks into the world are ignored meanwhile.
     bool mCutsceneRunning = false;

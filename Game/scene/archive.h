@@ -145,6 +145,9 @@ public:
 
     // Bytes in the file (while writing: written so far); a memory archive answers bits.
     virtual int GetSize();
+    // Bytes left to read (a memory archive: whole bytes of the unread bits), so that
+    // readers can check a stored count against what can still follow.
+    virtual int GetRemainingBytes() { return Remaining(); }
 
     // Composite values.
     // The unset position (-65500, 65500, -65500) as the single short -32768; else the

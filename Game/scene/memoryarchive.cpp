@@ -397,6 +397,10 @@ int EMemoryArchive::GetSize() {
     return GetBitCount();
 }
 
+int EMemoryArchive::GetRemainingBytes() {
+    return mStream ? int(mStream->GetBitsLeft() / 8) : 0;
+}
+
 int EMemoryArchive::GetBitCount() const {
     return mStream ? int(mStream->GetBitCount()) : 0;
 }

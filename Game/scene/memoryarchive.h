@@ -95,6 +95,7 @@ public:
     int AppendStream(EMemoryArchive* other) override;
     // The stream's size in bits.
     int GetSize() override;
+    int GetRemainingBytes() override;
 
     // The wide counterpart of the narrow text read into a new buffer.
     int ReadWideText(std::unique_ptr<char16_t[]>& text);

@@ -1,0 +1,112 @@
+#include "Game/actions/ActionRegistry.h"
+
+#include "Game/actions/EAction.h"
+#include "platform/os/text.h"
+
+namespace {
+
+constexpr const char* kTableNames[EActionTypeRegistry::kTableSize + 1] = {
+    nullptr,
+#define Q4_ACTION_TYPE(id, name) #name,
+#include "Game/actions/ActionTypeTable.inc"
+#undef Q4_ACTION_TYPE
+};
+
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// FNV-1a over the letters folded to lower case, so that the hash ignores case as the
+// comparisons do.
+uint32_t HashNoCase(const char* text) {
+    uint32_t h = 2166136261u;
+    for (const char* p = text; *p; ++p) {
+        h ^= uint8_t(FoldAscii(*p));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+bool EqualsNoCase(const char* a, const char* b) {
+    return os::stricmp(a, b) == 0;
+}
+
+} // namespace
+
+EActionTypeRegistry::EActionTypeRegistry() = default;
+
+const char* EActionTypeRegistry::GetTableName(int id) {
+    return id >= 1 && id <= kTableSize ? kTableNames[id] : nullptr;
+}
+
+uint8_t EActionTypeRegistry::FindTableId(const char* name) {
+    if (!name || !*name) return 0;
+    for (int id = 1; id <= kTableSize; ++id)
+        if (EqualsNoCase(kTableNames[id], name)) return uint8_t(id);
+    return 0;
+}
+
+uint8_t EActionTypeRegistry::Register(BLFactory* factory) {
+    if (!factory) return 0;
+    const char* name = factory->GetName().GetText();
+    // One factory per name: the same factory answers its id again, another one of that
+    // name is refused.
+    if (const uint8_t known = FindTypeId(name)) return mFactories[known] == factory ? known : 0;
+
+    int id = FindTableId(name);
+    if (id == 0) {
+        for (int i = kTableSize + 1; i <= kMaxId && id == 0; ++i)
+            if (!mFactories[i]) id = i;
+    }
+    if (id == 0 || (mFactories[id] && mFactories[id] != factory)) return 0;
+    // A name that hashes like another keeps looking in the next buckets.
+    const uint32_t hash = HashNoCase(name);
+    for (int i = 0; i < kBuckets; ++i) {
+        Bucket& b = mBuckets[(hash + uint32_t(i)) % kBuckets];
+        if (b.id == 0) {
+            b.hash = hash;
+            b.id = uint8_t(id);
+            break;
+        }
+    }
+    mFactories[id] = factory;
+    return uint8_t(id);
+}
+
+uint8_t EActionTypeRegistry::FindTypeId(const char* name) const {
+    if (!name || !*name) return 0;
+    const uint32_t hash = HashNoCase(name);
+    for (int i = 0; i < kBuckets; ++i) {
+        const Bucket& b = mBuckets[(hash + uint32_t(i)) % kBuckets];
+        if (b.id == 0) return 0;
+        if (b.hash == hash && EqualsNoCase(mFactories[b.id]->GetName().GetText(), name)) return b.id;
+    }
+    return 0;
+}
+
+BLFactory* EActionTypeRegistry::GetFactory(int id) const {
+    return id >= 1 && id <= kMaxId ? mFactories[id] : nullptr;
+}
+
+EActionTypeRegistry& GetActionTypeRegistry() {
+    static EActionTypeRegistry registry;
+    return registry;
+}
+
+EAction* EActionFactoryMap::CreateByName(const char* name) {
+    if (!name || !*name) return nullptr;
+    BLObject* object = GetActionFactoryMap().Create(name);
+    if (!object) return nullptr;
+    EAction* action = dynamic_cast<EAction*>(object);
+    // Save games and recordings are outside data: a name of another kind of class must
+    // not turn into an action.
+    if (!action) delete object;
+    return action;
+}
+
+void RegisterActionClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The action classes join here in table order as they are built.
+}
