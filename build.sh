@@ -3,6 +3,8 @@
 #   ./build.sh run     install what is missing, build the release, start q4
 #   ./build.sh test    install what is missing, build with sanitizers, run every test
 #   ./build.sh bench   build the release and run the benchmarks
+#   ./build.sh fuzz [seconds]   build the fuzz harnesses (clang) and run each for that
+#                      long (default 60), starting from the seeds our writers produce
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +35,48 @@ configure() { # dir, cmake options...
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# The fuzz harnesses: a clang build of its own (build/fuzz) with only what they link.
+fuzz_build() {
+    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DQ4_FUZZ=ON
+    cmake --build build/fuzz --target q4_fuzzers -j "$jobs"
+}
+
+# Runs every harness for $1 seconds, $jobs at a time; the corpus each one grows is kept
+# in build/fuzz/corpus/<name> for the next run, findings go to build/fuzz/findings.
+# Prints the executions of each and fails when any harness found something.
+fuzz_run() {
+    local secs=$1 out=build/fuzz/runs h n failed=0
+    mkdir -p "$out" build/fuzz/findings
+    rm -f "$out"/*.log "$out"/*.rc
+    for h in build/fuzz/fuzzers/fuzz_*; do
+        n=${h##*/fuzz_}
+        mkdir -p "build/fuzz/corpus/$n"
+        rm -rf "build/fuzz/seeds/$n"
+        "$h" -q4_seeds="build/fuzz/seeds/$n" >/dev/null
+        echo "$n"
+    done | xargs -P "$jobs" -I{} sh -c '
+        build/fuzz/fuzzers/fuzz_{} build/fuzz/corpus/{} build/fuzz/seeds/{} -max_total_time='"$secs"' \
+            -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
+            -print_final_stats=1 -artifact_prefix=build/fuzz/findings/{}- >'"$out"'/{}.log 2>&1
+        echo $? >'"$out"'/{}.rc'
+    printf '%-16s %12s  %s\n' harness executions result
+    for h in build/fuzz/fuzzers/fuzz_*; do
+        n=${h##*/fuzz_}
+        local runs rc
+        runs=$(grep -o 'number_of_executed_units: [0-9]*' "$out/$n.log" | grep -o '[0-9]*$' || echo 0)
+        rc=$(cat "$out/$n.rc" 2>/dev/null || echo 1)
+        if [ "$rc" = 0 ]; then
+            printf '%-16s %12s  ok\n' "$n" "$runs"
+        else
+            printf '%-16s %12s  FOUND (see %s)\n' "$n" "$runs" "$out/$n.log"
+            grep -m3 -E 'ERROR|SUMMARY|Test unit written' "$out/$n.log" | sed 's/^/    /'
+            failed=1
+        fi
+    done
+    return $failed
 }
 
 jobs=$(nproc)
@@ -69,6 +113,8 @@ test)
     set +e
     (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) | tee build/test/ctest.log
     rc=${PIPESTATUS[0]}
+    # The readers' fuzz harnesses, a few seconds each.
+    fuzz_build && fuzz_run 4 || rc=1
     set -e
     end=$(date +%s)
     echo "Build took $((built - start)) s, tests took $((end - built)) s."
@@ -83,8 +129,13 @@ bench)
         [ -x "$b" ] && "$b" "$@"
     done
     ;;
+fuzz)
+    install_missing
+    fuzz_build
+    fuzz_run "${1:-60}"
+    ;;
 *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

@@ -69,7 +69,7 @@ void BM_ReadPlain4ByteValues1MB(benchmark::State& state) {
     BLFileSystem::Close(&f);
     for (auto _ : state) {
         BLFile* in = BLFileSystem::Open(u"bench:plain.bin", BLFM_READ, true, 0);
-        int value = 0, sum = 0;
+        uint32_t value = 0, sum = 0;
         while (in->Read(&value, 4) == 4) sum += value;
         benchmark::DoNotOptimize(sum);
         BLFileSystem::Close(&in);

@@ -274,6 +274,9 @@ struct BinXmlCodec {
         for (uint32_t i = 0; i < count; ++i) {
             std::u16string name;
             if (!ReadStr(name)) return false;
+            // Elements are named by terminated text: a null inside would cut the name.
+            if (name.find(u'\0') != std::u16string::npos)
+                return Fail("an element name holds a null character");
             auto* e = new BLBinXmlElement(name.c_str());
             node.Append(e);
             uint32_t attrs = 0;

@@ -38,9 +38,9 @@ std::unique_ptr<KitAllocator> gAllocator;
 // The kit's own messages go to the engine's error log.
 void OnKitMessage(bool warning, const char* text) {
     if (warning)
-        Vision::Error.Warning("PhysX:%s", text);
+        Vision::Error.Warning("Physics:%s", text);
     else
-        Vision::Error.SystemMessage("PhysX:%s", text);
+        Vision::Error.SystemMessage("Physics:%s", text);
 }
 
 class EPhysicsOutputStream final : public NxUserOutputStream {
@@ -48,7 +48,7 @@ public:
     void reportError(NxErrorCode, const char* message, const char*, int) override {
         // Formatted and dropped: the SDK's errors are not shown.
         char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "PhysX: %s", message ? message : "");
+        std::snprintf(buffer, sizeof buffer, "Physics: %s", message ? message : "");
     }
     NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NX_AR_CONTINUE; }
     void print(const char* message) override { std::printf("SDK says: %s\n", message ? message : ""); }

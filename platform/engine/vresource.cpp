@@ -52,12 +52,14 @@ VResourceManager::VResourceManager(const char* name) : m_name(name) {
 
 VResourceManager::~VResourceManager() {
     Vision::ResourceSystem.UnregisterManager(this);
-    // Whatever is left goes with the manager; holders must be gone by now.
+    // Unused resources go with the manager. Ones still held (a model's surface holds its
+    // texture, and the managers are destroyed at exit in no fixed order) live on without
+    // a manager until their last holder releases them.
     std::vector<VManagedResource*> left;
     left.swap(m_resources);
     for (VManagedResource* r : left) {
         r->m_pManager = nullptr;
-        delete r;
+        if (r->GetRefCount() == 0) delete r;
     }
 }
 

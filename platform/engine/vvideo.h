@@ -23,7 +23,7 @@ struct VVideoConfig {
     bool fullscreen = false;
     bool headless = false; // ask for headless mode
     bool vsync = true;
-    std::string title = "Emergency";
+    std::string title = "q4";
     int virtualWidth = 1024; // view size in headless mode
     int virtualHeight = 768;
 };

@@ -160,3 +160,14 @@ TEST(BinXmlDocument, LoadFileReportsDamageWithTheFileName) {
 }
 
 } // namespace
+
+TEST(BinXmlDocument, ElementNameWithANullCharacterIsRefused) {
+    // One root element named "a<NUL>", no attributes, no children: it would load as "a"
+    // and save back to other bytes.
+    const unsigned char bytes[] = {'Q', '4', 'B', 'X', 1, 0, 0, 0, 1, 0, 0, 0, 2, 0,
+                                   0,   0,   'a', 0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    BLBinXmlDocument d;
+    EXPECT_FALSE(d.Parse(bytes, sizeof bytes));
+    EXPECT_STREQ(d.GetError(), "an element name holds a null character");
+    EXPECT_EQ(d.RootElement(), nullptr);
+}

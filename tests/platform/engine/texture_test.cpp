@@ -227,6 +227,30 @@ TEST_F(MediaTest, TextureRefCountsAndTheNoPurgeFlag) {
     EXPECT_EQ(Vision::TextureManager.PurgeUnusedResources(true) >= 2, true);
 }
 
+// The engine's managers are globals destroyed at exit in no fixed order: a manager that
+// goes first must leave the resources another one still holds alive until released.
+TEST(ResourceManagerTeardown, HeldResourcesOutliveTheirManager) {
+    struct Counted : VManagedResource {
+        int* gone;
+        Counted(VResourceManager* m, int* g) : VManagedResource(m), gone(g) {}
+        ~Counted() override { ++*gone; }
+    };
+    int gone = 0;
+    Counted* held = nullptr;
+    {
+        VResourceManager manager("teardown");
+        held = new Counted(&manager, &gone);
+        new Counted(&manager, &gone); // unused
+        held->AddRef();
+    }
+    EXPECT_EQ(gone, 1); // the unused one went with its manager
+    held->AddRef();
+    held->Release();
+    EXPECT_EQ(gone, 1);
+    held->Release(); // the last holder lets go
+    EXPECT_EQ(gone, 2);
+}
+
 } // namespace
 
 namespace {
