@@ -10,6 +10,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "ui/BitmapManager.h"
 
 namespace {
 
@@ -172,6 +173,16 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
 void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
     if (phase == VIS_PHASE_MESSAGES) mTimer.AddFrame(GetFrameTime());
     OnUploadHook();
+}
+
+void EngineApp::InitGraphicsManagers() {
+    Trace("graphics managers");
+    BitmapManager::CreateInstance();
+}
+
+void EngineApp::DestroyGraphicsManagers() {
+    Trace("destroy graphics managers");
+    BitmapManager::DestroyInstance();
 }
 
 void EngineApp::InitPhysics() {

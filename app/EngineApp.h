@@ -108,11 +108,12 @@ private:
     // Stages of the subsystems that join later, each at its final place.
     void InitPhysics();
     void InitRenderPipeline() { Trace("render pipeline"); }
-    void InitGraphicsManagers() { Trace("graphics managers"); }
+    // The interface's bitmap manager (the other graphics managers join later).
+    void InitGraphicsManagers();
     void StartAudio() { Trace("audio"); }
     void InitInput() { Trace("input"); }
     void ClearParticles() { Trace("clear particles"); }
-    void DestroyGraphicsManagers() { Trace("destroy graphics managers"); }
+    void DestroyGraphicsManagers();
     void StopAudio() { Trace("stop audio"); }
     void DestroyInput() { Trace("destroy input"); }
     void DestroyPhysics();

@@ -1,10 +1,12 @@
 #include "app/GameApp.h"
 
+#include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
 #include "Game/world/terraintypes.h"
+#include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -95,6 +97,19 @@ void GameApp::LoadStringTable() {
     GetStringTable()->Load(BLWString(u"mod:Specs/metastrings.xml"));
 }
 
+void GameApp::CreateCommands() {
+    Trace("commands");
+    InstallCommandImageLoader();
+    if (ECommandManager::GetInstance()) return;
+    ECommandManager::CreateInstance()->CreateCommands();
+}
+
+void GameApp::DestroyCommands() {
+    if (!ECommandManager::GetInstance()) return;
+    Trace("destroy commands");
+    ECommandManager::DestroyInstance();
+}
+
 void GameApp::GameInit() {
     Trace("game init");
     ConLog("ZI4 Version %d.%d%s language %S", GetVersionMajor(), GetVersionMinor(), GetVersionType().c_str(),
@@ -120,6 +135,7 @@ void GameApp::DestroyGame() {
     DeleteEditor();
     mGame.reset();
     DestroyScene();
+    DestroyCommands();
     DestroyInterface();
     mManagers.DestroyAll();
     ModManager::DestroyInstance();

@@ -56,7 +56,10 @@ private:
     void NetInit();
     void ResetInputDevices() { Trace("input reset"); }
     void BindKeys() { Trace("key bindings"); }
-    void CreateCommands() { Trace("commands"); }
+    // The one command manager and every built-in command, once, before any map.
+    void CreateCommands();
+    // After the scene, so that no object still holds a command.
+    void DestroyCommands();
     void SetParticleGameMode(bool) { Trace("particle mode"); }
     void CreateScene();
     void DestroyScene();

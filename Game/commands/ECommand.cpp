@@ -1,0 +1,162 @@
+#include "Game/commands/ECommand.h"
+
+#include "Game/commands/ECommandManager.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+
+namespace {
+
+// Program-wide: ids stay unique across managers and scripted commands.
+int g_commandCounter = 0;
+
+ECommandImageLoader g_imageLoader;
+
+const char16_t* const kMissingIcon = u"base:/gui/Icons/Commands/missing.dds";
+const char16_t* const kMissingCursor = u"base:/gui/Icons/Cursor/missing.dds";
+
+bool FileExists(const BLWString& name) {
+    return BLFileSystem::Exists(name, true);
+}
+
+} // namespace
+
+void SetCommandImageLoader(const ECommandImageLoader& loader) {
+    g_imageLoader = loader;
+}
+
+const ECommandImageLoader& GetCommandImageLoader() {
+    return g_imageLoader;
+}
+
+ECommand::ECommand(const char* name) : mName(name) {
+    Init();
+}
+
+ECommand::ECommand(const BLString& name, int) : mText(name), mName(name) {
+    Init();
+    mIconName = BLWString();
+}
+
+void ECommand::Init() {
+    mCheckTargetEnabled = true;
+    mExecuteEnabled = true;
+    mExecuteAtPointEnabled = true;
+    mGroupVisibilityEnabled = true;
+    mId = ++g_commandCounter;
+    if (ECommandManager* manager = ECommandManager::GetInstance()) {
+        manager->Register(this);
+        mRegistered = true;
+    }
+    mAltClickPreferred = false;
+    mTargetTypes = -1;
+    BLWString wide(mName.GetText());
+    SetIcon(wide);
+    SetCursor(wide);
+}
+
+ECommand::~ECommand() {
+    for (int slot = 0; slot < kIconCount; ++slot) ReleaseIcon(slot);
+    if (mRegistered) {
+        mRegistered = false;
+        // A manager that is going away has taken the command out already.
+        if (ECommandManager* manager = ECommandManager::GetInstance()) manager->Unregister(this);
+    }
+}
+
+void ECommand::ReleaseIcon(int slot) {
+    if (mIconTextures[slot] && g_imageLoader.release) g_imageLoader.release(mIconTextures[slot]);
+    mIconTextures[slot] = nullptr;
+}
+
+void ECommand::SetIcon(const BLWString& name) {
+    mIconName = name;
+    if (FileExists(BLWString(u"base:/gui/Icons/Commands/btn_action-%s.dds", name))) {
+        mIconFiles[kIconDisabled] = BLWString(u"base:/gui/Icons/Commands/btn_action-%s_disabled.dds", name);
+        mIconFiles[kIconNormal] = BLWString(u"base:/gui/Icons/Commands/btn_action-%s.dds", name);
+        mIconFiles[kIconOver] = BLWString(u"base:/gui/Icons/Commands/btn_action-%s_over.dds", name);
+        mIconFiles[kIconDown] = BLWString(u"base:/gui/Icons/Commands/btn_action-%s_down.dds", name);
+    }
+    LoadIcons();
+}
+
+void ECommand::SetIcon(const BLWString& folder, const BLWString& name) {
+    mIconFiles[kIconDisabled] = BLWString(u"%s%s_disabled.dds", folder, name);
+    mIconFiles[kIconNormal] = BLWString(u"%s%s.dds", folder, name);
+    mIconFiles[kIconOver] = BLWString(u"%s%s_over.dds", folder, name);
+    mIconFiles[kIconDown] = BLWString(u"%s%s_down.dds", folder, name);
+    LoadIcons();
+}
+
+void ECommand::LoadIcons() {
+    for (int slot = 0; slot < kIconCount; ++slot) {
+        if (FileExists(mIconFiles[slot])) {
+            ReleaseIcon(slot);
+            if (g_imageLoader.load) mIconTextures[slot] = g_imageLoader.load(mIconFiles[slot]);
+        } else {
+            // Not an error: the button shows the missing image instead.
+            ConPrintAndLog("command icon %S not found", mIconFiles[slot].GetText());
+            mIconFiles[slot] = kMissingIcon;
+        }
+    }
+}
+
+void ECommand::SetCursor(const BLWString& name) {
+    mCursorFile = BLWString(u"base:/gui/Icons/Cursor/cur_%s.dds", name);
+    if (FileExists(mCursorFile)) return;
+    mCursorFile = BLWString(u"base:/gui/Icons/Cursor/%s.dds", name);
+    if (FileExists(mCursorFile)) return;
+    ConPrintAndLog("cursor %S not found", mCursorFile.GetText());
+    mCursorFile = kMissingCursor;
+}
+
+bool ECommand::AcceptsTarget(GameObject&, EActorRef&, int) {
+    return false;
+}
+
+bool ECommand::CheckTarget(EGenericObject*, Actor* target, int) {
+    // An order on the ground needs bit 1 of the type mask, whatever the command says.
+    if (!target && !(mTargetTypes & 1)) return false;
+    if (!mCheckTargetEnabled) return false;
+    // The target rules and AcceptsTarget join once units and targets can be wrapped
+    // as script handles; until then no target is accepted.
+    return false;
+}
+
+bool ECommand::CheckTargetForCursor(EGenericObject* unit, Actor* target, int part) {
+    return CheckTarget(unit, target, part);
+}
+
+void ECommand::OnExecute(GameObject&, EActorRef&, int) {}
+
+void ECommand::Execute(EGenericObject*, Actor*, int) {
+    if (!mExecuteEnabled) return;
+    // OnExecute runs once the unit and target can be wrapped as script handles.
+}
+
+void ECommand::OnExecuteAtPoint(GameObject&, float, float, float) {}
+
+void ECommand::ExecuteAtPoint(EGenericObject*, const VisVector_cl&) {
+    if (!mExecuteAtPointEnabled) return;
+    // OnExecuteAtPoint runs once the unit can be wrapped as a script handle.
+}
+
+void ECommand::OnExecuted(EGenericObject*, Actor*, int) {}
+
+bool ECommand::IsGroupVisible(GameObject&) {
+    return true;
+}
+
+bool ECommand::CheckGroupVisibility(EGenericObject*) {
+    if (!mGroupVisibilityEnabled) return false;
+    // IsGroupVisible is asked once the unit can be wrapped as a script handle.
+    return false;
+}
+
+bool ECommand::IsAvailable(GameObject&) {
+    return true;
+}
+
+bool ECommand::IsAvailableFor(EGenericObject*) {
+    // IsAvailable is asked once the unit can be wrapped as a script handle.
+    return false;
+}
