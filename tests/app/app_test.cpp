@@ -1,3 +1,5 @@
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/world/terraintypes.h"
@@ -15,6 +17,7 @@
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "ui/BitmapManager.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,27 @@ TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
         app.DeInit();
         EXPECT_EQ(EPrototypeManager::GetInstance(), nullptr);
         EXPECT_EQ(ETerrainTypes::GetInstance(), nullptr);
+    }
+}
+
+TEST_F(AppTest, StartMakesEveryCommandOnceInBothModesAndShutDownDeletesThem) {
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        GameApp app;
+        StartOptions start;
+        start.editor = editor;
+        ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
+        ECommandManager* commands = ECommandManager::GetInstance();
+        ASSERT_NE(commands, nullptr);
+        EXPECT_EQ(commands->GetCommandCount(), 113);
+        ECommand* moveTo = commands->FindCommand("moveto");
+        ASSERT_NE(moveTo, nullptr);
+        EXPECT_EQ(commands->mMoveTo, moveTo);
+        EXPECT_NE(BitmapManager::GetInstance(), nullptr) << "made with the graphics";
+        EXPECT_NE(GetCommandImageLoader().load, nullptr) << "commands load their images through it";
+        app.DeInit();
+        EXPECT_EQ(ECommandManager::GetInstance(), nullptr);
+        EXPECT_EQ(BitmapManager::GetInstance(), nullptr);
     }
 }
 
