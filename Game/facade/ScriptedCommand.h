@@ -3,6 +3,8 @@
 // registered like the built-in ones (a built-in of the same name is replaced until
 // this one goes). The wrapper owns the command; it accepts no target and does nothing,
 // and the script sets its images, cursor, text and settings through the wrapper.
+// Wrappers belong to scripts, which end with the game, before shut-down deletes the
+// command manager and with it every command it still holds.
 
 #include "re_dodeziz/string.h"
 
