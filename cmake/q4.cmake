@@ -40,8 +40,14 @@ function(q4_test name dir lib)
   q4_warnings(${name}_tests)
   # Tests of the data the program ships read it from the source tree.
   target_compile_definitions(${name}_tests PRIVATE Q4_SOURCE_MEDIA="${PROJECT_SOURCE_DIR}/media")
-  gtest_discover_tests(${name}_tests
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "Q4_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # Each binary runs as a few shards of its tests rather than one process per test:
+  # starting a sanitized binary costs far more than most tests take, and the shards
+  # still spread a big binary over the cores. A failing shard prints its test's name.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND ${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
+      "Q4_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

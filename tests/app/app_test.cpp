@@ -227,6 +227,9 @@ int RunChild(const std::string& test, const fs::path& folder) {
     if (child == 0) {
         std::string filter = "--gtest_filter=" + test;
         ::setenv("Q4_APP_CHILD_FOLDER", folder.string().c_str(), 1);
+        // A sharded parent's shard would filter the child's one test away.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
         ::execl("/proc/self/exe", "app_tests", filter.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
