@@ -87,6 +87,13 @@ public:
     const GameClock& GetClock() const { return mClock; }
     // Length of the present simulation step in seconds (1 / ticks per second).
     float GetStepTime() const { return mStepTime; }
+    // What one unit of an object's smoothing progress stands for. Network lag shortens it
+    // (factor 0.25..1) once the network step measures lag; until then one step.
+    float GetUpdateInterval() const { return mStepTime; }
+    // The fraction of the synchronisation interval still left, by which clients turn
+    // toward a received rotation; 0 (take the received one) until the network step
+    // times its intervals.
+    float GetSyncFractionLeft() const { return 0.0f; }
     float GetGameTime() const { return mClock.GetGameTime(); }
     int GetFireSlice() const { return mFireSlice; }
     // Physics time owed: what the steps of this frame added, handed to the physics

@@ -1,27 +1,124 @@
 #pragma once
-// The common base of every game object on the map (plain objects, houses, open houses,
-// persons, vehicles). For now it holds the members that decide how a multiplayer server
-// watches a plain object, its engine entity, and its selection by the players; the
-// generic object's own work completes the class.
+// The common base of every game object on the map: plain objects, houses, open houses,
+// persons and vehicles. It joins an actor to a prototype and an engine entity, and
+// carries what such objects share: transform and placement on the ground, the action
+// list, object flags, burn state, per-player selection, links to other objects by
+// identifier, children (child models, fire children, lights), assigned commands, shader
+// effects, sounds and the bookkeeping of multiplayer synchronisation.
+//
+// The bodies are split by aspect: EGenericObject.cpp (construction, flags, the update
+// step, selection), EGenericObjectTransform.cpp (setters, smoothing, client following),
+// EGenericObjectPlacement.cpp (placement modes) and EGenericObjectPending.cpp (the
+// operations whose behaviour arrives with later work: they keep their members and give
+// neutral answers).
 
 #include "Game/scene/actor.h"
+#include "Game/scene/animationcontroller.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
+class EActionList;
+class EAnimationInfo;
+class EBridgeInstallPoint;
+class ECommand;
+class EFireHose;
 class EFireObject;
+class EForceField;
 class ELightSource;
+class EOpenHouse;
 class EPath;
 class EPrototype;
+class ERouterPath;
+class EWaitingPoint;
+class VCompiledTechnique;
 class VisBaseEntity_cl;
+class VisMeshBufferObject_cl;
+class VisScreenMask_cl;
+struct ERouterPathNode;
+
+// The state of one prototype child model of an object.
+struct EChildState {
+    int32_t mChildId = -1;
+    bool mEnabled = false;
+    bool mFlag = false;
+    bool mVisible = false;
+    int32_t mValue = 0;
+    VisMatrix3x3_cl mRotation;
+    VisVector_cl mPosition{0, 0, 0};
+    int32_t mValue2 = 0;
+    bool mFlag2 = false;
+    const EAnimationInfo* mAnimation = nullptr;
+};
 
 class EGenericObject : public Actor {
 public:
-    explicit EGenericObject(uint32_t type) : Actor(type) {}
+    // Object flag bits with a meaning of their own here.
+    static constexpr uint32_t kFlagHidden = 0x2000;
+    static constexpr uint32_t kFlagNotSelectable = 0x40000000;
+    static constexpr uint32_t kFlagEnclosed = 0x80000000;
 
-    // True when the object's prototype defines animations.
-    bool PrototypeHasAnimations() const;
+    // Placement modes.
+    enum Placement : int32_t {
+        kPlaceNone = 0,
+        kPlaceAxisAligned = 1,
+        kPlaceBoxEdges = 2,
+        kPlaceAlignedCorners = 3,
+        kPlaceSampled = 4,
+        kPlacePhysics = 5,
+        kPlaceCustom = 6,
+        kPlaceFloorCorners = 7,
+    };
 
+    // Made from a prototype (the derived classes' constructor).
+    EGenericObject(uint32_t type, EPrototype* prototype, bool flag);
+    // Made by the scene's factory before a stored form fills it in; no prototype.
+    explicit EGenericObject(uint32_t type, bool flag = false);
+    ~EGenericObject() override;
+    EGenericObject(const EGenericObject&) = delete;
+    EGenericObject& operator=(const EGenericObject&) = delete;
+
+    // ---- the 85 operations, in their fixed order (the first ones are Actor's) ----
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    void OnAddedToScene() override;
+    float GetBoundingRadius() override { return mBoundingRadius; }
+    float GetRadius() override { return mRadius; }
+    VisVector_cl& GetPosition(VisVector_cl& out) override;
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
+    void Hide() override;
+    void Show() override;
+    VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
+    void SetBurning(bool burning) override;
+    void UpdateBurning() override;
+    void ClearNameChanged() override;
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
+    void InterpolateNetState() override;
+    virtual void LoadModelWide(const char16_t* name);
+    virtual bool LoadModel(const char* name);
+    virtual void InitChildren();
+    virtual void RefreshChildStates();
+    virtual void UpdateMarkerEntity();
+    virtual void SetupAnimations();
+    virtual bool IsStandalone();
+    virtual void InitPhysXEntity(VisBaseEntity_cl* entity);
+    virtual void UpdateFromPhysics();
+    virtual void EnablePhysics();
+    virtual void DisablePhysics();
+    virtual void SetInWater(bool inWater) { mInWater = inWater; }
+    virtual void SetKinematic(bool kinematic);
+    virtual void MakeInvisible();
+    virtual void GetLeadOffset(VisVector_cl& out);
+    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D);
+    virtual void DestroyEntity(bool keepWaitingPoint);
+    virtual void GetChildPosition(VisVector_cl& out, int childId);
+    virtual bool GetChildStateFlag(int childId);
     // Selection by player index: one bit per player (index mod 32) in mSelectionMask.
     // Deselecting asks the running mission first, which may keep the unit selected.
     virtual void SelectForPlayer(int player);
@@ -29,43 +126,341 @@ public:
     virtual void DeselectForPlayer(int player);
     virtual void Deselect();
     virtual void DeselectAll();
+    virtual void CreateMarkerEntity(EPrototype* prototype);
+    virtual void DestroyMarkerEntity();
+    virtual bool IsAnyFireChildBurning();
+    virtual bool IsInsideFireBurning();
+    virtual bool IsOutsideFireBurning();
+    virtual bool ApplyShaderEffects(std::vector<VCompiledTechnique*>& techniques, const char* technique);
+    // The class's own placement (mode 6); nothing for generic objects.
+    virtual void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
+    // The step of a server or single-player game; true when the object asks to be removed.
+    virtual bool Update();
+    // The step of a multiplayer client; always false.
+    virtual bool UpdateOnClient();
+    virtual int GetChildIdOfEntity(VisBaseEntity_cl* entity);
+    virtual void SetBrakeLights(bool on);
+    virtual void PlayAnimation(const BLString& name, bool loop, bool restart, bool wait);
+    virtual void PauseAnimations();
+    virtual void ResumeAnimations();
+    virtual void UpdateChildTransforms(const VisVector_cl& delta);
+    virtual void UpdateSmoothedTransform(float frameTime);
+    // Per rendered frame: persons and vehicles advance their water jets.
+    virtual void AdvanceWaterJets() {}
+    virtual bool ReturnFalse() { return false; }
+    virtual void Vanish();
+    virtual bool HasFireChildren();
+    virtual void ApplyEffect(int kind, float amount, Actor* source);
+    virtual float GetMaxFireLevel();
+    virtual bool IsHeating();
+    virtual void RemoveAttachedObjects();
+    virtual void RefreshLights();
+    virtual void SetSwayFlag() { mSwayFlag = true; }
+    virtual void ClearSwayFlag() { mSwayFlag = false; }
+    virtual bool Explode();
+    virtual void IgniteFireChildren();
+    virtual void SetPathByNameW(const char16_t* name, bool reverse, float speed);
+    virtual void SetPathByName(const char* name, bool reverse, float speed);
+    virtual void SetPath(EPath* path, bool forward, float speed, bool clear);
+    virtual void ApplyForceFieldForce(EForceField* field);
+    virtual void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
+    virtual void ApplyForceToEntity(const VisVector_cl& force);
+    virtual void ChangePrototype(const char16_t* path);
+    // Per rendered frame: debug drawing of persons and vehicles.
+    virtual void DrawDebugOverlay() {}
+    virtual void RenderPush();
+    virtual float GetSpeed() { return mSpeed; }
+    virtual void SetSpeed(float speed) { mSpeed = speed; }
+
+    // ---- flags ----
+    // Each changes mObjectFlags and then calls OnFlagsChanged(new, old).
+    void AddFlags(uint32_t bits);
+    void RemoveFlags(uint32_t bits);
+    void ToggleFlags(uint32_t bits);
+    void SetFlags(uint32_t value);
+    void ClearFlags();
+    // Hides the entity from drawing and traces when 0x2000 comes on, restores it when it
+    // goes off; nothing for other bits.
+    void OnFlagsChanged(uint32_t newFlags, uint32_t oldFlags);
+
+    // ---- transform ----
+    void SetPosition(float x, float y, float z);
+    void SetPositionVector(const VisVector_cl& p) { SetPosition(p.x, p.y, p.z); }
+    void SetRotation(const VisMatrix3x3_cl& rotation);
+    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void SetTransformAndUpdate(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void SetTransformAndPlace(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    // Sets the logical transform now and lets the entity glide there from where it shows.
+    void SetTransformSmoothed(const VisVector_cl& position, const VisMatrix3x3_cl& rotation, bool place);
+    void OnTransformChanged();
+    void UpdateEntityTransform();
+    // The actor box from the model's collision box in the world.
+    void UpdateBounds();
+    void UpdateInWater();
+    const VisVector_cl& GetLogicalPosition() const { return mPosition; }
+    const VisMatrix3x3_cl& GetRotation() const { return mRotation; }
+
+    // ---- placement ----
+    void SetPlacementMode(int mode);
+    int GetPlacementMode() const { return mPlacementMode; }
+    void SetHeightOffset(float offset);
+    void PlaceIfMoved();
+    void UpdatePlacement();
+    // Where the object would rest at the candidate transform; the object is untouched.
+    void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
+
+    // ---- update helpers (later work fills the ones that are empty here) ----
+    bool IsAnimationFinished();
+    void UpdateSelectionMarker();
+    void EvaluateFireChildren();
+    // True when the object removed itself.
+    bool FollowPath();
+    void UpdateCarriedPerson();
+    void UpdateTrailingObject();
+    void UpdateLedObject();
+    void UpdateTrafficLight();
+    void SpreadContamination();
+    bool IsIdle();
+    void UpdateAttachedSounds();
+    void DrawDebugBox();
+    void LayGroundMark(const VisVector_cl& heading);
+    void RefreshShaderEffects();
+    void SetInSceneGrid(bool on);
+    EOpenHouse* FindContainingOpenHouse();
+    void AssignCommand(const char* name, bool enabled);
+    void RebuildLights();
+    void DestroyLights();
+    void DestroyChildModels();
+    void DetachObject(EGenericObject* object);
+    void ApplyPrototypeFlagSettings();
+    // The per-step dispatch: UpdateOnClient on passive game types, Update elsewhere.
+    bool DoUpdate();
+
+    // ---- selection helpers ----
     bool IsSelected() const;
     bool IsSelectedBy(int player) const { return (mSelectionMask >> (unsigned(player) % 32u)) & 1u; }
-
     // Whether the local player may give the unit orders: never while its commands are
     // disabled; in a multiplayer game only the owner may.
     bool IsControllable() const;
     bool AreCommandsEnabled() const { return mCommandsEnabled; }
     // A vehicle that is not civil, or a person of the squad role.
     bool IsSquadUnit();
-
+    // True when the object's prototype defines animations.
+    bool PrototypeHasAnimations() const;
     // Particle emitters: only particle prototypes have an effect to start or stop, and
     // no prototype makes one yet, so both do nothing until the particle system exists.
     void StartParticleEffect(bool restart);
     void StopParticleEffect();
+    // The prototype's grid byte ("Collision") and particle flag; false without one.
+    bool PrototypeInGrid() const;
+    bool IsParticlePrototype() const;
 
-    // The engine entity of the model (null until the model is loaded). Its user data
-    // points back to the object as an Actor and its user type is the object's type bit.
-    VisBaseEntity_cl* mEntity = nullptr;
-    uint32_t mSelectionMask = 0;
+    // ---- members, in their declared order ----
+    // Model and animation.
+    VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
+    EPrototype* mPrototype = nullptr;
+    const EAnimationInfo* mCurrentAnimation = nullptr;
+    EAnimationController mAnimController;
+    BLString mPendingAnimation;
+    bool mAnimLoop = true;
+    bool mAnimRestart = false;
+    BLString mDeferredAnimation;
+    float mCyclePosition = -1.0f;
+    bool mWaitForAnimation = false;
+
+    // Transform and placement.
+    VisVector_cl mPosition{-65500.0f, 65500.0f, -65500.0f, 1.0f};
+    VisMatrix3x3_cl mRotation;
+    VisVector_cl mBoundsCentre{0, 0, 0, 1};
+    float mBoundingRadius = 0.0f;
+    float mRadius = 0.0f;
+    float mHeightOffset = 0.0f;
+    int32_t mPlacementMode = kPlaceNone;
+    bool mTransformDirty = false;
+    float mPhysicsHeightAccum = 0.0f;
+    bool mPhysicsPlaced = false;
+    bool mManualRotation = false;
+    struct Smoothing {
+        VisVector_cl mDirection{0, 0, 0};
+        float mLength = 0.0f;
+        VisVector_cl mStartPosition{0, 0, 0, 1};
+        VisQuaternion_cl mStartRotation;
+        VisQuaternion_cl mTargetRotation;
+        float mProgress = 0.0f;
+        bool mActive = false;
+        bool mPositionUnchanged = false;
+    } mSmoothing;
+    VisVector_cl mStoredPosition{0, 0, 0};
+    VisMatrix3x3_cl mStoredRotation;
+    VisVector_cl mPositionBeforeHide{0, 0, 0};
+    VisVector_cl mLastMarkPosition{-65500.0f, 65500.0f, -65500.0f};
+
+    // Actions and movement.
+    EActionList* mActions = nullptr; // owned
+    uint8_t mNetActionType = 0;
+    bool mNetMoving = false;
+    bool mNetFindingPath = false;
+    bool mIdle = true;
+    float mSpeed = 10.0f;
+    float mCurrentSpeed = 0.0f;
+    EPath* mPath = nullptr;
+    void* mPathNode = nullptr;
+    bool mPathForward = true;
+    int32_t mPathNodeToRestore = -1;
+    float mPathSpeed = 5.0f;
+    float mPathSpeedStep = 0.0f;
+    float mPathSpeedTarget = 0.0f;
+    std::unique_ptr<ERouterPath> mRouterPath;
+    float mLocalPathDistance = -1.0f;
+    float mNetPathDistance = -1.0f;
+    float mRouteSentDistance = -1.0f;
+    float mPathSpeedFactor = 1.0f;
+    int32_t mNetUpdateSkips = 0;
+    float mSteerAngle = 0.0f;
+    bool mInWater = false;
+    bool mKinematic = false;
+
+    // Flags and states.
+    uint32_t mObjectFlags = 0;
+    int32_t mBurnState = 1;
+    int32_t mTerrainClass = 0;
+    bool mInSceneGrid = true;
+    bool mPhysicsActive = false;
+    bool mPhysicsFrozenAtStart = true;
+    bool mPhysicsSettled = true;
+    bool mPhysicsStatic = true;
+    bool mContactReporting = false;
+    bool mTouched = false;
+    VisVector_cl mDriftTarget{-65500.0f, 65500.0f, -65500.0f};
+    bool mPhysicsDriven = false;
+    bool mCommandsEnabled = false;
+    // Kept while the commands are disabled: the unit may still be selected.
+    uint8_t mSelectableWhileDisabled = 0;
+    bool mInvisible = false;
+    bool mIsRoadBlock = false;
+    bool mIsJumpPad = false;
+    bool mIsHydrant = false;
+    bool mIsAreaLight = false;
+    bool mIsBarrierTape = false;
+    bool mIsStatic = false;
+    bool mSeeThrough = false;
+    int32_t mTrafficStopArea = -1;
+    float mTrafficTimer = 0.0f;
+    float mTrafficDuration = 0.0f;
+    int32_t mTrafficGroup = -1;
+    int32_t mTrafficIndex = 0;
+    int32_t mTrafficState = 0;
+    bool mTrafficBlinkOn = false;
+    bool mContaminating = false;
+    int32_t mContaminationKind = 0;
+    float mContaminationRadius = 0.0f;
+    int32_t mContaminationTag = -1;
+    uint8_t mHeatingFlag = 0;
+    uint8_t mHitByEffect = 0;
     bool mIsSquadUnit = false;
-    int32_t mOwnerPlayer = 0;
+    bool mCanDive = false;
+    int32_t mHoseConnected = -1;
     // Kept by the route finder: the object's obstacle shapes are registered there, and
     // its bounding sphere was set from its single obstacle shape.
     bool mInRouteFinder = false;
     bool mRouteFinderSphere = false;
-    bool mCommandsEnabled = false;
-    // Kept while the commands are disabled: the unit may still be selected.
-    uint8_t mSelectableWhileDisabled = 0;
+    int32_t mObserverType = -1;
+    bool mSwayFlag = false;
+    // Values only the saved form carries.
+    bool mSavedBools[3] = {false, false, false};
+    int32_t mSavedInts[2] = {-1, 0};
+    VisVector_cl mSavedVector{-65500.0f, 65500.0f, -65500.0f};
+    VisVector_cl mSavedFarVector{-1e30f, -1e30f, -1e30f};
+    float mSavedFloat = 100.0f;
+    uint8_t mSavedBytes[2] = {0, 0};
 
-    EPrototype* mPrototype = nullptr;
-    uint32_t mObjectFlags = 0;
-    bool mIsHydrant = false;
-    bool mPhysicsActive = false;
-    std::vector<EFireObject*> mFireChildren;
+    // Selection and highlights.
+    uint32_t mSelectionMask = 0;
+    bool mMouseOverHighlight = false;
+    bool mTutorialHighlight = false;
+    bool mDroneHighlight = false;
+    VCompiledTechnique* mDroneTechnique = nullptr;
+    float mDarken = 0.0f;
+    int32_t mOcclusionCounter = 0;
+    void* mHighlightIcon = nullptr; // the highlighting ring; comes with the map elements
+    int32_t mHighlightFrame = -1;
+    BLString mShaderEffect;
+    VisMeshBufferObject_cl* mMarkerMesh = nullptr;
+    VisMeshBufferObject_cl* mMarkerObject = nullptr;
+    VisMeshBufferObject_cl* mMarkerObjectTop = nullptr;
+    int32_t mMarkerState = 0;
+    VisBaseEntity_cl* mMarkerEntity = nullptr;
+    VisMeshBufferObject_cl* mFakeShadow[2] = {nullptr, nullptr};
+
+    // Links to other objects (identifiers; -1 none, 0 also none for mAttachedToId).
+    int32_t mHolderId = -1;
+    int32_t mAttachedToId = 0;
+    std::vector<int32_t> mAttachedIds;
+    int32_t mCarriedPersonId = -1;
+    int32_t mTrailingObjectId = -1;
+    VisVector_cl mTrailingOffset{0, 0, 0};
+    VisMatrix3x3_cl mTrailingRotation;
+    int32_t mLedObjectId = -1;
     int32_t mContainingHouseId = -1;
+    std::vector<int32_t> mContainedIds;
+    EFireHose* mHose = nullptr;
+    EBridgeInstallPoint* mBridgeInstallPoint = nullptr;
+    EWaitingPoint* mWaitingPoint = nullptr;
+    std::vector<EForceField*> mForceFields;
+    BLWString mEnclosedPersonName;
     bool mHasEnclosedPerson = false;
-    EPath* mPath = nullptr;
+    BLWString mSecondPersonName;
+    bool mHasSecondPerson = false;
+    int32_t mOwnerPlayer = 0;
+
+    // Children.
+    std::map<int32_t, EChildState> mChildModels;
+    std::vector<EFireObject*> mFireChildren;
+    std::map<int32_t, std::pair<uint8_t, uint8_t>> mFireChildStates; // active, burning
+    float mFireLevel = 0.0f;
+    float mBarMaximum = 0.0f;
+    int32_t mBarCountdown = 0;
+    VisScreenMask_cl* mBarMasks[2] = {nullptr, nullptr};
+    float mLastDarkenFuel = 1e30f;
+    bool mFireSignal = false;
     std::vector<ELightSource*> mLights;
-    int32_t mTrafficGroup = -1;
+    std::map<int32_t, uint8_t> mLightStates;
+    std::vector<std::pair<int32_t, bool>> mLightEvents;
+    bool mHasLights = false;
+    std::vector<std::array<float, 5>> mEmitterLayers;
+
+    // Commands: by ordering key, each list in assignment order.
+    struct CommandEntry {
+        ECommand* mCommand = nullptr;
+        bool mEnabled = false;
+    };
+    std::map<int32_t, std::vector<CommandEntry>> mCommands;
+    bool mCommandsChanged = false;
+    bool mCommandStatesChanged = false;
+    std::vector<BLString> mPickDisabledCommands;
+
+    // Sounds that follow the object.
+    std::vector<int32_t> mAttachedSounds;
+
+    // Progress bar and multiplayer.
+    float mProgress = -1.0f;
+    VisScreenMask_cl* mProgressMasks[2] = {nullptr, nullptr};
+    int32_t mUserId = 0;
+    bool mConstructFlag = false;
+
+    // Other.
+    BLWString mMissingPrototype;
+    BLString mSavedText1;
+    BLString mSavedText2;
+
+private:
+    void Construct(bool flag);
+    // One step of the action list; its result (3: the running action asks for the owner
+    // to be deleted).
+    int RunActions();
+    // Ends a running smoothed move with the entity on the logical transform.
+    void EndSmoothedMove();
+    void RegisterInSceneGrid();
+    // The placement of one mode for a transform; false when nothing could be placed.
+    void PlaceTransform(int mode, VisVector_cl& position, VisMatrix3x3_cl& rotation, bool forObject);
 };

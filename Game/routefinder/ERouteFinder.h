@@ -16,6 +16,9 @@ public:
     // are; a save game keeps the mark, and the scene registers restored objects by it.
     void AddObject(Actor* object);
     void RemoveObject(Actor* object);
+    // A registered object moved or turned: its obstacle shapes follow. Without obstacle
+    // shapes there is nothing to move yet.
+    void UpdateObject(Actor* /*object*/) {}
     void AddStreet(Actor* street, int /*mode*/) { mStreets.insert(street); }
     void RemoveStreet(Actor* street, int /*mode*/) { mStreets.erase(street); }
     void AddVirtualObject(Actor* object) { mVirtualObjects.insert(object); }

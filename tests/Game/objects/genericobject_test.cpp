@@ -1,0 +1,228 @@
+// The generic object: construction from a prototype and for the factory, destruction and
+// its links, the flag operations and the per-step update.
+
+#include "Game/objects/prototypeanimation.h"
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/routerpath.h"
+#include "app/Game.h"
+#include "objecttestutil.h"
+#include "platform/engine/vprofiling.h"
+
+#include <map>
+#include <string>
+
+using namespace objecttest;
+
+namespace {
+
+class GenericObjectTest : public ObjectTest {};
+
+// How many profiler elements carry the name.
+int CountElements(const char* name) {
+    int count = 0;
+    for (int id = 1, seen = 0; seen < VisProfiling_cl::GetElementCount() && id < 100000; ++id)
+        if (const VisProfilingElement_t* e = VisProfiling_cl::GetElement(id)) {
+            ++seen;
+            if (e->name == name) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(GenericObjectTest, APrototypeGivesPlacementFlagsTerrainAndSwitches) {
+    auto proto = MakePrototype();
+    proto->mPlacement = 4;
+    proto->mFlags = 0x2084;
+    proto->mTerrainClass = 3;
+    proto->mCollision = false;
+    proto->mSpecialShader = "fade2cam";
+    proto->GetPhysics().mEnabled = true;
+    proto->GetPhysics().mFreezed = false;
+    EGenericObject o(kActorObject, proto.get(), true);
+    EXPECT_EQ(o.mPrototype, proto.get());
+    EXPECT_TRUE(o.mConstructFlag);
+    EXPECT_EQ(o.mPlacementMode, 4);
+    EXPECT_EQ(o.mObjectFlags, 0x2084u);
+    EXPECT_EQ(o.mTerrainClass, 3);
+    EXPECT_FALSE(o.mInSceneGrid);
+    EXPECT_TRUE(o.mPhysicsActive);
+    EXPECT_FALSE(o.mPhysicsFrozenAtStart);
+    EXPECT_EQ(std::string(o.mShaderEffect.GetText()), "fade2cam");
+    // Links point nowhere; the attachment link uses 0 for that.
+    EXPECT_EQ(o.mAttachedToId, 0);
+    for (int32_t link :
+         {o.mHolderId, o.mCarriedPersonId, o.mTrailingObjectId, o.mLedObjectId, o.mContainingHouseId})
+        EXPECT_EQ(link, -1);
+    ASSERT_NE(o.mRouterPath, nullptr);
+    EXPECT_EQ(o.mRouterPath->GetNodeCount(), 0);
+    EXPECT_FALSE(o.mHasLights);
+}
+
+TEST_F(GenericObjectTest, TheFactoryFormStartsNeutralAndRegistersItsProfilerElementsOnce) {
+    EGenericObject first(kActorHouse);
+    EGenericObject second(kActorObject, false);
+    for (EGenericObject* o : {&first, &second}) {
+        EXPECT_EQ(o->mPrototype, nullptr);
+        EXPECT_EQ(o->mPlacementMode, 0);
+        EXPECT_TRUE(o->mInSceneGrid);
+        EXPECT_TRUE(o->mPhysicsFrozenAtStart);
+        EXPECT_FALSE(o->mPhysicsActive);
+        EXPECT_EQ(o->mObjectFlags, 0u);
+        EXPECT_EQ(o->mTerrainClass, 0);
+        EXPECT_TRUE(o->mCommands.empty());
+        EXPECT_TRUE(o->mLights.empty());
+        EXPECT_NE(o->mRouterPath, nullptr);
+        EXPECT_FLOAT_EQ(o->GetSpeed(), 10.0f);
+        EXPECT_EQ(o->mPosition.x, -65500.0f);
+    }
+    for (const char* name :
+         {"Placement", "GenObjUpdate_PhysX", "GenObjUpdate_Placement", "GenObjUpdate_Sounds",
+          "GenObjUpdatePhysXActor_UpdateObject", "GenObjUpdatePhysXActor_UpdateActors"})
+        EXPECT_EQ(CountElements(name), 1) << name;
+}
+
+TEST_F(GenericObjectTest, DestroyingAnObjectUnlinksWhatHungOnIt) {
+    auto* house = new EGenericObject(kActorObject);
+    auto* crate = new EGenericObject(kActorObject);
+    auto* sign = new EGenericObject(kActorObject);
+    auto* holder = new EGenericObject(kActorObject);
+    for (EGenericObject* o : {house, crate, sign, holder}) scene->get()->AddActor(o, false);
+    // The crate stands in the house; the sign hangs on the house; the house hangs on a
+    // holder that must forget it.
+    house->mContainedIds = {crate->mID, 4711};
+    crate->mContainingHouseId = house->mID;
+    house->mAttachedIds = {sign->mID, 4712};
+    sign->mAttachedToId = house->mID;
+    house->mAttachedToId = holder->mID;
+    holder->mAttachedIds = {house->mID};
+    house->mEntity = MakeEntity(VisVector_cl(0, 0, 0), VisVector_cl(1, 1, 1));
+    VisBaseEntity_cl* entity = house->mEntity;
+
+    scene->get()->RemoveActor(house);
+    EXPECT_EQ(sign->mAttachedToId, 0) << "attachments end with 0, not -1";
+    EXPECT_EQ(crate->mContainingHouseId, -1);
+    EXPECT_TRUE(holder->mAttachedIds.empty());
+    EXPECT_FALSE(Vision::Game.IsEntityAlive(entity));
+}
+
+TEST_F(GenericObjectTest, ASelectedObjectLeavesEveryPlayersSelectionWhenDestroyed) {
+    auto* unit = new EGenericObject(kActorObject);
+    for (int player : {0, 2}) ASSERT_TRUE(scene->get()->SelectForPlayer(player, unit, false));
+    delete unit;
+    for (int player : {0, 2}) EXPECT_TRUE(scene->get()->GetPlayerSelection(player)->IsEmpty()) << player;
+}
+
+// ---- flags ----------------------------------------------------------------------------
+
+TEST_F(GenericObjectTest, EveryFlagOperationHidesOrShowsOnTheHiddenBitOnly) {
+    struct Case {
+        const char* what;
+        uint32_t start;
+        std::function<void(EGenericObject&)> op;
+        uint32_t flags;
+        unsigned mask; // visible mask after (0x10 while shown, 0 while hidden before)
+    } cases[] = {
+        {"add", 0x4, [](EGenericObject& o) { o.AddFlags(0x2000); }, 0x2004, 0u},
+        {"add other", 0x4, [](EGenericObject& o) { o.AddFlags(0x8); }, 0xC, 0x10u},
+        {"remove", 0x2004, [](EGenericObject& o) { o.RemoveFlags(0x2000); }, 0x4, 0x3u},
+        {"remove unset", 0x4, [](EGenericObject& o) { o.RemoveFlags(0x2000); }, 0x4, 0x10u},
+        {"toggle on", 0x0, [](EGenericObject& o) { o.ToggleFlags(0x2001); }, 0x2001, 0u},
+        {"toggle off", 0x2001, [](EGenericObject& o) { o.ToggleFlags(0x2000); }, 0x1, 0x3u},
+        {"set", 0x80, [](EGenericObject& o) { o.SetFlags(0x2000); }, 0x2000, 0u},
+        {"clear", 0x2080, [](EGenericObject& o) { o.ClearFlags(); }, 0x0, 0x3u},
+    };
+    auto proto = MakePrototype();
+    for (const Case& c : cases) {
+        EGenericObject* o = MakeObject();
+        o->mPrototype = proto.get();
+        o->mObjectFlags = c.start;
+        o->mEntity->SetVisibleBitmask((c.start & 0x2000) ? 0u : 0x10u);
+        c.op(*o);
+        EXPECT_EQ(o->mObjectFlags, c.flags) << c.what;
+        EXPECT_EQ(o->mEntity->GetVisibleBitmask(), c.mask) << c.what;
+    }
+}
+
+TEST_F(GenericObjectTest, HidingTwiceHidesOnceAndShowingRestoresDrawingAndTraces) {
+    auto proto = MakePrototype();
+    EGenericObject* o = MakeObject();
+    o->mPrototype = proto.get();
+    o->mEntity->SetTraceAccuracy(7);
+    o->AddFlags(0x2000);
+    EXPECT_EQ(o->mEntity->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(o->mEntity->GetTraceAccuracy(), 0);
+    // Whatever shows the entity meanwhile stays: the second call changes nothing.
+    o->mEntity->SetVisibleBitmask(0x40);
+    o->AddFlags(0x2000);
+    EXPECT_EQ(o->mEntity->GetVisibleBitmask(), 0x40u);
+
+    struct Case {
+        bool editor;
+        uint32_t type;
+        bool grid;
+        bool shadow;
+        int trace;
+        unsigned mask;
+    } cases[] = {
+        {false, kActorObject, false, true, 0, 3},  {false, kActorObject, true, false, 7, 1},
+        {false, kActorHouse, false, true, 7, 3},   {true, kActorObject, false, false, 7, 1},
+        {false, kActorPerson, false, false, 7, 1},
+    };
+    for (const Case& c : cases) {
+        EScene::SetEditorRunning(c.editor);
+        proto->mCollision = c.grid;
+        proto->mCastShadow = c.shadow;
+        EGenericObject* p = MakeObject(VisVector_cl(0, 0, 0), VisVector_cl(1, 1, 1), c.type);
+        p->mPrototype = proto.get();
+        p->SetFlags(0x2000);
+        p->ClearFlags();
+        EXPECT_EQ(p->mEntity->GetTraceAccuracy(), c.trace) << c.editor << " " << c.type << " " << c.grid;
+        EXPECT_EQ(p->mEntity->GetVisibleBitmask(), c.mask) << c.editor << " " << c.type << " " << c.shadow;
+    }
+}
+
+// ---- update ---------------------------------------------------------------------------
+
+TEST_F(GenericObjectTest, TheUpdatePlacesAMovedObjectAndClientsLeavePlacementToTheServer) {
+    SetFlat(100.0f);
+    EGenericObject* server = MakeObject();
+    EGenericObject* client = MakeObject();
+    for (EGenericObject* o : {server, client}) {
+        o->mPlacementMode = EGenericObject::kPlaceAxisAligned;
+        o->SetPosition(0, 0, 500);
+        ASSERT_TRUE(o->mTransformDirty);
+    }
+    EXPECT_FALSE(server->Update());
+    EXPECT_FALSE(server->mTransformDirty);
+    EXPECT_FLOAT_EQ(server->mPosition.z, 100.0f);
+    EXPECT_FALSE(client->UpdateOnClient());
+    EXPECT_TRUE(client->mTransformDirty);
+    EXPECT_FLOAT_EQ(client->mPosition.z, 500.0f);
+
+    // The step's dispatch follows the game type: 4 is a passive client.
+    Game game;
+    game.SetSessionType(4);
+    EXPECT_FALSE(client->DoUpdate());
+    EXPECT_TRUE(client->mTransformDirty);
+    game.SetSessionType(0);
+    EXPECT_FALSE(client->DoUpdate());
+    EXPECT_FALSE(client->mTransformDirty);
+}
+
+TEST_F(GenericObjectTest, WaitingForAFinishedAnimationEndsWithTheNextUpdate) {
+    EGenericObject* o = MakeObject();
+    o->mWaitForAnimation = true;
+    o->Update();
+    EXPECT_FALSE(o->mWaitForAnimation) << "nothing plays, so nothing is waited for";
+}
+
+TEST_F(GenericObjectTest, PlainObjectsWithAnimatedPrototypesAreAlwaysWatched) {
+    auto proto = MakePrototype();
+    EGenericObject o(kActorObject, proto.get(), false);
+    o.ClassifyNetSync();
+    EXPECT_EQ(o.mNetSyncClass, Actor::kSyncNever);
+    proto->mAnimations["open"] = std::make_unique<EAnimationInfo>();
+    o.ClassifyNetSync();
+    EXPECT_EQ(o.mNetSyncClass, Actor::kSyncAlways);
+}
