@@ -95,11 +95,12 @@ EGenericObject::~EGenericObject() {
         delete *mesh;
         *mesh = nullptr;
     }
-    if (mMarkerEntity) {
+    // Only entities the engine still holds are touched: they are the object's own.
+    if (mMarkerEntity && Vision::Game.IsEntityAlive(mMarkerEntity)) {
         mMarkerEntity->SetUserData(nullptr);
-        if (Vision::Game.IsEntityAlive(mMarkerEntity)) Vision::Game.RemoveEntity(mMarkerEntity);
-        mMarkerEntity = nullptr;
+        Vision::Game.RemoveEntity(mMarkerEntity);
     }
+    mMarkerEntity = nullptr;
 
     if (mSelectionMask && scene) scene->DeselectForAllPlayers(this);
     mDroneHighlight = false;
@@ -108,11 +109,11 @@ EGenericObject::~EGenericObject() {
 
     // The controller lets go of the entity's animation configuration first.
     mAnimController.Reset();
-    if (mEntity) {
+    if (mEntity && Vision::Game.IsEntityAlive(mEntity)) {
         mEntity->SetUserData(nullptr);
-        if (Vision::Game.IsEntityAlive(mEntity)) Vision::Game.RemoveEntity(mEntity);
-        mEntity = nullptr;
+        Vision::Game.RemoveEntity(mEntity);
     }
+    mEntity = nullptr;
 
     if (scene)
         for (int32_t id : mContainedIds)

@@ -1,6 +1,7 @@
 // The generic object's transform: setters and the entity, smoothed moves, and a client
 // following the server's state.
 
+#include "Game/objects/EOpenHouse.h"
 #include "app/Game.h"
 #include "objecttestutil.h"
 
@@ -152,4 +153,31 @@ TEST_F(TransformTest, AClientJumpsFarAndStepsNearTowardTheReceivedPosition) {
     o->InterpolateNetState();
     EXPECT_TRUE(o->mRotation.IsEqual(Yaw(60), 1e-5f));
     o->mNetCopy = nullptr;
+}
+
+TEST_F(TransformTest, InTheEditorAnOpenHouseCarriesWhatStandsInsideUnlessItIsSelected) {
+    EScene::SetEditorRunning(true);
+    EScene* s = scene->get();
+    auto* house = new EOpenHouse();
+    auto* crate = new EGenericObject(kActorObject);
+    auto* held = new EGenericObject(kActorObject);
+    for (EGenericObject* o : {static_cast<EGenericObject*>(house), crate, held}) s->AddActor(o, false);
+    house->SetTransformAndUpdate(VisVector_cl(100, 0, 0), Yaw(0));
+    crate->SetTransformAndUpdate(VisVector_cl(200, 0, 0), Yaw(0));
+    held->SetTransformAndUpdate(VisVector_cl(300, 0, 0), Yaw(0));
+    held->mSelectionMask = 1; // the editor's player has it in hand
+    house->mContainedIds = {crate->mID, held->mID, 999};
+
+    house->SetRotation(Yaw(90));
+    EXPECT_TRUE(crate->mPosition.IsEqual(VisVector_cl(100, 100, 0), 1e-3f));
+    EXPECT_TRUE(crate->mRotation.IsEqual(Yaw(90), 1e-5f));
+    EXPECT_TRUE(held->mPosition.IsEqual(VisVector_cl(300, 0, 0), 0));
+    house->SetPosition(150, 0, 20);
+    EXPECT_TRUE(crate->mPosition.IsEqual(VisVector_cl(150, 100, 20), 1e-3f));
+    EXPECT_TRUE(held->mPosition.IsEqual(VisVector_cl(300, 0, 0), 0));
+    // Outside the editor the house moves alone.
+    EScene::SetEditorRunning(false);
+    house->SetPosition(0, 0, 0);
+    EXPECT_TRUE(crate->mPosition.IsEqual(VisVector_cl(150, 100, 20), 1e-3f));
+    held->mSelectionMask = 0;
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ protected:
         T* object = new T();
         object->ExtendBoundingBox(x - 10, y - 10, z - 10);
         object->ExtendBoundingBox(x + 10, y + 10, z + 10);
+        // The object's own sphere, as its model's bounds would give it.
+        object->SetBoundingSphere(VisVector_cl(x, y, z), 10.0f * std::sqrt(3.0f), 10.0f * std::sqrt(2.0f));
         object->mIsSquadUnit = true;
         object->mCommandsEnabled = true;
         return static_cast<T*>(scene->AddActor(object, false));
