@@ -3,6 +3,7 @@
 
 #include "Game/objects/EGenericObject.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -76,6 +77,7 @@ EGenericObject::EGenericObject(uint32_t type, bool flag) : Actor(type) {
 
 void EGenericObject::Construct(bool flag) {
     mConstructFlag = flag;
+    mActions = std::make_unique<EActionList>();
     mRouterPath = std::make_unique<ERouterPath>();
 }
 
@@ -202,7 +204,7 @@ void EGenericObject::OnFlagsChanged(uint32_t newFlags, uint32_t oldFlags) {
 // ---- the step -----------------------------------------------------------------------
 
 int EGenericObject::RunActions() {
-    return 0;
+    return mActions->Update();
 }
 
 bool EGenericObject::Update() {

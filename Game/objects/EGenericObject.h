@@ -296,7 +296,7 @@ public:
     VisVector_cl mLastMarkPosition{-65500.0f, 65500.0f, -65500.0f};
 
     // Actions and movement.
-    EActionList* mActions = nullptr; // owned
+    std::unique_ptr<EActionList> mActions;
     uint8_t mNetActionType = 0;
     bool mNetMoving = false;
     bool mNetFindingPath = false;

@@ -6,6 +6,7 @@
 
 #include "Game/objects/EGenericObject.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/engine/ventity.h"
@@ -296,5 +297,5 @@ void EGenericObject::UpdateTrailingObject() {}
 void EGenericObject::UpdateLedObject() {}
 
 bool EGenericObject::IsIdle() {
-    return true;
+    return mActions->IsEmpty();
 }

@@ -1,12 +1,15 @@
 // The generic object: construction from a prototype and for the factory, destruction and
 // its links, the flag operations and the per-step update.
 
+#include "Game/actions/EActionList.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/routerpath.h"
 #include "app/Game.h"
 #include "objecttestutil.h"
+#include "platform/engine/media_fixture.h"
 #include "platform/engine/vprofiling.h"
+#include "tests/Game/actions/actiontestutil.h"
 
 #include <map>
 #include <string>
@@ -225,4 +228,90 @@ TEST_F(GenericObjectTest, PlainObjectsWithAnimatedPrototypesAreAlwaysWatched) {
     proto->mAnimations["open"] = std::make_unique<EAnimationInfo>();
     o.ClassifyNetSync();
     EXPECT_EQ(o.mNetSyncClass, Actor::kSyncAlways);
+}
+
+// ---- the action list in the step -----------------------------------------------------
+
+TEST_F(GenericObjectTest, AnActionThatRemovesItsOwnerHidesItAndEndsTheStep) {
+    actiontest::Log log;
+    EGenericObject* o = MakeObject();
+    o->mPlacementMode = EGenericObject::kPlaceNone;
+    o->mHeightOffset = 50.0f;
+    o->SetPosition(0, 0, 500);
+    o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {3}));
+    EXPECT_TRUE(o->Update());
+    EXPECT_TRUE(o->mHidden);
+    EXPECT_TRUE(o->mTransformDirty) << "the later steps did not run";
+    EXPECT_FLOAT_EQ(o->mPosition.z, 500.0f);
+    EXPECT_EQ(log, (actiontest::Log{"A:update", "A:abort(0)", "A:deleted"}));
+}
+
+TEST_F(GenericObjectTest, TheIdleStateFollowsTheActionListAndClientsRunNoActions) {
+    actiontest::Log log;
+    EGenericObject* o = MakeObject();
+    o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {0, 1}));
+    EXPECT_FALSE(o->UpdateOnClient());
+    EXPECT_TRUE(log.empty()) << "a client leaves actions to the server";
+    EXPECT_TRUE(o->mIdle);
+    EXPECT_FALSE(o->Update());
+    EXPECT_FALSE(o->mIdle);
+    EXPECT_FALSE(o->Update()); // finishes and leaves the list
+    EXPECT_TRUE(o->mIdle);
+    EXPECT_EQ(log, (actiontest::Log{"A:update", "A:update", "A:abort(0)", "A:deleted"}));
+}
+
+namespace {
+
+// Objects whose entity carries the stock figure, so that animations can run.
+class AnimatedObjectTest : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        streams.Put(VisStockMedia::kFigureModel, VisStockMedia::MakeFigureModel());
+        Vision::File.SetStreamManager(&streams);
+        figure = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+        ASSERT_NE(figure, nullptr);
+        walk.mName = "walk";
+        walk.mKind = VIS_MODELANIM_SKELETAL;
+        walk.mMode = EAnimationInfo::kLooped;
+        for (int s = 0; s < figure->GetSequenceSetCount(); ++s)
+            for (int q = 0; q < figure->GetSequenceSet(s)->GetSequenceCount(); ++q)
+                if (BLString(figure->GetSequenceSet(s)->GetSequence(q)->GetName()) == "walk")
+                    walk.mSetIndex = s, walk.mSequenceIndex = q;
+    }
+    void TearDown() override {
+        ObjectTest::TearDown();
+        Vision::Models.PurgeUnusedResources(true);
+        Vision::File.SetStreamManager(nullptr);
+    }
+    MemoryStreams streams;
+    VisModel_cl* figure = nullptr;
+    EAnimationInfo walk;
+};
+
+} // namespace
+
+TEST_F(AnimatedObjectTest, WaitingForAnAnimationHoldsTheActionsButNotThePlacement) {
+    actiontest::Log log;
+    EGenericObject* o = MakeObject();
+    o->mEntity->SetMesh(figure);
+    o->mAnimController.Attach(o->mEntity, false, true);
+    o->mAnimController.PlayAnimation(&walk, false, 0.0f);
+    o->mWaitForAnimation = true;
+    o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {0}));
+    o->mPlacementMode = EGenericObject::kPlaceNone;
+    o->mHeightOffset = 50.0f;
+    o->SetPosition(0, 0, 500);
+
+    EXPECT_FALSE(o->Update());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(o->mWaitForAnimation);
+    EXPECT_FLOAT_EQ(o->mPosition.z, 50.0f) << "placed all the same";
+    EXPECT_FALSE(o->mIdle);
+
+    o->PauseAnimations();
+    EXPECT_FALSE(o->Update());
+    EXPECT_FALSE(o->mWaitForAnimation);
+    EXPECT_EQ(log, (actiontest::Log{"A:update"}));
+    objects.clear(); // the action's log goes first
 }
