@@ -8,7 +8,8 @@
 //
 // The bodies are split by aspect: EGenericObject.cpp (construction, flags, the update
 // step, selection), EGenericObjectTransform.cpp (setters, smoothing, client following),
-// EGenericObjectPlacement.cpp (placement modes) and EGenericObjectPending.cpp (the
+// EGenericObjectPlacement.cpp (placement modes), EGenericObjectCommands.cpp (assigned
+// commands) and EGenericObjectPending.cpp (the
 // operations whose behaviour arrives with later work: they keep their members and give
 // neutral answers).
 
@@ -227,7 +228,11 @@ public:
     void RefreshShaderEffects();
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
+    // Appends the registered command of that name under its ordering key; nothing when it
+    // is assigned already; a message when no command has that name.
     void AssignCommand(const char* name, bool enabled);
+    bool HasCommand(const char* name) const;
+    bool IsCommandEnabled(const char* name) const;
     void RebuildLights();
     void DestroyLights();
     void DestroyChildModels();

@@ -251,8 +251,6 @@ void EGenericObject::UpdateTrafficLight() {}
 
 // ---- commands -------------------------------------------------------------------------
 
-void EGenericObject::AssignCommand(const char*, bool) {}
-
 void EGenericObject::ClearNameChanged() {
     Actor::ClearNameChanged();
     mCommandsChanged = false;

@@ -2,6 +2,8 @@
 // its links, the flag operations and the per-step update.
 
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/routerpath.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vprofiling.h"
 #include "tests/Game/actions/actiontestutil.h"
+#include "tests/Game/scene/scenetestutil.h"
 
 #include <map>
 #include <string>
@@ -314,4 +317,36 @@ TEST_F(AnimatedObjectTest, WaitingForAnAnimationHoldsTheActionsButNotThePlacemen
     EXPECT_FALSE(o->mWaitForAnimation);
     EXPECT_EQ(log, (actiontest::Log{"A:update"}));
     objects.clear(); // the action's log goes first
+}
+
+TEST_F(GenericObjectTest, ThePrototypesCommandsAreAssignedEnabledInListOrderUnderTheirKeys) {
+    ECommandManager::CreateInstance();
+    struct Def {
+        const char* name;
+        int group;
+    } defs[] = {{"Heal", 100}, {"MoveTo", 5}, {"Jump", 7}, {"Duck", 7}};
+    for (const Def& d : defs) {
+        auto* command = new ECommand(d.name);
+        command->mGroup = d.group;
+        command->Init();
+    }
+    auto proto = MakePrototype();
+    for (const char* name : {"Heal", "Jump", "MoveTo", "heal", "Duck", "Fly"})
+        proto->mCommands.emplace_back(name);
+    {
+        EGenericObject o(kActorObject, proto.get(), false);
+        EXPECT_EQ(scenetest::LastConsoleLine(), "?Tried to assign unknown command 'Fly' to object Unnamed");
+        std::vector<std::string> order;
+        for (const auto& [key, entries] : o.mCommands)
+            for (const EGenericObject::CommandEntry& entry : entries) {
+                order.push_back(std::to_string(key) + " " + entry.mCommand->GetName().GetText());
+                EXPECT_TRUE(entry.mEnabled);
+            }
+        EXPECT_EQ(order, (std::vector<std::string>{"5 MoveTo", "7 Jump", "7 Duck", "100 Heal"}));
+        EXPECT_TRUE(o.mCommandsChanged);
+        EXPECT_TRUE(o.HasCommand("HEAL"));
+        EXPECT_TRUE(o.IsCommandEnabled("duck"));
+        EXPECT_FALSE(o.HasCommand("Fly"));
+    }
+    ECommandManager::DestroyInstance();
 }
