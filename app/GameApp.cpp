@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -35,6 +36,8 @@ GameApp::GameApp() {
     if (!s_currentGame) s_currentGame = this;
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
+    // The action classes, made by name from save games and numbered for multiplayer.
+    RegisterActionClasses();
     InstallManagers();
 }
 

@@ -7,6 +7,7 @@
 #include "net/mpeffectevents.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 // Running numbers of the actions; never reset, so numbers stay unique across maps and
@@ -68,12 +69,21 @@ bool EAction::SerializeTo(EArchive& archive) {
     return true;
 }
 
+bool EAction::ReadText(EArchive& archive, BLString& out) {
+    // A file archive marks itself damaged when a text is cut short; a memory archive
+    // answers below 0.
+    std::unique_ptr<char[]> text;
+    if (archive.Read(text) < 0 || archive.IsDamaged()) return false;
+    out = text ? text.get() : "";
+    return true;
+}
+
 bool EAction::SerializeFrom(EArchive& archive) {
     BLString parameter;
     int32_t ownerId = -1;
     bool interruptible = true;
     bool started = false;
-    if (archive.ReadString(parameter) == 0 || archive.ReadInt(ownerId) == 0 ||
+    if (!ReadText(archive, parameter) || archive.ReadInt(ownerId) == 0 ||
         archive.ReadBool(interruptible) == 0 || archive.ReadBool(started) == 0)
         return false;
     const EScene* scene = GetScene();

@@ -97,6 +97,11 @@ public:
     // position and orientation) for the clients; elsewhere nothing. Null is ignored.
     static void BroadcastParticleEffect(const ParticleEffect* effect);
 
+    // Reads a narrow text into out (empty for a stored length 0); false when the text is
+    // cut short or the archive is damaged. For the actions' readers, which must tell a
+    // failed text from an empty one.
+    static bool ReadText(EArchive& archive, BLString& out);
+
     // The last running number handed out (0 before the first action).
     static int32_t GetLastNumber();
 

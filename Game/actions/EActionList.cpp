@@ -291,7 +291,7 @@ bool EActionList::SerializeFrom(EArchive& archive) {
     if (count > archive.GetRemainingBytes() / kMinSavedActionBytes) return false;
     for (int32_t i = 0; i < count; ++i) {
         BLString name;
-        if (archive.ReadString(name) == 0 || name.IsEmpty()) return false;
+        if (!EAction::ReadText(archive, name) || name.IsEmpty()) return false;
         EAction* action = EActionFactoryMap::CreateByName(name.GetText());
         if (!action) return false;
         if (!action->SerializeFrom(archive)) {

@@ -9,6 +9,8 @@ void RegisterTestActions() {
     RegisterActionClasses();
     RegisterActionClass<ScriptedAction>();
     RegisterActionClass<OtherTestAction>();
+    static BLFactoryT<NotAnActionElement> element("NotAnActionElement");
+    GetFactoryRegistry().Register(&element);
 }
 
 HookMission::HookMission() : mPrevious(GetRunningMission()) {

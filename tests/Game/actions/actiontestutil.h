@@ -85,6 +85,15 @@ public:
     int32_t Update() override { return 0; }
 };
 
+// An interface-style class in the same factory registry (not an action), registered as
+// "NotAnActionElement"; counts its living instances.
+class NotAnActionElement : public BLObject {
+public:
+    NotAnActionElement() { ++sLiving; }
+    ~NotAnActionElement() override { --sLiving; }
+    static inline int sLiving = 0;
+};
+
 // Registers the test classes in the program's registries, once.
 void RegisterTestActions();
 
