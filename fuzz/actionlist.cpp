@@ -1,0 +1,91 @@
+// Saved action lists (save games and recordings carry them): whatever the bytes, reading
+// either fails cleanly or gives a list that writes back and reads again to the same
+// actions.
+#include "fuzz/fuzz.h"
+
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/scene/archive.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// An action with saved fields of its own: a number and a text.
+class FuzzAction : public EAction {
+    Q4_ACTION_CLASS(FuzzAction)
+public:
+    int32_t Update() override { return kActionContinue; }
+    bool SerializeTo(EArchive& archive) override {
+        if (!EAction::SerializeTo(archive)) return false;
+        archive.WriteInt(mValue);
+        archive.WriteString(mText);
+        return true;
+    }
+    bool SerializeFrom(EArchive& archive) override {
+        if (!EAction::SerializeFrom(archive)) return false;
+        return archive.ReadInt(mValue) != 0 && ReadText(archive, mText);
+    }
+    int32_t mValue = 0;
+    BLString mText;
+};
+const char FuzzAction::kClassName[] = "FuzzAction";
+
+// A class of another kind in the same factory registry.
+class FuzzElement : public BLObject {};
+
+void Setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterActionClasses();
+    RegisterActionClass<FuzzAction>();
+    static BLFactoryT<FuzzElement> element("FuzzElement");
+    GetFactoryRegistry().Register(&element);
+}
+
+std::vector<unsigned char> Save(EActionList& list) {
+    const std::string path = q4fuzz::WriteTemp("saved.sav", "", 0);
+    {
+        EArchive out;
+        if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
+        if (!list.SerializeTo(out)) std::abort();
+    }
+    return q4fuzz::ReadFile(path);
+}
+
+bool Load(const std::vector<unsigned char>& bytes, EActionList& list) {
+    const std::string path = q4fuzz::WriteTemp("input.sav", bytes.data(), bytes.size());
+    EArchive in;
+    if (!in.OpenRead(path.c_str(), nullptr)) return false;
+    return list.SerializeFrom(in);
+}
+
+} // namespace
+
+q4fuzz::Seeds Q4FuzzSeeds() {
+    Setup();
+    EActionList list;
+    for (int i = 0; i < 3; ++i) {
+        auto* a = new FuzzAction;
+        a->mValue = i * 1000 - 1;
+        a->mText = i == 1 ? "" : "fistfight";
+        a->mParameter = i == 2 ? "tagged" : "";
+        a->mStarted = i == 0;
+        list.Push(kPushAppend, a);
+    }
+    EActionList empty;
+    return {{"three.sav", Save(list)}, {"empty.sav", Save(empty)}};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Setup();
+    EActionList list;
+    if (!Load(std::vector<unsigned char>(data, data + size), list)) return 0;
+    const std::vector<unsigned char> saved = Save(list);
+    EActionList again;
+    if (!Load(saved, again) || again.GetCount() != list.GetCount() || Save(again) != saved) std::abort();
+    return 0;
+}
