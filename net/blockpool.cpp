@@ -1,5 +1,7 @@
 #include "net/blockpool.h"
 
+#include "re_dodeziz/poison.h"
+
 #include <cstdlib>
 
 namespace {
@@ -12,19 +14,23 @@ size_t RoundedBlockSize(size_t size) {
 
 } // namespace
 
-NetBlockPool::NetBlockPool(size_t blockSize, size_t initialCount) : mBlockSize(RoundedBlockSize(blockSize)) {
+// Blocks that are free (and the rounding after each block's asked size) stay poisoned in
+// sanitizer builds, so that overruns and uses after return are reported.
+NetBlockPool::NetBlockPool(size_t blockSize, size_t initialCount)
+    : mAskedSize(blockSize == 0 ? 1 : blockSize), mBlockSize(RoundedBlockSize(blockSize)) {
     std::lock_guard<std::mutex> guard(mLock);
     Grow(initialCount == 0 ? 1 : initialCount);
 }
 
 NetBlockPool::~NetBlockPool() {
-    for (void* slab : mSlabs) std::free(slab);
+    for (void* slab : mSlabs) std::free(slab); // the allocator takes poisoned memory back as it is
 }
 
 void NetBlockPool::Grow(size_t count) {
     // One allocation per growth step; the blocks inside it are handed out one by one.
     auto* slab = static_cast<unsigned char*>(std::malloc(mBlockSize * count));
     if (!slab) throw std::bad_alloc();
+    bl::PoisonMemory(slab, mBlockSize * count);
     mSlabs.push_back(slab);
     for (size_t i = 0; i < count; ++i) mFree.push_back(slab + i * mBlockSize);
     mBlockCount += count;
@@ -36,6 +42,7 @@ void* NetBlockPool::TakeBlock() {
     void* block = mFree.front();
     mFree.pop_front();
     mUsed.insert(block);
+    bl::UnpoisonMemory(block, mAskedSize);
     return block;
 }
 
@@ -46,6 +53,7 @@ bool NetBlockPool::Release(void* block) {
 
 void NetBlockPool::Recycle(void* block) {
     std::lock_guard<std::mutex> guard(mLock);
+    bl::PoisonMemory(block, mBlockSize);
     mFree.push_back(block);
 }
 

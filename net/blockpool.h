@@ -59,6 +59,7 @@ private:
     bool Release(void* block);
     void Recycle(void* block);
 
+    size_t mAskedSize; // the bytes of a block that may be used; the rounding after them is poisoned
     size_t mBlockSize;
     std::set<void*> mUsed;
     std::deque<void*> mFree;

@@ -75,6 +75,13 @@ struct BLCommandManager::Impl {
     std::map<std::string, BLCommand*, NoCaseLess> commands;
     std::map<std::string, std::string, NoCaseLess> aliases;
     int depth = 0;
+    // What is left of the running top-level line's command budget.
+    int budget = kMaxCommands;
+    bool overBudget = false;
+    void StartBudget() {
+        budget = kMaxCommands;
+        overBudget = false;
+    }
 };
 
 BLCommandManager::BLCommandManager() : mImpl(new Impl) {}
@@ -162,11 +169,19 @@ bool BLCommandManager::Execute(const char* line) {
         ConPrintAndLog("?Recursive command sequence");
         return false;
     }
+    if (mImpl->depth == 0) mImpl->StartBudget();
     ++mImpl->depth;
     bool ok = true;
     for (const std::string& c : SplitCommands(line ? line : "")) {
         std::string t = Trim(c);
         if (t.empty()) continue;
+        if (mImpl->budget <= 0) {
+            if (!mImpl->overBudget) ConPrintAndLog("?Too many commands in one line");
+            mImpl->overBudget = true;
+            ok = false;
+            break;
+        }
+        --mImpl->budget;
         if (!ExecuteOne(t)) ok = false;
     }
     --mImpl->depth;
@@ -206,6 +221,7 @@ bool BLCommandManager::ExecuteFile(const BLWString& fileName) {
         ConPrintAndLog("?Recursive command sequence");
         return false;
     }
+    if (mImpl->depth == 0) mImpl->StartBudget();
     ++mImpl->depth;
     bool ok = true;
     std::string text(data.begin(), data.end());

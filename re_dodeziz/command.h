@@ -6,7 +6,10 @@
 // names a command or an alias, the rest of the text is the argument. "$name" is
 // replaced by the text of the console variable of that name (letters, digits and
 // '_'); "$$" gives a "$". Command lines that run others (aliases, "exec") may nest
-// 128 deep; deeper ones are refused with "?Recursive command sequence".
+// 128 deep; deeper ones are refused with "?Recursive command sequence". Depth alone does
+// not bound the work ("alias a a;a" doubles at every level), so one top-level run (a line
+// typed or given by the program, or a file it executes) runs at most kMaxCommands
+// commands; the rest are refused with "?Too many commands in one line".
 
 #include "re_dodeziz/string.h"
 
@@ -38,7 +41,7 @@ private:
 
 class BLCommandManager {
 public:
-    enum { kMaxDepth = 128 };
+    enum { kMaxDepth = 128, kMaxCommands = 20000 };
 
     // Runs a command line; true when every command in it was found and succeeded.
     bool Execute(const char* line);

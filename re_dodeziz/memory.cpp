@@ -1,20 +1,12 @@
 #include "re_dodeziz/memory.h"
 
 #include "re_dodeziz/error.h"
+#include "re_dodeziz/poison.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define BL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define BL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define BL_POISON(p, n) ((void)(p), (void)(n))
-#define BL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace bl {
 namespace {
@@ -53,13 +45,17 @@ bool Refill(FreeList& list, std::size_t blockBytes) {
     chunk->next = list.chunks;
     list.chunks = chunk;
     // The first block-sized slot after the chunk header keeps the blocks aligned to 8.
+    // Everything past the header stays poisoned until handed out; free blocks are
+    // unpoisoned only while the list is worked on (with the list locked).
     std::size_t offset = (sizeof(Chunk) + 15) & ~std::size_t(15);
     char* base = static_cast<char*>(raw);
+    PoisonMemory(base + sizeof(Chunk), kChunkBytes - sizeof(Chunk));
     for (; offset + blockBytes <= kChunkBytes; offset += blockBytes) {
         FreeNode* b = reinterpret_cast<FreeNode*>(base + offset);
+        UnpoisonMemory(b, sizeof(FreeNode));
         b->next = list.head;
+        PoisonMemory(b, sizeof(FreeNode));
         list.head = b;
-        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeNode), blockBytes - sizeof(FreeNode));
     }
     return true;
 }
@@ -84,8 +80,11 @@ void* SmallTryAlloc(std::size_t size) noexcept {
             b = nullptr;
         } else {
             b = list.head;
-            BL_UNPOISON(b, blockBytes);
+            UnpoisonMemory(b, sizeof(FreeNode));
             list.head = b->next;
+            // Only the bytes asked for: the rest of the block reports an overrun.
+            PoisonMemory(b, blockBytes);
+            UnpoisonMemory(b, size == 0 ? 1 : size);
         }
     }
     if (!b) return nullptr;
@@ -105,9 +104,10 @@ void SmallFree(void* block, std::size_t size) noexcept {
     FreeNode* b = static_cast<FreeNode*>(block);
     {
         std::lock_guard<std::mutex> guard(list.lock);
+        UnpoisonMemory(b, sizeof(FreeNode));
         b->next = list.head;
         list.head = b;
-        BL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeNode), blockBytes - sizeof(FreeNode));
+        PoisonMemory(b, blockBytes);
     }
     g_inUse.fetch_sub(1, std::memory_order_relaxed);
 }

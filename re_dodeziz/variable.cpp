@@ -2,6 +2,7 @@
 
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/convert.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 
@@ -117,7 +118,7 @@ void BLVariable::SetViews(const std::u16string& text) {
     switch (mType) {
         case kFloat:
             mFloat = TextToFloat(text);
-            mInt = static_cast<int>(mFloat);
+            mInt = bl::ToIntClamped(mFloat); // "1e10", "inf" and "nan" come from the console and files
             mBool = mFloat != 0.0f;
             mWText = FloatText(mFloat).c_str();
             break;

@@ -22,6 +22,7 @@
 #include "re_dodeziz/xml.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -441,9 +442,15 @@ bool EPrototype::HasCommand(const char* name) const {
 ELightDefinition* EPrototype::AddLight(const ELightDefinition* copyFrom) {
     auto light =
         copyFrom ? std::make_unique<ELightDefinition>(*copyFrom) : std::make_unique<ELightDefinition>();
-    light->mId = mNextLightId++;
+    light->mId = TakeLightId();
     mLights.push_back(std::move(light));
     return mLights.back().get();
+}
+
+int EPrototype::TakeLightId() {
+    const int id = mNextLightId;
+    if (mNextLightId < INT_MAX) ++mNextLightId;
+    return id;
 }
 
 void EPrototype::RemoveLight(ELightDefinition* light) {

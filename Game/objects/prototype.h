@@ -236,6 +236,8 @@ protected:
     bool LoadDocument(const BLWString& path);
 
 private:
+    // The next light identifier, which then grows by one (staying at the highest one).
+    int TakeLightId();
     void ReadLight(const protoxml::In& element);
     void WriteLight(protoxml::Out& lights, const ELightDefinition& light) const;
 };

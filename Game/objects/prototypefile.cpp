@@ -14,11 +14,13 @@
 #include "Game/world/terraintypes.h"
 #include "app/Helpers.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/xml.h"
 
+#include <climits>
 #include <string>
 
 using protoxml::In;
@@ -64,9 +66,9 @@ void WriteCorner(Out& e, const VisVector_cl& v) {
     if (e.IsBinary()) {
         WriteXYZ(e, v, "%.4f");
     } else {
-        e.Int("x", int(v.x));
-        e.Int("y", int(v.y));
-        e.Int("z", int(v.z));
+        e.Int("x", bl::ToIntClamped(v.x));
+        e.Int("y", bl::ToIntClamped(v.y));
+        e.Int("z", bl::ToIntClamped(v.z));
     }
 }
 
@@ -352,11 +354,12 @@ void EPrototype::ReadLight(const In& e) {
     auto light = std::make_unique<ELightDefinition>();
     int id = 0;
     e.Int("id", id);
-    if (id != 0) {
+    // The highest identifier has no next one: such a light takes a new identifier.
+    if (id != 0 && id != INT_MAX) {
         light->mId = id;
-        if (mNextLightId < id + 1) mNextLightId = id + 1;
+        if (mNextLightId <= id) mNextLightId = id + 1;
     } else {
-        light->mId = mNextLightId++;
+        light->mId = TakeLightId();
     }
     light->mRadiate = false;
     e.Bool("radiate", light->mRadiate);
@@ -372,7 +375,8 @@ void EPrototype::ReadLight(const In& e) {
     if (e.RawText("offset", offset)) {
         float v[3] = {0, 0, 0};
         protoxml::ReadFloats(offset.GetText(), v, 3);
-        light->mOffset = VisVector_cl(float(int(v[0])), float(int(v[1])), float(int(v[2])));
+        light->mOffset = VisVector_cl(float(bl::ToIntClamped(v[0])), float(bl::ToIntClamped(v[1])),
+                                      float(bl::ToIntClamped(v[2])));
     }
     e.Float("flashfreq", light->mFlashFrequency);
     e.Float("flashoffs", light->mFlashOffset);
@@ -438,9 +442,9 @@ void EPrototype::WriteLight(Out& lights, const ELightDefinition& light) const {
         e.Float("visionlightintens", light.mVisionLightIntensity, "%.2f");
         e.Float("visionlightzoffset", light.mVisionLightZOffset, "%.2f");
     }
-    e.Text("offset",
-           bl::FormatNarrow("%i, %i, %i", int(light.mOffset.x), int(light.mOffset.y), int(light.mOffset.z))
-               .c_str());
+    e.Text("offset", bl::FormatNarrow("%i, %i, %i", bl::ToIntClamped(light.mOffset.x),
+                                      bl::ToIntClamped(light.mOffset.y), bl::ToIntClamped(light.mOffset.z))
+                         .c_str());
     e.Float("flashfreq", light.mFlashFrequency, "%.2f");
     e.Float("flashoffs", light.mFlashOffset, "%.2f");
     e.Float("coronasize", light.mCoronaSize, "%.2f");

@@ -4,6 +4,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypexml.h"
 #include "Game/world/terraintypes.h"
+#include "re_dodeziz/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/path.h"
@@ -135,7 +136,7 @@ void EPrototypePerson::WriteTyped(Out& root) const {
         if (t.IsBinary())
             t.Float("value", mResistances[i], "%.4f");
         else
-            t.Int("value", int(mResistances[i]));
+            t.Int("value", bl::ToIntClamped(mResistances[i]));
     }
     root.Str("Material", mMaterial);
     root.Int("AnimalRole", mAnimalRole);

@@ -1,5 +1,6 @@
 #include "Game/objects/prototypexml.h"
 
+#include "re_dodeziz/convert.h"
 #include "re_dodeziz/format.h"
 
 #include <charconv>
@@ -89,10 +90,10 @@ bool In::Int(const char* name, int& out) const {
     switch (mBinary->GetAttributeType(name)) {
         case BLBinXmlElement::kInt: return mBinary->GetInt(name, out);
         case BLBinXmlElement::kFloat: {
+            // NaN or a number beyond an integer is refused: the key counts as absent.
             float f = 0.0f;
             mBinary->GetFloat(name, f);
-            out = int(f);
-            return true;
+            return bl::ToInt(f, out);
         }
         case BLBinXmlElement::kString: {
             BLWString s;

@@ -212,6 +212,12 @@ bool Actor::ReadMapChunk(BLFile* file) {
         }
         type = 1u << type;
     }
+    // The kind casts go by the type: a chunk of another kind must not be read into this
+    // object, or a cast would take it for a class it is not.
+    if (type != mType) {
+        ConPrintAndLog("?Invalid actor type %u in '%S'", type, file->GetName().GetText());
+        return false;
+    }
     BLWString name;
     bool ok;
     if (version < 259) {
@@ -227,7 +233,6 @@ bool Actor::ReadMapChunk(BLFile* file) {
         ConPrintAndLog("?Actor chunk damaged in '%S'", file->GetName().GetText());
         return false;
     }
-    mType = type;
     mID = int32_t(id);
     mName = name;
     mBoxMin = boxMin;
@@ -260,7 +265,12 @@ bool Actor::SerializeFrom(EArchive& archive) {
     const bool damagedBefore = archive.IsDamaged();
     int32_t type = int32_t(mType);
     archive.Read(type);
-    mType = uint32_t(type);
+    // As in the map form: the stored kind must be this object's own.
+    if (!archive.IsDamaged() && uint32_t(type) != mType) {
+        ConPrintAndLog("?Invalid actor type %u in a saved %s", uint32_t(type),
+                       EScene::GetActorTypeName(mType));
+        return false;
+    }
     archive.Read(mID);
     archive.Read(mName);
     archive.Read(mCellMinX);

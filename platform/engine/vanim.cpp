@@ -485,14 +485,6 @@ namespace {
 enum { kSingle = 1, kMixerInput = 2, kVertex = 3 };
 constexpr size_t kHeader = 16, kControl = 64, kMorph = 12;
 
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void PutF(uint8_t* p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(p, v);
-}
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -539,38 +531,47 @@ std::vector<uint8_t> VisAnimConfig_cl::GetAnimationState() const {
 
     std::vector<uint8_t> out(
         kHeader + entries.size() * kControl + size_t(m_morph.GetMorphTargetCount()) * kMorph, 0);
-    std::memcpy(out.data(), "ANS1", 4);
-    Put32(&out[4], uint32_t(entries.size()));
-    Put32(&out[8], uint32_t(m_morph.GetMorphTargetCount()));
+    // Written by index into the sized buffer (through pointers GCC cannot see the size and
+    // warns of writes past an empty one).
+    auto put32 = [&out](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
+    };
+    auto putF = [&put32](size_t at, float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        put32(at, v);
+    };
+    out[0] = 'A', out[1] = 'N', out[2] = 'S', out[3] = '1';
+    put32(4, uint32_t(entries.size()));
+    put32(8, uint32_t(m_morph.GetMorphTargetCount()));
     out[12] = m_bHardware ? 1 : 0;
     size_t pos = kHeader;
     for (const Entry& e : entries) {
-        uint8_t* r = &out[pos];
-        r[0] = uint8_t(e.kind);
-        r[1] = !e.c || e.c->IsPaused() ? 1 : 0;
+        out[pos] = uint8_t(e.kind);
+        out[pos + 1] = !e.c || e.c->IsPaused() ? 1 : 0;
         int set = -1, seq = -1;
         if (e.c) FindSequence(m_pModel, e.c->GetAnimSequence(), set, seq);
-        Put32(r + 4, uint32_t(e.c ? e.c->GetFlags() : 0));
-        Put32(r + 8, uint32_t(set));
-        Put32(r + 12, uint32_t(seq));
-        PutF(r + 16, e.c ? e.c->GetCurrentSequenceTime() : 0.0f);
-        PutF(r + 20, e.c ? e.c->GetSpeed() : 1.0f);
+        put32(pos + 4, uint32_t(e.c ? e.c->GetFlags() : 0));
+        put32(pos + 8, uint32_t(set));
+        put32(pos + 12, uint32_t(seq));
+        putF(pos + 16, e.c ? e.c->GetCurrentSequenceTime() : 0.0f);
+        putF(pos + 20, e.c ? e.c->GetSpeed() : 1.0f);
         if (e.in) {
-            PutF(r + 24, e.in->m_fWeight);
-            PutF(r + 28, e.in->m_fEase);
-            PutF(r + 32, e.in->m_fEaseFrom);
-            PutF(r + 36, e.in->m_fEaseTo);
-            PutF(r + 40, e.in->m_fEaseDuration);
-            PutF(r + 44, e.in->m_fEaseElapsed);
+            putF(pos + 24, e.in->m_fWeight);
+            putF(pos + 28, e.in->m_fEase);
+            putF(pos + 32, e.in->m_fEaseFrom);
+            putF(pos + 36, e.in->m_fEaseTo);
+            putF(pos + 40, e.in->m_fEaseDuration);
+            putF(pos + 44, e.in->m_fEaseElapsed);
         }
         pos += kControl;
     }
     for (int i = 0; i < m_morph.GetMorphTargetCount(); ++i) {
         int set = -1, seq = -1;
         FindSequence(m_pModel, m_morph.GetMorphTargetSequence(i), set, seq);
-        Put32(&out[pos], uint32_t(set));
-        Put32(&out[pos + 4], uint32_t(seq));
-        PutF(&out[pos + 8], m_morph.GetMorphTargetWeight(i));
+        put32(pos, uint32_t(set));
+        put32(pos + 4, uint32_t(seq));
+        putF(pos + 8, m_morph.GetMorphTargetWeight(i));
         pos += kMorph;
     }
     return out;

@@ -8,6 +8,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/text.h"
+#include "re_dodeziz/convert.h"
 
 #include <epoxy/gl.h>
 
@@ -160,6 +161,13 @@ double Number(const tinygltf::Value& obj, const char* key, double def) {
     if (!obj.IsObject() || !obj.Has(key)) return def;
     const tinygltf::Value& v = obj.Get(key);
     return v.IsNumber() ? v.GetNumberAsDouble() : def;
+}
+
+// A whole-number extra (a kind or mode code): one that is no integer keeps the default.
+int Code(const tinygltf::Value& obj, const char* key, int def) {
+    int out = def;
+    bl::ToInt(Number(obj, key, def), out);
+    return out;
 }
 
 std::string Text(const tinygltf::Value& obj, const char* key) {
@@ -521,7 +529,7 @@ bool VisGLTFLoader_cl::ParseSequenceSet(const uint8_t* data, size_t size, VisAni
         }
         if (weights) {
             seq->m_iKind = VIS_MODELANIM_VERTEX;
-            seq->m_iVertexType = int(Number(an.extras, "sequenceType", VIS_VERTEXANIM_MORPH));
+            seq->m_iVertexType = Code(an.extras, "sequenceType", VIS_VERTEXANIM_MORPH);
         } else {
             seq->m_iKind = VIS_MODELANIM_SKELETAL;
         }
@@ -549,9 +557,9 @@ bool VisGLTFLoader_cl::ParseModel(const uint8_t* data, size_t size, VisModel_cl&
         s->m_name = mat.name;
         s->m_fSpecExp = float(Number(x, "specularExponent", 0.0));
         s->m_fSpecMul = float(Number(x, "specularMultiplier", 0.0));
-        s->m_iTransparency = int(Number(x, "transparencyType", 0));
+        s->m_iTransparency = Code(x, "transparencyType", 0);
         s->m_fAlphaThreshold = float(Number(x, "alphaThreshold", 0.25));
-        s->m_iLightingMode = int(Number(x, "lightingMode", 2));
+        s->m_iLightingMode = Code(x, "lightingMode", 2);
         float amb[4];
         if (Numbers(x, "ambientColour", 4, amb))
             s->m_ambient = VColorRef(
@@ -635,12 +643,12 @@ bool VisGLTFLoader_cl::ParseModel(const uint8_t* data, size_t size, VisModel_cl&
                 uv.push_back(t.empty() ? 0.0f : t[i * 2]);
                 uv.push_back(t.empty() ? 0.0f : t[i * 2 + 1]);
                 for (int k = 0; k < 4; ++k) {
-                    float jk = j.empty() ? 0.0f : j[i * 4 + size_t(k)];
-                    if (!j.empty() && (jk < 0 || jk >= float(skel->m_bones.size()))) {
+                    uint16_t jk = 0;
+                    if (!j.empty() && (!bl::ToInt(j[i * 4 + size_t(k)], jk) || jk >= skel->m_bones.size())) {
                         error = "vertex bone index out of range";
                         return false;
                     }
-                    bi.push_back(uint16_t(jk));
+                    bi.push_back(jk);
                     bw.push_back(w.empty() ? (k == 0 ? 1.0f : 0.0f) : w[i * 4 + size_t(k)]);
                 }
             }
@@ -677,14 +685,14 @@ bool VisGLTFLoader_cl::ParseModel(const uint8_t* data, size_t size, VisModel_cl&
                                     ? size_t(prim.material)
                                     : surfaces.size();
             for (size_t i = 0; i < idx.size(); i += 3) {
+                uint32_t v[3];
                 for (int k = 0; k < 3; ++k)
-                    if (idx[i + size_t(k)] >= float(count)) {
+                    if (!bl::ToInt(idx[i + size_t(k)], v[k]) || v[k] >= count) {
                         error = "vertex index out of range";
                         return false;
                     }
-                triBySurface[surf].push_back({uint32_t(base + size_t(idx[i])),
-                                              uint32_t(base + size_t(idx[i + 1])),
-                                              uint32_t(base + size_t(idx[i + 2]))});
+                triBySurface[surf].push_back(
+                    {uint32_t(base + v[0]), uint32_t(base + v[1]), uint32_t(base + v[2])});
             }
         }
     }

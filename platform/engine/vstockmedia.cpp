@@ -5,6 +5,8 @@
 
 #include <squish.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -422,11 +424,13 @@ std::vector<uint8_t> MakeBoxTexture() {
         }
     std::vector<uint8_t> blocks(size_t(squish::GetStorageRequirements(8, 8, squish::kDxt1)));
     squish::CompressImage(rgba, 8, 8, blocks.data(), squish::kDxt1);
-    std::vector<uint8_t> out(128, 0);
+    // Header and blocks are copied into a buffer of their joint size (appending the blocks to
+    // a vector of the header makes GCC 12 warn of a copy past its end, wrongly).
+    std::array<uint8_t, 128> header{};
     auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) header[at + size_t(i)] = uint8_t(v >> (8 * i));
     };
-    std::memcpy(out.data(), "DDS ", 4);
+    std::memcpy(header.data(), "DDS ", 4);
     put(4, 124);
     put(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
     put(12, 8);
@@ -435,9 +439,11 @@ std::vector<uint8_t> MakeBoxTexture() {
     put(28, 1);
     put(76, 32);
     put(80, 0x4);
-    std::memcpy(&out[84], "DXT1", 4);
+    std::memcpy(&header[84], "DXT1", 4);
     put(108, 0x1000);
-    out.insert(out.end(), blocks.begin(), blocks.end());
+    std::vector<uint8_t> out(header.size() + blocks.size());
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(blocks.begin(), blocks.end(), out.begin() + long(header.size()));
     return out;
 }
 

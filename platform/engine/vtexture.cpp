@@ -250,9 +250,18 @@ bool VisDecodePNG(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    // The header alone must not decide how much room is taken: a side beyond what a texture
+    // may be is refused, and so is a claim the data cannot hold. Every row holds a filter
+    // byte and at least one bit per pixel, and deflate packs at most 1032 bytes into one.
+    constexpr uint64_t kMaxSide = 8192, kMaxDeflateRatio = 1032;
+    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
         png_image_free(&img);
         error = "bad image size";
+        return false;
+    }
+    if (uint64_t(img.height) * (1 + (uint64_t(img.width) + 7) / 8) > uint64_t(size) * kMaxDeflateRatio) {
+        png_image_free(&img);
+        error = "the image is larger than its data";
         return false;
     }
     out = VisImage_t();

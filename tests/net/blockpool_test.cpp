@@ -1,4 +1,5 @@
 #include "net/blockpool.h"
+#include "re_dodeziz/poison.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,21 @@ struct Counted {
     int* destroyed;
     int value;
 };
+
+// In sanitizer builds free blocks and the rounding after each block's size are poisoned.
+TEST(NetBlockPool, FreeBlocksAndRoundingArePoisoned) {
+    if (!bl::kPoisoningMemory) GTEST_SKIP() << "built without AddressSanitizer";
+    NetBlockPool pool(20, 2); // blocks of 32 bytes, 20 of them usable
+    char* a = static_cast<char*>(pool.TakeBlock());
+    EXPECT_FALSE(bl::IsPoisoned(a + 19));
+    EXPECT_TRUE(bl::IsPoisoned(a + 20));
+    EXPECT_TRUE(bl::IsPoisoned(a + 31));
+    char* b = static_cast<char*>(pool.TakeBlock());
+    ASSERT_TRUE(pool.ReturnBlock(a));
+    EXPECT_TRUE(bl::IsPoisoned(a));
+    EXPECT_FALSE(bl::IsPoisoned(b));
+    ASSERT_TRUE(pool.ReturnBlock(b));
+}
 
 TEST(NetBlockPool, DoublesWhenItRunsDry) {
     NetBlockPool pool(sizeof(Counted), 1);

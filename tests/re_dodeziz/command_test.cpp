@@ -107,6 +107,31 @@ TEST_F(CommandTest, NestingDeeperThan128IsRefused) {
     EXPECT_TRUE(m->Execute("t_rec after"));
 }
 
+// Depth is bounded, breadth is not: "a;a" doubles at every level and would run about
+// 2^128 commands. One line runs at most kMaxCommands; the next line has its own budget.
+TEST_F(CommandTest, ALineThatFansOutStopsAtTheCommandBudget) {
+    ASSERT_TRUE(m->Execute("alias t_fan \"t_rec; t_fan; t_fan\""));
+    EXPECT_FALSE(m->Execute("t_fan"));
+    EXPECT_EQ(LastLine(), "?Too many commands in one line");
+    EXPECT_GT(gSeen.size(), 1000u);
+    EXPECT_LT(gSeen.size(), size_t(BLCommandManager::kMaxCommands));
+    m->RemoveAlias("t_fan");
+    gSeen.clear();
+    EXPECT_TRUE(m->Execute("t_rec after"));
+    EXPECT_EQ(gSeen.size(), 1u);
+
+    // A file run from a line shares its budget: what follows the fan-out is refused.
+    TempDir dir;
+    BLFileSystem::RemoveAllDevices();
+    BLFileSystem::AddDevice(u"save", W(dir.Path()));
+    WriteText(dir / "fan.cfg", "alias t_fan \"t_fan; t_fan\"\nt_fan\nt_rec last\n");
+    gSeen.clear();
+    EXPECT_FALSE(m->Execute("exec save:fan.cfg"));
+    EXPECT_TRUE(gSeen.empty());
+    m->RemoveAlias("t_fan");
+    BLFileSystem::RemoveAllDevices();
+}
+
 TEST_F(CommandTest, ExecRunsACommandFile) {
     TempDir dir;
     BLFileSystem::RemoveAllDevices();

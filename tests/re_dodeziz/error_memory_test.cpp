@@ -1,5 +1,6 @@
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/memory.h"
+#include "re_dodeziz/poison.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,23 @@ TEST(SmallAlloc, BlocksAreDistinctWritableAndReused) {
     void* b = bl::SmallAlloc(33); // same 40-byte list
     EXPECT_EQ(a, b);
     bl::SmallFree(b, 33);
+}
+
+// In sanitizer builds the bytes past the size asked for and whole free blocks are
+// poisoned, so that an overrun inside a pooled block is reported.
+TEST(SmallAlloc, BytesNotHandedOutArePoisoned) {
+    if (!bl::kPoisoningMemory) GTEST_SKIP() << "built without AddressSanitizer";
+    char* p = static_cast<char*>(bl::SmallAlloc(20)); // a 24-byte block
+    EXPECT_FALSE(bl::IsPoisoned(p));
+    EXPECT_FALSE(bl::IsPoisoned(p + 19));
+    EXPECT_TRUE(bl::IsPoisoned(p + 20));
+    EXPECT_TRUE(bl::IsPoisoned(p + 23));
+    bl::SmallFree(p, 20);
+    EXPECT_TRUE(bl::IsPoisoned(p));
+    char* q = static_cast<char*>(bl::SmallAlloc(24));
+    EXPECT_EQ(q, p);
+    EXPECT_FALSE(bl::IsPoisoned(q + 23));
+    bl::SmallFree(q, 24);
 }
 
 TEST(SmallAlloc, ThreadsDoNotShareBlocks) {

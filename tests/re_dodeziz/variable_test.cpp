@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace bl2test;
 
 namespace {
@@ -71,6 +73,22 @@ TEST(Variable, EveryTypeKeepsAllViews) {
     EXPECT_TRUE(vb.GetBool());
     EXPECT_EQ(vw.GetWString().View(), std::u16string_view(u"\u20ac"));
     EXPECT_STREQ(vw.GetString().GetText(), "\x80"); // the narrow view is Windows-1252
+}
+
+TEST(Variable, FloatValuesWithoutAnIntegerGiveTheNearestIntegerView) {
+    BLVariable v("t_gamma", 1.0f);
+    struct Case {
+        const char* line;
+        int i;
+    } cases[] = {
+        {"set t_gamma 1e10", INT_MAX}, {"set t_gamma -1e10", INT_MIN}, {"set t_gamma inf", INT_MAX},
+        {"set t_gamma -inf", INT_MIN}, {"set t_gamma nan", 0},         {"set t_gamma 2147483520", 2147483520},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_TRUE(GetCommandManager()->Execute(c.line));
+        EXPECT_EQ(v.GetInt(), c.i);
+    }
 }
 
 struct HandlerLog {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace prototest;
 
@@ -389,6 +390,46 @@ TEST_F(PrototypeFileTest, LightIdentifiersOfAddedLights) {
     EXPECT_EQ(p->mLights.size(), 3u);
     p->RemoveLight(added); // no longer there: nothing
     EXPECT_EQ(p->mLights.size(), 3u);
+}
+
+// Light numbers from outside: integers beyond range clamp when the whole-number text form
+// is written, a float read where an integer is wanted is refused when it has no integer
+// value, and the highest light identifier cannot be kept (it has no next one).
+TEST_F(PrototypeFileTest, OutOfRangeLightNumbersClampOrAreRefused) {
+    ScopedLoadBinary text(0);
+    mod.WriteXml("Prototypes/Objects/Misc/huge.q4p", R"(<Prototype><lights>
+      <light id="2147483647" offset="1e10, -1e10, 5"><points><point x="1e10" y="-1e10" z="7.5"/></points></light>
+      </lights></Prototype>)");
+    auto p = LoadObject("Prototypes/Objects/Misc/huge.q4p");
+    ASSERT_EQ(p->mLights.size(), 1u);
+    EXPECT_EQ(p->mLights[0]->mId, 1);
+    EXPECT_EQ(p->GetNextLightId(), 2);
+    ASSERT_TRUE(p->Save());
+    const std::string saved = mod.ReadUtf16("Prototypes/Objects/Misc/huge.q4p");
+    EXPECT_NE(saved.find(R"(x="2147483647" y="-2147483648" z="7")"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"(offset="2147483647, -2147483648, 5")"), std::string::npos) << saved;
+
+    // The binary form: NaN and infinite corners, a NaN identifier and a huge light type.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    BLBinXmlDocument doc(u"mod:Prototypes/Objects/Misc/nan.q4p");
+    BLBinXmlElement* light = doc.AddChild("Prototype")->AddChild("lights")->AddChild("light");
+    light->SetFloat("id", nan);
+    light->SetFloat("lighttype", 1e10f);
+    BLBinXmlElement* point = light->AddChild("points")->AddChild("point");
+    point->SetFloat("x", nan), point->SetFloat("y", inf), point->SetFloat("z", -inf);
+    ASSERT_TRUE(doc.SaveFile());
+    {
+        ScopedLoadBinary binary(2);
+        p = LoadObject("Prototypes/Objects/Misc/nan.q4p");
+    }
+    ASSERT_EQ(p->mLights.size(), 1u);
+    EXPECT_EQ(p->mLights[0]->mId, 1);
+    EXPECT_EQ(p->mLights[0]->mLightType, 0);
+    p->mFilePath = u"mod:Prototypes/Objects/Misc/nan.q3p";
+    ASSERT_TRUE(p->Save());
+    const std::string text2 = mod.ReadUtf16("Prototypes/Objects/Misc/nan.q3p");
+    EXPECT_NE(text2.find(R"(x="0" y="2147483647" z="-2147483648")"), std::string::npos) << text2;
 }
 
 TEST_F(PrototypeFileTest, OlderLightPolygonAndChildrenOnTheRoot) {

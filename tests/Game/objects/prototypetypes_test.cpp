@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace prototest;
 
 namespace {
@@ -81,6 +83,16 @@ TEST_F(PrototypeTypesTest, PersonKeys) {
     EXPECT_FLOAT_EQ(d.mResistances[7], 2.9f);
     EXPECT_EQ(d.mMaterial, "Wood");
     EXPECT_EQ(d.mTerrainTypes[0]->GetName(), "Barricade No Shootblocker");
+
+    // A resistance beyond an integer is written as the nearest one.
+    ScopedLoadBinary textAgain(0);
+    a.mResistances[1] = 1e10f;
+    a.mResistances[2] = -std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(a.Save());
+    const std::string saved = mod.ReadUtf16("Prototypes/Persons/Civil/c.q4p");
+    EXPECT_NE(saved.find(R"(index="1" value="2147483647")"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"(index="2" value="-2147483648")"), std::string::npos) << saved;
+    a.mResistances[1] = a.mResistances[2] = 0.0f;
 
     EPrototypePerson copy(a);
     EXPECT_EQ(copy.mRole, 4);

@@ -214,7 +214,7 @@ TEST_F(ActorMapChunk, WritesTheNewestForm) {
     EXPECT_EQ(bytes, expected.bytes);
     EXPECT_FALSE(a.WriteMapChunk(nullptr));
 
-    Actor back(kActorUnknown);
+    Actor back(kActorObject);
     EXPECT_TRUE(ReadChunk(bytes, back));
     EXPECT_EQ(back.mType, 2u);
     EXPECT_EQ(back.mID, 7);
@@ -245,7 +245,7 @@ TEST_F(ActorMapChunk, ReadsOlderVersions) {
     cases.push_back(
         {259, box(ByteBuilder().U32(259).U32(64).I32(14).Wide(u"traffic1", true)), 64, u"traffic1", true});
     for (Case& c : cases) {
-        Actor a(kActorUnknown);
+        Actor a(c.type);
         ASSERT_TRUE(ReadChunk(c.bytes.bytes, a)) << c.version;
         EXPECT_EQ(a.mType, c.type) << c.version;
         EXPECT_TRUE(a.mName.EqualsExact(c.name)) << c.version;
@@ -267,12 +267,18 @@ TEST_F(ActorMapChunk, RefusesNewerAndDamagedChunks) {
     std::vector<Case> cases;
     cases.push_back(
         {"newer version", ByteBuilder().U32(260).U32(2).I32(5).Wide(u"x", true), "?Invalid actor version"});
-    cases.push_back({"name longer than the file", ByteBuilder().U32(259).U32(2).I32(5).I32(1000000).U16('a'),
+    cases.push_back({"name longer than the file", ByteBuilder().U32(259).U32(4).I32(5).I32(1000000).U16('a'),
                      "?Actor chunk damaged in"});
     cases.push_back(
-        {"negative name length", ByteBuilder().U32(259).U32(2).I32(5).I32(-2), "?Actor chunk damaged in"});
-    cases.push_back({"box cut short", ByteBuilder().U32(259).U32(2).I32(5).Wide(u"x", true).F32(1),
+        {"negative name length", ByteBuilder().U32(259).U32(4).I32(5).I32(-2), "?Actor chunk damaged in"});
+    cases.push_back({"box cut short", ByteBuilder().U32(259).U32(4).I32(5).Wide(u"x", true).F32(1),
                      "?Actor chunk damaged in"});
+    // A whole chunk of another kind (a vehicle, and a person by its old bit number) would let
+    // the kind casts take this house for that class.
+    cases.push_back(
+        {"another kind", ByteBuilder().U32(259).U32(8).I32(5).Wide(u"x", true), "?Invalid actor type 8"});
+    cases.push_back({"another kind by bit number", ByteBuilder().U32(257).U32(4).I32(5).Narrow("x", true),
+                     "?Invalid actor type 16"});
     cases.push_back({"type bit number too large", ByteBuilder().U32(257).U32(40).I32(5).Narrow("x", true),
                      "?Invalid actor type"});
     cases.push_back({"cut after the version", ByteBuilder().U32(259).U8(2), "?Actor chunk cut short in"});
@@ -318,7 +324,7 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
         in.Read(stored);
         EXPECT_EQ(stored, 291);
         in.SetVersion(version);
-        Actor b(kActorUnknown);
+        Actor b(kActorTrigger);
         b.mSaveValue = -5;
         b.mNetWaitCount = -6;
         ASSERT_TRUE(b.SerializeFrom(in)) << version;
@@ -345,8 +351,34 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
     int32_t stored = 0;
     in.Read(stored);
     in.SetVersion(291);
-    Actor b(kActorUnknown);
+    Actor b(kActorTrigger);
     EXPECT_FALSE(b.SerializeFrom(in));
+}
+
+// The stored kind must be the reading object's own: a trigger's form read into a person
+// is refused before anything of it is taken.
+TEST(ActorSaveForm, AnotherKindIsRefused) {
+    TempDir dir;
+    const std::string path = dir.File("actor.sav");
+    Actor trigger(kActorTrigger);
+    trigger.mID = 42;
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        out.SetVersion(291);
+        EXPECT_TRUE(trigger.SerializeTo(out));
+    }
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    in.SetVersion(291);
+    EPerson person;
+    person.mID = 7;
+    GetConsole()->Clear();
+    EXPECT_FALSE(person.Actor::SerializeFrom(in));
+    EXPECT_EQ(LastConsoleLine(), "?Invalid actor type 2048 in a saved Person");
+    EXPECT_EQ(person.mType, uint32_t(kActorPerson));
+    EXPECT_EQ(person.mID, 7);
+    EXPECT_NE(Actor::AsPerson(&person), nullptr);
 }
 
 // ---- network state ----

@@ -371,6 +371,30 @@ TEST_F(MediaTest, AccessorClaimsBeyondTheBufferAreRefused) {
     }
 }
 
+// Kind and mode codes in the extras are whole numbers; one beyond an integer keeps the
+// default (a cast of it would be undefined).
+TEST_F(MediaTest, ExtrasCodesBeyondAnIntegerKeepTheirDefaults) {
+    std::vector<uint8_t> box = VisStockMedia::MakeBoxModel();
+    box = EditJson(box, "\"transparencyType\":0.0", "\"transparencyType\":1e10");
+    box = EditJson(box, "\"lightingMode\":2.0", "\"lightingMode\":-1e10");
+    ASSERT_FALSE(box.empty());
+    streams.Put("Models/codes.MODEL", box);
+    VisModel_cl* m = Vision::Models.LoadModel("Models/codes.MODEL");
+    ASSERT_FALSE(m->IsMissing());
+    EXPECT_EQ(m->GetSurface(0)->GetTransparencyType(), 0);
+    EXPECT_EQ(m->GetSurface(0)->GetLightingMode(), 2);
+
+    std::vector<uint8_t> door =
+        EditJson(VisStockMedia::MakeDoorModel(), "\"sequenceType\":0.0", "\"sequenceType\":1e10");
+    ASSERT_FALSE(door.empty());
+    streams.Put("Models/door.MODEL", door);
+    VisModel_cl* d = Vision::Models.LoadModel("Models/door.MODEL");
+    ASSERT_FALSE(d->IsMissing());
+    ASSERT_NE(d->GetSequence("open"), nullptr);
+    EXPECT_EQ(d->GetSequence("open")->GetVertexAnimType(), VIS_VERTEXANIM_MORPH);
+    Vision::Models.PurgeUnusedResources(true);
+}
+
 } // namespace
 
 namespace {

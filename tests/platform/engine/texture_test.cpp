@@ -324,6 +324,52 @@ TEST(TextureDamage, HugeClaimedSizesAreRefusedByTheBytesPresent) {
     }
 }
 
+// A PNG of a few hundred bytes whose header claims 8192 x 8192 pixels is refused before
+// room for 256 MiB is taken; so is a side beyond what a texture may be.
+TEST(TextureDamage, PngHeaderClaimsAreBoundByTheData) {
+    png_image w;
+    std::memset(&w, 0, sizeof w);
+    w.version = PNG_IMAGE_VERSION;
+    w.width = 2, w.height = 2, w.format = PNG_FORMAT_RGBA;
+    const uint8_t px[16] = {};
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&w, nullptr, &size, 0, px, 0, nullptr);
+    std::vector<uint8_t> small(size);
+    ASSERT_TRUE(png_image_write_to_memory(&w, small.data(), &size, 0, px, 0, nullptr));
+    small.resize(size);
+    // The IHDR chunk: length at 8, "IHDR" at 12, width at 16, height at 20, CRC at 29.
+    auto claim = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> f = small;
+        for (int i = 0; i < 4; ++i) {
+            f[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
+            f[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
+        }
+        uint32_t crc = 0xFFFFFFFFu; // the chunk's CRC-32 over its type and data
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= f[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i) f[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+        return f;
+    };
+    struct Case {
+        uint32_t width, height;
+        const char* error;
+    } cases[] = {{8192, 8192, "the image is larger than its data"}, {16384, 2, "bad image size"}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = claim(c.width, c.height);
+        VisImage_t img;
+        std::string err;
+        EXPECT_FALSE(VisDecodePNG(f.data(), f.size(), img, err)) << c.width;
+        EXPECT_EQ(err, c.error) << c.width;
+        EXPECT_TRUE(img.rgba.empty());
+    }
+    VisImage_t img;
+    std::string err;
+    EXPECT_TRUE(VisDecodePNG(small.data(), small.size(), img, err)) << err;
+}
+
 } // namespace
 
 #include "platform/engine/vbitmap.h"
