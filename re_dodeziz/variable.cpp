@@ -157,7 +157,7 @@ bool BLVariable::Apply(const std::u16string& newText) {
 }
 
 bool BLVariable::SetFloat(float value) {
-    if (mType == kInt) return Apply(IntText(static_cast<int>(value)));
+    if (mType == kInt) return Apply(IntText(bl::ToIntClamped(value)));
     if (mType == kBool) return Apply(value != 0.0f ? u"1" : u"0");
     return Apply(FloatText(value));
 }

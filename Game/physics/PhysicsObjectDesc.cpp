@@ -2,6 +2,7 @@
 
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/xml.h"
 
@@ -50,11 +51,7 @@ bool ParseInt(const char16_t* w, int& out) {
     }
     // "1.0" where a whole number belongs is taken as the number.
     float f = 0;
-    if (ParseFloat(w, f) && f == std::floor(f) && std::fabs(f) < 2.0e9f) {
-        out = int(f);
-        return true;
-    }
-    return false;
+    return ParseFloat(w, f) && f == std::floor(f) && bl::ToInt(f, out);
 }
 
 void ReportBadValue(const BLXmlElement* e, const char* name, const char16_t* value) {

@@ -89,6 +89,10 @@ TEST(Variable, FloatValuesWithoutAnIntegerGiveTheNearestIntegerView) {
         EXPECT_TRUE(GetCommandManager()->Execute(c.line));
         EXPECT_EQ(v.GetInt(), c.i);
     }
+    // An integer variable given such a float takes the nearest integer.
+    BLVariable i("t_level", 3);
+    EXPECT_TRUE(i.SetFloat(-1e10f));
+    EXPECT_EQ(i.GetInt(), INT_MIN);
 }
 
 struct HandlerLog {
