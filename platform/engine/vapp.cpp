@@ -8,10 +8,14 @@
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vrenderernode.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/os/threads.h"
+
+#include <algorithm>
+#include <vector>
 
 VisionApp_cl::VisionApp_cl() = default;
 
@@ -81,13 +85,17 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
     Vision::Renderer.BeginGPUTimer("Frame");
     VisRenderer_BeginFrame(VVideo::GetXRes(), VVideo::GetYRes());
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
-    for (int i = 0; i < Vision::Contexts.GetContextCount(); ++i) {
-        VisRenderContext_cl* c = Vision::Contexts.GetContext(i);
+    // The engine's contexts and the renderer nodes' by priority. A context may remove
+    // itself or another one while rendering: each is looked up again before it renders.
+    const std::vector<VisRenderContext_cl*> contexts = VisRenderer_GetFrameContexts();
+    for (VisRenderContext_cl* c : contexts) {
+        const std::vector<VisRenderContext_cl*> now = VisRenderer_GetFrameContexts();
+        if (std::find(now.begin(), now.end(), c) == now.end()) continue;
         if (!c->GetRenderingEnabled()) continue;
         if (guiOnly ? !c->IsGuiContext() : (!m_bRenderScene && !c->IsGuiContext())) continue;
         if (VisVisibilityCollector_cl* v = c->GetVisibilityCollector()) v->PerformVisibilityDetermination();
         Vision::Recorder.RecordContext(c->GetName(), c->GetPriority());
-        Vision::Renderer.SetViewFromContext(*c);
+        VisRenderContext_cl::SetCurrentContext(c);
         VisRenderer_BeginContext(*c);
         c->Render();
         if (c == main) {
@@ -97,6 +105,7 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
             Vision::Game.RenderLines();
         }
     }
+    VisRenderContext_cl::SetCurrentContext(nullptr); // back to the window
     OnRenderOverlay();
     VisRenderer_DrawDebugQueue2D(Vision::Game, VVideo::GetXRes(), VVideo::GetYRes());
     if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();

@@ -1,5 +1,9 @@
 #include "platform/engine/vcontext.h"
 
+#include "platform/engine/vforward.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
 
 #include <algorithm>
@@ -13,10 +17,86 @@ VisContextCamera_cl* Vision::GetMainCamera() {
     return Vision::Contexts.GetMainRenderContext()->GetCamera();
 }
 
+namespace {
+VisRenderContext_cl* g_pCurrentContext = nullptr;
+VisRenderContext_cl* g_pPendingContext = nullptr;
+} // namespace
+
 VisRenderContext_cl::VisRenderContext_cl(VisContextCamera_cl* camera, float fovX, float fovY, int width,
-                                         int height, float nearClip, float farClip)
+                                         int height, float nearClip, float farClip, int renderFlags)
     : m_pCamera(camera ? camera : &m_ownCamera), m_fFovX(fovX), m_fFovY(fovY), m_iWidth(width),
-      m_iHeight(height), m_fNear(nearClip), m_fFar(farClip) {}
+      m_iHeight(height), m_fNear(nearClip), m_fFar(farClip), m_iRenderFlags(renderFlags) {}
+
+VisRenderContext_cl::~VisRenderContext_cl() {
+    if (g_pCurrentContext == this) g_pCurrentContext = nullptr;
+    if (g_pPendingContext == this) g_pPendingContext = nullptr;
+    Vision::Contexts.RemoveContext(this);
+    VisRenderer_ForgetContext(this);
+    for (VisRenderableTexture_cl*& t : m_targets)
+        if (t) t->Release(), t = nullptr;
+    if (m_pDepthStencil) m_pDepthStencil->Release();
+}
+
+void VisRenderContext_cl::Release() {
+    if (--m_iRefCount <= 0) delete this;
+}
+
+void VisRenderContext_cl::SetRenderTarget(int index, VisRenderableTexture_cl* target) {
+    if (index < 0 || index > 3 || m_targets[index] == target) return;
+    if (target) target->AddRef();
+    if (m_targets[index]) m_targets[index]->Release();
+    m_targets[index] = target;
+    ++m_iTargetVersion;
+}
+
+VisRenderableTexture_cl* VisRenderContext_cl::GetRenderTarget(int index) const {
+    return index >= 0 && index < 4 ? m_targets[index] : nullptr;
+}
+
+void VisRenderContext_cl::SetDepthStencilTarget(VisRenderableTexture_cl* target) {
+    if (m_pDepthStencil == target) return;
+    if (target) target->AddRef();
+    if (m_pDepthStencil) m_pDepthStencil->Release();
+    m_pDepthStencil = target;
+    ++m_iTargetVersion;
+}
+
+bool VisRenderContext_cl::HasRenderTargets() const {
+    for (const VisRenderableTexture_cl* t : m_targets)
+        if (t) return true;
+    return m_pDepthStencil != nullptr;
+}
+
+void VisRenderContext_cl::SetCustomProjectionMatrix(const VisMatrix4x4_cl* m) {
+    m_bCustomProj = m != nullptr;
+    if (m) m_customProj = *m;
+}
+
+void VisRenderContext_cl::Activate() {
+    g_pPendingContext = this;
+}
+
+void VisRenderContext_cl::PerformPendingContextSwitch() {
+    VisRenderContext_cl* c = g_pPendingContext;
+    if (!c) return;
+    g_pPendingContext = nullptr;
+    Vision::Recorder.RecordActivate(c->GetName());
+    SetCurrentContext(c);
+}
+
+void VisRenderContext_cl::SetCurrentContext(VisRenderContext_cl* c) {
+    g_pCurrentContext = c;
+    if (!c) {
+        VisRenderer_BindWindow();
+        return;
+    }
+    VisRenderer_BindContextTargets(*c);
+    Vision::Renderer.SetViewFromContext(*c);
+}
+
+VisRenderContext_cl* VisRenderContext_cl::GetCurrentContext() {
+    return g_pCurrentContext;
+}
 
 void VisRenderContext_cl::GetFinalFOV(float& fovX, float& fovY) const {
     const double aspect = m_iHeight > 0 ? double(m_iWidth) / m_iHeight : 1.0;
@@ -34,7 +114,10 @@ void VisRenderContext_cl::SetPriority(float p) {
 }
 
 void VisRenderContext_cl::Render() {
-    if (m_renderHook) m_renderHook(*this);
+    if (m_pRenderLoop)
+        m_pRenderLoop->OnDoRenderLoop(*this);
+    else if (m_renderHook)
+        m_renderHook(*this);
 }
 
 bool VisRenderContext_cl::Project2D(const VisVector_cl& p, float& x, float& y) const {
@@ -84,6 +167,7 @@ VisMatrix4x4_cl VisRenderContext_cl::GetViewMatrix() const {
 }
 
 VisMatrix4x4_cl VisRenderContext_cl::GetProjectionMatrix() const {
+    if (m_bCustomProj) return m_customProj;
     float fx, fy;
     GetFinalFOV(fx, fy);
     const float tx = std::tan(VisMath_cl::DegToRad(fx) * 0.5f),
@@ -106,13 +190,14 @@ VisRenderContextManager_cl::VisRenderContextManager_cl()
       m_pOwnCollector(std::make_unique<VisVisibilityCollector_cl>(m_pOwnMain)) {
     m_pOwnCollector->SetUpdatesVisibleFlag(true);
     m_pOwnMain->SetName("Main");
+    m_pOwnMain->AddRef(); // the manager's: other holders never delete it
     m_pOwnMain->SetVisibilityCollector(m_pOwnCollector.get());
     m_pMain = m_pOwnMain;
     m_contexts.push_back(m_pMain);
 }
 
 VisRenderContextManager_cl::~VisRenderContextManager_cl() {
-    delete m_pOwnMain;
+    m_pOwnMain->Release();
 }
 
 void VisRenderContextManager_cl::SetMainRenderContext(VisRenderContext_cl* c) {

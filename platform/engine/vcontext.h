@@ -12,6 +12,8 @@
 #include <vector>
 
 class VisVisibilityCollector_cl;
+class VisRenderableTexture_cl;
+class IVisRenderLoop_cl;
 
 class VisContextCamera_cl {
 public:
@@ -32,7 +34,18 @@ public:
     VIS_DECLARE_TYPE(VisRenderContext_cl)
     // A field of view of 0 follows from the other one and the aspect ratio.
     VisRenderContext_cl(VisContextCamera_cl* camera = nullptr, float fovX = 90.0f, float fovY = 0.0f,
-                        int width = 1024, int height = 768, float nearClip = 5.0f, float farClip = 32000.0f);
+                        int width = 1024, int height = 768, float nearClip = 5.0f, float farClip = 32000.0f,
+                        int renderFlags = 0);
+    ~VisRenderContext_cl() override;
+    VisRenderContext_cl(const VisRenderContext_cl&) = delete;
+    VisRenderContext_cl& operator=(const VisRenderContext_cl&) = delete;
+
+    // Reference count for holders such as a renderer node's context container. A context
+    // whose count falls back to 0 deletes itself: only contexts made with new may be
+    // handed to such holders.
+    void AddRef() { ++m_iRefCount; }
+    void Release();
+    int GetRefCount() const { return m_iRefCount; }
 
     // A name for reports and the render recorder ("" until set; the engine's own main
     // context is "Main").
@@ -70,7 +83,46 @@ public:
     // may be null).
     void SetVisibilityCollector(VisVisibilityCollector_cl* c) { m_pCollector = c; }
     VisVisibilityCollector_cl* GetVisibilityCollector() const { return m_pCollector; }
+    // Runs the context's work: its render loop when it has one, else its render hook.
     void Render();
+    // The loop the context runs (not owned; null: the render hook).
+    void SetRenderLoop(IVisRenderLoop_cl* loop) { m_pRenderLoop = loop; }
+    IVisRenderLoop_cl* GetRenderLoop() const { return m_pRenderLoop; }
+
+    // Render targets: colour targets 0-3 and a depth-stencil target (held by reference).
+    // A context without any renders into the window.
+    void SetRenderTarget(int index, VisRenderableTexture_cl* target);
+    VisRenderableTexture_cl* GetRenderTarget(int index) const;
+    void SetDepthStencilTarget(VisRenderableTexture_cl* target);
+    VisRenderableTexture_cl* GetDepthStencilTarget() const { return m_pDepthStencil; }
+    bool HasRenderTargets() const;
+    // Bumped whenever a target changes (the renderer rebuilds the framebuffer).
+    int GetTargetVersion() const { return m_iTargetVersion; }
+
+    // Masks and flags the engine stores for the render loops: render flags, the filter
+    // mask objects' visible bitmasks are tested against, and two further context masks.
+    void SetRenderFlags(int flags) { m_iRenderFlags = flags; }
+    int GetRenderFlags() const { return m_iRenderFlags; }
+    void SetRenderFilterMask(unsigned int m) { m_iFilterMask = m; }
+    unsigned int GetRenderFilterMask() const { return m_iFilterMask; }
+    void SetRenderMask(unsigned int m) { m_iRenderMask = m; }
+    unsigned int GetRenderMask() const { return m_iRenderMask; }
+    void SetExtraMask(unsigned int m) { m_iExtraMask = m; }
+    unsigned int GetExtraMask() const { return m_iExtraMask; }
+
+    // A projection used instead of the one of the field of view (null: none).
+    void SetCustomProjectionMatrix(const VisMatrix4x4_cl* m);
+    const VisMatrix4x4_cl* GetCustomProjectionMatrix() const {
+        return m_bCustomProj ? &m_customProj : nullptr;
+    }
+
+    // Makes this the context to switch to; PerformPendingContextSwitch binds it (targets,
+    // viewport, view values of the renderer) and makes it current.
+    void Activate();
+    static void PerformPendingContextSwitch();
+    static VisRenderContext_cl* GetCurrentContext();
+    // Binds and makes current at once (the frame loop, before a context renders).
+    static void SetCurrentContext(VisRenderContext_cl* c);
 
     // World point to screen pixels; false when the point lies behind the camera (depth
     // below 0.001). Points off the screen still project (the caller tests the range).
@@ -100,6 +152,15 @@ private:
     std::function<void(VisRenderContext_cl&)> m_renderHook;
     VisVisibilityCollector_cl* m_pCollector = nullptr;
     std::string m_name;
+    int m_iRefCount = 0;
+    IVisRenderLoop_cl* m_pRenderLoop = nullptr;
+    VisRenderableTexture_cl* m_targets[4] = {nullptr, nullptr, nullptr, nullptr};
+    VisRenderableTexture_cl* m_pDepthStencil = nullptr;
+    int m_iTargetVersion = 0;
+    int m_iRenderFlags = 0;
+    unsigned int m_iFilterMask = 1, m_iRenderMask = 1, m_iExtraMask = 0;
+    bool m_bCustomProj = false;
+    VisMatrix4x4_cl m_customProj;
 };
 
 class VisRenderContextManager_cl {

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 namespace {
+
+void ReleaseFramebuffers();
 
 struct GLState {
     bool ready = false;
@@ -122,7 +125,9 @@ bool VisRenderer_InitGL() {
 
 void VisRenderer_DeInitGL() {
     if (!g_gl.ready) return;
+    ReleaseFramebuffers();
     Vision::Renderer.ReleaseGLResources();
+    Vision::TextureManager.ReleaseGLResources();
     Vision::Shaders.ReleaseGLResources();
     glDeleteBuffers(1, &g_gl.vbo);
     glDeleteVertexArrays(1, &g_gl.vao);
@@ -134,6 +139,120 @@ bool VisRenderer_HasGL() {
     return g_gl.ready;
 }
 
+namespace {
+
+struct ContextFramebuffer {
+    GLuint fbo = 0;
+    int version = -1;
+    bool failed = false;
+};
+
+// Framebuffers by context; never destroyed, so that contexts going at exit find it.
+std::map<const VisRenderContext_cl*, ContextFramebuffer>& Framebuffers() {
+    static auto* m = new std::map<const VisRenderContext_cl*, ContextFramebuffer>();
+    return *m;
+}
+
+void RecordTargets(const VisRenderContext_cl& ctx) {
+    if (!Vision::Recorder.IsEnabled()) return;
+    for (int i = 0; i < 4; ++i)
+        if (VisRenderableTexture_cl* t = ctx.GetRenderTarget(i))
+            Vision::Recorder.RecordTarget(i, t->GetFilename(), t->GetConfig().m_eFormat,
+                                          t->GetConfig().m_iWidth, t->GetConfig().m_iHeight);
+    if (VisRenderableTexture_cl* t = ctx.GetDepthStencilTarget())
+        Vision::Recorder.RecordTarget(-1, t->GetFilename(), t->GetConfig().m_eFormat, t->GetConfig().m_iWidth,
+                                      t->GetConfig().m_iHeight);
+}
+
+} // namespace
+
+bool VisRenderer_BindContextTargets(const VisRenderContext_cl& ctx) {
+    RecordTargets(ctx);
+    if (!g_gl.ready) return true;
+    if (!ctx.HasRenderTargets()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, ctx.GetWidth(), ctx.GetHeight());
+        return true;
+    }
+    ContextFramebuffer& fb = Framebuffers()[&ctx];
+    int w = 0, h = 0;
+    for (int i = 3; i >= -1; --i) {
+        VisRenderableTexture_cl* t = i >= 0 ? ctx.GetRenderTarget(i) : ctx.GetDepthStencilTarget();
+        if (t && t->IsUsable() && (i >= 0 || w == 0))
+            w = t->GetConfig().m_iWidth, h = t->GetConfig().m_iHeight;
+    }
+    if (fb.version != ctx.GetTargetVersion()) {
+        if (fb.fbo) glDeleteFramebuffers(1, &fb.fbo);
+        fb = ContextFramebuffer();
+        fb.version = ctx.GetTargetVersion();
+        glGenFramebuffers(1, &fb.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            VisRenderableTexture_cl* t = ctx.GetRenderTarget(i);
+            const GLuint tex = t ? t->GetGLHandle() : 0;
+            if (!tex) continue;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, tex, 0);
+            buffers[i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+            count = i + 1;
+        }
+        if (VisRenderableTexture_cl* d = ctx.GetDepthStencilTarget())
+            if (const GLuint tex = d->GetGLHandle()) {
+                const int f = d->GetConfig().m_eFormat;
+                const bool stencil = f == VTF_DEPTHSTENCIL || f == VTF_DEPTHSTENCIL_SHADOW;
+                glFramebufferTexture2D(GL_FRAMEBUFFER,
+                                       stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                       GL_TEXTURE_2D, tex, 0);
+            }
+        if (count) {
+            glDrawBuffers(count, buffers);
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+        } else {
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Vision::Error.Warning("Render targets of context '%s' cannot be used together (status 0x%x)",
+                                  ctx.GetName(), unsigned(status));
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fb.fbo);
+            fb.fbo = 0;
+            fb.failed = true;
+        }
+    }
+    if (fb.failed) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, ctx.GetWidth(), ctx.GetHeight());
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+    glViewport(0, 0, w, h);
+    return true;
+}
+
+namespace {
+void ReleaseFramebuffers() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (auto& [ctx, fb] : Framebuffers())
+        if (fb.fbo) glDeleteFramebuffers(1, &fb.fbo);
+    Framebuffers().clear();
+}
+} // namespace
+
+void VisRenderer_BindWindow() {
+    if (g_gl.ready) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void VisRenderer_ForgetContext(const VisRenderContext_cl* ctx) {
+    auto& all = Framebuffers();
+    auto it = all.find(ctx);
+    if (it == all.end()) return;
+    if (it->second.fbo && g_gl.ready) glDeleteFramebuffers(1, &it->second.fbo);
+    all.erase(it);
+}
+
 void VisRenderer_BeginFrame(int width, int height) {
     if (!g_gl.ready) return;
     glViewport(0, 0, width, height);
@@ -143,14 +262,20 @@ void VisRenderer_BeginFrame(int width, int height) {
 
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx) {
     const VColorRef c = ctx.GetClearColor();
-    if (!ctx.IsGuiContext())
-        Vision::Recorder.RecordClear(3, uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a,
-                                     1.0f, 0);
-    if (!g_gl.ready) return;
-    glViewport(0, 0, ctx.GetWidth(), ctx.GetHeight());
     if (ctx.IsGuiContext()) return;
+    Vision::Recorder.RecordClear(3, uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a,
+                                 1.0f, 0);
+    const float colour[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}, depth[4] = {1, 0, 0, 1};
+    for (int i = 0; i < 4; ++i)
+        if (VisRenderableTexture_cl* t = ctx.GetRenderTarget(i)) t->SetClearValue(colour);
+    if (VisRenderableTexture_cl* t = ctx.GetDepthStencilTarget()) t->SetClearValue(depth);
+    if (!g_gl.ready) return;
     glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A pass may have left the depth or colour writes off: a clear needs them on.
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void VisRenderer_DrawDebugQueue(const VisGame_cl& game, const VisRenderContext_cl& ctx) {
@@ -516,4 +641,55 @@ void VisRenderer_cl::ReleaseGLResources() {
     m_iOpenTimer = -1;
     m_vao = m_vbo = 0;
     m_pPass = nullptr;
+}
+
+// ---- render targets ----
+
+bool VisRenderer_cl::IsRenderTargetFormatSupported(int format) const {
+    switch (format) {
+        case VTF_R8G8B8A8:
+        case VTF_L8:
+        case VTF_R16G16B16A16F:
+        case VTF_DEPTH_SHADOW:
+        case VTF_DEPTH_SPEC:
+        case VTF_DEPTHSTENCIL_SHADOW:
+        case VTF_DEPTHSTENCIL: break;
+        default: return false;
+    }
+    return std::find(m_refusedFormats.begin(), m_refusedFormats.end(), format) == m_refusedFormats.end();
+}
+
+void VisRenderer_cl::SetRenderTargetFormatRefused(int format, bool refused) {
+    m_refusedFormats.erase(std::remove(m_refusedFormats.begin(), m_refusedFormats.end(), format),
+                           m_refusedFormats.end());
+    if (refused) m_refusedFormats.push_back(format);
+}
+
+int VisRenderer_cl::GetMaxRenderTargetSize() const {
+    if (!g_gl.ready) return 16384;
+    GLint tex = 0, rb = 0, vp[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
+    return std::min({tex, rb, vp[0], vp[1], 16384});
+}
+
+void VisRenderer_cl::CopyToTexture(VTextureObject* tex, int x, int y, int w, int h, int flags) {
+    (void)flags;
+    if (!tex) return;
+    x = std::max(x, 0), y = std::max(y, 0);
+    w = std::min(w, tex->GetTextureWidth()), h = std::min(h, tex->GetTextureHeight());
+    if (w <= 0 || h <= 0) return;
+    VisRenderContext_cl* cur = VisRenderContext_cl::GetCurrentContext();
+    VisRenderableTexture_cl* source = cur ? cur->GetRenderTarget(0) : nullptr;
+    if (!g_gl.ready) {
+        auto* dest = dynamic_cast<VisRenderableTexture_cl*>(tex);
+        float v[4];
+        if (dest && source && source->ReadTexel(0, 0, v)) dest->SetClearValue(v);
+        return;
+    }
+    const GLuint name = tex->GetGLHandle();
+    if (!name) return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h);
 }

@@ -11,6 +11,7 @@
 
 class VCompiledShaderPass;
 class VisRenderContext_cl;
+class VTextureObject;
 class VisGame_cl;
 
 // Compiles the line shader and buffers; false when GL is unusable.
@@ -24,6 +25,14 @@ unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* frag
 void VisRenderer_BeginFrame(int width, int height);
 // Viewport to the context and, unless it is a GUI context, clear to its colour.
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx);
+// Binds the context's render targets (its framebuffer, made on first use) or the window,
+// and sets the viewport to the target size. False when its targets cannot be used (the
+// window is bound then).
+bool VisRenderer_BindContextTargets(const VisRenderContext_cl& ctx);
+// Binds the window's framebuffer.
+void VisRenderer_BindWindow();
+// Drops the framebuffer of a context (it is going or its targets changed).
+void VisRenderer_ForgetContext(const VisRenderContext_cl* ctx);
 // Screen-space lines queued with VisGame_cl::DrawLine2D.
 void VisRenderer_DrawDebugQueue2D(const VisGame_cl& game, int width, int height);
 
@@ -98,6 +107,18 @@ public:
     void FlushGPUTimers();
     bool HasGPUTimers() const;
 
+    // Render targets. Formats the renderer can render into (every format of
+    // VisRenderableTexture_cl unless refused for a test), the largest side of a target,
+    // and whether the colour targets of one context may differ in bit depth (always).
+    bool IsRenderTargetFormatSupported(int format) const;
+    void SetRenderTargetFormatRefused(int format, bool refused);
+    int GetMaxRenderTargetSize() const;
+    bool SupportsIndependentMRTBitDepths() const { return true; }
+    // Copies a rectangle of the current context's colour target 0 (the window when it
+    // has none) into the texture's top level at (0, 0); the rectangle is clipped to the
+    // texture. Headless the target's clear value is handed on.
+    void CopyToTexture(VTextureObject* tex, int x, int y, int w, int h, int flags = 0);
+
     // Frees the GL objects (before the context goes).
     void ReleaseGLResources();
 
@@ -125,6 +146,7 @@ private:
     };
     std::vector<Timer> m_timers;
     int m_iOpenTimer = -1;
+    std::vector<int> m_refusedFormats;
 };
 
 namespace Vision {

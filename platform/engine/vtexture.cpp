@@ -409,7 +409,115 @@ bool VTextureObject::Unload() {
 
 VisRenderableTexture_cl::VisRenderableTexture_cl(VResourceManager* manager,
                                                  const VisRenderableTextureConfig_t& cfg)
-    : VTextureObject(manager), m_config(cfg) {}
+    : VTextureObject(manager), m_config(cfg) {
+    if (IsDepthTarget()) m_clear[0] = 1.0f;
+}
+
+bool VisRenderableTexture_cl::IsDepthTarget() const {
+    const int f = m_config.m_eFormat;
+    return m_config.m_bIsDepthStencilTarget || f == VTF_DEPTH_SHADOW || f == VTF_DEPTHSTENCIL_SHADOW ||
+           f == VTF_DEPTHSTENCIL;
+}
+
+void VisRenderableTexture_cl::SetClearValue(const float rgba[4]) {
+    std::copy_n(rgba, 4, m_clear);
+}
+
+unsigned int VisRenderableTexture_cl::GetGLHandle() {
+    if (!m_bUsable || !VisRenderer_HasGL()) return 0;
+    UpdateTimeStamp();
+    if (m_glTexture) return m_glTexture;
+    GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+    bool compare = false;
+    switch (m_config.m_eFormat) {
+        case VTF_L8: internal = GL_R8, format = GL_RED; break;
+        case VTF_R16G16B16A16F: internal = GL_RGBA16F, type = GL_FLOAT; break;
+        case VTF_DEPTH_SPEC: internal = GL_RGBA32F, type = GL_FLOAT; break;
+        case VTF_DEPTH_SHADOW:
+            internal = GL_DEPTH_COMPONENT24, format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT,
+            compare = true;
+            break;
+        case VTF_DEPTHSTENCIL_SHADOW:
+        case VTF_DEPTHSTENCIL:
+            internal = GL_DEPTH24_STENCIL8, format = GL_DEPTH_STENCIL, type = GL_UNSIGNED_INT_24_8;
+            compare = m_config.m_eFormat == VTF_DEPTHSTENCIL_SHADOW;
+            break;
+        default: break;
+    }
+    while (glGetError() != GL_NO_ERROR) {}
+    glGenTextures(1, &m_glTexture);
+    glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), m_config.m_iWidth, m_config.m_iHeight, 0, format, type,
+                 nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        // The driver refused (memory, size): unusable from now on, nothing left bound.
+        glDeleteTextures(1, &m_glTexture);
+        m_glTexture = 0;
+        m_bUsable = false;
+        Vision::Error.Warning("Render target '%s' (%d x %d, format %d) could not be created", GetFilename(),
+                              m_config.m_iWidth, m_config.m_iHeight, m_config.m_eFormat);
+        return 0;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (m_config.m_eFormat == VTF_L8) {
+        // Sampled as luminance.
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
+    if (compare) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    return m_glTexture;
+}
+
+bool VisRenderableTexture_cl::ReadBack(std::vector<float>& rgba) {
+    if (!m_bUsable) return false;
+    const size_t n = size_t(m_config.m_iWidth) * size_t(m_config.m_iHeight);
+    rgba.assign(n * 4, 0.0f);
+    if (!VisRenderer_HasGL()) {
+        for (size_t i = 0; i < n; ++i) {
+            std::copy_n(m_clear, 4, &rgba[i * 4]);
+            if (IsDepthTarget())
+                rgba[i * 4 + 1] = rgba[i * 4 + 2] = 0.0f, rgba[i * 4 + 3] = 1.0f;
+            else if (m_config.m_eFormat == VTF_L8)
+                rgba[i * 4 + 1] = rgba[i * 4 + 2] = 0.0f, rgba[i * 4 + 3] = 1.0f;
+        }
+        return true;
+    }
+    const GLuint tex = GetGLHandle();
+    if (!tex) return false;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (IsDepthTarget()) {
+        std::vector<float> depth(n);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        for (size_t i = 0; i < n; ++i) rgba[i * 4] = depth[i], rgba[i * 4 + 3] = 1.0f;
+    } else {
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    }
+    return true;
+}
+
+bool VisRenderableTexture_cl::ReadTexel(int x, int y, float out[4]) {
+    if (x < 0 || y < 0 || x >= m_config.m_iWidth || y >= m_config.m_iHeight || !m_bUsable) return false;
+    if (!VisRenderer_HasGL()) {
+        std::vector<float> one;
+        VisRenderableTextureConfig_t keep = m_config;
+        m_config.m_iWidth = m_config.m_iHeight = 1;
+        ReadBack(one);
+        m_config = keep;
+        std::copy_n(one.data(), 4, out);
+        return true;
+    }
+    std::vector<float> all;
+    if (!ReadBack(all)) return false;
+    std::copy_n(&all[(size_t(y) * size_t(m_config.m_iWidth) + size_t(x)) * 4], 4, out);
+    return true;
+}
 
 // ---- VisTextureManager_cl ----
 
@@ -515,9 +623,22 @@ VisTextureManager_cl::CreateRenderableTexture(const char* name, const VisRendera
                                               int flags) {
     if (name && *name)
         if (auto* t = dynamic_cast<VisRenderableTexture_cl*>(GetTextureObjectByName(name))) return t;
-    if (cfg.m_iWidth <= 0 || cfg.m_iHeight <= 0 || cfg.m_iWidth > 16384 || cfg.m_iHeight > 16384)
-        return nullptr;
+    const int limit = Vision::Renderer.GetMaxRenderTargetSize();
+    const char* refusal = nullptr;
+    if (cfg.m_iWidth <= 0 || cfg.m_iHeight <= 0 || cfg.m_iWidth > limit || cfg.m_iHeight > limit)
+        refusal = "size out of range";
+    else if (!Vision::Renderer.IsRenderTargetFormatSupported(cfg.m_eFormat))
+        refusal = "format not usable as render target";
     auto* t = new VisRenderableTexture_cl(this, cfg);
+    if (refusal) {
+        // An unusable, unnamed target: harmless to bind, never found again by its name.
+        Vision::Error.Warning("Render target '%s' (%d x %d, format %d) refused: %s", name ? name : "",
+                              cfg.m_iWidth, cfg.m_iHeight, cfg.m_eFormat, refusal);
+        t->m_bUsable = false;
+        t->m_config.m_iWidth = t->m_config.m_iHeight = 0;
+        if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
+        return t;
+    }
     t->SetFilename(name ? name : "");
     VisImage_t img;
     img.width = cfg.m_iWidth, img.height = cfg.m_iHeight, img.format = cfg.m_eFormat;

@@ -83,11 +83,12 @@ public:
     const std::vector<uint8_t>& GetCompressedTopLevel() const { return m_blocks; }
 
     // GL name (uploads on first use); 0 without a GL context.
-    unsigned int GetGLHandle();
+    virtual unsigned int GetGLHandle();
 
 protected:
     bool Reload() override;
     bool Unload() override;
+    unsigned int m_glTexture = 0;
 
 private:
     friend class VisTextureManager_cl;
@@ -102,7 +103,6 @@ private:
     bool m_bFromFile = false;
     std::vector<uint8_t> m_rgba;
     std::vector<uint8_t> m_blocks;
-    unsigned int m_glTexture = 0;
     bool m_bGLDirty = true;
 };
 
@@ -118,14 +118,33 @@ struct VisRenderableTextureConfig_t {
     bool m_bRenderTargetOnly = false;
 };
 
-// A texture the GPU renders into; CPU side it is an RGBA (or depth) image of its size.
+// A texture the GPU renders into (a render target). Formats: 2 RGBA8, 15 one 8-bit
+// channel, 17 RGBA16F, 60 RGBA32F, 20 24-bit depth (sampled with depth compare), 68
+// depth-stencil (sampled with depth compare), 71 depth-stencil. Headless it keeps only
+// the value it was last cleared to: read-back gives that value for every texel.
+// A target the renderer refuses (size 0 or beyond the limits, a format it cannot render
+// to) exists but is unusable: it has no GL texture and binding it does nothing.
 class VisRenderableTexture_cl : public VTextureObject {
 public:
     VisRenderableTexture_cl(VResourceManager* manager, const VisRenderableTextureConfig_t& cfg);
     const VisRenderableTextureConfig_t& GetConfig() const { return m_config; }
+    bool IsUsable() const { return m_bUsable; }
+    bool IsDepthTarget() const;
+    unsigned int GetGLHandle() override;
+
+    // Every texel as four floats (r, g, b, a; depth targets: depth in r, 0, 0, 1), rows from
+    // the bottom as GL stores them; 8-bit channels as value / 255. False when unusable.
+    bool ReadBack(std::vector<float>& rgba);
+    // One texel (x, y from the bottom left); false outside or when unusable.
+    bool ReadTexel(int x, int y, float out[4]);
+    // What the renderer cleared the target to (headless read-back).
+    void SetClearValue(const float rgba[4]);
 
 private:
+    friend class VisTextureManager_cl;
     VisRenderableTextureConfig_t m_config;
+    bool m_bUsable = true;
+    float m_clear[4] = {0, 0, 0, 0};
 };
 
 // Flags for Load2DTexture.
