@@ -759,7 +759,20 @@ bool VisGLTFLoader_cl::ParseModel(const uint8_t* data, size_t size, VisModel_cl&
 
 VisModel_cl::VisModel_cl(VResourceManager* manager) : VManagedResource(manager) {}
 
+VResourceManager& VisStaticMesh_cl::GetResourceManager() {
+    static VResourceManager manager("StaticMeshes");
+    return manager;
+}
+
+void VisModel_cl::SetShaderSet(VisShaderSet_cl* set) {
+    if (set == m_pShaderSet) return;
+    if (set) set->AddRef();
+    if (m_pShaderSet) m_pShaderSet->Release();
+    m_pShaderSet = set;
+}
+
 VisModel_cl::~VisModel_cl() {
+    SetShaderSet(nullptr);
     Clear();
 }
 

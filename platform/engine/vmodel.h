@@ -181,6 +181,29 @@ private:
     std::shared_ptr<VisSkeleton_cl> m_skeleton;
 };
 
+// The shader assignments of a model as a counted object; the render pipeline reads its
+// flags (bits 0-2: the model's surfaces take light-grid lighting).
+class VisShaderSet_cl : public VManagedResource {
+public:
+    VisShaderSet_cl() : VManagedResource(nullptr) {}
+    void SetFlags(int f) { m_iFlags = f; }
+    int GetFlags() const { return m_iFlags; }
+
+private:
+    int m_iFlags = 0;
+};
+
+// Static meshes of a world's static geometry. Our worlds place everything as entities and
+// mesh-buffer objects: the manager ("StaticMeshes") stays empty, callers that walk it
+// find nothing.
+class VisStaticMesh_cl : public VManagedResource {
+public:
+    static VResourceManager& GetResourceManager();
+
+private:
+    VisStaticMesh_cl() : VManagedResource(&GetResourceManager()) {}
+};
+
 class VisModel_cl : public VManagedResource {
 public:
     explicit VisModel_cl(VResourceManager* manager);
@@ -232,6 +255,10 @@ public:
     // Triangles for traces (shared with entities).
     std::shared_ptr<const VisTraceMesh_cl> GetTraceMesh() const { return m_traceMesh; }
 
+    // The model's shader set (held by reference; null until a provider gives one).
+    void SetShaderSet(VisShaderSet_cl* set);
+    VisShaderSet_cl* GetShaderSet() const { return m_pShaderSet; }
+
     // GL buffers of the static geometry (made on first use; 0 without GL).
     unsigned int GetGLVertexArray();
     void FreeGL();
@@ -257,6 +284,7 @@ private:
     std::vector<VisAnimSequenceSet_cl*> m_sets; // each holds a reference
     VisBoundingBox_cl m_bbox, m_collisionBox;
     std::shared_ptr<VisTraceMesh_cl> m_traceMesh;
+    VisShaderSet_cl* m_pShaderSet = nullptr;
     unsigned int m_glVao = 0, m_glVbo = 0, m_glIbo = 0;
 };
 

@@ -73,6 +73,12 @@ public:
     void SetGlobalAmbientColor(float r, float g, float b, float a = 1.0f);
     void GetGlobalAmbientColor(float out[4]) const;
     void SetFog(bool on, float start, float end, VColorRef color);
+    // The lighting mode surfaces are lit in (bit 3: light maps carry directions) and the
+    // switch for hardware occlusion tests; both only stored.
+    void SetLightingMode(int mode) { m_iLightingMode = mode; }
+    int GetLightingMode() const { return m_iLightingMode; }
+    void SetUseHardwareOcclusion(bool on) { m_bHardwareOcclusion = on; }
+    bool GetUseHardwareOcclusion() const { return m_bHardwareOcclusion; }
     void SetTime(float seconds) { m_fTime = seconds; }
     float GetTime() const { return m_fTime; }
 
@@ -135,6 +141,8 @@ private:
     float m_ambient[4] = {0, 0, 0, 1};
     float m_fogParams[4] = {0, 0, 0, 0}, m_fogColor[4] = {0, 0, 0, 1};
     float m_fTime = 0.0f;
+    int m_iLightingMode = 0;
+    bool m_bHardwareOcclusion = true;
     VCompiledShaderPass* m_pPass = nullptr;
     int m_iDraws = 0, m_iPrimitives = 0, m_iLastDraws = 0, m_iLastPrimitives = 0;
     unsigned int m_vao = 0, m_vbo = 0;

@@ -1,5 +1,6 @@
 #include "platform/engine/vscreenmask.h"
 
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 
 #include <algorithm>
@@ -24,6 +25,14 @@ VisScreenMask_cl::~VisScreenMask_cl() {
     auto& all = AllMasks();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (m_pTexture) m_pTexture->Release();
+    if (m_pTechnique) m_pTechnique->Release();
+}
+
+void VisScreenMask_cl::SetTechnique(VCompiledTechnique* t) {
+    if (t == m_pTechnique) return;
+    if (t) t->AddRef();
+    if (m_pTechnique) m_pTechnique->Release();
+    m_pTechnique = t;
 }
 
 bool VisScreenMask_cl::LoadFromFile(const char* textureFile) {

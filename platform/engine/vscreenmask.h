@@ -5,7 +5,10 @@
 #include "platform/engine/vmath.h"
 #include "platform/engine/vresource.h"
 
+#include <vector>
+
 class VTextureObject;
+class VCompiledTechnique;
 
 class VisScreenMask_cl : public VManagedResource {
 public:
@@ -38,8 +41,9 @@ public:
     int GetOrder() const { return m_iOrder; }
     void SetWrapping(bool u, bool v) { m_bWrapU = u, m_bWrapV = v; }
     void GetWrapping(bool& u, bool& v) const { u = m_bWrapU, v = m_bWrapV; }
-    void SetTechnique(void* t) { m_pTechnique = t; }
-    void* GetTechnique() const { return m_pTechnique; }
+    // The technique drawn with (held by reference); null: the engine's textured quad.
+    void SetTechnique(VCompiledTechnique* t);
+    VCompiledTechnique* GetTechnique() const { return m_pTechnique; }
 
     // Every mask alive, in creation order.
     static int GetMaskCount();
@@ -55,5 +59,21 @@ private:
     unsigned int m_iVisible = 0xFFFFFFFFu;
     int m_iOrder = 0;
     bool m_bWrapU = false, m_bWrapV = false;
-    void* m_pTechnique = nullptr;
+    VCompiledTechnique* m_pTechnique = nullptr;
+};
+
+// A growable list of screen masks (not owning).
+class VisScreenMaskCollection_cl {
+public:
+    explicit VisScreenMaskCollection_cl(int initial = 16, int grow = 16) {
+        (void)grow;
+        m_list.reserve(size_t(initial > 0 ? initial : 0));
+    }
+    void AppendEntry(VisScreenMask_cl* m) { m_list.push_back(m); }
+    void Clear() { m_list.clear(); }
+    int GetNumEntries() const { return int(m_list.size()); }
+    VisScreenMask_cl* GetEntry(int i) const { return m_list[size_t(i)]; }
+
+private:
+    std::vector<VisScreenMask_cl*> m_list;
 };

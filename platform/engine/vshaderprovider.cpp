@@ -7,8 +7,16 @@
 #include <cstdio>
 #include <string>
 
-bool VisShaderProvider_cl::LoadBaseShaderLib() {
+bool IVisShaderProvider_cl::LoadBaseShaderLib() {
     return Vision::Shaders.LoadShaderLibrary("\\shaders\\BaseShaders.ShaderLib");
+}
+
+bool IVisShaderProvider_cl::LoadDefaultParticleShaderLib() {
+    return Vision::Shaders.LoadShaderLibrary("\\shaders\\Particles.ShaderLib");
+}
+
+bool VisShaderProvider_cl::LoadBaseShaderLib() {
+    return IVisShaderProvider_cl::LoadBaseShaderLib();
 }
 
 const char* VisShaderProvider_cl::GetEffectNameForSurface(const VisSurface_cl& s) {
@@ -38,9 +46,9 @@ VCompiledEffect* VisShaderProvider_cl::CreateMaterialEffect(VisSurface_cl* surfa
     return Vision::Shaders.CreateEffect(name, params, flags);
 }
 
-void VisShaderProvider_cl::AssignSurfaceEffect(VisSurface_cl* surface) {
+void VisShaderProvider_cl::AssignSurfaceEffect(VisSurface_cl* surface, VCompiledEffect* effect) {
     if (!surface) return;
-    VCompiledEffect* fx = CreateMaterialEffect(surface);
+    VCompiledEffect* fx = effect ? effect : CreateMaterialEffect(surface);
     surface->SetEffect(fx);
     VTechniqueConfig cfg;
     if (surface->GetLightingMode() == 1) cfg.AddInclusionTag("Lightmap");
@@ -55,6 +63,7 @@ void VisShaderProvider_cl::AssignSurfaceEffect(VisSurface_cl* surface) {
 
 void VisShaderProvider_cl::CreateModelShaders(VisModel_cl* model) {
     if (!model) return;
+    if (!model->GetShaderSet()) model->SetShaderSet(new VisShaderSet_cl());
     for (int i = 0; i < model->GetSurfaceCount(); ++i) AssignSurfaceEffect(model->GetSurface(i));
 }
 

@@ -3,11 +3,34 @@
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vlight.h"
 
 #include <algorithm>
 
+namespace {
+// Never destroyed: zones living in statics may go after it at exit.
+std::vector<VisVisibilityObject_cl*>& AllZones() {
+    static auto* all = new std::vector<VisVisibilityObject_cl*>();
+    return *all;
+}
+} // namespace
+
+VisVisibilityObject_cl::VisVisibilityObject_cl() {
+    AllZones().push_back(this);
+}
+
 VisVisibilityObject_cl::~VisVisibilityObject_cl() {
     for (VisObject3D_cl* o : m_objects) o->m_pVisibilityObject = nullptr;
+    auto& all = AllZones();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+int VisVisibilityObject_cl::GetZoneCount() {
+    return int(AllZones().size());
+}
+
+VisVisibilityObject_cl* VisVisibilityObject_cl::GetZone(int i) {
+    return AllZones()[size_t(i)];
 }
 
 void VisVisibilityObject_cl::AddObject3D(VisObject3D_cl* obj) {
@@ -58,12 +81,23 @@ void VisVisibilityCollector_cl::PerformVisibilityDetermination(VisGame_cl* game)
             }
         }
         if (seen) m_visible.push_back(e);
-        if (m_bUpdatesFlag) e->SetVisibleLastFrame(seen);
+        if (m_bUpdatesFlag && !m_bShadowView) e->SetVisibleLastFrame(seen);
     }
+    m_zones.clear();
+    for (VisVisibilityObject_cl* z : AllZones())
+        if (!z->GetWorldSpaceBoundingBox().IsValid() || m_frustum.Overlaps(z->GetWorldSpaceBoundingBox()))
+            m_zones.push_back(z);
     VisObjectDataObject_cl data(&Vision::Callbacks.OnVisibilityPerformed, this);
     Vision::Callbacks.OnVisibilityPerformed.TriggerCallbacks(&data);
 }
 
 bool VisVisibilityCollector_cl::IsEntityVisible(const VisBaseEntity_cl* e) const {
     return std::find(m_visible.begin(), m_visible.end(), e) != m_visible.end();
+}
+
+bool VisVisibilityCollector_cl::IsLightVisible(const VisLightSource_cl* light) const {
+    if (!light || !light->GetStatus()) return false;
+    if (light->GetType() == VIS_LIGHT_DIRECTED) return (light->GetVisibleBitmask() & m_iFilter) != 0;
+    return (light->GetVisibleBitmask() & m_iFilter) != 0 &&
+           m_frustum.Overlaps(light->GetPosition(), light->GetRadius());
 }

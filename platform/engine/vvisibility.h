@@ -9,13 +9,14 @@
 class VisBaseEntity_cl;
 class VisGame_cl;
 class VisObject3D_cl;
+class VisLightSource_cl;
 class VisRenderContext_cl;
 
 // A visibility zone's object: a box and the 3D objects culled with it. The renderer
 // re-sorts it when it is flagged for an update.
 class VisVisibilityObject_cl {
 public:
-    VisVisibilityObject_cl() = default;
+    VisVisibilityObject_cl();
     ~VisVisibilityObject_cl();
     VisVisibilityObject_cl(const VisVisibilityObject_cl&) = delete;
     VisVisibilityObject_cl& operator=(const VisVisibilityObject_cl&) = delete;
@@ -30,6 +31,10 @@ public:
     const VisBoundingBox_cl& GetWorldSpaceBoundingBox() const { return m_box; }
     void SetNeedsUpdate(bool on = true) { m_bNeedsUpdate = on; }
     bool GetNeedsUpdate() const { return m_bNeedsUpdate; }
+
+    // Every visibility object (zone) alive, in creation order.
+    static int GetZoneCount();
+    static VisVisibilityObject_cl* GetZone(int i);
 
 private:
     std::vector<VisObject3D_cl*> m_objects;
@@ -62,6 +67,16 @@ public:
     bool IsEntityVisible(const VisBaseEntity_cl* e) const;
     // The frustum of the last determination.
     const VisFrustum_cl& GetViewFrustum() const { return m_frustum; }
+    // Zones of the last determination: those whose box meets the frustum (a zone without
+    // a box is always seen).
+    const std::vector<VisVisibilityObject_cl*>& GetVisibleZones() const { return m_zones; }
+    // Whether a light can touch what this view sees: point and spot lights by their
+    // sphere against the frustum, directional lights by their visible bitmask against the
+    // filter mask; switched-off lights never.
+    bool IsLightVisible(const VisLightSource_cl* light) const;
+    // A collector of a shadow map's view: it never writes the was-visible flag.
+    void SetShadowView(bool on) { m_bShadowView = on; }
+    bool IsShadowView() const { return m_bShadowView; }
 
 private:
     VisRenderContext_cl* m_pContext;
@@ -69,4 +84,6 @@ private:
     bool m_bUpdatesFlag = false;
     VisFrustum_cl m_frustum;
     std::vector<VisBaseEntity_cl*> m_visible;
+    std::vector<VisVisibilityObject_cl*> m_zones;
+    bool m_bShadowView = false;
 };

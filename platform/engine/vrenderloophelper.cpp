@@ -1,0 +1,396 @@
+#include "platform/engine/vrenderloophelper.h"
+
+#include "platform/engine/vanim.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vparticlegroup.h"
+#include "platform/engine/vprofiling.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vscreenmask.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+VisRenderLoopHelper_cl Vision::RenderLoopHelper;
+
+namespace {
+
+VisRenderContext_cl* Current() {
+    VisRenderContext_cl* c = VisRenderContext_cl::GetCurrentContext();
+    return c ? c : Vision::Contexts.GetMainRenderContext();
+}
+
+// The vertex i of a mesh buffer in the renderer's layout.
+VisRenderVertex_t ReadVertex(const VisMeshBuffer_cl& mb, int i) {
+    const VisMBVertexDescriptor_t& d = mb.GetVertexDescriptor();
+    const uint8_t* v = mb.GetVertexData() + size_t(i) * size_t(d.m_iStride);
+    VisRenderVertex_t out;
+    if (d.m_iPosOfs >= 0) std::memcpy(out.pos, v + d.m_iPosOfs, 12);
+    if (d.m_iNormalOfs >= 0) std::memcpy(out.normal, v + d.m_iNormalOfs, 12);
+    if (d.m_iColorOfs >= 0) {
+        const uint8_t* c = v + d.m_iColorOfs;
+        const uint8_t r = d.m_bColorBGRA ? c[2] : c[0], b = d.m_bColorBGRA ? c[0] : c[2];
+        out.color = uint32_t(c[3]) << 24 | uint32_t(r) << 16 | uint32_t(c[1]) << 8 | b;
+    }
+    if (d.m_iTexCoordOfs[0] >= 0) std::memcpy(out.uv0, v + d.m_iTexCoordOfs[0], 8);
+    return out;
+}
+
+} // namespace
+
+VisRenderLoopHelper_cl::VisRenderLoopHelper_cl() = default;
+
+VisRenderLoopHelper_cl::~VisRenderLoopHelper_cl() {
+    // A technique stands alone (it holds its program by shared ownership and no texture
+    // once drawn), so it may go after the shader manager at exit.
+    if (m_pTextured) m_pTextured->Release();
+}
+
+VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
+    if (!m_pTextured) {
+        m_pTextured = Vision::Shaders.CreateTechnique("PositionTexture");
+        if (m_pTextured) m_pTextured->AddRef();
+    }
+    return m_pTextured;
+}
+
+void VisRenderLoopHelper_cl::ClearScreen(int flags, VColorRef c, float depth, int stencil, int last) {
+    (void)last;
+    if (flags == 0) flags = 7;
+    Vision::Recorder.RecordClear(flags, uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a,
+                                 depth, stencil);
+    VisRenderContext_cl* ctx = Current();
+    const float colour[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}, d[4] = {depth, 0, 0, 1};
+    if (flags & 1)
+        for (int i = 0; i < 4; ++i)
+            if (VisRenderableTexture_cl* t = ctx->GetRenderTarget(i)) t->SetClearValue(colour);
+    if (flags & 2)
+        if (VisRenderableTexture_cl* t = ctx->GetDepthStencilTarget()) t->SetClearValue(d);
+    if (!VisRenderer_HasGL()) return;
+    GLbitfield bits = 0;
+    if (flags & 1) bits |= GL_COLOR_BUFFER_BIT;
+    if (flags & 2) bits |= GL_DEPTH_BUFFER_BIT;
+    if (flags & 4) bits |= GL_STENCIL_BUFFER_BIT;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClearDepth(depth);
+    glClearStencil(stencil);
+    glClear(bits);
+}
+
+// ---- mesh-buffer objects ----
+
+void VisRenderLoopHelper_cl::DrawMesh(VisMeshBuffer_cl& mb, int first, int count, VCompiledShaderPass& pass) {
+    const int type = mb.GetPrimitiveType();
+    const bool indexed = type == MB_PRIMTYPE_INDEXED_TRILIST || type == MB_PRIMTYPE_INDEXED_TRISTRIP;
+    const bool strip = type == MB_PRIMTYPE_TRISTRIP || type == MB_PRIMTYPE_INDEXED_TRISTRIP;
+    const int total = mb.GetCalcPrimitiveCount();
+    first = std::max(first, 0);
+    count = std::min(count, total - first);
+    if (count <= 0) return;
+    // Expanded to a plain triangle list (strips alternate their winding).
+    const int elements = indexed ? mb.GetIndexCount() : mb.GetVertexCount();
+    auto element = [&](int k) { return indexed ? int(mb.GetIndexData()[k]) : k; };
+    m_scratch.clear();
+    for (int p = first; p < first + count; ++p) {
+        int k[3];
+        if (strip) {
+            k[0] = p, k[1] = p + 1, k[2] = p + 2;
+            if (p & 1) std::swap(k[0], k[1]);
+        } else {
+            k[0] = p * 3, k[1] = p * 3 + 1, k[2] = p * 3 + 2;
+        }
+        bool ok = true;
+        for (int& e : k) {
+            if (e >= elements)
+                ok = false;
+            else
+                e = element(e);
+            if (ok && e >= mb.GetVertexCount()) ok = false;
+        }
+        if (!ok) break;
+        for (int e : k) m_scratch.push_back(ReadVertex(mb, e));
+    }
+    if (Vision::Renderer.ApplyPass(&pass))
+        Vision::Renderer.DrawVertices(m_scratch.data(), int(m_scratch.size()), VPRIM_TRIANGLES);
+}
+
+void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
+    VisMeshBuffer_cl* mb = o.GetMeshBuffer();
+    if (!mb) return;
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o.GetRotationMatrix(), o.GetPosition()));
+    auto* technique = static_cast<VCompiledTechnique*>(mb->GetDefaultTechnique());
+    if (technique) {
+        for (int i = 0; i < technique->GetShaderCount(); ++i) {
+            VCompiledShaderPass* pass = technique->GetShader(i);
+            // Unset samplers take the mesh's channel textures.
+            for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
+                if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s))
+                    pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
+            DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+        }
+    } else if (VCompiledTechnique* t = TexturedTechnique()) {
+        VCompiledShaderPass* pass = t->GetShader(0);
+        const int transparency = mb->GetDefaultRenderState().m_iTransparency;
+        pass->SetBlendMode(transparency == 5                        ? "additive"
+                           : transparency == 0 || transparency == 4 ? "opaque"
+                                                                    : "alpha");
+        pass->SetSamplerTexture(0, mb->GetBaseTexture());
+        DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+        pass->SetSamplerTexture(0, nullptr);
+    }
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
+void VisRenderLoopHelper_cl::RenderMeshBufferObjects(const VisMeshBufferObjectCollection_cl& c,
+                                                     unsigned int stage) {
+    const unsigned int filter = Current()->GetRenderFilterMask();
+    std::vector<VisMeshBufferObject_cl*> list;
+    for (int i = 0; i < c.GetNumEntries(); ++i) {
+        VisMeshBufferObject_cl* o = c.GetEntry(i);
+        if (!o || !(o->GetVisibleBitmask() & filter)) continue;
+        if (stage != VIS_ALL_STAGES && o->GetOrder() != stage) continue;
+        list.push_back(o);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const VisMeshBufferObject_cl* a, const VisMeshBufferObject_cl* b) {
+                         return a->GetSubOrder() > b->GetSubOrder();
+                     });
+    for (VisMeshBufferObject_cl* o : list) DrawMeshObject(*o);
+}
+
+void VisRenderLoopHelper_cl::RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
+                                                   unsigned int filterMask) {
+    VisRenderContext_cl* ctx = Current();
+    for (int i = 0; i < c.GetNumEntries(); ++i) {
+        VisParticleGroup_cl* g = c.GetEntry(i);
+        if (!g || !(g->GetVisibleBitmask() & filterMask)) continue;
+        if (stage != VIS_ALL_STAGES && g->GetRenderOrder() != stage) continue;
+        Vision::Recorder.RecordDraw("ParticleGroup", int(g->GetRenderOrder()), "particles",
+                                    g->GetPrimitiveCount());
+        g->Render(*ctx);
+    }
+}
+
+// ---- entities ----
+
+void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount,
+                                                     VCompiledShaderPass* const* passes) {
+    VisModel_cl* model = e ? e->GetMesh() : nullptr;
+    if (!model || !passes || model->GetIndices().empty()) return;
+    VisAnimConfig_cl* cfg = e->GetAnimConfig();
+    const bool skinned = cfg && cfg->GetModel() == model && cfg->HasAnimatedVertices();
+    const std::vector<VisVector_cl>& pos = skinned ? cfg->GetSkinnedPositions() : model->GetPositions();
+    const std::vector<VisVector_cl>& nrm = skinned ? cfg->GetSkinnedNormals() : model->GetNormals();
+    const std::vector<float>& uv = model->GetTexCoords();
+    const std::vector<uint32_t>& idx = model->GetIndices();
+    std::vector<VisRenderVertex_t> v;
+    v.reserve(idx.size());
+    for (uint32_t k : idx) {
+        if (k >= pos.size()) break;
+        VisRenderVertex_t r;
+        r.pos[0] = pos[k].x, r.pos[1] = pos[k].y, r.pos[2] = pos[k].z;
+        if (k < nrm.size()) r.normal[0] = nrm[k].x, r.normal[1] = nrm[k].y, r.normal[2] = nrm[k].z;
+        if (size_t(k) * 2 + 1 < uv.size()) r.uv0[0] = uv[k * 2], r.uv0[1] = uv[k * 2 + 1];
+        v.push_back(r);
+    }
+    VisMatrix3x3_cl rs = e->GetRotationMatrix();
+    for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * e->GetScaling()[c]);
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(rs, e->GetPosition()));
+    for (int i = 0; i < passCount; ++i)
+        if (passes[i] && Vision::Renderer.ApplyPass(passes[i]))
+            Vision::Renderer.DrawVertices(v.data(), int(v.size() / 3 * 3), VPRIM_TRIANGLES);
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
+void VisRenderLoopHelper_cl::RenderEntityWithSurfaceShaderList(VisBaseEntity_cl* e, int passType) {
+    VisModel_cl* model = e ? e->GetMesh() : nullptr;
+    if (!model) return;
+    std::vector<VCompiledShaderPass*> passes;
+    for (int s = 0; s < model->GetSurfaceCount(); ++s) {
+        VCompiledTechnique* t = model->GetSurface(s)->GetTechnique();
+        if (!t) continue;
+        for (int i = 0; i < t->GetShaderCount(); ++i)
+            if (passType < 0 || t->GetShader(i)->GetPassType() == passType) passes.push_back(t->GetShader(i));
+    }
+    RenderEntityWithShaders(e, int(passes.size()), passes.data());
+}
+
+void VisRenderLoopHelper_cl::RenderProfilingInfo() {
+    if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
+}
+
+// ---- screen masks and overlays ----
+
+void VisRenderLoopHelper_cl::BeginOverlayRendering() {
+    if (m_bOverlay) return;
+    m_bOverlay = true;
+    m_savedView = Vision::Renderer.GetViewMatrix();
+    m_savedProj = Vision::Renderer.GetProjectionMatrix();
+    m_savedWorld = Vision::Renderer.GetWorldMatrix();
+    VisRenderContext_cl* ctx = Current();
+    const float w = float(std::max(ctx->GetWidth(), 1)), h = float(std::max(ctx->GetHeight(), 1));
+    // Pixels (top-left origin) to clip space.
+    VisMatrix4x4_cl ortho;
+    ortho(0, 0) = 2.0f / w, ortho(0, 3) = -1.0f;
+    ortho(1, 1) = -2.0f / h, ortho(1, 3) = 1.0f;
+    Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+    Vision::Renderer.SetProjectionMatrix(ortho);
+}
+
+void VisRenderLoopHelper_cl::EndOverlayRendering() {
+    if (!m_bOverlay) return;
+    m_bOverlay = false;
+    Vision::Renderer.SetViewMatrix(m_savedView);
+    Vision::Renderer.SetProjectionMatrix(m_savedProj);
+    Vision::Renderer.SetWorldMatrix(m_savedWorld);
+}
+
+void VisRenderLoopHelper_cl::DrawTexturedQuad(const VisRenderVertex_t* six, VTextureObject* texture,
+                                              VCompiledShaderPass* pass) {
+    if (!six) return;
+    const bool own = !pass;
+    if (own) {
+        VCompiledTechnique* t = TexturedTechnique();
+        if (!t) return;
+        pass = t->GetShader(0);
+    }
+    if (pass->GetSamplerCount() > 0 && texture) pass->SetSamplerTexture(0, texture);
+    if (Vision::Renderer.ApplyPass(pass)) Vision::Renderer.DrawVertices(six, 6, VPRIM_TRIANGLES);
+    if (own) pass->SetSamplerTexture(0, nullptr);
+}
+
+void VisRenderLoopHelper_cl::RenderScreenMasks(const VisScreenMaskCollection_cl& c,
+                                               VCompiledShaderPass* pass) {
+    const bool wasOverlay = m_bOverlay;
+    BeginOverlayRendering();
+    for (int i = 0; i < c.GetNumEntries(); ++i) {
+        VisScreenMask_cl* m = c.GetEntry(i);
+        if (!m) continue;
+        VTextureObject* tex = m->GetTextureObject();
+        Vision::Recorder.RecordScreenMask(tex->GetFilename(), m->GetOrder());
+        float x, y, w, h, u1, v1, u2, v2;
+        m->GetPos(x, y);
+        m->GetTargetSize(w, h);
+        m->GetTextureRange(u1, v1, u2, v2);
+        const float tw = float(std::max(tex->GetTextureWidth(), 1)),
+                    th = float(std::max(tex->GetTextureHeight(), 1));
+        u1 /= tw, u2 /= tw, v1 /= th, v2 /= th;
+        const VColorRef col = m->GetColor();
+        const uint32_t argb = col.ToARGB();
+        const float corner[6][4] = {{x, y, u1, v1}, {x, y + h, u1, v2},     {x + w, y + h, u2, v2},
+                                    {x, y, u1, v1}, {x + w, y + h, u2, v2}, {x + w, y, u2, v1}};
+        VisRenderVertex_t six[6];
+        for (int k = 0; k < 6; ++k) {
+            six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
+            six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
+            six[k].color = argb;
+        }
+        VCompiledShaderPass* p = pass;
+        if (!p && m->GetTechnique() && m->GetTechnique()->GetShaderCount() > 0)
+            p = m->GetTechnique()->GetShader(0);
+        if (!p) {
+            VCompiledTechnique* t = TexturedTechnique();
+            if (!t) continue;
+            p = t->GetShader(0);
+            const int tr = m->GetTransparency();
+            p->SetBlendMode(tr == 5 ? "additive" : tr == 0 ? "opaque" : "alpha");
+            DrawTexturedQuad(six, tex, p);
+            p->SetSamplerTexture(0, nullptr);
+        } else {
+            DrawTexturedQuad(six, tex, p);
+        }
+    }
+    if (!wasOverlay) EndOverlayRendering();
+}
+
+void VisRenderLoopHelper_cl::RenderScreenMasks() {
+    const unsigned int filter = Current()->GetRenderFilterMask();
+    VisScreenMaskCollection_cl c;
+    std::vector<VisScreenMask_cl*> list;
+    for (int i = 0; i < VisScreenMask_cl::GetMaskCount(); ++i)
+        if (VisScreenMask_cl::GetMask(i)->GetVisibleBitmask() & filter)
+            list.push_back(VisScreenMask_cl::GetMask(i));
+    std::stable_sort(list.begin(), list.end(), [](const VisScreenMask_cl* a, const VisScreenMask_cl* b) {
+        return a->GetOrder() < b->GetOrder();
+    });
+    for (VisScreenMask_cl* m : list) c.AppendEntry(m);
+    RenderScreenMasks(c, nullptr);
+}
+
+// ---- mesh rendering ----
+
+void VisRenderLoopHelper_cl::BeginMeshRendering() {
+    ResetMeshStreams();
+    m_meshTransform = VisMatrix4x4_cl();
+    for (int i = 0; i < 16; ++i) m_meshTextures[i] = nullptr, m_samplerGroups[i] = 0;
+}
+
+void VisRenderLoopHelper_cl::ResetMeshStreams() {
+    m_pMesh = nullptr;
+    m_iStreamMask = 0;
+}
+
+void VisRenderLoopHelper_cl::AddMeshStreams(VisMeshBuffer_cl* mesh, unsigned int streamMask) {
+    m_pMesh = mesh;
+    m_iStreamMask |= streamMask;
+}
+
+void VisRenderLoopHelper_cl::BindMeshTexture(VTextureObject* t, int stage, int samplerGroup) {
+    if (stage < 0 || stage >= 16) return;
+    m_meshTextures[stage] = t;
+    m_samplerGroups[stage] = samplerGroup;
+}
+
+void VisRenderLoopHelper_cl::RenderMeshes(VCompiledShaderPass* pass, int primType, int firstPrimitive,
+                                          int primitiveCount, int vertexCount) {
+    (void)primType, (void)vertexCount;
+    if (!pass || !m_pMesh) return;
+    for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
+        if (m_meshTextures[s]) pass->SetSamplerTexture(s, m_meshTextures[s]);
+    Vision::Renderer.SetWorldMatrix(m_meshTransform);
+    DrawMesh(*m_pMesh, firstPrimitive, primitiveCount, *pass);
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
+void VisRenderLoopHelper_cl::EndMeshRendering() {
+    ResetMeshStreams();
+}
+
+// ---- occlusion and shadow casters ----
+
+void VisRenderLoopHelper_cl::PerformHardwareOcclusionQuery() {
+    if (m_occlusion) m_occlusion();
+}
+
+void VisRenderLoopHelper_cl::ComputeLightFrustumDistances(const VisFrustum_cl& f, const VisVector_cl& light,
+                                                          float* distances) const {
+    if (!distances) return;
+    for (int i = 0; i < VisFrustum_cl::kMaxPlanes; ++i)
+        distances[i] = i < f.m_iPlaneCount ? f.m_planes[i].GetDistance(light) : 0.0f;
+}
+
+bool VisRenderLoopHelper_cl::CompareLightFrustumDistances(const VisFrustum_cl& f,
+                                                          const VisBoundingBox_cl& box,
+                                                          const float* distances) const {
+    if (!distances || !box.IsValid()) return true;
+    for (int i = 0; i < f.m_iPlaneCount; ++i) {
+        if (distances[i] < 0.0f) continue; // the light is outside: its shadows may come in
+        // The box's corner furthest along the plane's normal.
+        const VisPlane_cl& p = f.m_planes[i];
+        const VisVector_cl far(p.m_vNormal.x >= 0 ? box.m_vMax.x : box.m_vMin.x,
+                               p.m_vNormal.y >= 0 ? box.m_vMax.y : box.m_vMin.y,
+                               p.m_vNormal.z >= 0 ? box.m_vMax.z : box.m_vMin.z);
+        if (p.GetDistance(far) < 0.0f) return false; // wholly outside, shadow points away
+    }
+    return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The drawing services render loops call (Vision::RenderLoopHelper): clears, mesh-buffer
+// objects and particle groups by stage, entities with given passes or their surfaces'
+// techniques, screen masks, overlay quads, a small mesh-rendering interface, and the light
+// frustum test for shadow casters. Everything goes through Vision::Renderer, so it is
+// recorded and counted headless exactly as with GL.
+//
+// Stages: stage N draws the collection's objects whose order is N and whose visible
+// bitmask meets the current context's render filter mask, higher sort keys first, equal
+// keys in collection order. Stage 0xFFFFFFFF draws every object of the collection.
+
+#include "platform/engine/vmath.h"
+#include "platform/engine/vrender.h"
+
+#include <functional>
+
+class VisMeshBufferObjectCollection_cl;
+class VisParticleGroupCollection_cl;
+class VisScreenMaskCollection_cl;
+class VisBaseEntity_cl;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
+class VCompiledShaderPass;
+class VCompiledTechnique;
+class VTextureObject;
+
+enum { VIS_ALL_STAGES = 0xFFFFFFFFu };
+
+class VisRenderLoopHelper_cl {
+public:
+    VisRenderLoopHelper_cl();
+    ~VisRenderLoopHelper_cl();
+
+    // Clears the current context's targets: flags 1 colour, 2 depth, 4 stencil; 0 clears
+    // every buffer the target has.
+    void ClearScreen(int flags, VColorRef colour, float depth = 1.0f, int stencil = 0, int last = 0);
+
+    void RenderMeshBufferObjects(const VisMeshBufferObjectCollection_cl& c, unsigned int stage);
+    // Particle groups of the stage whose bitmask meets the filter mask, in collection order.
+    void RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
+                               unsigned int filterMask);
+    // An entity's model (CPU-skinned when animated) with each of the passes.
+    void RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount, VCompiledShaderPass* const* passes);
+    // An entity with its surfaces' techniques: every pass of the given pass type (-1: all).
+    void RenderEntityWithSurfaceShaderList(VisBaseEntity_cl* e, int passType = -1);
+    // Static geometry: our worlds have none; nothing to draw.
+    void RenderStaticGeometrySurfaceShaders(int passKind) { (void)passKind; }
+    void RenderStaticGeometryWithShader(VCompiledShaderPass* pass) { (void)pass; }
+    // Sky, coronas and lens flares come with the world's sky and light additions.
+    void RenderSky() {}
+    void RenderCoronas() {}
+    void RenderLensFlares() {}
+    void RenderProfilingInfo();
+    void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
+
+    // Every engine mask whose bitmask meets the context's filter mask, by order; or the
+    // collection's masks (in its order), with the pass when given instead of their own.
+    void RenderScreenMasks();
+    void RenderScreenMasks(const VisScreenMaskCollection_cl& c, VCompiledShaderPass* pass = nullptr);
+
+    // 2D drawing in pixels of the current context ((0, 0) top left) until the end call.
+    void BeginOverlayRendering();
+    void EndOverlayRendering();
+    bool IsOverlayRendering() const { return m_bOverlay; }
+    // Six vertices (two triangles) with the texture on sampler 0 of the pass (the
+    // engine's textured pass when null).
+    void DrawTexturedQuad(const VisRenderVertex_t* six, VTextureObject* texture, VCompiledShaderPass* pass);
+
+    // Mesh rendering: streams of one mesh buffer, a transformation, textures per stage,
+    // then RenderMeshes with a pass. Stream mask bit 28 asks for the positions as given
+    // (no world transform needed by the pass); it is stored like the other bits.
+    void BeginMeshRendering();
+    void ResetMeshStreams();
+    void SetMeshTransformationMatrix(const VisMatrix4x4_cl& m) { m_meshTransform = m; }
+    void AddMeshStreams(VisMeshBuffer_cl* mesh, unsigned int streamMask);
+    // Sampler groups: 0 linear/wrap, 2 point/clamp, 3 point/wrap.
+    void BindMeshTexture(VTextureObject* t, int stage, int samplerGroup = 0);
+    // primType: 0 list, 1 strip (as the mesh buffer's); vertexCount is informative.
+    void RenderMeshes(VCompiledShaderPass* pass, int primType, int firstPrimitive, int primitiveCount,
+                      int vertexCount);
+    void EndMeshRendering();
+    unsigned int GetMeshStreamMask() const { return m_iStreamMask; }
+    int GetBoundSamplerGroup(int stage) const {
+        return stage >= 0 && stage < 16 ? m_samplerGroups[stage] : -1;
+    }
+
+    // The application's occlusion tester (draws its boxes); none headless.
+    void SetOcclusionQueryHandler(std::function<void()> f) { m_occlusion = std::move(f); }
+    void PerformHardwareOcclusionQuery();
+
+    // Shadow casters: signed distances of the light to the frustum's planes, and whether
+    // a box can throw a shadow into the frustum (false only when, for a plane the light is
+    // inside of, the box lies wholly outside).
+    void ComputeLightFrustumDistances(const VisFrustum_cl& frustum, const VisVector_cl& lightPos,
+                                      float* distances) const;
+    bool CompareLightFrustumDistances(const VisFrustum_cl& frustum, const VisBoundingBox_cl& box,
+                                      const float* distances) const;
+
+private:
+    void DrawMeshObject(VisMeshBufferObject_cl& o);
+    void DrawMesh(VisMeshBuffer_cl& mb, int firstPrimitive, int primitiveCount, VCompiledShaderPass& pass);
+    VCompiledTechnique* TexturedTechnique();
+
+    bool m_bOverlay = false;
+    VisMatrix4x4_cl m_savedView, m_savedProj, m_savedWorld;
+    VisMeshBuffer_cl* m_pMesh = nullptr;
+    unsigned int m_iStreamMask = 0;
+    VisMatrix4x4_cl m_meshTransform;
+    VTextureObject* m_meshTextures[16] = {};
+    int m_samplerGroups[16] = {};
+    std::function<void()> m_occlusion;
+    VCompiledTechnique* m_pTextured = nullptr;
+    std::vector<VisRenderVertex_t> m_scratch;
+};
+
+namespace Vision {
+extern VisRenderLoopHelper_cl RenderLoopHelper;
+} // namespace Vision
