@@ -1,5 +1,7 @@
 #include "app/EngineApp.h"
 
+#include "Game/effects/ParticleManager.h"
+#include "Game/effects/ViewHelper.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "app/GameVariables.h"
 
@@ -166,9 +168,29 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
                 return false;
             }
             return true;
+        case VIS_PHASE_PARTICLES:
+            // Particles move by frame time and game speed; the engine runs this phase
+            // only while the 3-D scene renders.
+            if (ParticleManager::Exists()) {
+                ParticleManager& particles = ParticleManager::Instance();
+                particles.SetFrameTime(GetFrameTime(), GetGameSpeed());
+                particles.Update();
+            }
+            return true;
         default: return true;
     }
 }
+
+void EngineApp::OnPreRender() {
+    if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
+}
+
+
+void EngineApp::ClearParticles() {
+    Trace("clear particles");
+    if (ParticleManager::Exists()) ParticleManager::Instance().Clear();
+}
+
 
 void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
     if (phase == VIS_PHASE_MESSAGES) mTimer.AddFrame(GetFrameTime());
@@ -178,10 +200,14 @@ void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
 void EngineApp::InitGraphicsManagers() {
     Trace("graphics managers");
     BitmapManager::CreateInstance();
+    ParticleManager::Instance().Init();
+    ViewHelper::Create();
 }
 
 void EngineApp::DestroyGraphicsManagers() {
     Trace("destroy graphics managers");
+    ViewHelper::Destroy();
+    ParticleManager::DestroyInstance();
     BitmapManager::DestroyInstance();
 }
 

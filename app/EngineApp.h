@@ -96,6 +96,7 @@ protected:
     virtual void OnEndOfUpdateHook() {}
 
     bool OnUpdatePhase(VisAppPhase_e phase) override;
+    void OnPreRender() override;
     void OnAfterPhase(VisAppPhase_e phase) override;
     void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
     void OnPhysicsSimulate() override;
@@ -108,11 +109,11 @@ private:
     // Stages of the subsystems that join later, each at its final place.
     void InitPhysics();
     void InitRenderPipeline() { Trace("render pipeline"); }
-    // The interface's bitmap manager (the other graphics managers join later).
+    // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     void StartAudio() { Trace("audio"); }
     void InitInput() { Trace("input"); }
-    void ClearParticles() { Trace("clear particles"); }
+    void ClearParticles();
     void DestroyGraphicsManagers();
     void StopAudio() { Trace("stop audio"); }
     void DestroyInput() { Trace("destroy input"); }

@@ -1,10 +1,13 @@
 #include "app/Game.h"
 
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
 #include "app/GameVariables.h"
 #include "net/mpevent.h"
+#include "net/mpparticleevents.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 
@@ -59,10 +62,20 @@ Game::Game() {
     CreateSerialStringTable();
     ESerialStringTable::Get()->Reset();
     mClock.Reset(GetAppTime());
+    ParticleManager::Instance().SetListener(this);
 }
 
 Game::~Game() {
+    if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
+        ParticleManager::Instance().ClearListener();
     if (s_current == this) s_current = nullptr;
+}
+
+void Game::OnEffectCreated(ParticleEffect*) {}
+
+void Game::OnEffectDestroyed(ParticleEffect* effect) {
+    if (effect && effect->HasId() && IsHostingType(mSessionType))
+        QueueEventToClients(new MPRemoveParticleEffectEvent(effect->GetId()));
 }
 
 void Game::SetSessionType(int type) {
@@ -337,6 +350,11 @@ void Game::Reset() {
     ResetOrdersMissionAndPanels();
     mIsSetUp = false;
     ResetCameraSwitches();
+}
+
+void Game::EndSession(int) {
+    Reset();
+    if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
 }
 
 void Game::SetFreeplay(int mode, int mapNumber) {

@@ -4,6 +4,7 @@
 // steps.
 #pragma once
 
+#include "Game/effects/ParticleManagerListener.h"
 #include "app/GameClock.h"
 #include "app/Player.h"
 #include "app/SessionType.h"
@@ -37,7 +38,7 @@ struct SimulationSettings {
     int fireSteps = 5;
 };
 
-class Game {
+class Game : public ParticleManagerListener {
 public:
     // A step within a frame is held back while the tick counter is this far ahead of
     // the last host tick.
@@ -48,7 +49,7 @@ public:
     static constexpr float kPlayerViewReach = 4000.0f;
 
     Game();
-    ~Game();
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -119,6 +120,13 @@ public:
     // Back to the state before a map: stops the session by type, ends the mission and
     // clears the running state.
     void Reset();
+    // Ends the running session: the game is reset and the effects the players share are
+    // destroyed (each destruction told to the other players).
+    void EndSession(int flag = 0);
+    // The particle manager's listener: a hosting game tells its clients of every
+    // identified effect that is destroyed.
+    void OnEffectCreated(ParticleEffect* effect) override;
+    void OnEffectDestroyed(ParticleEffect* effect) override;
     int GetMissionIndex() const { return mMissionIndex; }
     void SetMissionIndex(int index) { mMissionIndex = index; }
     const std::u16string& GetMapName() const { return mMapName; }

@@ -2,6 +2,7 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
@@ -83,6 +84,11 @@ int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
         OpenMainMenu();
     }
     return kInitOk;
+}
+
+void GameApp::SetParticleGameMode(bool gameMode) {
+    Trace("particle mode");
+    ParticleManager::Instance().SetGameMode(gameMode);
 }
 
 void GameApp::NetInit() {

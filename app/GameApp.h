@@ -60,7 +60,7 @@ private:
     void CreateCommands();
     // After the scene, so that no object still holds a command.
     void DestroyCommands();
-    void SetParticleGameMode(bool) { Trace("particle mode"); }
+    void SetParticleGameMode(bool gameMode);
     void CreateScene();
     void DestroyScene();
     void LoadRegistries() { Trace("registries"); }

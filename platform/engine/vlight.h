@@ -39,6 +39,7 @@ public:
     bool HasCorona() const { return m_bCorona; }
     void SetCoronaTexture(const char* file) { SetTexture(m_pCorona, file); }
     void SetLensFlares(bool on) { m_bLensFlares = on; }
+    bool HasLensFlares() const { return m_bLensFlares; }
     // Shadow casting: bit 1 static geometry, bit 2 entities.
     void SetLightInfluenceBitMasks(unsigned int shadowCasters) { m_iShadow = shadowCasters; }
     unsigned int GetLightInfluenceBitMasks() const { return m_iShadow; }
@@ -51,6 +52,12 @@ public:
     void SetColorCurve(const char* texture, float duration, float offset);
     VTextureObject* GetColorCurve() const { return m_pCurve; }
     float GetColorCurveDuration() const { return m_fCurveDuration; }
+    float GetColorCurveOffset() const { return m_fCurveOffset; }
+    // The curve plays only while the animation is enabled and started.
+    void SetColorAnimationEnabled(bool on) { m_bCurveEnabled = on; }
+    bool IsColorAnimationEnabled() const { return m_bCurveEnabled; }
+    void StartColorAnimation() { m_bCurveRunning = true; }
+    bool IsColorAnimationRunning() const { return m_bCurveEnabled && m_bCurveRunning; }
     // Direction a directional or spot light shines along (column 0 of its rotation).
     VisVector_cl GetDirection() const { return GetRotationMatrix().GetColumn(0); }
 
@@ -73,4 +80,5 @@ private:
     VTextureObject* m_pProjection = nullptr;
     VTextureObject* m_pCurve = nullptr;
     float m_fCurveDuration = 0.0f, m_fCurveOffset = 0.0f;
+    bool m_bCurveEnabled = false, m_bCurveRunning = false;
 };

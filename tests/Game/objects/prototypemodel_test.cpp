@@ -50,6 +50,7 @@ protected:
         Vision::Models.PurgeUnusedResources();
         SetPrototypeEditorModeQuery(nullptr);
         SetPrototypeSceneQueries({});
+        ParticleManager::DestroyInstance();
     }
     std::unique_ptr<EPrototype> Load(int classCode, const std::string& name, const std::string& xml) {
         ScopedLoadBinary text(0);
@@ -117,6 +118,7 @@ TEST_F(PrototypeModelTest, MissingModelGetsTheEmptyModel) {
 
 TEST_F(PrototypeModelTest, ParticlePrototypeLoadsItsEffectInstead) {
     const int entities = Vision::Game.GetEntityCount();
+    mod.WriteXml("Emitters/smoke_black_big.xml", "<effect/>");
     auto p = Load(0, "smoke.q4p", R"(<Prototype isparticle="1" ModelName="smoke_black_big"/>)");
     EXPECT_EQ(p->GetPersistentEntity(), nullptr);
     EXPECT_EQ(Vision::Game.GetEntityCount(), entities);

@@ -31,6 +31,9 @@ protected:
         mod.MakeDir("Prototypes/Persons/Civil");
         mod.MakeDir("Prototypes/Vehicles/Fire");
         mod.MakeDir("Prototypes/OpenHouses/Villa");
+        // The explosion effects prototypes precache.
+        for (const char* effect : {"explosioncar01", "explosioncar02", "explosion_tanker"})
+            mod.WriteXml(std::string("Emitters/") + effect + ".xml", "<effect/>");
         EPrototypeSceneQueries queries;
         queries.hasMaterial = OnlyWoodAndSteel;
         SetPrototypeSceneQueries(queries);
@@ -38,6 +41,7 @@ protected:
     void TearDown() override {
         SetPrototypeSceneQueries({});
         EPrototypeManager::DestroyInstance();
+        ParticleManager::DestroyInstance();
         GetTerrainTypes()->Clear();
     }
     TempMod mod;
@@ -137,14 +141,14 @@ TEST_F(PrototypeTypesTest, VehicleKeysAndForms) {
     // Saved as text, read as binary: 1.0 becomes 1.5; absent gives 1.5 in binary.
     ScopedLoadBinary binary(2);
     mod.WriteXml("Prototypes/Vehicles/Fire/plain.q4p", R"(<Prototype Material="Gold"/>)");
-    ParticleManager::Instance().UnloadAll();
+    ParticleManager::Instance().Clear();
     EPrototypeVehicle plain(u"Fire", u"mod:Prototypes/Vehicles/Fire/plain.q4p");
     EXPECT_FLOAT_EQ(plain.mSmokeLevelDuration, 1.0f); // fell back to the text reader
     EXPECT_EQ(plain.mMaterial, "Car");
     EXPECT_EQ(plain.mSound, -1);
     EXPECT_TRUE(ParticleManager::Instance().IsEffectLoaded("explosioncar01"));
     ASSERT_TRUE(v.Save()); // binary form under the same ".q4p" name
-    ParticleManager::Instance().UnloadAll();
+    ParticleManager::Instance().Clear();
     EPrototypeVehicle b(u"Fire", u"mod:Prototypes/Vehicles/Fire/tlf.q4p");
     EXPECT_FLOAT_EQ(b.mSmokeLevelDuration, 1.5f);
     EXPECT_TRUE(ParticleManager::Instance().IsEffectLoaded("explosioncar02"));

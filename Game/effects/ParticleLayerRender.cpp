@@ -1,0 +1,346 @@
+// How a particle layer is drawn: its mesh buffer of camera-facing quads, material, draw
+// order, render path and light.
+
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
+#include "Game/effects/RendererParticleHooks.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vlight.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vshader.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// One triangle strip through all quads (true) or a plain triangle list (false).
+BLVariable r_fastparticles("r_fastparticles", true);
+
+namespace {
+
+bool MeshBufferInfo(const BLCommand&) {
+    return true;
+}
+// Kept for the console's sake; it reports nothing.
+BLCommand g_meshBufferInfo("meshbufferinfo", MeshBufferInfo);
+
+constexpr int kPlainStride = 24, kLitStride = 56;
+
+void PutVector(uint8_t* at, const VisVector_cl& v) {
+    const float f[3] = {v.x, v.y, v.z};
+    std::memcpy(at, f, 12);
+}
+void PutFloats(uint8_t* at, float a, float b) {
+    const float f[2] = {a, b};
+    std::memcpy(at, f, 8);
+}
+
+// v turned about the unit axis k by angle (radians).
+VisVector_cl RotateAbout(const VisVector_cl& v, const VisVector_cl& k, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c));
+}
+
+} // namespace
+
+int ParticleLayer::GetOrderValue() const {
+    if (!mOwner) return mSettings.mPriority;
+    return int(float(mSettings.mPriority) * mOwner->GetPriorityScale()) + mOwner->GetPriorityOffset();
+}
+
+void ParticleLayer::ReleaseMesh() {
+    delete mMeshObject;
+    mMeshObject = nullptr;
+    if (mMesh) mMesh->Release();
+    mMesh = nullptr;
+}
+
+void ParticleLayer::ReleaseTechnique() {
+    if (mTechnique) mTechnique->Release();
+    mTechnique = nullptr;
+    if (mMesh) mMesh->SetDefaultTechnique(nullptr);
+}
+
+void ParticleLayer::BuildMesh() {
+    ReleaseMesh();
+    ReleaseTechnique();
+    RendererParticleHooks& hooks = RendererParticleHooks::Get();
+    if (mSettings.mHaze) {
+        mPath = kDistortionPath;
+    } else if (mSettings.mLightingType == 2 && hooks.GetParticleCollection()) {
+        mPath = kLitPath;
+    } else {
+        mPath = kPlainPath;
+    }
+
+    VisMBVertexDescriptor_t desc;
+    desc.m_iPosOfs = 0;
+    if (mPath == kLitPath) {
+        desc.m_iStride = kLitStride;
+        desc.m_iNormalOfs = 12;
+        desc.m_iTexCoordOfs[0] = 24;
+        desc.m_iTexCoordOfs[1] = 32; // tangent
+        desc.m_iTexCoordDims[1] = 3;
+        desc.m_iTexCoordOfs[2] = 44; // flip u, flip v
+        desc.m_iColorOfs = 52;
+    } else {
+        desc.m_iStride = kPlainStride;
+        desc.m_iTexCoordOfs[0] = 12;
+        desc.m_iColorOfs = 20;
+    }
+
+    const int n = mSettings.mMaxParticles;
+    mStripIndices = r_fastparticles.GetBool();
+    const int indexCount = mStripIndices ? 6 * n - 2 : 6 * n;
+    mMesh = new VisMeshBuffer_cl(desc, 4 * n,
+                                 mStripIndices ? MB_PRIMTYPE_INDEXED_TRISTRIP : MB_PRIMTYPE_INDEXED_TRILIST,
+                                 indexCount, 0, 0);
+    mMesh->AddRef();
+    if (uint16_t* idx = mMesh->LockIndices()) {
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto q = uint16_t(4 * i);
+            if (mStripIndices) {
+                if (i > 0) {
+                    idx[k++] = uint16_t(q - 2);
+                    idx[k++] = q;
+                }
+                idx[k++] = q;
+                idx[k++] = uint16_t(q + 1);
+                idx[k++] = uint16_t(q + 3);
+                idx[k++] = uint16_t(q + 2);
+            } else {
+                const uint16_t list[6] = {uint16_t(q + 1), uint16_t(q + 2), uint16_t(q + 3), q,
+                                          uint16_t(q + 1), uint16_t(q + 3)};
+                for (uint16_t v : list) idx[k++] = v;
+            }
+        }
+        mMesh->UnLockIndices();
+    }
+    mMesh->SetPrimitiveCount(0);
+    mMeshObject = new VisMeshBufferObject_cl(mMesh);
+    mMeshObject->SetVisibleBitmask(0);
+}
+
+void ParticleLayer::SetTexture(const char* name) {
+    if (!mMesh) return;
+    BLString texture(name && name[0] ? name : ParticleLayerSettings::kDefaultTexture);
+    mMesh->SetChannelTexture(texture.GetText(), 0);
+    if (mPath != kLitPath) return;
+    const int at = texture.Find("_c.dds");
+    if (at >= 0) {
+        BLString normal = texture.Left(at);
+        normal += "_n.dds";
+        mMesh->SetChannelTexture(normal.GetText(), 1);
+    } else {
+        mMesh->SetChannelTexture("_testnormal.tga", 1);
+    }
+}
+
+void ParticleLayer::SetupMaterial(const ParticleLayerSettings& settings) {
+    // The pool stays the size it was built with until the next Init.
+    const int poolSize = mSettings.mMaxParticles;
+    if (&settings != &mSettings) mSettings.Assign(settings);
+    mSettings.mMaxParticles = poolSize;
+    if (!mMeshObject) return;
+    SetTexture(mSettings.mTexture.GetText());
+
+    RendererParticleHooks& hooks = RendererParticleHooks::Get();
+    ReleaseTechnique();
+    mTechniqueName.Empty();
+    mTechniqueParams.Empty();
+    if (mPath == kLitPath) {
+        mTechnique =
+            mSettings.mBlending ? hooks.GetParticleAlphaTechnique() : hooks.GetParticleAdditiveTechnique();
+        if (mTechnique) mTechnique->AddRef();
+    } else if (mPath == kPlainPath) {
+        const bool soft = mOwner && mOwner->IsSoft();
+        if (soft) {
+            mTechniqueName = mSettings.mBlending ? "softparticle_alpha" : "softparticle_add";
+        } else {
+            mTechniqueName = mSettings.mBlending ? "hardparticle_alpha" : "hardparticle_add";
+        }
+        const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+        mTechniqueParams.Format("enable_ambient=%d;gScreenResolution=%d,%d;",
+                                mSettings.mLightingType == 1 ? 1 : 0, main ? main->GetWidth() : 0,
+                                main ? main->GetHeight() : 0);
+        mTechnique = Vision::Shaders.CreateTechnique(mTechniqueName.GetText(), mTechniqueParams.GetText());
+        if (mTechnique) {
+            mTechnique->AddRef();
+            VTextureObject* depth = hooks.GetDepthTexture();
+            if (soft && depth && mTechnique->GetShaderCount() > 0) {
+                VCompiledShaderPass* pass = mTechnique->GetShader(0);
+                const int slot = pass->GetSamplerIndexByName("DepthTexture");
+                if (slot >= 0) pass->SetSamplerTexture(slot, depth);
+            }
+        }
+    }
+    // The distortion pass brings its own technique.
+    mMesh->SetDefaultTechnique(mTechnique);
+    SetRenderOrder();
+}
+
+void ParticleLayer::SetRenderOrder() {
+    if (!mMeshObject) return;
+    mMeshObject->SetOrder(kRenderHook, -GetOrderValue());
+    const unsigned int bit = mPath == kLitPath          ? kLitFilter
+                             : mPath == kDistortionPath ? kDistortionFilter
+                                                        : kPlainFilter;
+    if (mMeshObject->GetVisibleBitmask() != 0) mMeshObject->SetVisibleBitmask(bit);
+    if (mPath == kPlainPath) mMeshObject->SetVisibilityBoundingBox(&mBox);
+}
+
+void ParticleLayer::Show() {
+    if (mMeshObject) mMeshObject->SetVisibleBitmask(0xFFFFFFFFu);
+    SetRenderOrder();
+    for (ParticleEffect* child : mChildren)
+        if (child) child->SetVisible(true);
+}
+
+void ParticleLayer::Hide() {
+    if (mMeshObject) mMeshObject->SetVisibleBitmask(0);
+    for (ParticleEffect* child : mChildren)
+        if (child) child->SetVisible(false);
+    mLiveCount = 0;
+}
+
+bool ParticleLayer::IsInView() const {
+    const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (!main || !main->GetCamera()) return true;
+    return main->GetViewFrustum().Overlaps(mBox);
+}
+
+void ParticleLayer::RecomputeBox() {
+    VisBoundingBox_cl box;
+    for (const Particle& p : mPool) {
+        if (!p.mActive || p.mExpired) continue;
+        const VisVector_cl h(p.mSize * 0.5f, p.mSize * 0.5f, p.mSize * 0.5f);
+        box.Inflate(p.mPosition - h);
+        box.Inflate(p.mPosition + h);
+    }
+    if (box.IsValid()) {
+        mBox = box;
+    } else {
+        mBox.Set(mPosition - VisVector_cl(1, 1, 1), mPosition + VisVector_cl(1, 1, 1));
+    }
+}
+
+void ParticleLayer::FillVertices() {
+    if (!mMesh || !mMeshObject) return;
+    if (mLayerMode && mMeshObject->GetVisibleBitmask() == 0) return;
+    if (mLayerMode && !IsInView()) {
+        if (mSettings.mComputeWhenInvisible) RecomputeBox();
+        return;
+    }
+
+    VisVector_cl a, b, normal;
+    const int alignment = mSettings.mAlignment;
+    if (alignment >= 0 && alignment <= 2) {
+        const VisMatrix3x3_cl* view = mOwner ? mOwner->GetViewMatrixOverride() : nullptr;
+        const VisContextCamera_cl* camera = Vision::GetMainCamera();
+        const VisMatrix3x3_cl m = alignment != 0 ? mRotation
+                                  : view         ? *view
+                                  : camera       ? camera->GetRotationMatrix()
+                                                 : VisMatrix3x3_cl();
+        if (alignment == 2) {
+            a = m * VisVector_cl(0, 0, 1), b = m * VisVector_cl(-1, 0, 0), normal = m * VisVector_cl(0, 1, 0);
+        } else {
+            a = m * VisVector_cl(0, 0, 1), b = m * VisVector_cl(0, 1, 0), normal = m * VisVector_cl(-1, 0, 0);
+        }
+    } else if (alignment == 3) {
+        const VisMatrix3x3_cl y = VisMath_cl::RadEulerToMatrix(mEulerAngles.x, 0.0f, 0.0f);
+        a = y * VisVector_cl(1, 0, 0), b = y * VisVector_cl(0, 1, 0), normal = VisVector_cl(0, 0, 1);
+    } else {
+        a = VisVector_cl(0, 0, 1), b = VisVector_cl(0, 1, 0), normal = VisVector_cl(-1, 0, 0);
+    }
+    const VisVector_cl n = normal.GetNormalized();
+    VisVector_cl tangent;
+    const bool lit = mPath == kLitPath;
+    if (lit) {
+        const VisVector_cl tz = n.Cross(VisVector_cl(0, 0, 1)), ty = n.Cross(VisVector_cl(0, 1, 0));
+        tangent = (tz.GetLengthSquared() >= ty.GetLengthSquared() ? tz : ty).GetNormalized();
+    }
+
+    auto* out = static_cast<uint8_t*>(mMesh->LockVertices());
+    if (!out) return;
+    const int stride = lit ? kLitStride : kPlainStride;
+    VisBoundingBox_cl box;
+    int quads = 0;
+    for (size_t i = 0; i < mLive.size();) {
+        const Particle& p = *mLive[i];
+        if (!p.mActive || p.mExpired) {
+            mLive[i] = mLive.back();
+            mLive.pop_back();
+            continue;
+        }
+        ++i;
+        const float h = p.mSize * 0.5f;
+        VisVector_cl r = a * h, u = b * h;
+        if (p.mDistortionOn) {
+            r = -p.mDistortion;
+            u = normal.Cross(r).GetNormalized() * p.mSize;
+        }
+        if (mSettings.mRotationEnabled) {
+            r = RotateAbout(r, n, p.mAngle);
+            u = RotateAbout(u, n, p.mAngle);
+        }
+        const VisVector_cl& c = p.mPosition;
+        const VisVector_cl corners[4] = {c + r - u, c + r + u, c - r + u, c - r - u};
+        const float uv[4][2] = {
+            {p.mUEnd, p.mVStart}, {p.mUStart, p.mVStart}, {p.mUStart, p.mVEnd}, {p.mUEnd, p.mVEnd}};
+        for (int k = 0; k < 4; ++k) {
+            uint8_t* v = out + size_t(quads * 4 + k) * size_t(stride);
+            PutVector(v, corners[k]);
+            if (lit) {
+                PutVector(v + 12, n);
+                PutFloats(v + 24, uv[k][0], uv[k][1]);
+                PutVector(v + 32, tangent);
+                PutFloats(v + 44, p.mFlipU ? 1.0f : 0.0f, p.mFlipV ? 1.0f : 0.0f);
+                std::memcpy(v + 52, p.mColor, 4);
+            } else {
+                PutFloats(v + 12, uv[k][0], uv[k][1]);
+                std::memcpy(v + 20, p.mColor, 4);
+            }
+        }
+        box.Inflate(c - VisVector_cl(h, h, h));
+        box.Inflate(c + VisVector_cl(h, h, h));
+        ++quads;
+    }
+    mMesh->UnLockVertices();
+    mMesh->SetPrimitiveCount(mStripIndices ? std::max(6 * quads - 4, 0) : 2 * quads);
+    if (quads > 0) {
+        mBox = box;
+    } else {
+        mBox.Set(mPosition - VisVector_cl(1, 1, 1), mPosition + VisVector_cl(1, 1, 1));
+    }
+}
+
+void ParticleLayer::CreateLight() {
+    const float radius = 100.0f * mSettings.mRadius.GetLength();
+    mLight = VisLightSource_cl::Create(mPosition + mSettings.mCenterOffset, VIS_LIGHT_POINT, radius);
+    mLight->SetMultiplier(1.0f);
+    const uint8_t* bgra = mSettings.mLuminanceColor;
+    mLight->SetColor(VColorRef{bgra[2], bgra[1], bgra[0], bgra[3]});
+    mLight->SetCorona(false);
+    mLight->SetLensFlares(false);
+    mLight->SetLightInfluenceBitMasks(0);
+    mLight->SetAttenuation(1, "atten/quad.dds");
+    mLight->SetColorAnimationEnabled(true);
+    const char* curve = mSettings.mLuminanceType == 2   ? "fire_light_flicker00.dds"
+                        : mSettings.mLuminanceType == 3 ? "fire_light_pulse00.dds"
+                                                        : nullptr;
+    if (curve) {
+        mLight->SetColorCurve(curve, 4.0f, 0.0f);
+        mLight->StartColorAnimation();
+    }
+    UpdateLight();
+}
+
+void ParticleLayer::UpdateLight() {
+    if (!mLight) return;
+    const int max = std::max(mSettings.mMaxParticles, 1);
+    mLight->SetStatus(float(mLiveCount) / float(max) > 0.01f);
+    mLight->SetPosition(mPosition + mSettings.mCenterOffset);
+}
