@@ -510,7 +510,12 @@ bool ParticleLayer::Update() {
         Hide();
         return true;
     }
+    // Out of view for its kept-alive time, a layer stops simulating. The time out of view
+    // adds up over the frames until the layer is seen again (were it cleared by every
+    // frame that still simulates, it could never reach a kept-alive time above one frame).
+    bool outOfView = false;
     if (mLayerMode == 1 && !mStopped && !s.mComputeWhenInvisible && !IsInView()) {
+        outOfView = true;
         mInvisibleTime += dt;
         if (mInvisibleTime >= s.mKeptAliveTime) {
             if (s.mEmissionType == 0 && !s.mRestart && mInvisibleTime > s.mLifetime + s.mLifetimeVariation) {
@@ -530,7 +535,7 @@ bool ParticleLayer::Update() {
     }
 
     UpdateLight();
-    mInvisibleTime = 0.0f;
+    if (!outOfView) mInvisibleTime = 0.0f;
     if (mAccumulator > 1.0f) mAccumulator = 1.0f;
 
     if (mStopped && counted == 0) {
