@@ -534,7 +534,6 @@ bool ParticleLayer::Update() {
         UpdateParticles(dt, counted, dead);
     }
 
-    UpdateLight();
     if (!outOfView) mInvisibleTime = 0.0f;
     if (mAccumulator > 1.0f) mAccumulator = 1.0f;
 
@@ -542,6 +541,7 @@ bool ParticleLayer::Update() {
         mLiveCount = 0;
         mFinished = 1;
         Hide();
+        UpdateLight();
         return true;
     }
     if (s.mEmissionType == 0 && !s.mRestart && counted > 0 && counted == dead) {
@@ -550,6 +550,8 @@ bool ParticleLayer::Update() {
     }
     mLiveCount = s.mSubEffect ? childParticles : counted - dead;
     if (!s.mSubEffect) FillVertices();
+    // The light follows this frame's count (on while more than 1 % of the pool lives).
+    UpdateLight();
     mDrawn = 1;
     return false;
 }

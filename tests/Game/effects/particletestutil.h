@@ -11,6 +11,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vstockmedia.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -53,6 +54,28 @@ inline int CountConsoleLines(const std::string& text) {
     return n;
 }
 
+// Media for the engine: every texture it asks for exists (a small DDS, or a one-pixel TGA
+// for ".tga" names), so that a loaded texture carries the name it was asked for.
+class AnyTextureStreams : public IVFileStreamManager {
+public:
+    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
+        const std::string n = name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tga") == 0) {
+            out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 255, 255, 255, 255};
+            return true;
+        }
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dds") == 0) {
+            out = VisStockMedia::MakeBoxTexture();
+            return true;
+        }
+        return Vision::File.GetDiskManager().ReadFile(name, out);
+    }
+    bool Exists(const char* name) override {
+        std::vector<uint8_t> bytes;
+        return ReadFile(name, bytes);
+    }
+};
+
 // A renderer with a deferred particle component and a distortion pass.
 class FullRenderer : public RendererParticleHooks {
 public:
@@ -71,6 +94,7 @@ protected:
         os::InvalidatePathCache();
         BLFileSystem::AddDevice(u"base", BLWString((mRoot.string() + "/").c_str()));
         GetConsole()->Clear();
+        Vision::File.SetStreamManager(&mStreams);
         ParticleManager::DestroyInstance();
         ParticleManager& m = ParticleManager::Instance();
         m.SetGameMode(true);
@@ -85,6 +109,7 @@ protected:
     }
     void TearDown() override {
         ParticleManager::DestroyInstance();
+        Vision::File.SetStreamManager(nullptr);
         RendererParticleHooks::Install(nullptr);
         Vision::GetMainCamera()->Set(mOldCameraRot, mOldCameraPos);
         BLFileSystem::RemoveDevice(u"base");
@@ -116,6 +141,7 @@ protected:
         for (int i = 0; i < n; ++i) Manager().Update();
     }
 
+    AnyTextureStreams mStreams;
     std::filesystem::path mRoot;
     VisVector_cl mOldCameraPos;
     VisMatrix3x3_cl mOldCameraRot;
