@@ -53,7 +53,8 @@ void ParticleLayer::Init(const ParticleLayerSettings& settings) {
     mSettings.mMaxParticles =
         std::clamp(mSettings.mMaxParticles, 1, ParticleLayerSettings::kMaxParticlesLimit);
     // A child effect's own sub-effect layers stay quiet: one level of nesting only.
-    if (mSettings.mSubEffect && mOwner && mOwner->IsChild()) mSettings.mEnabled = 0;
+    mNested = mSettings.mSubEffect && mOwner && mOwner->IsChild();
+    if (mNested) mSettings.mEnabled = 0;
     const int n = mSettings.mMaxParticles;
 
     BuildMesh();
@@ -236,7 +237,7 @@ void ParticleLayer::Start() {
     mAccumulator = 0.0f;
     Show();
     const ParticleLayerSettings& s = mSettings;
-    if (s.mFullStart) {
+    if (s.mFullStart && !mNested) {
         const int steady = int((s.mLifetime + 0.5f * s.mLifetimeVariation) * s.mBirthRate);
         const int n = std::clamp(steady, 0, s.mMaxParticles);
         mLive.clear();
@@ -306,6 +307,7 @@ void ParticleLayer::Reset() {
         if (mMesh) mMesh->SetPrimitiveCount(0);
         return;
     }
+    if (mNested) return;
     for (ParticleEffect*& child : mChildren) {
         if (!child) child = MakeChild();
         InitChild(*child);

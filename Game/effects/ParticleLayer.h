@@ -146,4 +146,6 @@ private:
     ParticleEffect* mOwner = nullptr;
     Path mPath = kPlainPath;
     bool mStripIndices = true;
+    // A sub-effect layer of a child effect: it launches nothing (one level of nesting).
+    bool mNested = false;
 };
