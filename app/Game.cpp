@@ -6,8 +6,8 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
 #include "app/GameVariables.h"
+#include "net/mpeffectevents.h"
 #include "net/mpevent.h"
-#include "net/mpparticleevents.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 

@@ -24,3 +24,12 @@ public:
     float mPosition[3];
     float mRotation[9];
 };
+
+// A host destroyed an identified particle effect (type 80): the clients destroy theirs.
+class MPRemoveParticleEffectEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 80;
+    explicit MPRemoveParticleEffectEvent(int32_t id) : MPEvent(kType), mID(id) {}
+    const char* GetName() const override { return "MPRemoveParticleEffectEvent"; }
+    int32_t mID;
+};

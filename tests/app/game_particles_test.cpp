@@ -2,7 +2,7 @@
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/effects/ParticleManager.h"
 #include "app/Game.h"
-#include "net/mpparticleevents.h"
+#include "net/mpeffectevents.h"
 
 #include <gtest/gtest.h>
 

@@ -58,7 +58,7 @@ TEST_F(ParticleManagerTest, MissingEffectsAreReplacedOnceAndCached) {
     ParticleEffect* first = Manager().CreateEffect(BLString("smoke99"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLayerCount(), 1);
-    EXPECT_STREQ(first->GetName().GetText(), "smoke99");
+    EXPECT_STREQ(first->GetEffectName().GetText(), "smoke99");
     EXPECT_EQ(CountConsoleLines(replaced), 1);
     EXPECT_TRUE(Manager().IsEffectLoaded("SMOKE99"));
     Manager().CreateEffect(BLString("Smoke99"));
@@ -108,7 +108,7 @@ TEST_F(ParticleManagerTest, InstantiateCopiesTheTemplateAndTellsTheListener) {
     Manager().SetDetailLevel(2);
     WriteEffect("two", R"(<effect soft="1"><layer/><layer><detail value="3"/></layer></effect>)");
     ParticleEffect* e = Manager().CreateEffect(BLString("two"));
-    EXPECT_STREQ(e->GetName().GetText(), "two");
+    EXPECT_STREQ(e->GetEffectName().GetText(), "two");
     EXPECT_TRUE(e->IsSoft());
     EXPECT_EQ(e->GetLayerCount(), 2);
     EXPECT_EQ(e->GetDetailLevel(), 2);
