@@ -185,12 +185,10 @@ void EngineApp::OnPreRender() {
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
 }
 
-
 void EngineApp::ClearParticles() {
     Trace("clear particles");
     if (ParticleManager::Exists()) ParticleManager::Instance().Clear();
 }
-
 
 void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
     if (phase == VIS_PHASE_MESSAGES) mTimer.AddFrame(GetFrameTime());
