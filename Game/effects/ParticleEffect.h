@@ -62,6 +62,8 @@ public:
     int GetId() const { return mId; }
     int GetParticleCount() const;
     const BLString& GetEffectName() const { return mName; }
+    // The name is the template's; replication tests name an effect without one.
+    void SetEffectName(const char* name) { mName = name; }
     bool IsSoft() const { return mSoft != 0; }
     float GetPriorityScale() const { return mPriorityScale; }
     int GetPriorityOffset() const { return mPriorityOffset; }
