@@ -459,7 +459,10 @@ void EPath::GetRoutePathFrom(ERouterPath& routePath, const VisVector_cl& positio
     const bool closed = mPoints.IsClosed();
     if (closed && start == n - 1 && Distance2D(lane.GetPoint(n - 1)->GetPosition(), position) < near)
         start = 0;
-    bool firstCorner = forward;
+    // The first-corner form takes the list's second-to-last point as the corner's
+    // predecessor, which only fits a walk that starts at the lane's first node; any other
+    // start begins with a plain straight piece.
+    bool firstCorner = false;
     if (Distance2D(lane.GetPoint(0)->GetPosition(), position) < near) {
         start = 0;
         firstCorner = true;
