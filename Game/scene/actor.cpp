@@ -240,16 +240,6 @@ bool Actor::ReadMapChunk(BLFile* file) {
     return true;
 }
 
-bool Actor::ReadMapChunkOfOwnType(BLFile* file) {
-    const uint32_t own = mType;
-    if (!Actor::ReadMapChunk(file)) return false;
-    if (mType == own) return true;
-    ConPrintAndLog("?Actor chunk of type %u where %u was expected in '%S'", mType, own,
-                   file->GetName().GetText());
-    mType = own;
-    return false;
-}
-
 // ---- save form ----
 
 bool Actor::SerializeTo(EArchive& archive) {
@@ -303,15 +293,6 @@ bool Actor::SerializeFrom(EArchive& archive) {
         return false;
     }
     return true;
-}
-
-bool Actor::SerializeFromOfOwnType(EArchive& archive) {
-    const uint32_t own = mType;
-    if (!Actor::SerializeFrom(archive)) return false;
-    if (mType == own) return true;
-    ConPrintAndLog("?Saved actor of type %u where %u was expected", mType, own);
-    mType = own;
-    return false;
 }
 
 // ---- network state ----

@@ -154,13 +154,6 @@ public:
     int32_t mNetWaitCount = 0;
     uint32_t mNearPlayers = 0;
 
-protected:
-    // The actor part for classes of one kind: a stored type bit of another kind fails the
-    // read (with a message) and leaves the type as it was, so that a damaged map or save
-    // game cannot make the scene file an actor under a kind it is not.
-    bool ReadMapChunkOfOwnType(BLFile* file);
-    bool SerializeFromOfOwnType(EArchive& archive);
-
 private:
     // The object rules of the synchronisation class (plain objects outside a
     // networked game).

@@ -22,7 +22,7 @@ bool EAmbientPolygon::ReadMapChunk(BLFile* file) {
     struct ScopeEnd {
         ~ScopeEnd() { SerializeScopeEnd("AmbientPolygon"); }
     } scopeEnd;
-    if (!ReadMapChunkOfOwnType(file)) return false;
+    if (!Actor::ReadMapChunk(file)) return false;
     uint32_t version = 0;
     EPolygon polygon;
     if (!file->ReadU32(version) || !polygon.ReadFromFile(file)) {
@@ -54,7 +54,7 @@ bool EAmbientPolygon::SerializeTo(EArchive& archive) {
 }
 
 bool EAmbientPolygon::SerializeFrom(EArchive& archive) {
-    if (!SerializeFromOfOwnType(archive)) return false;
+    if (!Actor::SerializeFrom(archive)) return false;
     const bool damagedBefore = archive.IsDamaged();
     EPolygon polygon;
     BLWString name = mSoundName;

@@ -612,7 +612,7 @@ bool EPath::ReadMapChunk(BLFile* file) {
     struct ScopeEnd {
         ~ScopeEnd() { SerializeScopeEnd("Path"); }
     } scopeEnd;
-    if (!ReadMapChunkOfOwnType(file)) return false;
+    if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Path chunk damaged in '%S'", file->GetName().GetText());
         return false;
@@ -696,7 +696,7 @@ bool EPath::SerializeTo(EArchive& archive) {
 }
 
 bool EPath::SerializeFrom(EArchive& archive) {
-    if (!SerializeFromOfOwnType(archive)) return false;
+    if (!Actor::SerializeFrom(archive)) return false;
     const bool damagedBefore = archive.IsDamaged();
     EPolygon points;
     if (!points.SerializeFrom(archive)) {

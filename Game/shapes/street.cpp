@@ -182,7 +182,7 @@ bool EStreet::ReadMapChunk(BLFile* file) {
     struct ScopeEnd {
         ~ScopeEnd() { SerializeScopeEnd("Street"); }
     } scopeEnd;
-    if (!ReadMapChunkOfOwnType(file)) return false;
+    if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Street chunk damaged in '%S'", file->GetName().GetText());
         return false;
@@ -230,7 +230,7 @@ bool EStreet::SerializeTo(EArchive& archive) {
 }
 
 bool EStreet::SerializeFrom(EArchive& archive) {
-    if (!SerializeFromOfOwnType(archive)) return false;
+    if (!Actor::SerializeFrom(archive)) return false;
     const bool damagedBefore = archive.IsDamaged();
     EPolygon points;
     if (!points.SerializeFrom(archive)) {

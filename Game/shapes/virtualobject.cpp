@@ -257,7 +257,7 @@ bool EVirtualObject::ReadMapChunk(BLFile* file) {
     struct ScopeEnd {
         ~ScopeEnd() { SerializeScopeEnd("VirtualObject"); }
     } scopeEnd;
-    if (!ReadMapChunkOfOwnType(file)) return false;
+    if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Virtual object chunk damaged in '%S'", file->GetName().GetText());
         return false;
@@ -304,7 +304,7 @@ bool EVirtualObject::SerializeTo(EArchive& archive) {
 }
 
 bool EVirtualObject::SerializeFrom(EArchive& archive) {
-    if (!SerializeFromOfOwnType(archive)) return false;
+    if (!Actor::SerializeFrom(archive)) return false;
     const bool damagedBefore = archive.IsDamaged();
     EPolygon points;
     if (!points.SerializeFrom(archive)) {

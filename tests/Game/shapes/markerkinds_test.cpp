@@ -41,7 +41,8 @@ TEST(MarkerKinds, StoredFormsOfAnotherKindAreRefused) {
         GetConsole()->Clear();
         EXPECT_FALSE(ReadChunk(chunk, *target, dir)) << c.what;
         EXPECT_EQ(target->GetType(), type) << c.what;
-        EXPECT_NE(LastConsoleLine().find("where"), std::string::npos) << c.what << ": " << LastConsoleLine();
+        EXPECT_NE(LastConsoleLine().find("Invalid actor type"), std::string::npos)
+            << c.what << ": " << LastConsoleLine();
 
         source->mType = kActorObject;
         const std::string save = WriteSave(*source, dir);

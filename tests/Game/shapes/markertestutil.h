@@ -4,6 +4,7 @@
 // of one actor through a scratch file.
 
 #include "../scene/scenefixture.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/archive.h"
@@ -13,6 +14,7 @@
 
 #include "shapetestutil.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,15 @@ public:
     scenetest::TempMod mod;
     scenetest::ScopedScene scene;
 };
+
+// Gives a game object the box min-max and the bounding sphere around it (its position is
+// the sphere's centre).
+inline void PlaceInBox(EGenericObject& object, const VisVector_cl& min, const VisVector_cl& max) {
+    object.ExtendBoundingBox(min, max);
+    const VisVector_cl size = max - min;
+    object.SetBoundingSphere((min + max) * 0.5f, 0.5f * size.GetLength(),
+                             0.5f * std::sqrt(size.x * size.x + size.y * size.y));
+}
 
 // The actor's map chunk bytes; empty when writing failed.
 inline std::vector<uint8_t> WriteChunk(Actor& actor, const TempDir& dir) {

@@ -384,7 +384,7 @@ protected:
     // A traffic car following the path at x, facing +x.
     EVehicle* Car(float x, float y = -100.0f) {
         auto* car = static_cast<EVehicle*>(fixture.scene->AddActor(new EVehicle(), false));
-        car->ExtendBoundingBox(VisVector_cl(x - 200, y - 100, 0), VisVector_cl(x + 200, y + 100, 150));
+        PlaceInBox(*car, VisVector_cl(x - 200, y - 100, 0), VisVector_cl(x + 200, y + 100, 150));
         car->SetVehicleType(0);
         car->mPath = path;
         fixture.scene->GetGrid().AddActor(car);

@@ -37,7 +37,7 @@ EVirtualObject* Square(EScene& scene, float x, float y, float z = 0.0f) {
 
 EPerson* PersonAt(EScene& scene, float x, float y, float z) {
     auto* person = static_cast<EPerson*>(scene.AddActor(new EPerson(), false));
-    person->ExtendBoundingBox(VisVector_cl(x - 20, y - 20, z), VisVector_cl(x + 20, y + 20, z + 180));
+    PlaceInBox(*person, VisVector_cl(x - 20, y - 20, z), VisVector_cl(x + 20, y + 20, z + 180));
     scene.GetGrid().AddActor(person);
     return person;
 }
