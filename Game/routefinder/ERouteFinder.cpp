@@ -1,6 +1,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/shapes/street.h"
 
 ERouteFinder& ERouteFinder::Get() {
     static ERouteFinder finder;
@@ -20,4 +21,43 @@ void ERouteFinder::RemoveObject(Actor* object) {
         generic->mInRouteFinder = false;
         generic->mRouteFinderSphere = false;
     }
+}
+
+void ERouteFinder::AddStreet(Actor* street, int rebuild) {
+    if (!street) return;
+    const auto* typed = dynamic_cast<const EStreet*>(street);
+    const int set = typed && typed->mStreetType == kWaterStreets ? kWaterStreets : kCarStreets;
+    mStreets[1 - set].erase(street);
+    mStreets[set].insert(street);
+    mStreetSetFlags[set] = rebuild != 0;
+}
+
+void ERouteFinder::RemoveStreet(Actor* street, int /*mode*/) {
+    mStreets[kCarStreets].erase(street);
+    mStreets[kWaterStreets].erase(street);
+}
+
+bool ERouteFinder::GetStreetSetFlag(int streetType) const {
+    return streetType == kCarStreets || streetType == kWaterStreets ? mStreetSetFlags[streetType] : false;
+}
+
+bool ERouteFinder::IsStreetInSet(const Actor* street, int streetType) const {
+    if (streetType != kCarStreets && streetType != kWaterStreets) return false;
+    return mStreets[streetType].count(const_cast<Actor*>(street)) != 0;
+}
+
+void ERouteFinder::RefreshVirtualObject(Actor* object) {
+    if (!object) return;
+    mVirtualObjects.erase(object);
+    mVirtualObjects.insert(object);
+    ++mVirtualObjectRefreshes;
+}
+
+void ERouteFinder::Reset() {
+    mObjects.clear();
+    mStreets[kCarStreets].clear();
+    mStreets[kWaterStreets].clear();
+    mStreetSetFlags[kCarStreets] = mStreetSetFlags[kWaterStreets] = false;
+    mVirtualObjects.clear();
+    mVirtualObjectRefreshes = 0;
 }

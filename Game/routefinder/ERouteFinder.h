@@ -1,7 +1,9 @@
 #pragma once
 // The route finder: path searches over open ground and streets. For now only the
-// registration of the scene's routable actors (game objects, streets, virtual objects),
-// which it remembers; searches, obstacles and street graphs come with the route finder.
+// registration of the scene's routable actors (game objects, streets by their street
+// set, virtual objects), which it remembers, and the side-of-road setting that decides
+// the order of a path's lanes; searches, obstacles and street graphs come with the
+// route finder.
 
 #include <set>
 
@@ -9,6 +11,12 @@ class Actor;
 
 class ERouteFinder {
 public:
+    // The street sets: car streets and water streets (a street's type picks its set).
+    enum StreetSet : int {
+        kCarStreets = 0,
+        kWaterStreets = 1,
+    };
+
     // The one route finder, made on first use.
     static ERouteFinder& Get();
 
@@ -19,28 +27,46 @@ public:
     // A registered object moved or turned: its obstacle shapes follow. Without obstacle
     // shapes there is nothing to move yet.
     void UpdateObject(Actor* /*object*/) {}
-    void AddStreet(Actor* street, int /*mode*/) { mStreets.insert(street); }
-    void RemoveStreet(Actor* street, int /*mode*/) { mStreets.erase(street); }
+    // Re-derives the area properties of a game object (speed factors, area type); the
+    // areas come with the route finder, so nothing changes yet.
+    void UpdateObjectAreas(Actor* /*object*/) {}
+
+    // Puts the street into the set of its type (taking it out of the other one). With
+    // rebuild set the set's graph is processed at once, which sets the set's flag.
+    void AddStreet(Actor* street, int rebuild);
+    void RemoveStreet(Actor* street, int mode);
+    // A set's flag: its graph has been processed since the set last changed without it.
+    bool GetStreetSetFlag(int streetType) const;
+    bool IsStreetInSet(const Actor* street, int streetType) const;
+
     void AddVirtualObject(Actor* object) { mVirtualObjects.insert(object); }
     void RemoveVirtualObject(Actor* object) { mVirtualObjects.erase(object); }
+    // Removes and re-adds the object's area.
+    void RefreshVirtualObject(Actor* object);
+    // How often RefreshVirtualObject ran since the last Reset (all objects together).
+    int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
+
+    // Off: a path's right lane runs in path order; on: its left lane does.
+    bool GetSideOfRoad() const { return mSideOfRoad; }
+    void SetSideOfRoad(bool on) { mSideOfRoad = on; }
 
     bool IsObjectRegistered(const Actor* object) const {
         return mObjects.count(const_cast<Actor*>(object)) != 0;
     }
     bool IsStreetRegistered(const Actor* street) const {
-        return mStreets.count(const_cast<Actor*>(street)) != 0;
+        return IsStreetInSet(street, kCarStreets) || IsStreetInSet(street, kWaterStreets);
     }
     bool IsVirtualObjectRegistered(const Actor* object) const {
         return mVirtualObjects.count(const_cast<Actor*>(object)) != 0;
     }
-    void Reset() {
-        mObjects.clear();
-        mStreets.clear();
-        mVirtualObjects.clear();
-    }
+    // Forgets every registration (the scene's clear); the side-of-road setting stays.
+    void Reset();
 
 private:
     std::set<Actor*> mObjects;
-    std::set<Actor*> mStreets;
+    std::set<Actor*> mStreets[2];
+    bool mStreetSetFlags[2] = {false, false};
     std::set<Actor*> mVirtualObjects;
+    int mVirtualObjectRefreshes = 0;
+    bool mSideOfRoad = false;
 };

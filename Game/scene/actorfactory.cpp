@@ -10,6 +10,10 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/street.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <new>
@@ -56,6 +60,10 @@ const TypeRow* FindRow(uint32_t type) {
 // The class of a type bit; null while the class does not exist yet.
 Actor* ConstructOfType(uint32_t type) {
     switch (type) {
+        case kActorVirtualObject: return new (std::nothrow) EVirtualObject();
+        case kActorPath: return new (std::nothrow) EPath();
+        case kActorStreet: return new (std::nothrow) EStreet();
+        case kActorAmbientPolygon: return new (std::nothrow) EAmbientPolygon();
         default: return nullptr;
     }
 }

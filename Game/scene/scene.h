@@ -284,6 +284,13 @@ public:
     int RemoveFromActiveFireList(Actor* actor);
     bool IsInActiveFireList(const Actor* actor) const { return mActiveFireObjects.Contains(actor); }
 
+    // ---- ambient sound ----
+    // Forgets the ambient sounds and the grid's sound masks, then gives every shown
+    // ambient polygon its sound (found or added) and marks its cells with the sound's bit.
+    void RebuildAmbientSounds();
+    // Takes every ambient polygon's cells out of the grid's sound masks, then rebuilds.
+    void RefreshAmbientSounds();
+
     // Whether the scene runs inside the editor (removal then keeps actors alive).
     static void SetEditorRunning(bool running);
     static bool IsEditorRunning();

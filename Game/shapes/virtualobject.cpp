@@ -1,8 +1,58 @@
 #include "Game/shapes/virtualobject.h"
 
-EVirtualObject::EVirtualObject() : Actor(kActorVirtualObject) {}
+#include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/scene/serialstringtable.h"
+#include "Game/world/terraintypes.h"
+#include "app/Helpers.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/geometry.h"
+#include "re_dodeziz/mapstream.h"
 
-EVirtualObject::~EVirtualObject() = default;
+#include <cmath>
+
+namespace {
+
+ESceneGrid* SceneGrid() {
+    EScene* scene = GetScene();
+    return scene ? &scene->GetGrid() : nullptr;
+}
+
+// Where on the segment a-b the point (x, y) of its line lies: 0 at a, 1 at b.
+double ParameterOnSegment(double ax, double ay, double bx, double by, double x, double y) {
+    const double dx = bx - ax, dy = by - ay;
+    return std::fabs(dx) >= std::fabs(dy) ? (x - ax) / dx : (y - ay) / dy;
+}
+
+bool ReadU8(BLFile* file, bool& value) {
+    uint8_t byte = 0;
+    if (file->Read(&byte, 1) != 1) return false;
+    value = byte != 0;
+    return true;
+}
+
+bool WriteU8(BLFile* file, bool value) {
+    const uint8_t byte = value ? 1 : 0;
+    return file->Write(&byte, 1) == 1;
+}
+
+} // namespace
+
+EVirtualObject::EVirtualObject() : Actor(kActorVirtualObject), mTerrainType(ETerrainTypes::GetDefaultType()) {
+    mLastPointsChange = mPolygon.GetChangeCount();
+}
+
+EVirtualObject::~EVirtualObject() {
+    SetActive(false);
+    // Also when the object never reached the scene's removal (a reader's newcomer).
+    if (ESceneGrid* grid = SceneGrid(); grid && mCellMinX >= 0) grid->RemoveActor(this, true);
+    ERouteFinder::Get().RemoveVirtualObject(this);
+    mInside.clear();
+}
 
 bool EVirtualObject::IsWater() const {
     const ETerrainType& t = mTerrainType;
@@ -13,4 +63,283 @@ bool EVirtualObject::IsWater() const {
 
 bool EVirtualObject::IsVirtualFloor() const {
     return mTerrainType.GetFactor(ETerrainType::kVirtualFloor) > 0.0f;
+}
+
+void EVirtualObject::SetTerrainType(const char* name) {
+    if (!name || !*name) return;
+    if (const ETerrainType* type = GetTerrainTypes()->Find(name)) mTerrainType = *type;
+}
+
+void EVirtualObject::SetPoints(const EPolygon& points) {
+    mPolygon.CopyPoints(points);
+}
+
+void EVirtualObject::SetHeight(float height) {
+    mHeight = height;
+    mLastPointsChange = -1;
+    UpdateShape();
+    ERouteFinder::Get().RefreshVirtualObject(this);
+}
+
+void EVirtualObject::RefreshIfChanged() {
+    if (mPolygon.GetChangeCount() == mLastPointsChange) return;
+    UpdateShape();
+    ERouteFinder::Get().RefreshVirtualObject(this);
+}
+
+void EVirtualObject::RefreshRouter() {
+    UpdateShape();
+    ERouteFinder::Get().RefreshVirtualObject(this);
+}
+
+void EVirtualObject::UpdateShape() {
+    if (mPolygon.GetChangeCount() == mLastPointsChange) return;
+    mLastPointsChange = mPolygon.GetChangeCount();
+    if (mPolygon.GetPointCount() < 3) {
+        SetActive(false);
+        return;
+    }
+    mActive = true;
+    // The editor's translucent prism is not drawn yet, so only the box and the grid
+    // follow the shape; the order of the points does not change either.
+    ESceneGrid* grid = SceneGrid();
+    if (grid) grid->RemoveActor(this, true);
+    ResetBoundingBox();
+    for (auto* node = mPolygon.mPointList.GetHead(); node; node = node->next) {
+        const EPolygonPoint& p = *node->value;
+        ExtendBoundingBox(p.x, p.y, p.z);
+        ExtendBoundingBox(p.x, p.y, p.z + mHeight);
+    }
+    if (grid) grid->AddActor(this);
+}
+
+void EVirtualObject::SetActive(bool on) {
+    if (on == mActive) return;
+    mActive = on;
+    if (!on) {
+        if (!EScene::IsEditorRunning())
+            if (ESceneGrid* grid = SceneGrid()) grid->RemoveActor(this, true);
+        return;
+    }
+    --mLastPointsChange;
+    UpdateShape();
+    ERouteFinder::Get().RefreshVirtualObject(this);
+}
+
+bool EVirtualObject::HeightsOverlap(const Actor& actor) const {
+    return actor.mBoxMin.z < mBoxMax.z && mBoxMin.z < actor.mBoxMax.z;
+}
+
+bool EVirtualObject::BoxCrossesOutline(const Actor& actor) const {
+    const double x0 = actor.mBoxMin.x, y0 = actor.mBoxMin.y, x1 = actor.mBoxMax.x, y1 = actor.mBoxMax.y;
+    const double box[4][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+    for (auto* node = mPolygon.mPointList.GetHead(); node; node = node->next) {
+        const EPolygonPoint& a = *node->value;
+        const EPolygonPoint& b = node->next ? *node->next->value : *mPolygon.mPointList.GetHead()->value;
+        if (a.x == b.x && a.y == b.y) continue;
+        for (const auto& e : box) {
+            if (e[0] == e[2] && e[1] == e[3]) continue;
+            double x = 0.0, y = 0.0;
+            if (!IntersectLines2D(e[0], e[1], e[2], e[3], a.x, a.y, b.x, b.y, &x, &y)) continue;
+            const double s = ParameterOnSegment(e[0], e[1], e[2], e[3], x, y);
+            const double t = ParameterOnSegment(a.x, a.y, b.x, b.y, x, y);
+            if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) return true;
+        }
+    }
+    return false;
+}
+
+bool EVirtualObject::Refresh(uint32_t typeMask) {
+    mInside.clear();
+    if (mPolygon.GetChangeCount() != mLastPointsChange) {
+        UpdateShape();
+        ERouteFinder::Get().RefreshVirtualObject(this);
+    }
+    ESceneGrid* grid = SceneGrid();
+    if (!grid || !grid->FindActorsNearActor(this, 0.0f, typeMask) || grid->GetResultCount() == 0)
+        return false;
+    // The grid's result list is shared: copy it before looking at the actors.
+    const std::vector<Actor*> found(grid->GetResults(), grid->GetResults() + grid->GetResultCount());
+    for (Actor* actor : found) {
+        if (!actor || actor->mHidden) continue;
+        if (BoxCrossesOutline(*actor)) {
+            if (HeightsOverlap(*actor)) mInside.push_back(actor);
+        } else if (mPolygon.ContainsPoint(actor->mBoxMin.x, actor->mBoxMin.y) && HeightsOverlap(*actor)) {
+            mInside.push_back(actor);
+        }
+    }
+    return !mInside.empty();
+}
+
+bool EVirtualObject::ContainsObject(int32_t id) const {
+    EScene* scene = GetScene();
+    EGenericObject* object = scene ? scene->FindObject(id) : nullptr;
+    if (!object) return false;
+    VisVector_cl p;
+    object->GetPosition(p);
+    return mPolygon.ContainsPoint(p.x, p.y);
+}
+
+VisVector_cl& EVirtualObject::GetApproachPosition(VisVector_cl& out, Actor* other, int kind,
+                                                  VisVector_cl* hint) {
+    if (kind != kApproachInside || mPolygon.GetPointCount() == 0)
+        return Actor::GetApproachPosition(out, other, kind, hint);
+    for (int attempt = 0; attempt < 11; ++attempt) {
+        const float x = mBoxMin.x + float(os::rand()) / 32767.0f * (mBoxMax.x - mBoxMin.x);
+        const float y = mBoxMin.y + float(os::rand()) / 32767.0f * (mBoxMax.y - mBoxMin.y);
+        if (mPolygon.ContainsPoint(x, y)) {
+            out.Set(x, y, mBoxMin.z);
+            return out;
+        }
+    }
+    const EPolygonPoint* first = mPolygon.GetPoint(0);
+    out.Set(first->x, first->y, mBoxMin.z);
+    return out;
+}
+
+// ---- network state ----
+
+int EVirtualObject::WriteNetState(EArchive& archive, int mode) {
+    int result = Actor::WriteNetState(archive, mode);
+    auto* copy = dynamic_cast<EVirtualObject*>(mNetCopy);
+    const bool terrainChanged =
+        copy && copy->mTerrainType.GetName().Compare(mTerrainType.GetName().GetText()) != 0;
+    const bool activeChanged = copy && copy->mActive != mActive;
+    if (mode == 0) return terrainChanged || activeChanged ? 2 : result;
+    archive.Write(terrainChanged);
+    if (terrainChanged) {
+        ESerialStringTable::Get()->WriteStringObject(archive, mTerrainType.GetName());
+        copy->mTerrainType = mTerrainType;
+    }
+    archive.Write(activeChanged);
+    if (activeChanged) {
+        archive.Write(mActive);
+        copy->mActive = mActive;
+    }
+    if (terrainChanged || activeChanged) {
+        mNetWaitCount = 0;
+        result = 1;
+    }
+    return result;
+}
+
+void EVirtualObject::ReadNetState(EArchive& archive) {
+    Actor::ReadNetState(archive);
+    bool changed = false;
+    if (archive.Read(changed) && changed) {
+        BLString name;
+        if (ESerialStringTable::Get()->ReadStringObject(archive, name)) {
+            SetTerrainType(name.GetText());
+            ERouteFinder::Get().UpdateObjectAreas(this);
+        }
+    }
+    changed = false;
+    if (archive.Read(changed) && changed) {
+        bool active = mActive;
+        if (archive.Read(active)) SetActive(active);
+    }
+}
+
+// ---- stored forms ----
+
+bool EVirtualObject::WriteMapChunk(BLFile* file) {
+    if (!Actor::WriteMapChunk(file)) return false;
+    bool ok = file->WriteU32(uint32_t(kMapChunkVersion)) && WriteFloatsToFile(file, &mHeight, 1);
+    ok = ok && WriteStringToFile(file, mTerrainType.GetName());
+    ok = ok && mPolygon.WriteToFile(file);
+    ok = ok && WriteU8(file, mFootPrint) && WriteU8(file, mSnowEffects) && WriteU8(file, mDustEffects);
+    ok = ok && WriteStringToFile(file, mDustEffectFile);
+    return ok;
+}
+
+bool EVirtualObject::ReadMapChunk(BLFile* file) {
+    SerializeScopeBegin("VirtualObject");
+    struct ScopeEnd {
+        ~ScopeEnd() { SerializeScopeEnd("VirtualObject"); }
+    } scopeEnd;
+    if (!Actor::ReadMapChunk(file)) return false;
+    if (!ReadOwnChunk(file)) {
+        ConPrintAndLog("?Virtual object chunk damaged in '%S'", file->GetName().GetText());
+        return false;
+    }
+    UpdateShape();
+    ERouteFinder::Get().RefreshVirtualObject(this);
+    return true;
+}
+
+bool EVirtualObject::ReadOwnChunk(BLFile* file) {
+    uint32_t version = 0;
+    float height = mHeight;
+    if (!file->ReadU32(version) || !ReadFloatsFromFile(file, &height, 1)) return false;
+    BLString terrain;
+    if (version >= 257 && !ReadStringFromFile(file, terrain)) return false;
+    EPolygon points;
+    if (!points.ReadFromFile(file)) return false;
+    bool footPrint = mFootPrint, snow = mSnowEffects, dust = mDustEffects;
+    BLString dustFile = mDustEffectFile;
+    if (version >= 258 && !ReadU8(file, footPrint)) return false;
+    if (version >= 259 && !ReadU8(file, snow)) return false;
+    if (version >= 260 && !(ReadU8(file, dust) && ReadStringFromFile(file, dustFile))) return false;
+
+    mHeight = height;
+    SetTerrainType(terrain.GetText());
+    mPolygon.CopyPoints(points);
+    mFootPrint = footPrint;
+    mSnowEffects = snow;
+    mDustEffects = dust;
+    mDustEffectFile = dustFile;
+    return true;
+}
+
+bool EVirtualObject::SerializeTo(EArchive& archive) {
+    if (!Actor::SerializeTo(archive) || !mPolygon.SerializeTo(archive)) return false;
+    archive.Write(mHeight);
+    archive.Write(mTerrainType.GetName());
+    archive.Write(mFootPrint);
+    archive.Write(mActive);
+    archive.Write(mSnowEffects);
+    archive.Write(mDustEffects);
+    archive.Write(mDustEffectFile);
+    return true;
+}
+
+bool EVirtualObject::SerializeFrom(EArchive& archive) {
+    if (!Actor::SerializeFrom(archive)) return false;
+    const bool damagedBefore = archive.IsDamaged();
+    EPolygon points;
+    if (!points.SerializeFrom(archive)) {
+        ConPrintAndLog("?VirtualObject::SerializeFrom failed");
+        return false;
+    }
+    float height = mHeight;
+    BLString terrain, dustFile;
+    bool footPrint = false, active = false, snow = false, dust = false;
+    archive.Read(height);
+    archive.Read(terrain);
+    archive.Read(footPrint);
+    archive.Read(active);
+    archive.Read(snow);
+    archive.Read(dust);
+    archive.Read(dustFile);
+    if (!damagedBefore && archive.IsDamaged()) {
+        ConPrintAndLog("?VirtualObject::SerializeFrom failed");
+        return false;
+    }
+    mPolygon.CopyPoints(points);
+    mPolygon.mClosed = points.mClosed;
+    mPolygon.mColor = points.mColor;
+    mPolygon.mNextPointID = points.mNextPointID;
+    mHeight = height;
+    SetTerrainType(terrain.GetText());
+    mFootPrint = footPrint;
+    mActive = active;
+    mSnowEffects = snow;
+    mDustEffects = dust;
+    mDustEffectFile = dustFile;
+    EScene* scene = GetScene();
+    if (!scene || !scene->mMakingNetCopyFx) {
+        UpdateShape();
+        ERouteFinder::Get().RefreshVirtualObject(this);
+    }
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A vehicle (type 8). For now its kind, health, wreck state, voice-command number and
-// the type code of its vehicle-kind controller.
+// A vehicle (type 8). For now its kind, health, wreck state, voice-command number, the
+// type code of its vehicle-kind controller and whether its lights are switched off.
 
 #include "Game/objects/EGenericObject.h"
 
@@ -16,6 +16,10 @@ public:
     // Taxis, buses, driver cars, getaway cars, the TV helicopter and vehicles of code 0
     // ("No Squad Vehicle"); false without a controller.
     bool IsCivilVehicle() const { return mVehicleType == 0 || (mVehicleType >= 25 && mVehicleType <= 29); }
+    // Lights switched off: such a vehicle does not count as queued traffic on a path.
+    // The lamps themselves come with the vehicle's lights.
+    void SetLightsOff(bool off) { mLightsOff = off; }
+    bool AreLightsOff() const { return mLightsOff; }
 
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
@@ -26,4 +30,5 @@ public:
 
 private:
     int32_t mVehicleType = -1;
+    bool mLightsOff = false;
 };

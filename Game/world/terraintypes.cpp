@@ -69,6 +69,11 @@ ETerrainType* ETerrainTypes::Find(const char* name) const {
     return it == mTypes.end() ? nullptr : it->second.get();
 }
 
+ETerrainType ETerrainTypes::GetDefaultType() {
+    const ETerrainType* entry = GetTerrainTypes()->Find(kDefaultTypeName);
+    return entry ? *entry : ETerrainType(kDefaultTypeName);
+}
+
 bool ETerrainTypes::IsUnrestricted(const ETerrainType& type) {
     for (int c = 0; c < ETerrainType::kClassCount; ++c) {
         // The class without a key can never be given a factor, so it cannot count.

@@ -27,6 +27,12 @@ public:
     ETerrainType* Find(const char* name) const;
     int GetCount() const { return int(mTypes.size()); }
 
+    // The name areas and streets start with.
+    static constexpr const char* kDefaultTypeName = "Freely accessible";
+    // A copy of the registry's entry of kDefaultTypeName; without one, a type of that
+    // name whose factors are all 0.
+    static ETerrainType GetDefaultType();
+
     // True when every factor except the virtual-floor one is at least 1 and the
     // virtual-floor factor is above 0.
     static bool IsUnrestricted(const ETerrainType& type);

@@ -1,9 +1,14 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/street.h"
+#include "Game/shapes/virtualobject.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using scenetest::ScopedScene;
@@ -54,6 +59,34 @@ TEST(ActorFactory, TypesWithoutAClassAndRefusedCopiesGiveNull) {
     EXPECT_EQ(scene->CreateActorOfType(1, 7, false), nullptr);
     EXPECT_EQ(scene->CreateActorOfType(3, 7, false), nullptr);
     EXPECT_EQ(scene->CreateActorOfType(0, 7, false), nullptr);
+}
+
+TEST(ActorFactory, MapMarkerTypesMakeTheirClasses) {
+    TempMod mod;
+    ScopedScene scene;
+    struct Case {
+        uint32_t type;
+        bool copyable;
+        bool (*isClass)(Actor*);
+    };
+    const Case cases[] = {
+        {kActorVirtualObject, true, [](Actor* a) { return dynamic_cast<EVirtualObject*>(a) != nullptr; }},
+        {kActorPath, true, [](Actor* a) { return dynamic_cast<EPath*>(a) != nullptr; }},
+        {kActorStreet, false, [](Actor* a) { return dynamic_cast<EStreet*>(a) != nullptr; }},
+        {kActorAmbientPolygon, false, [](Actor* a) { return dynamic_cast<EAmbientPolygon*>(a) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Actor> made(scene->CreateActorOfType(c.type, 17, false));
+        ASSERT_NE(made, nullptr) << c.type;
+        EXPECT_TRUE(c.isClass(made.get())) << c.type;
+        EXPECT_EQ(made->GetType(), c.type);
+        EXPECT_EQ(made->mID, 17);
+        std::unique_ptr<Actor> copy(scene->CreateActorOfType(c.type, 18, true));
+        EXPECT_EQ(copy != nullptr, c.copyable) << c.type;
+        if (copy) {
+            EXPECT_TRUE(copy->mIsNetCopy);
+        }
+    }
 }
 
 TEST(ActorFactory, PrototypeClassCodesMakeTheirObjects) {

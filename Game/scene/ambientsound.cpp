@@ -1,0 +1,27 @@
+// The scene's ambient sounds: which sound each shown ambient polygon plays and which grid
+// cells carry its bit.
+
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "audio/ambientsounds.h"
+
+void EScene::RebuildAmbientSounds() {
+    if (mAmbientSounds) mAmbientSounds->Clear();
+    mGrid->ClearAmbientBits();
+    if (!mAmbientSounds) return;
+    for (auto* n = mAmbientPolygons.First(); n; n = mAmbientPolygons.Next(n)) {
+        auto* polygon = static_cast<EAmbientPolygon*>(n->GetValue());
+        if (polygon->mHidden) continue;
+        int bit = -1;
+        if (!mAmbientSounds->FindSound(polygon->mSoundName, bit))
+            bit = mAmbientSounds->AddSound(polygon->mSoundName);
+        if (bit != -1) mGrid->AddAmbientPolygon(polygon->mPolygon, uint32_t(bit));
+    }
+}
+
+void EScene::RefreshAmbientSounds() {
+    for (auto* n = mAmbientPolygons.First(); n; n = mAmbientPolygons.Next(n))
+        mGrid->RemoveAmbientPolygon(static_cast<EAmbientPolygon*>(n->GetValue())->mPolygon, 0xFFFFFFFFu);
+    RebuildAmbientSounds();
+}
