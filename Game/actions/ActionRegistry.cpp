@@ -1,6 +1,8 @@
 #include "Game/actions/ActionRegistry.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionTag.h"
+#include "Game/actions/EActionWait.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -109,4 +111,10 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionDeleteOwner>();
+    RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionSwitchAnim>();
+    RegisterActionClass<EActionTag>();
+    RegisterActionClass<EActionWait>();
 }

@@ -4,6 +4,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
+#include "app/GameVariables.h"
 #include "net/mpeffectevents.h"
 
 #include <cstring>
@@ -39,6 +40,13 @@ EAction::~EAction() = default;
 
 int32_t EAction::GetLastNumber() {
     return g_actionCounter;
+}
+
+float EAction::GetTickLength() {
+    if (const Game* game = Game::Current(); game && game->GetClock().GetTickLength() > 0.0f)
+        return game->GetClock().GetTickLength();
+    const int ticks = GetTicksPerSecond();
+    return ticks > 0 ? 1.0f / static_cast<float>(ticks) : 0.05f;
 }
 
 bool EAction::Init(EGenericObject* owner) {

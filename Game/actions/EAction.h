@@ -102,6 +102,10 @@ public:
     // failed text from an empty one.
     static bool ReadText(EArchive& archive, BLString& out);
 
+    // The simulated seconds of the current step: the running game's tick length, or one
+    // step of q4_tickspersecond while no game has ticked yet.
+    static float GetTickLength();
+
     // The last running number handed out (0 before the first action).
     static int32_t GetLastNumber();
 

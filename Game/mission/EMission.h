@@ -33,6 +33,11 @@ public:
     virtual int OnActionFinished(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
     virtual int OnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
 
+    // A tag action became the running action of owner's list; the answer is its update
+    // result (1 passes the tag, 0 holds the list at it, 2 clears the list, 3 removes
+    // the owner).
+    virtual int OnActionTag(EGenericObject* /*owner*/, const char* /*tag*/) { return 1; }
+
     // Set while a cut-scene runs: clicks into the world are ignored meanwhile.
     bool mCutsceneRunning = false;
 };

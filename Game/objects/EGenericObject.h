@@ -23,7 +23,15 @@
 #include <utility>
 #include <vector>
 
+class EAction;
+class EActionDeleteOwner;
+class EActionDisappear;
 class EActionList;
+class EActionNOP;
+class EActionSwitchAnim;
+class EActionTag;
+class EActionWait;
+class EArchive;
 class EAnimationInfo;
 class EBridgeInstallPoint;
 class ECommand;
@@ -260,6 +268,34 @@ public:
     bool PrototypeInGrid() const;
     bool IsParticlePrototype() const;
 
+    // ---- the action list (bodies in EGenericObjectActions.cpp) ----
+    EActionList* GetActionList() const { return mActions.get(); }
+    int GetActionCount() const;
+    bool HasActions() const;
+    // Whether an action of that class name (letter case ignored) is anywhere in the list.
+    bool HasAction(const char* name) const;
+    // Whether the first / the second action is of that class name.
+    bool IsCurrentAction(const char* name) const;
+    bool IsNextAction(const char* name) const;
+    // Whether any action's parameter equals tag, letter case ignored.
+    bool HasTagAction(const char* tag) const;
+    // Interrupts the list (asking the mission) and clears it; while the list is stepping,
+    // the clear is carried out when the step ends.
+    void ClearActions();
+    // Writes the record of a successful push to the recording archive; without one, one
+    // console line and nothing written.
+    void RecordPush(EAction& action, int32_t mode);
+
+    // ---- push methods: each makes its action, queues it by mode (EActionPushMode) and
+    // runs its Init; null when refused (Game/actions/PushAction.h tells the steps) ----
+    EActionWait* PushActionWait(int32_t mode, float seconds);
+    EActionNOP* PushActionNOP(int32_t mode);
+    EActionDeleteOwner* PushActionDeleteOwner(int32_t mode);
+    EActionDisappear* PushActionDisappear(int32_t mode, float duration, float delay, bool fade);
+    EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation, bool wait);
+    EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation);
+    EActionTag* PushActionTag(int32_t mode, const char* tag);
+
     // ---- members, in their declared order ----
     // Model and animation.
     VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
@@ -457,6 +493,11 @@ public:
     BLWString mMissingPrototype;
     BLString mSavedText1;
     BLString mSavedText2;
+
+    // Recording: while set, every successful push is written to the archive (the game's
+    // recording sets and clears both; neither is saved).
+    bool mRecording = false;
+    EArchive* mRecordingArchive = nullptr;
 
 private:
     void Construct(bool flag);

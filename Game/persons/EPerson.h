@@ -22,6 +22,12 @@ public:
     int32_t GetRoleType() const { return mRoleType; }
     void SetRole(int32_t type, bool /*survive*/) { mRoleType = type; }
 
+    // The identifier of the object the person follows, -1 for none. The person code
+    // completes this with the mission's notice.
+    int32_t GetFollowTarget() const { return mFollowTarget; }
+    void SetFollowTarget(int32_t id) { mFollowTarget = id; }
+
 private:
     int32_t mRoleType = kRoleNone;
+    int32_t mFollowTarget = -1;
 };
