@@ -78,9 +78,11 @@ struct BLCommandManager::Impl {
     // What is left of the running top-level line's command budget.
     int budget = kMaxCommands;
     bool overBudget = false;
+    int files = 0; // files run by the top-level line
     void StartBudget() {
         budget = kMaxCommands;
         overBudget = false;
+        files = 0;
     }
 };
 
@@ -175,8 +177,12 @@ bool BLCommandManager::Execute(const char* line) {
     for (const std::string& c : SplitCommands(line ? line : "")) {
         std::string t = Trim(c);
         if (t.empty()) continue;
+        if (mImpl->overBudget) {
+            ok = false;
+            break;
+        }
         if (mImpl->budget <= 0) {
-            if (!mImpl->overBudget) ConPrintAndLog("?Too many commands in one line");
+            ConPrintAndLog("?Too many commands in one line");
             mImpl->overBudget = true;
             ok = false;
             break;
@@ -205,9 +211,29 @@ bool BLCommandManager::ExecuteOne(const std::string& command) {
 }
 
 bool BLCommandManager::ExecuteFile(const BLWString& fileName) {
+    if (mImpl->depth >= kMaxDepth) {
+        ConPrintAndLog("?Recursive command sequence");
+        return false;
+    }
+    if (mImpl->depth == 0) mImpl->StartBudget();
+    // A file costs far more than a command (opening, reading): a script that runs itself
+    // twice would otherwise read thousands of files within one command budget.
+    if (mImpl->overBudget) return false;
+    if (++mImpl->files > kMaxFiles) {
+        ConPrintAndLog("?exec: too many files in one line");
+        mImpl->overBudget = true;
+        return false;
+    }
     BLFile* f = BLFileSystem::Open(fileName, BLFM_READ, true, 0);
     if (!f) {
         ConPrint("?exec: cannot open \"%S\"", fileName.GetText());
+        return false;
+    }
+    // Scripts are a few lines; the cap keeps a huge file (or a compressed one claiming a
+    // huge content) from being read whole into memory and run for minutes.
+    if (f->GetLength() < 0 || f->GetLength() > kMaxFileSize) {
+        BLFileSystem::Close(&f);
+        ConPrint("?exec: \"%S\" is too large (more than %d bytes)", fileName.GetText(), int(kMaxFileSize));
         return false;
     }
     std::vector<unsigned char> data;
@@ -217,16 +243,17 @@ bool BLCommandManager::ExecuteFile(const BLWString& fileName) {
         ConPrint("?exec: cannot read \"%S\"", fileName.GetText());
         return false;
     }
-    if (mImpl->depth >= kMaxDepth) {
-        ConPrintAndLog("?Recursive command sequence");
-        return false;
-    }
-    if (mImpl->depth == 0) mImpl->StartBudget();
     ++mImpl->depth;
     bool ok = true;
     std::string text(data.begin(), data.end());
+    data = {};
     size_t pos = 0;
     while (pos <= text.size()) {
+        // Once the run is over its budget every further line would be refused: stop.
+        if (mImpl->overBudget) {
+            ok = false;
+            break;
+        }
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();
         std::string line = Trim(text.substr(pos, nl - pos));

@@ -9,7 +9,9 @@
 // 128 deep; deeper ones are refused with "?Recursive command sequence". Depth alone does
 // not bound the work ("alias a a;a" doubles at every level), so one top-level run (a line
 // typed or given by the program, or a file it executes) runs at most kMaxCommands
-// commands; the rest are refused with "?Too many commands in one line".
+// commands; the rest are refused with "?Too many commands in one line". It runs at most
+// kMaxFiles command files; the one beyond gives "?exec: too many files in one line" and
+// ends the run.
 
 #include "re_dodeziz/string.h"
 
@@ -41,7 +43,8 @@ private:
 
 class BLCommandManager {
 public:
-    enum { kMaxDepth = 128, kMaxCommands = 20000 };
+    // kMaxFileSize: the largest command file run (bytes, after inflating a compressed one).
+    enum { kMaxDepth = 128, kMaxCommands = 20000, kMaxFiles = 256, kMaxFileSize = 1 << 20 };
 
     // Runs a command line; true when every command in it was found and succeeded.
     bool Execute(const char* line);
@@ -53,7 +56,8 @@ public:
     const char* FindAlias(const char* name) const;
 
     // Runs each line of a text file of commands (through the file system); lines
-    // starting with "//" or "#" are comments.
+    // starting with "//" or "#" are comments. Only regular files are read (a device or a
+    // pipe never ends), and none longer than kMaxFileSize; both are refused with a report.
     bool ExecuteFile(const BLWString& fileName);
 
     // Replaces "$name" by variable values; unknown names are kept as written.

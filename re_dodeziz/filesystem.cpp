@@ -5,6 +5,10 @@
 #include "re_dodeziz/compressedfile.h"
 #include "re_dodeziz/console/console.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -122,6 +126,24 @@ bool FindExisting(const BLWString& name, bool follow, std::string& path, bool di
     return false;
 }
 
+// Opens a file found by FindExisting for reading, checked again on the open descriptor:
+// had a pipe or device taken its place since, opening would wait for a writer and
+// reading would never end. Opened without waiting, then switched back to blocking reads.
+std::FILE* OpenRegular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 // Where a new file of that name goes: the device's own folder.
 bool WriteTarget(const BLWString& name, std::string& path) {
     std::vector<std::string> c;
@@ -215,14 +237,20 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
             case bl_compressed::Probe::Bad:
                 ConPrintAndLog("?BLFileSystem::Open(\"%S\"): %s", name.GetText(), error.c_str());
                 return false;
-            case bl_compressed::Probe::Compressed: compressed = true; break;
+            case bl_compressed::Probe::Compressed:
+                if (h.uncompressedSize > uint32_t(INT_MAX)) {
+                    ConPrintAndLog("?BLFileSystem::Open(\"%S\"): file too large", name.GetText());
+                    return false;
+                }
+                compressed = true;
+                break;
             case bl_compressed::Probe::Plain: h.uncompressedSize = static_cast<uint32_t>(size); break;
         }
         return true;
     };
 
     if (mode == BLFM_READ) {
-        f->mFp = os::OpenFile(path, "rb");
+        f->mFp = OpenRegular(path);
         if (!f->mFp) return nullptr;
         bl_compressed::Header h;
         bool compressed = false;

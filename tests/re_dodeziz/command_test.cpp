@@ -1,9 +1,16 @@
 #include "bl2_testutil.h"
 
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/compressedfile.h"
 #include "re_dodeziz/variable.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 using namespace bl2test;
 
@@ -132,6 +139,28 @@ TEST_F(CommandTest, ALineThatFansOutStopsAtTheCommandBudget) {
     BLFileSystem::RemoveAllDevices();
 }
 
+// Files cost far more than commands (a file that runs itself twice would read thousands
+// within one command budget), so one line reads at most kMaxFiles and then stops.
+TEST_F(CommandTest, ALineRunsAtMostKMaxFilesFiles) {
+    TempDir dir;
+    BLFileSystem::RemoveAllDevices();
+    BLFileSystem::AddDevice(u"save", W(dir.Path()));
+    std::string many;
+    for (int i = 0; i < BLCommandManager::kMaxFiles + 50; ++i) many += "exec save:leaf.cfg\n";
+    WriteText(dir / "many.cfg", many);
+    WriteText(dir / "leaf.cfg", "t_rec x\n");
+    EXPECT_FALSE(m->Execute("exec save:many.cfg; t_rec after"));
+    EXPECT_TRUE(ConsoleHas("?exec: too many files in one line"));
+    // many.cfg is the first file; the leaves read after it fill the allowance.
+    EXPECT_EQ(gSeen, std::vector<std::string>(BLCommandManager::kMaxFiles - 1, "t_rec(x)"));
+    // The next line has its own allowance.
+    WriteText(dir / "once.cfg", "t_rec once\n");
+    gSeen.clear();
+    EXPECT_TRUE(m->Execute("exec save:once.cfg"));
+    EXPECT_EQ(gSeen, std::vector<std::string>{"t_rec(once)"});
+    BLFileSystem::RemoveAllDevices();
+}
+
 TEST_F(CommandTest, ExecRunsACommandFile) {
     TempDir dir;
     BLFileSystem::RemoveAllDevices();
@@ -142,6 +171,65 @@ TEST_F(CommandTest, ExecRunsACommandFile) {
     EXPECT_EQ(gSeen, (std::vector<std::string>{"t_rec(first)", "t_rec(second)", "t_rec(third)"}));
     EXPECT_FALSE(m->Execute("exec save:none.cfg"));
     EXPECT_TRUE(ConsoleHas("none.cfg", 1));
+    BLFileSystem::RemoveAllDevices();
+}
+
+// A script that never ends (a device, a pipe) or is huge is refused before it is read;
+// one of exactly the largest size still runs.
+TEST_F(CommandTest, ExecRefusesEndlessAndOversizeFiles) {
+    TempDir dir;
+    BLFileSystem::RemoveAllDevices();
+    BLFileSystem::AddDevice(u"save", W(dir.Path()));
+    const size_t cap = BLCommandManager::kMaxFileSize;
+    auto sized = [&](const char* name, size_t size) {
+        WriteText(dir / name, "t_rec ran\n");
+        std::filesystem::resize_file(dir / name, size); // the rest reads as zeros
+    };
+    sized("edge.cfg", cap);
+    sized("big.cfg", cap + 1);
+    // Small on disk, over the cap once inflated.
+    const std::vector<unsigned char> blank(cap + 1, '\n');
+    WriteBytes(dir / "packed.cfg", bl_compressed::Pack(blank.data(), blank.size()));
+    // A header claiming more than 2 GiB (over what a length can hold): refused on opening.
+    std::vector<unsigned char> claim(bl_compressed::kHeaderSize, 0);
+    std::copy_n(bl_compressed::kMagic, 4, claim.begin());
+    claim[4] = 1;     // version
+    claim[11] = 0x90; // uncompressed size 0x90000000
+    claim[14] = 0x30; // compressed size 0x300000
+    WriteBytes(dir / "claim.cfg", claim);
+    std::filesystem::resize_file(dir / "claim.cfg", bl_compressed::kHeaderSize + 0x300000);
+    ASSERT_EQ(::mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
+
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* report; // null: runs the file's command
+    } cases[] = {
+        {"exec save:edge.cfg", true, nullptr},
+        {"exec save:big.cfg", false, "?exec: \"save:big.cfg\" is too large (more than 1048576 bytes)"},
+        {"exec save:packed.cfg", false, "?exec: \"save:packed.cfg\" is too large"},
+        {"exec save:claim.cfg", false, "?exec: cannot open \"save:claim.cfg\""},
+        {"exec save:pipe.cfg", false, "?exec: cannot open \"save:pipe.cfg\""},
+        {"exec /dev/zero", false, "?exec: cannot open \"/dev/zero\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        gSeen.clear();
+        // Run aside: a read that waits on the pipe must fail the test, not hang it.
+        auto run = std::async(std::launch::async, [&] { return m->Execute(c.line); });
+        if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "exec did not return";
+            const int w = ::open((dir / "pipe.cfg").c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w); // a writer that leaves at once ends the reader's wait
+        }
+        EXPECT_EQ(run.get(), c.ok);
+        if (c.report) {
+            EXPECT_TRUE(ConsoleHas(c.report, 3)) << LastLine();
+            EXPECT_TRUE(gSeen.empty());
+        } else {
+            EXPECT_EQ(gSeen, std::vector<std::string>{"t_rec(ran)"});
+        }
+    }
     BLFileSystem::RemoveAllDevices();
 }
 
