@@ -97,13 +97,14 @@ void EScene::SetFloorFile(const char16_t* name) {
 }
 
 void EScene::ApplyHeightsToTerrain() {
-    if (mTerrain) mTerrain->SetHeights(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight);
+    if (mTerrain) mTerrain->BuildSurface(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight);
 }
 
 bool EScene::GetTerrainTileBounds(ETerrainBounds& out) const {
     if (!mTerrain) return false;
     int nx = 0, ny = 0;
-    mTerrain->GetUsedTileCounts(nx, ny);
+    // Row 8 counts the tiles along x, column 8 those along y.
+    mTerrain->GetTiles().CountCentreTiles(nx, ny);
     // Even counts centre the tiles on the origin; an odd count moves them half a tile
     // toward +x (for x) or -y (for y).
     out.mMinX = 1024.0f * float(nx % 2 - nx);

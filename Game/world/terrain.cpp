@@ -1,12 +1,785 @@
 #include "Game/world/terrain.h"
 
-void ETerrain::SetHeights(const uint16_t* samples, int width, int height) {
-    if (!samples || width <= 0 || height <= 0) {
-        mHeights.clear();
-        mWidth = mHeight = 0;
+#include "Game/physics/PhysicsWorld.h"
+#include "Game/scene/planevolume.h"
+#include "Game/scene/scene.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vresource.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+#include "platform/engine/vthreads.h"
+#include "platform/engine/vvisibility.h"
+#include "platform/physics/nx.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+BLVariable e_terrainthread("e_terrainthread", true, BLVariable::kPersistent);
+
+namespace {
+
+constexpr int kTileSide = ETerrain::kTilesPerSide;
+constexpr float kMeshBaseZ = -2062.0f;
+constexpr float kSampleToUnits = 0.064f;
+constexpr int kJobBufferBytes = 2 * 1024 * 1024;
+constexpr int kDiffuseFlags = 0x423;
+constexpr int kBaseFlags = 0x403;
+
+// Pitches of the three texture kinds: one row of 4 x 4 blocks, one line of pixels.
+constexpr int kDiffusePitch = 4096;
+constexpr int kNormalPitch = 2048;
+constexpr int kBasePitch = 2048;
+
+const char* const kTechniqueNames[4] = {"terrain", "terrain_mirror_x", "terrain_mirror_y",
+                                        "terrain_mirror_xy"};
+
+VisMBVertexDescriptor_t TileVertexDescriptor() {
+    VisMBVertexDescriptor_t d;
+    d.m_iStride = ETerrainTileMesh::kStride;
+    d.m_iPosOfs = 0;
+    d.m_iNormalOfs = 12;
+    d.m_iTexCoordOfs[0] = 24;
+    d.m_iTexCoordOfs[1] = 32;
+    d.m_iTexCoordDims[1] = 3;
+    return d;
+}
+
+void HoldTexture(VTextureObject*& slot, VTextureObject* t) {
+    if (t) t->AddRef();
+    if (slot) slot->Release();
+    slot = t;
+}
+
+int StartLightingDetail() {
+    BLVariable* v = GetVariableManager()->Find("start_lightingdetail");
+    return v ? v->GetInt() : 0;
+}
+
+// The base image's pixels (blue, green, red, alpha) as the engine's red-first texels.
+void UploadBaseImage(VTextureObject* t, const ERawImage& img) {
+    std::vector<uint8_t> rgba(size_t(img.mWidth) * size_t(img.mHeight) * 4);
+    for (size_t i = 0; i < size_t(img.mWidth) * size_t(img.mHeight); ++i) {
+        const uint32_t p = img.mPixels[i];
+        rgba[i * 4 + 0] = uint8_t(p >> 16);
+        rgba[i * 4 + 1] = uint8_t(p >> 8);
+        rgba[i * 4 + 2] = uint8_t(p);
+        rgba[i * 4 + 3] = uint8_t(p >> 24);
+    }
+    t->UpdateRect(0, 0, 0, img.mWidth, img.mHeight, kBasePitch, rgba.data(), 1, 0);
+}
+
+} // namespace
+
+ERawImage::ERawImage(int width, int height)
+    : mByteSize(width * height * 4), mWidth(width), mHeight(height),
+      mPixels(std::make_unique<uint32_t[]>(size_t(width) * size_t(height))) {}
+
+// ---------------------------------------------------------------------------------------
+// Tile meshes
+
+ETerrainTileMesh::ETerrainTileMesh(ETerrain* owner, float centreX, float centreY, float size, int column,
+                                   int row)
+    : mOwner(owner), mColumn(column), mRow(row), mSize(size) {
+    mMesh = new VisMeshBuffer_cl(TileVertexDescriptor(), kVertexCount, MB_PRIMTYPE_INDEXED_TRILIST,
+                                 kIndexCount, -1, 0, false, false);
+    mMesh->AddRef();
+    char name[64];
+    std::snprintf(name, sizeof name, "<baseterrain_mesh_%d_%d>", column, row);
+    mMesh->SetFilename(name);
+    mObject = new VisMeshBufferObject_cl(mMesh);
+    mObject->SetPosition(centreX, centreY, kMeshBaseZ);
+    mObject->SetOrder(8, 0);
+    const VisBoundingBox_cl box(VisVector_cl(-1024, -1024, -10), VisVector_cl(1024, 1024, 10));
+    mObject->SetVisibilityBoundingBox(&box);
+}
+
+ETerrainTileMesh::~ETerrainTileMesh() {
+    delete mObject;
+    if (mMesh) mMesh->Release();
+}
+
+VisBoundingBox_cl ETerrainTileMesh::GetWorldBoundingBox() const {
+    VisBoundingBox_cl b = mObject->GetLocalBoundingBox();
+    if (b.IsValid()) b.Translate(mObject->GetPosition());
+    return b;
+}
+
+void ETerrainTileMesh::Build(const uint16_t* heights, int width, int height) {
+    VisBoundingBox_cl box; // empty until a vertex is written
+    if (width <= 0 || height <= 0) heights = nullptr;
+    auto* v = static_cast<uint8_t*>(mMesh->LockVertices());
+    uint16_t* idx = v ? mMesh->LockIndices() : nullptr;
+    if (v && idx) {
+        const int W = width, H = height;
+        auto sample = [&](int gx, int gy) { return heights[size_t(gx) + size_t(W) * size_t(gy)]; };
+        for (int j = 0; j <= 16; ++j)
+            for (int i = 0; i <= 16; ++i) {
+                const float u = float(16 * mColumn + i) / 256.0f;
+                const float vv = float(16 * mRow + j) / 256.0f;
+                VisVector_cl n(0, 0, 1);
+                uint16_t s = ETerrain::kFlatSample;
+                if (heights) {
+                    const int gx = std::max(0, int(std::min(float(W - 1), float(W) * u)));
+                    const int gy = std::max(0, int(std::min(float(H - 1), (1.0f - vv) * float(H))));
+                    s = sample(gx, gy);
+                    auto h = [&](int x, int y) {
+                        const uint16_t t = (x < 0 || y < 0 || x >= W || y >= H) ? s : sample(x, y);
+                        return std::fabs(float(t) / 65535.0f);
+                    };
+                    n = VisVector_cl(h(gx - 1, gy) - h(gx + 1, gy), h(gx, gy + 1) - h(gx, gy - 1),
+                                     2.0f / float(H) + 2.0f / float(W));
+                    n.Normalize();
+                }
+                const VisVector_cl a = n.Cross(VisVector_cl(0, 0, 1));
+                const VisVector_cl b = n.Cross(VisVector_cl(0, 1, 0));
+                VisVector_cl t = a.GetLength() > b.GetLength() ? a : b;
+                t.Normalize();
+                const VisVector_cl p(-1024.0f + float(i) * 128.0f, -1024.0f + float(j) * 128.0f,
+                                     float(s) * kSampleToUnits);
+                const float f[11] = {p.x, p.y, p.z, n.x, n.y, n.z, float(i) / 16.0f, 1.0f - float(j) / 16.0f,
+                                     t.x, t.y, t.z};
+                std::memcpy(v + size_t(j * 17 + i) * kStride, f, sizeof f);
+                box.Inflate(p);
+            }
+        uint16_t* o = idx;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) {
+                const uint16_t k = uint16_t(j * 17 + i);
+                const uint16_t tri[6] = {uint16_t(k + 1),  uint16_t(k + 17), k,
+                                         uint16_t(k + 18), uint16_t(k + 17), uint16_t(k + 1)};
+                std::memcpy(o, tri, sizeof tri);
+                o += 6;
+            }
+    }
+    if (v) mMesh->UnLockVertices();
+    if (idx) mMesh->UnLockIndices();
+    mObject->SetVisibilityBoundingBox(&box);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tile store
+
+ETerrainTiles::ETerrainTiles() {
+    Init();
+    StartThreadIfWanted();
+}
+
+ETerrainTiles::ETerrainTiles(NoThread) {
+    Init();
+}
+
+void ETerrainTiles::Init() {
+    mRunning = true;
+    mPaused = false;
+    std::memset(mDirty, 0, sizeof mDirty);
+    std::memset(mOffsets, 0, sizeof mOffsets);
+}
+
+void ETerrainTiles::StartThreadIfWanted() {
+    if (VThreadManager::GetNumberOfProcessors() >= 2 && e_terrainthread.GetBool())
+        mThread = std::thread([this] { ThreadMain(); });
+}
+
+ETerrainTiles::~ETerrainTiles() {
+    mPaused = true;
+    mRunning = false;
+    if (mThread.joinable()) mThread.join();
+    for (TextureSlot& s : mSlots) {
+        HoldTexture(s.mDiffuse, nullptr);
+        HoldTexture(s.mNormal, nullptr);
+    }
+    if (mFile) mFile->Close();
+    mFile = nullptr;
+    for (Tile& t : mTiles) {
+        HoldTexture(t.mBase, nullptr);
+        HoldTexture(t.mDiffuse, nullptr);
+        HoldTexture(t.mNormal, nullptr);
+    }
+}
+
+void ETerrainTiles::ThreadMain() {
+    int code = 0;
+    while (mRunning) {
+        if (mPaused) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        mInStep = true;
+        // A pause that came in between is honoured before any file access.
+        if (mPaused) {
+            mInStep = false;
+            continue;
+        }
+        const bool ok = StreamStep();
+        mInStep = false;
+        // Without a floor file a lap reads nothing; no need to spin through it.
+        if (ok && mIdle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!ok) {
+            code = -1;
+            break;
+        }
+    }
+    mExitCode = code;
+    mThreadEnded = true;
+}
+
+void ETerrainTiles::Pause() {
+    mPaused = true;
+    // A step that began before the flag was seen finishes before the caller goes on.
+    while (mInStep) std::this_thread::yield();
+}
+
+bool ETerrainTiles::IsEditorMode() {
+    return EScene::IsEditorRunning();
+}
+
+bool ETerrainTiles::NormalMapsWanted() const {
+    return IsEditorMode() || StartLightingDetail() >= 4;
+}
+
+bool ETerrainTiles::StreamStep() {
+    mIdle = mFile == nullptr;
+    Tile& tile = mTiles[mRingPos];
+    bool ok = true;
+    // The editor's composition of regenerated tiles comes with the floor composition.
+    if (!IsEditorMode()) ok = ReadTileJob(tile);
+    if (!ok) return false;
+    mRingPos = (mRingPos + 1) % kTileCount;
+    return true;
+}
+
+ETerrainTiles::LoadJob* ETerrainTiles::GetJob(int i) const {
+    std::lock_guard<std::mutex> g(mJobListLock);
+    return i < int(mJobs.size()) ? mJobs[size_t(i)].get() : nullptr;
+}
+
+int ETerrainTiles::GetJobCount() const {
+    std::lock_guard<std::mutex> g(mJobListLock);
+    return int(mJobs.size());
+}
+
+bool ETerrainTiles::ReadTileJob(Tile& tile) {
+    TextureSlot* slot = tile.mSlot;
+    if (!slot || slot->mState != kRequested || !mFile) return true;
+    const uint32_t offset = mOffsets[&tile - mTiles];
+    if (mFile->Seek(int(offset), BLFS_BEGIN) != int(offset)) return false;
+    for (int i = 0; i < kMaxJobs; ++i) {
+        LoadJob* job;
+        {
+            std::lock_guard<std::mutex> g(mJobListLock);
+            if (int(mJobs.size()) < i + 1) mJobs.push_back(std::make_unique<LoadJob>());
+            job = mJobs[size_t(i)].get();
+        }
+        if (job->mBusy || job->mReady) continue;
+        std::unique_lock<std::mutex> lock(job->mLock);
+        if (job->mBusy || job->mReady) return true; // taken meanwhile: the tile stays requested
+        job->mBusy = true;
+        if (!job->mData) job->mData = std::make_unique<uint8_t[]>(kJobBufferBytes);
+        const int skipTo = mFile->GetPosition() + kBaseImageBytes;
+        if (mFile->Seek(kBaseImageBytes, BLFS_CURRENT) != skipTo ||
+            mFile->Read(job->mData.get(), kDiffuseBytes) != kDiffuseBytes ||
+            mFile->Read(job->mData.get() + kDiffuseBytes, kNormalBytes) != kNormalBytes) {
+            job->mBusy = false;
+            return false;
+        }
+        slot->mState = kRead;
+        job->mTile = &tile;
+        job->mReady = true;
+        job->mBusy = false;
+        return true;
+    }
+    return true;
+}
+
+void ETerrainTiles::UploadJob(LoadJob& job) {
+    TextureSlot* slot = job.mTile ? job.mTile->mSlot.load() : nullptr;
+    if (slot) {
+        if (slot->mDiffuse)
+            slot->mDiffuse->UpdateRect(0, 0, 0, 1024, 1024, kDiffusePitch, job.mData.get(), 1, 0);
+        if (slot->mNormal)
+            slot->mNormal->UpdateRect(0, 0, 0, 1024, 1024, kNormalPitch, job.mData.get() + kDiffuseBytes, 1,
+                                      0);
+        slot->mState = kUploaded;
+    }
+}
+
+void ETerrainTiles::UploadReadyTiles() {
+    if (IsEditorMode()) return;
+    for (int i = 0; i < kMaxJobs; ++i) {
+        LoadJob* job = GetJob(i);
+        if (!job || job->mBusy || !job->mReady) continue;
+        std::lock_guard<std::mutex> lock(job->mLock);
+        if (job->mBusy || !job->mReady) continue;
+        job->mBusy = true;
+        UploadJob(*job);
+        job->mReady = false;
+        job->mBusy = false;
+    }
+}
+
+void ETerrainTiles::LoadVisibleTilesNow() {
+    if (IsEditorMode()) return; // the pending composed tile comes with the composition
+    // After a read error on the thread the main thread reads for itself, so that no
+    // frame waits for a thread that is gone.
+    if (!HasThread() || mThreadEnded) {
+        if (!mFile) return;
+        for (Tile& t : mTiles) {
+            if (!ReadTileJob(t)) break;
+            UploadReadyTiles();
+        }
         return;
     }
-    mHeights.assign(samples, samples + size_t(width) * size_t(height));
-    mWidth = width;
-    mHeight = height;
+    if (mPaused) return;
+    for (;;) {
+        UploadReadyTiles();
+        bool waiting = false;
+        for (Tile& t : mTiles) {
+            TextureSlot* s = t.mSlot;
+            if (t.mVisible && s && s->mState != kUploaded) waiting = true;
+        }
+        if (!waiting) break;
+        if (mThreadEnded) {
+            LoadVisibleTilesNow();
+            return;
+        }
+        std::this_thread::yield();
+    }
+    Pause();
+}
+
+bool ETerrainTiles::RequestTileTextures(int column, int row, bool visible, VTextureObject*& diffuse,
+                                        VTextureObject*& normal) {
+    if (!mFile) return false;
+    Tile& tile = mTiles[row * kTileSide + column];
+    tile.mVisible = visible;
+    if (IsEditorMode()) {
+        diffuse = tile.mDiffuse;
+        normal = tile.mNormal;
+        return false;
+    }
+    diffuse = normal = nullptr;
+    if (mOffsets[row * kTileSide + column] == 0) return true;
+    if (TextureSlot* held = tile.mSlot) {
+        if (visible) return false;
+        for (TextureSlot& s : mSlots)
+            if (&s == held) {
+                ResetSlot(s);
+                tile.mSlot = nullptr;
+                return true;
+            }
+        return false;
+    }
+    if (!visible) return false;
+    for (TextureSlot& s : mSlots) {
+        if (s.mState != kFree) continue;
+        if (!s.mDiffuse)
+            HoldTexture(s.mDiffuse, Vision::TextureManager.Create2DTextureObject(
+                                        "floor_diffuse_TODO", 1024, 1024, 1, VTF_DXT5, kDiffuseFlags));
+        if (!s.mNormal && NormalMapsWanted())
+            HoldTexture(s.mNormal, Vision::TextureManager.Create2DTextureObject(
+                                       "floor_normal_TODO", 1024, 1024, 1, VTF_DXT1, kDiffuseFlags));
+        tile.mSlot = &s;
+        s.mColumn = column;
+        s.mRow = row;
+        s.mState = kRequested;
+        diffuse = s.mDiffuse;
+        normal = s.mNormal;
+        return true;
+    }
+    return true;
+}
+
+void ETerrainTiles::ResetSlot(TextureSlot& s) {
+    s.mState = kFree;
+    s.mColumn = 0;
+    s.mRow = 0;
+}
+
+void ETerrainTiles::ReleaseTextures() {
+    Pause();
+    if (!mFile) return;
+    for (TextureSlot& s : mSlots) {
+        ResetSlot(s);
+        HoldTexture(s.mDiffuse, nullptr);
+        HoldTexture(s.mNormal, nullptr);
+    }
+    for (Tile& t : mTiles) {
+        t.mSlot = nullptr;
+        HoldTexture(t.mBase, nullptr);
+        HoldTexture(t.mDiffuse, nullptr);
+        HoldTexture(t.mNormal, nullptr);
+    }
+}
+
+void ETerrainTiles::CloseFloorFile() {
+    Pause();
+    { std::lock_guard<std::mutex> g(mTileLock); }
+    std::memset(mDirty, 0, sizeof mDirty);
+    for (Tile& t : mTiles) {
+        t.mFlags = 0;
+        t.mSlot = nullptr;
+    }
+    std::memset(mOffsets, 0, sizeof mOffsets);
+    for (TextureSlot& s : mSlots) ResetSlot(s);
+    // Jobs still holding data of the old file are dropped.
+    {
+        std::lock_guard<std::mutex> g(mJobListLock);
+        for (auto& j : mJobs) {
+            std::lock_guard<std::mutex> l(j->mLock);
+            j->mReady = false;
+            j->mTile = nullptr;
+        }
+    }
+    if (mFile) mFile->Close();
+    mFile = nullptr;
+}
+
+bool ETerrainTiles::LoadFloorFile(const BLString& name) {
+    CloseFloorFile();
+    // Composition stays paused until the new file is read.
+    BLFile* f = name.GetLength() > 0 ? BLFileSystem::Open(BLWString(name.GetText()), BLFM_READ) : nullptr;
+    if (!f) return false;
+    uint32_t magic = 0;
+    if (!f->ReadU32(magic) || int32_t(magic) != kFloorMagic) {
+        f->Close();
+        return false;
+    }
+    const int64_t length = f->GetLength();
+    for (uint32_t& o : mOffsets) {
+        if (!f->ReadU32(o)) o = 0;
+        // A tile must lie wholly inside the file behind the table.
+        if (o != 0 && (o < uint32_t(kHeaderBytes) || int64_t(o) + kTileBytes > length)) o = 0;
+    }
+    mFile = f;
+    if (IsEditorMode()) LoadFloorTilesForEditor();
+    Resume();
+    return true;
+}
+
+void ETerrainTiles::LoadFloorTilesForEditor() {
+    std::vector<uint8_t> buf(size_t(kDiffuseBytes) + kNormalBytes);
+    for (int i = 0; i < kTileCount; ++i) {
+        Tile& t = mTiles[i];
+        bool ok = mOffsets[i] != 0 && mFile->Seek(int(mOffsets[i]), BLFS_BEGIN) == int(mOffsets[i]);
+        if (ok) {
+            auto img = std::make_unique<ERawImage>(512, 512);
+            ok = mFile->Read(img->mPixels.get(), kBaseImageBytes) == kBaseImageBytes &&
+                 mFile->Read(buf.data(), kDiffuseBytes + kNormalBytes) == kDiffuseBytes + kNormalBytes;
+            if (ok) {
+                if (!t.mBase)
+                    HoldTexture(t.mBase,
+                                Vision::TextureManager.Create2DTextureObject(
+                                    "floor_basediffuse_TODO", 512, 512, 1, VTF_R8G8B8A8, kBaseFlags));
+                if (!t.mDiffuse)
+                    HoldTexture(t.mDiffuse,
+                                Vision::TextureManager.Create2DTextureObject("floor_diffuse_TODO", 1024, 1024,
+                                                                             1, VTF_DXT5, kDiffuseFlags));
+                if (!t.mNormal)
+                    HoldTexture(t.mNormal, Vision::TextureManager.Create2DTextureObject(
+                                               "floor_normal_TODO", 1024, 1024, 1, VTF_DXT1, kDiffuseFlags));
+                UploadBaseImage(t.mBase, *img);
+                t.mDiffuse->UpdateRect(0, 0, 0, 1024, 1024, kDiffusePitch, buf.data(), 1, 0);
+                t.mNormal->UpdateRect(0, 0, 0, 1024, 1024, kNormalPitch, buf.data() + kDiffuseBytes, 1, 0);
+                t.mBaseImage = std::move(img);
+            }
+        }
+        if (!ok) {
+            t.mBaseImage.reset();
+            HoldTexture(t.mBase, nullptr);
+            HoldTexture(t.mDiffuse, nullptr);
+            HoldTexture(t.mNormal, nullptr);
+        }
+    }
+}
+
+void ETerrainTiles::CountCentreTiles(int& rowCount, int& columnCount) const {
+    rowCount = columnCount = 0;
+    for (int i = 0; i < kTileSide; ++i) {
+        if (mOffsets[8 * kTileSide + i] != 0) ++rowCount;
+        if (mOffsets[i * kTileSide + 8] != 0) ++columnCount;
+    }
+}
+
+void ETerrainTiles::ClearDirtyMarks() {
+    std::memset(mDirty, 0, sizeof mDirty);
+}
+
+void ETerrainTiles::MarkAllDirty() {
+    std::memset(mDirty, 1, sizeof mDirty);
+}
+
+void ETerrainTiles::CommitDirtyMarks() {
+    for (int i = 0; i < kTileCount; ++i) {
+        if (mDirty[i]) mTiles[i].mFlags |= 1u;
+        mDirty[i] = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain
+
+ETerrain::ETerrain() {
+    Construct();
+}
+
+ETerrain::ETerrain(ETerrainTiles::NoThread) : mTiles(ETerrainTiles::NoThread{}) {
+    Construct();
+}
+
+void ETerrain::Construct() {
+    HoldTexture(mDefaultDiffuse, Vision::TextureManager.Load2DTexture("textures/default_terrain.tga"));
+    HoldTexture(mDefaultNormal, Vision::TextureManager.GetNeutralNormalMapTexture());
+    mMeshes.reserve(kTileCount);
+    for (int r = 0; r < kTilesPerSide; ++r)
+        for (int c = 0; c < kTilesPerSide; ++c)
+            mMeshes.push_back(std::make_unique<ETerrainTileMesh>(
+                this, float(c) * kTileSize - 15360.0f, float(r) * kTileSize - 15360.0f, kTileSize, c, r));
+    UpdateMaterials();
+    BuildCollision(nullptr, 0, 0);
+    Vision::Callbacks.OnGraphicsResourcesLost.RegisterCallback(this);
+    Vision::Callbacks.OnGraphicsResourcesRestored.RegisterCallback(this);
+}
+
+ETerrain::~ETerrain() {
+    Vision::Callbacks.OnGraphicsResourcesLost.DeregisterCallback(this);
+    Vision::Callbacks.OnGraphicsResourcesRestored.DeregisterCallback(this);
+    mMeshes.clear();
+    for (VCompiledTechnique*& t : mTechniques) {
+        if (t) t->Release();
+        t = nullptr;
+    }
+    HoldTexture(mDefaultDiffuse, nullptr);
+    HoldTexture(mDefaultNormal, nullptr);
+    ReleaseCollision();
+}
+
+void ETerrain::OnHandleCallback(IVisCallbackDataObject_cl* data) {
+    if (!data) return;
+    if (data->m_pSender == &Vision::Callbacks.OnGraphicsResourcesLost)
+        ReleaseDeviceResources();
+    else if (data->m_pSender == &Vision::Callbacks.OnGraphicsResourcesRestored)
+        RestoreDeviceResources();
+}
+
+bool ETerrain::LoadFloor(const BLString& fileName) {
+    mFloorFile = fileName;
+    const bool ok = mTiles.LoadFloorFile(fileName);
+    ApplyEditorTextures(false);
+    UpdateMaterials();
+    return ok;
+}
+
+void ETerrain::UpdateMaterials() {
+    float exponent = 0.0f, multiplier = 1.0f;
+    if (EScene* scene = GetScene()) {
+        exponent = scene->mTerrainSpecularExponent;
+        multiplier = scene->mTerrainSpecularMultiplier;
+    }
+    char params[128];
+    std::snprintf(params, sizeof params, "specexp=%.4f;specmul=%.4f", double(exponent), double(multiplier));
+    for (int i = 0; i < 4; ++i) {
+        VCompiledTechnique* t = Vision::Shaders.CreateTechnique(kTechniqueNames[i], params, nullptr, 0);
+        if (t) t->AddRef();
+        if (mTechniques[i]) mTechniques[i]->Release();
+        mTechniques[i] = t;
+    }
+    for (auto& m : mMeshes) {
+        m->mMirrorX = m->mMirrorY = false;
+        m->GetMeshBuffer()->SetDefaultTechnique(mTechniques[0]);
+    }
+}
+
+void ETerrain::SetTechnique(ETerrainTileMesh& m) {
+    m.GetMeshBuffer()->SetDefaultTechnique(mTechniques[(m.mMirrorX ? 1 : 0) | (m.mMirrorY ? 2 : 0)]);
+}
+
+void ETerrain::UpdateVisibility(const EPlaneVolume& view) {
+    if (ETerrainTiles::IsEditorMode()) return;
+    mTiles.Pause();
+    for (auto& mp : mMeshes) {
+        ETerrainTileMesh& m = *mp;
+        m.mVisible = view.OverlapsBox(m.GetWorldBoundingBox());
+        m.mBorrowing = false;
+        VTextureObject* diffuse = nullptr;
+        VTextureObject* normal = nullptr;
+        if (!mTiles.RequestTileTextures(m.mColumn, m.mRow, m.mVisible, diffuse, normal)) continue;
+        VisMeshBuffer_cl* mb = m.GetMeshBuffer();
+        mb->SetChannelTexture(diffuse ? diffuse : mDefaultDiffuse, 0);
+        mb->SetChannelTexture(normal ? normal : mDefaultNormal, 1);
+        if (!diffuse) {
+            m.mBorrowing = true;
+        } else if (m.mMirrorX || m.mMirrorY) {
+            m.mMirrorX = m.mMirrorY = false;
+            SetTechnique(m);
+        }
+    }
+    // Three sweeps (rows, columns, rows) hand each visible borrower the textures of the
+    // nearest visible tile that shows its own, mirrored so that the seams match.
+    auto at = [&](int line, int k, bool alongRow) -> ETerrainTileMesh& {
+        return alongRow ? *mMeshes[size_t(line * kTilesPerSide + k)]
+                        : *mMeshes[size_t(k * kTilesPerSide + line)];
+    };
+    for (int sweep = 0; sweep < 3; ++sweep) {
+        const bool alongRow = sweep != 1;
+        for (int line = 0; line < kTilesPerSide; ++line) {
+            int donor = -1;
+            for (int k = 0; k < kTilesPerSide; ++k) {
+                ETerrainTileMesh& m = at(line, k, alongRow);
+                if (!m.mVisible) continue;
+                if (!m.mBorrowing) {
+                    donor = k;
+                    continue;
+                }
+                int from = donor;
+                if (from < 0)
+                    for (int a = k + 1; a < kTilesPerSide && from < 0; ++a) {
+                        const ETerrainTileMesh& n = at(line, a, alongRow);
+                        if (n.mVisible && !n.mBorrowing) from = a;
+                    }
+                if (from < 0) continue;
+                const ETerrainTileMesh& d = at(line, from, alongRow);
+                VisMeshBuffer_cl* mb = m.GetMeshBuffer();
+                mb->SetChannelTexture(d.GetMeshBuffer()->GetChannelTexture(0), 0);
+                mb->SetChannelTexture(d.GetMeshBuffer()->GetChannelTexture(1), 1);
+                const bool odd = std::abs(k - from) % 2 == 1;
+                const bool mx = alongRow ? (d.mMirrorX != odd) : d.mMirrorX;
+                const bool my = alongRow ? d.mMirrorY : (d.mMirrorY != odd);
+                if (mx != m.mMirrorX || my != m.mMirrorY) {
+                    m.mMirrorX = mx;
+                    m.mMirrorY = my;
+                    SetTechnique(m);
+                }
+                m.mBorrowing = false;
+                donor = from;
+            }
+        }
+    }
+    mTiles.Resume();
+}
+
+void ETerrain::BuildSurface(const uint16_t* heights, int width, int height) {
+    BuildCollision(heights, width, height);
+    for (auto& m : mMeshes) m->Build(heights, width, height);
+}
+
+void ETerrain::ReleaseCollision() {
+    if (!mCollision) return;
+    if (NxScene* scene = EPhysicsWorld::GetScene()) {
+        scene->releaseActor(*mCollision);
+        // The field is ours as well: without this each rebuild would leave one behind.
+        if (mHeightField) scene->getPhysicsSDK().releaseHeightField(*mHeightField);
+    }
+    mCollision = nullptr;
+    mHeightField = nullptr;
+}
+
+void ETerrain::BuildCollision(const uint16_t* heights, int width, int height) {
+    ReleaseCollision();
+    NxScene* scene = EPhysicsWorld::GetScene();
+    if (!scene) return;
+    if (width <= 0 || height <= 0) heights = nullptr;
+    std::vector<NxHeightFieldSample> samples(257 * 257);
+    auto nearest = [](float x, int n) {
+        const float c = std::clamp(x, 0.0f, float(n - 1));
+        return std::min(n - 1, int(std::floor(c + 0.5f)));
+    };
+    for (int i = 0; i <= 256; ++i)
+        for (int j = 0; j <= 256; ++j) {
+            NxHeightFieldSample& s = samples[size_t(i) * 257 + size_t(j)];
+            if (heights) {
+                const int gx = nearest(float(width - 1) * float(i) / 256.0f, width);
+                const int gy = nearest(float(height - 1) * float(j) / 256.0f, height);
+                s.height = NxI16(int(heights[size_t(width) * size_t(gy) + size_t(gx)]) - 32768);
+            }
+            s.materialIndex0 = 0;
+            s.tessFlag = 1;
+            s.materialIndex1 = 0;
+        }
+    NxHeightFieldDesc hd;
+    hd.nbRows = 257;
+    hd.nbColumns = 257;
+    hd.format = NX_HF_S16_TEM;
+    hd.sampleStride = 4;
+    hd.samples = samples.data();
+    hd.verticalExtent = -1000;
+    hd.thickness = 0;
+    hd.convexEdgeThreshold = 0;
+    hd.flags = 0;
+    NxHeightField* hf = scene->getPhysicsSDK().createHeightField(hd);
+    if (!hf) return;
+    NxHeightFieldShapeDesc sd;
+    sd.heightField = hf;
+    sd.heightScale = 1.0f / 780.0f;
+    sd.rowScale = 2.56f;
+    sd.columnScale = 2.56f;
+    sd.materialIndexHighBits = 0;
+    EPhysicsWorld* world = EPhysicsWorld::GetInstance();
+    sd.holeMaterial = NxMaterialIndex(world ? world->GetGroundMaterial() : 0);
+    sd.meshFlags = 0;
+    sd.shapeFlags = 0x20;
+    NxActorDesc ad;
+    ad.shapes.push_back(&sd);
+    ad.globalPose.M.m[1][1] = 0, ad.globalPose.M.m[1][2] = -1;
+    ad.globalPose.M.m[2][1] = 1, ad.globalPose.M.m[2][2] = 0;
+    ad.globalPose.t = NxVec3(-327.68f, 327.68f, 12768.0f * (1.0f / 780.0f) - 782.0f * 0.02f);
+    mCollision = scene->createActor(ad);
+    if (mCollision)
+        mHeightField = hf;
+    else
+        scene->getPhysicsSDK().releaseHeightField(*hf);
+}
+
+void ETerrain::InvalidateTileMeshes() {
+    for (auto& m : mMeshes) {
+        VisMeshBufferObject_cl* o = m->GetMeshObject();
+        if (!o) continue;
+        o->SetVisibleBitmask(1);
+        if (VisVisibilityObject_cl* vo = o->GetVisibilityObject()) vo->SetNeedsUpdate(true);
+    }
+}
+
+void ETerrain::ApplyEditorTextures(bool keepPaused) {
+    if (!ETerrainTiles::IsEditorMode()) return;
+    mTiles.CommitDirtyMarks();
+    if (!keepPaused) mTiles.Resume();
+}
+
+void ETerrain::MarkDirtyInBox(const VisBoundingBox_cl& box) {
+    auto cell = [](float v) {
+        return std::clamp(int(std::floor((v + 16384.0f) / kTileSize)), 0, kTilesPerSide - 1);
+    };
+    const int c0 = cell(box.m_vMin.x), c1 = cell(box.m_vMax.x);
+    const int r0 = cell(box.m_vMin.y), r1 = cell(box.m_vMax.y);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) mTiles.MarkDirty(c, r);
+}
+
+void ETerrain::RegenerateAll() {
+    mTiles.MarkAllDirty();
+    mTiles.CommitDirtyMarks();
+}
+
+void ETerrain::ReleaseDeviceResources() {
+    for (auto& m : mMeshes) {
+        VisMeshBuffer_cl* mb = m->GetMeshBuffer();
+        mb->FreeVertices();
+        mb->SetChannelTexture(mDefaultDiffuse, 0);
+        mb->SetChannelTexture(mDefaultNormal, 1);
+    }
+    mTiles.ReleaseTextures();
+    Vision::ResourceSystem.PurgeAllResourceManager(VURO_FORCE);
+}
+
+void ETerrain::RestoreDeviceResources() {
+    if (ETerrainTiles::IsEditorMode() && mTiles.HasFloorFile()) mTiles.LoadFloorFile(mFloorFile);
+    ApplyEditorTextures(false);
+    for (auto& m : mMeshes)
+        m->GetMeshBuffer()->AllocateVertices(TileVertexDescriptor(), ETerrainTileMesh::kVertexCount);
+    if (EScene* scene = GetScene()) scene->ApplyHeightsToTerrain();
 }

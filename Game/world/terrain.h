@@ -1,40 +1,277 @@
 #pragma once
-// The map's terrain. For now only what the scene hands it and asks of it: the height
-// field, the floor file name and the counts of used 2048-unit tiles along x and y; no
-// tiles are built or drawn. The map-elements work completes the class.
+// The map's ground: a fixed square of 16 x 16 tiles of 2048 x 2048 units covering x and
+// y from -16384 to +16384. Tile (column c, row r) has index r * 16 + c and its centre at
+// (c * 2048 - 15360, r * 2048 - 15360); row 0 is the row of smallest y.
+//
+// ETerrain owns one render mesh per tile, built from the scene's height grid, the
+// physical ground (one static height-field actor), the tile materials and the tile store
+// ETerrainTiles. In the game the store streams each visible tile's two compressed
+// textures out of the map's floor file on a worker thread and uploads them on the main
+// thread; tiles without textures of their own repeat a neighbour's, mirrored.
 
+#include "platform/engine/vcallback.h"
 #include "re_dodeziz/string.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-class ETerrain {
-public:
-    // Keeps a copy of the width x height samples.
-    void SetHeights(const uint16_t* samples, int width, int height);
-    const std::vector<uint16_t>& GetHeights() const { return mHeights; }
-    int GetHeightWidth() const { return mWidth; }
-    int GetHeightHeight() const { return mHeight; }
+class BLFile;
+class BLVariable;
+class EPlaneVolume;
+class NxActor;
+class NxHeightField;
+class VCompiledTechnique;
+class VTextureObject;
+class VisBoundingBox_cl;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
+class ETerrain;
 
-    void LoadFloor(const BLString& fileName) { mFloorFile = fileName; }
-    const BLString& GetFloorFile() const { return mFloorFile; }
+// Console variable: stream the floor on a thread of its own (read at store construction).
+extern BLVariable e_terrainthread;
 
-    void GetUsedTileCounts(int& nx, int& ny) const {
-        nx = mTilesX;
-        ny = mTilesY;
-    }
-    void SetUsedTileCounts(int nx, int ny) {
-        mTilesX = nx;
-        mTilesY = ny;
-    }
-    // The terrain's materials take the scene's specular settings (nothing drawn yet).
-    void UpdateMaterials() {}
-
-private:
-    std::vector<uint16_t> mHeights;
+// A picture of 32-bit pixels in the byte order of a 32-bit TGA (blue, green, red, alpha).
+struct ERawImage {
+    int mByteSize = 0;
     int mWidth = 0;
     int mHeight = 0;
+    std::unique_ptr<uint32_t[]> mPixels;
+
+    ERawImage() = default;
+    ERawImage(int width, int height);
+};
+
+class ETerrainTileMesh {
+public:
+    static constexpr int kSubdivision = 16;
+    static constexpr int kVertexCount = 17 * 17;
+    static constexpr int kIndexCount = 16 * 16 * 6;
+    static constexpr int kStride = 44;
+
+    ETerrainTileMesh(ETerrain* owner, float centreX, float centreY, float size, int column, int row);
+    ~ETerrainTileMesh();
+    ETerrainTileMesh(const ETerrainTileMesh&) = delete;
+    ETerrainTileMesh& operator=(const ETerrainTileMesh&) = delete;
+
+    // Fills the vertices and indices from the grid (null: flat ground at sample 20000).
+    void Build(const uint16_t* heights, int width, int height);
+    // The world box the visibility pass tests: the local box moved to the tile.
+    VisBoundingBox_cl GetWorldBoundingBox() const;
+
+    VisMeshBuffer_cl* GetMeshBuffer() const { return mMesh; }
+    VisMeshBufferObject_cl* GetMeshObject() const { return mObject; }
+    int GetColumn() const { return mColumn; }
+    int GetRow() const { return mRow; }
+
+    ETerrain* mOwner;
+    VisMeshBuffer_cl* mMesh = nullptr;
+    VisMeshBufferObject_cl* mObject = nullptr;
+    int mColumn;
+    int mRow;
+    int mSubdivision = kSubdivision;
+    float mSize;
+    int mVertexCount = kVertexCount;
+    bool mVisible = false;
+    bool mBorrowing = false; // shows no texture of its own this frame
+    bool mMirrorX = false;
+    bool mMirrorY = false;
+};
+
+class ETerrainTiles {
+public:
+    static constexpr int kTileCount = 256;
+    static constexpr int kSlotCount = 26;
+    static constexpr int kMaxJobs = 16;
+    static constexpr int32_t kFloorMagic = 512;
+    static constexpr int kHeaderBytes = 4 + kTileCount * 4;
+    static constexpr int kBaseImageBytes = 512 * 512 * 4;
+    static constexpr int kDiffuseBytes = 1024 * 1024;
+    static constexpr int kNormalBytes = 512 * 1024;
+    static constexpr int kTileBytes = kBaseImageBytes + kDiffuseBytes + kNormalBytes;
+
+    enum SlotState { kFree = 0, kRequested = 1, kRead = 2, kUploaded = 3 };
+
+    struct TextureSlot {
+        int mColumn = 0;
+        int mRow = 0;
+        std::atomic<int> mState{kFree};
+        VTextureObject* mDiffuse = nullptr; // held by reference
+        VTextureObject* mNormal = nullptr;
+    };
+
+    struct Tile {
+        uint32_t mFlags = 0; // bit 0: regenerate
+        std::unique_ptr<ERawImage> mBaseImage;
+        VTextureObject* mBase = nullptr; // held by reference (editor)
+        VTextureObject* mDiffuse = nullptr;
+        VTextureObject* mNormal = nullptr;
+        std::atomic<TextureSlot*> mSlot{nullptr};
+        bool mVisible = false;
+    };
+
+    struct LoadJob {
+        std::unique_ptr<uint8_t[]> mData; // 2 MiB once used
+        bool mBusy = false;
+        bool mReady = false;
+        std::mutex mLock;
+        Tile* mTile = nullptr;
+    };
+
+    // Starts the streaming thread when the machine has two processors or more and
+    // e_terrainthread is on.
+    ETerrainTiles();
+    // Without a thread whatever the settings say (tests drive the streaming by steps).
+    struct NoThread {};
+    explicit ETerrainTiles(NoThread);
+    ~ETerrainTiles();
+    ETerrainTiles(const ETerrainTiles&) = delete;
+    ETerrainTiles& operator=(const ETerrainTiles&) = delete;
+
+    // ---- floor file ----
+    // Closes the open floor, then reads the new one: the offset table in the game, every
+    // tile's base image and textures in the editor. False (and no file kept open) for a
+    // missing file or a magic other than 512. Offsets that do not leave room for a whole
+    // tile inside the file count as "no data".
+    bool LoadFloorFile(const BLString& name);
+    void CloseFloorFile();
+    bool HasFloorFile() const { return mFile != nullptr; }
+    uint32_t GetOffset(int index) const { return mOffsets[index]; }
+    // Counts the tiles with data in row 8 and in column 8.
+    void CountCentreTiles(int& rowCount, int& columnCount) const;
+
+    // ---- streaming ----
+    bool RequestTileTextures(int column, int row, bool visible, VTextureObject*& diffuse,
+                             VTextureObject*& normal);
+    // Reads a requested tile into a free load job; false on a file error.
+    bool ReadTileJob(Tile& tile);
+    void UploadReadyTiles();
+    void LoadVisibleTilesNow();
+    void ReleaseTextures();
+    // One step of the streaming thread's walk over the tile ring: false when the thread
+    // has to end (file error). Tests call it on their own thread.
+    bool StreamStep();
+
+    // Pausing waits until a step already under way has finished.
+    void Pause();
+    void Resume() { mPaused = false; }
+    bool IsPaused() const { return mPaused; }
+    bool HasThread() const { return mThread.joinable(); }
+    bool IsStreaming() const { return HasThread() && !mPaused; }
+    // The streaming thread's exit code once it has ended (0 running or stopped, -1 error).
+    int GetThreadExitCode() const { return mExitCode; }
+    bool HasThreadFailed() const { return mThreadEnded && mExitCode != 0; }
+
+    Tile& GetTile(int index) { return mTiles[index]; }
+    const Tile& GetTile(int index) const { return mTiles[index]; }
+    TextureSlot& GetSlot(int i) { return mSlots[i]; }
+    int GetSlotCount() const { return kSlotCount; }
+    int GetJobCount() const;
+    uint8_t GetDirtyMark(int index) const { return mDirty[index]; }
+
+    // ---- dirty marks ----
+    void MarkDirty(int column, int row) { mDirty[row * 16 + column] = 1; }
+    void ClearDirtyMarks();
+    void MarkAllDirty();
+    // Every dirty tile gets its regenerate flag; the marks are cleared.
+    void CommitDirtyMarks();
+
+    // Mode queries (the editor keeps every tile's textures resident).
+    static bool IsEditorMode();
+
+private:
+    void Init();
+    void StartThreadIfWanted();
+    void ThreadMain();
+    void ResetSlot(TextureSlot& s);
+    bool NormalMapsWanted() const;
+    void LoadFloorTilesForEditor();
+    void UploadJob(LoadJob& job);
+    LoadJob* GetJob(int i) const;
+
+    Tile mTiles[kTileCount];
+    BLFile* mFile = nullptr;
+    uint32_t mOffsets[kTileCount] = {};
+    std::thread mThread;
+    std::atomic<bool> mRunning{true};
+    std::atomic<bool> mPaused{false};
+    std::atomic<bool> mInStep{false};
+    std::atomic<bool> mThreadEnded{false};
+    std::atomic<int> mExitCode{0};
+    int mRingPos = 0;
+    bool mIdle = false; // the thread's last step found no floor file
+    uint8_t mDirty[kTileCount] = {};
+    TextureSlot mSlots[kSlotCount];
+    std::mutex mTileLock;
+    std::vector<std::unique_ptr<LoadJob>> mJobs;
+    mutable std::mutex mJobListLock;
+};
+
+class ETerrain : public IVisCallbackHandler_cl {
+public:
+    static constexpr int kTilesPerSide = 16;
+    static constexpr int kTileCount = 256;
+    static constexpr float kTileSize = 2048.0f;
+    static constexpr uint16_t kFlatSample = 20000;
+
+    ETerrain();
+    // A terrain whose tile store never starts a thread (tests, tools).
+    explicit ETerrain(ETerrainTiles::NoThread);
+    ~ETerrain() override;
+    ETerrain(const ETerrain&) = delete;
+    ETerrain& operator=(const ETerrain&) = delete;
+
+    void OnHandleCallback(IVisCallbackDataObject_cl* data) override;
+    int GetCallbackSortingKey(VCallback*) override { return 0; }
+
+    // Reads the floor file, applies the editor textures and renews the materials.
+    bool LoadFloor(const BLString& fileName);
+    const BLString& GetFloorFile() const { return mFloorFile; }
+    // Applies the scene's terrain specular settings to the four tile techniques.
+    void UpdateMaterials();
+    // The game's visibility pass against the application's view volume.
+    void UpdateVisibility(const EPlaneVolume& view);
+    void UploadReadyTiles() { mTiles.UploadReadyTiles(); }
+    void LoadVisibleTilesNow() { mTiles.LoadVisibleTilesNow(); }
+
+    // Rebuilds the collision ground and all tile meshes from the grid (null: flat).
+    void BuildSurface(const uint16_t* heights, int width, int height);
+    void BuildCollision(const uint16_t* heights, int width, int height);
+    void InvalidateTileMeshes();
+
+    // In the editor the open floor's dirty marks become regenerate flags (unless kept
+    // paused, composition resumes).
+    void ApplyEditorTextures(bool keepPaused);
+    // Marks every tile that the box (x and y) touches, clamped to the grid.
+    void MarkDirtyInBox(const VisBoundingBox_cl& box);
+    void ClearDirtyMarks() { mTiles.ClearDirtyMarks(); }
+    void RegenerateAll();
+
+    void ReleaseDeviceResources();
+    void RestoreDeviceResources();
+
+    ETerrainTiles& GetTiles() { return mTiles; }
+    ETerrainTileMesh* GetTileMesh(int index) const { return mMeshes[size_t(index)].get(); }
+    NxActor* GetCollisionActor() const { return mCollision; }
+    VTextureObject* GetDefaultDiffuse() const { return mDefaultDiffuse; }
+    VTextureObject* GetDefaultNormal() const { return mDefaultNormal; }
+    // 0 plain, 1 mirrored in x, 2 in y, 3 in both.
+    VCompiledTechnique* GetTechnique(int mirror) const { return mTechniques[mirror]; }
+
+private:
+    void Construct();
+    void SetTechnique(ETerrainTileMesh& m);
+    void ReleaseCollision();
+
+    std::vector<std::unique_ptr<ETerrainTileMesh>> mMeshes;
+    ETerrainTiles mTiles;
+    NxActor* mCollision = nullptr;
+    NxHeightField* mHeightField = nullptr;
+    VTextureObject* mDefaultDiffuse = nullptr;
+    VTextureObject* mDefaultNormal = nullptr;
+    VCompiledTechnique* mTechniques[4] = {};
     BLString mFloorFile;
-    int mTilesX = 0;
-    int mTilesY = 0;
 };

@@ -1,6 +1,11 @@
 #include "Game/world/terrain.h"
 #include "app/EngineApp.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/world/floorfile.h"
+
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,19 +48,25 @@ TEST_F(MapSettingsTest, VoiceCellCentres) {
 }
 
 TEST_F(MapSettingsTest, TerrainTileBoundsCentreEvenCountsAndShiftOddOnes) {
+    // The counts come from the floor file: tiles with data in row 8 (along x) and in
+    // column 8 (along y).
     struct Case {
-        int nx, ny;
+        std::vector<int> tiles;
         ETerrainBounds b;
     };
-    for (const Case& c : {Case{4, 3, {4096, 2048, -4096, -4096}}, Case{2, 2, {2048, 2048, -2048, -2048}},
-                          Case{1, 1, {2048, 0, 0, -2048}}, Case{0, 0, {0, 0, 0, 0}}}) {
-        scene->GetTerrain()->SetUsedTileCounts(c.nx, c.ny);
+    for (const Case& c : {Case{{8 * 16 + 6, 8 * 16 + 7, 8 * 16 + 8, 8 * 16 + 9, 7 * 16 + 8, 9 * 16 + 8, 3},
+                               {4096, 2048, -4096, -4096}},
+                          Case{{8 * 16 + 7, 8 * 16 + 8, 7 * 16 + 8}, {2048, 2048, -2048, -2048}},
+                          Case{{8 * 16 + 8}, {2048, 0, 0, -2048}}, Case{{}, {0, 0, 0, 0}}}) {
+        floortest::WriteFile(mod.Path("floor.eft").string(), floortest::FloorBytes(c.tiles));
+        os::InvalidatePathCache();
+        scene->SetFloorFile(u"mod:floor.eft");
         ETerrainBounds b;
         ASSERT_TRUE(scene->GetTerrainTileBounds(b));
-        EXPECT_EQ(b.mMaxX, c.b.mMaxX) << c.nx << "x" << c.ny;
-        EXPECT_EQ(b.mMaxY, c.b.mMaxY) << c.nx << "x" << c.ny;
-        EXPECT_EQ(b.mMinX, c.b.mMinX) << c.nx << "x" << c.ny;
-        EXPECT_EQ(b.mMinY, c.b.mMinY) << c.nx << "x" << c.ny;
+        EXPECT_EQ(b.mMaxX, c.b.mMaxX) << c.tiles.size();
+        EXPECT_EQ(b.mMaxY, c.b.mMaxY) << c.tiles.size();
+        EXPECT_EQ(b.mMinX, c.b.mMinX) << c.tiles.size();
+        EXPECT_EQ(b.mMinY, c.b.mMinY) << c.tiles.size();
     }
 }
 
@@ -107,11 +118,18 @@ TEST_F(MapSettingsTest, FloorAndHeightsReachTheTerrain) {
     scene->SetFloorFile(u"maps/harbour.eft");
     EXPECT_STREQ(scene->mFloorFile.GetText(), "maps/harbour.eft");
     EXPECT_STREQ(scene->GetTerrain()->GetFloorFile().GetText(), "maps/harbour.eft");
-    scene->mHeights[5] = 123;
+    // Grid column 4 of row 0 (the north edge) is vertex 2 of tile column 0 on its last
+    // vertex row in tile row 15; its neighbour vertex 3 reads column 6.
+    scene->mHeights[4] = 123;
     scene->ApplyHeightsToTerrain();
-    ASSERT_EQ(scene->GetTerrain()->GetHeights().size(), size_t(513 * 513));
-    EXPECT_EQ(scene->GetTerrain()->GetHeights()[5], 123);
-    EXPECT_EQ(scene->GetTerrain()->GetHeights()[6], 20000);
+    const ETerrainTileMesh* m = scene->GetTerrain()->GetTileMesh(15 * 16);
+    auto z = [&](int i, int j) {
+        float v[3];
+        std::memcpy(v, m->GetMeshBuffer()->GetVertexData() + size_t(j * 17 + i) * 44, sizeof v);
+        return v[2];
+    };
+    EXPECT_FLOAT_EQ(z(2, 16), 123 * 0.064f);
+    EXPECT_FLOAT_EQ(z(3, 16), 20000 * 0.064f);
 }
 
 TEST_F(MapSettingsTest, RenderSettingsReachTheRendererAtOnceOnlyInTheEditor) {
