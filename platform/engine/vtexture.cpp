@@ -330,12 +330,17 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
         if (m_blocks.size() != VisDXTSize(m_iFormat, m_iWidth, m_iHeight))
             m_blocks.assign(VisDXTSize(m_iFormat, m_iWidth, m_iHeight), 0);
         std::vector<uint8_t> tmp(size_t(w) * size_t(h) * 4);
+        // The rectangle's blocks gathered into one piece and decoded in a single call: the
+        // decoder runs each call in parallel, and a call per block row costs far more in
+        // thread start-up than in decoding.
+        std::vector<uint8_t> rect(size_t(w / 4) * size_t(h / 4) * blockBytes);
         for (int by = 0; by < h / 4; ++by) {
             std::memcpy(&m_blocks[(size_t(y / 4 + by) * size_t(bw) + size_t(x / 4)) * blockBytes],
                         src + size_t(by) * size_t(pitch), size_t(w / 4) * blockBytes);
-            VisDecompressDXT(m_iFormat, src + size_t(by) * size_t(pitch), w, 4,
-                             tmp.data() + size_t(by) * 4 * size_t(w) * 4);
+            std::memcpy(&rect[size_t(by) * size_t(w / 4) * blockBytes], src + size_t(by) * size_t(pitch),
+                        size_t(w / 4) * blockBytes);
         }
+        VisDecompressDXT(m_iFormat, rect.data(), w, h, tmp.data());
         for (int r = 0; r < h; ++r)
             std::memcpy(&m_rgba[(size_t(y + r) * size_t(m_iWidth) + size_t(x)) * 4],
                         &tmp[size_t(r) * size_t(w) * 4], size_t(w) * 4);
