@@ -3,11 +3,14 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/world/terrain.h"
 #include "app/GameVariables.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
+#include "platform/engine/vcontext.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 
@@ -142,6 +145,27 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
         NetworkStep(settings);
     }
     UpdateLiquids();
+}
+
+void Game::UploadReadyTerrainTiles() {
+    EScene* scene = GetScene();
+    if (ETerrain* terrain = scene ? scene->GetTerrain() : nullptr) terrain->UploadReadyTiles();
+}
+
+const EPlaneVolume& Game::UpdateViewVolume() {
+    static EPlaneVolume volume;
+    // Without a main camera there is no view to cut by: everything counts as seen.
+    volume.Clear();
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (main && main->GetCamera()) volume.SetFromFrustum(main->GetViewFrustum());
+    return volume;
+}
+
+void Game::UpdateTerrainVisibility() {
+    EScene* scene = GetScene();
+    ETerrain* terrain = scene ? scene->GetTerrain() : nullptr;
+    if (!terrain || scene->mReadingMap || scene->mMakingNetCopy) return;
+    terrain->UpdateVisibility(UpdateViewVolume());
 }
 
 void Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings) {

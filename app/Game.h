@@ -16,6 +16,7 @@
 #include <vector>
 
 class Actor;
+class EPlaneVolume;
 class EArchive;
 class MPEvent;
 
@@ -106,6 +107,9 @@ public:
     void FrameStep(float frameTime, const SimulationSettings& settings);
     // The fixed steps the accumulated frame time pays for.
     void RunSimulationSteps(float frameTime, const SimulationSettings& settings);
+    // The application's view volume: the main render context's frustum as outward planes
+    // (no planes without a main camera).
+    static const EPlaneVolume& UpdateViewVolume();
     // The host's tick as last heard; a client far behind jumps forward (never back).
     void SyncTick(int32_t hostTick);
     // The value between a and b for the time since the last tick; b once a step passed.
@@ -256,7 +260,7 @@ private:
     // Scene: the time of day, once per simulation step.
     void AdvanceSceneClock();
     // Terrain: upload the tiles the streaming thread has prepared.
-    void UploadReadyTerrainTiles() {}
+    void UploadReadyTerrainTiles();
     // Network: server or client session update and time-out checks.
     void PumpNetwork() {}
     // Network: write and send the broadcast queue (host) / the to-server queue (client).
@@ -276,7 +280,10 @@ private:
     // camera, mission frame update, liquids.
     void LaunchPendingMission() {}
     void UpdateCutscene() {}
-    void UpdateTerrainVisibility() {}
+    // The view volume from the main camera, then the terrain's visibility pass (not while
+    // the scene reads a map or copies an actor).
+    void UpdateTerrainVisibility();
+
     void UpdatePointerAndCamera() {}
     void UpdateMissionFrame() {}
     void UpdateMissionWhilePaused() {}

@@ -7,6 +7,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
+#include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
@@ -183,6 +184,16 @@ void GameApp::DeInit() {
     Trace("remove engine file streams");
     EngineFileStreamManager::Remove();
     EngineApp::DeInit();
+}
+
+void GameApp::UploadReadyTerrainTiles() {
+    EScene* scene = GetScene();
+    if (ETerrain* terrain = scene ? scene->GetTerrain() : nullptr) terrain->UploadReadyTiles();
+}
+
+void GameApp::OnEndOfUpdateHook() {
+    EScene* scene = GetScene();
+    if (ETerrain* terrain = scene ? scene->GetTerrain() : nullptr) terrain->LoadVisibleTilesNow();
 }
 
 bool GameApp::Tick(float frameTime) {

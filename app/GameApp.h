@@ -46,6 +46,9 @@ public:
 
 protected:
     bool Tick(float frameTime) override;
+    // The frame update's upload points and its last step before rendering.
+    void OnUploadHook() override { UploadReadyTerrainTiles(); }
+    void OnEndOfUpdateHook() override;
 
 private:
     // The managers that exist so far, each under its name in the registry.
@@ -88,7 +91,7 @@ private:
     void UpdateEditor() {}
     bool IsFullScreenMenuOpen() const { return false; }
     // Frame parts of the scene, terrain, route finder and widget toolkit.
-    void UploadReadyTerrainTiles() {}
+    void UploadReadyTerrainTiles();
     void UpdateScene() {}
     void DrawEditorOverlays() {}
     void PrepareSceneRender() {}

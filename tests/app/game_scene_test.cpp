@@ -1,7 +1,9 @@
 #include "Game/scene/scenecamera.h"
+#include "Game/world/terrain.h"
 #include "app/Game.h"
 #include "app/SessionType.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/world/floorfile.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,21 @@ TEST_F(GameSceneTest, LoadedHostRebuildsTheSceneSyncList) {
     game.SetSessionType(session::HostLoaded);
     EXPECT_TRUE(scene->IsInSyncList(house)) << "the host watches the actors that change";
     EXPECT_FALSE(scene->IsInSyncList(trigger));
+}
+
+TEST_F(GameSceneTest, TheFrameStepRunsTheTerrainVisibilityPassUnlessAMapIsRead) {
+    scenetest::TempMod mod;
+    floortest::WriteFile(mod.Path("floor.eft").string(), floortest::FloorBytes({8 * 16 + 8}));
+    os::InvalidatePathCache();
+    scene->SetFloorFile(u"mod:floor.eft");
+    ETerrainTiles& tiles = scene->GetTerrain()->GetTiles();
+    Game game;
+    scene->mReadingMap = true;
+    game.FrameStep(0.01f, settings);
+    EXPECT_EQ(tiles.GetTile(8 * 16 + 8).mSlot.load(), nullptr) << "reading a map";
+    scene->mReadingMap = false;
+    // Without a main camera the whole map counts as seen.
+    game.FrameStep(0.01f, settings);
+    EXPECT_NE(tiles.GetTile(8 * 16 + 8).mSlot.load(), nullptr);
+    EXPECT_TRUE(tiles.GetTile(0).mVisible);
 }
