@@ -9,7 +9,9 @@
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vvisibility.h"
+#include "platform/os/process.h"
 #include "platform/physics/nx.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -438,6 +441,164 @@ void ETerrainTiles::CloseFloorFile() {
     }
     if (mFile) mFile->Close();
     mFile = nullptr;
+    mFileName = BLString();
+}
+
+bool ETerrainTiles::ImportFloorTexture(const BLString& name) {
+    BLFile* f = name.GetLength() > 0 ? BLFileSystem::Open(BLWString(name.GetText()), BLFM_READ) : nullptr;
+    if (!f) {
+        os::MessageBox("Failed to open floor texture file", "Import error", os::MB_OK);
+        return false;
+    }
+    uint8_t h[18];
+    f->Read(h, 18); // a short header reads as zeros and is refused below
+    const int width = h[12] | h[13] << 8;
+    const int height = h[14] | h[15] << 8;
+    if (width == 0 || height == 0 || width % 512 != 0 || height % 512 != 0) {
+        os::MessageBox("Floor texture width and height must be a multiple of 512", "Import error", os::MB_OK);
+        f->Close();
+        return false;
+    }
+    if (h[2] != 2 || h[16] != 32) {
+        os::MessageBox("Floor texture is packed or not in 32 bit format", "Import error", os::MB_OK);
+        f->Close();
+        return false;
+    }
+    // The pixels follow the image-ID field; a picture stored top line first is read as it is.
+    const int64_t dataStart = 18 + int64_t(h[0]);
+    const bool topFirst = (h[17] & 0x20) != 0;
+    const int64_t length = f->GetLength();
+    int sy = 0;
+    for (int i = 0; i < kTileSide; ++i) {
+        int sx = 0;
+        bool taken = false;
+        for (int j = 0; j < kTileSide; ++j) {
+            const bool inX = 4096 - width / 2 <= 512 * j && 512 * j < 4096 + width / 2;
+            const bool inY = 4096 - height / 2 <= 512 * i && 512 * i < 4096 + height / 2;
+            if (!inX || !inY) continue;
+            Tile& t = mTiles[(kTileSide - 1 - i) * kTileSide + j];
+            ConPrintAndLog("processing tile %d.%d (src %d.%d)", j, i, sx, sy);
+            auto img = std::make_unique<ERawImage>(512, 512);
+            for (int k = 0; k < 512; ++k) {
+                const int64_t line = topFirst ? sy + k : int64_t(height) - 1 - (sy + k);
+                const int64_t at = dataStart + (line * width + sx) * 4;
+                uint32_t* dst = &img->mPixels[size_t(k) * 512];
+                // Lines the file does not hold stay zero.
+                std::memset(dst, 0, 2048);
+                if (at >= length || at > INT32_MAX || f->Seek(int(at), BLFS_BEGIN) != int(at)) continue;
+                uint8_t bytes[2048];
+                f->Read(bytes, 2048);
+                for (int p = 0; p < 512; ++p)
+                    dst[p] = uint32_t(bytes[p * 4]) | uint32_t(bytes[p * 4 + 1]) << 8 |
+                             uint32_t(bytes[p * 4 + 2]) << 16 | uint32_t(bytes[p * 4 + 3]) << 24;
+            }
+            t.mBaseImage = std::move(img);
+            sx += 512;
+            taken = true;
+        }
+        if (taken) sy += 512;
+    }
+    f->Close();
+    return true;
+}
+
+bool ETerrainTiles::RebuildFromImport(const BLString& name) {
+    Pause();
+    { std::lock_guard<std::mutex> g(mTileLock); }
+    for (Tile& t : mTiles) t.mBaseImage.reset();
+    if (!ImportFloorTexture(name)) return false;
+    for (int i = 0; i < kTileCount; ++i) {
+        Tile& t = mTiles[i];
+        mDirty[i] = 0;
+        t.mFlags |= 1u;
+        if (t.mBaseImage) {
+            if (!t.mDiffuse)
+                HoldTexture(t.mDiffuse, Vision::TextureManager.Create2DTextureObject(
+                                            "floor_diffuse_TODO", 1024, 1024, 1, VTF_DXT5, kDiffuseFlags));
+            if (!t.mNormal)
+                HoldTexture(t.mNormal, Vision::TextureManager.Create2DTextureObject(
+                                           "floor_normal_TODO", 1024, 1024, 1, VTF_DXT1, kDiffuseFlags));
+            if (!t.mBase)
+                HoldTexture(t.mBase, Vision::TextureManager.Create2DTextureObject(
+                                         "floor_basediffuse_TODO", 512, 512, 1, VTF_R8G8B8A8, kBaseFlags));
+            UploadBaseImage(t.mBase, *t.mBaseImage);
+        } else {
+            HoldTexture(t.mBase, nullptr);
+            HoldTexture(t.mDiffuse, nullptr);
+            HoldTexture(t.mNormal, nullptr);
+        }
+    }
+    Resume();
+    return true;
+}
+
+void ETerrainTiles::ReloadFloorFile() {
+    if (!IsEditorMode() || !mFile) return;
+    const BLString name = mFileName;
+    LoadFloorFile(name);
+}
+
+bool ETerrainTiles::SaveFloorFile(const BLString& name) {
+    if (!IsEditorMode() || name.GetLength() == 0) return false;
+    // Tiles marked for regeneration are composed by the floor composition, which is not
+    // there yet: the save writes what the tiles hold now.
+    Pause();
+    BLString tmpName(name.GetText());
+    tmpName += ".tmp";
+    BLFile* out = BLFileSystem::Open(BLWString(tmpName.GetText()), BLFM_WRITE);
+    if (!out) return false;
+    int64_t written = 0;
+    auto put = [&](const void* data, int n) {
+        if (sSaveWriteLimit >= 0 && written + n > sSaveWriteLimit) return false;
+        written += n;
+        return out->Write(data, n) == n;
+    };
+    auto putU32 = [&](uint32_t v) {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        return put(b, 4);
+    };
+    uint32_t offsets[kTileCount] = {};
+    bool ok = putU32(uint32_t(kFloorMagic));
+    for (int i = 0; ok && i < kTileCount; ++i) ok = putU32(0);
+    std::vector<uint8_t> zeros;
+    auto putBlocks = [&](VTextureObject* t, int bytes) {
+        const std::vector<uint8_t>* b = t ? &t->GetCompressedTopLevel() : nullptr;
+        if (b && int(b->size()) == bytes) return put(b->data(), bytes);
+        zeros.assign(size_t(bytes), 0);
+        return put(zeros.data(), bytes);
+    };
+    for (int i = 0; ok && i < kTileCount; ++i) {
+        Tile& t = mTiles[i];
+        if (!t.mBaseImage) continue;
+        offsets[i] = uint32_t(out->GetPosition());
+        std::vector<uint8_t> image(static_cast<size_t>(kBaseImageBytes));
+        for (size_t p = 0; p < size_t(512) * 512; ++p) {
+            const uint32_t v = t.mBaseImage->mPixels[p];
+            for (int k = 0; k < 4; ++k) image[p * 4 + size_t(k)] = uint8_t(v >> (8 * k));
+        }
+        ok = put(image.data(), kBaseImageBytes) && putBlocks(t.mDiffuse, kDiffuseBytes) &&
+             putBlocks(t.mNormal, kNormalBytes);
+    }
+    if (ok) ok = out->Seek(4, BLFS_BEGIN) == 4;
+    for (int i = 0; ok && i < kTileCount; ++i) ok = putU32(offsets[i]);
+    if (ok) ok = out->Flush();
+    out->Close();
+    if (!ok) {
+        BLFileSystem::Delete(BLWString(tmpName.GetText()));
+        return false;
+    }
+    // The open floor file may be the very file being replaced: it is read again afterwards.
+    const bool reopen = mFile && mFileName.GetLength() > 0 && mFileName.Compare(name.GetText()) == 0;
+    if (reopen) {
+        mFile->Close();
+        mFile = nullptr;
+    }
+    ok = BLFileSystem::Rename(BLWString(tmpName.GetText()), BLWString(name.GetText()));
+    if (reopen) mFile = BLFileSystem::Open(BLWString(name.GetText()), BLFM_READ);
+    if (!ok) return false;
+    std::memcpy(mOffsets, offsets, sizeof mOffsets);
+    Resume();
+    return true;
 }
 
 bool ETerrainTiles::LoadFloorFile(const BLString& name) {
@@ -457,6 +618,7 @@ bool ETerrainTiles::LoadFloorFile(const BLString& name) {
         if (o != 0 && (o < uint32_t(kHeaderBytes) || int64_t(o) + kTileBytes > length)) o = 0;
     }
     mFile = f;
+    mFileName = name;
     if (IsEditorMode()) LoadFloorTilesForEditor();
     Resume();
     return true;
@@ -504,6 +666,16 @@ void ETerrainTiles::CountCentreTiles(int& rowCount, int& columnCount) const {
         if (mOffsets[8 * kTileSide + i] != 0) ++rowCount;
         if (mOffsets[i * kTileSide + 8] != 0) ++columnCount;
     }
+}
+
+void ETerrainTiles::MarkDirtyInBox(float minX, float minY, float maxX, float maxY) {
+    // Clamped before the conversion, so that far or undefined coordinates stay in range.
+    auto cell = [](float v) {
+        const float t = (v + 16384.0f) / 2048.0f;
+        return t >= 0.0f ? std::min(int(std::min(t, 15.0f)), kTileSide - 1) : 0;
+    };
+    for (int r = cell(minY); r <= cell(maxY); ++r)
+        for (int c = cell(minX); c <= cell(maxX); ++c) MarkDirty(c, r);
 }
 
 void ETerrainTiles::ClearDirtyMarks() {
@@ -746,18 +918,25 @@ void ETerrain::InvalidateTileMeshes() {
 
 void ETerrain::ApplyEditorTextures(bool keepPaused) {
     if (!ETerrainTiles::IsEditorMode()) return;
+    if (keepPaused) mTiles.Pause();
+    for (auto& m : mMeshes) {
+        const ETerrainTiles::Tile& t = mTiles.GetTile(m->mRow * kTilesPerSide + m->mColumn);
+        m->GetMeshBuffer()->SetChannelTexture(t.mDiffuse ? t.mDiffuse : mDefaultDiffuse, 0);
+        m->GetMeshBuffer()->SetChannelTexture(t.mNormal ? t.mNormal : mDefaultNormal, 1);
+    }
+    if (keepPaused) return;
     mTiles.CommitDirtyMarks();
-    if (!keepPaused) mTiles.Resume();
+    mTiles.Resume();
+}
+
+bool ETerrain::ImportFloor(const BLString& name) {
+    if (!mTiles.RebuildFromImport(name)) return false;
+    ApplyEditorTextures(false);
+    return true;
 }
 
 void ETerrain::MarkDirtyInBox(const VisBoundingBox_cl& box) {
-    auto cell = [](float v) {
-        return std::clamp(int(std::floor((v + 16384.0f) / kTileSize)), 0, kTilesPerSide - 1);
-    };
-    const int c0 = cell(box.m_vMin.x), c1 = cell(box.m_vMax.x);
-    const int r0 = cell(box.m_vMin.y), r1 = cell(box.m_vMax.y);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) mTiles.MarkDirty(c, r);
+    mTiles.MarkDirtyInBox(box.m_vMin.x, box.m_vMin.y, box.m_vMax.x, box.m_vMax.y);
 }
 
 void ETerrain::RegenerateAll() {

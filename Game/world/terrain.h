@@ -138,6 +138,21 @@ public:
     // tile inside the file count as "no data".
     bool LoadFloorFile(const BLString& name);
     void CloseFloorFile();
+    // Editor: writes every tile with a base image (image, diffuse blocks, normal blocks) in
+    // index order behind a new offset table. The file is written as "<name>.tmp" and
+    // renamed over the old one at the end, so a failed save leaves the old file whole
+    // (composition then stays paused). Saving over the open floor file reopens it.
+    bool SaveFloorFile(const BLString& name);
+    // Editor: the base images from a 32-bit TGA picture centred on the 8192 x 8192 square
+    // of all tiles; every tile is then marked for regeneration. False (composition stays
+    // paused, the base images gone) when the picture cannot be used.
+    bool RebuildFromImport(const BLString& name);
+    bool ImportFloorTexture(const BLString& name);
+    // Editor: reads the open floor file again by its name.
+    void ReloadFloorFile();
+    const BLString& GetFloorFileName() const { return mFileName; }
+    // Tests: writes of a save fail once this many bytes have gone out (-1: never).
+    static void SetSaveWriteLimit(int64_t bytes) { sSaveWriteLimit = bytes; }
     bool HasFloorFile() const { return mFile != nullptr; }
     uint32_t GetOffset(int index) const { return mOffsets[index]; }
     // Counts the tiles with data in row 8 and in column 8.
@@ -174,6 +189,8 @@ public:
 
     // ---- dirty marks ----
     void MarkDirty(int column, int row) { mDirty[row * 16 + column] = 1; }
+    // Marks every tile the x-y extent touches, each axis clamped to the grid.
+    void MarkDirtyInBox(float minX, float minY, float maxX, float maxY);
     void ClearDirtyMarks();
     void MarkAllDirty();
     // Every dirty tile gets its regenerate flag; the marks are cleared.
@@ -194,6 +211,8 @@ private:
 
     Tile mTiles[kTileCount];
     BLFile* mFile = nullptr;
+    BLString mFileName;
+    static inline int64_t sSaveWriteLimit = -1;
     uint32_t mOffsets[kTileCount] = {};
     std::thread mThread;
     std::atomic<bool> mRunning{true};
@@ -245,6 +264,8 @@ public:
     // In the editor the open floor's dirty marks become regenerate flags (unless kept
     // paused, composition resumes).
     void ApplyEditorTextures(bool keepPaused);
+    // Editor: base images from a TGA picture, then the tiles' textures shown.
+    bool ImportFloor(const BLString& name);
     // Marks every tile that the box (x and y) touches, clamped to the grid.
     void MarkDirtyInBox(const VisBoundingBox_cl& box);
     void ClearDirtyMarks() { mTiles.ClearDirtyMarks(); }

@@ -1,7 +1,10 @@
+#include "Game/scene/planevolume.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/world/terrain.h"
 #include "app/Game.h"
 #include "app/SessionType.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vmath.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/world/floorfile.h"
 
@@ -92,8 +95,27 @@ TEST_F(GameSceneTest, TheFrameStepRunsTheTerrainVisibilityPassUnlessAMapIsRead) 
     game.FrameStep(0.01f, settings);
     EXPECT_EQ(tiles.GetTile(8 * 16 + 8).mSlot.load(), nullptr) << "reading a map";
     scene->mReadingMap = false;
-    // Without a main camera the whole map counts as seen.
+    // The camera above tile (8, 8), looking straight down: that tile is seen, the far
+    // corner of the map is not.
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    ASSERT_NE(main, nullptr);
+    VisContextCamera_cl* camera = main->GetCamera();
+    const VisMatrix3x3_cl oldRot = camera->GetRotationMatrix();
+    const VisVector_cl oldPos = camera->GetPosition();
+    float oldNear = 0, oldFar = 0;
+    main->GetClipPlanes(oldNear, oldFar);
+    // Column 0 (ahead) down, column 1 (left) +y, column 2 (up) +x.
+    camera->Set(VisMatrix3x3_cl(0, 0, 1, 0, 1, 0, -1, 0, 0), VisVector_cl(1024, 1024, 2000));
+    main->SetClipPlanes(10, 50000);
     game.FrameStep(0.01f, settings);
+    const EPlaneVolume view = Game::UpdateViewVolume();
+    camera->Set(oldRot, oldPos);
+    main->SetClipPlanes(oldNear, oldFar);
+    ETerrain* terrain = scene->GetTerrain();
+    for (int i : {0, 8 * 16 + 8})
+        EXPECT_EQ(tiles.GetTile(i).mVisible, view.OverlapsBox(terrain->GetTileMesh(i)->GetWorldBoundingBox()))
+            << i;
+    EXPECT_TRUE(tiles.GetTile(8 * 16 + 8).mVisible);
+    EXPECT_FALSE(tiles.GetTile(0).mVisible);
     EXPECT_NE(tiles.GetTile(8 * 16 + 8).mSlot.load(), nullptr);
-    EXPECT_TRUE(tiles.GetTile(0).mVisible);
 }

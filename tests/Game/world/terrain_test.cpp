@@ -2,6 +2,7 @@
 // materials, the visibility pass with its texture borrowing, the tile store streaming
 // tiles out of the floor file, and the floor file's bad forms.
 
+#include "../objects/prototypetestutil.h"
 #include "../physics/physicstestutil.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/planevolume.h"
@@ -13,7 +14,9 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/os/process.h"
 #include "platform/physics/nx.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -697,6 +700,228 @@ TEST_F(TerrainTest, DirtyMarksClampPerAxisAndCommitIntoRegenerateFlags) {
     t.ClearDirtyMarks();
     t.RegenerateAll();
     for (int i = 0; i < 256; ++i) EXPECT_EQ(s.GetTile(i).mFlags & 1u, 1u) << i;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TerrainTest, EditorLoadKeepsEveryTileResidentAndDropsTilesWithoutData) {
+    EScene::SetEditorRunning(true);
+    ETerrainTiles s{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(s.LoadFloorFile(BLString(Floor({Index(2, 3), Index(5, 0)}, "a.eft").c_str())));
+    const ETerrainTiles::Tile& t = s.GetTile(Index(2, 3));
+    ASSERT_NE(t.mBaseImage, nullptr);
+    ASSERT_NE(t.mBase, nullptr);
+    ASSERT_NE(t.mDiffuse, nullptr);
+    ASSERT_NE(t.mNormal, nullptr);
+    struct Tex {
+        VTextureObject* t;
+        const char* name;
+        int size, format;
+    };
+    for (const Tex& x : {Tex{t.mBase, "floor_basediffuse_TODO", 512, VTF_R8G8B8A8},
+                         Tex{t.mDiffuse, "floor_diffuse_TODO", 1024, VTF_DXT5},
+                         Tex{t.mNormal, "floor_normal_TODO", 1024, VTF_DXT1}}) {
+        EXPECT_STREQ(x.t->GetFilename(), x.name);
+        EXPECT_EQ(x.t->GetTextureWidth(), x.size);
+        EXPECT_EQ(x.t->GetTextureFormat(), x.format) << x.name;
+    }
+    const std::vector<uint8_t> bytes = floortest::TileBytes(Index(2, 3));
+    EXPECT_EQ(std::memcmp(t.mBaseImage->mPixels.get(), bytes.data(), size_t(floortest::kBase)), 0);
+    EXPECT_EQ(std::memcmp(t.mNormal->GetCompressedTopLevel().data(),
+                          bytes.data() + floortest::kBase + floortest::kDiffuse, size_t(floortest::kNormal)),
+              0);
+    // The base texture shows the pixel at (x 7, y 9): blue 7, green 9, red = tile index.
+    EXPECT_EQ(t.mBase->GetTexel(7, 9), uint32_t(Index(2, 3)) << 24 | 9u << 16 | 7u << 8 | 255u);
+    // A second file without (2, 3): the tile loses image and textures.
+    ASSERT_TRUE(s.LoadFloorFile(BLString(Floor({Index(5, 0)}, "b.eft").c_str())));
+    EXPECT_EQ(s.GetTile(Index(2, 3)).mBaseImage, nullptr);
+    EXPECT_EQ(s.GetTile(Index(2, 3)).mDiffuse, nullptr);
+    EXPECT_NE(s.GetTile(Index(5, 0)).mDiffuse, nullptr);
+}
+
+TEST_F(TerrainTest, SaveLoadSaveIsByteIdenticalAndAFailedSaveKeepsTheOldFile) {
+    EScene::SetEditorRunning(true);
+    ETerrainTiles s{ETerrainTiles::NoThread{}};
+    const std::string a = Floor({Index(1, 1), Index(9, 12)}, "a.eft");
+    ASSERT_TRUE(s.LoadFloorFile(BLString(a.c_str())));
+    ASSERT_TRUE(s.SaveFloorFile(BLString("mod:b.eft")));
+    os::InvalidatePathCache();
+    const std::vector<uint8_t> original = ReadBytes(mod.Path("a.eft"));
+    EXPECT_EQ(ReadBytes(mod.Path("b.eft")), original) << "the writer's own layout";
+    EXPECT_FALSE(std::filesystem::exists(mod.Path("b.eft.tmp")));
+
+    // Over the open floor file: it stays open for reading.
+    ASSERT_TRUE(s.SaveFloorFile(BLString(a.c_str())));
+    EXPECT_TRUE(s.HasFloorFile());
+    EXPECT_EQ(ReadBytes(mod.Path("a.eft")), original);
+    s.ReloadFloorFile();
+    EXPECT_NE(s.GetTile(Index(9, 12)).mBaseImage, nullptr);
+
+    // A write that fails half-way: the old file stays whole, composition paused.
+    ETerrainTiles::SetSaveWriteLimit(1028 + floortest::kTile + 100);
+    EXPECT_FALSE(s.SaveFloorFile(BLString(a.c_str())));
+    ETerrainTiles::SetSaveWriteLimit(-1);
+    EXPECT_TRUE(s.IsPaused());
+    EXPECT_EQ(ReadBytes(mod.Path("a.eft")), original);
+    EXPECT_FALSE(std::filesystem::exists(mod.Path("a.eft.tmp")));
+
+    EScene::SetEditorRunning(false);
+    EXPECT_FALSE(s.SaveFloorFile(BLString("mod:c.eft"))) << "editor only";
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> g_boxes;
+int RecordBox(const std::string& text, const std::string& title, unsigned) {
+    g_boxes.emplace_back(title, text);
+    return os::IDOK;
+}
+
+// A 32-bit TGA header (pixels written separately).
+std::vector<uint8_t> TgaHeader(int w, int h, int type = 2, int bits = 32, int idLength = 0,
+                               uint8_t descriptor = 0) {
+    std::vector<uint8_t> b(18, 0);
+    b[0] = uint8_t(idLength);
+    b[2] = uint8_t(type);
+    b[12] = uint8_t(w), b[13] = uint8_t(w >> 8);
+    b[14] = uint8_t(h), b[15] = uint8_t(h >> 8);
+    b[16] = uint8_t(bits);
+    b[17] = descriptor;
+    b.resize(b.size() + size_t(idLength), 0xAB);
+    return b;
+}
+
+class TerrainImportTest : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        EScene::SetEditorRunning(true);
+        g_boxes.clear();
+        os::SetMessageBoxHandler(RecordBox);
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        os::SetMessageBoxHandler(nullptr);
+        TerrainTest::TearDown();
+    }
+    // A picture whose pixel (x, y from the top) is (x & 255, y & 255, x >> 8, y >> 8).
+    std::string Picture(int w, int h, int idLength = 0, bool topFirst = false, int cutBytes = 0) {
+        std::vector<uint8_t> b = TgaHeader(w, h, 2, 32, idLength, topFirst ? 0x20 : 0);
+        for (int line = 0; line < h; ++line) {
+            const int y = topFirst ? line : h - 1 - line;
+            for (int x = 0; x < w; ++x) {
+                b.push_back(uint8_t(x));
+                b.push_back(uint8_t(y));
+                b.push_back(uint8_t(x >> 8));
+                b.push_back(uint8_t(y >> 8));
+            }
+        }
+        b.resize(b.size() - size_t(cutBytes));
+        floortest::WriteFile(mod.Path("pic.tga").string(), b);
+        os::InvalidatePathCache();
+        return "mod:pic.tga";
+    }
+};
+
+uint32_t Px(int x, int y) {
+    return uint32_t(x & 255) | uint32_t(y & 255) << 8 | uint32_t(x >> 8) << 16 | uint32_t(y >> 8) << 24;
+}
+
+TEST_F(TerrainImportTest, RefusalsShowTheirMessagesAndLeaveNoBaseImages) {
+    ETerrainTiles s{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(s.RebuildFromImport(BLString(Picture(512, 512).c_str())));
+    ASSERT_NE(s.GetTile(Index(8, 7)).mBaseImage, nullptr);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{{}, "Failed to open floor texture file"},
+          Case{TgaHeader(1000, 512), "Floor texture width and height must be a multiple of 512"},
+          Case{TgaHeader(0, 512), "Floor texture width and height must be a multiple of 512"},
+          Case{TgaHeader(65535, 65535), "Floor texture width and height must be a multiple of 512"},
+          Case{TgaHeader(512, 512, 10), "Floor texture is packed or not in 32 bit format"},
+          Case{TgaHeader(512, 512, 2, 24), "Floor texture is packed or not in 32 bit format"}}) {
+        g_boxes.clear();
+        const char* name = "mod:missing.tga";
+        if (!c.bytes.empty()) {
+            floortest::WriteFile(mod.Path("bad.tga").string(), c.bytes);
+            os::InvalidatePathCache();
+            name = "mod:bad.tga";
+        }
+        EXPECT_FALSE(s.RebuildFromImport(BLString(name))) << c.text;
+        ASSERT_EQ(g_boxes.size(), 1u) << c.text;
+        EXPECT_EQ(g_boxes[0].first, "Import error");
+        EXPECT_EQ(g_boxes[0].second, c.text);
+        EXPECT_EQ(s.GetTile(Index(8, 7)).mBaseImage, nullptr) << "freed before the import";
+        EXPECT_TRUE(s.IsPaused());
+    }
+}
+
+TEST_F(TerrainImportTest, PicturesAreCentredOnTheTileSquare) {
+    ETerrain t{ETerrainTiles::NoThread{}};
+    ETerrainTiles& s = t.GetTiles();
+    ASSERT_TRUE(t.ImportFloor(BLString(Picture(1024, 512).c_str())));
+    EXPECT_FALSE(s.IsPaused());
+    int withImage = 0;
+    for (int i = 0; i < 256; ++i) {
+        withImage += s.GetTile(i).mBaseImage != nullptr;
+        EXPECT_EQ(s.GetTile(i).mFlags & 1u, 1u) << "regenerate " << i;
+    }
+    EXPECT_EQ(withImage, 2);
+    const ETerrainTiles::Tile& left = s.GetTile(Index(7, 7));
+    const ETerrainTiles::Tile& right = s.GetTile(Index(8, 7));
+    ASSERT_NE(left.mBaseImage, nullptr);
+    ASSERT_NE(right.mBaseImage, nullptr);
+    EXPECT_TRUE(prototest::ConsoleHas("processing tile 7.8 (src 0.0)"));
+    EXPECT_TRUE(prototest::ConsoleHas("processing tile 8.8 (src 512.0)"));
+    // Line k of a block is picture line k from the top.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{511, 0}, std::pair{3, 300}, std::pair{511, 511}}) {
+        EXPECT_EQ(left.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)], Px(x, y)) << x << "," << y;
+        EXPECT_EQ(right.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)], Px(512 + x, y)) << x << "," << y;
+    }
+    // The meshes show the tiles' own textures.
+    EXPECT_EQ(t.GetTileMesh(Index(8, 7))->GetMeshBuffer()->GetChannelTexture(0), right.mDiffuse);
+    EXPECT_EQ(t.GetTileMesh(Index(0, 0))->GetMeshBuffer()->GetChannelTexture(0), t.GetDefaultDiffuse());
+}
+
+TEST_F(TerrainImportTest, ImageIdOriginAndShortFiles) {
+    ETerrainTiles s{ETerrainTiles::NoThread{}};
+    struct Case {
+        int idLength;
+        bool topFirst;
+        int cut;
+    };
+    for (const Case& c : {Case{5, false, 0}, Case{0, true, 0}, Case{0, false, 4 * 512 * 10 + 8}}) {
+        ASSERT_TRUE(s.ImportFloorTexture(BLString(Picture(512, 512, c.idLength, c.topFirst, c.cut).c_str())));
+        const ERawImage& img = *s.GetTile(Index(8, 7)).mBaseImage;
+        EXPECT_EQ(img.mPixels[size_t(200) * 512 + 17], Px(17, 200)) << c.idLength << c.topFirst << c.cut;
+        // A bottom-first file cut short lacks the picture's top lines: they read as zeros.
+        EXPECT_EQ(img.mPixels[size_t(5) * 512 + 17], c.cut ? 0u : Px(17, 5))
+            << c.idLength << c.topFirst << c.cut;
+    }
+}
+
+TEST_F(TerrainImportTest, ApplyEditorTexturesKeepsOrEndsThePause) {
+    ETerrain t{ETerrainTiles::NoThread{}};
+    ETerrainTiles& s = t.GetTiles();
+    s.MarkDirty(3, 3);
+    t.ApplyEditorTextures(true);
+    EXPECT_TRUE(s.IsPaused());
+    EXPECT_EQ(s.GetTile(Index(3, 3)).mFlags & 1u, 0u);
+    t.ApplyEditorTextures(false);
+    EXPECT_FALSE(s.IsPaused());
+    EXPECT_EQ(s.GetTile(Index(3, 3)).mFlags & 1u, 1u);
+    EXPECT_EQ(s.GetDirtyMark(Index(3, 3)), 0);
 }
 
 } // namespace
