@@ -52,6 +52,10 @@ struct ERouterPathNode;
 
 // The state of one prototype child model of an object.
 struct EChildState {
+    // The saved form: child id, enabled, rotation, position, mValue, mFlag, visible.
+    bool SerializeTo(EArchive& archive) const;
+    bool SerializeFrom(EArchive& archive);
+
     int32_t mChildId = -1;
     bool mEnabled = false;
     bool mFlag = false;
@@ -62,6 +66,27 @@ struct EChildState {
     int32_t mValue2 = 0;
     bool mFlag2 = false;
     const EAnimationInfo* mAnimation = nullptr;
+};
+
+// The engine entity's animation state as the saved form carries it: the animation's
+// identifier, a vector, four flags, an integer, two flags, an integer, then the records
+// of the running blends (each a vector, a four-component vector and two vectors).
+struct EEntityAnimationState {
+    int32_t mAnimationId = -1;
+    VisVector_cl mVector{0, 0, 0};
+    bool mFlags[4] = {false, false, false, false};
+    int32_t mValue = 0;
+    bool mFlags2[2] = {false, false};
+    int32_t mValue2 = 0;
+    struct Record {
+        VisVector_cl mA{0, 0, 0};
+        VisQuaternion_cl mB;
+        VisVector_cl mC{0, 0, 0};
+        VisVector_cl mD{0, 0, 0};
+    };
+    std::vector<Record> mRecords;
+    bool SerializeTo(EArchive& archive) const;
+    bool SerializeFrom(EArchive& archive);
 };
 
 class EGenericObject : public Actor {
@@ -82,6 +107,9 @@ public:
         kPlaceCustom = 6,
         kPlaceFloorCorners = 7,
     };
+
+    // The newest map chunk of the class; older ones from 256 on are read.
+    static constexpr uint32_t kObjectChunkVersion = 284;
 
     // Made from a prototype (the derived classes' constructor).
     EGenericObject(uint32_t type, EPrototype* prototype, bool flag);
@@ -490,6 +518,10 @@ public:
     bool mConstructFlag = false;
 
     // Other.
+    // The children are set up (cleared while a map chunk rebuilds the child states).
+    bool mChildrenReady = false;
+    // The entity's animation state as last read or given by the engine.
+    EEntityAnimationState mEntityAnimationState;
     BLWString mMissingPrototype;
     BLString mSavedText1;
     BLString mSavedText2;

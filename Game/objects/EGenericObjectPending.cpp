@@ -13,23 +13,7 @@
 
 #include <algorithm>
 
-// ---- stored forms: the actor's part only ----------------------------------------------
-
-bool EGenericObject::SerializeTo(EArchive& archive) {
-    return Actor::SerializeTo(archive);
-}
-
-bool EGenericObject::SerializeFrom(EArchive& archive) {
-    return Actor::SerializeFrom(archive);
-}
-
-bool EGenericObject::WriteMapChunk(BLFile* file) {
-    return Actor::WriteMapChunk(file);
-}
-
-bool EGenericObject::ReadMapChunk(BLFile* file) {
-    return Actor::ReadMapChunk(file);
-}
+// ---- network state: the actor's part only ------------------------------------------
 
 int EGenericObject::WriteNetState(EArchive& archive, int mode) {
     return Actor::WriteNetState(archive, mode);

@@ -5,6 +5,8 @@
 // A type's row is added together with its class; until then the type gives null, so
 // reading a map or save game that holds it fails.
 
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -64,6 +66,8 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorPath: return new (std::nothrow) EPath();
         case kActorStreet: return new (std::nothrow) EStreet();
         case kActorAmbientPolygon: return new (std::nothrow) EAmbientPolygon();
+        case kActorObject: return new (std::nothrow) EObject();
+        case kActorHouse: return new (std::nothrow) EHouse();
         default: return nullptr;
     }
 }
@@ -96,7 +100,11 @@ EGenericObject* EScene::CreateObjectOfClassCode(int classCode, int32_t id) {
         case EPrototype::kPerson: object = new (std::nothrow) EPerson(); break;
         case EPrototype::kVehicle: object = new (std::nothrow) EVehicle(); break;
         case EPrototype::kOpenHouse: object = new (std::nothrow) EOpenHouse(); break;
-        default: break; // plain objects (0, 4, 6) and houses (2) join with their classes
+        case EPrototype::kObject:
+        case EPrototype::kVehiclePart:
+        case EPrototype::kOpenHousePart: object = new (std::nothrow) EObject(); break;
+        case EPrototype::kHouse: object = new (std::nothrow) EHouse(); break;
+        default: break;
     }
     if (!object) return nullptr;
     if (id >= 0) {
