@@ -140,6 +140,11 @@ TEST(ActorFactory, PrototypesMakeObjectsOfTheirClassAndKeepThePrototype) {
     EXPECT_EQ(static_cast<EGenericObject*>(added)->mPrototype, &vehicle);
     EXPECT_EQ(scene->FindVehicle(40), added);
     EXPECT_EQ(scene->mNextActorID, 40);
-    EXPECT_EQ(scene->CreateObjectFromPrototype(&plain, 7), nullptr) << "plain objects join with their class";
-    EXPECT_EQ(scene->mNextActorID, 40);
+    // A plain object is made but not filed in the scene.
+    std::unique_ptr<EGenericObject> box(scene->CreateObjectFromPrototype(&plain, 7));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetType(), uint32_t(kActorObject));
+    EXPECT_EQ(box->mPrototype, &plain);
+    EXPECT_EQ(box->mID, 7);
+    EXPECT_EQ(scene->FindActor(7), nullptr);
 }
