@@ -66,6 +66,7 @@ struct EChildState {
     int32_t mValue2 = 0;
     bool mFlag2 = false;
     const EAnimationInfo* mAnimation = nullptr;
+    VisBaseEntity_cl* mEntity = nullptr; // the child model's entity, when made
 };
 
 // The engine entity's animation state as the saved form carries it: the animation's
