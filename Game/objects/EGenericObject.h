@@ -324,6 +324,95 @@ public:
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation, bool wait);
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation);
     EActionTag* PushActionTag(int32_t mode, const char* tag);
+    // Classes not built yet: these answer null, as for an action that cannot be created
+    // (Game/actions/PushPending.cpp); each class replaces its lines with the real push.
+    EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
+    EAction* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind, float kindValue,
+                                        float stopDistance, float warnDistance);
+    EAction* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind, float kindValue);
+    EAction* PushActionPull(int32_t mode, EGenericObject* object);
+    EAction* PushActionStopPulling(int32_t mode);
+    EAction* PushActionLeaveCar(int32_t mode, EGenericObject* car, int32_t value1, int32_t value2);
+    EAction* PushActionPickUp(int32_t mode, EGenericObject* object);
+    EAction* PushActionPush(int32_t mode, EGenericObject* object, float value);
+    EAction* PushActionDrop(int32_t mode);
+    EAction* PushActionRemoveEquipment(int32_t mode);
+    EAction* PushActionExtinguish(int32_t mode, EGenericObject* target, float value);
+    EAction* PushActionLoadUp(int32_t mode, EGenericObject* object);
+    EAction* PushActionUnload(int32_t mode, int32_t value);
+    EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
+    EAction* PushActionPlanate(int32_t mode, EGenericObject* object);
+    EAction* PushActionUnloadPerson(int32_t mode);
+    EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool flag);
+    EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag);
+    EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
+    EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
+    EAction* PushActionTurnToObject(int32_t mode, EGenericObject* target, float value);
+    EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
+    EAction* PushActionPrepareAim(int32_t mode);
+    EAction* PushActionThrow(int32_t mode, float x, float y, float z);
+    EAction* PushActionRedirect(int32_t mode);
+    EAction* PushActionRedirectCar(int32_t mode, bool flag1, bool flag2);
+    EAction* PushActionNegotiate(int32_t mode, EGenericObject* partner);
+    EAction* PushActionUsePath(int32_t mode, const char* path, float value, bool flag);
+    EAction* PushActionFlyAlongPath(int32_t mode, EPath* path, bool reverse);
+    EAction* PushActionInstall(int32_t mode, EGenericObject* object);
+    EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
+    EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
+    EAction* PushActionPutInCar(int32_t mode, EGenericObject* car);
+    EAction* PushActionOpenDoor(int32_t mode, EGenericObject* object, int32_t value);
+    EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
+    EAction* PushActionUseCannon(int32_t mode);
+    EAction* PushActionStopUseCannon(int32_t mode);
+    EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
+    EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
+    EAction* PushActionInterruptAnim(int32_t mode, const char* animation);
+    EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
+    EAction* PushActionCool(int32_t mode, EGenericObject* object);
+    EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
+    EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
+    EAction* PushActionUse(int32_t mode, EGenericObject* object);
+    EAction* PushActionRotateTarget(int32_t mode, EGenericObject* target, float a, float b, float c, float d);
+    EAction* PushActionHeliFollow(int32_t mode, EGenericObject* object);
+    EAction* PushActionThrowStone(int32_t mode, float a, float b, float c, float stay);
+    EAction* PushActionDogDig(int32_t mode, float value);
+    EAction* PushActionFistFightWithFlag(int32_t mode, EGenericObject* opponent, bool flag);
+    EAction* PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge);
+    EAction* PushActionExamineVehicle(int32_t mode, EGenericObject* vehicle);
+    EAction* PushActionWaterOn(int32_t mode);
+    EAction* PushActionWaterOff(int32_t mode);
+    EAction* PushActionWolfpackWait(int32_t mode, Actor* area, int32_t value);
+    EAction* PushActionPutInBase(int32_t mode);
+    EAction* PushActionLightOn(int32_t mode, bool flag);
+    EAction* PushActionExecuteCommand(int32_t mode, const char* command, EGenericObject* target,
+                                      int32_t value, bool check);
+    EAction* PushActionExecuteCommandAtPoint(int32_t mode, const char* command, VisVector_cl point);
+    EAction* PushActionScoutObject(int32_t mode, EGenericObject* object);
+    EAction* PushActionScout(int32_t mode);
+    EAction* PushActionEvacuatePerson(int32_t mode, EGenericObject* object);
+    EAction* PushActionLetDownEngineer(int32_t mode);
+    EAction* PushActionUnfastenPerson(int32_t mode);
+    EAction* PushActionUnloadTransEvac(int32_t mode);
+    EAction* PushActionSendPeople(int32_t mode, float value, VisVector_cl point);
+    EAction* PushActionEquipmentToObject(int32_t mode, EGenericObject* object);
+    EAction* PushActionContaminationByObject(int32_t mode, EGenericObject* object, int32_t value,
+                                             float amount);
+    EAction* PushActionLiftDown(int32_t mode, float a, float b, bool flag);
+    EAction* PushActionAppear(int32_t mode, float value);
+    EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius);
+    EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat);
+    EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
+                                    int32_t originator);
+    EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
+    EAction* PushActionMoveToPoint(int32_t mode, const VisVector_cl& position,
+                                   const VisMatrix3x3_cl& rotation, float endSpeed, float duration);
+    EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
+    EAction* PushActionUnitArrived(int32_t mode);
+    EAction* PushActionDive(int32_t mode, float value);
+    EAction* PushActionLiftWithCrane(int32_t mode, EGenericObject* object);
+    EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);
+    EAction* PushActionShoot(int32_t mode, EGenericObject* target);
+    EAction* PushActionEnterCar(int32_t mode, EGenericObject* car);
 
     // ---- members, in their declared order ----
     // Model and animation.

@@ -1,0 +1,334 @@
+// The push methods whose action classes are not built yet: each answers null, as a push
+// does when its action cannot be created. Every action class moves its push methods out
+// of this file into its own when it is built.
+
+#include "Game/objects/EGenericObject.h"
+
+EAction* EGenericObject::PushActionMoveWithHoseToObject(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFindPathToObject(int32_t, EGenericObject*, int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFindPathToObject(int32_t, EGenericObject*, int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionStopPulling(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLeaveCar(int32_t, EGenericObject*, int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPickUp(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPush(int32_t, EGenericObject*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDrop(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionRemoveEquipment(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionExtinguish(int32_t, EGenericObject*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnload(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnloadPerson(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionTreatPerson(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionTurnToObject(int32_t, EGenericObject*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionAim(int32_t, EGenericObject*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPrepareAim(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionThrow(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionRedirect(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionRedirectCar(int32_t, bool, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUsePath(int32_t, const char*, float, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFlyAlongPath(int32_t, EPath*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionInstall(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPutInCar(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEnterHouse(int32_t, EOpenHouse*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUseCannon(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionStopUseCannon(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionCannonExtinguish(int32_t, EGenericObject*, float, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t, const char*, float, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionCool(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEvacuate(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLiftWithRope(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUse(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionHeliFollow(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionThrowStone(int32_t, float, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDogDig(int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionCrossBridge(int32_t, EBridgeInstallPoint*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionWaterOn(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionWaterOff(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPutInBase(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, VisVector_cl) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionScoutObject(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionScout(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEvacuatePerson(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnfastenPerson(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionSendPeople(int32_t, float, VisVector_cl) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEquipmentToObject(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionContaminationByObject(int32_t, EGenericObject*, int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLiftDown(int32_t, float, float, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionAppear(int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionCheckFreeConnector(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMoveToPoint(int32_t, const VisVector_cl&, const VisMatrix3x3_cl&, float,
+                                               float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnitArrived(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDive(int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLiftWithCrane(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionShoot(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
+    return nullptr;
+}
