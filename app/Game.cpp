@@ -2,12 +2,17 @@
 
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/mission/ECutscene.h"
+#include "Game/mission/EMission.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/world/crosshair.h"
 #include "Game/world/terrain.h"
 #include "app/GameVariables.h"
+#include "app/Supervisor.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -237,6 +242,75 @@ void Game::ResetTicks() {
     mClock.Reset(GetAppTime());
     mStepTimer.Reset();
     mLastFlushTick[0] = mLastFlushTick[1] = 0;
+}
+
+// --- Mission step -----------------------------------------------------------------
+
+EMission* Game::GetMission() {
+    return GetRunningMission();
+}
+
+void Game::RunMissionStep() {
+    EMission* mission = GetRunningMission();
+    if (!mission) return;
+    if (mission->GetForcedResult() == 0) mission->PreUpdate();
+    if (mMissionResult != 0) return;
+    mission->Update();
+    if (mFreeplayRunning || mission->IsInputLocked()) {
+        // The game's end is the mission's own business here: it is only told that the
+        // mission reports success.
+        if (mission->IsInputLocked() && mission->GetForcedResult() == 0 && mission->CheckResult() == 1) {
+            mGameEndReported = true;
+            mGameEndPending = true;
+            return;
+        }
+    } else {
+        const int forced = mission->GetForcedResult();
+        const int result = forced != 0 ? forced : mission->CheckResult();
+        if (result == 1 || result == 2) WindDownMission(result);
+    }
+    const int forced = mission->GetForcedResult();
+    mMissionResult = forced != 0 ? forced : mission->CheckResult();
+}
+
+void Game::WindDownMission(int result) {
+    EScene* scene = GetScene();
+    if (scene) scene->DeselectAllForPlayer(GetCurrentPlayerIndex(), false);
+    EMissionDisplay* display = GetMissionDisplay();
+    display->RefreshCommandBar();
+    display->RefreshObjectivesPanel();
+    display->OpenResultScreen(result);
+    Supervisor::StopMessage();
+    display->ShowCursor();
+    if (EMission* mission = GetRunningMission(); mission && mission->GetCutscene())
+        mission->GetCutscene()->HideBars();
+    if (scene && scene->mCrosshair) scene->mCrosshair->Hide();
+    Pause(false, true);
+}
+
+void Game::UpdateCutscene() {
+    EMission* mission = GetRunningMission();
+    if (!mission) return;
+    if (ECutscene* cutscene = mission->GetCutscene()) cutscene->Update();
+    if (mission->mCutsceneRunning) mission->OnCutsceneFrame();
+}
+
+void Game::UpdateMissionFrame() {
+    if (EMission* mission = GetRunningMission()) mission->UpdateFrame();
+}
+
+void Game::UpdateMissionWhilePaused() {
+    if (EMission* mission = GetRunningMission()) mission->Update();
+}
+
+void Game::ResetOrdersMissionAndPanels() {
+    if (EMission* mission = GetRunningMission()) {
+        mission->Shutdown();
+        delete mission;
+    }
+    SetRunningMission(nullptr);
+    mMissionResult = 0;
+    mGameEndReported = mGameEndPending = false;
 }
 
 // --- Pause and speed --------------------------------------------------------------

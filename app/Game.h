@@ -18,6 +18,7 @@
 class Actor;
 class EPlaneVolume;
 class EArchive;
+class EMission;
 class MPEvent;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
@@ -131,6 +132,16 @@ public:
     // identified effect that is destroyed.
     void OnEffectCreated(ParticleEffect* effect) override;
     void OnEffectDestroyed(ParticleEffect* effect) override;
+    // The running mission (made by the mission factory; it makes itself the game's
+    // mission) and the result cached by the mission step: while it is not 0 the mission
+    // is not updated any more.
+    static EMission* GetMission();
+    int GetMissionResult() const { return mMissionResult; }
+    void SetMissionResult(int result) { mMissionResult = result; }
+    // Set when a mission under the input lock reports success: the end of the game is
+    // left to the mission's own screens.
+    bool IsGameEndReported() const { return mGameEndReported; }
+    bool IsGameEndPending() const { return mGameEndPending; }
     int GetMissionIndex() const { return mMissionIndex; }
     void SetMissionIndex(int index) { mMissionIndex = index; }
     const std::u16string& GetMapName() const { return mMapName; }
@@ -274,19 +285,22 @@ private:
     // statistics and the order stack, once per step.
     void AdvanceScene() {}
     // Mission: pre-update, update and result check; then the recording step.
-    void RunMissionStep() {}
+    void RunMissionStep();
+    // A mission that ended with 1 (success) or 2 (failure): selection cleared, panels
+    // refreshed, result screen, supervisor and crosshair stopped, pointer shown, paused.
+    void WindDownMission(int result);
     void RecordStep() {}
     // Frame parts: pending campaign mission, cutscene, terrain visibility, pointer and
     // camera, mission frame update, liquids.
     void LaunchPendingMission() {}
-    void UpdateCutscene() {}
+    void UpdateCutscene();
     // The view volume from the main camera, then the terrain's visibility pass (not while
     // the scene reads a map or copies an actor).
     void UpdateTerrainVisibility();
 
     void UpdatePointerAndCamera() {}
-    void UpdateMissionFrame() {}
-    void UpdateMissionWhilePaused() {}
+    void UpdateMissionFrame();
+    void UpdateMissionWhilePaused();
     void UpdateLiquids() {}
     // Selection parts: the current player's selection in the scene, the host's
     // selection events and the interface refresh.
@@ -306,7 +320,7 @@ private:
     void OnStarLevelRaised(int) {}
     // Reset parts: the session, order stack, mission and in-game panels.
     void StopSession() {}
-    void ResetOrdersMissionAndPanels() {}
+    void ResetOrdersMissionAndPanels();
     // Saved parts of the freeplay or the mission, the order stack and the panels; with
     // none of those objects in existence there is nothing to write or read.
     bool SerializeModeTo(EArchive&) { return true; }
@@ -336,6 +350,9 @@ private:
 
     // Mode and mission.
     int mMissionIndex = 0;
+    int mMissionResult = 0;
+    bool mGameEndReported = false;
+    bool mGameEndPending = false;
     std::u16string mMapName;
     bool mFreeplayRunning = false;
     int mFreeplayMode = 0;

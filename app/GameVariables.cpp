@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Game/mission/EMission.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
 #include "platform/os/text.h"
@@ -11,6 +12,7 @@
 namespace {
 
 bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString& text);
+bool OnEndlessMoneyChanged(BLVariable* variable, bool before, const BLWString& text);
 
 BLVariable q4_gamespeed("q4_gamespeed", 1.0f, 0, OnGameSpeedChanged);
 BLVariable q4_tickspersecond("q4_tickspersecond", 20, BLVariable::kReadOnly);
@@ -23,6 +25,13 @@ bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     EngineApp::SetGameSpeed(variable->GetFloat());
     // A hosting game of a playing type tells its clients (joins with the network
     // events).
+    return true;
+}
+
+// Switching the cheat on fills the running mission's purse.
+bool OnEndlessMoneyChanged(BLVariable* variable, bool before, const BLWString&) {
+    if (before || !variable->GetBool()) return true;
+    if (EMission* mission = GetRunningMission()) mission->SetMoney(EMission::kFullMoney);
     return true;
 }
 
@@ -106,5 +115,5 @@ BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
 BLVariable cheat_alwaysclassified("cheat_alwaysclassified", false);
 BLVariable cheat_developerkeys("cheat_developerkeys", false);
 BLVariable cheat_mastermode("cheat_mastermode", false);
-BLVariable cheat_endlessmoney("cheat_endlessmoney", false);
+BLVariable cheat_endlessmoney("cheat_endlessmoney", false, 0, OnEndlessMoneyChanged);
 BLVariable cheat_sharpshooterphysic("cheat_sharpshooterphysic", false);

@@ -268,6 +268,8 @@ public:
     // Appends the registered command of that name under its ordering key; nothing when it
     // is assigned already; a message when no command has that name.
     void AssignCommand(const char* name, bool enabled);
+    // Removes the first entry of that name (keys ascending); a message when none has it.
+    void RemoveCommand(const char* name);
     bool HasCommand(const char* name) const;
     bool IsCommandEnabled(const char* name) const;
     void RebuildLights();

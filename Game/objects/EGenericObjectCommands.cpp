@@ -34,6 +34,21 @@ void EGenericObject::AssignCommand(const char* name, bool enabled) {
     mCommandsChanged = true;
 }
 
+void EGenericObject::RemoveCommand(const char* name) {
+    for (auto it = mCommands.begin(); it != mCommands.end(); ++it) {
+        std::vector<CommandEntry>& entries = it->second;
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            if (!entry->mCommand || !(entry->mCommand->GetName() == (name ? name : ""))) continue;
+            entries.erase(entry);
+            if (entries.empty()) mCommands.erase(it);
+            mCommandsChanged = true;
+            return;
+        }
+    }
+    ConPrintAndLog("?Tried to remove unassigned command '%s' from object %S", name ? name : "",
+                   GetName().GetText());
+}
+
 bool EGenericObject::HasCommand(const char* name) const {
     return FindEntry(mCommands, name) != nullptr;
 }

@@ -270,7 +270,7 @@ void EScene::UpdateCameraMoves(float frameTime) {
     mCameraMoves.Remove(move);
     if (move->mOwned) delete move;
     mCurrentCameraMove = nullptr;
-    if (EMission* mission = GetRunningMission()) mission->OnCameraMoveFinished();
+    if (EMission* mission = GetRunningMission()) mission->OnCameraPathEnded();
     MarkFinishedPersonsAndVehicles();
 }
 
@@ -333,7 +333,7 @@ void EScene::UpdateCameraFlight(float frameTime) {
     EMission* mission = GetRunningMission();
     if (mCamera) {
         mCamera->SetPosition(position);
-        if (mission && mission->UsesStoredCameraRotations()) {
+        if (mission && mission->IsCameraPathHeld()) {
             mCamera->SetOrientation(flight.GetStoredRotationAt(flight.mTargetDistance));
         } else {
             VisMatrix3x3_cl look;
@@ -342,14 +342,14 @@ void EScene::UpdateCameraFlight(float frameTime) {
             mCamera->SetOrientationFromMatrix(look);
         }
     }
-    if (mission) mission->AdjustFlightCamera(mCamera);
+    if (mission) mission->OnCameraPathStep(mCamera);
 
     if (flight.mDistance > mCameraPath->GetLength() + 0.4f) {
         mCameraPath->Reset(ERouterPath::kCurved);
         mCameraTargetPath->Reset(ERouterPath::kCurved);
         flight.mRotations.clear();
         flight.mRotationDistances.clear();
-        if (mission) mission->OnCameraPathFinished();
+        if (mission) mission->OnCameraPathEnded();
         MarkFinishedPersonsAndVehicles();
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // A vehicle (type 8). For now its kind, health, wreck state, voice-command number, the
-// type code of its vehicle-kind controller and whether its lights are switched off.
+// type code of its vehicle-kind controller, whether its lights are switched off, its crew
+// flag and the identifiers of the persons it carries.
 
 #include "Game/objects/EGenericObject.h"
+
+#include <vector>
 
 class EVehicle : public EGenericObject {
 public:
@@ -21,6 +24,11 @@ public:
     void SetLightsOff(bool off) { mLightsOff = off; }
     bool AreLightsOff() const { return mLightsOff; }
 
+    // Builds the crew: asks the running mission for the crew text; making the crew
+    // members comes with the crew and equipment work.
+    void CreateCrew();
+    bool IsCrewCreated() const { return mCrewCreated; }
+
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
     // Set when the vehicle has exploded: a burnt-out wreck.
@@ -28,7 +36,12 @@ public:
     // The number the player calls the vehicle by (1 to 99), -1 none.
     int32_t mVoiceNumber = -1;
 
+    // Identifiers of the persons in the seats and in the transport places.
+    std::vector<int32_t> mPassengers;
+    std::vector<int32_t> mTransports;
+
 private:
     int32_t mVehicleType = -1;
     bool mLightsOff = false;
+    bool mCrewCreated = false;
 };

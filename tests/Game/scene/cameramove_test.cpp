@@ -17,10 +17,9 @@ namespace {
 
 class HookLog : public EMission {
 public:
-    void OnCameraMoveFinished() override { ++moves; }
-    void OnCameraPathFinished() override { ++flights; }
-    int moves = 0;
-    int flights = 0;
+    // A flight's end and the end of the last queued move both arrive here.
+    void OnCameraPathEnded() override { ++ended; }
+    int ended = 0;
 };
 
 class CameraMoveTest : public ::testing::Test {
@@ -87,7 +86,7 @@ TEST_F(CameraMoveTest, ATwoSecondMoveEasesBothWays) {
     EXPECT_EQ(Position(), VisVector_cl(1000, 0, 0));
     EXPECT_EQ(scene->mCurrentCameraMove, nullptr);
     EXPECT_TRUE(scene->mCameraMoves.IsEmpty());
-    EXPECT_EQ(log.moves, 1);
+    EXPECT_EQ(log.ended, 1);
 }
 
 TEST_F(CameraMoveTest, AOneSecondMoveCapsItsEases) {
@@ -115,14 +114,14 @@ TEST_F(CameraMoveTest, TheQueuePlaysInOrder) {
     scene->AddCameraMove(VisVector_cl(100, 200, 0), VisVector_cl(0, 0, 0), 1.0f, false, false);
     scene->UpdateCameraMoves(1.0f);
     EXPECT_EQ(Position(), VisVector_cl(100, 0, 0));
-    EXPECT_EQ(log.moves, 1);
+    EXPECT_EQ(log.ended, 1);
     scene->UpdateCameraMoves(0.5f);
     EXPECT_NEAR(Position().y, 100.0f, 0.01f) << "the second starts where the first ended";
     EXPECT_NEAR(Position().x, 100.0f, 0.01f);
     scene->UpdateCameraMoves(0.5f);
-    EXPECT_EQ(log.moves, 2);
+    EXPECT_EQ(log.ended, 2);
     scene->UpdateCameraMoves(1.0f);
-    EXPECT_EQ(log.moves, 2) << "an empty queue does nothing";
+    EXPECT_EQ(log.ended, 2) << "an empty queue does nothing";
 }
 
 TEST_F(CameraMoveTest, NamedLocationsMoveJumpAndReportUnknownNames) {
@@ -203,8 +202,8 @@ TEST_F(CameraMoveTest, AFlightRunsToItsEndInAGame) {
         ++steps;
     }
     EXPECT_FALSE(scene->IsCameraFlightRunning());
-    EXPECT_EQ(log.flights, 1);
-    EXPECT_EQ(log.moves, 0) << "queued moves wait while a flight runs";
+    EXPECT_EQ(log.ended, 1) << "only the flight ended";
+    EXPECT_FALSE(scene->mCameraMoves.IsEmpty()) << "queued moves wait while a flight runs";
     EXPECT_NEAR(Position().x, 3000.0f, 60.0f);
     EXPECT_NEAR(Position().y, 0.0f, 60.0f);
     EXPECT_EQ(scene->mCameraPath->GetNodeCount(), 0);
@@ -245,7 +244,7 @@ VisVector_cl GroundSpot(const VisVector_cl& position, const VisVector_cl& rotati
 
 class StoredRotationsMission : public HookLog {
 public:
-    bool UsesStoredCameraRotations() override { return true; }
+    bool IsCameraPathHeld() override { return true; }
 };
 
 } // namespace
