@@ -45,6 +45,9 @@ struct VisRenderVertex_t {
     float normal[3] = {0, 0, 1};
     uint32_t color = 0xFFFFFFFFu; // 0xAARRGGBB
     float uv0[2] = {0, 0};
+    // The second texture-coordinate set (up to three floats: ground tiles keep their
+    // tangent there), attribute location 4.
+    float uv1[3] = {0, 0, 0};
 };
 
 enum VisPrimitiveType_e {

@@ -39,6 +39,8 @@ VisRenderVertex_t ReadVertex(const VisMeshBuffer_cl& mb, int i) {
         out.color = uint32_t(c[3]) << 24 | uint32_t(r) << 16 | uint32_t(c[1]) << 8 | b;
     }
     if (d.m_iTexCoordOfs[0] >= 0) std::memcpy(out.uv0, v + d.m_iTexCoordOfs[0], 8);
+    if (d.m_iTexCoordOfs[1] >= 0)
+        std::memcpy(out.uv1, v + d.m_iTexCoordOfs[1], d.m_iTexCoordDims[1] >= 3 ? 12 : 8);
     return out;
 }
 
@@ -131,11 +133,17 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
     if (technique) {
         for (int i = 0; i < technique->GetShaderCount(); ++i) {
             VCompiledShaderPass* pass = technique->GetShader(i);
-            // Unset samplers take the mesh's channel textures.
+            // Unset samplers take the mesh's channel textures for this draw only: many
+            // meshes share one technique, each with textures of its own.
+            bool lent[16] = {};
             for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-                if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s))
+                if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
                     pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
+                    lent[s] = true;
+                }
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+            for (int s = 0; s < 16; ++s)
+                if (lent[s]) pass->SetSamplerTexture(s, nullptr);
         }
     } else if (VCompiledTechnique* t = TexturedTechnique()) {
         VCompiledShaderPass* pass = t->GetShader(0);

@@ -6,7 +6,7 @@
 #include "platform/engine/ventity.h"
 #include "platform/engine/vinput.h"
 
-#include "../os/tempdir.h"
+#include "gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +29,11 @@ public:
     }
 };
 
-using ostest::ScopedEnv;
-
 TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
-    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    ScopedEnv headless("Q4_HEADLESS", nullptr);
     ReadBackApp app;
-    VisAppConfig cfg;
-    cfg.video.width = 64;
-    cfg.video.height = 64;
-    cfg.video.vsync = false;
-    cfg.workerThreads = 0;
-    cfg.sleepMs = 0;
-    ASSERT_TRUE(app.InitEngine(cfg));
-    if (VVideo::IsHeadless()) {
-        app.DeInitEngine();
-        GTEST_SKIP() << "no GL context could be made: " << VVideo::GetHeadlessReason();
-    }
+    OffscreenGL gl;
+    gl.Start(app, 64, 64);
+    if (!gl.Started()) return;
     ASSERT_EQ(VVideo::GetXRes(), 64);
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     main->SetClearColor(VColorRef(0, 0, 255));

@@ -12,7 +12,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvideo.h"
 
-#include "../os/tempdir.h"
+#include "gl_fixture.h"
 
 #include <epoxy/gl.h>
 
@@ -50,24 +50,15 @@ const char* kLibrary = R"(<?xml version="1.0"?>
 )";
 
 TEST_F(MediaTest, HelperStagesAndMasksOnGL) {
-    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    ostest::ScopedEnv headless("Q4_HEADLESS", nullptr);
     Vision::Shaders.ResetProgramCache();
     streams.Put("shaders/glsl/solid.vert", Bytes(kVert));
     streams.Put("shaders/glsl/solid.frag", Bytes(kFrag));
     streams.Put("shaders/Solid.ShaderLib", Bytes(kLibrary));
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Solid"));
     VisionApp_cl app;
-    VisAppConfig cfg;
-    cfg.video.width = 64, cfg.video.height = 48, cfg.video.vsync = false;
-    cfg.workerThreads = 0, cfg.sleepMs = 0;
-    ASSERT_TRUE(app.InitEngine(cfg));
-    if (VVideo::IsHeadless()) {
-        const std::string reason = VVideo::GetHeadlessReason();
-        app.DeInitEngine();
-        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context: " << reason;
-        GTEST_SKIP() << "no GL context could be made: " << reason;
-    }
+    OffscreenGL gl;
+    gl.Start(app, 64, 48);
+    if (!gl.Started()) return;
     g_reports.clear();
 
     // Full-target quads in clip space, three objects: red (key 5) and green (key 1) in

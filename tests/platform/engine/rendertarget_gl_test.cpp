@@ -11,7 +11,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvideo.h"
 
-#include "../os/tempdir.h"
+#include "gl_fixture.h"
 
 #include <epoxy/gl.h>
 
@@ -74,27 +74,17 @@ public:
 class RenderTargetsGL : public MediaTest {
 protected:
     TargetApp app;
-    std::unique_ptr<ostest::ScopedEnv> driver, headless;
+    OffscreenGL gl;
 
     void SetUp() override {
         MediaTest::SetUp();
-        driver = std::make_unique<ostest::ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
-        headless = std::make_unique<ostest::ScopedEnv>("Q4_HEADLESS", nullptr);
         Vision::Shaders.ResetProgramCache();
         streams.Put("shaders/glsl/mrt.vert", Bytes(kVert));
         streams.Put("shaders/glsl/mrt.frag", Bytes(kFrag));
         streams.Put("shaders/MRT.ShaderLib", Bytes(kLibrary));
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MRT"));
-        VisAppConfig cfg;
-        cfg.video.width = 64, cfg.video.height = 48, cfg.video.vsync = false;
-        cfg.workerThreads = 0, cfg.sleepMs = 0;
-        ASSERT_TRUE(app.InitEngine(cfg));
-        if (VVideo::IsHeadless()) {
-            const std::string reason = VVideo::GetHeadlessReason();
-            app.DeInitEngine();
-            if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context: " << reason;
-            GTEST_SKIP() << "no GL context could be made: " << reason;
-        }
+        gl.Start(app, 64, 48);
+        if (!gl.Started()) return;
         g_reports.clear();
     }
     void TearDown() override {

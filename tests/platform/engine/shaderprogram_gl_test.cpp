@@ -10,7 +10,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvideo.h"
 
-#include "../os/tempdir.h"
+#include "gl_fixture.h"
 
 #include <epoxy/gl.h>
 
@@ -120,13 +120,11 @@ public:
 class ShaderProgramsGL : public MediaTest {
 protected:
     FrameApp app;
-    std::unique_ptr<ostest::ScopedEnv> driver, headless;
+    OffscreenGL gl;
     VColorRef oldClear;
 
     void SetUp() override {
         MediaTest::SetUp();
-        driver = std::make_unique<ostest::ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
-        headless = std::make_unique<ostest::ScopedEnv>("Q4_HEADLESS", nullptr);
         Vision::Shaders.ResetProgramCache();
         streams.Put("shaders/glsl/fill.vert", Bytes(kVert));
         streams.Put("shaders/glsl/fill.frag", Bytes(kFrag));
@@ -134,19 +132,8 @@ protected:
         streams.Put("shaders/glsl/bad.frag", Bytes(kBadFrag));
         streams.Put("shaders/GLTest.ShaderLib", Bytes(kLibrary));
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/GLTest"));
-        VisAppConfig cfg;
-        cfg.video.width = 64;
-        cfg.video.height = 48;
-        cfg.video.vsync = false;
-        cfg.workerThreads = 0;
-        cfg.sleepMs = 0;
-        ASSERT_TRUE(app.InitEngine(cfg));
-        if (VVideo::IsHeadless()) {
-            const std::string reason = VVideo::GetHeadlessReason();
-            app.DeInitEngine();
-            if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context: " << reason;
-            GTEST_SKIP() << "no GL context could be made: " << reason;
-        }
+        gl.Start(app, 64, 48);
+        if (!gl.Started()) return;
         g_reports.clear(); // the start-up's notes on the window and GL version
         VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
         oldClear = main->GetClearColor();
