@@ -105,19 +105,8 @@ EPolygon& EPath::GetNodeSetForDirection(bool forward) {
     return forward ? GetNodeSet() : GetOtherNodeSet();
 }
 
-const float* EPath::FindLaneOffset(const EPolygonPoint* point) const {
-    if (!point) return nullptr;
-    auto it = mLaneOffsets.find(point->mPointID);
-    return it == mLaneOffsets.end() ? nullptr : &it->second;
-}
-
-float EPath::GetStoredLaneOffset(const EPolygonPoint* point) const {
-    const float* offset = FindLaneOffset(point);
-    return offset ? *offset : 0.0f;
-}
-
 bool EPath::HasLaneOffset(const EPolygonPoint* point) const {
-    return FindLaneOffset(point) != nullptr;
+    return FindPointValue(mLaneOffsets, point) != nullptr;
 }
 
 float EPath::GetLaneOffset(const EPolygonPoint* point) const {
@@ -126,8 +115,7 @@ float EPath::GetLaneOffset(const EPolygonPoint* point) const {
         auto* tail = mPoints.mPointList.GetTail();
         if (tail && tail->value == point && tail->prev) point = tail->prev->value;
     }
-    const float* offset = FindLaneOffset(point);
-    return offset ? *offset : 0.0f;
+    return GetPointValue(mLaneOffsets, point);
 }
 
 void EPath::SetLaneOffset(const EPolygonPoint* point, float offset) {
@@ -199,13 +187,10 @@ void EPath::Refresh(bool force) {
     const size_t starts = mPathType == kLoop ? points.size() : (points.empty() ? 0 : points.size() - 1);
     bool added = false;
     for (size_t i = 0; i < starts; ++i) {
-        const EPolygonPoint* p = points[i];
-        if (HasLaneOffset(p)) continue;
-        const float* before = FindLaneOffset(GetPredecessor(points, i));
-        const float* after = FindLaneOffset(GetSuccessor(points, i));
         // As SetLaneOffset, with the lanes rebuilt once for all new entries.
-        mLaneOffsets[p->mPointID] = before ? *before : after ? *after : kDefaultLaneOffset;
-        added = true;
+        if (FillPointValue(mLaneOffsets, points[i], GetPredecessor(points, i), GetSuccessor(points, i),
+                           kDefaultLaneOffset))
+            added = true;
     }
     if (added) RebuildNodeSets();
     mLastPointsChange = mPoints.GetChangeCount();
@@ -597,9 +582,11 @@ bool EPath::WriteMapChunk(BLFile* file) {
     ok = ok && mPoints.WriteToFile(file);
     ok = ok && WriteI32(file, mPathType);
     const std::vector<EPolygonPoint*> points = GetPointArray(mPoints);
-    for (size_t i = 0; ok && i + 1 < points.size(); ++i) ok = WriteF32(file, GetStoredLaneOffset(points[i]));
+    for (size_t i = 0; ok && i + 1 < points.size(); ++i)
+        ok = WriteF32(file, GetPointValue(mLaneOffsets, points[i]));
     ok = ok && WriteF32(file, mTravelSpeed);
-    if (ok && mPathType == kLoop && !points.empty()) ok = WriteF32(file, GetStoredLaneOffset(points.back()));
+    if (ok && mPathType == kLoop && !points.empty())
+        ok = WriteF32(file, GetPointValue(mLaneOffsets, points.back()));
     const uint8_t deleteAtEnd = mDeleteAtEnd ? 1 : 0;
     ok = ok && file->Write(&deleteAtEnd, 1) == 1;
     ok = ok && WriteF32(file, mBezierOffset);
@@ -685,9 +672,9 @@ bool EPath::SerializeTo(EArchive& archive) {
     if (!mPoints.SerializeTo(archive)) return false;
     archive.Write(mPathType);
     const std::vector<EPolygonPoint*> points = GetPointArray(mPoints);
-    for (size_t i = 0; i + 1 < points.size(); ++i) archive.Write(GetStoredLaneOffset(points[i]));
+    for (size_t i = 0; i + 1 < points.size(); ++i) archive.Write(GetPointValue(mLaneOffsets, points[i]));
     archive.Write(mTravelSpeed);
-    if (mPathType == kLoop && !points.empty()) archive.Write(GetStoredLaneOffset(points.back()));
+    if (mPathType == kLoop && !points.empty()) archive.Write(GetPointValue(mLaneOffsets, points.back()));
     archive.Write(mDeleteAtEnd);
     archive.Write(mCollisionMode);
     archive.Write(mBezierOffset);

@@ -11,6 +11,7 @@
 // f32 corner cut | i32 collision mode. Older versions stop earlier (see the reader).
 
 #include "Game/scene/actor.h"
+#include "Game/shapes/pointvalues.h"
 #include "Game/shapes/polygon.h"
 
 #include <map>
@@ -113,15 +114,11 @@ public:
     bool mDeleteAtEnd = true;
     bool mPreferred = false;
     int mLastPointsChange;
-    std::map<int, float> mLaneOffsets;
+    EPointValues mLaneOffsets;
 
 private:
     // Reads the fields after the actor part; false when the chunk is cut short.
     bool ReadOwnChunk(BLFile* file);
-    // The entry under a point's identifier, null when none.
-    const float* FindLaneOffset(const EPolygonPoint* point) const;
-    // The point's own entry (0 without one), as the stored forms carry it.
-    float GetStoredLaneOffset(const EPolygonPoint* point) const;
     static std::vector<EPolygonPoint*> GetPointArray(const EPolygon& polygon);
     // The predecessor and successor of points[index] (wrapping for Loop paths); null
     // when missing.

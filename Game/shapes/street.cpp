@@ -38,26 +38,15 @@ EStreet::~EStreet() {
     ERouteFinder::Get().RemoveStreet(this, 0);
 }
 
-const float* EStreet::FindWidth(const EPolygonPoint* point) const {
-    if (!point) return nullptr;
-    auto it = mWidths.find(point->mPointID);
-    return it == mWidths.end() ? nullptr : &it->second;
-}
-
-float EStreet::GetStoredWidth(const EPolygonPoint* point) const {
-    const float* width = FindWidth(point);
-    return width ? *width : 0.0f;
-}
-
 bool EStreet::HasWidth(const EPolygonPoint* point) const {
-    return FindWidth(point) != nullptr;
+    return FindPointValue(mWidths, point) != nullptr;
 }
 
 float EStreet::GetWidth(const EPolygonPoint* point) const {
     if (!point) return 0.0f;
     auto* tail = mPoints.mPointList.GetTail();
     if (tail && tail->value == point && tail->prev) point = tail->prev->value;
-    return GetStoredWidth(point);
+    return GetPointValue(mWidths, point);
 }
 
 void EStreet::SetWidth(const EPolygonPoint* point, float width, bool rebuild) {
@@ -121,11 +110,8 @@ void EStreet::Refresh() {
     const std::vector<EPolygonPoint*> points = PointArray(mPoints);
     if (points.size() >= 2) {
         for (size_t i = 0; i + 1 < points.size(); ++i) {
-            if (HasWidth(points[i])) continue;
-            const float* before = i > 0 ? FindWidth(points[i - 1]) : nullptr;
-            const float* after = FindWidth(points[i + 1]);
             // As SetWidth without rebuild; the outlines follow once below.
-            mWidths[points[i]->mPointID] = before ? *before : after ? *after : kDefaultWidth;
+            FillPointValue(mWidths, points[i], i > 0 ? points[i - 1] : nullptr, points[i + 1], kDefaultWidth);
         }
     }
     mLastPointsChange = mPoints.GetChangeCount();
@@ -169,7 +155,7 @@ bool EStreet::WriteMapChunk(BLFile* file) {
     bool ok = file->WriteU32(uint32_t(kMapChunkVersion)) && mPoints.WriteToFile(file);
     const std::vector<EPolygonPoint*> points = PointArray(mPoints);
     for (size_t i = 0; ok && i + 1 < points.size(); ++i) {
-        const float width = GetStoredWidth(points[i]);
+        const float width = GetPointValue(mWidths, points[i]);
         ok = WriteFloatsToFile(file, &width, 1);
     }
     ok = ok && file->WriteU32(uint32_t(mStreetType));
@@ -223,7 +209,7 @@ bool EStreet::ReadOwnChunk(BLFile* file) {
 bool EStreet::SerializeTo(EArchive& archive) {
     if (!Actor::SerializeTo(archive) || !mPoints.SerializeTo(archive)) return false;
     const std::vector<EPolygonPoint*> points = PointArray(mPoints);
-    for (size_t i = 0; i + 1 < points.size(); ++i) archive.Write(GetStoredWidth(points[i]));
+    for (size_t i = 0; i + 1 < points.size(); ++i) archive.Write(GetPointValue(mWidths, points[i]));
     archive.Write(mStreetType);
     archive.Write(mTerrainType.GetName());
     return true;

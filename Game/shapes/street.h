@@ -8,6 +8,7 @@
 // point that starts a segment | i32 street type | narrow terrain type name.
 
 #include "Game/scene/actor.h"
+#include "Game/shapes/pointvalues.h"
 #include "Game/shapes/polygon.h"
 #include "Game/world/terraintype.h"
 
@@ -53,10 +54,8 @@ public:
     int mLastPointsChange;
     int32_t mStreetType = kCarStreet;
     ETerrainType mTerrainType;
-    std::map<int, float> mWidths;
+    EPointValues mWidths;
 
 private:
     bool ReadOwnChunk(BLFile* file);
-    const float* FindWidth(const EPolygonPoint* point) const;
-    float GetStoredWidth(const EPolygonPoint* point) const;
 };
