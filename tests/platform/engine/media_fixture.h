@@ -21,6 +21,9 @@ public:
     void Put(const char* name, std::vector<uint8_t> data) {
         files[VisFile_cl::MakeKey(name)] = std::move(data);
     }
+    void Put(const char* name, const char* text) {
+        Put(name, std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+    }
     bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
         auto it = files.find(VisFile_cl::MakeKey(VisFile_cl::StripDevice(name).c_str()));
         if (it == files.end()) return false;

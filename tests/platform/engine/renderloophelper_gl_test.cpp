@@ -23,10 +23,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const char* s) {
-    return std::vector<uint8_t>(s, s + std::strlen(s));
-}
-
 const char* kVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMatWorldViewProj;
@@ -51,9 +47,9 @@ const char* kLibrary = R"(<?xml version="1.0"?>
 
 TEST_F(MediaTest, HelperStagesAndMasksOnGL) {
     Vision::Shaders.ResetProgramCache();
-    streams.Put("shaders/glsl/solid.vert", Bytes(kVert));
-    streams.Put("shaders/glsl/solid.frag", Bytes(kFrag));
-    streams.Put("shaders/Solid.ShaderLib", Bytes(kLibrary));
+    streams.Put("shaders/glsl/solid.vert", kVert);
+    streams.Put("shaders/glsl/solid.frag", kFrag);
+    streams.Put("shaders/Solid.ShaderLib", kLibrary);
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Solid"));
     VisionApp_cl app;
     OffscreenGL gl;

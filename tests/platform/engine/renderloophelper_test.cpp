@@ -23,10 +23,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const char* s) {
-    return std::vector<uint8_t>(s, s + std::strlen(s));
-}
-
 const char* kLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="M1"><Technique name="M1"><Pass vertex="a.vert" fragment="a.frag"/></Technique></Effect>
@@ -63,9 +59,9 @@ protected:
         MediaTest::SetUp();
         Vision::Shaders.ResetProgramCache();
         const char* s = "#version 330 core\nvoid main() {}\n";
-        streams.Put("shaders/a.vert", Bytes(s));
-        streams.Put("shaders/a.frag", Bytes(s));
-        streams.Put("shaders/Helper.ShaderLib", Bytes(kLibrary));
+        streams.Put("shaders/a.vert", s);
+        streams.Put("shaders/a.frag", s);
+        streams.Put("shaders/Helper.ShaderLib", kLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Helper"));
         Vision::Recorder.Clear();
         Vision::Recorder.SetEnabled(true);

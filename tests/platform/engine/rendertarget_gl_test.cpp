@@ -24,10 +24,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const char* s) {
-    return std::vector<uint8_t>(s, s + std::strlen(s));
-}
-
 const char* kVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMatWorldViewProj;
@@ -79,9 +75,9 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/mrt.vert", Bytes(kVert));
-        streams.Put("shaders/glsl/mrt.frag", Bytes(kFrag));
-        streams.Put("shaders/MRT.ShaderLib", Bytes(kLibrary));
+        streams.Put("shaders/glsl/mrt.vert", kVert);
+        streams.Put("shaders/glsl/mrt.frag", kFrag);
+        streams.Put("shaders/MRT.ShaderLib", kLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MRT"));
         gl.Start(app, 64, 48);
         if (!gl.Started()) return;

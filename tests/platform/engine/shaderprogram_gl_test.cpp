@@ -23,10 +23,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const char* s) {
-    return std::vector<uint8_t>(s, s + std::strlen(s));
-}
-
 const char* kVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aColor;
@@ -126,11 +122,11 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/fill.vert", Bytes(kVert));
-        streams.Put("shaders/glsl/fill.frag", Bytes(kFrag));
-        streams.Put("shaders/glsl/size.frag", Bytes(kSizeFrag));
-        streams.Put("shaders/glsl/bad.frag", Bytes(kBadFrag));
-        streams.Put("shaders/GLTest.ShaderLib", Bytes(kLibrary));
+        streams.Put("shaders/glsl/fill.vert", kVert);
+        streams.Put("shaders/glsl/fill.frag", kFrag);
+        streams.Put("shaders/glsl/size.frag", kSizeFrag);
+        streams.Put("shaders/glsl/bad.frag", kBadFrag);
+        streams.Put("shaders/GLTest.ShaderLib", kLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/GLTest"));
         gl.Start(app, 64, 48);
         if (!gl.Started()) return;

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const char* s) {
-    return std::vector<uint8_t>(s, s + std::strlen(s));
-}
-
 const char* kVert = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
 const char* kFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 
@@ -85,9 +81,9 @@ protected:
         Vision::GetTypeManager().RegisterType(&TestLightPass::classTestLightPass);
         Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/a.vert", Bytes(kVert));
-        streams.Put("shaders/glsl/a.frag", Bytes(kFrag));
-        streams.Put("shaders/Programs.ShaderLib", Bytes(kLibrary));
+        streams.Put("shaders/glsl/a.vert", kVert);
+        streams.Put("shaders/glsl/a.frag", kFrag);
+        streams.Put("shaders/Programs.ShaderLib", kLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\Programs"));
         Vision::Recorder.Clear();
         Vision::Recorder.SetEnabled(true);
