@@ -2,6 +2,7 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -38,6 +39,7 @@ GameApp::GameApp() {
     if (!s_currentGame) s_currentGame = this;
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
+    RegisterEffectEntityTypes();
     // The action classes, made by name from save games and numbered for multiplayer.
     RegisterActionClasses();
     InstallManagers();

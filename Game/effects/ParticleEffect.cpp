@@ -12,14 +12,6 @@ ParticleEffect::~ParticleEffect() {
     DeleteLayers();
 }
 
-int ParticleEffect::Pack(uint8_t* /*buffer*/, int /*capacity*/) const {
-    return 0;
-}
-
-bool ParticleEffect::Unpack(const uint8_t* /*data*/, int size) {
-    return size == 0;
-}
-
 void ParticleEffect::DeleteLayers() {
     for (ParticleLayer* layer : mLayers) delete layer;
     mLayers.clear();

@@ -19,11 +19,14 @@ public:
     ParticleEffect(const ParticleEffect&) = delete;
     ParticleEffect& operator=(const ParticleEffect&) = delete;
 
-    // Writes the effect's state into buffer (at most capacity bytes) and answers the
-    // bytes written. An effect with no state yet packs to 0 bytes.
-    virtual int Pack(uint8_t* buffer, int capacity) const;
-    // Restores the state from size bytes; false when they are not a packed state.
-    virtual bool Unpack(const uint8_t* data, int size);
+    // Writes the running state (layers, every pooled particle, child effects, timers,
+    // placement) into buffer and answers the bytes written; 0 when it does not fit in
+    // capacity bytes.
+    virtual int WriteState(uint8_t* buffer, int capacity) const;
+    // Rebuilds the layers and restores the state from the first bytes of data; answers
+    // the bytes read, or 0 (the effect unchanged) when they are no well-formed state.
+    // Name, soft flag, identifier and view override keep their values.
+    virtual int ReadState(const uint8_t* data, int size);
 
     void SetPosition(const VisVector_cl& position);
     const VisVector_cl& GetPosition() const { return mPosition; }
@@ -88,6 +91,7 @@ public:
     void SetIsChild(bool on) { mIsChild = on; }
 
 private:
+    friend struct ParticleState;
     void DeleteLayers();
 
     std::vector<ParticleLayer*> mLayers;

@@ -110,6 +110,7 @@ public:
     bool IsSubEffectLayer() const { return mSettings.mSubEffect != 0; }
 
 private:
+    friend struct ParticleState;
     VisVector_cl EmissionPosition();
     VisVector_cl DrawDirection();
     void SetFrame(Particle& p);

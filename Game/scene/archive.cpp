@@ -210,7 +210,8 @@ int EArchive::Write(const VisQuaternion_cl& value) {
 int EArchive::Write(const ParticleEffect& effect) {
     if (!mFile) return 0;
     uint8_t* scratch = Scratch();
-    int size = effect.Pack(scratch, kScratchSize);
+    // An effect too large for the scratch space is saved without its state.
+    int size = effect.WriteState(scratch, kScratchSize);
     if (size < 0 || size > kScratchSize) size = 0;
     return WriteLengthAndBytes(kTagBlob, size, scratch, size);
 }
@@ -394,7 +395,12 @@ int EArchive::Read(ParticleEffect& effect) {
         mDamaged = true;
         return 4;
     }
-    effect.Unpack(scratch, n);
+    // An empty block (older saves) leaves the effect as it runs; any other block must be
+    // one whole effect state.
+    if (n > 0 && effect.ReadState(scratch, n) != n) {
+        mDamaged = true;
+        return 0;
+    }
     return 4 + n;
 }
 

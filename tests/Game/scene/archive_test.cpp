@@ -392,14 +392,14 @@ TEST(EArchive, DamagedFilesFailWithoutAllocatingOrCrashing) {
 class RecordingEffect : public ParticleEffect {
 public:
     std::vector<uint8_t> state;
-    int Pack(uint8_t* buffer, int capacity) const override {
+    int WriteState(uint8_t* buffer, int capacity) const override {
         if (int(state.size()) > capacity) return 0;
         std::memcpy(buffer, state.data(), state.size());
         return int(state.size());
     }
-    bool Unpack(const uint8_t* data, int size) override {
+    int ReadState(const uint8_t* data, int size) override {
         state.assign(data, data + size);
-        return true;
+        return size;
     }
 };
 
@@ -412,7 +412,7 @@ TEST(EArchive, ParticleEffectStateTravelsAsABlob) {
         EArchive ar;
         ASSERT_TRUE(ar.OpenWrite(path.c_str(), nullptr, 0));
         EXPECT_EQ(ar.Write(effect), 9);
-        EXPECT_EQ(ar.Write(ParticleEffect()), 4);
+        EXPECT_EQ(ar.Write(ParticleEffect()), 4 + 167); // an effect without layers
     }
     EXPECT_EQ(Slice(ReadFileBytes(path), 5, 4), (std::vector<uint8_t>{5, 0, 0, 0}));
     EArchive ar;
