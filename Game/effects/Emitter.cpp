@@ -21,6 +21,11 @@ Emitter_cl::~Emitter_cl() {
     if (m_pEffect && ParticleManager::Exists()) ParticleManager::Instance().DestroyEffect(m_pEffect);
 }
 
+ParticleEffect* Emitter_cl::GetEffectOf(const VisBaseEntity_cl* entity) {
+    if (!entity || !entity->IsOfType(&classEmitter_cl)) return nullptr;
+    return static_cast<const Emitter_cl*>(entity)->GetEffect();
+}
+
 void Emitter_cl::InitFunction() {
     if (!m_bActive || m_pEffect) return;
     m_pEffect = ParticleManager::Instance().CreateEffect(BLString(m_szEmitterFile));

@@ -24,6 +24,8 @@ public:
 
     // Null until initialised, and always for an inactive entity.
     ParticleEffect* GetEffect() const { return m_pEffect; }
+    // The effect of an entity that is an emitter; null for any other entity.
+    static ParticleEffect* GetEffectOf(const VisBaseEntity_cl* entity);
     bool IsActive() const { return m_bActive; }
     const char* GetEffectFileName() const { return m_szEmitterFile; }
 

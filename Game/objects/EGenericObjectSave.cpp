@@ -10,6 +10,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
@@ -246,10 +247,12 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mSavedInts[0]);
     archive.Write(mTerrainClass);
     if (mEntity && IsParticlePrototype() && !netCopy) {
-        // The entity's particle effect comes with the particle system; its empty state
-        // stands in.
-        ParticleEffect effect;
-        archive.Write(effect);
+        // The emitter's running effect; an entity without one writes an empty effect.
+        if (ParticleEffect* running = Emitter_cl::GetEffectOf(mEntity)) {
+            archive.Write(*running);
+        } else {
+            archive.Write(ParticleEffect());
+        }
     }
     archive.Write(mContainingHouseId);
     {
@@ -512,8 +515,9 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     }
     archive.Read(mTerrainClass);
     if (mEntity && IsParticlePrototype() && !netCopy) {
-        ParticleEffect effect;
-        archive.Read(effect);
+        ParticleEffect scratch;
+        ParticleEffect* running = Emitter_cl::GetEffectOf(mEntity);
+        archive.Read(running ? *running : scratch);
     }
     archive.Read(mContainingHouseId);
     archive.Read(count);

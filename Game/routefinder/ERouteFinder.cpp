@@ -2,10 +2,26 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/street.h"
+#include "re_dodeziz/variable.h"
+
+// Debug drawing of the route finder (an input action steps it 0, 1, 2).
+BLVariable q4_rf_debug("q4_rf_debug", false);
 
 ERouteFinder& ERouteFinder::Get() {
     static ERouteFinder finder;
     return finder;
+}
+
+bool ERouteFinder::IsDebugDrawing() {
+    return q4_rf_debug.GetBool();
+}
+
+bool ERouteFinder::FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
+                                uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint, Actor* ignored,
+                                Actor* secondIgnored) {
+    if (!mObstacleQueries) return false;
+    return mObstacleQueries->FindFirstHit(start, end, unitClass, mode, typeMask, hitObject, hitPoint, ignored,
+                                          secondIgnored);
 }
 
 void ERouteFinder::AddObject(Actor* object) {

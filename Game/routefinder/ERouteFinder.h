@@ -5,9 +5,11 @@
 // the order of a path's lanes; searches, obstacles and street graphs come with the
 // route finder.
 
+#include <cstdint>
 #include <set>
 
 class Actor;
+class VisVector_cl;
 
 class ERouteFinder {
 public:
@@ -19,6 +21,27 @@ public:
 
     // The one route finder, made on first use.
     static ERouteFinder& Get();
+
+    // The obstacle queries. They answer from the obstacle shapes of the route finder's
+    // environment; until that exists, an installed answer source stands in (none: nothing
+    // is ever hit).
+    class ObstacleQueries {
+    public:
+        virtual ~ObstacleQueries() = default;
+        virtual bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
+                                  uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint,
+                                  Actor* ignored, Actor* secondIgnored) = 0;
+    };
+    // Null removes the source; the caller keeps ownership.
+    void SetObstacleQueries(ObstacleQueries* queries) { mObstacleQueries = queries; }
+    // The nearest obstacle of the masked actor types that the segment crosses and the
+    // unit class may not pass, skipping the two ignored actors; true on a hit. The outputs
+    // may be null; they are left alone without a hit.
+    bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
+                      uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint, Actor* ignored = nullptr,
+                      Actor* secondIgnored = nullptr);
+    // True while "q4_rf_debug" asks for the route finder's debug drawing.
+    static bool IsDebugDrawing();
 
     // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
     // are; a save game keeps the mark, and the scene registers restored objects by it.
@@ -69,4 +92,5 @@ private:
     std::set<Actor*> mVirtualObjects;
     int mVirtualObjectRefreshes = 0;
     bool mSideOfRoad = false;
+    ObstacleQueries* mObstacleQueries = nullptr;
 };

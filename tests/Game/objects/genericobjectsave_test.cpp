@@ -7,6 +7,10 @@
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
@@ -690,4 +694,57 @@ TEST_F(ObjectSaveTest, TheClassSectionSkipsTheOldNameOnlyBelowVersion257) {
     EObject* back = new EObject();
     ASSERT_TRUE(ReadChunk(bytes, *back));
     EXPECT_EQ((*scene)->FindActor(back->mID), back);
+}
+
+TEST_F(ObjectSaveTest, AParticleObjectSavesItsEmittersRunningEffect) {
+    mod.WriteXml("Prototypes/Objects/Misc/fountain.q4p", "<Prototype Name=\"fountain\" isparticle=\"1\"/>");
+    manager->Rescan();
+    EPrototype* fountain = manager->GetPrototype(u"mod:Prototypes/Objects/Misc/fountain.q4p");
+    ASSERT_NE(fountain, nullptr);
+    ASSERT_TRUE(fountain->mIsParticle);
+    RegisterEffectEntityTypes();
+    VisGame_cl game;
+    ParticleEffectTemplate effectTemplate(BLString("spray"));
+    effectTemplate.AddLayer()->mMaxParticles = 8;
+    auto emitterWith = [&](EGenericObject& o) {
+        auto* entity = static_cast<Emitter_cl*>(
+            game.CreateEntity("Emitter_cl", VisVector_cl(0, 0, 0), nullptr, "Active=FALSE"));
+        o.mEntity = entity;
+        return entity;
+    };
+    EGenericObject o(kActorObject, fountain, false);
+    emitterWith(o);
+    // An entity without an effect writes the empty state.
+    const std::vector<uint8_t> empty = Save(o);
+    // The same object whose emitter runs an effect: its block is in the form.
+    ParticleEffect* running = ParticleManager::Instance().InstantiateTemplate(effectTemplate);
+    ParticleEffect* effect = running;
+    effect->SetPosition(VisVector_cl(1, 2, 3));
+    for (int i = 0; i < 5; ++i) ParticleManager::Instance().Update();
+    auto* withEffect = static_cast<Emitter_cl*>(
+        game.CreateEntity("Emitter_cl", VisVector_cl(0, 0, 0), nullptr, "EmitterFile=\"spray\""));
+    ASSERT_NE(withEffect->GetEffect(), nullptr);
+    std::vector<uint8_t> block(100000);
+    const int size = effect->WriteState(block.data(), int(block.size()));
+    ASSERT_GT(size, 167);
+    ASSERT_EQ(withEffect->GetEffect()->ReadState(block.data(), size), size);
+    game.RemoveEntity(static_cast<VisBaseEntity_cl*>(o.mEntity));
+    o.mEntity = withEffect;
+    const std::vector<uint8_t> saved = Save(o);
+    EXPECT_EQ(saved.size(), empty.size() - 167 + size_t(size));
+
+    EGenericObject back(kActorObject, fountain, false);
+    auto* backEntity = static_cast<Emitter_cl*>(
+        game.CreateEntity("Emitter_cl", VisVector_cl(0, 0, 0), nullptr, "EmitterFile=\"spray\""));
+    back.mEntity = backEntity;
+    ASSERT_TRUE(Load(saved, back));
+    std::vector<uint8_t> again(100000);
+    ASSERT_EQ(backEntity->GetEffect()->WriteState(again.data(), int(again.size())), size);
+    again.resize(size_t(size));
+    block.resize(size_t(size));
+    EXPECT_EQ(again, block);
+    o.mEntity = nullptr;
+    back.mEntity = nullptr;
+    ParticleManager::Instance().DestroyEffect(running);
+    game.RemoveAllEntities();
 }
