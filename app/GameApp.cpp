@@ -4,6 +4,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
@@ -48,6 +49,8 @@ GameApp::GameApp() {
 void GameApp::InstallManagers() {
     // The prototype registry scans the prototype folders when GameInit makes it.
     InstallPrototypeManagers(mManagers);
+    // The unit catalogue scans the unit files when GameInit makes it.
+    InstallMissionManagers(mManagers);
 }
 
 GameApp::~GameApp() {

@@ -14,6 +14,7 @@
 // score, hints and supervisor messages, the countdown and the money, reinforcement
 // requests, the objectives, the named timers and the cutscene controller.
 
+#include "Game/mission/EMissionInfo.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "re_dodeziz/maptree.h"
@@ -418,6 +419,7 @@ public:
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }
     EMissionTimers& GetTimers() { return mTimers; }
+    EMissionInfo& GetInfo() { return mInfo; }
     ECutscene* GetCutscene() const { return mCutscene.get(); }
     EMissionTextSlot& GetTextSlot(int index) { return mTextSlots[index]; }
     std::vector<EMissionFailCondition>& GetFailList() { return mFailList; }
@@ -448,6 +450,7 @@ private:
     std::unique_ptr<EStatisticNameCache> mListedNames;
     EObjectiveList mObjectives;
     EMissionTimers mTimers;
+    EMissionInfo mInfo;
     int32_t mMissionIndex = -1;
     int32_t mForcedResult = 0;
     EMissionTextSlot mTextSlots[kTextSlotCount];
