@@ -410,6 +410,12 @@ public:
     void PlaySupervisorMessage(const char16_t* id);
     bool IsHintPlaying() const;
 
+    // --- Cinema bars ------------------------------------------------------------------
+    // Slides the bars in and centres the mouse cursor (not the hardware cursor).
+    void BeginLetterbox(float duration);
+    // Slides the bars out (not closing; 3 s of black if it were).
+    void EndLetterbox(float duration);
+
     // --- Reinforcements --------------------------------------------------------------
     // The 40 default requests a loaded map starts with.
     static std::vector<EReinforcementRequest> MakeDefaultReinforcements();

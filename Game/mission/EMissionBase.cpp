@@ -83,7 +83,7 @@ void EMission::Reset() {
     mInputLock = false;
     for (int i = 0; i < kTextSlotCount; ++i)
         if (i != kMarkersHiddenSlot) mTextSlots[i].mFlag = false;
-    mCutscene.reset(new (std::nothrow) ECutscene());
+    mCutscene.reset(new (std::nothrow) ECutscene(this));
 }
 
 void EMission::Shutdown() {
@@ -188,6 +188,18 @@ void EMission::OnMapLoaded() {
                     vehicle->RemoveCommand("GoHomeButton");
     }
     mWaitingStamps.clear();
+}
+
+// --- Cinema bars -----------------------------------------------------------------------
+
+void EMission::BeginLetterbox(float duration) {
+    if (mCutscene) mCutscene->BeginLetterbox(duration);
+    // The hardware cursor is the system's; only the program's own cursor is moved.
+    if (!GetMissionDisplay()->UsesHardwareCursor()) GetMissionDisplay()->CenterCursor();
+}
+
+void EMission::EndLetterbox(float duration) {
+    if (mCutscene) mCutscene->EndLetterbox(duration, false, 3.0f);
 }
 
 // --- Hooks with a base behaviour --------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // What the mission framework asks of the in-game interface: the navigator's countdown,
 // the money displays, the game-speed window, the command bar, the objectives panel, the
-// result screens and the mouse cursor. The interface installs its own display; until
-// then a display that shows nothing answers every call.
+// result screens, the in-game panels, the message ticker and the mouse cursor. The interface installs its own
+// display; until then a display that shows nothing answers every call.
 
 class EMissionDisplay {
 public:
@@ -20,6 +20,22 @@ public:
     // 1 opens the mission-succeeded screen, 2 the mission-failed screen.
     virtual void OpenResultScreen(int /*result*/) {}
     virtual void ShowCursor() {}
+
+    // Cutscenes: the selection rectangle being dragged is dropped; the in-game panels
+    // hide (closing the open ones) and come back (reopening them; the second flag is the
+    // cutscene's delayed release); the message ticker waits; the tutorial's instruction
+    // window closes.
+    virtual void CancelSelectionDrag() {}
+    virtual void HideIngameGui(bool /*close*/) {}
+    virtual void ShowIngameGui(bool /*reopen*/, bool /*delayedRelease*/) {}
+    virtual void SetTickerPaused(bool /*paused*/) {}
+    virtual void HideTutorialInstruction() {}
+    // The mouse cursor: moved to the middle of the screen, its reported position frozen,
+    // hidden; the hardware cursor is never moved by the program.
+    virtual bool UsesHardwareCursor() { return false; }
+    virtual void CenterCursor() {}
+    virtual void FreezeCursor() {}
+    virtual void HideCursor() {}
 };
 
 // Never null.

@@ -72,6 +72,8 @@ public:
     // Pending first (StartTimer, PauseTimer prefer the newer timer).
     EMissionTimer* FindPendingFirst(const BLString& name) const;
     int GetCount() const { return mActive.GetCount() + mPending.GetCount(); }
+    // The timers being advanced (not those waiting for the end of a step).
+    const TimerMap& GetActiveTimers() const { return mActive; }
     bool IsUpdating() const { return mUpdating; }
 
 private:

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,9 +42,23 @@ public:
     void RefreshObjectivesPanel() override { log.push_back("objectives panel"); }
     void OpenResultScreen(int result) override { log.push_back(result == 1 ? "succeeded" : "failed"); }
     void ShowCursor() override { log.push_back("cursor"); }
+    void CancelSelectionDrag() override { log.push_back("cancel drag"); }
+    void HideIngameGui(bool close) override { log.push_back(close ? "hide gui close" : "hide gui"); }
+    void ShowIngameGui(bool reopen, bool delayed) override {
+        log.push_back(std::string("show gui") + (reopen ? " reopen" : "") + (delayed ? " delayed" : ""));
+    }
+    void SetTickerPaused(bool paused) override { log.push_back(paused ? "ticker paused" : "ticker running"); }
+    void HideTutorialInstruction() override { log.push_back("hide instruction"); }
+    bool UsesHardwareCursor() override { return hardwareCursor; }
+    void CenterCursor() override { log.push_back("centre cursor"); }
+    void FreezeCursor() override { log.push_back("freeze cursor"); }
+    void HideCursor() override { log.push_back("hide cursor"); }
+    // How often an entry was logged.
+    int Count(const std::string& entry) const { return int(std::count(log.begin(), log.end(), entry)); }
 
     std::vector<std::string> log;
     std::string countdown;
+    bool hardwareCursor = false;
 };
 
 inline BLVariable* Variable(const char* name) {
