@@ -2,7 +2,7 @@
 // The engine's own small media, made in code: a textured box, a person-like skinned
 // figure with "walk" and "idle", the figure's shared animation set, a door with "open",
 // "close" and "closed", the empty model, and the box's texture. The build writes them
-// into the media folder (tools/modelgen); tests and benchmarks make them in memory.
+// into the media folder (tools/mediagen); tests and benchmarks make them in memory.
 
 #include <cstdint>
 #include <string>

@@ -163,8 +163,11 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
         }
         EXPECT_EQ(scene->mAnimationInfos.GetCount(), 0);
         EXPECT_EQ(scene->mMissionInfos.GetCount(), 0);
+        // The string table is made by the build from its committed source.
         BLStringTable strings;
-        EXPECT_TRUE(strings.Load(BLWString(u"mod:Specs/metastrings.xml")));
+        EXPECT_TRUE(
+            strings.Load(BLWString((std::string(Q4_BUILD_MEDIA) + "/Specs/metastrings.xml").c_str())));
+        EXPECT_GT(strings.GetCount(), 0);
     }
     BLFileSystem::RemoveDevice(u"mod");
     os::InvalidatePathCache();

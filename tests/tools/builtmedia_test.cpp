@@ -1,0 +1,311 @@
+// The media the build makes: every name the program needs to start is there, every file
+// reads through the program's own reader, and the generator stops cleanly on bad sources.
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/world/terraintypes.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vtexture.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMedia = Q4_BUILD_MEDIA;
+
+std::vector<uint8_t> Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+}
+
+// "base:" and "mod:" on the built media, as a program without a modification has them.
+class BuiltMedia : public ::testing::Test {
+protected:
+    BuiltMedia() {
+        const BLWString root((kMedia.string() + "/").c_str());
+        BLFileSystem::AddDevice(u"base", root);
+        BLFileSystem::AddDevice(u"mod", root);
+        os::InvalidatePathCache();
+    }
+    ~BuiltMedia() override {
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+    }
+};
+
+// The names the program asks for on its way to the main menu that the generator makes, as
+// the program spells them (letter case and slashes as the program's lookups allow).
+const char* const kStartUpNames[] = {
+    "mod:Specs/metastrings.xml",
+    "mod:Specs/protoprecache.xml",
+    "mod:/Specs/materials.xml",
+    "mod:/Specs/animationinfo.xml",
+    "mod:Specs/terrain.xml",
+    "mod:Models/Objects/Misc/empty.MODEL",
+    "mod:Prototypes/Objects/Dummy/missing.q4p",
+    "mod:Prototypes/Persons/Dummy/missing.q4p",
+    "mod:Prototypes/Houses/Dummy/missing.q4p",
+    "mod:Prototypes/Vehicles/Dummy/missing.q4p",
+    "mod:Prototypes/OpenHouses/Dummy/missing_floor.q4p",
+    "mod:Prototypes/Objects/Misc/empty.q4p",
+    "base:Emitters/missing.xml",
+    "base:/textures/particles/default.dds",
+    "base:Fonts/default.fnt",
+    "base:Fonts/default.dds",
+    "base:/Fonts/arial_10.fnt",
+    "base:/Fonts/arial_10.dds",
+    "base:Fonts/arial_12_bold.fnt",
+    "base:Fonts/arial_12_bold.dds",
+    "base:gui/Icons/cursor/cursor_default01.dds",
+    "base:gui/Icons/cursor/cursor_ready01.dds",
+    "base:gui/Icons/cursor/missing.dds",
+    "base:gui/Icons/cursor/default.dds",
+    "base:gui/Icons/cursor/cur_mouse01.dds",
+    "base:gui/Icons/cursor/cur_mouse02.dds",
+    "base:gui/Icons/cursor/cur_mouse03.dds",
+    "base:gui/Icons/cursor/cur_mouse-left.dds",
+    "base:gui/Icons/cursor/cur_mouse-right.dds",
+    "base:gui/Icons/cursor/cur_maus_all.dds",
+    "base:gui/Icons/cursor/cur_maus_shift.dds",
+    "base:gui/icons/cursor/default.cur",
+    "base:gui/icons/cursor/cursor_default01.cur",
+    "base:gui/icons/cursor/cursor_ready01.cur",
+    "base:gui/icons/cursor/missing.cur",
+    "base:/gui/Icons/Commands/missing.dds",
+    "base:/gui/Icons/Cursor/missing.dds",
+    "base:gui/white4x4.dds",
+    "base:gui/black4x4.dds",
+    "base:gui/MainMenu/mm_icon_moddefault.dds",
+};
+
+TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
+    for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+}
+
+// The hardware cursor loads the ".cur" twin of every cursor image the commands set.
+TEST_F(BuiltMedia, EveryCommandCursorHasItsWindowsTwin) {
+    int commands = 0;
+    for (const auto& entry : fs::directory_iterator(kMedia / "gui/Icons/Cursor")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("cur_", 0) != 0 || entry.path().extension() != ".dds" ||
+            name.find("mouse") != std::string::npos || name.find("maus") != std::string::npos)
+            continue;
+        ++commands;
+        EXPECT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".cur"))) << name;
+    }
+    EXPECT_GT(commands, 100);
+}
+
+// Checks one file with the reader the program uses for its kind; false with a reason.
+bool ReadsBack(const fs::path& file, const std::string& relative, std::string& why) {
+    const std::vector<uint8_t> bytes = Bytes(file);
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return char(std::tolower(c)); });
+    const std::string top = relative.substr(0, relative.find('/'));
+    if (ext == ".dds" || ext == ".tga") {
+        VisImage_t image;
+        return (ext == ".dds" ? VisDecodeDDS : VisDecodeTGA)(bytes.data(), bytes.size(), image, why);
+    }
+    if (ext == ".model") {
+        VisModel_cl model(nullptr);
+        return VisGLTFLoader_cl::ParseModel(bytes.data(), bytes.size(), model, why);
+    }
+    if (ext == ".anim") {
+        VisAnimSequenceSet_cl set(nullptr);
+        if (!VisGLTFLoader_cl::ParseSequenceSet(bytes.data(), bytes.size(), set, why)) return false;
+        why = "no sequences";
+        return set.GetSequenceCount() > 0;
+    }
+    if (ext == ".q4p") {
+        static const std::pair<const char*, int> categories[] = {{"Objects", EPrototype::kObject},
+                                                                 {"Persons", EPrototype::kPerson},
+                                                                 {"Houses", EPrototype::kHouse},
+                                                                 {"Vehicles", EPrototype::kVehicle},
+                                                                 {"OpenHouses", EPrototype::kOpenHouse}};
+        const std::string category = relative.substr(11, relative.find('/', 11) - 11);
+        for (const auto& [name, code] : categories)
+            if (category == name) {
+                std::unique_ptr<EPrototype> p(
+                    LoadPrototypeObject(code, u"Dummy", BLWString(("mod:" + relative).c_str())));
+                why = "the prototype reader refused it";
+                return p && p->GetClassCode() == code &&
+                       p->mModelName == BLWString(u"mod:Models/Objects/Misc/empty.MODEL");
+            }
+        why = "prototype outside the categories";
+        return false;
+    }
+    if (ext == ".cur") {
+        why = "not a one-image Windows cursor with its hotspot inside";
+        return bytes.size() > 62 && U32(bytes, 0) == 0x00020000u && (U32(bytes, 4) & 0xFFFF) == 1 &&
+               bytes[10] < bytes[6] && bytes[12] < bytes[7] &&
+               U32(bytes, 18) + U32(bytes, 14) == bytes.size();
+    }
+    if (ext == ".xml" || ext == ".fnt") {
+        BLXmlDocument doc;
+        why = "not readable XML";
+        if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) return false;
+        if (relative == "Specs/metastrings.xml") {
+            BLStringTable table;
+            why = "the string table is empty";
+            return table.Load(BLWString(("mod:" + relative).c_str())) && table.GetCount() > 0;
+        }
+        if (relative == "Specs/terrain.xml") {
+            ETerrainTypes types;
+            types.LoadFrom(u"mod:Specs/terrain.xml");
+            why = "a terrain type the program names is missing";
+            for (const char* name :
+                 {"Freely accessible", "Road", "TLRed", "Barricade", "Barricade No Shootblocker",
+                  "Road Block", "No helicopter landing", "Diver", "Large Puddle"})
+                if (!types.Find(name)) return false;
+            return true;
+        }
+        if (top == "Emitters") {
+            ParticleEffectTemplate effect;
+            why = "the effect reader found no layer";
+            return effect.Load(BLString(("base:" + relative).c_str())) && effect.GetLayerCount() > 0;
+        }
+        if (ext == ".fnt") {
+            // Every glyph on its page, which lies beside the description.
+            VisImage_t page;
+            const std::vector<uint8_t> pageBytes = Bytes(fs::path(file).replace_extension(".dds"));
+            if (!VisDecodeDDS(pageBytes.data(), pageBytes.size(), page, why)) return false;
+            const BLXmlElement* chars = doc.RootElement()->FirstChildElement("chars");
+            why = "a glyph outside its page";
+            int count = 0;
+            for (const BLXmlElement* c = chars ? chars->FirstChildElement("char") : nullptr; c;
+                 c = c->NextSiblingElement("char"), ++count) {
+                int x = 0, y = 0, w = 0, h = 0;
+                c->Attribute("x", &x), c->Attribute("y", &y), c->Attribute("width", &w),
+                    c->Attribute("height", &h);
+                if (x < 0 || y < 0 || x + w > page.width || y + h > page.height) return false;
+            }
+            why = "no glyphs";
+            return count > 100;
+        }
+        return true;
+    }
+    // Copied as they are (shader sources, notes): the same bytes as the committed file.
+    if (ext == ".shaderlib" || ext == ".vert" || ext == ".frag" || ext == ".txt") {
+        why = "differs from the committed file";
+        return bytes == Bytes(fs::path(Q4_SOURCE_MEDIA) / relative);
+    }
+    why = "no reader known for this kind of file";
+    return false;
+}
+
+TEST_F(BuiltMedia, EveryFileReadsThroughItsReader) {
+    SetPrototypeEditorModeQuery([] { return true; }); // read the data only, make no engine models
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kMedia))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_GT(files.size(), 600u);
+    for (const fs::path& file : files) {
+        const std::string relative = fs::relative(file, kMedia).generic_string();
+        std::string why;
+        EXPECT_TRUE(ReadsBack(file, relative, why)) << relative << ": " << why;
+    }
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Runs the generator; answers its exit code and what it printed on its error stream.
+int RunGenerator(const fs::path& target, const fs::path& sources, std::string& errors) {
+    const fs::path log = target.string() + ".log";
+    const std::string command = std::string("'") + Q4_MEDIAGEN + "' '" + target.string() + "' '" +
+                                Q4_SOURCE_MEDIA + "' '" + sources.string() + "' '" + Q4_FONT_DIR +
+                                "' >/dev/null 2>'" + log.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    errors.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class GeneratorRun : public ::testing::Test {
+protected:
+    GeneratorRun() {
+        mDir = fs::temp_directory_path() / ("q4mediagen_" + std::to_string(::getpid()));
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+        fs::copy(Q4_MEDIA_SOURCES, mDir / "src", fs::copy_options::recursive);
+    }
+    ~GeneratorRun() override { fs::remove_all(mDir); }
+    fs::path mDir;
+};
+
+// A malformed source line stops the run with its file, line and reason, and the media
+// folder of the last good run stays as it was (no half-written folder, no leftovers).
+TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
+    struct Case {
+        const char* file;
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cursors.tsv", "gui/x\tkite\t1\t2\tcur", "unknown cursor shape \"kite\""},
+        {"images.tsv", "gui/x\t4\t4\tflat\tGGGGGG", "bad colour \"GGGGGG\""},
+        {"fonts.tsv", "Fonts/x\tDejaVuSans.ttf", "2 fields separated by tabs, expected 3"},
+        {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
+    };
+    const fs::path target = mDir / "media";
+    fs::create_directories(target);
+    std::ofstream(target / "kept.txt") << "last good run";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path source = mDir / "src" / c.file;
+        const std::vector<uint8_t> original = Bytes(source);
+        std::string text(original.begin(), original.end());
+        const int line = int(std::count(text.begin(), text.end(), '\n')) + 1;
+        std::ofstream(source, std::ios::app) << c.line << "\n";
+        std::string errors;
+        EXPECT_EQ(RunGenerator(target, mDir / "src", errors), 1);
+        EXPECT_NE(errors.find(source.string() + ":" + std::to_string(line) + ": " + c.error),
+                  std::string::npos)
+            << errors;
+        EXPECT_TRUE(fs::exists(target / "kept.txt"));
+        EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+        std::ofstream(source, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
+    }
+}
+
+// Two runs give the same bytes, and a run replaces the whole folder.
+TEST_F(GeneratorRun, RunsAreRepeatableAndReplaceTheFolder) {
+    const fs::path a = mDir / "a", b = mDir / "b";
+    fs::create_directories(a);
+    std::ofstream(a / "stale.txt") << "from an older run";
+    std::string errors;
+    ASSERT_EQ(RunGenerator(a, mDir / "src", errors), 0) << errors;
+    ASSERT_EQ(RunGenerator(b, mDir / "src", errors), 0) << errors;
+    EXPECT_FALSE(fs::exists(a / "stale.txt"));
+    size_t compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(b)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path twin = a / fs::relative(entry.path(), b);
+        ASSERT_TRUE(fs::exists(twin)) << twin;
+        ASSERT_EQ(Bytes(entry.path()), Bytes(twin)) << twin;
+        ++compared;
+    }
+    EXPECT_GT(compared, 600u);
+}
+
+} // namespace

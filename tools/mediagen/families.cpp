@@ -1,0 +1,372 @@
+#include "tools/mediagen/families.h"
+
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/commandicons.h"
+#include "tools/mediagen/fontwriter.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/painter.h"
+#include "tools/mediagen/sources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace mediagen {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Where(const std::string& file, int line) {
+    return file + ":" + std::to_string(line) + ": ";
+}
+
+bool Fail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+bool ReadTable(MediaOut& out, const std::string& file, size_t minCells, size_t maxCells,
+               std::vector<TableRow>& rows) {
+    std::string text, error;
+    if (!ReadFile(file, text)) return Fail(out, file + ": cannot read the file");
+    if (!ParseTable(file, text, minCells, maxCells, rows, error)) return Fail(out, error);
+    return true;
+}
+
+// A colour with an optional opacity: "RRGGBB" or "RRGGBB/AA" (hex).
+bool ParseColourAlpha(const std::string& cell, Colour& colour, float& alpha) {
+    alpha = 1;
+    const size_t slash = cell.find('/');
+    if (slash == std::string::npos) return ParseColour(cell, colour);
+    Colour a;
+    if (!ParseColour(cell.substr(slash + 1) + "0000", a)) return false;
+    alpha = a.r;
+    return ParseColour(cell.substr(0, slash), colour);
+}
+
+// A mouse with its left, right or both buttons lit.
+Image DrawMouse(bool left, bool right) {
+    Canvas canvas(32, 32);
+    const Colour body = {0.92f, 0.92f, 0.92f}, lit = {1.0f, 0.55f, 0.1f}, rim = {0.1f, 0.1f, 0.1f};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float d = RoundRectDistance(px, py, 16, 16, 9, 13, 7);
+            canvas.Blend(x, y, rim, Cover(d - 1));
+            Colour c = body;
+            if (py < 14 && ((px < 16 && left) || (px >= 16 && right))) c = lit;
+            canvas.Blend(x, y, c, Cover(d));
+            // The parting between the buttons and the line under them.
+            const float parting =
+                std::min(SegmentDistance({16, 3, 16, 14}, px, py), SegmentDistance({7, 14, 25, 14}, px, py));
+            canvas.Blend(x, y, rim, Cover(parting - 0.6f) * Cover(d));
+        }
+    return canvas.ToImage();
+}
+
+// A key cap with an arrow pointing up.
+Image DrawShiftKey() {
+    Canvas canvas(32, 32);
+    const float arrow[][2] = {{16, 7}, {24, 16}, {19.5f, 16}, {19.5f, 24}, {12.5f, 24}, {12.5f, 16}, {8, 16}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float d = RoundRectDistance(px, py, 16, 16, 14, 13, 4);
+            canvas.Blend(x, y, {0.1f, 0.1f, 0.1f}, Cover(d - 1));
+            canvas.Blend(x, y, {0.85f, 0.85f, 0.88f}, Cover(d));
+            canvas.Blend(x, y, {0.15f, 0.15f, 0.2f},
+                         Cover(PolygonDistance(arrow, int(std::size(arrow)), px, py)));
+        }
+    return canvas.ToImage();
+}
+
+bool CursorShape(const std::string& shape, Image& out) {
+    static const Colour ready = {0.2f, 0.75f, 0.3f};
+    if (shape == "arrow")
+        out = commandicons::MakeArrow();
+    else if (shape == "ready")
+        out = commandicons::MakeArrow(&ready);
+    else if (shape == "mouse-left")
+        out = DrawMouse(true, false);
+    else if (shape == "mouse-right")
+        out = DrawMouse(false, true);
+    else if (shape == "mouse-both")
+        out = DrawMouse(true, true);
+    else if (shape == "shift")
+        out = DrawShiftKey();
+    else
+        return false;
+    return true;
+}
+
+void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset) {
+    if (label.empty()) return;
+    std::string upper;
+    for (char c : label) upper += char(std::toupper(static_cast<unsigned char>(c)));
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::vector<Segment> strokes = TextStrokes(upper, inset, inset, w - 2 * inset, h - 2 * inset);
+    const float pen = std::max(0.8f, std::min(w, h) / 24);
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
+}
+
+// One interface picture of a style; state 0 normal, 1 over, 2 down, 3 disabled (buttons).
+Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
+                  const std::vector<float>& alphas, const std::string& label, int state) {
+    Canvas canvas(width, height);
+    const float w = float(width), h = float(height);
+    const Colour first = colours[0], second = colours.size() > 1 ? colours[1] : Colour{1, 1, 1};
+    const float a0 = alphas[0], a1 = alphas.size() > 1 ? alphas[1] : 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            if (style == "flat") {
+                canvas.Blend(x, y, first, a0);
+            } else if (style == "gradient") {
+                const float t = height > 1 ? float(y) / float(height - 1) : 0;
+                canvas.Blend(x, y, Mix(first, second, t), a0 + (a1 - a0) * t);
+            } else if (style == "panel") {
+                const float d =
+                    RoundRectDistance(px, py, w / 2, h / 2, w / 2, h / 2, std::min(6.0f, std::min(w, h) / 4));
+                canvas.Blend(x, y, second, a1 * Cover(d));
+                canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.12f * (1 - py / h)), a0 * Cover(d + 2));
+            } else { // button
+                Colour fill = first;
+                if (state == 1) fill = Mix(first, {1, 1, 1}, 0.25f);
+                if (state == 2) fill = Scale(first, 0.7f);
+                if (state == 3) fill = Mix(Grey(first), {0.5f, 0.5f, 0.5f}, 0.4f);
+                const float d =
+                    RoundRectDistance(px, py, w / 2, h / 2, w / 2, h / 2, std::min(8.0f, std::min(w, h) / 3));
+                canvas.Blend(x, y, Scale(fill, 0.45f), a0 * Cover(d));
+                canvas.Blend(x, y, Scale(fill, 1.1f - 0.25f * py / h), a0 * Cover(d + 2));
+            }
+        }
+    Colour ink = style == "button" ? second : first;
+    if (style == "button" && state == 3) ink = Mix(Grey(ink), {0.5f, 0.5f, 0.5f}, 0.5f);
+    if (style == "panel") ink = second;
+    DrawLabel(canvas, label, ink, std::min(w, h) / 5);
+    return canvas.ToImage();
+}
+
+// A soft round spot, white with the opacity falling off to the rim.
+Image DrawSoftSpot(int size, Colour colour) {
+    Image out(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (float(x) + 0.5f) / float(size) * 2 - 1,
+                        dy = (float(y) + 0.5f) / float(size) * 2 - 1;
+            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float a = (1 - r * r) * (1 - r * r);
+            uint8_t* p = out.At(x, y);
+            p[0] = uint8_t(std::lround(colour.r * 255)), p[1] = uint8_t(std::lround(colour.g * 255));
+            p[2] = uint8_t(std::lround(colour.b * 255)), p[3] = uint8_t(std::lround(a * 255));
+        }
+    return out;
+}
+
+} // namespace
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+bool CopySourceMedia(MediaOut& out, const std::string& sourceFolder) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(sourceFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) files.push_back(it->path());
+    if (ec) return Fail(out, sourceFolder + ": cannot list the folder");
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string relative = fs::relative(file, sourceFolder).generic_string();
+        std::string bytes;
+        if (!ReadFile(file.string(), bytes)) return Fail(out, file.string() + ": cannot read the file");
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return char(std::tolower(c)); });
+        if (ext == ".xml") {
+            BLXmlDocument doc;
+            if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement())
+                return Fail(out, file.string() + ": not a readable XML document (" + doc.ErrorDesc() + ")");
+            if (!out.Write(relative, doc.SaveToMemory())) return false;
+        } else if (!out.Write(relative, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteTexts(MediaOut& out, const std::string& tableFile) {
+    std::string text, error;
+    if (!ReadFile(tableFile, text)) return Fail(out, tableFile + ": cannot read the file");
+    std::vector<TextEntry> texts;
+    if (!ParseTexts(tableFile, text, texts, error)) return Fail(out, error);
+    return out.Write("Specs/metastrings.xml", WriteStringTable(texts));
+}
+
+bool WriteCursors(MediaOut& out, const std::string& tableFile) {
+    std::vector<TableRow> rows;
+    if (!ReadTable(out, tableFile, 5, 5, rows)) return false;
+    for (const TableRow& row : rows) {
+        const std::string& name = row.cells[0];
+        Image image;
+        int hx = 0, hy = 0;
+        if (!CursorShape(row.cells[1], image))
+            return Fail(out, Where(tableFile, row.line) + "unknown cursor shape \"" + row.cells[1] + "\"");
+        if (!ParseInt(row.cells[2], hx) || !ParseInt(row.cells[3], hy) || hx < 0 || hy < 0 ||
+            hx >= image.width || hy >= image.height)
+            return Fail(out, Where(tableFile, row.line) + "hotspot outside the cursor");
+        if (row.cells[4] != "cur" && row.cells[4] != "-")
+            return Fail(out, Where(tableFile, row.line) + "last field must be \"cur\" or \"-\"");
+        if (!out.Write(name + ".dds", WriteDds(image, DdsFormat::Bgra8))) return false;
+        if (row.cells[4] == "cur" && !out.Write(name + ".cur", WriteCur(image, hx, hy))) return false;
+    }
+    return true;
+}
+
+bool WriteImages(MediaOut& out, const std::string& tableFile) {
+    std::vector<TableRow> rows;
+    if (!ReadTable(out, tableFile, 5, 6, rows)) return false;
+    for (const TableRow& row : rows) {
+        const std::string where = Where(tableFile, row.line);
+        int w = 0, h = 0;
+        if (!ParseInt(row.cells[1], w) || !ParseInt(row.cells[2], h) || w < 1 || h < 1 || w > 4096 ||
+            h > 4096)
+            return Fail(out, where + "size must be 1 to 4096 pixels each way");
+        const std::string& style = row.cells[3];
+        if (style != "flat" && style != "gradient" && style != "panel" && style != "button")
+            return Fail(out, where + "unknown style \"" + style + "\"");
+        std::vector<Colour> colours;
+        std::vector<float> alphas;
+        std::stringstream list(row.cells[4]);
+        for (std::string cell; std::getline(list, cell, ',');) {
+            Colour c;
+            float a = 1;
+            if (!ParseColourAlpha(cell, c, a)) return Fail(out, where + "bad colour \"" + cell + "\"");
+            colours.push_back(c), alphas.push_back(a);
+        }
+        if (colours.empty()) return Fail(out, where + "no colour");
+        const std::string label = row.cells.size() > 5 ? row.cells[5] : "";
+        if (style != "button") {
+            if (!out.Write(row.cells[0] + ".dds",
+                           WriteDds(DrawPicture(w, h, style, colours, alphas, label, 0), DdsFormat::Bgra8)))
+                return false;
+            continue;
+        }
+        const char* suffixes[] = {"", "_over", "_down", "_disabled"};
+        for (int state = 0; state < 4; ++state)
+            if (!out.Write(
+                    row.cells[0] + suffixes[state] + ".dds",
+                    WriteDds(DrawPicture(w, h, style, colours, alphas, label, state), DdsFormat::Bgra8)))
+                return false;
+    }
+    return true;
+}
+
+bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder) {
+    std::vector<TableRow> rows;
+    if (!ReadTable(out, tableFile, 3, 3, rows)) return false;
+    for (const TableRow& row : rows) {
+        int size = 0;
+        if (!ParseInt(row.cells[2], size) || size < 4 || size > 128)
+            return Fail(out, Where(tableFile, row.line) + "pixel size must be 4 to 128");
+        BitmapFont font;
+        std::string error;
+        if (!RasteriseFont((fs::path(fontFolder) / row.cells[1]).string(), size, DefaultFontCodes(), font,
+                           error))
+            return Fail(out, Where(tableFile, row.line) + error);
+        if (!out.Write(row.cells[0] + ".fnt", WriteFnt(font)) ||
+            !out.Write(row.cells[0] + ".dds", WriteDds(font.page, DdsFormat::Bgra8)))
+            return false;
+    }
+    return true;
+}
+
+bool WritePrototypes(MediaOut& out) {
+    struct Stand {
+        int code;
+        const char* folder;
+        const char* file;
+    };
+    // The registry's category folders: objects, persons, houses, vehicles, open houses.
+    const Stand stands[] = {
+        {EPrototype::kObject, "Objects/Dummy", "missing"},
+        {EPrototype::kPerson, "Persons/Dummy", "missing"},
+        {EPrototype::kHouse, "Houses/Dummy", "missing"},
+        {EPrototype::kVehicle, "Vehicles/Dummy", "missing"},
+        {EPrototype::kOpenHouse, "OpenHouses/Dummy", "missing_floor"},
+        {EPrototype::kObject, "Objects/Misc", "empty"},
+    };
+    for (const Stand& s : stands) {
+        const std::string relative = std::string("Prototypes/") + s.folder + "/" + s.file + ".q4p";
+        std::error_code ec;
+        fs::create_directories((fs::path(out.Root()) / relative).parent_path(), ec);
+        const std::string folder = fs::path(s.folder).filename().string();
+        std::unique_ptr<EPrototype> p(CreatePrototypeObject(
+            s.code, BLWString(folder.c_str()), BLWString(s.file), BLWString(("mod:" + relative).c_str())));
+        if (!p) return Fail(out, "no prototype of class " + std::to_string(s.code));
+        p->mModelName = BLWString(u"mod:Models/Objects/Misc/empty.MODEL");
+        if (!p->Save()) return Fail(out, "cannot save the prototype " + relative);
+        if (!out.Record(relative)) return false;
+    }
+    return true;
+}
+
+bool WriteEffects(MediaOut& out) {
+    if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
+        return false;
+    std::error_code ec;
+    fs::create_directories(fs::path(out.Root()) / "Emitters", ec);
+    {
+        // One continuous layer with the defaults.
+        ParticleEffectTemplate effect(BLString("default"));
+        effect.AddLayer();
+        if (!effect.Save(BLString("base:Emitters/default.xml")) || !out.Record("Emitters/default.xml"))
+            return Fail(out, "cannot save the effect default");
+    }
+    {
+        // What stands in for an effect whose file is missing: a slow magenta puff that is
+        // easy to spot in a scene.
+        ParticleEffectTemplate effect(BLString("missing"));
+        ParticleLayerSettings* layer = effect.AddLayer();
+        layer->mBirthRate = 4;
+        layer->mMaxParticles = 12;
+        layer->mLifetime = 3, layer->mLifetimeVariation = 0.5f;
+        layer->mSpeedStart = layer->mSpeedEnd = 40;
+        layer->mSizeStart = 60, layer->mSizeEnd = 120;
+        const uint8_t start[4] = {255, 0, 255, 200}, end[4] = {255, 0, 255, 0};
+        std::copy(start, start + 4, layer->mStartColor);
+        std::copy(end, end + 4, layer->mEndColor);
+        if (!effect.Save(BLString("base:Emitters/missing.xml")) || !out.Record("Emitters/missing.xml"))
+            return Fail(out, "cannot save the effect missing");
+    }
+    return true;
+}
+
+std::vector<std::string> BuiltInCommandNames() {
+    std::vector<std::string> names;
+    ECommandManager* manager = ECommandManager::CreateInstance();
+    manager->CreateCommands();
+    manager->ForEachCommand([&](ECommand* command) {
+        names.emplace_back(command->mName.GetText());
+        const std::string icon(command->mIconName.ToNarrow().GetText());
+        if (!icon.empty() && icon != names.back()) names.push_back(icon);
+    });
+    ECommandManager::DestroyInstance();
+    return names;
+}
+
+} // namespace mediagen

@@ -1,0 +1,49 @@
+#pragma once
+// The families of files the media generator makes. Each writes through the output and
+// answers false with the output's error set ("<file>:<line>: <reason>" for a malformed
+// source line).
+
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut;
+
+// The committed media folder: XML files are read and written again by the program's own
+// XML code (so they come out as the program writes them); every other file is copied.
+bool CopySourceMedia(MediaOut& out, const std::string& sourceFolder);
+
+// The string table source (id<TAB>text) into "Specs/metastrings.xml".
+bool WriteTexts(MediaOut& out, const std::string& tableFile);
+
+// Mouse cursors: file<TAB>shape<TAB>hotspot x<TAB>hotspot y<TAB>"cur" for a Windows cursor
+// twin or "-". Shapes: arrow, ready, mouse-left, mouse-right, mouse-both, shift.
+bool WriteCursors(MediaOut& out, const std::string& tableFile);
+
+// Interface pictures: file<TAB>width<TAB>height<TAB>style<TAB>colours<TAB>label. Styles:
+// flat (one colour), gradient (top, bottom), panel (fill, frame), button (fill, ink; writes
+// the name and its "_over", "_down" and "_disabled" states). Colours are RRGGBB[/AA]
+// separated by commas; the label is drawn in strokes (letters and digits).
+bool WriteImages(MediaOut& out, const std::string& tableFile);
+
+// Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
+// "<name>.fnt" and its page "<name>.dds".
+bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder);
+
+// The stand-in prototypes the program asks for when a map names a prototype it lacks, and
+// the empty object prototype, written by the program's prototype code. Needs the "mod:"
+// device on the output folder.
+bool WritePrototypes(MediaOut& out);
+
+// The particle effects "missing" (what an absent effect shows) and "default", and the
+// default particle texture, written by the program's effect code (needs "base:").
+bool WriteEffects(MediaOut& out);
+
+// The built-in commands' names, from the game's own command creation.
+std::vector<std::string> BuiltInCommandNames();
+
+// Reads a whole file; false when it cannot.
+bool ReadFile(const std::string& path, std::string& out);
+
+} // namespace mediagen

@@ -1,0 +1,148 @@
+// The media generator: makes the program's own default media below one folder, under the
+// names the program reads them by.
+//
+//   q4_mediagen <media folder> <committed media> <generator sources> <font folder>
+//       Writes everything into "<media folder>.tmp" and only then puts it in place of
+//       the media folder, so that a stopped run never leaves a half-written folder.
+//   q4_mediagen --missing-texts <string table source> <source folder>...
+//       Lists the text ids the code spells that the string table source lacks.
+#include "platform/engine/vstockmedia.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/string.h"
+#include "tools/mediagen/commandicons.h"
+#include "tools/mediagen/families.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/sources.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mediagen;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+int MissingTexts(int argc, char** argv) {
+    std::string table, error;
+    std::vector<TextEntry> texts;
+    if (!ReadFile(argv[2], table) || !ParseTexts(argv[2], table, texts, error)) {
+        std::fprintf(stderr, "q4_mediagen: %s\n",
+                     error.empty() ? (std::string(argv[2]) + ": cannot read").c_str() : error.c_str());
+        return 1;
+    }
+    std::set<std::string> known;
+    for (const TextEntry& t : texts) known.insert(Lower(t.id));
+    std::map<std::string, std::string> missing; // id -> first file
+    for (int i = 3; i < argc; ++i) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(argv[i], ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::string source;
+            if (!ReadFile(file.string(), source)) continue;
+            for (const std::string& id : TextIdsInCode(source))
+                if (!known.count(Lower(id))) missing.emplace(id, file.string());
+        }
+    }
+    for (const auto& [id, file] : missing) std::printf("%s\t%s\n", id.c_str(), file.c_str());
+    std::fprintf(stderr, "%zu text ids the code uses are not in %s\n", missing.size(), argv[2]);
+    return 0;
+}
+
+bool Generate(MediaOut& out, const std::string& sources, const std::string& generatorSources,
+              const std::string& fonts) {
+    // The committed tables first: a malformed line stops the run before the long work.
+    const fs::path src(generatorSources);
+    if (!WriteTexts(out, (src / "strings" / "en.tsv").string()) ||
+        !WriteCursors(out, (src / "cursors.tsv").string()) ||
+        !WriteImages(out, (src / "images.tsv").string()) ||
+        !WriteFonts(out, (src / "fonts.tsv").string(), fonts))
+        return false;
+    if (!CopySourceMedia(out, sources)) return false;
+    std::string error;
+    if (!VisStockMedia::WriteAll(out.Root(), &error)) {
+        out.SetError(error);
+        return false;
+    }
+    for (const char* name :
+         {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
+          VisStockMedia::kFigureModel, VisStockMedia::kAdultAnim, VisStockMedia::kBoxTexture})
+        if (!out.Record(name)) return false;
+    return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out);
+}
+
+// Two families writing one name (letter case ignored, as the program looks names up)
+// would leave only the last one.
+bool CheckNames(MediaOut& out) {
+    std::map<std::string, std::string> seen;
+    for (const std::string& name : out.Names()) {
+        auto [it, added] = seen.emplace(Lower(name), name);
+        if (!added) {
+            out.SetError("two files named " + name + " and " + it->second);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--missing-texts") return MissingTexts(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s <media folder> <committed media> <generator sources> <font folder>\n"
+                     "       %s --missing-texts <string table source> <source folder>...\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path target = fs::absolute(argv[1]);
+    const fs::path temp = target.string() + ".tmp", old = target.string() + ".old";
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    fs::create_directories(temp, ec);
+    if (ec) {
+        std::fprintf(stderr, "q4_mediagen: cannot make %s\n", temp.c_str());
+        return 1;
+    }
+    // The program's own writers reach the folder through its devices.
+    const BLWString root((temp.string() + "/").c_str());
+    BLFileSystem::AddDevice(u"base", root);
+    BLFileSystem::AddDevice(u"mod", root);
+
+    MediaOut out(temp.string());
+    if (!Generate(out, argv[2], argv[3], argv[4]) || !CheckNames(out)) {
+        std::fprintf(stderr, "q4_mediagen: %s\n", out.Error().c_str());
+        fs::remove_all(temp, ec);
+        return 1;
+    }
+    BLFileSystem::RemoveAllDevices();
+    fs::remove_all(old, ec);
+    if (fs::exists(target)) fs::rename(target, old, ec);
+    if (!ec) fs::rename(temp, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "q4_mediagen: cannot put %s in place: %s\n", target.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    fs::remove_all(old, ec);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("q4_mediagen: %zu files in %.1f s\n", out.Names().size(), seconds);
+    return 0;
+}

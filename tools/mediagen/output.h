@@ -1,0 +1,30 @@
+#pragma once
+// The folder the generator fills: files are written below its root under the names the
+// program reads them by, and every name written is remembered (in writing order) for the
+// generator's own checks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut {
+public:
+    explicit MediaOut(std::string root) : mRoot(std::move(root)) {}
+    const std::string& Root() const { return mRoot; }
+    // Writes the bytes to root/relative (folders made as needed); false with Error() set.
+    bool Write(const std::string& relative, const std::vector<uint8_t>& bytes);
+    // Records a file written by other code (the program's own writers) after checking it exists.
+    bool Record(const std::string& relative);
+    const std::vector<std::string>& Names() const { return mNames; }
+    const std::string& Error() const { return mError; }
+    void SetError(const std::string& error) { mError = error; }
+
+private:
+    std::string mRoot;
+    std::vector<std::string> mNames;
+    std::string mError;
+};
+
+} // namespace mediagen

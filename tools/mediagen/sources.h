@@ -1,0 +1,49 @@
+#pragma once
+// The committed text sources of the media: tab-separated tables (one record a line,
+// '#' starts a comment line, blank lines skipped) in UTF-8. A malformed line stops the
+// generator with "<file>:<line>: <reason>".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+struct TableRow {
+    int line = 0;
+    std::vector<std::string> cells;
+};
+
+// Splits the text into rows of minCells .. maxCells cells; false with the first
+// malformed line's file, number and reason.
+bool ParseTable(const std::string& file, const std::string& text, size_t minCells, size_t maxCells,
+                std::vector<TableRow>& rows, std::string& error);
+
+// The string table source: "ID<TAB>text" lines. Ids are letters, digits and '_';
+// "\n", "\t" and "\\" in a text stand for a line feed, a tab and a backslash; an id
+// given twice (letter case ignored) is an error.
+struct TextEntry {
+    std::string id;
+    std::u16string text;
+};
+bool ParseTexts(const std::string& file, const std::string& text, std::vector<TextEntry>& out,
+                std::string& error);
+
+// The string table file the program reads, as the program writes XML.
+std::vector<uint8_t> WriteStringTable(const std::vector<TextEntry>& texts);
+
+// Whole-number cell ("12", "-3"); false for anything else.
+bool ParseInt(const std::string& cell, int& out);
+
+// UTF-8 to UTF-16; false on a malformed sequence.
+bool Utf8ToUtf16(const std::string& in, std::u16string& out);
+
+} // namespace mediagen
+
+namespace mediagen {
+
+// The text ids a source file spells as whole string literals ("ID_..." or u"ID_..."),
+// in order of appearance; literals ending in '_' are prefixes of made-up ids and skipped.
+std::vector<std::string> TextIdsInCode(const std::string& source);
+
+} // namespace mediagen
