@@ -293,7 +293,10 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
         const std::string dir = path.substr(0, p);
         if (!os::IsFolder(dir)) os::CreateFolder(dir);
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    // A folder found in another letter case above is the one to write into.
+    std::string real;
+    if (!os::ResolvePathForCreate(path, real)) real = path;
+    std::FILE* f = std::fopen(real.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     return std::fclose(f) == 0 && ok;

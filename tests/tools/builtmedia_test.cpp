@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,20 @@ const char* const kStartUpNames[] = {
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+}
+
+// The program finds names without regard to letter case: a folder or file in two
+// spellings ("Textures" and "textures") would hide one of them.
+TEST_F(BuiltMedia, NoNameInTwoSpellings) {
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {
+        const std::string relative = fs::relative(entry.path(), kMedia).generic_string();
+        std::string lower = relative;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return char(std::tolower(c)); });
+        auto [it, added] = seen.emplace(lower, relative);
+        EXPECT_TRUE(added) << relative << " and " << it->second;
+    }
 }
 
 // The hardware cursor loads the ".cur" twin of every cursor image the commands set.

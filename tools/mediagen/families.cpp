@@ -5,6 +5,7 @@
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "platform/os/random.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/fontwriter.h"
@@ -119,17 +120,41 @@ void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset
             canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
 }
 
+// A 64 x 64 grid of values 0..1 from the program's random numbers (fixed seed, so every
+// run draws the same picture); the picture repeats every 64 cells.
+std::vector<float> NoiseGrid() {
+    os::srand(4711);
+    std::vector<float> grid(64 * 64);
+    for (float& v : grid) v = float(os::rand()) / float(os::RAND_MAX_MS);
+    return grid;
+}
+
+float SmoothNoise(const std::vector<float>& grid, float x, float y) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - float(x0), fy = y - float(y0);
+    auto at = [&](int gx, int gy) { return grid[size_t((gy & 63) * 64 + (gx & 63))]; };
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
 // One interface picture of a style; state 0 normal, 1 over, 2 down, 3 disabled (buttons).
 Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
                   const std::vector<float>& alphas, const std::string& label, int state) {
     Canvas canvas(width, height);
     const float w = float(width), h = float(height);
+    const std::vector<float> noise = style == "noise" ? NoiseGrid() : std::vector<float>();
     const Colour first = colours[0], second = colours.size() > 1 ? colours[1] : Colour{1, 1, 1};
     const float a0 = alphas[0], a1 = alphas.size() > 1 ? alphas[1] : 1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            if (style == "flat") {
+            if (style == "noise") {
+                // Value noise on a grid of 8-pixel cells, blended smoothly between the colours.
+                const float v = SmoothNoise(noise, float(x) / 8, float(y) / 8);
+                canvas.Blend(x, y, Mix(first, second, v), a0);
+            } else if (style == "flat") {
                 canvas.Blend(x, y, first, a0);
             } else if (style == "gradient") {
                 const float t = height > 1 ? float(y) / float(height - 1) : 0;
@@ -247,7 +272,8 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             h > 4096)
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
-        if (style != "flat" && style != "gradient" && style != "panel" && style != "button")
+        if (style != "flat" && style != "gradient" && style != "panel" && style != "button" &&
+            style != "noise")
             return Fail(out, where + "unknown style \"" + style + "\"");
         std::vector<Colour> colours;
         std::vector<float> alphas;
@@ -260,9 +286,14 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         }
         if (colours.empty()) return Fail(out, where + "no colour");
         const std::string label = row.cells.size() > 5 ? row.cells[5] : "";
+        // A name ending in ".tga" is written as a TGA picture, any other gets ".dds".
+        const std::string& name = row.cells[0];
+        const bool tga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
+        if (tga && style == "button") return Fail(out, where + "buttons are DDS pictures");
         if (style != "button") {
-            if (!out.Write(row.cells[0] + ".dds",
-                           WriteDds(DrawPicture(w, h, style, colours, alphas, label, 0), DdsFormat::Bgra8)))
+            const Image picture = DrawPicture(w, h, style, colours, alphas, label, 0);
+            if (!out.Write(tga ? name : name + ".dds",
+                           tga ? WriteTga(picture, false) : WriteDds(picture, DdsFormat::Bgra8)))
                 return false;
             continue;
         }
@@ -312,8 +343,8 @@ bool WritePrototypes(MediaOut& out) {
     };
     for (const Stand& s : stands) {
         const std::string relative = std::string("Prototypes/") + s.folder + "/" + s.file + ".q4p";
-        std::error_code ec;
-        fs::create_directories((fs::path(out.Root()) / relative).parent_path(), ec);
+        std::string disk;
+        if (!out.MakeFolders(relative.substr(0, relative.rfind('/')), disk)) return false;
         const std::string folder = fs::path(s.folder).filename().string();
         std::unique_ptr<EPrototype> p(CreatePrototypeObject(
             s.code, BLWString(folder.c_str()), BLWString(s.file), BLWString(("mod:" + relative).c_str())));
@@ -328,8 +359,8 @@ bool WritePrototypes(MediaOut& out) {
 bool WriteEffects(MediaOut& out) {
     if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
         return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(out.Root()) / "Emitters", ec);
+    std::string folder;
+    if (!out.MakeFolders("Emitters", folder)) return false;
     {
         // One continuous layer with the defaults.
         ParticleEffectTemplate effect(BLString("default"));

@@ -22,9 +22,10 @@ bool WriteTexts(MediaOut& out, const std::string& tableFile);
 bool WriteCursors(MediaOut& out, const std::string& tableFile);
 
 // Interface pictures: file<TAB>width<TAB>height<TAB>style<TAB>colours<TAB>label. Styles:
-// flat (one colour), gradient (top, bottom), panel (fill, frame), button (fill, ink; writes
-// the name and its "_over", "_down" and "_disabled" states). Colours are RRGGBB[/AA]
-// separated by commas; the label is drawn in strokes (letters and digits).
+// flat (one colour), gradient (top, bottom), noise (two colours in soft blotches), panel
+// (fill, frame), button (fill, ink; writes the name and its "_over", "_down" and
+// "_disabled" states). Colours are RRGGBB[/AA] separated by commas; the label is drawn in
+// strokes (letters and digits). A name ending in ".tga" is a TGA picture, others get ".dds".
 bool WriteImages(MediaOut& out, const std::string& tableFile);
 
 // Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives

@@ -4,6 +4,7 @@
 // generator's own checks.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     const std::string& Root() const { return mRoot; }
     // Writes the bytes to root/relative (folders made as needed); false with Error() set.
     bool Write(const std::string& relative, const std::vector<uint8_t>& bytes);
+    // Makes the folders of a relative folder path below the root (reusing a folder that
+    // exists in another letter case); diskPath gets the folder as it is on disk.
+    bool MakeFolders(const std::string& relativeFolder, std::string& diskPath);
     // Records a file written by other code (the program's own writers) after checking it exists.
     bool Record(const std::string& relative);
     const std::vector<std::string>& Names() const { return mNames; }
@@ -25,6 +29,7 @@ private:
     std::string mRoot;
     std::vector<std::string> mNames;
     std::string mError;
+    std::map<std::string, std::string> mFolders; // lower-case relative folder "a/b/" -> on disk
 };
 
 } // namespace mediagen
