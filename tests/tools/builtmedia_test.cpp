@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,9 @@ const char* const kStartUpNames[] = {
     "base:gui/white4x4.dds",
     "base:gui/black4x4.dds",
     "base:gui/MainMenu/mm_icon_moddefault.dds",
+    "mod:/Audio/Ambient/fire01.wav",
+    "mod:/Audio/Ambient/fire02.wav",
+    "mod:/Audio/Ambient/fire03.wav",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -174,6 +179,16 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
                bytes[10] < bytes[6] && bytes[12] < bytes[7] &&
                U32(bytes, 18) + U32(bytes, 14) == bytes.size();
     }
+    if (ext == ".wav") {
+        // The canonical header the sound decoders read: PCM, 16-bit, one or two channels,
+        // the samples filling the rest of the file.
+        why = "not a 16-bit PCM sound of one or two channels";
+        return bytes.size() >= 44 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+               std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) == 0 && (U32(bytes, 20) & 0xFFFF) == 1 &&
+               (U32(bytes, 20) >> 16) >= 1 && (U32(bytes, 20) >> 16) <= 2 && (U32(bytes, 32) >> 16) == 16 &&
+               std::memcmp(bytes.data() + 36, "data", 4) == 0 && U32(bytes, 40) == bytes.size() - 44 &&
+               U32(bytes, 40) > 0;
+    }
     if (ext == ".xml" || ext == ".fnt") {
         BLXmlDocument doc;
         why = "not readable XML";
@@ -242,6 +257,30 @@ TEST_F(BuiltMedia, EveryFileReadsThroughItsReader) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// The fire loops sound (not silence, no clipping) and loop without a click: the step from
+// the last sample back to the first is an ordinary one (a cut between unrelated samples
+// jumps by about the loudness, several times the mean step).
+TEST_F(BuiltMedia, FireLoopsJoinWithoutAClick) {
+    for (const char* name : {"fire01.wav", "fire02.wav", "fire03.wav"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = Bytes(kMedia / "Audio/Ambient" / name);
+        ASSERT_GT(bytes.size(), 44u + 22050);
+        std::vector<int> samples;
+        for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+            samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+        double energy = 0, steps = 0;
+        int loud = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            energy += double(samples[i]) * samples[i];
+            loud = std::max(loud, std::abs(samples[i]));
+            if (i > 0) steps += std::abs(samples[i] - samples[i - 1]);
+        }
+        EXPECT_GT(std::sqrt(energy / double(samples.size())), 1000);
+        EXPECT_LT(loud, 32000);
+        EXPECT_LE(std::abs(samples.front() - samples.back()), 3 * steps / double(samples.size() - 1));
+    }
+}
+
 // Runs the generator; answers its exit code and what it printed on its error stream.
 int RunGenerator(const fs::path& target, const fs::path& sources, std::string& errors) {
     const fs::path log = target.string() + ".log";
@@ -280,6 +319,8 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"images.tsv", "gui/x\t4\t4\tflat\tGGGGGG", "bad colour \"GGGGGG\""},
         {"fonts.tsv", "Fonts/x\tDejaVuSans.ttf", "2 fields separated by tabs, expected 3"},
         {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
+        {"sounds.tsv", "x.wav\tcrackle\t0.1\t1", "length must be 0.5 to 60.0 seconds"},
+        {"sounds.tsv", "x.wav\tcrackle\t99999999.0\t1", "length must be 0.5 to 60.0 seconds"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);

@@ -198,6 +198,36 @@ Image DrawSoftSpot(int size, Colour colour) {
     return out;
 }
 
+// A fire's sound: low-passed noise whose loudness drifts, with short decaying cracks at
+// random moments; the last tenth of a second is blended into the start so that it loops.
+std::vector<int16_t> Crackle(int rate, double seconds, unsigned seed) {
+    os::srand(seed);
+    auto uniform = [] { return float(os::rand()) / float(os::RAND_MAX_MS); };
+    const size_t fade = size_t(rate / 10), n = size_t(seconds * rate) + fade;
+    std::vector<float> s(n);
+    float low = 0, drift = 0.5f, driftTarget = 0.5f, crack = 0, crackLow = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i % size_t(rate / 8) == 0) driftTarget = 0.35f + 0.4f * uniform();
+        drift += (driftTarget - drift) * 0.0005f;
+        low += (uniform() * 2 - 1 - low) * 0.06f;
+        if (uniform() < 14.0f / float(rate)) crack = (0.4f + 0.6f * uniform()) * (uniform() < 0.5f ? -1 : 1);
+        crack *= 0.992f;
+        crackLow += (crack * (uniform() * 2 - 1) - crackLow) * 0.5f;
+        s[i] = low * 2.2f * drift + crackLow * 0.9f;
+    }
+    const size_t length = n - fade;
+    std::vector<int16_t> out(length);
+    for (size_t i = 0; i < length; ++i) {
+        float v = s[i];
+        if (i < fade) {
+            const float t = float(i) / float(fade);
+            v = s[i] * t + s[length + i] * (1 - t);
+        }
+        out[i] = int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 30000));
+    }
+    return out;
+}
+
 } // namespace
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -321,6 +351,31 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
             return Fail(out, Where(tableFile, row.line) + error);
         if (!out.Write(row.cells[0] + ".fnt", WriteFnt(font)) ||
             !out.Write(row.cells[0] + ".dds", WriteDds(font.page, DdsFormat::Bgra8)))
+            return false;
+    }
+    return true;
+}
+
+bool WriteSounds(MediaOut& out, const std::string& tableFile) {
+    std::vector<TableRow> rows;
+    if (!ReadTable(out, tableFile, 4, 4, rows)) return false;
+    for (const TableRow& row : rows) {
+        // Seconds with one decimal ("4.5"), 0.5 to 60.
+        const std::string& length = row.cells[2];
+        const size_t dot = length.find('.');
+        int whole = 0, seed = 0;
+        const bool lengthOk = dot != std::string::npos && dot + 2 == length.size() &&
+                              std::isdigit(static_cast<unsigned char>(length[dot + 1])) &&
+                              ParseInt(length.substr(0, dot), whole) && whole >= 0 && whole <= 60;
+        const int tenths = lengthOk ? whole * 10 + (length[dot + 1] - '0') : 0;
+        if (tenths < 5 || tenths > 600)
+            return Fail(out, Where(tableFile, row.line) + "length must be 0.5 to 60.0 seconds");
+        if (!ParseInt(row.cells[3], seed) || seed < 0)
+            return Fail(out, Where(tableFile, row.line) + "seed must be a whole number 0 or above");
+        if (row.cells[1] != "crackle")
+            return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
+        const int rate = 22050;
+        if (!out.Write(row.cells[0], WriteWav(Crackle(rate, tenths / 10.0, unsigned(seed)), 1, rate)))
             return false;
     }
     return true;

@@ -32,6 +32,10 @@ bool WriteImages(MediaOut& out, const std::string& tableFile);
 // "<name>.fnt" and its page "<name>.dds".
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder);
 
+// Sounds: file<TAB>kind<TAB>seconds<TAB>seed. Kinds: crackle (a burning fire: a low roar
+// with sharp cracks). Mono PCM 16-bit at 22050 Hz, made to loop without a seam.
+bool WriteSounds(MediaOut& out, const std::string& tableFile);
+
 // The stand-in prototypes the program asks for when a map names a prototype it lacks, and
 // the empty object prototype, written by the program's prototype code. Needs the "mod:"
 // device on the output folder.

@@ -71,7 +71,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTexts(out, (src / "strings" / "en.tsv").string()) ||
         !WriteCursors(out, (src / "cursors.tsv").string()) ||
         !WriteImages(out, (src / "images.tsv").string()) ||
-        !WriteFonts(out, (src / "fonts.tsv").string(), fonts))
+        !WriteFonts(out, (src / "fonts.tsv").string(), fonts) ||
+        !WriteSounds(out, (src / "sounds.tsv").string()))
         return false;
     if (!CopySourceMedia(out, sources)) return false;
     std::string error;
