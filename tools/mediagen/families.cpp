@@ -175,9 +175,13 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 canvas.Blend(x, y, Scale(fill, 1.1f - 0.25f * py / h), a0 * Cover(d + 2));
             }
         }
-    Colour ink = style == "button" ? second : first;
+    // The label takes the colour after those the style uses; buttons and panels default to
+    // their second colour, the others to white.
+    const size_t used = style == "flat" ? 1 : 2;
+    Colour ink = colours.size() > used                     ? colours[used]
+                 : (style == "button" || style == "panel") ? second
+                                                           : Colour{1, 1, 1};
     if (style == "button" && state == 3) ink = Mix(Grey(ink), {0.5f, 0.5f, 0.5f}, 0.5f);
-    if (style == "panel") ink = second;
     DrawLabel(canvas, label, ink, std::min(w, h) / 5);
     return canvas.ToImage();
 }
