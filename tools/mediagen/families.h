@@ -26,7 +26,8 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // (fill, frame), button (fill, ink; writes the name and its "_over", "_down" and
 // "_disabled" states). Colours are RRGGBB[/AA] separated by commas; the label is drawn in
 // strokes (letters and digits) in the colour after those the style uses (default: the
-// second colour of buttons and panels, else white). A name ending in ".tga" is a TGA picture, others get ".dds".
+// second colour of buttons and panels, else white). A name ending in ".tga" is a TGA
+// picture, others get ".dds".
 bool WriteImages(MediaOut& out, const std::string& tableFile);
 
 // Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
