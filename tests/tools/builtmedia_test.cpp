@@ -193,6 +193,12 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         BLXmlDocument doc;
         why = "not readable XML";
         if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) return false;
+        // UTF-16 with its mark, as the program writes XML, and no other encoding claimed.
+        why = "not UTF-16 with a byte-order mark, or a declaration naming another encoding";
+        if (bytes[0] != 0xFF || bytes[1] != 0xFE) return false;
+        for (BLXmlNode* n = doc.FirstChild(); n; n = n->NextSibling())
+            if (n->GetType() == BLXmlNodeType::Declaration && n->ToDeclaration()->Encoding()[0] != '\0')
+                return false;
         if (relative == "Specs/metastrings.xml") {
             BLStringTable table;
             why = "the string table is empty";

@@ -260,7 +260,12 @@ bool CopySourceMedia(MediaOut& out, const std::string& sourceFolder) {
             BLXmlDocument doc;
             if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement())
                 return Fail(out, file.string() + ": not a readable XML document (" + doc.ErrorDesc() + ")");
-            if (!out.Write(relative, doc.SaveToMemory())) return false;
+            // Written as UTF-16, so the declaration must not name the source's encoding.
+            BLXmlDocument saved;
+            saved.LinkEndChild(new BLXmlDeclaration("1.0", "", ""));
+            for (BLXmlNode* n = doc.FirstChild(); n; n = n->NextSibling())
+                if (n->GetType() != BLXmlNodeType::Declaration) saved.InsertEndChild(*n);
+            if (!out.Write(relative, saved.SaveToMemory())) return false;
         } else if (!out.Write(relative, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
             return false;
         }
