@@ -149,6 +149,9 @@ public:
     // Freeplay: mode 0 never-ending, 1 challenge, 2 static campaign, 3 never-ending
     // multiplayer, 4 challenge multiplayer; map number 1-6 (0 for other maps).
     bool IsFreeplay() const { return mFreeplayRunning; }
+    // The historic game mode: squad persons of squad type 5 are historic fire fighters.
+    bool IsHistoricMode() const { return mHistoricMode; }
+    void SetHistoricMode(bool on) { mHistoricMode = on; }
     void SetFreeplay(int mode, int mapNumber);
     void ClearFreeplayFlag() { mFreeplayRunning = false; }
     int GetFreeplayMode() const { return mFreeplayMode; }
@@ -355,6 +358,7 @@ private:
     bool mGameEndPending = false;
     std::u16string mMapName;
     bool mFreeplayRunning = false;
+    bool mHistoricMode = false;
     int mFreeplayMode = 0;
     int mFreeplayMap = 0;
     bool mIsSetUp = false;

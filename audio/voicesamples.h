@@ -21,6 +21,18 @@ public:
     };
     static constexpr size_t kRecordLimit = 64;
 
+    struct Scream {
+        BLString scream; // "shot", "collapse", "contamination", ...
+        BLString gender;
+        int32_t voice = -1;
+        float x = 0, y = 0, z = 0;
+    };
+    // A person's scream at a position.
+    static void PlayScream(const char* scream, const char* genderName, int32_t voiceNumber, float x, float y,
+                           float z);
+    static const std::vector<Scream>& GetRecordedScreams();
+    static void ClearRecordedScreams();
+
     static void PlayCommandVoice(const BLWString& command, const char* genderName, int32_t voiceNumber);
 
     // The command voices asked for, oldest first, and a way to forget them.

@@ -3,6 +3,8 @@
 // only its kind, whether it sits in the scene's list of fire objects being heated or
 // burning (which the scene checks when the fire object is removed), and as a fire child
 // of an object its record id and active switch, which the object's stored forms carry.
+// A person's own fire object also keeps its material name, its two parent links, its
+// transform and its two radii.
 
 #include "Game/scene/actor.h"
 
@@ -14,4 +16,18 @@ public:
     bool mInActiveFireList = false;
     int32_t mFireChildId = -1;
     bool mActive = true;
+
+    void SetMaterial(const char* name) { mMaterial = name ? name : ""; }
+    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
+        mFirePosition = position;
+        mFireRotation = rotation;
+    }
+
+    BLString mMaterial{"Standard"};
+    int32_t mParentObjectId = -1;
+    int32_t mParentPersonId = -1;
+    VisVector_cl mFirePosition{0, 0, 0, 1};
+    VisMatrix3x3_cl mFireRotation;
+    float mOuterRadius = 0.0f;
+    float mInnerRadius = 0.0f;
 };

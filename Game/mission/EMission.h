@@ -386,6 +386,10 @@ public:
     int32_t GetMissionIndex() const { return mMissionIndex; }
     void SetMissionIndex(int32_t index) { mMissionIndex = index; }
     bool IsStarted() const { return mStarted; }
+    // Sends the loaded police transporters (1) or ambulances (0) back to base. For now
+    // the requests are only recorded; the vehicles' arrival and return complete it.
+    void SendLoadedVehiclesHome(int32_t kind) { mSentHomeRequests.push_back(kind); }
+    std::vector<int32_t> mSentHomeRequests;
 
     // --- Statistics and score --------------------------------------------------------
     // A counter is keyed by BLString::GetHash of its name, so two names with one hash

@@ -272,6 +272,10 @@ public:
     void RemoveCommand(const char* name);
     bool HasCommand(const char* name) const;
     bool IsCommandEnabled(const char* name) const;
+    // Enables or disables every assigned command; while disabled the unit stays
+    // selectable when keepSelectable is set.
+    void SetCommandsEnabled(bool on, uint8_t keepSelectable = 0);
+    void RemoveAllCommands();
     void RebuildLights();
     void DestroyLights();
     void DestroyChildModels();
@@ -415,6 +419,9 @@ public:
     EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);
     EAction* PushActionShoot(int32_t mode, EGenericObject* target);
     EAction* PushActionEnterCar(int32_t mode, EGenericObject* car);
+    // Persons: stand up after a fall; repair an object (null while physics is active).
+    EAction* PushActionStandUp(int32_t mode, float seconds);
+    EAction* PushActionRepair(int32_t mode, EGenericObject* object);
 
     // ---- members, in their declared order ----
     // Model and animation.

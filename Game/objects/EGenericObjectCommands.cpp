@@ -57,3 +57,17 @@ bool EGenericObject::IsCommandEnabled(const char* name) const {
     const CommandEntry* entry = FindEntry(mCommands, name);
     return entry && entry->mEnabled;
 }
+
+void EGenericObject::SetCommandsEnabled(bool on, uint8_t keepSelectable) {
+    mSelectableWhileDisabled = on ? 0 : keepSelectable;
+    if (on == mCommandsEnabled) return;
+    mCommandsEnabled = on;
+    for (auto& [key, entries] : mCommands)
+        for (CommandEntry& entry : entries) entry.mEnabled = on;
+    mCommandStatesChanged = true;
+}
+
+void EGenericObject::RemoveAllCommands() {
+    mCommands.clear();
+    mCommandsChanged = true;
+}

@@ -1,7 +1,36 @@
 #pragma once
-// A person (type 16). For now its kind and its role type.
+// A person or animal of the map (actor type 16): a generic object with a life model
+// (health, life, injury reason, contamination, bleeding, resistances), a role object
+// that holds its part in the world (PersonRoleInfo and its subclasses), links to the
+// vehicle, open house, leader or patient it is bound to, and its own fire object through
+// which fire reaches it.
+//
+// Bodies by aspect: EPersonObject.cpp (construction, prototype, roles, fleeing, links,
+// queries), EPersonInjury.cpp (damage, death, contamination, ragdoll fall),
+// EPersonStretcher.cpp (splitting a stretcher team), EPersonPending.cpp (operations whose
+// behaviour arrives with the person's update, animations, equipment and lifecycle work).
 
 #include "Game/objects/EGenericObject.h"
+
+#include <cstdint>
+#include <memory>
+
+class EFireObject;
+class EOpenHouse;
+class EPrototype;
+class EScreenMask;
+class EVehicle;
+class ParticleEffect;
+class PersonRoleInfo;
+
+// One danger that reached the person during a fire cycle.
+struct DangerRecord {
+    float mStrength = 0.0f;
+    VisVector_cl mDirection{0, 0, 0};
+    float mWeight = 1.0f;
+    int32_t mKind = 0;
+    int32_t mSourceId = -1;
+};
 
 class EPerson : public EGenericObject {
 public:
@@ -14,20 +43,231 @@ public:
         kRoleDrowning = 4,
         kRoleAnimal = 5,
     };
+    // Life states.
+    enum LifeState : int32_t { kHealthy = 0, kInjured = 1, kDying = 2, kDead = 3 };
+    // Injury reasons; a contamination's reason is its kind plus 5.
+    enum InjuryReason : int32_t {
+        kReasonUnknown = 0,
+        kReasonFire = 1,
+        kReasonShot = 2,
+        kReasonEnergy = 3,
+        kReasonDrown = 4,
+        kReasonAtomic = 5,
+        kReasonChemical = 6,
+        kReasonBiological = 7,
+    };
+    static constexpr int kResistanceCount = 8;
+    static constexpr int kContaminationKinds = 3;
+    // Object flag of a gangster.
+    static constexpr uint32_t kFlagGangster = 0x100;
+    // A dying person is dead at this life.
+    static constexpr float kDeadLife = -30.0f;
 
-    EPerson() : EGenericObject(kActorPerson) {}
+    // The factory's person (the map and save readers fill it in).
+    explicit EPerson(bool flag = false);
+    // A person from a person prototype.
+    EPerson(EPrototype* prototype, bool flag);
+    ~EPerson() override;
 
-    // The role type code, 0 while the person has no role. The role objects with their
-    // own state complete SetRole; for now it records the type.
-    int32_t GetRoleType() const { return mRoleType; }
-    void SetRole(int32_t type, bool /*survive*/) { mRoleType = type; }
+    // ---- set-up ----
+    void InitDefaults();
+    void ApplyPrototype(EPrototype* prototype);
+    void OnAddedToScene() override;
+    // Replaces the role by one of the type code; survive matters for drowning only.
+    void SetRole(int32_t type, bool survive);
+    // The role's behaviour code, squad type or animal kind; false when out of range.
+    bool SetBehaviour(int32_t code);
+    int32_t GetRoleType() const;
+    PersonRoleInfo* GetRole() const { return mRole.get(); }
+    // Splits a stretcher team into a medic, a stretcher and (when its prototype exists)
+    // a second medic returned through secondMedic. False for any other person.
+    bool SplitStretcherTeam(EPerson** secondMedic, EForceField* field);
 
-    // The identifier of the object the person follows, -1 for none. The person code
-    // completes this with the mission's notice.
-    int32_t GetFollowTarget() const { return mFollowTarget; }
-    void SetFollowTarget(int32_t id) { mFollowTarget = id; }
+    // ---- links and small setters ----
+    void SetContainingHouse(EOpenHouse* house);
+    void ResolveContainingHouse();
+    EOpenHouse* GetContainingHouse() const;
+    void SetTargetObject(Actor* object) { mTargetObjectId = object ? object->mID : -1; }
+    int32_t GetFollowTarget() const { return mFollowTargetId; }
+    void SetFollowTarget(int32_t id);
+    void SetUpgradeLevel(int32_t level) { mUpgradeLevel = level; }
+    void SetFleeing(bool flag, bool clearActions, bool walk);
+    bool Flee();
+    void ShowEscapeIcon(bool show);
+    void SetBeingTreated(bool flag);
+    void SetRepairTarget(int32_t id) { mRepairTargetId = id; }
+    void ClearRepairTarget() { mRepairTargetId = -1; }
+    bool IsRepairing() const { return mRepairTargetId >= 0; }
+    int32_t GetRepairTarget() const { return mRepairTargetId; }
+    void SetTreatTarget(int32_t id) { mTreatTargetId = id; }
+    void ClearTreatTarget() { mTreatTargetId = -1; }
+    bool IsTreating() const { return mTreatTargetId >= 0; }
+    int32_t GetTreatTarget() const { return mTreatTargetId; }
+    void RemoveEquipment();
+    void HideEquipmentModel();
+    void ShowEquipmentModel();
+    void RemoveTwoHandedObject();
+
+    // ---- queries ----
+    float GetLifeFraction() const;
+    bool HasMessages() const { return mHasMessages != 0; }
+    bool HasAnimation(const char* name) const;
+    bool CanRepair() const { return HasCommand("Repair"); }
+    bool CanUseRoadBlock() const { return HasCommand("UseRoadBlock"); }
+    bool IsFirefighter() const;
+    bool IsFirefighterWithoutShears() const;
+    bool IsStandardFirefighter() const;
+    bool IsFireResistantFirefighter() const;
+    bool IsHistoricFirefighter() const;
+    bool CanBark() const;
+    bool CanHeal() const;
+    bool CanAimedShot() const;
+    bool CanGetFlashgrenade() const;
+    bool IsStretcherBearer() const;
+    bool CanDive() const;
+    bool CanCallDog() const;
+    bool CanNegotiate() const;
+    bool IsDrowning() const;
+    bool IsHostage() const;
+    bool IsAnimal() const { return GetRoleType() == kRoleAnimal; }
+    EPerson* GetLedPerson() const;
+    bool ShouldRun() const;
+    bool MayEnableCommands() const;
+    bool IsHealthy() const { return mLifeState == kHealthy; }
+
+    // ---- injuries, contamination and death ----
+    void Injure(int32_t reason, float damage, int32_t eventId, bool collapse);
+    void Kill(int32_t reason, bool keepAnimation, int32_t eventId);
+    void KillByAttacker(int32_t reason, EGenericObject* attacker);
+    void Revive();
+    void SetBleeding(bool flag);
+    bool IsContaminated() const;
+    void Contaminate(int32_t kind);
+    void Decontaminate(int32_t kind);
+    void TryContaminate(int32_t kind, int32_t eventId);
+    void ShowThirdIcon(bool show);
+    void SpreadContamination();
+    void UpdateContamination(int32_t voice);
+    void UpdateDying();
+    void PenalizeSquadKill(EGenericObject* shooter);
+    // The freeplay's rule: a visible person outside the active map boundary.
+    bool IsOutsideActiveBoundary() const;
+
+    // ---- overrides of the generic object ----
+    void Hide() override;
+    void SetupAnimations() override;
+    bool IsStandalone() override;
+    void UpdateFromPhysics() override;
+    void EnablePhysics() override;
+    void DisablePhysics() override;
+    void GetLeadOffset(VisVector_cl& out) override;
+    void DestroyEntity(bool keep) override;
+    void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) override;
+    void PlayAnimation(const BLString& name, bool loop, bool restart, bool wait) override;
+    void AdvanceWaterJets() override;
+    bool IsHeating() override;
+    void RemoveAttachedObjects() override;
+    void ApplyForceFieldForce(EForceField* field) override;
+    void ChangePrototype(const char16_t* path) override;
+    float GetSpeed() override;
+    void InterpolateNetState() override;
+
+    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
+    void PlayInjuredAnimation();
+    void PlayDeadAnimation();
+    void ReleaseAll();
+    void SetLyingTraceBox(bool force);
+    void RefreshTraceBox();
+    void UpdateHistoricRetreat(float damage);
+    void FocusCameraOnPerson();
+    void SetEquipment(int32_t equipment);
+
+    // ---- fields, in their declared order ----
+    int32_t mLifeState = kHealthy;
+    float mHealth = 1000.0f;
+    float mMaxHealth = 1000.0f;
+    float mDangerHealthThreshold = 700.0f;
+    float mLife = 1000.0f;
+    float mMaxLife = 1000.0f;
+    int32_t mInjuryReason = kReasonUnknown;
+    uint8_t mContaminated[kContaminationKinds] = {0, 0, 0};
+    float mResistance[kResistanceCount] = {};
+    float mInjuredLifeDrain = 2.0f;
+    float mContaminationLifeDrain = 2.0f;
+    float mMedicateLifeGain = 10.0f;
+    uint8_t mBleeding = 0;
+    std::unique_ptr<PersonRoleInfo> mRole;
+    EFireObject* mFireObject = nullptr; // owned by the scene
+    uint8_t mUseDefaultMessagePool = 1;
+    BLString mCustomMessagePool;
+    int32_t mEquipment = 0;
+    VisBaseEntity_cl* mEquipmentEntity = nullptr;
+    VisBaseEntity_cl* mTwoHandedEntity = nullptr;
+    BLWString mTwoHandedModelName;
+    std::unique_ptr<EScreenMask> mContaminationIcon;
+    std::unique_ptr<EScreenMask> mEscapeIcon;
+    std::unique_ptr<EScreenMask> mThirdIcon;
+    BLWString mStandardPathName;
+    BLWString mEscapePathName;
+    uint8_t mInVehicle = 0;
+    uint8_t mBeingTreated = 0;
+    uint8_t mTreatmentAssigned = 0;
+    uint8_t mTreated = 0;
+    int32_t mTreatingPerson = 0;
+    float mScreamTimer = 0.0f;
+    float mScreamInterval = 5.0f;
+    float mIdleTimer = -10.0f;
+    float mHelpTimer = 0.0f;
+    float mScreamDelay = -1.0f;
+    int32_t mTransportVehicleId = -1; // by identifier, looked up at each use
+    // The containing open house by identifier (-1 none); the map reader leaves the read
+    // identifier here for ResolveContainingHouse.
+    int32_t mContainingHouseLink = -1;
+    uint8_t mRagdollBloodSpotDone = 0;
+    uint8_t mWaitForHitAnimation = 0;
+    int32_t mTargetObjectId = -1;
+    BLString mVoiceName;
+    uint8_t mFoundByDog = 0;
+    VisVector_cl mFleeDirection{0, 0, 0, 1.0f};
+    float mFleeStrength = 0.0f;
+    std::vector<DangerRecord> mDangerRecords;
+    int32_t mDangerReactionState = 0;
+    int32_t mMovementClass = 2;
+    uint8_t mTimedBlock = 0;
+    float mTimedBlockEnd = 0.0f;
+    std::unique_ptr<EScreenMask> mHealthBar;
+    std::unique_ptr<EScreenMask> mHealthBarBackground;
+    int32_t mTakerId = -1;
+    uint8_t mStatusFlag = 0;
+    ParticleEffect* mWaterEffect = nullptr;
+    int32_t mSpareCounter = 0;
+    uint8_t mIsRescueDog = 0;
+    int32_t mHoldCounter = 0;
+    uint8_t mIdleAnimationPlaying = 0;
+    uint8_t mNoReact = 0;
+    int32_t mUpgradeLevel = 0;
+    uint8_t mHideEscapeIcon = 0;
+    uint8_t mAiming = 0;
+    int32_t mRepairTargetId = -1;
+    int32_t mTreatTargetId = -1;
+    float mPatientSearchRadius = 1333.0f;
+    uint8_t mSavedByte = 0;
+    uint8_t mLyingBox = 0;
+    uint8_t mHasMessages = 0;
+    int32_t mFollowTargetId = -1;
+    uint8_t mSavedNoReact = 0;
+    struct RetreatTimer {
+        float mUnused = 0.0f;
+        float mStart = 0.0f;
+        float mDuration = 2.0f;
+    } mRetreatTimer;
+    uint8_t mCameraFocused = 0;
+    uint8_t mHistoricDownReady = 0;
 
 private:
-    int32_t mRoleType = kRoleNone;
-    int32_t mFollowTarget = -1;
+    void ReleaseFollowers();
+    void EndOwnFollow();
+    void CountStatistic(bool died);
+    // The persons' damage for a kill: more than the person can take.
+    float KillDamage(int32_t reason) const;
 };

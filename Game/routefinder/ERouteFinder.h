@@ -53,6 +53,10 @@ public:
     // Re-derives the area properties of a game object (speed factors, area type); the
     // areas come with the route finder, so nothing changes yet.
     void UpdateObjectAreas(Actor* /*object*/) {}
+    // Moves the object to a free spot within radius of where it stands, searching in
+    // steps of the given fraction. Without obstacle shapes every spot is free, so the
+    // object stays where it is.
+    bool FindFreePosition(Actor* /*object*/, float /*radius*/, float /*step*/) { return true; }
 
     // Puts the street into the set of its type (taking it out of the other one). With
     // rebuild set the set's graph is processed at once, which sets the set's flag.

@@ -68,6 +68,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorAmbientPolygon: return new (std::nothrow) EAmbientPolygon();
         case kActorObject: return new (std::nothrow) EObject();
         case kActorHouse: return new (std::nothrow) EHouse();
+        case kActorPerson: return new (std::nothrow) EPerson(false);
         default: return nullptr;
     }
 }
@@ -116,6 +117,15 @@ EGenericObject* EScene::CreateObjectOfClassCode(int classCode, int32_t id) {
 
 EGenericObject* EScene::CreateObjectFromPrototype(EPrototype* prototype, int32_t id) {
     if (!prototype) return nullptr;
+    if (prototype->GetClassCode() == EPrototype::kPerson) {
+        // A person takes its role, resistances and voice from its prototype.
+        EPerson* person = new (std::nothrow) EPerson(prototype, false);
+        if (person && id >= 0) {
+            person->mID = id;
+            mNextActorID = id;
+        }
+        return person;
+    }
     EGenericObject* object = CreateObjectOfClassCode(prototype->GetClassCode(), id);
     if (object) object->mPrototype = prototype;
     return object;

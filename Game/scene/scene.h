@@ -38,6 +38,7 @@ class EForceVolume;
 class EGenericObject;
 class ELiquid;
 class EMaterial;
+class EBloodSpot;
 class EPath;
 class EPolygon;
 class EPrototype;
@@ -376,6 +377,21 @@ public:
     bool IsCameraFlightRunning() const;
     // Persons and vehicles that waited for the camera go on (their areas complete it).
     void MarkFinishedPersonsAndVehicles() {}
+
+    // ---- blood spots ----
+    // Takes the spot; the scene keeps every laid spot until it is emptied.
+    void AddBloodspot(std::unique_ptr<EBloodSpot> spot);
+    std::vector<std::unique_ptr<EBloodSpot>> mBloodSpots;
+
+    // ---- water stream ----
+    // The speed factor of the water stream for a movement direction: exactly 1 when
+    // both factors are 1; else from mStreamDown (along the stream) over 1 (across) to
+    // mStreamUp (against it) by the angle to mStreamDirection. The map settings give
+    // the values once they carry them.
+    float GetStreamFactor(const VisVector_cl& direction) const;
+    float mStreamDown = 1.0f;
+    float mStreamUp = 1.0f;
+    VisVector_cl mStreamDirection{1, 0, 0};
 
     // ---- tables of the Specs folder ----
     void LoadMaterials();

@@ -19,6 +19,10 @@ public:
     float mRadius = 0.0f;
     // The force at the centre.
     float mForce = 0.0f;
+    // The force vector a person at a point feels; for now the one set here, the same
+    // everywhere, until the falloff and direction exist.
+    VisVector_cl GetForceAt(const VisVector_cl& /*point*/) const { return mForceAt; }
+    VisVector_cl mForceAt{0, 0, 0};
 };
 
 class EForceVolume : public Actor {

@@ -3,6 +3,8 @@
 // its owner (cinema bars, fades, tints). Textured masks and their techniques come with the
 // rest of the screen-mask work.
 
+#include "re_dodeziz/string.h"
+
 class VisScreenMask_cl;
 
 class EScreenMask {
@@ -30,4 +32,15 @@ public:
 private:
     VisScreenMask_cl* mMask = nullptr; // held by reference
     bool mShown = false;
+};
+
+// A mask showing a texture file (the icons over persons and vehicles), drawn in the
+// given order. For now it keeps the file name; placing and drawing the texture come with
+// the textured masks.
+class EScreenMaskFile : public EScreenMask {
+public:
+    EScreenMaskFile(const char* file, int order) : EScreenMask(order), mTexture(file ? file : ""), mOrder(order) {}
+
+    BLString mTexture;
+    int mOrder;
 };

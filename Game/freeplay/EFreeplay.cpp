@@ -1,0 +1,8 @@
+#include "Game/freeplay/EFreeplay.h"
+
+#include "Game/persons/EPerson.h"
+
+void EFreeplay::OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason) {
+    mLastKill = Kill{person ? person->mID : -1, attacker ? attacker->mID : -1, reason};
+    ++mKills;
+}

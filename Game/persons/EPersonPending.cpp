@@ -1,0 +1,39 @@
+// Person operations whose behaviour arrives with the person's animations, equipment,
+// lifecycle and historic fire fighters. Until then each keeps the person's state as it
+// is (or sets the one value it owns) so that callers can already rely on calling them.
+
+#include "Game/persons/EPerson.h"
+
+void EPerson::PlayInjuredAnimation() {}
+
+void EPerson::PlayDeadAnimation() {
+    if (mWaitForHitAnimation) return;
+    mIdleAnimationPlaying = 0;
+}
+
+void EPerson::ReleaseAll() {}
+
+void EPerson::SetLyingTraceBox(bool /*force*/) {
+    mLyingBox = 1;
+}
+
+void EPerson::RefreshTraceBox() {}
+
+void EPerson::UpdateHistoricRetreat(float /*damage*/) {}
+
+void EPerson::FocusCameraOnPerson() {}
+
+void EPerson::SetEquipment(int32_t equipment) {
+    mEquipment = equipment;
+}
+
+// The stand-up and repair actions do not exist yet: like every push whose class is
+// missing, these answer null and queue nothing.
+EAction* EGenericObject::PushActionStandUp(int32_t /*mode*/, float /*seconds*/) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionRepair(int32_t /*mode*/, EGenericObject* /*object*/) {
+    if (mPhysicsActive) return nullptr;
+    return nullptr;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The gangster role: its attack values (ranges in metres), behaviour code and target.
+
+#include "Game/persons/PersonRoleInfo.h"
+
+class PersonRoleGangster : public PersonRoleInfo {
+public:
+    enum Behaviour : int32_t {
+        kAttackAll = 0,
+        kAttackActionForce = 1,
+        kGuardHostage = 2,
+        kGuardPassage = 3,
+        kCivilArmed = 4,
+        kCivilUnarmed = 5,
+        kThrowStones = 6,
+        kFistfight = 7,
+        kAttackSquadSmart = 8,
+        kThrowMolotov = 9,
+        kAttackAllSmart = 10,
+        kAttackAllPersons = 11,
+        kAttackPersonsNoGangster = 12,
+        kDoNothing = 13,
+    };
+    static constexpr int32_t kMaxBehaviour = 14;
+
+    explicit PersonRoleGangster(EPerson* person);
+
+    PersonRoleInfo* Clone(EPerson* person) const override;
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file, uint32_t version) override;
+    int32_t GetFirstValue() const override { return mBehaviour; }
+
+    // Stores the code; the escape icon is shown except for "Civil armed" and "Civil
+    // unarmed", which hide it.
+    void SetBehaviour(int32_t code);
+    int32_t GetBehaviour() const { return mBehaviour; }
+
+    bool mFleeRequested = false;
+    bool mMissionNotified = false;
+    bool mAttacksNegotiators = false;
+    float mShootCooldown = 3.0f;
+    float mReactionRange = 20.0f;
+    float mShootRange = 18.0f;
+    float mSpread = 10.0f;
+    float mShootPower = 190.0f;
+    int32_t mShootFrequency = 2000;
+    float mSightAngle = 360.0f;
+    float mThrowRange = 20.0f;
+    float mCivilsFleeRange = 30.0f;
+    bool mScaresCivilians = true;
+    int32_t mTargetId = -1;
+    int32_t mBehaviour = kAttackActionForce;
+};

@@ -1,0 +1,108 @@
+// The squad role: defaults, copies that share nothing owned, and its stored forms.
+
+#include "Game/persons/PersonRoleSquad.h"
+
+#include "Game/effects/ParticleManager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonStream.h"
+#include "app/Helpers.h"
+#include "platform/engine/ventity.h"
+
+using namespace personstream;
+
+PersonRoleSquad::PersonRoleSquad(EPerson* person, int32_t squadType)
+    : PersonRoleInfo(person, EPerson::kRoleSquad), mSquadType(squadType) {}
+
+PersonRoleSquad::~PersonRoleSquad() {
+    if (mRightHandEntity) mRightHandEntity->Remove();
+    if (mLeftHandEntity) mLeftHandEntity->Remove();
+    if (mExtinguishEffect && ParticleManager::Exists())
+        ParticleManager::Instance().DestroyEffect(mExtinguishEffect);
+}
+
+PersonRoleInfo* PersonRoleSquad::Clone(EPerson* person) const {
+    auto* copy = new PersonRoleSquad(person, mSquadType);
+    copy->CopyBase(*this);
+    copy->mDogState = mDogState;
+    copy->mSendPending = mSendPending;
+    copy->mDogTargetId = mDogTargetId;
+    copy->mBarkTimer = mBarkTimer;
+    copy->mSendRotation = mSendRotation;
+    copy->mBarkSample = mBarkSample;
+    copy->mSearchSample = mSearchSample;
+    copy->mAutoExtinguish = mAutoExtinguish;
+    copy->mWaterJetActive = mWaterJetActive;
+    copy->mWaterJetTarget = mWaterJetTarget;
+    copy->mWaterJetTargetId = mWaterJetTargetId;
+    copy->mExtinguishEffectActive = mExtinguishEffectActive;
+    copy->mWaterJetTimer = mWaterJetTimer;
+    copy->mHandEntitiesActive = mHandEntitiesActive;
+    copy->mHandSample = mHandSample;
+    copy->mDogRange = mDogRange;
+    // The jet, the effect, the marker and the instruments stay with the original.
+    return copy;
+}
+
+bool PersonRoleSquad::SerializeTo(EArchive& archive) {
+    SerializeBaseTo(archive);
+    archive.Write(mSquadType);
+    archive.Write(mDogState);
+    archive.Write(mSendPending);
+    archive.Write(mDogTargetId);
+    archive.Write(mBarkTimer);
+    archive.Write(mSendRotation);
+    archive.Write(mBarkSample);
+    archive.Write(mAutoExtinguish);
+    archive.Write(mWaterJetTarget);
+    archive.Write(mWaterJetTimer);
+    archive.Write(mWaterJetTargetId);
+    archive.Write(mWaterJetActive);
+    archive.Write(mExtinguishEffectActive);
+    archive.Write(mHandEntitiesActive);
+    archive.Write(mDogRange);
+    return true;
+}
+
+bool PersonRoleSquad::SerializeFrom(EArchive& archive) {
+    if (!SerializeBaseFrom(archive)) return false;
+    archive.Read(mSquadType);
+    archive.Read(mDogState);
+    archive.Read(mSendPending);
+    archive.Read(mDogTargetId);
+    archive.Read(mBarkTimer);
+    archive.Read(mSendRotation);
+    archive.Read(mBarkSample);
+    archive.Read(mAutoExtinguish);
+    archive.Read(mWaterJetTarget);
+    archive.Read(mWaterJetTimer);
+    archive.Read(mWaterJetTargetId);
+    archive.Read(mWaterJetActive);
+    archive.Read(mExtinguishEffectActive);
+    archive.Read(mHandEntitiesActive);
+    archive.Read(mDogRange);
+    return !archive.IsDamaged();
+}
+
+bool PersonRoleSquad::WriteMapChunk(BLFile* file) {
+    if (!file) return false;
+    SerializeScopeBegin("PersonRoleSquad");
+    bool ok = WriteBaseChunk(file);
+    ok = WriteI32(file, mSquadType) && ok;
+    SerializeScopeEnd("PersonRoleSquad");
+    return ok;
+}
+
+bool PersonRoleSquad::ReadMapChunk(BLFile* file, uint32_t version) {
+    if (!file) return false;
+    SerializeScopeBegin("PersonRoleSquad");
+    const bool fleeing = mFleeing;
+    int32_t squadType = 0;
+    const bool ok = ReadBaseChunk(file, version) && ReadI32(file, squadType);
+    SerializeScopeEnd("PersonRoleSquad");
+    if (!ok) {
+        mFleeing = fleeing;
+        return false;
+    }
+    mSquadType = squadType;
+    return true;
+}
