@@ -39,7 +39,8 @@ private:
 // the textured masks.
 class EScreenMaskFile : public EScreenMask {
 public:
-    EScreenMaskFile(const char* file, int order) : EScreenMask(order), mTexture(file ? file : ""), mOrder(order) {}
+    EScreenMaskFile(const char* file, int order)
+        : EScreenMask(order), mTexture(file ? file : ""), mOrder(order) {}
 
     BLString mTexture;
     int mOrder;

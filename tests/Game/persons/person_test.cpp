@@ -265,7 +265,8 @@ TEST_F(PersonTest, AGangsterStartsWithItsDefaultsAndTheEscapeIconFollowsItsBehav
     EXPECT_EQ(g->mShootCooldown, 3.0f);
     EXPECT_EQ(g->GetBehaviour(), 1);
     ASSERT_NE(p->mEscapeIcon, nullptr);
-    EXPECT_EQ(static_cast<EScreenMaskFile*>(p->mEscapeIcon.get())->mTexture, "mod:Textures/escape_person.dds");
+    EXPECT_EQ(static_cast<EScreenMaskFile*>(p->mEscapeIcon.get())->mTexture,
+              "mod:Textures/escape_person.dds");
     EXPECT_EQ(static_cast<EScreenMaskFile*>(p->mEscapeIcon.get())->mOrder, -2);
     for (int hidden : {4, 5}) {
         ASSERT_TRUE(p->SetBehaviour(hidden));
