@@ -3,6 +3,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/ViewHelper.h"
 #include "Game/physics/PhysicsWorld.h"
+#include "app/Game.h"
 #include "app/GameVariables.h"
 
 #include "platform/engine/ventity.h"
@@ -13,6 +14,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/TimeManager.h"
 
 namespace {
 
@@ -191,22 +194,35 @@ void EngineApp::ClearParticles() {
 }
 
 void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
-    if (phase == VIS_PHASE_MESSAGES) mTimer.AddFrame(GetFrameTime());
+    if (phase == VIS_PHASE_MESSAGES) {
+        mTimer.AddFrame(GetFrameTime());
+        if (TimeManager::Exists()) TimeManager::GetInstance()->Update();
+    }
     OnUploadHook();
 }
 
 void EngineApp::InitGraphicsManagers() {
     Trace("graphics managers");
+    // The UI's clocks read the application's: its time, the last and the smoothed frame.
+    AppClockSources clocks;
+    clocks.appTime = [] { return double(Game::GetAppTime()); };
+    clocks.frameTime = [] { return s_current ? s_current->mTimer.GetFrameTime() : 0.0f; };
+    clocks.smoothedFrameTime = [] { return s_current ? s_current->mTimer.GetSmoothedFrameTime() : 0.0f; };
+    SetAppClockSources(clocks);
+    TimeManager::CreateInstance();
     BitmapManager::CreateInstance();
     ParticleManager::Instance().Init();
     ViewHelper::Create();
+    TextManager::CreateInstance();
 }
 
 void EngineApp::DestroyGraphicsManagers() {
     Trace("destroy graphics managers");
+    TextManager::DestroyInstance();
     ViewHelper::Destroy();
     ParticleManager::DestroyInstance();
     BitmapManager::DestroyInstance();
+    TimeManager::DestroyInstance();
 }
 
 void EngineApp::InitPhysics() {

@@ -18,6 +18,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/TimeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -164,10 +166,14 @@ TEST_F(AppTest, StartMakesEveryCommandOnceInBothModesAndShutDownDeletesThem) {
         ASSERT_NE(moveTo, nullptr);
         EXPECT_EQ(commands->mMoveTo, moveTo);
         EXPECT_NE(BitmapManager::GetInstance(), nullptr) << "made with the graphics";
+        EXPECT_TRUE(TimeManager::Exists());
+        EXPECT_NE(TextManager::GetInstance(), nullptr);
         EXPECT_NE(GetCommandImageLoader().load, nullptr) << "commands load their images through it";
         app.DeInit();
         EXPECT_EQ(ECommandManager::GetInstance(), nullptr);
         EXPECT_EQ(BitmapManager::GetInstance(), nullptr);
+        EXPECT_FALSE(TimeManager::Exists());
+        EXPECT_EQ(TextManager::GetInstance(), nullptr);
     }
 }
 

@@ -1,0 +1,373 @@
+#include "ui/TextManager.h"
+
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/tokenizer.h"
+#include "re_dodeziz/xml.h"
+#include "ui/UIAlloc.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int kDefRecordBytes = 10;
+// Names the engine takes are at most this long; longer ones are refused, not cut.
+constexpr int kMaxNameBytes = 1024;
+// Font files above this size are not read (a font of every 16-bit code is far smaller).
+constexpr int kMaxFontFileBytes = 32 << 20;
+// Codes above 16 bits can never be asked for: the program's text is UTF-16.
+constexpr int kMaxCode = 0xFFFF;
+
+const Glyph kNoGlyph{};
+
+bool ReadWholeFile(const BLWString& name, std::vector<unsigned char>& out) {
+    if (!BLFileSystem::Exists(name)) return false;
+    BLFile* file = BLFileSystem::Open(name, BLFM_READ);
+    if (!file) return false;
+    bool ok = file->GetLength() >= 0 && file->GetLength() <= kMaxFontFileBytes && file->ReadAll(out);
+    BLFileSystem::Close(&file);
+    return ok;
+}
+
+int ReadInt(const BLXmlElement* element, const char* name, int fallback) {
+    int value = fallback;
+    element->Attribute(name, &value);
+    return value;
+}
+
+Font* NewFont(const BLWString& name) {
+    Font* font = ui::TryNew<Font>(name);
+    if (!font) BLThrow("Out of memory", BLError::kOutOfMemory, "..\\TextManager.cpp", __LINE__);
+    return font;
+}
+
+} // namespace
+
+// --- FontPageSet ---
+
+FontPageSet::~FontPageSet() = default;
+
+void FontPageSet::SetKey(int key) {
+    mKey = key;
+    for (Page& page : mPages)
+        if (page.bitmap) page.bitmap->SetDrawOrder(key);
+}
+
+// --- Font ---
+
+Font::Font(const BLWString& name) : mName(name) {
+    LoadGlyphs();
+}
+
+Font::~Font() {
+    FontPageSet* set = nullptr;
+    while (mActive.PopFront(set)) DeletePageSet(set);
+    while (mFree.PopFront(set)) DeletePageSet(set);
+}
+
+void Font::DeletePageSet(FontPageSet* set) {
+    if (!set) return;
+    BitmapManager* bitmaps = BitmapManager::GetInstance();
+    for (FontPageSet::Page& page : set->mPages) {
+        if (!page.bitmap) continue;
+        page.bitmap->SetVisible(false);
+        if (bitmaps) bitmaps->ReleaseBitmap(page.bitmap);
+        page.bitmap = nullptr;
+    }
+    delete set;
+}
+
+int Font::CountFontPages(const BLWString& name, bool* numbered) {
+    if (numbered) *numbered = false;
+    if (name.ToNarrow().GetLength() > kMaxNameBytes) return 0;
+    for (const char16_t* ext : {u".def", u".fnt"}) {
+        if (BLFileSystem::Exists(name + ext)) return 1;
+        int count = 0;
+        while (BLFileSystem::Exists(BLWString(u"%s%d%s", name, count, ext))) ++count;
+        if (count > 0) {
+            if (numbered) *numbered = true;
+            return count;
+        }
+    }
+    return 0;
+}
+
+// A font of one numbered file ("name0.def" alone) reads that file: taking the bare name
+// for every one-page font would count the page and then never find it.
+BLWString Font::GetPageName(const BLWString& name, int index, bool numbered) {
+    return numbered ? BLWString(u"%s%d", name, index) : name;
+}
+
+void Font::LoadGlyphs() {
+    mLineHeight = 0.0f;
+    mSpaceAdvance = 0.0f;
+    mPageCount = CountFontPages(mName, &mNumbered);
+    for (int i = 0; i < mPageCount; ++i) {
+        const BLWString pageName = GetPageName(mName, i, mNumbered);
+        if (ParseFnt(pageName)) continue;
+        if (ParseDef(pageName, i)) continue;
+        BLString narrow = pageName.ToNarrow();
+        GetConsole()->PrintAndLog("?Could not open font '%s.def' or '%s.fnt'", narrow.GetText(),
+                                  narrow.GetText());
+    }
+}
+
+void Font::AddGlyph(const Glyph& glyph, bool fntSpace) {
+    if (!mGlyphs.Find(glyph.code)) mGlyphs.Set(glyph.code, glyph);
+    // The line height and the space advance follow every glyph read, duplicates too.
+    if (glyph.height > mLineHeight) mLineHeight = glyph.height;
+    if (glyph.code == 32 || (fntSpace && glyph.code == 0x3000)) mSpaceAdvance = glyph.advance;
+}
+
+bool Font::ParseFnt(const BLWString& pageName) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(pageName + u".fnt", bytes)) return false;
+    BLXmlDocument doc;
+    if (!doc.Parse(bytes.data(), bytes.size())) return false;
+    const BLXmlElement* root = doc.RootElement();
+    if (!root) return false;
+    const BLXmlElement* chars = root->FirstChildElement("chars");
+    if (!chars) return false;
+    if (const BLXmlElement* common = root->FirstChildElement("common")) {
+        int lineHeight = 0;
+        if (common->Attribute("lineHeight", &lineHeight)) mLineHeight = float(lineHeight);
+    }
+    for (const BLXmlElement* c = chars->FirstChildElement("char"); c; c = c->NextSiblingElement("char")) {
+        Glyph g;
+        g.code = ReadInt(c, "id", -1);
+        if (g.code < 0 || g.code > kMaxCode) continue;
+        g.x = float(ReadInt(c, "x", 0));
+        g.y = float(ReadInt(c, "y", 0));
+        g.width = float(ReadInt(c, "width", 0));
+        g.height = float(ReadInt(c, "height", 0));
+        g.xoffset = float(ReadInt(c, "xoffset", 0));
+        g.yoffset = float(ReadInt(c, "yoffset", 0));
+        g.advance = float(ReadInt(c, "xadvance", 0)) + 6.0f;
+        g.page = ReadInt(c, "page", 0);
+        g.fnt = true;
+        AddGlyph(g, true);
+    }
+    return true;
+}
+
+bool Font::ParseDef(const BLWString& pageName, int page) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(pageName + u".def", bytes)) return false;
+    // Whole records only: a partial record at the end is ignored.
+    for (size_t at = 0; bytes.size() - at >= size_t(kDefRecordBytes); at += kDefRecordBytes) {
+        const unsigned char* record = bytes.data() + at;
+        auto field = [record](int i) { return int16_t(uint16_t(record[i] | (record[i + 1] << 8))); };
+        Glyph g;
+        g.code = uint16_t(record[0] | (record[1] << 8));
+        const int left = field(2), top = field(4), right = field(6), bottom = field(8);
+        g.x = float(left);
+        g.y = float(top);
+        g.width = float(right - left);
+        g.height = float(bottom - top);
+        g.advance = g.width;
+        g.page = page;
+        g.fnt = false;
+        AddGlyph(g, false);
+    }
+    return true;
+}
+
+const Glyph& Font::GetGlyph(int code) const {
+    if (auto* node = mGlyphs.Find(code)) return node->value;
+    if (auto* node = mGlyphs.Find(0)) return node->value;
+    if (auto* root = mGlyphs.GetRoot()) return root->value;
+    return kNoGlyph;
+}
+
+float Font::GetCharAdvance(int code, bool fromDefault, float size) const {
+    const Font* font = this;
+    if (fromDefault) {
+        TextManager* text = TextManager::GetInstance();
+        if (Font* d = text ? text->GetDefaultFont() : nullptr) font = d;
+    }
+    const Glyph& g = font->GetGlyph(code);
+    if (g.fnt) return g.advance;
+    return g.height > 0.0f ? g.width * size / g.height : 0.0f;
+}
+
+float Font::MeasureLine(const char16_t* text, float size, float spacing) const {
+    if (!text) return 0.0f;
+    float width = 0.0f;
+    int counted = 0;
+    for (const char16_t* p = text; *p; ++p) {
+        width += GetCharAdvance(*p, false, size);
+        ++counted;
+    }
+    if (counted > 1 && mLineHeight > 0.0f)
+        width += float(counted - 1) * (spacing / 100.0f * mSpaceAdvance * size / mLineHeight);
+    return width;
+}
+
+FontPageSet* Font::GetPageSet(int key) {
+    for (int i = 0; i < mActive.GetCount(); ++i)
+        if (mActive[i]->GetKey() == key) return mActive[i];
+    FontPageSet* set = nullptr;
+    if (!mFree.PopFront(set)) {
+        set = ui::TryNew<FontPageSet>();
+        if (!set) BLThrow("Out of memory", BLError::kOutOfMemory, "..\\TextManager.cpp", __LINE__);
+        bool numbered = false;
+        const int pages = CountFontPages(mName, &numbered);
+        set->mPages.resize(size_t(pages));
+        BitmapManager* bitmaps = BitmapManager::GetInstance();
+        for (int i = 0; i < pages; ++i) {
+            FontPageSet::Page& page = set->mPages[size_t(i)];
+            page.bitmap = bitmaps ? bitmaps->GetBitmap(GetPageName(mName, i, numbered), 1, 2) : nullptr;
+            if (!page.bitmap) continue;
+            page.bitmap->SetTransparency(2, 1.0f);
+            page.bitmap->SetFlag80(true);
+            page.current = 0;
+        }
+    }
+    set->SetKey(key);
+    mActive.Push(set);
+    return set;
+}
+
+void Font::BeginFrame() {
+    FontPageSet* set = nullptr;
+    while (mActive.PopFront(set)) {
+        for (FontPageSet::Page& page : set->mPages) {
+            page.current ^= 1;
+            page.buffers[page.current].clear();
+        }
+        mFree.Push(set);
+    }
+}
+
+void Font::Uncache() {
+    if (!mPrecached) return;
+    FontPageSet* set = nullptr;
+    while (mFree.PopFront(set)) DeletePageSet(set);
+    mPrecached = false;
+}
+
+// --- TextManager ---
+
+TextManager::TextManager() {
+    for (auto& entry : mPalette) entry[0] = entry[1] = entry[2] = entry[3] = 255;
+}
+
+TextManager* TextManager::CreateInstance() {
+    if (!s_instance) s_instance = new TextManager();
+    return s_instance;
+}
+
+void TextManager::DestroyInstance() {
+    TextManager* manager = s_instance;
+    s_instance = nullptr;
+    delete manager;
+}
+
+TextManager::~TextManager() {
+    Font* font = nullptr;
+    while (mFonts.PopFront(font)) delete font;
+    mCurrentFont = mDefaultFont = nullptr;
+    if (s_instance == this) s_instance = nullptr;
+}
+
+Font* TextManager::GetFont(const BLWString& name) {
+    for (auto* node = mFonts.GetHead(); node; node = node->next)
+        if (node->value->GetName().Compare(name.GetText()) == 0) return node->value;
+    Font* font = NewFont(name);
+    mFonts.Append(font);
+    return font;
+}
+
+Font* TextManager::GetDefaultFont() {
+    if (!mDefaultFont) mDefaultFont = GetFont(kDefaultFontName);
+    return mDefaultFont;
+}
+
+float TextManager::GetSize() const {
+    if (!mCurrentFont) return 1.0f;
+    if (mSize > 0.0f) return mSize;
+    if (mSizeFactor > 0.0f) return mSizeFactor * mCurrentFont->GetLineHeight();
+    return 1.0f;
+}
+
+void TextManager::SetColour(const unsigned char rgba[4]) {
+    std::memcpy(mColour, rgba, 4);
+}
+
+void TextManager::SetPaletteColour(int index, const unsigned char rgba[4]) {
+    if (index < 0 || index >= kPaletteSize) return;
+    std::memcpy(mPalette[index], rgba, 4);
+}
+
+const unsigned char* TextManager::GetPaletteColour(int index) const {
+    if (index < 0 || index >= kPaletteSize) return mColour;
+    return mPalette[index];
+}
+
+void TextManager::ClearPalette() {
+    std::memset(mPalette, 0, sizeof(mPalette));
+}
+
+float TextManager::MeasureText(const char16_t* text) const {
+    if (!mCurrentFont) return 0.0f;
+    return mCurrentFont->MeasureLine(text, GetSize(), mSpacing);
+}
+
+float TextManager::MeasureTextA(const char* text) const {
+    return MeasureText(BLWString(text ? text : ""));
+}
+
+bool TextManager::PrecacheFontCommand(int argc, const BLString* argv) {
+    if (argc != 1) {
+        GetConsole()->PrintAndLog("?Usage: PrecacheFont [FontName]");
+        return false;
+    }
+    const BLWString name(argv[0].GetText());
+    SetFont(name);
+    Font* font = mCurrentFont;
+    if (font->GetActivePageSetCount() == 0 && font->GetFreePageSetCount() == 0)
+        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->PrecacheBitmap(name);
+    font->SetPrecached(true);
+    return true;
+}
+
+bool TextManager::UncacheFontsCommand(int argc) {
+    if (argc != 0) {
+        GetConsole()->PrintAndLog("?Usage: UncacheFonts");
+        return false;
+    }
+    for (auto* node = mFonts.GetHead(); node; node = node->next) node->value->Uncache();
+    return true;
+}
+
+namespace {
+
+bool PrecacheFont(const BLCommand& command) {
+    CommandTokenizer tokens(command.GetArgs());
+    std::vector<BLString> args;
+    for (int i = 0; i < tokens.GetCount(); ++i) args.push_back(tokens.GetToken(i));
+    TextManager* text = TextManager::GetInstance();
+    if (!text) {
+        if (args.size() != 1) GetConsole()->PrintAndLog("?Usage: PrecacheFont [FontName]");
+        return false;
+    }
+    return text->PrecacheFontCommand(int(args.size()), args.data());
+}
+
+bool UncacheFonts(const BLCommand& command) {
+    CommandTokenizer tokens(command.GetArgs());
+    TextManager* text = TextManager::GetInstance();
+    if (!text) {
+        if (tokens.GetCount() != 0) GetConsole()->PrintAndLog("?Usage: UncacheFonts");
+        return tokens.GetCount() == 0;
+    }
+    return text->UncacheFontsCommand(tokens.GetCount());
+}
+
+BLCommand s_precacheFont("PrecacheFont", PrecacheFont);
+BLCommand s_uncacheFonts("UncacheFonts", UncacheFonts);
+
+} // namespace

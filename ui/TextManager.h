@@ -1,0 +1,188 @@
+#pragma once
+// Bitmap fonts and the text settings. A font is a set of glyph rectangles on one or
+// more page textures, described by ".fnt" (XML) or ".def" (10-byte records) files;
+// the text manager loads fonts by name (once, kept to shut-down), holds the current
+// font, size, spacing, colours and the palette, measures text, and hands glyph quads to
+// the page bitmaps of the bitmap manager, one page set per draw-order key.
+
+#include "re_dodeziz/list.h"
+#include "re_dodeziz/maptree.h"
+#include "re_dodeziz/ringbuffer.h"
+#include "re_dodeziz/string.h"
+#include "ui/BitmapManager.h"
+
+#include <vector>
+
+struct Glyph {
+    int code = 0;
+    float x = 0, y = 0;
+    float width = 0, height = 0;
+    float xoffset = 0, yoffset = 0;
+    float advance = 0;
+    int page = 0;
+    bool fnt = false; // read from a ".fnt" file
+};
+
+// The page bitmaps of one font for one draw-order key, with the glyph quads queued
+// for them this frame.
+class FontPageSet {
+public:
+    struct Page {
+        Bitmap* bitmap = nullptr; // none when the page texture could not be loaded
+        std::vector<BitmapQuadRecord> buffers[2];
+        int current = 0;
+    };
+
+    ~FontPageSet();
+    int GetKey() const { return mKey; }
+    // Every page bitmap takes the key as its draw order.
+    void SetKey(int key);
+    int GetPageCount() const { return int(mPages.size()); }
+    Page& GetPage(int index) { return mPages[size_t(index)]; }
+
+private:
+    friend class Font;
+    std::vector<Page> mPages;
+    int mKey = 0;
+};
+
+class Font {
+public:
+    // Reads the glyphs of the font files named `name` (without extension).
+    explicit Font(const BLWString& name);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // How many pages the font's files give: "name.def" → 1, else "name0.def",
+    // "name1.def", … up to the first gap; then the same with ".fnt"; else 0.
+    // `numbered` tells whether the pages were counted from numbered files.
+    static int CountFontPages(const BLWString& name, bool* numbered = nullptr);
+    // The file name (without extension) of a page: the font's name, or the name followed
+    // by the page index when the pages are numbered files.
+    static BLWString GetPageName(const BLWString& name, int index, bool numbered);
+
+    const BLWString& GetName() const { return mName; }
+    // The glyph of a code; else that of code 0; else the one at the glyph tree's root;
+    // for a font without glyphs an all-zero glyph.
+    const Glyph& GetGlyph(int code) const;
+    bool HasGlyph(int code) const { return mGlyphs.Find(code) != nullptr; }
+    int GetGlyphCount() const { return mGlyphs.GetCount(); }
+    float GetLineHeight() const { return mLineHeight; }
+    float GetSpaceAdvance() const { return mSpaceAdvance; }
+    // Pages counted when the font was loaded.
+    int GetPageCount() const { return mPageCount; }
+    // The pen advance of a character at a size: a ".fnt" glyph's own advance, else its
+    // width scaled to the size (0 for a glyph without height). With fromDefault the
+    // glyph comes from the text manager's default font.
+    float GetCharAdvance(int code, bool fromDefault, float size) const;
+    // Width of the text on one line at size s with spacing p percent.
+    float MeasureLine(const char16_t* text, float size, float spacing) const;
+
+    // The page set serving a draw-order key (taken from the free ring or made).
+    FontPageSet* GetPageSet(int key);
+    // Every active page set switches to its other quad buffer, empties it, and goes to
+    // the free ring.
+    void BeginFrame();
+    // A precached font deletes its free page sets and loses the mark.
+    void Uncache();
+    bool IsPrecached() const { return mPrecached; }
+    void SetPrecached(bool on) { mPrecached = on; }
+    int GetActivePageSetCount() const { return mActive.GetCount(); }
+    int GetFreePageSetCount() const { return mFree.GetCount(); }
+
+private:
+    void LoadGlyphs();
+    bool ParseFnt(const BLWString& pageName);
+    bool ParseDef(const BLWString& pageName, int page);
+    void AddGlyph(const Glyph& glyph, bool fntSpace);
+    static void DeletePageSet(FontPageSet* set);
+
+    BLWString mName;
+    BLMapTree<int, Glyph> mGlyphs;
+    float mLineHeight = 0.0f;
+    float mSpaceAdvance = 0.0f;
+    int mPageCount = 0;
+    bool mNumbered = false;
+    BLRingBuffer<FontPageSet*> mActive{16};
+    BLRingBuffer<FontPageSet*> mFree{16};
+    bool mPrecached = false;
+};
+
+class TextManager {
+public:
+    static constexpr int kPaletteSize = 100;
+    static constexpr const char16_t* kDefaultFontName = u"base:Fonts/default";
+
+    // The one manager: made last of the graphics managers, deleted first.
+    static TextManager* GetInstance() { return s_instance; }
+    static TextManager* CreateInstance();
+    static void DestroyInstance();
+
+    TextManager();
+    ~TextManager();
+    TextManager(const TextManager&) = delete;
+    TextManager& operator=(const TextManager&) = delete;
+
+    // The font of that name (compared without regard to case), loaded and listed on
+    // first request.
+    Font* GetFont(const BLWString& name);
+    void SetFont(const BLWString& name) { mCurrentFont = GetFont(name); }
+    Font* GetCurrentFont() const { return mCurrentFont; }
+    Font* GetDefaultFont();
+    int GetFontCount() const { return mFonts.GetCount(); }
+
+    // The size turns the factor off (-1) and the factor the size.
+    void SetSize(float size) {
+        mSize = size;
+        mSizeFactor = -1.0f;
+    }
+    void SetSizeFactor(float factor) {
+        mSizeFactor = factor;
+        mSize = -1.0f;
+    }
+    // The effective size: 1 without a current font; the size when above 0; else the
+    // factor x the font's line height when the factor is above 0; else 1.
+    float GetSize() const;
+    void SetSpacing(float percent) { mSpacing = percent; }
+    float GetSpacing() const { return mSpacing; }
+    void SetLineSpacing(float percent) { mLineSpacing = percent; }
+    float GetLineSpacing() const { return mLineSpacing; }
+    // Red, green, blue, alpha.
+    void SetColour(const unsigned char rgba[4]);
+    const unsigned char* GetColour() const { return mColour; }
+    void SetPaletteColour(int index, const unsigned char rgba[4]);
+    const unsigned char* GetPaletteColour(int index) const;
+    // Every palette entry becomes 0 (transparent black).
+    void ClearPalette();
+    void SetPixelSnapping(bool on) { mPixelSnapping = on; }
+    bool GetPixelSnapping() const { return mPixelSnapping; }
+    void SetLinksEnabled(bool on) { mLinksDisabled = !on; }
+    bool GetLinksEnabled() const { return !mLinksDisabled; }
+
+    // Width of the text on one line with the current font, size and spacing (0 without
+    // a current font).
+    float MeasureText(const char16_t* text) const;
+    float MeasureText(const BLWString& text) const { return MeasureText(text.GetText()); }
+    float MeasureTextA(const char* text) const;
+
+    // The console commands' work: false (with the usage line) for a wrong argument count.
+    bool PrecacheFontCommand(int argc, const BLString* argv);
+    bool UncacheFontsCommand(int argc);
+
+private:
+    BLList<Font*> mFonts;
+    Font* mCurrentFont = nullptr;
+    Font* mDefaultFont = nullptr;
+    float mSize = 16.0f;
+    float mSizeFactor = -1.0f;
+    float mSpacing = 0.0f;
+    float mLineSpacing = 0.0f;
+    unsigned char mColour[4] = {255, 255, 255, 255};
+    bool mPixelSnapping = true;
+    float mLastExtent[2] = {0.0f, 0.0f};
+    bool mNewFrame = true;
+    unsigned char mPalette[kPaletteSize][4];
+    bool mLinksDisabled = false;
+    inline static TextManager* s_instance = nullptr;
+};
