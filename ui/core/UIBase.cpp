@@ -125,6 +125,7 @@ bool UIBase::ParseNode(UIParseContext& context, const BLXmlElement* node) {
 }
 
 bool UIBase::CreateFromNode(const BLXmlElement* node) {
+    if (!node) return false;
     if (!IsStyleSheet()) {
         const char16_t* id = node->Attribute("id");
         if (!id) {
