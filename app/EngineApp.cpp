@@ -16,6 +16,7 @@
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
+#include "ui/input/InputManager.h"
 
 namespace {
 
@@ -163,8 +164,19 @@ bool EngineApp::Tick(float) {
     return true;
 }
 
+void EngineApp::InitInput() {
+    Trace("input");
+    ::InitInput(false);
+}
+
+void EngineApp::DestroyInput() {
+    Trace("destroy input");
+    ::DestroyInput();
+}
+
 bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
     switch (phase) {
+        case VIS_PHASE_INPUT: ::UpdateInput(); return true;
         case VIS_PHASE_TICK:
             if (!Tick(GetFrameTime())) {
                 RequestQuit();

@@ -112,11 +112,11 @@ private:
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     void StartAudio() { Trace("audio"); }
-    void InitInput() { Trace("input"); }
+    void InitInput();
     void ClearParticles();
     void DestroyGraphicsManagers();
     void StopAudio() { Trace("stop audio"); }
-    void DestroyInput() { Trace("destroy input"); }
+    void DestroyInput();
     void DestroyPhysics();
 
     inline static EngineApp* s_current = nullptr;

@@ -48,7 +48,10 @@ void Destroy(UIBase* element) {
 
 // --- UIElement ---
 
-UIElement::~UIElement() = default;
+UIElement::~UIElement() {
+    // An element deleted while still listed leaves its parent's list.
+    if (mParent) mParent->DetachChild(this);
+}
 
 const char* UIElement::GetClassName() const {
     return "UIElement";

@@ -54,6 +54,8 @@ UIBase* UIManager::CreateElement(const char* className, bool quiet) {
 
 void UIManager::DestroyElement(UIBase* element) {
     if (!element) return;
+    // Still in a child list, the list would keep the deleted element.
+    if (UIElement* e = element->AsElement(); e && e->GetParent()) e->GetParent()->DetachChild(e);
     for (UIElement** ref : {&mHover, &mFocus, &mPreviousPage, &mCapture, &mUnderPointer})
         if (*ref && static_cast<UIBase*>(*ref) == element) *ref = nullptr;
     delete element;

@@ -38,6 +38,8 @@ public:
     void RemoveElement(UIElement* element);
     // The root's OnEvent: attached dialogs and pages, front-most first.
     bool BroadcastEvent(UIEvent* event);
+    // A UI action from the UI's action context (focus actions and the rest).
+    void HandleAction(int actionId, float value);
 
     UIContainer* GetRoot() const { return mRoot; }
     const UITransform& GetRootTransform() const;

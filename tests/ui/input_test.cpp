@@ -1,0 +1,601 @@
+// The input manager: controls and their names, bindings and the bind commands, the
+// keyboard's and the mouse's readings over the engine's input layer, the action
+// dispatcher and the overlay list.
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vinput.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+#include "ui/TimeManager.h"
+#include "ui/core/ActionDispatcher.h"
+#include "ui/core/UIOverlayList.h"
+#include "ui/input/InputDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::string, float>> g_calls;
+float g_frame = 0.125f;
+
+void Chat(float v) {
+    g_calls.emplace_back("Chat", v);
+}
+void ZoomIn(float v) {
+    g_calls.emplace_back("ZoomIn", v);
+}
+void ZoomOut(float v) {
+    g_calls.emplace_back("ZoomOut", v);
+}
+void SaveGame(float v) {
+    g_calls.emplace_back("SaveGame", v);
+}
+void Hard(float v) {
+    g_calls.emplace_back("hard", v);
+}
+void Hard2(float v) {
+    g_calls.emplace_back("hard2", v);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = GetAppClockSources();
+        AppClockSources clocks;
+        clocks.frameTime = [] { return g_frame; };
+        SetAppClockSources(clocks);
+        g_frame = 0.125f;
+        g_calls.clear();
+        GetConsole()->Clear();
+        VInputDeviceManagerPC::Init();
+        ASSERT_TRUE(InitInput(false));
+        input = InputManager::GetInstance();
+        input->AddAction("Chat", Chat);
+        input->AddAction("ZoomIn", ZoomIn);
+        input->AddAction("ZoomOut", ZoomOut);
+        input->AddAction("SaveGame", SaveGame);
+        input->SetCurrentContext("ui");
+    }
+    void TearDown() override {
+        DestroyInput();
+        VInputDeviceManagerPC::GetKeyboard().ReleaseAll();
+        VInputDeviceManagerPC::GetMouse().ReleaseAll();
+        SetAppClockSources(saved);
+        os::SetTickCountBias(0);
+    }
+    static void Key(int code, bool down) {
+        VisKeyCodes_t k;
+        k.engineKey = code;
+        VInputDeviceManagerPC::GetKeyboard().HandleKey(k, down, false);
+    }
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        BLString** all = GetConsole()->GetLines();
+        for (int i = 0; i < BLConsole::kLines; ++i)
+            if (all[i] && !all[i]->IsEmpty()) lines.emplace_back(all[i]->GetText());
+        return lines;
+    }
+    InputControl* Control(const char* serial) { return input->FindControl(serial); }
+
+    AppClockSources saved;
+    InputManager* input = nullptr;
+};
+
+TEST_F(InputTest, StartUpMakesTheMouseThenTheKeyboardWithTheirControls) {
+    EXPECT_EQ(Lines().front(), "Init Input...");
+    const BLList<InputControl*>& controls = input->GetControls();
+    ASSERT_EQ(controls.GetCount(), 108);
+    std::vector<std::string> serials;
+    for (auto* n = controls.GetHead(); n; n = n->next)
+        serials.emplace_back(n->value->GetSerialName().GetText());
+    EXPECT_EQ(serials[0], "Mouse0.X0-");
+    EXPECT_EQ(serials[1], "Mouse0.X0+");
+    EXPECT_EQ(serials[4], "Mouse0.Z0-");
+    EXPECT_EQ(serials[8], "Mouse0.Button2");
+    EXPECT_EQ(serials[9], "Keyboard0.Escape");
+    EXPECT_EQ(serials[107], "Keyboard0.PrintScreen");
+    EXPECT_EQ(input->GetDevice(0), static_cast<InputDevice*>(input->GetMouse()));
+    EXPECT_EQ(input->GetDevice(1), static_cast<InputDevice*>(input->GetKeyboard()));
+    EXPECT_EQ(Control("keyboard0.escape"), Control("Keyboard0.Escape"));
+    EXPECT_NE(Control("Keyboard0.Escape"), nullptr);
+    EXPECT_EQ(Control("Keyboard0.Insert"), nullptr);
+    EXPECT_EQ(Control("Keyboard0"), nullptr);
+    EXPECT_EQ(input->FindControlInDevices("MOUSE0.BUTTON1"), Control("Mouse0.Button1"));
+
+    InputControl* umlaut = Control("Keyboard0.\xDC");
+    ASSERT_NE(umlaut, nullptr);
+    EXPECT_EQ(umlaut->GetKeyCode(), 204);
+    EXPECT_EQ(umlaut->GetTextId(), BLWString(u"ID_INPUTCODE_KEY_\u00DC"));
+    EXPECT_EQ(Control("Mouse0.X0-")->GetTextId(), BLWString(u"ID_INPUTCODE_AXIS_X-"));
+    EXPECT_EQ(Control("Mouse0.Z0+")->GetTextId(), BLWString(u"ID_INPUTCODE_AXIS_Z+"));
+    EXPECT_EQ(Control("Mouse0.Button0")->GetTextId(), BLWString(u"ID_INPUTCODE_BUTTON_LEFT"));
+    EXPECT_EQ(Control("Mouse0.Button1")->GetTextId(), BLWString(u"ID_INPUTCODE_BUTTON_RIGHT"));
+    EXPECT_EQ(Control("Mouse0.Button2")->GetTextId(), BLWString(u"ID_INPUTCODE_BUTTON_MIDDLE"));
+    EXPECT_EQ(Control("Keyboard0.Escape")->GetTextId(), BLWString(u"ID_INPUTCODE_KEY_Escape"));
+    EXPECT_EQ(Control("Mouse0.X0+")->GetKind(), kControlAxisXPositive);
+    EXPECT_EQ(Control("Mouse0.Button2")->GetKind(), kControlMouseButton);
+    EXPECT_EQ(Control("Mouse0.Y0-")->GetKeyCode(), -1);
+    EXPECT_EQ(Control("Mouse0.Button0")->GetKeyCode(), 0);
+}
+
+TEST_F(InputTest, EveryKeyHasItsEngineCode) {
+    struct Key {
+        const char* name;
+        int code;
+    };
+    const Key keys[] = {
+        {"Escape", 89}, {"Return", 75}, {"Space", 94},        {"Up", 90},        {"Down", 91},
+        {"Left", 92},   {"Right", 93},  {"Delete", 84},       {"Backspace", 70}, {"Tab", 71},
+        {"Home", 85},   {"End", 86},    {"PgUp", 87},         {"PgDown", 88},    {"LCtrl", 66},
+        {"RCtrl", 67},  {"LShift", 64}, {"RShift", 65},       {"LAlt", 68},      {"RAlt", 69},
+        {"-", 97},      {"/", 198},     {"\\", 197},          {"=", 192},        {"0", 110},
+        {",", 95},      {".", 96},      {"^", 210},           {"\xB4", 203},     {"#", 208},
+        {"+", 205},     {"\xDC", 204},  {"\xD6", 206},        {"\xC4", 207},     {"\xDF", 202},
+        {"<", 209},     {"Enter", 157}, {"NP0", 159},         {"NP+", 156},      {"NP-", 155},
+        {"NP.", 158},   {"NP/", 153},   {"PrintScreen", 123},
+    };
+    for (const Key& k : keys) {
+        InputControl* c = Control((std::string("Keyboard0.") + k.name).c_str());
+        ASSERT_NE(c, nullptr) << k.name;
+        EXPECT_EQ(c->GetKeyCode(), k.code) << k.name;
+    }
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_EQ(Control(("Keyboard0." + std::to_string(i)).c_str())->GetKeyCode(), 110 + i);
+        EXPECT_EQ(Control(("Keyboard0.NP" + std::to_string(i)).c_str())->GetKeyCode(), 159 + i);
+    }
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(Control(("Keyboard0.F" + std::to_string(i)).c_str())->GetKeyCode(), 171 + i);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_EQ(Control((std::string("Keyboard0.") + c).c_str())->GetKeyCode(), 127 + (c - 'A')) << c;
+}
+
+TEST_F(InputTest, ListingModesAndDeviceHooks) {
+    GetConsole()->Clear();
+    input->ListDevices();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Input devices:\n", "0: Generic (9 controls)\n",
+                                                 "1: Generic (99 controls)\n"}));
+    input->SetInputMode(0);
+    input->GetKeyboard()->SetMode(2);
+    input->SetInputMode(0);
+    EXPECT_EQ(input->GetKeyboard()->GetMode(), 2) << "the same mode again changes nothing";
+    input->SetInputMode(1);
+    EXPECT_EQ(input->GetKeyboard()->GetMode(), 1);
+    EXPECT_EQ(input->GetMouse()->GetMode(), 1);
+    Key(89, true);
+    input->Update();
+    input->ResetDeviceStates();
+    input->ClearDeviceStates();
+    EXPECT_EQ(input->GetKeyboard()->IsKeyDown(89), 1) << "reset and clear change nothing";
+}
+
+TEST_F(InputTest, NothingIsReadWhileTheEngineInputIsDown) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    VInputDeviceManagerPC::DeInit();
+    Key(146, true);
+    input->Update();
+    EXPECT_TRUE(g_calls.empty());
+    VInputDeviceManagerPC::Init();
+}
+
+TEST_F(InputTest, BindingsMatchWithoutCaseAndTheFirstBindingOfAContextWins) {
+    EXPECT_TRUE(input->Bind("keyboard0.f5", "ui.SaveGame"));
+    input->DispatchControl(Control("Keyboard0.F5"), 1.0f);
+    EXPECT_TRUE(input->Bind("Keyboard0.PgUp", "ui.ZoomIn"));
+    EXPECT_TRUE(input->Bind("Keyboard0.PgUp", "ui.ZoomOut")) << "true although nothing changed";
+    input->DispatchControl(Control("Keyboard0.PgUp"), 1.0f);
+    EXPECT_TRUE(input->UnBind("ui.ZoomIn"));
+    EXPECT_TRUE(input->Bind("Keyboard0.PgUp", "ui.ZoomOut"));
+    input->DispatchControl(Control("Keyboard0.PgUp"), 1.0f);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::pair<std::string, float>>{{"SaveGame", 1}, {"ZoomIn", 1}, {"ZoomOut", 1}}));
+}
+
+TEST_F(InputTest, TheCurrentContextThenTheEmptyOneDecide) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->Bind("Keyboard0.Y", "Chat");
+    input->Bind("Keyboard0.U", "game.Chat");
+    for (const char* key : {"Keyboard0.T", "Keyboard0.Y", "Keyboard0.U"})
+        input->DispatchControl(Control(key), 1.0f);
+    EXPECT_EQ(g_calls.size(), 2u);
+    BLString context, action;
+    InputManager::SplitActionName("a.b.c", context, action);
+    EXPECT_STREQ(context.GetText(), "a");
+    EXPECT_STREQ(action.GetText(), "b.c");
+    InputManager::SplitActionName("Chat", context, action);
+    EXPECT_TRUE(context.IsEmpty());
+    EXPECT_STREQ(action.GetText(), "Chat");
+    EXPECT_TRUE(input->UnBind("Chat"));
+    EXPECT_EQ(input->FindControlForAction("ui.Chat"), Control("Keyboard0.T"))
+        << "the empty context leaves ui";
+}
+
+TEST_F(InputTest, InvertedBindingsNegateAndPassTheirFlagToNewBindings) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->SetBindingInverted(Control("Keyboard0.T"), "ui", true);
+    input->DispatchControl(Control("Keyboard0.T"), 1.0f);
+    input->DispatchControl(Control("Keyboard0.T"), -1.0f);
+    input->Bind("Keyboard0.G", "ui.Chat");
+    EXPECT_TRUE(input->IsBindingInverted(Control("Keyboard0.G"), "ui"));
+    input->ToggleBindingInverted(Control("Keyboard0.G"), "ui");
+    EXPECT_FALSE(input->IsBindingInverted(Control("Keyboard0.G"), "ui"));
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", -1}, {"Chat", 1}}));
+}
+
+TEST_F(InputTest, BindAndUnbindCommands) {
+    BLCommandManager* commands = GetCommandManager();
+    BLVariable* debug = GetVariableManager()->Find("s_debug");
+    struct Case {
+        const char* line;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"bind ui.Chat", {"Usage: bind <action> <control> [more controls]\n"}},
+        {"bind ui.Nope Keyboard0.T",
+         {"?InputManager::Bind(): unknown action \"Nope\"", "?Could not bind action ui.Nope to Keyboard0.T"}},
+        {"bind ui.Chat Keyboard0.Q Keyboard0.Nope",
+         {"?InputManager::Bind(): unknown control \"Keyboard0.Nope\"",
+          "?Could not bind action ui.Chat to Keyboard0.Nope"}},
+        {"unbind ui.ZoomIn", {"ui.ZoomIn unbound\n"}},
+        {"unbind ui.Nope", {"?InputManager::UnBind(): unknown action \"Nope\""}},
+    };
+    for (const Case& c : cases) {
+        GetConsole()->Clear();
+        EXPECT_TRUE(commands->Execute(c.line)) << c.line;
+        EXPECT_EQ(Lines(), c.lines) << c.line;
+    }
+    EXPECT_TRUE(commands->Execute("bind ui.Chat Keyboard0.T,Keyboard0.Space"));
+    EXPECT_EQ(input->GetBinding(Control("Keyboard0.T"), "ui")->action, BLString("Chat"));
+    EXPECT_NE(input->GetBinding(Control("Keyboard0.Space"), "ui"), nullptr);
+    EXPECT_TRUE(commands->Execute("unbind \"ui.Chat\""));
+    EXPECT_EQ(input->GetBinding(Control("Keyboard0.T"), "ui"), nullptr);
+    EXPECT_FALSE(input->IsActionBound("chat"));
+    (void)debug;
+}
+
+TEST_F(InputTest, PrintingTheBindings) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->Bind("Mouse0.Button0", "ZoomIn");
+    GetConsole()->Clear();
+    EXPECT_TRUE(GetCommandManager()->Execute("bind"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"!Actions bound:\n", "ZoomIn: Mouse0.Button0",
+                                                 "ui.Chat: Keyboard0.T", "--------", "!Actions unbound:\n",
+                                                 "SaveGame", "ZoomOut", "--------"}));
+    BLMapTree<BLString, std::vector<BLString>> collected;
+    input->Bind("Keyboard0.Y", "ui.Chat");
+    input->CollectBindings("ui", collected);
+    ASSERT_EQ(collected.GetCount(), 1);
+    ASSERT_EQ(collected.First()->value.size(), 2u);
+    EXPECT_EQ(collected.First()->value[1], BLString("Keyboard0.Y"));
+}
+
+TEST_F(InputTest, HardCallbacksFireWhateverIsBound) {
+    EXPECT_TRUE(input->HardBind("Keyboard0.T", Hard));
+    EXPECT_TRUE(input->HardBind("Keyboard0.T", Hard2));
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->UnbindAll();
+    Key(146, true);
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"hard2", 1}}));
+    GetConsole()->Clear();
+    EXPECT_FALSE(input->HardBind("Keyboard0.Nope", Hard));
+    input->HardUnbind("Keyboard0.Nope");
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"?InputManager::HardBind(): unknown control \"Keyboard0.Nope\"",
+                                        "?InputManager::HardUnbind(): unknown control \"Keyboard0.Nope\""}));
+}
+
+TEST_F(InputTest, KeysPressRepeatAndRelease) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    g_frame = 0.125f;
+    Key(146, true);
+    std::vector<int> repeats;
+    for (int frame = 0; frame < 8; ++frame) {
+        g_calls.clear();
+        input->Update();
+        if (!g_calls.empty() && g_calls[0].second == 0.5f) repeats.push_back(frame);
+        if (frame == 0) {
+            EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", 1}}));
+        }
+    }
+    // 0.4 → 0.275 → 0.15 → 0.025 → below 0 in the fourth frame after the press.
+    EXPECT_EQ(repeats, (std::vector<int>{4, 5, 6, 7}));
+    Key(146, false);
+    g_calls.clear();
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", -1}}));
+
+    // At 100 frames per second: the first repeat about 0.4 s after the press, then every
+    // 11th frame.
+    g_frame = 0.01f;
+    Key(146, true);
+    repeats.clear();
+    for (int frame = 0; frame < 70; ++frame) {
+        g_calls.clear();
+        input->Update();
+        if (!g_calls.empty() && g_calls[0].second == 0.5f) repeats.push_back(frame);
+    }
+    ASSERT_GE(repeats.size(), 3u);
+    EXPECT_NEAR(repeats[0], 41, 1);
+    EXPECT_EQ(repeats[1] - repeats[0], 11);
+    EXPECT_EQ(repeats[2] - repeats[1], 11);
+    Key(146, false);
+    input->Update();
+}
+
+TEST_F(InputTest, OnlyTheLastPressedKeyRepeats) {
+    input->Bind("Keyboard0.A", "ui.ZoomIn");
+    input->Bind("Keyboard0.B", "ui.ZoomOut");
+    g_frame = 0.125f;
+    Key(127, true);
+    input->Update();
+    Key(128, true);
+    for (int i = 0; i < 6; ++i) input->Update();
+    Key(128, false);
+    g_calls.clear();
+    for (int i = 0; i < 6; ++i) input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"ZoomOut", -1}}))
+        << "A does not repeat again";
+    Key(127, false);
+    input->Update();
+}
+
+TEST_F(InputTest, ModesDecideWhatReachesActionsAndTheEventQueue) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->Bind("Mouse0.Button0", "ui.ZoomIn");
+    input->HardBind("Keyboard0.T", Hard);
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    input->SetInputMode(1);
+    Key(146, true);
+    VInputMouseButtonDataObject_cl press(&VInputCallbacks::OnMouseButtonDown, 0);
+    VInputCallbacks::OnMouseButtonDown.TriggerCallbacks(&press);
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"ZoomIn", 1}, {"hard", 1}}))
+        << "mode 1: only hard callbacks, mouse buttons still reach their actions";
+    ASSERT_EQ(keyboard->GetEventCount(), 1);
+    KeyboardEvent e = keyboard->PopEvent();
+    EXPECT_EQ(e.kind, 0);
+    EXPECT_EQ(e.keyCode, 146);
+    EXPECT_TRUE(e.pressed);
+    Key(146, false);
+    input->Update();
+    input->SetInputMode(0);
+    g_calls.clear();
+    Key(146, true);
+    input->Update();
+    EXPECT_EQ(keyboard->GetEventCount(), 1) << "mode 0 queues nothing (the release of mode 1 is there)";
+    EXPECT_EQ(g_calls.size(), 2u);
+    keyboard->FlushEvents();
+    for (int i = 0; i < 20; ++i) keyboard->QueueKeyEvent(100 + i, true);
+    EXPECT_EQ(keyboard->GetEventCount(), KeyboardDevice::kMaxEvents);
+    EXPECT_EQ(keyboard->PopEvent().keyCode, 100);
+    Key(146, false);
+    input->Update();
+}
+
+TEST_F(InputTest, MouseMovementWheelAndButtons) {
+    input->Bind("Mouse0.X0+", "ZoomIn");
+    input->Bind("Mouse0.X0-", "ZoomOut");
+    input->Bind("Mouse0.Z0+", "SaveGame");
+    input->Bind("Mouse0.Z0-", "Chat");
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    const float f = 5.0f / 41.0f;
+    mouse.HandleMotion(100, 100);
+    input->Update();
+    g_calls.clear();
+    for (int i = 1; i <= 3; ++i) {
+        mouse.HandleMotion(100 + 5 * i, 100);
+        input->Update();
+    }
+    mouse.HandleMotion(115, 100);
+    input->Update();
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].first, "ZoomIn");
+    EXPECT_FLOAT_EQ(g_calls[0].second, 5 * f);
+    EXPECT_EQ(g_calls[1].first, "ZoomOut");
+    EXPECT_FLOAT_EQ(g_calls[1].second, 5 * f);
+
+    g_calls.clear();
+    mouse.HandleWheel(1);
+    input->Update();
+    mouse.BeginFrame();
+    mouse.HandleWheel(-1);
+    input->Update();
+    mouse.BeginFrame();
+    input->Update();
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].first, "SaveGame");
+    EXPECT_FLOAT_EQ(g_calls[0].second, 120 * f);
+    EXPECT_EQ(g_calls[1].first, "Chat");
+
+    // Held at the window's edge; the movement from the raw positions.
+    mouse.HandleMotion(5000, -20);
+    input->Update();
+    EXPECT_EQ(input->GetMouse()->GetX(), 1024);
+    EXPECT_EQ(input->GetMouse()->GetY(), 0);
+    EXPECT_EQ(input->GetMouse()->GetLastDx(), 5000 - 115);
+
+    // A press and a release within one reading arrive over two readings.
+    input->Bind("Mouse0.Button0", "ui.ZoomIn");
+    g_calls.clear();
+    input->GetMouse()->PressButton(0);
+    input->GetMouse()->ReleaseButton(0);
+    input->GetMouse()->PressButton(7); // no such button: ignored
+    mouse.HandleMotion(5000, -20);
+    input->Update();
+    input->Update();
+    input->Update();
+    EXPECT_EQ(g_calls.size(), 3u);
+    EXPECT_EQ(g_calls[1], (std::pair<std::string, float>{"ZoomIn", 1}));
+    EXPECT_EQ(g_calls[2], (std::pair<std::string, float>{"ZoomIn", -1}));
+}
+
+TEST_F(InputTest, ReleaseAllReturnsTheAxesToRestAndReleasesButtons) {
+    input->Bind("Mouse0.X0-", "ZoomOut");
+    input->Bind("Mouse0.Button0", "ui.ZoomIn");
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    mouse.HandleMotion(10, 10);
+    input->Update();
+    input->GetMouse()->PressButton(0);
+    mouse.HandleMotion(17, 10);
+    input->Update();
+    g_calls.clear();
+    input->ReleaseAll();
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].first, "ZoomOut");
+    EXPECT_FLOAT_EQ(g_calls[0].second, 7 * 5.0f / 41.0f);
+    EXPECT_EQ(g_calls[1], (std::pair<std::string, float>{"ZoomIn", -1}));
+}
+
+TEST_F(InputTest, AReadingMoreThanASecondLaterScalesTheMovement) {
+    input->Bind("Mouse0.X0+", "ZoomIn");
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    mouse.HandleMotion(10, 10);
+    input->Update();
+    os::SetTickCountBias(3000);
+    mouse.HandleMotion(20, 10);
+    input->Update();
+    EXPECT_GE(input->GetMouse()->GetElapsed(), 3000);
+    EXPECT_GE(input->GetMouse()->GetLastDx(), 30);
+}
+
+TEST_F(InputTest, MouseSpeedAcceptsOneToHundred) {
+    BLVariable* speed = GetVariableManager()->Find("s_mousespeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->GetInt(), 60);
+    for (int bad : {0, 101}) {
+        GetConsole()->Clear();
+        EXPECT_FALSE(speed->SetInt(bad));
+        EXPECT_EQ(Lines(), std::vector<std::string>{"?s_mousespeed: valid range 1..100\n"});
+    }
+    for (int good : {1, 100}) {
+        EXPECT_TRUE(speed->SetInt(good));
+    }
+    EXPECT_FLOAT_EQ(MouseDevice::GetSpeedFactor(), 5.0f);
+    speed->SetInt(60);
+}
+
+// --- Action dispatcher ---
+
+std::vector<std::pair<int, float>> g_executed;
+
+class TestContext : public ActionContext {
+public:
+    explicit TestContext(const char* name = "test", const char* input = "game")
+        : ActionContext(name, input) {}
+    void Execute(int id, float value) override { g_executed.emplace_back(id, value); }
+};
+
+class DispatcherTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        g_executed.clear();
+        dispatcher = ActionDispatcher::CreateInstance();
+    }
+    void TearDown() override {
+        ActionDispatcher::DestroyInstance();
+        InputTest::TearDown();
+    }
+    ActionDispatcher* dispatcher = nullptr;
+};
+
+TEST_F(DispatcherTest, ActionsAreAddedOnceAndExecutedByTheActiveContext) {
+    dispatcher->RegisterUIActions();
+    EXPECT_EQ(dispatcher->GetActionCount(), 3);
+    GetConsole()->Clear();
+    dispatcher->Add(4000, "next_control", Chat);
+    dispatcher->Add(4100, "nothing", nullptr);
+    EXPECT_FALSE(dispatcher->HasAction(4100));
+    dispatcher->Execute(4005, 1.0f);
+    dispatcher->Execute(4000, 1.0f);
+    EXPECT_TRUE(g_executed.empty()) << "no active context";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "!ActionDispatcher::Add(): Action ID 4000(\"next_control\") already registered as "
+                           "\"next_control\"",
+                           "?ActionDispatcher::Execute(): unknown action 4005"}));
+}
+
+TEST_F(DispatcherTest, ContextsRegisterByNameAndSetTheBindingContext) {
+    UIContext ui;
+    EXPECT_EQ(dispatcher->GetContextCount(), 1);
+    GetConsole()->Clear();
+    TestContext twin("uicontext", "x");
+    EXPECT_EQ(dispatcher->GetContextCount(), 1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{
+                           "!ActionDispatcher::RegisterContext(): context \"uicontext\" already registered"});
+    input->SetCurrentContext("");
+    dispatcher->ActivateContext(&ui);
+    EXPECT_STREQ(input->GetCurrentContext().GetText(), "ui");
+    EXPECT_TRUE(ui.IsActive());
+    dispatcher->DeactivateContext(&ui);
+    EXPECT_STREQ(input->GetCurrentContext().GetText(), "ui") << "deactivation keeps it";
+    EXPECT_EQ(dispatcher->GetActiveContext(), nullptr);
+    {
+        TestContext game;
+        dispatcher->ActivateContext(&game);
+        EXPECT_STREQ(input->GetCurrentContext().GetText(), "game");
+    }
+    EXPECT_EQ(dispatcher->GetActiveContext(), nullptr) << "unregistering the active context leaves none";
+    EXPECT_STREQ(input->GetCurrentContext().GetText(), "game");
+}
+
+TEST_F(DispatcherTest, ABoundKeyReachesTheActiveContext) {
+    TestContext game("test", "ui");
+    dispatcher->RegisterUIActions();
+    dispatcher->RegisterInputActions();
+    dispatcher->ActivateContext(&game);
+    ASSERT_TRUE(input->Bind("Keyboard0.Tab", "ui.next_control"));
+    Key(71, true);
+    input->Update();
+    Key(71, false);
+    input->Update();
+    EXPECT_EQ(g_executed, (std::vector<std::pair<int, float>>{{4000, 1.0f}, {4000, -1.0f}}));
+}
+
+// --- Overlay list ---
+
+std::vector<std::string> g_overlayLog;
+
+class TestOverlay : public UIOverlay {
+public:
+    explicit TestOverlay(std::string n) : name(std::move(n)) {}
+    void Show() override { g_overlayLog.push_back("show " + name); }
+    void Hide() override { g_overlayLog.push_back("hide " + name); }
+    void Update() override {
+        g_overlayLog.push_back("update " + name + " " +
+                               std::to_string(UIOverlayList::GetInstance()->NextDrawOrder()));
+    }
+    std::string name;
+};
+
+TEST(UIOverlayListTest, ShowsHidesAndUpdatesTogether) {
+    g_overlayLog.clear();
+    UIOverlayList* list = UIOverlayList::CreateInstance();
+    EXPECT_TRUE(list->Init());
+    TestOverlay a("a"), b("b"), stranger("s");
+    list->Add(&a);
+    list->AddFront(&b);
+    list->Update();
+    EXPECT_EQ(g_overlayLog, (std::vector<std::string>{"hide a", "hide b"})) << "hidden list: no update";
+    g_overlayLog.clear();
+    list->ShowAll();
+    list->Update();
+    list->Update();
+    EXPECT_EQ(g_overlayLog,
+              (std::vector<std::string>{"show b", "show a", "update b -20000", "update a -20001",
+                                        "update b -20000", "update a -20001"}));
+    g_overlayLog.clear();
+    list->Remove(&stranger);
+    list->Remove(&a);
+    EXPECT_EQ(g_overlayLog, (std::vector<std::string>{"hide s", "hide a"}));
+    EXPECT_EQ(list->GetCount(), 1);
+    UIOverlayList::DestroyInstance();
+    EXPECT_EQ(UIOverlayList::GetInstance(), nullptr);
+}
+
+} // namespace

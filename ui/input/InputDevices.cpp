@@ -1,0 +1,316 @@
+#include "ui/input/InputDevices.h"
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vinput.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+#include "ui/TimeManager.h"
+#include "ui/core/UIScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The keys in control order: name (Windows-1252 bytes) and engine key code.
+struct KeyEntry {
+    const char* name;
+    int code;
+};
+constexpr KeyEntry kKeys[KeyboardDevice::kKeyCount] = {
+    {"Escape", 89}, {"Return", 75}, {"Space", 94},  {"Up", 90},           {"Down", 91},
+    {"Left", 92},   {"Right", 93},  {"Delete", 84}, {"Backspace", 70},    {"Tab", 71},
+    {"Home", 85},   {"End", 86},    {"PgUp", 87},   {"PgDown", 88},       {"LCtrl", 66},
+    {"RCtrl", 67},  {"LShift", 64}, {"RShift", 65}, {"LAlt", 68},         {"RAlt", 69},
+    {"-", 97},      {"/", 198},     {"\\", 197},    {"=", 192},           {"1", 111},
+    {"2", 112},     {"3", 113},     {"4", 114},     {"5", 115},           {"6", 116},
+    {"7", 117},     {"8", 118},     {"9", 119},     {"0", 110},           {"F1", 172},
+    {"F2", 173},    {"F3", 174},    {"F4", 175},    {"F5", 176},          {"F6", 177},
+    {"F7", 178},    {"F8", 179},    {"F9", 180},    {"F10", 181},         {"F11", 182},
+    {"F12", 183},   {",", 95},      {".", 96},      {"A", 127},           {"B", 128},
+    {"C", 129},     {"D", 130},     {"E", 131},     {"F", 132},           {"G", 133},
+    {"H", 134},     {"I", 135},     {"J", 136},     {"K", 137},           {"L", 138},
+    {"M", 139},     {"N", 140},     {"O", 141},     {"P", 142},           {"Q", 143},
+    {"R", 144},     {"S", 145},     {"T", 146},     {"U", 147},           {"V", 148},
+    {"W", 149},     {"X", 150},     {"Y", 151},     {"Z", 152},           {"^", 210},
+    {"\xB4", 203},  {"#", 208},     {"+", 205},     {"\xDC", 204},        {"\xD6", 206},
+    {"\xC4", 207},  {"\xDF", 202},  {"<", 209},     {"Enter", 157},       {"NP1", 160},
+    {"NP2", 161},   {"NP3", 162},   {"NP4", 163},   {"NP5", 164},         {"NP6", 165},
+    {"NP7", 166},   {"NP8", 167},   {"NP9", 168},   {"NP0", 159},         {"NP+", 156},
+    {"NP-", 155},   {"NP.", 158},   {"NP/", 153},   {"PrintScreen", 123},
+};
+
+// Each byte of a Windows-1252 text as one UTF-16 unit of the same code.
+BLWString WidenBytes(const char* text) {
+    BLWString out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        out.Append(char16_t(*p));
+    return out;
+}
+
+bool OnMouseSpeedChanged(BLVariable*, bool before, const BLWString& text) {
+    if (!before) return true;
+    const int value = std::atoi(text.ToNarrow().GetText());
+    if (value >= 1 && value <= 100) return true;
+    ConPrint("?s_mousespeed: valid range 1..100\n");
+    return false;
+}
+
+BLVariable s_mousespeed("s_mousespeed", 60, BLVariable::kPersistent, OnMouseSpeedChanged);
+
+} // namespace
+
+// --- KeyboardDevice ---
+
+class KeyboardDevice::KeyDownHandler : public IVisCallbackHandler_cl {
+public:
+    explicit KeyDownHandler(KeyboardDevice* owner) : mOwner(owner) {}
+    void OnHandleCallback(IVisCallbackDataObject_cl* data) override {
+        if (auto* key = dynamic_cast<VInputKeyDataObject_cl*>(data))
+            mOwner->SetScanCode(key->m_iKey - 62, key->m_iScanCode);
+    }
+
+private:
+    KeyboardDevice* mOwner;
+};
+
+KeyboardDevice::KeyboardDevice() {
+    mKind = kKindKeyboard;
+}
+
+KeyboardDevice::~KeyboardDevice() {
+    if (mKeyDownHandler) {
+        VInputCallbacks::OnKeyDown.DeregisterCallback(mKeyDownHandler);
+        delete mKeyDownHandler;
+    }
+}
+
+bool KeyboardDevice::CreateControls() {
+    if (!InputDevice::CreateControls()) return false;
+    if (!mKeyDownHandler) {
+        mKeyDownHandler = new KeyDownHandler(this);
+        VInputCallbacks::OnKeyDown.RegisterCallback(mKeyDownHandler);
+    }
+    for (const KeyEntry& k : kKeys)
+        CreateControl(kControlKey, BLString("Keyboard0.") + k.name,
+                      BLWString(u"ID_INPUTCODE_KEY_") + WidenBytes(k.name), k.code);
+    return true;
+}
+
+int KeyboardDevice::GetScanCode(int keyNumber) const {
+    auto it = mScanCodes.find(keyNumber);
+    return it == mScanCodes.end() ? 0 : it->second;
+}
+
+bool KeyboardDevice::Update() {
+    const VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
+    for (int i = 0; i < kKeyCount; ++i) {
+        InputControl* control = GetControl(i);
+        if (!control) continue;
+        const int code = control->GetKeyCode();
+        const bool down = engine.GetControlValue(unsigned(code)) != 0;
+        const bool wasDown = mKeyStates[code] != 0;
+        if (down && !wasDown) {
+            Deliver(control, 1.0f);
+            if (GetMode() != 0) QueueKeyEvent(code, true);
+            mRepeatKey = code;
+            mRepeatTimer = kFirstRepeat;
+        } else if (down && code == mRepeatKey) {
+            mRepeatTimer -= GetFrameTime();
+            if (mRepeatTimer < 0.0f) {
+                mRepeatTimer = kNextRepeat;
+                Deliver(control, 0.5f);
+                if (GetMode() != 0) QueueKeyEvent(code, true);
+            }
+        } else if (!down && wasDown) {
+            Deliver(control, -1.0f);
+            if (GetMode() != 0) QueueKeyEvent(code, false);
+            if (code == mRepeatKey) mRepeatKey = -1;
+        }
+        mKeyStates[code] = down ? 1 : 0;
+    }
+    return true;
+}
+
+void KeyboardDevice::ReleaseAll() {
+    for (int i = 0; i < kKeyCount; ++i) {
+        InputControl* control = GetControl(i);
+        if (!control || !mKeyStates[control->GetKeyCode()]) continue;
+        Deliver(control, -1.0f);
+        mKeyStates[control->GetKeyCode()] = 0;
+    }
+    mRepeatKey = -1;
+    mRepeatTimer = 0.0f;
+}
+
+void KeyboardDevice::Queue(const KeyboardEvent& event) {
+    if (mEventCount >= unsigned(kMaxEvents)) return;
+    mEvents[(mEventHead + mEventCount) % kMaxEvents] = event;
+    ++mEventCount;
+}
+
+KeyboardEvent KeyboardDevice::PopEvent() {
+    KeyboardEvent event = mEvents[mEventHead];
+    if (mEventCount > 0) {
+        mEventHead = (mEventHead + 1) % kMaxEvents;
+        --mEventCount;
+    }
+    return event;
+}
+
+void KeyboardDevice::QueueKeyEvent(int keyCode, bool pressed) {
+    // The character the key gives with the device's own modifier states waits for the
+    // platform's key translation; until then every key queues only its key event.
+    Queue(KeyboardEvent{0, keyCode, 0, pressed});
+}
+
+// --- MouseDevice ---
+
+class MouseDevice::ButtonHandler : public IVisCallbackHandler_cl {
+public:
+    ButtonHandler(MouseDevice* owner, bool down) : mOwner(owner), mDown(down) {}
+    void OnHandleCallback(IVisCallbackDataObject_cl* data) override {
+        auto* button = dynamic_cast<VInputMouseButtonDataObject_cl*>(data);
+        if (!button) return;
+        if (mDown)
+            mOwner->PressButton(button->m_iButton);
+        else
+            mOwner->ReleaseButton(button->m_iButton);
+    }
+
+private:
+    MouseDevice* mOwner;
+    bool mDown;
+};
+
+MouseDevice::MouseDevice() {
+    mKind = kKindMouse;
+    mDownHandler = new ButtonHandler(this, true);
+    mUpHandler = new ButtonHandler(this, false);
+    VInputCallbacks::OnMouseButtonDown.RegisterCallback(mDownHandler);
+    VInputCallbacks::OnMouseButtonUp.RegisterCallback(mUpHandler);
+}
+
+MouseDevice::~MouseDevice() {
+    VInputCallbacks::OnMouseButtonDown.DeregisterCallback(mDownHandler);
+    VInputCallbacks::OnMouseButtonUp.DeregisterCallback(mUpHandler);
+    delete mDownHandler;
+    delete mUpHandler;
+}
+
+bool MouseDevice::CreateControls() {
+    if (!InputDevice::CreateControls()) return false;
+    struct Axis {
+        int kind;
+        const char* letter;
+        const char* sign;
+        const char16_t* textId;
+    };
+    const Axis axes[6] = {
+        {kControlAxisXNegative, "X", "-", u"ID_INPUTCODE_AXIS_X-"},
+        {kControlAxisXPositive, "X", "+", u"ID_INPUTCODE_AXIS_X+"},
+        {kControlAxisYNegative, "Y", "-", u"ID_INPUTCODE_AXIS_Y-"},
+        {kControlAxisYPositive, "Y", "+", u"ID_INPUTCODE_AXIS_Y+"},
+        {kControlAxisZNegative, "Z", "-", u"ID_INPUTCODE_AXIS_Z-"},
+        {kControlAxisZPositive, "Z", "+", u"ID_INPUTCODE_AXIS_Z+"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        BLString serial;
+        serial.Format("%s.%s%i%s", "Mouse0", axes[i].letter, 0, axes[i].sign);
+        mAxes[i] = CreateControl(axes[i].kind, serial, axes[i].textId, -1);
+    }
+    const char16_t* buttons[3] = {u"ID_INPUTCODE_BUTTON_LEFT", u"ID_INPUTCODE_BUTTON_RIGHT",
+                                  u"ID_INPUTCODE_BUTTON_MIDDLE"};
+    for (int i = 0; i < 3; ++i) {
+        BLString serial;
+        serial.Format("%s.Button%i", "Mouse0", i);
+        mButtonControls[i] = CreateControl(kControlMouseButton, serial, buttons[i], 0);
+    }
+    return true;
+}
+
+void MouseDevice::PressButton(int n) {
+    if (n >= 0 && n < 3) mPendingDown[n] = 1;
+}
+
+void MouseDevice::ReleaseButton(int n) {
+    if (n >= 0 && n < 3) mPendingUp[n] = 1;
+}
+
+float MouseDevice::GetSpeedFactor() {
+    return 1.0f / ((101.0f - s_mousespeed.GetFloat()) / 5.0f);
+}
+
+void MouseDevice::DeliverAxis(int delta, int negative, int positive) {
+    const float value = std::fabs(float(delta) * GetSpeedFactor());
+    Deliver(mAxes[delta < 0 ? negative : positive], value);
+}
+
+bool MouseDevice::Update() {
+    const uint32_t now = os::GetTickCount();
+    if (mFirstReading) mLastTick = now;
+    mElapsed = int(os::TicksElapsed(mLastTick, now));
+    mLastTick = now;
+
+    const VMousePC& engine = VInputDeviceManagerPC::GetMouse();
+    const int rawX = engine.GetControlValue(CT_MOUSE_ABS_X);
+    const int rawY = engine.GetControlValue(CT_MOUSE_ABS_Y);
+    auto hold = [](int value, float limit) {
+        if (value <= 0 || limit <= 0.0f) return 0;
+        return float(value) >= limit ? int(limit) : value;
+    };
+    mX = hold(rawX, ui::GetScreenWidth());
+    mY = hold(rawY, ui::GetScreenHeight());
+    if (mFirstReading) {
+        mPreviousRawX = rawX;
+        mPreviousRawY = rawY;
+        mFirstReading = false;
+    }
+    const int wheel = engine.GetControlValue(CT_MOUSE_WHEEL) * 120;
+    const float factor = std::max(1.0f, float(mElapsed) / 1000.0f);
+    const int dx = int(factor * float(rawX - mPreviousRawX));
+    const int dy = int(factor * float(rawY - mPreviousRawY));
+    mPreviousRawX = rawX;
+    mPreviousRawY = rawY;
+    if (dx != mLastDx) DeliverAxis(dx - mLastDx, 0, 1);
+    if (dy != mLastDy) DeliverAxis(dy - mLastDy, 2, 3);
+    if (wheel != 0) DeliverAxis(wheel, 4, 5);
+    mLastDx = dx;
+    mLastDy = dy;
+    mLastWheel = wheel;
+
+    InputManager* manager = InputManager::GetInstance();
+    for (int n = 0; n < 3; ++n) {
+        InputControl* control = mButtonControls[n];
+        if (mPendingDown[n] && !mButtons[n]) {
+            mButtons[n] = 1;
+            // Buttons reach their bound actions in every mode.
+            if (manager) manager->DispatchControl(control, 1.0f);
+            control->GetHardCallback()(1.0f);
+        }
+        if (mPendingUp[n] && !mPendingDown[n]) {
+            if (mButtons[n]) {
+                mButtons[n] = 0;
+                if (manager) manager->DispatchControl(control, -1.0f);
+                control->GetHardCallback()(-1.0f);
+            }
+            mPendingUp[n] = 0;
+        }
+        mPendingDown[n] = 0;
+    }
+    return true;
+}
+
+void MouseDevice::ReleaseAll() {
+    if (mLastDx != 0) DeliverAxis(-mLastDx, 0, 1);
+    if (mLastDy != 0) DeliverAxis(-mLastDy, 2, 3);
+    if (mLastWheel != 0) DeliverAxis(-mLastWheel, 4, 5);
+    for (int n = 0; n < 8; ++n) {
+        if (!mButtons[n]) continue;
+        Deliver(mButtonControls[n], -1.0f);
+        mButtons[n] = 0;
+    }
+    mLastDx = mLastDy = mLastWheel = 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The keyboard and the mouse devices: each frame they read the engine's keyboard or
+// mouse and deliver a value for every control that changed (press 1.0, key repeat 0.5,
+// release -1.0, axis directions a positive magnitude). The keyboard repeats the key
+// pressed last and, in input modes 1 and 2, queues keyboard events for text input.
+
+#include "ui/input/InputManager.h"
+
+#include <cstdint>
+#include <map>
+
+class IVisCallbackHandler_cl;
+
+struct KeyboardEvent {
+    int kind = 0; // 0 key event, 1 character event
+    int keyCode = -1;
+    uint16_t character = 0;
+    bool pressed = false;
+};
+
+class KeyboardDevice : public InputDevice {
+public:
+    static constexpr int kMaxEvents = 16;
+    static constexpr int kKeyCount = 99;
+    static constexpr float kFirstRepeat = 0.4f;
+    static constexpr float kNextRepeat = 0.1f;
+
+    KeyboardDevice();
+    ~KeyboardDevice() override;
+
+    bool CreateControls() override;
+    void ReleaseAll() override;
+    bool Update() override;
+
+    int IsKeyDown(int keyCode) const { return keyCode >= 0 && keyCode < 256 ? mKeyStates[keyCode] : 0; }
+    int GetEventCount() const { return int(mEventCount); }
+    KeyboardEvent PopEvent();
+    KeyboardEvent PeekEvent() const { return mEvents[mEventHead]; }
+    void FlushEvents() { mEventHead = mEventCount = 0; }
+    void QueueKeyEvent(int keyCode, bool pressed);
+    // The scan code of a key number (engine key code - 62), as the key-down notification
+    // gave it.
+    void SetScanCode(int keyNumber, int scanCode) { mScanCodes[keyNumber] = scanCode; }
+    int GetScanCode(int keyNumber) const;
+    int GetRepeatKey() const { return mRepeatKey; }
+
+private:
+    class KeyDownHandler;
+    void Queue(const KeyboardEvent& event);
+
+    uint8_t mKeyStates[256] = {};
+    int mRepeatKey = -1;
+    float mRepeatTimer = 0.0f;
+    KeyboardEvent mEvents[kMaxEvents];
+    unsigned mEventHead = 0, mEventCount = 0;
+    KeyDownHandler* mKeyDownHandler = nullptr;
+    std::map<int, int> mScanCodes;
+};
+
+class MouseDevice : public InputDevice {
+public:
+    MouseDevice();
+    ~MouseDevice() override;
+
+    bool CreateControls() override;
+    void ReleaseAll() override;
+    bool Update() override;
+
+    void PressButton(int n);
+    void ReleaseButton(int n);
+    int GetX() const { return mX; }
+    int GetY() const { return mY; }
+    int GetLastDx() const { return mLastDx; }
+    int GetLastDy() const { return mLastDy; }
+    int GetLastWheel() const { return mLastWheel; }
+    int IsButtonDown(int n) const { return n >= 0 && n < 8 ? mButtons[n] : 0; }
+    int GetElapsed() const { return mElapsed; }
+    // 1 / ((101 - s_mousespeed) / 5).
+    static float GetSpeedFactor();
+
+private:
+    class ButtonHandler;
+    void DeliverAxis(int delta, int negative, int positive);
+
+    int mX = 0, mY = 0;
+    int mLastDx = 0, mLastDy = 0;
+    int mLastWheel = 0;
+    uint8_t mButtons[8] = {};
+    // X-, X+, Y-, Y+, Z-, Z+.
+    InputControl* mAxes[6] = {};
+    InputControl* mButtonControls[8] = {};
+    int mElapsed = 0;
+    ButtonHandler* mDownHandler = nullptr;
+    ButtonHandler* mUpHandler = nullptr;
+    uint8_t mPendingDown[3] = {};
+    uint8_t mPendingUp[3] = {};
+    bool mFirstReading = true;
+    uint32_t mLastTick = 0;
+    int mPreviousRawX = 0, mPreviousRawY = 0;
+};
