@@ -1,8 +1,15 @@
 #include "ui/core/UIManager.h"
 
+#include "re_dodeziz/error.h"
 #include "re_dodeziz/factory.h"
+#include "re_dodeziz/variable.h"
+#include "ui/UIAlloc.h"
+#include "ui/core/ActionDispatcher.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIScreen.h"
+#include "ui/core/UIStartup.h"
+#include "ui/cursor/UIMouseCursor.h"
+#include "ui/input/InputManager.h"
 
 UIManager* UIManager::CreateInstance() {
     if (!s_instance) s_instance = new UIManager();
@@ -26,6 +33,8 @@ UIManager::UIManager() {
 }
 
 UIManager::~UIManager() {
+    delete mCursor;
+    mCursor = nullptr;
     // The root's destruction destroys its children through this manager.
     UIContainer* root = mRoot;
     delete root;
@@ -61,6 +70,94 @@ void UIManager::DestroyElement(UIBase* element) {
     delete element;
 }
 
+namespace {
+BLVariable ui_hardwarecursor("ui_hardwarecursor", true);
+} // namespace
+
+float UIManager::ScreenToUIX(float x) {
+    return x * ui::kVirtualWidth / ui::GetViewWidth();
+}
+
+float UIManager::ScreenToUIY(float y) {
+    return y * ui::kVirtualHeight / ui::GetViewHeight();
+}
+
+float UIManager::UIToScreenX(float x) {
+    return x * ui::GetViewWidth() / ui::kVirtualWidth;
+}
+
+float UIManager::UIToScreenY(float y) {
+    return y * ui::GetViewHeight() / ui::kVirtualHeight;
+}
+
+void UIManager::Initialize() {
+    mInitialised = true;
+    mCapture = nullptr;
+    // The hardware cursor comes with the cursor images and hints; until then both settings
+    // of "ui_hardwarecursor" get the software cursor.
+    (void)ui_hardwarecursor.GetBool();
+    UIMouseCursor* cursor = ui::TryNew<UISoftwareCursor>();
+    if (!cursor) BLThrow("Out of memory", BLError::kOutOfMemory, "manager", 228);
+    delete mCursor;
+    mCursor = cursor;
+    mCursor->Initialize();
+    UpdateCursorVisibility();
+    if (ActionDispatcher* dispatcher = ActionDispatcher::GetInstance()) {
+        mSavedContext = dispatcher->GetActiveContext();
+        if (ActionContext* ui = GetUIContext()) dispatcher->ActivateContext(ui);
+    }
+}
+
+void UIManager::Shutdown(ActionContext* context) {
+    if (!mInitialised) return;
+    while (UIElement* first = mRoot->GetFirstChild()) {
+        first->Detach();
+        // A detach that leaves the element in place must not stop the shut-down.
+        if (mRoot->GetFirstChild() == first) mRoot->DetachChild(first);
+    }
+    if (mCursor) mCursor->Shutdown();
+    delete mCursor;
+    mCursor = nullptr;
+    mInitialised = false;
+    if (ActionDispatcher* dispatcher = ActionDispatcher::GetInstance()) {
+        if (context)
+            dispatcher->ActivateContext(context);
+        else if (mSavedContext)
+            dispatcher->ActivateContext(mSavedContext);
+    }
+    if (InputManager* input = InputManager::GetInstance()) {
+        input->SetInputMode(0);
+        input->ReleaseAll();
+    }
+}
+
+void UIManager::Update() {
+    if (!mInitialised) return;
+    ProcessPointer();
+    ProcessKeyboard();
+    mRoot->Update();
+    mRoot->Render(*mRootTransform, -30000);
+    UpdateTooltip();
+    if (mCursor) mCursor->Update();
+}
+
+void UIManager::UpdateCursorVisibility() {
+    if (!mCursor) return;
+    if (mRoot->GetChildCount() > 0)
+        mCursor->Show();
+    else
+        mCursor->Hide();
+}
+
+void UIManager::GetPointerPosition(float& x, float& y) const {
+    x = y = 0.0f;
+    if (!mCursor) return;
+    int px = 0, py = 0;
+    mCursor->GetPosition(px, py);
+    x = ScreenToUIX(float(px));
+    y = ScreenToUIY(float(py));
+}
+
 void UIManager::Attach(UIElement* element, bool atHead) {
     if (!element) return;
     mFocus = nullptr;
@@ -68,6 +165,7 @@ void UIManager::Attach(UIElement* element, bool atHead) {
         mRoot->AddChild(element);
     else
         mRoot->AppendChild(element);
+    UpdateCursorVisibility();
     mLastPointerX = mLastPointerY = -1.0f;
 }
 
@@ -83,6 +181,7 @@ void UIManager::RemoveElement(UIElement* element) {
     mFocus = nullptr;
     if (!element) return;
     if (UIContainer* parent = element->GetParent()) parent->DetachChild(element);
+    UpdateCursorVisibility();
     element->HideRenderObjects();
     mLastPointerX = mLastPointerY = -1.0f;
 }

@@ -3,12 +3,13 @@
 // and pages are attached, the screen's root transform, and the references to the
 // elements the pointer and the keyboard work with. It creates elements by class name
 // through the factory registry and deletes them.
-// For now only creating, deleting, attaching, removing and broadcasting are here; the
-// frame update, cursor, focus routing, tooltip and start-up come with the UI manager's
-// own work.
+// Pointer, keyboard and focus routing and the tooltip are still to come (their steps in
+// the frame update do nothing yet).
 
+class ActionContext;
 class UIBase;
 class UIContainer;
+class UIMouseCursor;
 class UIElement;
 class UIEvent;
 class UITransform;
@@ -38,8 +39,30 @@ public:
     void RemoveElement(UIElement* element);
     // The root's OnEvent: attached dialogs and pages, front-most first.
     bool BroadcastEvent(UIEvent* event);
-    // A UI action from the UI's action context (focus actions and the rest).
+
+    // Makes the cursor (hardware or software by "ui_hardwarecursor"), shows it while
+    // something is attached, and makes the UI's action context the active one (the one
+    // active before is kept for Shutdown).
+    void Initialize();
+    // Detaches every root element (front-most first), removes the cursor, activates the
+    // given context (or the kept one), sets the input mode 0 and releases every key.
+    void Shutdown(ActionContext* context = nullptr);
+    bool IsInitialized() const { return mInitialised; }
+    // Once per frame: the tree's update, its render from draw order -30000, the cursor.
+    void Update();
     void HandleAction(int actionId, float value);
+    UIMouseCursor* GetCursor() const { return mCursor; }
+    ActionContext* GetSavedContext() const { return mSavedContext; }
+    void UpdateCursorVisibility();
+    // The cursor's position in virtual units; 0, 0 without a cursor.
+    void GetPointerPosition(float& x, float& y) const;
+    void ResetPointerPosition() { mLastPointerX = mLastPointerY = -1.0f; }
+
+    // Pixels and virtual 1024 x 768 units through the view resolution.
+    static float ScreenToUIX(float x);
+    static float ScreenToUIY(float y);
+    static float UIToScreenX(float x);
+    static float UIToScreenY(float y);
 
     UIContainer* GetRoot() const { return mRoot; }
     const UITransform& GetRootTransform() const;
@@ -51,6 +74,13 @@ public:
 
 private:
     void Attach(UIElement* element, bool atHead);
+    void ProcessPointer();
+    void ProcessKeyboard();
+    void UpdateTooltip();
+
+    bool mInitialised = false;
+    ActionContext* mSavedContext = nullptr;
+    UIMouseCursor* mCursor = nullptr;
 
     UITransform* mRootTransform = nullptr;
     UIContainer* mRoot = nullptr;

@@ -1,0 +1,208 @@
+// The UI's start-up and shut-down, the manager's initialisation, frame update, cursor
+// visibility and its conversions between pixels and virtual units.
+
+#include "platform/engine/vinput.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+#include "ui/UIAlloc.h"
+#include "ui/core/ActionDispatcher.h"
+#include "ui/core/UIElement.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIOverlayList.h"
+#include "ui/core/UIStartup.h"
+#include "ui/cursor/UIMouseCursor.h"
+#include "ui/input/InputDevices.h"
+#include "uitestutil.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Page : public UIContainer {
+public:
+    explicit Page(std::string n) : name(std::move(n)) { SetId(name.c_str()); }
+    void Detach() override {
+        g_log.push_back("detach " + name);
+        UIContainer::Detach();
+    }
+    void Update() override {
+        g_log.push_back("update " + name);
+        UIContainer::Update();
+    }
+    int Render(const UITransform& parent, int order) override {
+        g_log.push_back("render " + name + " " + std::to_string(order));
+        return UIContainer::Render(parent, order);
+    }
+    std::string name;
+};
+
+class GameContext : public ActionContext {
+public:
+    GameContext() : ActionContext("GameContext", "game") {}
+    void Execute(int, float) override {}
+};
+
+class UIManagerTest : public uitest::UITempMedia {
+protected:
+    void SetUp() override {
+        UITempMedia::SetUp();
+        Write("gui/Icons/cursor/cursor_default01.dds", uitest::MakeDds(32, 32));
+        g_log.clear();
+        VInputDeviceManagerPC::Init();
+        InitInput(false);
+        ASSERT_TRUE(StartUI());
+        manager = UIManager::GetInstance();
+    }
+    void TearDown() override {
+        StopUI();
+        DestroyInput();
+        UITempMedia::TearDown();
+    }
+    UIManager* manager = nullptr;
+};
+
+TEST_F(UIManagerTest, StartAndStopMakeAndDeleteTheSingletonsInOrder) {
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(ActionDispatcher::GetInstance(), nullptr);
+    ASSERT_NE(GetUIContext(), nullptr);
+    EXPECT_STREQ(GetUIContext()->GetName().GetText(), "UIContext");
+    EXPECT_STREQ(GetUIContext()->GetInputContext().GetText(), "ui");
+    ASSERT_NE(UIOverlayList::GetInstance(), nullptr);
+    EXPECT_FALSE(UIOverlayList::GetInstance()->IsVisible());
+    UIBase* define = manager->CreateElement("UIDefine");
+    EXPECT_NE(define, nullptr) << "the define's factory is registered";
+    manager->DestroyElement(define);
+    EXPECT_TRUE(StartUI()) << "a second start keeps what exists";
+    EXPECT_EQ(UIManager::GetInstance(), manager);
+    StopUI();
+    EXPECT_EQ(UIManager::GetInstance(), nullptr);
+    EXPECT_EQ(UIOverlayList::GetInstance(), nullptr);
+    EXPECT_EQ(GetUIContext(), nullptr);
+    EXPECT_EQ(ActionDispatcher::GetInstance(), nullptr);
+    StopUI();
+    ASSERT_TRUE(StartUI());
+    manager = UIManager::GetInstance();
+}
+
+TEST_F(UIManagerTest, InitialiseShowsTheCursorOnlyWithSomethingAttachedAndSwitchesContexts) {
+    GameContext game;
+    ActionDispatcher::GetInstance()->ActivateContext(&game);
+    manager->Initialize();
+    EXPECT_STREQ(InputManager::GetInstance()->GetCurrentContext().GetText(), "ui");
+    EXPECT_EQ(manager->GetSavedContext(), &game);
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->IsSoftware());
+    EXPECT_FALSE(cursor->IsVisible()) << "nothing attached";
+    int x = 0, y = 0;
+    cursor->GetPosition(x, y);
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 384);
+    auto* a = new Page("a");
+    auto* b = new Page("b");
+    auto* c = new Page("c");
+    manager->AddRootElement(a);
+    EXPECT_TRUE(cursor->IsVisible()) << "shown on the first attach";
+    manager->AddRootElement(b);
+    manager->AppendRootElement(c);
+    manager->Shutdown();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"detach b", "detach a", "detach c"})) << "front-most first";
+    EXPECT_EQ(manager->GetRoot()->GetChildCount(), 0);
+    EXPECT_EQ(manager->GetCursor(), nullptr);
+    EXPECT_EQ(ActionDispatcher::GetInstance()->GetActiveContext(), &game) << "the kept context is back";
+    EXPECT_STREQ(InputManager::GetInstance()->GetCurrentContext().GetText(), "game");
+    EXPECT_EQ(InputManager::GetInstance()->GetInputMode(), 0);
+    delete a;
+    delete b;
+    delete c;
+}
+
+TEST_F(UIManagerTest, UpdateWalksAndRendersOnlyWhileInitialised) {
+    auto* page = new Page("p");
+    manager->AddRootElement(page);
+    EXPECT_TRUE(UpdateUI());
+    EXPECT_TRUE(g_log.empty()) << "not initialised";
+    manager->Initialize();
+    EXPECT_TRUE(UpdateUI());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"update p", "render p -30000"}));
+    manager->Shutdown();
+    delete page;
+}
+
+TEST_F(UIManagerTest, TheSoftwareCursorFollowsTheMouseUnlessLocked) {
+    manager->Initialize();
+    auto* page = new Page("p");
+    manager->AddRootElement(page);
+    VInputDeviceManagerPC::GetMouse().HandleMotion(300, 200);
+    InputManager::GetInstance()->Update();
+    UpdateUI();
+    float x, y;
+    manager->GetPointerPosition(x, y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 200);
+    auto* cursor = static_cast<UISoftwareCursor*>(manager->GetCursor());
+    cursor->LockPosition();
+    VInputDeviceManagerPC::GetMouse().HandleMotion(10, 20);
+    InputManager::GetInstance()->Update();
+    UpdateUI();
+    manager->GetPointerPosition(x, y);
+    EXPECT_EQ(x, 300) << "locked";
+    cursor->UnlockPosition();
+    UpdateUI();
+    manager->GetPointerPosition(x, y);
+    EXPECT_EQ(x, 10);
+    ASSERT_NE(cursor->GetImage(), nullptr);
+    EXPECT_TRUE(cursor->GetImage()->IsVisible());
+    EXPECT_EQ(cursor->GetImage()->GetDrawOrder(), -39998);
+    manager->RemoveElement(page);
+    EXPECT_FALSE(cursor->IsVisible()) << "hidden with an empty root";
+    EXPECT_FALSE(cursor->GetImage()->IsVisible());
+    manager->Shutdown();
+    delete page;
+}
+
+TEST_F(UIManagerTest, ACursorThatCannotBeMadeRaisesOutOfMemory) {
+    ui::SetAllocationFailureCountdown(0);
+    bool raised = false;
+    try {
+        manager->Initialize();
+    } catch (const BLError& e) {
+        raised = true;
+        EXPECT_STREQ(e.GetMessage(), "Out of memory");
+        EXPECT_STREQ(e.GetSource(), "manager");
+        EXPECT_EQ(e.GetLine(), 228);
+    }
+    ui::SetAllocationFailureCountdown(-1);
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(UIManagerTest, PixelsAndVirtualUnitsConvertThroughTheViewResolution) {
+    BLVariable w("r_xres_view", 2048);
+    BLVariable h("r_yres_view", 1536);
+    EXPECT_EQ(UIManager::ScreenToUIX(1024), 512);
+    EXPECT_EQ(UIManager::ScreenToUIY(768), 384);
+    EXPECT_EQ(UIManager::UIToScreenX(512), 1024);
+    EXPECT_EQ(UIManager::UIToScreenY(1), 2);
+}
+
+class Overlay : public UIOverlay {
+public:
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    void Update() override {}
+    bool shown = false;
+};
+
+TEST_F(UIManagerTest, HudVisibleShowsAndHidesTheOverlays) {
+    Overlay overlay;
+    UIOverlayList::GetInstance()->Add(&overlay);
+    BLVariable* hud = GetVariableManager()->Find("hud_visible");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->SetBool(true));
+    EXPECT_TRUE(overlay.shown);
+    EXPECT_TRUE(hud->SetBool(false));
+    EXPECT_FALSE(overlay.shown);
+    UIOverlayList::GetInstance()->Remove(&overlay);
+}
+
+} // namespace
