@@ -198,6 +198,7 @@ public:
     uint8_t mBleeding = 0;
     std::unique_ptr<PersonRoleInfo> mRole;
     EFireObject* mFireObject = nullptr; // owned by the scene
+    int32_t mFireObjectId = -1;
     uint8_t mUseDefaultMessagePool = 1;
     BLString mCustomMessagePool;
     int32_t mEquipment = 0;

@@ -15,6 +15,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/screenmask.h"
 #include "app/Game.h"
@@ -112,9 +113,14 @@ void EPerson::CountStatistic(bool died) {
 // ---- damage ------------------------------------------------------------------------------
 
 bool EPerson::IsOutsideActiveBoundary() const {
-    // The scene keeps no map boundary yet, and a boundary without points restricts
-    // nobody.
-    return false;
+    // The inner boundary, or the outer one while the inner has fewer than three points;
+    // a boundary without points restricts nobody.
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    const EPolygon* boundary = scene->mMapInnerBoundaries.get();
+    if (!boundary || boundary->GetPointCount() < 3) boundary = scene->mMapOuterBoundaries.get();
+    if (!boundary || boundary->GetPointCount() == 0) return false;
+    return !boundary->ContainsPoint(mPosition.x, mPosition.y);
 }
 
 float EPerson::KillDamage(int32_t reason) const {

@@ -64,8 +64,12 @@ EPerson::EPerson(EPrototype* prototype, bool flag) : EGenericObject(kActorPerson
 }
 
 EPerson::~EPerson() {
+    // The fire object is the scene's: looked up again, since a scene being emptied may
+    // have deleted it already.
     if (!mIsNetCopy && mFireObject) {
-        if (EScene* scene = GetScene()) scene->RemoveActor(mFireObject);
+        EScene* scene = GetScene();
+        Actor* fire = scene ? scene->FindActor(mFireObjectId) : nullptr;
+        if (fire && fire == mFireObject) scene->RemoveActor(fire);
         mFireObject = nullptr;
     }
     mRole.reset();
@@ -175,6 +179,7 @@ void EPerson::OnAddedToScene() {
     EScene* scene = GetScene();
     if (scene && InGame() && !MakingNetCopy() && !mConstructFlag) {
         mFireObject = scene->CreateFireObject(true);
+        mFireObjectId = mFireObject ? mFireObject->mID : -1;
         if (mFireObject) {
             mFireObject->mParentObjectId = mID;
             mFireObject->mParentPersonId = mID;

@@ -1,9 +1,12 @@
 // Damage, injury, death, statistics and contamination of persons.
 
 #include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/screenmask.h"
 #include "audio/voicesamples.h"
@@ -332,4 +335,68 @@ TEST_F(PersonTest, StrongForceFieldsThrowAndInjure) {
     EPerson* animal = Make(Proto(EPerson::kRoleAnimal));
     animal->ApplyForceFieldForce(&field);
     EXPECT_EQ(animal->mHealth, 1000.0f);
+}
+
+TEST_F(PersonTest, InFreeplayOutsideTheBoundaryOnlyDrowningHurts) {
+    StartGame();
+    game->SetFreeplay(0, 1);
+    EPolygon& inner = *scene->get()->mMapInnerBoundaries;
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {1000.0f, 1000.0f}, {0.0f, 1000.0f}})
+        inner.AddPoint(x, y, 0.0f, false);
+    EPerson* p = Make(Proto(EPerson::kRoleCivilian));
+    p->SetPosition(2000, 500, 0);
+    p->Injure(EPerson::kReasonFire, 100.0f, -1, true);
+    EXPECT_EQ(p->mHealth, 1000.0f);
+    p->Injure(EPerson::kReasonDrown, 100.0f, -1, true);
+    EXPECT_EQ(p->mHealth, 900.0f);
+    p->SetPosition(500, 500, 0);
+    p->Injure(EPerson::kReasonFire, 100.0f, -1, true);
+    EXPECT_EQ(p->mHealth, 800.0f);
+    // The dying do not die out there either.
+    p->SetPosition(2000, 500, 0);
+    p->mLifeState = EPerson::kDying;
+    p->mLife = -10.0f;
+    p->UpdateDying();
+    EXPECT_EQ(p->mLife, -10.0f);
+}
+
+TEST_F(PersonTest, EnteringASceneInAGameMakesTheOwnFireObject) {
+    scene->get()->AddMaterial("Standard")->mHeatResistance = 120.0f;
+    scene->get()->AddMaterial("Suit")->mHeatResistance = 4000.0f;
+    EPrototypePerson* suit = Proto(EPerson::kRoleSquad);
+    suit->mMaterial = "Suit";
+
+    // In the editor: none.
+    EScene::SetEditorRunning(true);
+    EPerson* editorPerson = Add(suit, 800);
+    EXPECT_EQ(editorPerson->mFireObject, nullptr);
+    EScene::SetEditorRunning(false);
+
+    StartGame();
+    auto* p = new EPerson(suit, false);
+    p->mID = 801;
+    p->SetPosition(10, 20, 30);
+    p->mSaveValue = 9;
+    scene->get()->AddActor(p, false);
+    ASSERT_NE(p->mFireObject, nullptr);
+    EFireObject& fire = *p->mFireObject;
+    EXPECT_EQ(fire.mParentObjectId, 801);
+    EXPECT_EQ(fire.mParentPersonId, 801);
+    EXPECT_EQ(fire.mMaterial, "Suit");
+    EXPECT_EQ(p->mResistance[1], 4000.0f);
+    EXPECT_EQ(fire.mFirePosition.y, 20.0f);
+    EXPECT_EQ(fire.mOuterRadius, 50.0f);
+    EXPECT_EQ(fire.mInnerRadius, 50.0f);
+    EXPECT_EQ(p->mSaveValue, 0);
+    EXPECT_TRUE(p->IsFireResistantFirefighter() == false) << "commands decide, not the material alone";
+
+    EPerson* plain = Add(Proto(EPerson::kRoleCivilian), 802);
+    ASSERT_NE(plain->mFireObject, nullptr);
+    EXPECT_EQ(plain->mFireObject->mMaterial, "Standard");
+    EXPECT_EQ(plain->mResistance[1], 120.0f);
+
+    // Leaving the scene takes the fire object along.
+    const int32_t fireId = p->mFireObjectId;
+    scene->get()->RemoveActor(p);
+    EXPECT_EQ(scene->get()->FindActor(fireId), nullptr);
 }
