@@ -123,6 +123,7 @@ void EngineApp::DeInit() {
         StopAudio();
         DestroyInput();
         DestroyPhysics();
+        DestroyRenderPipeline();
         Trace("destroy engine");
         DeInitEngine();
     }

@@ -11,6 +11,8 @@
 #include <string>
 
 class EPhysicsWorld;
+class GameVisibilitySource;
+class VDeferredRenderingSystem;
 
 struct EngineAppOptions {
     // Saved-data folder and executable name for the configuration, log and lock
@@ -76,6 +78,8 @@ public:
     void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
     void SetToneMapping(float saturation, float contrast, float brightness);
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
+    // The deferred renderer (null before the render pipeline starts and after it stops).
+    VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
     // Display gamma, the same for red, green and blue; on failure a warning and no change.
     bool SetGamma(float gamma);
     // Game speed as the engine's time scale (0 freezes particles).
@@ -108,7 +112,10 @@ private:
 
     // Stages of the subsystems that join later, each at its final place.
     void InitPhysics();
-    void InitRenderPipeline() { Trace("render pipeline"); }
+    // The deferred renderer on the main context as renderer node 0, with the game's
+    // visibility source and the project's shader libraries (app/RenderSetup.cpp).
+    void InitRenderPipeline();
+    void DestroyRenderPipeline();
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     void StartAudio() { Trace("audio"); }
@@ -133,4 +140,6 @@ private:
     EPhysicsWorld* mPhysicsWorld = nullptr;
     float mFlashBrightness = 0.0f;
     RenderSettings mRenderSettings;
+    GameVisibilitySource* mVisibilitySource = nullptr;
+    VDeferredRenderingSystem* mRenderer = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "app/ModManager.h"
 #include "net/huffman.h"
 #include "platform/engine/vvideo.h"
+#include "platform/engine/vworld.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -254,9 +255,12 @@ void GameApp::CreateScene() {
     queries.findAnimation = FindSceneAnimation;
     queries.hasMaterial = SceneMaterialKnown;
     SetPrototypeSceneQueries(queries);
+    // The engine's world is there: the renderer fetches what it draws the scene with.
+    Vision::World.SetSceneLoaded(true);
 }
 
 void GameApp::DestroyScene() {
+    Vision::World.SetSceneLoaded(false);
     SetPrototypeSceneQueries(EPrototypeSceneQueries{});
     EScene* scene = GetScene();
     SetScene(nullptr);

@@ -17,10 +17,25 @@
 #include <algorithm>
 #include <vector>
 
-VisionApp_cl::VisionApp_cl() = default;
+namespace {
+IVisApp_cl* g_app = nullptr;
+} // namespace
+
+IVisApp_cl* Vision::GetApplication() {
+    return g_app;
+}
+
+void Vision::SetApplication(IVisApp_cl* app) {
+    g_app = app;
+}
+
+VisionApp_cl::VisionApp_cl() {
+    if (!g_app) g_app = this;
+}
 
 VisionApp_cl::~VisionApp_cl() {
     if (m_bInit) DeInitEngine();
+    if (g_app == this) g_app = nullptr;
 }
 
 bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
@@ -106,6 +121,13 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
         }
     }
     VisRenderContext_cl::SetCurrentContext(nullptr); // back to the window
+    // Each enabled renderer node hears once per frame that its contexts have rendered.
+    if (!guiOnly && m_bRenderScene)
+        for (int i = 0; i < 4; ++i)
+            if (IVRendererNode* node = VisRenderer_GetRendererNode(i); node && node->GetRenderingEnabled()) {
+                VisObjectDataObject_cl data(&Vision::Callbacks.OnRendererNodeRendered, node);
+                Vision::Callbacks.OnRendererNodeRendered.TriggerCallbacks(&data);
+            }
     OnRenderOverlay();
     VisRenderer_DrawDebugQueue2D(Vision::Game, VVideo::GetXRes(), VVideo::GetYRes());
     if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();

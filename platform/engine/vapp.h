@@ -135,6 +135,12 @@ private:
     int m_iFrameCount = 0;
 };
 
+namespace Vision {
+// The running application (the first VisionApp_cl made, until it goes; null without one).
+IVisApp_cl* GetApplication();
+void SetApplication(IVisApp_cl* app);
+} // namespace Vision
+
 // Runs the application: InitEngine, frames until RunFrame returns false, DeInitEngine.
 // Returns the process exit code (0; 1 when the engine could not start).
 //   VisionApp_cl app; VisAppConfig cfg; return VisRunApplication(app, cfg);

@@ -23,6 +23,8 @@ public:
     bool IsLoading() const { return m_bLoading; }
     bool IsSaving() const { return !m_bLoading; }
     bool HasError() const { return m_bError; }
+    // A reader that finds a value its form cannot hold puts the archive in the error state.
+    void SetError() { m_bError = true; }
     const std::vector<uint8_t>& GetData() const { return m_data; }
     size_t GetRemaining() const { return m_bLoading ? m_data.size() - m_pos : 0; }
 

@@ -109,6 +109,7 @@ public:
     VCallback OnRendererNodeChanged;  // VisObjectDataObject_cl: the node
     VCallback OnVisibilityPerformed;  // VisObjectDataObject_cl: the collector
     VCallback OnRenderHook;           // VisRenderHookDataObject_cl
+    VCallback OnRendererNodeRendered; // VisObjectDataObject_cl: the node, after its contexts
     VCallback OnUpdateSceneBegin;     // before the engine's update loop
     VCallback OnUpdateSceneFinished;  // pre-render status update done, before rendering
     VCallback OnFrameUpdatePreRender; // right before the contexts render

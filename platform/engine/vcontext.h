@@ -74,6 +74,11 @@ public:
     void SetIsGuiContext(bool on) { m_bGui = on; }
     bool IsGuiContext() const { return m_bGui; }
     void SetClearColor(VColorRef c) { m_clearColor = c; }
+    // Whether the frame clears the context's targets to its colour before it renders (on
+    // by default). Contexts whose loop clears for itself, or that draw over what an earlier
+    // context left in the same targets, switch it off.
+    void SetAutoClear(bool on) { m_bAutoClear = on; }
+    bool GetAutoClear() const { return m_bAutoClear; }
     VColorRef GetClearColor() const { return m_clearColor; }
     void SetUserData(void* p) { m_pUserData = p; }
     void* GetUserData() const { return m_pUserData; }
@@ -147,6 +152,7 @@ private:
     float m_fPriority = 0.0f;
     bool m_bEnabled = true;
     bool m_bGui = false;
+    bool m_bAutoClear = true;
     VColorRef m_clearColor{0, 0, 0, 255};
     void* m_pUserData = nullptr;
     std::function<void(VisRenderContext_cl&)> m_renderHook;

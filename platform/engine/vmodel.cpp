@@ -1,5 +1,6 @@
 #include "platform/engine/vmodel.h"
 
+#include "platform/engine/vcallback.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/verror.h"
 #include "platform/engine/vfilestream.h"
@@ -367,6 +368,12 @@ void VisSurface_cl::SetTechnique(VCompiledTechnique* t) {
 
 void VisSurface_cl::SetMirrorTechnique(VCompiledTechnique* t) {
     Hold(m_pMirrorTechnique, t);
+}
+
+void VisSurface_cl::SetBaseTextureName(const char* name) {
+    m_baseTexture = name ? name : "";
+    if (m_pBase) m_pBase->Release();
+    m_pBase = nullptr;
 }
 
 VTextureObject* VisSurface_cl::GetBaseTextureObject() {
@@ -904,6 +911,11 @@ VisModel_cl* VisModelManager_cl::LoadModel(const char* name) {
         model->m_bMissing = true;
     }
     model->SetLoaded(true);
+    // Whoever gives models their shaders (the render pipeline) hears of the new one.
+    if (model->IsGeometryDataLoaded()) {
+        VisObjectDataObject_cl data(&Vision::Callbacks.OnReassignShaders, model);
+        Vision::Callbacks.OnReassignShaders.TriggerCallbacks(&data);
+    }
     return model;
 }
 

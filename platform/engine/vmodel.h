@@ -70,6 +70,17 @@ public:
     float GetParallaxBias() const { return m_fParallaxBias; }
     const char* GetCustomEffectName() const { return m_customEffect.c_str(); }
     bool HasCustomEffect() const { return !m_customEffect.empty(); }
+    // Settings made by the program rather than read from a model file (tools, tests).
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    void SetNormalMap(const char* name, bool hasAlpha) {
+        m_normalMap = name ? name : "", m_bNormalAlpha = hasAlpha;
+    }
+    void SetSpecularMapName(const char* name) { m_specularMap = name ? name : ""; }
+    void SetAmbientColor(VColorRef c) { m_ambient = c; }
+    void SetParallax(float scale, float bias) { m_fParallaxScale = scale, m_fParallaxBias = bias; }
+    void SetCustomEffectName(const char* name) { m_customEffect = name ? name : ""; }
+    // Another base texture (loaded on next use).
+    void SetBaseTextureName(const char* name);
     // Shader slots the shader provider fills (each held by reference).
     void SetEffect(VCompiledEffect* effect);
     VCompiledEffect* GetEffect() const { return m_pEffect; }
@@ -301,7 +312,8 @@ public:
     VisModelManager_cl();
     // The model of that file (shared). A missing or damaged file is reported ("Model file
     // not found: <name>" / "Model file <name> is damaged: <reason>") and gives an empty
-    // model (no vertices) under that name.
+    // model (no vertices) under that name. A model newly read sends the shader-reassignment
+    // callback with itself.
     VisModel_cl* LoadModel(const char* name);
     VisModel_cl* FindModel(const char* name) const { return static_cast<VisModel_cl*>(FindResource(name)); }
     // Forgets every model's GL buffers (the GL context is about to go).

@@ -37,6 +37,7 @@ std::string VisRecordedEvent_t::ToString() const {
                    std::to_string(value);
         case VREC_HOOK: return "hook " + std::to_string(index);
         case VREC_SCREENMASK: return "mask " + Quote(name) + " order " + std::to_string(index);
+        case VREC_PROJECTION: return index ? "projection reset" : "projection";
     }
     return {};
 }
@@ -149,5 +150,12 @@ void VisRenderRecorder_cl::RecordScreenMask(const char* texture, int order) {
     e.kind = VREC_SCREENMASK;
     e.name = texture ? texture : "";
     e.index = order;
+    Record(std::move(e));
+}
+
+void VisRenderRecorder_cl::RecordProjection(bool reset) {
+    VisRecordedEvent_t e;
+    e.kind = VREC_PROJECTION;
+    e.index = reset ? 1 : 0;
     Record(std::move(e));
 }

@@ -11,6 +11,7 @@
 //   "technique 'vmDiffuse' params 'a=1;' flags 2"
 //   "pass 'vmDiffuse'#0"               "draw 'vmDiffuse'#0 triangles 12"
 //   "hook 32"                          "mask 'PlainWhite.dds' order 3"
+//   "projection"                       "projection reset"
 
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ enum VisRecordKind_e {
     VREC_DRAW,
     VREC_HOOK,
     VREC_SCREENMASK,
+    VREC_PROJECTION, // a projection set for some draws ("projection"), or reset ("projection reset")
 };
 
 struct VisRecordedEvent_t {
@@ -73,6 +75,7 @@ public:
     void RecordDraw(const char* owner, int pass, const char* primitive, int primitives);
     void RecordHook(int hookConstant);
     void RecordScreenMask(const char* texture, int order);
+    void RecordProjection(bool reset);
 
 private:
     bool m_bEnabled = false;

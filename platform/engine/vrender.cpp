@@ -262,7 +262,7 @@ void VisRenderer_BeginFrame(int width, int height) {
 
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx) {
     const VColorRef c = ctx.GetClearColor();
-    if (ctx.IsGuiContext()) return;
+    if (ctx.IsGuiContext() || !ctx.GetAutoClear()) return;
     Vision::Recorder.RecordClear(3, uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a,
                                  1.0f, 0);
     const float colour[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}, depth[4] = {1, 0, 0, 1};
@@ -383,6 +383,14 @@ void VisRenderer_cl::SetViewFromContext(const VisRenderContext_cl& ctx) {
     m_fFarClip = f;
 }
 
+void VisRenderer_cl::SetCurrentProjectionMatrix(const VisMatrix4x4_cl* m) {
+    Vision::Recorder.RecordProjection(m == nullptr);
+    if (m)
+        m_proj = *m;
+    else if (const VisRenderContext_cl* ctx = VisRenderContext_cl::GetCurrentContext())
+        m_proj = ctx->GetProjectionMatrix();
+}
+
 void VisRenderer_cl::SetScreenSize(int w, int h) {
     m_screen[0] = float(std::max(w, 1)), m_screen[1] = float(std::max(h, 1));
     m_screen[2] = 1.0f / m_screen[0], m_screen[3] = 1.0f / m_screen[1];
@@ -501,9 +509,11 @@ bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
     } else {
         glDisable(GL_BLEND);
     }
-    if (pass->GetDepthTest()) {
+    if (pass->GetDepthTest() || pass->GetDepthWrite()) {
+        // GL writes depth only with its test on: a pass that writes without testing
+        // passes every fragment.
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(pass->GetDepthTest() ? GL_LEQUAL : GL_ALWAYS);
     } else {
         glDisable(GL_DEPTH_TEST);
     }

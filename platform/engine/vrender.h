@@ -23,7 +23,7 @@ bool VisRenderer_HasGL();
 unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);
 // Viewport to the whole window and clear to black (start of a frame).
 void VisRenderer_BeginFrame(int width, int height);
-// Viewport to the context and, unless it is a GUI context, clear to its colour.
+// Viewport to the context and, unless it is a GUI context or clears for itself, clear to its colour.
 void VisRenderer_BeginContext(const VisRenderContext_cl& ctx);
 // Binds the context's render targets (its framebuffer, made on first use) or the window,
 // and sets the viewport to the target size. False when its targets cannot be used (the
@@ -68,6 +68,9 @@ public:
     const VisMatrix4x4_cl& GetWorldMatrix() const { return m_world; }
     const VisMatrix4x4_cl& GetViewMatrix() const { return m_view; }
     const VisMatrix4x4_cl& GetProjectionMatrix() const { return m_proj; }
+    // A projection for the draws that follow (foreground objects), recorded; null goes
+    // back to the current context's own projection.
+    void SetCurrentProjectionMatrix(const VisMatrix4x4_cl* m);
     void SetScreenSize(int w, int h);
     void SetEyePosition(const VisVector_cl& p) { m_eye = p; }
     void SetFarClip(float f) { m_fFarClip = f; }
@@ -122,7 +125,9 @@ public:
     bool IsRenderTargetFormatSupported(int format) const;
     void SetRenderTargetFormatRefused(int format, bool refused);
     int GetMaxRenderTargetSize() const;
-    bool SupportsIndependentMRTBitDepths() const { return true; }
+    bool SupportsIndependentMRTBitDepths() const { return !m_bNoIndependentMRT; }
+    // Makes the device report the capability missing (tests of the fallbacks).
+    void SetIndependentMRTBitDepthsRefused(bool refused) { m_bNoIndependentMRT = refused; }
     // Copies a rectangle of the current context's colour target 0 (the window when it
     // has none) into the texture's top level at (0, 0); the rectangle is clipped to the
     // texture. Headless the target's clear value is handed on.
@@ -158,6 +163,7 @@ private:
     std::vector<Timer> m_timers;
     int m_iOpenTimer = -1;
     std::vector<int> m_refusedFormats;
+    bool m_bNoIndependentMRT = false;
 };
 
 namespace Vision {

@@ -190,17 +190,18 @@ void VisRenderLoopHelper_cl::RenderParticleSystems(const VisParticleGroupCollect
 
 // ---- entities ----
 
-void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount,
-                                                     VCompiledShaderPass* const* passes) {
+// The entity's triangles expanded to a plain list (CPU-skinned when animated), with its
+// world matrix made current; false when it has nothing to draw.
+bool VisRenderLoopHelper_cl::ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRenderVertex_t>& v) {
     VisModel_cl* model = e ? e->GetMesh() : nullptr;
-    if (!model || !passes || model->GetIndices().empty()) return;
+    if (!model || model->GetIndices().empty()) return false;
     VisAnimConfig_cl* cfg = e->GetAnimConfig();
     const bool skinned = cfg && cfg->GetModel() == model && cfg->HasAnimatedVertices();
     const std::vector<VisVector_cl>& pos = skinned ? cfg->GetSkinnedPositions() : model->GetPositions();
     const std::vector<VisVector_cl>& nrm = skinned ? cfg->GetSkinnedNormals() : model->GetNormals();
     const std::vector<float>& uv = model->GetTexCoords();
     const std::vector<uint32_t>& idx = model->GetIndices();
-    std::vector<VisRenderVertex_t> v;
+    v.clear();
     v.reserve(idx.size());
     for (uint32_t k : idx) {
         if (k >= pos.size()) break;
@@ -213,6 +214,13 @@ void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int pa
     VisMatrix3x3_cl rs = e->GetRotationMatrix();
     for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * e->GetScaling()[c]);
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(rs, e->GetPosition()));
+    return true;
+}
+
+void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount,
+                                                     VCompiledShaderPass* const* passes) {
+    std::vector<VisRenderVertex_t> v;
+    if (!passes || !ExpandEntity(e, v)) return;
     for (int i = 0; i < passCount; ++i)
         if (passes[i] && Vision::Renderer.ApplyPass(passes[i]))
             Vision::Renderer.DrawVertices(v.data(), int(v.size() / 3 * 3), VPRIM_TRIANGLES);
@@ -220,16 +228,53 @@ void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int pa
 }
 
 void VisRenderLoopHelper_cl::RenderEntityWithSurfaceShaderList(VisBaseEntity_cl* e, int passType) {
-    VisModel_cl* model = e ? e->GetMesh() : nullptr;
-    if (!model) return;
-    std::vector<VCompiledShaderPass*> passes;
+    std::vector<VisRenderVertex_t> v;
+    if (!ExpandEntity(e, v)) return;
+    VisModel_cl* model = e->GetMesh();
+    const int triangles = int(v.size() / 3);
     for (int s = 0; s < model->GetSurfaceCount(); ++s) {
-        VCompiledTechnique* t = model->GetSurface(s)->GetTechnique();
+        VisSurface_cl* surface = model->GetSurface(s);
+        VCompiledTechnique* t = surface->GetTechnique();
         if (!t) continue;
-        for (int i = 0; i < t->GetShaderCount(); ++i)
-            if (passType < 0 || t->GetShader(i)->GetPassType() == passType) passes.push_back(t->GetShader(i));
+        // A model whose surfaces name no ranges draws all of its triangles with each.
+        int first = surface->GetFirstTriangle(), count = surface->GetTriangleCount();
+        if (count <= 0) first = 0, count = triangles;
+        count = std::min(count, triangles - first);
+        if (first < 0 || count <= 0) continue;
+        for (int i = 0; i < t->GetShaderCount(); ++i) {
+            VCompiledShaderPass* pass = t->GetShader(i);
+            if (passType >= 0 && pass->GetPassType() != passType) continue;
+            const int base = pass->GetSamplerIndexByName("BaseTexture");
+            if (base >= 0) pass->SetSamplerTexture(base, surface->GetBaseTextureObject());
+            const int normal = pass->GetSamplerIndexByName("NormalMap");
+            if (normal >= 0)
+                pass->SetSamplerTexture(
+                    normal, *surface->GetNormalMapName()
+                                ? Vision::TextureManager.Load2DTexture(surface->GetNormalMapName())
+                                : Vision::TextureManager.GetNeutralNormalMapTexture());
+            const int specular = pass->GetSamplerIndexByName("SpecularMap");
+            if (specular >= 0)
+                pass->SetSamplerTexture(
+                    specular, *surface->GetSpecularMapName()
+                                  ? Vision::TextureManager.Load2DTexture(surface->GetSpecularMapName())
+                                  : Vision::TextureManager.GetPlainWhiteTexture());
+            if (Vision::Renderer.ApplyPass(pass))
+                Vision::Renderer.DrawVertices(v.data() + size_t(first) * 3, count * 3, VPRIM_TRIANGLES);
+        }
     }
-    RenderEntityWithShaders(e, int(passes.size()), passes.data());
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
+void VisRenderLoopHelper_cl::RenderSky() {
+    Vision::Recorder.RecordDraw("Sky", 0, "none", 0);
+}
+
+void VisRenderLoopHelper_cl::RenderCoronas() {
+    Vision::Recorder.RecordDraw("Coronas", 0, "none", 0);
+}
+
+void VisRenderLoopHelper_cl::RenderLensFlares() {
+    Vision::Recorder.RecordDraw("LensFlares", 0, "none", 0);
 }
 
 void VisRenderLoopHelper_cl::RenderProfilingInfo() {

@@ -13,6 +13,7 @@
 #include "platform/engine/vrender.h"
 
 #include <functional>
+#include <vector>
 
 class VisMeshBufferObjectCollection_cl;
 class VisParticleGroupCollection_cl;
@@ -41,15 +42,17 @@ public:
                                unsigned int filterMask);
     // An entity's model (CPU-skinned when animated) with each of the passes.
     void RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount, VCompiledShaderPass* const* passes);
-    // An entity with its surfaces' techniques: every pass of the given pass type (-1: all).
+    // An entity with its surfaces' techniques: every pass of the given pass type (-1: all),
+    // each surface's triangles with its own base texture on the pass's "BaseTexture".
     void RenderEntityWithSurfaceShaderList(VisBaseEntity_cl* e, int passType = -1);
     // Static geometry: our worlds have none; nothing to draw.
     void RenderStaticGeometrySurfaceShaders(int passKind) { (void)passKind; }
     void RenderStaticGeometryWithShader(VCompiledShaderPass* pass) { (void)pass; }
-    // Sky, coronas and lens flares come with the world's sky and light additions.
-    void RenderSky() {}
-    void RenderCoronas() {}
-    void RenderLensFlares() {}
+    // Sky, coronas and lens flares come with the world's sky and light additions; until
+    // then each only notes the call to the recorder (as a draw of 0 primitives).
+    void RenderSky();
+    void RenderCoronas();
+    void RenderLensFlares();
     void RenderProfilingInfo();
     void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
 
@@ -98,6 +101,7 @@ public:
 
 private:
     void DrawMeshObject(VisMeshBufferObject_cl& o);
+    static bool ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRenderVertex_t>& v);
     void DrawMesh(VisMeshBuffer_cl& mb, int firstPrimitive, int primitiveCount, VCompiledShaderPass& pass);
     VCompiledTechnique* TexturedTechnique();
 

@@ -442,6 +442,19 @@ bool VisShaders_cl::IsLibraryLoaded(const char* path) const {
     return false;
 }
 
+bool VisShaders_cl::UnloadShaderLibrary(const char* path) {
+    std::string name = path ? path : "";
+    const size_t slash = name.find_last_of("/\\");
+    if (name.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) name += ".ShaderLib";
+    const std::string key = VisFile_cl::MakeKey(name.c_str());
+    for (auto it = m_libraries.begin() + 1; it != m_libraries.end(); ++it)
+        if ((*it)->key == key) {
+            m_libraries.erase(it);
+            return true;
+        }
+    return false;
+}
+
 bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
     (void)flags;
     if (!path || !*path) return false;

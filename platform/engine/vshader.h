@@ -274,6 +274,9 @@ public:
     // already loaded is not read again.
     bool LoadShaderLibrary(const char* path, int flags = 0);
     bool IsLibraryLoaded(const char* path) const;
+    // Forgets a loaded library (techniques made from it keep their passes); false when it
+    // was not loaded. The built-in library stays.
+    bool UnloadShaderLibrary(const char* path);
     int GetLibraryCount() const { return int(m_libraries.size()); }
     // A new technique of the named effect from any loaded library, chosen by the config
     // (or the global config) and with the parameter text applied; null when unknown.

@@ -1,0 +1,162 @@
+#pragma once
+// The deferred renderer: the renderer node every frame is drawn through. It owns the
+// G-buffer (accumulation, diffuse, normal, depth-and-specular targets and a depth-stencil
+// target), the G-buffer and translucency contexts with their loops, and the deferred
+// shader provider it installs while it is set up. Post-processors attach themselves as
+// components and bring contexts of their own; the sun and its shadow come later.
+//
+// Saved form (engine archive), version 6: version (u8), SunShadowsEnabled (i32), UseHDR
+// (i32), shadow alternate-frames flag (u8), UseLightmaps (i32), ShadowRange (f32),
+// ShadowTextureSize (i32), ShadowCascades (i32, from 6), ShadowContextFilterBitmask (i32,
+// from 4), ShadowCenterUpdateDistance (f32, from 5), SunLight (i32); with SunLight:
+// SunIntensity (f32), corona present (i32), corona texture name (i32 length + bytes, only
+// when present), BackLight (i32), ShadowOffset (f32); then the node base's part.
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vrenderernode.h"
+
+#include <memory>
+
+class DeferredShadingRenderLoop_cl;
+class DeferredShadingShaderProvider;
+class IVisShaderProvider_cl;
+class TranslucencyRenderLoop_cl;
+class VCompiledTechnique;
+class VDeferredShadingCopy;
+class VisLightSource_cl;
+class VisRenderableTexture_cl;
+class VisVisibilityCollector_cl;
+
+// What the application hands the renderer to see with: new collectors for the main view
+// and for shadow views (the caller owns what it gets).
+class IVisibilityCollectorSource {
+public:
+    virtual ~IVisibilityCollectorSource() = default;
+    virtual VisVisibilityCollector_cl* CreateMainViewCollector() = 0;
+    virtual VisVisibilityCollector_cl* CreateShadowViewCollector() = 0;
+};
+
+class VDeferredRenderingSystem : public IVRendererNode, public IVisCallbackHandler_cl {
+public:
+    VIS_DECLARE_TYPE(VDeferredRenderingSystem)
+    // The type record's form: no output context, no visibility source, not set up.
+    VDeferredRenderingSystem();
+    // The configured form, set up at once.
+    VDeferredRenderingSystem(VisRenderContext_cl* outputContext, bool useLightmaps, bool useHDR,
+                             IVisibilityCollectorSource* visibilitySource);
+    ~VDeferredRenderingSystem() override;
+
+    static void DefineVariables(VType& t);
+    bool SetVariable(const char* name, const char* value) override;
+    void Serialize(VArchive& ar) override;
+    void OnHandleCallback(IVisCallbackDataObject_cl* data) override;
+
+    void SetContextActive(VisRenderContext_cl* c, bool on) override { (void)c, (void)on; }
+    VisRenderableTexture_cl* GetDepthSpecTarget() const { return m_pDepthSpec; }
+    VisRenderContext_cl* GetGBufferContext() const { return m_pGBufferContext; }
+    VisRenderContext_cl* GetTranslucencyContext() const { return m_pTranslucencyContext; }
+    // The output context, else the engine's main context.
+    VisRenderContext_cl* GetFinalOutputContext() const;
+    VisRenderContext_cl* GetReferenceContext() override { return GetFinalOutputContext(); }
+    VisRenderableTexture_cl* GetAccumulationTarget() const { return m_pAccumulation; }
+    VisRenderableTexture_cl* GetDepthStencilTarget() const { return m_pDepthStencil; }
+    // 0 accumulation, 1 diffuse, 2 normal, 3 depth and specular; null otherwise.
+    VisRenderableTexture_cl* GetGBufferTarget(int index) const;
+    int GetTargetMask() const { return 15; }
+
+    void SetClipPlanes(float nearClip, float farClip);
+    void GetClipPlanes(float& nearClip, float& farClip) const { nearClip = m_fNear, farClip = m_fFar; }
+    void SetFOV(float fovX, float fovY);
+    void GetFOV(float& fovX, float& fovY) const { fovX = m_fFovX, fovY = m_fFovY; }
+    void SetCustomProjectionMatrix(const VisMatrix4x4_cl* m);
+
+    void BeginPropertyUpdate() { ++m_iPropertyUpdateHold; }
+    void EndPropertyUpdate();
+    void Activate() { SetUp(); }
+    void Deactivate();
+
+    // The component that writes the final picture: a copy component attached on first
+    // request and answered again afterwards.
+    VDeferredShadingCopy* GetFinalOutputComponent();
+    // Every attached post-processor except the final copy.
+    void RemovePostProcessors();
+
+    void SetUp();
+    void TearDown();
+    bool IsInitialized() const { return m_bInitialized; }
+    void Rebuild();
+    int GetRebuildCount() const { return m_iRebuilds; }
+
+    void SetUseLightmaps(bool on);
+    bool GetUseLightmaps() const { return UseLightmaps; }
+    void SetUseHDR(bool on);
+    bool GetUseHDR() const { return UseHDR; }
+    void SetTargetSize(int width, int height);
+    void GetTargetSize(int& width, int& height) const { width = m_iTargetWidth, height = m_iTargetHeight; }
+    // Only stored until the sun exists.
+    void SetSunShadowsEnabled(bool on) { SunShadowsEnabled = on; }
+    bool GetSunShadowsEnabled() const { return SunShadowsEnabled; }
+
+    // The accumulation buffer over the current context (half size: its top-left quarter).
+    void DrawAccumulationOverlay(bool halfSize);
+    void CopyAccumulationWithDepth(bool halfSize);
+    void CopyDepthOnly(bool halfSize);
+
+    // The sun: created, removed and updated with the sun and its shadow (nothing yet).
+    void CreateSun() {}
+    void RemoveSun() {}
+    void UpdateSun() {}
+
+    // Settings (the variable table's fields).
+    bool UseLightmaps = false;
+    bool UseHDR = false;
+    float SunIntensity = 0.0f;
+    int ShadowTextureSize = 0;
+    int ShadowCascades = 0;
+    float ShadowRange = 0.0f;
+    float ShadowOffset = 0.0f;
+    float ShadowCenterUpdateDistance = 250.0f;
+    char CoronaFilename[4096] = {};
+    bool SunShadowsEnabled = false;
+    bool BackLight = false;
+    bool SunLight = false;
+    bool Corona = false;
+    int ShadowContextFilterBitmask = 0xFFFF;
+    bool m_bShadowAlternateFrames = false;
+
+    static constexpr uint8_t kArchiveVersion = 6;
+
+private:
+    void RegisterCallbacks();
+    void InstallShaderProvider();
+    void CreateTargets(int width, int height);
+    void CreateGBufferContext();
+    void CreateTranslucencyContext();
+    void ReleaseTechniques();
+    void DrawScreenQuad(bool halfSize, VCompiledTechnique* technique, bool accumulation);
+    template <class F>
+    void ForEachViewContext(F f);
+
+    IVisibilityCollectorSource* m_pVisibilitySource = nullptr;
+    float m_fFovX = 0, m_fFovY = 0, m_fNear = 0, m_fFar = 0;
+    int m_iTargetWidth = 0, m_iTargetHeight = 0;
+    DeferredShadingRenderLoop_cl* m_pGBufferLoop = nullptr;
+    TranslucencyRenderLoop_cl* m_pTranslucencyLoop = nullptr;
+    VisRenderContext_cl* m_pGBufferContext = nullptr;
+    VisRenderContext_cl* m_pTranslucencyContext = nullptr;
+    std::unique_ptr<VisVisibilityCollector_cl> m_pGBufferCollector;
+    VisRenderableTexture_cl* m_pAccumulation = nullptr;
+    VisRenderableTexture_cl* m_pDiffuse = nullptr;
+    VisRenderableTexture_cl* m_pNormal = nullptr;
+    VisRenderableTexture_cl* m_pDepthSpec = nullptr;
+    VisRenderableTexture_cl* m_pDepthStencil = nullptr;
+    VCompiledTechnique* m_pCopyWithDepth = nullptr;
+    VCompiledTechnique* m_pCopyDepth = nullptr;
+    bool m_bInitialized = false;
+    bool m_bRebuildPending = false;
+    int m_iPropertyUpdateHold = 0;
+    int m_iRebuilds = 0;
+    IVisShaderProvider_cl* m_pPreviousProvider = nullptr;
+    DeferredShadingShaderProvider* m_pDeferredProvider = nullptr;
+    bool m_bCallbacksRegistered = false;
+};

@@ -1,0 +1,75 @@
+#include "render/deferred/renderloopgather.h"
+
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vparticlegroup.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vrenderloophelper.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vvisibility.h"
+
+namespace deferred {
+
+void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectCollection_cl& meshes,
+                              VisParticleGroupCollection_cl& particles) {
+    meshes.Clear();
+    particles.Clear();
+    const VisVisibilityCollector_cl* collector = ctx.GetVisibilityCollector();
+    if (!collector) return;
+    const unsigned int filter = ctx.GetRenderFilterMask();
+    for (VisVisibilityObject_cl* zone : collector->GetVisibleZones())
+        for (int i = 0; i < zone->GetObject3DCount(); ++i) {
+            VisObject3D_cl* o = zone->GetObject3D(i);
+            if (auto* g = dynamic_cast<VisParticleGroup_cl*>(o)) {
+                if (g->GetVisibleBitmask() & filter) particles.AppendEntry(g);
+            } else if (auto* m = dynamic_cast<VisMeshBufferObject_cl*>(o)) {
+                if (m->GetVisibleBitmask() & filter) meshes.AppendEntry(m);
+            }
+        }
+    for (int i = 0; i < VisParticleGroup_cl::GetElementCount(); ++i) {
+        VisParticleGroup_cl* g = VisParticleGroup_cl::GetElement(i);
+        if (!g->GetVisibilityObject() && (g->GetVisibleBitmask() & filter)) particles.AppendEntry(g);
+    }
+    for (int i = 0; i < VisMeshBufferObject_cl::GetObjectCount(); ++i) {
+        VisMeshBufferObject_cl* m = VisMeshBufferObject_cl::GetObject(i);
+        if (!m->GetVisibilityObject() && (m->GetVisibleBitmask() & filter)) meshes.AppendEntry(m);
+    }
+    particles.Sort(VisParticleGroup_cl::GetParticleGroupSorter());
+}
+
+void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
+                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook) {
+    Vision::RenderLoopHelper.RenderMeshBufferObjects(meshes, stage);
+    Vision::RenderLoopHelper.RenderParticleSystems(particles, stage, ctx.GetRenderFilterMask());
+    if (!fireHook) return;
+    Vision::Recorder.RecordHook(int(stage));
+    VisRenderHookDataObject_cl data(&Vision::Callbacks.OnRenderHook, stage);
+    Vision::Callbacks.OnRenderHook.TriggerCallbacks(&data);
+}
+
+bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType) {
+    bool foreground = false;
+    for (VisBaseEntity_cl* e : collector.GetVisibleEntities()) {
+        if (e->IsObjectAlwaysInForegroundEnabled()) {
+            foreground = true;
+            continue;
+        }
+        VisModel_cl* model = e->GetMesh();
+        if (!model || !model->GetShaderSet()) continue;
+        bool any = false;
+        for (int s = 0; s < model->GetSurfaceCount() && !any; ++s)
+            if (const VCompiledTechnique* t = model->GetSurface(s)->GetTechnique())
+                for (int p = 0; p < t->GetShaderCount() && !any; ++p)
+                    any = t->GetShader(p)->GetPassType() == passType;
+        if (!any) continue;
+        if (model->HasLitSurfaces() && (model->GetShaderSet()->GetFlags() & 7))
+            Vision::RenderLoopHelper.TrackLightGridInfo(e);
+        Vision::RenderLoopHelper.RenderEntityWithSurfaceShaderList(e, passType);
+    }
+    return foreground;
+}
+
+} // namespace deferred

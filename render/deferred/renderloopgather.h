@@ -1,0 +1,26 @@
+#pragma once
+// What both deferred render loops share: gathering the mesh-buffer objects and particle
+// groups the current context sees, drawing a stage of them with its render hook, and the
+// entities with their own passes.
+
+class VisMeshBufferObjectCollection_cl;
+class VisParticleGroupCollection_cl;
+class VisRenderContext_cl;
+class VisVisibilityCollector_cl;
+
+namespace deferred {
+
+// Empties both collections, then fills them from the collector's visible zones and from
+// the engine's groups and objects bound to no zone, whose visible bitmask meets the
+// context's render filter mask; particles end sorted. Without a collector both stay empty.
+void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectCollection_cl& meshes,
+                              VisParticleGroupCollection_cl& particles);
+// Meshes, then particles of the stage; then the render hook of that stage when fireHook.
+void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
+                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook);
+// The collector's visible entities that are not always in the foreground, each with its
+// surfaces' passes of that pass type when it has a shader set; true when a foreground
+// entity was passed over.
+bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType);
+
+} // namespace deferred

@@ -1,0 +1,146 @@
+// The G-buffer and translucency passes on real GL (64 x 48): probe texels of the targets
+// against what the shaders promise, for a textured box 250 units ahead of the camera.
+
+#include "platform/engine/gl_fixture.h"
+#include "renderer_fixture.h"
+
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vtexture.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Rgba {
+    float v[4];
+};
+
+class DeferredGL : public RendererTest {
+protected:
+    OffscreenGL gl;
+    VisModel_cl* box = nullptr;
+    VisModel_cl* door = nullptr;
+    void SetUp() override {
+        RendererTest::SetUp();
+        gl.Start(app, 64, 48);
+        if (!gl.Started()) return;
+        Vision::Shaders.ResetProgramCache();
+        VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+        main->SetSize(64, 48);
+        main->SetClipPlanes(5, 1000);
+        main->SetFOV(90, 0);
+        Vision::GetMainCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+        streams.Put("Textures/albedo.tga", rendertest::SolidTga(204, 102, 51, 255));
+        streams.Put("Textures/faint.tga", rendertest::SolidTga(204, 102, 51, 25));
+        streams.Put("Textures/half.tga", rendertest::SolidTga(204, 102, 51, 128));
+        streams.Put("Textures/blue.tga", rendertest::SolidTga(20, 40, 230, 255));
+        box = Vision::Models.LoadModel(VisStockMedia::kBoxModel);
+        door = Vision::Models.LoadModel(VisStockMedia::kDoorModel);
+        box->AddRef(), door->AddRef();
+        Surface(box, "Textures/albedo.tga", 0);
+        Surface(door, "Textures/blue.tga", 0);
+        Vision::Renderer.SetGlobalAmbientColor(0.2f, 0.2f, 0.2f);
+        Vision::Renderer.SetSun(VisVector_cl(1, 0, 0), 1, 1, 1, 0.5f);
+    }
+    void TearDown() override {
+        Vision::Game.RemoveAllEntities();
+        Vision::World.SetSceneLoaded(false);
+        VisRenderer_SetRendererNode(0, nullptr);
+        renderer.reset();
+        for (VisModel_cl* m : {box, door})
+            if (m) {
+                for (int i = 0; i < m->GetSurfaceCount(); ++i) m->GetSurface(i)->SetEffect(nullptr);
+                m->Release();
+            }
+        Vision::Renderer.SetGlobalAmbientColor(0, 0, 0);
+        if (app.IsEngineInitialized()) app.DeInitEngine();
+        RendererTest::TearDown();
+    }
+    static void Surface(VisModel_cl* m, const char* texture, int transparency) {
+        for (int i = 0; i < m->GetSurfaceCount(); ++i) {
+            VisSurface_cl* s = m->GetSurface(i);
+            s->SetBaseTextureName(texture);
+            s->SetTransparencyType(transparency);
+            s->SetLightingMode(2);
+            s->SetSpecularMultiplier(transparency == 1 ? 0.0f : 0.5f);
+            s->SetSpecularExponent(8);
+            s->SetAmbientColor(VColorRef(51, 0, 0, 255));
+        }
+    }
+    // Renderer, world (every model gets its effects) and one frame.
+    void Frame() {
+        Make();
+        Vision::World.SetSceneLoaded(true);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    }
+    void Expect(int target, int x, int y, Rgba want, float tolerance, const char* what) {
+        VisRenderableTexture_cl* t = renderer->GetGBufferTarget(target);
+        float v[4];
+        ASSERT_TRUE(t->ReadTexel(x, y, v)) << what;
+        for (int k = 0; k < 4; ++k) {
+            if (want.v[k] < 0) continue; // not checked
+            EXPECT_NEAR(v[k], want.v[k], tolerance * std::max(1.0f, std::fabs(want.v[k])))
+                << what << ": " << t->GetFilename() << " channel " << k;
+        }
+    }
+};
+
+const float kByte = 2.0f / 255;
+
+TEST_F(DeferredGL, OpaqueSurfaceFillsTheGBuffer) {
+    Box(300);
+    Frame();
+    const float r = 0.8f, g = 0.4f, b = 0.2f;
+    Expect(1, 32, 24, {{r, g, b, 1}}, kByte, "albedo");
+    Expect(2, 32, 24, {{0, 0.5f, 0.5f, -1}}, kByte, "normal (-1, 0, 0) packed");
+    Expect(3, 32, 24, {{250.0f / 1000, 0.5f, 8, 255.0f / 256}}, 1e-4f, "depth / far, specular");
+    // Albedo x (global ambient + the material's ambient).
+    Expect(0, 32, 24, {{r * 0.4f, g * 0.2f, b * 0.2f, -1}}, kByte, "ambient-lit albedo");
+    // Where nothing was drawn the clear values stay.
+    Expect(1, 2, 2, {{-1, -1, -1, 0}}, 0, "diffuse clear");
+    Expect(3, 2, 2, {{1, -1, -1, -1}}, 0, "depth clear");
+}
+
+TEST_F(DeferredGL, AlphaTestLeavesTheBackground) {
+    Surface(box, "Textures/faint.tga", 4);
+    Box(300);
+    Frame();
+    Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "texels below the threshold");
+    Expect(3, 32, 24, {{1, -1, -1, -1}}, 0, "no depth written");
+}
+
+TEST_F(DeferredGL, TranslucentSurfaceBlendsLitOverTheAccumulation) {
+    Surface(box, "Textures/half.tga", 1);
+    Box(300);
+    Frame();
+    // The G-buffer leaves it out; the translucency pass lights it by the sun (0.5, facing
+    // it) and the ambient (0.2) and blends it over the cleared (white) accumulation.
+    Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "not in the G-buffer");
+    const float a = 128.0f / 255, light = 0.5f + 0.2f;
+    const float albedo[3] = {0.8f, 0.4f, 0.2f};
+    Rgba want{{0, 0, 0, -1}};
+    for (int k = 0; k < 3; ++k) want.v[k] = a * albedo[k] * light + (1 - a) * 1.0f;
+    Expect(0, 32, 24, want, kByte, "alpha x lit albedo + (1 - alpha) x background");
+}
+
+TEST_F(DeferredGL, ForegroundEntityStaysInFront) {
+    Box(300);
+    VisBaseEntity_cl* fg = Box(600, 0, -100, VisStockMedia::kDoorModel);
+    fg->SetAlwaysInForeGround(true);
+    const VisMatrix4x4_cl proj = Vision::Contexts.GetMainRenderContext()->GetProjectionMatrix();
+    fg->SetCustomProjectionMatrixForForeGroundObject(&proj);
+    Frame();
+    Expect(1, 32, 24, {{20.0f / 255, 40.0f / 255, 230.0f / 255, 1}}, kByte, "the farther foreground door");
+    Expect(3, 32, 24, {{595.0f / 1000, -1, -1, -1}}, 1e-4f, "its own depth");
+}
+
+} // namespace
