@@ -106,6 +106,10 @@ void Game::UpdateSceneCameraMoves(float frameTime) {
     if (EScene* scene = GetScene()) scene->UpdateCameraMoves(frameTime);
 }
 
+void Game::AdvanceScene() {
+    if (EScene* scene = GetScene()) scene->UpdateSpawnPoints();
+}
+
 void Game::AdvanceSceneClock() {
     // The step's game time: the clock runs with the game speed and stops with the steps.
     if (EScene* scene = GetScene()) scene->AdvanceTimeOfDay(mStepTime);

@@ -286,7 +286,7 @@ private:
     void OnStepHeld() {}
     // Scene: the objects' updates with their action lists, spawn points, fire objects,
     // statistics and the order stack, once per step.
-    void AdvanceScene() {}
+    void AdvanceScene();
     // Mission: pre-update, update and result check; then the recording step.
     void RunMissionStep();
     // A mission that ended with 1 (success) or 2 (failure): selection cleared, panels

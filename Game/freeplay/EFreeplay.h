@@ -1,10 +1,12 @@
 #pragma once
-// The running freeplay game. For now only what persons call: the notice of a killed
-// person, the deduction of penalty points (both recorded) and the identifier of the
-// current animal event. The freeplay mode completes the class (as a mission) and
-// installs the running one.
+// The running freeplay game. For now only what persons and spawn points call: the notice
+// of a killed person, the deduction of penalty points (both recorded), the identifier of
+// the current animal event, the spawn limitation (never limits) and the record of blocked
+// spawns (the game times of spawns whose place was obstructed). The freeplay mode
+// completes the class (as a mission) and installs the running one.
 
 #include <cstdint>
+#include <vector>
 
 class EGenericObject;
 class EPerson;
@@ -24,11 +26,16 @@ public:
     void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
     void DeductPenaltyPoints() { ++mPenaltyDeductions; }
     int32_t GetCurrentAnimalEventId() const { return mCurrentAnimalEventId; }
+    // True skips the spawn of that kind (0 person, 1 vehicle).
+    bool IsSpawnLimited(int kind) const;
+    // Notes the game time of a spawn whose place was obstructed.
+    void RecordBlockedSpawn();
 
     int32_t mCurrentAnimalEventId = -1;
     int32_t mPenaltyDeductions = 0;
     Kill mLastKill;
     int32_t mKills = 0;
+    std::vector<float> mBlockedSpawns;
 
 private:
     static inline EFreeplay* s_running = nullptr;

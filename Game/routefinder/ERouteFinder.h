@@ -5,6 +5,8 @@
 // the order of a path's lanes; searches, obstacles and street graphs come with the
 // route finder.
 
+#include "platform/engine/vmath.h"
+
 #include <cstdint>
 #include <set>
 
@@ -57,6 +59,12 @@ public:
     // steps of the given fraction. Without obstacle shapes every spot is free, so the
     // object stays where it is.
     bool FindFreePosition(Actor* /*object*/, float /*radius*/, float /*step*/) { return true; }
+    // Whether a box (half extents, centre, rotation) of a terrain class collides with the
+    // obstacle grid. Without the obstacle grid nothing collides yet.
+    bool TestBox(const VisVector_cl& /*halfExtents*/, const VisVector_cl& /*centre*/,
+                 const VisMatrix3x3_cl& /*rotation*/, int /*terrainClass*/, int /*flags*/) const {
+        return false;
+    }
 
     // Puts the street into the set of its type (taking it out of the other one). With
     // rebuild set the set's graph is processed at once, which sets the set's flag.

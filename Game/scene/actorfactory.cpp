@@ -14,8 +14,13 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <new>
@@ -69,6 +74,11 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorObject: return new (std::nothrow) EObject();
         case kActorHouse: return new (std::nothrow) EHouse();
         case kActorPerson: return new (std::nothrow) EPerson(false);
+        case kActorTrigger: return new (std::nothrow) ETrigger();
+        case kActorSpawnPoint: return new (std::nothrow) ESpawnPoint();
+        case kActorWaitingPoint: return new (std::nothrow) EWaitingPoint();
+        case kActorStoppingPoint: return new (std::nothrow) EStoppingPoint();
+        case kActorStartEntryPoint: return new (std::nothrow) EStartEntryPoint();
         default: return nullptr;
     }
 }

@@ -268,6 +268,14 @@ ESpawnPoint* EScene::CreateSpawnPoint() {
     return static_cast<ESpawnPoint*>(AddActor(new ESpawnPoint(), false));
 }
 
+void EScene::UpdateSpawnPoints() {
+    // Spawning adds actors; the walk holds the map's nodes while it runs.
+    std::vector<ESpawnPoint*> points;
+    for (auto* n = mSpawnPoints.First(); n; n = mSpawnPoints.Next(n))
+        points.push_back(static_cast<ESpawnPoint*>(n->GetValue()));
+    for (ESpawnPoint* p : points) p->Update();
+}
+
 EWaitingPoint* EScene::CreateWaitingPoint() {
     return static_cast<EWaitingPoint*>(AddActor(new EWaitingPoint(), false));
 }

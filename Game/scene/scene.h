@@ -356,6 +356,8 @@ public:
     void SetTimeOfDay(int hours, int minutes, int seconds);
     void SetTimeOfDayTarget(int hours, int minutes, int seconds);
     void AdvanceTimeOfDay(float frameTime);
+    // Once per game tick: every spawn point in identifier order.
+    void UpdateSpawnPoints();
     void UpdateSunFromTime();
     const ETimeOfDay& GetTimeOfDay() const { return mTimeOfDay; }
 

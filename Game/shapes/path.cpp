@@ -1,5 +1,7 @@
 #include "Game/shapes/path.h"
 
+#include "Game/shapes/markermesh.h"
+
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
@@ -48,10 +50,6 @@ void TakePolygon(EPolygon& target, const EPolygon& source) {
     target.mClosed = source.mClosed;
     target.mColor = source.mColor;
     target.mNextPointID = source.mNextPointID;
-}
-
-bool InGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
 }
 
 bool WriteI32(BLFile* file, int32_t v) {

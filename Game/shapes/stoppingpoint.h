@@ -1,11 +1,53 @@
 #pragma once
-// A place on a road where civilian traffic stops: bus stop, taxi stand or car halt
-// (actor type 0x80000). For now only its kind.
+// A place on a road where civilian traffic stops: a bus stop, a taxi stand or a car
+// halt (actor type 0x80000). Along its local y axis it lays out the trigger area (where
+// an approaching vehicle is caught), the halt area (where it stands) and the wait area
+// (where, in a running game, bus stops and taxi stands get a waiting point).
+//
+// Map chunk (after the actor's): u32 version 258 | position x, y, z | trigger centre
+// x, y, z | rotation (9 floats) | trigger polygon | path name (wide from 257, narrow
+// before; "none" for no path) | i32 kind | from 258: u8 random halt. Newer versions are
+// refused.
 
 #include "Game/scene/actor.h"
+#include "Game/shapes/polygon.h"
+
+class EPath;
+class EWaitingPoint;
 
 class EStoppingPoint : public Actor {
 public:
-    EStoppingPoint() : Actor(kActorStoppingPoint) {}
-    ~EStoppingPoint() override = default;
+    static constexpr uint32_t kMapChunkVersion = 258;
+    // The editor's "Type" choices.
+    enum Kind : int32_t { kBusStop = 0, kTaxiStand = 1, kCarHalt = 2 };
+
+    EStoppingPoint();
+    ~EStoppingPoint() override;
+
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
+
+    // Over the trigger area.
+    bool IsInArea(const VisVector_cl& p) const;
+    // Placed on the floor, then the areas follow.
+    void SetPosition(const VisVector_cl& p);
+    void UpdateArea();
+    void DrawAreas(bool highlighted);
+    static void DrawRectangle(const VisVector_cl& centre, float sizeY, float sizeX,
+                              const VisMatrix3x3_cl& rotation, bool highlighted);
+
+    VisVector_cl mPosition{0, 0, 0, 1};
+    VisVector_cl mTriggerCentre{0, 0, 0, 1};
+    VisMatrix3x3_cl mRotation;
+    EWaitingPoint* mWaitingPoint = nullptr; // made for it in a game; not owned
+    EPolygon mTriggerArea;
+    bool mVacant = true;
+    EPath* mPath = nullptr; // not owned
+    int32_t mKind = kBusStop;
+    bool mRandomHalt = true;
+
+private:
+    void CreateWaitingPoint();
 };

@@ -1,18 +1,21 @@
 #pragma once
-// An area of the map, a polygon extruded upwards, that missions ask which actors are
-// inside (actor type 2048). For now its polygon, height, reaction flags, name filter,
-// active flag, trigger mode and counts, and an evaluation that finds the scene's game
-// objects whose box corner (smallest x and y) lies over the polygon; the scene grid
-// query, the box-edge crossings, the height test, the editor meshes and the stored forms
-// follow with the trigger work.
+// An area of the map, a polygon extruded upwards by a height, that missions, actions and
+// scripts ask which actors are inside (actor type 2048). It keeps reaction flags and a
+// name filter for its users, counts the evaluations that found something, and can be
+// limited to fire once or a number of times. In the editor a translucent prism.
+//
+// Map chunk (after the actor's): i32 version 258 | f32 height | i32 flags | name filter
+// (wide from 258, narrow in 257, absent in 256) | polygon. Any version is read.
 
 #include "Game/scene/actor.h"
+#include "Game/shapes/markermesh.h"
 #include "Game/shapes/polygon.h"
 
 #include <vector>
 
 class ETrigger : public Actor {
 public:
+    static constexpr uint32_t kMapChunkVersion = 258;
     // Reaction flags (the editor's check boxes).
     enum Flags : int32_t {
         kObjects = 0x1,
@@ -22,22 +25,49 @@ public:
         kVehicleSquads = 0x10,
         kPersonSquads = 0x20,
     };
+    // 0 fires until it found something once, 1 at every evaluation, 2 until the count
+    // reaches mMaxTriggers.
+    enum Mode : int32_t { kOnce = 0, kAlways = 1, kLimited = 2 };
 
-    ETrigger() : Actor(kActorTrigger) {}
-    ~ETrigger() override = default;
+    ETrigger();
+    ~ETrigger() override;
 
-    // Fills mInside with the game objects of the type mask inside the area; mode 0 stops
-    // after the first evaluation that found something, mode 2 after mMaxTriggers.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
+
+    // Fills mInside with the actors of the type mask that stand in the area; the count
+    // rises when any was found. The result carries no meaning.
     int Evaluate(int typeMask);
+    void SetPoints(const EPolygon& points);
+    void SetHeight(float height);
+    void RefreshShape();
+    // The box and grid registration from the points and height; the editor's prism.
+    void UpdateShape();
+    void SetVisible(bool visible);
+    // Objects of the area-light prototype every spacing units along each edge.
+    void PlaceAreaLights(const BLWString& name, float spacing);
+
+    const EMarkerMesh& GetAreaMesh() const { return mAreaMesh; }
+    const EMarkerMesh& GetLineMesh() const { return mLineMesh; }
 
     EPolygon mPolygon;
     float mHeight = 512.0f;
     int32_t mFlags = 0;
     BLWString mNameFilter;
     bool mActive = true;
-    int32_t mTriggerMode = 1;
+    bool mShown = true;
+    bool mReserved = false; // kept in the save form only
+    int32_t mTriggerMode = kAlways;
     int32_t mMaxTriggers = 0;
     int32_t mTriggerCount = 0;
     // Found by the last evaluation; not owned.
     std::vector<Actor*> mInside;
+
+private:
+    void BuildEditorMesh();
+
+    EMarkerMesh mAreaMesh;
+    EMarkerMesh mLineMesh;
 };

@@ -1,5 +1,7 @@
 #include "Game/shapes/virtualobject.h"
 
+#include "Game/shapes/areatest.h"
+
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
@@ -20,12 +22,6 @@ namespace {
 ESceneGrid* SceneGrid() {
     EScene* scene = GetScene();
     return scene ? &scene->GetGrid() : nullptr;
-}
-
-// Where on the segment a-b the point (x, y) of its line lies: 0 at a, 1 at b.
-double ParameterOnSegment(double ax, double ay, double bx, double by, double x, double y) {
-    const double dx = bx - ax, dy = by - ay;
-    return std::fabs(dx) >= std::fabs(dy) ? (x - ax) / dx : (y - ay) / dy;
 }
 
 bool ReadU8(BLFile* file, bool& value) {
@@ -126,29 +122,6 @@ void EVirtualObject::SetActive(bool on) {
     ERouteFinder::Get().RefreshVirtualObject(this);
 }
 
-bool EVirtualObject::HeightsOverlap(const Actor& actor) const {
-    return actor.mBoxMin.z < mBoxMax.z && mBoxMin.z < actor.mBoxMax.z;
-}
-
-bool EVirtualObject::BoxCrossesOutline(const Actor& actor) const {
-    const double x0 = actor.mBoxMin.x, y0 = actor.mBoxMin.y, x1 = actor.mBoxMax.x, y1 = actor.mBoxMax.y;
-    const double box[4][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
-    for (auto* node = mPolygon.mPointList.GetHead(); node; node = node->next) {
-        const EPolygonPoint& a = *node->value;
-        const EPolygonPoint& b = node->next ? *node->next->value : *mPolygon.mPointList.GetHead()->value;
-        if (a.x == b.x && a.y == b.y) continue;
-        for (const auto& e : box) {
-            if (e[0] == e[2] && e[1] == e[3]) continue;
-            double x = 0.0, y = 0.0;
-            if (!IntersectLines2D(e[0], e[1], e[2], e[3], a.x, a.y, b.x, b.y, &x, &y)) continue;
-            const double s = ParameterOnSegment(e[0], e[1], e[2], e[3], x, y);
-            const double t = ParameterOnSegment(a.x, a.y, b.x, b.y, x, y);
-            if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) return true;
-        }
-    }
-    return false;
-}
-
 bool EVirtualObject::Refresh(uint32_t typeMask) {
     mInside.clear();
     if (mPolygon.GetChangeCount() != mLastPointsChange) {
@@ -162,11 +135,7 @@ bool EVirtualObject::Refresh(uint32_t typeMask) {
     const std::vector<Actor*> found(grid->GetResults(), grid->GetResults() + grid->GetResultCount());
     for (Actor* actor : found) {
         if (!actor || actor->mHidden) continue;
-        if (BoxCrossesOutline(*actor)) {
-            if (HeightsOverlap(*actor)) mInside.push_back(actor);
-        } else if (mPolygon.ContainsPoint(actor->mBoxMin.x, actor->mBoxMin.y) && HeightsOverlap(*actor)) {
-            mInside.push_back(actor);
-        }
+        if (IsActorInArea(mPolygon, *this, *actor)) mInside.push_back(actor);
     }
     return !mInside.empty();
 }

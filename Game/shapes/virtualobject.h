@@ -75,7 +75,4 @@ public:
 
 private:
     bool ReadOwnChunk(BLFile* file);
-    // Whether the XY rectangle of the actor's box crosses an edge of the polygon.
-    bool BoxCrossesOutline(const Actor& actor) const;
-    bool HeightsOverlap(const Actor& actor) const;
 };

@@ -3,6 +3,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/trigger.h"
 #include "Game/vehicles/EVehicle.h"
 #include "tests/Game/mission/missionfixture.h"
@@ -250,6 +251,7 @@ protected:
         t->mPolygon.AddPoint(x0 + 1000, 0, 0, false);
         t->mPolygon.AddPoint(x0 + 1000, 1000, 0, false);
         t->mPolygon.AddPoint(x0, 1000, 0, false);
+        t->UpdateShape(); // as code that builds a trigger at run time does
         return t;
     }
     template <class T>
@@ -257,7 +259,9 @@ protected:
         actor->SetName(name);
         actor->mBoxMin = VisVector_cl(x, y, 0);
         actor->mBoxMax = VisVector_cl(x + 50, y + 50, 200);
-        return static_cast<T*>(scene->AddActor(actor, false));
+        T* added = static_cast<T*>(scene->AddActor(actor, false));
+        scene->GetGrid().AddActor(added); // placed objects stand in the scene grid
+        return added;
     }
     void SetUpObjects() {
         Place(new EGenericObject(kActorObject), u"crate", 100, 100);

@@ -2,8 +2,13 @@
 
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 
 #include "markertestutil.h"
 
@@ -28,6 +33,11 @@ TEST(MarkerKinds, StoredFormsOfAnotherKindAreRefused) {
         {"street", [] { return new EStreet(); }},
         {"virtual object", [] { return new EVirtualObject(); }},
         {"ambient polygon", [] { return new EAmbientPolygon(); }},
+        {"trigger", [] { return new ETrigger(); }},
+        {"spawn point", [] { return new ESpawnPoint(); }},
+        {"waiting point", [] { return new EWaitingPoint(); }},
+        {"stopping point", [] { return new EStoppingPoint(); }},
+        {"start and entry point", [] { return new EStartEntryPoint(); }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Actor> source(c.make());
