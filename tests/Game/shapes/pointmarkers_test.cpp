@@ -529,7 +529,8 @@ protected:
         SetPrototypeEditorModeQuery([] { return true; });
         fixture = std::make_unique<MarkerScene>();
         std::filesystem::create_directories(fixture->mod.Path("Prototypes/Objects/Misc"));
-        for (const char* name : {"crate", "barrel"}) {
+        std::filesystem::create_directories(fixture->mod.Path("Prototypes/Objects/Dummy"));
+        for (const char* name : {"crate", "barrel", "../Dummy/arealight"}) {
             std::string utf16 = "\xFF\xFE";
             for (char c : "<Prototype Name=\"" + std::string(name) + "\"></Prototype>") {
                 utf16.push_back(c);
@@ -769,6 +770,35 @@ TEST_F(SpawnPointTest, SaveFormKeepsTimerLinksAndTheLastSpawned) {
     EXPECT_EQ(back.mLastSpawned, Proto("barrel"));
     ESpawnPoint cut;
     EXPECT_FALSE(ReadSave(WriteSave(*point, dir, 3), cut));
+}
+
+using AreaLightsTest = SpawnPointTest;
+
+TEST_F(AreaLightsTest, LightsEverySpacingAlongEachEdgeFacingAlongIt) {
+    EScene& scene = *fixture->scene;
+    ETrigger* square = SquareTrigger(scene, 0, 0, 1000);
+    const int before = scene.mGameObjects.GetCount();
+    square->PlaceAreaLights(BLWString(u"lamp"), 300.0f);
+    std::vector<EGenericObject*> lights;
+    for (auto* n = scene.mGameObjects.First(); n; n = scene.mGameObjects.Next(n))
+        if (auto* o = dynamic_cast<EGenericObject*>(n->GetValue()); o && o->GetName() == BLWString(u"lamp"))
+            lights.push_back(o);
+    ASSERT_EQ(scene.mGameObjects.GetCount() - before, 12) << "3 per edge: at 300, 600 and 900";
+    ASSERT_EQ(lights.size(), 12u);
+    int onFirstEdge = 0;
+    for (EGenericObject* o : lights) {
+        if (o->mPosition.y != 0.0f) continue;
+        ++onFirstEdge;
+        EXPECT_NEAR(o->mRotation.GetColumn(0).x, 1.0f, 1e-5f) << "facing along the edge";
+    }
+    EXPECT_EQ(onFirstEdge, 3);
+
+    const int placed = scene.mGameObjects.GetCount();
+    square->PlaceAreaLights(BLWString(u"none"), 0.0f);
+    ETrigger* line = static_cast<ETrigger*>(scene.AddActor(new ETrigger(), false));
+    line->mPolygon.AddPoint(VisVector_cl(0, 0, 0), false);
+    line->PlaceAreaLights(BLWString(u"none"), 100.0f);
+    EXPECT_EQ(scene.mGameObjects.GetCount(), placed) << "no spacing or fewer than two points place nothing";
 }
 
 } // namespace
