@@ -5,6 +5,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/mission/EOrderStack.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
@@ -199,6 +200,7 @@ void Game::RunStep(const SimulationSettings& settings) {
     mPhysicsTimeOwed += mStepTime;
     if (settings.fireSteps > 0) mFireSlice = (mFireSlice + 1) % settings.fireSteps;
     AdvanceScene();
+    if (mOrderStack) mOrderStack->Update(mStepTime);
     AdvanceSceneClock();
     RunMissionStep();
     RecordStep();
@@ -307,7 +309,14 @@ void Game::UpdateMissionWhilePaused() {
     if (EMission* mission = GetRunningMission()) mission->Update();
 }
 
+EOrderStack& Game::GetOrderStack() {
+    if (!mOrderStack) mOrderStack = std::make_unique<EOrderStack>();
+    return *mOrderStack;
+}
+
 void Game::ResetOrdersMissionAndPanels() {
+    if (mOrderStack) mOrderStack->Reset();
+    mTargetWanted = false;
     if (EMission* mission = GetRunningMission()) {
         mission->Shutdown();
         delete mission;

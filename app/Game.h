@@ -19,6 +19,7 @@ class Actor;
 class EPlaneVolume;
 class EArchive;
 class EMission;
+class EOrderStack;
 class MPEvent;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
@@ -248,6 +249,17 @@ public:
     // The game owns a queued event from then on and deletes it once it is sent.
     void QueueEventToClients(MPEvent* event);
     void QueueEventToServer(MPEvent* event);
+
+    // --- Orders -----------------------------------------------------------------------
+    // The game's one order stack (made on first use), updated once per simulation step and
+    // emptied by Reset.
+    EOrderStack& GetOrderStack();
+    // Set while ordered units wait for the player to pick their target point.
+    void SetTargetWanted(bool wanted) { mTargetWanted = wanted; }
+    bool IsTargetWanted() const { return mTargetWanted; }
+    // Orders this side placed in a multiplayer game.
+    void CountOrder() { ++mPlacedOrders; }
+    int GetPlacedOrderCount() const { return mPlacedOrders; }
     const std::vector<std::unique_ptr<MPEvent>>& GetClientQueue() const { return mToClients; }
     const std::vector<std::unique_ptr<MPEvent>>& GetServerQueue() const { return mToServer; }
     // Empties a queue once the network layer has written it.
@@ -383,6 +395,9 @@ private:
     // Multiplayer.
     std::vector<std::unique_ptr<MPEvent>> mToClients;
     std::vector<std::unique_ptr<MPEvent>> mToServer;
+    std::unique_ptr<EOrderStack> mOrderStack;
+    bool mTargetWanted = false;
+    int mPlacedOrders = 0;
     bool mLeavingSession = false;
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
 };

@@ -425,6 +425,33 @@ public:
     static std::vector<EReinforcementRequest> MakeDefaultReinforcements();
     std::vector<EReinforcementRequest>& GetReinforcementRequests() { return mReinforcements; }
     std::vector<EWaitingStamp>& GetWaitingStamps() { return mWaitingStamps; }
+    // Each acts on the first request with the key; nothing when none has it.
+    // Counts an event (key 0 never counts); at the threshold a request with a hint plays
+    // it, brings in a waiting vehicle of its type once and is done.
+    void NotifyReinforcement(int32_t key);
+    void SetReinforcementHint(int32_t key, const BLWString& hintId);
+    void SetReinforcementThreshold(int32_t key, int32_t threshold);
+    void SetReinforcementVehicle(int32_t key, int32_t vehicleType);
+    int32_t GetReinforcementCounter(int32_t key);
+    BLWString GetReinforcementHint(int32_t key);
+    void ResetReinforcementCounter(int32_t key);
+
+    // --- Vehicle services ------------------------------------------------------------
+    // A hidden vehicle waiting to arrive waits its arrival delay, shows itself where it
+    // collides with nothing, drives (a helicopter flies, without landing) to its
+    // destination and reports its arrival; any other vehicle is left alone.
+    void BringInVehicle(EVehicle* vehicle);
+    // The first waiting vehicle of the type in the scene; nothing when none waits.
+    void BringInVehicleOfType(int32_t vehicleType);
+    void BringInVehicleById(int32_t id);
+    void BringInVehicleByName(const char* name);
+    bool IsVehicleOfTypeWaiting(int32_t vehicleType);
+    // 0 sends visible ambulances (20, 22, 24) with patients home, 1 police transporters
+    // (300, 15, 17, 14) carrying a prisoner; other modes nothing.
+    void SendLoadedVehiclesHome(int mode);
+    // For triggers named "truck_wait": a civil vehicle waits 2.5 s on entering, and again
+    // only after more than 2.5 s outside (application clock).
+    void HandleTruckWait(const char* triggerName, EGenericObject* object);
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }
@@ -451,6 +478,7 @@ protected:
     void ReportTriggerObjects(ETrigger* trigger);
 
 private:
+    EReinforcementRequest* FindReinforcement(int32_t key);
     // Lists the name unless it is listed (the listed amount is the first one).
     void ListStatisticName(const char* name, uint32_t hash, int amount);
 

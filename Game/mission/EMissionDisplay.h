@@ -4,6 +4,8 @@
 // result screens, the in-game panels, the message ticker and the mouse cursor. The interface installs its own
 // display; until then a display that shows nothing answers every call.
 
+#include "re_dodeziz/string.h"
+
 class EMissionDisplay {
 public:
     virtual ~EMissionDisplay() = default;
@@ -36,6 +38,15 @@ public:
     virtual void CenterCursor() {}
     virtual void FreezeCursor() {}
     virtual void HideCursor() {}
+
+    // Ordering: whether the in-game interface exists (orders then arrive after 3.5 /
+    // speed seconds); the vehicle browser's item of a unit locked (flag 0) or unlocked
+    // (1), and the seconds it shows until it unlocks.
+    virtual bool HasInterface() { return false; }
+    virtual void SelectVehicle(const char* /*unit*/, int /*flag*/) {}
+    virtual void SetVehicleCountdown(const char* /*unit*/, float /*seconds*/) {}
+    // The voice a vehicle of that prototype answers with when it arrives.
+    virtual void PlayCommandVoice(const char* /*voice*/, const BLWString& /*prototype*/) {}
 };
 
 // Never null.

@@ -24,6 +24,10 @@ bool ERouteFinder::FindFirstHit(const VisVector_cl& start, const VisVector_cl& e
                                           secondIgnored);
 }
 
+bool ERouteFinder::HasCollision(Actor* object, int kind, float tolerance) {
+    return mObstacleQueries && object && mObstacleQueries->HasCollision(object, kind, tolerance);
+}
+
 void ERouteFinder::AddObject(Actor* object) {
     if (!object) return;
     mObjects.insert(object);

@@ -33,6 +33,8 @@ public:
         virtual bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
                                   uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint,
                                   Actor* ignored, Actor* secondIgnored) = 0;
+        // Whether the object at its place collides with another (collision kind, tolerance).
+        virtual bool HasCollision(Actor* /*object*/, int /*kind*/, float /*tolerance*/) { return false; }
     };
     // Null removes the source; the caller keeps ownership.
     void SetObstacleQueries(ObstacleQueries* queries) { mObstacleQueries = queries; }
@@ -42,6 +44,8 @@ public:
     bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
                       uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint, Actor* ignored = nullptr,
                       Actor* secondIgnored = nullptr);
+    // Whether the object collides at its present place; false without an answer source.
+    bool HasCollision(Actor* object, int kind, float tolerance);
     // True while "q4_rf_debug" asks for the route finder's debug drawing.
     static bool IsDebugDrawing();
 

@@ -109,10 +109,13 @@ struct EVoiceLocation {
 
 // An entry (kind 0) or exit (kind 1) point of the map.
 struct EEntryExitPoint {
-    int mKind = 0;
-    int mKey = 0;
-    int mValue = 0;
+    int mKind = 0;  // 0 entry, 1 exit
+    int mKey = 0;   // category: 0 ground, 1 water, 2 air
+    int mValue = 0; // vehicle type code, 500 any vehicle
     float mX = 0.0f, mY = 0.0f, mZ = 0.0f;
+    // Where a unit entering here drives: the direction and the distance along it.
+    float mDirX = 1.0f, mDirY = 0.0f, mDirZ = 0.0f;
+    float mDistance = 0.0f;
 };
 
 // The world rectangle of the used terrain tiles.

@@ -1,0 +1,387 @@
+#include "Game/mission/EOrderStack.h"
+
+#include "Game/actions/EActionList.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
+#include "Game/mission/EMissionDisplay.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "net/mpmissionevents.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/geometry.h"
+
+#include <cmath>
+
+namespace {
+
+// The vehicle type code of a vehicle prototype; -1 for any other prototype.
+int32_t VehicleTypeOf(const EPrototype* prototype) {
+    const auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(prototype);
+    return vehicle ? vehicle->mTaskType : -1;
+}
+
+EPrototype* FindPrototype(const BLWString& path) {
+    return path.IsEmpty() ? nullptr : GetPrototypeManager()->GetPrototype(path);
+}
+
+bool IsTargetAircraft(int32_t type) {
+    return type == 9 || type == 203;
+}
+
+bool IsRaisedLess(int32_t type) {
+    return type == 16 || type == 22 || type == 102 || type == 301;
+}
+
+// Counts are read one entry at a time, so a count beyond the data ends at the first
+// missing entry instead of reserving room for it.
+bool ReadCount(EArchive& archive, int32_t& count) {
+    count = 0;
+    archive.Read(count);
+    return !archive.IsDamaged() && count >= 0;
+}
+
+} // namespace
+
+// --- Orders ---------------------------------------------------------------------------
+
+bool EOrder::SerializeTo(EArchive& archive) const {
+    archive.Write(mSeats);
+    archive.Write(mLoadSpace);
+    archive.Write(mTimeLeft);
+    archive.Write(mSpeed);
+    archive.Write(mPrice);
+    archive.Write(mPrototype);
+    archive.Write(int32_t(mCrew.size()));
+    for (const BLWString& member : mCrew) archive.Write(member);
+    archive.Write(mHasTarget);
+    archive.Write(mTarget);
+    archive.Write(mOwner);
+    EScene* scene = GetScene();
+    auto* vehicle =
+        scene && mVehicleId >= 0 ? static_cast<EVehicle*>(scene->FindVehicle(mVehicleId)) : nullptr;
+    archive.Write(vehicle != nullptr);
+    if (vehicle) return vehicle->SerializeTo(archive);
+    return true;
+}
+
+bool EOrder::SerializeFrom(EArchive& archive) {
+    archive.Read(mSeats);
+    archive.Read(mLoadSpace);
+    archive.Read(mTimeLeft);
+    archive.Read(mSpeed);
+    archive.Read(mPrice);
+    archive.Read(mPrototype);
+    int32_t count = 0;
+    if (!ReadCount(archive, count)) return false;
+    mCrew.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        BLWString member;
+        archive.Read(member);
+        if (archive.IsDamaged()) return false;
+        mCrew.push_back(member);
+    }
+    archive.Read(mHasTarget);
+    archive.Read(mTarget);
+    mTarget.w = 1.0f;
+    archive.Read(mOwner);
+    bool hasVehicle = false;
+    archive.Read(hasVehicle);
+    if (archive.IsDamaged()) return false;
+    mVehicleId = -1;
+    mUnitId.Empty();
+    if (!hasVehicle) return true;
+    auto vehicle = std::make_unique<EVehicle>();
+    if (!vehicle->SerializeFrom(archive)) return false;
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    Actor* added = scene->AddActor(vehicle.release(), false);
+    mVehicleId = added ? added->mID : -1;
+    return true;
+}
+
+// --- Placing --------------------------------------------------------------------------
+
+int EOrderStack::GetCategory(int32_t type) {
+    if (type == 9 || type == 16 || type == 22 || type == 102 || type == 203 || type == 301) return 2;
+    if (type == 10 || type == 12) return 1;
+    return 0;
+}
+
+void EOrderStack::Push(const EOrder& order) {
+    EPrototype* prototype = FindPrototype(order.mPrototype);
+    if (!prototype) {
+        ConPrintAndLog("ERROR (EOrderStack::Push()): no prototype for %S", order.mPrototype.GetText());
+        return;
+    }
+    if (IsTargetAircraft(VehicleTypeOf(prototype)))
+        PushAwaitingTarget(order);
+    else
+        InternalPush(order, 0);
+}
+
+void EOrderStack::PushAwaitingTarget(const EOrder& order) {
+    if (Game* game = Game::Current()) game->SetTargetWanted(true);
+    mAwaitingTarget.push_back(order);
+}
+
+void EOrderStack::SetTargetOfAwaitingOrders(const VisVector_cl& target) {
+    if (mAwaitingTarget.empty()) return;
+    std::vector<EOrder> orders;
+    orders.swap(mAwaitingTarget);
+    for (EOrder& order : orders) {
+        order.mHasTarget = true;
+        order.mTarget = target;
+        InternalPush(order, 0);
+    }
+}
+
+bool EOrderStack::ReleaseAwaitingOrders() {
+    if (mAwaitingTarget.empty()) return false;
+    std::vector<EOrder> orders;
+    orders.swap(mAwaitingTarget);
+    for (const EOrder& order : orders) InternalPush(order, 0);
+    return true;
+}
+
+int EOrderStack::CountOrdersOfPrototype(const BLWString& prototype) const {
+    int count = 0;
+    for (const std::vector<EOrder>* list : {&mPending, &mAwaitingTarget})
+        for (const EOrder& order : *list) count += order.mPrototype.Compare(prototype.GetText()) == 0;
+    return count;
+}
+
+bool EOrderStack::IsAcceptableClientOrder(const EOrder& order) {
+    // A negative price would pay the host for the order.
+    return order.mOwner >= 0 && order.mOwner <= 3 && order.mPrice >= 0;
+}
+
+void EOrderStack::InternalPush(const EOrder& order, int32_t player) {
+    EMission* mission = GetRunningMission();
+    if (!mission || mission->GetMoney() < order.mPrice) return;
+    EPrototype* prototype = FindPrototype(order.mPrototype);
+    Game* game = Game::Current();
+    if (game && IsMultiplayerType(game->GetSessionType()) &&
+        (IsClientType(game->GetSessionType()) || player == game->GetLocalPlayerIndex())) {
+        game->CountOrder();
+        game->PassActivePlayer();
+    }
+    if (game && (game->GetSessionType() == 6 || game->GetSessionType() == 11)) {
+        game->QueueEventToServer(new MPOrderEvent(order));
+        return;
+    }
+    if (!prototype) {
+        ConPrintAndLog("EOrderStack::InternalPush: no prototype for %S", order.mPrototype.GetText());
+        return;
+    }
+    mission->SpendMoney(order.mPrice);
+    float arrival = order.mTimeLeft;
+    if (GetMissionDisplay()->HasInterface()) {
+        // A speed of 0 or less arrives at once instead of dividing by it.
+        arrival = order.mSpeed > 0.0f ? 3.5f / order.mSpeed : 0.0f;
+        StartUnitLock(VehicleTypeOf(prototype));
+    }
+    EOrder placed = order;
+    placed.mOwner = player;
+    placed.mTimeLeft = arrival;
+    mPending.push_back(placed);
+}
+
+void EOrderStack::StartUnitLock(int32_t vehicleType) {
+    Game* game = Game::Current();
+    if (IsTargetAircraft(vehicleType)) {
+        GetMissionDisplay()->SelectVehicle("LF", 0);
+        mLockStart = game ? game->GetGameTime() : 0.0f;
+    }
+    if (game && game->IsHosting()) game->QueueEventToClients(new MPAckOrderEvent(vehicleType));
+}
+
+void EOrderStack::Reset() {
+    mPending.clear();
+    mAwaitingTarget.clear();
+    mLockStart = -1.0f;
+    if (GetMissionDisplay()->HasInterface()) GetMissionDisplay()->SelectVehicle("LF", 1);
+}
+
+// --- Dispatching ----------------------------------------------------------------------
+
+void EOrderStack::Update(float stepSeconds) {
+    if (mLockStart > 0.0f) {
+        const Game* game = Game::Current();
+        const float elapsed = (game ? game->GetGameTime() : 0.0f) - mLockStart;
+        if (elapsed >= kLockSeconds) {
+            mLockStart = -1.0f;
+            GetMissionDisplay()->SelectVehicle("LF", 1);
+        } else {
+            GetMissionDisplay()->SetVehicleCountdown("LF", kLockSeconds - elapsed);
+        }
+    }
+    for (size_t i = 0; i < mPending.size(); ++i) {
+        EOrder& order = mPending[i];
+        order.mTimeLeft -= stepSeconds;
+        if (order.mTimeLeft > 1.0f) continue;
+        // A blocked order waits without holding up those behind it; at most one order
+        // leaves the list per step, and those behind it wait for the next.
+        if (!Dispatch(order)) continue;
+        mPending.erase(mPending.begin() + std::ptrdiff_t(i));
+        break;
+    }
+}
+
+bool EOrderStack::Dispatch(EOrder& order) {
+    EScene* scene = GetScene();
+    EPrototype* prototype = FindPrototype(order.mPrototype);
+    const int32_t type = VehicleTypeOf(prototype);
+    // Only vehicle prototypes arrive; any other order is dropped.
+    if (!scene || type < 0) return true;
+    const int category = GetCategory(type);
+    const std::vector<EEntryExitPoint>& points = scene->mEntryExitPoints;
+    const EEntryExitPoint* fallback = nullptr;
+    for (const EEntryExitPoint& p : points)
+        if (p.mKind == 0 && p.mKey == 0 && p.mValue == 500) fallback = &p;
+    const EEntryExitPoint* chosen = nullptr;
+    for (size_t i = 0; i < points.size() && !chosen; ++i) {
+        const EEntryExitPoint* p = &points[i];
+        int32_t t = type;
+        if (category == 0 && i + 1 == points.size() && fallback) {
+            // The last point is tested as the "any vehicle" point instead.
+            if (p->mValue != type || p->mKind == 1) t = 500;
+            p = fallback;
+        }
+        if (p->mKind == 0 && p->mKey == category && (category != 0 || p->mValue == t)) chosen = p;
+    }
+    // No point of the category: the order ends; its money stays spent.
+    if (!chosen) return true;
+
+    auto* vehicle =
+        order.mVehicleId >= 0 ? static_cast<EVehicle*>(scene->FindVehicle(order.mVehicleId)) : nullptr;
+    if (!vehicle) {
+        vehicle = dynamic_cast<EVehicle*>(scene->AddObjectFromPrototype(prototype, -1));
+        if (!vehicle) return true;
+        if (vehicle->GetVehicleType() < 0) vehicle->SetVehicleType(type);
+        vehicle->mOwnerPlayer = order.mOwner;
+        vehicle->SetPassengerCapacity(order.mSeats, false);
+        vehicle->SetTransportCapacity(order.mLoadSpace, false);
+        vehicle->SetSpeed(order.mSpeed / 9.0f);
+        const float heading = HeadingFromVector(VisVector_cl(chosen->mDirX, chosen->mDirY, chosen->mDirZ));
+        vehicle->mRotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
+        vehicle->mHeightOffset = chosen->mZ;
+        float z = chosen->mZ;
+        if (category == 2) z += IsRaisedLess(type) ? 1000.0f : 1300.0f;
+        vehicle->mPosition = VisVector_cl(chosen->mX, chosen->mY, z);
+        order.mVehicleId = vehicle->mID;
+    }
+    const int collisionKind = IsRaisedLess(type) ? 32 : 0;
+    if (ERouteFinder::Get().HasCollision(vehicle, collisionKind, 10.0f)) {
+        // Blocked: the vehicle waits hidden at its place; the orders behind go on.
+        vehicle->Hide();
+        return false;
+    }
+    vehicle->Show();
+    order.mVehicleId = -1;
+    const VisVector_cl& p = vehicle->mPosition;
+    const VisVector_cl drive(p.x + chosen->mDirX * chosen->mDistance, p.y + chosen->mDirY * chosen->mDistance,
+                             p.z);
+    if (category == 2)
+        vehicle->PushActionFlyTo(kPushInterrupt, drive.x, drive.y, 0.0f, false, -1.0f);
+    else
+        vehicle->PushActionMoveToCoords(kPushInterrupt, drive.x, drive.y, drive.z);
+    if (IsTargetAircraft(type)) {
+        const VisVector_cl f = ComputeFlyThroughPoint(p, order.mTarget);
+        vehicle->PushActionFlyTo(kPushAppend, f.x, f.y, 0.0f, false, -1.0f);
+        vehicle->PushActionReturnToBase(kPushAppend);
+    } else {
+        if (order.mHasTarget) {
+            if (category == 2)
+                vehicle->PushActionFlyTo(kPushAppend, order.mTarget.x, order.mTarget.y, 0.0f, false, -1.0f);
+            else
+                vehicle->PushActionMoveToCoords(kPushAppend, order.mTarget.x, order.mTarget.y,
+                                                order.mTarget.z);
+        }
+        const Game* game = Game::Current();
+        if (!game || !game->IsFreeplay())
+            GetMissionDisplay()->PlayCommandVoice("VehicleArrived", order.mPrototype);
+    }
+    CreateCrew(vehicle, order);
+    if (EMission* mission = GetRunningMission()) mission->OnVehicleArrived(vehicle);
+    return true;
+}
+
+void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
+    EScene* scene = GetScene();
+    for (const BLWString& name : order.mCrew) {
+        EPrototype* prototype = FindPrototype(name);
+        if (!prototype) {
+            ConPrintAndLog("?Could not create crew member %S due to missing prototype", name.GetText());
+            continue;
+        }
+        int32_t level = 0;
+        if (const EPersonnelUnit* unit = GetUnitCatalogue()->FindPersonnelByPrototype(name))
+            level = GetCampaignProgress()->GetUnitUpgradeLevel(unit->mId);
+        else
+            ConPrintAndLog("?Unknown Prototype %S, using Upgradelevel 0", name.GetText());
+        auto* person = dynamic_cast<EPerson*>(scene->AddObjectFromPrototype(prototype, -1));
+        if (!person) continue;
+        person->mOwnerPlayer = order.mOwner;
+        vehicle->AddPassenger(person);
+        (void)level; // the person's upgrade level and equipment come with the persons' work
+    }
+}
+
+VisVector_cl EOrderStack::ComputeFlyThroughPoint(const VisVector_cl& from, const VisVector_cl& target) {
+    VisVector_cl dir(target.x - from.x, target.y - from.y, 0.0f);
+    const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (length > 0.0f) dir = dir * (1.0f / length);
+    VisVector_cl f(target.x + dir.x * 50000.0f, target.y + dir.y * 50000.0f, 0.0f);
+    const float tx = target.x, ty = target.y;
+    // Moved back along the line from the target to where x (else y) is +-32000.
+    if (std::fabs(f.x) >= 32768.0f) {
+        const float x = f.x > 0.0f ? 32000.0f : -32000.0f;
+        f.y = ty + (f.y - ty) * (x - tx) / (f.x - tx);
+        f.x = x;
+    } else if (std::fabs(f.y) >= 32768.0f) {
+        const float y = f.y > 0.0f ? 32000.0f : -32000.0f;
+        f.x = tx + (f.x - tx) * (y - ty) / (f.y - ty);
+        f.y = y;
+    }
+    return f;
+}
+
+// --- Saved form -----------------------------------------------------------------------
+
+bool EOrderStack::SerializeTo(EArchive& archive) const {
+    for (const std::vector<EOrder>* list : {&mPending, &mAwaitingTarget}) {
+        archive.Write(int32_t(list->size()));
+        for (const EOrder& order : *list)
+            if (!order.SerializeTo(archive)) return false;
+    }
+    archive.Write(mLockStart);
+    return true;
+}
+
+bool EOrderStack::SerializeFrom(EArchive& archive) {
+    std::vector<EOrder> lists[2];
+    for (std::vector<EOrder>& list : lists) {
+        int32_t count = 0;
+        if (!ReadCount(archive, count)) return false;
+        for (int32_t i = 0; i < count; ++i) {
+            EOrder order;
+            if (!order.SerializeFrom(archive)) return false;
+            list.push_back(order);
+        }
+    }
+    float lockStart = -1.0f;
+    archive.Read(lockStart);
+    if (archive.IsDamaged()) return false;
+    mPending = std::move(lists[0]);
+    mAwaitingTarget = std::move(lists[1]);
+    mLockStart = lockStart;
+    return true;
+}

@@ -1,0 +1,423 @@
+// The order stack: orders waiting for a target, placing (money, multiplayer, arrival
+// time, unit lock), the per-step dispatch at the map's entry points with blocked places
+// and one order per step, the crew, and the saved form.
+
+#include "Game/mission/EOrderStack.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/vehicles/EVehicle.h"
+#include "net/mpmissionevents.h"
+#include "re_dodeziz/console/console.h"
+#include "tests/Game/mission/missionfixture.h"
+
+#include <cmath>
+
+namespace {
+
+using missiontest::MissionTest;
+
+class OrderDisplay : public missiontest::RecordingDisplay {
+public:
+    bool HasInterface() override { return interface; }
+    void SelectVehicle(const char* unit, int flag) override {
+        log.push_back(std::string("select ") + unit + " " + std::to_string(flag));
+    }
+    void SetVehicleCountdown(const char* unit, float seconds) override {
+        log.push_back(std::string("countdown ") + unit + " " + std::to_string(int(std::ceil(seconds))));
+    }
+    void PlayCommandVoice(const char* voice, const BLWString&) override { log.push_back(voice); }
+    bool interface = false;
+};
+
+// Collides while blocked is set.
+class Blocker : public ERouteFinder::ObstacleQueries {
+public:
+    bool FindFirstHit(const VisVector_cl&, const VisVector_cl&, int, int, uint32_t, Actor**, VisVector_cl*,
+                      Actor*, Actor*) override {
+        return false;
+    }
+    bool HasCollision(Actor*, int kind, float tolerance) override {
+        lastKind = kind;
+        lastTolerance = tolerance;
+        return blocked;
+    }
+    bool blocked = false;
+    int lastKind = -1;
+    float lastTolerance = 0.0f;
+};
+
+std::string LastLine() {
+    return scenetest::LastConsoleLine();
+}
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    BLString** lines = GetConsole()->GetLines();
+    for (int i = 0; i < BLConsole::kLines; ++i) n += lines[i] && text == lines[i]->GetText();
+    return n;
+}
+
+class OrderStackTest : public MissionTest {
+protected:
+    OrderStackTest() {
+        SetMissionDisplay(&orders);
+        mission = std::make_unique<EMission>();
+        mission->SetMoney(100000);
+        ERouteFinder::Get().SetObstacleQueries(&blocker);
+        static int run = 0;
+        prefix = "mod:Prototypes/Vehicles/T" + std::to_string(run++) + "/";
+    }
+    ~OrderStackTest() override {
+        ERouteFinder::Get().SetObstacleQueries(nullptr);
+        mission.reset();
+        SetMissionDisplay(nullptr);
+    }
+    // A vehicle prototype of the type code; its path.
+    BLWString VehiclePrototype(const std::string& name, int32_t type) {
+        const BLWString path((prefix + name + ".q4p").c_str());
+        auto* p = dynamic_cast<EPrototypeVehicle*>(
+            GetPrototypeManager()->CreatePrototype(3, BLWString(prefix.c_str()), path));
+        EXPECT_NE(p, nullptr);
+        if (p) p->mTaskType = type;
+        return path;
+    }
+    BLWString PersonPrototype(const std::string& name) {
+        const BLWString path(("mod:Prototypes/Persons/" + prefix.substr(22) + name + ".q4p").c_str());
+        EXPECT_NE(GetPrototypeManager()->CreatePrototype(1, u"Crew", path), nullptr);
+        return path;
+    }
+    EOrder Order(const BLWString& prototype, int32_t price = 1000, float speed = 7.0f) {
+        EOrder o;
+        o.mPrototype = prototype;
+        o.mPrice = price;
+        o.mSpeed = speed;
+        o.mSeats = 2;
+        o.mTimeLeft = 0.5f;
+        return o;
+    }
+    void EntryPoint(int kind, int category, int code, float x, float y) {
+        EEntryExitPoint p;
+        p.mKind = kind;
+        p.mKey = category;
+        p.mValue = code;
+        p.mX = x;
+        p.mY = y;
+        p.mDistance = 100.0f;
+        scene->AddEntryExitPoint(p);
+    }
+    void AdvanceGameTime(float seconds) {
+        auto& clock = const_cast<GameClock&>(game->GetClock());
+        for (int i = 0; i < int(seconds * 20.0f + 0.5f); ++i) clock.Tick(0.0f, 20, 1.0f);
+    }
+    int VehicleCount() const { return scene->mVehicles.GetCount(); }
+    EVehicle* LastVehicle() const {
+        EVehicle* last = nullptr;
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            last = static_cast<EVehicle*>(n->value);
+        return last;
+    }
+
+    OrderDisplay orders;
+    Blocker blocker;
+    std::unique_ptr<EMission> mission;
+    std::string prefix;
+    EOrderStack stack;
+};
+
+TEST_F(OrderStackTest, AircraftOrdersWaitForTheirTarget) {
+    const BLWString lf = VehiclePrototype("lf", 9);
+    const BLWString heli = VehiclePrototype("heli", 203);
+    const BLWString truck = VehiclePrototype("truck", 5);
+    stack.Push(Order(lf));
+    stack.Push(Order(heli));
+    EXPECT_TRUE(game->IsTargetWanted());
+    EXPECT_EQ(stack.GetAwaiting().size(), 2u);
+    EXPECT_TRUE(stack.GetPending().empty());
+    stack.Push(Order(truck));
+    EXPECT_EQ(stack.GetPending().size(), 1u);
+    BLString upper = lf.ToNarrow();
+    upper.MakeUpper();
+    EXPECT_EQ(stack.CountOrdersOfPrototype(BLWString(upper.GetText())), 1);
+    EXPECT_EQ(stack.CountOrdersOfPrototype(truck), 1);
+
+    const VisVector_cl target(500.0f, 600.0f, 0.0f);
+    stack.SetTargetOfAwaitingOrders(target);
+    EXPECT_TRUE(stack.GetAwaiting().empty());
+    ASSERT_EQ(stack.GetPending().size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_TRUE(stack.GetPending()[i].mHasTarget);
+        EXPECT_EQ(stack.GetPending()[i].mTarget.x, 500.0f);
+    }
+    EXPECT_FALSE(stack.ReleaseAwaitingOrders());
+    stack.PushAwaitingTarget(Order(truck));
+    EXPECT_TRUE(stack.ReleaseAwaitingOrders());
+    EXPECT_FALSE(stack.GetPending().back().mHasTarget);
+    stack.PushAwaitingTarget(Order(truck));
+    stack.CancelAwaitingOrders();
+    EXPECT_TRUE(stack.GetAwaiting().empty());
+    EXPECT_EQ(stack.GetPending().size(), 4u);
+
+    stack.Push(Order(u"mod:Prototypes/Vehicles/none.q4p"));
+    EXPECT_EQ(LastLine(), "ERROR (EOrderStack::Push()): no prototype for mod:Prototypes/Vehicles/none.q4p");
+}
+
+TEST_F(OrderStackTest, PlacingSpendsMoneyAndSetsTheArrivalTime) {
+    const BLWString truck = VehiclePrototype("truck", 5);
+    mission->SetMoney(999);
+    stack.InternalPush(Order(truck, 1000), 0);
+    EXPECT_TRUE(stack.GetPending().empty());
+    EXPECT_EQ(mission->GetMoney(), 999);
+
+    mission->SetMoney(5000);
+    EOrder slow = Order(truck, 1000, 7.0f);
+    slow.mTimeLeft = 12.0f;
+    stack.InternalPush(slow, 2); // no interface: its own time
+    EXPECT_EQ(mission->GetMoney(), 4000);
+    ASSERT_EQ(stack.GetPending().size(), 1u);
+    EXPECT_EQ(stack.GetPending()[0].mTimeLeft, 12.0f);
+    EXPECT_EQ(stack.GetPending()[0].mOwner, 2);
+
+    orders.interface = true;
+    stack.InternalPush(slow, 0);
+    EXPECT_FLOAT_EQ(stack.GetPending()[1].mTimeLeft, 0.5f);
+    stack.InternalPush(Order(truck, 1000, 0.0f), 0); // no division by 0
+    EXPECT_EQ(stack.GetPending()[2].mTimeLeft, 0.0f);
+
+    stack.InternalPush(Order(u"mod:Prototypes/Vehicles/none.q4p", 10), 0);
+    EXPECT_EQ(LastLine(), "EOrderStack::InternalPush: no prototype for mod:Prototypes/Vehicles/none.q4p");
+    EXPECT_EQ(mission->GetMoney(), 2000);
+}
+
+TEST_F(OrderStackTest, AClientSendsItsOrderToTheServer) {
+    const BLWString truck = VehiclePrototype("truck", 5);
+    game->SetSessionType(session::Client);
+    stack.InternalPush(Order(truck, 1000), 0);
+    EXPECT_TRUE(stack.GetPending().empty());
+    EXPECT_EQ(mission->GetMoney(), 100000);
+    EXPECT_EQ(game->GetPlacedOrderCount(), 1);
+    ASSERT_EQ(game->GetServerQueue().size(), 1u);
+    const auto* event = static_cast<const MPOrderEvent*>(game->GetServerQueue()[0].get());
+    EXPECT_EQ(event->GetType(), 10);
+    EXPECT_EQ(event->mOrder.mPrototype, truck);
+
+    // The order's layout: 54 bytes for one crew name and one-letter names.
+    EOrder small;
+    small.mSeats = 2;
+    small.mTimeLeft = 0.5f;
+    small.mSpeed = 7.0f;
+    small.mPrice = 5000;
+    small.mPrototype = u"p";
+    small.mCrew = {u"c"};
+    scenetest::TempDir dir;
+    const std::string path = dir.File("o.sav");
+    {
+        EArchive archive;
+        ASSERT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
+        EXPECT_TRUE(small.SerializeTo(archive));
+    }
+    EXPECT_EQ(scenetest::ReadFileBytes(path).size(), 5u + 54u);
+
+    struct Case {
+        int32_t owner, price;
+        bool accepted;
+    };
+    for (const Case& c :
+         {Case{0, 0, true}, Case{3, 10, true}, Case{4, 10, false}, Case{-1, 10, false}, Case{1, -5, false}}) {
+        EOrder o;
+        o.mOwner = c.owner;
+        o.mPrice = c.price;
+        EXPECT_EQ(EOrderStack::IsAcceptableClientOrder(o), c.accepted) << c.owner << " " << c.price;
+    }
+}
+
+TEST_F(OrderStackTest, TheUnitLockRunsFor180SecondsOfGameTime) {
+    AdvanceGameTime(1.0f);
+    game->SetSessionType(session::Host);
+    stack.StartUnitLock(5); // no lock, but the clients hear of it
+    EXPECT_EQ(orders.Count("select LF 0"), 0);
+    stack.StartUnitLock(9);
+    EXPECT_EQ(orders.Count("select LF 0"), 1);
+    ASSERT_EQ(game->GetClientQueue().size(), 2u);
+    EXPECT_EQ(game->GetClientQueue()[0]->GetType(), 11);
+    EXPECT_EQ(static_cast<const MPAckOrderEvent*>(game->GetClientQueue()[1].get())->mVehicleType, 9);
+    AdvanceGameTime(60.05f); // the step after 60 s: whole seconds rounded up
+    stack.Update(0.05f);
+    EXPECT_EQ(orders.log.back(), "countdown LF 120");
+    AdvanceGameTime(119.9f);
+    stack.Update(0.05f);
+    EXPECT_EQ(orders.log.back(), "countdown LF 1");
+    AdvanceGameTime(0.1f);
+    stack.Update(0.05f);
+    EXPECT_EQ(orders.log.back(), "select LF 1");
+    EXPECT_EQ(stack.GetLockStart(), -1.0f);
+}
+
+TEST_F(OrderStackTest, DueOrdersArriveAtTheirEntryPointOnePerStep) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 5);
+    EntryPoint(0, 0, 4, 100.0f, 0.0f);
+    EntryPoint(1, 0, 500, 200.0f, 0.0f); // an exit: never an entry
+    EntryPoint(0, 0, 500, 300.0f, 0.0f);
+    EntryPoint(0, 2, 500, 400.0f, 0.0f);
+    stack.InternalPush(Order(truck), 0);
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    EXPECT_EQ(stack.GetPending().size(), 1u);
+    ASSERT_EQ(VehicleCount(), 1);
+    // Type 5 finds no point of its own code: the "any vehicle" point of the ground.
+    EXPECT_EQ(LastVehicle()->mPosition.x, 300.0f);
+    EXPECT_FALSE(LastVehicle()->mHidden);
+    EXPECT_EQ(LastVehicle()->GetPassengerCapacity(), 2);
+    EXPECT_EQ(orders.Count("VehicleArrived"), 1);
+    stack.Update(0.05f);
+    EXPECT_TRUE(stack.GetPending().empty());
+    EXPECT_EQ(VehicleCount(), 2);
+}
+
+TEST_F(OrderStackTest, AircraftRiseAndOrdersWithoutAPointEnd) {
+    orders.interface = true;
+    const BLWString rescue = VehiclePrototype("rth", 22);
+    const BLWString heli = VehiclePrototype("fwh", 203);
+    const BLWString boat = VehiclePrototype("boat", 10);
+    EntryPoint(0, 2, 0, 50.0f, 60.0f);
+    for (const BLWString& p : {rescue, heli}) {
+        stack.InternalPush(Order(p), 0);
+        stack.Update(0.05f);
+    }
+    EXPECT_TRUE(stack.GetPending().empty());
+    ASSERT_EQ(VehicleCount(), 2);
+    std::vector<float> heights;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        heights.push_back(static_cast<EVehicle*>(n->value)->mPosition.z);
+    EXPECT_EQ(heights, (std::vector<float>{1000.0f, 1300.0f}));
+    EXPECT_EQ(blocker.lastKind, 0);
+    EXPECT_EQ(blocker.lastTolerance, 10.0f);
+    // No water point: the order is gone, its money too.
+    const int32_t money = mission->GetMoney();
+    stack.InternalPush(Order(boat, 700), 0);
+    stack.Update(0.05f);
+    EXPECT_TRUE(stack.GetPending().empty());
+    EXPECT_EQ(mission->GetMoney(), money - 700);
+    EXPECT_EQ(VehicleCount(), 2);
+}
+
+TEST_F(OrderStackTest, ABlockedPlaceKeepsTheVehicleHiddenUntilFree) {
+    orders.interface = true;
+    const BLWString rescue = VehiclePrototype("rth", 22);
+    const BLWString truck = VehiclePrototype("truck", 7);
+    EntryPoint(0, 2, 0, 50.0f, 60.0f);
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    blocker.blocked = true;
+    stack.InternalPush(Order(rescue), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    EVehicle* waiting = LastVehicle();
+    EXPECT_TRUE(waiting->mHidden);
+    EXPECT_EQ(blocker.lastKind, 32);
+    // An order behind it is not held up (it too is blocked here).
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    EXPECT_EQ(stack.GetPending().size(), 2u);
+    EXPECT_EQ(VehicleCount(), 2);
+    blocker.blocked = false;
+    stack.Update(0.05f);
+    EXPECT_FALSE(waiting->mHidden);
+    EXPECT_EQ(VehicleCount(), 2); // the same vehicle, not a new one
+    EXPECT_EQ(stack.GetPending().size(), 1u);
+}
+
+TEST_F(OrderStackTest, TheCrewBoardsWithItsMessages) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString medic = PersonPrototype("medic");
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    EOrder o = Order(truck);
+    o.mCrew = {medic, u"mod:Prototypes/Persons/ghost.q4p"};
+    GetConsole()->Clear();
+    stack.InternalPush(o, 0);
+    stack.Update(0.05f);
+    EXPECT_EQ(CountLines("?Unknown Prototype " + std::string(medic.ToNarrow().GetText()) +
+                         ", using Upgradelevel 0"),
+              1);
+    EXPECT_EQ(
+        CountLines("?Could not create crew member mod:Prototypes/Persons/ghost.q4p due to missing prototype"),
+        1);
+    ASSERT_EQ(LastVehicle()->mPassengers.size(), 1u);
+    EXPECT_NE(scene->FindPerson(LastVehicle()->mPassengers[0]), nullptr);
+}
+
+TEST(OrderStack, FlyThroughPointsStayInsideTheMap) {
+    struct Case {
+        VisVector_cl from, target, expected;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 0}, {30000, 0, 0}, {32000, 0, 0}}, Case{{0, 0, 0}, {0, -1000, 0}, {0, -32000, 0}},
+          Case{{0, 0, 0}, {100, 200, 0}, {100 + 50000 * 0.4472136f, 200 + 50000 * 0.8944272f, 0}}}) {
+        const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(c.from, c.target);
+        const bool clampedX = std::fabs(c.expected.x) == 32000.0f;
+        const bool clampedY = std::fabs(c.expected.y) == 32000.0f;
+        if (clampedX || clampedY) {
+            EXPECT_NEAR(f.x, c.expected.x, 0.5f);
+            EXPECT_NEAR(f.y, c.expected.y, 0.5f);
+        } else {
+            // Beyond the map only x or y is moved back; here y is (250200 > 32768).
+            EXPECT_NEAR(f.y, 32000.0f, 0.5f);
+            EXPECT_NEAR(f.x, 100.0f + (f.y - 200.0f) * 0.5f, 0.5f);
+        }
+    }
+}
+
+TEST_F(OrderStackTest, ResetAndTheSavedForm) {
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString lf = VehiclePrototype("lf", 9);
+    AdvanceGameTime(2.0f);
+    EOrder a = Order(truck);
+    a.mCrew = {u"x.q4p", u"y.q4p"};
+    a.mHasTarget = true;
+    a.mTarget = VisVector_cl(1, 2, 3);
+    stack.InternalPush(a, 1);
+    stack.Push(Order(lf));
+    stack.StartUnitLock(9);
+
+    scenetest::TempDir dir;
+    const std::string path = dir.File("s.sav");
+    {
+        EArchive archive;
+        ASSERT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
+        EXPECT_TRUE(stack.SerializeTo(archive));
+    }
+    std::vector<uint8_t> body = scenetest::ReadFileBytes(path);
+    body.erase(body.begin(), body.begin() + 5);
+    EOrderStack read;
+    ASSERT_TRUE(Load(body, [&](EArchive& ar) { return read.SerializeFrom(ar); }));
+    ASSERT_EQ(read.GetPending().size(), 1u);
+    ASSERT_EQ(read.GetAwaiting().size(), 1u);
+    const EOrder& r = read.GetPending()[0];
+    EXPECT_EQ(r.mCrew.size(), 2u);
+    EXPECT_EQ(r.mTarget.y, 2.0f);
+    EXPECT_EQ(r.mTarget.w, 1.0f);
+    EXPECT_EQ(r.mOwner, 1);
+    EXPECT_EQ(read.GetLockStart(), stack.GetLockStart());
+    // Cut short anywhere: false, nothing taken over; a negative count: false.
+    for (size_t cut : {size_t(3), size_t(20), body.size() - 1}) {
+        EOrderStack partial;
+        std::vector<uint8_t> shorter(body.begin(), body.begin() + std::ptrdiff_t(cut));
+        EXPECT_FALSE(Load(shorter, [&](EArchive& ar) { return partial.SerializeFrom(ar); })) << cut;
+        EXPECT_TRUE(partial.GetPending().empty());
+    }
+    std::vector<uint8_t> negative = body;
+    negative[0] = negative[1] = negative[2] = negative[3] = 0xFF;
+    EOrderStack bad;
+    EXPECT_FALSE(Load(negative, [&](EArchive& ar) { return bad.SerializeFrom(ar); }));
+
+    orders.interface = true;
+    stack.Reset();
+    EXPECT_TRUE(stack.GetPending().empty());
+    EXPECT_TRUE(stack.GetAwaiting().empty());
+    EXPECT_EQ(stack.GetLockStart(), -1.0f);
+    EXPECT_EQ(orders.log.back(), "select LF 1");
+}
+
+} // namespace
