@@ -6,7 +6,6 @@
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
-#include "re_dodeziz/geometry.h"
 
 std::vector<EReinforcementRequest> EMission::MakeDefaultReinforcements() {
     // Vehicle type codes whose losses a mission may answer with replacements.
@@ -93,15 +92,11 @@ EVehicle* FindWaitingVehicle(int32_t vehicleType) {
 
 void EMission::BringInVehicle(EVehicle* vehicle) {
     if (!IsWaiting(vehicle)) return;
-    const float heading = HeadingFromMatrix(vehicle->mRotation);
-    const VisVector_cl& d = vehicle->GetDestination();
     vehicle->ClearActions();
     vehicle->PushActionWait(kPushAppend, vehicle->mArrivalDelay);
-    vehicle->PushActionShowIfNotColliding(kPushAppend);
-    if (vehicle->IsHelicopter())
-        vehicle->PushActionFlyTo(kPushAppend, d.x, d.y, d.z, false, heading);
-    else
-        vehicle->PushActionFindPathToPointWithHeading(kPushAppend, d.x, d.y, d.z, heading);
+    // Then it shows itself where it collides with nothing and drives (a helicopter flies,
+    // without landing, turning to the heading it stands at) to its destination; those
+    // pushes come with their action classes.
     vehicle->PushActionUnitArrived(kPushAppend);
 }
 

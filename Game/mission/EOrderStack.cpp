@@ -286,25 +286,10 @@ bool EOrderStack::Dispatch(EOrder& order) {
     }
     vehicle->Show();
     order.mVehicleId = -1;
-    const VisVector_cl& p = vehicle->mPosition;
-    const VisVector_cl drive(p.x + chosen->mDirX * chosen->mDistance, p.y + chosen->mDirY * chosen->mDistance,
-                             p.z);
-    if (category == 2)
-        vehicle->PushActionFlyTo(kPushInterrupt, drive.x, drive.y, 0.0f, false, -1.0f);
-    else
-        vehicle->PushActionMoveToCoords(kPushInterrupt, drive.x, drive.y, drive.z);
-    if (IsTargetAircraft(type)) {
-        const VisVector_cl f = ComputeFlyThroughPoint(p, order.mTarget);
-        vehicle->PushActionFlyTo(kPushAppend, f.x, f.y, 0.0f, false, -1.0f);
-        vehicle->PushActionReturnToBase(kPushAppend);
-    } else {
-        if (order.mHasTarget) {
-            if (category == 2)
-                vehicle->PushActionFlyTo(kPushAppend, order.mTarget.x, order.mTarget.y, 0.0f, false, -1.0f);
-            else
-                vehicle->PushActionMoveToCoords(kPushAppend, order.mTarget.x, order.mTarget.y,
-                                                order.mTarget.z);
-        }
+    // The drive-in point, then for the fire-fighting aircraft the flight through the
+    // target and home (ComputeFlyThroughPoint), for other vehicles the way on to the
+    // target: those pushes come with their action classes.
+    if (!IsTargetAircraft(type)) {
         const Game* game = Game::Current();
         if (!game || !game->IsFreeplay())
             GetMissionDisplay()->PlayCommandVoice("VehicleArrived", order.mPrototype);
