@@ -386,9 +386,7 @@ public:
     int32_t GetMissionIndex() const { return mMissionIndex; }
     void SetMissionIndex(int32_t index) { mMissionIndex = index; }
     bool IsStarted() const { return mStarted; }
-    // Sends the loaded police transporters (1) or ambulances (0) back to base. For now
-    // the requests are only recorded; the vehicles' arrival and return complete it.
-    void SendLoadedVehiclesHome(int32_t kind) { mSentHomeRequests.push_back(kind); }
+    // The modes SendLoadedVehiclesHome was called with, oldest first.
     std::vector<int32_t> mSentHomeRequests;
 
     // --- Statistics and score --------------------------------------------------------

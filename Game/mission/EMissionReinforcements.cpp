@@ -119,6 +119,7 @@ bool EMission::IsVehicleOfTypeWaiting(int32_t vehicleType) {
 }
 
 void EMission::SendLoadedVehiclesHome(int mode) {
+    mSentHomeRequests.push_back(mode);
     EScene* scene = GetScene();
     if (!scene || (mode != 0 && mode != 1)) return;
     // Returning home changes nothing in the map, but the vehicles are collected first so
