@@ -112,6 +112,11 @@ BLVariable q4_detaillevel("q4_detaillevel", 2, BLVariable::kPersistent, OnDetail
 BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersistent);
 BLVariable q4_playername("q4_playername", u"", BLVariable::kPersistent);
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
+BLVariable q4_fakeshadow("q4_fakeshadow", true, BLVariable::kPersistent);
+BLVariable q4_novistest("q4_novistest", false);
+BLVariable q4_fastchildupdate("q4_fastchildupdate", false);
+BLVariable q4_mp_noragdolls("q4_mp_noragdolls", true);
+BLVariable q4_mp_nophysics("q4_mp_nophysics", false);
 BLVariable cheat_alwaysclassified("cheat_alwaysclassified", false);
 BLVariable cheat_developerkeys("cheat_developerkeys", false);
 BLVariable cheat_mastermode("cheat_mastermode", false);

@@ -34,6 +34,11 @@ extern BLVariable q4_detaillevel;          // 0-2; a change rebuilds liquids and
 extern BLVariable q4_make_screenshot;      // the menu takes the save-game picture
 extern BLVariable q4_playername;           // last entered player name (wide)
 extern BLVariable r_gamma;                 // display gamma; a change sets it
+extern BLVariable q4_fakeshadow;           // objects cast a flat shadow under them
+extern BLVariable q4_novistest;            // new entities skip the engine's visibility test
+extern BLVariable q4_fastchildupdate;      // child models are only moved along in a game
+extern BLVariable q4_mp_noragdolls;        // persons in multiplayer games never fall as ragdolls
+extern BLVariable q4_mp_nophysics;         // no physics switched on in multiplayer games
 extern BLVariable cheat_alwaysclassified;
 extern BLVariable cheat_developerkeys;
 extern BLVariable cheat_mastermode;

@@ -42,6 +42,9 @@ class ELightSource;
 class EOpenHouse;
 class EPath;
 class EPrototype;
+class EPrototypeChild;
+struct EPhysicsContact;
+class SwPhysXEntity;
 class ERouterPath;
 class EWaitingPoint;
 class VCompiledTechnique;
@@ -247,6 +250,49 @@ public:
     // Where the object would rest at the candidate transform; the object is untouched.
     void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
 
+    // ---- model, burn states and children (EGenericObjectModel.cpp) ----
+    // Burn states: single bits, so that a child's burn mask can be tested against them.
+    static constexpr int32_t kBurnNormal = 1;
+    static constexpr int32_t kBurnHalf = 2;
+    static constexpr int32_t kBurnFull = 4;
+    // Destroys the children, loads the model and sets its animations up again.
+    void ChangeModel(const char* name);
+    void ChangeModelWide(const char16_t* name);
+    // Switches between the normal, half-burned and full-burned look; force also changes
+    // the fire children's fuel. Nothing for an unchanged state without force, nor for
+    // particle prototypes.
+    void SetBurnState(int32_t state, bool force);
+    // Makes the instantiated children as scene objects and the others as child models;
+    // outside a game also drops the states of children the prototype no longer has.
+    void CreateChildren(bool createMissing);
+    // Creates, places, shows or removes one child model's entity.
+    void CreateChildModel(const EPrototypeChild& child, EChildState& state);
+    // Removes the entities of the child models; the states stay.
+    void RemoveChildEntities();
+    // Takes one child model's entity out of the engine and the record and answers it
+    // (null when there is none).
+    VisBaseEntity_cl* RemoveChildModelEntity(int32_t childId);
+    void SetChildEnabled(int32_t childId, bool enabled);
+    void SetChildEnabledByRecord(const EPrototypeChild* child, bool enabled);
+    bool IsChildEnabled(const EPrototypeChild* child) const;
+    // Fire objects for the prototype's fire-child records when their number differs.
+    void RecreateFireChildren();
+    // Every fire child at the object's transform plus its record's offset.
+    void PlaceFireChildren();
+    // The child models, then the fire children (removed from the scene).
+    void DestroyChildren();
+
+    // ---- scene entry and physics (EGenericObjectPhysics.cpp) ----
+    // The object's entity as a physics entity; null when it has none.
+    SwPhysXEntity* GetPhysXEntity() const;
+    void ReleasePhysicsActors();
+    void SetPhysicsDriven(bool driven);
+    // Contact reports of the entity's bodies (without a threshold) and of the child
+    // models (with it, when it is 0 or more).
+    void SetContactReporting(bool on, float threshold = -1.0f);
+    // A reported contact: marks the touched objects and tells the running mission.
+    static void OnPhysicsContact(const EPhysicsContact* contact);
+
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();
     void UpdateSelectionMarker();
@@ -312,6 +358,8 @@ public:
     // Whether the first / the second action is of that class name.
     bool IsCurrentAction(const char* name) const;
     bool IsNextAction(const char* name) const;
+    // Whether the replicated type id of the current action is id (clients see no list).
+    bool IsCurrentActionType(uint8_t id) const { return mNetActionType == id; }
     // Whether any action's parameter equals tag, letter case ignored.
     bool HasTagAction(const char* tag) const;
     // Interrupts the list (asking the mission) and clears it; while the list is stepping,
@@ -638,6 +686,15 @@ private:
     // Ends a running smoothed move with the entity on the logical transform.
     void EndSmoothedMove();
     void RegisterInSceneGrid();
+    // The entity of a model file (null: the prototype's model or emitter) with the
+    // object's settings; the empty model when the file gives nothing.
+    VisBaseEntity_cl* CreateModelEntity(const char* name);
+    // Fire objects for the prototype's records from index first on.
+    void RecreateFireChildrenFrom(size_t first);
+    // A child model's entity at the object's transform plus the child's offset.
+    void PlaceChildEntity(const EPrototypeChild& child, EChildState& state);
+    // Moves the child entities along; the first disabled one loses its entity and ends it.
+    void PlaceChildModels();
     // The placement of one mode for a transform; false when nothing could be placed.
     void PlaceTransform(int mode, VisVector_cl& position, VisMatrix3x3_cl& rotation, bool forObject);
 };

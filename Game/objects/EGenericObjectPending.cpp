@@ -1,5 +1,5 @@
-// Operations of the generic object whose behaviour comes with later work: stored forms,
-// model and children, physics, visibility, fire, lights, commands, animations, movement
+// Operations of the generic object whose behaviour comes with later work: network state,
+// children, visibility, fire, lights, commands, animations, movement
 // orders and followers. Until then each keeps what it is given and answers neutrally,
 // so that the update step and the other aspects can already call them. Each moves into
 // its own aspect file when its work is done.
@@ -23,19 +23,7 @@ void EGenericObject::ReadNetState(EArchive& archive) {
     Actor::ReadNetState(archive);
 }
 
-// ---- scene entry, model, children -----------------------------------------------------
-
-void EGenericObject::OnAddedToScene() {}
-
-void EGenericObject::LoadModelWide(const char16_t*) {}
-
-bool EGenericObject::LoadModel(const char*) {
-    return false;
-}
-
-void EGenericObject::InitChildren() {}
-
-void EGenericObject::RefreshChildStates() {}
+// ---- children ---------------------------------------------------------------------------
 
 void EGenericObject::DestroyEntity(bool) {}
 
@@ -48,10 +36,6 @@ int EGenericObject::GetChildIdOfEntity(VisBaseEntity_cl*) {
 }
 
 void EGenericObject::UpdateChildTransforms(const VisVector_cl&) {}
-
-void EGenericObject::DestroyChildModels() {
-    mChildModels.clear();
-}
 
 void EGenericObject::ChangePrototype(const char16_t*) {}
 
@@ -132,22 +116,6 @@ void EGenericObject::DrawDebugBox() {}
 void EGenericObject::SpreadContamination() {}
 
 void EGenericObject::ApplyPrototypeFlagSettings() {}
-
-// ---- physics --------------------------------------------------------------------------
-
-void EGenericObject::InitPhysXEntity(VisBaseEntity_cl*) {}
-
-void EGenericObject::UpdateFromPhysics() {}
-
-void EGenericObject::EnablePhysics() {}
-
-void EGenericObject::DisablePhysics() {}
-
-void EGenericObject::SetKinematic(bool kinematic) {
-    mKinematic = kinematic;
-}
-
-void EGenericObject::ApplyForce(int, const VisVector_cl&, const VisVector_cl&) {}
 
 // ---- visibility and shader effects -----------------------------------------------------
 

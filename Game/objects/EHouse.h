@@ -1,6 +1,6 @@
 #pragma once
 // A building that units cannot enter (type 4; prototypes of class 2). It adds to the
-// generic object only its map section.
+// generic object only its map section and the approach to its nearest outside fire.
 
 #include "Game/objects/EGenericObject.h"
 
@@ -11,4 +11,6 @@ public:
 
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // Units sent to a burning house go to its nearest outside fire (approach kind 26).
+    VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
 };

@@ -1,5 +1,9 @@
 #include "Game/objects/EObject.h"
 
+#include "Game/actions/ActionRegistry.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/scene/scene.h"
 #include "app/Helpers.h"
@@ -50,4 +54,70 @@ bool EHouse::ReadMapChunk(BLFile* file) {
     SerializeScopeBegin("House");
     SerializeScopeEnd("House");
     return EGenericObject::ReadMapChunk(file) && FinishMapRead(*this, file);
+}
+
+// ---- the flash grenade's smoke --------------------------------------------------------
+
+EObject::~EObject() {
+    StopSmokeEffect();
+}
+
+void EObject::StartSmokeEffect() {
+    if (mSmokeEffect) return;
+    mSmokeEffect = ParticleManager::Instance().CreateEffect(BLString("SmokeGrenade"));
+    UpdateSmokeEffect();
+}
+
+void EObject::UpdateSmokeEffect() {
+    if (mSmokeEffect) mSmokeEffect->SetPosition(VisVector_cl(mPosition.x, mPosition.y, mPosition.z));
+}
+
+void EObject::StopSmokeEffect() {
+    if (!mSmokeEffect) return;
+    if (ParticleManager::Exists()) ParticleManager::Instance().DestroyEffect(mSmokeEffect);
+    mSmokeEffect = nullptr;
+}
+
+bool EObject::UpdateOnClient() {
+    static const uint8_t flashExplosion = EActionTypeRegistry::FindTableId("EActionFlashExplosion");
+    if (IsCurrentActionType(flashExplosion)) {
+        if (!mSmokeEffect)
+            StartSmokeEffect();
+        else
+            UpdateSmokeEffect();
+    } else {
+        StopSmokeEffect();
+    }
+    return EGenericObject::UpdateOnClient();
+}
+
+// ---- the approach to a burning house --------------------------------------------------
+
+VisVector_cl& EHouse::GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) {
+    constexpr int kApproachBurningHouse = 26;
+    constexpr float kReach = 1400.0f;
+    const uint32_t asking = other ? other->GetType() : 0;
+    if (kind == kApproachBurningHouse &&
+        (asking == kActorObject || asking == kActorVehicle || asking == kActorPerson) && HasFireChildren()) {
+        VisVector_cl from;
+        other->GetPosition(from);
+        EFireObject* burning = nullptr;
+        EFireObject* cold = nullptr;
+        float burningDistance = 0.0f, coldDistance = 0.0f;
+        for (EFireObject* fire : mFireChildren) {
+            if (!fire || fire->IsInHouse()) continue;
+            VisVector_cl at;
+            fire->GetPosition(at);
+            const float d = VisVector_cl(at.x - from.x, at.y - from.y, at.z - from.z).GetLength();
+            EFireObject*& nearest = fire->IsBurning() ? burning : cold;
+            float& nearestDistance = fire->IsBurning() ? burningDistance : coldDistance;
+            if (!nearest || d < nearestDistance) {
+                nearest = fire;
+                nearestDistance = d;
+            }
+        }
+        if (burning && burningDistance < kReach) return burning->GetPosition(out);
+        if (cold && coldDistance < kReach) return cold->GetPosition(out);
+    }
+    return EGenericObject::GetApproachPosition(out, other, kind, hint);
 }

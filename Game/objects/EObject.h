@@ -1,9 +1,12 @@
 #pragma once
 // A placed thing: a bench, a barrel, a grenade, a vehicle or house part set down by
 // itself (type 2; prototypes of class 0, 4 and 6). It adds to the generic object only its
-// map section, a class version behind the generic part.
+// map section, a class version behind the generic part, and the smoke of a thrown
+// flash grenade.
 
 #include "Game/objects/EGenericObject.h"
+
+class ParticleEffect;
 
 class EObject : public EGenericObject {
 public:
@@ -12,9 +15,22 @@ public:
     // The factory form: no prototype.
     explicit EObject(bool flag = false) : EGenericObject(kActorObject, flag) {}
     EObject(EPrototype* prototype, bool flag) : EGenericObject(kActorObject, prototype, flag) {}
+    // The smoke effect goes with the object.
+    ~EObject() override;
 
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // On clients the replicated flash-grenade action drives the smoke effect.
+    bool UpdateOnClient() override;
+
+    // The smoke of a thrown flash grenade: one effect at most, at the object's position.
+    void StartSmokeEffect();
+    void UpdateSmokeEffect();
+    void StopSmokeEffect();
+    ParticleEffect* GetSmokeEffect() const { return mSmokeEffect; }
+
+private:
+    ParticleEffect* mSmokeEffect = nullptr; // owned through the particle manager
 };
 
 // The class section shared by plain objects and houses: version 257; versions below it

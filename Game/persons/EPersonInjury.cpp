@@ -27,9 +27,8 @@
 #include <cmath>
 #include <vector>
 
-// Multiplayer switches of the ragdoll fall.
-BLVariable q4_mp_nophysics("q4_mp_nophysics", false);
-BLVariable q4_mp_noragdolls("q4_mp_noragdolls", true);
+// The multiplayer switches of the ragdoll fall (q4_mp_nophysics, q4_mp_noragdolls) are
+// the game's variables.
 
 namespace {
 

@@ -75,25 +75,29 @@ public:
     SwPhysXEntity();
     ~SwPhysXEntity() override;
 
+    // The operations the game objects call are virtual, so that tests can stand in a
+    // recording entity for the simulated one.
     // Building (the further flag is not used).
-    bool Build(const EPhysicsObjectDesc& desc, bool ragdollWanted, bool physicsEnabled, bool unused,
-               const VisVector_cl& pos, const VisMatrix3x3_cl& rot);
+    virtual bool Build(const EPhysicsObjectDesc& desc, bool ragdollWanted, bool physicsEnabled, bool unused,
+                       const VisVector_cl& pos, const VisMatrix3x3_cl& rot);
     NxActor* CreateActor(NxActorDesc& desc, const VisVector_cl& pos, int mode, float density);
-    void ReleaseActors();
+    virtual void ReleaseActors();
+    virtual bool HasActors() const { return !mActors.empty(); }
 
-    void SetSimulationMode(int mode);
-    int GetSimulationMode() const { return mMode; }
-    bool EnablePhysics();
-    bool DisablePhysics();
-    bool IsPhysicsEnabled() const { return mEnabled; }
+    virtual void SetSimulationMode(int mode);
+    virtual int GetSimulationMode() const { return mMode; }
+    virtual bool EnablePhysics();
+    virtual bool DisablePhysics();
+    virtual bool IsPhysicsEnabled() const { return mEnabled; }
     void SuspendSimulation();
     void ResumeSimulation();
-    void SetContactReporting(bool on, ContactCallback callback, float threshold);
+    virtual void SetContactReporting(bool on, ContactCallback callback, float threshold);
 
     float GetTotalMass() const;
-    void AddForce(const VisVector_cl& force, int forceMode);
-    void AddForceAtPos(int actorIndex, const VisVector_cl& point, const VisVector_cl& force, int forceMode);
-    void ApplyBuoyancy(float strength, float heightFactor);
+    virtual void AddForce(const VisVector_cl& force, int forceMode);
+    virtual void AddForceAtPos(int actorIndex, const VisVector_cl& point, const VisVector_cl& force,
+                               int forceMode);
+    virtual void ApplyBuoyancy(float strength, float heightFactor);
     void TranslateRagdoll(const VisVector_cl& offset);
 
     // After every fetch of the world, for registered (dynamic) entities.
@@ -125,7 +129,7 @@ public:
     bool IsStatic() const { return mStatic; }
     bool IsMeshFallback() const { return mMeshFallback; }
     bool IsSuspended() const { return mSuspended; }
-    bool IsAsleep() const { return mAsleep; }
+    virtual bool IsAsleep() const { return mAsleep; }
     int GetGraceCount() const { return mGraceCount; }
     int GetFetchCount() const { return mFetchCount; }
     const VisVector_cl& GetModelOffset() const { return mModelOffset; }

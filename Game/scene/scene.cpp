@@ -1,6 +1,7 @@
 #include "Game/scene/scene.h"
 
 #include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
@@ -206,6 +207,7 @@ void EScene::Clear() {
     for (Selection& selection : mSelections) selection.Clear();
     ERouteFinder::Get().Reset();
     DeleteValues(mHoses);
+    mDirtspots.clear();
 
     // Removal deletes outside the editor; inside it the actor stays alive for the
     // editor's undo, but Clear ends the map, so it is deleted here as well.

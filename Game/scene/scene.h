@@ -32,6 +32,7 @@ class EDaylight;
 class EDecal;
 class EDetailPolygon;
 class EFireHose;
+class EDirtSpot;
 class EFireObject;
 class EForceField;
 class EForceVolume;
@@ -481,6 +482,8 @@ public:
     ActorMap mSpawnPoints;
     ActorMap mWaitingPoints;
     BLMapTree<int32_t, EFireHose*> mHoses;
+    // Scorch marks of burnt-down objects, in the order they were made.
+    std::vector<std::unique_ptr<EDirtSpot>> mDirtspots;
     BLMapTree<BLString, EMaterial*> mMaterials;
     std::unique_ptr<ESceneGrid> mGrid;
     Selection mSelections[kPlayerCount];

@@ -3,6 +3,7 @@
 // multiplayer copy) and the map chunk (the newest form byte for byte, older versions,
 // prototype fallbacks and bad input).
 
+#include "Game/BaseGameEntity.h"
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
@@ -16,9 +17,11 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
+#include "platform/engine/ventity.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
@@ -78,6 +81,11 @@ struct Bytes {
 class ObjectSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The application registers its entity classes at start-up; child models need them.
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        if (!Vision::GetTypeManager().FindType("SwPhysXEntity"))
+            Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
         EPrototypeManager::DestroyInstance();
         ECommandManager::CreateInstance();
         for (auto [name, group] : {std::pair{"Extinguish", 4}, std::pair{"Open", 9}, std::pair{"Close", 9}}) {
@@ -312,6 +320,14 @@ std::vector<uint8_t> VecBytes(float x, float y, float z) {
 TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     ASSERT_NE(Crate(), nullptr);
     auto o = Filled();
+    // Reading loads the model, which measures the object anew: the written object carries
+    // its model's measurements too.
+    // (The route finder's sphere flag is read after the model, so it does not hold then.)
+    const bool routeFinderSphere = o->mRouteFinderSphere;
+    o->mRouteFinderSphere = false;
+    o->LoadModel(nullptr);
+    o->mRouteFinderSphere = routeFinderSphere;
+    ASSERT_FALSE(o->mBoundsCentre == VisVector_cl(1.5f, 2.5f, 3.5f));
     const std::vector<uint8_t> first = Save(*o);
     EGenericObject back(kActorObject);
     ASSERT_TRUE(Load(first, back));
@@ -319,9 +335,9 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
 
     EXPECT_EQ(back.mPrototype, Crate());
     EXPECT_EQ(back.mID, 9);
-    EXPECT_TRUE(back.mBoundsCentre == VisVector_cl(1.5f, 2.5f, 3.5f));
-    EXPECT_EQ(back.mBoundingRadius, 4.25f);
-    EXPECT_EQ(back.mRadius, 5.25f);
+    EXPECT_TRUE(back.mBoundsCentre == o->mBoundsCentre);
+    EXPECT_EQ(back.mBoundingRadius, o->mBoundingRadius);
+    EXPECT_EQ(back.mRadius, o->mRadius);
     EXPECT_TRUE(back.mPosition == VisVector_cl(100, 200, 300));
     EXPECT_EQ(back.mHeightOffset, 6.5f);
     EXPECT_EQ(back.mAttachedToId, 7);
@@ -489,6 +505,13 @@ TEST_F(ObjectSaveTest, TheSceneCopyOfAnObjectSavesLikeTheOriginal) {
     // member; an object whose pending animation is its current one copies exactly.
     o->mPendingAnimation = "none";
     (*scene)->AddActor(o, false);
+    // The copy never loads a model; the original's form is compared without one either
+    // (the entity adds its animation state).
+    if (o->mEntity) {
+        o->mEntity->SetUserData(nullptr);
+        Vision::Game.RemoveEntity(o->mEntity);
+        o->mEntity = nullptr;
+    }
     (*scene)->MakeNetCopy(o);
     ASSERT_NE(o->mNetCopy, nullptr);
     auto* copy = dynamic_cast<EGenericObject*>(o->mNetCopy);

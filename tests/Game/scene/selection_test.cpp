@@ -56,14 +56,25 @@ protected:
     // orders unless told otherwise.
     template <class T>
     T* Add(float x = 0, float y = 0, float z = 0) {
-        T* object = new T();
+        T* object = static_cast<T*>(scene->AddActor(new T(), false));
+        // Without an entity of its own the object's box and sphere are the ones a model of
+        // 20 units would give it there (entering the scene made it the empty model's).
+        DropEntity(object);
+        object->ResetBoundingBox();
         object->ExtendBoundingBox(x - 10, y - 10, z - 10);
         object->ExtendBoundingBox(x + 10, y + 10, z + 10);
-        // The object's own sphere, as its model's bounds would give it.
         object->SetBoundingSphere(VisVector_cl(x, y, z), 10.0f * std::sqrt(3.0f), 10.0f * std::sqrt(2.0f));
         object->mIsSquadUnit = true;
         object->mCommandsEnabled = true;
-        return static_cast<T*>(scene->AddActor(object, false));
+        return object;
+    }
+    // Removes the entity the object got on entering the scene.
+    static void DropEntity(EGenericObject* object) {
+        if (object->mEntity && Vision::Game.IsEntityAlive(object->mEntity)) {
+            object->mEntity->SetUserData(nullptr);
+            Vision::Game.RemoveEntity(object->mEntity);
+        }
+        object->mEntity = nullptr;
     }
     EPerson* AddPerson(int role = EPerson::kRoleSquad, float x = 0, float y = 0) {
         EPerson* person = Add<EPerson>(x, y);

@@ -60,6 +60,8 @@ public:
 // Gives a game object the box min-max and the bounding sphere around it (its position is
 // the sphere's centre).
 inline void PlaceInBox(EGenericObject& object, const VisVector_cl& min, const VisVector_cl& max) {
+    // In place of whatever box the object's model gave it on entering the scene.
+    object.ResetBoundingBox();
     object.ExtendBoundingBox(min, max);
     const VisVector_cl size = max - min;
     object.SetBoundingSphere((min + max) * 0.5f, 0.5f * size.GetLength(),
