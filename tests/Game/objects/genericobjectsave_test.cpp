@@ -720,7 +720,8 @@ TEST_F(ObjectSaveTest, TheClassSectionSkipsTheOldNameOnlyBelowVersion257) {
 }
 
 TEST_F(ObjectSaveTest, AParticleObjectSavesItsEmittersRunningEffect) {
-    mod.WriteXml("Prototypes/Objects/Misc/fountain.q4p", "<Prototype Name=\"fountain\" isparticle=\"1\"/>");
+    mod.WriteXml("Prototypes/Objects/Misc/fountain.q4p",
+                 "<Prototype Name=\"fountain\" isparticle=\"1\" ModelName=\"spray\"/>");
     manager->Rescan();
     EPrototype* fountain = manager->GetPrototype(u"mod:Prototypes/Objects/Misc/fountain.q4p");
     ASSERT_NE(fountain, nullptr);
@@ -761,13 +762,17 @@ TEST_F(ObjectSaveTest, AParticleObjectSavesItsEmittersRunningEffect) {
         game.CreateEntity("Emitter_cl", VisVector_cl(0, 0, 0), nullptr, "EmitterFile=\"spray\""));
     back.mEntity = backEntity;
     ASSERT_TRUE(Load(saved, back));
+    // Reading loads the model: a new emitter of the prototype's effect takes the state.
+    EXPECT_NE(back.mEntity, static_cast<VisBaseEntity_cl*>(backEntity));
+    auto* loaded = static_cast<Emitter_cl*>(back.mEntity);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetEffect(), nullptr);
     std::vector<uint8_t> again(100000);
-    ASSERT_EQ(backEntity->GetEffect()->WriteState(again.data(), int(again.size())), size);
+    ASSERT_EQ(loaded->GetEffect()->WriteState(again.data(), int(again.size())), size);
     again.resize(size_t(size));
     block.resize(size_t(size));
     EXPECT_EQ(again, block);
     o.mEntity = nullptr;
-    back.mEntity = nullptr;
     ParticleManager::Instance().DestroyEffect(running);
     game.RemoveAllEntities();
 }

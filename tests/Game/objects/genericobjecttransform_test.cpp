@@ -162,6 +162,14 @@ TEST_F(TransformTest, InTheEditorAnOpenHouseCarriesWhatStandsInsideUnlessItIsSel
     auto* crate = new EGenericObject(kActorObject);
     auto* held = new EGenericObject(kActorObject);
     for (EGenericObject* o : {static_cast<EGenericObject*>(house), crate, held}) s->AddActor(o, false);
+    // Things without a model box of their own are carried without being placed: the empty
+    // model they got on entering the scene goes.
+    for (EGenericObject* o : {crate, held})
+        if (o->mEntity) {
+            o->mEntity->SetUserData(nullptr);
+            Vision::Game.RemoveEntity(o->mEntity);
+            o->mEntity = nullptr;
+        }
     house->SetTransformAndUpdate(VisVector_cl(100, 0, 0), Yaw(0));
     crate->SetTransformAndUpdate(VisVector_cl(200, 0, 0), Yaw(0));
     held->SetTransformAndUpdate(VisVector_cl(300, 0, 0), Yaw(0));

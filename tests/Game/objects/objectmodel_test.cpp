@@ -5,6 +5,8 @@
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
@@ -27,13 +29,6 @@
 
 namespace {
 
-// An entity class standing in for the particle emitter where the program has none.
-class Emitter_cl : public VisBaseEntity_cl {
-public:
-    VIS_DECLARE_TYPE(Emitter_cl)
-};
-VIS_IMPLEMENT_CREATABLE(Emitter_cl, VisBaseEntity_cl, &Vision::GetEngineModule(), nullptr);
-
 constexpr const char* kBox = "mod:Models/Objects/Misc/box.MODEL";
 constexpr const char* kDoor = "mod:Models/Objects/Misc/door.MODEL";
 
@@ -54,6 +49,7 @@ protected:
         objects.clear();
         EScene::SetEditorRunning(false);
         scene.Destroy();
+        ParticleManager::DestroyInstance();
         Vision::Models.PurgeUnusedResources();
     }
     std::unique_ptr<EPrototype> Proto(const char* model = kBox, int classCode = EPrototype::kObject) {
@@ -153,6 +149,7 @@ TEST_F(ObjectModelTest, AParticlePrototypeGetsAnUntracedEmitterAndKeepsItsBurnSt
     ASSERT_NE(o->mEntity, nullptr);
     EXPECT_EQ(std::string(o->mEntity->GetTypeId()->m_lpszClassName), "Emitter_cl");
     EXPECT_EQ(o->mEntity->GetTraceAccuracy(), 0);
+    EXPECT_EQ(std::string(static_cast<Emitter_cl*>(o->mEntity)->GetEffectFileName()), "smoke_black");
     o->SetBurnState(EGenericObject::kBurnFull, true);
     EXPECT_EQ(o->mBurnState, EGenericObject::kBurnNormal);
     EXPECT_FLOAT_EQ(o->mDarken, 0.0f);
