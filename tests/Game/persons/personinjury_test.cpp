@@ -154,8 +154,10 @@ TEST_F(PersonTest, ACollapseChoosesItsAnimationByTheDrawAndBleedingLeavesASpot) 
         os::srand(seed);
         const int first = os::rand();
         ASSERT_EQ(first & 1, int(seed == 1)) << "41 is odd, 48 even";
-        auto* p =
-            new PlayingPerson(Proto(EPerson::kRoleCivilian, {}, {"becomeunconsc", "becomeunconsc2"}), false);
+        EPrototypePerson* proto = Proto(EPerson::kRoleCivilian, {}, {"becomeunconsc", "becomeunconsc2"});
+        // The animations are made here, not read from the model entering the scene loads.
+        proto->mAnimationsLoaded = true;
+        auto* p = new PlayingPerson(proto, false);
         p->mID = int32_t(400 + seed);
         scene->get()->AddActor(p, false);
         p->mBleeding = 1;
