@@ -160,7 +160,7 @@ EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*) {
+EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*, bool) {
     return nullptr;
 }
 
@@ -330,5 +330,175 @@ EAction* EGenericObject::PushActionShoot(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+// Push methods named with their classes' own descriptions.
+
+EAction* EGenericObject::PushActionFindPathToPoint(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFindPathToPointWithHeading(int32_t, float, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFindPathToTarget(int32_t, ERouterTarget*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEvade(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionTurnToPoint(int32_t, float, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLeaveHouse(int32_t, EOpenHouse*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFlyTo(int32_t, float, float, float, bool, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLinkPerson(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionWolfAttack(int32_t, EGenericObject*, bool, bool, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMove(int32_t, const VisVector_cl&, int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMoveAlongPath(int32_t, EPath*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionMoveToCoords(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBusWait(int32_t, EStoppingPoint*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionReturnToBase(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBasketDown(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBasketUp(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionAimEnd(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFistFight(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFightPerson(int32_t, EGenericObject*, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionSetStunned(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBecomeInjured(int32_t, int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBecomeDead(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionBecomeGangster(int32_t, int32_t, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionHalt(int32_t, float, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUsePathActor(int32_t, EPath*, bool, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionShowHide(int32_t, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionShowIfNotColliding(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEquipWeapon(int32_t, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEnablePhysXActor(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionSetInitialPosition(int32_t, const VisVector_cl&) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionFindPathToPointWithFlags(int32_t, float, float, float, int32_t) {
     return nullptr;
 }

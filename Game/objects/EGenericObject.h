@@ -37,6 +37,7 @@ class EBridgeInstallPoint;
 class ECommand;
 class EFireHose;
 class EFireObject;
+class EFPEvent;
 class EForceField;
 class ELightSource;
 class EOpenHouse;
@@ -46,6 +47,8 @@ class EPrototypeChild;
 struct EPhysicsContact;
 class SwPhysXEntity;
 class ERouterPath;
+class ERouterTarget;
+class EStoppingPoint;
 class EWaitingPoint;
 class VCompiledTechnique;
 class VisBaseEntity_cl;
@@ -420,7 +423,7 @@ public:
     EAction* PushActionStopUseCannon(int32_t mode);
     EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
-    EAction* PushActionInterruptAnim(int32_t mode, const char* animation);
+    EAction* PushActionInterruptAnim(int32_t mode, const char* animation, bool flag = false);
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
     EAction* PushActionCool(int32_t mode, EGenericObject* object);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
@@ -470,6 +473,58 @@ public:
     // Persons: stand up after a fall; repair an object (null while physics is active).
     EAction* PushActionStandUp(int32_t mode, float seconds);
     EAction* PushActionRepair(int32_t mode, EGenericObject* object);
+    // Push methods that come with their classes' own descriptions; also pending until
+    // those classes are built.
+    EAction* PushActionFindPathToPoint(int32_t mode, float x, float y, float z);
+    EAction* PushActionFindPathToPointWithHeading(int32_t mode, float x, float y, float z, float heading);
+    EAction* PushActionFindPathToTarget(int32_t mode, ERouterTarget* target);
+    EAction* PushActionEvade(int32_t mode, EGenericObject* other);
+    EAction* PushActionTurnToPoint(int32_t mode, float x, float y, float z, float turnTime);
+    EAction* PushActionUpdateEnteredHouse(int32_t mode, const VisVector_cl& position, EOpenHouse* house);
+    EAction* PushActionLeaveHouse(int32_t mode, EOpenHouse* house);
+    EAction* PushActionFlyTo(int32_t mode, float x, float y, float z, bool land, float heading);
+    EAction* PushActionLinkPerson(int32_t mode, EGenericObject* person, bool ignoreDistance = false);
+    EAction* PushActionPutFollowerInCar(int32_t mode, EGenericObject* vehicle);
+    EAction* PushActionUnlinkPerson(int32_t mode);
+    EAction* PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool dog, bool harmless,
+                                  float damageFactor);
+    EAction* PushActionZombieBite(int32_t mode, EGenericObject* victim);
+    // A straight move; collision mode -1 picks the owner's kind's mode.
+    EAction* PushActionMove(int32_t mode, const VisVector_cl& position, int32_t collisionMode = -1,
+                            int32_t stopMode = 0);
+    EAction* PushActionMoveAlongPath(int32_t mode, EPath* path, bool pathOption);
+    EAction* PushActionMoveToCoords(int32_t mode, float x, float y, float z);
+    EAction* PushActionBusWait(int32_t mode, EStoppingPoint* stop);
+    EAction* PushActionReturnToBase(int32_t mode);
+    EAction* PushActionBasketDown(int32_t mode, float x, float y, float z);
+    EAction* PushActionBasketUp(int32_t mode);
+    EAction* PushActionStartFWDrone(int32_t mode);
+    EAction* PushActionStartFlightWithCar(int32_t mode, EGenericObject* car, EPath* path, EFPEvent* event);
+    EAction* PushActionAimEnd(int32_t mode);
+    // Not a street fight, strength 1 (PushActionFistFightWithFlag says whether it is one).
+    EAction* PushActionFistFight(int32_t mode, EGenericObject* opponent);
+    EAction* PushActionFightPerson(int32_t mode, EGenericObject* victim, bool alwaysStrikeBack);
+    EAction* PushActionSetStunned(int32_t mode);
+    EAction* PushActionBecomeInjured(int32_t mode, int32_t injuryKind, float factor);
+    EAction* PushActionBecomeDead(int32_t mode, int32_t injuryKind);
+    EAction* PushActionBecomeGangster(int32_t mode, int32_t behaviour, bool flee);
+    EAction* PushActionHalt(int32_t mode, float radius, int32_t haltMode);
+    EAction* PushActionUsePathActor(int32_t mode, EPath* path, bool nodeSet, float speed);
+    EAction* PushActionWaveHelp(int32_t mode, float duration);
+    EAction* PushActionShowHide(int32_t mode, bool hide);
+    EAction* PushActionShowIfNotColliding(int32_t mode);
+    EAction* PushActionEquipWeapon(int32_t mode, bool draw);
+    EAction* PushActionEnablePhysXActor(int32_t mode);
+    EAction* PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position);
+    EAction* PushActionSetPlacement(int32_t mode, int32_t placementMode);
+    EAction* PushActionJump(int32_t mode, float x, float y, float z, bool freeSpot = false);
+    EAction* PushActionGetDog(int32_t mode, EGenericObject* vehicle);
+    EAction* PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* object, int32_t equipment);
+    EAction* PushActionFindPathToPointWithFlags(int32_t mode, float x, float y, float z, int32_t flags);
+    // Other names for forms above (Game/actions/PushForms.cpp): the object search with the
+    // kind value 0 and the default distances, the flight along a path.
+    EAction* PushActionFindPathToObjectForKind(int32_t mode, EGenericObject* target, int32_t kind);
+    EAction* PushActionFlyToObject(int32_t mode, EPath* path, bool reverse);
 
     // ---- members, in their declared order ----
     // Model and animation.
