@@ -12,6 +12,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/terrain.h"
+#include "app/GameRecording.h"
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "net/mpeffectevents.h"
@@ -64,7 +65,7 @@ float Game::GetAppTime() {
     return g_timeSource();
 }
 
-Game::Game() {
+Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
     ResetCameraSwitches();
     // Texts of a new game start with an empty table.
@@ -78,6 +79,13 @@ Game::~Game() {
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
         ParticleManager::Instance().ClearListener();
     if (s_current == this) s_current = nullptr;
+}
+
+void Game::RecordStep() {
+    if (mRecording->IsRecording())
+        mRecording->RecordStep();
+    else if (mRecording->IsReplaying())
+        mRecording->ReplayStep();
 }
 
 void Game::OnEffectCreated(ParticleEffect*) {}

@@ -20,6 +20,7 @@ class EPlaneVolume;
 class EArchive;
 class EMission;
 class EOrderStack;
+class GameRecording;
 class MPEvent;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
@@ -89,6 +90,9 @@ public:
     int32_t GetTick() const { return mTick; }
     int32_t GetLastHostTick() const { return mLastHostTick; }
     const GameClock& GetClock() const { return mClock; }
+    // The recording of objects and its replay ("record", "stoprecord" and "replay" in the
+    // console).
+    GameRecording& GetRecording() { return *mRecording; }
     // Length of the present simulation step in seconds (1 / ticks per second).
     float GetStepTime() const { return mStepTime; }
     // What one unit of an object's smoothing progress stands for. Network lag shortens it
@@ -304,7 +308,8 @@ private:
     // A mission that ended with 1 (success) or 2 (failure): selection cleared, panels
     // refreshed, result screen, supervisor and crosshair stopped, pointer shown, paused.
     void WindDownMission(int result);
-    void RecordStep() {}
+    // The step of a running recording, or the next step of a running replay.
+    void RecordStep();
     // Frame parts: pending campaign mission, cutscene, terrain visibility, pointer and
     // camera, mission frame update, liquids.
     void LaunchPendingMission() {}
@@ -355,6 +360,7 @@ private:
     int32_t mTick = 0;
     int32_t mLastHostTick = -1;
     GameClock mClock;
+    std::unique_ptr<GameRecording> mRecording;
     StepTimer mStepTimer;
     float mStepTime = 0.05f;
     int mFireSlice = 0;

@@ -5,15 +5,11 @@
 
 #include <cstring>
 
-namespace {
-constexpr const char kRecordMark[] = "action";
-} // namespace
-
 namespace ActionRecord {
 
 bool Write(EArchive* archive, EAction& action, int32_t mode, int32_t objectId) {
     if (!archive) return false;
-    archive->Write(kRecordMark);
+    archive->Write(kMark);
     archive->Write(action.GetName());
     archive->Write(mode);
     archive->Write(objectId);
@@ -23,8 +19,11 @@ bool Write(EArchive* archive, EAction& action, int32_t mode, int32_t objectId) {
 
 ReadResult Read(EArchive& archive, EScene* scene) {
     BLString mark;
-    if (!EAction::ReadText(archive, mark) || std::strcmp(mark.GetText(), kRecordMark) != 0)
-        return ReadResult::kEnd;
+    if (!EAction::ReadText(archive, mark) || std::strcmp(mark.GetText(), kMark) != 0) return ReadResult::kEnd;
+    return ReadAfterMark(archive, scene);
+}
+
+ReadResult ReadAfterMark(EArchive& archive, EScene* scene) {
     BLString name;
     if (!EAction::ReadText(archive, name)) return ReadResult::kTruncated;
     EAction* action = EActionFactoryMap::CreateByName(name.GetText());

@@ -2,6 +2,10 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vshader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +51,30 @@ EActionInfo& EActionDeleteOwner::GetInfo(EActionInfo& info) {
 
 // ---- disappearing ----
 
+namespace {
+
+constexpr const char kFadeEffect[] = "model_alphafade";
+constexpr const char kFadeParameter[] = "gFadeAlpha";
+
+// The owner's render technique rebuilt with the fade-out effect and put on its entity, where
+// the render loops take it from; one reference for the caller. Null without an entity or
+// when no loaded shader library has the effect.
+VCompiledTechnique* MakeFadeTechnique(EGenericObject& owner) {
+    owner.RefreshShaderEffects();
+    if (!owner.mEntity) return nullptr;
+    VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(kFadeEffect);
+    if (!technique) return nullptr;
+    technique->AddRef();
+    owner.mEntity->SetTechnique(technique);
+    return technique;
+}
+
+} // namespace
+
+EActionDisappear::~EActionDisappear() {
+    if (mTechnique) mTechnique->Release();
+}
+
 bool EActionDisappear::Init(EGenericObject* owner, float duration, float delay, bool fade) {
     if (!EAction::Init(owner)) return false;
     mDelay = delay;
@@ -64,8 +92,7 @@ int32_t EActionDisappear::Update() {
         case kWaiting:
             if (mDelay > 0.0f) return kActionContinue;
             if (mFade) {
-                // The renderer takes the alpha from the object's fade technique.
-                if (mOwner) mOwner->RefreshShaderEffects();
+                if (mOwner && !mTechnique) mTechnique = MakeFadeTechnique(*mOwner);
                 mFadeTimer = mDuration;
                 mState = kDisappearing;
             } else {
@@ -80,6 +107,10 @@ int32_t EActionDisappear::Update() {
             mFadeTimer -= step;
             // No division by a zero or negative duration: such a fade is over at once.
             mAlpha = mDuration > 0.0f ? std::clamp(mFadeTimer / mDuration, 0.0f, 1.0f) : 0.0f;
+            if (mTechnique && mTechnique->GetShaderCount() > 0) {
+                const float alpha[4] = {mAlpha, mAlpha, mAlpha, mAlpha};
+                mTechnique->GetShader(0)->GetConstantBuffer().SetSingleParameterF(kFadeParameter, alpha, 1);
+            }
             if (!(mAlpha > 0.0f)) mState = kGone;
             return kActionContinue;
         default:
@@ -94,13 +125,16 @@ int32_t EActionDisappear::Update() {
 }
 
 void EActionDisappear::StartLowering() {
-    // Down by a little more than the object's height, at a speed that takes the duration.
+    // Below the floor by a little more than the object's height, at a speed that takes the
+    // duration.
     mState = kGone;
     if (!mOwner) return;
     const float height = mOwner->mPosition.z;
+    EScene* scene = GetScene();
+    const float floor = scene ? scene->GetGrid().GetFloorHeight(mOwner->mPosition) : height;
     mOwner->SetPlacementMode(EGenericObject::kPlaceNone);
     mOwner->SetHeightOffset(height);
-    mTargetHeight = height - 1.2f * 2.0f * mOwner->GetBoundingRadius();
+    mTargetHeight = floor - 1.2f * (mOwner->mBoxMax.z - mOwner->mBoxMin.z);
     if (mDuration > 0.0f)
         mLoweringSpeed = (mTargetHeight - height) / mDuration;
     else

@@ -7,10 +7,12 @@
 //   EActionNOP        nothing
 //   EActionDeleteOwner nothing
 //   EActionDisappear  float duration, float delay, int32 state, float target height,
-//                     bool fade, float lowering speed (the fade timer is not kept: a fade
-//                     saved halfway ends at the first update after loading)
+//                     bool fade, float lowering speed (the fade timer and the fade technique
+//                     are not kept: a fade saved halfway ends at the first update after loading)
 
 #include "Game/actions/EAction.h"
+
+class VCompiledTechnique;
 
 class EActionWait : public EAction {
     Q4_ACTION_CLASS(EActionWait)
@@ -50,6 +52,11 @@ class EActionDisappear : public EAction {
 public:
     enum State : int32_t { kWaiting = 0, kDisappearing = 1, kGone = 2 };
 
+    EActionDisappear() = default;
+    EActionDisappear(const EActionDisappear&) = delete;
+    EActionDisappear& operator=(const EActionDisappear&) = delete;
+    ~EActionDisappear() override;
+
     using EAction::Init;
     bool Init(EGenericObject* owner, float duration, float delay, bool fade);
     int32_t Update() override;
@@ -66,8 +73,12 @@ public:
     float mTargetHeight = 0.0f;
     bool mFade = false;
     float mLoweringSpeed = 0.0f;
-    // The fade's last alpha (1 before the fade), for the renderer's fade parameter.
+    // The fade's last alpha (1 before the fade); each fade step writes it as (a, a, a, a)
+    // into "gFadeAlpha" of the fade technique's first pass.
     float mAlpha = 1.0f;
+    // The owner's technique made with the fade-out effect (one reference held; null when the
+    // owner has no entity or no shader library has the effect).
+    VCompiledTechnique* mTechnique = nullptr;
 
 private:
     void StartLowering();

@@ -35,8 +35,13 @@ enum class ReadResult {
     kUnknown,   // unknown class name: the replay stops
     kTruncated, // the record is cut short or damaged: the replay stops
 };
+// The text that opens every record.
+inline constexpr const char kMark[] = "action";
 // Reads one record and pushes its action onto the list of its object in scene.
 ReadResult Read(EArchive& archive, EScene* scene);
+// The same for a reader that has read the opening text itself (a replay whose stream
+// holds other entries between the records).
+ReadResult ReadAfterMark(EArchive& archive, EScene* scene);
 
 } // namespace ActionRecord
 

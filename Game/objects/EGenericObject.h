@@ -371,6 +371,11 @@ public:
     // Writes the record of a successful push to the recording archive; without one, one
     // console line and nothing written.
     void RecordPush(EAction& action, int32_t mode);
+    // The game's recording: sets or clears the flag and the archive the pushes write to,
+    // and restarts the step counter.
+    void SetRecording(bool on, EArchive* archive);
+    // One recorded step: the position, the rotation and the text "---".
+    void WriteRecordingStep(EArchive& archive);
 
     // ---- push methods: each makes its action, queues it by mode (EActionPushMode) and
     // runs its Init; null when refused (Game/actions/PushAction.h tells the steps) ----
@@ -732,6 +737,7 @@ public:
     // recording sets and clears both; neither is saved).
     bool mRecording = false;
     EArchive* mRecordingArchive = nullptr;
+    int32_t mRecordingSteps = 0; // steps written since the recording started
 
 private:
     void Construct(bool flag);

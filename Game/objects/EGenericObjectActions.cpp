@@ -57,3 +57,16 @@ void EGenericObject::RecordPush(EAction& action, int32_t mode) {
     if (!ActionRecord::Write(mRecordingArchive, action, mode, GetID()))
         ConPrintAndLog("! object %d is being recorded without a recording archive", GetID());
 }
+
+void EGenericObject::SetRecording(bool on, EArchive* archive) {
+    mRecording = on;
+    mRecordingArchive = on ? archive : nullptr;
+    mRecordingSteps = 0;
+}
+
+void EGenericObject::WriteRecordingStep(EArchive& archive) {
+    archive.Write(mPosition);
+    archive.Write(mRotation);
+    archive.Write("---");
+    ++mRecordingSteps;
+}

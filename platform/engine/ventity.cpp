@@ -4,6 +4,7 @@
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
 
 #include <algorithm>
@@ -54,6 +55,13 @@ VisBaseEntity_cl::~VisBaseEntity_cl() {
     // Deleted directly (not through the game): leave no dangling index entry.
     if (m_pGame) m_pGame->Unlink(this);
     if (m_pModel) m_pModel->Release();
+    if (m_pTechnique) m_pTechnique->Release();
+}
+
+void VisBaseEntity_cl::SetTechnique(VCompiledTechnique* technique) {
+    if (technique) technique->AddRef();
+    if (m_pTechnique) m_pTechnique->Release();
+    m_pTechnique = technique;
 }
 
 void VisBaseEntity_cl::TraceStateChanged() {

@@ -17,6 +17,7 @@ class VisBaseEntity_cl;
 class VisGame_cl;
 class VisEntityIndex_cl;
 class VisVisibilityObject_cl;
+class VCompiledTechnique;
 
 // Flags handed to OnObject3DChanged.
 enum {
@@ -122,6 +123,12 @@ public:
     VisBoundingBox_cl GetLocalBoundingBox() const;
     void SetLocalBoundingBox(const VisBoundingBox_cl& b);
 
+    // The entity's own render technique (held by reference; null: its surfaces' own): the
+    // technique a game object rebuilt with a shader effect, e.g. the fade-out whose first
+    // pass carries "gFadeAlpha". The render loops read it per entity.
+    void SetTechnique(VCompiledTechnique* technique);
+    VCompiledTechnique* GetTechnique() const { return m_pTechnique; }
+
     unsigned int GetVisibleBitmask() const { return m_iVisibleBitmask; }
     void SetVisibleBitmask(unsigned int mask) { m_iVisibleBitmask = mask; }
     bool GetCastShadows() const { return m_bCastShadows; }
@@ -201,6 +208,7 @@ private:
     unsigned int m_iCollisionBitmask = 0xFFFFFFFFu;
     std::string m_modelFile;
     VisModel_cl* m_pModel = nullptr;
+    VCompiledTechnique* m_pTechnique = nullptr;
     std::shared_ptr<const VisTraceMesh_cl> m_traceMesh;
     VisBoundingBox_cl m_localBox;
     bool m_bHasLocalBox = false;

@@ -2,6 +2,9 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vshader.h"
 #include "platform/os/text.h"
 
 #include "tests/Game/actions/actiontestutil.h"
@@ -305,6 +308,56 @@ TEST_F(PushActionTest, DisappearWaitsThenFadesLinearlyAndRemovesTheOwner) {
     EXPECT_EQ(d->mAlpha, 0.0f);
     EXPECT_TRUE(o.Update()) << "removed at the update after alpha reached 0";
     EXPECT_TRUE(o.mHidden);
+}
+
+TEST_F(PushActionTest, DisappearHandsTheFallingAlphaToTheEntitysFadeTechnique) {
+    // A library with the fade-out effect (its path is new for every run: libraries stay loaded).
+    mod.Write("alphafade.ShaderLib",
+              R"(<ShaderLibrary><Effect name="model_alphafade"><Technique name="fade">)"
+              R"(<Pass type="2" vertex="f.vert" fragment="f.frag" blend="alpha">)"
+              R"(<Constant name="gFadeAlpha" count="1" default="1"/></Pass></Technique></Effect>)"
+              R"(</ShaderLibrary>)");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary(mod.Path("alphafade.ShaderLib").string().c_str()));
+    EGenericObject* o = MakeObject();
+    EActionDisappear* d = o->PushActionDisappear(0, 5.0f, 1.0f, true);
+    ASSERT_NE(d, nullptr);
+    for (int step = 0; d->mState == EActionDisappear::kWaiting; ++step) {
+        ASSERT_LT(step, 100);
+        EXPECT_EQ(o->mEntity->GetTechnique(), nullptr) << "nothing changes during the delay";
+        ASSERT_FALSE(o->Update());
+    }
+    VCompiledTechnique* fade = o->mEntity->GetTechnique();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_STREQ(fade->GetEffectName(), "model_alphafade");
+    EXPECT_EQ(fade->GetRefCount(), 2) << "the entity's and the action's";
+    const IVConstantBuffer& constants = fade->GetShader(0)->GetConstantBuffer();
+    for (int step = 1; d->mState == EActionDisappear::kDisappearing && step <= 200; ++step) {
+        ASSERT_FALSE(o->Update());
+        const float* alpha = constants.GetParameterF("gFadeAlpha");
+        ASSERT_NE(alpha, nullptr);
+        const float expected = std::max(0.0f, 1.0f - 0.01f * float(step));
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(alpha[i], expected, 1e-4f) << step;
+    }
+    EXPECT_EQ(constants.GetParameterF("gFadeAlpha")[0], 0.0f);
+    EXPECT_TRUE(o->Update());
+    EXPECT_EQ(o->mEntity->GetTechnique(), fade);
+    EXPECT_EQ(fade->GetRefCount(), 1) << "the finished action let its reference go";
+}
+
+TEST_F(PushActionTest, DisappearWithoutFadeSinksBelowTheFloorAndRemovesTheObject) {
+    EGenericObject* o = MakeObject(); // 100 high, standing at the origin
+    ASSERT_FLOAT_EQ(o->mBoxMax.z - o->mBoxMin.z, 100.0f);
+    const float floor = scene->get()->GetGrid().GetFloorHeight(o->mPosition);
+    EActionDisappear* d = o->PushActionDisappear(0, 2.0f, 0.0f, false);
+    EXPECT_FALSE(o->Update());
+    EXPECT_FLOAT_EQ(d->mTargetHeight, floor - 120.0f);
+    EActionInfo info;
+    EXPECT_FLOAT_EQ(d->GetInfo(info).Data2.GetFloat(), floor - 120.0f);
+    EXPECT_EQ(o->GetPlacementMode(), EGenericObject::kPlaceNone);
+    // Down over the two seconds, then removed.
+    const int steps = StepsUntilRemoved(o, 100);
+    EXPECT_NEAR(steps, 41, 1);
+    EXPECT_FLOAT_EQ(o->mHeightOffset, floor - 120.0f);
 }
 
 TEST_F(PushActionTest, DisappearWithoutDurationIsTransparentAtOnce) {
