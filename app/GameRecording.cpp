@@ -139,7 +139,10 @@ bool GameRecording::ReadObjects() {
             delete actor;
             return false;
         }
-        if (!actor->SerializeFrom(*mStates) || mStates->IsDamaged()) {
+        // The saved form repeats the identifier: one that differs from the entry's is
+        // damage too, and the actor leaves under the identifier it was filed with.
+        if (!actor->SerializeFrom(*mStates) || mStates->IsDamaged() || actor->mID != id) {
+            actor->mID = id;
             mScene->RemoveActor(actor);
             return false;
         }

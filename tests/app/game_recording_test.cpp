@@ -253,6 +253,17 @@ TEST_F(GameRecordingTest, StartingFailsCleanly) {
     EXPECT_TRUE(recording.IsRecording());
     recording.StopRecording();
     EXPECT_FALSE(o->mRecording);
+
+    // An entry whose identifier is not the one its saved form repeats: refused, and the
+    // object made for it leaves the scene again.
+    std::vector<uint8_t> states = FileBytes("one.rec");
+    ASSERT_GT(states.size(), 17u);
+    ASSERT_EQ(states[13], 7);
+    states[13] = 9;
+    WriteFileBytes("one.rec", states);
+    EXPECT_FALSE(recording.StartReplay("save:one", *scene));
+    EXPECT_EQ(scene->FindActor(9), nullptr);
+    EXPECT_FALSE(recording.IsReplaying());
 }
 
 float FakeNow() {
