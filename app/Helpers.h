@@ -28,6 +28,17 @@ WholeAngles DirectionToAngles(const VisVector_cl& dir);
 // Markers around a named section of a saved or map form; they do nothing.
 inline void SerializeScopeBegin(const char*) {}
 inline void SerializeScopeEnd(const char*) {}
+// Begins a named section and ends it when the scope is left, on every return path.
+class SerializeScope {
+public:
+    explicit SerializeScope(const char* name) : mName(name) { SerializeScopeBegin(name); }
+    ~SerializeScope() { SerializeScopeEnd(mName); }
+    SerializeScope(const SerializeScope&) = delete;
+    SerializeScope& operator=(const SerializeScope&) = delete;
+
+private:
+    const char* mName;
+};
 
 // Shows or hides an engine entity together with its shadow: bit 31 of the visible
 // bitmask and the cast-shadow flag.

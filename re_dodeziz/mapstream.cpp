@@ -29,6 +29,34 @@ bool LengthFits(BLFile* f, int32_t n, int unitBytes) {
 
 } // namespace
 
+bool WriteI32ToFile(BLFile* file, int32_t value) {
+    return file && WriteI32(file, value);
+}
+
+bool ReadI32FromFile(BLFile* file, int32_t& value) {
+    return file && ReadI32(file, value);
+}
+
+bool WriteF32ToFile(BLFile* file, float value) {
+    return WriteFloatsToFile(file, &value, 1);
+}
+
+bool ReadF32FromFile(BLFile* file, float& value) {
+    return ReadFloatsFromFile(file, &value, 1);
+}
+
+bool WriteBoolToFile(BLFile* file, bool value) {
+    const unsigned char b = value ? 1 : 0;
+    return file && file->Write(&b, 1) == 1;
+}
+
+bool ReadBoolFromFile(BLFile* file, bool& value) {
+    unsigned char b = 0;
+    if (!file || file->Read(&b, 1) != 1) return false;
+    value = b != 0;
+    return true;
+}
+
 bool WriteStringToFile(BLFile* file, const BLString& text) {
     if (!file) return false;
     int n = text.GetLength();

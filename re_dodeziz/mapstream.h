@@ -9,6 +9,7 @@
 
 #include "re_dodeziz/string.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -18,6 +19,14 @@ bool WriteStringToFile(BLFile* file, const BLString& text);
 bool ReadStringFromFile(BLFile* file, BLString& text);
 bool WriteWStringToFile(BLFile* file, const BLWString& text);
 bool ReadWStringFromFile(BLFile* file, BLWString& text);
+
+// Single 4-byte values, and a bool as one byte (0 or 1 written; anything but 0 reads true).
+bool WriteI32ToFile(BLFile* file, int32_t value);
+bool ReadI32FromFile(BLFile* file, int32_t& value);
+bool WriteF32ToFile(BLFile* file, float value);
+bool ReadF32FromFile(BLFile* file, float& value);
+bool WriteBoolToFile(BLFile* file, bool value);
+bool ReadBoolFromFile(BLFile* file, bool& value);
 
 bool WriteFloatsToFile(BLFile* file, const float* values, int count);
 bool ReadFloatsFromFile(BLFile* file, float* values, int count);

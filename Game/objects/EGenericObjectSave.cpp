@@ -57,15 +57,6 @@ bool CountFitsFile(BLFile* file, int32_t count, int entryBytes) {
     return count >= 0 && int64_t(count) * entryBytes <= FileRemaining(file);
 }
 
-bool ReadI32(BLFile* file, int32_t& value) {
-    uint32_t u = 0;
-    if (!file->ReadU32(u)) return false;
-    value = int32_t(u);
-    return true;
-}
-bool WriteI32(BLFile* file, int32_t value) {
-    return file->WriteU32(uint32_t(value));
-}
 bool ReadByte(BLFile* file, uint8_t& value) {
     return file->Read(&value, 1) == 1;
 }
@@ -671,48 +662,48 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
 bool EGenericObject::WriteMapChunk(BLFile* file) {
     if (!file || !Actor::WriteMapChunk(file)) return false;
     bool ok = file->WriteU32(kObjectChunkVersion);
-    ok = WriteI32(file, mPrototype ? mPrototype->GetClassCode() : 0) && ok;
+    ok = WriteI32ToFile(file, mPrototype ? mPrototype->GetClassCode() : 0) && ok;
     ok = WriteWStringToFile(file, mPrototype ? mPrototype->GetName() : BLWString()) && ok;
     ok = WriteWStringToFile(file, mPrototype ? mPrototype->GetFilePath() : BLWString()) && ok;
-    ok = WriteI32(file, mTerrainClass) && ok;
+    ok = WriteI32ToFile(file, mTerrainClass) && ok;
     ok = WriteVectorToFile(file, mPosition) && ok;
     ok = WriteMatrixToFile(file, mRotation) && ok;
-    ok = WriteI32(file, mPlacementMode) && ok;
+    ok = WriteI32ToFile(file, mPlacementMode) && ok;
     ok = WriteFloatsToFile(file, &mHeightOffset, 1) && ok;
     int32_t enabled = 0;
     for (const auto& [key, state] : mChildModels)
         if (state.mEnabled) ++enabled;
-    ok = WriteI32(file, enabled) && ok;
+    ok = WriteI32ToFile(file, enabled) && ok;
     for (const auto& [key, state] : mChildModels)
-        if (state.mEnabled) ok = WriteI32(file, state.mChildId) && ok;
-    ok = WriteI32(file, 0) && ok;
+        if (state.mEnabled) ok = WriteI32ToFile(file, state.mChildId) && ok;
+    ok = WriteI32ToFile(file, 0) && ok;
     ok = WriteStringToFile(file, BLString(mCurrentAnimation ? mCurrentAnimation->mName.GetText() : "none")) &&
          ok;
     int32_t commands = 0;
     for (const auto& [key, entries] : mCommands) commands += int32_t(entries.size());
-    ok = WriteI32(file, commands) && ok;
+    ok = WriteI32ToFile(file, commands) && ok;
     for (const auto& [key, entries] : mCommands)
         for (const CommandEntry& entry : entries)
             ok = WriteStringToFile(file, entry.mCommand ? entry.mCommand->GetName() : BLString()) && ok;
-    ok = WriteI32(file, mContainingHouseId) && ok;
+    ok = WriteI32ToFile(file, mContainingHouseId) && ok;
     {
         EScene* scene = GetScene();
         std::vector<int32_t> existing;
         for (int32_t id : mContainedIds)
             if (scene && scene->FindObject(id)) existing.push_back(id);
-        ok = WriteI32(file, int32_t(existing.size())) && ok;
-        for (int32_t id : existing) ok = WriteI32(file, id) && ok;
+        ok = WriteI32ToFile(file, int32_t(existing.size())) && ok;
+        for (int32_t id : existing) ok = WriteI32ToFile(file, id) && ok;
     }
-    ok = WriteI32(file, mBurnState) && ok;
+    ok = WriteI32ToFile(file, mBurnState) && ok;
     int32_t off = 0;
     for (const auto& [id, on] : mLightStates)
         if (!on) ++off;
-    ok = WriteI32(file, off) && ok;
+    ok = WriteI32ToFile(file, off) && ok;
     for (const auto& [id, on] : mLightStates)
-        if (!on) ok = WriteI32(file, id) && ok;
+        if (!on) ok = WriteI32ToFile(file, id) && ok;
     ok = WriteByte(file, mPhysicsActive) && ok;
     ok = file->WriteU32(mObjectFlags) && ok;
-    ok = WriteI32(file, mHolderId) && ok;
+    ok = WriteI32ToFile(file, mHolderId) && ok;
     ok = WriteByte(file, mPhysicsFrozenAtStart) && ok;
     ok = WriteStringToFile(file, mShaderEffect) && ok;
     // The fire-child states come from the fire children when there are any: an active
@@ -725,9 +716,9 @@ bool EGenericObject::WriteMapChunk(BLFile* file) {
                 mFireChildStates.emplace(fire->mFireChildId,
                                          std::pair<uint8_t, uint8_t>(fire->mActive, fire->mBurning));
     }
-    ok = WriteI32(file, int32_t(mFireChildStates.size())) && ok;
+    ok = WriteI32ToFile(file, int32_t(mFireChildStates.size())) && ok;
     for (const auto& [id, state] : mFireChildStates) {
-        ok = WriteI32(file, id) && ok;
+        ok = WriteI32ToFile(file, id) && ok;
         ok = WriteByte(file, state.first) && ok;
         ok = WriteByte(file, state.second) && ok;
     }
@@ -742,10 +733,7 @@ bool EGenericObject::WriteMapChunk(BLFile* file) {
 
 bool EGenericObject::ReadMapChunk(BLFile* file) {
     if (!file) return false;
-    SerializeScopeBegin("GenericObject");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("GenericObject"); }
-    } scopeEnd;
+    SerializeScope scope("GenericObject");
     auto damaged = [&]() {
         ConPrintAndLog("?Object chunk damaged in '%S'", file->GetName().GetText());
         return false;
@@ -768,7 +756,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
     if (version >= 258) {
         int32_t classCode = 0;
         BLWString name, path;
-        if (!ReadI32(file, classCode) || !readText(name) || !readText(path)) return damaged();
+        if (!ReadI32FromFile(file, classCode) || !readText(name) || !readText(path)) return damaged();
         // Prototypes of the older program ended in ".q3p".
         const int dot = path.ReverseFind(u'.');
         if (dot >= 0 && path.GetLength() == dot + 4 && (path[dot + 1] == u'q' || path[dot + 1] == u'Q') &&
@@ -806,7 +794,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
         mInSceneGrid = prototype->mCollision;
         ApplyPrototypeFlagSettings();
     }
-    if (version >= 266 && !ReadI32(file, mTerrainClass)) return damaged();
+    if (version >= 266 && !ReadI32FromFile(file, mTerrainClass)) return damaged();
     VisVector_cl position(0, 0, 0, 1);
     if (!ReadVectorFromFile(file, position)) return damaged();
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
@@ -823,17 +811,17 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
         if (!ReadVectorFromFile(file, euler)) return damaged();
         mRotation = VisMath_cl::EulerToMatrix(euler);
     }
-    if (!ReadI32(file, mPlacementMode)) return damaged();
+    if (!ReadI32FromFile(file, mPlacementMode)) return damaged();
     if (version >= 257 && !ReadFloat(file, mHeightOffset)) return damaged();
     mTransformDirty = true;
     mFireChildStates.clear();
 
     if (version >= 259) {
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 4)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 4)) return damaged();
         for (int32_t i = 0; i < count; ++i) {
             int32_t childId = -1;
-            if (!ReadI32(file, childId)) return damaged();
+            if (!ReadI32FromFile(file, childId)) return damaged();
             bool known = false;
             if (mPrototype)
                 for (const auto& child : mPrototype->mChildren)
@@ -847,7 +835,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
             mChildModels.emplace(childId, state);
         }
         int32_t ignored = 0;
-        if (!ReadI32(file, ignored)) return damaged();
+        if (!ReadI32FromFile(file, ignored)) return damaged();
         mChildrenReady = false;
         RefreshChildStates();
         mChildrenReady = true;
@@ -859,7 +847,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
     }
     if (version >= 261) {
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 5)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 5)) return damaged();
         if (!mPrototype || size_t(count) != mPrototype->mCommands.size())
             ConPrintAndLog("assert(numCommands == GetPrototype()->GetCommands().GetSize())");
         for (int32_t i = 0; i < count; ++i) {
@@ -874,31 +862,32 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
     if (version >= 262 && version <= 264) {
         for (auto& [id, on] : mLightStates) on = 0;
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 4)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 4)) return damaged();
         for (int32_t i = 0; i < count; ++i) {
             int32_t id = 0;
-            if (!ReadI32(file, id)) return damaged();
+            if (!ReadI32FromFile(file, id)) return damaged();
             mLightStates[id] = 1;
         }
     }
     if (version >= 263) {
         int32_t count = 0;
-        if (!ReadI32(file, mContainingHouseId) || !ReadI32(file, count) || !CountFitsFile(file, count, 4))
+        if (!ReadI32FromFile(file, mContainingHouseId) || !ReadI32FromFile(file, count) ||
+            !CountFitsFile(file, count, 4))
             return damaged();
         for (int32_t i = 0; i < count; ++i) {
             int32_t id = 0;
-            if (!ReadI32(file, id)) return damaged();
+            if (!ReadI32FromFile(file, id)) return damaged();
             if (std::find(mContainedIds.begin(), mContainedIds.end(), id) == mContainedIds.end())
                 mContainedIds.push_back(id);
         }
     }
-    if (version >= 264 && !ReadI32(file, mBurnState)) return damaged();
+    if (version >= 264 && !ReadI32FromFile(file, mBurnState)) return damaged();
     if (version >= 265) {
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 4)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 4)) return damaged();
         for (int32_t i = 0; i < count; ++i) {
             int32_t id = 0;
-            if (!ReadI32(file, id)) return damaged();
+            if (!ReadI32FromFile(file, id)) return damaged();
             mLightStates[id] = 0;
         }
     }
@@ -917,7 +906,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
     }
     if (version >= 270 && version <= 275 && (!ReadByte(file, retired) || !ReadByte(file, retired)))
         return damaged();
-    if (version >= 272 && !ReadI32(file, mHolderId)) return damaged();
+    if (version >= 272 && !ReadI32FromFile(file, mHolderId)) return damaged();
     if (version >= 273) {
         uint8_t frozen = 0;
         if (!ReadByte(file, frozen)) return damaged();
@@ -926,16 +915,17 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
     if (version >= 283 && !ReadStringFromFile(file, mShaderEffect)) return damaged();
     if (version == 274) {
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 4)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 4)) return damaged();
         if (file->Seek(count * 4, BLFS_CURRENT) < 0) return damaged();
     }
     if (version >= 277) {
         int32_t count = 0;
-        if (!ReadI32(file, count) || !CountFitsFile(file, count, 6)) return damaged();
+        if (!ReadI32FromFile(file, count) || !CountFitsFile(file, count, 6)) return damaged();
         for (int32_t i = 0; i < count; ++i) {
             int32_t id = 0;
             uint8_t active = 0, burning = 0;
-            if (!ReadI32(file, id) || !ReadByte(file, active) || !ReadByte(file, burning)) return damaged();
+            if (!ReadI32FromFile(file, id) || !ReadByte(file, active) || !ReadByte(file, burning))
+                return damaged();
             mFireChildStates.emplace(id, std::pair<uint8_t, uint8_t>(active, burning));
         }
     }

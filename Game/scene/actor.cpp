@@ -184,10 +184,7 @@ bool Actor::WriteMapChunk(BLFile* file) {
 
 bool Actor::ReadMapChunk(BLFile* file) {
     if (!file) return false;
-    SerializeScopeBegin("Actor");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("Actor"); }
-    } scopeEnd;
+    SerializeScope scope("Actor");
 
     uint32_t version = 0;
     if (!file->ReadU32(version)) {

@@ -609,10 +609,7 @@ bool ESceneGrid::WriteMapChunk(BLFile* file) {
 }
 
 bool ESceneGrid::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("SceneGrid");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("SceneGrid"); }
-    } scopeEnd;
+    SerializeScope scope("SceneGrid");
     if (!file) return false;
     uint32_t version = 0, width = 0;
     if (!file->ReadU32(version)) {

@@ -18,10 +18,7 @@ bool EAmbientPolygon::WriteMapChunk(BLFile* file) {
 }
 
 bool EAmbientPolygon::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("AmbientPolygon");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("AmbientPolygon"); }
-    } scopeEnd;
+    SerializeScope scope("AmbientPolygon");
     if (!Actor::ReadMapChunk(file)) return false;
     uint32_t version = 0;
     EPolygon polygon;

@@ -52,25 +52,6 @@ void TakePolygon(EPolygon& target, const EPolygon& source) {
     target.mNextPointID = source.mNextPointID;
 }
 
-bool WriteI32(BLFile* file, int32_t v) {
-    return file->WriteU32(uint32_t(v));
-}
-
-bool ReadI32(BLFile* file, int32_t& v) {
-    uint32_t u = 0;
-    if (!file->ReadU32(u)) return false;
-    v = int32_t(u);
-    return true;
-}
-
-bool WriteF32(BLFile* file, float v) {
-    return WriteFloatsToFile(file, &v, 1);
-}
-
-bool ReadF32(BLFile* file, float& v) {
-    return ReadFloatsFromFile(file, &v, 1);
-}
-
 } // namespace
 
 EPath::EPath() : Actor(kActorPath) {
@@ -576,27 +557,24 @@ void EPath::Draw(bool selected) {
 
 bool EPath::WriteMapChunk(BLFile* file) {
     if (!Actor::WriteMapChunk(file)) return false;
-    bool ok = WriteI32(file, kMapChunkVersion);
+    bool ok = WriteI32ToFile(file, kMapChunkVersion);
     ok = ok && mPoints.WriteToFile(file);
-    ok = ok && WriteI32(file, mPathType);
+    ok = ok && WriteI32ToFile(file, mPathType);
     const std::vector<EPolygonPoint*> points = GetPointArray(mPoints);
     for (size_t i = 0; ok && i + 1 < points.size(); ++i)
-        ok = WriteF32(file, GetPointValue(mLaneOffsets, points[i]));
-    ok = ok && WriteF32(file, mTravelSpeed);
+        ok = WriteF32ToFile(file, GetPointValue(mLaneOffsets, points[i]));
+    ok = ok && WriteF32ToFile(file, mTravelSpeed);
     if (ok && mPathType == kLoop && !points.empty())
-        ok = WriteF32(file, GetPointValue(mLaneOffsets, points.back()));
+        ok = WriteF32ToFile(file, GetPointValue(mLaneOffsets, points.back()));
     const uint8_t deleteAtEnd = mDeleteAtEnd ? 1 : 0;
     ok = ok && file->Write(&deleteAtEnd, 1) == 1;
-    ok = ok && WriteF32(file, mBezierOffset);
-    ok = ok && WriteI32(file, mCollisionMode);
+    ok = ok && WriteF32ToFile(file, mBezierOffset);
+    ok = ok && WriteI32ToFile(file, mCollisionMode);
     return ok;
 }
 
 bool EPath::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("Path");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("Path"); }
-    } scopeEnd;
+    SerializeScope scope("Path");
     if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Path chunk damaged in '%S'", file->GetName().GetText());
@@ -609,34 +587,34 @@ bool EPath::ReadMapChunk(BLFile* file) {
 
 bool EPath::ReadOwnChunk(BLFile* file) {
     int32_t version = 0;
-    if (!ReadI32(file, version)) return false;
+    if (!ReadI32FromFile(file, version)) return false;
     EPolygon points;
     points.mClosed = mPoints.mClosed; // old polygon forms do not store the flag
     if (!points.ReadFromFile(file)) return false;
     int32_t type = kForward;
-    if (version >= 257 && !ReadI32(file, type)) return false;
+    if (version >= 257 && !ReadI32FromFile(file, type)) return false;
     const std::vector<EPolygonPoint*> read = GetPointArray(points);
     std::map<int, float> offsets;
     if (version >= 258) {
         for (size_t i = 0; i + 1 < read.size(); ++i) {
             float offset = 0.0f;
-            if (!ReadF32(file, offset)) return false;
+            if (!ReadF32FromFile(file, offset)) return false;
             offsets[read[i]->mPointID] = offset;
         }
     }
     float speed = mTravelSpeed;
-    if (version >= 259 && !ReadF32(file, speed)) return false;
+    if (version >= 259 && !ReadF32FromFile(file, speed)) return false;
     if (version >= 260 && type == kLoop && !read.empty()) {
         float offset = 0.0f;
-        if (!ReadF32(file, offset)) return false;
+        if (!ReadF32FromFile(file, offset)) return false;
         offsets[read.back()->mPointID] = offset;
     }
     uint8_t deleteAtEnd = mDeleteAtEnd ? 1 : 0;
     if (version >= 261 && file->Read(&deleteAtEnd, 1) != 1) return false;
     float bezier = mBezierOffset;
-    if (version >= 262 && !ReadF32(file, bezier)) return false;
+    if (version >= 262 && !ReadF32FromFile(file, bezier)) return false;
     int32_t collision = kCollisionUnknown;
-    if (version >= 263 && !ReadI32(file, collision)) return false;
+    if (version >= 263 && !ReadI32FromFile(file, collision)) return false;
 
     TakePolygon(mPoints, points);
     mPathType = type;

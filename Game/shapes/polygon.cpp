@@ -599,10 +599,7 @@ bool EPolygon::WriteToFile(BLFile* file) {
 }
 
 bool EPolygon::ReadFromFile(BLFile* file) {
-    SerializeScopeBegin("Polygon");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("Polygon"); }
-    } scopeEnd;
+    SerializeScope scope("Polygon");
     if (!file) return false;
     uint32_t version = 0;
     if (!file->ReadU32(version)) {

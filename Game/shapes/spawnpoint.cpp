@@ -28,18 +28,6 @@ constexpr int kTrafficTerrainClass = 15;
 // linked open house) or game objects and open houses.
 constexpr uint32_t kBlockersInHouse = 30, kBlockers = 8222;
 
-bool ReadU8(BLFile* file, bool& value) {
-    uint8_t b = 0;
-    if (file->Read(&b, 1) != 1) return false;
-    value = b != 0;
-    return true;
-}
-
-bool WriteU8(BLFile* file, bool value) {
-    const uint8_t b = value ? 1 : 0;
-    return file->Write(&b, 1) == 1;
-}
-
 bool ReadName(BLFile* file, uint32_t version, BLWString& name) {
     if (version > 258) return ReadWStringFromFile(file, name);
     BLString narrow;
@@ -247,7 +235,7 @@ bool ESpawnPoint::WriteMapChunk(BLFile* file) {
     if (!Actor::WriteMapChunk(file) || !file->WriteU32(kMapChunkVersion)) return false;
     const float timing[2] = {mInterval, mIntervalVariation};
     if (!file->WriteU32(uint32_t(mSpawnType)) || !WriteFloatsToFile(file, timing, 2) ||
-        !WriteU8(file, mEnabled) || !WriteU8(file, mSpawnOnPath))
+        !WriteBoolToFile(file, mEnabled) || !WriteBoolToFile(file, mSpawnOnPath))
         return false;
     if (!WriteWStringToFile(file, mTargetPath ? mTargetPath->GetName() : BLWString()) ||
         !WriteWStringToFile(file, mEscapePath ? mEscapePath->GetName() : BLWString()))
@@ -284,8 +272,9 @@ bool ESpawnPoint::ReadMapChunk(BLFile* file) {
     BLWString target, escape;
     float place[4];
     if (!file->ReadU32(version) || !file->ReadU32(type) || !ReadFloatsFromFile(file, timing, 2) ||
-        !ReadU8(file, enabled) || !ReadU8(file, onPath) || !ReadName(file, version, target) ||
-        !ReadName(file, version, escape) || !ReadFloatsFromFile(file, place, 4))
+        !ReadBoolFromFile(file, enabled) || !ReadBoolFromFile(file, onPath) ||
+        !ReadName(file, version, target) || !ReadName(file, version, escape) ||
+        !ReadFloatsFromFile(file, place, 4))
         return false;
     mSpawnType = int32_t(type);
     mInterval = timing[0];

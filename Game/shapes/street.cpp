@@ -164,10 +164,7 @@ bool EStreet::WriteMapChunk(BLFile* file) {
 }
 
 bool EStreet::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("Street");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("Street"); }
-    } scopeEnd;
+    SerializeScope scope("Street");
     if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Street chunk damaged in '%S'", file->GetName().GetText());

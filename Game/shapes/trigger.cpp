@@ -160,10 +160,7 @@ bool ETrigger::WriteMapChunk(BLFile* file) {
 }
 
 bool ETrigger::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("Trigger");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("Trigger"); }
-    } scopeEnd;
+    SerializeScope scope("Trigger");
     if (!Actor::ReadMapChunk(file)) return false;
     uint32_t version = 0, flags = 0;
     float height = mHeight;

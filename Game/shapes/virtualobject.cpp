@@ -24,18 +24,6 @@ ESceneGrid* SceneGrid() {
     return scene ? &scene->GetGrid() : nullptr;
 }
 
-bool ReadU8(BLFile* file, bool& value) {
-    uint8_t byte = 0;
-    if (file->Read(&byte, 1) != 1) return false;
-    value = byte != 0;
-    return true;
-}
-
-bool WriteU8(BLFile* file, bool value) {
-    const uint8_t byte = value ? 1 : 0;
-    return file->Write(&byte, 1) == 1;
-}
-
 } // namespace
 
 EVirtualObject::EVirtualObject() : Actor(kActorVirtualObject), mTerrainType(ETerrainTypes::GetDefaultType()) {
@@ -216,16 +204,14 @@ bool EVirtualObject::WriteMapChunk(BLFile* file) {
     bool ok = file->WriteU32(uint32_t(kMapChunkVersion)) && WriteFloatsToFile(file, &mHeight, 1);
     ok = ok && WriteStringToFile(file, mTerrainType.GetName());
     ok = ok && mPolygon.WriteToFile(file);
-    ok = ok && WriteU8(file, mFootPrint) && WriteU8(file, mSnowEffects) && WriteU8(file, mDustEffects);
+    ok = ok && WriteBoolToFile(file, mFootPrint) && WriteBoolToFile(file, mSnowEffects) &&
+         WriteBoolToFile(file, mDustEffects);
     ok = ok && WriteStringToFile(file, mDustEffectFile);
     return ok;
 }
 
 bool EVirtualObject::ReadMapChunk(BLFile* file) {
-    SerializeScopeBegin("VirtualObject");
-    struct ScopeEnd {
-        ~ScopeEnd() { SerializeScopeEnd("VirtualObject"); }
-    } scopeEnd;
+    SerializeScope scope("VirtualObject");
     if (!Actor::ReadMapChunk(file)) return false;
     if (!ReadOwnChunk(file)) {
         ConPrintAndLog("?Virtual object chunk damaged in '%S'", file->GetName().GetText());
@@ -246,9 +232,9 @@ bool EVirtualObject::ReadOwnChunk(BLFile* file) {
     if (!points.ReadFromFile(file)) return false;
     bool footPrint = mFootPrint, snow = mSnowEffects, dust = mDustEffects;
     BLString dustFile = mDustEffectFile;
-    if (version >= 258 && !ReadU8(file, footPrint)) return false;
-    if (version >= 259 && !ReadU8(file, snow)) return false;
-    if (version >= 260 && !(ReadU8(file, dust) && ReadStringFromFile(file, dustFile))) return false;
+    if (version >= 258 && !ReadBoolFromFile(file, footPrint)) return false;
+    if (version >= 259 && !ReadBoolFromFile(file, snow)) return false;
+    if (version >= 260 && !(ReadBoolFromFile(file, dust) && ReadStringFromFile(file, dustFile))) return false;
 
     mHeight = height;
     SetTerrainType(terrain.GetText());

@@ -52,24 +52,6 @@ private:
     EWaitingPoint mCopy;
 };
 
-bool ReadU8(BLFile* file, bool& value) {
-    uint8_t b = 0;
-    if (file->Read(&b, 1) != 1) return false;
-    value = b != 0;
-    return true;
-}
-
-bool ReadI32(BLFile* file, int32_t& value) {
-    uint32_t u = 0;
-    if (!file->ReadU32(u)) return false;
-    value = int32_t(u);
-    return true;
-}
-
-bool ReadF32(BLFile* file, float& value) {
-    return ReadFloatsFromFile(file, &value, 1);
-}
-
 } // namespace
 
 EWaitingPoint::EWaitingPoint() : Actor(kActorWaitingPoint) {}
@@ -309,10 +291,11 @@ bool EWaitingPoint::ReadMapChunk(BLFile* file) {
     bool enabled = true;
     int32_t kind = kCivilWait;
     float probability = 1.0f, duration = 5.0f, variance = 3.0f, catchment = 100.0f;
-    if (version >= 257 && (!ReadU8(file, enabled) || !ReadI32(file, kind))) return false;
-    if (version >= 258 && (!ReadF32(file, probability) || !ReadF32(file, duration))) return false;
-    if (version >= 259 && !ReadF32(file, variance)) return false;
-    if (version >= 260 && !ReadF32(file, catchment)) return false;
+    if (version >= 257 && (!ReadBoolFromFile(file, enabled) || !ReadI32FromFile(file, kind))) return false;
+    if (version >= 258 && (!ReadF32FromFile(file, probability) || !ReadF32FromFile(file, duration)))
+        return false;
+    if (version >= 259 && !ReadF32FromFile(file, variance)) return false;
+    if (version >= 260 && !ReadF32FromFile(file, catchment)) return false;
     mDirection.Set(head[0], head[1], head[2]);
     mCenter.Set(head[3], head[4], head[5]);
     mRadius = head[6];
