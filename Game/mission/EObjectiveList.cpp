@@ -85,7 +85,9 @@ bool EObjective::SerializeTo(EArchive& archive) {
 }
 
 bool EObjective::SerializeFrom(EArchive& archive) {
-    // An empty stored text leaves its target as it was: start from empty ones.
+    // An empty stored text leaves its target as it was: start from empty ones, so that
+    // what was stored is what reads back (the name too, which the list's key preset).
+    mName.Empty();
     mText.Empty();
     mMessageUndone.Empty();
     mMessageDone.Empty();

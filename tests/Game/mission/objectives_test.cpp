@@ -156,4 +156,24 @@ TEST_F(ObjectivesTest, ALoadedObjectiveDoesNotReplaceOneOfTheSameNameAndDamageFa
     EXPECT_FALSE(Load(huge, [&](EArchive& a) { return damaged.SerializeFrom(a); }));
 }
 
+TEST_F(ObjectivesTest, AnObjectiveStoredWithAnEmptyNameSavesTheSameBytesAgain) {
+    // Key "ID_K", then an objective whose own name is empty.
+    std::vector<uint8_t> body = {1, 0, 0, 0, 4, 0, 0, 0, 'I', 'D', '_', 'K', 0, 0, 0, 0, 0};
+    body.insert(body.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EObjectiveList first;
+    ASSERT_TRUE(Load(body, [&](EArchive& a) { return first.SerializeFrom(a); }));
+    ASSERT_NE(first.Find("ID_K"), nullptr);
+    EXPECT_EQ(first.Find("ID_K")->mName, "");
+
+    scenetest::TempDir dir;
+    const std::string path = dir.File("o.sav");
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        ASSERT_TRUE(first.SerializeTo(out));
+    }
+    const std::vector<uint8_t> file = scenetest::ReadFileBytes(path);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 5, file.end()), body);
+}
+
 } // namespace
