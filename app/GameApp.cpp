@@ -17,6 +17,7 @@
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
 #include "net/huffman.h"
+#include "net/netinit.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
 #include "platform/os/text.h"
@@ -100,12 +101,15 @@ void GameApp::SetParticleGameMode(bool gameMode) {
 
 void GameApp::NetInit() {
     Trace("network");
+    // A machine without a usable network device still plays alone.
+    ::NetInit();
     NetHuffmanCoder::Create();
 }
 
 void GameApp::NetDestroy() {
     Trace("network shut-down");
     NetHuffmanCoder::Destroy();
+    ::NetDestroy();
 }
 
 void GameApp::LoadStringTable() {

@@ -55,7 +55,8 @@ private:
     void InstallManagers();
 
     // Stages of subsystems that join later, each at its final place.
-    // Network start-up: the program's one Huffman coder for compressed messages.
+    // Network start-up (sockets, the network device) and the program's one Huffman
+    // coder for compressed messages.
     void NetInit();
     void ResetInputDevices() { Trace("input reset"); }
     void BindKeys() { Trace("key bindings"); }

@@ -1,0 +1,164 @@
+#pragma once
+// Test support for the network layer: console lines, polling waits with a deadline,
+// and raw loopback peers that speak bytes (to see frames exactly as they travel).
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "re_dodeziz/console/console.h"
+
+namespace nettest {
+
+inline std::string LastLine() {
+    BLString* line = GetConsole()->GetLines()[BLConsole::kLines - 1];
+    return line ? line->GetText() : "";
+}
+
+// Polls until the condition holds; false when `ms` passed first.
+inline bool WaitUntil(const std::function<bool()>& condition, int ms = 2000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+inline sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// A port on 127.0.0.1 that nothing listens on (bound, then closed).
+inline int ClosedPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// One raw TCP socket.
+class RawPeer {
+public:
+    RawPeer() = default;
+    explicit RawPeer(int fd) : mFd(fd) {}
+    ~RawPeer() { Close(); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    RawPeer(RawPeer&& o) noexcept : mFd(o.mFd) { o.mFd = -1; }
+
+    bool Connect(int port) {
+        Close();
+        mFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = Loopback(port);
+        if (::connect(mFd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) return false;
+        int one = 1;
+        ::setsockopt(mFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        return true;
+    }
+    bool Send(const std::vector<uint8_t>& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::send(mFd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            at += size_t(n);
+        }
+        return true;
+    }
+    // Exactly n bytes within ms; fewer when the deadline passed or the peer closed.
+    std::vector<uint8_t> Read(size_t n, int ms = 2000) {
+        std::vector<uint8_t> out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (out.size() < n) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) break;
+            pollfd p{mFd, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) <= 0) break;
+            uint8_t buffer[4096];
+            const ssize_t r = ::recv(mFd, buffer, std::min(sizeof(buffer), n - out.size()), 0);
+            if (r <= 0) break;
+            out.insert(out.end(), buffer, buffer + r);
+        }
+        return out;
+    }
+    // True when the peer closed (or reset) within ms.
+    bool WaitClosed(int ms = 2000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{mFd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                uint8_t b[4096];
+                const ssize_t r = ::recv(mFd, b, sizeof(b), 0);
+                if (r <= 0) return true;
+            }
+        }
+        return false;
+    }
+    // Closes with a reset instead of an orderly end.
+    void Reset() {
+        linger l{1, 0};
+        ::setsockopt(mFd, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+        Close();
+    }
+    void Close() {
+        if (mFd >= 0) ::close(mFd);
+        mFd = -1;
+    }
+    int Fd() const { return mFd; }
+
+private:
+    int mFd = -1;
+};
+
+// A raw listening socket on 127.0.0.1 with an ephemeral port.
+class RawListener {
+public:
+    RawListener() {
+        mFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = Loopback(0);
+        ::bind(mFd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        ::listen(mFd, 16);
+        socklen_t len = sizeof(a);
+        ::getsockname(mFd, reinterpret_cast<sockaddr*>(&a), &len);
+        mPort = ntohs(a.sin_port);
+    }
+    ~RawListener() { ::close(mFd); }
+    int Port() const { return mPort; }
+    // A connected peer within ms (an invalid one when none came).
+    RawPeer Accept(int ms = 2000) {
+        pollfd p{mFd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return RawPeer();
+        return RawPeer(::accept(mFd, nullptr, nullptr));
+    }
+
+private:
+    int mFd = -1;
+    int mPort = 0;
+};
+
+// A frame header: sequence and bit length, big-endian.
+inline std::vector<uint8_t> Header(uint32_t sequence, uint32_t bits) {
+    return {uint8_t(sequence >> 24), uint8_t(sequence >> 16), uint8_t(sequence >> 8), uint8_t(sequence),
+            uint8_t(bits >> 24),     uint8_t(bits >> 16),     uint8_t(bits >> 8),     uint8_t(bits)};
+}
+
+} // namespace nettest
