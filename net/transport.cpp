@@ -43,7 +43,7 @@ constexpr uint32_t kPongSequence = 0xFFFFFFFFu;
 constexpr int64_t kPingSpacingMs = 50;
 constexpr int kPongsPerSecond = 20;
 constexpr size_t kStagingBytes = 16384;
-constexpr int kMaxGather = 64;
+constexpr int kMaxGather = 512;
 
 struct NetEntry {
     NetEntry* next = nullptr;

@@ -27,10 +27,16 @@ inline std::string LastLine() {
 
 // Polls until the condition holds; false when `ms` passed first.
 inline bool WaitUntil(const std::function<bool()>& condition, int ms = 2000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(ms);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto now = std::chrono::steady_clock::now();
+        if (now > end) return false;
+        // Short waits spin (a loopback round trip takes microseconds), longer ones sleep.
+        if (now - start < std::chrono::milliseconds(2))
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
