@@ -32,6 +32,16 @@ public:
     VisQuaternion_cl mRotation;
 };
 
+// A force on the whole object (type 32).
+class MPApplyForceEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 32;
+    MPApplyForceEvent(int32_t id, const VisVector_cl& force) : MPEvent(kType), mID(id), mForce(force) {}
+    const char* GetName() const override { return "MPApplyForceEvent"; }
+    int32_t mID;
+    VisVector_cl mForce;
+};
+
 // A force at a point of one body of the object (type 33).
 class MPApplyBodyForceEvent : public MPEvent {
 public:

@@ -97,6 +97,8 @@ EGenericObject::~EGenericObject() {
         delete *mesh;
         *mesh = nullptr;
     }
+    if (mFakeShadowMesh) mFakeShadowMesh->Release();
+    mFakeShadowMesh = nullptr;
     // Only entities the engine still holds are touched: they are the object's own.
     if (mMarkerEntity && Vision::Game.IsEntityAlive(mMarkerEntity)) {
         mMarkerEntity->SetUserData(nullptr);

@@ -52,6 +52,7 @@ class EStoppingPoint;
 class EWaitingPoint;
 class VCompiledTechnique;
 class VisBaseEntity_cl;
+class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
 class VisScreenMask_cl;
 struct ERouterPathNode;
@@ -209,6 +210,11 @@ public:
     virtual void ApplyForceFieldForce(EForceField* field);
     virtual void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
     virtual void ApplyForceToEntity(const VisVector_cl& force);
+    // A blast of the force and radius at the object's foot: persons and vehicles in range
+    // are thrown (a person not yet simulated drops what it does and goes limp first) and
+    // the simulated objects around are pushed.
+    void PushSurroundings(float force, float radius);
+    void ApplyForceField(EForceField* field);
     virtual void ChangePrototype(const char16_t* path);
     // Per rendered frame: debug drawing of persons and vehicles.
     virtual void DrawDebugOverlay() {}
@@ -241,6 +247,15 @@ public:
     // The actor box from the model's collision box in the world.
     void UpdateBounds();
     void UpdateInWater();
+    // The flat shadow under the object: a soft square of 0.7 times the larger box side,
+    // scaled by the intensity (limited to 0..1); made with its two draw objects on first
+    // use and hidden while the object is hidden or still at the origin.
+    void ApplyFakeShadow(float intensity);
+    // Whether the object casts the flat shadow (detail level, the switch, its prototype).
+    bool UsesFakeShadow() const;
+    // After reading a stored form: the shadow's strength from the height above the floor,
+    // hidden when sunk deeper than the object is tall (or, for saved games, while hidden).
+    void PlaceFakeShadow(bool hideWhenHidden);
     const VisVector_cl& GetLogicalPosition() const { return mPosition; }
     const VisMatrix3x3_cl& GetRotation() const { return mRotation; }
 
@@ -667,6 +682,7 @@ public:
     int32_t mMarkerState = 0;
     VisBaseEntity_cl* mMarkerEntity = nullptr;
     VisMeshBufferObject_cl* mFakeShadow[2] = {nullptr, nullptr};
+    VisMeshBuffer_cl* mFakeShadowMesh = nullptr; // one reference, released with the objects
 
     // Links to other objects (identifiers; -1 none, 0 also none for mAttachedToId).
     int32_t mHolderId = -1;

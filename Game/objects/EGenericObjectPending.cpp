@@ -105,10 +105,6 @@ void EGenericObject::SetPath(EPath* path, bool forward, float speed, bool) {
     mPathSpeed = speed;
 }
 
-void EGenericObject::ApplyForceFieldForce(EForceField*) {}
-
-void EGenericObject::ApplyForceToEntity(const VisVector_cl&) {}
-
 void EGenericObject::RenderPush() {}
 
 void EGenericObject::DrawDebugBox() {}

@@ -3,6 +3,10 @@
 // models and what stands in an open house), taking the simulated pose back, floating,
 // contact reports and forces.
 
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/effects/ParticleLayer.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -12,6 +16,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/world/forcefield.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "net/mpobjectevents.h"
@@ -49,6 +54,9 @@ SwPhysXEntity* EGenericObject::GetPhysXEntity() const {
 
 void EGenericObject::OnAddedToScene() {
     if (!mEntity) LoadModel(nullptr);
+    EScene* scene = GetScene();
+    const bool netCopy = scene && scene->mMakingNetCopy;
+    if (UsesFakeShadow() && !netCopy) ApplyFakeShadow(1.0f);
 
     // Squad units in a running game get their selection marker and the two hidden
     // marker objects above them.
@@ -61,6 +69,20 @@ void EGenericObject::OnAddedToScene() {
             marker->SetUseEulerAngles(true);
         }
     }
+
+    // Emitters keep the values of each layer that intensity changes scale from, and run.
+    if (IsParticlePrototype())
+        if (ParticleEffect* effect = Emitter_cl::GetEffectOf(mEntity)) {
+            mEmitterLayers.clear();
+            for (int i = 0; i < effect->GetLayerCount(); ++i) {
+                const ParticleLayer* layer = effect->GetLayer(i);
+                if (!layer) continue;
+                const ParticleLayerSettings& l = layer->GetSettings();
+                mEmitterLayers.push_back(
+                    {l.mBirthRate, l.mSpeedStart, l.mSpeedEnd, l.mSizeStart, l.mSizeEnd});
+            }
+            if (effect->IsStopped() || effect->IsFinished()) effect->Start();
+        }
 
     if (mEntity && (mObjectFlags & kFlagHidden)) mEntity->SetVisibleBitmask(0);
 
@@ -257,4 +279,61 @@ void EGenericObject::ApplyForce(int body, const VisVector_cl& force, const VisVe
     if (HostsMultiplayer())
         Game::Current()->QueueEventToClients(new MPApplyBodyForceEvent(mID, uint32_t(body), force, position));
     if (inRange) physics->AddForceAtPos(body, position, force, 1);
+}
+
+// ---- forces from fields ---------------------------------------------------------------
+
+void EGenericObject::ApplyForceToEntity(const VisVector_cl& force) {
+    if (Game::IsClient()) EnablePhysics();
+    SwPhysXEntity* physics = GetPhysXEntity();
+    if (!mPhysicsActive || !physics || IsParticlePrototype()) return;
+    if (HostsMultiplayer()) Game::Current()->QueueEventToClients(new MPApplyForceEvent(mID, force));
+    physics->AddForce(force, 1);
+}
+
+void EGenericObject::ApplyForceFieldForce(EForceField* field) {
+    if (!field) return;
+    const VisVector_cl force = field->GetForceAt(mPosition);
+    if (force.GetLength() < 1000.0f) return;
+    ApplyForceToEntity(force);
+}
+
+void EGenericObject::PushSurroundings(float force, float radius) {
+    EForceField field(VisVector_cl(mPosition.x, mPosition.y, mBoxMin.z), radius, force);
+    field.mType = 1;
+    field.mForceType = EForceField::kFalloffQuadratic;
+    field.mForceFactor = 1.0f;
+    field.mDuration = 1;
+    ApplyForceField(&field);
+}
+
+void EGenericObject::ApplyForceField(EForceField* field) {
+    EScene* scene = GetScene();
+    if (!field || !scene) return;
+    // Reactions may query the grid themselves: work from copies of its answers, and look
+    // each one up again since a reaction may remove others.
+    auto findIds = [&](uint32_t mask) {
+        std::vector<int32_t> ids;
+        ESceneGrid& grid = scene->GetGrid();
+        if (!grid.FindActorsInSquare(field->mPosition.x, field->mPosition.y, field->mPosition.z,
+                                     field->mRadius, mask))
+            return ids;
+        for (int i = 0; i < grid.GetResultCount(); ++i)
+            if (Actor* actor = grid.GetResult(i)) // the masks name game-object kinds only
+                ids.push_back(static_cast<EGenericObject*>(actor)->mID);
+        return ids;
+    };
+    for (int32_t id : findIds(kActorPerson | kActorVehicle)) {
+        EGenericObject* other = scene->FindObject(id);
+        if (!other) continue;
+        if (other->mType == kActorPerson && !other->mPhysicsActive) {
+            other->ClearActions();
+            other->EnablePhysics();
+        }
+        if (other->mPhysicsActive) other->ApplyForceFieldForce(field);
+    }
+    for (int32_t id : findIds(kActorObject)) {
+        EGenericObject* other = scene->FindObject(id);
+        if (other && other != this && other->mPhysicsActive) other->ApplyForceFieldForce(field);
+    }
 }

@@ -631,9 +631,10 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(byte);
     mSavedBytes[1] = byte ? 1 : 0;
     archive.Read(mIsBarrierTape);
-    // Steps (f) and (e): the fake shadow comes with the shadow objects; then the flags
-    // and the hidden state take effect.
+    // Steps (f) and (e): the fake shadow is placed again; then the flags and the hidden
+    // state take effect.
     if (!netCopy) {
+        PlaceFakeShadow(true);
         if (mObjectFlags & kFlagHidden) {
             OnFlagsChanged(mObjectFlags & ~kFlagHidden, mObjectFlags);
             OnFlagsChanged(mObjectFlags, mObjectFlags & ~kFlagHidden);
@@ -904,6 +905,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
         if (!file->ReadU32(mObjectFlags)) return damaged();
         if (version <= 270) mObjectFlags = 0;
     }
+    PlaceFakeShadow(false);
     if (version >= 270 && version <= 275 && (!ReadByte(file, retired) || !ReadByte(file, retired)))
         return damaged();
     if (version >= 272 && !ReadI32FromFile(file, mHolderId)) return damaged();

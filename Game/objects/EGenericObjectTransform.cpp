@@ -156,11 +156,12 @@ void EGenericObject::OnTransformChanged() {
         const float floor =
             scene->GetGrid().GetFloorHeight(VisVector_cl(mPosition.x, mPosition.y, mPosition.z + 10));
         const float d = mPosition.z - floor;
+        ApplyFakeShadow(1.0f - d / 128.0f);
         const bool shown = !(d < 0 && -d > mBoxMax.z - mBoxMin.z);
         for (VisMeshBufferObject_cl* mesh : mFakeShadow)
             if (mesh) {
                 mesh->SetVisibleBitmask(shown ? 0xFFFFFFFFu : 0u);
-                mesh->SetPosition(VisVector_cl(mPosition.x, mPosition.y, mPosition.z + 0.2f));
+                mesh->SetPosition(mPosition.x, mPosition.y, mPosition.z + 0.2f);
             }
     }
     if (EScene::IsEditorRunning() && mPlacementMode != kPlacePhysics) mPhysicsPlaced = false;

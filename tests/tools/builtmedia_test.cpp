@@ -98,6 +98,7 @@ const char* const kStartUpNames[] = {
     "base:gui/white4x4.dds",
     "base:gui/black4x4.dds",
     "base:gui/MainMenu/mm_icon_moddefault.dds",
+    "base:textures/fakeshadow.dds",
     "mod:/Audio/Ambient/fire01.wav",
     "mod:/Audio/Ambient/fire02.wav",
     "mod:/Audio/Ambient/fire03.wav",

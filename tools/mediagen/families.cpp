@@ -159,6 +159,11 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
             } else if (style == "gradient") {
                 const float t = height > 1 ? float(y) / float(height - 1) : 0;
                 canvas.Blend(x, y, Mix(first, second, t), a0 + (a1 - a0) * t);
+            } else if (style == "spot") {
+                // A soft round spot: full in the middle, fading out to the rim.
+                const float dx = px / w * 2 - 1, dy = py / h * 2 - 1;
+                const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                canvas.Blend(x, y, first, a0 * (1 - r * r) * (1 - r * r));
             } else if (style == "panel") {
                 const float d =
                     RoundRectDistance(px, py, w / 2, h / 2, w / 2, h / 2, std::min(6.0f, std::min(w, h) / 4));
@@ -312,7 +317,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
         if (style != "flat" && style != "gradient" && style != "panel" && style != "button" &&
-            style != "noise")
+            style != "noise" && style != "spot")
             return Fail(out, where + "unknown style \"" + style + "\"");
         std::vector<Colour> colours;
         std::vector<float> alphas;

@@ -11,10 +11,12 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/world/forcefield.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/variable.h"
@@ -489,6 +491,116 @@ TEST_F(ObjectPhysicsTest, ContactReportsMarkTheObjectsAndReachTheMission) {
     a->SetContactReporting(false);
     EXPECT_FALSE(fa->reporting);
     EXPECT_FALSE(a->mContactReporting);
+}
+
+TEST_F(ObjectPhysicsTest, ABlastThrowsPersonsAndPushesSimulatedObjectsAround) {
+    EGenericObject* bomb = Make();
+    Simulate(bomb);
+    EGenericObject* near = Make();
+    near->SetPosition(200, 0, 0);
+    Simulate(near);
+    EGenericObject* resting = Make();
+    resting->SetPosition(0, 200, 0);
+    EGenericObject* far = Make();
+    far->SetPosition(3000, 0, 0);
+    Simulate(far);
+    auto* person = static_cast<EPerson*>(Make(kActorPerson));
+    person->SetPosition(-100, 0, 0);
+    person->PushActionWait(0, 5.0f);
+    ASSERT_TRUE(person->HasActions());
+    person->InitPhysXEntity(person->mEntity); // bound, not simulated
+    ASSERT_FALSE(person->mPhysicsActive);
+    bomb->SetPosition(0, 0, 0);
+    for (EGenericObject* o : {bomb, near, resting, far, static_cast<EGenericObject*>(person)})
+        (*scene).GetGrid().AddActor(o);
+
+    bomb->PushSurroundings(100000.0f, 800.0f);
+    EXPECT_TRUE(FakeOf(bomb)->pushes.empty()) << "the blast's own object";
+    ASSERT_EQ(FakeOf(near)->pushes.size(), 1u);
+    EXPECT_GT(FakeOf(near)->pushes[0].x, 1000.0f) << "away from the blast";
+    EXPECT_TRUE(FakeOf(resting)->pushes.empty()) << "unsimulated objects stay";
+    EXPECT_TRUE(FakeOf(far)->pushes.empty());
+    EXPECT_FALSE(person->HasActions()) << "a person thrown drops what it does";
+    EXPECT_TRUE(person->mPhysicsActive);
+    ASSERT_EQ(FakeOf(person)->pushes.size(), 1u);
+    EXPECT_LT(FakeOf(person)->pushes[0].x, 0.0f);
+    EXPECT_NEAR(FakeOf(person)->pushes[0].GetLength(), 2000.0f, 1.0f) << "persons take at most 2000";
+}
+
+TEST_F(ObjectPhysicsTest, AFieldForceBelowTheThresholdIsIgnoredAndAHostSendsTheRest) {
+    Game game;
+    game.SetSessionType(3);
+    EGenericObject* o = Make();
+    Simulate(o);
+    game.ClearClientQueue();
+    EForceField field(VisVector_cl(0, 0, 0), 100.0f, 999.0f);
+    o->ApplyForceFieldForce(&field);
+    EXPECT_TRUE(FakeOf(o)->pushes.empty());
+    EXPECT_TRUE(game.GetClientQueue().empty());
+    field.mForce = 1500.0f;
+    o->ApplyForceFieldForce(&field);
+    ASSERT_EQ(FakeOf(o)->pushes.size(), 1u);
+    EXPECT_FLOAT_EQ(FakeOf(o)->pushes[0].z, 1500.0f);
+    ASSERT_EQ(game.GetClientQueue().size(), 1u);
+    EXPECT_EQ(game.GetClientQueue()[0]->GetType(), MPApplyForceEvent::kType);
+}
+
+TEST_F(ObjectPhysicsTest, TheFlatShadowTakesTheBoxSizeAndHidesAtTheOrigin) {
+    q4_fakeshadow.SetBool(true);
+    EGenericObject o(kActorObject, proto.get(), false);
+    o.mBoxMin = VisVector_cl(-50, -20, 0);
+    o.mBoxMax = VisVector_cl(50, 20, 30);
+    o.mPosition = VisVector_cl(0, 0, 0);
+    auto corner = [&o] {
+        const auto* v = reinterpret_cast<const float*>(o.mFakeShadowMesh->GetVertexData());
+        return VisVector_cl(v[0], v[1], v[2]);
+    };
+    o.ApplyFakeShadow(2.0f);
+    ASSERT_NE(o.mFakeShadow[0], nullptr);
+    ASSERT_NE(o.mFakeShadow[1], nullptr);
+    EXPECT_FLOAT_EQ(corner().x, -70.0f) << "0.7 of the larger side, intensity limited to 1";
+    EXPECT_FLOAT_EQ(corner().y, -70.0f);
+    EXPECT_FLOAT_EQ(corner().z, 0.3f);
+    EXPECT_EQ(o.mFakeShadow[0]->GetOrder(), 8u);
+    EXPECT_EQ(o.mFakeShadow[0]->GetSubOrder(), -1999);
+    EXPECT_EQ(o.mFakeShadow[1]->GetOrder(), 0x8000u);
+    EXPECT_EQ(o.mFakeShadow[1]->GetSubOrder(), 119999);
+    EXPECT_EQ(o.mFakeShadow[0]->GetVisibleBitmask(), 0u) << "still at the origin";
+
+    o.mPosition = VisVector_cl(300, 0, 10);
+    o.ApplyFakeShadow(0.5f);
+    EXPECT_FLOAT_EQ(corner().x, -35.0f);
+    EXPECT_NE(o.mFakeShadow[1]->GetVisibleBitmask(), 0u);
+    EXPECT_FLOAT_EQ(o.mFakeShadow[1]->GetPosition().z, 10.2f);
+    o.mObjectFlags = EGenericObject::kFlagHidden;
+    o.ApplyFakeShadow(0.5f);
+    EXPECT_EQ(o.mFakeShadow[1]->GetVisibleBitmask(), 0u);
+
+    EGenericObject huge(kActorObject, proto.get(), false);
+    huge.mBoxMax = VisVector_cl(2000, 10, 10);
+    huge.ApplyFakeShadow(1.0f);
+    EXPECT_EQ(huge.mFakeShadow[0], nullptr) << "no shadow wider than 1000 either way";
+}
+
+TEST_F(ObjectPhysicsTest, ObjectsCastTheirShadowOnEnteringTheSceneWhenAllSwitchesAgree) {
+    struct Case {
+        int detail;
+        bool switchOn, prototypeFlag;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {2, true, true, true}, {0, true, true, false}, {2, false, true, false}, {2, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.detail) + (c.switchOn ? " on" : " off") +
+                     (c.prototypeFlag ? " flag" : ""));
+        q4_detaillevel.SetInt(c.detail);
+        q4_fakeshadow.SetBool(c.switchOn);
+        proto->mFakeShadow = c.prototypeFlag;
+        EGenericObject* o = Make();
+        EXPECT_EQ(o->mFakeShadow[0] != nullptr, c.shadow);
+    }
+    q4_detaillevel.SetInt(2);
+    q4_fakeshadow.SetBool(true);
 }
 
 } // namespace

@@ -325,12 +325,14 @@ TEST_F(PersonTest, ContaminationDrainsHealthAndTheCoughIsTimed) {
 }
 
 TEST_F(PersonTest, StrongForceFieldsThrowAndInjure) {
-    EForceField field;
     EPerson* p = Make(Proto(EPerson::kRoleCivilian));
-    field.mForceAt = VisVector_cl(999.0f, 0, 0);
+    // Directional, the same force anywhere inside.
+    EForceField field(p->mPosition, 10000.0f, 999.0f);
+    field.mDirection = VisVector_cl(1, 0, 0);
     p->ApplyForceFieldForce(&field);
     EXPECT_EQ(p->mHealth, 1000.0f);
-    field.mForceAt = VisVector_cl(0, 3000.0f, 0);
+    field.mForce = 3000.0f;
+    field.mDirection = VisVector_cl(0, 1, 0);
     p->ApplyForceFieldForce(&field);
     EXPECT_NEAR(p->mHealth, 100.0f, 1e-3f) << "0.3 of the full force";
     EXPECT_EQ(p->mInjuryReason, EPerson::kReasonEnergy);

@@ -26,7 +26,9 @@ inline std::string LastLine() {
 }
 
 // Polls until the condition holds; false when `ms` passed first.
-inline bool WaitUntil(const std::function<bool()>& condition, int ms = 2000) {
+// The default deadline only matters when something goes wrong: a loaded machine running
+// the sanitized build may take seconds for what takes microseconds on an idle one.
+inline bool WaitUntil(const std::function<bool()>& condition, int ms = 30000) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::milliseconds(ms);
     while (!condition()) {
