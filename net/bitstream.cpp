@@ -333,13 +333,13 @@ std::unique_ptr<NetBitStream> NetBitStream::Compress() const {
     return out;
 }
 
-std::unique_ptr<NetBitStream> NetBitStream::Decompress() {
+std::unique_ptr<NetBitStream> NetBitStream::Decompress(uint32_t maxBytes) {
     const uint32_t available = GetBitsLeft();
     if (available < 3) return nullptr;
     std::vector<uint8_t> bytes;
     bool decoded = false;
     NetHuffmanCoder::Use(
-        [&](NetHuffmanCoder& coder) { decoded = coder.Decode(*this, available - 3, bytes); });
+        [&](NetHuffmanCoder& coder) { decoded = coder.Decode(*this, available - 3, bytes, maxBytes); });
     uint8_t pad = 0;
     if (!decoded || !ReadUnsigned8(pad, 3)) return nullptr;
     const uint64_t bits = uint64_t(bytes.size()) * 8;

@@ -78,8 +78,10 @@ public:
     // The bytes through the adaptive Huffman coder, then the number of unused bits
     // of the last byte in 3 bits. This stream is left as it was.
     std::unique_ptr<NetBitStream> Compress() const;
-    // The inverse of Compress, from the read position on; null for damaged input.
-    std::unique_ptr<NetBitStream> Decompress();
+    // The inverse of Compress, from the read position on; null for damaged input and
+    // for output longer than maxBytes (a peer's few bytes could otherwise expand to
+    // eight times their bits).
+    std::unique_ptr<NetBitStream> Decompress(uint32_t maxBytes = 0xFFFFFFFFu / 8);
 
     // The core operations: data holds ceil(n / 8) bytes, the last one right-aligned.
     void WriteBits(const void* data, uint32_t n);

@@ -163,7 +163,8 @@ void NetHuffmanCoder::Encode(const uint8_t* bytes, size_t count, NetBitStream& o
     }
 }
 
-bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes) {
+bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes,
+                             size_t maxBytes) {
     StartTree();
     uint32_t n = bitCount;
     while (n > 0) {
@@ -175,6 +176,7 @@ bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<ui
             node = bit ? node->right : node->left;
             if (!node) return false;
         }
+        if (bytes.size() >= maxBytes) return false;
         if (node != mNyt) {
             bytes.push_back(node->symbol);
             UpdateFrom(node);

@@ -32,7 +32,8 @@ public:
     void Encode(const uint8_t* bytes, size_t count, NetBitStream& out);
     // Decodes exactly bitCount bits of in into bytes; false for damaged input (a code
     // cut off, or fewer bits in the stream than asked for).
-    bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes);
+    // More than maxBytes of output is damaged input too.
+    bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 
 private:
     struct Node {

@@ -115,3 +115,22 @@ TEST(NetHuffman, DamagedInputGivesNull) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetHuffmanLimitTest, DecompressRefusesOutputBeyondItsLimit) {
+    NetHuffmanCoder::Create();
+    NetBitStream plain;
+    for (int i = 0; i < 1000; ++i) plain.WriteUnsigned8(0, 8);
+    std::unique_ptr<NetBitStream> packed = plain.Compress();
+    // A run of zeros packs into far fewer bits than it expands to.
+    EXPECT_LT(packed->GetByteCount(), 200u);
+    EXPECT_EQ(nullptr, packed->Decompress(999));
+    packed->SetReadPosition(0);
+    std::unique_ptr<NetBitStream> back = packed->Decompress(1000);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(8000u, back->GetBitCount());
+    NetHuffmanCoder::Destroy();
+}
+
+} // namespace
