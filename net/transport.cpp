@@ -682,6 +682,8 @@ void NetTcpClient::Release(NetTcpClient* client) {
 
 bool NetTcpClient::Connect(const char* host, int port, NetConnectionHandler* handler, bool ping, int budget) {
     if (!handler || mConnectionState != kIdle) return false;
+    // A connection the peer ended leaves its worker until the next connect or close.
+    if (mWorker->IsRunning() || mStartedUp) Close();
     mConnectionState = kConnecting;
     mPing = ping;
     mConnectRefused = false;

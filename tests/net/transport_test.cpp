@@ -95,11 +95,13 @@ protected:
         ASSERT_NE(0, mPort);
     }
     // Updates the server until the condition holds.
-    bool ServerUntil(const std::function<bool()>& condition) {
-        return WaitUntil([&] {
-            mServer.Update();
-            return condition();
-        });
+    bool ServerUntil(const std::function<bool()>& condition, int ms = 2000) {
+        return WaitUntil(
+            [&] {
+                mServer.Update();
+                return condition();
+            },
+            ms);
     }
     bool ClientUntil(const std::function<bool()>& condition) {
         return WaitUntil([&] {
@@ -246,6 +248,12 @@ TEST_F(TransportTest, APeerThatClosesHasItsEarlierMessagesDeliveredFirst) {
     EXPECT_EQ((std::vector<std::string>{"connected", "message 0", "closed"}), mClientUser.log);
     EXPECT_EQ(NetTcpClient::kIdle, mClient.GetConnectionState());
     EXPECT_FALSE(mClient.Update());
+
+    // The same client connects again.
+    mClientUser.log.clear();
+    RawListener other;
+    ConnectClient(other.Port());
+    EXPECT_EQ((std::vector<std::string>{"connected"}), mClientUser.log);
 }
 
 TEST_F(TransportTest, AResetMidPayloadDeliversNothingPartial) {
@@ -474,6 +482,27 @@ TEST_F(TransportTest, AServerAtItsMaximumLeavesNewcomersWaiting) {
     EXPECT_EQ(1u, mServerUser.connections.size());
     a.Close();
     ASSERT_TRUE(ServerUntil([&] { return mServerUser.connections.size() == 2; }));
+}
+
+TEST_F(TransportTest, AConnectionStormAgainstAFullServerLeavesNothingBehind) {
+    StartServer(false, 1);
+    RawPeer held = RawToServer();
+    const NetTransportPoolCounts before = GetNetTransportPoolCounts();
+    for (int i = 0; i < 500; ++i) {
+        RawPeer p;
+        ASSERT_TRUE(p.Connect(mPort));
+        if (i % 2) p.Reset();
+        mServer.Update();
+    }
+    EXPECT_EQ(1u, mServer.GetConnectionCount());
+    // Once the held client goes, the waiting ones are taken one per update and end at once.
+    held.Close();
+    ASSERT_TRUE(ServerUntil([&] { return mServerUser.disconnected.size() == 501; }, 20000));
+    EXPECT_EQ(0u, mServer.GetConnectionCount());
+    const NetTransportPoolCounts after = GetNetTransportPoolCounts();
+    EXPECT_EQ(before.entries, after.entries);
+    EXPECT_EQ(before.apc, after.apc);
+    EXPECT_EQ(before.sendRecords, after.sendRecords);
 }
 
 TEST_F(TransportTest, StopDisconnectsEveryConnectionAndJoinsTheWorker) {

@@ -1,0 +1,205 @@
+#include "net/netsession.h"
+
+#include "net/bitstream.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+BLVariable game_server_port("game_server_port", 58282, BLVariable::kPersistent);
+BLVariable q4_bandwidthadaptionmethod("q4_bandwidthadaptionmethod", 1, BLVariable::kPersistent);
+BLVariable q4_netcompression("q4_netcompression", true, BLVariable::kReadOnly);
+
+constexpr int kBudgetBase = 8000;
+constexpr int kUnlimitedBudget = 1000000;
+constexpr uint32_t kMaxHostBatch = 16u << 20;
+
+} // namespace
+
+int GetGameServerPort() {
+    return game_server_port.GetInt();
+}
+int GetBandwidthAdaptionMethod() {
+    return q4_bandwidthadaptionmethod.GetInt();
+}
+bool IsNetCompressionOn() {
+    return q4_netcompression.GetBool();
+}
+void SetBandwidthAdaptionMethod(int method) {
+    q4_bandwidthadaptionmethod = method;
+}
+
+// --- NetClientSlot ---
+
+void NetClientSlot::OnMessage(NetBitStream* stream, uint32_t) {
+    // Clients never compress: their batches are read as they came.
+    if (mSession->mGame) mSession->mGame->OnClientMessage(mIndex + 1, *stream);
+}
+
+// --- NetServerSession ---
+
+NetServerSession::NetServerSession(int port, NetSessionGame* game, const char* listenAddress)
+    : mServer(NetTcpServer::Create()), mPort(port), mGame(game) {
+    if (listenAddress) mServer->SetListenAddress(listenAddress);
+    mServer->Start(port, this, GetBandwidthAdaptionMethod() == 0, 0);
+}
+
+NetServerSession::~NetServerSession() {
+    mServer->Stop();
+    NetTcpServer::Release(mServer);
+}
+
+void NetServerSession::Update() {
+    mServer->Update();
+}
+
+int NetServerSession::GetListeningPort() const {
+    return mServer->GetPort();
+}
+
+NetServerConnection* NetServerSession::GetConnection(int slot) const {
+    return IsSlotOccupied(slot) ? mSlots[slot]->GetConnection() : nullptr;
+}
+
+int NetServerSession::GetSendBudget() const {
+    const int method = GetBandwidthAdaptionMethod();
+    if (method == 0) {
+        int smallest = INT_MAX;
+        for (const auto& s : mSlots)
+            if (s) smallest = std::min(smallest, s->GetConnection()->GetSendBudget());
+        return smallest == INT_MAX ? 0 : smallest;
+    }
+    if (method == 1) {
+        int64_t budget = kBudgetBase;
+        for (const auto& s : mSlots)
+            if (s) budget -= s->GetConnection()->GetBytesInFlight();
+        return int(std::max<int64_t>(budget, INT_MIN));
+    }
+    return kUnlimitedBudget;
+}
+
+void NetServerSession::SendToClient(int slot, const NetBitStream& batch) {
+    if (!IsSlotOccupied(slot)) return;
+    NetServerConnection* c = mSlots[slot]->GetConnection();
+    if (IsNetCompressionOn()) {
+        std::unique_ptr<NetBitStream> packed = batch.Compress();
+        c->Send(packed.get());
+    } else {
+        c->Send(&batch);
+    }
+}
+
+void NetServerSession::CloseClient(int slot) {
+    if (IsSlotOccupied(slot)) mSlots[slot]->GetConnection()->Close();
+}
+
+bool NetServerSession::GetClientAddress(int slot, std::string& address, int& port) const {
+    if (!IsSlotOccupied(slot)) return false;
+    NetAddresses a;
+    if (!mSlots[slot]->GetConnection()->GetAddresses(a)) return false;
+    address = a.remoteAddress;
+    port = a.remotePort;
+    return true;
+}
+
+void NetServerSession::Refuse(NetServerConnection* connection, const char* textId) {
+    std::unique_ptr<NetBitStream> notice = mGame ? mGame->WriteNoticeEvent(textId) : nullptr;
+    if (notice && notice->GetBitCount() > 0) {
+        if (IsNetCompressionOn()) notice = notice->Compress();
+        connection->Send(notice.get());
+    }
+    connection->Close();
+}
+
+void NetServerSession::OnClientConnected(NetServerConnection* connection) {
+    if (!mGame || mGame->GetSessionType() != NetSessionGame::kServerLobby) {
+        Refuse(connection, "ID_MULTIPLAYER_GAMEBUSY");
+        return;
+    }
+    int slot = -1;
+    for (int i = 0; i < kSlots && slot < 0; ++i)
+        if (!mSlots[i]) slot = i;
+    if (mGame->CountConnectedPlayers() >= mGame->GetMaxPlayers() || slot < 0) {
+        Refuse(connection, "ID_MULTIPLAYER_GAMEFULL");
+        return;
+    }
+    mSlots[slot] = std::make_unique<NetClientSlot>(this, connection, slot);
+    connection->SetHandler(mSlots[slot].get(), 0);
+    ++mCount;
+    mGame->OnClientJoined(slot);
+}
+
+void NetServerSession::OnClientDisconnected(NetServerConnection* connection) {
+    for (int i = 0; i < kSlots; ++i) {
+        if (!mSlots[i] || mSlots[i]->GetConnection() != connection) continue;
+        mSlots[i].reset();
+        --mCount;
+        if (mGame) mGame->OnClientLeft(i);
+        return;
+    }
+}
+
+// --- NetClientSession ---
+
+NetClientSession::NetClientSession(const char* host, int port, NetSessionGame* game)
+    : mClient(NetTcpClient::Create()), mGame(game) {
+    if (!mClient->Connect(host, port, this, GetBandwidthAdaptionMethod() == 0, 0))
+        ConPrintAndLog("failed connecting to server");
+}
+
+NetClientSession::~NetClientSession() {
+    mClient->ResetHandler();
+    mClient->Close();
+    NetTcpClient::Release(mClient);
+}
+
+void NetClientSession::Update() {
+    mClient->Update();
+}
+
+bool NetClientSession::Send(const NetBitStream& batch) {
+    return mClient->Send(&batch);
+}
+
+bool NetClientSession::GetServerAddress(std::string& address, int& port) const {
+    NetAddresses a;
+    if (!mClient->GetAddresses(a)) return false;
+    address = a.remoteAddress;
+    port = a.remotePort;
+    return true;
+}
+
+void NetClientSession::OnConnected(bool success) {
+    mConnected = success;
+    if (!success) {
+        ConPrintAndLog("failed connecting to server");
+        return;
+    }
+    std::string address;
+    int port = 0;
+    GetServerAddress(address, port);
+    ConPrintAndLog("connected to server at %s:%i", address.c_str(), port);
+    if (mGame) mGame->QueueHelloEvent();
+}
+
+void NetClientSession::OnMessage(NetBitStream* stream, uint32_t) {
+    if (!mGame) return;
+    if (!IsNetCompressionOn()) {
+        mGame->OnHostMessage(*stream);
+        return;
+    }
+    // A batch that does not decompress, or would pass 16 MiB, is dropped whole.
+    std::unique_ptr<NetBitStream> plain = stream->Decompress(kMaxHostBatch);
+    if (plain) mGame->OnHostMessage(*plain);
+}
+
+void NetClientSession::OnConnectionClosed() {
+    mConnected = false;
+    ConPrintAndLog("multiplayer session terminated");
+    if (!mGame || mGame->IsEndingSession()) return;
+    mGame->EndSession();
+    if (!mGame->IsNoticeOpen()) mGame->OpenNotice("ID_MULTIPLAYER_CONNECTION_BROKEN");
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The multiplayer session endpoints: a hosting game's server session with three
+// client slots (the client in slot i is player i + 1), and a joining game's client
+// session. They turn the transport's callbacks into the game's session events,
+// compress what the host sends, and tell the user about the connection.
+//
+// The endpoints reach the game through NetSessionGame, which the game implements, so
+// that the network library knows nothing of the game.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/transport.h"
+
+class NetBitStream;
+
+class NetSessionGame {
+public:
+    // The session type of a hosting game waiting in its lobby.
+    static constexpr int kServerLobby = 7;
+
+    virtual int GetSessionType() const = 0;
+    virtual int CountConnectedPlayers() const = 0;
+    virtual int GetMaxPlayers() const = 0;
+    // One record telling a refused client why (the disconnection reason with the
+    // text identifier); null when the game cannot write it.
+    virtual std::unique_ptr<NetBitStream> WriteNoticeEvent(const char* textId) = 0;
+    virtual void OnClientJoined(int slot) = 0;
+    virtual void OnClientLeft(int slot) = 0;
+    // A client's batch (never compressed); sender = slot + 1.
+    virtual void OnClientMessage(int sender, NetBitStream& batch) = 0;
+    // The host's batch, decompressed.
+    virtual void OnHostMessage(NetBitStream& batch) = 0;
+    // The connection to the host stands: queue the hello for the host.
+    virtual void QueueHelloEvent() = 0;
+    // True while the game itself is ending the session.
+    virtual bool IsEndingSession() const = 0;
+    virtual void EndSession() = 0;
+    virtual bool IsNoticeOpen() const = 0;
+    virtual void OpenNotice(const char* textId) = 0;
+
+protected:
+    ~NetSessionGame() = default;
+};
+
+class NetServerSession;
+
+// One occupied client slot of a server session.
+class NetClientSlot : public NetConnectionHandler {
+public:
+    NetClientSlot(NetServerSession* session, NetServerConnection* connection, int index)
+        : mSession(session), mConnection(connection), mIndex(index) {}
+    void OnMessage(NetBitStream* stream, uint32_t sequence) override;
+    NetServerConnection* GetConnection() const { return mConnection; }
+    int GetIndex() const { return mIndex; }
+
+private:
+    NetServerSession* mSession;
+    NetServerConnection* mConnection;
+    int mIndex;
+};
+
+class NetServerSession : public NetServerHandler {
+public:
+    static constexpr int kSlots = 3;
+    // The budget a game without a server writes to.
+    static constexpr int kNoServerBudget = 524288;
+
+    // Starts listening on the port (on all addresses unless listenAddress names one);
+    // a failed start leaves a session that receives no clients.
+    NetServerSession(int port, NetSessionGame* game, const char* listenAddress = nullptr);
+    ~NetServerSession();
+    NetServerSession(const NetServerSession&) = delete;
+    NetServerSession& operator=(const NetServerSession&) = delete;
+
+    void Update();
+    // By q4_bandwidthadaptionmethod: 0 the smallest connection budget (0 without
+    // clients), 1 8000 minus the bytes in flight, else 1000000.
+    int GetSendBudget() const;
+    // Compressed first when q4_netcompression is set; nothing for a free slot.
+    void SendToClient(int slot, const NetBitStream& batch);
+    void CloseClient(int slot);
+    bool GetClientAddress(int slot, std::string& address, int& port) const;
+    int GetPort() const { return mPort; }
+    // The port actually listened on (differs from GetPort when that was 0).
+    int GetListeningPort() const;
+    int GetClientCount() const { return mCount; }
+    bool IsSlotOccupied(int slot) const { return slot >= 0 && slot < kSlots && mSlots[slot]; }
+    NetServerConnection* GetConnection(int slot) const;
+
+    void OnClientConnected(NetServerConnection* connection) override;
+    void OnClientDisconnected(NetServerConnection* connection) override;
+
+private:
+    friend class NetClientSlot;
+    void Refuse(NetServerConnection* connection, const char* textId);
+
+    NetTcpServer* mServer;
+    std::unique_ptr<NetClientSlot> mSlots[kSlots];
+    int mCount = 0;
+    int mPort;
+    NetSessionGame* mGame;
+};
+
+class NetClientSession : public NetConnectionHandler {
+public:
+    NetClientSession(const char* host, int port, NetSessionGame* game);
+    ~NetClientSession();
+    NetClientSession(const NetClientSession&) = delete;
+    NetClientSession& operator=(const NetClientSession&) = delete;
+
+    void Update();
+    // Sent as it is (clients never compress).
+    bool Send(const NetBitStream& batch);
+    bool GetServerAddress(std::string& address, int& port) const;
+    bool IsConnected() const { return mConnected; }
+    NetTcpClient* GetClient() const { return mClient; }
+
+    void OnConnected(bool success) override;
+    void OnMessage(NetBitStream* stream, uint32_t sequence) override;
+    void OnConnectionClosed() override;
+
+private:
+    NetTcpClient* mClient;
+    bool mConnected = false;
+    NetSessionGame* mGame;
+};
+
+// The session variables.
+int GetGameServerPort();
+int GetBandwidthAdaptionMethod();
+bool IsNetCompressionOn();
+void SetBandwidthAdaptionMethod(int method);
