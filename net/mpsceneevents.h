@@ -44,11 +44,11 @@ public:
 
 // A client's selection changed (type 9, client to host): the identifiers of its player's
 // selected objects in selection order. The host replaces the sender's selection with it.
-class MPSelectionChangedEvent : public MPEvent {
+class MPSelectionChangedEvent : public MPClientEvent {
 public:
     static constexpr int32_t kType = 9;
-    explicit MPSelectionChangedEvent(std::vector<int32_t> ids = {}) : MPEvent(kType), mIDs(std::move(ids)) {}
+    explicit MPSelectionChangedEvent(std::vector<int32_t> ids = {})
+        : MPClientEvent(kType), mIDs(std::move(ids)) {}
     const char* GetName() const override { return "MPSelectionChangedEvent"; }
-    bool HasSender() const override { return true; }
     std::vector<int32_t> mIDs;
 };

@@ -46,12 +46,11 @@ struct EOrder {
 // A client's order for the server (type 10), carrying the order in its saved layout; the
 // server places it for the sending player. Writing, reading and execution come with the
 // network area.
-class MPOrderEvent : public MPEvent {
+class MPOrderEvent : public MPClientEvent {
 public:
     static constexpr int32_t kType = 10;
-    explicit MPOrderEvent(const EOrder& order) : MPEvent(kType), mOrder(order) {}
+    explicit MPOrderEvent(const EOrder& order) : MPClientEvent(kType), mOrder(order) {}
     const char* GetName() const override { return "MPOrderEvent"; }
-    bool HasSender() const override { return true; }
     EOrder mOrder;
 };
 

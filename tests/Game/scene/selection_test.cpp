@@ -439,6 +439,7 @@ TEST_F(SelectionTest, AChangedSelectionGoesToTheServerOnceInSelectionOrder) {
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->GetType(), 9);
     EXPECT_TRUE(event->HasSender());
+    EXPECT_EQ(event->GetSender(), -1) << "stamped by the host when it reads the event";
     EXPECT_EQ(event->mIDs, (std::vector<int32_t>{b->mID, a->mID})) << "the current player's list";
     EXPECT_FALSE(scene->mSelectionChanged);
 

@@ -1,0 +1,127 @@
+#include "net/mpeventtypes.h"
+
+#include <cstring>
+
+namespace {
+
+using enum MPDirection;
+
+constexpr MPEventTypeRow kRows[kMPEventTypeCount] = {
+    {0, "MPSetClientIdEvent", kToOneClient, false},
+    {1, "MPObjectDataEvent", kToClients, false},
+    {2, "MPCreateObjectEvent", kToClients, false},
+    {3, "MPCreateActorEvent", kToClients, false},
+    {4, "MPRemoveObjectEvent", kToClients, false},
+    {5, "MPShowFreeplayEvent", kToClients, false},
+    {6, "MPShowFreeplayEventFailedEvent", kToClients, false},
+    {7, "MPFinishFreeplayEvent", kToClients, false},
+    {8, "MPCommandEvent", kToHost, true},
+    {9, "MPSelectionChangedEvent", kToHost, true},
+    {10, "MPOrderEvent", kToHost, true},
+    {11, "MPAckOrderEvent", kToClients, false},
+    {12, "MPCameraMovedEvent", kToHost, true},
+    {13, "MPPingEvent", kToClients, false},
+    {14, "MPAckPingEvent", kToHost, true},
+    {15, "MPGameMessageEvent", kToClients, false},
+    {16, "MPPlaySample2dEvent", kToClients, false},
+    {17, "MPPlaySample3dEvent", kToClients, false},
+    {18, "MPPlaySample3dByRefEvent", kToClients, false},
+    {19, "MPPlaySample3dAndReplaceEvent", kToClients, false},
+    {20, "MPStopSampleEvent", kToClients, false},
+    {21, "MPPlaySupervisorVideo", kToClients, false},
+    {22, "MPUpdateSceneTimeEvent", kToClients, false},
+    {23, "MPStartCamShakeEvent", kToClients, false},
+    {24, "MPFreeplayMusicLevel", kToClients, false},
+    {25, "MPFreeplayMoneyLeft", kToClients, false},
+    {26, "MPFreeplayScore", kToClients, false},
+    {27, "MPOnPlayerDisconnectedEvent", kToClients, false},
+    {28, "MPEnablePhysicsEvent", kToClients, false},
+    {29, "MPDisablePhysicsEvent", kToClients, false},
+    {30, "MPFreezePhysicsEvent", kNeverRaised, false},
+    {31, "MPUnfreezePhysicsEvent", kNeverRaised, false},
+    {32, "MPApplyForceEvent", kToClients, false},
+    {33, "MPApplyBodyForceEvent", kToClients, false},
+    {34, "MPStartParticleEffectEvent", kToClients, false},
+    {35, "MPStopParticleEffectEvent", kToClients, false},
+    {36, "MPPlayDLKBasketAnimEvent", kToClients, false},
+    {37, "MPStartTFMBUploadEvent", kToClients, false},
+    {38, "MPStartTFMBUnloadEvent", kToClients, false},
+    {39, "MPAbortTFMBUploadEvent", kToClients, false},
+    {40, "MPAbortTFMBUnloadEvent", kNeverRaised, false},
+    {41, "MPStartTRLUploadEvent", kToClients, false},
+    {42, "MPStartTRLUnloadEvent", kToClients, false},
+    {43, "MPAbortTRLUploadEvent", kToClients, false},
+    {44, "MPAbortTRLUnloadEvent", kNeverRaised, false},
+    {45, "MPChangeModelAsfEvent", kToClients, false},
+    {46, "MPStartHeliDustEffectEvent", kToClients, false},
+    {47, "MPPlayAnimOpenDoorEvent", kToClients, false},
+    {48, "MPPlayAnimCloseDoorEvent", kToClients, false},
+    {49, "MPAddRifleToGetawayCarEvent", kToClients, false},
+    {50, "MPPlayRwLightAnimationEvent", kToClients, false},
+    {51, "MPSetActivePlayerEvent", kToClients, false},
+    {52, "MPNextActivePlayerEvent", kToHost, true},
+    {53, "MPChangeSpeedEvent", kToClients, false},
+    {54, "MPMatchFinishedEvent", kToClients, false},
+    {55, "MPExplodeVehicleEvent", kToClients, false},
+    {56, "MPAddFirehoseEvent", kToClients, false},
+    {57, "MPRemoveFirehoseEvent", kToClients, false},
+    {58, "MPReportCommandPosEvent", kToHost, true},
+    {59, "MPBuyVehicleEvent", kToHost, true},
+    {60, "MPSellVehicleEvent", kToHost, true},
+    {61, "MPVehicleOrderedEvent", kToClients, false},
+    {62, "MPVehicleReturnedEvent", kToClients, false},
+    {63, "MPVehicleRemoveDestroyedEvent", kToClients, false},
+    {64, "MPVehicleBoughtEvent", kToClients, false},
+    {65, "MPVehicleSoldEvent", kToClients, false},
+    {66, "MPHelloEvent", kToHost, true},
+    {67, "MPDisconnectionReasonEvent", kToOneClient, false},
+    {68, "MPLobbyAnnouncementEvent", kToClients, false},
+    {69, "MPLobbyServerNameEvent", kToClients, false},
+    {70, "MPLobbyReadyStateEvent", kToHost, true},
+    {71, "MPLoadMapEvent", kToClients, false},
+    {72, "MPMapLoadedEvent", kToHost, true},
+    {73, "MPStartMatchEvent", kToClients, false},
+    {74, "MPChangePrototypeEvent", kToClients, false},
+    {75, "MPReportChatEvent", kToHost, true},
+    {76, "MPChatEvent", kToClients, false},
+    {77, "MPChangeWeatherEvent", kToClients, false},
+    {78, "MPEnableSpecialWeatherEvent", kToClients, false},
+    {79, "MPRunParticleEffectEvent", kToClients, false},
+    {80, "MPRemoveParticleEffectEvent", kToClients, false},
+    {81, "MPAddBloodspotEvent", kToClients, false},
+    {82, "MPAttachSoundEvent", kToClients, false},
+    {83, "MPUnattachSoundEvent", kToClients, false},
+    {84, "MPSyncEvent", kToClients, false},
+    {85, "MPReportAwardsEvent", kToClients, false},
+    {86, "MPReportAwardReceptionEvent", kToClients, false},
+    {87, "MPPublishScoreEvent", kNeverRaised, false},
+    {88, "MPScoreNotPublished", kToClients, false},
+    {89, "MPNetworkPausedEvent", kToHost, true},
+    {90, "MPNetworkResumedEvent", kToHost, true},
+    {91, "MPLeaveCarEvent", kToHost, true},
+    {92, "MPReportRadarPingEvent", kToHost, true},
+    {93, "MPAddRadarPingEvent", kToClients, false},
+    {94, "MPRemoveFromSelectionEvent", kToClients, false},
+    {95, "MPAddToSelectionHintEvent", kToClients, false},
+    {96, "MPPauseParticleEffectEvent", kToClients, false},
+    {97, "MPResumeParticleEffectEvent", kToClients, false},
+    {98, "MPPlayAnimOpenDoorByNameEvent", kToClients, false},
+    {99, "MPPlayAnimCloseDoorByNameEvent", kToClients, false},
+    {100, "MPChildEnabledEvent", kToClients, false},
+    {101, "MPDummyEvent", kNeverRaised, false},
+    {102, "MPDummyEvent2", kNeverRaised, true},
+};
+
+} // namespace
+
+const MPEventTypeRow* GetMPEventTypeRow(int32_t type) {
+    if (type < 0 || type >= kMPEventTypeCount) return nullptr;
+    return &kRows[type];
+}
+
+int32_t FindMPEventType(const char* className) {
+    if (!className) return -1;
+    for (const MPEventTypeRow& row : kRows)
+        if (std::strcmp(row.className, className) == 0) return row.type;
+    return -1;
+}
