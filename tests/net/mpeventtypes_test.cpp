@@ -79,6 +79,7 @@ TEST(MPEventTypesTest, TheEventClassesMatchTheirRows) {
     Q4_CHECK_EVENT_TYPE(MPAckOrderEvent);
     Q4_CHECK_EVENT_TYPE(MPEnablePhysicsEvent);
     Q4_CHECK_EVENT_TYPE(MPDisablePhysicsEvent);
+    Q4_CHECK_EVENT_TYPE(MPApplyForceEvent);
     Q4_CHECK_EVENT_TYPE(MPApplyBodyForceEvent);
     Q4_CHECK_EVENT_TYPE(MPChildEnabledEvent);
 #undef Q4_CHECK_EVENT_TYPE

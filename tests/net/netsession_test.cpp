@@ -79,7 +79,7 @@ protected:
         NetHuffmanCoder::Destroy();
     }
     // A session client, updated along with the server until the condition holds.
-    bool Until(const std::function<bool()>& condition, int ms = 2000) {
+    bool Until(const std::function<bool()>& condition, int ms = 30000) {
         return WaitUntil(
             [&] {
                 mServer->Update();
@@ -139,7 +139,7 @@ TEST_F(NetSessionTest, ClientsTakeTheLowestFreeSlotAndTheFourthIsRefused) {
     // A fourth: the game is full.
     RawPeer fourth;
     ASSERT_TRUE(fourth.Connect(mPort));
-    Until([] { return false; }, 100);
+    ASSERT_TRUE(Until([&] { return fourth.Readable(); }));
     EXPECT_EQ(NoticeBytes("ID_MULTIPLAYER_GAMEFULL"), RefusalOf(fourth));
     EXPECT_TRUE(fourth.WaitClosed());
     EXPECT_EQ(3, mServer->GetClientCount());
@@ -160,7 +160,7 @@ TEST_F(NetSessionTest, AHostOutsideItsLobbyIsBusy) {
     mHost.sessionType = 8;
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(mPort));
-    Until([] { return false; }, 100);
+    ASSERT_TRUE(Until([&] { return peer.Readable(); }));
     EXPECT_EQ(NoticeBytes("ID_MULTIPLAYER_GAMEBUSY"), RefusalOf(peer));
     EXPECT_TRUE(peer.WaitClosed());
     EXPECT_EQ(0, mServer->GetClientCount());

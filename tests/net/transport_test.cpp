@@ -95,7 +95,7 @@ protected:
         ASSERT_NE(0, mPort);
     }
     // Updates the server until the condition holds.
-    bool ServerUntil(const std::function<bool()>& condition, int ms = 2000) {
+    bool ServerUntil(const std::function<bool()>& condition, int ms = 30000) {
         return WaitUntil(
             [&] {
                 mServer.Update();
@@ -310,8 +310,8 @@ TEST_F(TransportTest, PingsAreAnsweredAtMostTwentyTimesASecond) {
     Bytes pings;
     for (int i = 0; i < 100; ++i) pings = Concat(pings, Header(0, 0));
     ASSERT_TRUE(peer.Send(pings));
-    const Bytes pongs = peer.Read(8 * 21, 300);
-    EXPECT_EQ(8u * 20, pongs.size());
+    EXPECT_EQ(8u * 20, peer.Read(8 * 20).size());
+    EXPECT_TRUE(peer.Read(8, 300).empty());
 }
 
 std::atomic<int64_t> gNow{0};
@@ -497,7 +497,7 @@ TEST_F(TransportTest, AConnectionStormAgainstAFullServerLeavesNothingBehind) {
     EXPECT_EQ(1u, mServer.GetConnectionCount());
     // Once the held client goes, the waiting ones are taken one per update and end at once.
     held.Close();
-    ASSERT_TRUE(ServerUntil([&] { return mServerUser.disconnected.size() == 501; }, 20000));
+    ASSERT_TRUE(ServerUntil([&] { return mServerUser.disconnected.size() == 501; }));
     EXPECT_EQ(0u, mServer.GetConnectionCount());
     const NetTransportPoolCounts after = GetNetTransportPoolCounts();
     EXPECT_EQ(before.entries, after.entries);

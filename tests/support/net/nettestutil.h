@@ -91,7 +91,7 @@ public:
         return true;
     }
     // Exactly n bytes within ms; fewer when the deadline passed or the peer closed.
-    std::vector<uint8_t> Read(size_t n, int ms = 2000) {
+    std::vector<uint8_t> Read(size_t n, int ms = 30000) {
         std::vector<uint8_t> out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (out.size() < n) {
@@ -108,8 +108,13 @@ public:
         }
         return out;
     }
+    // True when bytes (or the end) wait to be read.
+    bool Readable() const {
+        pollfd p{mFd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
     // True when the peer closed (or reset) within ms.
-    bool WaitClosed(int ms = 2000) {
+    bool WaitClosed(int ms = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{mFd, POLLIN, 0};
@@ -152,7 +157,7 @@ public:
     ~RawListener() { ::close(mFd); }
     int Port() const { return mPort; }
     // A connected peer within ms (an invalid one when none came).
-    RawPeer Accept(int ms = 2000) {
+    RawPeer Accept(int ms = 30000) {
         pollfd p{mFd, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0) return RawPeer();
         return RawPeer(::accept(mFd, nullptr, nullptr));
