@@ -105,3 +105,17 @@ inline constexpr int VK_OEM_7 = 0xDE;      // '"
 inline constexpr int VK_OEM_102 = 0xE2;    // <> next to left Shift on European keyboards
 
 } // namespace os
+
+namespace os {
+
+// The character one key gives, as a keyboard layout turns it out: the key by its set-1
+// scan code (0xE0xx for the extended keys), with the modifiers given (Control and Alt
+// together act as AltGr). 0 for dead keys and keys that give no character (arrows,
+// function keys, modifiers, Delete). Numpad digits follow numLock.
+char16_t TranslateKey(int scanCode, bool shift, bool control, bool alt, bool numLock);
+// Chooses the layout by its XKB name ("us", "de", ...; an optional variant after a
+// colon, "de:nodeadkeys"). Empty or null takes the system's default. False (and the
+// layout kept) when the name is unknown.
+bool SetKeyboardLayout(const char* layout);
+
+} // namespace os

@@ -4,6 +4,7 @@
 
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vinput.h"
+#include "platform/os/keys.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -599,3 +601,67 @@ TEST(UIOverlayListTest, ShowsHidesAndUpdatesTogether) {
 }
 
 } // namespace
+
+namespace {
+
+void KeyWithScan(int code, int scan, bool down) {
+    VisKeyCodes_t k;
+    k.engineKey = code;
+    k.scanCode = scan;
+    VInputDeviceManagerPC::GetKeyboard().HandleKey(k, down, false);
+}
+
+std::vector<std::tuple<int, int, int, bool>> DrainEvents(KeyboardDevice* keyboard) {
+    std::vector<std::tuple<int, int, int, bool>> out;
+    while (keyboard->GetEventCount() > 0) {
+        KeyboardEvent e = keyboard->PopEvent();
+        out.emplace_back(e.kind, e.keyCode, int(e.character), e.pressed);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(InputTest, CharacterKeysQueueTheKeyThenTheCharacterFromTheDevicesModifiers) {
+    using Events = std::vector<std::tuple<int, int, int, bool>>;
+    ASSERT_TRUE(os::SetKeyboardLayout("de"));
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    input->SetInputMode(2);
+
+    KeyWithScan(64, 0x2A, true); // left Shift
+    input->Update();
+    KeyWithScan(111, 0x02, true); // 1
+    input->Update();
+    EXPECT_EQ(DrainEvents(keyboard), (Events{{0, 64, 0, true}, {0, 111, 0, true}, {1, -1, '!', true}}));
+    KeyWithScan(64, 0x2A, false);
+    input->Update();
+    KeyWithScan(111, 0x02, false);
+    input->Update();
+    EXPECT_EQ(DrainEvents(keyboard), (Events{{0, 64, 0, false}, {0, 111, 0, false}, {1, -1, '1', false}}))
+        << "the release reads the modifiers as they are then";
+
+    KeyWithScan(69, 0xE038, true); // right Alt is AltGr
+    input->Update();
+    KeyWithScan(143, 0x10, true); // Q
+    input->Update();
+    EXPECT_EQ(DrainEvents(keyboard), (Events{{0, 69, 0, true}, {0, 143, 0, true}, {1, -1, '@', true}}));
+    KeyWithScan(143, 0x10, false);
+    KeyWithScan(69, 0xE038, false);
+    input->Update();
+    keyboard->FlushEvents();
+
+    KeyWithScan(210, 0x29, true); // dead circumflex
+    input->Update();
+    EXPECT_EQ(DrainEvents(keyboard), (Events{{0, 210, 0, true}})) << "a dead key gives no character event";
+    KeyWithScan(210, 0x29, false);
+    input->Update();
+    keyboard->FlushEvents();
+
+    // A key whose press was never announced with a scan code gives no character.
+    Key(127, true);
+    input->Update();
+    EXPECT_EQ(DrainEvents(keyboard), (Events{{0, 127, 0, true}}));
+    Key(127, false);
+    input->Update();
+    EXPECT_TRUE(os::SetKeyboardLayout("us"));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vinput.h"
+#include "platform/os/keys.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -161,9 +162,17 @@ KeyboardEvent KeyboardDevice::PopEvent() {
 }
 
 void KeyboardDevice::QueueKeyEvent(int keyCode, bool pressed) {
-    // The character the key gives with the device's own modifier states waits for the
-    // platform's key translation; until then every key queues only its key event.
+    // The character comes from this device's own modifier states, not the system's:
+    // a release read after the modifier went up still types what the press did not.
+    const bool shift = mKeyStates[64] || mKeyStates[65];
+    bool control = mKeyStates[66] || mKeyStates[67];
+    bool alt = mKeyStates[68] || mKeyStates[69];
+    // The right Alt key is AltGr.
+    if (mKeyStates[69]) control = alt = true;
+    const int scan = mScanCodes[keyCode - 62];
+    const char16_t character = os::TranslateKey(scan, shift, control, alt, true);
     Queue(KeyboardEvent{0, keyCode, 0, pressed});
+    if (character != 0) Queue(KeyboardEvent{1, -1, uint16_t(character), pressed});
 }
 
 // --- MouseDevice ---

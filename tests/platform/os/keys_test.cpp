@@ -75,3 +75,53 @@ TEST(DoubleClick, DefaultsToHalfASecond) {
 }
 
 } // namespace
+
+struct TranslateCase {
+    const char* layout;
+    int scan;
+    bool shift, control, alt, numLock;
+    char16_t expected;
+    const char* what;
+};
+
+TEST(TranslateKey, LayoutsModifiersDeadKeysAndKeysWithoutCharacters) {
+    const TranslateCase cases[] = {
+        {"us", 0x1E, false, false, false, true, u'a', "plain letter"},
+        {"us", 0x1E, true, false, false, true, u'A', "Shift"},
+        {"us", 0x02, true, false, false, true, u'!', "Shift+1 on us"},
+        {"de", 0x02, true, false, false, true, u'!', "Shift+1 on de"},
+        {"us", 0x03, true, false, false, true, u'@', "Shift+2 on us"},
+        {"de", 0x03, true, false, false, true, u'"', "Shift+2 on de"},
+        {"de", 0x10, false, true, true, true, u'@', "Control+Alt is AltGr: AltGr+Q on de"},
+        {"de", 0x15, false, false, false, true, u'z', "de swaps Y and Z"},
+        {"de", 0x1A, false, false, false, true, u'\u00FC', "the key right of P on de"},
+        {"de", 0x29, false, false, false, true, 0, "dead circumflex on de"},
+        {"us", 0x29, false, false, false, true, u'`', "the same key on us"},
+        {"us", 0x1E, false, true, false, true, 0x01, "Control+A gives the control character"},
+        {"us", 0x1C, false, false, false, true, u'\r', "Return"},
+        {"us", 0x0E, false, false, false, true, u'\b', "Backspace"},
+        {"us", 0x4F, false, false, false, true, u'1', "numpad 1 with Num Lock"},
+        {"us", 0x4F, false, false, false, false, 0, "numpad 1 without Num Lock is End"},
+        {"us", 0xE053, false, false, false, true, 0, "Delete types nothing"},
+        {"us", 0xE048, false, false, false, true, 0, "Up"},
+        {"us", 0x3B, false, false, false, true, 0, "F1"},
+        {"us", 0x2A, false, false, false, true, 0, "left Shift"},
+        {"us", 0, false, false, false, true, 0, "no scan code"},
+        {"us", 0xE0FF, false, false, false, true, 0, "extended code without key"},
+        {"us", -5, false, false, false, true, 0, "negative"},
+    };
+    for (const TranslateCase& c : cases) {
+        ASSERT_TRUE(os::SetKeyboardLayout(c.layout)) << c.layout;
+        EXPECT_EQ(int(os::TranslateKey(c.scan, c.shift, c.control, c.alt, c.numLock)), int(c.expected))
+            << c.what;
+    }
+}
+
+TEST(TranslateKey, UnknownLayoutKeepsTheCurrentOne) {
+    ASSERT_TRUE(os::SetKeyboardLayout("de"));
+    EXPECT_FALSE(os::SetKeyboardLayout("no-such-layout"));
+    EXPECT_EQ(os::TranslateKey(0x15, false, false, false, true), u'z') << "still de";
+    EXPECT_TRUE(os::SetKeyboardLayout("de:nodeadkeys"));
+    EXPECT_EQ(os::TranslateKey(0x29, false, false, false, true), u'^') << "the variant has no dead keys";
+    EXPECT_TRUE(os::SetKeyboardLayout("us"));
+}
