@@ -16,6 +16,7 @@
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
 
 namespace {
@@ -177,7 +178,11 @@ void EngineApp::DestroyInput() {
 
 bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
     switch (phase) {
-        case VIS_PHASE_INPUT: ::UpdateInput(); return true;
+        case VIS_PHASE_INPUT:
+            // The UI reads the devices as this frame's input left them.
+            ::UpdateInput();
+            ::UpdateUI();
+            return true;
         case VIS_PHASE_TICK:
             if (!Tick(GetFrameTime())) {
                 RequestQuit();

@@ -26,6 +26,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
 
 namespace {
 
@@ -173,6 +175,19 @@ bool GameApp::StartGame(const std::u16string& mapName) {
     LoadCampaignAndAchievements();
     if (!mapName.empty()) return LoadCommandLineMap(mapName);
     return true;
+}
+
+void GameApp::InitInterface() {
+    Trace("interface");
+    if (!StartUI()) return;
+    if (UIManager* manager = UIManager::GetInstance(); manager && !manager->IsInitialized())
+        manager->Initialize();
+}
+
+void GameApp::DestroyInterface() {
+    Trace("destroy interface");
+    if (UIManager* manager = UIManager::GetInstance()) manager->Shutdown();
+    StopUI();
 }
 
 void GameApp::EditorStart() {

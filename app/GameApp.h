@@ -73,7 +73,8 @@ private:
     void HideEditorDesktop() {}
     void ResetGameManagers() { Trace("reset game managers"); }
     void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
-    void InitInterface() { Trace("interface"); }
+    // The UI's singletons, its cursor and its action context.
+    void InitInterface();
     void InitIngameGui() { Trace("in-game gui"); }
     void InitMenus() { Trace("menus"); }
     void PrecachePrototypes() { Trace("precache prototypes"); }
@@ -85,7 +86,8 @@ private:
     void InitWidgetToolkit() { Trace("widget toolkit"); }
     void CreateEditor() { Trace("editor"); }
     void DeleteEditor() {}
-    void DestroyInterface() { Trace("destroy interface"); }
+    // Closes what is attached, restores the earlier context and ends the UI.
+    void DestroyInterface();
     void DestroyWidgetToolkit() { Trace("destroy widget toolkit"); }
     void NetDestroy();
     bool UpdateWidgetToolkit() { return true; }

@@ -20,6 +20,9 @@
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIElement.h"
+#include "ui/core/UIManager.h"
+#include "ui/input/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +226,37 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     RequestQuit();
     EXPECT_FALSE(app.RunFrame());
     app.DeInit();
+}
+
+namespace {
+
+class CountingElement : public UIElement {
+public:
+    void Update() override { ++updates; }
+    int Render(const UITransform&, int order) override {
+        ++renders;
+        return order;
+    }
+    int updates = 0, renders = 0;
+};
+
+} // namespace
+
+TEST_F(AppTest, TheGamesInterfaceRunsEachFrameAfterTheInput) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    UIManager* manager = UIManager::GetInstance();
+    ASSERT_NE(manager, nullptr) << "game mode starts the interface";
+    EXPECT_TRUE(manager->IsInitialized());
+    EXPECT_STREQ(InputManager::GetInstance()->GetCurrentContext().GetText(), "ui");
+    auto* element = new CountingElement();
+    manager->AddRootElement(element);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(element->updates, 3);
+    EXPECT_EQ(element->renders, 3);
+    app.DeInit();
+    EXPECT_EQ(UIManager::GetInstance(), nullptr) << "the shut-down ends the interface";
+    delete element;
 }
 
 // Runs this test binary again as a separate process, with only the named test, and

@@ -8,8 +8,11 @@
 #include "ui/core/UIElement.h"
 #include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
+#include "ui/core/UIWindow.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/input/InputManager.h"
+
+#include <vector>
 
 UIManager* UIManager::CreateInstance() {
     if (!s_instance) s_instance = new UIManager();
@@ -65,7 +68,10 @@ void UIManager::DestroyElement(UIBase* element) {
     if (!element) return;
     // Still in a child list, the list would keep the deleted element.
     if (UIElement* e = element->AsElement(); e && e->GetParent()) e->GetParent()->DetachChild(e);
-    for (UIElement** ref : {&mHover, &mFocus, &mPreviousPage, &mCapture, &mUnderPointer})
+    for (UIElement** ref : {&mHover, &mFocus, &mCapture, &mUnderPointer})
+        if (*ref && static_cast<UIBase*>(*ref) == element) *ref = nullptr;
+    // The current page too: it would otherwise be closed again by the next page.
+    for (UIPage** ref : {&mPreviousPage, &mCurrentPage})
         if (*ref && static_cast<UIBase*>(*ref) == element) *ref = nullptr;
     delete element;
 }
@@ -160,7 +166,17 @@ void UIManager::GetPointerPosition(float& x, float& y) const {
 
 void UIManager::Attach(UIElement* element, bool atHead) {
     if (!element) return;
-    mFocus = nullptr;
+    ClearFocus();
+    if (UIPage* page = element->AsPage()) {
+        mPreviousPage = mRoot->GetCurrentPage();
+        // Closing detaches: the pages are collected before any of them goes.
+        std::vector<UIPage*> others;
+        for (const BLListNode<UIElement*>* n = mRoot->GetChildren().GetHead(); n; n = n->next)
+            if (n->value != element && n->value->IsPage()) others.push_back(n->value->AsPage());
+        for (UIPage* other : others) other->ClosePage();
+        page->OnPageOpened();
+        mCurrentPage = page;
+    }
     if (atHead)
         mRoot->AddChild(element);
     else

@@ -10,6 +10,7 @@ class ActionContext;
 class UIBase;
 class UIContainer;
 class UIMouseCursor;
+class UIPage;
 class UIElement;
 class UIEvent;
 class UITransform;
@@ -67,6 +68,11 @@ public:
     UIContainer* GetRoot() const { return mRoot; }
     const UITransform& GetRootTransform() const;
     UIElement* GetFocusElement() const { return mFocus; }
+    // Drops the focus.
+    void ClearFocus() { mFocus = nullptr; }
+    // The page attached last at the root, and the one current before it.
+    UIPage* GetCurrentPage() const { return mCurrentPage; }
+    UIPage* GetPreviousPage() const { return mPreviousPage; }
     void SetFocusElement(UIElement* element) { mFocus = element; }
     UIElement* GetHoverElement() const { return mHover; }
     void SetHoverElement(UIElement* element) { mHover = element; }
@@ -86,7 +92,8 @@ private:
     UIContainer* mRoot = nullptr;
     UIElement* mHover = nullptr;
     UIElement* mFocus = nullptr;
-    UIElement* mPreviousPage = nullptr;
+    UIPage* mPreviousPage = nullptr;
+    UIPage* mCurrentPage = nullptr;
     UIElement* mCapture = nullptr;
     UIElement* mUnderPointer = nullptr;
     float mLastPointerX = -1.0f, mLastPointerY = -1.0f;
