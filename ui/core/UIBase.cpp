@@ -167,18 +167,3 @@ UIDefine* UIBase::FindDefine(const char*, bool) {
 bool UIBase::Build(const BLXmlElement* node) {
     return CreateFromNode(node) && SetDefaults() && OnCreated();
 }
-
-bool UIDefine::MarkInUse() {
-    if (mInUse) {
-        Report("?Recursive %s '%s' detected", GetClassName(), GetId().GetText());
-        return false;
-    }
-    mInUse = true;
-    return true;
-}
-
-bool UIDefine::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
-    if (!context.IsEmpty()) return UIBase::SetAttribute(context, name, value);
-    if (!Equals(name, u"id")) AddAttribute(name, value ? value : u"");
-    return true;
-}

@@ -1,10 +1,12 @@
 #include "ui/core/UIElement.h"
 
+#include "platform/os/text.h"
 #include "re_dodeziz/xml.h"
 #include "ui/TimeManager.h"
 #include "ui/core/UIDefine.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/core/UIStyleSheet.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -751,7 +753,30 @@ bool UIContainer::ProcessSubElement(UIParseContext& context, const BLXmlElement*
     return AdoptCreated(context, created, node);
 }
 
+UIStyleSheet* UIContainer::FindStyleSheet(const char* fileName) const {
+    for (const UIContainer* c = this; c; c = c->GetParent())
+        for (BLListNode<UIElement*>* node = c->mChildren.GetHead(); node; node = node->next)
+            if (UIStyleSheet* sheet = node->value->AsStyleSheet())
+                if (os::stricmp(sheet->GetFileName().GetText(), fileName) == 0) return sheet;
+    return nullptr;
+}
+
 bool UIContainer::AdoptCreated(UIParseContext&, UIBase* created, const BLXmlElement* node) {
+    if (UIStyleSheet* sheet = created->AsStyleSheet()) {
+        // Appended before it is built, so a sheet naming itself or an earlier one of the
+        // chain finds it and stops.
+        sheet->SetParent(this);
+        if (!sheet->ReadFileAttribute(node) || FindStyleSheet(sheet->GetFileName().GetText())) {
+            Destroy(sheet);
+            return true;
+        }
+        AppendChild(sheet);
+        if (!sheet->Build(node)) {
+            DetachChild(sheet);
+            Destroy(sheet);
+        }
+        return true;
+    }
     if (UIDefine* define = created->AsDefine()) {
         if (define->Build(node))
             mDefines.Append(define);

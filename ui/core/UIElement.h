@@ -180,6 +180,9 @@ public:
     UIPage* GetCurrentPage() const;
     // Destroys every child, then every define, through the UI manager; empties the id.
     void RemoveAllChildren();
+    // A style sheet of that file (any case) among the children of this container or of
+    // any container above it.
+    UIStyleSheet* FindStyleSheet(const char* fileName) const;
     // True when the element lies anywhere below this container.
     bool IsDescendant(const UIElement* element) const;
     const BLList<UIElement*>& GetChildren() const { return mChildren; }

@@ -6,6 +6,12 @@
 #include "ui/core/UIDefine.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIOverlayList.h"
+#include "ui/core/UIStyleSheet.h"
+#include "ui/elements/UIBox.h"
+#include "ui/elements/UIMultiImage.h"
+#include "ui/elements/UIStaticBitmap.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -31,7 +37,17 @@ BLVariable ui_novideostream("ui_novideostream", false, BLVariable::kPersistent);
 // row when it exists.
 void RegisterFactories() {
     static BLFactoryT<UIDefine> define("UIDefine");
-    for (BLFactory* factory : {static_cast<BLFactory*>(&define)}) GetFactoryRegistry().Register(factory);
+    static BLFactoryT<UIStyleSheet> styleSheet("UIStyleSheet");
+    static BLFactoryT<UIBox> box("UIBox");
+    static BLFactoryT<UIStaticBitmap> staticBitmap("UIStaticBitmap");
+    static BLFactoryT<UIMultiImage> multiImage("UIMultiImage");
+    static BLFactoryT<UIMultiImageContents> contents("UIMultiImageContents");
+    static BLFactoryT<UIMultiImageCenterBitmap> centerBitmap("UIMultiImageCenterBitmap");
+    static BLFactoryT<UIMultiImageBitmap> part("UIMultiImageBitmap");
+    static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
+    for (BLFactory* factory : std::initializer_list<BLFactory*>{
+             &define, &styleSheet, &box, &staticBitmap, &multiImage, &contents, &centerBitmap, &part, &anim})
+        GetFactoryRegistry().Register(factory);
 }
 
 } // namespace

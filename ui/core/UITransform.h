@@ -6,6 +6,7 @@
 
 #include "re_dodeziz/color.h"
 #include "ui/BitmapManager.h"
+#include "ui/core/UIColor.h"
 
 class UITransform {
 public:
@@ -38,4 +39,25 @@ public:
     bool Contains(float px, float py) const;
     // Rotation by minus the angle, then translation by the position.
     void RebuildMatrix();
+
+    // Drawing (pixels relative to the transform unless said otherwise). Places the bitmap
+    // over (x, y, width, height) cut to the transform's rectangle, with the source cut by
+    // the same fraction, the colour modulated by the transform's and its rotation; marks
+    // it visible and grows the drawn bounds. False (the bitmap hidden) when nothing of it
+    // is inside. snap: whole pixels.
+    bool DrawBitmap(Bitmap* bitmap, float x, float y, float width, float height, const UIColor& colour,
+                    bool snap);
+    // Grows the drawn bounds by a rectangle at p of size s; with virtualPoint the point is
+    // in pixels and converted to virtual units first (the size is added as it is).
+    void AddDrawnBounds(float px, float py, float sx, float sy, bool virtualPoint);
+    // Width and height of the drawn bounds, each at least 0.
+    void GetDrawnSize(float& width, float& height) const;
+    // A screen point through the inverse of the matrix.
+    void ScreenToLocal(float px, float py, float& outX, float& outY) const;
+    // The rectangle in pixels.
+    void GetScreenRect(float& outX, float& outY, float& outWidth, float& outHeight) const;
+    void ToScreen(float px, float py, float& outX, float& outY) const;
+    // The position in pixels.
+    float GetPixelX() const;
+    float GetPixelY() const;
 };
