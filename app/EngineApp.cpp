@@ -5,6 +5,8 @@
 #include "Game/physics/PhysicsWorld.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
+#include "audio/helper.h"
+#include "audio/soundsystem.h"
 
 #include "platform/engine/ventity.h"
 #include "platform/engine/vtimer.h"
@@ -18,6 +20,8 @@
 #include "ui/TimeManager.h"
 #include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -166,6 +170,19 @@ bool EngineApp::Tick(float) {
     return true;
 }
 
+void EngineApp::StartAudio() {
+    Trace("audio");
+    // Without a window there is nobody to listen: OpenAL's silent output, unless a
+    // device is named.
+    if (VVideo::IsHeadless() && !std::getenv("Q4_SOUND_DEVICE")) ::setenv("Q4_SOUND_DEVICE", "null", 0);
+    if (::StartAudio() && AHelper::GetInstance()) AHelper::GetInstance()->Soundsample();
+}
+
+void EngineApp::StopAudio() {
+    Trace("stop audio");
+    ::StopAudio();
+}
+
 void EngineApp::InitInput() {
     Trace("input");
     ::InitInput(false);
@@ -182,6 +199,11 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
             // The UI reads the devices as this frame's input left them.
             ::UpdateInput();
             ::UpdateUI();
+            return true;
+        case VIS_PHASE_AUDIO:
+            // Modal frames run this phase too, so sounds and streams go on under dialogs.
+            if (Game* game = Game::Current()) game->UpdateAudioListener();
+            ::UpdateAudio();
             return true;
         case VIS_PHASE_TICK:
             if (!Tick(GetFrameTime())) {

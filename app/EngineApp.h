@@ -118,11 +118,12 @@ private:
     void DestroyRenderPipeline();
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
-    void StartAudio() { Trace("audio"); }
+    // The sound system; without a sound device the game runs silent.
+    void StartAudio();
     void InitInput();
     void ClearParticles();
     void DestroyGraphicsManagers();
-    void StopAudio() { Trace("stop audio"); }
+    void StopAudio();
     void DestroyInput();
     void DestroyPhysics();
 

@@ -15,6 +15,7 @@
 #include "app/GameRecording.h"
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
+#include "audio/helper.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -352,6 +353,30 @@ void Game::Resume() {
     mPaused = false;
     mPlayerPaused = false;
     mSecondPauseMark = false;
+}
+
+void Game::PauseSoundsAndPanels(bool pauseSounds) {
+    if (pauseSounds) {
+        if (AHelper* helper = AHelper::GetInstance()) helper->PauseAll(true);
+    }
+}
+
+void Game::ResumeSoundsAndPanels() {
+    // Only sounds this pause stopped come back; sounds waiting for the end of a mute stay.
+    AHelper* helper = AHelper::GetInstance();
+    if (helper && helper->IsPaused()) helper->PauseAll(false);
+}
+
+void Game::UpdateAudioListener() {
+    AHelper* helper = AHelper::GetInstance();
+    const VisContextCamera_cl* camera = Vision::GetMainCamera();
+    if (!helper || !camera) return;
+    const VisMatrix3x3_cl& r = camera->GetRotationMatrix();
+    const VisVector_cl& p = camera->GetPosition();
+    const float front[3] = {r(0, 0), r(1, 0), r(2, 0)};
+    const float top[3] = {r(0, 2), r(1, 2), r(2, 2)};
+    const float at[3] = {p.x + 500.0f * front[0], p.y + 500.0f * front[1], p.z + 500.0f * front[2]};
+    helper->SetListener(at, front, top, false);
 }
 
 // --- Players ----------------------------------------------------------------------

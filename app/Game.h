@@ -182,6 +182,9 @@ public:
     void Pause(bool playerPause = false, bool pauseSounds = true);
     // Restores the remembered speed (at least 1) and clears the marks.
     void Resume();
+    // Once per frame: the sound listener 500 units ahead of the main camera along its
+    // viewing axis, facing along it with the camera's up axis as top (deferred).
+    void UpdateAudioListener();
     bool IsPaused() const { return mPaused; }
     bool IsPlayerPaused() const { return mPlayerPaused; }
     float GetRememberedSpeed() const { return mRememberedSpeed; }
@@ -348,8 +351,8 @@ private:
     bool SerializeOrdersAndPanelsTo(EArchive&) { return true; }
     bool SerializeOrdersAndPanelsFrom(EArchive&) { return true; }
     // Sound and interface parts of pausing and resuming.
-    void PauseSoundsAndPanels(bool) {}
-    void ResumeSoundsAndPanels() {}
+    void PauseSoundsAndPanels(bool pauseSounds);
+    void ResumeSoundsAndPanels();
 
     inline static Game* s_current = nullptr;
 

@@ -3,6 +3,7 @@
 #include "platform/sound/soundinternal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,14 +151,30 @@ void Device::Pump() {
     for (SecondaryBuffer* b : buffers) b->Pump();
 }
 
-void Device::StartFeeder() {
+void Device::StartFeeder(bool render) {
     feederStop = false;
-    feeder = std::thread([this] {
+    feeder = std::thread([this, render] {
+        auto last = std::chrono::steady_clock::now();
+        std::vector<float> scratch(512);
         while (!feederStop.load()) {
             // Never wait for the lock: the last release joins this thread while it
             // may hold the lock itself.
             if (Lock().try_lock()) {
                 Pump();
+                if (render) {
+                    // The silent output: mix as much as real time has passed, so that
+                    // sounds end and cursors move as they would on a speaker.
+                    const auto now = std::chrono::steady_clock::now();
+                    int frames = int(std::chrono::duration<double>(now - last).count() * rate);
+                    frames = std::min(frames, rate);
+                    last = now;
+                    while (frames > 0) {
+                        const int n = std::min(frames, 256);
+                        alcRenderSamplesSOFT(device, scratch.data(), n);
+                        Pump();
+                        frames -= n;
+                    }
+                }
                 Lock().unlock();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -961,23 +978,22 @@ HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** out, void*) {
     if (FAILED(f)) return Record("DirectSoundCreate8", f, {});
     auto dev = std::make_shared<Device>();
     const int rate = 48000;
-    if (gLoopbackWanted) {
+    const char* name = std::getenv("Q4_SOUND_DEVICE");
+    const bool silent = !gLoopbackWanted && name && std::strcmp(name, "null") == 0;
+    if (gLoopbackWanted || silent) {
         dev->loopback = true;
         dev->device = alcLoopbackOpenDeviceSOFT(nullptr);
     } else {
-        const char* name = std::getenv("Q4_SOUND_DEVICE");
-        if (name && std::strcmp(name, "null") == 0) {
-            dev->device = alcOpenDevice("No Output");
-        } else {
-            dev->device = alcOpenDevice(name && *name ? name : nullptr);
-        }
+        dev->device = alcOpenDevice(name && *name ? name : nullptr);
     }
     if (!dev->device || !dev->MakeContext(rate)) return Record("DirectSoundCreate8", DSERR_NODRIVER, {});
     dev->primaryFormat = {WAVE_FORMAT_PCM, 2, DWORD(dev->rate), DWORD(dev->rate) * 4, 4, 16, 0};
-    if (dev->loopback) {
+    if (silent) {
+        dev->StartFeeder(true);
+    } else if (dev->loopback) {
         gLoopbackDevice = dev.get();
     } else {
-        dev->StartFeeder();
+        dev->StartFeeder(false);
     }
     *out = new DirectSound(dev);
     return Record("DirectSoundCreate8", f, {});

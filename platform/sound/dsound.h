@@ -242,8 +242,8 @@ public:
 using LPDIRECTSOUND8 = IDirectSound8*;
 
 // Opens the sound device: the loopback device while a SoundTestDevice exists, else the
-// device named by Q4_SOUND_DEVICE ("null" for OpenAL Soft's silent output), else the
-// default device. DSERR_NODRIVER when none opens.
+// device named by Q4_SOUND_DEVICE ("null": a silent output that still plays in real
+// time), else the default device. DSERR_NODRIVER when none opens.
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer);
 
 // Test access: a record of the calls made (name, answer, the values that matter:

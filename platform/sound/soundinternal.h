@@ -44,7 +44,9 @@ struct Device {
     void ApplyListener();
     void Pump();
     void CommitDeferred();
-    void StartFeeder();
+    // With render, the device is a loopback one nobody reads: the thread mixes into
+    // nothing at the pace of real time.
+    void StartFeeder(bool render);
     void StopFeeder();
 
     ALCdevice* device = nullptr;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace audiotest;
 
@@ -103,6 +105,28 @@ TEST(SoundDevice, DefaultDeviceOpensWhenOneIsThere) {
     const HRESULT hr = DirectSoundCreate8(nullptr, &ds, nullptr);
     if (hr == DSERR_NODRIVER) GTEST_SKIP() << "no sound device";
     ASSERT_EQ(hr, DS_OK);
+    ds->Release();
+}
+
+TEST(SoundDevice, TheNullOutputPlaysInRealTime) {
+    ::setenv("Q4_SOUND_DEVICE", "null", 1);
+    IDirectSound8* ds = nullptr;
+    const HRESULT hr = DirectSoundCreate8(nullptr, &ds, nullptr);
+    ::unsetenv("Q4_SOUND_DEVICE");
+    ASSERT_EQ(hr, DS_OK);
+    WAVEFORMATEX f = Pcm(1, 22050, 16);
+    DSBUFFERDESC d{sizeof(DSBUFFERDESC), 0, 2205, 0, &f, GUID_NULL}; // 50 ms
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    DWORD status = DSBSTATUS_PLAYING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((status & DSBSTATUS_PLAYING) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        b->GetStatus(&status);
+    }
+    EXPECT_EQ(status & DSBSTATUS_PLAYING, 0u) << "the one-shot never ended";
+    b->Release();
     ds->Release();
 }
 

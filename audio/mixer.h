@@ -1,0 +1,28 @@
+#pragma once
+// The sound device: opened by Initialize, which also sets the primary format from the
+// mix variables and names the speaker configuration in a_mixspeakercfg.
+
+class IDirectSound8;
+
+class AMixer {
+public:
+    // Null while the audio system is stopped.
+    static AMixer* GetInstance() { return s_instance; }
+
+    AMixer();
+    virtual ~AMixer();
+    AMixer(const AMixer&) = delete;
+    AMixer& operator=(const AMixer&) = delete;
+
+    bool Initialize();
+    bool SetupMixer();
+    bool DetectSpeakerConfig();
+    bool HasDevice() const { return mDevice != nullptr; }
+    bool ResetFormat() { return SetupMixer(); }
+    void Release();
+    IDirectSound8* GetDevice() const { return mDevice; }
+
+private:
+    IDirectSound8* mDevice = nullptr;
+    inline static AMixer* s_instance = nullptr;
+};
