@@ -2,7 +2,20 @@
 // does when its action cannot be created. Every action class moves its push methods out
 // of this file into its own when it is built.
 
+#include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/objects/EGenericObject.h"
+
+std::vector<PendingPush>& PendingPushes() {
+    static std::vector<PendingPush> log;
+    return log;
+}
+
+void RecordPendingPush(int32_t object, const char* method, int32_t mode, const VisVector_cl& point, float value) {
+    std::vector<PendingPush>& log = PendingPushes();
+    if (log.size() >= 256) log.erase(log.begin());
+    log.push_back({object, method, mode, point, value});
+}
 
 EAction* EGenericObject::PushActionMoveWithHoseToObject(int32_t, EGenericObject*) {
     return nullptr;
@@ -363,7 +376,8 @@ EAction* EGenericObject::PushActionLeaveHouse(int32_t, EOpenHouse*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFlyTo(int32_t, float, float, float, bool, float) {
+EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
+    RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
     return nullptr;
 }
 
@@ -387,7 +401,8 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMove(int32_t, const VisVector_cl&, int32_t, int32_t) {
+EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& position, int32_t, int32_t stopMode) {
+    RecordPendingPush(mID, "PushActionMove", mode, position, float(stopMode));
     return nullptr;
 }
 
@@ -403,7 +418,8 @@ EAction* EGenericObject::PushActionBusWait(int32_t, EStoppingPoint*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionReturnToBase(int32_t) {
+EAction* EGenericObject::PushActionReturnToBase(int32_t mode) {
+    RecordPendingPush(mID, "PushActionReturnToBase", mode);
     return nullptr;
 }
 
@@ -467,7 +483,8 @@ EAction* EGenericObject::PushActionShowHide(int32_t, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionShowIfNotColliding(int32_t) {
+EAction* EGenericObject::PushActionShowIfNotColliding(int32_t mode) {
+    RecordPendingPush(mID, "PushActionShowIfNotColliding", mode);
     return nullptr;
 }
 
@@ -501,4 +518,14 @@ EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObjec
 
 EAction* EGenericObject::PushActionFindPathToPointWithFlags(int32_t, float, float, float, int32_t) {
     return nullptr;
+}
+
+// Movement orders: the route planning comes with the generic object's movement orders.
+EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
+    RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
+    return nullptr;
+}
+
+void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct) {
+    RecordPendingPush(mID, "MoveToPosition", mode, point, direct ? 1.0f : 0.0f);
 }

@@ -6,6 +6,7 @@
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
+#include "re_dodeziz/geometry.h"
 
 std::vector<EReinforcementRequest> EMission::MakeDefaultReinforcements() {
     // Vehicle type codes whose losses a mission may answer with replacements.
@@ -92,11 +93,17 @@ EVehicle* FindWaitingVehicle(int32_t vehicleType) {
 
 void EMission::BringInVehicle(EVehicle* vehicle) {
     if (!IsWaiting(vehicle)) return;
+    const float heading = HeadingFromMatrix(vehicle->mRotation);
     vehicle->ClearActions();
     vehicle->PushActionWait(kPushAppend, vehicle->mArrivalDelay);
-    // Then it shows itself where it collides with nothing and drives (a helicopter flies,
-    // without landing, turning to the heading it stands at) to its destination; those
-    // pushes come with their action classes.
+    // It shows itself where it collides with nothing and drives (a helicopter flies,
+    // without landing) to its destination, arriving at the heading it stands at.
+    vehicle->PushActionShowIfNotColliding(kPushAppend);
+    const VisVector_cl& destination = vehicle->GetDestination();
+    if (vehicle->IsHelicopter())
+        vehicle->PushActionFlyTo(kPushAppend, destination.x, destination.y, destination.z, false, heading);
+    else
+        vehicle->PushMoveTo(destination, heading);
     vehicle->PushActionUnitArrived(kPushAppend);
 }
 

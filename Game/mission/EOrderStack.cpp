@@ -1,5 +1,6 @@
 #include "Game/mission/EOrderStack.h"
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
@@ -12,6 +13,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "net/mpmissionevents.h"
@@ -34,6 +36,17 @@ EPrototype* FindPrototype(const BLWString& path) {
 
 bool IsTargetAircraft(int32_t type) {
     return type == 9 || type == 203;
+}
+
+constexpr const char* kPoliceDronePrototype = "mod:Prototypes/Vehicles/Police/sekd.q4p";
+constexpr const char* kFireDronePrototype = "mod:Prototypes/Vehicles/Fire Department/FWD.q4p";
+constexpr const char* kRescueDogPrototype = "mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
+
+// A new first action may be given unless the running one may not be interrupted.
+bool RunningActionInterruptible(const EGenericObject* object) {
+    const EActionList* list = object->GetActionList();
+    const EAction* first = list ? list->GetFirst() : nullptr;
+    return !first || first->mInterruptible;
 }
 
 bool IsRaisedLess(int32_t type) {
@@ -284,12 +297,46 @@ bool EOrderStack::Dispatch(EOrder& order) {
         vehicle->Hide();
         return false;
     }
+    // Drones ride along with the vehicles that launch them.
+    for (const auto& [command, drone] :
+         {std::pair{"SendDrone", kPoliceDronePrototype}, std::pair{"SendDroneFW", kFireDronePrototype}})
+        if (vehicle->HasCommand(command)) {
+            EPrototype* droneProto = FindPrototype(BLWString(drone));
+            if (auto* made =
+                    droneProto ? dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(droneProto, -1))
+                               : nullptr)
+                vehicle->AttachObject(made);
+            break;
+        }
     vehicle->Show();
     order.mVehicleId = -1;
-    // The drive-in point, then for the fire-fighting aircraft the flight through the
-    // target and home (ComputeFlyThroughPoint), for other vehicles the way on to the
-    // target: those pushes come with their action classes.
-    if (!IsTargetAircraft(type)) {
+
+    // The drive-in point: from where the vehicle stands along the entry's direction by the
+    // entry's length, on the ground.
+    VisVector_cl driveIn(vehicle->mPosition.x + chosen->mDirX * chosen->mDistance,
+                         vehicle->mPosition.y + chosen->mDirY * chosen->mDistance, 0.0f);
+    driveIn.z = scene->GetGrid().GetFloorHeight(VisVector_cl(driveIn.x, driveIn.y, 32000.0f));
+    const bool mayPush = !vehicle->mPhysicsActive && RunningActionInterruptible(vehicle);
+    auto flyTo = [&](int32_t mode, const VisVector_cl& to) {
+        if (mayPush) vehicle->PushActionFlyTo(mode, to.x, to.y, 0.0f, false, -1.0f);
+    };
+    if (category == 2)
+        flyTo(kPushInterrupt, driveIn);
+    else if (mayPush)
+        vehicle->PushActionMove(kPushInterrupt, driveIn, -1, order.mHasTarget ? 1 : 0);
+
+    if (IsTargetAircraft(type)) {
+        // The fire-fighting aircraft fly over the target and on out of the map, then home.
+        // (Handing the target to their controller comes with the vehicle controllers.)
+        flyTo(kPushAppend, ComputeFlyThroughPoint(vehicle->mPosition, order.mTarget));
+        vehicle->PushActionReturnToBase(kPushAppend);
+    } else {
+        if (order.mHasTarget) {
+            if (category == 2)
+                vehicle->PushActionFlyTo(kPushAppend, order.mTarget.x, order.mTarget.y, 0.0f, false, -1.0f);
+            else
+                vehicle->MoveToPosition(kPushAppend, order.mTarget, false);
+        }
         const Game* game = Game::Current();
         if (!game || !game->IsFreeplay())
             GetMissionDisplay()->PlayCommandVoice("VehicleArrived", order.mPrototype);
@@ -316,7 +363,27 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
         if (!person) continue;
         person->mOwnerPlayer = order.mOwner;
         vehicle->AddPassenger(person);
-        (void)level; // the person's upgrade level and equipment come with the persons' work
+        person->SetUpgradeLevel(level);
+        // The first skill the member has gives the equipment it starts with.
+        const std::pair<bool, int32_t> kit[] = {
+            {person->CanHeal(), 1024},          {person->CanAimedShot(), 128}, // rifle
+            {person->CanRepair(), 8192},        {person->HasCommand("ScoutHouse"), 131072},
+            {person->IsFirefighter(), 2097152}, // gloves
+            {person->CanUseRoadBlock(), 4096},  {person->CanGetFlashgrenade(), 8388608},
+        };
+        int32_t equipment = 0;
+        for (const auto& [has, bit] : kit)
+            if (has) {
+                equipment = bit;
+                break;
+            }
+        if (equipment) person->SetEquipment(equipment);
+        if (person->HasCommand("SendDog"))
+            if (EPrototype* dogProto = FindPrototype(BLWString(kRescueDogPrototype)))
+                if (auto* dog = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(dogProto, -1))) {
+                    dog->mOwnerPlayer = order.mOwner;
+                    vehicle->AddTransport(dog);
+                }
     }
 }
 

@@ -343,6 +343,9 @@ public:
     void RebuildLights();
     void DestroyLights();
     void DestroyChildModels();
+    // A person picks up a person (carried, placed by the carrier); anything else rides
+    // along as an attached object.
+    void AttachObject(EGenericObject* object);
     void DetachObject(EGenericObject* object);
     void ApplyPrototypeFlagSettings();
     // The per-step dispatch: UpdateOnClient on passive game types, Update elsewhere.
@@ -533,6 +536,10 @@ public:
     EAction* PushActionWaveHelp(int32_t mode, float duration);
     EAction* PushActionShowHide(int32_t mode, bool hide);
     EAction* PushActionShowIfNotColliding(int32_t mode);
+    // Movement orders: a planned route to the destination arriving at the heading, appended;
+    // a route to whatever stands at the point.
+    EAction* PushMoveTo(const VisVector_cl& destination, float heading);
+    void MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct);
     EAction* PushActionEquipWeapon(int32_t mode, bool draw);
     EAction* PushActionEnablePhysXActor(int32_t mode);
     EAction* PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position);

@@ -43,6 +43,18 @@ void EGenericObject::Vanish() {}
 
 void EGenericObject::RemoveAttachedObjects() {}
 
+void EGenericObject::AttachObject(EGenericObject* object) {
+    if (!object) return;
+    if (mType == kActorPerson && object->mType == kActorPerson) {
+        mCarriedPersonId = object->mID;
+        object->SetPlacementMode(0);
+        return;
+    }
+    if (std::find(mAttachedIds.begin(), mAttachedIds.end(), object->mID) == mAttachedIds.end())
+        mAttachedIds.push_back(object->mID);
+    object->mAttachedToId = mID;
+}
+
 void EGenericObject::DetachObject(EGenericObject* object) {
     if (!object) return;
     mAttachedIds.erase(std::remove(mAttachedIds.begin(), mAttachedIds.end(), object->mID),

@@ -2,6 +2,10 @@
 // time, unit lock), the per-step dispatch at the map's entry points with blocked places
 // and one order per step, the crew, and the saved form.
 
+#include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -346,6 +350,109 @@ TEST_F(OrderStackTest, TheCrewBoardsWithItsMessages) {
         1);
     ASSERT_EQ(LastVehicle()->mPassengers.size(), 1u);
     EXPECT_NE(scene->FindPerson(LastVehicle()->mPassengers[0]), nullptr);
+}
+
+TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString rescue = VehiclePrototype("rth", 22);
+    const BLWString bomber = VehiclePrototype("fwh", 203);
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    EntryPoint(0, 2, 0, 50.0f, 60.0f);
+    struct Case {
+        BLWString prototype;
+        bool target;
+        std::vector<std::string> pushes;
+        std::vector<int32_t> modes;
+        bool voice;
+    };
+    const Case cases[] = {
+        {truck, true, {"PushActionMove", "MoveToPosition"}, {kPushInterrupt, kPushAppend}, true},
+        {truck, false, {"PushActionMove"}, {kPushInterrupt}, true},
+        {rescue, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, true},
+        {bomber,
+         true,
+         {"PushActionFlyTo", "PushActionFlyTo", "PushActionReturnToBase"},
+         {kPushInterrupt, kPushAppend, kPushAppend},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes.back());
+        EOrder o = Order(c.prototype);
+        o.mHasTarget = c.target;
+        o.mTarget = VisVector_cl(3000.0f, 4000.0f, 0.0f);
+        PendingPushes().clear();
+        orders.log.clear();
+        stack.InternalPush(o, 0);
+        stack.Update(0.05f);
+        ASSERT_TRUE(stack.GetPending().empty());
+        std::vector<std::string> methods;
+        std::vector<int32_t> modes;
+        for (const PendingPush& p : PendingPushes()) methods.push_back(p.method), modes.push_back(p.mode);
+        EXPECT_EQ(methods, c.pushes);
+        EXPECT_EQ(modes, c.modes);
+        // The drive-in point lies the entry's length (100) along its direction (+x).
+        const PendingPush& driveIn = PendingPushes().front();
+        EXPECT_FLOAT_EQ(driveIn.point.x, LastVehicle()->mPosition.x + 100.0f);
+        EXPECT_FLOAT_EQ(driveIn.point.y, LastVehicle()->mPosition.y);
+        if (c.prototype == truck) {
+            EXPECT_EQ(driveIn.value, c.target ? 1.0f : 0.0f) << "the last-leg flag";
+        }
+        if (c.target && c.prototype != bomber) {
+            EXPECT_EQ(PendingPushes()[1].point.x, 3000.0f);
+            EXPECT_EQ(PendingPushes()[1].point.y, 4000.0f);
+        }
+        if (c.prototype == bomber) {
+            const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(LastVehicle()->mPosition, o.mTarget);
+            EXPECT_FLOAT_EQ(PendingPushes()[1].point.x, f.x);
+            EXPECT_FLOAT_EQ(PendingPushes()[1].point.y, f.y);
+        }
+        EXPECT_EQ(orders.Count("VehicleArrived"), c.voice ? 1 : 0);
+    }
+}
+
+TEST_F(OrderStackTest, DronesDogsAndEquipmentComeWithTheirUnits) {
+    orders.interface = true;
+    ECommandManager::CreateInstance();
+    for (const char* name : {"SendDrone", "Repair", "SendDog"}) (new ECommand(name))->Init();
+    struct Commands {
+        ~Commands() { ECommandManager::DestroyInstance(); }
+    } commands;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    ASSERT_NE(
+        GetPrototypeManager()->CreatePrototype(3, u"Police", u"mod:Prototypes/Vehicles/Police/sekd.q4p"),
+        nullptr);
+    ASSERT_NE(GetPrototypeManager()->CreatePrototype(1, u"Ambulance",
+                                                     u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p"),
+              nullptr);
+    const BLWString mechanic = PersonPrototype("mechanic");
+    GetPrototypeManager()->GetPrototype(mechanic)->AddCommand("Repair");
+    const BLWString handler = PersonPrototype("handler");
+    GetPrototypeManager()->GetPrototype(handler)->AddCommand("SendDog");
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    EOrder o = Order(truck);
+    o.mCrew = {mechanic, handler};
+    o.mLoadSpace = 1;
+    // Made while its place is blocked, the vehicle is given the drone command before it enters.
+    blocker.blocked = true;
+    stack.InternalPush(o, 0);
+    stack.Update(0.05f);
+    EVehicle* vehicle = LastVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->AssignCommand("SendDrone", true);
+    blocker.blocked = false;
+    stack.Update(0.05f);
+    ASSERT_EQ(vehicle->mAttachedIds.size(), 1u) << "the drone rides along";
+    EGenericObject* drone = scene->FindObject(vehicle->mAttachedIds[0]);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(drone->mAttachedToId, vehicle->mID);
+    ASSERT_EQ(vehicle->mPassengers.size(), 2u);
+    auto equipment = [&](size_t seat) {
+        return static_cast<EPerson*>(scene->FindPerson(vehicle->mPassengers[seat]))->mEquipment;
+    };
+    EXPECT_EQ(equipment(0), 8192) << "a mechanic's kit";
+    EXPECT_EQ(equipment(1), 0);
+    ASSERT_EQ(vehicle->mTransports.size(), 1u) << "the handler's dog";
 }
 
 TEST(OrderStack, FlyThroughPointsStayInsideTheMap) {

@@ -3,8 +3,10 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/geometry.h"
 #include "tests/Game/mission/missionfixture.h"
 
 namespace {
@@ -105,6 +107,28 @@ TEST_F(ReinforcementTest, OnlyHiddenWaitingVehiclesAreBroughtIn) {
     EXPECT_EQ(FirstWait(parked), 9.0f);
     mission.BringInVehicleById(waiting->mID);
     EXPECT_EQ(FirstWait(waiting), 3.0f);
+}
+
+TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDestination) {
+    for (int32_t type : {22, 10}) {
+        SCOPED_TRACE(type);
+        EVehicle* v = Vehicle(type, true, true, 2.0f);
+        v->mRotation = VisMath_cl::RadEulerToMatrix(1.25f, 0.0f, 0.0f);
+        v->mDestination = VisVector_cl(500, 600, 70);
+        PendingPushes().clear();
+        mission.BringInVehicle(v);
+        const std::vector<PendingPush>& pushes = PendingPushes();
+        ASSERT_EQ(pushes.size(), 2u);
+        EXPECT_EQ(pushes[0].method, "PushActionShowIfNotColliding");
+        EXPECT_EQ(pushes[0].mode, kPushAppend);
+        EXPECT_EQ(pushes[1].method, type == 22 ? "PushActionFlyTo" : "PushMoveTo");
+        EXPECT_EQ(pushes[1].object, v->mID);
+        EXPECT_EQ(pushes[1].point.x, 500.0f);
+        EXPECT_EQ(pushes[1].point.y, 600.0f);
+        EXPECT_EQ(pushes[1].point.z, 70.0f);
+        EXPECT_FLOAT_EQ(pushes[1].value, HeadingFromMatrix(v->mRotation)) << "arrives as it stands";
+        EXPECT_EQ(FirstWait(v), 2.0f);
+    }
 }
 
 TEST_F(ReinforcementTest, LoadedVehiclesGoHome) {
