@@ -11,7 +11,8 @@ std::vector<PendingPush>& PendingPushes() {
     return log;
 }
 
-void RecordPendingPush(int32_t object, const char* method, int32_t mode, const VisVector_cl& point, float value) {
+void RecordPendingPush(int32_t object, const char* method, int32_t mode, const VisVector_cl& point,
+                       float value) {
     std::vector<PendingPush>& log = PendingPushes();
     if (log.size() >= 256) log.erase(log.begin());
     log.push_back({object, method, mode, point, value});
@@ -401,7 +402,8 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& position, int32_t, int32_t stopMode) {
+EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& position, int32_t,
+                                        int32_t stopMode) {
     RecordPendingPush(mID, "PushActionMove", mode, position, float(stopMode));
     return nullptr;
 }

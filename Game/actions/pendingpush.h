@@ -19,5 +19,5 @@ struct PendingPush {
 
 // The last pushes asked for, oldest first (the log keeps at most 256).
 std::vector<PendingPush>& PendingPushes();
-void RecordPendingPush(int32_t object, const char* method, int32_t mode, const VisVector_cl& point = {0, 0, 0},
-                       float value = 0.0f);
+void RecordPendingPush(int32_t object, const char* method, int32_t mode,
+                       const VisVector_cl& point = {0, 0, 0}, float value = 0.0f);
