@@ -8,6 +8,7 @@
 #include "support/audio/oggwriter.h"
 #include "support/audio/tempdevice.h"
 #include "support/audio/wavwriter.h"
+#include "support/consolemark.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,7 @@ using namespace audiotest;
 
 namespace {
 
-std::string Line(int back = 0) {
-    return GetConsole()->GetLines()[BLConsole::kLines - 1 - back]->GetText();
-}
-
-// Console lines added since the marker was placed.
-class ConsoleMark {
-public:
-    ConsoleMark() { ConPrint("#mark"); }
-    std::vector<std::string> Since() const {
-        std::vector<std::string> out;
-        for (int i = 0; i < BLConsole::kLines; ++i) {
-            const std::string l = Line(i);
-            if (l == "#mark") break;
-            out.insert(out.begin(), l);
-        }
-        return out;
-    }
-};
+using testsupport::ConsoleMark;
 
 class DebugLevel {
 public:

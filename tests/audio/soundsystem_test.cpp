@@ -16,6 +16,7 @@
 #include "support/audio/measure.h"
 #include "support/audio/tempdevice.h"
 #include "support/audio/wavwriter.h"
+#include "support/consolemark.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +29,7 @@ using namespace audiotest;
 
 namespace {
 
-std::string Line(int back) {
-    return GetConsole()->GetLines()[BLConsole::kLines - 1 - back]->GetText();
-}
-
-class ConsoleMark {
-public:
-    ConsoleMark() { ConPrint("#mark"); }
-    std::vector<std::string> Since() const {
-        std::vector<std::string> out;
-        for (int i = 0; i < BLConsole::kLines; ++i) {
-            const std::string l = Line(i);
-            if (l == "#mark") break;
-            out.insert(out.begin(), l);
-        }
-        return out;
-    }
-    bool Has(const std::string& text) const {
-        for (const auto& l : Since())
-            if (l == text) return true;
-        return false;
-    }
-};
+using testsupport::ConsoleMark;
 
 double gNow = 0.0;
 
