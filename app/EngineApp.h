@@ -5,6 +5,7 @@
 
 #include "app/FrameTimer.h"
 #include "platform/engine/vapp.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 class EPhysicsWorld;
 class GameVisibilitySource;
+class OcclusionTable;
 class VDeferredRenderingSystem;
 
 struct EngineAppOptions {
@@ -80,6 +82,11 @@ public:
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // The deferred renderer (null before the render pipeline starts and after it stops).
     VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
+    // Whether the box of 8 units around the point was hidden behind the opaque scene at
+    // the client's last finished test (see OcclusionTable); false outside the main view,
+    // when the table is full, and always without the table (no GPU queries, headless).
+    bool SubmitOcclusionBox(const void* client, const VisVector_cl& point);
+    OcclusionTable* GetOcclusionTable() const { return mOcclusion; }
     // Display gamma, the same for red, green and blue; on failure a warning and no change.
     bool SetGamma(float gamma);
     // Game speed as the engine's time scale (0 freezes particles).
@@ -143,4 +150,5 @@ private:
     RenderSettings mRenderSettings;
     GameVisibilitySource* mVisibilitySource = nullptr;
     VDeferredRenderingSystem* mRenderer = nullptr;
+    OcclusionTable* mOcclusion = nullptr;
 };

@@ -2,11 +2,13 @@
 // as the engine's renderer node 0, seeing with the game's visibility collectors.
 
 #include "app/EngineApp.h"
+#include "app/OcclusionTable.h"
 
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vrenderernode.h"
+#include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/variable.h"
@@ -55,9 +57,27 @@ void EngineApp::InitRenderPipeline() {
         translucency->SetPriority(10002551.0f);
     for (const char* library : kProjectLibraries)
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
+    // The occlusion table needs GPU queries; without them every box counts as seen.
+    if (Vision::Renderer.HasOcclusionQueries()) {
+        mOcclusion = new OcclusionTable();
+        Vision::RenderLoopHelper.SetOcclusionQueryHandler([table = mOcclusion] { table->PerformQueries(); });
+    }
+}
+
+bool EngineApp::SubmitOcclusionBox(const void* client, const VisVector_cl& point) {
+    if (!mOcclusion) return false;
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (!main || !main->GetCamera()) return mOcclusion->Submit(client, point, nullptr);
+    const VisFrustum_cl frustum = main->GetViewFrustum();
+    return mOcclusion->Submit(client, point, &frustum);
 }
 
 void EngineApp::DestroyRenderPipeline() {
+    if (mOcclusion) {
+        Vision::RenderLoopHelper.SetOcclusionQueryHandler(nullptr);
+        delete mOcclusion;
+        mOcclusion = nullptr;
+    }
     if (!mRenderer) return;
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;

@@ -18,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,16 +29,15 @@ namespace {
 class BenchStreams : public IVFileStreamManager {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
+    VisDiskFileStreamManager_cl disk;
     bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
         const std::string key = VisFile_cl::MakeKey(VisFile_cl::StripDevice(name).c_str());
         if (auto it = files.find(key); it != files.end()) {
             out = it->second;
             return true;
         }
-        std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + key, std::ios::binary);
-        if (!f) return false;
-        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        return true;
+        // Keys are folded to lower case; the media folder keeps its names' case.
+        return disk.ReadFile(name, out);
     }
     bool Exists(const char* name) override {
         std::vector<uint8_t> d;
@@ -51,6 +48,7 @@ public:
 BenchStreams& Streams() {
     static BenchStreams s = [] {
         BenchStreams m;
+        m.disk.AddDataDirectory(Q4_SOURCE_MEDIA);
         m.files[VisFile_cl::MakeKey(VisStockMedia::kBoxModel)] = VisStockMedia::MakeBoxModel();
         m.files[VisFile_cl::MakeKey(VisStockMedia::kBoxTexture)] = VisStockMedia::MakeBoxTexture();
         return m;
@@ -88,7 +86,11 @@ void BM_GBufferLoopCpu(benchmark::State& state) {
         VisRenderContext_cl::SetCurrentContext(nullptr);
     }
     state.counters["visible"] = double(g->GetVisibilityCollector()->GetVisibleEntities().size());
-    state.counters["draws/frame"] = Vision::Renderer.GetDrawCallCount();
+    const int draws = Vision::Renderer.GetDrawCallCount();
+    state.counters["draws/frame"] = draws;
+    // Without the shader libraries no surface has a technique and the loop draws nothing:
+    // the time would then measure only the walk over the entities.
+    if (draws == 0) state.SkipWithError("no draws: the deferred shader libraries were not found");
     state.SetItemsProcessed(state.iterations() * n);
     Vision::Game.RemoveAllEntities();
     Vision::World.SetSceneLoaded(false);

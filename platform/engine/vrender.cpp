@@ -656,6 +656,60 @@ void VisRenderer_cl::ReleaseGLResources() {
     m_pPass = nullptr;
 }
 
+// ---- occlusion queries ----
+
+bool VisRenderer_cl::HasOcclusionQueries() const {
+    return g_gl.ready;
+}
+
+unsigned int VisRenderer_cl::CreateOcclusionQuery() {
+    if (!g_gl.ready) return 0;
+    GLuint q = 0;
+    glGenQueries(1, &q);
+    return q;
+}
+
+void VisRenderer_cl::DeleteOcclusionQuery(unsigned int query) {
+    if (g_gl.ready && query) glDeleteQueries(1, &query);
+}
+
+void VisRenderer_cl::DrawOcclusionQueryBox(unsigned int query, const VisBoundingBox_cl& box) {
+    if (!g_gl.ready || !query || !box.IsValid()) return;
+    const VisVector_cl& a = box.m_vMin;
+    const VisVector_cl& b = box.m_vMax;
+    const VisVector_cl c[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},
+                               {a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};
+    static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                     {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
+    std::vector<Vertex> v;
+    v.reserve(36);
+    for (const auto& f : kFaces)
+        for (int k : {0, 1, 2, 0, 2, 3}) PushVertex(v, c[f[k]], VColorRef(255, 255, 255), 1.0f);
+    // Both sides count: a camera inside the box still sees it.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
+    Draw(v, GL_TRIANGLES, m_proj * m_view);
+    glEndQuery(GL_ANY_SAMPLES_PASSED);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    m_pPass = nullptr;
+}
+
+int VisRenderer_cl::GetOcclusionQueryResult(unsigned int query) const {
+    if (!g_gl.ready || !query) return -1;
+    GLint available = 0;
+    glGetQueryObjectiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (!available) return -1;
+    GLuint passed = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+    return passed ? 1 : 0;
+}
+
 // ---- render targets ----
 
 bool VisRenderer_cl::IsRenderTargetFormatSupported(int format) const {

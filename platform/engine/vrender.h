@@ -133,6 +133,18 @@ public:
     // texture. Headless the target's clear value is handed on.
     void CopyToTexture(VTextureObject* tex, int x, int y, int w, int h, int flags = 0);
 
+    // Occlusion queries (any sample passed), for testers that ask whether a box would
+    // show through what is already drawn. Absent headless: no query is made there.
+    // DrawOcclusionQueryBox draws the box's faces with the current view and projection
+    // against the bound depth buffer, writing neither colour nor depth, inside the query.
+    // Results come a frame or more later: GetOcclusionQueryResult answers -1 while the
+    // result is pending, 0 when no sample passed, 1 when some did.
+    bool HasOcclusionQueries() const;
+    unsigned int CreateOcclusionQuery();
+    void DeleteOcclusionQuery(unsigned int query);
+    void DrawOcclusionQueryBox(unsigned int query, const VisBoundingBox_cl& box);
+    int GetOcclusionQueryResult(unsigned int query) const;
+
     // Frees the GL objects (before the context goes).
     void ReleaseGLResources();
 
