@@ -793,6 +793,24 @@ void VisModel_cl::Clear() {
     m_skeleton.reset();
     m_traceMesh.reset();
     m_bbox.SetEmpty(), m_collisionBox.SetEmpty();
+    m_drawVertices.reset();
+}
+
+const std::vector<VisRenderVertex_t>& VisModel_cl::GetDrawVertices() {
+    if (m_drawVertices) return *m_drawVertices;
+    auto v = std::make_shared<std::vector<VisRenderVertex_t>>();
+    v->reserve(m_indices.size());
+    for (uint32_t k : m_indices) {
+        if (k >= m_positions.size()) break;
+        VisRenderVertex_t r;
+        r.pos[0] = m_positions[k].x, r.pos[1] = m_positions[k].y, r.pos[2] = m_positions[k].z;
+        if (k < m_normals.size())
+            r.normal[0] = m_normals[k].x, r.normal[1] = m_normals[k].y, r.normal[2] = m_normals[k].z;
+        if (size_t(k) * 2 + 1 < m_uv.size()) r.uv0[0] = m_uv[k * 2], r.uv0[1] = m_uv[k * 2 + 1];
+        v->push_back(r);
+    }
+    m_drawVertices = std::move(v);
+    return *m_drawVertices;
 }
 
 int VisModel_cl::CopyModelVertices(float* dst, int maxVertices) const {

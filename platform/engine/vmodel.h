@@ -27,6 +27,7 @@
 
 class VTextureObject;
 class VisTraceMesh_cl;
+struct VisRenderVertex_t;
 class VCompiledEffect;
 class VCompiledTechnique;
 
@@ -263,6 +264,9 @@ public:
     // Morph targets: position deltas, one array per target.
     int GetMorphTargetCount() const { return int(m_morphTargets.size()); }
     const std::vector<VisVector_cl>& GetMorphTarget(int i) const { return m_morphTargets[size_t(i)]; }
+    // Every index's vertex expanded for immediate draws (three per triangle), made on
+    // first use and kept until the geometry changes.
+    const std::vector<VisRenderVertex_t>& GetDrawVertices();
     // Triangles for traces (shared with entities).
     std::shared_ptr<const VisTraceMesh_cl> GetTraceMesh() const { return m_traceMesh; }
 
@@ -297,6 +301,7 @@ private:
     std::shared_ptr<VisTraceMesh_cl> m_traceMesh;
     VisShaderSet_cl* m_pShaderSet = nullptr;
     unsigned int m_glVao = 0, m_glVbo = 0, m_glIbo = 0;
+    std::shared_ptr<std::vector<VisRenderVertex_t>> m_drawVertices;
 };
 
 // Parses GLB bytes into a model or a sequence set; false with a reason.

@@ -190,15 +190,19 @@ void VisRenderLoopHelper_cl::RenderParticleSystems(const VisParticleGroupCollect
 
 // ---- entities ----
 
-// The entity's triangles expanded to a plain list (CPU-skinned when animated), with its
-// world matrix made current; false when it has nothing to draw.
-bool VisRenderLoopHelper_cl::ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRenderVertex_t>& v) {
+const std::vector<VisRenderVertex_t>*
+VisRenderLoopHelper_cl::ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRenderVertex_t>& v) {
     VisModel_cl* model = e ? e->GetMesh() : nullptr;
-    if (!model || model->GetIndices().empty()) return false;
+    if (!model || model->GetIndices().empty()) return nullptr;
     VisAnimConfig_cl* cfg = e->GetAnimConfig();
     const bool skinned = cfg && cfg->GetModel() == model && cfg->HasAnimatedVertices();
-    const std::vector<VisVector_cl>& pos = skinned ? cfg->GetSkinnedPositions() : model->GetPositions();
-    const std::vector<VisVector_cl>& nrm = skinned ? cfg->GetSkinnedNormals() : model->GetNormals();
+    VisMatrix3x3_cl rs = e->GetRotationMatrix();
+    for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * e->GetScaling()[c]);
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(rs, e->GetPosition()));
+    // A model in its rest pose draws from its own expansion, made once.
+    if (!skinned) return &model->GetDrawVertices();
+    const std::vector<VisVector_cl>& pos = cfg->GetSkinnedPositions();
+    const std::vector<VisVector_cl>& nrm = cfg->GetSkinnedNormals();
     const std::vector<float>& uv = model->GetTexCoords();
     const std::vector<uint32_t>& idx = model->GetIndices();
     v.clear();
@@ -211,25 +215,24 @@ bool VisRenderLoopHelper_cl::ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRe
         if (size_t(k) * 2 + 1 < uv.size()) r.uv0[0] = uv[k * 2], r.uv0[1] = uv[k * 2 + 1];
         v.push_back(r);
     }
-    VisMatrix3x3_cl rs = e->GetRotationMatrix();
-    for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * e->GetScaling()[c]);
-    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(rs, e->GetPosition()));
-    return true;
+    return &v;
 }
 
 void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount,
                                                      VCompiledShaderPass* const* passes) {
-    std::vector<VisRenderVertex_t> v;
-    if (!passes || !ExpandEntity(e, v)) return;
+    // The skinned vertices are kept between entities: a frame draws thousands of them.
+    const std::vector<VisRenderVertex_t>* v = passes ? ExpandEntity(e, m_entityVertices) : nullptr;
+    if (!v) return;
     for (int i = 0; i < passCount; ++i)
         if (passes[i] && Vision::Renderer.ApplyPass(passes[i]))
-            Vision::Renderer.DrawVertices(v.data(), int(v.size() / 3 * 3), VPRIM_TRIANGLES);
+            Vision::Renderer.DrawVertices(v->data(), int(v->size() / 3 * 3), VPRIM_TRIANGLES);
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
 }
 
 void VisRenderLoopHelper_cl::RenderEntityWithSurfaceShaderList(VisBaseEntity_cl* e, int passType) {
-    std::vector<VisRenderVertex_t> v;
-    if (!ExpandEntity(e, v)) return;
+    const std::vector<VisRenderVertex_t>* expanded = ExpandEntity(e, m_entityVertices);
+    if (!expanded) return;
+    const std::vector<VisRenderVertex_t>& v = *expanded;
     VisModel_cl* model = e->GetMesh();
     const int triangles = int(v.size() / 3);
     for (int s = 0; s < model->GetSurfaceCount(); ++s) {

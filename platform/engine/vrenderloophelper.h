@@ -101,7 +101,10 @@ public:
 
 private:
     void DrawMeshObject(VisMeshBufferObject_cl& o);
-    static bool ExpandEntity(VisBaseEntity_cl* e, std::vector<VisRenderVertex_t>& v);
+    // The entity's vertices (the model's own expansion, or its skinned pose expanded into
+    // v), with its world matrix set; null when it has nothing to draw.
+    static const std::vector<VisRenderVertex_t>* ExpandEntity(VisBaseEntity_cl* e,
+                                                              std::vector<VisRenderVertex_t>& v);
     void DrawMesh(VisMeshBuffer_cl& mb, int firstPrimitive, int primitiveCount, VCompiledShaderPass& pass);
     VCompiledTechnique* TexturedTechnique();
 
@@ -115,6 +118,7 @@ private:
     std::function<void()> m_occlusion;
     VCompiledTechnique* m_pTextured = nullptr;
     std::vector<VisRenderVertex_t> m_scratch;
+    std::vector<VisRenderVertex_t> m_entityVertices;
 };
 
 namespace Vision {

@@ -21,6 +21,11 @@ VManagedResource::~VManagedResource() {
     if (m_pManager) m_pManager->RemoveResource(this);
 }
 
+void VManagedResource::SetFilename(const char* name) {
+    m_filename = name ? name : "";
+    m_key = VisFile_cl::MakeKey(m_filename.c_str());
+}
+
 void VManagedResource::AddRef() {
     ++m_iRefCount;
     UpdateTimeStamp();
@@ -67,7 +72,7 @@ VManagedResource* VResourceManager::FindResource(const char* filename) const {
     if (!filename) return nullptr;
     const std::string key = VisFile_cl::MakeKey(filename);
     for (VManagedResource* r : m_resources)
-        if (VisFile_cl::MakeKey(r->GetFilename()) == key) {
+        if (r->GetFilenameKey() == key) {
             r->UpdateTimeStamp();
             return r;
         }
@@ -111,7 +116,9 @@ void VResourceManager::AddResource(VManagedResource* r) {
 
 void VResourceManager::RemoveResource(VManagedResource* r) {
     auto it = std::find(m_resources.begin(), m_resources.end(), r);
-    if (it != m_resources.end()) m_resources.erase(it);
+    if (it == m_resources.end()) return;
+    m_resources.erase(it);
+    OnResourceRemoved(r);
 }
 
 void VisResourceSystem_cl::RegisterManager(VResourceManager* m) {

@@ -37,7 +37,9 @@ public:
     int GetRefCount() const { return m_iRefCount; }
 
     const char* GetFilename() const { return m_filename.c_str(); }
-    void SetFilename(const char* name) { m_filename = name ? name : ""; }
+    void SetFilename(const char* name);
+    // The file name's lookup key (VisFile_cl::MakeKey), kept with the name.
+    const std::string& GetFilenameKey() const { return m_key; }
     int GetResourceFlags() const { return m_iFlags; }
     void SetResourceFlag(int f) { m_iFlags |= f; }
     void RemoveResourceFlag(int f) { m_iFlags &= ~f; }
@@ -63,7 +65,7 @@ protected:
 private:
     friend class VResourceManager;
     VResourceManager* m_pManager;
-    std::string m_filename;
+    std::string m_filename, m_key;
     int m_iRefCount = 0;
     int m_iFlags = 0;
     bool m_bLoaded = false;
@@ -134,6 +136,10 @@ public:
     // Managed resources register and unregister themselves.
     void AddResource(VManagedResource* r);
     void RemoveResource(VManagedResource* r);
+
+protected:
+    // A resource is leaving the manager (deleted); managers that keep pointers drop them.
+    virtual void OnResourceRemoved(VManagedResource* r) { (void)r; }
 
 private:
     std::string m_name;

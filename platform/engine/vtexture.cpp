@@ -533,9 +533,20 @@ VTextureObject* VisTextureManager_cl::GetTextureObjectByName(const char* name) c
     return static_cast<VTextureObject*>(FindResource(name));
 }
 
-VTextureObject* VisTextureManager_cl::MakeBuiltIn(const char* name, int w, int h, const uint32_t* rgba) {
-    if (VTextureObject* t = GetTextureObjectByName(name)) return t;
+void VisTextureManager_cl::OnResourceRemoved(VManagedResource* r) {
+    for (VTextureObject** slot : {&m_pNeutralNormal, &m_pPlainWhite, &m_pMissing})
+        if (*slot == r) *slot = nullptr;
+}
+
+VTextureObject* VisTextureManager_cl::MakeBuiltIn(VTextureObject*& slot, const char* name, int w, int h,
+                                                  const uint32_t* rgba) {
+    if (slot) {
+        slot->UpdateTimeStamp();
+        return slot;
+    }
+    if (VTextureObject* t = GetTextureObjectByName(name)) return slot = t;
     auto* t = new VTextureObject(this);
+    slot = t;
     t->SetFilename(name);
     VisImage_t img;
     img.width = w, img.height = h;
@@ -549,17 +560,17 @@ VTextureObject* VisTextureManager_cl::MakeBuiltIn(const char* name, int w, int h
 
 VTextureObject* VisTextureManager_cl::GetNeutralNormalMapTexture() {
     static const uint32_t px[1] = {0x8080FFFFu};
-    return MakeBuiltIn("<NeutralNormalMap>", 1, 1, px);
+    return MakeBuiltIn(m_pNeutralNormal, "<NeutralNormalMap>", 1, 1, px);
 }
 
 VTextureObject* VisTextureManager_cl::GetPlainWhiteTexture() {
     static const uint32_t px[1] = {0xFFFFFFFFu};
-    return MakeBuiltIn("<PlainWhite>", 1, 1, px);
+    return MakeBuiltIn(m_pPlainWhite, "<PlainWhite>", 1, 1, px);
 }
 
 VTextureObject* VisTextureManager_cl::GetMissingTexture() {
     static const uint32_t px[4] = {0xFF00FFFFu, 0x000000FFu, 0x000000FFu, 0xFF00FFFFu};
-    VTextureObject* t = MakeBuiltIn("<MissingTexture>", 2, 2, px);
+    VTextureObject* t = MakeBuiltIn(m_pMissing, "<MissingTexture>", 2, 2, px);
     t->m_bMissing = true;
     return t;
 }

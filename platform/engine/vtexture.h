@@ -186,9 +186,17 @@ public:
     // Forgets every texture's GL object (the GL context is about to go).
     void ReleaseGLResources();
 
+protected:
+    void OnResourceRemoved(VManagedResource* r) override;
+
 private:
     VTextureObject* LoadFile(const char* name, int flags, int type);
-    VTextureObject* MakeBuiltIn(const char* name, int w, int h, const uint32_t* rgba);
+    // The built-in texture of that name, made on first use and remembered in 'slot' (it is
+    // asked for on every draw) until it leaves the manager.
+    VTextureObject* MakeBuiltIn(VTextureObject*& slot, const char* name, int w, int h, const uint32_t* rgba);
+    VTextureObject* m_pNeutralNormal = nullptr;
+    VTextureObject* m_pPlainWhite = nullptr;
+    VTextureObject* m_pMissing = nullptr;
 };
 
 namespace Vision {

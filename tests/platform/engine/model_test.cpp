@@ -1,6 +1,7 @@
 #include "media_fixture.h"
 
 #include "platform/engine/vcollision.h"
+#include "platform/engine/vrender.h"
 
 #include <cfloat>
 #include <cmath>
@@ -417,4 +418,27 @@ void ExitHoldingAModelWithASet() {
 TEST(ModelManagers, ExitWhileModelsHoldSequenceSetsIsClean) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitHoldingAModelWithASet(), ::testing::ExitedWithCode(0), "");
+}
+
+// Entities draw from the model's own expansion of its triangles, made once; when the
+// model is read again from a changed file the expansion follows the new geometry.
+TEST_F(MediaTest, DrawVerticesFollowTheModelWhenItIsReadAgain) {
+    streams.Put("Models/swap.MODEL", VisStockMedia::MakeBoxModel());
+    VisModel_cl* m = Vision::Models.LoadModel("Models/swap.MODEL");
+    m->AddRef();
+    const std::vector<VisRenderVertex_t>& box = m->GetDrawVertices();
+    ASSERT_EQ(box.size(), size_t(m->GetNumOfTriangles()) * 3);
+    EXPECT_EQ(box[0].pos[2], m->GetPositions()[m->GetIndices()[0]].z);
+    streams.Put("Models/swap.MODEL", VisStockMedia::MakeDoorModel());
+    ASSERT_TRUE(m->EnsureUnloaded());
+    EXPECT_TRUE(m->GetDrawVertices().empty());
+    ASSERT_TRUE(m->EnsureLoaded());
+    const std::vector<VisRenderVertex_t>& door = m->GetDrawVertices();
+    EXPECT_EQ(door.size(), size_t(m->GetNumOfTriangles()) * 3);
+    for (size_t k = 0; k < door.size(); ++k) {
+        const VisVector_cl& p = m->GetPositions()[m->GetIndices()[k]];
+        ASSERT_EQ(door[k].pos[0], p.x) << k;
+        ASSERT_EQ(door[k].pos[1], p.y) << k;
+    }
+    m->Release();
 }

@@ -227,6 +227,28 @@ TEST_F(MediaTest, TextureRefCountsAndTheNoPurgeFlag) {
     EXPECT_EQ(Vision::TextureManager.PurgeUnusedResources(true) >= 2, true);
 }
 
+// The built-in textures are remembered between calls (they are asked for on every draw);
+// a forced purge deletes them, and the next call must make them again, not hand out the
+// deleted one. A renamed texture is found under its new name only.
+TEST_F(MediaTest, BuiltInTexturesComeBackAfterAForcedPurge) {
+    VTextureObject* white = Vision::TextureManager.GetPlainWhiteTexture();
+    EXPECT_EQ(Vision::TextureManager.GetPlainWhiteTexture(), white);
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("<PLAINWHITE>"), white);
+    Vision::TextureManager.PurgeUnusedResources(true);
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("<PlainWhite>"), nullptr);
+    VTextureObject* again = Vision::TextureManager.GetPlainWhiteTexture();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTexel(0, 0), RGBA(255, 255, 255));
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("<PlainWhite>"), again);
+    EXPECT_EQ(Vision::TextureManager.GetNeutralNormalMapTexture()->GetTexel(0, 0), RGBA(128, 128, 255));
+    VTextureObject* loose =
+        Vision::TextureManager.Create2DTextureObject("<old name>", 2, 2, 1, VTF_R8G8B8A8, 0);
+    loose->SetFilename("Textures\\New Name.dds");
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("<old name>"), nullptr);
+    EXPECT_EQ(Vision::TextureManager.GetTextureObjectByName("textures/new name.DDS"), loose);
+    Vision::TextureManager.PurgeUnusedResources(true);
+}
+
 // The engine's managers are globals destroyed at exit in no fixed order: a manager that
 // goes first must leave the resources another one still holds alive until released.
 TEST(ResourceManagerTeardown, HeldResourcesOutliveTheirManager) {
