@@ -152,6 +152,11 @@ bool EGenericObject::IsParticlePrototype() const {
     return mPrototype && mPrototype->mIsParticle;
 }
 
+int32_t EGenericObject::GetTerrainClass() const {
+    if (mTerrainClass != 0 || !mPrototype) return mTerrainClass;
+    return mPrototype->mTerrainClass;
+}
+
 // ---- flags --------------------------------------------------------------------------
 
 void EGenericObject::AddFlags(uint32_t bits) {

@@ -369,6 +369,9 @@ public:
     // The prototype's grid byte ("Collision") and particle flag; false without one.
     bool PrototypeInGrid() const;
     bool IsParticlePrototype() const;
+    // The terrain (passability) class 0..18: the object's own, or its prototype's while
+    // its own is 0.
+    int32_t GetTerrainClass() const;
 
     // ---- the action list (bodies in EGenericObjectActions.cpp) ----
     EActionList* GetActionList() const { return mActions.get(); }

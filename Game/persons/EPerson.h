@@ -128,6 +128,10 @@ public:
     bool CanCallDog() const;
     bool CanNegotiate() const;
     bool IsDrowning() const;
+    // A civilian or animal that is busy with nothing (not carried, not in a vehicle, not
+    // drowning): others may walk through it.
+    bool IsPassableBystander() const;
+    bool IsSeatedInVehicle() const { return mInVehicle != 0; }
     bool IsHostage() const;
     bool IsAnimal() const { return GetRoleType() == kRoleAnimal; }
     EPerson* GetLedPerson() const;
@@ -264,6 +268,10 @@ public:
     } mRetreatTimer;
     uint8_t mCameraFocused = 0;
     uint8_t mHistoricDownReady = 0;
+    // The person fighting this one (-1 none): it does not block its opponent's moves.
+    int32_t mOpponentId = -1;
+    // Raised while a jump pad moves the person; never below 0.
+    int32_t mJumpCounter = 0;
 
 private:
     void ReleaseFollowers();

@@ -479,6 +479,12 @@ bool EPerson::IsDrowning() const {
     return std::strstr(name.GetText(), "drown") != nullptr;
 }
 
+bool EPerson::IsPassableBystander() const {
+    const int32_t role = GetRoleType();
+    if (role != kRoleCivilian && role != kRoleAnimal) return false;
+    return mInVehicle == 0 && mHolderId == -1 && !IsDrowning() && mLifeState == kHealthy;
+}
+
 bool EPerson::IsHostage() const {
     return GetRoleType() == kRoleCivilian &&
            static_cast<PersonRoleCivilian*>(mRole.get())->GetBehaviour() == PersonRoleCivilian::kHostage;

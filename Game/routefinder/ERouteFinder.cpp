@@ -1,11 +1,31 @@
 #include "Game/routefinder/ERouteFinder.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/shapes/street.h"
 #include "re_dodeziz/variable.h"
 
 // Debug drawing of the route finder (an input action steps it 0, 1, 2).
 BLVariable q4_rf_debug("q4_rf_debug", false);
+
+ERouteFinder::ERouteFinder() = default;
+ERouteFinder::~ERouteFinder() = default;
+
+ERouterGrid& ERouteFinder::GetObstacleGrid() {
+    // Made on first use: the lattice's cells are a few megabytes.
+    if (!mObstacleGrid) mObstacleGrid = std::make_unique<ERouterGrid>();
+    return *mObstacleGrid;
+}
+
+bool ERouteFinder::TestBox(const VisVector_cl& halfExtents, const VisVector_cl& centre,
+                           const VisMatrix3x3_cl& rotation, int terrainClass, int flags) {
+    // A scratch box without an owner: it takes no id and is filed nowhere.
+    ECollisionBox box;
+    box.mBox = EOrientedBox(halfExtents, centre, rotation);
+    box.RefreshOutline();
+    return GetObstacleGrid().TestShape(nullptr, box, flags, true, terrainClass);
+}
 
 ERouteFinder& ERouteFinder::Get() {
     static ERouteFinder finder;
@@ -80,4 +100,8 @@ void ERouteFinder::Reset() {
     mStreetSetFlags[kCarStreets] = mStreetSetFlags[kWaterStreets] = false;
     mVirtualObjects.clear();
     mVirtualObjectRefreshes = 0;
+    if (mObstacleGrid) {
+        mObstacleGrid->Clear();
+        mObstacleGrid->ResetSpeedCache();
+    }
 }

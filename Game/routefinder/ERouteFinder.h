@@ -8,9 +8,11 @@
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 class Actor;
+class ERouterGrid;
 class VisVector_cl;
 
 class ERouteFinder {
@@ -63,12 +65,14 @@ public:
     // steps of the given fraction. Without obstacle shapes every spot is free, so the
     // object stays where it is.
     bool FindFreePosition(Actor* /*object*/, float /*radius*/, float /*step*/) { return true; }
-    // Whether a box (half extents, centre, rotation) of a terrain class collides with the
-    // obstacle grid. Without the obstacle grid nothing collides yet.
-    bool TestBox(const VisVector_cl& /*halfExtents*/, const VisVector_cl& /*centre*/,
-                 const VisMatrix3x3_cl& /*rotation*/, int /*terrainClass*/, int /*flags*/) const {
-        return false;
-    }
+    // Whether a box (half extents, centre, rotation) collides with an obstacle of the
+    // obstacle grid for the terrain class (no owner, the class's factors decide). The
+    // grid holds what is filed in it; registered objects file their shapes once the
+    // environment builds them.
+    bool TestBox(const VisVector_cl& halfExtents, const VisVector_cl& centre, const VisMatrix3x3_cl& rotation,
+                 int terrainClass, int flags);
+    // The obstacle grid: every registered shape, boxes and volumes.
+    ERouterGrid& GetObstacleGrid();
 
     // Puts the street into the set of its type (taking it out of the other one). With
     // rebuild set the set's graph is processed at once, which sets the set's flag.
@@ -98,8 +102,14 @@ public:
     bool IsVirtualObjectRegistered(const Actor* object) const {
         return mVirtualObjects.count(const_cast<Actor*>(object)) != 0;
     }
-    // Forgets every registration (the scene's clear); the side-of-road setting stays.
+    // Forgets every registration (the scene's clear) and empties the obstacle grid; the
+    // side-of-road setting stays.
     void Reset();
+
+    ERouteFinder();
+    ~ERouteFinder();
+    ERouteFinder(const ERouteFinder&) = delete;
+    ERouteFinder& operator=(const ERouteFinder&) = delete;
 
 private:
     std::set<Actor*> mObjects;
@@ -109,4 +119,5 @@ private:
     int mVirtualObjectRefreshes = 0;
     bool mSideOfRoad = false;
     ObstacleQueries* mObstacleQueries = nullptr;
+    std::unique_ptr<ERouterGrid> mObstacleGrid;
 };

@@ -69,6 +69,14 @@ public:
     // The face that points up (see ClassifyUpFace) and its area (-1 when none).
     int GetUpFace(float threshold) const;
     float GetUpFaceArea(float threshold) const;
+    // The route finder's names for the same two questions.
+    int GetUpAxis(float threshold) const { return GetUpFace(threshold); }
+    float GetFootprintArea(float threshold) const { return GetUpFaceArea(threshold); }
+    // GetOutsideOffset by the route finder's name.
+    VisVector_cl GetExcessVector(const VisVector_cl& point) const {
+        VisVector_cl out;
+        return GetOutsideOffset(out, point);
+    }
     // The twelve edges as debug lines.
     void DebugRender(int red, int green, int blue, float width) const;
     // Corner i (0..7) in the order the bounds and the drawing use.

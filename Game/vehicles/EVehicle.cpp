@@ -1,6 +1,7 @@
 #include "Game/vehicles/EVehicle.h"
 
 #include "Game/mission/EMission.h"
+#include "re_dodeziz/enginehelpers.h"
 
 void EVehicle::CreateCrew() {
     BLString crew;
@@ -43,4 +44,8 @@ bool EVehicle::AddPassenger(EGenericObject* person) {
 
 bool EVehicle::AddTransport(EGenericObject* object) {
     return Add(mTransports, mTransportCapacity, object);
+}
+
+bool EVehicle::IsOnGround() const {
+    return GetGroundHeight(mPosition.x, mPosition.y) >= mBoxMin.z - 15.0f;
 }

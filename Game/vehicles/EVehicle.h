@@ -25,6 +25,9 @@ public:
         const int32_t t = mVehicleType;
         return t == 16 || t == 22 || t == 29 || t == 102 || t == 203 || t == 301;
     }
+    // Standing on the terrain: its height under the vehicle is at least the bottom of the
+    // vehicle's box less 15 (a landed helicopter).
+    bool IsOnGround() const;
     // Lights switched off: such a vehicle does not count as queued traffic on a path.
     // The lamps themselves come with the vehicle's lights.
     void SetLightsOff(bool off) { mLightsOff = off; }
