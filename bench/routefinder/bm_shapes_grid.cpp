@@ -105,13 +105,6 @@ struct Town {
         for (int p = 0; p < 128; ++p)
             Add(VisVector_cl(20, 20, 90), VisVector_cl(RandomIn(-4096, 4096), RandomIn(-4096, 4096), 0));
         for (auto& s : shapes) grid.Insert(s.get());
-
-        broadphase = std::make_unique<btDbvtBroadphase>();
-        for (auto& s : shapes) {
-            const VisVector_cl lo = s->GetBoundsMin(), hi = s->GetBoundsMax();
-            broadphase->createProxy(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z), 0, s.get(), 1,
-                                    1, nullptr);
-        }
     }
     void Add(const VisVector_cl& half, const VisVector_cl& ground) {
         shapes.push_back(FreeBox(half, VisVector_cl(ground.x, ground.y, half.z), RandomYaw()));
@@ -119,7 +112,6 @@ struct Town {
 
     std::vector<std::unique_ptr<ECollisionBox>> shapes;
     ERouterGrid grid;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
 };
 
 Town& GetTown() {
@@ -238,21 +230,30 @@ void BM_ScanQueryBox(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanQueryBox);
 
+// Bullet's dynamic AABB tree over the same boxes' bounds (built outside the timing).
 void BM_BulletQueryBox(benchmark::State& state) {
     Town& town = GetTown();
+    btDbvtBroadphase broadphase;
+    std::vector<btBroadphaseProxy*> proxies;
+    for (auto& s : town.shapes) {
+        const VisVector_cl lo = s->GetBoundsMin(), hi = s->GetBoundsMax();
+        proxies.push_back(broadphase.createProxy(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z), 0,
+                                                 s.get(), 1, 1, nullptr));
+    }
     auto probes = Probes(4096);
     size_t i = 0;
     size_t total = 0;
     for (auto _ : state) {
         const VisVector_cl& c = probes[i]->mBox.mCenter;
         Collect collect;
-        town.broadphase->aabbTest(btVector3(c.x - 512, c.y - 512, -1e4f),
-                                  btVector3(c.x + 512, c.y + 512, 1e4f), collect);
+        broadphase.aabbTest(btVector3(c.x - 512, c.y - 512, -1e4f), btVector3(c.x + 512, c.y + 512, 1e4f),
+                            collect);
         total += size_t(collect.count);
         i = (i + 1) & 4095;
     }
     state.counters["found"] = double(total) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
+    for (btBroadphaseProxy* proxy : proxies) broadphase.destroyProxy(proxy, nullptr);
 }
 BENCHMARK(BM_BulletQueryBox);
 
