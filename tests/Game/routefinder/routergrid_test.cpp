@@ -1,3 +1,4 @@
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/scene/scene.h"
@@ -430,6 +431,23 @@ TEST(ERouterGrid, VolumesAreFiledWhereTheirOutlineIs) {
     ECollisionSet found;
     grid.QueryBox(V(Mid(100), Mid(100)), V(Mid(100), Mid(100)), found, 0);
     EXPECT_EQ(found.count(&pond), 1u);
+}
+
+TEST(ERouteFinder, TestBoxAsksTheObstacleGrid) {
+    Owners w;
+    EGenericObject* barrier =
+        w.Object(kActorObject, w.Prototype(w.Type("Barrier", 0.0f, {{ETerrainType::kCar, 1.0f}})));
+    auto obstacle = Box(V(50, 50, 50), V(1000, 1000, 50), barrier);
+    ERouteFinder& finder = ERouteFinder::Get();
+    finder.GetObstacleGrid().Insert(obstacle.get());
+    const VisVector_cl half(10, 10, 10);
+    EXPECT_TRUE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
+    EXPECT_FALSE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kCar, 0));
+    EXPECT_FALSE(finder.TestBox(half, V(1075, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
+    // Turned by 45 degrees the same box reaches the obstacle.
+    EXPECT_TRUE(finder.TestBox(half, V(1063, 1000, 50), Yaw(45), ETerrainType::kSquad, 0));
+    finder.GetObstacleGrid().Remove(obstacle.get());
+    EXPECT_FALSE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
 }
 
 } // namespace
