@@ -447,6 +447,12 @@ bool ECollisionBox::SerializeFrom(EArchive& archive) {
         ConPrintAndLog("ECollisionBox::SerializeFrom failed 2");
         return false;
     }
+    // The kind chooses how other shapes treat this one: a box stored as a volume is damaged.
+    if (mKind == kVolume) {
+        ConPrintAndLog("ECollisionBox::SerializeFrom failed 2");
+        mKind = kStatic;
+        return false;
+    }
     mBox = box;
     mLocalOffset = offset;
     mLocalRotation = rotation;
