@@ -308,4 +308,5 @@ void EngineApp::SetToneMapping(float saturation, float contrast, float brightnes
     mRenderSettings.saturation = saturation;
     mRenderSettings.contrast = contrast;
     mRenderSettings.brightness = brightness;
+    ApplyToneMapping();
 }

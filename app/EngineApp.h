@@ -14,6 +14,9 @@
 class EPhysicsWorld;
 class GameVisibilitySource;
 class OcclusionTable;
+class VManagedResource;
+class VisRenderableTexture_cl;
+class VPostProcessToneMapping;
 class VDeferredRenderingSystem;
 
 struct EngineAppOptions {
@@ -78,7 +81,23 @@ public:
     void SetSunIntensity(float intensity) { mRenderSettings.sunIntensity = intensity; }
     float GetSunIntensity() const { return mRenderSettings.sunIntensity; }
     void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
+    // Stored, and handed to the tone mapping (mode SCALE, white tint, no motion blur) when
+    // the render pipeline made one.
     void SetToneMapping(float saturation, float contrast, float brightness);
+    // The tone mapping the render pipeline ends with (null when it ends with a plain copy).
+    VPostProcessToneMapping* GetToneMapping() const { return mToneMapping; }
+    // A render target to share between passes of the frame: one of that size, format and
+    // key when the cache has it, else a new one ("<ScratchTexture%i>", never purged)
+    // filed in the cache (at most 128 entries). Textures only the cache still holds are
+    // dropped first. Callers take their own reference.
+    static VisRenderableTexture_cl* GetScratchTexture(int width, int height, int format, int key,
+                                                      int unused1 = 0, int unused2 = 0);
+    static int GetScratchTextureCount();
+    // The shared cache of engine resources: each entry is held by the cache; the purge
+    // releases the entries whose count is 2 or less and keeps the others in their order.
+    static void AddToResourceCache(VManagedResource* r);
+    static int GetResourceCacheCount();
+    void PurgeResourceCache() override;
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // The deferred renderer (null before the render pipeline starts and after it stops).
     VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
@@ -123,6 +142,7 @@ private:
     // visibility source and the project's shader libraries (app/RenderSetup.cpp).
     void InitRenderPipeline();
     void DestroyRenderPipeline();
+    void ApplyToneMapping();
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     // The sound system; without a sound device the game runs silent.
@@ -151,4 +171,5 @@ private:
     GameVisibilitySource* mVisibilitySource = nullptr;
     VDeferredRenderingSystem* mRenderer = nullptr;
     OcclusionTable* mOcclusion = nullptr;
+    VPostProcessToneMapping* mToneMapping = nullptr;
 };

@@ -10,9 +10,16 @@
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/tonemapping.h"
+#include "render/renderpipelinemodule.h"
+
+#include <cstdio>
+#include <vector>
 
 // High-range G-buffer targets where the device can mix bit depths (read at start-up).
 BLVariable r_hdr("r_hdr", true, BLVariable::kPersistent);
@@ -37,6 +44,36 @@ public:
 
 namespace {
 
+// The render pipeline's classes are known by name from start to exit.
+VRenderPipelineModule g_renderPipelineModule;
+
+// Scratch render targets shared between passes, from start to exit.
+class ScratchTextureCache {
+public:
+    static constexpr size_t kMaxEntries = 128;
+    struct Entry {
+        VisRenderableTexture_cl* texture;
+        int key;
+    };
+    ~ScratchTextureCache() { Clear(); }
+    void Clear() {
+        for (Entry& e : entries) e.texture->Release();
+        entries.clear();
+    }
+    std::vector<Entry> entries;
+};
+ScratchTextureCache g_scratch;
+
+// Resources kept for several users, from start to exit.
+class ResourceCache {
+public:
+    ~ResourceCache() {
+        for (VManagedResource* r : entries) r->Release();
+    }
+    std::vector<VManagedResource*> entries;
+};
+ResourceCache g_resourceCache;
+
 // Libraries of techniques other parts of the program create by name; each is loaded when
 // the media carry it.
 const char* const kProjectLibraries[] = {"\\shaders\\MapElements.ShaderLib", "\\shaders\\Particles.ShaderLib",
@@ -55,6 +92,18 @@ void EngineApp::InitRenderPipeline() {
     mRenderer->SetSunShadowsEnabled(!shadowDetail || shadowDetail->GetInt() != 1);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
+    // The final pass takes over the main context; it draws the game's screen masks after
+    // the picture.
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetRenderFlags(main->GetRenderFlags() | 4);
+    // The lowest post-processing detail ends the frame with a plain copy.
+    const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
+    if (postDetail && postDetail->GetInt() == 1) {
+        new VSimpleCopyPostprocess(mRenderer);
+    } else {
+        mToneMapping =
+            new VPostProcessToneMapping(mRenderer, VPostProcessToneMapping::SCALE, 0.8f, 1.4f, 0.0f, 0.0f);
+    }
     for (const char* library : kProjectLibraries)
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
     // The occlusion table needs GPU queries; without them every box counts as seen.
@@ -72,6 +121,71 @@ bool EngineApp::SubmitOcclusionBox(const void* client, const VisVector_cl& point
     return mOcclusion->Submit(client, point, &frustum);
 }
 
+void EngineApp::ApplyToneMapping() {
+    if (!mToneMapping) return;
+    mToneMapping->SetToneMapping(VPostProcessToneMapping::SCALE, mRenderSettings.saturation,
+                                 mRenderSettings.contrast, mRenderSettings.brightness,
+                                 VColorRef(255, 255, 255, 255), 0.0f);
+}
+
+VisRenderableTexture_cl* EngineApp::GetScratchTexture(int width, int height, int format, int key, int, int) {
+    auto& entries = g_scratch.entries;
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].texture->GetRefCount() <= 1) {
+            // Nobody uses it any more: the manager's purge may take it now.
+            entries[i].texture->RemoveResourceFlag(VRESOURCEFLAG_NOPURGING);
+            entries[i].texture->Release();
+            entries.erase(entries.begin() + long(i));
+        }
+    for (const ScratchTextureCache::Entry& e : entries) {
+        const VisRenderableTextureConfig_t& c = e.texture->GetConfig();
+        if (c.m_iWidth == width && c.m_iHeight == height && c.m_eFormat == format && e.key == key)
+            return e.texture;
+    }
+    // Named after the count, skipping names still in use: the engine shares targets by
+    // name, and one let go by the cache may still be held elsewhere.
+    char name[64];
+    for (int i = int(entries.size());; ++i) {
+        std::snprintf(name, sizeof name, "<ScratchTexture%i>", i);
+        if (!Vision::TextureManager.GetTextureObjectByName(name)) break;
+    }
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = width, cfg.m_iHeight = height, cfg.m_eFormat = format;
+    VisRenderableTexture_cl* t = Vision::TextureManager.CreateRenderableTexture(name, cfg);
+    if (!t) return nullptr;
+    t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
+    if (entries.size() < ScratchTextureCache::kMaxEntries) {
+        t->AddRef();
+        entries.push_back({t, key});
+    }
+    return t;
+}
+
+int EngineApp::GetScratchTextureCount() {
+    return int(g_scratch.entries.size());
+}
+
+void EngineApp::AddToResourceCache(VManagedResource* r) {
+    if (!r) return;
+    r->AddRef();
+    g_resourceCache.entries.push_back(r);
+}
+
+int EngineApp::GetResourceCacheCount() {
+    return int(g_resourceCache.entries.size());
+}
+
+void EngineApp::PurgeResourceCache() {
+    std::vector<VManagedResource*> kept;
+    for (VManagedResource* r : g_resourceCache.entries) {
+        if (r->GetRefCount() <= 2)
+            r->Release();
+        else
+            kept.push_back(r);
+    }
+    g_resourceCache.entries.swap(kept);
+}
+
 void EngineApp::DestroyRenderPipeline() {
     if (mOcclusion) {
         Vision::RenderLoopHelper.SetOcclusionQueryHandler(nullptr);
@@ -79,6 +193,7 @@ void EngineApp::DestroyRenderPipeline() {
         mOcclusion = nullptr;
     }
     if (!mRenderer) return;
+    mToneMapping = nullptr; // goes with the renderer's components
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;
     mRenderer = nullptr;

@@ -54,6 +54,9 @@ public:
     virtual bool WantsToQuit() { return m_bWantsToQuit; }
     void SetWantsToQuit(bool q) { m_bWantsToQuit = q; }
     IVisShaderProvider_cl* GetShaderProvider() const { return m_pShaderProvider; }
+    // Releases what only the application's shared resource cache still holds (nothing
+    // without such a cache).
+    virtual void PurgeResourceCache() {}
     void SetShaderProvider(IVisShaderProvider_cl* p) { m_pShaderProvider = p; }
 
 protected:

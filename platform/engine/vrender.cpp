@@ -471,7 +471,8 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
         glActiveTexture(GLenum(GL_TEXTURE0 + i));
         VTextureObject* t = pass.GetSamplerTexture(i);
         if (!t) t = Vision::TextureManager.GetPlainWhiteTexture();
-        glBindTexture(GL_TEXTURE_2D, t->GetGLHandle());
+        glBindTexture(t->GetTextureType() == VTEXTURETYPE_3D ? GL_TEXTURE_3D : GL_TEXTURE_2D,
+                      t->GetGLHandle());
         if (pass.m_samplerLocations[size_t(i)] >= 0) glUniform1i(pass.m_samplerLocations[size_t(i)], i);
     }
     glActiveTexture(GL_TEXTURE0);

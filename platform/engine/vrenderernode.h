@@ -90,6 +90,9 @@ public:
 
     IVRenderContextContainer* GetContextContainer() { return &m_contexts; }
     VRendererNodeHelper* GetRendererNodeHelper() { return &m_helper; }
+    // The buffers the node offers its post-processors: 1 accumulation (colour), 2 depth,
+    // 4 normals, 8 diffuse (none in the base).
+    virtual int GetTargetMask() const { return 0; }
     // Switches one of the node's contexts on or off.
     virtual void SetContextActive(VisRenderContext_cl* c, bool on);
     // The view properties changed (size, field of view, clip planes).

@@ -281,6 +281,7 @@ void VisRenderLoopHelper_cl::RenderLensFlares() {
 }
 
 void VisRenderLoopHelper_cl::RenderProfilingInfo() {
+    Vision::Recorder.RecordDraw("Profiling", 0, "none", 0);
     if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
 }
 

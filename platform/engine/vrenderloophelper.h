@@ -49,7 +49,8 @@ public:
     void RenderStaticGeometrySurfaceShaders(int passKind) { (void)passKind; }
     void RenderStaticGeometryWithShader(VCompiledShaderPass* pass) { (void)pass; }
     // Sky, coronas and lens flares come with the world's sky and light additions; until
-    // then each only notes the call to the recorder (as a draw of 0 primitives).
+    // then each only notes the call to the recorder (as a draw of 0 primitives). The
+    // profiling text is noted the same way ("Profiling") and drawn when it is shown.
     void RenderSky();
     void RenderCoronas();
     void RenderLensFlares();

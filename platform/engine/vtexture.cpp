@@ -365,8 +365,21 @@ unsigned int VTextureObject::GetGLHandle() {
     if (!IsLoaded()) EnsureLoaded();
     UpdateTimeStamp();
     if (!m_bGLDirty && m_glTexture) return m_glTexture;
-    if (m_rgba.empty() || m_iType != VTEXTURETYPE_2D) return 0;
+    if (m_rgba.empty() || m_iType == VTEXTURETYPE_CUBEMAP) return 0;
     if (!m_glTexture) glGenTextures(1, &m_glTexture);
+    if (m_iType == VTEXTURETYPE_3D) {
+        // Volumes are lookup tables (colour grading): no mipmaps, clamped at the edges.
+        glBindTexture(GL_TEXTURE_3D, m_glTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, m_iWidth, m_iHeight, m_iLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_rgba.data());
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            glTexParameteri(GL_TEXTURE_3D, w, GL_CLAMP_TO_EDGE);
+        m_bGLDirty = false;
+        return m_glTexture;
+    }
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool dxt = !m_blocks.empty() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");

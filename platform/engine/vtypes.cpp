@@ -295,6 +295,9 @@ bool VisTypedEngineObject_cl::CanAddComponent(IVObjectComponent* c, std::string&
         error = "Component is already attached";
         return false;
     }
+    // Internal components are attached by the engine's own code, which knows where they
+    // belong; they refuse the users of the component interface only.
+    if (c->GetComponentFlags() & IVObjectComponent::VIS_OBJECTCOMPONENTFLAG_INTERNAL) return true;
     return c->CanAttachToObject(this, error);
 }
 

@@ -13,6 +13,7 @@
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/postprocess/tonemapping.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,8 +117,8 @@ VDeferredRenderingSystem::~VDeferredRenderingSystem() {
         Vision::Callbacks.OnVideoChanged.DeregisterCallback(this);
     }
     TearDown();
-    // The shared resource cache has nothing of ours to purge until the post-processors'
-    // scratch textures exist.
+    // What the post-processors left in the application's shared cache goes with us.
+    if (IVisApp_cl* app = Vision::GetApplication()) app->PurgeResourceCache();
     Drop(m_pDeferredProvider);
     Drop(m_pPreviousProvider);
     ReleaseTechniques();
@@ -381,7 +382,10 @@ void VDeferredRenderingSystem::Deactivate() {
 
 // ---- components ----
 
-VDeferredShadingCopy* VDeferredRenderingSystem::GetFinalOutputComponent() {
+VPostProcessingBaseComponent* VDeferredRenderingSystem::GetFinalOutputComponent() {
+    if (auto* t = static_cast<VPostProcessingBaseComponent*>(
+            FindComponentOfType(&VPostProcessToneMapping::classVPostProcessToneMapping)))
+        return t;
     if (auto* c = static_cast<VDeferredShadingCopy*>(
             FindComponentOfType(&VDeferredShadingCopy::classVDeferredShadingCopy)))
         return c;
@@ -394,7 +398,8 @@ void VDeferredRenderingSystem::RemovePostProcessors() {
     for (int i = GetComponentCount() - 1; i >= 0; --i) {
         IVObjectComponent* c = GetComponent(i);
         if (c->IsOfType(&VPostProcessingBaseComponent::classVPostProcessingBaseComponent) &&
-            !c->IsOfType(&VDeferredShadingCopy::classVDeferredShadingCopy))
+            !c->IsOfType(&VDeferredShadingCopy::classVDeferredShadingCopy) &&
+            !c->IsOfType(&VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve))
             RemoveComponent(c);
     }
 }

@@ -23,6 +23,7 @@ class IVisShaderProvider_cl;
 class TranslucencyRenderLoop_cl;
 class VCompiledTechnique;
 class VDeferredShadingCopy;
+class VPostProcessingBaseComponent;
 class VisLightSource_cl;
 class VisRenderableTexture_cl;
 class VisVisibilityCollector_cl;
@@ -62,7 +63,7 @@ public:
     VisRenderableTexture_cl* GetDepthStencilTarget() const { return m_pDepthStencil; }
     // 0 accumulation, 1 diffuse, 2 normal, 3 depth and specular; null otherwise.
     VisRenderableTexture_cl* GetGBufferTarget(int index) const;
-    int GetTargetMask() const { return 15; }
+    int GetTargetMask() const override { return 15; }
 
     void SetClipPlanes(float nearClip, float farClip);
     void GetClipPlanes(float& nearClip, float& farClip) const { nearClip = m_fNear, farClip = m_fFar; }
@@ -75,10 +76,10 @@ public:
     void Activate() { SetUp(); }
     void Deactivate();
 
-    // The component that writes the final picture: a copy component attached on first
-    // request and answered again afterwards.
-    VDeferredShadingCopy* GetFinalOutputComponent();
-    // Every attached post-processor except the final copy.
+    // The component that writes the final picture: the attached tone mapping, else a copy
+    // component attached on first request and answered again afterwards.
+    VPostProcessingBaseComponent* GetFinalOutputComponent();
+    // Every attached post-processor except the renderer's own copy and resolve passes.
     void RemovePostProcessors();
 
     void SetUp();

@@ -42,7 +42,7 @@ public:
 
 class PostProcessor : public VPostProcessingBaseComponent {
 public:
-    explicit PostProcessor(VisRenderContext_cl* c) { m_pTargetContext = c; }
+    explicit PostProcessor(VisRenderContext_cl* c) { SetTargetContext(c); }
     int inits = 0, deinits = 0;
     void InitializePostProcessor() override { ++inits; }
     void DeInitializePostProcessor() override { ++deinits; }
@@ -307,7 +307,7 @@ TEST_F(RendererTest, ViewValuesReachEveryContext) {
     r.Rebuild();
     EXPECT_EQ(pp->deinits, 1);
     EXPECT_EQ(pp->inits, inits + 1);
-    VDeferredShadingCopy* copy = r.GetFinalOutputComponent();
+    auto* copy = dynamic_cast<VDeferredShadingCopy*>(r.GetFinalOutputComponent());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(r.GetFinalOutputComponent(), copy);
     EXPECT_EQ(copy->GetOwner(), &r);

@@ -1,0 +1,116 @@
+// The application's render pipeline: the final pass chosen at start-up, tone mapping
+// values handed on, scratch render targets and the shared resource cache.
+
+#include "app/EngineApp.h"
+
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vtexture.h"
+#include "platform/os/files.h"
+#include "render/deferred/deferredrenderingsystem.h"
+#include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/tonemapping.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderPipelineApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("q4_pipeline_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        os::InvalidatePathCache();
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+        options.savedDataFolder = folder.string();
+        options.moduleName = "q4pipelinetest";
+        options.changeDirectory = false;
+        options.frameSleepMs = 0;
+        options.headless = true;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+    EngineAppOptions options;
+};
+
+TEST_F(RenderPipelineApp, StartEndsTheFrameWithToneMappingAndHandsItTheSettings) {
+    EngineApp app;
+    ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+    VDeferredRenderingSystem* r = app.GetRenderer();
+    ASSERT_NE(r, nullptr);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    EXPECT_TRUE(main->GetRenderFlags() & 4) << "the final pass draws the screen masks";
+    VPostProcessToneMapping* tm = app.GetToneMapping();
+    ASSERT_NE(tm, nullptr);
+    EXPECT_EQ(tm->GetTargetContext(), main);
+    EXPECT_EQ(r->GetFinalOutputComponent(), tm);
+    EXPECT_EQ(tm->GetMode(), VPostProcessToneMapping::SCALE);
+    EXPECT_EQ(tm->Saturation, 0.8f);
+    EXPECT_EQ(tm->Contrast, 1.4f);
+    app.SetToneMapping(0.5f, 1.2f, 0.1f);
+    EXPECT_EQ(tm->Saturation, 0.5f);
+    EXPECT_EQ(tm->Brightness, 0.1f);
+    EXPECT_NEAR(tm->GetColorMatrix()[3], (1 - 1.2f) * 0.5f + 0.1f, 1e-6f);
+    EXPECT_EQ(tm->GetFeedback(), 0.0f);
+    app.DeInit();
+    EXPECT_EQ(app.GetToneMapping(), nullptr);
+    EXPECT_EQ(main->GetRenderLoop(), nullptr) << "the main context is given back";
+}
+
+TEST(ScratchTextures, EqualRequestsShareDifferentKeysDoNot) {
+    VisRenderableTexture_cl* a = EngineApp::GetScratchTexture(64, 32, VTF_R8G8B8A8, 1);
+    ASSERT_NE(a, nullptr);
+    a->AddRef();
+    EXPECT_EQ(EngineApp::GetScratchTexture(64, 32, VTF_R8G8B8A8, 1), a);
+    VisRenderableTexture_cl* b = EngineApp::GetScratchTexture(64, 32, VTF_R8G8B8A8, 2);
+    EXPECT_NE(b, a);
+    b->AddRef();
+    VisRenderableTexture_cl* c = EngineApp::GetScratchTexture(64, 32, VTF_R16G16B16A16F, 1);
+    EXPECT_NE(c, a);
+    EXPECT_TRUE(a->GetResourceFlags() & VRESOURCEFLAG_NOPURGING);
+    EXPECT_EQ(a->GetConfig().m_iWidth, 64);
+    EXPECT_EQ(std::string(a->GetFilename()).rfind("<ScratchTexture", 0), 0u);
+    // c is held by the cache only: the next request drops it; its name stays taken until
+    // the manager lets it go, so a new texture never comes back under it.
+    const std::string cName = c->GetFilename();
+    VisRenderableTexture_cl* d = EngineApp::GetScratchTexture(16, 16, VTF_R8G8B8A8, 1);
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 3);
+    EXPECT_NE(std::string(d->GetFilename()), cName);
+    EXPECT_NE(d, c);
+    EXPECT_EQ(d->GetConfig().m_iWidth, 16);
+    for (VisRenderableTexture_cl* t : {a, b}) t->Release();
+    EngineApp::GetScratchTexture(8, 8, VTF_R8G8B8A8, 9); // drops a, b and d
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 1);
+    Vision::TextureManager.PurgeUnusedResources();
+}
+
+TEST(ResourceCache, PurgeReleasesWhatOnlyTheCacheHoldsAndKeepsTheOrder) {
+    EngineApp app;
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = cfg.m_iHeight = 4;
+    VTextureObject* t[4];
+    for (int i = 0; i < 4; ++i) {
+        t[i] = Vision::TextureManager.CreateRenderableTexture(("<cached" + std::to_string(i) + ">").c_str(),
+                                                              cfg);
+        EngineApp::AddToResourceCache(t[i]);
+    }
+    t[1]->AddRef(), t[1]->AddRef(); // held twice elsewhere: 3 in all
+    t[3]->AddRef();                 // once elsewhere: 2 in all, let go
+    app.PurgeResourceCache();
+    EXPECT_EQ(EngineApp::GetResourceCacheCount(), 1);
+    EXPECT_EQ(t[1]->GetRefCount(), 3) << "kept";
+    EXPECT_EQ(t[3]->GetRefCount(), 1) << "let go";
+    t[1]->Release(), t[1]->Release(), t[3]->Release();
+    app.PurgeResourceCache();
+    EXPECT_EQ(EngineApp::GetResourceCacheCount(), 0);
+    Vision::TextureManager.PurgeUnusedResources();
+}
+
+} // namespace
