@@ -132,6 +132,7 @@ TEST_F(RenderLoopsTest, TranslucencyLoopFiresEveryStageInOrder) {
         "hook 524288",
         "draw 'Coronas'#0 none 0",
         "draw 'LensFlares'#0 none 0",
+        "draw 'Profiling'#0 none 0",
     };
     EXPECT_EQ(Lines(), want);
 
@@ -164,9 +165,12 @@ TEST_F(RenderLoopsTest, TranslucentEntitiesAndTheForegroundMask) {
     for (const std::string& l : Lines())
         if (l.rfind("draw", 0) == 0) draws.push_back(l);
     // The mask first, the translucent box after the sky; the G-buffer loop leaves it out.
-    const std::vector<std::string> want = {"draw 'BS_ForeGroundMask'#0 triangles 12", "draw 'Sky'#0 none 0",
-                                           "draw 'vmDiffuse'#0 triangles 12", "draw 'Coronas'#0 none 0",
-                                           "draw 'LensFlares'#0 none 0"};
+    const std::vector<std::string> want = {"draw 'BS_ForeGroundMask'#0 triangles 12",
+                                           "draw 'Sky'#0 none 0",
+                                           "draw 'vmDiffuse'#0 triangles 12",
+                                           "draw 'Coronas'#0 none 0",
+                                           "draw 'LensFlares'#0 none 0",
+                                           "draw 'Profiling'#0 none 0"};
     EXPECT_EQ(draws, want);
     Vision::Recorder.Clear();
     Render(renderer->GetGBufferContext());
