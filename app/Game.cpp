@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/ECutscene.h"
@@ -210,10 +211,21 @@ void Game::RunStep(const SimulationSettings& settings) {
     if (settings.fireSteps > 0) mFireSlice = (mFireSlice + 1) % settings.fireSteps;
     AdvanceScene();
     if (mOrderStack) mOrderStack->Update(mStepTime);
+    UpdateFireObjects(settings.fireSteps);
     AdvanceSceneClock();
     RunMissionStep();
     RecordStep();
     mClock.Tick(GetAppTime(), settings.ticksPerSecond, settings.gameSpeed);
+}
+
+void Game::UpdateFireObjects(int fireSteps) {
+    EScene* scene = GetScene();
+    if (!scene || fireSteps <= 0) return;
+    for (int i = mFireSlice; i < EFixedActorList::kCapacity; i += fireSteps) {
+        Actor* actor = scene->mActiveFireObjects.Get(i);
+        if (!actor) break;
+        static_cast<EFireObject*>(actor)->Update();
+    }
 }
 
 void Game::NetworkStep(const SimulationSettings& settings) {

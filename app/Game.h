@@ -104,6 +104,9 @@ public:
     float GetSyncFractionLeft() const { return 0.0f; }
     float GetGameTime() const { return mClock.GetGameTime(); }
     int GetFireSlice() const { return mFireSlice; }
+    // Updates the listed fire objects of this step's slice: the scene's update-list
+    // entries slice, slice + fireSteps, ... up to the first empty entry.
+    void UpdateFireObjects(int fireSteps);
     // Physics time owed: what the steps of this frame added, handed to the physics
     // world once per frame by the application.
     float TakePhysicsTimeOwed();

@@ -11,12 +11,12 @@
 
 namespace {
 
+// The archive's scratch space, made once.
 std::vector<unsigned char> Write(const ParticleEffect& e) {
-    std::vector<unsigned char> out(4000000);
-    const int n = e.WriteState(out.data(), int(out.size()));
+    static std::vector<unsigned char> scratch(4000000);
+    const int n = e.WriteState(scratch.data(), int(scratch.size()));
     if (n <= 0) std::abort();
-    out.resize(size_t(n));
-    return out;
+    return std::vector<unsigned char>(scratch.begin(), scratch.begin() + n);
 }
 
 } // namespace

@@ -1,25 +1,661 @@
 #include "Game/effects/EFireObject.h"
 
 #include "Game/effects/EFireChild.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
+#include "Game/effects/material.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Heat of a fire that has been put out by cooling; the lowest heat cooling reaches.
+BLVariable q4_minfiretemp("q4_minfiretemp", -30000.0f, BLVariable::kPersistent);
+
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+EMission* RunningMission() {
+    return Game::Current() ? Game::GetMission() : nullptr;
+}
+
+// Clients of these game types only follow the replicated state.
+bool FollowsReplicatedState() {
+    const int type = Game::GetGameType();
+    if (!Game::Current()) return false;
+    return type == 4 || type == 5 || type == 6 || type == 8 || type == 10 || type > 12;
+}
+
+// The open house that contains the object, -1 for none.
+int32_t HouseOf(const EGenericObject* object) {
+    return object ? object->mContainingHouseId : -1;
+}
+
+} // namespace
+
+// ---- effect points ---------------------------------------------------------------------
+
+FireEffectPoint::FireEffectPoint(const FireEffectPoint& other)
+    : mEffectName(other.mEffectName), mOffset(other.mOffset), mAngles(other.mAngles) {}
+
+FireEffectPoint::~FireEffectPoint() {
+    DestroyEffect();
+}
+
+void FireEffectPoint::DestroyEffect() {
+    if (mEffect && ParticleManager::Exists()) ParticleManager::Instance().DestroyEffect(mEffect);
+    mEffect = nullptr;
+}
+
+// ---- construction ----------------------------------------------------------------------
+
+EFireObject::EFireObject() : Actor(kActorFireObject) {
+    mCircleShown = mCircleWanted = EScene::IsEditorRunning();
+}
+
+EFireObject::EFireObject(const VisVector_cl& position, float innerRadius, float outerRadius,
+                         const char* material)
+    : EFireObject() {
+    mPosition = position;
+    mPosition.w = 1.0f;
+    mInnerRadius = innerRadius;
+    mOuterRadius = outerRadius;
+    mMaterialName = material ? material : "";
+    mSootTexture = "dummysmut.tga";
+    ResolveMaterial();
+    UpdateBounds();
+}
+
+EFireObject::EFireObject(const EFireObject& other) : EFireObject() {
+    CopySetUp(other);
+    EScene* scene = GetScene();
+    if (other.mInActiveFireList && !(scene && scene->mMakingNetCopy)) EnterUpdateList();
+}
+
+EFireObject::~EFireObject() {
+    for (auto& list : mPoints) {
+        for (FireEffectPoint* point : list) delete point;
+        list.clear();
+    }
+    if (mInActiveFireList)
+        if (EScene* scene = GetScene()) scene->RemoveFromActiveFireList(this);
+}
+
+void EFireObject::CopySetUp(const EFireObject& other) {
+    mPosition = other.mPosition;
+    mRotation = other.mRotation;
+    mInnerRadius = other.mInnerRadius;
+    mOuterRadius = other.mOuterRadius;
+    mMaterialName = other.mMaterialName;
+    mMaterial = other.mMaterial;
+    mParent = other.mParent;
+    mLinkedUnit = other.mLinkedUnit;
+    mSootTexture = other.mSootTexture;
+    mSootShown = other.mSootShown;
+    mSootTarget = other.mSootTarget;
+    mSootPosition = other.mSootPosition;
+    mSootRotation = other.mSootRotation;
+    for (int l = 0; l < 2; ++l) {
+        DestroyEffects(FireList(l));
+        for (FireEffectPoint* point : mPoints[l]) delete point;
+        mPoints[l].clear();
+        for (const FireEffectPoint* point : other.mPoints[l])
+            mPoints[l].push_back(new FireEffectPoint(*point));
+        mListState[l] = kStopped;
+    }
+    mFireChildId = other.mFireChildId;
+    mActive = other.mActive;
+    mInHouse = other.mInHouse;
+    mUnlink = other.mUnlink;
+    mEffectsDone = other.mEffectsDone;
+    mIncidentTag = other.mIncidentTag;
+    mHeat = mPendingHeat = 0.0f;
+    mFuel = 1.0f;
+    mBurning = false;
+}
+
+void EFireObject::Assign(const EFireObject& other) {
+    CopySetUp(other);
+    mHeat = other.mHeat;
+    mPendingHeat = other.mPendingHeat;
+    mFuel = other.mFuel;
+    mBurning = other.mBurning;
+    UpdateBounds();
+}
+
+float EFireObject::GetMinFireTemp() {
+    return q4_minfiretemp.GetFloat();
+}
+
+// ---- set-up ----------------------------------------------------------------------------
+
+void EFireObject::ResolveMaterial() {
+    EScene* scene = GetScene();
+    mMaterial = nullptr;
+    if (!scene) return;
+    mMaterial = scene->FindMaterial(mMaterialName.GetText());
+    if (!mMaterial) mMaterial = scene->FindMaterial("Standard");
+}
+
+void EFireObject::SetMaterial(const char* name) {
+    mMaterialName = name ? name : "";
+    ResolveMaterial();
+}
 
 void EFireObject::SetFromRecord(const EFireChild* record) {
     mRecord = record;
     if (!record) return;
-    mInnerRadius = record->mInnerRadius;
     mOuterRadius = record->mOuterRadius;
-    mMaterial = record->mMaterial;
+    mInnerRadius = record->mInnerRadius;
+    SetMaterial(record->mMaterial.GetText());
     mInHouse = record->mInHouse;
+    for (const EFireEffect& e : record->mSmallFires)
+        AddSmallFire(e.mEffect.GetText(), e.mPosition, e.mRotation);
+    for (const EFireEffect& e : record->mLargeFires)
+        AddLargeFire(e.mEffect.GetText(), e.mPosition, e.mRotation);
+    mUnlink = record->mUnlink;
     mFireChildId = record->mId;
     SetName(record->mName);
 }
 
 VisVector_cl& EFireObject::GetPosition(VisVector_cl& out) {
-    out = mFirePosition;
+    out = mPosition;
     return out;
 }
 
-void EFireObject::Ignite() {
-    mBurning = true;
+void EFireObject::SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
+    if (Game::Current() && !mActive) return;
+    mPosition = position;
+    mPosition.w = 1.0f;
+    mRotation = rotation;
+    PlaceEffects();
+    UpdateBounds();
+}
+
+void EFireObject::SetInnerRadius(float radius) {
+    mInnerRadius = std::min(std::max(radius, 0.0f), mOuterRadius);
+    UpdateBounds();
+}
+
+void EFireObject::SetOuterRadius(float radius) {
+    mOuterRadius = std::max(radius, mInnerRadius);
+    UpdateBounds();
+}
+
+void EFireObject::DefaultSize() {
+    mOuterRadius = 2.0f * mInnerRadius;
+    UpdateBounds();
+}
+
+void EFireObject::LeaveGrid() {
+    if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(this, true);
+}
+
+void EFireObject::EnterGrid() {
+    if (EScene* scene = GetScene()) scene->GetGrid().AddActor(this);
+}
+
+void EFireObject::UpdateBounds() {
+    const VisVector_cl r(mInnerRadius, mInnerRadius, mInnerRadius);
+    LeaveGrid();
+    ResetBoundingBox();
+    ExtendBoundingBox(mPosition - r, mPosition + r);
+    EnterGrid();
+}
+
+bool EFireObject::EnterUpdateList() {
+    if (mInActiveFireList) return true;
+    EScene* scene = GetScene();
+    if (!scene || scene->AddToActiveFireList(this) < 0) return false;
+    mInActiveFireList = true;
+    return true;
+}
+
+void EFireObject::LeaveUpdateList() {
+    if (!mInActiveFireList) return;
+    if (EScene* scene = GetScene()) scene->RemoveFromActiveFireList(this);
+    mInActiveFireList = false;
+}
+
+// ---- heat --------------------------------------------------------------------------------
+
+void EFireObject::ParentUpdateBurning() {
     if (mParent) mParent->UpdateBurning();
+}
+
+void EFireObject::GiveUnitHeat(float amount) {
+    if (mLinkedUnit) mLinkedUnit->ApplyEffect(1, amount, this);
+}
+
+void EFireObject::AddHeat(float amount, float factor, EFireObject* source) {
+    EnterUpdateList();
+    if (mBurning && amount > 0.0f) return;
+    if (source && mIncidentTag < 0 && source->mIncidentTag > -1) mIncidentTag = source->mIncidentTag;
+    if (Actor::AsPerson(mLinkedUnit)) {
+        GiveUnitHeat(amount * factor);
+        return;
+    }
+    mPendingHeat += amount * factor;
+}
+
+void EFireObject::Ignite() {
+    EnterUpdateList();
+    if (Game::Current()) {
+        if (EMission* mission = RunningMission()) mBurning = mission->MayIgnite(mParent, this);
+    } else if (EScene::IsEditorRunning()) {
+        mBurning = true;
+    }
+    if (!mBurning) return;
+    ParentUpdateBurning();
+    mHeat = mPendingHeat = 0.0f;
+    StartEffects(kSmall);
+}
+
+void EFireObject::Extinguish() {
+    mHeat = -3000.0f;
+    mBurning = false;
+    mPendingHeat = 0.0f;
+    StopEffects(kSmall);
+    StopEffects(kLarge);
+    GiveUnitHeat(-5000.0f);
+    ParentUpdateBurning();
+}
+
+void EFireObject::Activate() {
+    if (mActive) return;
+    mActive = true;
+    UpdateBounds();
+    if (Game::IsServerSide()) ActivateNetSync();
+}
+
+void EFireObject::Reset() {
+    mHeat = mPendingHeat = 0.0f;
+    mFuel = 1.0f;
+    mBurning = false;
+    mExploded = false;
+    DestroyEffects(kSmall);
+    DestroyEffects(kLarge);
+}
+
+void EFireObject::SetSmut(float value) {
+    mSootTarget = std::min(std::max(value, 0.0f), 1.0f);
+    if (std::fabs(mSootTarget - mSootShown) < 0.02f) return;
+    mSootShown = mSootTarget;
+}
+
+float EFireObject::GetHeatRatio() const {
+    if (!mMaterial || mMaterial->mCombustion < 0.001f) return 0.0f;
+    return mHeat / mMaterial->mCombustion;
+}
+
+int EFireObject::GetParticleCount() const {
+    int n = 0;
+    for (const auto& list : mPoints)
+        for (const FireEffectPoint* point : list)
+            if (point->mEffect) n += point->mEffect->GetParticleCount();
+    return n;
+}
+
+VisVector_cl EFireObject::GetTargetPoint(EGenericObject* approaching, int kind, VisVector_cl* direction) {
+    VisVector_cl centre;
+    GetPosition(centre);
+    if (!approaching) return centre;
+    VisVector_cl from;
+    approaching->GetPosition(from);
+    auto towards = [&](const VisVector_cl& at) {
+        VisVector_cl d = from - at;
+        if (d.GetLength() < 0.01f) return VisVector_cl(1, 0, 0);
+        return d.GetNormalized();
+    };
+    VisVector_cl d = towards(centre);
+    VisVector_cl point = centre + d * GetRadius();
+    if (kind == 28) {
+        const ParticleEffect* nearest = nullptr;
+        float best = 0.0f;
+        for (FireList list : {kLarge, kSmall}) {
+            if (mListState[list] != kRunning) continue;
+            for (const FireEffectPoint* p : mPoints[list]) {
+                if (!p->mEffect || p->mEffect->IsStopped()) continue;
+                const float distance = approaching->GetDistanceToPoint(p->mEffect->GetPosition());
+                if (!nearest || distance < best) nearest = p->mEffect, best = distance;
+            }
+            if (nearest) break;
+        }
+        if (nearest) {
+            point = nearest->GetPosition();
+            d = towards(point);
+        }
+    }
+    if (direction) *direction = d;
+    return point;
+}
+
+// ---- effect lists ------------------------------------------------------------------------
+
+void EFireObject::AddSmallFire(const char* effect, const VisVector_cl& offset, const VisVector_cl& angles) {
+    AddPoint(kSmall, effect, offset, angles);
+}
+
+void EFireObject::AddLargeFire(const char* effect, const VisVector_cl& offset, const VisVector_cl& angles) {
+    AddPoint(kLarge, effect, offset, angles);
+}
+
+void EFireObject::AddPoint(FireList list, const char* effect, const VisVector_cl& offset,
+                           const VisVector_cl& angles) {
+    auto* point = new FireEffectPoint();
+    point->mEffectName = effect ? effect : "";
+    point->mOffset = VisVector_cl(offset.x, offset.y, offset.z, 1.0f);
+    point->mAngles = VisVector_cl(angles.x, angles.y, angles.z, 1.0f);
+    mPoints[list].push_back(point);
+    ParticleManager::Instance().LoadParticleEffect(point->mEffectName);
+    if (mListState[list] == kRunning) {
+        StopEffects(list);
+        mListState[list] = kStopped;
+        StartEffects(list);
+    }
+}
+
+void EFireObject::RemovePoint(FireList list, int index) {
+    if (index < 0 || index >= int(mPoints[list].size())) return;
+    delete mPoints[list][size_t(index)];
+    mPoints[list].erase(mPoints[list].begin() + index);
+    if (mPoints[list].empty()) mListState[list] = kStopped;
+}
+
+void EFireObject::PlaceEffect(FireEffectPoint& point) const {
+    if (!point.mEffect) return;
+    VisVector_cl base = mPosition;
+    if (mUnlink && mParent) base = mParent->mPosition;
+    point.mEffect->SetPosition(mRotation * point.mOffset + base);
+    point.mEffect->SetOrientation(
+        mRotation * VisMath_cl::EulerToMatrix(point.mAngles.x, point.mAngles.y, point.mAngles.z));
+}
+
+void EFireObject::PlaceEffects() {
+    for (int l = 0; l < 2; ++l) {
+        if (mListState[l] == kStopped) continue;
+        for (FireEffectPoint* point : mPoints[l]) PlaceEffect(*point);
+    }
+}
+
+void EFireObject::StartEffects(FireList list) {
+    if (mListState[list] == kRunning) return;
+    for (FireEffectPoint* point : mPoints[list]) {
+        if (point->mEffect) {
+            point->mEffect->Resume();
+            point->mEffect->SetVisible(true);
+        } else {
+            point->mEffect = ParticleManager::Instance().CreateEffect(point->mEffectName);
+        }
+        PlaceEffect(*point);
+    }
+    mEffectsDone = false;
+    mListState[list] = kRunning;
+}
+
+void EFireObject::StopEffects(FireList list) {
+    if (mListState[list] == kRunning) {
+        for (FireEffectPoint* point : mPoints[list])
+            if (point->mEffect) point->mEffect->Stop();
+        mListState[list] = kStopping;
+        return;
+    }
+    if (mListState[list] != kStopping) return;
+    int live = 0;
+    for (const FireEffectPoint* point : mPoints[list])
+        if (point->mEffect) live += point->mEffect->GetParticleCount();
+    if (live == 0 || mPoints[list].empty()) DestroyEffects(list);
+}
+
+void EFireObject::DestroyEffects(FireList list) {
+    if (mListState[list] == kStopped) return;
+    for (FireEffectPoint* point : mPoints[list]) point->DestroyEffect();
+    mListState[list] = kStopped;
+}
+
+void EFireObject::UpdateEffects() {
+    if (!mMaterial) {
+        ConPrintAndLog("mMaterial missing in EFireObject::UpdateEffects()");
+        return;
+    }
+    const float m = mMaterial->mMaxTemp, h = mHeat;
+    if (mListState[kLarge] != kRunning && h >= 0.9f * m) {
+        StartEffects(kLarge);
+    } else if (mListState[kLarge] != kStopped && h == m) {
+        StopEffects(kSmall);
+    } else if (mListState[kSmall] != kRunning && h < m) {
+        StartEffects(kSmall);
+    } else if (mListState[kSmall] != kStopped && h < 0.9f * m) {
+        StopEffects(kLarge);
+    }
+}
+
+// ---- update ------------------------------------------------------------------------------
+
+bool EFireObject::FinishCheck() {
+    if (mEffectsDone) {
+        LeaveUpdateList();
+        return true;
+    }
+    if (GetParticleCount() == 0) {
+        for (FireEffectPoint* point : mPoints[kSmall]) point->DestroyEffect();
+        for (FireEffectPoint* point : mPoints[kLarge]) point->DestroyEffect();
+        mListState[kSmall] = mListState[kLarge] = kStopped;
+        mEffectsDone = true;
+    }
+    return false;
+}
+
+void EFireObject::ClientUpdate() {
+    if (!mActive) {
+        FinishCheck();
+    } else if (mBurning) {
+        UpdateEffects();
+    } else {
+        StopEffects(kSmall);
+        StopEffects(kLarge);
+    }
+}
+
+void EFireObject::Update() {
+    if (FollowsReplicatedState()) {
+        ClientUpdate();
+        return;
+    }
+    const int steps = std::max(GetFireSteps(), 1);
+    const int ticks = std::max(GetTicksPerSecond(), 1);
+    Simulate(float(steps) / float(ticks));
+}
+
+void EFireObject::Simulate(float dt) {
+    // The editor shows where heat would go instead of simulating.
+    if (EScene::IsEditorRunning() && !Game::Current()) return;
+    if (Game::IsServerSide()) {
+        if (mBurning) {
+            if (mNetSyncClass == kSyncFireDormant) ActivateNetSync();
+            if (mNetSyncClass == kSyncLastSend) mNetSyncClass = kSyncFireAwake;
+        } else {
+            ReleaseNetSync();
+        }
+    }
+    if (!mActive) {
+        FinishCheck();
+        return;
+    }
+    if (mFuel <= 0.0f) {
+        mActive = false;
+        LeaveGrid();
+        ParentUpdateBurning();
+        mHeat = 0.0f;
+        StopEffects(kSmall);
+        StopEffects(kLarge);
+        return;
+    }
+    // Without a material (no materials file) nothing can heat up or burn.
+    if (!mMaterial) {
+        mPendingHeat = 0.0f;
+        return;
+    }
+    const EMaterial& material = *mMaterial;
+    const float minTemp = GetMinFireTemp();
+    if (mHeat < 0.0f) mHeat = std::min(mHeat + 10.0f * dt, 0.0f);
+
+    if (mPendingHeat > 0.0f) {
+        mPendingHeat = std::max(mPendingHeat - material.mHeatResistance * dt, 0.0f);
+        mHeat += mPendingHeat;
+        if (mLinkedUnit && mHeat > 0.0f) {
+            GiveUnitHeat(mPendingHeat);
+            mPendingHeat = 0.0f;
+            return;
+        }
+        if (mHeat > material.mCombustion) {
+            bool restartSmall = false;
+            if (material.mExplode && !mExploded) {
+                mExploded = true;
+                if (mParent) {
+                    if (!mParent->Explode()) {
+                        mExploded = false;
+                        mPendingHeat = 0.0f;
+                        return;
+                    }
+                    restartSmall = mParent->mBurnState == 4;
+                } else {
+                    restartSmall = true;
+                }
+                DestroyEffects(kSmall);
+                DestroyEffects(kLarge);
+            }
+            mHeat -= material.mCombustion;
+            const bool wasBurning = mBurning;
+            if (EMission* mission = RunningMission()) {
+                mBurning = !wasBurning && mission->MayIgnite(mParent, this);
+            } else {
+                mBurning = true;
+            }
+            if (mBurning) {
+                ParentUpdateBurning();
+                if (restartSmall) StartEffects(kSmall);
+            }
+        }
+    } else if (mPendingHeat < 0.0f) {
+        mHeat = std::max(mHeat + mPendingHeat, minTemp);
+        if (mLinkedUnit) {
+            GiveUnitHeat(mPendingHeat);
+            mPendingHeat = 0.0f;
+            return;
+        }
+        if (mHeat < 0.0f && mBurning) {
+            EMission* mission = RunningMission();
+            if (mission && !mission->MayBeDestroyed(mParent)) {
+                mHeat = 0.0f;
+            } else {
+                mBurning = false;
+                ParentUpdateBurning();
+                StopEffects(kSmall);
+                StopEffects(kLarge);
+                mHeat = minTemp;
+            }
+        }
+    }
+    mPendingHeat = 0.0f;
+
+    if (mBurning) {
+        if (material.mExplode && !mExploded) {
+            mExploded = true;
+            if (mParent) mParent->Explode();
+        }
+        if (material.mChargeTime > 0.0f) mHeat += material.mMaxTemp / material.mChargeTime * dt;
+        mHeat = std::min(mHeat, material.mMaxTemp);
+        UpdateEffects();
+        const float share = material.mMaxTemp != 0.0f ? mHeat / material.mMaxTemp : 0.0f;
+        if (material.mBurnTime > 0.0f) {
+            mFuel -= dt / material.mBurnTime * share;
+            SetSmut(mSootTarget + dt * (3.0f / material.mBurnTime) * share);
+        }
+        SpreadHeat(dt);
+        if (mFuel > 0.0f) return;
+
+        mBurning = false;
+        ParentUpdateBurning();
+        if (mParent) {
+            EFireObject* richest = nullptr;
+            for (EFireObject* sibling : mParent->mFireChildren) {
+                if (!sibling || sibling == this || !sibling->mActive || sibling->mFuel <= 0.05f) continue;
+                if (!richest || sibling->mFuel > richest->mFuel) richest = sibling;
+            }
+            if (richest) {
+                const float half = richest->mFuel * 0.5f;
+                mFuel += half;
+                richest->mFuel = half;
+                mBurning = true;
+                ParentUpdateBurning();
+            }
+        }
+        if (!mBurning) {
+            EMission* mission = RunningMission();
+            if (mission && !mission->MayBeDestroyed(mParent)) mBurning = true;
+        }
+        if (!mBurning) {
+            StopEffects(kSmall);
+            StopEffects(kLarge);
+        }
+        return;
+    }
+    if (mHeat > 0.0f) mHeat = std::max(std::max(mHeat - material.mCooling * dt, 0.0f), minTemp);
+    StopEffects(kSmall);
+    StopEffects(kLarge);
+}
+
+bool EFireObject::MayHeat(EFireObject& n) const {
+    if (EVehicle* vehicle = Actor::AsVehicle(n.mLinkedUnit)) {
+        // An airborne helicopter is out of reach too; until the vehicles' kind controllers
+        // tell when one flies, every helicopter counts as standing on the ground.
+        return !mInHouse && !vehicle->mWreck;
+    }
+    if (EPerson* person = Actor::AsPerson(n.mLinkedUnit)) {
+        // Injured persons are skipped once persons have injuries.
+        const EOpenHouse* house = person->FindContainingOpenHouse();
+        if (!house) return !mInHouse && HouseOf(mParent) == -1;
+        if (house == static_cast<const EGenericObject*>(mParent)) return mInHouse;
+        if (!mParent) return true;
+        return house->GetID() == HouseOf(mParent);
+    }
+    if (n.mLinkedUnit) return true;
+    if (!n.mParent || !mParent) return true;
+    const EGenericObject* p = n.mParent;
+    const EGenericObject* q = mParent;
+    if (HouseOf(q) != -1) return HouseOf(q) == p->GetID() || HouseOf(q) == HouseOf(p);
+    if (HouseOf(p) != -1) return HouseOf(p) == q->GetID();
+    if (p == q) return true;
+    return !mInHouse && !n.mInHouse;
+}
+
+void EFireObject::SpreadHeat(float dt) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!grid.FindActorsNearActor(this, mOuterRadius - mInnerRadius, kActorFireObject)) return;
+    // The grid's result list is reused by any query the heated objects make: copy it.
+    std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
+    for (Actor* actor : found) {
+        auto* n = static_cast<EFireObject*>(actor);
+        if (n == this || n->mBurning || n->mFuel <= 0.0f || !n->mActive || !MayHeat(*n)) continue;
+        const VisVector_cl d = n->mPosition - mPosition;
+        float t = 1.0f - (d.GetLength() - n->mInnerRadius) / mOuterRadius;
+        if (t <= 0.0f) continue;
+        if (t >= 1.0f) t = 1.0f;
+        n->AddHeat(mHeat * t * t, dt, this);
+    }
 }

@@ -1,50 +1,169 @@
 #pragma once
-// The scene actor through which anything in the world burns (actor type 128). For now
-// its kind, whether it sits in the scene's list of fire objects being heated or burning
-// (which the scene checks when the fire object is removed), and as a fire child of an
-// object: its record, parent, record id, active switch, place, burning switch, fuel and
-// scorch level, which the object's stored forms, burn states and approach positions use.
-// A person's own fire object also keeps its material name, its two parent links, its
-// transform and its two radii.
+// The scene actor through which anything in the world burns (actor type 128): a zone of
+// a position, an inner and an outer radius with a heat, a fuel and a burning flag, ruled
+// by a fire material. Burning, it heats the fire objects around it, uses up its fuel and
+// shows its small and large fire effects; water cools it and puts it out.
+//
+// Four kinds share the class: free fire objects placed in the map, fire children of
+// objects and houses, and the own fires of persons and vehicles (the linked unit).
+// Listed fire objects are updated in slices: each one every `q4_firesteps` simulation
+// steps, by the time those steps take.
 
 #include "Game/scene/actor.h"
+#include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
+
+#include <cstdint>
+#include <vector>
 
 class EFireChild;
 class EGenericObject;
+class EMaterial;
+class ParticleEffect;
+
+// One effect of a fire object's small-fire or large-fire list. Deleting the point
+// destroys its effect.
+struct FireEffectPoint {
+    BLString mEffectName;
+    VisVector_cl mOffset{0, 0, 0, 1};
+    VisVector_cl mAngles{0, 0, 0, 1}; // Euler angles in degrees
+    ParticleEffect* mEffect = nullptr;
+
+    FireEffectPoint() = default;
+    FireEffectPoint(const FireEffectPoint& other);
+    FireEffectPoint& operator=(const FireEffectPoint&) = delete;
+    ~FireEffectPoint();
+    void DestroyEffect();
+};
 
 class EFireObject : public Actor {
 public:
-    EFireObject() : Actor(kActorFireObject) {}
-    ~EFireObject() override = default;
+    // The newest map chunk version; newer ones are refused.
+    static constexpr int32_t kMapChunkVersion = 260;
+    // Effect list states.
+    enum ListState : int32_t { kStopped = 0, kStopping = 1, kRunning = 2 };
+    enum FireList { kSmall = 0, kLarge = 1 };
 
-    bool mInActiveFireList = false;
-    int32_t mFireChildId = -1;
-    bool mActive = true;
+    EFireObject();
+    EFireObject(const VisVector_cl& position, float innerRadius, float outerRadius, const char* material);
+    // A copy of the set-up (no running effects, heat 0, fuel 1, not burning).
+    EFireObject(const EFireObject& other);
+    EFireObject& operator=(const EFireObject&) = delete;
+    ~EFireObject() override;
+    // The copy of the set-up onto this object, also taking over heat, pending heat,
+    // fuel and the burning flag.
+    void Assign(const EFireObject& other);
 
-    void SetMaterial(const char* name) { mMaterial = name ? name : ""; }
-    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
-        mFirePosition = VisVector_cl(position.x, position.y, position.z, 1.0f);
-        mFireRotation = rotation;
-    }
-    // Takes the record's settings (radii, material, inside flag, id, name).
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
+
+    void SetMaterial(const char* name);
+    // Takes a prototype fire child's set-up: radii, material, inside and unlink flags,
+    // effect points, id and name.
     void SetFromRecord(const EFireChild* record);
-    VisVector_cl& GetPosition(VisVector_cl& out) override;
-    // Sets the burning switch and tells the parent object.
+    EMaterial* GetMaterial() const { return mMaterial; }
+    const BLString& GetMaterialName() const { return mMaterialName; }
+    // Ignored in a running game while the object is inactive.
+    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void SetInnerRadius(float radius);
+    void SetOuterRadius(float radius);
+    // Outer radius = 2 x inner radius.
+    void DefaultSize();
+
+    // Heat per second (negative: cooling) over factor seconds, from source (or none).
+    void AddHeat(float amount, float factor, EFireObject* source);
     void Ignite();
+    void Extinguish();
+    void Activate();
+    void Reset();
+    float GetHeatRatio() const;
+    // The soot target (clamped to 0..1); shown once it differs from the shown soot by
+    // 0.02 or more.
+    void SetSmut(float value);
     bool IsBurning() const { return mBurning; }
     bool IsInHouse() const { return mInHouse; }
+    VisVector_cl& GetPosition(VisVector_cl& out) override;
+    // Where an approaching object goes to fight this fire (kind 28: at its nearest
+    // running effect).
+    VisVector_cl GetTargetPoint(EGenericObject* approaching, int kind, VisVector_cl* direction = nullptr);
+    int GetParticleCount() const;
+    // One fire update.
+    void Update();
+    void UpdateBounds();
 
-    BLString mMaterial{"Standard"};
-    int32_t mParentObjectId = -1;
-    int32_t mParentPersonId = -1;
-    VisVector_cl mFirePosition{0, 0, 0, 1};
-    VisMatrix3x3_cl mFireRotation;
-    float mOuterRadius = 0.0f;
-    float mInnerRadius = 0.0f;
-    const EFireChild* mRecord = nullptr;
-    EGenericObject* mParent = nullptr;
-    bool mInHouse = false;
-    bool mBurning = false;
+    // ---- effect lists ----
+    void AddSmallFire(const char* effect, const VisVector_cl& offset, const VisVector_cl& angles);
+    void AddLargeFire(const char* effect, const VisVector_cl& offset, const VisVector_cl& angles);
+    void RemoveSmallFire(int index) { RemovePoint(kSmall, index); }
+    void RemoveLargeFire(int index) { RemovePoint(kLarge, index); }
+    void StartSmallFireEffects() { StartEffects(kSmall); }
+    void StartLargeFireEffects() { StartEffects(kLarge); }
+    void StopSmallFireEffects() { StopEffects(kSmall); }
+    void StopLargeFireEffects() { StopEffects(kLarge); }
+    void DestroySmallFireEffects() { DestroyEffects(kSmall); }
+    void DestroyLargeFireEffects() { DestroyEffects(kLarge); }
+    void UpdateEffects();
+    const std::vector<FireEffectPoint*>& GetPoints(FireList list) const { return mPoints[list]; }
+    int32_t GetListState(FireList list) const { return mListState[list]; }
+
+    // The scene's update list (16384 at most); false when it is full.
+    bool EnterUpdateList();
+    void LeaveUpdateList();
+
+    // Heat that is given to a fire that has been put out (`q4_minfiretemp`).
+    static float GetMinFireTemp();
+
+    // ---- fields, in their declared order ----
+    VisVector_cl mPosition{0, 0, 0, 1};
+    VisMatrix3x3_cl mRotation;
+    float mInnerRadius = 50.0f;
+    float mOuterRadius = 100.0f;
+    BLString mMaterialName;
+    EMaterial* mMaterial = nullptr;
+    bool mCircleShown = false, mCircleWanted = false;
+    float mHeat = 0.0f;
+    float mPendingHeat = 0.0f;
     float mFuel = 1.0f;
-    float mScorchLevel = 0.0f;
+    float mSootShown = 0.0f;
+    float mSootTarget = 0.0f;
+    VisVector_cl mSootPosition{0, 0, 0, 1};
+    VisMatrix3x3_cl mSootRotation;
+    bool mInHouse = false;
+    EGenericObject* mParent = nullptr;
+    std::vector<FireEffectPoint*> mPoints[2];
+    int32_t mListState[2] = {kStopped, kStopped};
+    EGenericObject* mLinkedUnit = nullptr;
+    BLString mSootTexture{"black.dds"};
+    bool mExploded = false;
+    int32_t mFireChildId = -1;
+    bool mActive = true;
+    // Listed in the scene's update list.
+    bool mInActiveFireList = false;
+    bool mUnlink = false;
+    bool mEffectsDone = false;
+    int32_t mIncidentTag = -1;
+    // The prototype fire child this object was made from (owned by the prototype).
+    const EFireChild* mRecord = nullptr;
+
+private:
+    void CopySetUp(const EFireObject& other);
+    void ResolveMaterial();
+    void AddPoint(FireList list, const char* effect, const VisVector_cl& offset, const VisVector_cl& angles);
+    void RemovePoint(FireList list, int index);
+    void StartEffects(FireList list);
+    void StopEffects(FireList list);
+    void DestroyEffects(FireList list);
+    void PlaceEffect(FireEffectPoint& point) const;
+    void PlaceEffects();
+    bool FinishCheck();
+    void ClientUpdate();
+    void Simulate(float dt);
+    void SpreadHeat(float dt);
+    bool MayHeat(EFireObject& other) const;
+    void ParentUpdateBurning();
+    void GiveUnitHeat(float amount);
+    void LeaveGrid();
+    void EnterGrid();
 };

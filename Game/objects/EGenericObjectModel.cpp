@@ -236,7 +236,7 @@ void EGenericObject::SetBurnState(int32_t state, bool force) {
         RefreshChildStates();
         mDarken = state == kBurnNormal ? 0.0f : state == kBurnHalf ? 0.4f : 0.8f;
         if (force) {
-            if (state == kBurnNormal) eachFire([](EFireObject& f) { f.mScorchLevel = 0.0f; });
+            if (state == kBurnNormal) eachFire([](EFireObject& f) { f.SetSmut(0.0f); });
             if (state == kBurnHalf) eachFire([](EFireObject& f) { f.mFuel *= 0.5f; });
             if (state == kBurnFull) eachFire([](EFireObject& f) { f.mFuel = 0.0f; });
         }

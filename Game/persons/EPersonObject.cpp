@@ -181,16 +181,16 @@ void EPerson::OnAddedToScene() {
         mFireObject = scene->CreateFireObject(true);
         mFireObjectId = mFireObject ? mFireObject->mID : -1;
         if (mFireObject) {
-            mFireObject->mParentObjectId = mID;
-            mFireObject->mParentPersonId = mID;
+            // The person carries its own fire and receives all the heat it gets.
+            mFireObject->mParent = this;
+            mFireObject->mLinkedUnit = this;
             EPrototypePerson* p = PersonPrototype(mPrototype);
             mFireObject->SetMaterial(p && !p->mMaterial.IsEmpty() ? p->mMaterial.GetText() : "Standard");
-            EMaterial* material = scene->FindMaterial(mFireObject->mMaterial.GetText());
-            if (!material) material = scene->FindMaterial("Standard");
+            EMaterial* material = mFireObject->GetMaterial();
             mResistance[kReasonFire] = material ? material->mHeatResistance : 0.0f;
             mFireObject->SetTransform(mPosition, mRotation);
-            mFireObject->mOuterRadius = 50.0f;
-            mFireObject->mInnerRadius = 50.0f;
+            mFireObject->SetOuterRadius(50.0f);
+            mFireObject->SetInnerRadius(50.0f);
         }
     }
     mSaveValue = 0;

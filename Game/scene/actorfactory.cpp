@@ -5,6 +5,7 @@
 // A type's row is added together with its class; until then the type gives null, so
 // reading a map or save game that holds it fails.
 
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -79,6 +80,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorWaitingPoint: return new (std::nothrow) EWaitingPoint();
         case kActorStoppingPoint: return new (std::nothrow) EStoppingPoint();
         case kActorStartEntryPoint: return new (std::nothrow) EStartEntryPoint();
+        case kActorFireObject: return new (std::nothrow) EFireObject();
         default: return nullptr;
     }
 }

@@ -71,7 +71,7 @@ class HouseApproachTest : public ObjectKindsTest {
 protected:
     EFireObject* Fire(float x, bool burning, bool inside) {
         auto* fire = new EFireObject();
-        fire->mFirePosition = VisVector_cl(x, 0, 0, 1);
+        fire->mPosition = VisVector_cl(x, 0, 0, 1);
         fire->mBurning = burning;
         fire->mInHouse = inside;
         (*scene).AddActor(fire, false);

@@ -206,9 +206,9 @@ TEST_F(ObjectModelTest, FireChildrenAreMadeFromTheRecordsAndPlacedAtTheirOffsets
     EXPECT_EQ(left->mParent, o);
     EXPECT_FLOAT_EQ(left->mOuterRadius, 30.0f);
     // Turned by 90 degrees: the record's x offset runs along y.
-    EXPECT_NEAR(left->mFirePosition.x, 500.0f, 0.01f);
-    EXPECT_NEAR(left->mFirePosition.y, -40.0f, 0.01f);
-    EXPECT_NEAR(left->mFirePosition.z, 50.0f, 0.01f);
+    EXPECT_NEAR(left->mPosition.x, 500.0f, 0.01f);
+    EXPECT_NEAR(left->mPosition.y, -40.0f, 0.01f);
+    EXPECT_NEAR(left->mPosition.z, 50.0f, 0.01f);
     EXPECT_FALSE(left->IsBurning());
     EXPECT_TRUE(right->IsBurning()) << "the stored state was active and burning";
     EXPECT_EQ((*scene).FindActor(left->mID), left);
@@ -259,11 +259,11 @@ TEST_F(ObjectModelTest, BurnStatesChangeTheLookAndWithForceTheFuel) {
         o->SetBurnState(EGenericObject::kBurnFull, true);
         EXPECT_FLOAT_EQ(o->mDarken, 0.8f);
         EXPECT_FLOAT_EQ(fuel(), 0.0f);
-        o->mFireChildren[0]->mScorchLevel = 0.7f;
+        o->mFireChildren[0]->SetSmut(0.7f);
         o->SetBurnState(EGenericObject::kBurnNormal, true);
         EXPECT_FLOAT_EQ(o->mDarken, 0.0f);
         EXPECT_EQ(std::string(o->mEntity->GetModelFileName()), kBox);
-        EXPECT_FLOAT_EQ(o->mFireChildren[0]->mScorchLevel, 0.0f);
+        EXPECT_FLOAT_EQ(o->mFireChildren[0]->mSootShown, 0.0f);
     }
 }
 

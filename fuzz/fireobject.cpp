@@ -1,0 +1,114 @@
+// Fire objects' map chunks and save forms. The first byte picks the form (bit 0: save
+// form); the rest is the stored form. Whatever reads must write back a form that reads
+// again and then writes exactly the same bytes.
+#include "fuzz/fuzz.h"
+
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleManager.h"
+#include "Game/effects/material.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One scene with the "Standard" material for every run.
+EScene& Scene() {
+    static std::unique_ptr<EScene> scene;
+    if (!scene) {
+        scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        if (!scene->FindMaterial("Standard")) scene->InsertMaterial(new EMaterial("Standard"));
+    }
+    return *scene;
+}
+
+std::vector<unsigned char> Write(EFireObject& fire, bool save, const std::string& name) {
+    const std::string path = q4fuzz::WriteTemp(name, "", 0);
+    if (save) {
+        EArchive out;
+        if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
+        out.SetVersion(291);
+        fire.SerializeTo(out);
+    } else {
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE);
+        if (!file) std::abort();
+        const bool ok = fire.WriteMapChunk(file);
+        BLFileSystem::Close(&file);
+        if (!ok) std::abort();
+    }
+    return q4fuzz::ReadFile(path);
+}
+
+bool Read(EFireObject& fire, bool save, const std::string& path) {
+    if (save) {
+        EArchive in;
+        if (!in.OpenRead(path.c_str(), nullptr)) return false;
+        in.SetVersion(291);
+        return fire.SerializeFrom(in);
+    }
+    BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ);
+    if (!file) return false;
+    const bool ok = fire.ReadMapChunk(file);
+    BLFileSystem::Close(&file);
+    return ok;
+}
+
+// Leaves the scene's lists and grid before the object goes.
+void Drop(EFireObject& fire) {
+    fire.LeaveUpdateList();
+    Scene().GetGrid().RemoveActor(&fire, true);
+}
+
+std::vector<unsigned char> WithSelector(int selector, const std::vector<unsigned char>& form) {
+    std::vector<unsigned char> out(1, static_cast<unsigned char>(selector));
+    out.insert(out.end(), form.begin(), form.end());
+    return out;
+}
+
+} // namespace
+
+q4fuzz::Seeds Q4FuzzSeeds() {
+    q4fuzz::MountTemp();
+    Scene();
+    EFireObject fire(VisVector_cl(100, 200, 0), 30, 90, "Standard");
+    fire.AddSmallFire("seed_small", VisVector_cl(1, 2, 3), VisVector_cl(0, 0, 90));
+    fire.AddLargeFire("seed_large", VisVector_cl(0, 0, 10), VisVector_cl(0, 0, 0));
+    fire.mSootShown = 0.25f;
+    q4fuzz::Seeds seeds = {{"fire.chunk", WithSelector(0, Write(fire, false, "seed"))},
+                           {"fire.save", WithSelector(1, Write(fire, true, "seed"))}};
+    Drop(fire);
+    ParticleManager::Instance().Clear();
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    q4fuzz::MountTemp();
+    Scene();
+    if (size < 1) return 0;
+    const bool save = (data[0] & 1) != 0;
+    const std::string in = q4fuzz::WriteTemp("in", data + 1, size - 1);
+    {
+        EFireObject fire;
+        if (Read(fire, save, in)) {
+            const std::vector<unsigned char> first = Write(fire, save, "first");
+            EFireObject back;
+            if (!Read(back, save, q4fuzz::WriteTemp("again", first.data(), first.size()))) std::abort();
+            const std::vector<unsigned char> second = Write(back, save, "second");
+            EFireObject third;
+            if (!Read(third, save, q4fuzz::WriteTemp("third", second.data(), second.size()))) std::abort();
+            if (Write(third, save, "fourth") != second) std::abort();
+            Drop(third);
+            Drop(back);
+        }
+        Drop(fire);
+    }
+    ParticleManager::Instance().Clear();
+    return 0;
+}

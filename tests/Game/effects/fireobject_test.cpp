@@ -1,0 +1,480 @@
+#include "particletestutil.h"
+
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
+#include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenefixture.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using fxtest::ParticleTest;
+
+namespace {
+
+// A parent object that records what the fire asks of it.
+class RecordingParent : public EObject {
+public:
+    bool acceptExplosion = true;
+    int explodeCalls = 0, burningUpdates = 0;
+    std::vector<float> effects;
+    bool Explode() override {
+        ++explodeCalls;
+        if (acceptExplosion) mBurnState = 4;
+        return acceptExplosion;
+    }
+    void UpdateBurning() override { ++burningUpdates; }
+    void ApplyEffect(int kind, float amount, Actor*) override {
+        if (kind == 1) effects.push_back(amount);
+    }
+};
+
+class FireObjectTest : public ParticleTest {
+protected:
+    void SetUp() override {
+        ParticleTest::SetUp();
+        WriteLayer("fire_s", "<birthrate value=\"50\"/>");
+        WriteLayer("fire_l", "<birthrate value=\"50\"/>");
+        mScene = std::make_unique<scenetest::ScopedScene>();
+        auto* standard = new EMaterial("Standard");
+        standard->mCombustion = 10000.0f;
+        standard->mMaxTemp = 200.0f;
+        standard->mBurnTime = 120.0f;
+        standard->mChargeTime = 50.0f;
+        standard->mCooling = 10.0f;
+        (*mScene)->InsertMaterial(standard);
+        auto* boom = new EMaterial("Boom");
+        boom->mCombustion = 100.0f;
+        boom->mExplode = true;
+        (*mScene)->InsertMaterial(boom);
+    }
+    void TearDown() override {
+        mScene.reset();
+        ParticleTest::TearDown();
+    }
+    // A fire object filed in the scene (the scene deletes it).
+    EFireObject* Fire(const VisVector_cl& at = VisVector_cl(0, 0, 0), const char* material = "Standard",
+                      float inner = 50, float outer = 100) {
+        auto* fire = new EFireObject(at, inner, outer, material);
+        (*mScene)->AddActor(fire, false);
+        return fire;
+    }
+    static void Burn(EFireObject& fire, float heat) {
+        fire.mBurning = true;
+        fire.mHeat = heat;
+    }
+    std::unique_ptr<scenetest::ScopedScene> mScene;
+};
+
+} // namespace
+
+TEST_F(FireObjectTest, ConstructionAndRadii) {
+    EFireObject plain;
+    EXPECT_EQ(plain.GetType(), uint32_t(kActorFireObject));
+    EXPECT_EQ(plain.mInnerRadius, 50.0f);
+    EXPECT_EQ(plain.mOuterRadius, 100.0f);
+    EXPECT_EQ(plain.mFuel, 1.0f);
+    EXPECT_STREQ(plain.mSootTexture.GetText(), "black.dds");
+    EXPECT_EQ(plain.GetMaterial(), nullptr);
+
+    EFireObject* fire = Fire(VisVector_cl(1000, 2000, 30), "Nonexistent", 40, 120);
+    ASSERT_NE(fire->GetMaterial(), nullptr);
+    EXPECT_STREQ(fire->GetMaterial()->mName.GetText(), "Standard") << "unknown names resolve to Standard";
+    EXPECT_STREQ(fire->GetMaterialName().GetText(), "Nonexistent");
+    EXPECT_STREQ(fire->mSootTexture.GetText(), "dummysmut.tga");
+    EXPECT_EQ(fire->mBoxMin, VisVector_cl(960, 1960, -10));
+    EXPECT_EQ(fire->mBoxMax, VisVector_cl(1040, 2040, 70));
+
+    struct Case {
+        bool inner;
+        float value, wantInner, wantOuter;
+    };
+    for (const Case& c : {Case{true, 500, 120, 120}, Case{true, -5, 0, 120}, Case{true, 30, 30, 120},
+                          Case{false, 10, 30, 30}, Case{false, 300, 30, 300}}) {
+        if (c.inner) {
+            fire->SetInnerRadius(c.value);
+        } else {
+            fire->SetOuterRadius(c.value);
+        }
+        EXPECT_EQ(fire->mInnerRadius, c.wantInner) << c.value;
+        EXPECT_EQ(fire->mOuterRadius, c.wantOuter) << c.value;
+    }
+    fire->DefaultSize();
+    EXPECT_EQ(fire->mOuterRadius, 60.0f);
+
+    // A copy: set-up only.
+    Burn(*fire, 150);
+    fire->mFuel = 0.5f;
+    fire->mIncidentTag = 4;
+    EFireObject copy(*fire);
+    EXPECT_EQ(copy.mPosition, fire->mPosition);
+    EXPECT_EQ(copy.GetMaterial(), fire->GetMaterial());
+    EXPECT_EQ(copy.mIncidentTag, 4);
+    EXPECT_EQ(copy.mHeat, 0.0f);
+    EXPECT_EQ(copy.mFuel, 1.0f);
+    EXPECT_FALSE(copy.mBurning);
+}
+
+TEST_F(FireObjectTest, HeatSpreadsCoolsIgnitesAndBurnsOut) {
+    EFireObject* source = Fire();
+    EFireObject* neighbour = Fire(VisVector_cl(40, 0, 0));
+    Burn(*source, 200);
+    source->EnterUpdateList();
+    source->Update();
+    // Full reach (t = 1): 200 x 0.25 = 50 per update, less 10 x 0.25 of cooling.
+    EXPECT_FLOAT_EQ(neighbour->mPendingHeat, 50.0f);
+    EXPECT_TRUE(neighbour->mInActiveFireList) << "heat puts it into the update list";
+    neighbour->Update();
+    EXPECT_FLOAT_EQ(neighbour->mHeat, 47.5f);
+    neighbour->Update();
+    EXPECT_FLOAT_EQ(neighbour->mHeat, 45.0f);
+
+    // Half the reach: t = 1 - (distance - inner) / outer.
+    EFireObject* far = Fire(VisVector_cl(0, 100, 0));
+    source->Update();
+    far->Update();
+    const float t = 1.0f - (100.0f - 50.0f) / 100.0f;
+    EXPECT_FLOAT_EQ(far->mHeat, 200.0f * t * t * 0.25f - 2.5f);
+
+    // Positive heat on a burning object does nothing; water cools it.
+    source->AddHeat(1000, 1, nullptr);
+    source->Update();
+    EXPECT_FLOAT_EQ(source->mHeat, 200.0f);
+    source->AddHeat(-100, 1, nullptr);
+    source->Update();
+    EXPECT_TRUE(source->mBurning);
+    EXPECT_FLOAT_EQ(source->mHeat, 200.0f - 100.0f + 200.0f / 50.0f * 0.25f);
+    source->AddHeat(-1000, 1, nullptr);
+    source->Update();
+    EXPECT_FALSE(source->mBurning);
+    EXPECT_FLOAT_EQ(source->mHeat, -30000.0f) << "put out by cooling";
+    // It needs more than 30000 + combustion to burn again (it recovers 2.5 first).
+    source->AddHeat(39990, 1, nullptr);
+    source->Update();
+    EXPECT_FALSE(source->mBurning);
+    EXPECT_FLOAT_EQ(source->mHeat, 9992.5f - 2.5f);
+    source->AddHeat(20, 1, nullptr);
+    source->Update();
+    EXPECT_TRUE(source->mBurning);
+
+    // Extinguished: -3000, recovering by 10 per second.
+    source->Extinguish();
+    EXPECT_FLOAT_EQ(source->mHeat, -3000.0f);
+    EXPECT_FALSE(source->mBurning);
+    source->Update();
+    EXPECT_FLOAT_EQ(source->mHeat, -2997.5f);
+}
+
+TEST_F(FireObjectTest, BurningAtMaxtempBurnsOutAfter480Updates) {
+    EFireObject* fire = Fire();
+    Burn(*fire, 200);
+    int updates = 0;
+    while (fire->mBurning && updates < 1000) {
+        fire->Update();
+        ++updates;
+    }
+    EXPECT_NEAR(updates, 480, 1);
+    EXPECT_TRUE(fire->mActive);
+    fire->Update();
+    EXPECT_FALSE(fire->mActive) << "the update after burning out makes it inactive";
+    EXPECT_EQ(fire->mHeat, 0.0f);
+    EXPECT_GT(fire->mSootTarget, 0.99f);
+}
+
+TEST_F(FireObjectTest, BurntOutChildTakesHalfTheFuelOfItsRichestSibling) {
+    RecordingParent parent;
+    EFireObject* a = Fire();
+    EFireObject* b = Fire(VisVector_cl(5000, 0, 0));
+    EFireObject* c = Fire(VisVector_cl(9000, 0, 0));
+    for (EFireObject* f : {a, b, c}) {
+        f->mParent = &parent;
+        parent.mFireChildren.push_back(f);
+    }
+    b->mFuel = 0.6f;
+    c->mFuel = 0.6f; // equal: the earlier sibling gives
+    Burn(*a, 200);
+    a->mFuel = 1e-6f;
+    a->Update();
+    EXPECT_TRUE(a->mBurning);
+    EXPECT_NEAR(a->mFuel, 0.3f + 1e-6f - 0.25f / 120.0f, 1e-5f) << "its own last burn, then half of 0.6";
+    EXPECT_FLOAT_EQ(b->mFuel, 0.3f);
+    EXPECT_FLOAT_EQ(c->mFuel, 0.6f);
+    EXPECT_GE(parent.burningUpdates, 2);
+    parent.mFireChildren.clear();
+}
+
+TEST_F(FireObjectTest, ExplodingMaterialAsksTheParentOnce) {
+    for (bool accept : {true, false}) {
+        RecordingParent parent;
+        parent.acceptExplosion = accept;
+        EFireObject* fire = Fire(VisVector_cl(0, 0, 0), "Boom");
+        fire->mParent = &parent;
+        fire->AddHeat(500, 1, nullptr);
+        fire->Update();
+        EXPECT_EQ(parent.explodeCalls, 1);
+        EXPECT_EQ(fire->mExploded, accept);
+        EXPECT_EQ(fire->mBurning, accept);
+        fire->AddHeat(500, 1, nullptr);
+        fire->Update();
+        EXPECT_EQ(parent.explodeCalls, accept ? 1 : 2) << "a refusal lets it ask again";
+        fire->mParent = nullptr;
+    }
+}
+
+TEST_F(FireObjectTest, LinkedUnitsReceiveTheHeat) {
+    RecordingParent unit;
+    EFireObject* fire = Fire();
+    fire->mLinkedUnit = &unit;
+    fire->AddHeat(100, 0.5f, nullptr);
+    fire->Update();
+    ASSERT_EQ(unit.effects.size(), 1u);
+    EXPECT_FLOAT_EQ(unit.effects[0], 50.0f);
+    EXPECT_EQ(fire->mPendingHeat, 0.0f);
+    fire->Extinguish();
+    EXPECT_FLOAT_EQ(unit.effects.back(), -5000.0f);
+    // A person-linked fire passes everything on at once and keeps nothing.
+    EPerson person;
+    EFireObject* own = Fire(VisVector_cl(3000, 0, 0));
+    own->mLinkedUnit = &person;
+    own->AddHeat(100, 0.5f, nullptr);
+    EXPECT_EQ(own->mPendingHeat, 0.0f);
+    EXPECT_EQ(own->mHeat, 0.0f);
+}
+
+TEST_F(FireObjectTest, PairingRuleDecidesWhoIsHeated) {
+    EObject p, q;
+    EVehicle wreck, car;
+    wreck.mWreck = true;
+    struct Case {
+        const char* what;
+        EGenericObject* sourceParent;
+        EGenericObject* targetParent;
+        EGenericObject* targetUnit;
+        bool sourceInHouse, targetInHouse;
+        int32_t sourceHouse, targetHouse;
+        bool heated;
+    };
+    const Case cases[] = {
+        {"free fires", nullptr, nullptr, nullptr, false, false, -1, -1, true},
+        {"a car", nullptr, nullptr, &car, false, false, -1, -1, true},
+        {"a wreck", nullptr, nullptr, &wreck, false, false, -1, -1, false},
+        {"a car from inside a house", nullptr, nullptr, &car, true, false, -1, -1, false},
+        {"siblings", &p, &p, nullptr, true, true, -1, -1, true},
+        {"neighbours outside", &p, &q, nullptr, false, false, -1, -1, true},
+        {"neighbours, one inside", &p, &q, nullptr, true, false, -1, -1, false},
+        {"from a house to its contents", &p, &q, nullptr, false, false, 100, 100, true},
+        {"from a house to another house's contents", &p, &q, nullptr, false, false, 100, 200, false},
+        {"into a house from outside", &p, &q, nullptr, false, false, -1, 200, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const float x = float(i++) * 1000.0f;
+        EFireObject* source = Fire(VisVector_cl(x, 0, 0));
+        EFireObject* target = Fire(VisVector_cl(x + 10, 0, 0));
+        source->mParent = c.sourceParent;
+        target->mParent = c.targetParent;
+        target->mLinkedUnit = c.targetUnit;
+        source->mInHouse = c.sourceInHouse;
+        target->mInHouse = c.targetInHouse;
+        p.mContainingHouseId = c.sourceHouse;
+        q.mContainingHouseId = c.targetHouse;
+        Burn(*source, 200);
+        source->Update();
+        EXPECT_EQ(target->mInActiveFireList, c.heated) << c.what;
+        source->mParent = target->mParent = nullptr;
+        target->mLinkedUnit = nullptr;
+        source->mBurning = false;
+    }
+}
+
+TEST_F(FireObjectTest, EffectsSwitchWithTheHeat) {
+    EFireObject* fire = Fire();
+    fire->AddSmallFire("fire_s", VisVector_cl(10, 0, 0), VisVector_cl(0, 0, 0));
+    fire->AddLargeFire("fire_l", VisVector_cl(0, 0, 20), VisVector_cl(90, 0, 0));
+    EXPECT_TRUE(Manager().IsEffectLoaded("fire_s")) << "templates load at once";
+    using L = EFireObject;
+    struct Step {
+        float heat;
+        int32_t small, large;
+    };
+    // One rule per update.
+    const Step steps[] = {
+        {0, L::kRunning, L::kStopped},    {179, L::kRunning, L::kStopped}, {180, L::kRunning, L::kRunning},
+        {200, L::kStopping, L::kRunning}, {200, L::kStopped, L::kRunning}, {199, L::kRunning, L::kRunning},
+        {150, L::kRunning, L::kStopping},
+    };
+    for (const Step& s : steps) {
+        fire->mHeat = s.heat;
+        fire->UpdateEffects();
+        EXPECT_EQ(fire->GetListState(L::kSmall), s.small) << s.heat;
+        EXPECT_EQ(fire->GetListState(L::kLarge), s.large) << s.heat;
+    }
+    // Placement: rotated offset plus position.
+    fire->SetTransform(VisVector_cl(100, 0, 0), VisMath_cl::EulerToMatrix(90, 0, 0));
+    const ParticleEffect* small = fire->GetPoints(L::kSmall)[0]->mEffect;
+    ASSERT_NE(small, nullptr);
+    const VisVector_cl expected =
+        VisMath_cl::EulerToMatrix(90, 0, 0) * VisVector_cl(10, 0, 0) + VisVector_cl(100, 0, 0);
+    EXPECT_TRUE(small->GetPosition().IsEqual(expected, 1e-3f));
+
+    EFireObject bare;
+    GetConsole()->Clear();
+    bare.UpdateEffects();
+    EXPECT_EQ(fxtest::CountConsoleLines("mMaterial missing in EFireObject::UpdateEffects()"), 1);
+}
+
+TEST_F(FireObjectTest, MapChunkRoundTripAndVersions) {
+    EFireObject* fire = Fire(VisVector_cl(10, 20, 30), "Boom", 25, 75);
+    fire->mSootShown = 0.5f;
+    fire->AddSmallFire("fire_s", VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6));
+    fire->AddLargeFire("fire_l", VisVector_cl(7, 8, 9), VisVector_cl(0, 0, 0));
+    const std::string path = Disk("fire.bin");
+    BLFile* out = BLFileSystem::Open(BLWString(path.c_str()), 1, true, 0);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(fire->WriteMapChunk(out));
+    BLFileSystem::Close(&out);
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto readBack = [&](const std::vector<uint8_t>& b, EFireObject& into) {
+        const std::string p = Disk("fire_in.bin");
+        {
+            std::ofstream o(p, std::ios::binary | std::ios::trunc);
+            o.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        }
+        os::InvalidatePathCache();
+        BLFile* in = BLFileSystem::Open(BLWString(p.c_str()), 0, true, 0);
+        if (!in) return false;
+        const bool ok = into.ReadMapChunk(in);
+        BLFileSystem::Close(&in);
+        return ok;
+    };
+    EFireObject back;
+    ASSERT_TRUE(readBack(bytes, back));
+    EXPECT_EQ(back.mPosition, VisVector_cl(10, 20, 30));
+    EXPECT_EQ(back.mInnerRadius, 25.0f);
+    EXPECT_EQ(back.mOuterRadius, 75.0f);
+    EXPECT_STREQ(back.GetMaterial()->mName.GetText(), "Boom");
+    EXPECT_EQ(back.mSootShown, 0.5f);
+    ASSERT_EQ(back.GetPoints(EFireObject::kSmall).size(), 1u);
+    EXPECT_EQ(back.GetPoints(EFireObject::kSmall)[0]->mAngles, VisVector_cl(4, 5, 6));
+    ASSERT_EQ(back.GetPoints(EFireObject::kLarge).size(), 1u);
+
+    // The version follows the actor part; find it by the written value 260.
+    size_t at = 0;
+    const uint8_t v260[4] = {4, 1, 0, 0};
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], v260, 4) == 0) at = i;
+    ASSERT_GT(at, 0u);
+    std::vector<uint8_t> newer = bytes;
+    newer[at] = 5; // 261
+    GetConsole()->Clear();
+    EFireObject refused;
+    EXPECT_FALSE(readBack(newer, refused));
+    EXPECT_EQ(fxtest::CountConsoleLines("Invalid fire-object version"), 1);
+    // Version 256: no soot, no effects.
+    std::vector<uint8_t> old(bytes.begin(), bytes.begin() + long(at));
+    const std::vector<uint8_t> body = {0, 1, 0, 0};
+    old.insert(old.end(), body.begin(), body.end());
+    const size_t fieldsAt = at + 4;
+    const size_t materialEnd = fieldsAt + 20 + 4 + 4 + 1;
+    old.insert(old.end(), bytes.begin() + long(fieldsAt), bytes.begin() + long(materialEnd));
+    EFireObject v256;
+    ASSERT_TRUE(readBack(old, v256));
+    EXPECT_EQ(v256.mSootShown, 0.0f);
+    EXPECT_TRUE(v256.GetPoints(EFireObject::kSmall).empty());
+    // A point count beyond the bytes fails.
+    std::vector<uint8_t> bad = bytes;
+    const size_t countAt = materialEnd + 4;
+    bad[countAt + 3] = 0x7F;
+    EFireObject cut;
+    EXPECT_FALSE(readBack(bad, cut));
+    for (size_t n = at; n < bytes.size(); ++n) {
+        EFireObject shortOne;
+        EXPECT_FALSE(readBack(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)), shortOne)) << n;
+    }
+}
+
+TEST_F(FireObjectTest, SaveFormRoundTripKeepsTheRunningState) {
+    EFireObject* fire = Fire(VisVector_cl(10, 20, 30), "Standard", 30, 90);
+    fire->AddSmallFire("fire_s", VisVector_cl(1, 2, 3), VisVector_cl(0, 0, 0));
+    fire->AddLargeFire("fire_l", VisVector_cl(0, 0, 5), VisVector_cl(0, 0, 0));
+    Burn(*fire, 120);
+    fire->EnterUpdateList();
+    fire->Update();
+    Frames(3);
+    fire->mIncidentTag = 9;
+    auto save = [&](EFireObject& f) {
+        const std::string path = Disk("fire.sav");
+        {
+            EArchive ar;
+            EXPECT_TRUE(ar.OpenWrite(path.c_str(), nullptr, 0));
+            ar.SetVersion(291);
+            EXPECT_TRUE(f.SerializeTo(ar));
+        }
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<uint8_t> first = save(*fire);
+    EFireObject readBack;
+    EFireObject* back = &readBack;
+    {
+        EArchive ar;
+        ASSERT_TRUE(ar.OpenRead(Disk("fire.sav").c_str(), nullptr));
+        ar.SetVersion(291);
+        const bool ok = back->SerializeFrom(ar);
+        EXPECT_FALSE(ar.IsDamaged());
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_EQ(back->mHeat, fire->mHeat);
+    EXPECT_EQ(back->mFuel, fire->mFuel);
+    EXPECT_TRUE(back->mBurning);
+    EXPECT_TRUE(back->mInActiveFireList);
+    EXPECT_EQ(back->mIncidentTag, 9);
+    EXPECT_EQ(back->GetListState(EFireObject::kSmall), EFireObject::kRunning);
+    ASSERT_NE(back->GetPoints(EFireObject::kSmall)[0]->mEffect, nullptr);
+    // From the fire object's own fields on (the actor part holds the grid's query
+    // stamp), the form is the same bytes again.
+    const std::vector<uint8_t> second = save(*back);
+    const float xyz[3] = {10, 20, 30};
+    uint8_t position[12];
+    std::memcpy(position, xyz, 12);
+    const auto own = std::search(first.begin(), first.end(), position, position + 12);
+    ASSERT_NE(own, first.end());
+    const long at = long(own - first.begin());
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin() + at, first.end(), second.begin() + at));
+    back->LeaveUpdateList();
+    (*mScene)->GetGrid().RemoveActor(back, true);
+}
+
+TEST_F(FireObjectTest, TheGameUpdatesOneSliceOfTheListPerStep) {
+    std::vector<EFireObject*> fires;
+    for (int i = 0; i < 12; ++i) {
+        EFireObject* fire = Fire(VisVector_cl(float(i) * 1000.0f, 0, 0));
+        fire->AddHeat(40, 1, nullptr); // listed in this order, heat pending
+        fires.push_back(fire);
+    }
+    Game game;
+    const int slice = game.GetFireSlice();
+    game.UpdateFireObjects(5);
+    for (int i = 0; i < 12; ++i) {
+        const bool updated = i % 5 == slice;
+        EXPECT_EQ(fires[size_t(i)]->mPendingHeat == 0.0f, updated) << i;
+    }
+}
