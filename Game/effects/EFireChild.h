@@ -31,8 +31,20 @@ public:
     EFireChild& operator=(const EFireChild& other) = default;
     virtual ~EFireChild();
 
-    void AddSmallFire(const BLString& effect, const VisVector_cl& position, const VisVector_cl& rotation);
-    void AddLargeFire(const BLString& effect, const VisVector_cl& position, const VisVector_cl& rotation);
+    // The new entry.
+    EFireEffect& AddSmallFire(const BLString& effect, const VisVector_cl& position,
+                              const VisVector_cl& rotation);
+    EFireEffect& AddLargeFire(const BLString& effect, const VisVector_cl& position,
+                              const VisVector_cl& rotation);
+    // False when there is no such entry.
+    bool RemoveSmallFire(int index);
+    bool RemoveLargeFire(int index);
+    // Inner radius 0 .. outer radius; outer radius not below the inner one.
+    void SetInnerRadius(float radius);
+    void SetOuterRadius(float radius);
+    // Outer radius = 2 x inner radius.
+    void DefaultSize() { mOuterRadius = 2.0f * mInnerRadius; }
+    void SetPosition(const VisVector_cl& position) { mPosition = position; }
     // Takes the cells (width x height of them, row by row).
     void SetSootCells(std::vector<ESootCell> cells, int width, int height);
     bool HasSootCells() const { return !mSootCells.empty(); }

@@ -1,5 +1,6 @@
 #include "particletestutil.h"
 
+#include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/objects/EObject.h"
@@ -477,4 +478,35 @@ TEST_F(FireObjectTest, TheGameUpdatesOneSliceOfTheListPerStep) {
         const bool updated = i % 5 == slice;
         EXPECT_EQ(fires[size_t(i)]->mPendingHeat == 0.0f, updated) << i;
     }
+}
+
+TEST(FireChildRecord, ValuesAndEditing) {
+    const int next = EFireChild::GetNextId();
+    EFireChild child(u"roof", VisVector_cl(1, 2, 3), 20, 80, "Wood");
+    EXPECT_EQ(child.mId, next);
+    EXPECT_EQ(EFireChild::GetNextId(), next + 1);
+    EXPECT_EQ(child.mSootCenter, VisVector_cl(1, 2, 3));
+    EXPECT_EQ(child.mRayRadius, 80.0f);
+    EXPECT_STREQ(child.mSootTexture.GetText(), "dummysmut.tga");
+
+    child.SetInnerRadius(100);
+    EXPECT_EQ(child.mInnerRadius, 80.0f);
+    child.SetInnerRadius(-1);
+    EXPECT_EQ(child.mInnerRadius, 0.0f);
+    child.SetInnerRadius(30);
+    child.SetOuterRadius(10);
+    EXPECT_EQ(child.mOuterRadius, 30.0f);
+    child.DefaultSize();
+    EXPECT_EQ(child.mOuterRadius, 60.0f);
+    child.SetPosition(VisVector_cl(5, 5, 5));
+    EXPECT_EQ(child.mPosition, VisVector_cl(5, 5, 5));
+
+    EFireEffect& added = child.AddSmallFire("flame", VisVector_cl(0, 0, 1), VisVector_cl(0, 0, 0));
+    EXPECT_STREQ(added.mEffect.GetText(), "flame");
+    child.AddLargeFire("blaze", VisVector_cl(0, 0, 2), VisVector_cl(0, 0, 0));
+    EXPECT_FALSE(child.RemoveSmallFire(1));
+    EXPECT_FALSE(child.RemoveLargeFire(-1));
+    EXPECT_TRUE(child.RemoveSmallFire(0));
+    EXPECT_TRUE(child.mSmallFires.empty());
+    EXPECT_EQ(child.mLargeFires.size(), 1u);
 }
