@@ -1,6 +1,7 @@
 // Fire objects' map chunks and save forms. The first byte picks the form (bit 0: save
 // form); the rest is the stored form. Whatever reads must write back a form that reads
 // again and then writes exactly the same bytes.
+// fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
 #include "Game/effects/EFireObject.h"

@@ -37,9 +37,8 @@ void PutFloats(uint8_t* at, float a, float b) {
     std::memcpy(at, f, 8);
 }
 
-// v turned about the unit axis k by angle (radians).
-VisVector_cl RotateAbout(const VisVector_cl& v, const VisVector_cl& k, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle);
+// v turned about the unit axis k by the angle of cosine c and sine s.
+VisVector_cl RotateAbout(const VisVector_cl& v, const VisVector_cl& k, float c, float s) {
     return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c));
 }
 
@@ -283,8 +282,10 @@ void ParticleLayer::FillVertices() {
             u = normal.Cross(r).GetNormalized() * p.mSize;
         }
         if (mSettings.mRotationEnabled) {
-            r = RotateAbout(r, n, p.mAngle);
-            u = RotateAbout(u, n, p.mAngle);
+            // One angle for both corners' axes: its sine and cosine once per particle.
+            const float c = std::cos(p.mAngle), s = std::sin(p.mAngle);
+            r = RotateAbout(r, n, c, s);
+            u = RotateAbout(u, n, c, s);
         }
         const VisVector_cl& c = p.mPosition;
         const VisVector_cl corners[4] = {c + r - u, c + r + u, c - r + u, c - r - u};
