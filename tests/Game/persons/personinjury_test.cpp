@@ -384,11 +384,11 @@ TEST_F(PersonTest, EnteringASceneInAGameMakesTheOwnFireObject) {
     scene->get()->AddActor(p, false);
     ASSERT_NE(p->mFireObject, nullptr);
     EFireObject& fire = *p->mFireObject;
-    EXPECT_EQ(fire.mParentObjectId, 801);
-    EXPECT_EQ(fire.mParentPersonId, 801);
-    EXPECT_EQ(fire.mMaterial, "Suit");
+    EXPECT_EQ(fire.mParent, p);
+    EXPECT_EQ(fire.mLinkedUnit, p);
+    EXPECT_EQ(std::string(fire.GetMaterialName().GetText()), "Suit");
     EXPECT_EQ(p->mResistance[1], 4000.0f);
-    EXPECT_EQ(fire.mFirePosition.y, 20.0f);
+    EXPECT_EQ(fire.mPosition.y, 20.0f);
     EXPECT_EQ(fire.mOuterRadius, 50.0f);
     EXPECT_EQ(fire.mInnerRadius, 50.0f);
     EXPECT_EQ(p->mSaveValue, 0);
@@ -396,7 +396,7 @@ TEST_F(PersonTest, EnteringASceneInAGameMakesTheOwnFireObject) {
 
     EPerson* plain = Add(Proto(EPerson::kRoleCivilian), 802);
     ASSERT_NE(plain->mFireObject, nullptr);
-    EXPECT_EQ(plain->mFireObject->mMaterial, "Standard");
+    EXPECT_EQ(std::string(plain->mFireObject->GetMaterialName().GetText()), "Standard");
     EXPECT_EQ(plain->mResistance[1], 120.0f);
 
     // Leaving the scene takes the fire object along.
