@@ -250,9 +250,11 @@ void EFireObject::AddHeat(float amount, float factor, EFireObject* source) {
     mPendingHeat += amount * factor;
 }
 
-void EFireObject::Ignite() {
+void EFireObject::Ignite(bool askMission) {
     EnterUpdateList();
-    if (Game::Current()) {
+    if (!askMission) {
+        mBurning = true;
+    } else if (Game::Current()) {
         if (EMission* mission = RunningMission()) mBurning = mission->MayIgnite(mParent, this);
     } else if (EScene::IsEditorRunning()) {
         mBurning = true;

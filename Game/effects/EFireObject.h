@@ -74,7 +74,9 @@ public:
 
     // Heat per second (negative: cooling) over factor seconds, from source (or none).
     void AddHeat(float amount, float factor, EFireObject* source);
-    void Ignite();
+    // A running mission may refuse; askMission false (a stored burning state coming
+    // back) ignites without asking.
+    void Ignite(bool askMission = true);
     void Extinguish();
     void Activate();
     void Reset();

@@ -248,7 +248,8 @@ bool EFireObject::SerializeFrom(EArchive& archive) {
     }
     if (archive.IsDamaged()) return false;
     if (!netCopy) {
-        mSootShown = mSootTarget;
+        // The saved shown soot stays; only a target that moved visibly away shows.
+        SetSmut(mSootTarget);
         if (mActive) UpdateBounds();
     }
     return true;

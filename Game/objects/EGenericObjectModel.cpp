@@ -485,7 +485,7 @@ void EGenericObject::RecreateFireChildrenFrom(size_t first) {
         auto state = mFireChildStates.find(record->mId);
         if (state == mFireChildStates.end()) continue;
         fire->mActive = state->second.first != 0;
-        if (state->second.first && state->second.second) fire->Ignite();
+        if (state->second.first && state->second.second) fire->Ignite(false);
     }
 }
 
