@@ -219,7 +219,7 @@ ParticleEffect* ParticleLayer::MakeChild() {
     auto* child = new ParticleEffect();
     child->SetIsChild(true);
     const float ownerScale = mOwner ? mOwner->GetPriorityScale() : 100.0f;
-    child->SetPriority(ownerScale * 0.1f, int(float(mSettings.mPriority) * ownerScale));
+    child->SetPriority(ownerScale * 0.1f, ClampOrder(float(mSettings.mPriority) * ownerScale, 0));
     child->ReinitFromTemplate(*ParticleManager::Instance().LoadParticleEffect(mSettings.mSubEffectName));
     child->SetDetailLevel(ParticleManager::Instance().GetDetailLevel());
     return child;
@@ -238,8 +238,9 @@ void ParticleLayer::Start() {
     Show();
     const ParticleLayerSettings& s = mSettings;
     if (s.mFullStart && !mNested) {
-        const int steady = int((s.mLifetime + 0.5f * s.mLifetimeVariation) * s.mBirthRate);
-        const int n = std::clamp(steady, 0, s.mMaxParticles);
+        // Settings read from a stored effect may be huge or not numbers at all.
+        const float steady = (s.mLifetime + 0.5f * s.mLifetimeVariation) * s.mBirthRate;
+        const int n = steady > 0.0f ? int(std::min(steady, float(s.mMaxParticles))) : 0;
         mLive.clear();
         const float s0 = s.mSpeed.GetValue(0.0f);
         for (int i = 0; i < n; ++i) {

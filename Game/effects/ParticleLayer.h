@@ -74,6 +74,9 @@ public:
     void UpdateLight();
     // The draw order value (the sort key is its negation).
     int GetOrderValue() const;
+    // v truncated into the sort key's range and its negation; NaN gives fallback. Scales read
+    // from a stored effect can be anything.
+    static int ClampOrder(double v, int fallback);
 
     void SetOwner(ParticleEffect* owner) { mOwner = owner; }
     ParticleEffect* GetOwner() const { return mOwner; }

@@ -44,9 +44,17 @@ VisVector_cl RotateAbout(const VisVector_cl& v, const VisVector_cl& k, float c, 
 
 } // namespace
 
+int ParticleLayer::ClampOrder(double v, int fallback) {
+    constexpr double kLimit = 2147483647.0;
+    if (std::isnan(v)) return fallback;
+    return int(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
 int ParticleLayer::GetOrderValue() const {
     if (!mOwner) return mSettings.mPriority;
-    return int(float(mSettings.mPriority) * mOwner->GetPriorityScale()) + mOwner->GetPriorityOffset();
+    const float scaled = float(mSettings.mPriority) * mOwner->GetPriorityScale();
+    if (std::isnan(scaled)) return mSettings.mPriority;
+    return ClampOrder(double(ClampOrder(scaled, 0)) + mOwner->GetPriorityOffset(), mSettings.mPriority);
 }
 
 void ParticleLayer::ReleaseMesh() {

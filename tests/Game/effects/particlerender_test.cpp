@@ -331,6 +331,22 @@ TEST_F(ParticleRenderTest, DrawOrderFilterBitsAndVisibility) {
     ParticleLayer lone;
     lone.Init(s);
     EXPECT_EQ(lone.GetOrderValue(), 3);
+    // Scales read from a stored effect can be anything: the order stays in range.
+    const struct {
+        float scale;
+        int offset;
+        int order;
+    } extremes[] = {
+        {1e30f, 0, 2147483647},          {-1e30f, -5, -2147483647},
+        {1e30f, 2000000000, 2147483647}, {NAN, 7, 3},
+        {INFINITY, 0, 2147483647},       {0.5f, 0, 1},
+    };
+    for (const auto& e : extremes) {
+        mEffect->SetPriority(e.scale, e.offset);
+        EXPECT_EQ(layer.GetOrderValue(), e.order) << e.scale << " " << e.offset;
+        layer.SetRenderOrder();
+        EXPECT_EQ(layer.GetMeshObject()->GetSubOrder(), -e.order);
+    }
 }
 
 TEST_F(ParticleRenderTest, LuminousLayersCarryAPointLight) {
