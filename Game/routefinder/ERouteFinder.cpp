@@ -1,9 +1,13 @@
 #include "Game/routefinder/ERouteFinder.h"
 
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/shapes/street.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
 // Debug drawing of the route finder (an input action steps it 0, 1, 2).
@@ -63,27 +67,87 @@ void ERouteFinder::RemoveObject(Actor* object) {
     }
 }
 
+namespace {
+
+int StreetKind(const Actor* street) {
+    const auto* typed = dynamic_cast<const EStreet*>(street);
+    return typed && typed->mStreetType == ERouteFinder::kWaterStreets ? ERouteFinder::kWaterStreets
+                                                                      : ERouteFinder::kCarStreets;
+}
+
+} // namespace
+
+ERouterStreetGraph& ERouteFinder::GetStreetGraph(int kind) {
+    const int k = kind == kWaterStreets ? kWaterStreets : kCarStreets;
+    if (!mStreetGraphs[k]) {
+        mStreetGraphs[k] = std::make_unique<ERouterStreetGraph>(k);
+        mStreetGraphs[k]->SetAreaGrid(&GetAreaGrid());
+    }
+    return *mStreetGraphs[k];
+}
+
+void ERouteFinder::RegisterStreet(Actor* street, int rebuild) {
+    if (!street) return;
+    const int kind = StreetKind(street);
+    GetStreetGraph(kind).AddStreet(street, rebuild != 0 && !mMapLoading);
+    if (rebuild != 0 && mMapLoading) mBuildPending[kind] = true;
+}
+
 void ERouteFinder::AddStreet(Actor* street, int rebuild) {
     if (!street) return;
-    const auto* typed = dynamic_cast<const EStreet*>(street);
-    const int set = typed && typed->mStreetType == kWaterStreets ? kWaterStreets : kCarStreets;
-    mStreets[1 - set].erase(street);
-    mStreets[set].insert(street);
-    mStreetSetFlags[set] = rebuild != 0;
+    const int kind = StreetKind(street);
+    const bool now = rebuild != 0 && !mMapLoading;
+    ERouterStreetGraph& other = GetStreetGraph(1 - kind);
+    if (other.HasStreet(street)) {
+        other.RemoveStreet(street, now);
+        if (rebuild != 0 && mMapLoading) mBuildPending[1 - kind] = true;
+    }
+    GetStreetGraph(kind).UpdateStreet(street, now);
+    if (rebuild != 0 && mMapLoading) mBuildPending[kind] = true;
 }
 
-void ERouteFinder::RemoveStreet(Actor* street, int /*mode*/) {
-    mStreets[kCarStreets].erase(street);
-    mStreets[kWaterStreets].erase(street);
+void ERouteFinder::RemoveStreet(Actor* street, int rebuild) {
+    if (!street) return;
+    // Both graphs: a street being destroyed can no longer tell its kind for sure.
+    for (int kind : {kCarStreets, kWaterStreets}) {
+        if (!mStreetGraphs[kind] || !mStreetGraphs[kind]->HasStreet(street)) continue;
+        mStreetGraphs[kind]->RemoveStreet(street, rebuild != 0 && !mMapLoading);
+        if (rebuild != 0 && mMapLoading) mBuildPending[kind] = true;
+    }
 }
 
-bool ERouteFinder::GetStreetSetFlag(int streetType) const {
-    return streetType == kCarStreets || streetType == kWaterStreets ? mStreetSetFlags[streetType] : false;
+bool ERouteFinder::IsStreetGraphConnected(int kind) const {
+    if (kind != kCarStreets && kind != kWaterStreets) return false;
+    return mStreetGraphs[kind] && mStreetGraphs[kind]->IsConnected();
 }
 
 bool ERouteFinder::IsStreetInSet(const Actor* street, int streetType) const {
     if (streetType != kCarStreets && streetType != kWaterStreets) return false;
-    return mStreets[streetType].count(const_cast<Actor*>(street)) != 0;
+    return mStreetGraphs[streetType] && mStreetGraphs[streetType]->HasStreet(street);
+}
+
+void ERouteFinder::BeginMapLoad() {
+    mMapLoading = true;
+}
+
+void ERouteFinder::FinishMapLoad() {
+    // Street builds asked for while the map was read: one build per graph, which equals
+    // a build after each street.
+    mMapLoading = false;
+    for (int kind : {kCarStreets, kWaterStreets}) {
+        if (!mBuildPending[kind]) continue;
+        mBuildPending[kind] = false;
+        GetStreetGraph(kind).Build();
+    }
+}
+
+float ERouteFinder::GetClassSpeedFactor(int terrainClass, const VisVector_cl& point) {
+    return GetAreaGrid().GetClassSpeedFactor(point, terrainClass);
+}
+
+ERouterGrid& ERouteFinder::GetAreaGrid() {
+    if (!mAreaGrid) mAreaGrid = std::make_unique<ERouterGrid>();
+    return *mAreaGrid;
 }
 
 void ERouteFinder::RefreshVirtualObject(Actor* object) {
@@ -93,15 +157,52 @@ void ERouteFinder::RefreshVirtualObject(Actor* object) {
     ++mVirtualObjectRefreshes;
 }
 
-void ERouteFinder::Reset() {
+void ERouteFinder::Clear() {
     mObjects.clear();
-    mStreets[kCarStreets].clear();
-    mStreets[kWaterStreets].clear();
-    mStreetSetFlags[kCarStreets] = mStreetSetFlags[kWaterStreets] = false;
+    for (auto& graph : mStreetGraphs)
+        if (graph) graph->Clear();
+    mMapLoading = false;
+    mBuildPending[kCarStreets] = mBuildPending[kWaterStreets] = false;
     mVirtualObjects.clear();
     mVirtualObjectRefreshes = 0;
     if (mObstacleGrid) {
         mObstacleGrid->Clear();
         mObstacleGrid->ResetSpeedCache();
     }
+    if (mAreaGrid) {
+        mAreaGrid->Clear();
+        mAreaGrid->ResetSpeedCache();
+    }
+    EMission* mission = GetRunningMission();
+    // The mission hook of the route option is the left-hand-traffic question.
+    mLeftHandTraffic = mission && mission->IsRouteOptionSet();
 }
+
+// ---- console commands ----
+
+namespace {
+
+bool UpdateStreets(const BLCommand&) {
+    ERouteFinder& finder = ERouteFinder::Get();
+    finder.GetStreetGraph(ERouteFinder::kCarStreets).RebuildFromScene();
+    finder.GetStreetGraph(ERouteFinder::kWaterStreets).RebuildFromScene();
+    return true;
+}
+
+bool CheckStreets(const BLCommand&) {
+    ERouteFinder& finder = ERouteFinder::Get();
+    for (int kind : {ERouteFinder::kCarStreets, ERouteFinder::kWaterStreets}) {
+        const ERouterStreetGraph& graph = finder.GetStreetGraph(kind);
+        if (graph.CheckConnected())
+            ConPrint("StreetCheck %s succeded", graph.GetKindName());
+        else
+            ConPrint("StreetCheck %s failed: nodes not connected", graph.GetKindName());
+    }
+    return true;
+}
+
+// The route finder's console commands, registered together at start-up.
+BLCommand g_updateStreets("update_streets", UpdateStreets);
+BLCommand g_checkStreets("rfCheckStreets", CheckStreets);
+
+} // namespace

@@ -13,6 +13,7 @@
 
 class Actor;
 class ERouterGrid;
+class ERouterStreetGraph;
 class VisVector_cl;
 
 class ERouteFinder {
@@ -73,14 +74,27 @@ public:
                  int terrainClass, int flags);
     // The obstacle grid: every registered shape, boxes and volumes.
     ERouterGrid& GetObstacleGrid();
+    // The area grid: the volumes only; their factors are the areas' speed factors.
+    ERouterGrid& GetAreaGrid();
+    // The least class factor of the areas holding the point; 1 outside every area.
+    float GetClassSpeedFactor(int terrainClass, const VisVector_cl& point);
 
-    // Puts the street into the set of its type (taking it out of the other one). With
-    // rebuild set the set's graph is processed at once, which sets the set's flag.
+    // The street graphs (kind 0 car streets, 1 water streets; a street's type picks it).
+    // The scene registers a street it adds: the graph of its kind takes it.
+    void RegisterStreet(Actor* street, int rebuild);
+    // A street changed: it leaves the graph of the other kind (same rebuild option) and
+    // the graph of its kind takes its fresh segments.
     void AddStreet(Actor* street, int rebuild);
-    void RemoveStreet(Actor* street, int mode);
-    // A set's flag: its graph has been processed since the set last changed without it.
-    bool GetStreetSetFlag(int streetType) const;
+    // The street leaves the graphs.
+    void RemoveStreet(Actor* street, int rebuild);
+    // The graph's connected flag: every node reachable from node 0, refreshed after each
+    // build only while the editor runs.
+    bool IsStreetGraphConnected(int kind) const;
     bool IsStreetInSet(const Actor* street, int streetType) const;
+    ERouterStreetGraph& GetStreetGraph(int kind);
+    // While a map is read, builds are held back and done once by FinishMapLoad.
+    void BeginMapLoad();
+    void FinishMapLoad();
 
     void AddVirtualObject(Actor* object) { mVirtualObjects.insert(object); }
     void RemoveVirtualObject(Actor* object) { mVirtualObjects.erase(object); }
@@ -89,9 +103,10 @@ public:
     // How often RefreshVirtualObject ran since the last Reset (all objects together).
     int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
 
-    // Off: a path's right lane runs in path order; on: its left lane does.
-    bool GetSideOfRoad() const { return mSideOfRoad; }
-    void SetSideOfRoad(bool on) { mSideOfRoad = on; }
+    // Off: a path's right lane runs in path order; on: its left lane does. Clear takes
+    // it from the running mission.
+    bool IsLeftHandTraffic() const { return mLeftHandTraffic; }
+    void SetLeftHandTraffic(bool on) { mLeftHandTraffic = on; }
 
     bool IsObjectRegistered(const Actor* object) const {
         return mObjects.count(const_cast<Actor*>(object)) != 0;
@@ -102,9 +117,9 @@ public:
     bool IsVirtualObjectRegistered(const Actor* object) const {
         return mVirtualObjects.count(const_cast<Actor*>(object)) != 0;
     }
-    // Forgets every registration (the scene's clear) and empties the obstacle grid; the
-    // side-of-road setting stays.
-    void Reset();
+    // Forgets every registration (the scene's clear), empties the obstacle grid and the
+    // street graphs, and takes left-hand traffic from the running mission (off without).
+    void Clear();
 
     ERouteFinder();
     ~ERouteFinder();
@@ -113,11 +128,13 @@ public:
 
 private:
     std::set<Actor*> mObjects;
-    std::set<Actor*> mStreets[2];
-    bool mStreetSetFlags[2] = {false, false};
+    std::unique_ptr<ERouterStreetGraph> mStreetGraphs[2];
+    bool mMapLoading = false;
+    bool mBuildPending[2] = {false, false};
     std::set<Actor*> mVirtualObjects;
     int mVirtualObjectRefreshes = 0;
-    bool mSideOfRoad = false;
+    bool mLeftHandTraffic = false;
     ObstacleQueries* mObstacleQueries = nullptr;
     std::unique_ptr<ERouterGrid> mObstacleGrid;
+    std::unique_ptr<ERouterGrid> mAreaGrid;
 };

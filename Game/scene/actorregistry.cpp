@@ -155,7 +155,7 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
     if (IsGameObjectType(type))
         ERouteFinder::Get().AddObject(actor);
     else if (type == kActorStreet)
-        ERouteFinder::Get().AddStreet(actor, 1);
+        ERouteFinder::Get().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
         ERouteFinder::Get().AddVirtualObject(actor);
     return actor;
@@ -330,7 +330,7 @@ bool EScene::FinishRestoredActor(Actor* actor) {
         if (auto* object = dynamic_cast<EGenericObject*>(actor); object && object->mInRouteFinder)
             ERouteFinder::Get().AddObject(actor);
     } else if (type == kActorStreet)
-        ERouteFinder::Get().AddStreet(actor, 1);
+        ERouteFinder::Get().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
         ERouteFinder::Get().AddVirtualObject(actor);
     return true;

@@ -205,7 +205,7 @@ EScene::~EScene() {
 void EScene::Clear() {
     // The lists are emptied without telling the objects: they are about to go.
     for (Selection& selection : mSelections) selection.Clear();
-    ERouteFinder::Get().Reset();
+    ERouteFinder::Get().Clear();
     DeleteValues(mHoses);
     mDirtspots.clear();
 

@@ -72,11 +72,11 @@ EPath::~EPath() {
 // ---- lanes ----
 
 EPolygon& EPath::GetNodeSet() {
-    return ERouteFinder::Get().GetSideOfRoad() ? mLeftLane : mRightLane;
+    return ERouteFinder::Get().IsLeftHandTraffic() ? mLeftLane : mRightLane;
 }
 
 EPolygon& EPath::GetOtherNodeSet() {
-    return ERouteFinder::Get().GetSideOfRoad() ? mRightLane : mLeftLane;
+    return ERouteFinder::Get().IsLeftHandTraffic() ? mRightLane : mLeftLane;
 }
 
 EPolygon& EPath::GetNodeSetForDirection(bool forward) {
@@ -125,7 +125,7 @@ void EPath::RebuildNodeSets() {
     mRightLane.Clear();
     const std::vector<EPolygonPoint*> points = GetPointArray(mPoints);
     if (points.size() < 2) return;
-    const bool sideOfRoad = ERouteFinder::Get().GetSideOfRoad();
+    const bool sideOfRoad = ERouteFinder::Get().IsLeftHandTraffic();
     for (size_t index = 0; index < points.size(); ++index) {
         const EPolygonPoint* p = points[index];
         const EPolygonPoint* q = GetPredecessor(points, index);

@@ -121,7 +121,7 @@ void EStreet::Refresh() {
 
 void EStreet::Draw(bool selected) {
     VColorRef centre(255, 0, 0, 255);
-    if (ERouteFinder::Get().GetStreetSetFlag(mStreetType)) {
+    if (ERouteFinder::Get().IsStreetGraphConnected(mStreetType)) {
         if (selected)
             centre = VColorRef(255, 255, 255, 255);
         else if (mTerrainType.GetName().Compare(ETerrainTypes::kDefaultTypeName) == 0)

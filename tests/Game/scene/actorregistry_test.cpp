@@ -322,7 +322,7 @@ TEST_F(ActorRegistryTest, RemovingAHiddenGameObjectLeavesTheRouteFinderAlone) {
     EXPECT_FALSE(finder.IsObjectRegistered(shown));
     EXPECT_TRUE(finder.IsObjectRegistered(hidden)) << "the scene leaves hidden objects to the route finder";
     // The object is gone; only its address is left in the route finder.
-    finder.Reset();
+    finder.Clear();
 }
 
 TEST_F(ActorRegistryTest, RestoredActorsAreFiledFirstAndRegisteredWhenFinished) {

@@ -45,12 +45,12 @@ public:
         }
         mod.Write("Specs/terrain.xml", utf16);
         GetTerrainTypes()->Load();
-        ERouteFinder::Get().Reset();
-        ERouteFinder::Get().SetSideOfRoad(false);
+        ERouteFinder::Get().Clear();
+        ERouteFinder::Get().SetLeftHandTraffic(false);
         GetConsole()->Clear();
     }
     ~MarkerScene() {
-        ERouteFinder::Get().SetSideOfRoad(false);
+        ERouteFinder::Get().SetLeftHandTraffic(false);
         GetTerrainTypes()->Clear();
     }
     scenetest::TempMod mod;

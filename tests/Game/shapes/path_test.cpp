@@ -86,7 +86,7 @@ TEST(EPathLanes, CornerLanesFollowTheSideOfRoadSetting) {
     const std::vector<VisVector_cl> leftReversed(leftInOrder.rbegin(), leftInOrder.rend());
     const Case cases[] = {{false, rightInOrder, leftReversed}, {true, rightReversed, leftInOrder}};
     for (const Case& c : cases) {
-        ERouteFinder::Get().SetSideOfRoad(c.sideOfRoad);
+        ERouteFinder::Get().SetLeftHandTraffic(c.sideOfRoad);
         EPath path;
         AddPoints(path, {{0, 0, 5}, {1000, 0, 5}, {1000, 1000, 5}});
         SetOffsets(path, 100.0f);

@@ -1,6 +1,7 @@
 // Streets: outlines from widths, width filling, route finder registration, stored forms.
 
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
 
@@ -97,11 +98,13 @@ TEST(EStreetRefresh, MissingWidthsAreFilled) {
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(0)), 200.0f);
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(1)), 200.0f);
     EXPECT_TRUE(finder.IsStreetInSet(street, ERouteFinder::kCarStreets));
-    EXPECT_TRUE(finder.GetStreetSetFlag(ERouteFinder::kCarStreets));
+    const ERouterStreetGraph& graph = finder.GetStreetGraph(ERouteFinder::kCarStreets);
+    EXPECT_EQ(graph.GetNodeCount(), 2) << "built at once";
 
     // Points added later take their predecessor's width; a new first one its successor's.
     street->SetWidth(street->mPoints.GetPoint(0), 80.0f, false);
-    EXPECT_FALSE(finder.GetStreetSetFlag(ERouteFinder::kCarStreets)) << "registered without rebuild";
+    ASSERT_EQ(graph.GetPieces().size(), 1u);
+    EXPECT_FLOAT_EQ(graph.GetPieces()[0].mWidth, 200.0f) << "registered without rebuild";
     street->mPoints.AddPoint(VisVector_cl(2000, 0, 0), false);
     street->mPoints.AddPoint(VisVector_cl(3000, 0, 0), false);
     street->mPoints.AddPoint(VisVector_cl(-1000, 0, 0), true);
@@ -109,7 +112,8 @@ TEST(EStreetRefresh, MissingWidthsAreFilled) {
     const float expected[] = {80.0f, 80.0f, 80.0f, 80.0f, 80.0f}; // each from the one before
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(i)), expected[i]) << i;
-    EXPECT_TRUE(finder.GetStreetSetFlag(ERouteFinder::kCarStreets));
+    EXPECT_EQ(graph.GetNodeCount(), 5);
+    for (const ERouterStreetSegment& piece : graph.GetPieces()) EXPECT_FLOAT_EQ(piece.mWidth, 80.0f);
     EXPECT_EQ(street->mRightOutline.GetPointCount(), 5);
 }
 
@@ -121,7 +125,8 @@ TEST(EStreetRefresh, StreetTypeChoosesTheSet) {
     street->SetStreetType(EStreet::kWaterStreet);
     EXPECT_TRUE(finder.IsStreetInSet(street, ERouteFinder::kWaterStreets));
     EXPECT_FALSE(finder.IsStreetInSet(street, ERouteFinder::kCarStreets));
-    EXPECT_TRUE(finder.GetStreetSetFlag(ERouteFinder::kWaterStreets));
+    EXPECT_FALSE(finder.IsStreetGraphConnected(ERouteFinder::kWaterStreets))
+        << "the connected flag is refreshed only while the editor runs";
     fixture.scene->RemoveStreet(street);
     EXPECT_FALSE(finder.IsStreetRegistered(street));
 
@@ -229,7 +234,7 @@ TEST_F(EStreetStored, SaveFormRoundTripAndCutShort) {
     EXPECT_EQ(back.mStreetType, EStreet::kWaterStreet);
     EXPECT_TRUE(back.mTerrainType.GetName().EqualsExact("Canal"));
     ExpectPoints(Outline(back.mRightOutline), Outline(street.mRightOutline), "outlines rebuilt");
-    EXPECT_TRUE(ERouteFinder::Get().GetStreetSetFlag(ERouteFinder::kWaterStreets));
+    EXPECT_TRUE(ERouteFinder::Get().IsStreetInSet(&back, ERouteFinder::kWaterStreets));
     for (size_t cut : {size_t(2), size_t(12), size_t(40)}) {
         EStreet damaged;
         EXPECT_FALSE(ReadSave(WriteSave(street, dir, cut), damaged)) << cut;

@@ -1,0 +1,437 @@
+#include "Game/routefinder/streetgraph.h"
+
+#include "Game/routefinder/routergeometry.h"
+#include "Game/routefinder/routergrid.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/street.h"
+#include "Game/world/terraintypes.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vvideo.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <queue>
+#include <set>
+#include <tuple>
+
+// Labels the street nodes of the debug drawing with their number and position.
+BLVariable q4_rf_showstreetpos("q4_rf_showstreetpos", false);
+
+namespace {
+
+constexpr size_t kEndPointTable = 10000;
+
+bool IsFinite(const VisVector_cl& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+float Length3(const VisVector_cl& a, const VisVector_cl& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+VisVector_cl Lerp(const VisVector_cl& a, const VisVector_cl& b, float t) {
+    return VisVector_cl(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 1.0f);
+}
+
+float SurfaceHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetSurfaceHeight(x, y) : 0.0f;
+}
+
+// The sweep's working copy of a segment: its start moves on at every crossing.
+struct WorkSegment {
+    VisVector_cl start;
+    VisVector_cl end;
+    float width;
+    const ETerrainType* terrain;
+};
+
+struct Event {
+    int type; // 0 start, 1 end, 2 crossing
+    VisVector_cl position;
+    int segment;
+    uint64_t order; // ties in x and y are taken in queue order
+};
+
+struct EventLater {
+    bool operator()(const Event& a, const Event& b) const {
+        if (a.position.x != b.position.x) return a.position.x > b.position.x;
+        if (a.position.y != b.position.y) return a.position.y > b.position.y;
+        return a.order > b.order;
+    }
+};
+
+float YAt(const WorkSegment& s, float x) {
+    if (s.start.x == s.end.x) return s.start.y;
+    const float t = (x - s.start.x) / (s.end.x - s.start.x);
+    return s.start.y + t * (s.end.y - s.start.y);
+}
+
+struct PositionLess {
+    bool operator()(const VisVector_cl& a, const VisVector_cl& b) const {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    }
+};
+
+VColorRef Colour(int r, int g, int b) {
+    return VColorRef(uint8_t(r), uint8_t(g), uint8_t(b), 255);
+}
+
+bool OnScreen(const VisVector_cl& p) {
+    float x = 0, y = 0;
+    if (!Vision::Game.Project2D(p, x, y)) return false;
+    return x >= 0 && y >= 0 && x < float(VVideo::GetXRes()) && y < float(VVideo::GetYRes());
+}
+
+// Near the ground a node is drawn 2 above the surface, so that it is not hidden in it.
+VisVector_cl DrawPoint(const VisVector_cl& p) {
+    VisVector_cl q = p;
+    const float surface = SurfaceHeight(p.x, p.y);
+    if (std::fabs(q.z - surface) < 10.0f) q.z = surface + 2.0f;
+    return q;
+}
+
+} // namespace
+
+// ---- edges and nodes ----
+
+void ERouterStreetEdge::Init(int32_t target, float width, const ETerrainType& terrain,
+                             const VisVector_cl& from, const VisVector_cl& to, ERouterGrid* areas) {
+    mTarget = target;
+    mWidth = width;
+    mTerrain = terrain;
+    mFrom = from;
+    mTo = to;
+    mLength = Length3(from, to);
+    ComputeSpeedFactors(areas);
+}
+
+void ERouterStreetEdge::ComputeSpeedFactors(ERouterGrid* areas) {
+    mSpeedFactors = ETerrainType();
+    float sum[ETerrainType::kClassCount] = {};
+    int count[ETerrainType::kClassCount] = {};
+    const int n = 1 + int(mLength / 50.0f);
+    for (int k = 0; k < n; ++k) {
+        const VisVector_cl p = Lerp(mFrom, mTo, float(k) / float(n));
+        for (int i = 0; i < ETerrainType::kClassCount; ++i) {
+            const float f = areas ? areas->GetClassSpeedFactor(p, i) : 1.0f;
+            sum[i] += f;
+            if (f > 0.0f) ++count[i];
+        }
+    }
+    // Written straight into the factors: class 11 has no key in the files but is sampled
+    // like the others.
+    for (int i = 0; i < ETerrainType::kClassCount; ++i)
+        mSpeedFactors.mFactors[i] = count[i] > 0 ? sum[i] / float(count[i]) : 1.0f;
+}
+
+void ERouterStreetNode::AddEdge(int32_t target, float width, const ETerrainType& terrain,
+                                const VisVector_cl& to, ERouterGrid* areas) {
+    for (const ERouterStreetEdge& e : mEdges)
+        if (e.mTarget == target) return;
+    mEdges.emplace_back();
+    mEdges.back().Init(target, width, terrain, mPosition, to, areas);
+}
+
+// ---- the graph ----
+
+bool ERouterStreetGraph::StreetLess::operator()(const Actor* a, const Actor* b) const {
+    if (a->mID != b->mID) return a->mID < b->mID;
+    return std::less<const Actor*>()(a, b);
+}
+
+ERouterStreetGraph::ERouterStreetGraph(int kind) : mKind(kind) {}
+ERouterStreetGraph::~ERouterStreetGraph() = default;
+
+bool ERouterStreetGraph::HasStreet(const Actor* street) const {
+    return street && mStreets.count(street) != 0;
+}
+
+std::vector<ERouterStreetSegment> ERouterStreetGraph::GetStreetSegments(const EStreet& street) {
+    std::vector<ERouterStreetSegment> out;
+    std::vector<const EPolygonPoint*> points;
+    for (auto* node = street.mPoints.mPointList.GetHead(); node; node = node->next)
+        points.push_back(node->value);
+    if (points.size() < 2) return out;
+    ETerrainType terrain = street.mTerrainType;
+    if (terrain.GetName().Compare(ETerrainTypes::kDefaultTypeName) != 0 &&
+        !GetTerrainTypes()->Find(terrain.GetName().GetText())) {
+        // A street whose type the registry does not know would block every mover.
+        ConPrintAndLog("!Street '%S' has the unknown terrain type '%s'; it is taken as \"%s\"",
+                       street.GetName().GetText(), terrain.GetName().GetText(),
+                       ETerrainTypes::kDefaultTypeName);
+        terrain = ETerrainTypes::GetDefaultType();
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        ERouterStreetSegment s;
+        s.mStart = points[i]->GetPosition();
+        s.mEnd = points[i + 1]->GetPosition();
+        if (!IsFinite(s.mStart) || !IsFinite(s.mEnd)) break;
+        s.mStart.w = s.mEnd.w = 1.0f;
+        s.mWidth = street.GetWidth(points[i]);
+        s.mTerrain = terrain;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<ERouterStreetSegment> ERouterStreetGraph::GetStreetSegments(const Actor* street) {
+    const auto* typed = dynamic_cast<const EStreet*>(street);
+    return typed ? GetStreetSegments(*typed) : std::vector<ERouterStreetSegment>();
+}
+
+void ERouterStreetGraph::AddStreet(Actor* street, bool rebuild) {
+    if (!street) return;
+    if (!HasStreet(street)) mStreets.emplace(street, GetStreetSegments(street));
+    if (rebuild) Build();
+}
+
+void ERouterStreetGraph::UpdateStreet(Actor* street, bool rebuild) {
+    if (!street) return;
+    if (!HasStreet(street)) {
+        AddStreet(street, rebuild);
+        return;
+    }
+    mStreets[street] = GetStreetSegments(street);
+    if (rebuild) Build();
+}
+
+void ERouterStreetGraph::RemoveStreet(const Actor* street, bool rebuild) {
+    auto it = street ? mStreets.find(street) : mStreets.end();
+    if (it == mStreets.end()) return;
+    mStreets.erase(it);
+    if (rebuild) Build();
+}
+
+void ERouterStreetGraph::Build() {
+    SplitSegments();
+    BuildNodes();
+}
+
+void ERouterStreetGraph::Clear() {
+    mStreets.clear();
+    mPieces.clear();
+    mNodes.clear();
+}
+
+void ERouterStreetGraph::RebuildFromScene() {
+    Clear();
+    EScene* scene = GetScene();
+    if (!scene) return;
+    bool any = false;
+    for (auto* node = scene->mStreets.First(); node; node = scene->mStreets.Next(node)) {
+        Actor* street = node->GetValue();
+        const auto* typed = dynamic_cast<const EStreet*>(street);
+        if (!street || (typed ? typed->mStreetType : 0) != mKind) continue;
+        AddStreet(street, false);
+        any = true;
+    }
+    // One build after the last street gives the graph every per-street build ends with.
+    if (any) Build();
+}
+
+void ERouterStreetGraph::SplitSegments() {
+    mPieces.clear();
+    // Subdivision: no piece longer than 1000.
+    std::vector<WorkSegment> work;
+    for (const auto& [street, segments] : mStreets) {
+        for (const ERouterStreetSegment& s : segments) {
+            const float length = Length3(s.mStart, s.mEnd);
+            if (!(length > 1000.0f)) {
+                work.push_back({s.mStart, s.mEnd, s.mWidth, &s.mTerrain});
+                continue;
+            }
+            const int n = 1 + int(length / 1000.0f);
+            const bool onGround = std::fabs(s.mStart.z - SurfaceHeight(s.mStart.x, s.mStart.y)) < 10.0f &&
+                                  std::fabs(s.mEnd.z - SurfaceHeight(s.mEnd.x, s.mEnd.y)) < 10.0f;
+            VisVector_cl from = s.mStart;
+            for (int k = 1; k <= n; ++k) {
+                VisVector_cl to = k == n ? s.mEnd : Lerp(s.mStart, s.mEnd, float(k) / float(n));
+                if (k < n && onGround) to.z = SurfaceHeight(to.x, to.y);
+                work.push_back({from, to, s.mWidth, &s.mTerrain});
+                from = to;
+            }
+        }
+    }
+
+    // Splitting at crossings: a sweep over x.
+    std::priority_queue<Event, std::vector<Event>, EventLater> queue;
+    uint64_t order = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        WorkSegment& s = work[i];
+        if (s.start.x > s.end.x || (s.start.x == s.end.x && s.start.y > s.end.y)) std::swap(s.start, s.end);
+        queue.push({0, s.start, int(i), order++});
+        queue.push({1, s.end, int(i), order++});
+    }
+    std::vector<int> sweep;
+    std::set<std::pair<int, int>> tested;
+    auto addPiece = [&](const WorkSegment& s, const VisVector_cl& to) {
+        ERouterStreetSegment piece;
+        piece.mStart = s.start;
+        piece.mEnd = to;
+        piece.mWidth = s.width;
+        piece.mTerrain = *s.terrain;
+        mPieces.push_back(piece);
+    };
+    auto test = [&](int lower, int upper) {
+        if (!tested.insert({lower, upper}).second) return;
+        const WorkSegment& a = work[size_t(lower)];
+        const WorkSegment& b = work[size_t(upper)];
+        VisVector_cl onA, onB;
+        if (router::IntersectSegments(a.start, a.end, b.start, b.end, onA, onB) != 1) return;
+        if (router::IsSegmentEndPoint(a.start, a.end, onA) ||
+            router::IsSegmentEndPoint(b.start, b.end, onA) ||
+            router::IsSegmentEndPoint(a.start, a.end, onB) || router::IsSegmentEndPoint(b.start, b.end, onB))
+            return;
+        // A street passing over another on a bridge does not join it.
+        if (std::fabs(onA.z - onB.z) > 250.0f) return;
+        queue.push({2, VisVector_cl(onA.x, onA.y, onA.z, 1.0f), lower, order++});
+    };
+    auto find = [&](int segment) { return std::find(sweep.begin(), sweep.end(), segment); };
+
+    while (!queue.empty()) {
+        const Event e = queue.top();
+        queue.pop();
+        if (e.type == 0) {
+            const WorkSegment& s = work[size_t(e.segment)];
+            const float y = YAt(s, e.position.x);
+            auto at = sweep.begin();
+            while (at != sweep.end() && YAt(work[size_t(*at)], e.position.x) < y) ++at;
+            at = sweep.insert(at, e.segment);
+            if (at != sweep.begin()) test(*(at - 1), *at);
+            if (at + 1 != sweep.end()) test(*at, *(at + 1));
+        } else if (e.type == 1) {
+            auto at = find(e.segment);
+            // A zero-length piece's end may come before its start: nothing to take out.
+            if (at == sweep.end()) continue;
+            if (at != sweep.begin() && at + 1 != sweep.end()) test(*(at - 1), *(at + 1));
+            const WorkSegment& s = work[size_t(e.segment)];
+            addPiece(s, s.end);
+            sweep.erase(at);
+        } else {
+            auto at = find(e.segment);
+            if (at == sweep.end() || at + 1 == sweep.end()) continue;
+            WorkSegment& s = work[size_t(*at)];
+            WorkSegment& t = work[size_t(*(at + 1))];
+            addPiece(s, e.position);
+            addPiece(t, e.position);
+            s.start = e.position;
+            t.start = e.position;
+            std::iter_swap(at, at + 1);
+            if (at != sweep.begin()) test(*(at - 1), *at);
+            if (at + 2 != sweep.end()) test(*(at + 1), *(at + 2));
+        }
+    }
+}
+
+void ERouterStreetGraph::BuildNodes() {
+    mNodes.clear();
+    const size_t count = mPieces.size() * 2;
+    // The table holds 10000 points; larger graphs grow it rather than overrun it.
+    if (mEndPoints.size() < std::max(kEndPointTable, count))
+        mEndPoints.resize(std::max(kEndPointTable, count), VisVector_cl(0, 0, 0, 1));
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        mEndPoints[2 * i] = mPieces[i].mStart;
+        mEndPoints[2 * i + 1] = mPieces[i].mEnd;
+    }
+    auto pieceEnd = [&](size_t entry) -> VisVector_cl& {
+        return entry % 2 == 0 ? mPieces[entry / 2].mStart : mPieces[entry / 2].mEnd;
+    };
+
+    std::map<VisVector_cl, int32_t, PositionLess> byPosition;
+    auto makeNode = [&](const VisVector_cl& p) {
+        if (byPosition.emplace(p, int32_t(mNodes.size())).second)
+            mNodes.push_back(std::make_unique<ERouterStreetNode>(p));
+    };
+    std::vector<uint8_t> merged(count, 0);
+    std::vector<size_t> partners;
+    for (size_t i = 0; i < count; ++i) {
+        if (merged[i]) continue;
+        const VisVector_cl e = mEndPoints[i];
+        partners.clear();
+        double sx = e.x, sy = e.y, sz = e.z;
+        for (size_t j = i + 1; j < count; ++j) {
+            if (merged[j]) continue;
+            const VisVector_cl& o = mEndPoints[j];
+            if (std::fabs(o.x - e.x) < 50.0f && std::fabs(o.y - e.y) < 50.0f &&
+                std::fabs(o.z - e.z) < 250.0f) {
+                partners.push_back(j);
+                sx += o.x;
+                sy += o.y;
+                sz += o.z;
+            }
+        }
+        if (partners.empty()) {
+            makeNode(e);
+            continue;
+        }
+        const double n = double(partners.size() + 1);
+        const VisVector_cl mean(float(sx / n), float(sy / n), float(sz / n), e.w);
+        makeNode(mean);
+        for (size_t j : partners) {
+            merged[j] = 1;
+            mEndPoints[j] = mean;
+            pieceEnd(j) = mean;
+        }
+        pieceEnd(i) = mean;
+    }
+
+    for (const ERouterStreetSegment& piece : mPieces) {
+        const auto a = byPosition.find(piece.mStart);
+        const auto b = byPosition.find(piece.mEnd);
+        if (a == byPosition.end() || b == byPosition.end()) continue;
+        mNodes[size_t(a->second)]->AddEdge(b->second, piece.mWidth, piece.mTerrain, piece.mEnd, mAreas);
+        mNodes[size_t(b->second)]->AddEdge(a->second, piece.mWidth, piece.mTerrain, piece.mStart, mAreas);
+    }
+    if (EScene::IsEditorRunning()) mConnected = CheckConnected();
+}
+
+bool ERouterStreetGraph::CheckConnected() const {
+    if (mNodes.empty()) return true;
+    std::vector<uint8_t> seen(mNodes.size(), 0);
+    std::vector<int32_t> open{0};
+    seen[0] = 1;
+    size_t reached = 1;
+    while (!open.empty()) {
+        const int32_t n = open.back();
+        open.pop_back();
+        for (const ERouterStreetEdge& e : mNodes[size_t(n)]->mEdges) {
+            if (e.mTarget < 0 || size_t(e.mTarget) >= mNodes.size() || seen[size_t(e.mTarget)]) continue;
+            seen[size_t(e.mTarget)] = 1;
+            ++reached;
+            open.push_back(e.mTarget);
+        }
+    }
+    return reached == mNodes.size();
+}
+
+void ERouterStreetGraph::DebugDraw() const {
+    const ETerrainType* open = GetTerrainTypes()->Find(ETerrainTypes::kDefaultTypeName);
+    char label[128];
+    for (size_t i = 0; i < mNodes.size(); ++i) {
+        const ERouterStreetNode& node = *mNodes[i];
+        const VisVector_cl p = DrawPoint(node.mPosition);
+        if (OnScreen(p)) {
+            Vision::Game.DrawSingleLine(p, VisVector_cl(p.x, p.y, p.z + 50.0f), Colour(255, 255, 255), 2.0f);
+            if (q4_rf_showstreetpos.GetBool()) {
+                std::snprintf(label, sizeof label, "%d: %.1f, %.1f, %.1f,", int(i), double(p.x), double(p.y),
+                              double(p.z));
+                Vision::Game.DrawMessage3D(label, p);
+            }
+        }
+        for (const ERouterStreetEdge& e : node.mEdges) {
+            if (e.mTarget < 0 || size_t(e.mTarget) >= mNodes.size()) continue;
+            const VisVector_cl q = DrawPoint(mNodes[size_t(e.mTarget)]->mPosition);
+            if (!OnScreen(p) && !OnScreen(q)) continue;
+            const bool freelyAccessible =
+                open ? e.mTerrain.GetName().Compare(open->GetName().GetText()) == 0 : false;
+            Vision::Game.DrawSingleLine(p, q, freelyAccessible ? Colour(255, 0, 0) : Colour(255, 160, 0),
+                                        2.0f);
+        }
+    }
+}

@@ -1,0 +1,430 @@
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/streetgraph.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/street.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vvideo.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/variable.h"
+#include "support/consolemark.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include "routertestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+VisVector_cl V(float x, float y, float z = 0.0f) {
+    return VisVector_cl(x, y, z, 1.0f);
+}
+
+// Streets owned by the test, with identifiers in order (the graph orders streets by them).
+class Streets {
+public:
+    EStreet* Add(std::initializer_list<VisVector_cl> points, float width = 100.0f,
+                 int type = EStreet::kCarStreet, const char* terrain = nullptr) {
+        auto street = std::make_unique<EStreet>();
+        street->mID = mNextID++;
+        street->mStreetType = type;
+        for (const VisVector_cl& p : points) street->mPoints.AddPoint(p, false);
+        for (auto* node = street->mPoints.mPointList.GetHead(); node; node = node->next)
+            street->mWidths[node->value->mPointID] = width;
+        if (terrain) street->mTerrainType = ETerrainType(terrain);
+        streets.push_back(std::move(street));
+        return streets.back().get();
+    }
+    std::vector<std::unique_ptr<EStreet>> streets;
+
+private:
+    int32_t mNextID = 500;
+};
+
+// The route finder emptied before and after the test.
+class ScopedRouteFinder {
+public:
+    ScopedRouteFinder() { ERouteFinder::Get().Clear(); }
+    ~ScopedRouteFinder() { ERouteFinder::Get().Clear(); }
+};
+
+std::vector<VisVector_cl> NodePositions(const ERouterStreetGraph& graph) {
+    std::vector<VisVector_cl> out;
+    for (int i = 0; i < graph.GetNodeCount(); ++i) out.push_back(graph.GetNode(i).mPosition);
+    return out;
+}
+
+void ExpectSameGraph(const ERouterStreetGraph& a, const ERouterStreetGraph& b) {
+    ASSERT_EQ(a.GetNodeCount(), b.GetNodeCount());
+    for (int i = 0; i < a.GetNodeCount(); ++i) {
+        EXPECT_EQ(a.GetNode(i).mPosition, b.GetNode(i).mPosition) << i;
+        ASSERT_EQ(a.GetNode(i).mEdges.size(), b.GetNode(i).mEdges.size()) << i;
+        for (size_t e = 0; e < a.GetNode(i).mEdges.size(); ++e) {
+            EXPECT_EQ(a.GetNode(i).mEdges[e].mTarget, b.GetNode(i).mEdges[e].mTarget);
+            EXPECT_EQ(a.GetNode(i).mEdges[e].mWidth, b.GetNode(i).mEdges[e].mWidth);
+        }
+    }
+}
+
+// ---- a hill behind the physics ray ----
+float Hill(float x, float /*y*/) {
+    return x * x / 10000.0f;
+}
+
+bool HillRay(const VisVector_cl& start, const VisVector_cl&, int32_t, VisVector_cl& point,
+             VisVector_cl& normal, float& distance) {
+    point = VisVector_cl(start.x, start.y, Hill(start.x * 50.0f, start.y * 50.0f) / 50.0f);
+    normal = VisVector_cl(0, 0, 1);
+    distance = start.z - point.z;
+    return true;
+}
+
+TEST(ERouterStreetGraph, LongSegmentsAreCutIntoEqualParts) {
+    ScopedRouteFinder rf;
+    Streets s;
+    struct Case {
+        float length;
+        size_t pieces;
+    };
+    for (const Case c : {Case{1000.0f, 1}, Case{1000.5f, 2}, Case{3500.0f, 4}}) {
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(0, 0), V(c.length, 0)}), true);
+        ASSERT_EQ(graph.GetPieces().size(), c.pieces) << c.length;
+        for (const ERouterStreetSegment& p : graph.GetPieces())
+            EXPECT_NEAR(p.mEnd.x - p.mStart.x, c.length / float(c.pieces), 1e-3f) << c.length;
+    }
+}
+
+TEST(ERouterStreetGraph, CutPointsOfAGroundStreetFollowTheSurface) {
+    ScopedRouteFinder rf;
+    scenetest::ScopedScene scene;
+    SetPhysicsRaycast(&HillRay);
+    Streets s;
+    ESceneGrid& grid = scene->GetGrid();
+    const float z0 = grid.GetSurfaceHeight(0, 0), z1 = grid.GetSurfaceHeight(3000, 0);
+    struct Case {
+        float lift; // both ends this far above the surface
+        bool follows;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{9.9f, true}, Case{10.0f, false}}) {
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(0, 0, z0 + c.lift), V(3000, 0, z1 + c.lift)}), true);
+        ASSERT_EQ(graph.GetPieces().size(), 4u); // 1 + floor(3000 / 1000)
+        for (const ERouterStreetSegment& p : graph.GetPieces()) {
+            if (p.mEnd.x >= 2999.0f) {
+                EXPECT_EQ(p.mEnd.z, z1 + c.lift) << "the last part ends at the segment's end";
+                continue;
+            }
+            const float straight = z0 + c.lift + (z1 - z0) * p.mEnd.x / 3000.0f;
+            const float expected = c.follows ? grid.GetSurfaceHeight(p.mEnd.x, 0) : straight;
+            EXPECT_NEAR(p.mEnd.z, expected, 1e-3f) << c.lift << " at " << p.mEnd.x;
+        }
+    }
+    SetPhysicsRaycast(nullptr);
+}
+
+TEST(ERouterStreetGraph, CrossingStreetsShareANodeOnlyInOnePlane) {
+    ScopedRouteFinder rf;
+    Streets s;
+    struct Case {
+        float height; // of the second street
+        size_t pieces;
+        int nodes;
+    };
+    for (const Case c : {Case{0.0f, 4, 5}, Case{250.0f, 4, 5}, Case{300.0f, 2, 4}}) {
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(-500, 0), V(500, 0)}), false);
+        graph.AddStreet(s.Add({V(0, -500, c.height), V(0, 500, c.height)}), true);
+        EXPECT_EQ(graph.GetPieces().size(), c.pieces) << c.height;
+        ASSERT_EQ(graph.GetNodeCount(), c.nodes) << c.height;
+        if (c.nodes == 5) {
+            int centre = -1;
+            for (int i = 0; i < graph.GetNodeCount(); ++i)
+                if (graph.GetNode(i).mEdges.size() == 4) centre = i;
+            ASSERT_GE(centre, 0) << c.height;
+            EXPECT_FLOAT_EQ(graph.GetNode(centre).mPosition.x, 0.0f);
+            EXPECT_FLOAT_EQ(graph.GetNode(centre).mPosition.y, 0.0f);
+        }
+    }
+}
+
+TEST(ERouterStreetGraph, CrossingsAtSegmentEndsDoNotSplit) {
+    ScopedRouteFinder rf;
+    Streets s;
+    // A short segment (5 long) whose end lies 0.008 beyond the other street: the segment
+    // parameter is within 0.001 … 0.999, but the crossing is within 0.01 of its end.
+    struct Case {
+        VisVector_cl a, b;
+        size_t pieces;
+    };
+    const Case cases[] = {
+        {V(100, -4.992f), V(100, 0.008f), 2}, // within 0.01 of the end
+        {V(100, -999.5f), V(100, 0.5f), 2},   // parameter above 0.999
+        {V(100, -0.5f), V(100, 999.5f), 2},   // parameter below 0.001
+        {V(100, -4.9f), V(100, 0.1f), 4},     // far enough from both: split
+    };
+    for (const Case& c : cases) {
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(0, 0), V(500, 0)}), false);
+        graph.AddStreet(s.Add({c.a, c.b}), true);
+        EXPECT_EQ(graph.GetPieces().size(), c.pieces) << c.a.y << " " << c.b.y;
+    }
+}
+
+TEST(ERouterStreetGraph, EndsWeldByComparisonWithTheFirstEntry) {
+    ScopedRouteFinder rf;
+    Streets s;
+    {
+        // 49 apart in x and y, 200 in z: one node at the mean.
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(-1000, 0, 0), V(0, 0, 0)}), false);
+        graph.AddStreet(s.Add({V(49, 49, 200), V(1049, 49, 200)}), true);
+        ASSERT_EQ(graph.GetNodeCount(), 3);
+        const std::vector<VisVector_cl> nodes = NodePositions(graph);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(24.5f, 24.5f, 100)), nodes.end());
+    }
+    {
+        // 50 apart in x: two nodes.
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(-1000, 0, 0), V(0, 0, 0)}), false);
+        graph.AddStreet(s.Add({V(50, 0, 0), V(50, 1000, 0)}), true);
+        EXPECT_EQ(graph.GetNodeCount(), 4);
+    }
+    {
+        // Ends at x 0, 40 and 80: 0 and 40 weld at 20; 80 is compared with 0 only.
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({V(0, -1000), V(0, 0)}), false);
+        graph.AddStreet(s.Add({V(40, 1000), V(40, 0)}), false);
+        graph.AddStreet(s.Add({V(80, -900), V(80, 0)}), true);
+        const std::vector<VisVector_cl> nodes = NodePositions(graph);
+        EXPECT_EQ(nodes.size(), 5u);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(20, 0)), nodes.end());
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(80, 0)), nodes.end());
+    }
+}
+
+TEST(ERouterStreetGraph, OneEdgeEachWayBetweenTwoNodesAndTheFirstPieceWins) {
+    ScopedRouteFinder rf;
+    Streets s;
+    ERouterStreetGraph graph(0);
+    graph.AddStreet(s.Add({V(0, 0), V(600, 0)}, 120.0f, 0, "Gravel"), false);
+    graph.AddStreet(s.Add({V(600, 0), V(0, 0)}, 40.0f), true);
+    ASSERT_EQ(graph.GetNodeCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(graph.GetNode(i).mEdges.size(), 1u) << i;
+        const ERouterStreetEdge& e = graph.GetNode(i).mEdges[0];
+        EXPECT_EQ(e.mTarget, 1 - i);
+        EXPECT_EQ(e.mWidth, 120.0f);
+        EXPECT_FLOAT_EQ(e.GetLength(), 600.0f);
+    }
+}
+
+TEST(ERouterStreetGraph, EdgeSpeedFactorsAreTheMeanOfThePositiveSamples) {
+    ScopedRouteFinder rf;
+    routertest::Owners w;
+    // An area over x 0 … 100 (samples at 0, 40 and 80 of a 200-long edge lie in it):
+    // cars at 0.5, trucks blocked.
+    ETerrainType* mud = w.Type("Mud", 1.0f, {{ETerrainType::kCar, 0.5f}, {ETerrainType::kTruck, 0.0f}});
+    EVirtualObject* area = w.Volume({V(-10, -50), V(100, -50), V(100, 50), V(-10, 50)}, 500, *mud);
+    ECollisionVObject volume(area);
+    ERouterGrid areas;
+    areas.InsertVolume(&volume);
+    Streets s;
+    ERouterStreetGraph graph(0);
+    graph.SetAreaGrid(&areas);
+    graph.AddStreet(s.Add({V(0, 0), V(200, 0)}), true);
+    ASSERT_EQ(graph.GetNodeCount(), 2);
+    const ERouterStreetEdge& e = graph.GetNode(0).mEdges.at(0);
+    // n = 1 + floor(200 / 50) = 5 samples; the far end is not sampled.
+    EXPECT_FLOAT_EQ(e.mSpeedFactors.GetFactor(ETerrainType::kCar), (3 * 0.5f + 2 * 1.0f) / 5.0f);
+    EXPECT_FLOAT_EQ(e.mSpeedFactors.GetFactor(ETerrainType::kTruck), 1.0f) << "zeros are not counted";
+    EXPECT_FLOAT_EQ(e.mSpeedFactors.GetFactor(ETerrainType::kBoat), 1.0f);
+    EXPECT_FLOAT_EQ(e.GetTravelTime(ETerrainType::kCar), 200.0f / 0.7f);
+    areas.Remove(&volume);
+}
+
+TEST(ERouterStreetGraph, ConnectivityAndTheStreetCheckCommand) {
+    ScopedRouteFinder rf;
+    ERouteFinder& finder = ERouteFinder::Get();
+    {
+        testsupport::ConsoleMark mark;
+        EXPECT_TRUE(GetCommandManager()->Execute("rfCheckStreets"));
+        EXPECT_EQ(mark.Since(), (std::vector<std::string>{"StreetCheck ST_CARSTREET succeded",
+                                                          "StreetCheck ST_WATERSTREET succeded"}));
+    }
+    Streets s;
+    finder.AddStreet(s.Add({V(0, 0), V(500, 0)}), 1);
+    EXPECT_TRUE(finder.GetStreetGraph(0).CheckConnected());
+    finder.AddStreet(s.Add({V(0, 2000), V(500, 2000)}), 1); // an island
+    EXPECT_FALSE(finder.GetStreetGraph(0).CheckConnected());
+    EXPECT_FALSE(finder.IsStreetGraphConnected(0)) << "refreshed only while the editor runs";
+    {
+        testsupport::ConsoleMark mark;
+        EXPECT_TRUE(GetCommandManager()->Execute("rfCheckStreets"));
+        EXPECT_EQ(mark.Since(),
+                  (std::vector<std::string>{"StreetCheck ST_CARSTREET failed: nodes not connected",
+                                            "StreetCheck ST_WATERSTREET succeded"}));
+    }
+    EScene::SetEditorRunning(true);
+    finder.AddStreet(s.Add({V(500, 0), V(500, 2000)}), 1); // the bridge to the island
+    EXPECT_TRUE(finder.IsStreetGraphConnected(0));
+    EScene::SetEditorRunning(false);
+}
+
+TEST(ERouteFinder, StreetsMoveBetweenTheGraphsByTheirType) {
+    ScopedRouteFinder rf;
+    ERouteFinder& finder = ERouteFinder::Get();
+    Streets s;
+    EStreet* canal = s.Add({V(0, 0), V(500, 0)});
+    finder.RegisterStreet(canal, 1);
+    EXPECT_TRUE(finder.IsStreetInSet(canal, ERouteFinder::kCarStreets));
+    canal->mStreetType = EStreet::kWaterStreet;
+    finder.AddStreet(canal, 1);
+    EXPECT_FALSE(finder.IsStreetInSet(canal, ERouteFinder::kCarStreets));
+    EXPECT_TRUE(finder.IsStreetInSet(canal, ERouteFinder::kWaterStreets));
+    EXPECT_EQ(finder.GetStreetGraph(ERouteFinder::kCarStreets).GetNodeCount(), 0) << "car graph rebuilt";
+    EXPECT_EQ(finder.GetStreetGraph(ERouteFinder::kWaterStreets).GetNodeCount(), 2);
+    finder.RemoveStreet(canal, 1);
+    EXPECT_FALSE(finder.IsStreetRegistered(canal));
+    EXPECT_EQ(finder.GetStreetGraph(ERouteFinder::kWaterStreets).GetNodeCount(), 0);
+}
+
+TEST(ERouteFinder, UpdateStreetsRebuildsBothGraphsFromTheScene) {
+    ScopedRouteFinder rf;
+    scenetest::ScopedScene scene;
+    EXPECT_TRUE(GetCommandManager()->Execute("update_streets")) << "an empty scene";
+    EStreet* street = scene->CreateStreet();
+    street->mPoints.AddPoint(V(0, 0), false);
+    street->mPoints.AddPoint(V(800, 0), false);
+    street->Refresh();
+    ERouteFinder& finder = ERouteFinder::Get();
+    ASSERT_TRUE(finder.IsStreetInSet(street, ERouteFinder::kCarStreets));
+    street->mStreetType = EStreet::kWaterStreet; // changed without telling the route finder
+    EXPECT_TRUE(GetCommandManager()->Execute("update_streets"));
+    EXPECT_FALSE(finder.IsStreetInSet(street, ERouteFinder::kCarStreets));
+    EXPECT_TRUE(finder.IsStreetInSet(street, ERouteFinder::kWaterStreets));
+    EXPECT_EQ(finder.GetStreetGraph(ERouteFinder::kWaterStreets).GetNodeCount(), 2);
+}
+
+TEST(ERouteFinder, StreetsReadWithAMapAreBuiltOnceAndAsStreetByStreet) {
+    ScopedRouteFinder rf;
+    Streets s;
+    std::vector<EStreet*> grid;
+    for (int i = 0; i < 4; ++i) {
+        const float c = float(i) * 600.0f;
+        grid.push_back(s.Add({V(c, -200), V(c, 2000)}));
+        grid.push_back(s.Add({V(-200, c), V(2000, c)}));
+    }
+    ERouterStreetGraph oneByOne(0);
+    for (EStreet* street : grid) oneByOne.AddStreet(street, true);
+
+    ERouteFinder& finder = ERouteFinder::Get();
+    finder.BeginMapLoad();
+    for (EStreet* street : grid) finder.RegisterStreet(street, 1);
+    EXPECT_EQ(finder.GetStreetGraph(0).GetNodeCount(), 0) << "held back while the map is read";
+    finder.FinishMapLoad();
+    EXPECT_GT(oneByOne.GetNodeCount(), 16);
+    ExpectSameGraph(finder.GetStreetGraph(0), oneByOne);
+}
+
+TEST(ERouterStreetGraph, BadStreetsAndLargeGraphs) {
+    ScopedRouteFinder rf;
+    Streets s;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ERouterStreetGraph graph(0);
+    graph.AddStreet(s.Add({}), false);
+    graph.AddStreet(s.Add({V(5, 5)}), false);
+    graph.AddStreet(s.Add({V(0, 0), V(0, 0), V(0, 0)}), false); // zero-length pieces
+    graph.AddStreet(s.Add({V(0, 300), V(nan, 300), V(500, 300)}), true);
+    EXPECT_EQ(graph.GetStreetCount(), 4);
+    EXPECT_TRUE(graph.CheckConnected() || graph.GetNodeCount() > 0);
+
+    {
+        // An unknown terrain type is taken as freely accessible, with a warning.
+        testsupport::ConsoleMark mark;
+        EStreet* odd = s.Add({V(0, 0), V(100, 0)}, 50.0f, 0, "NoSuchGround");
+        odd->SetName(BLWString(u"Odd Lane"));
+        const std::vector<ERouterStreetSegment> segments = ERouterStreetGraph::GetStreetSegments(*odd);
+        ASSERT_EQ(segments.size(), 1u);
+        EXPECT_TRUE(segments[0].mTerrain.GetName().EqualsExact("Freely accessible"));
+        ASSERT_FALSE(mark.Since().empty());
+        EXPECT_EQ(mark.Since().back().rfind("!Street 'Odd Lane'", 0), 0u) << mark.Since().back();
+    }
+
+    // More than 5000 pieces: the end-point table grows.
+    auto* big = new EStreet();
+    s.streets.emplace_back(big);
+    for (int i = 0; i < 5100; ++i) big->mPoints.AddPoint(V(float(i) * 100.0f - 16000.0f, 0), false);
+    ERouterStreetGraph large(0);
+    large.AddStreet(big, true);
+    EXPECT_EQ(large.GetPieces().size(), 5099u);
+    EXPECT_EQ(large.GetNodeCount(), 5100);
+    EXPECT_GE(large.GetEndPointCapacity(), 2u * 5099u);
+    EXPECT_TRUE(large.CheckConnected());
+}
+
+// A point on screen whose neighbour 100 along x and the point 50 above are too.
+bool FindOnScreen(VisVector_cl& out) {
+    auto on = [](const VisVector_cl& p) {
+        float x = 0, y = 0;
+        return Vision::Game.Project2D(p, x, y) && x >= 0 && y >= 0 && x < float(VVideo::GetXRes()) &&
+               y < float(VVideo::GetYRes());
+    };
+    for (float x = -4000; x <= 4000; x += 250)
+        for (float y = -4000; y <= 4000; y += 250) {
+            const VisVector_cl p = V(x, y, 0);
+            if (on(p) && on(V(x + 100, y, 0)) && on(V(x, y, 50)) && on(V(x + 100, y, 50))) {
+                out = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+TEST(ERouterStreetGraph, DebugDrawing) {
+    ScopedRouteFinder rf;
+    scenetest::ScopedScene scene;
+    VisVector_cl p;
+    ASSERT_TRUE(FindOnScreen(p));
+    Streets s;
+    ERouterStreetGraph graph(0);
+    graph.AddStreet(s.Add({p, V(p.x + 100, p.y, 0)}, 50.0f, 0, "Gravel"), true);
+    ASSERT_EQ(graph.GetNodeCount(), 2);
+    BLVariable* show = GetVariableManager()->Find("q4_rf_showstreetpos");
+    ASSERT_NE(show, nullptr);
+    for (bool labels : {false, true}) {
+        show->SetBool(labels);
+        Vision::Game.ClearDebugQueue();
+        graph.DebugDraw();
+        const auto& lines = Vision::Game.GetQueuedLines();
+        ASSERT_EQ(lines.size(), 4u); // per node: its marker and its one edge
+        EXPECT_EQ(lines[0].color, VColorRef(255, 255, 255, 255));
+        EXPECT_EQ(lines[0].width, 2.0f);
+        EXPECT_FLOAT_EQ(lines[0].b.z - lines[0].a.z, 50.0f);
+        EXPECT_FLOAT_EQ(lines[0].a.z, scene->GetGrid().GetSurfaceHeight(p.x, p.y) + 2.0f)
+            << "lifted off the ground";
+        EXPECT_EQ(lines[1].color, VColorRef(255, 160, 0, 255)) << "not freely accessible";
+        EXPECT_EQ(lines[1].width, 2.0f);
+        const auto& texts = Vision::Game.GetQueuedTexts();
+        ASSERT_EQ(texts.size(), labels ? 2u : 0u);
+        if (labels) {
+            char expected[96];
+            std::snprintf(expected, sizeof expected, "0: %.1f, %.1f, %.1f,", double(lines[0].a.x),
+                          double(lines[0].a.y), double(lines[0].a.z));
+            EXPECT_EQ(texts[0].text, expected);
+        }
+    }
+    show->SetBool(false);
+    Vision::Game.ClearDebugQueue();
+}
+
+} // namespace
