@@ -502,8 +502,22 @@ void AHelper::Update() {
     if (mMuted || !mSlots) return;
     float listener[3] = {0, 0, 0};
     if (AEnvironment* e = AEnvironment::GetInstance()) e->GetPosition(listener[0], listener[1], listener[2]);
+    const bool debug = a_debug.GetBool();
+    if (debug)
+        Vision::Message.Print(1, 40, 12, "Audio Debug:  listener pos = (%.2f, %.2f, %.2f)", listener[0],
+                              listener[1], listener[2]);
+    int debugLines = 0;
     for (int i = 0; i < kSlots; ++i) {
         ASampleRef& slot = mSlots[i];
+        if (debug && slot.mSample) {
+            int volume = -10000;
+            slot.mSample->GetVolume(volume);
+            BLString line;
+            line.Format("%d:  %s cat=%d vol=%.2f realvol=%.2f url=%S", i, slot.mPending ? "<paused>" : "",
+                        slot.mCategory, double(slot.mVolumeFactor), double(DirectSoundToLinearVolume(volume)),
+                        slot.mSample->GetFileName().GetText());
+            Vision::Message.Print(1, 50, 32 + 16 * debugLines++, "%s", line.GetText());
+        }
         if (!slot.mSample || slot.mPending) continue;
         ApplyVolume(slot, true, listener);
         if (slot.mSample->IsPlaying() || !slot.mAutoRelease) continue;

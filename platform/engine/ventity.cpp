@@ -8,6 +8,8 @@
 #include "platform/engine/vvisibility.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 VIS_IMPLEMENT_TYPE(VisObject3D_cl, VisTypedEngineObject_cl, &Vision::GetEngineModule());
 VIS_IMPLEMENT_CREATABLE(VisBaseEntity_cl, VisObject3D_cl, &Vision::GetEngineModule(), nullptr);
@@ -317,10 +319,31 @@ void VisGame_cl::ClearDebugQueue() {
     m_lines2D.clear();
     m_triangles.clear();
     m_texts.clear();
+    m_screenTexts.clear();
+}
+
+void VisGame_cl::PrintScreen(int mode, int x, int y, const char* text) {
+    m_screenTexts.push_back({text ? text : "", x, y, mode});
 }
 
 void VisMessage_cl::DrawMessage3D(const char* text, const VisVector_cl& pos, int mode) {
     Vision::Game.DrawMessage3D(text, pos, mode);
+}
+
+void VisMessage_cl::Print(int mode, int x, int y, const char* format, ...) {
+    if (!format) return;
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (n > 0) {
+        text.resize(size_t(n));
+        std::vsnprintf(text.data(), size_t(n) + 1, format, again);
+    }
+    va_end(again);
+    Vision::Game.PrintScreen(mode, x, y, text.c_str());
 }
 
 void VisPhysics_cl::GetEntityBoundingBox(const VisBaseEntity_cl* e, VisBoundingBox_cl& box) {

@@ -252,6 +252,12 @@ struct VisDebugText_t {
     int mode;
     VColorRef color;
 };
+// A text printed at a screen position (pixels from the top left) for one frame.
+struct VisScreenText_t {
+    std::string text;
+    int x, y;
+    int mode;
+};
 
 // The engine's game object: entity creation and removal, messages and debug drawing.
 class VisGame_cl {
@@ -303,6 +309,7 @@ public:
     void DrawSingleTriangle(const VisVector_cl& a, const VisVector_cl& b, const VisVector_cl& c,
                             VColorRef col, float transparency = 0.0f);
     void DrawMessage3D(const char* text, const VisVector_cl& pos, int mode = 1, VColorRef c = V_RGBA::WHITE);
+    void PrintScreen(int mode, int x, int y, const char* text);
     // 2-D lines in screen pixels (selection rectangles).
     void DrawLine2D(float x1, float y1, float x2, float y2, VColorRef c = V_RGBA::WHITE, float width = 1.0f);
 
@@ -316,6 +323,7 @@ public:
     const std::vector<VisDebugLine_t>& GetQueuedLines2D() const { return m_lines2D; }
     const std::vector<VisDebugTriangle_t>& GetQueuedTriangles() const { return m_triangles; }
     const std::vector<VisDebugText_t>& GetQueuedTexts() const { return m_texts; }
+    const std::vector<VisScreenText_t>& GetQueuedScreenTexts() const { return m_screenTexts; }
     // Draws the queued lines (when a GL context exists) without emptying the queue.
     void RenderLines();
     // Empties the debug queue (the frame loop does this after rendering).
@@ -334,6 +342,7 @@ private:
     std::vector<VisDebugLine_t> m_lines, m_lines2D;
     std::vector<VisDebugTriangle_t> m_triangles;
     std::vector<VisDebugText_t> m_texts;
+    std::vector<VisScreenText_t> m_screenTexts;
 };
 
 class VisRenderContext_cl;
@@ -341,10 +350,13 @@ class VisRenderContext_cl;
 // GL context exists; nothing in headless mode.
 void VisRenderer_DrawDebugQueue(const VisGame_cl& game, const VisRenderContext_cl& ctx);
 
-// 3D messages on Vision::Message forward to the game's debug queue.
+// Messages on Vision::Message forward to the game's debug queue, which keeps them for the
+// frame being drawn.
 class VisMessage_cl {
 public:
     void DrawMessage3D(const char* text, const VisVector_cl& pos, int mode = 1);
+    // printf-style narrow text at a screen position; wide parts are formatted by the caller.
+    void Print(int mode, int x, int y, const char* format, ...) __attribute__((format(printf, 5, 6)));
 };
 
 class VisPhysics_cl {

@@ -6,6 +6,7 @@
 #include "audio/sample.h"
 #include "audio/soundsystem.h"
 
+#include "platform/engine/ventity.h"
 #include "platform/sound/dsound.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/baselib.h"
@@ -557,6 +558,38 @@ TEST_F(AudioTest, MutingStopsSoundsAndHoldsTheUpdate) {
     EXPECT_TRUE(h->IsSamplePlaying(loop));
     Frames(1);
     EXPECT_FALSE(h->IsMapped(once));
+}
+
+TEST_F(AudioTest, TheDebugSwitchPrintsTheListenerAndEverySlotWithASample) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString paused = ToneFile("paused.wav", 440, 1.0);
+    const BLWString playing = ToneFile("playing.wav", 440, 1.0);
+    h->PlaySample2D(paused, true, -1);
+    h->PauseAll(true);
+    h->PlaySample2D(playing, true, -1);
+    const auto printed = [] {
+        Vision::Game.ClearDebugQueue();
+        UpdateAudio();
+        return Vision::Game.GetQueuedScreenTexts();
+    };
+    EXPECT_TRUE(printed().empty()); // the switch is off
+    a_debug.SetBool(true);
+    const auto lines = printed();
+    a_debug.SetBool(false);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "Audio Debug:  listener pos = (0.00, 0.00, 0.00)");
+    EXPECT_EQ(lines[0].x, 40);
+    EXPECT_EQ(lines[0].y, 12);
+    EXPECT_EQ(lines[0].mode, 1);
+    BLString first, second;
+    first.Format("0:  <paused> cat=0 vol=1.00 realvol=0.50 url=%S", paused.GetText());
+    second.Format("1:   cat=0 vol=1.00 realvol=0.50 url=%S", playing.GetText());
+    EXPECT_EQ(lines[1].text, first.GetText());
+    EXPECT_EQ(lines[2].text, second.GetText());
+    EXPECT_EQ(lines[1].x, 50);
+    EXPECT_EQ(lines[1].y, 32);
+    EXPECT_EQ(lines[2].y, 48);
 }
 
 TEST_F(AudioTest, QueuedFilesPlayOneAfterAnotherUnderOneHandle) {
