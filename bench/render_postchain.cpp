@@ -1,19 +1,26 @@
 // The post-processing framework's own cost per post-processor and frame, headless and
 // with the recorder off: each target context's loop, the bookkeeping of Execute and the
 // render hook. The chain is seven effects that draw nothing and the final tone mapping
-// with motion blur (masks, constants, the copy of the output).
+// with motion blur (masks, constants, the copy of the output). On a real GL context (SDL's
+// offscreen driver) the final pass at 1280 x 720 is timed on the GPU: the plain copy is
+// the fill-rate floor the colour transforms are measured against.
 
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vrecorder.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vrenderernode.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vvideo.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/postprocess/postprocessingbasecomponent.h"
+#include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -73,5 +80,67 @@ void BM_PostChainCpu(benchmark::State& state) {
     Vision::File.SetStreamManager(nullptr);
 }
 BENCHMARK(BM_PostChainCpu)->Unit(benchmark::kMicrosecond);
+
+// The final pass alone at 1280 x 720: 0 the simple copy ("PlainCopy"), 1 tone mapping
+// SCALE ("ColorScale"), 2 the same with motion blur ("ColorScaleMotionBlur", two masks and
+// the copy of the output).
+void BM_FinalPassGpu(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("Q4_HEADLESS");
+    VisDiskFileStreamManager_cl disk;
+    disk.AddDataDirectory(Q4_SOURCE_MEDIA);
+    Vision::File.SetStreamManager(&disk);
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.width = 1280, cfg.video.height = 720, cfg.video.vsync = false;
+    cfg.workerThreads = 0, cfg.sleepMs = 0;
+    const char* libraries[] = {"\\shaders\\PostProcess", "\\shaders\\DeferredShadingEffects"};
+    if (!app.InitEngine(cfg) || VVideo::IsHeadless() || !Vision::Renderer.HasGPUTimers()) {
+        app.DeInitEngine();
+        Vision::File.SetStreamManager(nullptr);
+        state.SkipWithError("no GL context");
+        return;
+    }
+    // Libraries read headless by an earlier benchmark hold no programs.
+    for (const char* l : libraries) Vision::Shaders.UnloadShaderLibrary(l);
+    Vision::Shaders.ResetProgramCache();
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(1280, 720);
+    double gpuMs = 0;
+    int timed = 0;
+    {
+        VDeferredRenderingSystem renderer(main, false, false, nullptr);
+        VisRenderer_SetRendererNode(0, &renderer);
+        const int kind = int(state.range(0));
+        if (kind == 0)
+            new VSimpleCopyPostprocess(&renderer);
+        else
+            new VPostProcessToneMapping(&renderer, VPostProcessToneMapping::SCALE, 0.8f, 1.4f, 0,
+                                        kind == 2 ? 0.2f : 0.0f);
+        auto frame = [&] {
+            VisRenderer_BeginFrame(1280, 720);
+            Vision::Renderer.BeginGPUTimer("FinalPass");
+            VisRenderContext_cl::SetCurrentContext(main);
+            VisRenderer_BeginContext(*main);
+            main->Render();
+            VisRenderContext_cl::SetCurrentContext(nullptr);
+            Vision::Renderer.EndGPUTimer();
+            Vision::Renderer.FlushGPUTimers();
+            return Vision::Renderer.GetGPUTimeMs("FinalPass");
+        };
+        frame(); // the first frame also links the programs
+        for (auto _ : state) {
+            const float ms = frame();
+            if (ms >= 0) gpuMs += ms, ++timed;
+        }
+        VisRenderer_SetRendererNode(0, nullptr);
+    }
+    state.counters["gpu_ms"] = timed ? gpuMs / timed : -1.0;
+    for (const char* l : libraries) Vision::Shaders.UnloadShaderLibrary(l);
+    Vision::Shaders.ResetProgramCache();
+    app.DeInitEngine();
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_FinalPassGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -32,7 +32,11 @@ void VPostProcessingBaseComponent::SetOwner(VisTypedEngineObject_cl* owner) {
     if (owner == GetOwner()) return;
     if (m_bIsInitialized) DeInitializePostProcessor();
     IVObjectComponent::SetOwner(owner);
-    if (!owner) return;
+    if (!owner) {
+        // Detached: the node may go away, so neither saving nor the passes may reach it.
+        m_pRendererNode = nullptr;
+        return;
+    }
     m_pRendererNode = static_cast<IVRendererNode*>(owner);
     InitializePostProcessor();
 }

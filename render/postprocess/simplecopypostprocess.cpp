@@ -89,7 +89,12 @@ void VSimpleCopyPostprocess::Serialize(VArchive& ar) {
     uint8_t active = 0;
     ar >> active;
     VTypedObject* node = ar.ReadObject(&IVRendererNode::classIVRendererNode);
-    if (ar.HasError()) return;
+    if (ar.HasError()) {
+        // A node is only handed back in the error state when it was made for this read
+        // and its own form was damaged: nobody else knows it.
+        delete node;
+        return;
+    }
     m_bActive = active != 0;
     if (auto* n = static_cast<IVRendererNode*>(node)) {
         m_pRendererNode = n;

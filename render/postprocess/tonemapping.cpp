@@ -274,7 +274,13 @@ void VPostProcessToneMapping::Serialize(VArchive& ar) {
         return;
     }
     uint8_t version = 0, active = 0;
-    ar >> version >> active;
+    ar >> version;
+    // A newer form may place its fields differently: refuse it rather than guess.
+    if (version > kArchiveVersion) {
+        ar.SetError();
+        return;
+    }
+    ar >> active;
     VisMatrix4x4_cl m;
     m.SerializeX(ar);
     int32_t mode = 0;
@@ -286,7 +292,12 @@ void VPostProcessToneMapping::Serialize(VArchive& ar) {
     VColorRef tint;
     tint.SerializeX(ar);
     VTypedObject* node = ar.ReadObject(&IVRendererNode::classIVRendererNode);
-    if (ar.HasError()) return;
+    if (ar.HasError()) {
+        // A node is only handed back in the error state when it was made for this read
+        // and its own form was damaged: nobody else knows it.
+        delete node;
+        return;
+    }
     m_bActive = active != 0;
     std::memcpy(m_matrix, m.m, sizeof m_matrix);
     ToneMapType = mode, MotionBlurFeedback = SaneFeedback(feedback);

@@ -12,7 +12,8 @@
 // row by row), mode (i32), from version 1 the grading texture (proxy reference, empty
 // name for none), feedback, saturation, contrast, brightness (f32 each), tint (4 bytes r,
 // g, b, a), the renderer node (object reference). Reading re-attaches to the node read and
-// rebuilds the matrix from the values read.
+// rebuilds the matrix from the values read; a newer version or a cut form puts the archive
+// in its error state and changes nothing.
 
 #include "platform/engine/vmath.h"
 #include "platform/engine/vscreenmask.h"

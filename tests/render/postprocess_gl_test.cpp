@@ -10,6 +10,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
+#include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 
@@ -160,6 +161,39 @@ TEST_F(PostProcessGL, MotionBlurBlendsTheNewFrameOverThePreviousOne) {
     const Rgb fresh = {0.0f, 1.0f, 0.2f};
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(second[size_t(k)], f * fresh[size_t(k)] + (1 - f) * first[size_t(k)], 2.0f / 255) << k;
+}
+
+TEST_F(PostProcessGL, FinalResolveLeavesEveryTargetAsItWas) {
+    if (!gl.Started()) return;
+    FillAccumulation(kColours);
+    auto window = [] {
+        std::vector<uint8_t> p(size_t(64 * 48 * 4));
+        VisRenderer_BindWindow();
+        glReadPixels(0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    };
+    auto targets = [&] {
+        std::vector<std::vector<float>> t(4);
+        for (int i = 0; i < 4; ++i) {
+            VisRenderableTexture_cl* target = renderer->GetGBufferTarget(i);
+            EXPECT_NE(target, nullptr) << i;
+            if (target) {
+                EXPECT_TRUE(target->ReadBack(t[size_t(i)])) << i;
+            }
+        }
+        return t;
+    };
+    const std::vector<std::vector<float>> before = targets();
+    const std::vector<uint8_t> shown = window();
+    auto* resolve =
+        new VDeferredShadingFinalResolve(renderer.get(), renderer->GetAccumulationTarget(), nullptr);
+    VisRenderContext_cl::SetCurrentContext(Vision::Contexts.GetMainRenderContext());
+    resolve->Execute();
+    VisRenderContext_cl::SetCurrentContext(nullptr);
+    glFinish();
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_EQ(targets(), before);
+    EXPECT_EQ(window(), shown);
 }
 
 // A 2 x 2 x 2 grading table: entry (r, g, b) of the corners holds the colour the

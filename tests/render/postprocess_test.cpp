@@ -167,6 +167,7 @@ TEST_F(PostProcessTest, OwnerChangesDeInitialiseAndInitialise) {
     p->SetOwner(nullptr);
     EXPECT_EQ(p->deinits, 2);
     EXPECT_EQ(p->GetTargetContext(), nullptr);
+    EXPECT_EQ(p->GetOwnerNode(), nullptr) << "a detached post-processor keeps no node to save";
     renderer->RemoveComponent(p);
 }
 
@@ -670,6 +671,13 @@ TEST_F(ToneMappingTest, DamagedFormsChangeNothing) {
         EXPECT_EQ(target.Saturation, 1.0f) << cut;
         EXPECT_TRUE(target.IsActive()) << cut;
     }
+    std::vector<uint8_t> newer = bytes;
+    newer[0] = VPostProcessToneMapping::kArchiveVersion + 1;
+    VArchive ahead(newer);
+    target.Serialize(ahead);
+    EXPECT_TRUE(ahead.HasError()) << "a newer version is refused";
+    EXPECT_EQ(target.Saturation, 1.0f);
+    EXPECT_TRUE(target.IsActive());
     VArchive whole(bytes);
     target.Serialize(whole);
     EXPECT_FALSE(whole.HasError());
