@@ -1,6 +1,7 @@
 // UI drawing and fonts: BitmapManager::DrawAll over 100 to 5,000 visible bitmaps into the
-// recording and the null 2D backend (no allocation once warm), and loading a ".fnt" font
-// of 256 glyphs on 4 pages.
+// recording and the null 2D backend (no allocation once warm), loading a ".fnt" font of 256
+// glyphs on 4 pages, laying out 1,000 wrapped texts a frame, and queueing 10,000 glyphs a
+// frame batched per page and key against one submission per glyph.
 
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
@@ -89,6 +90,7 @@ struct Media {
             }
             fnt += "</chars></font>";
             Write("bench/font" + std::to_string(page) + ".fnt", std::vector<uint8_t>(fnt.begin(), fnt.end()));
+            WriteImage("bench/font" + std::to_string(page) + ".dds", 256, 128);
         }
         os::InvalidatePathCache();
     }
@@ -216,6 +218,114 @@ void BM_InputUpdate(benchmark::State& state) {
 
 } // namespace
 
+// 80 characters of running text over two font pages, with a colour and a tooltip link.
+std::u16string BenchText(int i) {
+    std::u16string s;
+    const char16_t* words[] = {u"Engine", u"arrives", u"at",     u"the",
+                               u"{fire}", u"station", u"within", u"minutes"};
+    for (int w = i; s.size() < 80; ++w) {
+        s += words[w % 8];
+        s += u' ';
+    }
+    s.resize(80);
+    s.insert(40, u"§{ID_TIP}");
+    s.insert(16, u"§(3)");
+    return s;
+}
+
+struct TextBench {
+    BitmapManager* bitmaps = BitmapManager::CreateInstance();
+    TextManager* text = TextManager::CreateInstance();
+    std::vector<std::u16string> strings;
+    explicit TextBench(int count) {
+        GetMedia();
+        text->SetFont(u"base:bench/font");
+        text->SetSize(20.0f);
+        for (int i = 0; i < count; ++i) strings.push_back(BenchText(i));
+    }
+    ~TextBench() {
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+    }
+};
+
+// One frame of 1,000 texts of 80 characters word-wrapped into 300 pixels.
+void BM_TextLayoutBox(benchmark::State& state) {
+    TextBench bench(1000);
+    VNull2DInterface backend;
+    int lines = 0;
+    for (auto _ : state) {
+        bench.text->ClearLinks(); // as the UI does at the start of its frame
+        for (int i = 0; i < 1000; ++i)
+            bench.text->DrawTextBox(bench.strings[size_t(i)].c_str(), i % 4, float(i % 3) * 330.0f,
+                                    float(i % 20) * 38.0f, 300.0f, 0, 0, 1024, 768, 0);
+        bench.text->EndFrame();
+        bench.bitmaps->DrawAll(backend);
+    }
+    float h = 0;
+    bench.text->MeasureTextBox(bench.strings[0].c_str(), 300.0f, h, lines);
+    state.counters["lines_per_text"] = lines;
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+// 10,000 glyphs per frame on two pages under four keys: queued per page set and handed
+// over once per page and key.
+void BM_DrawText(benchmark::State& state) {
+    TextBench bench(125);
+    VNull2DInterface backend;
+    int submissions = 0, glyphs = 0;
+    for (auto _ : state) {
+        bench.text->ClearLinks();
+        const int before = bench.text->GetQuadSubmissions();
+        for (int i = 0; i < 125; ++i)
+            bench.text->DrawText(float(i % 2) * 512.0f, float(i / 2) * 12.0f, i % 4, 0, 0, 0, 4096, 4096,
+                                 bench.strings[size_t(i)].c_str());
+        bench.text->EndFrame();
+        submissions = bench.text->GetQuadSubmissions() - before;
+        glyphs = 0;
+        bench.text->GetCurrentFont()->ForEachPageSet([&](FontPageSet& set) {
+            for (int p = 0; p < set.GetPageCount(); ++p)
+                if (set.GetPage(p).bitmap) glyphs += set.GetPage(p).bitmap->GetQueuedQuadCount();
+        });
+        bench.bitmaps->DrawAll(backend);
+    }
+    state.counters["glyphs"] = glyphs;
+    state.counters["draw_calls"] = submissions;
+    state.SetItemsProcessed(state.iterations() * glyphs);
+}
+
+// The fair baseline: the same glyphs, each handed to its page as a submission of its own.
+void BM_DrawTextNaive(benchmark::State& state) {
+    TextBench bench(125);
+    VNull2DInterface backend;
+    int submissions = 0;
+    for (auto _ : state) {
+        bench.text->ClearLinks();
+        for (int i = 0; i < 125; ++i)
+            bench.text->DrawText(float(i % 2) * 512.0f, float(i / 2) * 12.0f, i % 4, 0, 0, 0, 4096, 4096,
+                                 bench.strings[size_t(i)].c_str());
+        submissions = 0;
+        bench.text->GetCurrentFont()->ForEachPageSet([&](FontPageSet& set) {
+            for (int p = 0; p < set.GetPageCount(); ++p) {
+                FontPageSet::Page& page = set.GetPage(p);
+                if (!page.bitmap) continue;
+                for (const BitmapQuadRecord& q : page.buffers[page.current]) {
+                    page.bitmap->AddQuads(&q, 1);
+                    ++submissions;
+                }
+                page.bitmap->SetVisible(true);
+            }
+        });
+        bench.text->GetCurrentFont()->BeginFrame();
+        bench.bitmaps->DrawAll(backend);
+    }
+    state.counters["draw_calls"] = submissions;
+    state.SetItemsProcessed(state.iterations() * submissions);
+}
+
+BENCHMARK(BM_TextLayoutBox);
+BENCHMARK(BM_DrawText);
+BENCHMARK(BM_DrawTextNaive);
 BENCHMARK(BM_InputUpdate);
 BENCHMARK(BM_BitmapDrawAll)->Arg(100)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_BitmapDrawAllNull)->Arg(100)->Arg(1000)->Arg(5000);

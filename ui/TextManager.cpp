@@ -113,6 +113,9 @@ void Font::LoadGlyphs() {
         GetConsole()->PrintAndLog("?Could not open font '%s.def' or '%s.fnt'", narrow.GetText(),
                                   narrow.GetText());
     }
+    // Glyphs are only added while loading, so their places in the tree stay put.
+    for (int code = 0; code < 256; ++code)
+        if (auto* node = mGlyphs.Find(code)) mFast[code] = &node->value;
 }
 
 void Font::AddGlyph(const Glyph& glyph, bool fntSpace) {
@@ -176,6 +179,7 @@ bool Font::ParseDef(const BLWString& pageName, int page) {
 }
 
 const Glyph& Font::GetGlyph(int code) const {
+    if (code >= 0 && code < 256 && mFast[code]) return *mFast[code];
     if (auto* node = mGlyphs.Find(code)) return node->value;
     if (auto* node = mGlyphs.Find(0)) return node->value;
     if (auto* root = mGlyphs.GetRoot()) return root->value;
@@ -195,11 +199,24 @@ float Font::GetCharAdvance(int code, bool fromDefault, float size) const {
 
 float Font::MeasureLine(const char16_t* text, float size, float spacing) const {
     if (!text) return 0.0f;
+    TextManager* manager = TextManager::GetInstance();
+    const Font* defaultFont = manager ? manager->GetDefaultFont() : this;
     float width = 0.0f;
     int counted = 0;
-    for (const char16_t* p = text; *p; ++p) {
-        width += GetCharAdvance(*p, false, size);
-        ++counted;
+    mMarkup.Reset();
+    for (const char16_t* p = text;; ++p) {
+        const int n = mMarkup.Feed(*p);
+        const MarkupChar* out = mMarkup.Output();
+        for (int i = 0; i < n; ++i) {
+            if (out[i].c == 0) continue;
+            if (out[i].inserted) {
+                width += defaultFont->GetCharAdvance(out[i].c, false, size);
+            } else {
+                width += GetCharAdvance(out[i].c, false, size);
+                ++counted;
+            }
+        }
+        if (!*p) break;
     }
     if (counted > 1 && mLineHeight > 0.0f)
         width += float(counted - 1) * (spacing / 100.0f * mSpaceAdvance * size / mLineHeight);

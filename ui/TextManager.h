@@ -10,6 +10,7 @@
 #include "re_dodeziz/ringbuffer.h"
 #include "re_dodeziz/string.h"
 #include "ui/BitmapManager.h"
+#include "ui/TextLayout.h"
 
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
     float GetCharAdvance(int code, bool fromDefault, float size) const;
     // Width of the text on one line at size s with spacing p percent.
     float MeasureLine(const char16_t* text, float size, float spacing) const;
+    // Draws the text from the position, moving down one line per line feed; returns the
+    // width of the last line. Characters of lines outside the clip rectangle's vertical
+    // range neither draw nor advance.
+    float DrawLine(const char16_t* text, float size, float spacing, float lineSpacing, float x, float y,
+                   int key, float rotation, float clipX, float clipY, float clipW, float clipH);
+    // Word-wraps the text into the layout (drawing when its draw flag is set).
+    void LayoutBox(TextLayout& layout, const char16_t* text);
+    TextMarkup& GetMarkup() const { return mMarkup; }
 
     // The page set serving a draw-order key (taken from the free ring or made).
     FontPageSet* GetPageSet(int key);
@@ -88,6 +97,12 @@ public:
     void Uncache();
     bool IsPrecached() const { return mPrecached; }
     void SetPrecached(bool on) { mPrecached = on; }
+    // Every page set, the active ring first.
+    template <typename F>
+    void ForEachPageSet(F&& visit) {
+        for (int i = 0; i < mActive.GetCount(); ++i) visit(*mActive[i]);
+        for (int i = 0; i < mFree.GetCount(); ++i) visit(*mFree[i]);
+    }
     int GetActivePageSetCount() const { return mActive.GetCount(); }
     int GetFreePageSetCount() const { return mFree.GetCount(); }
 
@@ -106,7 +121,17 @@ private:
     bool mNumbered = false;
     BLRingBuffer<FontPageSet*> mActive{16};
     BLRingBuffer<FontPageSet*> mFree{16};
+    mutable TextMarkup mMarkup; // reset at every draw, measure or layout
     bool mPrecached = false;
+    const Glyph* mFast[256] = {}; // glyphs of the first 256 codes, found without the tree
+};
+
+// A clickable rectangle of text under a link name.
+struct TextLink {
+    int kind = 0;
+    char16_t name[TextMarkup::kMaxLinkName + 1] = {};
+    float x = 0, y = 0, width = 0, height = 0;
+    int key = 0;
 };
 
 class TextManager {
@@ -166,6 +191,41 @@ public:
     float MeasureText(const BLWString& text) const { return MeasureText(text.GetText()); }
     float MeasureTextA(const char* text) const;
 
+    // Draws a text from (x, y) in pixels under a draw-order key (lower keys in front),
+    // turned by the rotation about the position and clipped to the rectangle; a line feed
+    // moves down one line. Nothing for an empty text or without a current font.
+    void DrawText(float x, float y, int key, float rotation, float clipX, float clipY, float clipW,
+                  float clipH, const char16_t* text);
+    // Clipped to the screen, without rotation.
+    void DrawTextAt(float x, float y, int key, const char16_t* text);
+    // Word-wraps the text into a box of the width at (x, y); a clip size below -1e11
+    // stands for the screen's width or height.
+    void DrawTextBox(const char16_t* text, int key, float x, float y, float width, float clipX, float clipY,
+                     float clipW, float clipH, float rotation);
+    // Height and line count of the text wrapped to the width.
+    void MeasureTextBox(const char16_t* text, float width, float& height, int& lines);
+    // The text with line feeds at the wrap points, with the height and line count (no
+    // gap between lines).
+    BLWString WrapText(const char16_t* text, float width, float* height = nullptr, int* lines = nullptr);
+    // Once per frame before the bitmaps are drawn: every page bitmap takes the quads of
+    // this frame and shows only when it has any.
+    void EndFrame();
+    // Width and height of the last text drawn.
+    void GetLastExtent(float& width, float& height) const {
+        width = mLastExtent[0];
+        height = mLastExtent[1];
+    }
+
+    void ClearLinks() { mLinks.clear(); }
+    // Appended unless links are disabled.
+    void AddLink(const TextLink& link);
+    // The name of the link of that kind whose rectangle holds the point (edges included),
+    // the smallest key winning; null when none does.
+    const char16_t* FindLink(float x, float y, int kind) const;
+    const std::vector<TextLink>& GetLinks() const { return mLinks; }
+    // Called for every AddQuads handed to a page bitmap (benchmarks count draw calls).
+    int GetQuadSubmissions() const { return mQuadSubmissions; }
+
     // The console commands' work: false (with the usage line) for a wrong argument count.
     bool PrecacheFontCommand(int argc, const BLString* argv);
     bool UncacheFontsCommand(int argc);
@@ -184,5 +244,9 @@ private:
     bool mNewFrame = true;
     unsigned char mPalette[kPaletteSize][4];
     bool mLinksDisabled = false;
+    std::vector<TextLink> mLinks;
+    int mQuadSubmissions = 0;
+
+    void StartFrame();
     inline static TextManager* s_instance = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/factory.h"
 #include "re_dodeziz/variable.h"
+#include "ui/TextManager.h"
 #include "ui/UIAlloc.h"
 #include "ui/core/ActionDispatcher.h"
 #include "ui/core/UIElement.h"
@@ -142,6 +143,8 @@ void UIManager::Update() {
     ProcessPointer();
     ProcessKeyboard();
     mRoot->Update();
+    // The texts drawn by this render enter their link rectangles again.
+    if (TextManager* text = TextManager::GetInstance()) text->ClearLinks();
     mRoot->Render(*mRootTransform, -30000);
     UpdateTooltip();
     if (mCursor) mCursor->Update();

@@ -76,6 +76,8 @@ public:
     void SetFocusElement(UIElement* element) { mFocus = element; }
     UIElement* GetHoverElement() const { return mHover; }
     void SetHoverElement(UIElement* element) { mHover = element; }
+    // The element the last hit test found under the pointer.
+    UIElement* GetElementUnderPointer() const { return mUnderPointer; }
     void GetLastPointerPosition(float& x, float& y) const { x = mLastPointerX, y = mLastPointerY; }
 
 private:

@@ -10,6 +10,7 @@
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIMultiImage.h"
 #include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
 
 #include <initializer_list>
 
@@ -40,13 +41,15 @@ void RegisterFactories() {
     static BLFactoryT<UIStyleSheet> styleSheet("UIStyleSheet");
     static BLFactoryT<UIBox> box("UIBox");
     static BLFactoryT<UIStaticBitmap> staticBitmap("UIStaticBitmap");
+    static BLFactoryT<UIStaticText> staticText("UIStaticText");
     static BLFactoryT<UIMultiImage> multiImage("UIMultiImage");
     static BLFactoryT<UIMultiImageContents> contents("UIMultiImageContents");
     static BLFactoryT<UIMultiImageCenterBitmap> centerBitmap("UIMultiImageCenterBitmap");
     static BLFactoryT<UIMultiImageBitmap> part("UIMultiImageBitmap");
     static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
-    for (BLFactory* factory : std::initializer_list<BLFactory*>{
-             &define, &styleSheet, &box, &staticBitmap, &multiImage, &contents, &centerBitmap, &part, &anim})
+    for (BLFactory* factory :
+         std::initializer_list<BLFactory*>{&define, &styleSheet, &box, &staticBitmap, &staticText,
+                                           &multiImage, &contents, &centerBitmap, &part, &anim})
         GetFactoryRegistry().Register(factory);
 }
 

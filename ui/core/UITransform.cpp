@@ -1,5 +1,6 @@
 #include "ui/core/UITransform.h"
 
+#include "ui/TextManager.h"
 #include "ui/core/UIScreen.h"
 
 #include <algorithm>
@@ -142,6 +143,74 @@ bool UITransform::DrawBitmap(Bitmap* bitmap, float bx, float by, float bw, float
     bitmap->SetVisible(true);
     AddDrawnBounds(px, py, w, h, false);
     return true;
+}
+
+namespace {
+
+void SetTextColour(TextManager& text, const UIColor& c, const BLColor& transform) {
+    BLColor tint = c.ToBLColor();
+    tint.Modulate(transform);
+    const unsigned char rgba[4] = {tint.r, tint.g, tint.b, tint.a};
+    text.SetColour(rgba);
+}
+
+} // namespace
+
+void UITransform::DrawText(const char16_t* text, const BLWString& font, float sizeFactor, float spacing,
+                           float lineSpacing, const UIColor& c, int drawOrder, float px, float py,
+                           float areaWidth, float areaHeight, int alignH, int alignV) {
+    TextManager* manager = TextManager::GetInstance();
+    if (!manager || !text) return;
+    manager->SetFont(font);
+    SetTextColour(*manager, c, colour);
+    const float sx = GetPixelX(), sy = GetPixelY();
+    float tx = sx + px + offsetX, ty = sy + py + offsetY;
+    manager->SetSizeFactor(sizeFactor);
+    const float lineHeight = manager->GetSize();
+    if (alignV == 1)
+        ty += (areaHeight - lineHeight) / 2.0f;
+    else if (alignV == 2)
+        ty += areaHeight - lineHeight;
+    else if (alignV == 3)
+        manager->SetSize(areaHeight);
+    manager->SetSpacing(spacing);
+    if (alignH == 1)
+        tx += (areaWidth - manager->MeasureText(text)) / 2.0f;
+    else if (alignH == 2)
+        tx += areaWidth - manager->MeasureText(text);
+    manager->SetLineSpacing(lineSpacing);
+    const float vw = ui::GetViewWidth(), vh = ui::GetViewHeight();
+    const float dx = (tx * ui::kVirtualWidth / vw - x) * vw / ui::kVirtualWidth;
+    const float dy = (ty * ui::kVirtualHeight / vh - y) * vh / ui::kVirtualHeight;
+    float clipX, clipY, clipW, clipH;
+    GetScreenRect(clipX, clipY, clipW, clipH);
+    manager->DrawText(dx, dy, drawOrder, rotation, clipX + dx - tx, clipY + dy - ty, width, height, text);
+    float extentW, extentH;
+    manager->GetLastExtent(extentW, extentH);
+    AddDrawnBounds(dx, dy, extentW, extentH, true);
+}
+
+void UITransform::DrawTextBox(const char16_t* text, const BLWString& font, float sizeFactor, float spacing,
+                              float lineSpacing, const UIColor& c, int drawOrder, float px, float py,
+                              float boxWidth) {
+    TextManager* manager = TextManager::GetInstance();
+    if (!manager || !text) return;
+    manager->SetFont(font);
+    SetTextColour(*manager, c, colour);
+    manager->SetSizeFactor(sizeFactor);
+    manager->SetSpacing(spacing);
+    manager->SetLineSpacing(lineSpacing);
+    const float sx = GetPixelX(), sy = GetPixelY();
+    const float bx = px * ui::GetViewWidth() / ui::kVirtualWidth;
+    const float by = py * ui::GetViewHeight() / ui::kVirtualHeight;
+    float clipX, clipY, clipW, clipH;
+    GetScreenRect(clipX, clipY, clipW, clipH);
+    const float originX = bx - (offsetX + px + sx) + clipX;
+    const float originY = by - (offsetY + py + sy) + clipY;
+    manager->DrawTextBox(text, drawOrder, bx, by, boxWidth, originX, originY, width, height, rotation);
+    float extentW, extentH;
+    manager->GetLastExtent(extentW, extentH);
+    AddDrawnBounds(bx, by, extentW, extentH, true);
 }
 
 void UITransform::AddDrawnBounds(float px, float py, float sx, float sy, bool virtualPoint) {

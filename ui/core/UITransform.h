@@ -47,6 +47,18 @@ public:
     // is inside. snap: whole pixels.
     bool DrawBitmap(Bitmap* bitmap, float x, float y, float width, float height, const UIColor& colour,
                     bool snap);
+    // Hands a text to the text manager in the font at the size factor (of the font's line
+    // height), spacings in percent, the colour modulated by the transform's, placed at
+    // (x, y) in pixels inside a width x height area by the alignments (0 min, 1 centre,
+    // 2 max, 3 fit: vertically the text takes the area's height), clipped to the
+    // transform's rectangle and turned with it.
+    void DrawText(const char16_t* text, const BLWString& font, float sizeFactor, float spacing,
+                  float lineSpacing, const UIColor& colour, int drawOrder, float px, float py,
+                  float areaWidth, float areaHeight, int alignH, int alignV);
+    // A word-wrapped text at (x, y) in virtual units, wrapped to the width in pixels.
+    void DrawTextBox(const char16_t* text, const BLWString& font, float sizeFactor, float spacing,
+                     float lineSpacing, const UIColor& colour, int drawOrder, float px, float py,
+                     float boxWidth);
     // Grows the drawn bounds by a rectangle at p of size s; with virtualPoint the point is
     // in pixels and converted to virtual units first (the size is added as it is).
     void AddDrawnBounds(float px, float py, float sx, float sy, bool virtualPoint);

@@ -1,0 +1,200 @@
+// Static texts built from screen XML and texts drawn through a UI transform: fonts,
+// string-table ids, alignment, wrapping line by line and the clip rectangle.
+
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/xml.h"
+#include "support/bytebuilder.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+#include "ui/core/UITransform.h"
+#include "ui/elements/UIBox.h"
+#include "ui/elements/UIStaticText.h"
+#include "uitestutil.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// ".def" glyphs 8 x 16 texels: 8 pixels wide at size 16.
+std::vector<uint8_t> DefFont() {
+    ByteBuilder b;
+    for (int code = 32; code < 127; ++code) {
+        const int left = (code % 16) * 8, top = (code / 16) * 16;
+        b.U16(uint16_t(code))
+            .I16(int16_t(left))
+            .I16(int16_t(top))
+            .I16(int16_t(left + 8))
+            .I16(int16_t(top + 16));
+    }
+    return b.bytes;
+}
+
+class UIStaticTextTest : public uitest::UITempMedia {
+protected:
+    void SetUp() override {
+        UITempMedia::SetUp();
+        ASSERT_TRUE(StartUI());
+        manager = UIManager::GetInstance();
+        Write("Fonts/t.def", DefFont());
+        Write("Fonts/t.dds", uitest::MakeDds(128, 256));
+        font = text->GetFont(u"base:Fonts/t");
+    }
+    void TearDown() override {
+        if (box) manager->DestroyElement(box);
+        StopUI();
+        UITempMedia::TearDown();
+    }
+    bool Build(const std::string& xml) {
+        if (box) manager->DestroyElement(box);
+        GetConsole()->Clear();
+        doc = std::make_unique<BLXmlDocument>();
+        EXPECT_TRUE(doc->Parse(xml.data(), xml.size())) << xml;
+        box = static_cast<UIBox*>(manager->CreateElement("UIBox"));
+        box->SetRect(0, 0, 1024, 768);
+        return box->Build(doc->RootElement());
+    }
+    UIStaticText* Find(const char* id) {
+        return box ? dynamic_cast<UIStaticText*>(box->FindById(id)) : nullptr;
+    }
+    // The top-left corners of the glyphs queued this frame, in order.
+    std::vector<std::pair<float, float>> Corners() {
+        std::vector<std::pair<float, float>> out;
+        font->ForEachPageSet([&](FontPageSet& set) {
+            for (const BitmapQuadRecord& q : set.GetPage(0).buffers[set.GetPage(0).current])
+                out.emplace_back(q.x, q.y);
+        });
+        return out;
+    }
+    std::vector<BitmapQuadRecord> Quads() {
+        std::vector<BitmapQuadRecord> out;
+        font->ForEachPageSet([&](FontPageSet& set) {
+            for (const BitmapQuadRecord& q : set.GetPage(0).buffers[set.GetPage(0).current]) out.push_back(q);
+        });
+        return out;
+    }
+    void Render() {
+        text->EndFrame(); // a new frame for the text
+        box->Render(manager->GetRootTransform(), 0);
+    }
+
+    UIManager* manager = nullptr;
+    Font* font = nullptr;
+    UIBox* box = nullptr;
+    std::unique_ptr<BLXmlDocument> doc;
+};
+
+TEST_F(UIStaticTextTest, ATextWithoutFontIsRefusedAndItsContainerGoesOn) {
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticText id=\"nofont\" text=\"x\"/>"
+                      "<StaticText id=\"ok\" font=\"base:Fonts/t\" text=\"ID_Q4_NOT_IN_TABLE\"/></Box>"));
+    EXPECT_EQ(Find("nofont"), nullptr);
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"UIStaticText: No font defined for 'nofont'"});
+    ASSERT_NE(Find("ok"), nullptr);
+    EXPECT_EQ(std::u16string(Find("ok")->GetText().GetText()), u"ID_Q4_NOT_IN_TABLE")
+        << "a missing id shows itself";
+}
+
+TEST_F(UIStaticTextTest, IdsWithAParameterAndSizesTakenFromTheText) {
+    GetStringTable()->Add(u"ID_Q4_TEST_FOUND", u"Found %d items, 100%");
+    GetStringTable()->Add(u"ID_Q4_TEST_SEVEN", u"seven");
+    ASSERT_TRUE(
+        Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" textheight=\"16\" text=\"ID_Q4_TEST_SEVEN\" "
+              "textHAlign=\"left\" color=\"ff0000:80\"/></Box>"));
+    UIStaticText* s = Find("s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetTransform().width, 5 * 8) << "the text's width at its text height";
+    EXPECT_EQ(s->GetTransform().height, 16);
+    EXPECT_EQ(s->GetTextHAlign(), 0);
+    EXPECT_EQ(s->GetColor(), (UIColor{255, 0, 0, 128}));
+    s->SetTextIdWithParameter(BLWString(u"ID_Q4_TEST_FOUND"), BLWString(u"ID_Q4_TEST_SEVEN"));
+    EXPECT_EQ(std::u16string(s->GetText().GetText()), u"Found seven items, 100%") << "only the first";
+    EXPECT_EQ(std::u16string(s->GetTextId().GetText()), u"ID_Q4_TEST_FOUND");
+    s->SetText(BLWString(u"plain"));
+    EXPECT_TRUE(s->GetTextId().IsEmpty());
+}
+
+TEST_F(UIStaticTextTest, OneLineIsAlignedInTheElement) {
+    struct Case {
+        const char* h;
+        const char* v;
+        float x, y, glyphHeight;
+    };
+    // Size factor 1 of the font's line height 16: "ab" is 16 x 16 in a 100 x 40 element.
+    const Case cases[] = {
+        {"left", "top", 0, 0, 16},
+        {"center", "center", 42, 12, 16},
+        {"right", "bottom", 84, 24, 16},
+        {"left", "fit", 0, 0, 40},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            Build(std::string("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"100\" height=\"40\" "
+                              "singleLine=\"true\" textHAlign=\"") +
+                  c.h + "\" textVAlign=\"" + c.v + "\"/></Box>"));
+        Find("s")->SetText(BLWString(u"ab"));
+        Render();
+        auto q = Quads();
+        ASSERT_EQ(q.size(), 2u) << c.h << " " << c.v;
+        EXPECT_EQ(q[0].x, c.x) << c.h << " " << c.v;
+        EXPECT_EQ(q[0].y, c.y) << c.h << " " << c.v;
+        EXPECT_EQ(q[0].height, c.glyphHeight) << c.h << " " << c.v;
+    }
+}
+
+TEST_F(UIStaticTextTest, LongTextsWrapLineByLineAndEndAtTheBottom) {
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"50\" height=\"100\" "
+                      "textHAlign=\"left\" textVAlign=\"bottom\"/></Box>"));
+    UIStaticText* s = Find("s");
+    s->SetText(BLWString(u"aaaa bbbb"));
+    EXPECT_EQ(s->CountLines(), 2);
+    Render();
+    auto c = Corners();
+    ASSERT_EQ(c.size(), 9u) << "aaaa and its space, bbbb";
+    EXPECT_EQ(c[0], std::make_pair(0.0f, 68.0f));
+    EXPECT_EQ(c[5], std::make_pair(0.0f, 84.0f)) << "the last line ends at the bottom";
+    float w, h;
+    s->GetDrawnSize(w, h);
+    EXPECT_GT(w, 0);
+    // A backslash-n breaks before a real line feed only when it comes first.
+    s->SetTextVAlign(0);
+    s->SetText(BLWString(u"a\\nb\nc\\nd"));
+    Render();
+    c = Corners();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[1], std::make_pair(0.0f, 16.0f));
+    EXPECT_EQ(c[2], std::make_pair(0.0f, 32.0f));
+    EXPECT_EQ(c[3], std::make_pair(0.0f, 48.0f));
+}
+
+TEST_F(UIStaticTextTest, WrappedTextsKeepTheirLineFeedsAndLinksNeedThePointer) {
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"50\" height=\"100\"/></Box>"));
+    UIStaticText* s = Find("s");
+    float height = 0;
+    int lines = 0;
+    s->SetWrappedText(BLWString(u"aaaa bbbb"), &height, &lines);
+    EXPECT_EQ(std::u16string(s->GetText().GetText()), u"aaaa \nbbbb");
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(height, 32);
+    EXPECT_TRUE(s->IsSingleLine());
+    s->SetText(BLWString(u"§{ID_TIP}ab"));
+    Render();
+    EXPECT_TRUE(text->GetLinks().empty()) << "not under the pointer";
+    EXPECT_TRUE(text->GetLinksEnabled()) << "enabled again after the render";
+    EXPECT_TRUE(text->GetPixelSnapping());
+}
+
+TEST_F(UIStaticTextTest, TextBoxesThroughATransformClipFromTheTransformsRectangle) {
+    UITransform t;
+    t.SetRect(10, 0, 30, 40);
+    UIColor colour;
+    t.DrawTextBox(u"abcdef", BLWString(u"base:Fonts/t"), 1.0f, 0.0f, 0.0f, colour, 5, 0, 0, 200);
+    auto q = Quads();
+    ASSERT_EQ(q.size(), 4u) << "a wholly left of the clip; b cut; c, d, e inside; f beyond 40";
+    EXPECT_EQ(q[0].x, 10);
+    EXPECT_EQ(q[0].width, 6);
+    EXPECT_EQ(q[0].srcX, ('b' % 16) * 8 + 2);
+    EXPECT_EQ(q[0].srcWidth, 6);
+    EXPECT_EQ(q[3].x, 32);
+}
+
+} // namespace

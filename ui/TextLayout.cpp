@@ -1,0 +1,595 @@
+// Text layout and drawing: the markup parser, lines, word-wrapped boxes, wrapping without
+// drawing, glyph quads clipped to a rectangle, link rectangles and the frame cycle of the
+// font page buffers.
+
+#include "ui/TextLayout.h"
+
+#include "re_dodeziz/stringtable.h"
+#include "ui/TextManager.h"
+#include "ui/core/UIScreen.h"
+#include "ui/input/InputManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+float Round(float v) {
+    return std::floor(v + 0.5f);
+}
+
+bool SameName(const char16_t* a, const char16_t* b) {
+    for (;; ++a, ++b) {
+        char16_t x = *a, y = *b;
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+
+void CopyName(char16_t* to, const char16_t* from) {
+    int i = 0;
+    for (; from && from[i] && i < TextMarkup::kMaxLinkName; ++i) to[i] = from[i];
+    to[i] = 0;
+}
+
+// Where a glyph goes and how it looks: the parts of a draw that stay the same for every
+// character of a text.
+struct GlyphTarget {
+    int key = 0;
+    float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    TextRotation rotation;
+};
+
+// Clips the destination (with the source in proportion), turns its top-left corner about
+// the pivot and queues it on the glyph's page; a named link gets its rectangle.
+void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float dw, float dh,
+                    const GlyphTarget& target, const unsigned char* rgba, int linkKind,
+                    const char16_t* linkName) {
+    if (dw <= 0.0f || dh <= 0.0f) return;
+    const float minX = std::floor(target.clipX), minY = std::floor(target.clipY);
+    const float maxX = std::ceil(target.clipX + target.clipW), maxY = std::ceil(target.clipY + target.clipH);
+    float sx = g.x, sy = g.y, sw = g.width, sh = g.height;
+    const float kx = sw / dw, ky = sh / dh;
+    if (dx < minX) {
+        const float cut = minX - dx;
+        sx += cut * kx, sw -= cut * kx, dx = minX, dw -= cut;
+    }
+    if (dx + dw > maxX) {
+        const float cut = dx + dw - maxX;
+        sw -= cut * kx, dw -= cut;
+    }
+    if (dy < minY) {
+        const float cut = minY - dy;
+        sy += cut * ky, sh -= cut * ky, dy = minY, dh -= cut;
+    }
+    if (dy + dh > maxY) {
+        const float cut = dy + dh - maxY;
+        sh -= cut * ky, dh -= cut;
+    }
+    if (dw <= 0.0f || dh <= 0.0f || sw <= 0.0f || sh <= 0.0f) return;
+    float rx = dx, ry = dy;
+    if (target.rotation.angle != 0.0f) target.rotation.Apply(dx, dy, rx, ry);
+    if (set && g.page >= 0 && g.page < set->GetPageCount()) {
+        FontPageSet::Page& page = set->GetPage(g.page);
+        if (page.bitmap) {
+            BitmapQuadRecord record;
+            record.srcX = sx, record.srcY = sy, record.srcWidth = sw, record.srcHeight = sh;
+            record.x = Round(rx), record.y = Round(ry), record.width = Round(dw), record.height = Round(dh);
+            record.colour[0] = rgba[2], record.colour[1] = rgba[1], record.colour[2] = rgba[0];
+            record.colour[3] = rgba[3];
+            record.flags = 1u << 16;
+            record.rotation = target.rotation.angle;
+            page.buffers[page.current].push_back(record);
+        }
+    }
+    if (linkKind >= 0 && linkName && linkName[0]) {
+        TextLink link;
+        link.kind = linkKind;
+        CopyName(link.name, linkName);
+        link.x = rx, link.y = ry, link.width = dw, link.height = dh;
+        link.key = target.key;
+        if (TextManager* text = TextManager::GetInstance()) text->AddLink(link);
+    }
+}
+
+// Places a glyph at the pen (drawing it when asked) and returns how far the pen moves,
+// spacing not included.
+float PlaceGlyph(const Glyph& g, FontPageSet* set, float penX, float penY, float size, bool draw,
+                 const GlyphTarget& target, const unsigned char* rgba, int linkKind,
+                 const char16_t* linkName) {
+    if (g.fnt) {
+        if (draw)
+            QueueGlyphQuad(set, g, penX + g.xoffset, penY + g.yoffset, g.width, g.height, target, rgba,
+                           linkKind, linkName);
+        return g.advance;
+    }
+    const float w = g.height > 0.0f ? g.width * size / g.height : 0.0f;
+    if (draw) QueueGlyphQuad(set, g, penX, penY, w, size, target, rgba, linkKind, linkName);
+    return w;
+}
+
+} // namespace
+
+// --- TextMarkup ---
+
+void TextMarkup::Reset() {
+    mState = 0;
+    mColourIndex = -1;
+    mLinkKind = -1;
+    mLinkName[0] = 0;
+    mCollected.clear();
+    mOut.clear();
+}
+
+void TextMarkup::Plain(char16_t c) {
+    mOut.push_back({c, false});
+}
+
+void TextMarkup::Cancel() {
+    for (char16_t c : mCollected) Plain(c);
+    mCollected.clear();
+    mState = 0;
+}
+
+// States: 0 text, 1 after the section sign, 2 binding name, 3 colour number, 4 tooltip
+// link name, 5 other link name, 6 after a backslash, 7 between 27 and 28.
+void TextMarkup::FeedSlow(char16_t c) {
+    switch (mState) {
+        case 0:
+            if (c == kSection) {
+                mCollected.assign(1, c);
+                mState = 1;
+            } else if (c == u'\\') {
+                mCollected.assign(1, c);
+                mState = 6;
+            } else if (c == 27) {
+                mState = 7;
+            } else if (c != 28) {
+                Plain(c);
+            }
+            return;
+        case 1: {
+            const int next = c == u'[' ? 2 : c == u'(' ? 3 : c == u'{' ? 4 : c == u'^' ? 5 : 0;
+            if (next) {
+                mCollected.push_back(c);
+                mState = next;
+                return;
+            }
+            Cancel();
+            FeedSlow(c);
+            return;
+        }
+        case 2:
+        case 3:
+            if ((mState == 2 && c == u']') || (mState == 3 && c == u')')) {
+                Finish(c);
+                return;
+            }
+            if (c < 32 || c > 127) {
+                Cancel(); // the offending character is dropped
+                return;
+            }
+            mCollected.push_back(c);
+            return;
+        case 4:
+        case 5:
+            if ((mState == 4 && c == u'}') || (mState == 5 && c == u'^')) {
+                Finish(c);
+                return;
+            }
+            if (c < 32) {
+                Cancel();
+                return;
+            }
+            mCollected.push_back(c);
+            return;
+        case 6:
+            if (c == u'n' || c == u'N') {
+                mCollected.clear();
+                mState = 0;
+                Plain(10);
+                return;
+            }
+            if (c == u' ' || c == u'\\') {
+                mCollected.clear();
+                mState = 0;
+                Plain(c);
+                return;
+            }
+            Cancel();
+            FeedSlow(c);
+            return;
+        default: // 7
+            if (c == 28)
+                mState = 0;
+            else
+                Plain(c);
+            return;
+    }
+}
+
+void TextMarkup::Finish(char16_t) {
+    const int state = mState;
+    // What stands between the opening "§x" and the closing character.
+    const char16_t* name = mCollected.data() + 2;
+    const int length = int(mCollected.size()) - 2;
+    mState = 0;
+    if (state == 2) {
+        BLString action;
+        for (int i = 0; i < length; ++i) action += char(name[i]);
+        InputManager* input = InputManager::GetInstance();
+        const InputControl* control = input ? input->FindControlForAction(action.GetText()) : nullptr;
+        if (control) {
+            // Controls carry no name of their own: a key shows its localised display name,
+            // else the key part of its serial name ("Keyboard0.T" shows "T").
+            const BLStringTable* table = GetStringTable();
+            const char16_t* display = table ? table->Find(control->GetTextId().GetText()) : nullptr;
+            if (!control->GetName().IsEmpty()) {
+                for (const char* p = control->GetName().GetText(); *p; ++p)
+                    mOut.push_back({char16_t(static_cast<unsigned char>(*p)), true});
+            } else if (display) {
+                for (const char16_t* p = display; *p; ++p) mOut.push_back({*p, true});
+            } else {
+                const char* serial = control->GetSerialName().GetText();
+                const char* dot = std::strchr(serial, '.');
+                for (const char* p = dot ? dot + 1 : serial; *p; ++p)
+                    mOut.push_back({char16_t(static_cast<unsigned char>(*p)), true});
+            }
+        } else {
+            for (int i = 0; i < length; ++i) mOut.push_back({name[i], true});
+        }
+    } else if (state == 3) {
+        // A whole decimal number; anything else leaves the colour as it is.
+        bool ok = length > 0 && length <= 4;
+        int value = 0, i = 0;
+        bool negative = false;
+        if (ok && name[0] == u'-') negative = true, i = 1;
+        if (i >= length) ok = false;
+        for (; ok && i < length; ++i) {
+            if (name[i] < u'0' || name[i] > u'9') ok = false;
+            value = value * 10 + (name[i] - u'0');
+        }
+        if (negative) value = -value;
+        if (ok && value >= -1 && value <= 99) mColourIndex = value;
+    } else {
+        if (length == 0) {
+            mLinkKind = -1;
+            mLinkName[0] = 0;
+        } else if (length <= kMaxLinkName) {
+            mLinkKind = state == 4 ? 0 : 1;
+            for (int i = 0; i < length; ++i) mLinkName[i] = name[i];
+            mLinkName[length] = 0;
+        }
+    }
+    mCollected.clear();
+}
+
+// --- TextRotation ---
+
+void TextRotation::Apply(float x, float y, float& outX, float& outY) const {
+    const float a = angle * 3.14159265358979f / 180.0f;
+    const float c = std::cos(a), s = std::sin(a);
+    const float dx = x - px, dy = y - py;
+    outX = px + c * dx + s * dy;
+    outY = py - s * dx + c * dy;
+}
+
+// --- TextLayout ---
+
+int TextLayout::LinkIndex(int kind, const char16_t* name) {
+    if (!name || !name[0]) return -1;
+    for (int i = 0; i < linkCount; ++i)
+        if (SameName(links[i].name, name)) return i;
+    if (linkCount >= kMaxLinks) return -1;
+    links[linkCount].kind = kind;
+    CopyName(links[linkCount].name, name);
+    return linkCount++;
+}
+
+float TextLayout::Advance(const Pending& entry) const {
+    const Font* from = entry.inserted && defaultFont ? defaultFont : font;
+    const Glyph& g = from->GetGlyph(entry.c);
+    if (g.fnt) return g.advance;
+    return g.height > 0.0f ? g.width * size / g.height : 0.0f;
+}
+
+void TextLayout::AddChar(const Pending& entry) {
+    if (!entry.inserted && entry.c == 10) {
+        Flush();
+        NewLine();
+        endedByLineFeed = true;
+        return;
+    }
+    if (!entry.inserted && entry.c < 32) return;
+    const bool breakPoint = !entry.inserted && entry.c == u' ';
+    if (pendingCount >= kMaxPending) {
+        // An overlong word lays out again from the next break point.
+        if (!breakPoint) return;
+        Flush();
+    }
+    const float w = Advance(entry);
+    for (;;) {
+        if (right > penX + pendingWidth + w) {
+            pending[pendingCount++] = entry;
+            pendingWidth += w + (entry.inserted ? 0.0f : spacing);
+            if (breakPoint) Flush();
+            return;
+        }
+        if (lineStart && pendingCount == 0 && !breakPoint) {
+            // Wider than the whole box: alone on a line of its own, once.
+            pending[pendingCount++] = entry;
+            Flush();
+            NewLine();
+            return;
+        }
+        if (lineStart || breakPoint) {
+            Flush();
+            NewLine();
+            if (breakPoint) return;
+            continue;
+        }
+        NewLineKeepWord();
+    }
+}
+
+void TextLayout::NewLine() {
+    penX = left;
+    if (!lineStart) endedByLineFeed = false;
+    newLinePending = true;
+    lineStart = true;
+}
+
+void TextLayout::NewLineKeepWord() {
+    penX = left;
+    endedByLineFeed = false;
+    newLinePending = true;
+    lineStart = true;
+}
+
+void TextLayout::Flush() {
+    if (snap) penX = Round(penX);
+    for (int i = 0; i < pendingCount; ++i) OutputChar(pending[i]);
+    if (snap) penX = Round(penX);
+    pendingCount = 0;
+    pendingWidth = 0.0f;
+    linkCount = 0;
+}
+
+void TextLayout::EmitRaw(int upTo) {
+    if (!wrapped || !raw) return;
+    for (; rawEmitted < upTo && raw[rawEmitted]; ++rawEmitted) *wrapped += raw[rawEmitted];
+}
+
+void TextLayout::OutputChar(const Pending& entry) {
+    if (collect) EmitRaw(entry.rawStart);
+    if (newLinePending) {
+        if (lines > 0) {
+            penY += size + gap;
+            if (snap) penY = Round(penY);
+            if (collect && wrapped && !endedByLineFeed) *wrapped += u'\n';
+        }
+        ++lines;
+        height += size + gap;
+        newLinePending = false;
+        endedByLineFeed = false;
+    }
+    lineStart = false;
+    const Font* from = entry.inserted && defaultFont ? defaultFont : font;
+    const Glyph& g = from->GetGlyph(entry.c);
+    const Link* link = entry.link >= 0 && entry.link < linkCount ? &links[entry.link] : nullptr;
+    GlyphTarget target;
+    target.key = key;
+    target.clipX = clipX, target.clipY = clipY, target.clipW = clipW, target.clipH = clipH;
+    target.rotation = rotation;
+    const TextManager* text = TextManager::GetInstance();
+    const unsigned char* rgba = text ? text->GetPaletteColour(entry.colourIndex) : nullptr;
+    static const unsigned char kWhite[4] = {255, 255, 255, 255};
+    const float advance =
+        PlaceGlyph(g, entry.inserted ? defaultPageSet : pageSet, penX, penY, size, draw, target,
+                   rgba ? rgba : kWhite, link ? link->kind : -1, link ? link->name : nullptr);
+    penX += advance + (entry.inserted ? 0.0f : spacing);
+}
+
+// --- Font: drawing and layout ---
+
+float Font::DrawLine(const char16_t* text, float size, float spacing, float lineSpacing, float x, float y,
+                     int key, float rotation, float clipX, float clipY, float clipW, float clipH) {
+    TextManager* manager = TextManager::GetInstance();
+    Font* defaultFont = manager ? manager->GetDefaultFont() : this;
+    FontPageSet* set = GetPageSet(key);
+    FontPageSet* defaultSet = defaultFont == this ? set : defaultFont->GetPageSet(key);
+    const float c = mLineHeight > 0.0f ? spacing / 100.0f * mSpaceAdvance * size / mLineHeight : 0.0f;
+    const float g = size * lineSpacing / 100.0f;
+    GlyphTarget target;
+    target.key = key;
+    target.clipX = clipX, target.clipY = clipY, target.clipW = clipW, target.clipH = clipH;
+    target.rotation = {x, y, rotation};
+    float penX = x, penY = y;
+    auto visibleAt = [&](float top) { return top <= clipY + clipH && top + size >= clipY; };
+    bool visible = visibleAt(penY);
+    mMarkup.Reset();
+    static const unsigned char kWhite[4] = {255, 255, 255, 255};
+    for (const char16_t* p = text;; ++p) {
+        const int n = mMarkup.Feed(*p);
+        const MarkupChar* out = mMarkup.Output();
+        for (int i = 0; i < n; ++i) {
+            const MarkupChar ch = out[i];
+            if (ch.c == 0) continue;
+            if (ch.c == 10) {
+                penX = x;
+                penY += size + g;
+                visible = visibleAt(penY);
+                continue;
+            }
+            if (!visible) continue;
+            const Font* from = ch.inserted ? defaultFont : this;
+            const unsigned char* rgba =
+                manager ? manager->GetPaletteColour(mMarkup.GetColourIndex()) : kWhite;
+            penX += PlaceGlyph(from->GetGlyph(ch.c), ch.inserted ? defaultSet : set, penX, penY, size, true,
+                               target, rgba, mMarkup.GetLinkKind(), mMarkup.GetLinkName());
+            if (!ch.inserted) penX += c;
+        }
+        if (!*p) break;
+    }
+    return penX - x;
+}
+
+void Font::LayoutBox(TextLayout& layout, const char16_t* text) {
+    TextManager* manager = TextManager::GetInstance();
+    layout.font = this;
+    layout.defaultFont = manager ? manager->GetDefaultFont() : this;
+    if (layout.draw) {
+        layout.pageSet = GetPageSet(layout.key);
+        layout.defaultPageSet =
+            layout.defaultFont == this ? layout.pageSet : layout.defaultFont->GetPageSet(layout.key);
+    }
+    mMarkup.Reset();
+    int rawStart = 0;
+    for (int i = 0;; ++i) {
+        const int n = mMarkup.Feed(text[i]);
+        const MarkupChar* out = mMarkup.Output();
+        for (int k = 0; k < n; ++k) {
+            if (out[k].c == 0) continue;
+            TextLayout::Pending entry;
+            entry.c = out[k].c;
+            entry.inserted = out[k].inserted;
+            entry.colourIndex = mMarkup.GetColourIndex();
+            entry.link = layout.LinkIndex(mMarkup.GetLinkKind(), mMarkup.GetLinkName());
+            entry.rawStart = rawStart;
+            layout.AddChar(entry);
+        }
+        if (n > 0) rawStart = i + 1;
+        if (!text[i]) break;
+    }
+    layout.Flush();
+    if (layout.lines > 0) layout.height -= layout.gap;
+    if (layout.collect) layout.EmitRaw(1 << 30);
+}
+
+// --- TextManager: drawing ---
+
+void TextManager::StartFrame() {
+    if (!mNewFrame) return;
+    for (auto* node = mFonts.GetHead(); node; node = node->next) node->value->BeginFrame();
+    mNewFrame = false;
+}
+
+void TextManager::DrawText(float x, float y, int key, float rotation, float clipX, float clipY, float clipW,
+                           float clipH, const char16_t* text) {
+    if (!text || !*text || !mCurrentFont) return;
+    if (mPixelSnapping) x = Round(x), y = Round(y);
+    StartFrame();
+    const float size = GetSize();
+    const float width = mCurrentFont->DrawLine(text, size, mSpacing, mLineSpacing, x, y, key, rotation, clipX,
+                                               clipY, clipW, clipH);
+    mLastExtent[0] = width;
+    mLastExtent[1] = size;
+}
+
+void TextManager::DrawTextAt(float x, float y, int key, const char16_t* text) {
+    DrawText(x, y, key, 0.0f, 0.0f, 0.0f, ui::GetScreenWidth(), ui::GetScreenHeight(), text);
+}
+
+namespace {
+
+void StartLayout(TextLayout& layout, const TextManager& manager, const Font& font, float x, float y,
+                 float width, float lineSpacing) {
+    const float size = manager.GetSize();
+    layout.size = size;
+    layout.spacing = font.GetLineHeight() > 0.0f ? manager.GetSpacing() / 100.0f * font.GetSpaceAdvance() *
+                                                       size / font.GetLineHeight()
+                                                 : 0.0f;
+    layout.gap = size * lineSpacing / 100.0f;
+    layout.penX = layout.left = x;
+    layout.penY = y;
+    layout.right = x + width;
+    layout.rotation = {x, y, 0.0f};
+    layout.snap = manager.GetPixelSnapping();
+}
+
+} // namespace
+
+void TextManager::DrawTextBox(const char16_t* text, int key, float x, float y, float width, float clipX,
+                              float clipY, float clipW, float clipH, float rotation) {
+    if (!mCurrentFont) return;
+    if (!text) text = u"";
+    StartFrame();
+    if (mPixelSnapping) x = Round(x), y = Round(y);
+    TextLayout layout;
+    StartLayout(layout, *this, *mCurrentFont, x, y, width, mLineSpacing);
+    layout.rotation.angle = rotation;
+    layout.draw = true;
+    layout.key = key;
+    layout.clipX = clipX, layout.clipY = clipY;
+    layout.clipW = clipW < -1e11f ? ui::GetScreenWidth() : clipW;
+    layout.clipH = clipH < -1e11f ? ui::GetScreenHeight() : clipH;
+    mCurrentFont->LayoutBox(layout, text);
+    mLastExtent[0] = width;
+    mLastExtent[1] = layout.height;
+}
+
+void TextManager::MeasureTextBox(const char16_t* text, float width, float& height, int& lines) {
+    height = 0.0f;
+    lines = 0;
+    if (!mCurrentFont) return;
+    TextLayout layout;
+    StartLayout(layout, *this, *mCurrentFont, 0.0f, 0.0f, width, mLineSpacing);
+    mCurrentFont->LayoutBox(layout, text ? text : u"");
+    height = layout.height;
+    lines = layout.lines;
+}
+
+BLWString TextManager::WrapText(const char16_t* text, float width, float* height, int* lines) {
+    BLWString out;
+    if (height) *height = 0.0f;
+    if (lines) *lines = 0;
+    if (!text) return out;
+    if (!mCurrentFont) return BLWString(text);
+    TextLayout layout;
+    StartLayout(layout, *this, *mCurrentFont, 0.0f, 0.0f, width, 0.0f);
+    layout.collect = true;
+    layout.raw = text;
+    layout.wrapped = &out;
+    mCurrentFont->LayoutBox(layout, text);
+    if (height) *height = layout.height;
+    if (lines) *lines = layout.lines;
+    return out;
+}
+
+void TextManager::EndFrame() {
+    StartFrame();
+    for (auto* node = mFonts.GetHead(); node; node = node->next) {
+        Font* font = node->value;
+        font->ForEachPageSet([this](FontPageSet& set) {
+            for (int i = 0; i < set.GetPageCount(); ++i) {
+                FontPageSet::Page& page = set.GetPage(i);
+                if (!page.bitmap) continue;
+                const std::vector<BitmapQuadRecord>& quads = page.buffers[page.current];
+                page.bitmap->AddQuads(quads.data(), int(quads.size()));
+                page.bitmap->SetVisible(!quads.empty());
+                if (!quads.empty()) ++mQuadSubmissions;
+            }
+        });
+    }
+    mNewFrame = true;
+}
+
+// --- TextManager: links ---
+
+void TextManager::AddLink(const TextLink& link) {
+    if (mLinksDisabled) return;
+    mLinks.push_back(link);
+}
+
+const char16_t* TextManager::FindLink(float x, float y, int kind) const {
+    const TextLink* best = nullptr;
+    for (const TextLink& link : mLinks) {
+        if (link.kind != kind) continue;
+        if (x < link.x || y < link.y || x > link.x + link.width || y > link.y + link.height) continue;
+        if (!best || link.key < best->key) best = &link;
+    }
+    return best ? best->name : nullptr;
+}
