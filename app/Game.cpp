@@ -165,6 +165,7 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
         NetworkStep(settings);
     }
     UpdateLiquids();
+    if (EScene* scene = GetScene()) scene->RunObjectFrameSlots();
 }
 
 void Game::UploadReadyTerrainTiles() {

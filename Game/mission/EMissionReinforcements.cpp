@@ -134,7 +134,8 @@ void EMission::SendLoadedVehiclesHome(int mode) {
     std::vector<EVehicle*> home;
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         auto* vehicle = static_cast<EVehicle*>(n->value);
-        if (!vehicle || vehicle->mHidden || vehicle->mTransports.empty() || vehicle->GetVehicleType() < 0)
+        if (!vehicle || vehicle->mHidden || vehicle->GetTransportCount() == 0 ||
+            vehicle->GetVehicleType() < 0)
             continue;
         const int32_t t = vehicle->GetVehicleType();
         if (mode == 0) {

@@ -341,6 +341,9 @@ public:
     void SetCommandsEnabled(bool on, uint8_t keepSelectable = 0);
     void RemoveAllCommands();
     void RebuildLights();
+    // The blue lights (light type 2) on or off; kept as a switch until the lights exist.
+    void SetBlueLights(bool on) { mBlueLightsOn = on; }
+    bool AreBlueLightsOn() const { return mBlueLightsOn; }
     void DestroyLights();
     void DestroyChildModels();
     // A person picks up a person (carried, placed by the carrier); anything else rides
@@ -618,6 +621,8 @@ public:
     float mPathSpeedFactor = 1.0f;
     int32_t mNetUpdateSkips = 0;
     float mSteerAngle = 0.0f;
+    // The object drives backwards (the movement actions set it with each step).
+    bool mReversing = false;
     bool mInWater = false;
     bool mKinematic = false;
 
@@ -729,6 +734,7 @@ public:
     std::map<int32_t, uint8_t> mLightStates;
     std::vector<std::pair<int32_t, bool>> mLightEvents;
     bool mHasLights = false;
+    bool mBlueLightsOn = false;
     std::vector<std::array<float, 5>> mEmitterLayers;
 
     // Commands: by ordering key, each list in assignment order.

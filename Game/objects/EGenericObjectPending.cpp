@@ -31,8 +31,11 @@ void EGenericObject::GetChildPosition(VisVector_cl& out, int) {
     out = VisVector_cl(mPosition.x, mPosition.y, mPosition.z);
 }
 
-int EGenericObject::GetChildIdOfEntity(VisBaseEntity_cl*) {
-    return -1;
+int EGenericObject::GetChildIdOfEntity(VisBaseEntity_cl* entity) {
+    if (!entity) return 0;
+    for (const auto& [id, state] : mChildModels)
+        if (state.mEntity == entity) return id;
+    return 0;
 }
 
 void EGenericObject::UpdateChildTransforms(const VisVector_cl&) {}

@@ -75,6 +75,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorObject: return new (std::nothrow) EObject();
         case kActorHouse: return new (std::nothrow) EHouse();
         case kActorPerson: return new (std::nothrow) EPerson(false);
+        case kActorVehicle: return new (std::nothrow) EVehicle(false);
         case kActorTrigger: return new (std::nothrow) ETrigger();
         case kActorSpawnPoint: return new (std::nothrow) ESpawnPoint();
         case kActorWaitingPoint: return new (std::nothrow) EWaitingPoint();
@@ -129,14 +130,20 @@ EGenericObject* EScene::CreateObjectOfClassCode(int classCode, int32_t id) {
 
 EGenericObject* EScene::CreateObjectFromPrototype(EPrototype* prototype, int32_t id) {
     if (!prototype) return nullptr;
-    if (prototype->GetClassCode() == EPrototype::kPerson) {
-        // A person takes its role, resistances and voice from its prototype.
-        EPerson* person = new (std::nothrow) EPerson(prototype, false);
-        if (person && id >= 0) {
-            person->mID = id;
+    if (prototype->GetClassCode() == EPrototype::kPerson ||
+        prototype->GetClassCode() == EPrototype::kVehicle) {
+        // Persons take their role, resistances and voice from the prototype, vehicles
+        // their type code, seats and places.
+        EGenericObject* object = nullptr;
+        if (prototype->GetClassCode() == EPrototype::kPerson)
+            object = new (std::nothrow) EPerson(prototype, false);
+        else
+            object = new (std::nothrow) EVehicle(prototype, false);
+        if (object && id >= 0) {
+            object->mID = id;
             mNextActorID = id;
         }
-        return person;
+        return object;
     }
     EGenericObject* object = CreateObjectOfClassCode(prototype->GetClassCode(), id);
     if (object) object->mPrototype = prototype;

@@ -185,6 +185,8 @@ public:
     EDecal* CreateDecal(const EDecal& original);
     // raiseId as for AddActor.
     EFireObject* CreateFireObject(bool raiseId);
+    // Gives a squad vehicle its voice-command number: for now the next of a running count.
+    void AssignVehicleNumber(EVehicle* vehicle);
     // Force fields are not supported in play; the call says so and still adds a field
     // (radius 100, force 100) at the position.
     EForceField* AddForceField(const VisVector_cl& position);
@@ -281,6 +283,9 @@ public:
     // (the count unchanged when absent).
     int AddToUpdateList(Actor* actor);
     int RemoveFromUpdateList(Actor* actor);
+    // Once per rendered frame: every game object on the update list advances its water
+    // jets, then draws its debug overlay.
+    void RunObjectFrameSlots();
     bool IsInUpdateList(const Actor* actor) const { return mUpdateList.Contains(actor); }
     int AddToSyncList(Actor* actor);
     int RemoveFromSyncList(Actor* actor);

@@ -1,81 +1,249 @@
 #pragma once
-// A vehicle (type 8). For now its kind, health, wreck state, voice-command number, the
-// type code of its vehicle-kind controller, whether its lights are switched off, its crew
-// flag, the identifiers of the persons it carries with the numbers of seats and places,
-// and what a mission prepares for a vehicle's arrival.
+// A vehicle (type 8): fire engines, ambulances, police and relief vehicles, boats,
+// helicopters, drones, civil cars, buses and trains. What all of them share lives here:
+// seats and transport places holding persons by identifier, health and the wreck state,
+// the own fire object, doors, wheels and superstructures as child models, the nod of
+// the body after a stop, and the vehicle-kind controller (kinds/EVehicleKind.h) that
+// gives a type code its special behaviour.
+//
+// Bodies by aspect: EVehicleObject.cpp (construction, type, seats, update, the
+// object's operations), EVehicleParts.cpp (doors, wheels, placement and the nod),
+// EVehiclePending.cpp (damage, lights, crew and stored forms that come later).
 
 #include "Game/objects/EGenericObject.h"
 
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
+
+class EAnimationController;
+class EAnimationInfo;
+class EFireObject;
+class EPartAnimation;
+class EPerson;
+class EPrototypeChild;
+class EPrototypeDoor;
+class EPrototypeVehicle;
+class EVehicleKind;
 
 class EVehicle : public EGenericObject {
 public:
-    EVehicle() : EGenericObject(kActorVehicle) {}
+    // Object flag 0x1: a person is trapped inside (named by mEnclosedPersonName).
+    static constexpr uint32_t kFlagEnclosedPerson = 0x1;
 
-    // The type code of the vehicle-kind controller (the prototype's task type or one set
-    // at run time); -1 while the vehicle has no controller. The controller classes with
-    // their behaviour complete SetVehicleType; for now it records the code.
-    int32_t GetVehicleType() const { return mVehicleType; }
-    void SetVehicleType(int32_t code) { mVehicleType = code; }
-    // Taxis, buses, driver cars, getaway cars, the TV helicopter and vehicles of code 0
-    // ("No Squad Vehicle"); false without a controller.
-    bool IsCivilVehicle() const { return mVehicleType == 0 || (mVehicleType >= 25 && mVehicleType <= 29); }
-    // Type codes 16, 22, 29, 102, 203 and 301.
-    bool IsHelicopter() const {
-        const int32_t t = mVehicleType;
-        return t == 16 || t == 22 || t == 29 || t == 102 || t == 203 || t == 301;
-    }
-    // Standing on the terrain: its height under the vehicle is at least the bottom of the
-    // vehicle's box less 15 (a landed helicopter).
+    // From a vehicle prototype; flag marks a copy that runs no game side effects.
+    EVehicle(EPrototype* prototype, bool flag);
+    // The factory's form, before a stored form fills it in.
+    explicit EVehicle(bool flag = false);
+    ~EVehicle() override;
+
+    // Vehicles alive in the program.
+    static int32_t GetLivingCount();
+
+    // ---- type and controller ----
+    // Creates the base controller, then the prototype's one; seats, places and the
+    // values the prototype gives.
+    virtual void InitVehicle();
+    // Installs the controller of a type code (see EVehicleKind::Create). The present code
+    // changes nothing; a code without a class of its own keeps the controller under the
+    // new code.
+    void SetVehicleType(int32_t code);
+    int32_t GetVehicleType() const;
+    EVehicleKind* GetKind() const { return mKind.get(); }
+    // Codes 0 and 25 to 29 (traffic, taxis, buses, driver and getaway cars, the TV
+    // helicopter).
+    bool IsCivilVehicle() const;
+    static bool IsCivilCode(int32_t code) { return code == 0 || (code >= 25 && code <= 29); }
+    bool IsHelicopter() const;
+    bool IsDrone() const;
+    bool IsHistoricTLF() const { return GetVehicleType() == 30; }
+
+    // Standing on the floor: the floor under the vehicle is at least the bottom of its box
+    // less 15 (a landed helicopter). The scene's floor height, or the ground's outside a
+    // scene. The controller's IsOnGround asks this.
     bool IsOnGround() const;
     // Lights switched off: such a vehicle does not count as queued traffic on a path.
-    // The lamps themselves come with the vehicle's lights.
     void SetLightsOff(bool off) { mLightsOff = off; }
     bool AreLightsOff() const { return mLightsOff; }
 
-    // Builds the crew: asks the running mission for the crew text; making the crew
-    // members comes with the crew and equipment work.
-    void CreateCrew();
-    bool IsCrewCreated() const { return mCrewCreated; }
-
-    // Sends the vehicle back to base: its actions are cleared. The drive home and the
-    // disabled commands come with the vehicle's own behaviour; the mark stays until then.
-    void ReturnToBase();
-    bool IsReturningToBase() const { return mReturningToBase; }
-
-    // Seats and transport places: a full vehicle takes nobody more. The clear flag empties
-    // them; otherwise the identifiers that still fit stay.
+    // ---- seats and transport places (person identifiers, 0 = free) ----
+    // Hides the person and makes this its vehicle; false when all seats are taken.
+    bool AddPassenger(EGenericObject* person);
+    // Shows the person again and clears its vehicle; false when it holds no seat.
+    bool RemovePassenger(EGenericObject* person);
+    int32_t GetPassengerSeat(const EGenericObject* person) const;
+    int32_t GetPassengerCount() const;
+    int32_t GetFreePassengerCount() const { return mPassengerCapacity - GetPassengerCount(); }
+    // As the seats; the running mission hears of the person first.
+    bool AddTransport(EGenericObject* person);
+    bool RemoveTransport(EGenericObject* person);
+    int32_t GetTransportCount() const;
+    int32_t GetFreeTransportCount() const { return mTransportCapacity - GetTransportCount(); }
+    // New number of zeroed entries; unless clear, the first identifiers that fit stay.
     void SetPassengerCapacity(int32_t count, bool clear);
     void SetTransportCapacity(int32_t count, bool clear);
     int32_t GetPassengerCapacity() const { return mPassengerCapacity; }
     int32_t GetTransportCapacity() const { return mTransportCapacity; }
-    // False when every seat (place) is taken.
-    bool AddPassenger(EGenericObject* person);
-    bool AddTransport(EGenericObject* object);
+    bool HasHealerPassenger() const;
+    bool HasRescueDogTransport() const;
+    // The trapped person, while flag 0x1 is set and a person of that name exists.
+    EPerson* GetEnclosedPerson() const;
+    bool HasEnclosedPerson() const {
+        return (mObjectFlags & kFlagEnclosedPerson) && !mEnclosedPersonName.IsEmpty();
+    }
 
-    // A vehicle a mission keeps hidden until it lets it enter: after the arrival delay
-    // (seconds) it shows itself and drives (or flies) to the destination.
-    bool mWaitingToArrive = false;
-    float mArrivalDelay = 0.0f;
-    VisVector_cl mDestination{0, 0, 0, 1};
-    const VisVector_cl& GetDestination() const { return mDestination; }
+    // ---- crew and return (the crew members come with the crew work) ----
+    void CreateCrew();
+    bool IsCrewCreated() const { return mCrewCreated; }
+    void ReturnToBase();
+    bool IsReturningToBase() const { return mReturningToBase; }
+    const VisVector_cl& GetDestination() const { return mHomePosition; }
 
+    // ---- the object's operations ----
+    void OnAddedToScene() override;
+    void Hide() override;
+    void Show() override;
+    void OnSaveGameLoaded() override;
+    void InterpolateNetState() override;
+    void InitChildren() override;
+    void RefreshChildStates() override;
+    void UpdateFromPhysics() override;
+    void EnablePhysics() override;
+    void DestroyEntity(bool keepWaitingPoint) override;
+    void GetChildPosition(VisVector_cl& out, int childId) override;
+    bool IsAnyFireChildBurning() override;
+    void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) override;
+    bool Update() override;
+    bool UpdateOnClient() override;
+    int GetChildIdOfEntity(VisBaseEntity_cl* entity) override;
+    void UpdateChildTransforms(const VisVector_cl& delta) override;
+    void UpdateSmoothedTransform(float frameTime) override;
+    void AdvanceWaterJets() override;
+    void Vanish() override;
+    bool HasFireChildren() override { return true; }
+    float GetMaxFireLevel() override;
+    void RemoveAttachedObjects() override;
+    void RefreshLights() override;
+    void SetSwayFlag() override;
+    void ClearSwayFlag() override;
+    void SetPathByNameW(const char16_t* name, bool reverse, float speed) override;
+    void SetPathByName(const char* name, bool reverse, float speed) override;
+    void SetPath(EPath* path, bool forward, float speed, bool clear) override;
+    void ChangePrototype(const char16_t* path) override;
+    void DrawDebugOverlay() override;
+    float GetSpeed() override;
+
+    // ---- parts: doors, wheels, superstructures ----
+    void PlaceWheels();
+    void ClearPartStates();
+    void SetDoorModels(const char* modelName);
+    // Opens (closes) the door of that action type nearest to near (the first without
+    // one), with its whole group; a console message when no door has that type.
+    void PlayAnimOpenDoor(int32_t actionType, float speed, EGenericObject* near);
+    void PlayAnimCloseDoor(int32_t actionType, float speed, EGenericObject* near);
+    void PlayAnimOpenDoorByName(const BLWString& name, float speed, EGenericObject* near);
+    void PlayAnimCloseDoorByName(const BLWString& name, float speed, EGenericObject* near);
+    // The nod of the body after a stop.
+    void StartNod();
+    void EndNod();
+    bool IsNodding() const { return mNodding; }
+    // The vehicle as it was last moved by UpdateChildTransforms: its controller's answer.
+    bool GetLastChildTransformResult() const { return mLastChildTransformResult; }
+
+    // ---- members ----
+    std::map<int32_t, EChildState> mDoorStates;
+    std::map<int32_t, EChildState> mWheelStates;
+    std::map<int32_t, EChildState> mSuperstructureStates;
+    std::vector<int32_t> mPassengers;
+    int32_t mPassengerCapacity = 0;
+    std::vector<int32_t> mTransports;
+    int32_t mTransportCapacity = 0;
+    std::vector<std::pair<int32_t, VisVector_cl>> mWagons;
+    int32_t mTrainSound = -1;
+    EFireObject* mFireObject = nullptr;
+    int32_t mFireObjectId = -1;
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
+    bool mRepairing = false;
+    float mShotResistance = 0.0f;
     // Set when the vehicle has exploded: a burnt-out wreck.
     bool mWreck = false;
+    std::map<int32_t, std::unique_ptr<EPartAnimation>> mDoorAnimations;
+    // The door models' own "open", "close" and "closed" sequences, as playable records,
+    // and the controllers that play them.
+    std::map<int32_t, std::unique_ptr<EAnimationInfo>> mOpenSequences;
+    std::map<int32_t, std::unique_ptr<EAnimationInfo>> mCloseSequences;
+    std::map<int32_t, std::unique_ptr<EAnimationInfo>> mClosedSequences;
+    std::map<int32_t, std::unique_ptr<EAnimationController>> mDoorControllers;
+    bool mNodding = false;
+    float mNodTime = 0.0f;
+    BLWString mStandardPath;
+    BLWString mEscapePath;
+    bool mLightsOff = true;
+    bool mSmoking = false;
+    bool mDefective = false;
+    float mPendingDamage = 0.0f;
+    VisMatrix3x3_cl mWheelSpinPositive;
+    VisMatrix3x3_cl mWheelSpinNegative;
+    std::map<VisBaseEntity_cl*, uint8_t> mWheelClasses;
+    bool mRemoveAfterExplosion = false;
+    bool mOutOfService = false;
+    float mBrakeLightTime = 0.0f;
+    bool mHazardLights = false;
+    float mSmokeLevel = 0.0f;
+    float mSmokeLevelDuration = 1.5f;
     // The number the player calls the vehicle by (1 to 99), -1 none.
     int32_t mVoiceNumber = -1;
-
-    // Identifiers of the persons in the seats and in the transport places.
-    std::vector<int32_t> mPassengers;
-    std::vector<int32_t> mTransports;
+    int32_t mSirenSound = -1;
+    VisVector_cl mHomePosition{0, 0, 0, 1};
+    VisMatrix3x3_cl mHomeRotation;
+    int32_t mStartEntryPointId = -1;
+    float mArrivalDelay = 0.0f;
+    float mReturnDelay = 0.0f;
+    bool mWaitForMission = false;
+    float mMaxSteerAngle = 45.0f;
+    float mEndangeredStart = 0.0f;
+    float mEndangeredDelay = 2.0f;
+    bool mHistoricBreakdown = false;
+    bool mHistoricLost = false;
+    // Waiting-point permission and the transport-wreck trait of the map form.
+    bool mMayUseWaitingPoints = true;
+    bool mTransportWreck = false;
+    int32_t mEventId = -1;
+    // A vehicle a mission keeps hidden until it lets it enter.
+    bool mWaitingToArrive = false;
 
 private:
-    int32_t mVehicleType = -1;
-    int32_t mPassengerCapacity = 0;
-    int32_t mTransportCapacity = 0;
+    // Steps of the update that the damage, signal and train work fill in.
+    void UpdateTrain();
+    void UpdateSmoke();
+    void UpdateHazardLights();
+    void UpdateRepair();
+    void ApplyPendingDamage();
+    void UpdateSiren();
+    // The prototype as a vehicle prototype; null for another class or none.
+    EPrototypeVehicle* VehiclePrototype() const;
+    void SetDefaults();
+    // The unit catalogue's speed for the prototype (divided by 9) in a running game for
+    // a vehicle of a non-zero code, else 15.
+    void ApplyCatalogueSpeed();
+    // Removes the persons of one list from the scene (slot 68).
+    void RemoveOccupants(std::vector<int32_t>& ids, bool transported);
+    // Children of one record list into their states.
+    void SyncPartStates(const std::vector<std::unique_ptr<EPrototypeChild>>& records,
+                        std::map<int32_t, EChildState>& states);
+    void PlacePartStates(const std::vector<std::unique_ptr<EPrototypeChild>>& records,
+                         std::map<int32_t, EChildState>& states);
+    void SetPartsVisible(bool visible);
+    void FitFireObject();
+    EPrototypeDoor* FindDoor(int32_t actionType, const BLWString* name, EGenericObject* near) const;
+    void PlayDoor(EPrototypeDoor* door, float speed, bool open);
+    void QueueDoorEvent(int32_t type, int32_t actionType, const BLWString* name, float speed,
+                        EGenericObject* near);
+
+    std::unique_ptr<EVehicleKind> mKind;
     bool mReturningToBase = false;
-    bool mLightsOff = false;
     bool mCrewCreated = false;
+    bool mLastChildTransformResult = true;
 };

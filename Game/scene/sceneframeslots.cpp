@@ -1,0 +1,13 @@
+// The per-frame work the scene asks of its game objects between the fixed steps.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+
+void EScene::RunObjectFrameSlots() {
+    for (int i = 0; i < mUpdateList.GetCount(); ++i) {
+        auto* object = dynamic_cast<EGenericObject*>(mUpdateList.Get(i));
+        if (!object) continue;
+        object->AdvanceWaterJets();
+        object->DrawDebugOverlay();
+    }
+}

@@ -1,0 +1,52 @@
+#include "Game/vehicles/kinds/EVehicleKind.h"
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/vehicles/EVehicle.h"
+
+namespace {
+
+EVehicleKind::Maker gTestMaker = nullptr;
+
+} // namespace
+
+EVehicleKind::~EVehicleKind() {
+    mAttachedObjects.clear();
+}
+
+void EVehicleKind::SetTestMaker(Maker maker) {
+    gTestMaker = maker;
+}
+
+// The one table from type codes to controller classes. Codes without a class (3, 4,
+// 14, 15, 17, 20, 21, 23, 24, 300, 302, 410 and every unknown value) answer null, so the
+// vehicle keeps its present controller under the new code; each kind family adds its
+// rows here when it exists.
+EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
+    if (gTestMaker)
+        if (EVehicleKind* kind = gTestMaker(vehicle, code)) return kind;
+    switch (code) {
+        case 0: return new EVehicleKind(vehicle, code);
+        default: return nullptr;
+    }
+}
+
+bool EVehicleKind::SerializeTo(EArchive& /*archive*/) {
+    return true;
+}
+
+bool EVehicleKind::SerializeFrom(EArchive& /*archive*/) {
+    return true;
+}
+
+void EVehicleKind::OnDestroyedOnClient() {
+    ReleaseResources();
+    mAttachedObjects.clear();
+}
+
+float EVehicleKind::GetSpeed() {
+    return mVehicle ? mVehicle->mSpeed : 0.0f;
+}
+
+bool EVehicleKind::IsOnGround() const {
+    return mVehicle && mVehicle->IsOnGround();
+}

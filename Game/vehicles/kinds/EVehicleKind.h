@@ -1,0 +1,73 @@
+#pragma once
+// The vehicle-kind controller: the special behaviour a vehicle gets from its type code
+// (ladders, cannons, ropes, boats, drones, taxis...). Every vehicle owns exactly one;
+// the base class is the controller of plain vehicles and gives each operation its
+// neutral default. The vehicle calls these at fixed points of its life; the kind
+// families add their own operations after them.
+
+#include "Game/scene/archive.h"
+#include "platform/engine/vmath.h"
+
+#include <cstdint>
+#include <vector>
+
+class BLFile;
+class EGenericObject;
+class EVehicle;
+
+class EVehicleKind : public ESerializable {
+public:
+    EVehicleKind(EVehicle* vehicle, int32_t code) : mTypeCode(code), mVehicle(vehicle) {}
+    // Empties the attached-object list; the objects themselves belong to the scene.
+    ~EVehicleKind() override;
+    EVehicleKind(const EVehicleKind&) = delete;
+    EVehicleKind& operator=(const EVehicleKind&) = delete;
+
+    // The controller class of a type code, or null for the codes whose vehicles keep
+    // the controller they have (and for codes the program does not know).
+    static EVehicleKind* Create(EVehicle* vehicle, int32_t code);
+    // Tests only: a maker asked before the table for codes the table has no class for.
+    using Maker = EVehicleKind* (*)(EVehicle* vehicle, int32_t code);
+    static void SetTestMaker(Maker maker);
+
+    // The save-game form: nothing for the base.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    virtual void SerializeExtra(int32_t /*value*/) {}
+    // After a whole save game was read: identifiers become links.
+    virtual void OnLoaded() {}
+    virtual bool IsHelicopterKind() { return false; }
+    // The map form: no kind writes or reads anything there.
+    virtual bool WriteMapChunk(BLFile* /*file*/) { return true; }
+    virtual bool ReadMapChunk(BLFile* /*file*/) { return true; }
+    // Once after installation in a running game.
+    virtual bool Init() { return true; }
+    // Once per step (server or single play) and per frame on a client, while shown.
+    virtual bool Update() { return true; }
+    virtual bool UpdateOnClient() { return true; }
+    // After the vehicle placed its doors, wheels and superstructures; the vehicle's result.
+    virtual bool UpdateChildTransforms(const VisVector_cl& /*motion*/) { return true; }
+    // When the vehicle becomes a wreck or explodes.
+    virtual void OnDestroyed() {}
+    // A client showing the explosion: the resources go and the attached list empties.
+    void OnDestroyedOnClient();
+    virtual void ReleaseResources() {}
+    // The movement speed: the vehicle's speed value for the base.
+    virtual float GetSpeed();
+    // Multiplayer state: nothing for the base.
+    virtual int WriteNetState(EArchive& /*archive*/, int /*mode*/) { return 0; }
+    virtual void ReadNetState(EArchive& /*archive*/) {}
+    virtual void InterpolateNetState() {}
+
+    // True when the ground lies at most 15 units below the bottom of the vehicle's box.
+    bool IsOnGround() const;
+
+    int32_t GetTypeCode() const { return mTypeCode; }
+    void SetTypeCode(int32_t code) { mTypeCode = code; }
+    EVehicle* GetVehicle() const { return mVehicle; }
+
+    int32_t mTypeCode = 0;
+    EVehicle* mVehicle = nullptr;
+    // Objects that move with the vehicle (cannons, ladders, carried boats); not owned.
+    std::vector<EGenericObject*> mAttachedObjects;
+};

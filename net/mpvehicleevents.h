@@ -1,0 +1,64 @@
+#pragma once
+// The events a hosting game sends when a vehicle opens or closes doors. For now only
+// their type numbers and fields; the network area adds writing, reading and execution.
+
+#include "net/mpevent.h"
+#include "re_dodeziz/string.h"
+
+#include <cstdint>
+
+// Doors of an action type open (47) or close (48); the near object picks the door
+// (-1 none).
+class MPPlayAnimDoorEvent : public MPEvent {
+public:
+    MPPlayAnimDoorEvent(int32_t type, int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
+        : MPEvent(type), mVehicleId(vehicleId), mActionType(actionType), mSpeed(speed), mNearId(nearId) {}
+    int32_t mVehicleId;
+    int32_t mActionType;
+    float mSpeed;
+    int32_t mNearId;
+};
+
+class MPPlayAnimOpenDoorEvent : public MPPlayAnimDoorEvent {
+public:
+    static constexpr int32_t kType = 47;
+    MPPlayAnimOpenDoorEvent(int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
+        : MPPlayAnimDoorEvent(kType, vehicleId, actionType, speed, nearId) {}
+    const char* GetName() const override { return "MPPlayAnimOpenDoorEvent"; }
+};
+
+class MPPlayAnimCloseDoorEvent : public MPPlayAnimDoorEvent {
+public:
+    static constexpr int32_t kType = 48;
+    MPPlayAnimCloseDoorEvent(int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
+        : MPPlayAnimDoorEvent(kType, vehicleId, actionType, speed, nearId) {}
+    const char* GetName() const override { return "MPPlayAnimCloseDoorEvent"; }
+};
+
+// The same by the door's name (98 open, 99 close).
+class MPPlayAnimDoorByNameEvent : public MPEvent {
+public:
+    MPPlayAnimDoorByNameEvent(int32_t type, int32_t vehicleId, const BLWString& name, float speed,
+                              int32_t nearId)
+        : MPEvent(type), mVehicleId(vehicleId), mName(name), mSpeed(speed), mNearId(nearId) {}
+    int32_t mVehicleId;
+    BLWString mName;
+    float mSpeed;
+    int32_t mNearId;
+};
+
+class MPPlayAnimOpenDoorByNameEvent : public MPPlayAnimDoorByNameEvent {
+public:
+    static constexpr int32_t kType = 98;
+    MPPlayAnimOpenDoorByNameEvent(int32_t vehicleId, const BLWString& name, float speed, int32_t nearId)
+        : MPPlayAnimDoorByNameEvent(kType, vehicleId, name, speed, nearId) {}
+    const char* GetName() const override { return "MPPlayAnimOpenDoorByNameEvent"; }
+};
+
+class MPPlayAnimCloseDoorByNameEvent : public MPPlayAnimDoorByNameEvent {
+public:
+    static constexpr int32_t kType = 99;
+    MPPlayAnimCloseDoorByNameEvent(int32_t vehicleId, const BLWString& name, float speed, int32_t nearId)
+        : MPPlayAnimDoorByNameEvent(kType, vehicleId, name, speed, nearId) {}
+    const char* GetName() const override { return "MPPlayAnimCloseDoorByNameEvent"; }
+};

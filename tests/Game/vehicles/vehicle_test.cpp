@@ -1,0 +1,399 @@
+// The vehicle object: construction, type codes and their controllers, seats and
+// transport places, occupants leaving with the vehicle, the update and the own fire
+// object.
+
+#include "Game/effects/EFireObject.h"
+#include "Game/persons/PersonRoleInfo.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
+#include "app/GameVariables.h"
+#include "platform/engine/vprofiling.h"
+#include "re_dodeziz/variable.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <string>
+
+using vehicletest::CountingKind;
+using vehicletest::VehicleTest;
+
+namespace {
+
+// A mission that records the loading hook with the places taken when it ran.
+class TransportLog : public persontest::HookLog {
+public:
+    void OnTransportAdded(EVehicle* vehicle, EGenericObject* object) override {
+        log.push_back("117 " + std::to_string(object->mID) + " taken " +
+                      std::to_string(vehicle->GetTransportCount()));
+    }
+};
+
+} // namespace
+
+TEST_F(VehicleTest, AVehicleFromAPrototypeStartsWithItsDefaults) {
+    EPrototypeVehicle* p = VProto(6, 3, 2);
+    p->mSmokeLevelDuration = 2.5f;
+    p->mShotResistance = 40.0f;
+    const int32_t living = EVehicle::GetLivingCount();
+    EVehicle* v = MakeVehicle(p);
+    EXPECT_EQ(EVehicle::GetLivingCount(), living + 1);
+    EXPECT_EQ(v->GetType(), uint32_t(kActorVehicle));
+    EXPECT_EQ(v->mHealth, 5000.0f);
+    EXPECT_EQ(v->mMaxHealth, 5000.0f);
+    EXPECT_FALSE(v->AreLightsOff()) << "a squad code switches the lights back on";
+    EXPECT_EQ(v->mSmokeLevelDuration, 2.5f);
+    EXPECT_EQ(v->mShotResistance, 40.0f);
+    EXPECT_EQ(v->mMaxSteerAngle, 45.0f);
+    EXPECT_EQ(v->mEndangeredDelay, 2.0f);
+    EXPECT_EQ(v->mVoiceNumber, 1) << "a squad vehicle gets a number from the scene";
+    EXPECT_EQ(v->mSirenSound, -1);
+    EXPECT_EQ(v->mTrainSound, -1);
+    EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(v->mTransports, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(v->mSpeed, 15.0f) << "no game runs";
+    EXPECT_TRUE(v->mMayUseWaitingPoints);
+    EXPECT_EQ(v->GetVehicleType(), 6);
+    EXPECT_TRUE(v->mCommandsEnabled);
+    EXPECT_TRUE(v->AreBlueLightsOn());
+    vehicles.clear();
+    EXPECT_EQ(EVehicle::GetLivingCount(), living);
+}
+
+TEST_F(VehicleTest, ThePlainAndCivilCodesKeepTheirCommandsAndLightsOff) {
+    for (int code : {0, 25, 26, 27, 28, 29}) {
+        EVehicle* v = MakeVehicle(VProto(code));
+        EXPECT_FALSE(v->mCommandsEnabled) << code;
+        EXPECT_TRUE(v->IsCivilVehicle()) << code;
+        EXPECT_EQ(v->mVoiceNumber, -1) << code;
+        EXPECT_EQ(v->AreLightsOff(), code != 29) << code;
+        EXPECT_EQ(v->AreBlueLightsOn(), code == 29) << code;
+    }
+}
+
+TEST_F(VehicleTest, InAGameTheSpeedComesFromTheCatalogueForSquadCodes) {
+    StartGame();
+    // No unit names the prototype: the catalogue answers 15, divided by 9.
+    EXPECT_NEAR(MakeVehicle(VProto(6))->mSpeed, 15.0f / 9.0f, 1e-5f);
+    EXPECT_EQ(MakeVehicle(VProto(0))->mSpeed, 15.0f);
+}
+
+TEST_F(VehicleTest, TheFactoryVehicleHasThePlainController) {
+    std::unique_ptr<Actor> made(scene->get()->CreateActorOfType(kActorVehicle, 12, false));
+    EVehicle* v = Actor::AsVehicle(made.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetVehicleType(), 0);
+    ASSERT_NE(v->GetKind(), nullptr);
+    EXPECT_EQ(v->mSpeed, 15.0f);
+    EXPECT_TRUE(v->mPassengers.empty());
+}
+
+// ---- type codes ------------------------------------------------------------------------
+
+TEST_F(VehicleTest, SettingThePresentCodeChangesNothing) {
+    EVehicle* v = MakeVehicle(VProto(6));
+    v->SetBlueLights(false);
+    v->SetLightsOff(true);
+    v->SetCommandsEnabled(false);
+    EVehicleKind* kind = v->GetKind();
+    v->SetVehicleType(6);
+    EXPECT_FALSE(v->AreBlueLightsOn());
+    EXPECT_TRUE(v->AreLightsOff());
+    EXPECT_FALSE(v->mCommandsEnabled);
+    EXPECT_EQ(v->GetKind(), kind);
+}
+
+TEST_F(VehicleTest, ACodeWithoutAClassKeepsTheControllerUnderTheNewCode) {
+    EVehicle* v = MakeVehicle(VProto(25));
+    auto* taxi = dynamic_cast<CountingKind*>(v->GetKind());
+    ASSERT_NE(taxi, nullptr);
+    EXPECT_FALSE(v->mCommandsEnabled);
+    EXPECT_FALSE(v->AreBlueLightsOn());
+    v->SetVehicleType(3);
+    EXPECT_EQ(v->GetKind(), taxi);
+    EXPECT_EQ(v->GetVehicleType(), 3);
+    EXPECT_TRUE(v->mCommandsEnabled);
+    EXPECT_TRUE(v->AreBlueLightsOn());
+    EXPECT_FALSE(v->AreLightsOff());
+    // An unknown code is kept as well, without a message.
+    v->SetVehicleType(4711);
+    EXPECT_EQ(v->GetKind(), taxi);
+    EXPECT_EQ(v->GetVehicleType(), 4711);
+}
+
+TEST_F(VehicleTest, TheControllerInitRunsInAGameAndDuringLoadingButNotInTheEditorOrForCopies) {
+    struct Case {
+        const char* name;
+        bool game, editor, loading, copying;
+        int inits;
+        bool commandsChange;
+    } cases[] = {
+        {"no game", false, false, false, false, 0, true},
+        {"game", true, false, false, false, 1, true},
+        {"editor", true, true, false, false, 0, true},
+        {"save loading", true, false, true, false, 1, false},
+        {"network copy", true, false, true, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.game) StartGame();
+        EScene::SetEditorRunning(c.editor);
+        EVehicle* v = MakeVehicle(VProto(6));
+        const int32_t number = v->mVoiceNumber;
+        v->SetCommandsEnabled(false);
+        v->SetBlueLights(false);
+        scene->get()->mMakingNetCopyFx = c.loading;
+        scene->get()->mMakingNetCopy = c.copying;
+        v->SetVehicleType(900);
+        scene->get()->mMakingNetCopyFx = scene->get()->mMakingNetCopy = false;
+        auto* kind = dynamic_cast<CountingKind*>(v->GetKind());
+        ASSERT_NE(kind, nullptr) << c.name;
+        EXPECT_EQ(kind->inits, c.inits) << c.name;
+        EXPECT_EQ(v->mCommandsEnabled, c.commandsChange) << c.name;
+        EXPECT_EQ(v->AreBlueLightsOn(), c.commandsChange) << c.name;
+        EXPECT_EQ(v->mVoiceNumber, number) << c.name;
+        EScene::SetEditorRunning(false);
+        game.reset();
+    }
+}
+
+TEST_F(VehicleTest, ASquadVehicleWithoutANumberGetsTheNextOne) {
+    EVehicle* a = MakeVehicle(VProto(0));
+    EXPECT_EQ(a->mVoiceNumber, -1);
+    a->SetVehicleType(6);
+    EVehicle* b = MakeVehicle(VProto(24));
+    EXPECT_EQ(a->mVoiceNumber, 1);
+    EXPECT_EQ(b->mVoiceNumber, 2);
+    b->SetVehicleType(20);
+    EXPECT_EQ(b->mVoiceNumber, 2) << "a numbered vehicle keeps its number";
+}
+
+TEST_F(VehicleTest, TheGroundTestAllowsFifteenUnitsBelowTheBox) {
+    // The box bottom at -35 and floors that the ground's metre conversion keeps exact.
+    EVehicle* v = AddVehicle(VProto(16), 50, VisVector_cl(-200, -100, -35), VisVector_cl(200, 100, 150));
+    for (auto [floor, expected] : {std::pair{-50.0f, true}, {-50.01f, false}, {0.0f, true}}) {
+        objecttest::SetFlat(floor);
+        scene->get()->GetGrid().InvalidateHeights(0, 0, 0, 1000);
+        EXPECT_EQ(v->GetKind()->IsOnGround(), expected) << floor;
+    }
+}
+
+TEST_F(VehicleTest, TheBaseControllerReleasesOnAClientExplosionAndOwnsNoAttachedObject) {
+    EVehicle* v = MakeVehicle(VProto(900));
+    auto* kind = static_cast<CountingKind*>(v->GetKind());
+    EGenericObject* part = MakeObject();
+    kind->mAttachedObjects.push_back(part);
+    kind->OnDestroyedOnClient();
+    EXPECT_EQ(kind->releases, 1);
+    EXPECT_TRUE(kind->mAttachedObjects.empty());
+    kind->mAttachedObjects.push_back(part);
+    vehicles.clear(); // the controller goes with the vehicle; the part stays the test's
+    EXPECT_EQ(part->GetType(), uint32_t(kActorObject));
+}
+
+// ---- seats and places --------------------------------------------------------------------
+
+TEST_F(VehicleTest, CapacityChangesKeepTheIdentifiersThatFitUnlessCleared) {
+    EVehicle* v = MakeVehicle(VProto(6, 3));
+    v->mPassengers = {7, 0, 9};
+    v->SetPassengerCapacity(2, false);
+    EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{7, 0}));
+    EXPECT_EQ(v->GetPassengerCapacity(), 2);
+    v->SetPassengerCapacity(4, false);
+    EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{7, 0, 0, 0}));
+    v->SetPassengerCapacity(2, true);
+    EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{0, 0}));
+    v->SetTransportCapacity(-3, false);
+    EXPECT_EQ(v->GetTransportCapacity(), 0);
+    EXPECT_TRUE(v->mTransports.empty());
+}
+
+TEST_F(VehicleTest, SeatedPersonsAreHiddenAndLinkedUntilTheyLeave) {
+    EVehicle* v = AddVehicle(VProto(6, 2), 10);
+    EPerson* a = Add(Proto(EPerson::kRoleSquad), 20);
+    EPerson* b = Add(Proto(EPerson::kRoleSquad), 21);
+    EPerson* c = Add(Proto(EPerson::kRoleSquad), 22);
+    EXPECT_TRUE(v->AddPassenger(a));
+    EXPECT_TRUE(v->AddPassenger(b));
+    EXPECT_FALSE(v->AddPassenger(c)) << "both seats are taken";
+    EXPECT_FALSE(v->AddPassenger(nullptr));
+    EXPECT_TRUE(a->mHidden);
+    EXPECT_EQ(a->mTransportVehicleId, 10);
+    EXPECT_EQ(v->GetPassengerSeat(b), 1);
+    EXPECT_EQ(v->GetFreePassengerCount(), 0);
+    EXPECT_TRUE(v->RemovePassenger(a));
+    EXPECT_FALSE(a->mHidden);
+    EXPECT_EQ(a->mTransportVehicleId, -1);
+    EXPECT_FALSE(v->RemovePassenger(a)) << "no longer seated";
+    EXPECT_FALSE(v->RemovePassenger(c));
+    EXPECT_EQ(v->GetPassengerSeat(nullptr), -1);
+    EXPECT_TRUE(v->AddPassenger(c));
+    EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{22, 21}));
+    EXPECT_TRUE(v->RemovePassenger(b));
+    EXPECT_TRUE(v->RemovePassenger(c));
+    EXPECT_EQ(v->GetFreePassengerCount(), v->GetPassengerCapacity());
+
+    EVehicle* none = AddVehicle(VProto(6, 0), 11);
+    EXPECT_FALSE(none->AddPassenger(c));
+    EXPECT_FALSE(none->AddTransport(c));
+}
+
+TEST_F(VehicleTest, TheMissionHearsOfATransportedPersonBeforeItIsStored) {
+    StartGame();
+    auto log = std::make_unique<TransportLog>();
+    EVehicle* v = AddVehicle(VProto(24, 0, 1), 10);
+    EPerson* patient = Add(Proto(EPerson::kRoleCivilian), 20);
+    EPerson* other = Add(Proto(EPerson::kRoleCivilian), 21);
+    EXPECT_TRUE(v->AddTransport(patient));
+    EXPECT_FALSE(v->AddTransport(other));
+    EXPECT_EQ(log->log, (std::vector<std::string>{"117 20 taken 0"}));
+    EXPECT_TRUE(patient->mHidden);
+    EXPECT_TRUE(v->RemoveTransport(patient));
+    EXPECT_FALSE(v->RemoveTransport(patient));
+    EXPECT_FALSE(patient->mHidden);
+}
+
+TEST_F(VehicleTest, HealersAndRescueDogsAreFoundAmongTheOccupants) {
+    EVehicle* v = AddVehicle(VProto(24, 1, 1), 10);
+    EXPECT_FALSE(v->HasHealerPassenger());
+    EXPECT_FALSE(v->HasRescueDogTransport());
+    EPerson* civilian = Add(Proto(EPerson::kRoleCivilian, {"Heal"}), 20);
+    v->AddPassenger(civilian);
+    EXPECT_FALSE(v->HasHealerPassenger()) << "only the squad heals";
+    v->RemovePassenger(civilian);
+    v->AddPassenger(Add(Proto(EPerson::kRoleSquad, {"Heal"}), 21));
+    EXPECT_TRUE(v->HasHealerPassenger());
+    EPrototypePerson* dogPrototype = Proto(EPerson::kRoleSquad);
+    EPerson* dog = Add(dogPrototype, 22);
+    // Entering the scene reads the (empty) model's animations; the bark comes after.
+    auto bark = std::make_unique<EAnimationInfo>();
+    bark->mName = "bark";
+    dogPrototype->mAnimations[BLString("bark")] = std::move(bark);
+    ASSERT_TRUE(dog->HasAnimation("bark"));
+    v->AddTransport(dog);
+    EXPECT_TRUE(v->HasRescueDogTransport());
+}
+
+TEST_F(VehicleTest, TheEnclosedPersonIsFoundByNameOnlyWhileTheFlagIsSet) {
+    EVehicle* v = AddVehicle(VProto(0), 10);
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 20);
+    p->SetName(u"Trapped");
+    v->mEnclosedPersonName = u"trapped";
+    EXPECT_EQ(v->GetEnclosedPerson(), nullptr) << "flag clear";
+    v->AddFlags(EVehicle::kFlagEnclosedPerson);
+    EXPECT_EQ(v->GetEnclosedPerson(), p);
+    v->mEnclosedPersonName = u"Nobody";
+    EXPECT_EQ(v->GetEnclosedPerson(), nullptr);
+    v->mEnclosedPersonName = BLWString();
+    EXPECT_EQ(v->GetEnclosedPerson(), nullptr);
+    EXPECT_FALSE(v->HasEnclosedPerson());
+}
+
+TEST_F(VehicleTest, ADyingPatientLeavingInAnAmbulanceCountsOneDeath) {
+    struct Case {
+        int code;
+        float lifeFraction;
+        int deaths;
+    } cases[] = {{24, 0.74f, 1}, {24, 0.75f, 0}, {20, 0.5f, 1}, {6, 0.5f, 0}};
+    int32_t id = 100;
+    for (const Case& c : cases) {
+        persontest::HookLog& mission = StartMission();
+        EVehicle* v = AddVehicle(VProto(c.code, 1, 1), id++);
+        EPerson* patient = Add(Proto(EPerson::kRoleCivilian), id++);
+        EPerson* driver = Add(Proto(EPerson::kRoleSquad), id++);
+        patient->mLifeState = EPerson::kInjured;
+        patient->mLife = c.lifeFraction * patient->mMaxLife;
+        v->AddTransport(patient);
+        v->AddPassenger(driver);
+        const int32_t patientId = patient->mID, driverId = driver->mID;
+        v->RemoveAttachedObjects();
+        EXPECT_EQ(mission.GetStatistic("Civil deaths"), c.deaths) << c.code << " " << c.lifeFraction;
+        EXPECT_EQ(scene->get()->FindPerson(patientId), nullptr);
+        EXPECT_EQ(scene->get()->FindPerson(driverId), nullptr);
+        EXPECT_EQ(v->GetTransportCount() + v->GetPassengerCount(), 0);
+    }
+}
+
+// ---- scene entry and update ---------------------------------------------------------------
+
+TEST_F(VehicleTest, AVehicleEnteringAGameGetsItsOwnFireObject) {
+    StartGame();
+    EPrototypeVehicle* p = VProto(6);
+    p->mMaterial = "Metal";
+    EVehicle* v = AddVehicle(p, 10);
+    ASSERT_NE(v->mFireObject, nullptr);
+    EXPECT_EQ(v->mFireObject->mParentObjectId, 10);
+    EXPECT_EQ(scene->get()->FindActor(v->mFireObjectId), v->mFireObject);
+    EXPECT_EQ(v->mFireObject->mMaterial, "Metal");
+    EXPECT_EQ(v->mFireObject->mInnerRadius, 0.0f);
+    EXPECT_EQ(v->mFireObject->mOuterRadius, 0.0f);
+    v->Update();
+    EXPECT_NEAR(v->mFireObject->mOuterRadius, 3.2f * v->mRadius, 1e-3f);
+    EXPECT_NEAR(v->mFireObject->mInnerRadius, 0.9f * v->mRadius, 1e-3f);
+    const int32_t fireId = v->mFireObjectId;
+    scene->get()->RemoveActor(v);
+    EXPECT_EQ(scene->get()->FindActor(fireId), nullptr) << "the fire object leaves with the vehicle";
+
+    EVehicle* standard = AddVehicle(VProto(6), 11);
+    ASSERT_NE(standard->mFireObject, nullptr);
+    EXPECT_EQ(standard->mFireObject->mMaterial, "Standard");
+}
+
+TEST_F(VehicleTest, NoFireObjectOutsideAGameOnClientsWhileLoadingOrForMarkedCopies) {
+    EXPECT_EQ(AddVehicle(VProto(6), 10)->mFireObject, nullptr) << "no game";
+    StartGame();
+    EScene::SetEditorRunning(true);
+    EXPECT_EQ(AddVehicle(VProto(6), 11)->mFireObject, nullptr) << "editor";
+    EScene::SetEditorRunning(false);
+    game->SetSessionType(6);
+    EXPECT_EQ(AddVehicle(VProto(6), 12)->mFireObject, nullptr) << "client";
+    game->SetSessionType(0);
+    scene->get()->mMakingNetCopyFx = true;
+    EXPECT_EQ(AddVehicle(VProto(6), 13)->mFireObject, nullptr) << "loading";
+    scene->get()->mMakingNetCopyFx = false;
+    auto* marked = new EVehicle(VProto(6), true);
+    marked->mID = 14;
+    scene->get()->AddActor(marked, false);
+    EXPECT_EQ(marked->mFireObject, nullptr) << "marker flag";
+}
+
+TEST_F(VehicleTest, TheControllerUpdatesOnlyWhileTheVehicleIsShownAndNoWreck) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(900), 10);
+    auto* kind = static_cast<CountingKind*>(v->GetKind());
+    EXPECT_FALSE(v->Update());
+    EXPECT_EQ(kind->updates, 1);
+    v->Hide();
+    v->Update();
+    EXPECT_EQ(kind->updates, 1);
+    v->Show();
+    v->mWreck = true;
+    EXPECT_FALSE(v->Update());
+    EXPECT_EQ(kind->updates, 1);
+    v->mWreck = false;
+    EXPECT_FALSE(v->UpdateOnClient());
+    EXPECT_EQ(kind->clientUpdates, 1);
+    EXPECT_NE(VisProfiling_cl::GetReportText().find("Vehicle update"), std::string::npos);
+}
+
+TEST_F(VehicleTest, PhysicsIsRefusedInMultiplayerGamesWithoutPhysics) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(6), 10);
+    game->SetSessionType(3);
+    q4_mp_nophysics.SetBool(true);
+    v->EnablePhysics();
+    EXPECT_FALSE(v->mPhysicsActive);
+    q4_mp_nophysics.SetBool(false);
+    game->SetSessionType(0);
+}
+
+TEST_F(VehicleTest, AWreckOnlyAcceptsClearingItsPathAndAPathSwitchesTheLightsOn) {
+    EVehicle* v = MakeVehicle(VProto(0));
+    EPath path;
+    EXPECT_TRUE(v->AreLightsOff());
+    v->SetPath(&path, true, 5.0f, false);
+    EXPECT_EQ(v->mPath, &path);
+    EXPECT_FALSE(v->AreLightsOff());
+    v->mWreck = true;
+    v->SetPath(nullptr, true, 5.0f, true);
+    EXPECT_EQ(v->mPath, nullptr);
+    v->SetPath(&path, true, 5.0f, false);
+    EXPECT_EQ(v->mPath, nullptr);
+}
