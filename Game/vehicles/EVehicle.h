@@ -31,6 +31,8 @@ class EVehicle : public EGenericObject {
 public:
     // Object flag 0x1: a person is trapped inside (named by mEnclosedPersonName).
     static constexpr uint32_t kFlagEnclosedPerson = 0x1;
+    // The most seats (and, apart, transport places) a vehicle can have.
+    static constexpr int32_t kMaxPlaces = 256;
 
     // From a vehicle prototype; flag marks a copy that runs no game side effects.
     EVehicle(EPrototype* prototype, bool flag);
@@ -80,7 +82,8 @@ public:
     bool RemoveTransport(EGenericObject* person);
     int32_t GetTransportCount() const;
     int32_t GetFreeTransportCount() const { return mTransportCapacity - GetTransportCount(); }
-    // New number of zeroed entries; unless clear, the first identifiers that fit stay.
+    // New number of zeroed entries (0 to kMaxPlaces); unless clear, the first identifiers
+    // that fit stay.
     void SetPassengerCapacity(int32_t count, bool clear);
     void SetTransportCapacity(int32_t count, bool clear);
     int32_t GetPassengerCapacity() const { return mPassengerCapacity; }

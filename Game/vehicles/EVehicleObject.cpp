@@ -25,6 +25,8 @@
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 
+#include <algorithm>
+
 namespace {
 
 int32_t gLivingVehicles = 0;
@@ -68,7 +70,8 @@ const char* DeathStatistic(int32_t role) {
 }
 
 void Resize(std::vector<int32_t>& ids, int32_t& capacity, int32_t count, bool clear) {
-    const int32_t n = count > 0 ? count : 0;
+    // Counts come from prototype and unit files: a damaged one must not ask for gigabytes.
+    const int32_t n = std::clamp(count, 0, EVehicle::kMaxPlaces);
     std::vector<int32_t> next(size_t(n), 0);
     if (!clear)
         for (size_t i = 0; i < next.size() && i < ids.size(); ++i) next[i] = ids[i];
@@ -107,7 +110,8 @@ void EVehicle::SetDefaults() {
 
 EVehicle::~EVehicle() {
     mKind.reset();
-    if (!mConstructFlag) {
+    // A network copy shares the identifiers of the real vehicle: its occupants are not its own.
+    if (!mConstructFlag && !mIsNetCopy) {
         if (EScene* scene = GetScene()) {
             // The fire object is the scene's: looked up again, since a scene being
             // emptied may have deleted it already.

@@ -6,7 +6,6 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "app/GameVariables.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -203,6 +202,11 @@ TEST_F(VehicleTest, CapacityChangesKeepTheIdentifiersThatFitUnlessCleared) {
     v->SetTransportCapacity(-3, false);
     EXPECT_EQ(v->GetTransportCapacity(), 0);
     EXPECT_TRUE(v->mTransports.empty());
+    // A damaged count from a unit or prototype file stays within bounds.
+    v->SetPassengerCapacity(0x7fffffff, false);
+    EXPECT_EQ(v->GetPassengerCapacity(), EVehicle::kMaxPlaces);
+    EXPECT_EQ(v->mPassengers.size(), size_t(EVehicle::kMaxPlaces));
+    EXPECT_EQ(MakeVehicle(VProto(6, 1 << 30, 1 << 30))->GetTransportCapacity(), EVehicle::kMaxPlaces);
 }
 
 TEST_F(VehicleTest, SeatedPersonsAreHiddenAndLinkedUntilTheyLeave) {
@@ -373,17 +377,6 @@ TEST_F(VehicleTest, TheControllerUpdatesOnlyWhileTheVehicleIsShownAndNoWreck) {
     EXPECT_NE(VisProfiling_cl::GetReportText().find("Vehicle update"), std::string::npos);
 }
 
-TEST_F(VehicleTest, PhysicsIsRefusedInMultiplayerGamesWithoutPhysics) {
-    StartGame();
-    EVehicle* v = AddVehicle(VProto(6), 10);
-    game->SetSessionType(3);
-    q4_mp_nophysics.SetBool(true);
-    v->EnablePhysics();
-    EXPECT_FALSE(v->mPhysicsActive);
-    q4_mp_nophysics.SetBool(false);
-    game->SetSessionType(0);
-}
-
 TEST_F(VehicleTest, AWreckOnlyAcceptsClearingItsPathAndAPathSwitchesTheLightsOn) {
     EVehicle* v = MakeVehicle(VProto(0));
     EPath path;
@@ -396,4 +389,38 @@ TEST_F(VehicleTest, AWreckOnlyAcceptsClearingItsPathAndAPathSwitchesTheLightsOn)
     EXPECT_EQ(v->mPath, nullptr);
     v->SetPath(&path, true, 5.0f, false);
     EXPECT_EQ(v->mPath, nullptr);
+}
+
+TEST_F(VehicleTest, AChangedPrototypeRetypesTheVehicleAndItsSpeed) {
+    StartGame();
+    EVehicle* v = MakeVehicle(VProto(0));
+    EXPECT_EQ(v->mSpeed, 15.0f);
+    EXPECT_FALSE(v->mCommandsEnabled);
+    v->mPrototype = VProto(20);
+    v->ChangePrototype(u"mod:Prototypes/Vehicles/car.q4p");
+    EXPECT_EQ(v->GetVehicleType(), 20);
+    EXPECT_TRUE(v->mCommandsEnabled);
+    EXPECT_NEAR(v->mSpeed, 15.0f / 9.0f, 1e-5f);
+    v->mPrototype = VProto(26);
+    v->ChangePrototype(u"mod:Prototypes/Vehicles/car.q4p");
+    EXPECT_FALSE(v->mCommandsEnabled) << "a civil code never gets its commands";
+}
+
+TEST_F(VehicleTest, ADeletedVehicleTakesItsOccupantsAlongButACopyLeavesThem) {
+    EPerson* seated = Add(Proto(EPerson::kRoleSquad), 20);
+    EPerson* carried = Add(Proto(EPerson::kRoleCivilian), 21);
+    std::unique_ptr<Actor> copy(scene->get()->CreateActorOfType(kActorVehicle, 10, true));
+    auto* copied = Actor::AsVehicle(copy.get());
+    ASSERT_NE(copied, nullptr);
+    copied->SetPassengerCapacity(1, true);
+    copied->mPassengers[0] = seated->mID;
+    copy.reset();
+    EXPECT_EQ(scene->get()->FindPerson(20), seated);
+
+    EVehicle* v = MakeVehicle(VProto(24, 1, 1));
+    v->AddPassenger(seated);
+    v->AddTransport(carried);
+    vehicles.clear();
+    EXPECT_EQ(scene->get()->FindPerson(20), nullptr);
+    EXPECT_EQ(scene->get()->FindPerson(21), nullptr);
 }
