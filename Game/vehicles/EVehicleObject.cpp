@@ -149,8 +149,9 @@ int32_t EVehicle::GetLivingCount() {
 }
 
 EPrototypeVehicle* EVehicle::VehiclePrototype() const {
+    // A plain prototype may carry the vehicle class code; only the typed one has the keys.
     return mPrototype && mPrototype->GetClassCode() == EPrototype::kVehicle
-               ? static_cast<EPrototypeVehicle*>(mPrototype)
+               ? dynamic_cast<EPrototypeVehicle*>(mPrototype)
                : nullptr;
 }
 

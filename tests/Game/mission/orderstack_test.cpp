@@ -348,7 +348,7 @@ TEST_F(OrderStackTest, TheCrewBoardsWithItsMessages) {
     EXPECT_EQ(
         CountLines("?Could not create crew member mod:Prototypes/Persons/ghost.q4p due to missing prototype"),
         1);
-    ASSERT_EQ(LastVehicle()->mPassengers.size(), 1u);
+    ASSERT_EQ(LastVehicle()->GetPassengerCount(), 1);
     EXPECT_NE(scene->FindPerson(LastVehicle()->mPassengers[0]), nullptr);
 }
 

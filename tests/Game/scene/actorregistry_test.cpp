@@ -232,7 +232,8 @@ TEST_F(ActorRegistryTest, AHostingGameTellsItsClients) {
     for (const Case& c : {Case{0, false}, Case{6, false}, Case{3, true}, Case{7, true}, Case{12, true}}) {
         Game game;
         game.SetSessionType(c.session);
-        Actor* vehicle = scene->AddActor(new EVehicle(), false);
+        // Marked, so that no fire object of its own joins the events.
+        Actor* vehicle = scene->AddActor(new EVehicle(true), false);
         Actor* path = scene->AddActor(new CountedActor(kActorPath), true);
         const int32_t pathId = path->mID;
         scene->RemoveActor(path);

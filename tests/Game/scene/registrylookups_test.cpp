@@ -232,6 +232,7 @@ TEST_F(RegistryLookupsTest, CountsIntactSquadVehiclesOfOtherPrototypes) {
     };
     for (const Case& c : cases) {
         auto* vehicle = new EVehicle();
+        vehicle->SetVehicleType(6); // a squad code: the factory's vehicle is a plain (civil) one
         vehicle->mPrototype = c.prototype;
         vehicle->mHealth = c.health;
         vehicle->mWreck = c.wreck;

@@ -386,6 +386,7 @@ protected:
         auto* car = static_cast<EVehicle*>(fixture.scene->AddActor(new EVehicle(), false));
         PlaceInBox(*car, VisVector_cl(x - 200, y - 100, 0), VisVector_cl(x + 200, y + 100, 150));
         car->SetVehicleType(0);
+        car->SetLightsOff(false); // a new vehicle stands parked until a path switches it on
         car->mPath = path;
         fixture.scene->GetGrid().AddActor(car);
         return car;

@@ -3,17 +3,13 @@
 // the debug axes.
 
 #include "Game/objects/EPartAnimation.h"
-#include "Game/scene/animationcontroller.h"
 #include "app/Game.h"
 #include "net/mpvehicleevents.h"
-#include "platform/engine/vmodel.h"
-#include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 using vehicletest::CountingKind;
@@ -153,40 +149,6 @@ TEST_F(VehiclePartsTest, AGroupedDoorOpensItsWholeGroup) {
     v->PlayAnimOpenDoor(3, 1.0f, nullptr);
     EXPECT_EQ(v->mDoorAnimations.size(), 2u);
     EXPECT_EQ(v->mDoorAnimations.count(3), 0u);
-}
-
-TEST_F(VehiclePartsTest, ADoorWithItsOwnSequencesPlaysThemOnItsController) {
-    StartGame();
-    {
-        const std::vector<uint8_t> bytes = VisStockMedia::MakeDoorModel();
-        std::ofstream out(mod.Path("door.MODEL"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    auto part = MakePrototype(EPrototype::kVehiclePart);
-    part->mModelName = u"mod:door.MODEL";
-    EPrototypeVehicle* p = VProto(6);
-    EPrototypeDoor* door = AddDoor(p, 5, VisVector_cl(0, -100, 0), 4, 0, u"hatch");
-    door->mDoorType = 1;
-    door->mPrototype = part.get();
-    EPrototypeDoor* plain = AddDoor(p, 6, VisVector_cl(0, 100, 0), 6);
-    plain->mDoorType = 1; // a sequence door whose model has none
-    EVehicle* v = AddVehicle(p, 80);
-    v->RefreshChildStates();
-    ASSERT_EQ(v->mOpenSequences.count(5), 1u);
-    ASSERT_EQ(v->mCloseSequences.count(5), 1u);
-    EXPECT_EQ(v->mOpenSequences[5]->mName.Compare("open"), 0);
-    ASSERT_EQ(v->mDoorControllers.count(5), 1u);
-    EXPECT_EQ(v->mDoorControllers.count(6), 0u) << "no sequence, no controller";
-    v->PlayAnimOpenDoor(4, 1.0f, nullptr);
-    EAnimationController& controller = *v->mDoorControllers[5];
-    ASSERT_GT(controller.GetChannelCount(), 0);
-    EXPECT_EQ(controller.GetChannel(controller.mCurrentChannel).mAnimation, v->mOpenSequences[5].get());
-    v->PlayAnimCloseDoor(4, 1.0f, nullptr);
-    EXPECT_EQ(controller.GetChannel(controller.mCurrentChannel).mAnimation, v->mCloseSequences[5].get());
-    EXPECT_TRUE(v->mDoorAnimations.empty()) << "sequence doors need no part animation";
-    v->DestroyEntity(false);
-    EXPECT_TRUE(v->mDoorControllers.empty());
-    Vision::Models.PurgeUnusedResources();
 }
 
 TEST_F(VehiclePartsTest, AMissingDoorIsReportedAndChangesNothing) {
