@@ -114,7 +114,7 @@ TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDe
         SCOPED_TRACE(type);
         EVehicle* v = Vehicle(type, true, true, 2.0f);
         v->mRotation = VisMath_cl::RadEulerToMatrix(1.25f, 0.0f, 0.0f);
-        v->mDestination = VisVector_cl(500, 600, 70);
+        v->mHomePosition = VisVector_cl(500, 600, 70);
         PendingPushes().clear();
         mission.BringInVehicle(v);
         const std::vector<PendingPush>& pushes = PendingPushes();
