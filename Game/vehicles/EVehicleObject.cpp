@@ -407,18 +407,20 @@ void EVehicle::OnAddedToScene() {
     mFireObject = scene->CreateFireObject(true);
     mFireObjectId = mFireObject ? mFireObject->mID : -1;
     if (!mFireObject) return;
-    mFireObject->mParentObjectId = mID;
+    // The vehicle carries its own fire and receives the heat it gets.
     mFireObject->mParent = this;
+    mFireObject->mLinkedUnit = this;
     EPrototypeVehicle* p = VehiclePrototype();
     mFireObject->SetMaterial(p && !p->mMaterial.IsEmpty() ? p->mMaterial.GetText() : "Standard");
     mFireObject->SetTransform(mPosition, mRotation);
-    mFireObject->mInnerRadius = 0.0f;
+    mFireObject->SetInnerRadius(0.0f);
 }
 
 void EVehicle::FitFireObject() {
-    if (!mFireObject || mConstructFlag || mFireObject->mOuterRadius != 0.0f) return;
-    mFireObject->mOuterRadius = mRadius * 3.2f;
-    mFireObject->mInnerRadius = mRadius * 0.9f;
+    // The inner radius stays 0 from the scene entry until the vehicle's size is known.
+    if (!mFireObject || mConstructFlag || mFireObject->mInnerRadius != 0.0f) return;
+    mFireObject->SetOuterRadius(mRadius * 3.2f);
+    mFireObject->SetInnerRadius(mRadius * 0.9f);
 }
 
 bool EVehicle::Update() {

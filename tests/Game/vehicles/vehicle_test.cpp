@@ -323,11 +323,12 @@ TEST_F(VehicleTest, AVehicleEnteringAGameGetsItsOwnFireObject) {
     p->mMaterial = "Metal";
     EVehicle* v = AddVehicle(p, 10);
     ASSERT_NE(v->mFireObject, nullptr);
-    EXPECT_EQ(v->mFireObject->mParentObjectId, 10);
+    EXPECT_EQ(v->mFireObject->mParent, v);
+    EXPECT_EQ(v->mFireObject->mLinkedUnit, v);
     EXPECT_EQ(scene->get()->FindActor(v->mFireObjectId), v->mFireObject);
-    EXPECT_EQ(v->mFireObject->mMaterial, "Metal");
+    EXPECT_EQ(v->mFireObject->mMaterialName, "Metal");
     EXPECT_EQ(v->mFireObject->mInnerRadius, 0.0f);
-    EXPECT_EQ(v->mFireObject->mOuterRadius, 0.0f);
+    ASSERT_GT(v->mRadius, 0.0f);
     v->Update();
     EXPECT_NEAR(v->mFireObject->mOuterRadius, 3.2f * v->mRadius, 1e-3f);
     EXPECT_NEAR(v->mFireObject->mInnerRadius, 0.9f * v->mRadius, 1e-3f);
@@ -337,7 +338,7 @@ TEST_F(VehicleTest, AVehicleEnteringAGameGetsItsOwnFireObject) {
 
     EVehicle* standard = AddVehicle(VProto(6), 11);
     ASSERT_NE(standard->mFireObject, nullptr);
-    EXPECT_EQ(standard->mFireObject->mMaterial, "Standard");
+    EXPECT_EQ(standard->mFireObject->mMaterialName, "Standard");
 }
 
 TEST_F(VehicleTest, NoFireObjectOutsideAGameOnClientsWhileLoadingOrForMarkedCopies) {
