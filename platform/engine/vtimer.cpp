@@ -21,6 +21,7 @@ void VisTimer_cl::Reset() {
 }
 
 double VisTimer_cl::GetTime() const {
+    if (m_pTickSource) return m_pTickSource();
     return double(NowNs() - m_iStart) * 1e-9;
 }
 

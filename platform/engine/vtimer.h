@@ -28,6 +28,8 @@ public:
     void SetMaxTimeDifference(float dt) { m_fMaxFrameTime = dt; }
     // Restarts the clock at 0.
     void Reset();
+    // Seconds read from the function instead of the real clock (tests); null restores it.
+    void SetTickSource(double (*source)()) { m_pTickSource = source; }
 
 private:
     int64_t m_iStart;
@@ -36,6 +38,7 @@ private:
     float m_fTimeScale = 1.0f;
     float m_fFixedStep = 0.0f;
     float m_fMaxFrameTime = 1.0f;
+    double (*m_pTickSource)() = nullptr;
 };
 
 namespace Vision {

@@ -18,6 +18,29 @@ private:
     UIElement* mSender;
 };
 
+// A click: the button index (0 left, 1 right, 2 middle).
+class UIButtonEvent : public UIEvent {
+public:
+    UIButtonEvent(int type, UIElement* sender, int button) : UIEvent(type, sender), mButton(button) {}
+    int GetButton() const { return mButton; }
+
+private:
+    int mButton;
+};
+
+// A UI action: offered to the focus (type 0) or broadcast (type 13).
+class UIActionEvent : public UIEvent {
+public:
+    UIActionEvent(int type, UIElement* sender, int actionId, float value)
+        : UIEvent(type, sender), mActionId(actionId), mValue(value) {}
+    int GetActionId() const { return mActionId; }
+    float GetValue() const { return mValue; }
+
+private:
+    int mActionId;
+    float mValue;
+};
+
 // Receives events addressed to this very element.
 class UIEventHandler {
 public:

@@ -37,6 +37,7 @@ UIManager::UIManager() {
 }
 
 UIManager::~UIManager() {
+    ReleaseTooltip();
     delete mCursor;
     mCursor = nullptr;
     // The root's destruction destroys its children through this manager.
@@ -146,7 +147,6 @@ void UIManager::Update() {
     // The texts drawn by this render enter their link rectangles again.
     if (TextManager* text = TextManager::GetInstance()) text->ClearLinks();
     mRoot->Render(*mRootTransform, -30000);
-    UpdateTooltip();
     if (mCursor) mCursor->Update();
 }
 
@@ -197,7 +197,7 @@ void UIManager::AppendRootElement(UIElement* element) {
 }
 
 void UIManager::RemoveElement(UIElement* element) {
-    mFocus = nullptr;
+    ClearFocus();
     if (!element) return;
     if (UIContainer* parent = element->GetParent()) parent->DetachChild(element);
     UpdateCursorVisibility();

@@ -3,11 +3,17 @@
 // and pages are attached, the screen's root transform, and the references to the
 // elements the pointer and the keyboard work with. It creates elements by class name
 // through the factory registry and deletes them.
-// Pointer, keyboard and focus routing and the tooltip are still to come (their steps in
-// the frame update do nothing yet).
+// Each frame the pointer picks the focus element (a selectable) by hit-testing the tree
+// and hovers sensitive areas, its buttons go to the focus, a capturing element takes the
+// typed keys, the UI actions move and click the focus, and a tooltip follows the pointer.
+
+#include "re_dodeziz/color.h"
+#include "re_dodeziz/string.h"
 
 class ActionContext;
+class Bitmap;
 class UIBase;
+class UISelectable;
 class UIContainer;
 class UIMouseCursor;
 class UIPage;
@@ -51,6 +57,9 @@ public:
     bool IsInitialized() const { return mInitialised; }
     // Once per frame: the tree's update, its render from draw order -30000, the cursor.
     void Update();
+    // A UI action: offered to the focus first; "next_control" (4000), "click_control"
+    // (4001) and "prev_control" (4002) move and click the focus; any other is broadcast as
+    // event 13.
     void HandleAction(int actionId, float value);
     UIMouseCursor* GetCursor() const { return mCursor; }
     ActionContext* GetSavedContext() const { return mSavedContext; }
@@ -68,12 +77,53 @@ public:
     UIContainer* GetRoot() const { return mRoot; }
     const UITransform& GetRootTransform() const;
     UIElement* GetFocusElement() const { return mFocus; }
-    // Drops the focus.
-    void ClearFocus() { mFocus = nullptr; }
+    // Unhighlights and drops the focus; the next update picks again.
+    void ClearFocus();
+    // The old focus is unhighlighted (a pressed one clicks), the new one highlighted and
+    // hovered at its position.
+    void SetFocus(UISelectable* selectable);
+    // The focus from the selectable under a point (virtual units); outside the screen none.
+    void PickElement(float x, float y);
+    // The next (previous) selectable by priority, round to the lowest (highest).
+    void FocusNext();
+    void FocusPrev();
+    void UpdateHover(float x, float y);
+    void ClearHover();
+    void OnPointerMoved();
+    // True (and remembered) when the cursor's pixel position changed since the last call.
+    bool PointerMovedSinceLast();
+    // Drops the focus and picks again at the pointer.
+    void ResetPointerState();
+    // Typed keys go to the element; its device's queue is emptied first.
+    void CaptureKeyboard(UIElement* element);
+    // Only by the element holding the capture.
+    void ReleaseKeyboard(UIElement* element);
+    bool IsKeyboardCaptured() const { return mKeyboardCaptured; }
+    UIElement* GetCaptureElement() const { return mCapture; }
+    // A selectable pressed with the left button tells the capture and the focus elements.
+    void NotifyPress(UISelectable* pressed);
+    // The pointer then gives the focus only to blinking or exempt general buttons.
+    void RestrictToBlinkingButtons() { mRestricted = true; }
+    void ClearRestriction() { mRestricted = false; }
+    bool IsRestricted() const { return mRestricted; }
+
+    // The tooltip's look; the background image is made from the name (none: no tooltip).
+    void SetTooltipStyle(const BLWString& font, const BLColor& textColour, float textSize, float spacing,
+                         float offsetX, float offsetY, const BLWString& background,
+                         const BLColor& backgroundColour, float margin, float lineSpacing);
+    // Fades towards the focus element's tooltip or the text link under the pointer and
+    // draws the box next to the pointer (x, y virtual units), kept on the screen.
+    void UpdateTooltip(float x, float y);
+    void ResetTooltipFade() { mTooltip.fade = 0.0f; }
+    float GetTooltipFade() const { return mTooltip.fade; }
+    Bitmap* GetTooltipBackground() const { return mTooltip.background; }
+    // How often the box was measured for a new text.
+    int GetTooltipMeasureCount() const { return mTooltip.measured; }
     // The page attached last at the root, and the one current before it.
     UIPage* GetCurrentPage() const { return mCurrentPage; }
     UIPage* GetPreviousPage() const { return mPreviousPage; }
     void SetFocusElement(UIElement* element) { mFocus = element; }
+    UISelectable* GetFocusSelectable() const;
     UIElement* GetHoverElement() const { return mHover; }
     void SetHoverElement(UIElement* element) { mHover = element; }
     // The element the last hit test found under the pointer.
@@ -82,9 +132,25 @@ public:
 
 private:
     void Attach(UIElement* element, bool atHead);
+    struct Tooltip {
+        BLWString font;
+        float textSize = 0.0f, spacing = 0.0f, lineSpacing = 0.0f;
+        BLColor textColour = BLColor::FromBytes(255, 255, 255, 255);
+        float offsetX = 0.0f, offsetY = 0.0f;
+        Bitmap* background = nullptr;
+        float backgroundAlpha = 0.0f;
+        float fade = 0.0f;
+        float margin = 0.0f;
+        BLWString text, shownText;
+        bool wrapped = false;
+        float boxWidth = 0.0f, boxHeight = 0.0f;
+        int measured = 0;
+    };
+
     void ProcessPointer();
     void ProcessKeyboard();
-    void UpdateTooltip();
+    void FinishFocusMove(UIElement* best);
+    void ReleaseTooltip();
 
     bool mInitialised = false;
     ActionContext* mSavedContext = nullptr;
@@ -99,5 +165,12 @@ private:
     UIElement* mCapture = nullptr;
     UIElement* mUnderPointer = nullptr;
     float mLastPointerX = -1.0f, mLastPointerY = -1.0f;
+    // A first press right after start-up is no double click.
+    float mLastLeftPress = -1e9f;
+    bool mButtons[3] = {false, false, false}; // by device index: left, right, middle
+    bool mKeyboardCaptured = false;
+    bool mRestricted = false;
+    int mPointerDecidesFocus = 1;
+    Tooltip mTooltip;
     inline static UIManager* s_instance = nullptr;
 };

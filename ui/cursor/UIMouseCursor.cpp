@@ -1,30 +1,56 @@
 #include "ui/cursor/UIMouseCursor.h"
 
+#include "platform/os/keys.h"
 #include "re_dodeziz/console/console.h"
 #include "ui/BitmapManager.h"
+#include "ui/TimeManager.h"
 #include "ui/core/UIScreen.h"
 #include "ui/input/InputDevices.h"
+#include "ui/input/InputManager.h"
+
+#include <algorithm>
+
+namespace {
+
+const char16_t* const kHintImages[4] = {
+    u"base:gui/Icons/cursor/cur_mouse-left.dds",
+    u"base:gui/Icons/cursor/cur_maus_all.dds",
+    u"base:gui/Icons/cursor/cur_mouse-right.dds",
+    u"base:gui/Icons/cursor/cur_maus_shift.dds",
+};
+
+Bitmap* LoadCursorImage(const BLWString& name) {
+    BitmapManager* bitmaps = BitmapManager::GetInstance();
+    Bitmap* image = bitmaps ? bitmaps->GetBitmap(name, 1, 2) : nullptr;
+    if (!image) ConPrintAndLog("?Could not find software mouse cursor image '%s'", name.ToNarrow().GetText());
+    return image;
+}
+
+void Release(Bitmap*& image) {
+    if (!image) return;
+    image->SetVisible(false);
+    if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(image);
+    image = nullptr;
+}
+
+} // namespace
 
 UISoftwareCursor::~UISoftwareCursor() {
     ReleaseImage();
+    Release(mMarker);
+    for (Bitmap*& hint : mHints) Release(hint);
 }
 
 void UISoftwareCursor::ReleaseImage() {
-    if (mImage)
-        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mImage);
-    mImage = nullptr;
+    Release(mImage);
     mImageLoaded = false;
 }
 
 bool UISoftwareCursor::LoadImage() {
     if (mImageLoaded) return mImage != nullptr;
     mImageLoaded = true;
-    BitmapManager* bitmaps = BitmapManager::GetInstance();
-    mImage = bitmaps ? bitmaps->GetBitmap(mImageName, 1, 2) : nullptr;
-    if (!mImage) {
-        ConPrintAndLog("?Could not find software mouse cursor image '%s'", mImageName.ToNarrow().GetText());
-        return false;
-    }
+    mImage = LoadCursorImage(mImageName);
+    if (!mImage) return false;
     mImage->SetTransparency(2, 1.0f);
     mImage->SetDrawOrder(kDrawOrder);
     mImage->SetPosition(float(mX - mHotspotX), float(mY - mHotspotY));
@@ -32,26 +58,72 @@ bool UISoftwareCursor::LoadImage() {
     return true;
 }
 
+bool UISoftwareCursor::LoadMarker() {
+    if (!mMarkerLoaded) {
+        mMarkerLoaded = true;
+        mMarker = LoadCursorImage(kMarkerImage);
+    }
+    if (!mMarker) return false;
+    float x = float(mX - mHotspotX), y = float(mY - mHotspotY);
+    if (mImage) mImage->GetPosition(x, y);
+    mMarker->SetTransparency(2, 1.0f);
+    mMarker->SetDrawOrder(kMarkerDrawOrder);
+    mMarker->SetPosition(x, y);
+    mMarker->SetVisible(false);
+    return true;
+}
+
 bool UISoftwareCursor::Initialize() {
     mX = int(ui::GetScreenWidth()) / 2;
     mY = int(ui::GetScreenHeight()) / 2;
     LoadImage();
+    if (mMarker) mMarker->SetVisible(false);
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+        if (!mHints[i]) mHints[i] = LoadCursorImage(kHintImages[i]);
+        if (!mHints[i]) all = false;
+    }
+    if (!all) return false;
+    for (int i = 0; i < 4; ++i) {
+        mHints[i]->SetVisible(false);
+        mHints[i]->SetDrawOrder(kHintDrawOrders[i]);
+        mHints[i]->SetTransparency(2, 0.0f);
+    }
     return UIMouseCursor::Initialize();
 }
 
 void UISoftwareCursor::Shutdown() {
     ReleaseImage();
+    if (mMarker) mMarker->SetVisible(false);
 }
 
 bool UISoftwareCursor::OnShow() {
-    if (!LoadImage()) return false;
+    const bool image = LoadImage();
+    LoadMarker();
+    if (!image) return false;
     mImage->SetVisible(true);
+    if (mMarker) mMarker->SetVisible(false);
     return true;
 }
 
 bool UISoftwareCursor::OnHide() {
-    if (mImage) mImage->SetVisible(false);
+    if (!mImage) return true;
+    mImage->SetVisible(false);
+    if (mMarker) mMarker->SetVisible(false);
+    for (int i = 0; i < 3; ++i)
+        if (mHints[i]) mHints[i]->SetVisible(false);
     return true;
+}
+
+void UISoftwareCursor::SetMarkerHidden(bool hidden) {
+    mMarkerHidden = hidden;
+    if (!mMarker) return;
+    if (!hidden && mImage) {
+        float x, y;
+        mImage->GetPosition(x, y);
+        mMarker->SetPosition(x, y);
+    }
+    mMarker->SetVisible(IsVisible() && !hidden);
 }
 
 bool UISoftwareCursor::SetImage(const BLWString& name, int hotspotX, int hotspotY) {
@@ -64,12 +136,100 @@ bool UISoftwareCursor::SetImage(const BLWString& name, int hotspotX, int hotspot
     return true;
 }
 
+void UISoftwareCursor::SetAutoHide(bool on) {
+    mAutoHide = on;
+    mLastX = mX;
+    mLastY = mY;
+    mIdleTime = 0.0f;
+}
+
+void UISoftwareCursor::SetShiftHint(bool on) {
+    if (on) {
+        mShiftFadingIn = true;
+        mShiftTimer = 0.5f;
+    } else {
+        mShiftFadingOut = true;
+        mShiftTimer = 0.0f;
+    }
+}
+
+void UISoftwareCursor::SetButtonHint(int mode, int) {
+    if (!mHintsEnabled || mode == mHintMode) return;
+    if (mHintMode == 0 || mode == 0) mHintFade = 0.0f;
+    if (mode >= 1 && mode <= 3)
+        for (int i = 0; i < 3; ++i)
+            if (mHints[i]) mHints[i]->SetVisible(i == mode - 1);
+    mHintMode = mode;
+    SetShiftHint(false);
+}
+
+void UISoftwareCursor::GetShiftHintOffset(int hotspotX, int hotspotY, int& dx, int& dy) {
+    struct Row {
+        int hx, hy, dx, dy;
+    };
+    static const Row rows[] = {{1, 2, 16, 16},     {3, 24, 16, -16}, {2, 12, 28, 0},  {22, 2, -25, 16},
+                               {20, 22, -25, -16}, {25, 13, -30, 0}, {13, 2, -2, 27}, {13, 29, -2, -20}};
+    dx = dy = 0;
+    for (const Row& r : rows)
+        if (r.hx == hotspotX && r.hy == hotspotY) dx = r.dx, dy = r.dy;
+}
+
+void UISoftwareCursor::UpdateShiftHint() {
+    Bitmap* shift = mHints[3];
+    if (!shift) return;
+    if (!shift->IsVisible() && !mShiftFadingIn && !mShiftFadingOut) return;
+    if (os::IsKeyDown(os::VK_SHIFT)) {
+        shift->SetVisible(false);
+        mShiftTimer = 0.0f;
+        return;
+    }
+    int dx, dy;
+    GetShiftHintOffset(mHotspotX, mHotspotY, dx, dy);
+    shift->SetPosition(float(mX + dx - mHotspotX), float(mY + dy - mHotspotY));
+    if (!mShiftFadingIn && !mShiftFadingOut) return;
+    mShiftTimer -= GetFrameTime();
+    if (mShiftTimer <= 0.0f) {
+        if (mShiftFadingOut) {
+            shift->SetVisible(false);
+            mShiftTimer = 0.0f;
+        }
+        if (mShiftFadingIn) shift->SetTransparency(2, 1.0f);
+        mShiftFadingIn = mShiftFadingOut = false;
+        return;
+    }
+    shift->SetTransparency(2, mShiftFadingIn ? 1.0f - 2.0f * mShiftTimer : 2.0f * mShiftTimer);
+    shift->SetVisible(true);
+}
+
 void UISoftwareCursor::Update() {
     InputManager* input = InputManager::GetInstance();
     MouseDevice* mouse = input ? input->GetMouse() : nullptr;
     if (mFrozen || !mouse || !mImage) return;
     mX = mouse->GetX();
     mY = mouse->GetY();
+    if (mAutoHide) {
+        if (mX != mLastX || mY != mLastY) {
+            Show();
+            mIdleTime = 0.0f;
+        } else if (IsVisible()) {
+            mIdleTime += GetFrameTime();
+            if (mIdleTime >= kAutoHideSeconds) Hide();
+        }
+        mLastX = mX;
+        mLastY = mY;
+    }
     if (!IsVisible()) return;
-    mImage->SetPosition(float(mX - mHotspotX), float(mY - mHotspotY));
+    const float left = float(mX - mHotspotX), top = float(mY - mHotspotY);
+    mImage->SetPosition(left, top);
+    if (mMarker && !mMarkerHidden) mMarker->SetPosition(left, top);
+    if (mHintsEnabled) {
+        mHintFade = std::min(0.25f, mHintFade + GetFrameTime());
+        const float a = std::min(mHintFade * 4.0f, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            if (mHints[i]) mHints[i]->SetTransparency(2, mHintMode != 0 ? a : 1.0f - a);
+        if (mHints[0]) mHints[0]->SetPosition(left + 15.0f, top);
+        if (mHints[1]) mHints[1]->SetPosition(left + 10.0f, top - 20.0f);
+        if (mHints[2]) mHints[2]->SetPosition(left + 30.0f, top);
+    }
+    UpdateShiftHint();
 }

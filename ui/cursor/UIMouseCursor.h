@@ -46,20 +46,27 @@ private:
     bool mVisible = false;
 };
 
-// The image follows the mouse device's pointer. Button and Shift hints, the marker and
-// hiding after a while without movement come with the rest of the cursor.
+// Draws an image at the position the mouse device reports, with a marker image that may
+// stand in for it, hints that show which mouse button an action expects, a Shift hint that
+// fades, and hiding after 3 s without movement.
 class UISoftwareCursor : public UIMouseCursor {
 public:
     static constexpr const char16_t* kDefaultImage = u"base:gui/Icons/cursor/cursor_default01.dds";
+    static constexpr const char16_t* kMarkerImage = u"base:gui/Icons/cursor/missing.dds";
     static constexpr int kDrawOrder = -39998;
+    static constexpr int kMarkerDrawOrder = -39999;
+    // Left, both, right and Shift hints.
+    static constexpr int kHintDrawOrders[4] = {-39997, -39996, -39995, -39994};
+    static constexpr float kAutoHideSeconds = 3.0f;
 
     ~UISoftwareCursor() override;
     bool OnShow() override;
     bool OnHide() override;
     bool IsSoftware() override { return true; }
+    // The pointer in the middle of the screen; false when a hint image is missing.
     bool Initialize() override;
     void Shutdown() override;
-    void SetMarkerHidden(bool hidden) override { mMarkerHidden = hidden; }
+    void SetMarkerHidden(bool hidden) override;
     void SetPosition(int x, int y) override {
         mX = x;
         mY = y;
@@ -69,23 +76,48 @@ public:
         y = mY;
     }
     void Update() override;
+    // False when the same image is shown already.
     bool SetImage(const BLWString& name, int hotspotX, int hotspotY) override;
     void LockPosition() override { mFrozen = true; }
     void UnlockPosition() override { mFrozen = false; }
+    // 0 none, 1 left, 2 both, 3 right; fades in (or, to 0, out) over 0.25 s.
+    void SetButtonHint(int mode, int value) override;
+    void SetShiftHint(bool on) override;
+    void SetHintsEnabled(bool on) override { mHintsEnabled = on; }
+    void SetAutoHide(bool on) override;
 
     bool IsFrozen() const { return mFrozen; }
     Bitmap* GetImage() const { return mImage; }
+    Bitmap* GetMarker() const { return mMarker; }
+    // 0 left, 1 both, 2 right, 3 Shift.
+    Bitmap* GetHint(int index) const { return mHints[index]; }
+    int GetButtonHintMode() const { return mHintMode; }
+    // The Shift hint's place relative to the pointer for the hotspot of the image.
+    static void GetShiftHintOffset(int hotspotX, int hotspotY, int& dx, int& dy);
 
 private:
     // Loads the main image once; false without it.
     bool LoadImage();
+    bool LoadMarker();
     void ReleaseImage();
+    void UpdateShiftHint();
 
     int mX = 0, mY = 0;
     BLWString mImageName = kDefaultImage;
     Bitmap* mImage = nullptr;
+    Bitmap* mMarker = nullptr;
+    Bitmap* mHints[4] = {};
     bool mImageLoaded = false;
+    bool mMarkerLoaded = false;
     int mHotspotX = 0, mHotspotY = 0;
     bool mMarkerHidden = true;
     bool mFrozen = false;
+    bool mAutoHide = false;
+    int mLastX = 0, mLastY = 0;
+    float mIdleTime = 0.0f;
+    bool mShiftFadingIn = false, mShiftFadingOut = false;
+    float mShiftTimer = 0.0f;
+    float mHintFade = 0.0f;
+    int mHintMode = 0;
+    bool mHintsEnabled = false;
 };

@@ -1,0 +1,416 @@
+// Pointer, keyboard and focus routing of the UI manager, dialogs around them, and the
+// tooltip: frames driven through the engine's fake mouse and keyboard.
+
+#include "platform/engine/vinput.h"
+#include "platform/engine/vtimer.h"
+#include "re_dodeziz/color.h"
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
+#include "support/bytebuilder.h"
+#include "ui/TimeManager.h"
+#include "ui/core/ActionDispatcher.h"
+#include "ui/core/UIDialog.h"
+#include "ui/core/UIEvent.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UISelectable.h"
+#include "ui/core/UIStartup.h"
+#include "ui/cursor/UIMouseCursor.h"
+#include "ui/elements/UIBox.h"
+#include "ui/input/InputDevices.h"
+#include "ui/input/InputManager.h"
+#include "uitestutil.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+double g_tick = 100.0;
+float g_smoothed = 0.1f;
+
+class Listener : public UIContainer {
+public:
+    bool OnEvent(UIEvent* event) override {
+        std::string entry = std::to_string(event->GetType());
+        if (auto* a = dynamic_cast<UIActionEvent*>(event))
+            entry += ":" + std::to_string(a->GetActionId()) + "=" + std::to_string(int(a->GetValue()));
+        if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
+        g_log.push_back("event " + entry);
+        return UIContainer::OnEvent(event);
+    }
+};
+
+// Records the input it is handed.
+class Sel : public UISelectable {
+public:
+    int Render(const UITransform&, int order) override { return order; }
+    void OnLeftButtonDown(float x, float y) override {
+        g_log.push_back(std::string(GetId().GetText()) + " down");
+        UISelectable::OnLeftButtonDown(x, y);
+    }
+    void OnLeftButtonUp(float x, float y) override {
+        g_log.push_back(std::string(GetId().GetText()) + " up");
+        UISelectable::OnLeftButtonUp(x, y);
+    }
+    void OnDoubleClick(float x, float y) override {
+        g_log.push_back(std::string(GetId().GetText()) + " double");
+        UISelectable::OnDoubleClick(x, y);
+    }
+    void OnDrag(float, float) override { g_log.push_back(std::string(GetId().GetText()) + " drag"); }
+    void OnChar(char16_t c) override { g_log.push_back(std::string(GetId().GetText()) + " char " + char(c)); }
+    void OnKeyDown(int code) override {
+        g_log.push_back(std::string(GetId().GetText()) + " key " + std::to_string(code));
+    }
+    void OnOtherPressed(UISelectable* other) override {
+        g_log.push_back(std::string(GetId().GetText()) + " other " + other->GetId().GetText());
+    }
+};
+
+class Area : public UISensitiveArea {
+public:
+    int Render(const UITransform&, int order) override { return order; }
+    void OnPointerEnter(float, float) override { g_log.push_back(std::string(GetId().GetText()) + " enter"); }
+    void OnPointerLeave() override { g_log.push_back(std::string(GetId().GetText()) + " leave"); }
+};
+
+class Dialog : public UIModalDialog {
+public:
+    explicit Dialog(bool ok = true) : mOk(ok) {}
+    bool Create() override {
+        g_log.push_back("create");
+        return mOk && Load(u"base:gui/modal.xml");
+    }
+    bool mOk;
+};
+
+class Plain : public UINonModalDialog {
+public:
+    explicit Plain(std::u16string f) : file(std::move(f)) {}
+    bool Create() override { return Load(file.c_str()); }
+    std::u16string file;
+};
+
+class UIRoutingTest : public uitest::UITempMedia {
+protected:
+    void SetUp() override {
+        UITempMedia::SetUp();
+        g_log.clear();
+        g_tick = 100.0;
+        Vision::Timer.SetTickSource([] { return g_tick; });
+        saved = GetAppClockSources();
+        AppClockSources clocks;
+        clocks.smoothedFrameTime = [] { return g_smoothed; };
+        clocks.frameTime = [] { return g_smoothed; };
+        SetAppClockSources(clocks);
+        Write("gui/Icons/cursor/cursor_default01.dds", uitest::MakeDds(8, 8));
+        VInputDeviceManagerPC::Init();
+        InitInput(false);
+        ASSERT_TRUE(StartUI());
+        manager = UIManager::GetInstance();
+        manager->Initialize();
+        listener = new Listener();
+        listener->SetId("listener");
+        listener->SetRect(0, 0, 1024, 768);
+        manager->AddRootElement(listener);
+        input = InputManager::GetInstance();
+    }
+    void TearDown() override {
+        manager->DestroyElement(listener);
+        manager->Shutdown();
+        StopUI();
+        DestroyInput();
+        VInputDeviceManagerPC::DeInit();
+        SetAppClockSources(saved);
+        Vision::Timer.SetTickSource(nullptr);
+        UITempMedia::TearDown();
+    }
+    template <typename T>
+    T* Add(const char* id, float x, float y, float w = 10, float h = 10, UIContainer* parent = nullptr) {
+        T* e = new T();
+        e->SetId(id);
+        e->SetRect(0, 0, w, h);
+        e->GetTransform().SetPosition(x, y);
+        (parent ? parent : listener)->AppendChild(e);
+        return e;
+    }
+    // One frame with the mouse at (x, y) pixels (= virtual units at 1024 x 768).
+    void Frame(int x, int y, bool left = false, bool right = false) {
+        VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+        mouse.HandleMotion(x, y);
+        mouse.HandleButton(0, left);
+        mouse.HandleButton(1, right);
+        input->Update();
+        manager->GetCursor()->Update(); // the cursor reads the mouse before the manager asks
+        manager->Update();
+    }
+    AppClockSources saved;
+    UIManager* manager = nullptr;
+    Listener* listener = nullptr;
+    InputManager* input = nullptr;
+};
+
+TEST_F(UIRoutingTest, PressesAQuarterSecondApartDoubleClick) {
+    Add<Sel>("a", 100, 100);
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetFocusElement()->GetId(), "a") << "the focus follows the pointer";
+    g_log.clear();
+    Frame(105, 105, true);
+    Frame(105, 105);
+    g_tick += 0.25;
+    Frame(105, 105, true);
+    Frame(105, 105);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a down", "event 9@a", "event 0@a", "a up", "event 9@a",
+                                               "event 2@a", "a down", "event 9@a", "event 0@a", "a double",
+                                               "event 1@a", "a up", "event 9@a", "event 2@a"}));
+    g_log.clear();
+    g_tick += 0.35;
+    Frame(105, 105, true);
+    Frame(105, 105);
+    for (const std::string& e : g_log) EXPECT_NE(e, "a double");
+}
+
+TEST_F(UIRoutingTest, PressOverNothingClearsTheFocusAndTheScreenEdgePicksNothing) {
+    Sel* a = Add<Sel>("a", 0, 0, 1024, 768);
+    Frame(5, 5);
+    EXPECT_EQ(manager->GetFocusElement(), a);
+    EXPECT_EQ(manager->GetElementUnderPointer(), a);
+    manager->PickElement(1024, 5);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+    EXPECT_EQ(manager->GetElementUnderPointer(), nullptr);
+    manager->PickElement(5, 768);
+    EXPECT_EQ(manager->GetElementUnderPointer(), nullptr);
+    a->Hide();
+    Frame(6, 6, true);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+    EXPECT_EQ(manager->GetElementUnderPointer(), nullptr);
+}
+
+TEST_F(UIRoutingTest, MovingOffAPressedElementClicksItAndDragsWhilePressed) {
+    Add<Sel>("a", 100, 100);
+    Frame(105, 105);
+    Frame(105, 105, true);
+    g_log.clear();
+    Frame(107, 107, true);
+    EXPECT_EQ(g_log, std::vector<std::string>{"a drag"}) << "pressed: the focus stays while a button is down";
+    g_log.clear();
+    Frame(300, 300);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a up", "event 9@a", "event 2@a", "event 9@a"}))
+        << "released (a click), then back to normal";
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+}
+
+TEST_F(UIRoutingTest, KeyboardActionsMoveTheFocusUntilThePointerMoves) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    Sel* b = Add<Sel>("b", 200, 100);
+    a->SetSelectionPriority(1);
+    b->SetSelectionPriority(2);
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetFocusElement(), a);
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), b);
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetFocusElement(), b) << "the pointer did not move";
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), a) << "wraps";
+    manager->HandleAction(4002, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), b);
+    g_log.clear();
+    manager->HandleAction(4001, 1.0f);
+    manager->HandleAction(4001, 0.0f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"event 9@b", "event 0@b", "event 9@b", "event 2@b"}));
+    Frame(106, 106);
+    EXPECT_EQ(manager->GetFocusElement(), a) << "the pointer moved";
+    g_log.clear();
+    manager->HandleAction(1234, 3.0f);
+    EXPECT_EQ(g_log, std::vector<std::string>{"event 13:1234=3"});
+    a->SetSelectionPriority(UISelectable::kNotInFocusOrder);
+    b->SetSelectionPriority(UISelectable::kNotInFocusOrder);
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr) << "no selectable at all";
+}
+
+TEST_F(UIRoutingTest, TheActionRouteFromABoundKeyMovesTheFocus) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    a->SetSelectionPriority(1);
+    ActionDispatcher* dispatcher = ActionDispatcher::GetInstance();
+    dispatcher->RegisterUIActions();
+    dispatcher->RegisterInputActions();
+    ASSERT_TRUE(input->Bind("Keyboard0.Tab", "ui.next_control"));
+    VisKeyCodes_t tab;
+    tab.engineKey = 71;
+    VInputDeviceManagerPC::GetKeyboard().HandleKey(tab, true, false);
+    input->Update();
+    EXPECT_EQ(manager->GetFocusElement(), a) << "Tab, the UI context, next_control";
+    VInputDeviceManagerPC::GetKeyboard().HandleKey(tab, false, false);
+    input->Update();
+    EXPECT_EQ(manager->GetFocusElement(), a) << "the release moves nothing";
+}
+
+TEST_F(UIRoutingTest, TypedKeysGoToTheCapturingElementOnly) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    Sel* edit = Add<Sel>("edit", 300, 100);
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    keyboard->QueueKeyEvent(30, true);
+    Frame(105, 105);
+    EXPECT_EQ(keyboard->GetEventCount(), 1) << "without a capture the queue is left alone";
+    manager->CaptureKeyboard(edit);
+    EXPECT_EQ(keyboard->GetEventCount(), 0) << "flushed";
+    EXPECT_EQ(keyboard->GetMode(), 1);
+    g_log.clear();
+    KeyboardEvent c;
+    c.kind = 1;
+    c.character = 'x';
+    c.pressed = true;
+    keyboard->QueueKeyEvent(30, true);
+    manager->Update();
+    EXPECT_EQ(g_log, std::vector<std::string>{"edit key 30"});
+    EXPECT_EQ(manager->GetFocusElement(), a);
+    g_log.clear();
+    a->Press(0);
+    EXPECT_EQ(g_log.front(), "edit other a") << "the capture hears of presses elsewhere";
+    manager->ReleaseKeyboard(a);
+    EXPECT_EQ(keyboard->GetMode(), 1) << "only the capturing element releases";
+    manager->ReleaseKeyboard(edit);
+    EXPECT_EQ(keyboard->GetMode(), 2);
+}
+
+TEST_F(UIRoutingTest, HoverEntersAndLeavesSensitiveAreas) {
+    Add<Area>("area", 100, 100);
+    Frame(105, 105);
+    Frame(300, 300);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"area enter", "area leave"}));
+}
+
+TEST_F(UIRoutingTest, ModalDialogsBlockWhatIsBehindThem) {
+    Write("gui/modal.xml",
+          "<Dialog id=\"m\" version=\"1\" width=\"1024\" height=\"768\" bgcolor=\"ff0000:80\" "
+          "bgimage=\"base:gui/bg.dds\"><Box id=\"inner\" x=\"400\" y=\"300\" width=\"10\" "
+          "height=\"10\"/></Dialog>");
+    Write("gui/bg.dds", uitest::MakeDds(4, 4));
+    Sel* behind = Add<Sel>("behind", 100, 100);
+    behind->SetSelectionPriority(1);
+    Dialog failing(false);
+    g_log.clear();
+    EXPECT_FALSE(failing.Open(nullptr));
+    EXPECT_EQ(g_log, std::vector<std::string>{"create"}) << "no event, nothing attached";
+    EXPECT_EQ(failing.GetParent(), nullptr);
+
+    Dialog dialog;
+    g_log.clear();
+    ASSERT_TRUE(dialog.Open(nullptr));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"create", "event 5@m"}));
+    EXPECT_EQ(manager->GetRoot()->GetFirstChild(), &dialog);
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetHoverElement(), UIModalBlocker::Get());
+    EXPECT_EQ(manager->GetFocusElement(), nullptr) << "the element behind is not picked";
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr) << "focus navigation stays in the dialog";
+    Bitmap* bg = dialog.GetBackground();
+    ASSERT_NE(bg, nullptr);
+    EXPECT_TRUE(bg->IsVisible());
+    float w, h;
+    bg->GetDisplaySize(w, h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(bg->GetColourAlpha(), 0x80);
+
+    g_log.clear();
+    dialog.Close();
+    EXPECT_EQ(g_log, std::vector<std::string>{"event 6@m"});
+    EXPECT_EQ(dialog.GetChildCount(), 0) << "emptied";
+    EXPECT_EQ(dialog.GetBackground(), nullptr);
+    ASSERT_TRUE(dialog.Open(nullptr));
+    EXPECT_EQ(dialog.GetChildCount(), 1) << "rebuilt";
+    dialog.Close();
+}
+
+TEST_F(UIRoutingTest, DialogFilesAreChecked) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"<DIALOG id=\"d\" version=\"1\"/>", {}},
+        {"<page id=\"d\" version=\"1\"/>", {"?UIDialog(base:gui/d.xml): First XML element is not 'dialog'"}},
+        {"<dialog id=\"d\" version=\"2\"/>", {"?UINonModalDialog 'd': Invalid version 2"}},
+        {"<dialog id=\"d\" width=\"nonsense\" bogus=\"1\"/>", {"?UINonModalDialog 'd': Version undefined"}},
+        {nullptr, {"?UIDialog: Could not load 'base:gui/d.xml'"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(root / "gui/d.xml");
+        if (c.content) Write("gui/d.xml", c.content);
+        GetConsole()->Clear();
+        Plain d(u"base:gui/d.xml");
+        EXPECT_EQ(d.Open(nullptr), c.lines.empty()) << (c.content ? c.content : "missing");
+        EXPECT_EQ(ConsoleLines(), c.lines) << (c.content ? c.content : "missing");
+        if (d.GetParent()) d.Close();
+    }
+    GetConsole()->Clear();
+    Write("gui/m.xml", "<dialog id=\"m\" version=\"1\" bgimage=\"base:gui/none.dds\"/>");
+    class Bad : public UIModalDialog {
+    public:
+        bool Create() override { return Load(u"base:gui/m.xml"); }
+    } bad;
+    EXPECT_FALSE(bad.Open(nullptr));
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"?UIDialog: Could not create background image "
+                                                       "'base:gui/none.dds'"});
+}
+
+TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
+    Write("gui/tip.dds", uitest::MakeDds(4, 4));
+    ByteBuilder font;
+    for (int code = 32; code < 127; ++code) font.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
+    Write("Fonts/tip.def", font.bytes);
+    Write("Fonts/tip.dds", uitest::MakeDds(8, 16));
+    text->SetSize(16.0f);
+    GetStringTable()->Add(u"ID_Q4_TIP_SHORT", u"short");
+    GetStringTable()->Add(u"ID_Q4_TIP_LONG", std::u16string(100, u'w').c_str());
+    manager->SetTooltipStyle(u"base:Fonts/tip", BLColor::FromBytes(255, 255, 255, 255), 16, 0, 10, 20,
+                             u"base:gui/tip.dds", BLColor::FromBytes(0, 0, 0, 128), 2, 0);
+    Bitmap* box = manager->GetTooltipBackground();
+    ASSERT_NE(box, nullptr);
+    Sel* a = Add<Sel>("a", 100, 100);
+    a->SetTooltip(u"ID_Q4_TIP_SHORT");
+    g_smoothed = 0.1f;
+    Frame(105, 105);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.125f, 1e-5f) << "0.1 s of 0.8";
+    for (int i = 0; i < 10; ++i) Frame(105, 105);
+    EXPECT_EQ(manager->GetTooltipFade(), 1.0f);
+    EXPECT_TRUE(box->IsVisible());
+    float x, y, w, h;
+    box->GetPosition(x, y);
+    box->GetDisplaySize(w, h);
+    EXPECT_EQ(x, 105 + 10 - 2);
+    EXPECT_EQ(y, 105 + 20 - 2);
+    EXPECT_EQ(w, 5 * 8 + 4);
+    EXPECT_EQ(h, 16 + 4);
+    const int measured = manager->GetTooltipMeasureCount();
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetTooltipMeasureCount(), measured) << "the same text is not measured again";
+
+    a->SetTooltip(u"ID_Q4_TIP_LONG");
+    a->GetTransform().SetPosition(1010, 750);
+    Frame(1015, 755);
+    box->GetPosition(x, y);
+    box->GetDisplaySize(w, h);
+    EXPECT_EQ(w, 450) << "wrapped into 450 units";
+    EXPECT_EQ(h, 2 * 16 + 4);
+    EXPECT_EQ(x + w, 1024) << "ends at the right edge";
+    EXPECT_EQ(y + h, 768) << "ends at the bottom";
+
+    BLVariable* fadeTime = GetVariableManager()->Find("ui_tooltipfadetime");
+    ASSERT_NE(fadeTime, nullptr);
+    fadeTime->SetFloat(0.0f);
+    manager->ResetTooltipFade();
+    g_smoothed = 0.001f;
+    Frame(1015, 755);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.1f, 1e-5f) << "a frame time / 0.01";
+    fadeTime->SetFloat(0.8f);
+    g_smoothed = 0.1f;
+    manager->GetCursor()->Hide();
+    Frame(1015, 755);
+    EXPECT_EQ(manager->GetTooltipFade(), 0.0f) << "a hidden cursor hides the tooltip at once";
+    EXPECT_FALSE(box->IsVisible());
+}
+
+} // namespace
