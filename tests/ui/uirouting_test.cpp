@@ -324,6 +324,29 @@ TEST_F(UIRoutingTest, ModalDialogsBlockWhatIsBehindThem) {
     dialog.Close();
 }
 
+// Closes itself when it hears an action.
+class SelfClosing : public UINonModalDialog {
+public:
+    bool Create() override { return true; }
+    bool OnEvent(UIEvent* event) override {
+        if (event->GetType() == 13) {
+            g_log.push_back("closing");
+            Close();
+        }
+        return false;
+    }
+};
+
+TEST_F(UIRoutingTest, ADialogClosingItselfWhileAnEventTravelsLetsTheOthersHearIt) {
+    SelfClosing first;
+    first.SetId("first");
+    ASSERT_TRUE(first.Open(nullptr));
+    g_log.clear();
+    manager->HandleAction(77, 1.0f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"closing", "event 6@first", "event 13:77=1"}));
+    EXPECT_EQ(first.GetParent(), nullptr);
+}
+
 TEST_F(UIRoutingTest, DialogFilesAreChecked) {
     struct Case {
         const char* content;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -619,8 +620,16 @@ UIDefine* UIContainer::FindDefine(const char* name, bool searchUpwards) {
 }
 
 bool UIContainer::OnEvent(UIEvent* event) {
+    // A receiver may close itself (or others) while the event travels: the walk goes over a
+    // copy and skips whoever has left the list meanwhile.
+    std::vector<UIElement*> snapshot;
+    snapshot.reserve(size_t(mChildren.GetCount()));
     for (BLListNode<UIElement*>* node = mChildren.GetHead(); node; node = node->next)
-        if (node->value->OnEvent(event)) return true;
+        snapshot.push_back(node->value);
+    for (UIElement* child : snapshot) {
+        if (!FindNode(child)) continue;
+        if (child->OnEvent(event)) return true;
+    }
     return false;
 }
 
