@@ -1,18 +1,90 @@
-// The UI manager's frame over large element trees: the update walk and the render walk of
-// 200 and 2,000 elements (pointer routing is not part of the frame yet).
+// The UI manager's frame over large element trees: the update walk, the render walk and the
+// pointer routing (hit test, focus, hover and the tooltip) of 200 and 2,000 elements with
+// the pointer moving every frame; moving the keyboard focus over 500 selectables.
 
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/color.h"
+#include "re_dodeziz/filesystem.h"
 #include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UISelectable.h"
 #include "ui/core/UIStartup.h"
+#include "ui/cursor/UIMouseCursor.h"
+#include "ui/elements/UIBox.h"
 #include "ui/input/InputManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary "base:" device with the tooltip's box image and a font.
+struct Media {
+    fs::path root;
+    Media() {
+        root = fs::temp_directory_path() / ("q4uimgrbench_" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::AddDevice(u"base", BLWString((root.string() + "/").c_str()));
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        Vision::File.GetDiskManager().AddDataDirectory(root.string());
+        std::vector<uint8_t> dds(128 + 4 * 4 * 4, 0xff);
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) dds[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        std::memset(dds.data(), 0, 128);
+        std::memcpy(dds.data(), "DDS ", 4);
+        const uint32_t header[][2] = {{4, 124},          {8, 0x100f},    {12, 4},      {16, 4},
+                                      {20, 16},          {28, 1},        {76, 32},     {80, 0x41},
+                                      {88, 32},          {92, 0xff0000}, {96, 0xff00}, {100, 0xff},
+                                      {104, 0xff000000}, {108, 0x1000}};
+        for (const auto& h : header) put(h[0], h[1]);
+        Write("tip.dds", dds);
+        Write("font.dds", dds);
+        std::vector<uint8_t> def;
+        for (int code = 32; code < 127; ++code)
+            for (int v : {code, 0, 0, 8, 16}) def.push_back(uint8_t(v)), def.push_back(uint8_t(v >> 8));
+        Write("font.def", def);
+        os::InvalidatePathCache();
+    }
+    ~Media() {
+        BLFileSystem::RemoveDevice(u"base");
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        fs::remove_all(root);
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+};
+
+class BenchSelectable : public UISelectable {
+public:
+    int Render(const UITransform& parent, int order) override {
+        UITransform t = GetTransform();
+        t.Combine(parent);
+        benchmark::DoNotOptimize(t.width);
+        return order + 1;
+    }
+};
+
+class BenchArea : public UISensitiveArea {
+public:
+    int Render(const UITransform&, int order) override { return order; }
+};
 
 class BenchLeaf : public UIElement {
 public:
@@ -26,7 +98,9 @@ public:
 
 // Pages of 20 rows, each a container of 9 leaves (10 elements per row).
 void BM_UIManagerUpdate(benchmark::State& state) {
+    Media media;
     BitmapManager::CreateInstance();
+    TextManager::CreateInstance();
     VInputDeviceManagerPC::Init();
     InitInput(false);
     StartUI();
@@ -47,7 +121,17 @@ void BM_UIManagerUpdate(benchmark::State& state) {
             page->AppendChild(line);
             ++made;
             for (int i = 0; i < 9 && made < elements; ++i) {
-                auto* leaf = new BenchLeaf();
+                // Selectables with tooltips, sensitive areas and plain leaves.
+                UIElement* leaf = nullptr;
+                if (i % 3 == 0) {
+                    auto* s = new BenchSelectable();
+                    s->SetTooltip(BLWString(u"ID_BENCH_TIP"));
+                    leaf = s;
+                } else if (i % 3 == 1) {
+                    leaf = new BenchArea();
+                } else {
+                    leaf = new BenchLeaf();
+                }
                 leaf->GetTransform().SetRect(float(i * 100), 0, 90, 28);
                 leaf->StartFade(1.0f, 0.5f, 1e9f, 0);
                 line->AppendChild(leaf);
@@ -55,10 +139,46 @@ void BM_UIManagerUpdate(benchmark::State& state) {
             }
         }
     }
-    for (auto _ : state) UpdateUI();
+    manager->SetTooltipStyle(u"base:font", BLColor::FromBytes(255, 255, 255, 255), 16, 0, 10, 20,
+                             u"base:tip.dds", BLColor::FromBytes(0, 0, 0, 128), 2, 0);
+    int frame = 0;
+    for (auto _ : state) {
+        // The pointer moves every frame, across the rows of the front page.
+        ++frame;
+        manager->GetCursor()->SetPosition(5 + (frame * 37) % 1000, 5 + (frame * 13) % 600);
+        UpdateUI();
+        TextManager::GetInstance()->EndFrame();
+    }
     state.SetItemsProcessed(state.iterations() * elements);
     manager->Shutdown(); // detaches the pages; they are ours to delete
     for (UIContainer* page : pages) delete page;
+    StopUI();
+    DestroyInput();
+    TextManager::DestroyInstance();
+    BitmapManager::DestroyInstance();
+}
+
+// "next_control" over 500 selectables with distinct priorities, wrapping every 500 moves.
+void BM_FocusNext(benchmark::State& state) {
+    BitmapManager::CreateInstance();
+    VInputDeviceManagerPC::Init();
+    InitInput(false);
+    StartUI();
+    UIManager* manager = UIManager::GetInstance();
+    manager->Initialize();
+    auto* page = new UIContainer();
+    page->GetTransform().SetRect(0, 0, 1024, 768);
+    manager->AppendRootElement(page);
+    for (int i = 0; i < 500; ++i) {
+        auto* s = new BenchSelectable();
+        s->GetTransform().SetRect(float(i % 20) * 50, float(i / 20) * 30, 40, 20);
+        s->SetSelectionPriority((i * 7919) % 500); // tree order is not focus order
+        page->AppendChild(s);
+    }
+    for (auto _ : state) manager->HandleAction(4000, 1.0f);
+    benchmark::DoNotOptimize(manager->GetFocusElement());
+    manager->Shutdown();
+    delete page;
     StopUI();
     DestroyInput();
     BitmapManager::DestroyInstance();
@@ -67,3 +187,4 @@ void BM_UIManagerUpdate(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_UIManagerUpdate)->Arg(200)->Arg(2000);
+BENCHMARK(BM_FocusNext);
