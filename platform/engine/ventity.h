@@ -15,6 +15,7 @@ class VisModel_cl;
 class VisQuaternion_cl;
 class VisBaseEntity_cl;
 class VisGame_cl;
+class VisLightSource_cl;
 class VisEntityIndex_cl;
 class VisVisibilityObject_cl;
 class VCompiledTechnique;
@@ -279,6 +280,9 @@ public:
     void RemoveAllEntities();
     // Calls the entity's MessageFunction.
     void SendMsg(VisBaseEntity_cl* e, int id, intptr_t p1, intptr_t p2);
+    // A new light in the engine's light list (VisLightSource_cl::Create): type 1 point,
+    // 2 spot, 3 directional; the intensity is the reach of point and spot lights.
+    VisLightSource_cl* CreateLight(const VisVector_cl& pos, int type, float intensity);
 
     int GetEntityCount() const { return int(m_entities.size()); }
     VisBaseEntity_cl* GetEntity(int i) const { return m_entities[size_t(i)]; }

@@ -3,7 +3,10 @@
 #include "platform/engine/vtexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+VIS_IMPLEMENT_TYPE(IVShadowMapGenerator, VisTypedEngineObject_cl, &Vision::GetEngineModule());
 
 namespace {
 std::vector<VisLightSource_cl*>& AllLights() {
@@ -21,6 +24,10 @@ VisLightSource_cl* VisLightSource_cl::Create(const VisVector_cl& pos, int type, 
     return l;
 }
 
+VisLightSource_cl* VisGame_cl::CreateLight(const VisVector_cl& pos, int type, float intensity) {
+    return VisLightSource_cl::Create(pos, type, intensity);
+}
+
 void VisLightSource_cl::Remove() {
     auto& all = AllLights();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
@@ -30,6 +37,50 @@ void VisLightSource_cl::Remove() {
 VisLightSource_cl::~VisLightSource_cl() {
     for (VTextureObject* t : {m_pAttenuation, m_pCorona, m_pProjection, m_pCurve})
         if (t) t->Release();
+    SetShadowMapGenerator(nullptr);
+}
+
+void VisLightSource_cl::SetShadowMapGenerator(IVShadowMapGenerator* generator) {
+    if (generator == m_pShadowGenerator) return;
+    if (generator) generator->AddRef();
+    if (m_pShadowGenerator) m_pShadowGenerator->Release();
+    m_pShadowGenerator = generator;
+}
+
+void VisLightSource_cl::SetProjectionAngle(float degrees) {
+    // Not-a-number keeps the angle it had.
+    if (degrees == degrees) m_fProjectionAngle = std::clamp(degrees, 0.1f, 179.0f);
+}
+
+void VisLightSource_cl::GetProjectionPlanes(VisPlane_cl& s, VisPlane_cl& t, VisPlane_cl& q) const {
+    const VisMatrix3x3_cl& r = GetRotationMatrix();
+    const VisVector_cl dir = r.GetColumn(0), side = r.GetColumn(1), up = r.GetColumn(2);
+    const VisVector_cl& p = GetPosition();
+    // At distance q along the light the cone is q * tan(half angle) wide each way.
+    const float k = 0.5f / std::tan(m_fProjectionAngle * 3.14159265f / 360.0f);
+    auto plane = [&](const VisVector_cl& n, VisPlane_cl& out) {
+        out.m_vNormal = n;
+        out.m_fDist = n.Dot(p);
+    };
+    plane(dir, q);
+    // Texture u grows to the light's right (against its left-pointing y), v downwards.
+    plane(side * -k + dir * 0.5f, s);
+    plane(up * -k + dir * 0.5f, t);
+}
+
+void VisLightSource_cl::SetDirection(const VisVector_cl& dir) {
+    const float len = dir.GetLength();
+    if (!(len > 0.0f)) return;
+    const VisVector_cl x = dir * (1.0f / len);
+    // y to the left of the direction in the ground plane; straight up or down picks world y.
+    VisVector_cl y = VisVector_cl(0, 0, 1).Cross(x);
+    if (y.GetLength() < 1e-4f) y = VisVector_cl(0, 1, 0);
+    y = y.GetNormalized();
+    const VisVector_cl z = x.Cross(y);
+    VisMatrix3x3_cl m;
+    m.SetColumn(0, x), m.SetColumn(1, y), m.SetColumn(2, z);
+    SetUseEulerAngles(false);
+    SetRotationMatrix(m);
 }
 
 int VisLightSource_cl::GetLightCount() {

@@ -7,6 +7,13 @@
 
 class VTextureObject;
 
+// What renders a light's shadows into depth maps (the render pipeline derives its
+// generators from it); a light links to at most one and holds it by reference.
+class IVShadowMapGenerator : public VisTypedEngineObject_cl, public VRefCounter {
+public:
+    VIS_DECLARE_TYPE(IVShadowMapGenerator)
+};
+
 enum VisLightSourceType_e {
     VIS_LIGHT_POINT = 1,
     VIS_LIGHT_SPOTLIGHT = 2,
@@ -37,7 +44,17 @@ public:
     unsigned int GetVisibleBitmask() const { return m_iVisible; }
     void SetCorona(bool on, float scale = 1.0f) { m_bCorona = on, m_fCoronaScale = scale; }
     bool HasCorona() const { return m_bCorona; }
+    float GetCoronaScale() const { return m_fCoronaScale; }
     void SetCoronaTexture(const char* file) { SetTexture(m_pCorona, file); }
+    VTextureObject* GetCoronaTexture() const { return m_pCorona; }
+    // The side of the screen block whose pixels the corona's visibility test counts
+    // (16 by default; below 1 counts as 1).
+    void SetCoronaCheckBlockSize(int pixels) { m_iCoronaBlock = pixels < 1 ? 1 : pixels; }
+    int GetCoronaCheckBlockSize() const { return m_iCoronaBlock; }
+    // How the corona's size follows distance: 0 fixed on screen, 1 by distance, 2 fixed
+    // on screen and faded with visibility (0 by default; stored for the corona pass).
+    void SetCoronaScaleMode(int mode) { m_iCoronaScaleMode = mode; }
+    int GetCoronaScaleMode() const { return m_iCoronaScaleMode; }
     void SetLensFlares(bool on) { m_bLensFlares = on; }
     bool HasLensFlares() const { return m_bLensFlares; }
     // Shadow casting: bit 1 static geometry, bit 2 entities.
@@ -48,6 +65,23 @@ public:
     int GetAttenuationType() const { return m_iAttenuation; }
     VTextureObject* GetAttenuationTexture() const { return m_pAttenuation; }
     void SetProjectionTexture(const char* file) { SetTexture(m_pProjection, file); }
+    VTextureObject* GetProjectionTexture() const { return m_pProjection; }
+    // The full opening angle of a spot light's cone (and of a projected texture), in
+    // degrees (90 by default; kept within 0.1 .. 179).
+    void SetProjectionAngle(float degrees);
+    float GetProjectionAngle() const { return m_fProjectionAngle; }
+    // The planes that map a world point p into the projected texture: with
+    // s = S.p, t = T.p, q = Q.p (plane dot (p, 1)), the texel is (s / q, t / q), 0 .. 1
+    // across the cone; q is the distance along the light's direction.
+    void GetProjectionPlanes(VisPlane_cl& s, VisPlane_cl& t, VisPlane_cl& q) const;
+    // Dynamic lights change at run time; static ones are baked (some passes skip them).
+    // Lights are dynamic unless set otherwise.
+    void SetDynamic(bool on) { m_bDynamic = on; }
+    bool IsDynamic() const { return m_bDynamic; }
+    // The shadow-map generator that renders this light's shadows (held by reference;
+    // null unlinks).
+    void SetShadowMapGenerator(IVShadowMapGenerator* generator);
+    IVShadowMapGenerator* GetShadowMapGenerator() const { return m_pShadowGenerator; }
     // Colour animation: a curve texture played over duration seconds from offset.
     void SetColorCurve(const char* texture, float duration, float offset);
     VTextureObject* GetColorCurve() const { return m_pCurve; }
@@ -60,6 +94,9 @@ public:
     bool IsColorAnimationRunning() const { return m_bCurveEnabled && m_bCurveRunning; }
     // Direction a directional or spot light shines along (column 0 of its rotation).
     VisVector_cl GetDirection() const { return GetRotationMatrix().GetColumn(0); }
+    // Turns the light to shine along the direction (a zero vector changes nothing); z
+    // stays up where it can.
+    void SetDirection(const VisVector_cl& dir);
 
 private:
     VisLightSource_cl() = default;
@@ -81,4 +118,8 @@ private:
     VTextureObject* m_pCurve = nullptr;
     float m_fCurveDuration = 0.0f, m_fCurveOffset = 0.0f;
     bool m_bCurveEnabled = false, m_bCurveRunning = false;
+    int m_iCoronaBlock = 16, m_iCoronaScaleMode = 0;
+    float m_fProjectionAngle = 90.0f;
+    bool m_bDynamic = true;
+    IVShadowMapGenerator* m_pShadowGenerator = nullptr;
 };

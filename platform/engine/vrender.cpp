@@ -6,6 +6,7 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vtimeofday.h"
 
 #include <epoxy/gl.h>
 
@@ -416,6 +417,18 @@ void VisRenderer_cl::SetFog(bool on, float start, float end, VColorRef c) {
     m_fogColor[3] = c.a / 255.0f;
 }
 
+void VisRenderer_cl::GetFog(float params[4], float colour[4]) const {
+    std::copy_n(m_fogParams, 4, params);
+    std::copy_n(m_fogColor, 4, colour);
+}
+
+void VisRenderer_cl::SetTimeOfDayHandler(IVTimeOfDay* handler) {
+    if (handler == m_pTimeOfDay) return;
+    if (handler) handler->AddRef();
+    if (m_pTimeOfDay) m_pTimeOfDay->Release();
+    m_pTimeOfDay = handler;
+}
+
 void VisRenderer_cl::UploadBuiltins(VCompiledShaderPass& pass) {
     const VisShaderProgram_t* prog = pass.GetProgram();
     const VisMatrix4x4_cl wvp = m_proj * m_view * m_world;
@@ -471,7 +484,10 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
         glActiveTexture(GLenum(GL_TEXTURE0 + i));
         VTextureObject* t = pass.GetSamplerTexture(i);
         if (!t) t = Vision::TextureManager.GetPlainWhiteTexture();
-        glBindTexture(t->GetTextureType() == VTEXTURETYPE_3D ? GL_TEXTURE_3D : GL_TEXTURE_2D,
+        const int type = t->GetTextureType();
+        glBindTexture(type == VTEXTURETYPE_3D        ? GL_TEXTURE_3D
+                      : type == VTEXTURETYPE_CUBEMAP ? GL_TEXTURE_CUBE_MAP
+                                                     : GL_TEXTURE_2D,
                       t->GetGLHandle());
         if (pass.m_samplerLocations[size_t(i)] >= 0) glUniform1i(pass.m_samplerLocations[size_t(i)], i);
     }

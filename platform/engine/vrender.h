@@ -13,6 +13,7 @@ class VCompiledShaderPass;
 class VisRenderContext_cl;
 class VTextureObject;
 class VisGame_cl;
+class IVTimeOfDay;
 
 // Compiles the line shader and buffers; false when GL is unusable.
 bool VisRenderer_InitGL();
@@ -79,6 +80,12 @@ public:
     void SetGlobalAmbientColor(float r, float g, float b, float a = 1.0f);
     void GetGlobalAmbientColor(float out[4]) const;
     void SetFog(bool on, float start, float end, VColorRef color);
+    // The fog uniforms as the shaders get them: (start, end, on, 0) and the colour 0..1.
+    void GetFog(float params[4], float colour[4]) const;
+    // The time-of-day handler whoever draws the sun, sky and fog reads (held by reference;
+    // null for none, the start state).
+    void SetTimeOfDayHandler(IVTimeOfDay* handler);
+    IVTimeOfDay* GetTimeOfDayHandler() const { return m_pTimeOfDay; }
     // The lighting mode surfaces are lit in (bit 3: light maps carry directions) and the
     // switch for hardware occlusion tests; both only stored.
     void SetLightingMode(int mode) { m_iLightingMode = mode; }
@@ -164,6 +171,7 @@ private:
     int m_iLightingMode = 0;
     bool m_bHardwareOcclusion = true;
     VCompiledShaderPass* m_pPass = nullptr;
+    IVTimeOfDay* m_pTimeOfDay = nullptr;
     int m_iDraws = 0, m_iPrimitives = 0, m_iLastDraws = 0, m_iLastPrimitives = 0;
     unsigned int m_vao = 0, m_vbo = 0;
     struct Timer {

@@ -10,11 +10,14 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vworld.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 VisRenderLoopHelper_cl Vision::RenderLoopHelper;
@@ -52,6 +55,7 @@ VisRenderLoopHelper_cl::~VisRenderLoopHelper_cl() {
     // A technique stands alone (it holds its program by shared ownership and no texture
     // once drawn), so it may go after the shader manager at exit.
     if (m_pTextured) m_pTextured->Release();
+    if (m_pColoured) m_pColoured->Release();
 }
 
 VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
@@ -269,7 +273,46 @@ void VisRenderLoopHelper_cl::RenderEntityWithSurfaceShaderList(VisBaseEntity_cl*
 }
 
 void VisRenderLoopHelper_cl::RenderSky() {
-    Vision::Recorder.RecordDraw("Sky", 0, "none", 0);
+    VisSky_cl* sky = Vision::World.GetActiveSky();
+    if (!sky) {
+        Vision::Recorder.RecordDraw("Sky", 0, "none", 0);
+        return;
+    }
+    if (!m_pColoured) {
+        m_pColoured = Vision::Shaders.CreateTechnique("Sky");
+        if (!m_pColoured) return;
+        m_pColoured->AddRef();
+    }
+    const VisRenderContext_cl* ctx = Current();
+    const VisVector_cl eye = ctx->GetCamera() ? ctx->GetCamera()->GetPosition() : VisVector_cl(0, 0, 0);
+    float nearClip, farClip;
+    ctx->GetClipPlanes(nearClip, farClip);
+    const float r = 0.9f * farClip;
+    // A whole sphere, rings evenly spaced in elevation from the nadir to the zenith, so no
+    // view shows the clear colour where the ground ends; z is up.
+    constexpr int kRings = VisSky_cl::kRings, kSegments = VisSky_cl::kSegments;
+    auto vertex = [&](int ring, int segment) {
+        const float elevation = -1.0f + 2.0f * float(ring) / float(kRings);
+        const float up = std::clamp(elevation, -1.0f, 1.0f), across = std::sqrt(1.0f - up * up);
+        const float a = 6.2831855f * float(segment) / float(kSegments);
+        VisRenderVertex_t v;
+        v.pos[0] = eye.x + r * across * std::cos(a), v.pos[1] = eye.y + r * across * std::sin(a);
+        v.pos[2] = eye.z + r * up;
+        v.color = sky->GetColorAt(up).ToARGB();
+        return v;
+    };
+    m_sky.clear();
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int s = 0; s < kSegments; ++s) {
+            const VisRenderVertex_t a = vertex(ring, s), b = vertex(ring, s + 1), c = vertex(ring + 1, s + 1),
+                                    d = vertex(ring + 1, s);
+            m_sky.insert(m_sky.end(), {a, b, c, a, c, d});
+        }
+    const VisMatrix4x4_cl world = Vision::Renderer.GetWorldMatrix();
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+    if (Vision::Renderer.ApplyPass(m_pColoured->GetShader(0)))
+        Vision::Renderer.DrawVertices(m_sky.data(), int(m_sky.size()), VPRIM_TRIANGLES);
+    Vision::Renderer.SetWorldMatrix(world);
 }
 
 void VisRenderLoopHelper_cl::RenderCoronas() {

@@ -48,9 +48,13 @@ public:
     // Static geometry: our worlds have none; nothing to draw.
     void RenderStaticGeometrySurfaceShaders(int passKind) { (void)passKind; }
     void RenderStaticGeometryWithShader(VCompiledShaderPass* pass) { (void)pass; }
-    // Sky, coronas and lens flares come with the world's sky and light additions; until
-    // then each only notes the call to the recorder (as a draw of 0 primitives). The
-    // profiling text is noted the same way ("Profiling") and drawn when it is shown.
+    // The sky stage draws the world's active sky (Vision::World.GetActiveSky) as a dome
+    // (a sphere) around the current context's camera at 0.9 times its far clip distance, coloured by
+    // the sky's layers, with the built-in "Sky" pass (depth tested, not written, so it
+    // shows only where the scene left the far depth); without a sky it only
+    // notes the call ("Sky", a draw of 0 primitives). Coronas and lens flares only note
+    // their calls the same way; the profiling text is noted ("Profiling") and drawn when
+    // it is shown.
     void RenderSky();
     void RenderCoronas();
     void RenderLensFlares();
@@ -118,6 +122,8 @@ private:
     int m_samplerGroups[16] = {};
     std::function<void()> m_occlusion;
     VCompiledTechnique* m_pTextured = nullptr;
+    VCompiledTechnique* m_pColoured = nullptr;
+    std::vector<VisRenderVertex_t> m_sky;
     std::vector<VisRenderVertex_t> m_scratch;
     std::vector<VisRenderVertex_t> m_entityVertices;
 };

@@ -426,6 +426,20 @@ VisShaders_cl::VisShaders_cl() {
         e.techniques.push_back(t);
         lib->effects.push_back(e);
     }
+    // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
+    // and leaving it as it was (translucent things drawn later still test against the scene).
+    EffectDef sky;
+    sky.name = "Sky";
+    EffectDef::Technique st;
+    st.name = "Sky";
+    EffectDef::Pass sp;
+    sp.depthWrite = false;
+    sp.vertex = std::string(kBuiltinPrefix) + "position.vert";
+    sp.fragment = std::string(kBuiltinPrefix) + "color.frag";
+    sp.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
+    st.passes.push_back(sp);
+    sky.techniques.push_back(st);
+    lib->effects.push_back(sky);
     m_libraries.push_back(std::move(lib));
 }
 

@@ -19,7 +19,7 @@
 //
 // Parameter texts "Name=v1,v2,...;Name2=...;" set constants when a technique is created;
 // "blendmode=<src>,<dst>;" sets the blend of every pass.
-// The built-in library (PositionColor, PositionTexture) is always there.
+// The built-in library (PositionColor, PositionTexture, Sky) is always there.
 //
 // GLSL: a pass's vertex and fragment files (paths relative to the library's folder) are
 // compiled and linked once per (files, defines) with the defines inserted after the

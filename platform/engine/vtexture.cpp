@@ -365,8 +365,28 @@ unsigned int VTextureObject::GetGLHandle() {
     if (!IsLoaded()) EnsureLoaded();
     UpdateTimeStamp();
     if (!m_bGLDirty && m_glTexture) return m_glTexture;
-    if (m_rgba.empty() || m_iType == VTEXTURETYPE_CUBEMAP) return 0;
+    if (m_rgba.empty()) return 0;
+    // A cube map needs six square faces; anything else stays without a GL texture.
+    if (m_iType == VTEXTURETYPE_CUBEMAP && (m_iLayers != 6 || m_iWidth != m_iHeight ||
+                                            m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 24))
+        return 0;
     if (!m_glTexture) glGenTextures(1, &m_glTexture);
+    if (m_iType == VTEXTURETYPE_CUBEMAP) {
+        // Environment maps (sky reflections): faces +x -x +y -y +z -z, mipmapped, clamped.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, m_glTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const size_t face = size_t(m_iWidth) * size_t(m_iHeight) * 4;
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, m_iWidth, m_iHeight, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, m_rgba.data() + face * size_t(f));
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+        m_bGLDirty = false;
+        return m_glTexture;
+    }
     if (m_iType == VTEXTURETYPE_3D) {
         // Volumes are lookup tables (colour grading): no mipmaps, clamped at the edges.
         glBindTexture(GL_TEXTURE_3D, m_glTexture);

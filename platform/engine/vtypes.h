@@ -177,6 +177,21 @@ std::vector<std::pair<std::string, std::string>> ParseParameterText(const char* 
 
 class VisTypedEngineObject_cl;
 
+// An object shared by counted references: deleted when the last holder releases it
+// (created with a count of 0; the first holder adds the first reference).
+class VRefCounter {
+public:
+    virtual ~VRefCounter() = default;
+    void AddRef() { ++m_iRefCount; }
+    void Release() {
+        if (--m_iRefCount <= 0) delete this;
+    }
+    int GetRefCount() const { return m_iRefCount; }
+
+private:
+    int m_iRefCount = 0;
+};
+
 // A component attached to an engine object; reference counted (the owner holds one).
 class IVObjectComponent : public VTypedObject {
 public:

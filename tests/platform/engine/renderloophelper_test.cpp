@@ -14,7 +14,9 @@
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vshaderprovider.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vvisibility.h"
+#include "platform/engine/vworld.h"
 
 #include <algorithm>
 #include <cstring>
@@ -286,6 +288,30 @@ TEST_F(Helper, VisibleZonesAndLights) {
         EXPECT_EQ(collector.IsLightVisible(light), c.visible) << c.type << " at " << c.pos.x;
         light->Remove();
     }
+}
+
+TEST_F(Helper, SkyStageDrawsTheActiveSkyAroundTheCamera) {
+    Vision::RenderLoopHelper.RenderSky();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"draw 'Sky'#0 none 0"}) << "no sky: only the note";
+
+    VisContextCamera_cl cam;
+    cam.SetPosition(VisVector_cl(100, 200, 300));
+    VisRenderContext_cl ctx(&cam, 90, 90, 64, 64, 10, 5000);
+    auto* sky = new VisSky_cl();
+    Vision::World.SetActiveSky(sky);
+    EXPECT_EQ(sky->GetRefCount(), 1);
+    VisMatrix4x4_cl moved;
+    moved.m[3] = 7;
+    VisRenderContext_cl::SetCurrentContext(&ctx);
+    Vision::Renderer.SetWorldMatrix(moved);
+    Vision::Recorder.Clear();
+    Vision::RenderLoopHelper.RenderSky();
+    const float world3 = Vision::Renderer.GetWorldMatrix().m[3];
+    VisRenderContext_cl::SetCurrentContext(nullptr);
+    const int triangles = 2 * VisSky_cl::kRings * VisSky_cl::kSegments;
+    EXPECT_EQ(Draws(), std::vector<std::string>{"draw 'Sky'#0 triangles " + std::to_string(triangles)});
+    EXPECT_EQ(world3, 7.0f) << "the caller's world matrix comes back";
+    Vision::World.SetActiveSky(nullptr);
 }
 
 TEST_F(Helper, ProviderGivesModelsAShaderSetAndStaticMeshesAreNone) {

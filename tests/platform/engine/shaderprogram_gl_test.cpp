@@ -7,8 +7,12 @@
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
+#include "platform/engine/vworld.h"
 
 #include "gl_fixture.h"
 
@@ -58,6 +62,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uScreenSize.x / 100.0, uScreenSize.y / 100.0, uScreenSize.z * 64.0 * 0.5, uFarClip / 1000.0); }
 )";
 
+// The cube map's colour in the direction the constant gives.
+const char* kCubeFrag = R"(#version 330 core
+uniform samplerCube SkyCube;
+uniform vec4 Dir;
+out vec4 fragColor;
+void main() { fragColor = texture(SkyCube, Dir.xyz); }
+)";
+
 const char* kBadFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = undefinedThing; }\n";
 
 const char* kLibrary = R"(<?xml version="1.0"?>
@@ -87,6 +99,22 @@ const char* kLibrary = R"(<?xml version="1.0"?>
   <Effect name="Size">
     <Technique name="Size">
       <Pass vertex="glsl/fill.vert" fragment="glsl/size.frag" depthtest="0"/>
+    </Technique>
+  </Effect>
+  <Effect name="Near">
+    <Technique name="Near">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/fill.frag">
+        <Constant name="Tint" count="2" default="0,0,0,0, 0,0,1,1"/>
+        <Sampler name="BaseTexture"/>
+      </Pass>
+    </Technique>
+  </Effect>
+  <Effect name="Cube">
+    <Technique name="Cube">
+      <Pass vertex="glsl/fill.vert" fragment="glsl/cube.frag" depthtest="0">
+        <Constant name="Dir" default="1,0,0,0"/>
+        <Sampler name="SkyCube"/>
+      </Pass>
     </Technique>
   </Effect>
   <Effect name="Bad">
@@ -126,6 +154,7 @@ protected:
         streams.Put("shaders/glsl/fill.frag", kFrag);
         streams.Put("shaders/glsl/size.frag", kSizeFrag);
         streams.Put("shaders/glsl/bad.frag", kBadFrag);
+        streams.Put("shaders/glsl/cube.frag", kCubeFrag);
         streams.Put("shaders/GLTest.ShaderLib", kLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/GLTest"));
         gl.Start(app, 64, 48);
@@ -218,6 +247,99 @@ TEST_F(ShaderProgramsGL, ConstantsSamplersDefinesAndBlendReachThePicture) {
         << "Fill, Fill+HALF and Size; Multiply shares Fill's";
     EXPECT_TRUE(g_reports.empty()) << g_reports.front();
     tex->Release();
+}
+
+// A cube map of w x h faces, each face one colour (+x -x +y -y +z -z), as a DDS file.
+std::vector<uint8_t> CubeDds(const std::array<std::array<uint8_t, 3>, 6>& faces, int w = 2, int h = 2) {
+    std::vector<uint8_t> d(128, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(d.data(), "DDS ", 4);
+    put(4, 124), put(8, 0x1007), put(12, uint32_t(h)), put(16, uint32_t(w)), put(28, 1);
+    put(76, 32), put(80, 0x41), put(88, 32);
+    put(92, 0x00FF0000), put(96, 0x0000FF00), put(100, 0x000000FF), put(104, 0xFF000000);
+    put(108, 0x1008), put(112, 0x200 | 0xFC00);
+    for (const auto& c : faces)
+        for (int i = 0; i < w * h; ++i) d.insert(d.end(), {c[2], c[1], c[0], 255});
+    return d;
+}
+
+TEST_F(ShaderProgramsGL, CubeMapsReachTheirSamplers) {
+    const std::array<std::array<uint8_t, 3>, 6> faces = {
+        {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}, {0, 250, 250}, {250, 0, 250}}};
+    streams.Put("Textures/sky.dds", CubeDds(faces));
+    VTextureObject* sky = Vision::TextureManager.LoadCubemapTexture("Textures/sky.dds");
+    ASSERT_EQ(sky->GetTextureType(), VTEXTURETYPE_CUBEMAP);
+    Held cube(Vision::Shaders.CreateTechnique("Cube"));
+    ASSERT_NE(cube.t, nullptr);
+    VCompiledShaderPass* pass = cube.t->GetShader(0);
+    pass->SetSamplerTexture(0, sky);
+    const float dirs[6][4] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                              {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        pass->GetConstantBuffer().SetRegisterRangeF(0, dirs[f], 1);
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+            DrawQuad();
+        };
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        const auto& c = faces[size_t(f)];
+        ExpectNear(app.At(32, 24), {c[0], c[1], c[2]}, "face");
+    }
+    // A cube whose faces are not square gets no GL texture (and leaves no GL error).
+    streams.Put("Textures/odd.dds", CubeDds(faces, 2, 1));
+    VTextureObject* odd = Vision::TextureManager.LoadCubemapTexture("Textures/odd.dds");
+    ASSERT_EQ(odd->GetTextureType(), VTEXTURETYPE_CUBEMAP);
+    EXPECT_EQ(odd->GetGLHandle(), 0u);
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+}
+
+TEST_F(ShaderProgramsGL, SkyDomeFillsWhatTheSceneLeftFree) {
+    auto* sky = new VisSky_cl();
+    sky->GetLayer(0)->SetColors(VColorRef(220, 180, 40), VColorRef(20, 60, 240));
+    Vision::World.SetActiveSky(sky);
+    Held nearQuad(Vision::Shaders.CreateTechnique("Near"));
+    ASSERT_NE(nearQuad.t, nullptr);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    VisMatrix3x3_cl ahead; // along +x, z up
+    VisMatrix3x3_cl up;
+    up.SetColumns(VisVector_cl(0, 0, 1), VisVector_cl(0, 1, 0), VisVector_cl(-1, 0, 0));
+    struct Case {
+        const char* what;
+        const VisMatrix3x3_cl* rot;
+        bool occluder;
+        int x, y;
+        std::array<int, 3> want;
+    };
+    for (const Case& c : {
+             Case{"below the horizon", &ahead, true, 54, 34, {220, 180, 40}},
+             Case{"behind the near quad", &ahead, true, 10, 34, {0, 0, 255}},
+             Case{"the zenith", &up, false, 32, 24, {20, 60, 240}},
+         }) {
+        main->GetCamera()->Set(*c.rot, VisVector_cl(0, 0, 0));
+        app.draw = [&] {
+            Vision::Renderer.SetViewFromContext(*main);
+            if (c.occluder) {
+                // The left half of the view, 100 units ahead, drawn before the sky.
+                VisRenderVertex_t v[6];
+                const float yz[6][2] = {{0, -300}, {300, -300}, {300, 300}, {0, -300}, {300, 300}, {0, 300}};
+                for (int i = 0; i < 6; ++i) v[i].pos[0] = 100, v[i].pos[1] = yz[i][0], v[i].pos[2] = yz[i][1];
+                ASSERT_TRUE(Vision::Renderer.ApplyPass(nearQuad.t->GetShader(0)));
+                Vision::Renderer.DrawVertices(v, 6, VPRIM_TRIANGLES);
+            }
+            Vision::RenderLoopHelper.RenderSky();
+        };
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR)) << c.what;
+        const std::array<int, 4> got = app.At(c.x, c.y);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[size_t(k)], c.want[size_t(k)], 4) << c.what << " channel " << k;
+    }
+    main->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    Vision::World.SetActiveSky(nullptr);
 }
 
 TEST_F(ShaderProgramsGL, CompileFailureWarnsOnceWithTheLogAndDrawsNothing) {
