@@ -622,8 +622,10 @@ void EFireObject::Simulate(float dt) {
 
 bool EFireObject::MayHeat(EFireObject& n) const {
     if (EVehicle* vehicle = Actor::AsVehicle(n.mLinkedUnit)) {
-        // An airborne helicopter is out of reach too; until the vehicles' kind controllers
-        // tell when one flies, every helicopter counts as standing on the ground.
+        // Heat does not reach a helicopter in the air (the fire-fighting one, 203, is
+        // not among them).
+        const int32_t t = vehicle->GetVehicleType();
+        if ((t == 16 || t == 22 || t == 29 || t == 102 || t == 301) && !vehicle->IsOnGround()) return false;
         return !mInHouse && !vehicle->mWreck;
     }
     if (EPerson* person = Actor::AsPerson(n.mLinkedUnit)) {

@@ -15,6 +15,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "app/Game.h"
 #include "net/mpmissionevents.h"
 #include "re_dodeziz/console/console.h"
@@ -278,7 +279,6 @@ bool EOrderStack::Dispatch(EOrder& order) {
     if (!vehicle) {
         vehicle = dynamic_cast<EVehicle*>(scene->AddObjectFromPrototype(prototype, -1));
         if (!vehicle) return true;
-        if (vehicle->GetVehicleType() < 0) vehicle->SetVehicleType(type);
         vehicle->mOwnerPlayer = order.mOwner;
         vehicle->SetPassengerCapacity(order.mSeats, false);
         vehicle->SetTransportCapacity(order.mLoadSpace, false);
@@ -325,9 +325,11 @@ bool EOrderStack::Dispatch(EOrder& order) {
     else if (mayPush)
         vehicle->PushActionMove(kPushInterrupt, driveIn, -1, order.mHasTarget ? 1 : 0);
 
-    if (IsTargetAircraft(type)) {
-        // The fire-fighting aircraft fly over the target and on out of the map, then home.
-        // (Handing the target to their controller comes with the vehicle controllers.)
+    if (IsTargetAircraft(vehicle->GetVehicleType())) {
+        // The fire-fighting aircraft drop on the target as they fly over it and on out of
+        // the map, then home.
+        if (auto* aircraft = dynamic_cast<EVehicleKindLF*>(vehicle->GetKind()))
+            aircraft->SetTarget(order.mTarget);
         flyTo(kPushAppend, ComputeFlyThroughPoint(vehicle->mPosition, order.mTarget));
         vehicle->PushActionReturnToBase(kPushAppend);
     } else {

@@ -2,6 +2,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         if (EVehicleKind* kind = gTestMaker(vehicle, code)) return kind;
     switch (code) {
         case 0: return new EVehicleKind(vehicle, code);
+        case 9: return new EVehicleKindLF(vehicle, code);
+        case 203: return new EVehicleKindFireHeli(vehicle, code);
         default: return nullptr;
     }
 }

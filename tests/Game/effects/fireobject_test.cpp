@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using fxtest::ParticleTest;
@@ -257,8 +258,17 @@ TEST_F(FireObjectTest, LinkedUnitsReceiveTheHeat) {
 
 TEST_F(FireObjectTest, PairingRuleDecidesWhoIsHeated) {
     EObject p, q;
-    EVehicle wreck, car;
+    EVehicle wreck, car, landed, flying, fireHeli;
     wreck.mWreck = true;
+    // Helicopters at the origin: one standing on the floor there, two in the air above it.
+    const float floor = (*mScene)->GetGrid().GetFloorHeight(VisVector_cl(0, 0, 0));
+    for (auto [heli, code, bottom] :
+         {std::tuple{&landed, 16, 0.0f}, {&flying, 102, 500.0f}, {&fireHeli, 203, 500.0f}}) {
+        heli->SetVehicleType(code);
+        heli->mPosition = VisVector_cl(0, 0, 0);
+        heli->ExtendBoundingBox(VisVector_cl(-100, -100, floor + bottom),
+                                VisVector_cl(100, 100, floor + bottom + 200));
+    }
     struct Case {
         const char* what;
         EGenericObject* sourceParent;
@@ -273,6 +283,9 @@ TEST_F(FireObjectTest, PairingRuleDecidesWhoIsHeated) {
         {"a car", nullptr, nullptr, &car, false, false, -1, -1, true},
         {"a wreck", nullptr, nullptr, &wreck, false, false, -1, -1, false},
         {"a car from inside a house", nullptr, nullptr, &car, true, false, -1, -1, false},
+        {"a landed helicopter", nullptr, nullptr, &landed, false, false, -1, -1, true},
+        {"a helicopter in the air", nullptr, nullptr, &flying, false, false, -1, -1, false},
+        {"the fire-fighting helicopter in the air", nullptr, nullptr, &fireHeli, false, false, -1, -1, true},
         {"siblings", &p, &p, nullptr, true, true, -1, -1, true},
         {"neighbours outside", &p, &q, nullptr, false, false, -1, -1, true},
         {"neighbours, one inside", &p, &q, nullptr, true, false, -1, -1, false},

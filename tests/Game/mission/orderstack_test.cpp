@@ -12,6 +12,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/mpmissionevents.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/mission/missionfixture.h"
@@ -406,6 +407,11 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
             const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(LastVehicle()->mPosition, o.mTarget);
             EXPECT_FLOAT_EQ(PendingPushes()[1].point.x, f.x);
             EXPECT_FLOAT_EQ(PendingPushes()[1].point.y, f.y);
+            // Its controller knows where to drop the water.
+            const auto* aircraft = dynamic_cast<const EVehicleKindLF*>(LastVehicle()->GetKind());
+            ASSERT_NE(aircraft, nullptr);
+            EXPECT_EQ(aircraft->GetTarget().x, 3000.0f);
+            EXPECT_EQ(aircraft->GetTarget().y, 4000.0f);
         }
         EXPECT_EQ(orders.Count("VehicleArrived"), c.voice ? 1 : 0);
     }
@@ -433,13 +439,16 @@ TEST_F(OrderStackTest, DronesDogsAndEquipmentComeWithTheirUnits) {
     EOrder o = Order(truck);
     o.mCrew = {mechanic, handler};
     o.mLoadSpace = 1;
-    // Made while its place is blocked, the vehicle is given the drone command before it enters.
+    // The vehicle has the drone command from its prototype; the drone comes once the
+    // vehicle's blocked place is free.
+    GetPrototypeManager()->GetPrototype(truck)->AddCommand("SendDrone");
     blocker.blocked = true;
     stack.InternalPush(o, 0);
     stack.Update(0.05f);
     EVehicle* vehicle = LastVehicle();
     ASSERT_NE(vehicle, nullptr);
-    vehicle->AssignCommand("SendDrone", true);
+    EXPECT_TRUE(vehicle->HasCommand("SendDrone"));
+    EXPECT_TRUE(vehicle->mAttachedIds.empty()) << "no drone while the vehicle waits";
     blocker.blocked = false;
     stack.Update(0.05f);
     ASSERT_EQ(vehicle->mAttachedIds.size(), 1u) << "the drone rides along";

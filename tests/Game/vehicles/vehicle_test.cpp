@@ -6,6 +6,7 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -116,6 +117,23 @@ TEST_F(VehicleTest, ACodeWithoutAClassKeepsTheControllerUnderTheNewCode) {
     v->SetVehicleType(4711);
     EXPECT_EQ(v->GetKind(), taxi);
     EXPECT_EQ(v->GetVehicleType(), 4711);
+}
+
+TEST_F(VehicleTest, FireFightingAircraftAimAtTheGroundUnderTheirTarget) {
+    // The helicopter drops straight down: its reach shrinks to the place it hovers at.
+    for (auto [code, radius] : {std::pair{9, 750.0f}, {203, 0.0f}}) {
+        EVehicle* v = MakeVehicle(VProto(code));
+        auto* aircraft = dynamic_cast<EVehicleKindLF*>(v->GetKind());
+        ASSERT_NE(aircraft, nullptr) << code;
+        EXPECT_EQ(aircraft->GetDropRadius(), 750.0f) << code;
+        aircraft->SetTarget(VisVector_cl(3000, -4000, 650));
+        EXPECT_EQ(aircraft->GetTarget().x, 3000.0f);
+        EXPECT_EQ(aircraft->GetTarget().y, -4000.0f);
+        EXPECT_EQ(aircraft->GetTarget().z, 0.0f);
+        EXPECT_FALSE(aircraft->HasDropped());
+        EXPECT_EQ(aircraft->GetDropRadius(), radius) << code;
+        EXPECT_FALSE(aircraft->IsHelicopterKind()) << "no rotor, rope or dust of the rescue helicopters";
+    }
 }
 
 TEST_F(VehicleTest, TheControllerInitRunsInAGameAndDuringLoadingButNotInTheEditorOrForCopies) {
