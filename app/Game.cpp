@@ -3,6 +3,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,12 +374,15 @@ void Game::PauseSoundsAndPanels(bool pauseSounds) {
     if (pauseSounds) {
         if (AHelper* helper = AHelper::GetInstance()) helper->PauseAll(true);
     }
+    if (EFreeplay* freeplay = mFreeplayRunning ? EFreeplay::GetRunning() : nullptr) freeplay->SetPaused(true);
 }
 
 void Game::ResumeSoundsAndPanels() {
     // Only sounds this pause stopped come back; sounds waiting for the end of a mute stay.
     AHelper* helper = AHelper::GetInstance();
     if (helper && helper->IsPaused()) helper->PauseAll(false);
+    if (EFreeplay* freeplay = mFreeplayRunning ? EFreeplay::GetRunning() : nullptr)
+        freeplay->SetPaused(false);
 }
 
 void Game::UpdateAudioListener() {
@@ -512,6 +517,30 @@ void Game::Reset() {
 void Game::EndSession(int) {
     Reset();
     if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
+}
+
+bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
+    Reset();
+    std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
+    auto* freeplay = new EFreeplay(); // the game's mission from now on
+    SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
+    mMapName = map;
+    if (!LoadFreeplayMap(map)) {
+        ConPrintAndLog("?Map not found or is corrupted");
+        Reset();
+        mFreeplayRunning = false;
+        return false;
+    }
+    ResetTicks();
+    freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
+    return true;
+}
+
+bool Game::LoadFreeplayMap(const std::u16string& mapName) {
+    std::u16string path = u"mod:Maps/" + mapName;
+    if (mapName.find(u'.') == std::u16string::npos) path += u".q4m";
+    // The map's content is read once the map reader exists; until then the file must be there.
+    return BLFileSystem::Exists(BLWString(std::u16string_view(path)));
 }
 
 void Game::SetFreeplay(int mode, int mapNumber) {

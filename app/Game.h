@@ -161,6 +161,11 @@ public:
     bool IsHistoricMode() const { return mHistoricMode; }
     void SetHistoricMode(bool on) { mHistoricMode = on; }
     void SetFreeplay(int mode, int mapNumber);
+    // The freeplay start: the game is reset, a freeplay mission made, the map (the mode's
+    // default for an empty name) loaded and the freeplay set up. False (and the console
+    // line "?Map not found or is corrupted") when the map cannot be read.
+    bool ShowLoadingScreen(int mode, const std::u16string& mapName);
+    static constexpr const char16_t* kDefaultFreeplayMap = u"2012_fp1.q4m";
     void ClearFreeplayFlag() { mFreeplayRunning = false; }
     int GetFreeplayMode() const { return mFreeplayMode; }
     int GetFreeplayMapNumber() const { return mFreeplayMap; }
@@ -344,6 +349,8 @@ private:
     const IndividualScoreTable* GetScoreTable() const { return nullptr; }
     // A player's star level went up.
     void OnStarLevelRaised(int) {}
+    // The freeplay map "mod:Maps/<name>" (".q4m" added without an extension).
+    bool LoadFreeplayMap(const std::u16string& mapName);
     // Reset parts: the session, order stack, mission and in-game panels.
     void StopSession() {}
     void ResetOrdersMissionAndPanels();

@@ -1,42 +1,367 @@
 #pragma once
-// The running freeplay game. For now only what persons and spawn points call: the notice
-// of a killed person, the deduction of penalty points (both recorded), the identifier of
-// the current animal event, the spawn limitation (never limits) and the record of blocked
-// spawns (the game times of spawns whose place was obstructed). The freeplay mode
-// completes the class (as a mission) and installs the running one.
+// The freeplay mission: a map on which incidents (the freeplay events) arise over time,
+// the player's units deal with them and the game is rated. Exactly one exists per
+// freeplay game, reachable through GetRunning by every event, observer and destruction
+// marker; the game makes it when a freeplay map starts or a freeplay save is loaded and
+// deletes it with the mission.
+//
+// Modes: 0 never-ending, 1 challenge, 2 static campaign, 3 never-ending multiplayer,
+// 4 challenge multiplayer. The game type decides what this machine runs: single player
+// and the hosting types the whole simulation, the clients only the client step.
+//
+// The per-tick steps of the scheduler, the rating, the markers, the observers, the
+// weather machine and the other parts of the freeplay that come later are called from
+// the step at their final places; until they exist their bodies live in
+// EFreeplayPending.cpp.
+
+#include "Game/mission/EMission.h"
+#include "re_dodeziz/random.h"
+#include "re_dodeziz/ringbuffer.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+class Actor;
+class EFPDestructionMarker;
+class EFPEvent;
+class EFPObserver;
 class EGenericObject;
 class EPerson;
 
-class EFreeplay {
+// The rows of the event table that have their own event member (slots of mEventMembers).
+enum class EFPEventSlot : int {
+#define FP_EVENT(cls)
+#define FP_EVENT_M(cls) cls,
+#include "Game/freeplay/events/EventTable.inc"
+#undef FP_EVENT
+#undef FP_EVENT_M
+    Count
+};
+
+// The scalar parameters of the freeplay files, with their defaults.
+struct EFreeplayParameters {
+    int32_t mSeed = 0;
+    float mGlobalEventFrequencyFactor = 1.0f;
+    float mMinDurationBetweenEvents = 15.0f;
+    float mMaxIdleDuration = 15.0f;
+    float mTimeSpeedFactor = 1.0f;
+    int32_t mStartBudget = 100000;
+    int32_t mMaxBudget = 0;
+    int32_t mStartHour = 6;
+    int32_t mStartMinute = 0;
+    float mInitialEventFrequencyBoost = 10.0f;
+    float mInitialEventWaitDuration = 5.0f;
+    float mFirePlaneTimeOut = 120.0f;
+    float mTrainCycle = 25.0f;
+};
+
+// The rating limits: the upper limit the level state is held under.
+struct EFreeplayRating {
+    float mUpperLimit = 200.0f;
+    float mChallengeAbortDifference = 0.0f;
+    float mTimeFactor = 0.0f;
+};
+
+// The static campaign mission the map plays in mode 2.
+struct EFreeplayMissionSection {
+    int32_t mStartHour = 6;
+    int32_t mStartMinute = 0;
+    // The "Flash" "frequencyfactor" of the mission.
+    float mFlashFrequencyFactor = 1.0f;
+    // Names of the virtual objects the mission's events must lie in; none: anywhere.
+    std::vector<BLString> mEventAreas;
+};
+
+// A span of the day with its traffic and event factors.
+struct EFreeplayTimeZone {
+    int32_t mStartHour = 0;
+    int32_t mStartMinute = 0;
+    float mVehicleTraffic = 1.0f;
+    float mPersonTraffic = 1.0f;
+};
+
+// A fire group: the fire objects of one event run.
+struct EFreeplayFireGroup {
+    int32_t mObjects = 0;
+    int32_t mBurning = 0;
+    int32_t mPartlyBurnt = 0;
+};
+
+// A gate of the map: its lower-case name, whether its trigger reported this tick, whether
+// it is open, and the gate object.
+struct EFreeplayGate {
+    BLString mName;
+    bool mTriggered = false;
+    bool mOpen = false;
+    int32_t mObjectId = -1;
+};
+
+// A looping weather sound and whether it was paused with the game.
+struct EFreeplayLoopingSound {
+    int32_t mHandle = -1;
+    bool mPaused = false;
+};
+
+class EFreeplay : public EMission {
 public:
-    struct Kill {
-        int32_t personId = -1;
-        int32_t attackerId = -1;
-        int32_t reason = 0;
-    };
+    static constexpr int kEventCount = 90;
+    static constexpr int kEventMemberCount = int(EFPEventSlot::Count);
+    // Multiplayer spawn limits at program start, and after a game on the 2014 map.
+    static constexpr int32_t kMpCivilianLimit = 170;
+    static constexpr int32_t kMpVehicleLimit = 70;
+    static constexpr int32_t kMpCivilianLimitRaised = 220;
+    static constexpr int32_t kMpVehicleLimitRaised = 90;
+
+    // Becomes the running freeplay (and, with a game, the game's mission).
+    EFreeplay();
+    ~EFreeplay() override;
 
     // The running freeplay, null outside a freeplay game.
     static EFreeplay* GetRunning() { return s_running; }
     static void SetRunning(EFreeplay* freeplay) { s_running = freeplay; }
 
-    void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
-    void DeductPenaltyPoints() { ++mPenaltyDeductions; }
-    int32_t GetCurrentAnimalEventId() const { return mCurrentAnimalEventId; }
-    // True skips the spawn of that kind (0 person, 1 vehicle).
-    bool IsSpawnLimited(int kind) const;
-    // Notes the game time of a spawn whose place was obstructed.
-    void RecordBlockedSpawn();
+    // The freeplay map number of a map file name (folders ignored, case ignored): 1-6,
+    // 0 for other maps.
+    static int GetMapNumber(const BLWString& mapName);
+    // The soundtrack of a map number ("F01" for other maps).
+    static const char* GetSoundtrack(int mapNumber);
+    static bool IsMultiplayerMode(int mode) { return mode == 3 || mode == 4; }
+    bool IsMultiplayerMode() const { return IsMultiplayerMode(mMode); }
 
-    int32_t mCurrentAnimalEventId = -1;
-    int32_t mPenaltyDeductions = 0;
-    Kill mLastKill;
-    int32_t mKills = 0;
+    // The multiplayer spawn limits of this program run (civilians, moving vehicles).
+    static int32_t GetMpCivilianLimit() { return s_mpCivilianLimit; }
+    static int32_t GetMpVehicleLimit() { return s_mpVehicleLimit; }
+    static void ResetMpSpawnLimitsForTest();
+
+    // --- Start ------------------------------------------------------------------------
+    // The set-up of a new game on the map (also before a save's freeplay block is read).
+    void StartSession(int mode, const BLWString& mapName);
+    // Deletes the events of an earlier registration and creates the event list anew
+    // (none on a multiplayer client).
+    void RegisterEvents();
+    // Reads "vehicle" elements with a "prototype" of the map's base file; the first of a
+    // prototype wins, a missing "count" is 0. False (and a console line naming the file)
+    // for a file that is missing or not a freeplay base.
+    bool LoadBaseFile(const BLWString& fileName);
+    // The base file of a map number and mode; empty for maps outside the table.
+    static BLWString GetBaseFileName(int mapNumber, int mode);
+
+    // --- Per tick -----------------------------------------------------------------------
+    void Update() override;
+    // The client step: clock, zones, weather, music, noon notice, achievements.
+    void UpdateStep() override;
+    // Sends the values clients mirror (hosting machines, end of every update).
+    virtual void ReplicateValues();
+    void SetPaused(bool paused);
+
+    // --- Hooks ------------------------------------------------------------------------
+    void OnObjectInTrigger(const char* triggerName, EGenericObject* object) override;
+    void OnObjectContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
+                         const VisVector_cl& pointB, float force) override;
+    int OnVehicleCollision(EVehicle* vehicle, EGenericObject* hit, int value) override;
+    int OnPathEndReached(EPath* path, EGenericObject* object) override;
+    void OnCameraPathEnded() override;
+    int OnActionStart(const char* action, EActionInfo* info) override;
+    int OnActionFinished(const char* action, EActionInfo* info) override;
+    int OnActionInterrupted(const char* action, EActionInfo* info) override;
+    void AfterPlayerCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
+    bool MayUnitRunCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
+    bool MaySendFirePlane() override { return mFirePlaneReady; }
+    bool OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) override;
+    void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
+    bool IsPlacementOptionSet() override { return true; }
+    void AfterLoad() override { mMarkersEnabled = true; }
+    BLWString GetHighscoreTextId() override { return mPlayerName; }
+
+    // --- Services for events, observers and markers ------------------------------------
+    // The list owns the observer from then on.
+    void AddObserver(EFPObserver* observer);
+    bool HasObserver(int32_t typeId) const;
+    // Takes the first observer of the type out of the list without destroying it; the
+    // caller owns it then (null when none).
+    EFPObserver* RemoveObserver(int32_t typeId);
+    // Keeps the marker while markers are enabled, else destroys it at once.
+    void AddDestructionMarker(EFPDestructionMarker* marker);
+    // The count of the prototype in the base file (case ignored); -1 when absent.
+    int32_t FindUnit(const BLWString& prototype) const;
+    float GetFlashFactor() const;
+    // The zone in force; a neutral zone while the map has none.
+    const EFreeplayTimeZone& GetCurrentTimeZone() const;
+    // Notes the game time of a blocked spawn (the spawn point itself does not matter).
+    void RecordBlockedSpawn();
+    // The running event with that sequence number, or null.
+    EFPEvent* FindEvent(int32_t sequenceNumber) const;
+    // The sequence-number counter: answers the next number and counts on.
+    int32_t TakeEventNumber() { return mNextEventNumber++; }
+    bool IsInMissionEventArea(const VisVector_cl& position) const;
+    bool IsSpawnLimited(int kind) const;
+    void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
+    void DeductPenaltyPoints();
+    // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).
+    void OnEventFinished(EFPEvent* event, bool success, bool announce);
+
+    // --- The event list -----------------------------------------------------------------
+    int GetEventCount() const { return int(mEvents.size()); }
+    EFPEvent* GetEvent(int index) const { return mEvents[size_t(index)].get(); }
+    EFPEvent* GetEventMember(EFPEventSlot slot) const { return mEventMembers[int(slot)]; }
+    EFPEvent* GetTrainingEvent() const { return mTrainingEvent.get(); }
+    int GetObserverCount() const { return int(mObservers.size()); }
+    EFPObserver* GetObserver(int index) const { return mObservers[size_t(index)].get(); }
+    int GetMarkerCount() const { return int(mMarkers.size()); }
+
+    int32_t GetMode() const { return mMode; }
+    int32_t GetPoints() const { return mPoints; }
+    const BLWString& GetPlayerName() const { return mPlayerName; }
+
+    // --- Members, in declaration order -------------------------------------------------
+    std::vector<std::unique_ptr<EFPEvent>> mEvents;
+    EFPEvent* mEventMembers[kEventMemberCount] = {};
+    std::unique_ptr<EFPEvent> mTrainingEvent;
+    int32_t mTrainCount = 0;
+    BLRandom mRandom;
+    BLRandom mDrawRandom;
+    BLRingBuffer<EFPEvent*> mCandidates;
+    bool mMarkersEnabled = false;
+    std::deque<std::unique_ptr<EFPDestructionMarker>> mMarkers;
+    std::vector<std::unique_ptr<EFPObserver>> mObservers;
+    // Prototype name -> count (names compare without regard to case).
+    std::map<BLWString, int32_t> mBaseVehicles;
+    int32_t mReserved = 0;
+    int32_t mTickCount = 0;
+    int32_t mMode = 0;
+    int32_t mAnnouncedCount = 0;
+    int32_t mStartAttempts = 0;
+    // Wrecked vehicles, injured, contaminated and dead persons, gangsters of the two
+    // kinds, civilian hostages, burning houses, burning objects.
+    int32_t mStatistics[9] = {};
+    std::map<int32_t, EFreeplayFireGroup> mFireGroups;
+    float mLastStatisticsTime = 0.0f;
+    int32_t mPoints = 0;
+    float mReservedFloat = 0.0f;
+    float mPenaltyFactor = 0.0f;
+    bool mNoCheats = false;
+    float mReservedFloat2 = 0.0f;
+    float mPendingMusicLevel = 0.0f;
+    float mMusicLevelTime = 0.0f;
+    bool mTrainingMode = false;
+    bool mTrainingStarted = false;
+    EFreeplayParameters mParameters;
+    EFreeplayRating mRating;
+    EFreeplayMissionSection mMissionSection;
+    std::vector<EFreeplayTimeZone> mTimeZones;
+    int32_t mTimeZone = 0;
+    int32_t mPreviousTimeZone = 0;
+    int32_t mTimeZoneSince = 0;
+    bool mMorning = false;
+    int32_t mReserved2 = 0;
+    BLWString mSoundName;
+    BLWString mSound2Name;
+    EFreeplayLoopingSound mSound;
+    EFreeplayLoopingSound mSound2;
+    float mCurrentLevelState = 0.0f;
+    float mUpperRatingLimit = 0.0f;
+    float mLastEventEnd = 0.0f;
+    float mLastEventStart = -1e30f;
+    bool mCampaignSolved = false;
+    int32_t mNextEventNumber = 0;
+    // Keys of the last started events, oldest first (at most mRecentEventLimit).
+    std::deque<BLWString> mRecentEvents;
+    int32_t mRecentEventLimit = 2;
+    float mReplicatedMusicLevel = 0.0f;
+    int32_t mReplicatedMoney = 0;
     std::vector<float> mBlockedSpawns;
+    std::vector<EFreeplayGate> mGates;
+    float mEventExtraPause = 0.0f;
+    int32_t mMaxRunningEvents = 1;
+    bool mRefreshHud = false;
+    // Prototype name -> remaining count of its vehicle-list item (from a save game).
+    std::map<BLWString, int32_t> mUnitCounts;
+    float mPlaySeconds = 0.0f;
+    int32_t mSuccessStreak = 0;
+    float mFirePlaneCooldown = 0.0f;
+    bool mFirePlaneReady = true;
+    bool mFireHelicopter = false;
+    float mLoseGrace = 0.0f;
+    bool mLosePending = false;
+    int32_t mContentCheck = 0;
+    bool mFakeQuakes = false;
+    float mFakeQuakeTimer = 0.0f;
+    bool mFakeQuakeSoundPlayed = false;
+    BLWString mPlayerName;
+
+    // Kept for the person area: the current animal event (-1 none), and the penalty
+    // deductions and kills heard so far (their rating comes with the rating).
+    int32_t mCurrentAnimalEventId = -1;
+    int32_t GetCurrentAnimalEventId() const { return mCurrentAnimalEventId; }
+    int32_t mPenaltyDeductions = 0;
+    int32_t mKills = 0;
 
 private:
+    void ClockStart();
+    // Applies the traffic factors of the zone change from mPreviousTimeZone to mTimeZone.
+    void ApplyTrafficFactors();
+    void UpdateClockSpeed();
+    void UpdateTimeZone();
+    void UpdateNoonNotice();
+    void RefreshHud(bool withUnitCounts);
+    void UpdateFirePlane();
+    void TrainingStep();
+    void UpdateEventTimers();
+    void CreateIndustryObservers();
+    void CreateTrainObservers();
+    void CreateIndustryObserver(EGenericObject* house, Actor* object, Actor* trigger);
+    void CreateTrainObserver(EGenericObject* vehicle, const BLWString& line, float cycle);
+    void SwitchTrafficTriggersOff();
+    // The zone in force at that time of day; -1 without zones.
+    int FindTimeZone(int hour, int minute) const;
+
+    // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
+    void UpdateLevelState();
+    void RecountStatistics();
+    void UpdateMusicLevel();
+    void UpdateEvents();
+    void UpdateMarkers();
+    void UpdateObservers();
+    void CheckLoseCondition();
+    void CheckCheats();
+    void ShowCampaignIntro();
+    void RefreshQuests();
+    void CheckQuests();
+    void ApplyMissionWeather();
+    void UpdateGates();
+    void UpdateFakeQuakes();
+    void UpdateAchievements();
+    void CollectGates();
+    void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
+    void EndTrainingCameraHold();
+    int32_t ComputeContentFingerprint();
+    void ReadParameterFiles();
+    // The weather state machine.
+    void UpdateWeather();
+    void ResetWeather();
+    void PauseWeather(bool paused);
+    float GetWeatherFlashFactor() const;
+    // The observers' passes.
+    void ObserversOnTrigger(const char* triggerName, EGenericObject* object);
+    void ObserversOnContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
+                            const VisVector_cl& pointB, float force);
+    int ObserversOnMoveCollision(EVehicle* vehicle, EGenericObject* hit, int value);
+    int ObserversOnPathEnd(EPath* path, EGenericObject* object);
+    int ObserversOnActionStarting(const char* action, EActionInfo* info);
+    int ObserversOnActionFinished(const char* action, EActionInfo* info);
+    int ObserversOnActionInterrupted(const char* action, EActionInfo* info);
+    bool ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target);
+    bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData);
+    void ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object);
+    // Vehicles with lights switch all of them on.
+    void SwitchVehicleLightsOn();
+
     static inline EFreeplay* s_running = nullptr;
+    static inline int32_t s_mpCivilianLimit = kMpCivilianLimit;
+    static inline int32_t s_mpVehicleLimit = kMpVehicleLimit;
 };

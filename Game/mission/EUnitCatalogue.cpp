@@ -1,5 +1,6 @@
 #include "Game/mission/EUnitCatalogue.h"
 
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
@@ -514,9 +515,11 @@ float EUnitCatalogue::GetVehicleSpeed(const BLWString& prototype) const {
 bool EUnitCatalogue::IsUnitAvailable(const EVehicleUnit* unit) const {
     const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
     if (!IsVisible(entry) || !Game::Current()) return false;
-    // The freeplay mission's own unit list decides there; no freeplay mission keeps one
-    // yet, so no unit is offered.
-    if (IsFreeplayOutsideStaticCampaign()) return false;
+    // The freeplay mission's own unit list (its map's base file) decides there.
+    if (IsFreeplayOutsideStaticCampaign()) {
+        const EFreeplay* freeplay = EFreeplay::GetRunning();
+        return freeplay && freeplay->FindUnit(entry->mPrototype) != -1;
+    }
     const EMission* mission = GetRunningMission();
     if (!mission) return false;
     const int32_t index = mission->GetMissionIndex();

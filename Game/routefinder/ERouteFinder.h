@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 class Actor;
 class ERouterGrid;
@@ -38,6 +39,14 @@ public:
                                   Actor* ignored, Actor* secondIgnored) = 0;
         // Whether the object at its place collides with another (collision kind, tolerance).
         virtual bool HasCollision(Actor* /*object*/, int /*kind*/, float /*tolerance*/) { return false; }
+        // The owners of the obstacle shapes under the box from minimum to maximum corner,
+        // each once, in the grid's order.
+        virtual void QueryObstacles(const VisVector_cl& /*min*/, const VisVector_cl& /*max*/,
+                                    std::vector<Actor*>& /*owners*/) {}
+        // Whether a containment-volume box holds the point in x and y (footprint), or in all
+        // three dimensions (volume).
+        virtual bool FindContainmentFootprint(const VisVector_cl& /*point*/) { return false; }
+        virtual bool FindContainmentVolume(const VisVector_cl& /*point*/) { return false; }
     };
     // Null removes the source; the caller keeps ownership.
     void SetObstacleQueries(ObstacleQueries* queries) { mObstacleQueries = queries; }
@@ -49,6 +58,18 @@ public:
                       Actor* secondIgnored = nullptr);
     // Whether the object collides at its present place; false without an answer source.
     bool HasCollision(Actor* object, int kind, float tolerance);
+    // The owners of the obstacles under a box (none without an answer source).
+    void QueryObstacles(const VisVector_cl& min, const VisVector_cl& max, std::vector<Actor*>& owners) {
+        owners.clear();
+        if (mObstacleQueries) mObstacleQueries->QueryObstacles(min, max, owners);
+    }
+    // Containment volumes (none without an answer source).
+    bool FindContainmentFootprint(const VisVector_cl& point) {
+        return mObstacleQueries && mObstacleQueries->FindContainmentFootprint(point);
+    }
+    bool FindContainmentVolume(const VisVector_cl& point) {
+        return mObstacleQueries && mObstacleQueries->FindContainmentVolume(point);
+    }
     // True while "q4_rf_debug" asks for the route finder's debug drawing.
     static bool IsDebugDrawing();
 

@@ -641,6 +641,7 @@ TEST_F(SpawnPointTest, OccupiedPlacesBlockUnlessThePathIgnoresCollisions) {
     point->SetName(BLWString(u"west"));
     point->mSpawnObjects.emplace_back(Proto("crate"), 1.0f);
     EFreeplay freeplay;
+    SetRunningMission(&mission); // the freeplay made itself the game's mission
     point->mTimer = 0.0f;
     point->Update();
     EXPECT_TRUE(mission.spawned.empty());

@@ -1,0 +1,226 @@
+// Bodies of the freeplay mission that wait for later parts of the freeplay. Each notes
+// its call in FreeplayPendingCalls and answers what an empty world answers.
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/freeplaypending.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+
+#include <string>
+
+namespace {
+
+void Note(std::string call) {
+    std::vector<std::string>& log = FreeplayPendingCalls();
+    // Dropping the older half at once keeps a long run's cost per call flat.
+    if (log.size() >= 512) log.erase(log.begin(), log.begin() + 256);
+    log.push_back(std::move(call));
+}
+
+} // namespace
+
+std::vector<std::string>& FreeplayPendingCalls() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// --- Parameters and time zones -----------------------------------------------------------------
+
+void EFreeplay::ReadParameterFiles() {
+    Note("ReadParameterFiles");
+}
+
+int EFreeplay::FindTimeZone(int hour, int minute) const {
+    // The last zone that has begun by then; before the first one the day's last zone.
+    if (mTimeZones.empty()) return -1;
+    const int now = hour * 60 + minute;
+    int found = int(mTimeZones.size()) - 1;
+    for (int i = 0; i < int(mTimeZones.size()); ++i)
+        if (mTimeZones[size_t(i)].mStartHour * 60 + mTimeZones[size_t(i)].mStartMinute <= now) found = i;
+    return found;
+}
+
+// --- Weather --------------------------------------------------------------------------------
+
+void EFreeplay::UpdateWeather() {
+    Note("UpdateWeather");
+}
+
+void EFreeplay::ResetWeather() {
+    Note("ResetWeather");
+}
+
+void EFreeplay::PauseWeather(bool paused) {
+    Note(paused ? "PauseWeather" : "ResumeWeather");
+}
+
+float EFreeplay::GetWeatherFlashFactor() const {
+    return 1.0f;
+}
+
+// --- Per-tick steps -------------------------------------------------------------------------
+
+void EFreeplay::UpdateLevelState() {
+    Note("UpdateLevelState");
+}
+
+void EFreeplay::RecountStatistics() {
+    Note("RecountStatistics");
+}
+
+void EFreeplay::UpdateMusicLevel() {
+    Note("UpdateMusicLevel");
+}
+
+void EFreeplay::UpdateEvents() {
+    Note("UpdateEvents");
+}
+
+void EFreeplay::UpdateMarkers() {
+    Note("UpdateMarkers");
+}
+
+void EFreeplay::UpdateObservers() {
+    Note("UpdateObservers");
+}
+
+void EFreeplay::CheckLoseCondition() {
+    Note("CheckLoseCondition");
+}
+
+void EFreeplay::CheckCheats() {
+    Note("CheckCheats");
+}
+
+void EFreeplay::ShowCampaignIntro() {
+    Note("ShowCampaignIntro");
+}
+
+void EFreeplay::RefreshQuests() {
+    Note("RefreshQuests");
+}
+
+void EFreeplay::CheckQuests() {
+    Note("CheckQuests");
+}
+
+void EFreeplay::ApplyMissionWeather() {
+    Note("ApplyMissionWeather");
+}
+
+void EFreeplay::UpdateGates() {
+    Note("UpdateGates");
+}
+
+void EFreeplay::UpdateFakeQuakes() {
+    Note("UpdateFakeQuakes");
+}
+
+void EFreeplay::UpdateAchievements() {
+    Note("UpdateAchievements");
+}
+
+void EFreeplay::ReplicateValues() {
+    Note("ReplicateValues");
+}
+
+void EFreeplay::CollectGates() {
+    Note("CollectGates");
+}
+
+void EFreeplay::AnnounceEvent(EFPEvent* /*event*/, const VisVector_cl& /*position*/,
+                              EGenericObject* /*focus*/) {
+    Note("AnnounceEvent");
+}
+
+void EFreeplay::EndTrainingCameraHold() {
+    Note("EndTrainingCameraHold");
+}
+
+int32_t EFreeplay::ComputeContentFingerprint() {
+    Note("ComputeContentFingerprint");
+    return 0;
+}
+
+void EFreeplay::OnEventFinished(EFPEvent* /*event*/, bool success, bool announce) {
+    Note(std::string("OnEventFinished ") + (success ? "1" : "0") + (announce ? "1" : "0"));
+}
+
+bool EFreeplay::IsInMissionEventArea(const VisVector_cl& /*position*/) const {
+    return true;
+}
+
+bool EFreeplay::IsSpawnLimited(int /*kind*/) const {
+    return false;
+}
+
+// --- Observers and world objects ------------------------------------------------------------
+
+void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* /*object*/, Actor* /*trigger*/) {
+    Note(std::string("CreateIndustryObserver ") + house->GetName().ToNarrow().GetText());
+}
+
+void EFreeplay::CreateTrainObserver(EGenericObject* /*vehicle*/, const BLWString& line, float /*cycle*/) {
+    Note(std::string("CreateTrainObserver ") + line.ToNarrow().GetText());
+}
+
+void EFreeplay::SwitchVehicleLightsOn() {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (auto& node : scene->mVehicles) {
+        auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
+        if (!vehicle || !vehicle->mHasLights) continue;
+        // The lamps themselves come with the vehicle's lights.
+        vehicle->SetLightsOff(false);
+        Note(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
+    }
+}
+
+void EFreeplay::ObserversOnTrigger(const char* /*triggerName*/, EGenericObject* /*object*/) {
+    Note("ObserversOnTrigger");
+}
+
+void EFreeplay::ObserversOnContact(EGenericObject* /*a*/, EGenericObject* /*b*/,
+                                   const VisVector_cl& /*pointA*/, const VisVector_cl& /*pointB*/,
+                                   float /*force*/) {
+    Note("ObserversOnContact");
+}
+
+int EFreeplay::ObserversOnMoveCollision(EVehicle* /*vehicle*/, EGenericObject* /*hit*/, int /*value*/) {
+    Note("ObserversOnMoveCollision");
+    return 0;
+}
+
+int EFreeplay::ObserversOnPathEnd(EPath* /*path*/, EGenericObject* /*object*/) {
+    Note("ObserversOnPathEnd");
+    return 0;
+}
+
+int EFreeplay::ObserversOnActionStarting(const char* /*action*/, EActionInfo* /*info*/) {
+    Note("ObserversOnActionStarting");
+    return 0;
+}
+
+int EFreeplay::ObserversOnActionFinished(const char* /*action*/, EActionInfo* /*info*/) {
+    Note("ObserversOnActionFinished");
+    return 0;
+}
+
+int EFreeplay::ObserversOnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) {
+    Note("ObserversOnActionInterrupted");
+    return 0;
+}
+
+bool EFreeplay::ObserversMayRunCommand(const char* /*command*/, EGenericObject* /*unit*/,
+                                       EGenericObject* /*target*/) {
+    Note("ObserversMayRunCommand");
+    return true;
+}
+
+bool EFreeplay::ObserversOnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
+    Note("ObserversOnShot");
+    return true;
+}
+
+void EFreeplay::ObserversOnObjectUsed(EGenericObject* /*user*/, EGenericObject* /*object*/) {
+    Note("ObserversOnObjectUsed");
+}
