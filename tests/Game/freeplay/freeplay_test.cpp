@@ -167,6 +167,8 @@ TEST_F(FreeplayTest, TheBaseFileOfTheMapAndModeGivesTheUnitList) {
         <vehicle prototype="mod:lf.q4p" count="9"/>
         <vehicle prototype="mod:RW.q4p"/>
         <vehicle count="4"/>
+        <vehicle prototype="mod:Huge.q4p" count="99999999999"/>
+        <vehicle prototype="mod:Odd.q4p" count="-7x"/>
         <other prototype="mod:X.q4p" count="1"/>
         </freeplaybase>)");
     WriteModFile("Specs/freeplaybase_map2_mp.xml", R"(<b><vehicle prototype="mod:MP.q4p" count="2"/></b>)");
@@ -178,7 +180,9 @@ TEST_F(FreeplayTest, TheBaseFileOfTheMapAndModeGivesTheUnitList) {
         EXPECT_EQ(freeplay.FindUnit(u"mod:RW.q4p"), 0) << "a missing count is 0";
         EXPECT_EQ(freeplay.FindUnit(u"mod:X.q4p"), -1);
         EXPECT_EQ(freeplay.FindUnit(u"mod:MP.q4p"), -1);
-        EXPECT_EQ(freeplay.mBaseVehicles.size(), 2u);
+        EXPECT_EQ(freeplay.FindUnit(u"mod:Huge.q4p"), 2147483647) << "held to the 32-bit range";
+        EXPECT_EQ(freeplay.FindUnit(u"mod:Odd.q4p"), -7);
+        EXPECT_EQ(freeplay.mBaseVehicles.size(), 4u);
     }
     for (int mode : {3, 4}) {
         EFreeplay freeplay;
@@ -385,6 +389,8 @@ TEST_F(FreeplayTest, StartCommandsHandTheirModeAndMapToTheGame) {
         {"freeplay", 0, 1},
         {"freeplay 2012_fp2.q4m", 0, 2},
         {"freeplay \"2012_fp2.q4m\"", 0, 2},
+        {"freeplay \"\"", 0, 1},
+        {"freeplay   2012_fp2.q4m  ", 0, 2},
         {"freeplayChallenge", 0, 1},
         {"freeplayChallenge 2012_fp2.q4m", 1, 2},
         {"freeplay_mp 2012_fp2.q4m", 3, 2},
