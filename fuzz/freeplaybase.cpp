@@ -50,8 +50,9 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     return {
         {"hail.event", Write(hail)},
         {"busy.event", Write(busy)},
-        {"base.xml", q4fuzz::Bytes(R"(<freeplaybase><vehicle prototype="mod:LF.q4p" count="3"/>)"
-                                   R"(<vehicle prototype="mod:RW.q4p"/><vehicle count="2"/></freeplaybase>)")},
+        {"base.xml",
+         q4fuzz::Bytes(R"(<freeplaybase><vehicle prototype="mod:LF.q4p" count="3"/>)"
+                       R"(<vehicle prototype="mod:RW.q4p"/><vehicle count="2"/></freeplaybase>)")},
     };
 }
 
