@@ -29,6 +29,15 @@ bool SameName(const char16_t* a, const char16_t* b) {
     }
 }
 
+// The same characters up to the first zero or the limit.
+bool SameText(const char16_t* a, const char16_t* b, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
+    return true;
+}
+
 void CopyName(char16_t* to, const char16_t* from) {
     int i = 0;
     for (; from && from[i] && i < TextMarkup::kMaxLinkName; ++i) to[i] = from[i];
@@ -85,14 +94,9 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
             page.buffers[page.current].push_back(record);
         }
     }
-    if (linkKind >= 0 && linkName && linkName[0]) {
-        TextLink link;
-        link.kind = linkKind;
-        CopyName(link.name, linkName);
-        link.x = rx, link.y = ry, link.width = dw, link.height = dh;
-        link.key = target.key;
-        if (TextManager* text = TextManager::GetInstance()) text->AddLink(link);
-    }
+    if (linkKind >= 0 && linkName && linkName[0])
+        if (TextManager* text = TextManager::GetInstance())
+            text->AddLink(linkKind, linkName, rx, ry, dw, dh, target.key);
 }
 
 // Places a glyph at the pen (drawing it when asked) and returns how far the pen moves,
@@ -579,8 +583,21 @@ void TextManager::EndFrame() {
 
 // --- TextManager: links ---
 
-void TextManager::AddLink(const TextLink& link) {
-    if (mLinksDisabled) return;
+void TextManager::AddLink(int kind, const char16_t* name, float x, float y, float width, float height,
+                          int key) {
+    if (mLinksDisabled || !name) return;
+    TextLink link;
+    link.kind = kind;
+    link.x = x, link.y = y, link.width = width, link.height = height;
+    link.key = key;
+    // Glyphs of one link come one after the other: they share the last stored name.
+    if (!mLinks.empty() && SameText(GetLinkName(mLinks.back()), name, TextMarkup::kMaxLinkName)) {
+        link.nameOffset = mLinks.back().nameOffset;
+    } else {
+        link.nameOffset = int(mLinkNames.size());
+        for (int i = 0; name[i] && i < TextMarkup::kMaxLinkName; ++i) mLinkNames.push_back(name[i]);
+        mLinkNames.push_back(0);
+    }
     mLinks.push_back(link);
 }
 
@@ -591,5 +608,5 @@ const char16_t* TextManager::FindLink(float x, float y, int kind) const {
         if (x < link.x || y < link.y || x > link.x + link.width || y > link.y + link.height) continue;
         if (!best || link.key < best->key) best = &link;
     }
-    return best ? best->name : nullptr;
+    return best ? GetLinkName(*best) : nullptr;
 }

@@ -126,10 +126,11 @@ private:
     const Glyph* mFast[256] = {}; // glyphs of the first 256 codes, found without the tree
 };
 
-// A clickable rectangle of text under a link name.
+// A clickable rectangle of text under a link name (the name kept in the text manager's
+// name store: glyphs of one link share it).
 struct TextLink {
     int kind = 0;
-    char16_t name[TextMarkup::kMaxLinkName + 1] = {};
+    int nameOffset = 0;
     float x = 0, y = 0, width = 0, height = 0;
     int key = 0;
 };
@@ -216,9 +217,13 @@ public:
         height = mLastExtent[1];
     }
 
-    void ClearLinks() { mLinks.clear(); }
-    // Appended unless links are disabled.
-    void AddLink(const TextLink& link);
+    void ClearLinks() {
+        mLinks.clear();
+        mLinkNames.clear();
+    }
+    // Appended unless links are disabled; the name is cut to 127 characters.
+    void AddLink(int kind, const char16_t* name, float x, float y, float width, float height, int key);
+    const char16_t* GetLinkName(const TextLink& link) const { return mLinkNames.data() + link.nameOffset; }
     // The name of the link of that kind whose rectangle holds the point (edges included),
     // the smallest key winning; null when none does.
     const char16_t* FindLink(float x, float y, int kind) const;
@@ -245,6 +250,7 @@ private:
     unsigned char mPalette[kPaletteSize][4];
     bool mLinksDisabled = false;
     std::vector<TextLink> mLinks;
+    std::vector<char16_t> mLinkNames; // zero-terminated names, one after the other
     int mQuadSubmissions = 0;
 
     void StartFrame();

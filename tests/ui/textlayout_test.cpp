@@ -302,12 +302,7 @@ TEST_F(TextLayoutTest, LinksAreRecordedFoundByKeyAndLimitedToFourNamesPerWord) {
     EXPECT_EQ(std::u16string(text->FindLink(16, 16, 0)), u"ID_X") << "edges included";
     EXPECT_EQ(text->FindLink(20, 8, 0), nullptr) << "c has no link";
     EXPECT_EQ(text->FindLink(4, 8, 1), nullptr) << "other kind";
-    TextLink front;
-    front.kind = 0;
-    front.name[0] = u'F';
-    front.x = 0, front.y = 0, front.width = 4, front.height = 4;
-    front.key = 3;
-    text->AddLink(front);
+    text->AddLink(0, u"F", 0, 0, 4, 4, 3);
     EXPECT_EQ(std::u16string(text->FindLink(2, 2, 0)), u"F") << "key 3 before key 7";
     text->ClearLinks();
     text->SetLinksEnabled(false);
@@ -316,8 +311,11 @@ TEST_F(TextLayoutTest, LinksAreRecordedFoundByKeyAndLimitedToFourNamesPerWord) {
     text->SetLinksEnabled(true);
     Box(u"§{A}a§{B}b§{C}c§{D}d§{E}e", 1000);
     std::vector<std::u16string> names;
-    for (const TextLink& l : text->GetLinks()) names.emplace_back(l.name);
+    for (const TextLink& l : text->GetLinks()) names.emplace_back(text->GetLinkName(l));
     EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B", u"C", u"D"}));
+    const std::u16string longName(200, u'n');
+    text->AddLink(0, longName.c_str(), 0, 0, 1, 1, 0);
+    EXPECT_EQ(std::u16string(text->GetLinkName(text->GetLinks().back())), longName.substr(0, 127));
     text->ClearLinks();
     Box(u"§^K^a", 1000);
     ASSERT_EQ(text->GetLinks().size(), 1u);

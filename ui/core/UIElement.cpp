@@ -524,6 +524,7 @@ UIElement* UIContainer::DetachChild(UIElement* element) {
     BLListNode<UIElement*>* node = FindNode(element);
     if (!node) return nullptr;
     mChildren.RemoveNode(node);
+    ++mRemovals;
     element->SetParent(nullptr);
     return element;
 }
@@ -577,6 +578,7 @@ UIPage* UIContainer::GetCurrentPage() const {
 void UIContainer::RemoveAllChildren() {
     UIElement* child = nullptr;
     while (mChildren.PopFront(child)) {
+        ++mRemovals;
         child->SetParent(nullptr);
         Destroy(child);
     }
@@ -626,8 +628,9 @@ bool UIContainer::OnEvent(UIEvent* event) {
     snapshot.reserve(size_t(mChildren.GetCount()));
     for (BLListNode<UIElement*>* node = mChildren.GetHead(); node; node = node->next)
         snapshot.push_back(node->value);
+    const unsigned removals = mRemovals;
     for (UIElement* child : snapshot) {
-        if (!FindNode(child)) continue;
+        if (mRemovals != removals && !FindNode(child)) continue;
         if (child->OnEvent(event)) return true;
     }
     return false;

@@ -200,6 +200,7 @@ protected:
     float mContentOffsetX = 0.0f, mContentOffsetY = 0.0f;
     bool mShown = true;
     BLRingBuffer<UIElement*> mSnapshot{16};
+    unsigned mRemovals = 0; // children taken out of the list so far
 
 private:
     BLListNode<UIElement*>* FindNode(const UIElement* element) const;
