@@ -48,9 +48,17 @@ void CopyName(char16_t* to, const char16_t* from) {
 // character of a text.
 struct GlyphTarget {
     int key = 0;
-    float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    // The clip rectangle widened to whole pixels.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     TextRotation rotation;
 };
+
+void WidenClip(float x, float y, float w, float h, float out[4]) {
+    out[0] = std::floor(x);
+    out[1] = std::floor(y);
+    out[2] = std::ceil(x + w);
+    out[3] = std::ceil(y + h);
+}
 
 // Clips the destination (with the source in proportion), turns its top-left corner about
 // the pivot and queues it on the glyph's page; a named link gets its rectangle.
@@ -58,8 +66,7 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
                     const GlyphTarget& target, const unsigned char* rgba, int linkKind,
                     const char16_t* linkName) {
     if (dw <= 0.0f || dh <= 0.0f) return;
-    const float minX = std::floor(target.clipX), minY = std::floor(target.clipY);
-    const float maxX = std::ceil(target.clipX + target.clipW), maxY = std::ceil(target.clipY + target.clipH);
+    const float minX = target.minX, minY = target.minY, maxX = target.maxX, maxY = target.maxY;
     float sx = g.x, sy = g.y, sw = g.width, sh = g.height;
     const float kx = sw / dw, ky = sh / dh;
     if (dx < minX) {
@@ -386,7 +393,8 @@ void TextLayout::OutputChar(const Pending& entry) {
     const Link* link = entry.link >= 0 && entry.link < linkCount ? &links[entry.link] : nullptr;
     GlyphTarget target;
     target.key = key;
-    target.clipX = clipX, target.clipY = clipY, target.clipW = clipW, target.clipH = clipH;
+    target.minX = clipBounds[0], target.minY = clipBounds[1], target.maxX = clipBounds[2],
+    target.maxY = clipBounds[3];
     target.rotation = rotation;
     const TextManager* text = TextManager::GetInstance();
     const unsigned char* rgba = text ? text->GetPaletteColour(entry.colourIndex) : nullptr;
@@ -409,7 +417,9 @@ float Font::DrawLine(const char16_t* text, float size, float spacing, float line
     const float g = size * lineSpacing / 100.0f;
     GlyphTarget target;
     target.key = key;
-    target.clipX = clipX, target.clipY = clipY, target.clipW = clipW, target.clipH = clipH;
+    float bounds[4];
+    WidenClip(clipX, clipY, clipW, clipH, bounds);
+    target.minX = bounds[0], target.minY = bounds[1], target.maxX = bounds[2], target.maxY = bounds[3];
     target.rotation = {x, y, rotation};
     float penX = x, penY = y;
     auto visibleAt = [&](float top) { return top <= clipY + clipH && top + size >= clipY; };
@@ -450,6 +460,7 @@ void Font::LayoutBox(TextLayout& layout, const char16_t* text) {
         layout.defaultPageSet =
             layout.defaultFont == this ? layout.pageSet : layout.defaultFont->GetPageSet(layout.key);
     }
+    WidenClip(layout.clipX, layout.clipY, layout.clipW, layout.clipH, layout.clipBounds);
     mMarkup.Reset();
     int rawStart = 0;
     for (int i = 0;; ++i) {

@@ -107,6 +107,7 @@ struct TextLayout {
     FontPageSet* pageSet = nullptr;
     FontPageSet* defaultPageSet = nullptr;
     float clipX = 0.0f, clipY = 0.0f, clipW = 0.0f, clipH = 0.0f;
+    float clipBounds[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // widened to whole pixels: min x, min y, max x, max y
     // Wrapping: the raw text, how much of it went to the output, and the output.
     bool collect = false;
     const char16_t* raw = nullptr;
