@@ -57,8 +57,14 @@ public:
     int GetCoronaScaleMode() const { return m_iCoronaScaleMode; }
     void SetLensFlares(bool on) { m_bLensFlares = on; }
     bool HasLensFlares() const { return m_bLensFlares; }
-    // Shadow casting: bit 1 static geometry, bit 2 entities.
+    // Engine shadow casters: flag 1 static geometry, flag 2 entities.
     void SetLightInfluenceBitMasks(unsigned int shadowCasters) { m_iShadow = shadowCasters; }
+    // The same two flags one by one: (false, false) casts no shadows.
+    void SetCastShadows(bool staticGeometry, bool entities) {
+        m_iShadow = (staticGeometry ? 1u : 0u) | (entities ? 2u : 0u);
+    }
+    bool CastsStaticShadows() const { return (m_iShadow & 1u) != 0; }
+    bool CastsEntityShadows() const { return (m_iShadow & 2u) != 0; }
     unsigned int GetLightInfluenceBitMasks() const { return m_iShadow; }
     // Attenuation by a texture ("atten/smooth.dds", type 1).
     void SetAttenuation(int type, const char* texture);

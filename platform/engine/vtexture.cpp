@@ -106,6 +106,10 @@ bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         return false;
     }
     const bool cube = (caps2 & 0x200) != 0, volume = (caps2 & 0x200000) != 0;
+    if (cube && width != height) {
+        error = "cube map faces are not square";
+        return false;
+    }
     int layers = 1;
     if (cube) layers = 6;
     if (volume) {

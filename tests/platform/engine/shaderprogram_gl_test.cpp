@@ -289,12 +289,6 @@ TEST_F(ShaderProgramsGL, CubeMapsReachTheirSamplers) {
         const auto& c = faces[size_t(f)];
         ExpectNear(app.At(32, 24), {c[0], c[1], c[2]}, "face");
     }
-    // A cube whose faces are not square gets no GL texture (and leaves no GL error).
-    streams.Put("Textures/odd.dds", CubeDds(faces, 2, 1));
-    VTextureObject* odd = Vision::TextureManager.LoadCubemapTexture("Textures/odd.dds");
-    ASSERT_EQ(odd->GetTextureType(), VTEXTURETYPE_CUBEMAP);
-    EXPECT_EQ(odd->GetGLHandle(), 0u);
-    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
 }
 
 TEST_F(ShaderProgramsGL, SkyDomeFillsWhatTheSceneLeftFree) {

@@ -156,6 +156,12 @@ TEST_F(MediaTest, CubeAndVolumeTexturesLoadAllLayers) {
     EXPECT_EQ(c->GetTextureType(), VTEXTURETYPE_CUBEMAP);
     ASSERT_EQ(c->GetPixels().size(), 24u);
     EXPECT_EQ(c->GetPixels()[20], 5);
+    // Faces that are not square make no cube: the file is reported and nothing loads.
+    auto odd = DDSHeader(2, 1, 0x41, nullptr, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x200 | 0xFC00);
+    for (uint8_t f = 0; f < 12; ++f) odd.insert(odd.end(), {f, f, f, 255});
+    streams.Put("odd.dds", odd);
+    EXPECT_TRUE(Vision::TextureManager.LoadCubemapTexture("odd.dds")->IsMissing());
+    EXPECT_TRUE(Reported("Texture file odd.dds is damaged: cube map faces are not square"));
     // A cube map is no 2D texture.
     EXPECT_TRUE(Vision::TextureManager.Load2DTexture("sky.dds")->IsMissing() ||
                 Vision::TextureManager.Load2DTexture("sky.dds") == c);

@@ -138,6 +138,17 @@ TEST(Light, ShadowLinksFlagsAndCoronaSettings) {
     EXPECT_EQ(light->GetCoronaCheckBlockSize(), 1);
     light->SetCoronaScaleMode(2);
     EXPECT_EQ(light->GetCoronaScaleMode(), 2);
+    struct Casters {
+        bool world, entities;
+        unsigned int mask;
+    };
+    for (const Casters& c : {Casters{true, false, 1}, Casters{false, true, 2}, Casters{true, true, 3},
+                             Casters{false, false, 0}}) {
+        light->SetCastShadows(c.world, c.entities);
+        EXPECT_EQ(light->GetLightInfluenceBitMasks(), c.mask);
+        EXPECT_EQ(light->CastsStaticShadows(), c.world);
+        EXPECT_EQ(light->CastsEntityShadows(), c.entities);
+    }
 
     int gone = 0;
     auto* a = new CountedGenerator(&gone);
