@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-EFireChild::EFireChild() : mId(s_nextId++) {}
+EFireChild::EFireChild() = default;
 
 EFireChild::EFireChild(const BLWString& name, const VisVector_cl& position, float innerRadius,
                        float outerRadius, const BLString& material)
@@ -52,7 +52,7 @@ void EFireChild::SetOuterRadius(float radius) {
     mOuterRadius = std::max(radius, mInnerRadius);
 }
 
-void EFireChild::SetSootCells(std::vector<ESootCell> cells, int width, int height) {
+void EFireChild::SetSmutGrid(std::vector<ESootCell> cells, int width, int height) {
     mSootCells = std::move(cells);
     mSootWidth = width;
     mSootHeight = height;

@@ -46,7 +46,7 @@ public:
     void DefaultSize() { mOuterRadius = 2.0f * mInnerRadius; }
     void SetPosition(const VisVector_cl& position) { mPosition = position; }
     // Takes the cells (width x height of them, row by row).
-    void SetSootCells(std::vector<ESootCell> cells, int width, int height);
+    void SetSmutGrid(std::vector<ESootCell> cells, int width, int height);
     bool HasSootCells() const { return !mSootCells.empty(); }
 
     // The program-wide identifier counter: the identifier the next new description takes.
@@ -56,18 +56,18 @@ public:
 
     BLWString mName;
     VisVector_cl mPosition{0, 0, 0};
-    float mInnerRadius = 0.0f;
-    float mOuterRadius = 0.0f;
+    float mInnerRadius = 10.0f;
+    float mOuterRadius = 100.0f;
     BLString mMaterial;
     bool mInHouse = false;
-    int mId = 0;
+    int mId = -1;
     std::vector<ESootCell> mSootCells;
     int mSootWidth = 0;
     int mSootHeight = 0;
     BLString mSootTexture{"dummysmut.tga"};
     VisVector_cl mSootCenter{0, 0, 0};
     VisVector_cl mSootTarget{0, 0, 0};
-    float mRayRadius = 10.0f;
+    float mRayRadius = 100.0f;
     std::vector<EFireEffect> mSmallFires;
     std::vector<EFireEffect> mLargeFires;
     bool mUnlink = false;

@@ -89,6 +89,8 @@ EFireObject::~EFireObject() {
         for (FireEffectPoint* point : list) delete point;
         list.clear();
     }
+    ReleaseSmutMesh();
+    ReleaseSmutTexture();
     if (mInActiveFireList)
         if (EScene* scene = GetScene()) scene->RemoveFromActiveFireList(this);
 }
@@ -102,6 +104,16 @@ void EFireObject::CopySetUp(const EFireObject& other) {
     mMaterial = other.mMaterial;
     mParent = other.mParent;
     mLinkedUnit = other.mLinkedUnit;
+    // A copy owns its own soot grid.
+    if (&other != this) {
+        const size_t cells = other.mSootGrid ? size_t(other.mSootWidth) * size_t(other.mSootHeight) : 0;
+        std::vector<ESootCell> grid(other.mSootGrid, other.mSootGrid + cells);
+        ReleaseSmutMesh();
+        mOwnSootGrid = std::move(grid);
+        mSootGrid = mOwnSootGrid.empty() ? nullptr : mOwnSootGrid.data();
+        mSootWidth = mSootGrid ? other.mSootWidth : 0;
+        mSootHeight = mSootGrid ? other.mSootHeight : 0;
+    }
     mSootTexture = other.mSootTexture;
     mSootShown = other.mSootShown;
     mSootTarget = other.mSootTarget;
@@ -168,6 +180,11 @@ void EFireObject::SetFromRecord(const EFireChild* record) {
     mUnlink = record->mUnlink;
     mFireChildId = record->mId;
     SetName(record->mName);
+    if (record->mSootHeight > 0 && record->HasSootCells() &&
+        record->mSootCells.size() >= size_t(record->mSootWidth) * size_t(record->mSootHeight)) {
+        SetSmutPatch(record->mSootCells.data(), record->mSootWidth, record->mSootHeight);
+        SetSmutTexture(record->mSootTexture.GetText());
+    }
 }
 
 VisVector_cl& EFireObject::GetPosition(VisVector_cl& out) {
@@ -289,12 +306,6 @@ void EFireObject::Reset() {
     mExploded = false;
     DestroyEffects(kSmall);
     DestroyEffects(kLarge);
-}
-
-void EFireObject::SetSmut(float value) {
-    mSootTarget = std::min(std::max(value, 0.0f), 1.0f);
-    if (std::fabs(mSootTarget - mSootShown) < 0.02f) return;
-    mSootShown = mSootTarget;
 }
 
 float EFireObject::GetHeatRatio() const {

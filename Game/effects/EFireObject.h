@@ -20,6 +20,12 @@ class EFireChild;
 class EGenericObject;
 class EMaterial;
 class ParticleEffect;
+class VCompiledTechnique;
+class VTextureObject;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
+class VisMeshBufferObjectCollection_cl;
+struct ESootCell;
 
 // One effect of a fire object's small-fire or large-fire list. Deleting the point
 // destroys its effect.
@@ -58,6 +64,11 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The replicated state after the actor's part: heat, fuel, burning, active, soot and
+    // material, each a change bit and, when set, its value. Mode 0 only checks: 2 for a
+    // change clients must see at once, 1 for one that may wait, else 0.
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
 
     void SetMaterial(const char* name);
     // Takes a prototype fire child's set-up: radii, material, inside and unlink flags,
@@ -84,6 +95,31 @@ public:
     // The soot target (clamped to 0..1); shown once it differs from the shown soot by
     // 0.02 or more.
     void SetSmut(float value);
+
+    // ---- soot patch ----
+    // The grid of width x height cells the patch is laid over (owned by the prototype's
+    // fire child, or by this object when it is a copy).
+    void SetSmutPatch(const ESootCell* grid, int width, int height);
+    void SetSmutPosition(const VisVector_cl& position);
+    void SetSmutRotation(const VisMatrix3x3_cl& rotation);
+    // Loads "mod:/Textures/Smut/" + name.
+    void SetSmutTexture(const char* name);
+    void BuildSmutMesh();
+    void RefreshSmutMesh();
+    // Render order and visibility; pushed into the render collection when its box is in
+    // view. True when pushed.
+    bool SubmitSmutMesh();
+    VisMeshBuffer_cl* GetSmutMesh() const { return mSootMesh; }
+    VisMeshBufferObject_cl* GetSmutMeshObject() const { return mSootMeshObject; }
+    const VisBoundingBox_cl& GetSmutBounds() const { return mSootBounds; }
+    int GetSmutWidth() const { return mSootWidth; }
+    int GetSmutHeight() const { return mSootHeight; }
+    // Vertices of a soot mesh over a grid of that size (0 when there is no mesh).
+    static int SmutVertexCount(int width, int height);
+    static constexpr int kSmutVertexBytes = 48;
+    // The collection soot meshes in view are pushed into (none: nothing is pushed). The
+    // render pipeline installs its own.
+    static void SetSmutRenderCollection(VisMeshBufferObjectCollection_cl* collection);
     bool IsBurning() const { return mBurning; }
     bool IsInHouse() const { return mInHouse; }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
@@ -150,6 +186,20 @@ public:
     const EFireChild* mRecord = nullptr;
 
 private:
+    struct NetChanges;
+    NetChanges CompareNetState() const;
+    void ReleaseSmutMesh();
+    void ReleaseSmutTexture();
+    void ApplySmutTextures();
+    const ESootCell* mSootGrid = nullptr;
+    int32_t mSootWidth = 0, mSootHeight = 0;
+    std::vector<ESootCell> mOwnSootGrid; // a copy's own grid
+    VisMeshBuffer_cl* mSootMesh = nullptr;
+    VisMeshBufferObject_cl* mSootMeshObject = nullptr;
+    VCompiledTechnique* mSootTechnique = nullptr;
+    VTextureObject* mSootTextureObject = nullptr;
+    VisBoundingBox_cl mSootBounds;
+
     void CopySetUp(const EFireObject& other);
     void ResolveMaterial();
     void AddPoint(FireList list, const char* effect, const VisVector_cl& offset, const VisVector_cl& angles);

@@ -122,6 +122,7 @@ bool EFireObject::ReadMapChunk(BLFile* file) {
     mOuterRadius = radii[1];
     SetMaterial(material.GetText());
     mSootShown = mSootTarget = soot;
+    if (soot > 0.0f && mSootGrid) BuildSmutMesh();
     for (int l = 0; l < 2; ++l) {
         if ((version == 258 || version == 259) && !singles[l].name.IsEmpty())
             AddPoint(FireList(l), singles[l].name.GetText(), singles[l].position, singles[l].angles);
@@ -237,6 +238,7 @@ bool EFireObject::SerializeFrom(EArchive& archive) {
     BLString texture;
     archive.Read(texture);
     if (!texture.IsEmpty()) mSootTexture = texture;
+    if (!netCopy && mSootGrid) SetSmutTexture(mSootTexture.GetText());
     flag(mActive);
     flag(mUnlink);
     flag(mEffectsDone);
@@ -250,6 +252,7 @@ bool EFireObject::SerializeFrom(EArchive& archive) {
     if (!netCopy) {
         // The saved shown soot stays; only a target that moved visibly away shows.
         SetSmut(mSootTarget);
+        if (mSootGrid && !mSootMeshObject && mSootShown > 0.0f) BuildSmutMesh();
         if (mActive) UpdateBounds();
     }
     return true;

@@ -477,8 +477,8 @@ void EGenericObject::RecreateFireChildrenFrom(size_t first) {
             mPrototype->mFireChildren[i] ? mPrototype->mFireChildren[i]->GetDescription() : nullptr;
         EFireObject* fire = scene->CreateFireObject(false);
         if (!fire) continue;
-        fire->SetFromRecord(record);
         fire->mParent = this;
+        fire->SetFromRecord(record);
         fire->SetTransform(mPosition, mRotation);
         mFireChildren[i] = fire;
         if (!record) continue;
@@ -498,5 +498,8 @@ void EGenericObject::PlaceFireChildren() {
         if (!fire) continue;
         const VisVector_cl offset = record ? record->mPosition : VisVector_cl(0, 0, 0);
         fire->SetTransform(mRotation * offset + mPosition, mRotation);
+        // The soot grid lies in the object's own space.
+        fire->SetSmutPosition(mPosition);
+        fire->SetSmutRotation(mRotation);
     }
 }

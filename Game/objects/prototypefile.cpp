@@ -660,14 +660,14 @@ void EPrototype::ReadSmutPatches() {
         EFireChild* d = holder->GetDescription();
         if (!d) continue;
         if (bytes.empty()) {
-            d->SetSootCells({}, 0, 0);
+            d->SetSmutGrid({}, 0, 0);
             continue;
         }
         const long long count = (long long)d->mSootWidth * (long long)d->mSootHeight;
         if (d->mSootWidth < 0 || d->mSootHeight < 0 || count > kMaxSootCells) {
             ConPrintAndLog("?Soot patch of %S is too large: %i x %i", mFilePath.GetText(), d->mSootWidth,
                            d->mSootHeight);
-            d->SetSootCells({}, 0, 0);
+            d->SetSmutGrid({}, 0, 0);
             continue;
         }
         std::vector<ESootCell> cells(static_cast<size_t>(count));
@@ -680,7 +680,7 @@ void EPrototype::ReadSmutPatches() {
             }
             offset += ESootCell::kBytes;
         }
-        d->SetSootCells(std::move(cells), d->mSootWidth, d->mSootHeight);
+        d->SetSmutGrid(std::move(cells), d->mSootWidth, d->mSootHeight);
     }
 }
 

@@ -6,15 +6,20 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
+#include "platform/engine/vtexture.h"
+#include "platform/engine/vvisibility.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -522,4 +527,310 @@ TEST(FireChildRecord, ValuesAndEditing) {
     EXPECT_TRUE(child.RemoveSmallFire(0));
     EXPECT_TRUE(child.mSmallFires.empty());
     EXPECT_EQ(child.mLargeFires.size(), 1u);
+}
+
+namespace {
+
+// A soot grid of width x height cells, 10 units apart in x (columns) and y (rows), facing up,
+// with u = column and v = row.
+std::vector<ESootCell> SootGrid(int width, int height) {
+    std::vector<ESootCell> cells(size_t(width * height));
+    for (int i = 0; i < height; ++i)
+        for (int j = 0; j < width; ++j) {
+            const float values[10] = {float(j) * 10, float(i) * 10, 0, 1, 0, 0, 1, 0, float(j), float(i)};
+            std::memcpy(cells[size_t(i * width + j)].mValues, values, sizeof(values));
+        }
+    return cells;
+}
+
+struct SootVertex {
+    float position[3], normal[3], uv[2], tangent[3];
+    uint8_t colour[4];
+};
+static_assert(sizeof(SootVertex) == EFireObject::kSmutVertexBytes);
+
+std::vector<SootVertex> SootVertices(const EFireObject& fire) {
+    const VisMeshBuffer_cl* mesh = fire.GetSmutMesh();
+    std::vector<SootVertex> out(size_t(mesh->GetVertexCount()));
+    std::memcpy(out.data(), mesh->GetVertexData(), out.size() * sizeof(SootVertex));
+    return out;
+}
+
+} // namespace
+
+TEST_F(FireObjectTest, SootShowsOnItsGridAsOneStripWithTheBlacknessInItsAlpha) {
+    EFireObject* bare = Fire();
+    bare->SetSmut(1.0f);
+    EXPECT_EQ(bare->mSootShown, 1.0f);
+    EXPECT_EQ(bare->GetSmutMesh(), nullptr) << "no grid, no mesh";
+
+    const std::vector<ESootCell> grid = SootGrid(3, 3);
+    EFireObject* fire = Fire();
+    fire->SetSmutPatch(grid.data(), 3, 3);
+    fire->SetSmut(1.5f);
+    EXPECT_EQ(fire->mSootTarget, 1.0f);
+    EXPECT_EQ(fire->mSootShown, 1.0f);
+    const VisMeshBuffer_cl* mesh = fire->GetSmutMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 15);
+    EXPECT_EQ(mesh->GetVertexDescriptor().m_iStride, 48);
+    EXPECT_EQ(mesh->GetPrimitiveType(), int(MB_PRIMTYPE_TRISTRIP));
+    // Pointers print as 16 upper-case hexadecimal digits.
+    char name[64];
+    std::snprintf(name, sizeof(name), "<fireobject_smut_mesh_%016llX>",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(fire)));
+    EXPECT_STREQ(mesh->GetFilename(), name);
+    ASSERT_NE(mesh->GetChannelTexture(0), nullptr);
+    EXPECT_EQ(mesh->GetChannelTexture(1), Vision::TextureManager.GetNeutralNormalMapTexture());
+
+    // Row pairs (0, 1) and (1, 2): the second starts with a copy of its first vertex and
+    // each ends with a repeat of its last one.
+    const int cells[15][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {1, 2}, {1, 0},
+                              {1, 0}, {2, 0}, {1, 1}, {2, 1}, {1, 2}, {2, 2}, {2, 2}};
+    const std::vector<SootVertex> v = SootVertices(*fire);
+    for (int k = 0; k < 15; ++k) {
+        const int row = cells[k][0], column = cells[k][1];
+        EXPECT_EQ(v[size_t(k)].position[0], float(column) * 10) << k;
+        EXPECT_EQ(v[size_t(k)].position[1], float(row) * 10) << k;
+        EXPECT_EQ(v[size_t(k)].normal[2], 1.0f) << k;
+        EXPECT_EQ(v[size_t(k)].uv[0], float(column)) << k;
+        EXPECT_EQ(v[size_t(k)].uv[1], float(row)) << k;
+        EXPECT_NEAR(v[size_t(k)].tangent[0] * v[size_t(k)].normal[0] +
+                        v[size_t(k)].tangent[1] * v[size_t(k)].normal[1] +
+                        v[size_t(k)].tangent[2] * v[size_t(k)].normal[2],
+                    0.0f, 1e-6f)
+            << "the tangent lies across the normal";
+        EXPECT_EQ(v[size_t(k)].colour[0], 255);
+        EXPECT_EQ(v[size_t(k)].colour[3], 255) << k;
+    }
+    // Bounds: the extent's centre (10, 10, 0) plus and minus its largest side (20).
+    EXPECT_EQ(fire->GetSmutBounds().m_vMin, VisVector_cl(-10, -10, -20));
+    EXPECT_EQ(fire->GetSmutBounds().m_vMax, VisVector_cl(30, 30, 20));
+    const VisMeshBufferObject_cl* object = fire->GetSmutMeshObject();
+    EXPECT_EQ(object->GetOrder(), 128u);
+    EXPECT_EQ(object->GetSubOrder(), -4);
+    EXPECT_FALSE(object->GetUseVisibilityTest());
+    EXPECT_NE(object->GetVisibleBitmask(), 0u);
+
+    // Steps below 0.02 are not shown; a clean patch hides the mesh.
+    fire->SetSmut(0.5f);
+    EXPECT_EQ(SootVertices(*fire)[0].colour[3], 128);
+    fire->SetSmut(0.51f);
+    EXPECT_EQ(fire->mSootShown, 0.5f);
+    EXPECT_EQ(SootVertices(*fire)[0].colour[3], 128);
+    fire->SetSmut(0.0f);
+    EXPECT_EQ(SootVertices(*fire)[0].colour[3], 0);
+    EXPECT_EQ(object->GetVisibleBitmask(), 0u);
+}
+
+TEST_F(FireObjectTest, SootMeshesOfDegenerateGridsAndCopiesOwnTheirCells) {
+    for (const auto& [w, h] : {std::pair{0, 3}, std::pair{3, 1}}) {
+        const std::vector<ESootCell> grid = SootGrid(std::max(w, 1), h);
+        EFireObject* fire = Fire();
+        fire->SetSmutPatch(grid.data(), w, h);
+        fire->SetSmut(1.0f);
+        EXPECT_EQ(fire->GetSmutMesh(), nullptr) << w << " x " << h;
+    }
+    EXPECT_EQ(EFireObject::SmutVertexCount(1, 2), 3);
+    EXPECT_EQ(EFireObject::SmutVertexCount(4, 3), 19);
+
+    auto grid = std::make_unique<std::vector<ESootCell>>(SootGrid(2, 2));
+    EFireObject* fire = Fire();
+    fire->SetSmutPatch(grid->data(), 2, 2);
+    EFireObject copy(*fire);
+    grid.reset(); // the copy keeps its own cells
+    copy.SetSmut(1.0f);
+    ASSERT_NE(copy.GetSmutMesh(), nullptr);
+    EXPECT_EQ(SootVertices(copy)[3].position[0], 10.0f);
+    EXPECT_EQ(copy.GetSmutWidth(), 2);
+}
+
+TEST_F(FireObjectTest, ASootMeshIsPushedOnlyWhenItsBoxIsInView) {
+    VisMeshBufferObjectCollection_cl pushed;
+    EFireObject::SetSmutRenderCollection(&pushed);
+    const std::vector<ESootCell> grid = SootGrid(2, 2);
+    EFireObject* fire = Fire();
+    fire->SetSmutPatch(grid.data(), 2, 2);
+    fire->SetSmut(1.0f);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->GetVisibilityCollector(), nullptr);
+    main->GetVisibilityCollector()->PerformVisibilityDetermination();
+    pushed.Clear();
+    // The camera stands at -1000 on x and looks along +x.
+    EXPECT_TRUE(fire->SubmitSmutMesh());
+    fire->SetSmutPosition(VisVector_cl(-3000, 0, 0));
+    EXPECT_EQ(fire->GetSmutMeshObject()->GetPosition().x, -3000.0f);
+    EXPECT_FALSE(fire->SubmitSmutMesh());
+    fire->SetSmutPosition(VisVector_cl(0, 0, 0));
+    fire->SetSmut(0.0f); // hidden
+    EXPECT_FALSE(fire->SubmitSmutMesh());
+    EFireObject::SetSmutRenderCollection(nullptr);
+    ASSERT_EQ(pushed.GetNumEntries(), 1);
+    EXPECT_EQ(pushed.GetEntry(0), fire->GetSmutMeshObject());
+}
+
+TEST_F(FireObjectTest, AFireChildRecordGivesItsSootGridAndTexture) {
+    EFireChild record(u"roof", VisVector_cl(0, 0, 0), 10, 50, "Standard");
+    record.mSootTexture = "roof.tga";
+    EFireObject* withoutGrid = Fire();
+    withoutGrid->SetFromRecord(&record);
+    EXPECT_EQ(withoutGrid->GetSmutHeight(), 0);
+    EXPECT_STREQ(withoutGrid->mSootTexture.GetText(), "dummysmut.tga");
+
+    record.SetSmutGrid(SootGrid(3, 2), 3, 2);
+    EFireObject* fire = Fire();
+    fire->SetFromRecord(&record);
+    EXPECT_EQ(fire->GetSmutWidth(), 3);
+    EXPECT_EQ(fire->GetSmutHeight(), 2);
+    EXPECT_STREQ(fire->mSootTexture.GetText(), "roof.tga");
+    fire->SetSmut(1.0f);
+    ASSERT_NE(fire->GetSmutMesh(), nullptr);
+    EXPECT_EQ(fire->GetSmutMesh()->GetVertexCount(), 7);
+    const VTextureObject* texture = fire->GetSmutMesh()->GetChannelTexture(0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(std::string(texture->GetFilename()).find("Textures/Smut/roof.tga"), std::string::npos)
+        << texture->GetFilename();
+}
+
+TEST(FireChildRecord, PlainRecordDefaults) {
+    const EFireChild plain;
+    EXPECT_EQ(plain.mInnerRadius, 10.0f);
+    EXPECT_EQ(plain.mOuterRadius, 100.0f);
+    EXPECT_EQ(plain.mId, -1);
+    EXPECT_EQ(plain.mRayRadius, 100.0f);
+    EXPECT_STREQ(plain.mSootTexture.GetText(), "dummysmut.tga");
+    EXPECT_FALSE(plain.HasSootCells());
+}
+
+// ---- replicated state ----
+
+namespace {
+
+// The server's fire object and the copy of what it sent last.
+struct NetPair {
+    EFireObject* server;
+    EFireObject sent;
+    explicit NetPair(EFireObject* fire) : server(fire) {
+        server->mNetCopy = &sent;
+        sent.mMaterial = server->GetMaterial();
+        sent.mActive = server->mActive;
+    }
+    ~NetPair() { server->mNetCopy = nullptr; }
+    int Check() {
+        EMemoryArchive probe;
+        const int result = server->WriteNetState(probe, 0);
+        EXPECT_EQ(probe.GetSize(), 0) << "checking writes nothing";
+        return result;
+    }
+    // Writes the state and reads it into the client.
+    void Send(EFireObject& client) {
+        EMemoryArchive out;
+        server->mNetWaitCount = 3;
+        server->WriteNetState(out, 1);
+        EXPECT_EQ(server->mNetWaitCount, 0);
+        EMemoryArchive in(*out.GetStream());
+        client.ReadNetState(in);
+    }
+};
+
+} // namespace
+
+TEST_F(FireObjectTest, NetStateSendsHeatOnlyAcrossItsMarks) {
+    ESerialStringTable::Get()->Reset();
+    EFireObject* fire = Fire();
+    NetPair pair(fire);
+    EXPECT_EQ(pair.Check(), 0);
+    struct Case {
+        bool burning;
+        float from, to;
+        int want;
+    };
+    // Standard: maxtemp 200, combustion 10000.
+    for (const Case& c : {Case{false, 0, 3299, 0}, Case{false, 0, 3301, 1}, Case{false, 3400, 6500, 0},
+                          Case{false, 6500, 6700, 1}, Case{true, 10, 170, 0}, Case{true, 170, 181, 1},
+                          Case{true, 181, 199, 0}, Case{true, 199, 200, 1}, Case{true, 5, -1, 1}}) {
+        fire->mBurning = pair.sent.mBurning = c.burning;
+        pair.sent.mHeat = c.from;
+        fire->mHeat = c.to;
+        EXPECT_EQ(pair.Check(), c.want) << c.burning << " " << c.from << " -> " << c.to;
+    }
+    // A person's own fire sends no heat while it does not burn.
+    EPerson person;
+    fire->mLinkedUnit = &person;
+    fire->mBurning = pair.sent.mBurning = false;
+    pair.sent.mHeat = 0;
+    fire->mHeat = 9000;
+    EXPECT_EQ(pair.Check(), 0);
+    fire->mLinkedUnit = nullptr;
+}
+
+TEST_F(FireObjectTest, NetStateFieldsTravelAndTheirReaderActs) {
+    ESerialStringTable::Get()->Reset();
+    EFireObject* fire = Fire();
+    fire->AddSmallFire("fire_s", VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
+    EFireObject* client = Fire(VisVector_cl(5000, 0, 0));
+    client->AddSmallFire("fire_s", VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
+    NetPair pair(fire);
+
+    fire->mFuel = 0.0f; // fuel crossing 0
+    EXPECT_EQ(pair.Check(), 2);
+    fire->mFuel = 1.0f;
+    fire->mBurning = true;
+    fire->mHeat = 190.0f;
+    EXPECT_EQ(pair.Check(), 2);
+    pair.Send(*client);
+    EXPECT_TRUE(client->mBurning);
+    EXPECT_TRUE(client->mInActiveFireList) << "a burning state puts it into the update list";
+    EXPECT_EQ(client->mHeat, 190.0f);
+    EXPECT_EQ(pair.sent.mHeat, 190.0f);
+    EXPECT_EQ(pair.Check(), 0) << "the copy is up to date";
+
+    // Material by name through the string table.
+    fire->SetMaterial("Boom");
+    EXPECT_EQ(pair.Check(), 2);
+    pair.Send(*client);
+    EXPECT_STREQ(client->GetMaterial()->mName.GetText(), "Boom");
+
+    // Soot travels only with a mesh, from 0.02 (1) and from 0.2 (2).
+    const std::vector<ESootCell> grid = SootGrid(2, 2);
+    fire->SetSmut(0.5f);
+    EXPECT_EQ(pair.Check(), 0) << "no mesh, no soot";
+    fire->SetSmutPatch(grid.data(), 2, 2);
+    fire->SetSmut(0.1f);
+    ASSERT_NE(fire->GetSmutMesh(), nullptr);
+    pair.sent.mSootShown = 0.05f;
+    EXPECT_EQ(pair.Check(), 1);
+    pair.sent.mSootShown = 0.35f;
+    EXPECT_EQ(pair.Check(), 2);
+    pair.Send(*client);
+    EXPECT_FLOAT_EQ(client->mSootTarget, 0.1f);
+
+    // Going inactive stops the client's effects.
+    client->StartSmallFireEffects();
+    fire->mActive = false;
+    pair.Send(*client);
+    EXPECT_FALSE(client->mActive);
+    EXPECT_NE(client->GetListState(EFireObject::kSmall), EFireObject::kRunning);
+    client->LeaveUpdateList();
+    fire->mActive = true;
+}
+
+TEST_F(FireObjectTest, NetStateWithAStringIndexOutsideTheTableLeavesTheMaterial) {
+    ESerialStringTable::Get()->Reset();
+    EFireObject* fire = Fire();
+    NetPair pair(fire);
+    for (const char* name : {"Boom", "Standard"}) {
+        fire->SetMaterial(name); // the table learns both names
+        EMemoryArchive first;
+        fire->WriteNetState(first, 1);
+    }
+    fire->SetMaterial("Boom");
+    EMemoryArchive out;
+    fire->WriteNetState(out, 1);        // by index now
+    ESerialStringTable::Get()->Reset(); // the client never saw the text
+    EFireObject* client = Fire(VisVector_cl(5000, 0, 0));
+    EMemoryArchive in(*out.GetStream());
+    client->ReadNetState(in);
+    EXPECT_STREQ(client->GetMaterial()->mName.GetText(), "Standard");
 }

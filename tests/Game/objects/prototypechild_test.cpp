@@ -262,8 +262,8 @@ TEST_F(PrototypeChildTest, SootPatchFileHoldsTheCellsOfAllFireChildren) {
         p.AddFireChild(new EFireChild(u"a", VisVector_cl(0, 0, 0), 20, 40, "Wood"))->GetDescription();
     EFireChild* b =
         p.AddFireChild(new EFireChild(u"b", VisVector_cl(0, 0, 0), 20, 40, "Wood"))->GetDescription();
-    a->SetSootCells(Cells(6, 100), 2, 3);
-    b->SetSootCells(Cells(4, 200), 4, 1);
+    a->SetSmutGrid(Cells(6, 100), 2, 3);
+    b->SetSmutGrid(Cells(4, 200), 4, 1);
     ASSERT_TRUE(p.Save());
     ASSERT_TRUE(mod.Exists("Prototypes/Objects/Misc/soot.smu"));
     std::vector<uint8_t> bytes = mod.Read("Prototypes/Objects/Misc/soot.smu");
@@ -337,7 +337,7 @@ TEST_F(PrototypeChildTest, FireChildrenSurviveBothFormsAndCopies) {
         p.AddFireChild(new EFireChild(u"f", VisVector_cl(1.25f, 2, 3), 20.5f, 40, "Wood"))->GetDescription();
     f->AddSmallFire("small", VisVector_cl(1, 2, 3), VisVector_cl(0, 0, 45));
     f->AddLargeFire("large", VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
-    f->SetSootCells(Cells(2, 7), 1, 2);
+    f->SetSmutGrid(Cells(2, 7), 1, 2);
     f->mSootTexture = "soot.tga";
     f->mRayRadius = 15.0f;
     f->mInHouse = true;
