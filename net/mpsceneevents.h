@@ -52,3 +52,25 @@ public:
     const char* GetName() const override { return "MPSelectionChangedEvent"; }
     std::vector<int32_t> mIDs;
 };
+
+// A fire hose was laid (type 56): the carrier's and the coupling object's identifiers and
+// the hose's identifier. A client lays the same hose.
+class MPAddFirehoseEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 56;
+    MPAddFirehoseEvent(int32_t personId, int32_t objectId, int32_t hoseId)
+        : MPEvent(kType), mPersonID(personId), mObjectID(objectId), mHoseID(hoseId) {}
+    const char* GetName() const override { return "MPAddFirehoseEvent"; }
+    int32_t mPersonID;
+    int32_t mObjectID;
+    int32_t mHoseID;
+};
+
+// A fire hose was taken back (type 57).
+class MPRemoveFirehoseEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 57;
+    explicit MPRemoveFirehoseEvent(int32_t hoseId) : MPEvent(kType), mHoseID(hoseId) {}
+    const char* GetName() const override { return "MPRemoveFirehoseEvent"; }
+    int32_t mHoseID;
+};

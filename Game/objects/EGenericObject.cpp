@@ -88,6 +88,7 @@ EGenericObject::~EGenericObject() {
         if (EGenericObject* holder = scene->FindObject(mAttachedToId)) holder->DetachObject(this);
         for (int32_t id : mAttachedIds)
             if (EGenericObject* attached = scene->FindObject(id)) attached->mAttachedToId = 0;
+        scene->ForgetHoseObject(this);
     }
     mAttachedIds.clear();
     DestroyLights();

@@ -382,8 +382,9 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mPositionBeforeHide);
     int32_t hoseId = -1;
     archive.Read(hoseId);
-    // The scene keeps no hoses yet, so a named hose cannot be found.
+    // Hoses are read before the objects' forms.
     mHose = nullptr;
+    if (EScene* scene = GetScene(); scene && hoseId >= 0) mHose = scene->FindHose(hoseId);
     archive.Read(mInSceneGrid);
     archive.Read(mChildrenReady);
     archive.Read(mPhysicsActive);

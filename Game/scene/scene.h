@@ -31,7 +31,9 @@ class ECrosshair;
 class EDaylight;
 class EDecal;
 class EDetailPolygon;
+class EArchive;
 class EFireHose;
+class EPerson;
 class EDirtSpot;
 class EFireObject;
 class EForceField;
@@ -239,6 +241,23 @@ public:
     Actor* FindVirtualObject(int32_t id) const { return Lookup(mVirtualObjects, id); }
     Actor* FindTrigger(int32_t id) const { return Lookup(mTriggers, id); }
     Actor* FindFireObject(int32_t id) const { return Lookup(mFireObjects, id); }
+    EFireHose* FindHose(int32_t id) const;
+
+    // ---- fire hoses (scenehoses.cpp) ----
+    // A new hose from the person (its carrier) to the object it is coupled to; a negative
+    // identifier takes the next one of the hose counter. An identifier already filed
+    // answers that hose and makes nothing. Hosts tell their clients.
+    EFireHose* AddHose(EPerson* person, EGenericObject* object, int32_t id);
+    // Takes the hose back; nothing when there is none of that identifier.
+    void RemoveHose(int32_t id);
+    // Every hose's frame step.
+    void UpdateHoses();
+    // Hoses let go of an object that leaves.
+    void ForgetHoseObject(const EGenericObject* object);
+    // The hoses of a save game: a count, then per hose its identifier and its form. A
+    // hose whose identifier is taken already is dropped.
+    bool WriteHoses(EArchive& archive);
+    bool ReadHoses(EArchive& archive);
     Actor* FindPath(int32_t id) const { return Lookup(mPaths, id); }
     Actor* FindForceField(int32_t id) const { return Lookup(mForceFields, id); }
     Actor* FindForceVolume(int32_t id) const { return Lookup(mForceVolumes, id); }
