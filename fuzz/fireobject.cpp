@@ -1,6 +1,7 @@
-// Fire objects' map chunks and save forms. The first byte picks the form (bit 0: save
-// form); the rest is the stored form. Whatever reads must write back a form that reads
-// again and then writes exactly the same bytes.
+// Fire objects' map chunks, save forms and replicated states. The first byte picks the
+// form (bit 1: a replicated state from a server, else bit 0: save form); the rest is the
+// stored form. Whatever reads a stored form must write back a form that reads again and
+// then writes exactly the same bytes; a replicated state only has to read without harm.
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
@@ -8,8 +9,10 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "net/bitstream.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 
@@ -84,6 +87,22 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     fire.mSootShown = 0.25f;
     q4fuzz::Seeds seeds = {{"fire.chunk", WithSelector(0, Write(fire, false, "seed"))},
                            {"fire.save", WithSelector(1, Write(fire, true, "seed"))}};
+    {
+        // A replicated state with every field changed.
+        EFireObject sent;
+        fire.mNetCopy = &sent;
+        fire.mBurning = true;
+        fire.mHeat = 150.0f;
+        fire.mFuel = 0.0f;
+        fire.mActive = false;
+        EMemoryArchive out;
+        fire.WriteNetState(out, 1);
+        fire.mNetCopy = nullptr;
+        const NetBitStream& bits = *out.GetStream();
+        std::vector<unsigned char> bytes(bits.GetByteCount());
+        bits.CopyBytes(bytes.data());
+        seeds.push_back({"fire.net", WithSelector(2, bytes)});
+    }
     Drop(fire);
     ParticleManager::Instance().Clear();
     return seeds;
@@ -92,7 +111,19 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q4fuzz::MountTemp();
     Scene();
-    if (size < 1) return 0;
+    if (size < 1 || size > 65536) return 0;
+    if ((data[0] & 2) != 0) {
+        NetBitStream bits;
+        bits.WritePayload(data + 1, uint32_t(size - 1) * 8);
+        EMemoryArchive in(bits);
+        in.SetVersion(291);
+        EFireObject fire(VisVector_cl(0, 0, 0), 50, 100, "Standard");
+        fire.AddSmallFire("net_small", VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
+        fire.ReadNetState(in);
+        Drop(fire);
+        ParticleManager::Instance().Clear();
+        return 0;
+    }
     const bool save = (data[0] & 1) != 0;
     const std::string in = q4fuzz::WriteTemp("in", data + 1, size - 1);
     {

@@ -104,8 +104,11 @@ bool EScene::ReadHoses(EArchive& archive) {
             ConPrintAndLog("hose->SerializeFrom failed");
             return false;
         }
-        if (FindHose(id)) {
+        if (EFireHose* filed = FindHose(id)) {
             delete hose; // a second hose of a taken identifier is dropped
+            // Its ends point at the filed hose again.
+            filed->SetStartObject(filed->GetStartObject());
+            filed->SetEndObject(filed->GetEndObject());
             continue;
         }
         mHoses.Insert(id, hose);
