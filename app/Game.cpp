@@ -80,6 +80,7 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
 }
 
 Game::~Game() {
+    StopSession();
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
         ParticleManager::Instance().ClearListener();
     if (s_current == this) s_current = nullptr;
@@ -515,7 +516,11 @@ void Game::Reset() {
 }
 
 void Game::EndSession(int) {
+    // The endpoints read the mark and do not end the session a second time.
+    const bool wasEnding = mEndingSession;
+    mEndingSession = true;
     Reset();
+    mEndingSession = wasEnding;
     if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
 }
 

@@ -22,6 +22,11 @@ class EMission;
 class EOrderStack;
 class GameRecording;
 class MPEvent;
+class MPHelloEvent;
+class EMemoryArchive;
+class NetServerSession;
+class NetClientSession;
+struct GameSessionState;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
 // (which works even while scrolling is off). Saved and reset with the game. A velocity
@@ -59,6 +64,8 @@ public:
 
     // The current game, null when none runs.
     static Game* Current() { return s_current; }
+    // Makes this game the current one (tests that run several peers in one process).
+    void MakeCurrent() { s_current = this; }
     // The current game's current player; 0 when no game runs (the editor's selection).
     static int CurrentPlayerIndex() { return s_current ? s_current->GetCurrentPlayerIndex() : 0; }
 
@@ -285,12 +292,82 @@ public:
     int32_t GetLastServerFlushTick() const { return mLastFlushTick[0]; }
     int32_t GetLastClientFlushTick() const { return mLastFlushTick[1]; }
 
+    // --- Multiplayer session (app/GameSession.cpp) ------------------------------------
+    // Opens a server lobby on the port (0 takes a free one; listenAddress limits it to one
+    // address): session type 7 with the local player as player 0.
+    void StartServerLobby(int port, const char* listenAddress = nullptr);
+    // Joins a host's lobby: session type 8; the host answers with the player index.
+    void StartClientLobby(const char* host, int port);
+    // Tells every client "ID_MULTIPLAYER_SERVERCLOSED", closes the server and goes back to
+    // session type 0 with every player record reset.
+    void StopServer();
+    // The endpoints; null when this side has none.
+    NetServerSession* GetServer() const;
+    NetClientSession* GetClient() const;
+    // The network pump: the endpoint's update, which hands over what arrived, then the
+    // time-out checks. Nothing outside a multiplayer session or while it is being left.
+    void PumpNetwork();
+    // After every step: the flush of this side's queue when it is due.
+    void NetworkStep(const SimulationSettings& settings);
+    // The host's and the client's flush of their queues.
+    void FlushServerEvents();
+    void FlushClientEvents();
+    // The replicated state of the scene's sync list within the budget (bits).
+    void WriteObjectData(EMemoryArchive& archive, int budget);
+    // The endpoints' session events.
+    void OnClientJoined(int slot);
+    void OnClientLeft(int slot);
+    void OnClientMessage(int player, EMemoryArchive& archive);
+    void OnHostMessage(EMemoryArchive& archive);
+    void QueueHelloEvent();
+    // Sends the client one disconnection reason and closes its connection.
+    void RejectClient(int player, const char* textId);
+    // One disconnection-reason record into the archive.
+    void WriteNoticeEvent(const char* textId, EMemoryArchive& archive);
+    // Host: refuses clients that stay silent (or unnamed) too long. Client: ends the
+    // session when the host stays silent.
+    void CheckClientTimeouts();
+    void CheckHostTimeout();
+    // Starts the 60-s grace in which silent peers are kept.
+    void ResetNetworkTimers();
+    // Session events executed on this side.
+    void OnHelloEvent(const MPHelloEvent& hello);
+    void OnDisconnectionReason(const std::string& textId);
+    void OnPingEvent(double hostTime, const uint16_t pings[4]);
+    void OnAckPingEvent(int player, double hostTime);
+    // A client leaving the running match for its result screens: the host is told, the
+    // queue goes out at once and no network step runs until ResumeNetwork.
+    void LeaveMatch();
+    void ResumeNetwork();
+    // Set while the game itself ends the session (the endpoints then stay quiet).
+    bool IsEndingSession() const { return mEndingSession; }
+    // A violation of the session rules by a client: three within 10 s refuse it.
+    void CountViolation(int player);
+
+    const std::u16string& GetSessionPassword() const;
+    void SetSessionPassword(const std::u16string& password);
+    const std::u16string& GetSessionName() const;
+    void SetSessionName(const std::u16string& name);
+    // The four checksums of the game's data and the three content flags (1-3) that pick
+    // the one a joining client must match: 3, 2 or 1 when set, tested in that order, else 0.
+    uint32_t GetContentChecksum(int index) const;
+    void SetContentChecksum(int index, uint32_t value);
+    void SetContentFlag(int flag, bool on);
+    int GetComparedChecksumIndex() const;
+    // Seconds of silence before a peer is dropped: the larger of 2 and the setting.
+    void SetConnectionTimeout(float seconds);
+    double GetConnectionTimeout() const;
+
+    // The network's clock in seconds (the time manager's), replaceable for tests.
+    using NetTimeSource = double (*)();
+    static void SetNetTimeSource(NetTimeSource source);
+    static double GetNetTime();
+
 private:
     static int ClampPlayer(int index) { return index < 0 ? 0 : index > 3 ? 3 : index; }
 
     // One step that runs, in order; and the work around every step.
     void RunStep(const SimulationSettings& settings);
-    void NetworkStep(const SimulationSettings& settings);
     bool IsHeldBack() const { return mLastHostTick >= 0 && mTick >= mLastHostTick + kHeldTickLead; }
 
     // Hooks of the subsystems that join later; each is called at its final place.
@@ -302,12 +379,9 @@ private:
     void AdvanceSceneClock();
     // Terrain: upload the tiles the streaming thread has prepared.
     void UploadReadyTerrainTiles();
-    // Network: server or client session update and time-out checks.
-    void PumpNetwork() {}
-    // Network: write and send the broadcast queue (host) / the to-server queue (client).
-    void FlushServerEvents() {}
-    void FlushClientEvents() {}
     void AnnounceToMasterServer() {}
+    // Lobby: a hosting lobby tells every client the session's name and its four entries.
+    void AnnounceSession();
     // Performance monitor: a step that ran / was held back.
     void OnStepRun() {}
     void OnStepHeld() {}
@@ -352,7 +426,7 @@ private:
     // The freeplay map "mod:Maps/<name>" (".q4m" added without an extension).
     bool LoadFreeplayMap(const std::u16string& mapName);
     // Reset parts: the session, order stack, mission and in-game panels.
-    void StopSession() {}
+    void StopSession();
     void ResetOrdersMissionAndPanels();
     // Saved parts of the freeplay or the mission, the order stack and the panels; with
     // none of those objects in existence there is nothing to write or read.
@@ -419,4 +493,11 @@ private:
     int mPlacedOrders = 0;
     bool mLeavingSession = false;
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
+    bool mEndingSession = false;
+    struct SessionStateDeleter {
+        void operator()(GameSessionState* state) const;
+    };
+    std::unique_ptr<GameSessionState, SessionStateDeleter> mSession;
+    GameSessionState& Session();
+    const GameSessionState& Session() const;
 };

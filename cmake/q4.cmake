@@ -7,17 +7,21 @@ function(q4_warnings target)
   endif()
 endfunction()
 
-# q4_library(<name> [DIR <folder>] [DEPS <targets>...]): a static library q4_<name> of
-# every .cpp below <folder> (default: the calling folder). New files are picked up
-# without editing any CMakeLists.
+# q4_library(<name> [DIR <folder>] [DEPS <targets>...] [EXCLUDE <subfolders>...]): a static
+# library q4_<name> of every .cpp below <folder> (default: the calling folder) except those
+# in the excluded subfolders (libraries of their own). New files are picked up without
+# editing any CMakeLists.
 function(q4_library name)
-  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
   # A folder's main.cpp is a program's entry, not part of its library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  foreach(sub ${A_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${A_DIR}/${sub}/")
+  endforeach()
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

@@ -199,7 +199,7 @@ int EMemoryArchive::ReadFloats(float* values, int count) {
     if (!mStream) return 0;
     for (int i = 0; i < count; ++i) {
         uint32_t bits = 0;
-        if (!mStream->ReadUnsigned32(bits, 32)) return 0;
+        if (!Ok(mStream->ReadUnsigned32(bits, 32))) return 0;
         values[i] = BitsFloat(bits);
     }
     return 32 * count;
@@ -209,10 +209,11 @@ int EMemoryArchive::ReadStream(EMemoryArchive* other) {
     if (!mStream || !other || !other->mStream) return 0;
     const uint32_t start = mStream->GetReadPosition();
     uint32_t n = 0;
-    if (!mStream->ReadUnsigned32(n, 32)) return 0;
+    if (!Ok(mStream->ReadUnsigned32(n, 32))) return 0;
     if (n == 0) return 0;
     if (n > mStream->GetBitsLeft()) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return 0;
     }
     mStream->ReadStream(*other->mStream, n);
@@ -244,20 +245,20 @@ int EMemoryArchive::Read(VisMatrix3x3_cl& value) {
 }
 
 int EMemoryArchive::Read(bool& value) {
-    return mStream && mStream->ReadBit(value) ? 1 : 0;
+    return Ok(mStream && mStream->ReadBit(value)) ? 1 : 0;
 }
 
 int EMemoryArchive::Read(BLColor& value) {
     if (!mStream) return 0;
     for (uint8_t* c : {&value.r, &value.g, &value.b, &value.a})
-        if (!mStream->ReadUnsigned8(*c, 8)) return 0;
+        if (!Ok(mStream->ReadUnsigned8(*c, 8))) return 0;
     return 32;
 }
 
 int EMemoryArchive::Read(VColorRef& value) {
     if (!mStream) return 0;
     for (uint8_t* c : {&value.r, &value.g, &value.b, &value.a})
-        if (!mStream->ReadUnsigned8(*c, 8)) return 0;
+        if (!Ok(mStream->ReadUnsigned8(*c, 8))) return 0;
     return 32;
 }
 
@@ -268,20 +269,20 @@ int EMemoryArchive::Read(VisVector_cl& value) {
 }
 
 int EMemoryArchive::Read(int16_t& value) {
-    return mStream && mStream->ReadSigned16(value, 16) ? 16 : 0;
+    return Ok(mStream && mStream->ReadSigned16(value, 16)) ? 16 : 0;
 }
 
 int EMemoryArchive::Read(uint16_t& value) {
-    return mStream && mStream->ReadUnsigned16(value, 16) ? 16 : 0;
+    return Ok(mStream && mStream->ReadUnsigned16(value, 16)) ? 16 : 0;
 }
 
 int EMemoryArchive::Read(unsigned char& value) {
-    return mStream && mStream->ReadUnsigned8(value, 8) ? 8 : 0;
+    return Ok(mStream && mStream->ReadUnsigned8(value, 8)) ? 8 : 0;
 }
 
 int EMemoryArchive::Read(char& value) {
     int8_t v = 0;
-    if (!mStream || !mStream->ReadSigned8(v, 8)) return 0;
+    if (!Ok(mStream && mStream->ReadSigned8(v, 8))) return 0;
     value = char(v);
     return 8;
 }
@@ -292,17 +293,17 @@ int EMemoryArchive::Read(float& value) {
 
 int EMemoryArchive::Read(long& value) {
     int32_t v = 0;
-    if (!mStream || !mStream->ReadSigned32(v, 32)) return 0;
+    if (!Ok(mStream && mStream->ReadSigned32(v, 32))) return 0;
     value = v;
     return 32;
 }
 
 int EMemoryArchive::Read(uint32_t& value) {
-    return mStream && mStream->ReadUnsigned32(value, 32) ? 32 : 0;
+    return Ok(mStream && mStream->ReadUnsigned32(value, 32)) ? 32 : 0;
 }
 
 int EMemoryArchive::Read(int32_t& value) {
-    return mStream && mStream->ReadSigned32(value, 32) ? 32 : 0;
+    return Ok(mStream && mStream->ReadSigned32(value, 32)) ? 32 : 0;
 }
 
 int EMemoryArchive::Read(std::unique_ptr<char[]>& text) {
@@ -310,17 +311,19 @@ int EMemoryArchive::Read(std::unique_ptr<char[]>& text) {
     if (!mStream) return -1;
     const uint32_t start = mStream->GetReadPosition();
     uint32_t n = 0;
-    if (!mStream->ReadUnsigned32(n, 32)) return -1;
+    if (!Ok(mStream->ReadUnsigned32(n, 32))) return -1;
     // The length comes from a peer: it must fit in what the message still holds
     // before anything is allocated.
     if (n > mStream->GetBitsLeft() / 8) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return -1;
     }
     auto buffer = std::make_unique<char[]>(size_t(n) + 1);
     buffer[n] = 0;
     if (n > 0 && !mStream->ReadBytes(buffer.get(), n)) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return -1;
     }
     text = std::move(buffer);
@@ -332,9 +335,10 @@ int EMemoryArchive::ReadWideText(std::unique_ptr<char16_t[]>& text) {
     if (!mStream) return -1;
     const uint32_t start = mStream->GetReadPosition();
     uint32_t n = 0;
-    if (!mStream->ReadUnsigned32(n, 32)) return -1;
+    if (!Ok(mStream->ReadUnsigned32(n, 32))) return -1;
     if (n > mStream->GetBitsLeft() / 16) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return -1;
     }
     auto buffer = std::make_unique<char16_t[]>(size_t(n) + 1);
@@ -343,6 +347,7 @@ int EMemoryArchive::ReadWideText(std::unique_ptr<char16_t[]>& text) {
         uint16_t unit = 0;
         if (!mStream->ReadUnsigned16(unit, 16)) {
             mStream->SetReadPosition(start);
+            mDamaged = true;
             return -1;
         }
         buffer[i] = char16_t(unit);
@@ -369,14 +374,16 @@ int EMemoryArchive::Read(std::vector<uint8_t>& blob) {
     if (!mStream) return 0;
     const uint32_t start = mStream->GetReadPosition();
     uint32_t n = 0;
-    if (!mStream->ReadUnsigned32(n, 32)) return 0;
+    if (!Ok(mStream->ReadUnsigned32(n, 32))) return 0;
     if (n > mStream->GetBitsLeft() / 8) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return 0;
     }
     std::vector<uint8_t> bytes(n);
     if (n > 0 && !mStream->ReadBytes(bytes.data(), n)) {
         mStream->SetReadPosition(start);
+        mDamaged = true;
         return 0;
     }
     blob = std::move(bytes);
@@ -386,7 +393,7 @@ int EMemoryArchive::Read(std::vector<uint8_t>& blob) {
 int EMemoryArchive::ReadBiasedBits(int& value, int bits) {
     if (!mStream) return 0;
     uint32_t raw = 0;
-    if (bits <= 0 || !mStream->ReadUnsigned32(raw, uint32_t(bits > 32 ? 32 : bits))) return 0;
+    if (!Ok(bits > 0 && mStream->ReadUnsigned32(raw, uint32_t(bits > 32 ? 32 : bits)))) return 0;
     value = int(raw - 1u);
     return 1;
 }

@@ -14,7 +14,9 @@
 //   particle effect state      not carried (0)
 //
 // Writes answer the bits written, reads the bits read (0 on failure: the target is
-// left as it was, or keeps the components read before the failure).
+// left as it was, or keeps the components read before the failure). A failed read also
+// marks the archive damaged, so that a reader of a peer's record can tell a record cut
+// short from one whose values happen to be zero.
 
 #include "Game/scene/archive.h"
 
@@ -116,6 +118,11 @@ public:
     int GetBitCount() const;
     int GetByteCount() const;
 
+    // Set by every read that failed since construction or the last ClearDamage.
+    bool IsDamaged() const { return mDamaged; }
+    void MarkDamaged() { mDamaged = true; }
+    void ClearDamage() { mDamaged = false; }
+
     NetBitStream* GetStream() { return mStream.get(); }
     const NetBitStream* GetStream() const { return mStream.get(); }
 
@@ -123,6 +130,12 @@ private:
     int WriteFloats(const float* values, int count);
     int ReadFloats(float* values, int count);
 
+    bool Ok(bool read) {
+        if (!read) mDamaged = true;
+        return read;
+    }
+
     std::unique_ptr<NetBitStream> mStream;
     bool mConverted = false;
+    bool mDamaged = false;
 };

@@ -45,6 +45,16 @@ int ESerialStringTable::AddString(const char* text) {
     return index;
 }
 
+void ESerialStringTable::Rollback(int mark) {
+    if (mark < 0) mark = 0;
+    while (int(mTexts.size()) > mark) {
+        const int index = int(mTexts.size()) - 1;
+        auto it = mIndex.find(mTexts.back());
+        if (it != mIndex.end() && it->second == index) mIndex.erase(it);
+        mTexts.pop_back();
+    }
+}
+
 const char* ESerialStringTable::GetText(int index) const {
     if (index < 0 || index >= int(mTexts.size())) return nullptr;
     return mTexts[size_t(index)].c_str();
@@ -52,13 +62,13 @@ const char* ESerialStringTable::GetText(int index) const {
 
 int ESerialStringTable::WriteString(EArchive& archive, const char* text) {
     if (!text) text = "";
-    const int index = Find(text);
+    const int index = mFullFormOnly ? -1 : Find(text);
     if (index >= 0) {
         archive.Write(false);
         return archive.Write(int32_t(index));
     }
     archive.Write(true);
-    AddString(text);
+    if (!mFullFormOnly) AddString(text);
     int count = 0;
     const char* c = text;
     do {

@@ -33,6 +33,14 @@ public:
     int GetCount() const { return int(mTexts.size()); }
     // The text of an index; null outside the table.
     const char* GetText(int index) const;
+    // A point to go back to, and going back to it: the texts added since are forgotten
+    // (a writer that drops what it wrote must not leave texts the reader never saw).
+    int Mark() const { return GetCount(); }
+    void Rollback(int mark);
+    // While set, every text is written in full and nothing is added: a lobby's late
+    // joiner has not seen the texts sent before it came.
+    void SetFullFormOnly(bool on) { mFullFormOnly = on; }
+    bool IsFullFormOnly() const { return mFullFormOnly; }
 
     // Results are the archive's counts of the last value written or read.
     int WriteString(EArchive& archive, const char* text);
@@ -52,6 +60,7 @@ private:
 
     std::map<std::string, int, NoCaseLess> mIndex;
     std::vector<std::string> mTexts;
+    bool mFullFormOnly = false;
 };
 
 // Makes the process-wide table when there is none.

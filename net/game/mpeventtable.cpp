@@ -1,0 +1,117 @@
+#include "net/game/mpeventtable.h"
+
+#include "Game/scene/memoryarchive.h"
+#include "net/bitstream.h"
+#include "net/game/mpsessionevents.h"
+#include "net/mpevent.h"
+#include "net/mpeventtypes.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<MPEvent> Make() {
+    return std::make_unique<T>();
+}
+
+using Maker = std::unique_ptr<MPEvent> (*)();
+
+// The classes the program builds so far, by type number; a type joins when its class
+// can write, read and execute itself.
+struct MakerTable {
+    Maker makers[kMPEventTypeCount] = {};
+    MakerTable() {
+        makers[MPSetClientIdEvent::kType] = Make<MPSetClientIdEvent>;
+        makers[MPObjectDataEvent::kType] = Make<MPObjectDataEvent>;
+        makers[MPPingEvent::kType] = Make<MPPingEvent>;
+        makers[MPAckPingEvent::kType] = Make<MPAckPingEvent>;
+        makers[MPHelloEvent::kType] = Make<MPHelloEvent>;
+        makers[MPDisconnectionReasonEvent::kType] = Make<MPDisconnectionReasonEvent>;
+        makers[MPSyncEvent::kType] = Make<MPSyncEvent>;
+        makers[MPNetworkPausedEvent::kType] = Make<MPNetworkPausedEvent>;
+        makers[MPNetworkResumedEvent::kType] = Make<MPNetworkResumedEvent>;
+        makers[MPOnPlayerDisconnectedEvent::kType] = Make<MPOnPlayerDisconnectedEvent>;
+        makers[MPLobbyAnnouncementEvent::kType] = Make<MPLobbyAnnouncementEvent>;
+        makers[MPLobbyServerNameEvent::kType] = Make<MPLobbyServerNameEvent>;
+    }
+};
+
+const MakerTable& Makers() {
+    static const MakerTable table;
+    return table;
+}
+
+class RunExecute : public MPEventExecutor {
+public:
+    void Execute(MPEvent& event) override { event.Execute(); }
+};
+
+} // namespace
+
+std::unique_ptr<MPEvent> CreateMPEvent(int32_t type) {
+    if (!GetMPEventTypeRow(type)) return nullptr;
+    const Maker make = Makers().makers[type];
+    return make ? make() : nullptr;
+}
+
+void WriteMPEvent(std::unique_ptr<MPEvent> event, EMemoryArchive& archive) {
+    if (!event) return;
+    archive.Write(event->GetType());
+    event->Write(archive);
+}
+
+void WriteMPEventBatch(MPEventQueue& queue, EMemoryArchive& archive) {
+    for (std::unique_ptr<MPEvent>& event : queue) WriteMPEvent(std::move(event), archive);
+    queue.clear();
+}
+
+void QueueMPEvent(MPEventQueue& queue, MPEvent* event) {
+    if (event) queue.emplace_back(event);
+}
+
+void ClearMPEventQueue(MPEventQueue& queue) {
+    queue.clear();
+}
+
+MPBatchResult ReadMPEventBatch(EMemoryArchive& archive, int sender, MPEventExecutor* executor) {
+    RunExecute runExecute;
+    if (!executor) executor = &runExecute;
+    const bool fromClient = sender >= 0;
+    MPBatchResult result;
+    NetBitStream* stream = archive.GetStream();
+    int records = 0;
+    while (stream && stream->GetBitsLeft() >= 32) {
+        if (fromClient && records == kMaxClientRecords) {
+            result.end = MPBatchEnd::kTooManyRecords;
+            break;
+        }
+        ++records;
+        int32_t type = -1;
+        archive.Read(type);
+        // A record has no length: past a type we cannot read, nothing lines up any more.
+        std::unique_ptr<MPEvent> event = CreateMPEvent(type);
+        if (!event) {
+            result.end = MPBatchEnd::kUnknownType;
+            break;
+        }
+        // Client events come only from clients, host events only from the host.
+        if (event->HasSender() != fromClient) {
+            result.end = MPBatchEnd::kWrongDirection;
+            break;
+        }
+        if (fromClient && type != MPHelloEvent::kType && type != MPAckPingEvent::kType &&
+            !executor->IsHelloPassed(sender)) {
+            result.end = MPBatchEnd::kBeforeHello;
+            break;
+        }
+        if (fromClient) static_cast<MPClientEvent&>(*event).SetSender(sender);
+        archive.ClearDamage();
+        event->Read(archive);
+        if (archive.IsDamaged()) {
+            result.end = MPBatchEnd::kDamaged;
+            break;
+        }
+        executor->Execute(*event);
+        ++result.executed;
+    }
+    return result;
+}

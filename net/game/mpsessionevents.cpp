@@ -1,0 +1,287 @@
+#include "net/game/mpsessionevents.h"
+
+#include "Game/scene/actor.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/scene.h"
+#include "app/Game.h"
+#include "net/bitstream.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A double travels as its bit pattern's low 32 bits, then its high 32 bits.
+void WriteDouble(EMemoryArchive& archive, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    archive.Write(uint32_t(bits & 0xFFFFFFFFu));
+    archive.Write(uint32_t(bits >> 32));
+}
+
+void ReadDouble(EMemoryArchive& archive, double& value) {
+    uint32_t low = 0, high = 0;
+    if (!archive.Read(low) || !archive.Read(high)) return;
+    const uint64_t bits = uint64_t(high) << 32 | low;
+    std::memcpy(&value, &bits, 8);
+}
+
+void WriteWide(EMemoryArchive& archive, const std::u16string& text) {
+    archive.Write(uint32_t(text.size()));
+    for (char16_t c : text) archive.Write(uint16_t(c));
+}
+
+void ReadWide(EMemoryArchive& archive, std::u16string& text) {
+    std::unique_ptr<char16_t[]> units;
+    const int bits = archive.ReadWideText(units);
+    if (bits < 0 || !units) return;
+    text.assign(units.get(), size_t(bits / 16));
+}
+
+void WriteNarrow(EMemoryArchive& archive, const std::string& text) {
+    archive.Write(uint32_t(text.size()));
+    if (!text.empty()) archive.GetStream()->WriteBytes(text.data(), uint32_t(text.size()));
+}
+
+void ReadNarrow(EMemoryArchive& archive, std::string& text) {
+    std::unique_ptr<char[]> bytes;
+    const int bits = archive.Read(bytes);
+    if (bits < 0 || !bytes) return;
+    text.assign(bytes.get(), size_t(bits / 8));
+}
+
+// A client's own index in a player record (1-3); anything else is not a client.
+bool IsClientIndex(int index) {
+    return index >= 1 && index <= 3;
+}
+
+} // namespace
+
+// --- 0 ---
+
+void MPSetClientIdEvent::Execute() {
+    Game* game = Game::Current();
+    if (!game || mIndex < 0 || mIndex > 3) return;
+    game->SetLocalPlayerIndex(mIndex);
+}
+
+bool MPSetClientIdEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mIndex);
+    return true;
+}
+
+bool MPSetClientIdEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mIndex);
+    return true;
+}
+
+// --- 1 ---
+
+void MPObjectDataEvent::Execute() {
+    EScene* scene = GetScene();
+    if (!scene || mData.empty()) return;
+    EMemoryArchive data;
+    data.AppendBits(mData.data(), int(mData.size() * 8));
+    for (;;) {
+        int32_t id = 0;
+        if (data.GetStream()->GetBitsLeft() < 32 || !data.Read(id)) return;
+        // An entry has no length: the state of an actor we do not have cannot be skipped.
+        Actor* actor = scene->FindActor(id);
+        if (!actor) return;
+        actor->ReadNetState(data);
+        if (data.IsDamaged()) return;
+    }
+}
+
+bool MPObjectDataEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mData.data(), int(mData.size()));
+    return true;
+}
+
+bool MPObjectDataEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mData);
+    return true;
+}
+
+// --- 13 ---
+
+MPPingEvent::MPPingEvent(double hostTime, const uint16_t pings[4]) : MPEvent(kType), mHostTime(hostTime) {
+    for (int i = 0; i < 4; ++i) mPings[i] = pings[i];
+}
+
+void MPPingEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnPingEvent(mHostTime, mPings);
+}
+
+bool MPPingEvent::Write(EMemoryArchive& archive) {
+    WriteDouble(archive, mHostTime);
+    for (uint16_t p : mPings) archive.Write(p);
+    return true;
+}
+
+bool MPPingEvent::Read(EMemoryArchive& archive) {
+    ReadDouble(archive, mHostTime);
+    for (uint16_t& p : mPings) archive.Read(p);
+    return true;
+}
+
+// --- 14 ---
+
+void MPAckPingEvent::Execute() {
+    Game* game = Game::Current();
+    if (!game || !IsClientIndex(GetSender())) return;
+    game->OnAckPingEvent(GetSender(), mHostTime);
+}
+
+bool MPAckPingEvent::Write(EMemoryArchive& archive) {
+    WriteDouble(archive, mHostTime);
+    return true;
+}
+
+bool MPAckPingEvent::Read(EMemoryArchive& archive) {
+    ReadDouble(archive, mHostTime);
+    return true;
+}
+
+// --- 66 ---
+
+void MPHelloEvent::Execute() {
+    Game* game = Game::Current();
+    if (!game || !IsClientIndex(GetSender())) return;
+    game->OnHelloEvent(*this);
+}
+
+bool MPHelloEvent::Write(EMemoryArchive& archive) {
+    WriteWide(archive, mPlayerName);
+    WriteWide(archive, mPassword);
+    WriteWide(archive, mModification);
+    for (uint32_t c : mChecksums) archive.Write(c);
+    WriteNarrow(archive, mVersionMajor);
+    WriteNarrow(archive, mVersionMinor);
+    WriteNarrow(archive, mVersionType);
+    return true;
+}
+
+bool MPHelloEvent::Read(EMemoryArchive& archive) {
+    ReadWide(archive, mPlayerName);
+    ReadWide(archive, mPassword);
+    ReadWide(archive, mModification);
+    for (uint32_t& c : mChecksums) archive.Read(c);
+    ReadNarrow(archive, mVersionMajor);
+    ReadNarrow(archive, mVersionMinor);
+    ReadNarrow(archive, mVersionType);
+    return true;
+}
+
+// --- 67 ---
+
+void MPDisconnectionReasonEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnDisconnectionReason(mTextId);
+}
+
+bool MPDisconnectionReasonEvent::Write(EMemoryArchive& archive) {
+    WriteNarrow(archive, mTextId);
+    return true;
+}
+
+bool MPDisconnectionReasonEvent::Read(EMemoryArchive& archive) {
+    ReadNarrow(archive, mTextId);
+    return true;
+}
+
+// --- 84 ---
+
+void MPSyncEvent::Execute() {
+    if (Game* game = Game::Current()) game->SyncTick(mTick);
+}
+
+bool MPSyncEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mTick);
+    return true;
+}
+
+bool MPSyncEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mTick);
+    return true;
+}
+
+// --- 89, 90 ---
+
+void MPNetworkPausedEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(true);
+}
+
+void MPNetworkResumedEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(false);
+}
+
+// --- 27 ---
+
+void MPOnPlayerDisconnectedEvent::Execute() {
+    Game* game = Game::Current();
+    if (!game || !IsClientIndex(mPlayer) || !IsClientType(game->GetSessionType())) return;
+    game->GetPlayer(mPlayer).Reset();
+}
+
+bool MPOnPlayerDisconnectedEvent::Write(EMemoryArchive& archive) {
+    WriteNarrow(archive, mTextId);
+    archive.Write(mPlayer);
+    return true;
+}
+
+bool MPOnPlayerDisconnectedEvent::Read(EMemoryArchive& archive) {
+    ReadNarrow(archive, mTextId);
+    archive.Read(mPlayer);
+    return true;
+}
+
+// --- 68 ---
+
+void MPLobbyAnnouncementEvent::Execute() {
+    Game* game = Game::Current();
+    if (!game || mEntry < 0 || mEntry > 3 || !IsClientType(game->GetSessionType())) return;
+    Player& record = game->GetPlayer(mEntry);
+    record.Reset();
+    if (!mOccupied || mPlayerName.empty()) return;
+    record.SetInUse(true);
+    record.SetName(mPlayerName);
+}
+
+bool MPLobbyAnnouncementEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mEntry);
+    archive.Write(mOccupied);
+    if (mOccupied) {
+        WriteWide(archive, mPlayerName);
+        archive.Write(mReady);
+    }
+    return true;
+}
+
+bool MPLobbyAnnouncementEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mEntry);
+    archive.Read(mOccupied);
+    if (mOccupied) {
+        ReadWide(archive, mPlayerName);
+        archive.Read(mReady);
+    }
+    return true;
+}
+
+// --- 69 ---
+
+void MPLobbyServerNameEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientType(game->GetSessionType())) game->SetSessionName(mSessionName);
+}
+
+bool MPLobbyServerNameEvent::Write(EMemoryArchive& archive) {
+    WriteWide(archive, mSessionName);
+    return true;
+}
+
+bool MPLobbyServerNameEvent::Read(EMemoryArchive& archive) {
+    ReadWide(archive, mSessionName);
+    return true;
+}

@@ -1,0 +1,492 @@
+#include "GUI/menus/CSw3Notice.h"
+#include "Game/scene/memoryarchive.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "net/bitstream.h"
+#include "net/game/mpeventtable.h"
+#include "net/game/mpsessionevents.h"
+#include "net/huffman.h"
+#include "net/netsession.h"
+#include "support/bytebuilder.h"
+#include "support/consolemark.h"
+#include "support/net/nettestutil.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using nettest::RawPeer;
+using nettest::WaitUntil;
+using testsupport::ConsoleMark;
+
+double g_netNow = 1000.0;
+double FakeNetTime() {
+    return g_netNow;
+}
+
+Bytes BytesOf(const EMemoryArchive& a) {
+    Bytes b(size_t(a.GetByteCount()));
+    if (!b.empty()) a.CopyBytes(b.data());
+    return b;
+}
+
+Bytes RecordOf(MPEvent* event) {
+    EMemoryArchive a;
+    WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
+    return BytesOf(a);
+}
+
+Bytes NoticeOf(const char* textId) {
+    return RecordOf(new MPDisconnectionReasonEvent(textId));
+}
+
+struct HelloFields {
+    std::u16string name = u"Guest";
+    std::u16string password;
+    std::u16string mod;
+    uint32_t checksums[4] = {};
+    std::string major = "3", minor = "1", type = "f";
+};
+
+Bytes HelloRecord(const HelloFields& f) {
+    auto* h = new MPHelloEvent;
+    h->mPlayerName = f.name;
+    h->mPassword = f.password;
+    h->mModification = f.mod;
+    for (int i = 0; i < 4; ++i) h->mChecksums[i] = f.checksums[i];
+    h->mVersionMajor = f.major;
+    h->mVersionMinor = f.minor;
+    h->mVersionType = f.type;
+    return RecordOf(h);
+}
+
+// A client that speaks frames byte by byte.
+struct RawClient {
+    RawPeer peer;
+    uint32_t sequence = 0;
+
+    bool Send(const Bytes& batch) {
+        Bytes frame = nettest::Header(sequence++, uint32_t(batch.size() * 8));
+        frame.insert(frame.end(), batch.begin(), batch.end());
+        return peer.Send(frame);
+    }
+    // The next frame from the host, decompressed; empty when none came.
+    Bytes Receive(int ms = 30000) {
+        const Bytes header = peer.Read(8, ms);
+        if (header.size() != 8) return {};
+        const uint32_t bits =
+            uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
+        const Bytes payload = peer.Read((bits + 7) / 8, ms);
+        NetBitStream packed;
+        packed.WritePayload(payload.data(), bits);
+        std::unique_ptr<NetBitStream> plain = packed.Decompress();
+        if (!plain) return {};
+        Bytes out(plain->GetByteCount());
+        plain->CopyBytes(out.data());
+        return out;
+    }
+};
+
+class GameSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetHuffmanCoder::Create();
+        g_netNow = 1000.0;
+        Game::SetNetTimeSource(FakeNetTime);
+        CSw3Notice::Close();
+        SetGameSpeed(1.0f);
+    }
+    void TearDown() override {
+        mRaw.clear();
+        mClients.clear();
+        mHost.reset();
+        Game::SetNetTimeSource(nullptr);
+        CSw3Notice::Close();
+        NetHuffmanCoder::Destroy();
+    }
+
+    Game& StartHost(const std::u16string& name = u"Host") {
+        mHost = std::make_unique<Game>();
+        mHost->SetLocalPlayerName(name);
+        mHost->StartServerLobby(0, "127.0.0.1");
+        mPort = mHost->GetServer()->GetListeningPort();
+        EXPECT_NE(0, mPort);
+        return *mHost;
+    }
+    Game& StartClient(const std::u16string& name) {
+        mClients.push_back(std::make_unique<Game>());
+        Game& c = *mClients.back();
+        c.SetLocalPlayerName(name);
+        c.StartClientLobby("127.0.0.1", mPort);
+        return c;
+    }
+    // Every peer pumps (and flushes when asked) until the condition holds.
+    bool Until(const std::function<bool()>& condition, bool flush = false) {
+        return WaitUntil([&] {
+            for (Game* g : Games()) {
+                g->MakeCurrent();
+                g->PumpNetwork();
+                if (flush) g->NetworkStep(mSettings);
+            }
+            return condition();
+        });
+    }
+    std::vector<Game*> Games() {
+        std::vector<Game*> all;
+        if (mHost) all.push_back(mHost.get());
+        for (auto& c : mClients) all.push_back(c.get());
+        return all;
+    }
+    // A raw client in the next free slot, its player index read from the host.
+    RawClient& JoinRaw(int expectedPlayer) {
+        mRaw.push_back(std::make_unique<RawClient>());
+        RawClient& r = *mRaw.back();
+        EXPECT_TRUE(r.peer.Connect(mPort));
+        EXPECT_TRUE(Until([&] { return mHost->GetPlayer(expectedPlayer).IsInUse(); }));
+        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
+        return r;
+    }
+    // The next frame to the raw client, the host pumped while it waits.
+    Bytes Answer(RawClient& r) {
+        Until([&] { return r.peer.Readable(); });
+        return r.Receive();
+    }
+    // Sends the batch and pumps the host until it has read it.
+    void Deliver(RawClient& r, const Bytes& batch, int player) {
+        const double before = mHost->GetPlayer(player).GetLastReceiveTime();
+        g_netNow += 0.001;
+        ASSERT_TRUE(r.Send(batch));
+        ASSERT_TRUE(Until([&] { return mHost->GetPlayer(player).GetLastReceiveTime() != before; }));
+    }
+
+    std::unique_ptr<Game> mHost;
+    std::vector<std::unique_ptr<Game>> mClients;
+    std::vector<std::unique_ptr<RawClient>> mRaw;
+    SimulationSettings mSettings;
+    int mPort = 0;
+};
+
+TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
+    Game& host = StartHost();
+    host.SetSessionName(u"Station 4");
+    ConsoleMark mark;
+    Game& client = StartClient(u"Bob");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    EXPECT_EQ(u"Bob", host.GetPlayer(1).GetName());
+    EXPECT_EQ(1, client.GetLocalPlayerIndex());
+    std::string address;
+    int clientPort = 0;
+    ASSERT_TRUE(host.GetServer()->GetClientAddress(0, address, clientPort));
+    EXPECT_TRUE(mark.Has("client[0] from 127.0.0.1:" + std::to_string(clientPort) + " connected"));
+    EXPECT_TRUE(mark.Has("connected to server at 127.0.0.1:" + std::to_string(mPort)));
+    bool indexSet = false;
+    for (const std::string& line : mark.Since())
+        indexSet |= line.rfind("Local player index is now set to 1", 0) == 0;
+    EXPECT_TRUE(indexSet);
+    // The lobby's announcements reach the client.
+    ASSERT_TRUE(Until([&] { return client.GetPlayer(0).GetName() == u"Host"; }, true));
+    EXPECT_TRUE(client.GetPlayer(1).IsInUse());
+    EXPECT_EQ(u"Bob", client.GetPlayer(1).GetName());
+    EXPECT_EQ(u"Station 4", client.GetSessionName());
+    // The host's pings reach the client once a second.
+    host.SetPlayerPing(1, 42.0f);
+    g_netNow += 1.0;
+    ASSERT_TRUE(Until([&] { return client.GetPlayerPing(1) == 42.0f; }, true));
+}
+
+TEST_F(GameSessionTest, PingsAreAnsweredAndMeasured) {
+    Game game;
+    game.SetSessionType(session::ClientLobby);
+    const uint16_t pings[4] = {1, 2, 3, 4};
+    game.OnPingEvent(5.0, pings);
+    EXPECT_EQ(3.0f, game.GetPlayerPing(2));
+    ASSERT_EQ(1u, game.GetServerQueue().size());
+    auto* ack = static_cast<MPAckPingEvent*>(game.GetServerQueue()[0].get());
+    EXPECT_EQ(MPAckPingEvent::kType, ack->GetType());
+    EXPECT_EQ(5.0, ack->mHostTime);
+
+    game.SetSessionType(session::ServerLobby);
+    struct Case {
+        double hostTime;
+        float ping;
+    } cases[] = {{g_netNow - 0.25, 250.0f},
+                 {g_netNow, 0.0f},
+                 {std::nan(""), 65535.0f},
+                 {-1e30, 65535.0f},
+                 {g_netNow + 1.0, 65535.0f}};
+    for (const Case& c : cases) {
+        game.OnAckPingEvent(2, c.hostTime);
+        EXPECT_EQ(c.ping, game.GetPlayerPing(2)) << c.hostTime;
+    }
+}
+
+TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
+    Game& host = StartHost();
+    host.SetSessionPassword(u"Secret");
+    host.SetContentChecksum(2, 77);
+    host.SetContentFlag(2, true);
+    HelloFields good;
+    good.password = u"SECRET";
+    good.checksums[2] = 77;
+    struct Case {
+        const char* what;
+        HelloFields hello;
+        const char* refusal; // null: accepted
+    } cases[] = {
+        {"version type in another case", good, nullptr},
+        {"minor version and modification wrong", good, "ID_MULTIPLAYER_WRONGVERSION"},
+        {"modification and password wrong", good, "ID_MULTIPLAYER_WRONGMOD"},
+        {"the compared checksum differs", good, "ID_MULTIPLAYER_CONTENTMISMATCH"},
+        {"only the other checksums differ", good, nullptr},
+        {"password wrong", good, "ID_MULTIPLAYER_WRONGPASSWORD"},
+        {"the host's name exactly", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name in another case", good, nullptr},
+    };
+    cases[0].hello.type = "F";
+    cases[1].hello.minor = "2";
+    cases[1].hello.mod = u"other";
+    cases[2].hello.mod = u"other";
+    cases[2].hello.password = u"nope";
+    cases[3].hello.checksums[2] = 78;
+    cases[4].hello.checksums[0] = 5;
+    cases[4].hello.checksums[3] = 6;
+    cases[5].hello.password = u"Secre";
+    cases[6].hello.name = u"Host";
+    cases[7].hello.name = u"HOST";
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient& r = JoinRaw(1);
+        ConsoleMark mark;
+        ASSERT_TRUE(r.Send(HelloRecord(c.hello)));
+        if (c.refusal) {
+            EXPECT_EQ(NoticeOf(c.refusal), Answer(r));
+            ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+            EXPECT_TRUE(r.peer.WaitClosed());
+            for (const std::string& line : mark.Since())
+                EXPECT_TRUE(line.rfind("client[0] disconnected", 0) == 0)
+                    << "the refusal prints nothing: " << line;
+        } else {
+            ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+            EXPECT_EQ(c.hello.name, host.GetPlayer(1).GetName());
+            r.peer.Close();
+            ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+        }
+        mRaw.clear();
+    }
+}
+
+TEST_F(GameSessionTest, ARepeatedHelloChangesNothingAndSendsNothing) {
+    Game& host = StartHost();
+    RawClient& r = JoinRaw(1);
+    HelloFields first;
+    first.name = u"Ann";
+    ASSERT_TRUE(r.Send(HelloRecord(first)));
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    host.ClearClientQueue();
+    HelloFields again;
+    again.name = u"Zed";
+    for (int i = 0; i < 100; ++i) Deliver(r, HelloRecord(i % 2 ? again : first), 1);
+    EXPECT_EQ(u"Ann", host.GetPlayer(1).GetName());
+    EXPECT_TRUE(host.GetClientQueue().empty()) << "no announcement for a repeated hello";
+    EXPECT_FALSE(r.peer.Readable());
+    EXPECT_TRUE(host.GetPlayer(1).IsInUse());
+}
+
+TEST_F(GameSessionTest, AClientRefusedByTheHostEndsItsSessionAndShowsWhy) {
+    Game& host = StartHost();
+    host.SetSessionPassword(u"pw");
+    ConsoleMark mark;
+    Game& client = StartClient(u"Bob");
+    ASSERT_TRUE(Until([&] { return client.GetSessionType() == 0; }, true));
+    EXPECT_TRUE(mark.Has("disconnected because ID_MULTIPLAYER_WRONGPASSWORD"));
+    EXPECT_TRUE(CSw3Notice::IsOpen());
+    EXPECT_EQ("ID_MULTIPLAYER_WRONGPASSWORD", CSw3Notice::GetTextId());
+    EXPECT_EQ(nullptr, client.GetClient());
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }, true));
+}
+
+TEST_F(GameSessionTest, AFullOrBusyHostRefusesNewcomers) {
+    Game& host = StartHost();
+    for (int p = 1; p <= 3; ++p) JoinRaw(p);
+    RawClient fourth;
+    ASSERT_TRUE(fourth.peer.Connect(mPort));
+    ASSERT_TRUE(Until([&] { return fourth.peer.Readable(); }));
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_GAMEFULL"), fourth.Receive());
+    EXPECT_TRUE(fourth.peer.WaitClosed());
+
+    // The second of three leaves; the next comes in its slot as player 2.
+    mRaw[1]->peer.Close();
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(2).IsInUse(); }));
+    JoinRaw(2);
+
+    host.SetSessionType(session::Host);
+    mRaw.clear();
+    ASSERT_TRUE(Until([&] { return host.CountConnectedPlayers() == 1; }));
+    RawClient late;
+    ASSERT_TRUE(late.peer.Connect(mPort));
+    ASSERT_TRUE(Until([&] { return late.peer.Readable(); }));
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_GAMEBUSY"), late.Receive());
+}
+
+TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
+    Game& host = StartHost();
+    const Bytes hostEvent = RecordOf(new MPSyncEvent(5));
+    const Bytes paused = RecordOf(new MPNetworkPausedEvent);
+
+    // Two violations are forgiven, the third within 10 s is not.
+    RawClient& a = JoinRaw(1);
+    HelloFields hello;
+    hello.name = u"A";
+    ASSERT_TRUE(a.Send(HelloRecord(hello)));
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    Deliver(a, hostEvent, 1);
+    g_netNow += 20.0; // the first one has expired by the third
+    Deliver(a, hostEvent, 1);
+    Deliver(a, hostEvent, 1);
+    EXPECT_FALSE(a.peer.Readable());
+    Deliver(a, paused, 1);
+    EXPECT_TRUE(host.GetPlayer(1).IsPaused()) << "records of a client in good standing run";
+    ASSERT_TRUE(a.Send(hostEvent));
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(a));
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+
+    // Before its hello a client may only answer pings; and it has 10 s to say hello.
+    RawClient& b = JoinRaw(1);
+    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    ASSERT_TRUE(b.Send(paused));
+    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    EXPECT_FALSE(host.GetPlayer(1).IsPaused());
+    g_netNow += 9.5;
+    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    EXPECT_FALSE(b.peer.Readable());
+    g_netNow += 0.5;
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(b));
+}
+
+TEST_F(GameSessionTest, SilentClientsAreKeptThroughTheGraceThenDropped) {
+    Game& host = StartHost();
+    host.SetConnectionTimeout(0.5f); // below the floor of 2 s
+    RawClient& r = JoinRaw(1);
+    HelloFields hello;
+    hello.name = u"Quiet";
+    ASSERT_TRUE(r.Send(HelloRecord(hello)));
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    g_netNow += 59.0;
+    host.CheckClientTimeouts();
+    EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "refreshed within the grace";
+    g_netNow += 2.5;
+    host.GetPlayer(1).SetPaused(true);
+    host.CheckClientTimeouts();
+    EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "a paused player is refreshed";
+    host.GetPlayer(1).SetPaused(false);
+    g_netNow += 1.5;
+    host.CheckClientTimeouts();
+    EXPECT_FALSE(r.peer.Readable());
+    g_netNow += 0.5;
+    host.CheckClientTimeouts();
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), r.Receive());
+}
+
+TEST_F(GameSessionTest, AClientWhoseHostFallsSilentEndsItsSession) {
+    Game& host = StartHost();
+    Game& quiet = StartClient(u"Eve");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    quiet.MakeCurrent();
+    g_netNow += 59.0;
+    quiet.CheckHostTimeout();
+    g_netNow += 1.5;
+    quiet.CheckHostTimeout();
+    EXPECT_NE(nullptr, quiet.GetClient()) << "silent for less than 2 s after the grace";
+    g_netNow += 0.5;
+    quiet.CheckHostTimeout();
+    EXPECT_EQ(nullptr, quiet.GetClient());
+    EXPECT_EQ(0, quiet.GetSessionType());
+    EXPECT_TRUE(CSw3Notice::IsOpen());
+    EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
+}
+
+TEST_F(GameSessionTest, StoppingTheServerTellsEveryClient) {
+    Game& host = StartHost();
+    RawClient& a = JoinRaw(1);
+    RawClient& b = JoinRaw(2);
+    host.MakeCurrent();
+    host.StopServer();
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_SERVERCLOSED"), a.Receive());
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_SERVERCLOSED"), b.Receive());
+    EXPECT_EQ(0, host.GetSessionType());
+    EXPECT_EQ(nullptr, host.GetServer());
+    EXPECT_FALSE(host.GetPlayer(1).IsInUse());
+    EXPECT_FALSE(host.GetPlayer(0).IsInUse());
+}
+
+TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
+    Game& host = StartHost();
+    RawClient* raw[3];
+    for (int p = 1; p <= 3; ++p) {
+        raw[p - 1] = &JoinRaw(p);
+        HelloFields hello;
+        hello.name = std::u16string(u"P") + char16_t(u'0' + p);
+        ASSERT_TRUE(raw[p - 1]->Send(HelloRecord(hello)));
+        ASSERT_TRUE(Until([&] { return host.GetPlayer(p).HasName(); }));
+    }
+    host.MakeCurrent();
+    host.ClearClientQueue();
+    host.SetPlayerPing(2, 12.5f);
+    host.SetPlayerPing(3, 12.4f);
+    host.FlushServerEvents(); // the first ping is due at once; tick 0 has no sync
+    const Bytes first = raw[0]->Receive();
+    const uint16_t pings[4] = {0, 0, 13, 12};
+    EXPECT_EQ(RecordOf(new MPPingEvent(g_netNow, pings)), first);
+    EXPECT_EQ(first, raw[1]->Receive());
+    EXPECT_EQ(first, raw[2]->Receive());
+
+    host.QueueEventToClients(new MPLobbyServerNameEvent(u"x"));
+    g_netNow += 0.5;
+    host.FlushServerEvents(); // no ping within the second
+    const Bytes second = raw[0]->Receive();
+    EXPECT_EQ(RecordOf(new MPLobbyServerNameEvent(u"x")), second);
+    EXPECT_EQ(second, raw[2]->Receive());
+}
+
+TEST_F(GameSessionTest, AClientLeavingTheMatchPausesAndStopsItsNetworkSteps) {
+    Game& host = StartHost();
+    Game& client = StartClient(u"Bob");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    client.MakeCurrent();
+    client.LeaveMatch();
+    EXPECT_TRUE(client.IsLeavingSession());
+    EXPECT_TRUE(client.GetServerQueue().empty()) << "sent at once";
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).IsPaused(); }));
+    client.ResumeNetwork();
+    EXPECT_FALSE(client.IsLeavingSession());
+    ASSERT_EQ(1u, client.GetServerQueue().size());
+    EXPECT_EQ(MPNetworkResumedEvent::kType, client.GetServerQueue()[0]->GetType());
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsPaused(); }, true));
+}
+
+TEST_F(GameSessionTest, APlayerLeavingIsAnnouncedAndItsRecordFreed) {
+    Game& host = StartHost();
+    RawClient& r = JoinRaw(1);
+    HelloFields hello;
+    hello.name = u"Ann";
+    ASSERT_TRUE(r.Send(HelloRecord(hello)));
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    host.ClearClientQueue();
+    ConsoleMark mark;
+    r.peer.Close();
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+    EXPECT_TRUE(mark.Has("client[0] disconnected"));
+    ASSERT_EQ(1u, host.GetClientQueue().size());
+    auto* left = static_cast<MPOnPlayerDisconnectedEvent*>(host.GetClientQueue()[0].get());
+    EXPECT_EQ(MPOnPlayerDisconnectedEvent::kType, left->GetType());
+    EXPECT_EQ("ID_MULTIPLAYER_LEAVELOBBY", left->mTextId);
+    EXPECT_EQ(1, left->mPlayer);
+    EXPECT_FALSE(host.GetPlayer(1).HasName());
+}
+
+} // namespace
