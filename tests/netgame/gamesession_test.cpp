@@ -156,12 +156,13 @@ protected:
         Until([&] { return r.peer.Readable(); });
         return r.Receive();
     }
-    // Sends the batch and pumps the host until it has read it.
+    // Sends the batch and pumps the host until it has read it: a ping answer sent behind
+    // it sets a ping of its own once the host got that far.
     void Deliver(RawClient& r, const Bytes& batch, int player) {
-        const double before = mHost->GetPlayer(player).GetLastReceiveTime();
-        g_netNow += 0.001;
         ASSERT_TRUE(r.Send(batch));
-        ASSERT_TRUE(Until([&] { return mHost->GetPlayer(player).GetLastReceiveTime() != before; }));
+        const float ping = float(++mMarker);
+        ASSERT_TRUE(r.Send(RecordOf(new MPAckPingEvent(g_netNow - ping / 1000.0))));
+        ASSERT_TRUE(Until([&] { return std::fabs(mHost->GetPlayerPing(player) - ping) < 0.01f; }));
     }
 
     std::unique_ptr<Game> mHost;
@@ -169,6 +170,7 @@ protected:
     std::vector<std::unique_ptr<RawClient>> mRaw;
     SimulationSettings mSettings;
     int mPort = 0;
+    int mMarker = 0;
 };
 
 TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
