@@ -3,6 +3,8 @@
 
 #include "Game/objects/EGenericObject.h"
 
+#include "Game/routefinder/ERouteFinder.h"
+
 #include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototype.h"
@@ -83,6 +85,9 @@ void EGenericObject::Construct(bool flag) {
 
 EGenericObject::~EGenericObject() {
     mRouterPath.reset();
+    // An object deleted while still an obstacle (a hidden one the scene leaves to the
+    // route finder) must not stay in its maps, which order owners by identifier.
+    if (mInRouteFinder) ERouteFinder::Get().RemoveObject(this);
     EScene* scene = GetScene();
     if (scene) {
         if (EGenericObject* holder = scene->FindObject(mAttachedToId)) holder->DetachObject(this);

@@ -6,6 +6,7 @@
 #include "Game/objects/EGenericObject.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 class EOpenHouse : public EGenericObject {
@@ -22,8 +23,26 @@ public:
     void AddOtherPerson(EGenericObject* person) { AddTo(mOtherPersons, person); }
     void RemoveOtherPerson(EGenericObject* person) { RemoveFrom(mOtherPersons, person); }
 
+    // Doors: 1 closed, 2 open, 3 always open, 4 locked. Open: 2 or 3; false for a door
+    // without a state.
+    enum DoorState : int32_t { kDoorClosed = 1, kDoorOpen = 2, kDoorAlwaysOpen = 3, kDoorLocked = 4 };
+    bool IsDoorOpen(int32_t door) const {
+        auto it = mDoorStates.find(door);
+        return it != mDoorStates.end() && (it->second == kDoorOpen || it->second == kDoorAlwaysOpen);
+    }
+    // Shows the house open for viewing (once; with the entrance door when asked), and
+    // closed again.
+    void Open(bool withEntranceDoor);
+    void Close();
+
     std::vector<int32_t> mSquadPersons;
     std::vector<int32_t> mOtherPersons;
+    // The wall and door parts by child id (the part models are made with the open-house
+    // structure) and the door states by door id.
+    std::map<int32_t, EChildState> mWallParts;
+    std::map<int32_t, EChildState> mDoorParts;
+    std::map<int32_t, int32_t> mDoorStates;
+    bool mShownOpen = false;
 
 private:
     static void AddTo(std::vector<int32_t>& list, EGenericObject* person) {
@@ -34,3 +53,7 @@ private:
         if (person) list.erase(std::remove(list.begin(), list.end(), person->mID), list.end());
     }
 };
+
+// The open house whose model a trace straight down at the point meets (from 50 above to
+// 100 below; 500 and 500 with wide), else null.
+EOpenHouse* FindOpenHouseAt(const VisVector_cl& point, bool wide);

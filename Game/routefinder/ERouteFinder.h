@@ -1,10 +1,11 @@
 #pragma once
-// The route finder: path searches over open ground and streets. For now only the
-// registration of the scene's routable actors (game objects, streets by their street
-// set, virtual objects), which it remembers, and the side-of-road setting that decides
-// the order of a path's lanes; searches, obstacles and street graphs come with the
-// route finder.
+// The route finder: the one door through which the game reaches obstacle queries and
+// path searches. Every obstacle operation is forwarded to its environment
+// (ERouterEnvironment): the collision shapes of the registered game objects and virtual
+// objects, the obstacle and area grids, zones, the car and water street graphs and the
+// left-hand-traffic flag. The searches come with the search work.
 
+#include "Game/routefinder/routergrid.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
@@ -13,7 +14,10 @@
 #include <vector>
 
 class Actor;
-class ERouterGrid;
+class ECollisionBox;
+class ECollisionObject;
+class EOrientedBox;
+class ERouterEnvironment;
 class ERouterStreetGraph;
 class VisVector_cl;
 
@@ -28,118 +32,141 @@ public:
     // The one route finder, made on first use.
     static ERouteFinder& Get();
 
-    // The obstacle queries. They answer from the obstacle shapes of the route finder's
-    // environment; until that exists, an installed answer source stands in (none: nothing
-    // is ever hit).
+    // A test hook: an installed answer source takes the first-hit and the pose-free
+    // collision questions instead of the obstacle shapes (none installed: the shapes
+    // answer).
     class ObstacleQueries {
     public:
         virtual ~ObstacleQueries() = default;
         virtual bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
                                   uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint,
                                   Actor* ignored, Actor* secondIgnored) = 0;
-        // Whether the object at its place collides with another (collision kind, tolerance).
-        virtual bool HasCollision(Actor* /*object*/, int /*kind*/, float /*tolerance*/) { return false; }
-        // The owners of the obstacle shapes under the box from minimum to maximum corner,
-        // each once, in the grid's order.
+        virtual bool HasCollision(Actor* /*object*/, int /*flags*/, float /*margin*/) { return false; }
         virtual void QueryObstacles(const VisVector_cl& /*min*/, const VisVector_cl& /*max*/,
                                     std::vector<Actor*>& /*owners*/) {}
-        // Whether a containment-volume box holds the point in x and y (footprint), or in all
-        // three dimensions (volume).
         virtual bool FindContainmentFootprint(const VisVector_cl& /*point*/) { return false; }
         virtual bool FindContainmentVolume(const VisVector_cl& /*point*/) { return false; }
     };
     // Null removes the source; the caller keeps ownership.
     void SetObstacleQueries(ObstacleQueries* queries) { mObstacleQueries = queries; }
+    // True while "q4_rf_debug" asks for the route finder's debug drawing.
+    static bool IsDebugDrawing();
+
+    // ---- registration ----
+    // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
+    // are; a save game keeps the mark, and the scene registers restored objects by it. An
+    // object that gets no shapes (no prototype, "Collision" off, no counting geometry)
+    // stays unregistered. Answers the shape record (null without shapes).
+    const std::vector<ECollisionObject*>* AddObject(Actor* object);
+    void RemoveObject(Actor* object);
+    // A registered object moved or turned: its shapes follow. False when it is not
+    // registered or has several shapes.
+    bool UpdateObject(Actor* object);
+    // The object's shapes built afresh; null when it is not registered.
+    const std::vector<ECollisionObject*>* RefreshObject(Actor* object);
+    // Re-derives the terrain factors of the object's shapes.
+    void UpdateObjectAreas(Actor* object);
+    // The outlines and bounds of the object's shapes recomputed.
+    void RefreshObjectShapes(Actor* object);
+    bool AddVirtualObject(Actor* object);
+    bool RemoveVirtualObject(Actor* object);
+    // Removes and re-adds the object's area.
+    bool RefreshVirtualObject(Actor* object);
+    // How often RefreshVirtualObject ran since the last Clear (all objects together).
+    int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
+    bool IsObjectRegistered(const Actor* object) const;
+    bool IsVirtualObjectRegistered(const Actor* object) const;
+    bool IsStreetRegistered(const Actor* street) const {
+        return IsStreetInSet(street, kCarStreets) || IsStreetInSet(street, kWaterStreets);
+    }
+
+    // ---- obstacle queries ----
+    // The object's shapes at the placement, grown by the margin in x and y, against the
+    // obstacle grid (mode 0, terrain class 0).
+    bool HasCollision(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                      int32_t flags, float margin);
+    // The same at the object's own placement.
+    bool HasCollision(Actor* object, int32_t flags, float margin);
+    bool HasCollisionEx(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                        int32_t flags, float margin, bool useClass, int32_t terrainClass);
+    bool FindCollisions(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                        ECollisionSet& result, int32_t flags, float margin);
+    bool TestShape(Actor* owner, ECollisionBox& shape, int32_t flags, bool useClass, int32_t terrainClass);
+    bool FindShapeCollisions(Actor* owner, ECollisionBox& shape, ECollisionSet& result, int32_t flags);
+    // Whether a box (half extents, centre, rotation) collides with an obstacle for the
+    // terrain class (no owner, the class's factors decide).
+    bool TestBox(const VisVector_cl& halfExtents, const VisVector_cl& centre, const VisMatrix3x3_cl& rotation,
+                 int terrainClass, int flags);
+    void QueryObstacles(const VisVector_cl& a, const VisVector_cl& b, ECollisionSet& result, int32_t flags);
+    // The owners of the obstacle shapes under the box from minimum to maximum corner, each
+    // once, in the grid's order.
+    void QueryObstacles(const VisVector_cl& min, const VisVector_cl& max, std::vector<Actor*>& owners);
+    // Whether a zone box holds the point in x and y (footprint), or in all three (volume).
+    bool FindContainmentFootprint(const VisVector_cl& point);
+    bool FindContainmentVolume(const VisVector_cl& point);
+    const std::vector<ECollisionObject*>* GetObjectShapes(const Actor* object) const;
+    // Volumes are reported as null; an index out of range or an unregistered object too.
+    ECollisionObject* GetObjectShape(const Actor* object) const { return GetObjectShapeAt(object, 0); }
+    int GetObjectShapeCount(const Actor* object) const;
+    ECollisionObject* GetObjectShapeAt(const Actor* object, int index) const;
+    // Copies of the object's shapes at the placement, grown by nothing; the caller owns them.
+    void GetObjectShapesAt(std::vector<std::unique_ptr<ECollisionBox>>& out, Actor* object,
+                           const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    bool GetShapeDistance(Actor* object, const VisVector_cl& point, VisVector_cl* nearest, float* distance);
+    bool GetShapeDistanceAt(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                            const VisVector_cl& point, VisVector_cl* nearest, float* distance);
+    Actor* FindZoneAt(const VisVector_cl& point) const;
+    Actor* FindZoneAt2D(const VisVector_cl& point) const;
+    const EOrientedBox* GetZone(const Actor* object) const;
+    float GetSpeedFactor(Actor* owner, const VisVector_cl& point);
+    // The least class factor of the areas holding the point; 1 outside every area.
+    float GetClassSpeedFactor(int terrainClass, const VisVector_cl& point);
     // The nearest obstacle of the masked actor types that the segment crosses and the
     // unit class may not pass, skipping the two ignored actors; true on a hit. The outputs
     // may be null; they are left alone without a hit.
     bool FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int unitClass, int mode,
                       uint32_t typeMask, Actor** hitObject, VisVector_cl* hitPoint, Actor* ignored = nullptr,
                       Actor* secondIgnored = nullptr);
-    // Whether the object collides at its present place; false without an answer source.
-    bool HasCollision(Actor* object, int kind, float tolerance);
-    // The owners of the obstacles under a box (none without an answer source).
-    void QueryObstacles(const VisVector_cl& min, const VisVector_cl& max, std::vector<Actor*>& owners) {
-        owners.clear();
-        if (mObstacleQueries) mObstacleQueries->QueryObstacles(min, max, owners);
-    }
-    // Containment volumes (none without an answer source).
-    bool FindContainmentFootprint(const VisVector_cl& point) {
-        return mObstacleQueries && mObstacleQueries->FindContainmentFootprint(point);
-    }
-    bool FindContainmentVolume(const VisVector_cl& point) {
-        return mObstacleQueries && mObstacleQueries->FindContainmentVolume(point);
-    }
-    // True while "q4_rf_debug" asks for the route finder's debug drawing.
-    static bool IsDebugDrawing();
+    // A free spot near the position (in and out), tried along the unit's line to it.
+    bool FindFreePositionNear(Actor* object, VisVector_cl& position, float step, int32_t flags);
+    // The same with a separate point that picks the zone.
+    bool FindFreePositionNear(Actor* object, const VisVector_cl& reference, VisVector_cl& position,
+                              float step, int32_t flags);
+    bool FindFreePosition(Actor* object, VisVector_cl& position, float step, float margin, int32_t flags = 0,
+                          const EOrientedBox* zone = nullptr);
+    // The object moved to a free spot around where it stands; false (unmoved) when none.
+    bool FindFreePosition(Actor* object, float step, float margin);
+    void OptimizeBoxes();
+    // After a map's actors are in: objects wholly inside blocking areas are unregistered,
+    // and street builds held back while the map was read are done (one per graph).
+    void FinishMapLoad();
+    // While a map is read, street builds are held back until FinishMapLoad.
+    void BeginMapLoad();
 
-    // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
-    // are; a save game keeps the mark, and the scene registers restored objects by it.
-    void AddObject(Actor* object);
-    void RemoveObject(Actor* object);
-    // A registered object moved or turned: its obstacle shapes follow. Without obstacle
-    // shapes there is nothing to move yet.
-    void UpdateObject(Actor* /*object*/) {}
-    // Re-derives the area properties of a game object (speed factors, area type); the
-    // areas come with the route finder, so nothing changes yet.
-    void UpdateObjectAreas(Actor* /*object*/) {}
-    // Moves the object to a free spot within radius of where it stands, searching in
-    // steps of the given fraction. Without obstacle shapes every spot is free, so the
-    // object stays where it is.
-    bool FindFreePosition(Actor* /*object*/, float /*radius*/, float /*step*/) { return true; }
-    // Whether a box (half extents, centre, rotation) collides with an obstacle of the
-    // obstacle grid for the terrain class (no owner, the class's factors decide). The
-    // grid holds what is filed in it; registered objects file their shapes once the
-    // environment builds them.
-    bool TestBox(const VisVector_cl& halfExtents, const VisVector_cl& centre, const VisMatrix3x3_cl& rotation,
-                 int terrainClass, int flags);
-    // The obstacle grid: every registered shape, boxes and volumes.
-    ERouterGrid& GetObstacleGrid();
-    // The area grid: the volumes only; their factors are the areas' speed factors.
-    ERouterGrid& GetAreaGrid();
-    // The least class factor of the areas holding the point; 1 outside every area.
-    float GetClassSpeedFactor(int terrainClass, const VisVector_cl& point);
-
-    // The street graphs (kind 0 car streets, 1 water streets; a street's type picks it).
+    // ---- streets ----
     // The scene registers a street it adds: the graph of its kind takes it.
     void RegisterStreet(Actor* street, int rebuild);
     // A street changed: it leaves the graph of the other kind (same rebuild option) and
     // the graph of its kind takes its fresh segments.
     void AddStreet(Actor* street, int rebuild);
-    // The street leaves the graphs.
     void RemoveStreet(Actor* street, int rebuild);
     // The graph's connected flag: every node reachable from node 0, refreshed after each
     // build only while the editor runs.
     bool IsStreetGraphConnected(int kind) const;
     bool IsStreetInSet(const Actor* street, int streetType) const;
     ERouterStreetGraph& GetStreetGraph(int kind);
-    // While a map is read, builds are held back and done once by FinishMapLoad.
-    void BeginMapLoad();
-    void FinishMapLoad();
-
-    void AddVirtualObject(Actor* object) { mVirtualObjects.insert(object); }
-    void RemoveVirtualObject(Actor* object) { mVirtualObjects.erase(object); }
-    // Removes and re-adds the object's area.
-    void RefreshVirtualObject(Actor* object);
-    // How often RefreshVirtualObject ran since the last Reset (all objects together).
-    int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
 
     // Off: a path's right lane runs in path order; on: its left lane does. Clear takes
     // it from the running mission.
-    bool IsLeftHandTraffic() const { return mLeftHandTraffic; }
-    void SetLeftHandTraffic(bool on) { mLeftHandTraffic = on; }
+    bool IsLeftHandTraffic() const;
+    void SetLeftHandTraffic(bool on);
 
-    bool IsObjectRegistered(const Actor* object) const {
-        return mObjects.count(const_cast<Actor*>(object)) != 0;
-    }
-    bool IsStreetRegistered(const Actor* street) const {
-        return IsStreetInSet(street, kCarStreets) || IsStreetInSet(street, kWaterStreets);
-    }
-    bool IsVirtualObjectRegistered(const Actor* object) const {
-        return mVirtualObjects.count(const_cast<Actor*>(object)) != 0;
-    }
-    // Forgets every registration (the scene's clear), empties the obstacle grid and the
-    // street graphs, and takes left-hand traffic from the running mission (off without).
+    ERouterGrid& GetObstacleGrid();
+    ERouterGrid& GetAreaGrid();
+    ERouterEnvironment& GetEnvironment() { return *mEnvironment; }
+    void DebugDraw();
+    // Empties the router (between maps): every registration, the grids, the street graphs;
+    // left-hand traffic follows the running mission (off without one).
     void Clear();
 
     ERouteFinder();
@@ -148,14 +175,9 @@ public:
     ERouteFinder& operator=(const ERouteFinder&) = delete;
 
 private:
-    std::set<Actor*> mObjects;
-    std::unique_ptr<ERouterStreetGraph> mStreetGraphs[2];
+    std::unique_ptr<ERouterEnvironment> mEnvironment;
+    int mVirtualObjectRefreshes = 0;
     bool mMapLoading = false;
     bool mBuildPending[2] = {false, false};
-    std::set<Actor*> mVirtualObjects;
-    int mVirtualObjectRefreshes = 0;
-    bool mLeftHandTraffic = false;
     ObstacleQueries* mObstacleQueries = nullptr;
-    std::unique_ptr<ERouterGrid> mObstacleGrid;
-    std::unique_ptr<ERouterGrid> mAreaGrid;
 };

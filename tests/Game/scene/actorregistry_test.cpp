@@ -1,7 +1,9 @@
 #include "Game/objects/EOpenHouse.h"
+#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
@@ -22,8 +24,25 @@ namespace {
 class ActorRegistryTest : public ::testing::Test {
 protected:
     void TearDown() override { EScene::SetEditorRunning(false); }
+    // A person the route finder takes: its prototype lets it collide (a person without
+    // prototype has no obstacle box and stays unregistered).
+    EPerson* NewPerson() {
+        auto* person = new EPerson();
+        person->mPrototype = &personPrototype;
+        return person;
+    }
+    EPrototype personPrototype{EPrototype::kPerson, u"", u"walker", u"mod:Prototypes/walker.q4p",
+                               EPrototype::New{}};
     TempMod mod;
     ScopedScene scene;
+};
+
+// An area that blocks every class (so that the route finder files it) and counts its
+// destruction with the counted actors.
+class CountedArea : public EVirtualObject {
+public:
+    CountedArea() { mTerrainType = ETerrainType("Wall"); }
+    ~CountedArea() override { ++CountedActor::sDestroyed; }
 };
 
 } // namespace
@@ -156,9 +175,9 @@ TEST_F(ActorRegistryTest, LookupsByNameIgnoreCaseAndTakeTheFirstInKeyOrder) {
 
 TEST_F(ActorRegistryTest, RemovalUndoesEverythingAndDeletes) {
     ERouteFinder& finder = ERouteFinder::Get();
-    Actor* person = scene->AddActor(new EPerson(), false);
+    Actor* person = scene->AddActor(NewPerson(), false);
     Actor* street = scene->AddActor(new CountedActor(kActorStreet), false);
-    Actor* virtualObject = scene->AddActor(new CountedActor(kActorVirtualObject), false);
+    Actor* virtualObject = scene->AddActor(new CountedArea(), false);
     Actor* fire = scene->AddActor(new CountedActor(kActorFireObject), false);
     scene->AddToActiveFireList(fire);
     EXPECT_TRUE(finder.IsObjectRegistered(person));
@@ -315,15 +334,20 @@ TEST_F(ActorRegistryTest, ShowHideAndRemoveByIdTouchOnlyGameObjectsFound) {
 
 TEST_F(ActorRegistryTest, RemovingAHiddenGameObjectLeavesTheRouteFinderAlone) {
     ERouteFinder& finder = ERouteFinder::Get();
-    Actor* shown = scene->AddActor(new EPerson(), false);
-    Actor* hidden = scene->AddActor(new EPerson(), false);
+    // In the editor the removed objects stay alive, so what the route finder holds can be
+    // looked at.
+    EScene::SetEditorRunning(true);
+    Actor* shown = scene->AddActor(NewPerson(), false);
+    Actor* hidden = scene->AddActor(NewPerson(), false);
     hidden->Hide();
     scene->RemoveActor(shown);
     scene->RemoveActor(hidden);
     EXPECT_FALSE(finder.IsObjectRegistered(shown));
     EXPECT_TRUE(finder.IsObjectRegistered(hidden)) << "the scene leaves hidden objects to the route finder";
-    // The object is gone; only its address is left in the route finder.
-    finder.Clear();
+    // Deleting the object takes it out: the route finder keeps no address of a dead object.
+    delete shown;
+    delete hidden;
+    EXPECT_FALSE(finder.IsObjectRegistered(hidden));
 }
 
 TEST_F(ActorRegistryTest, RestoredActorsAreFiledFirstAndRegisteredWhenFinished) {
@@ -331,7 +355,7 @@ TEST_F(ActorRegistryTest, RestoredActorsAreFiledFirstAndRegisteredWhenFinished) 
     auto* squad = new EVehicle();
     squad->mID = 7;
     squad->SetVehicleType(6);
-    auto* routed = new EPerson();
+    EPerson* routed = NewPerson();
     routed->mID = 8;
     routed->mInRouteFinder = true; // restored with the save game
     auto* unrouted = new EPerson();
@@ -366,7 +390,7 @@ TEST_F(ActorRegistryTest, RestoredActorsAreFiledFirstAndRegisteredWhenFinished) 
 }
 
 TEST_F(ActorRegistryTest, TheRouteFinderMarksTheObjectsItHolds) {
-    Actor* person = scene->AddActor(new EPerson(), false);
+    Actor* person = scene->AddActor(NewPerson(), false);
     auto* object = static_cast<EGenericObject*>(person);
     EXPECT_TRUE(object->mInRouteFinder);
     // In the editor the removed object stays alive, so its mark can be looked at.

@@ -1,0 +1,225 @@
+// The collision boxes of game objects: one upright box per person, one merged box per
+// vehicle, a box per counting physics geometry for other objects and houses, and for open
+// houses their own geometry, walls, closed doors and other children.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleAnimal.h"
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/environment.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/console/console.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The local bounding box of an engine entity; false when it has none.
+bool EntityBox(VisBaseEntity_cl* entity, VisVector_cl& centre, VisVector_cl& half) {
+    VisBoundingBox_cl box;
+    VisPhysics_cl::GetEntityBoundingBox(entity, box);
+    if (!box.IsValid()) return false;
+    centre = (box.m_vMin + box.m_vMax) * 0.5f;
+    half = (box.m_vMax - box.m_vMin) * 0.5f;
+    return true;
+}
+
+const EPrototypeChild* FindRecord(const std::vector<std::unique_ptr<EPrototypeChild>>& records, int32_t id) {
+    for (const auto& r : records)
+        if (r && r->mId == id) return r.get();
+    return nullptr;
+}
+
+} // namespace
+
+ECollisionBox* ERouterEnvironment::CreatePersonBox(EPerson* person) {
+    VisVector_cl half(14.0f, 14.0f, 55.0f);
+    if (person->IsAnimal()) {
+        if (const auto* animal = dynamic_cast<const PersonRoleAnimal*>(person->GetRole())) {
+            switch (animal->mAnimalKind) {
+                case 2: half.x = half.y = 40.0f; break;
+                case 3: half.x = half.y = 70.0f; break;
+                case 5: half.x = half.y = 60.0f; break;
+                case 6: half.x = half.y = 50.0f; break;
+                case 12: half.x = half.y = 30.0f; break;
+                default: break;
+            }
+        }
+    }
+    if (person->mCarriedPersonId != -1) {
+        EScene* scene = GetScene();
+        if (auto* carried = dynamic_cast<EGenericObject*>(scene ? scene->FindPerson(person->mCarriedPersonId)
+                                                                : nullptr)) {
+            VisVector_cl lead(0, 0, 0);
+            carried->GetLeadOffset(lead);
+            if (lead.y != 0.0f) {
+                const float grow = std::max(std::fabs(lead.x), std::fabs(lead.y)) / 2.0f;
+                half.x += grow;
+                half.y += grow;
+                half.z += std::fabs(lead.z);
+            }
+        }
+    }
+    const VisVector_cl offset(0.0f, 0.0f, 55.0f);
+    return new ECollisionBox(half, person->GetLogicalPosition() + offset, VisMatrix3x3_cl(), offset,
+                             VisMatrix3x3_cl(), person, false);
+}
+
+void ERouterEnvironment::ShapesFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+                                            const EPhysicsObjectDesc& desc,
+                                            std::vector<ECollisionBox*>& out) {
+    const VisVector_cl& P = object->GetLogicalPosition();
+    const VisMatrix3x3_cl& O = object->GetRotation();
+    for (int i = 0; i < desc.GetBodyCount(); ++i) {
+        const EPhysicsBodyDesc* body = desc.GetBody(i);
+        if (!body) continue;
+        for (int j = 0; j < int(body->mGeoms.size()); ++j) {
+            if (!desc.GetRouterCollision(i, j)) continue;
+            const EPhysicsGeomDesc& g = *body->mGeoms[size_t(j)];
+            VisVector_cl half;
+            switch (g.mClass) {
+                case PHYS_GEOM_BOX: half = VisVector_cl(g.mSize.x / 2, g.mSize.y / 2, g.mSize.z / 2); break;
+                case PHYS_GEOM_SPHERE: half = VisVector_cl(g.mRadius, g.mRadius, g.mRadius); break;
+                case PHYS_GEOM_CYLINDER: half = VisVector_cl(g.mRadius, g.mRadius, g.mLength / 2); break;
+                case PHYS_GEOM_CAPSULE:
+                    half = VisVector_cl(g.mRadius, g.mRadius, g.mLength / 2 + g.mRadius);
+                    break;
+                default: continue;
+            }
+            VisVector_cl p = g.mPosition + desc.mModelTranslation;
+            p.w = 0.0f;
+            VisMatrix3x3_cl L = g.mRotation;
+            if (child) {
+                p = child->mRotation * p + child->mPosition;
+                L = L * child->mRotation;
+            }
+            VisVector_cl localOffset(p.x, p.y, p.z);
+            out.push_back(new ECollisionBox(half, P + O * localOffset, O * L, localOffset, L, object, false));
+        }
+    }
+    if (child || !object->mPrototype) return;
+    for (auto& [id, state] : object->mChildModels) {
+        if (!state.mEnabled) continue;
+        const EPrototypeChild* record = object->mPrototype->FindChildByID(id);
+        if (!record || record->mInstantiate || !record->mWithCollisionBox) continue;
+        const EPrototype* proto = record->mPrototype;
+        if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
+        ShapesFromGeometry(object, record, proto->GetPhysics(), out);
+    }
+}
+
+void ERouterEnvironment::MergedShapeFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+                                                 const EPhysicsObjectDesc& desc,
+                                                 std::vector<ECollisionBox*>& out) {
+    std::vector<ECollisionBox*> boxes;
+    ShapesFromGeometry(object, child, desc, boxes);
+    if (boxes.empty()) return;
+    if (boxes.size() == 1) {
+        out.push_back(boxes[0]);
+        return;
+    }
+    ECollisionBox* merged = MergeBoxes(*boxes[0], *boxes[1]);
+    for (size_t i = 2; i < boxes.size(); ++i) {
+        ECollisionBox* next = MergeBoxes(*merged, *boxes[i]);
+        delete merged;
+        merged = next;
+    }
+    for (ECollisionBox* b : boxes) delete b;
+    out.push_back(merged);
+}
+
+ECollisionBox* ERouterEnvironment::BoxFromEntity(EGenericObject* object, VisBaseEntity_cl* entity) {
+    VisVector_cl c, half;
+    if (!entity || !EntityBox(entity, c, half)) return nullptr;
+    const VisMatrix3x3_cl& O = object->GetRotation();
+    const VisMatrix3x3_cl& E = entity->GetRotationMatrix();
+    return new ECollisionBox(half, entity->GetPosition() + O * c, E, c, E * O.GetTransposed(), object, false);
+}
+
+ECollisionBox* ERouterEnvironment::BoxFromChildEntity(EGenericObject* object, const EPrototypeChild* child,
+                                                      VisBaseEntity_cl* entity) {
+    if (!child) return BoxFromEntity(object, entity);
+    VisVector_cl c, half;
+    if (!entity || !EntityBox(entity, c, half)) return nullptr;
+    const VisMatrix3x3_cl Q = child->mRotation * object->GetRotation();
+    VisVector_cl offset = child->mPosition + child->mRotation * c;
+    offset.w = 0.0f;
+    return new ECollisionBox(half, entity->GetPosition() + Q * c, Q, offset, child->mRotation, object, false);
+}
+
+void ERouterEnvironment::BuildOpenHouseShapes(EOpenHouse* house, std::vector<ECollisionBox*>& out) {
+    EPrototype* prototype = house->mPrototype;
+    if (!prototype) return;
+    if (prototype->HasPhysicsGeometry())
+        ShapesFromGeometry(house, nullptr, prototype->GetPhysics(), out);
+    else if (ECollisionBox* box = BoxFromEntity(house, house->mEntity))
+        out.push_back(box);
+    const auto* typed = dynamic_cast<const EPrototypeHouse*>(prototype);
+    const VisVector_cl& p = house->GetLogicalPosition();
+    for (auto& [id, state] : house->mWallParts) {
+        if (!state.mEnabled) continue;
+        const EPrototypeChild* record = typed ? FindRecord(typed->mWalls, id) : nullptr;
+        const EPrototype* proto = record ? record->mPrototype : nullptr;
+        if (proto && proto->HasPhysicsGeometry()) {
+            ShapesFromGeometry(house, nullptr, proto->GetPhysics(), out);
+        } else if (state.mEntity) {
+            if (ECollisionBox* box = BoxFromChildEntity(house, record, state.mEntity)) out.push_back(box);
+        } else {
+            ConPrintAndLog("?Open house wall has no entity (%.0f, %.0f)", double(p.x), double(p.y));
+        }
+    }
+    for (auto& [id, state] : house->mDoorParts) {
+        if (!state.mEnabled || house->IsDoorOpen(id)) continue;
+        const EPrototypeChild* record = typed ? FindRecord(typed->mDoors, id) : nullptr;
+        if (!record) continue;
+        const EPrototype* proto = record->mPrototype;
+        if (proto && proto->HasPhysicsGeometry()) {
+            ShapesFromGeometry(house, record, proto->GetPhysics(), out);
+        } else if (state.mEntity) {
+            if (ECollisionBox* box = BoxFromChildEntity(house, record, state.mEntity)) out.push_back(box);
+        } else {
+            ConPrintAndLog("?Open house door has no entity (%.0f, %.0f)", double(p.x), double(p.y));
+        }
+    }
+    for (auto& [id, state] : house->mChildModels) {
+        if (!state.mEnabled) continue;
+        const EPrototypeChild* record = prototype->FindChildByID(id);
+        if (!record || record->mInstantiate) continue;
+        const EPrototype* proto = record->mPrototype;
+        if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
+        ShapesFromGeometry(house, record, proto->GetPhysics(), out);
+    }
+}
+
+int ERouterEnvironment::BuildShapes(Actor* actor, std::vector<ECollisionBox*>& out) {
+    const size_t before = out.size();
+    auto* object = dynamic_cast<EGenericObject*>(actor);
+    if (!object || !object->mPrototype || !object->mPrototype->mCollision) return 0;
+    const uint32_t type = actor->GetType();
+    if (type == kActorPerson) {
+        if (EPerson* person = Actor::AsPerson(actor)) out.push_back(CreatePersonBox(person));
+    } else if (type == kActorOpenHouse) {
+        if (auto* house = dynamic_cast<EOpenHouse*>(actor)) BuildOpenHouseShapes(house, out);
+    } else if (type == kActorVehicle && Actor::AsVehicle(actor) &&
+               Actor::AsVehicle(actor)->GetVehicleType() != 400) {
+        MergedShapeFromGeometry(object, nullptr, object->mPrototype->GetPhysics(), out);
+        EVehicle* vehicle = Actor::AsVehicle(actor);
+        if (vehicle->IsHelicopter() && out.size() == before + 1) {
+            // A helicopter turns on the spot: its box is square in plan.
+            ECollisionBox* box = out.back();
+            const VisVector_cl e = box->mBox.GetExtents();
+            box->SetExtents(VisVector_cl(e.x, e.x, e.z), true);
+        }
+    } else {
+        ShapesFromGeometry(object, nullptr, object->mPrototype->GetPhysics(), out);
+    }
+    return int(out.size() - before);
+}
