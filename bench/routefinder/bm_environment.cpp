@@ -13,6 +13,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terraintype.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/geometry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -598,4 +598,70 @@ TEST_F(RouterEnvTest, OwnShapesAndHelicopterLandingFlags) {
     EXPECT_FALSE(env.FindFreePosition(heli, p, 0, 0, 0, nullptr));
 }
 
+TEST_F(RouterEnvTest, FreePositionsStayInsideTheMapBoundaryAndBesideZones) {
+    scenetest::ScopedScene scene;
+    EGenericObject* mover = Object(BoxProto(20, 20, 20), V(0, 0, 0));
+    EGenericObject* block = Object(BoxProto(30, 30, 30), V(0, 0, 0));
+    env.AddObject(block);
+    // A boundary that ends at x 50: the unit inside it gets no candidate beyond.
+    for (const VisVector_cl& p : {V(-1000, -1000), V(50, -1000), V(50, 1000), V(-1000, 1000)})
+        scene->mMapOuterBoundaries->AddPoint(p, false);
+    VisVector_cl p = V(0, 0, 0);
+    ASSERT_TRUE(env.FindFreePosition(mover, p, 200, 0, 0, nullptr));
+    ExpectVec(p, V(0, 100, 0), "first free candidate");
+    std::vector<std::unique_ptr<ECollisionBox>> boxes;
+    env.GetShapesEnlarged2D(boxes, mover, 0.0f);
+    ECollisionSet none;
+    VisVector_cl q = V(0, 0, 0);
+    env.WalkCandidates(mover, q, 200, boxes, none, nullptr, ERouterEnvironment::kNotAPerson, 2);
+    ASSERT_EQ(env.GetFreeLog().size(), 25u);
+    EXPECT_EQ(env.GetFreeLog()[4].mBlocked, 1) << "(100, 0) lies outside the boundary";
+    EXPECT_EQ(env.GetFreeLog()[3].mBlocked, 0) << "(-100, 0) inside";
+
+    // Zone slab: a zone 100 long in y around the origin; a candidate outside it is only
+    // allowed within its y slab.
+    scene->mMapOuterBoundaries->Clear();
+    EOrientedBox zone(V(100, 100, 100), V(0, 0, 0), VisMatrix3x3_cl());
+    env.WalkCandidates(mover, q, 400, boxes, none, &zone, ERouterEnvironment::kNotAPerson, 2);
+    const auto& log = env.GetFreeLog();
+    EXPECT_EQ(log[0].mBlocked, 0) << "inside the zone";
+    EXPECT_EQ(log[1].mBlocked, 1) << "(0, 200): outside the slab";
+    EXPECT_EQ(log[3].mBlocked, 0) << "(-200, 0): beside the zone, within its slab";
+}
+
+TEST_F(RouterEnvTest, OpenAndCloseEveryOpenHouse) {
+    scenetest::ScopedScene scene;
+    EXPECT_TRUE(GetCommandManager()->Execute("oh")) << "an empty scene";
+    auto* a = new EOpenHouse();
+    auto* b = new EOpenHouse();
+    scene->AddActor(a, false);
+    scene->AddActor(b, false);
+    EXPECT_TRUE(GetCommandManager()->Execute("oh"));
+    EXPECT_TRUE(a->mShownOpen && b->mShownOpen);
+    EXPECT_TRUE(GetCommandManager()->Execute("ch"));
+    EXPECT_FALSE(a->mShownOpen || b->mShownOpen);
+}
+
+TEST_F(RouterEnvTest, DebugDrawingOfZonesAndCandidates) {
+    EPrototype* p = BoxProto(10, 10, 10);
+    p->mContainmentVolume = std::make_unique<EOrientedBox>(V(50, 50, 50), V(0, 0, 0), VisMatrix3x3_cl());
+    EGenericObject* o = Object(p, V(0, 0, 0));
+    env.AddObject(o);
+    std::vector<std::unique_ptr<ECollisionBox>> boxes;
+    env.GetShapesEnlarged2D(boxes, o, 0.0f);
+    ECollisionSet none;
+    VisVector_cl q = V(0, 0, 0);
+    env.WalkCandidates(o, q, 0, boxes, none, nullptr, 0, 2);
+    Vision::Game.ClearDebugQueue();
+    env.DebugDraw();
+    int cyan = 0, crosses = 0;
+    for (const auto& line : Vision::Game.GetQueuedLines()) {
+        if (line.color == VColorRef(0, 255, 255, 255) && line.width == 1.0f) ++cyan;
+        if (line.color == VColorRef(255, 128, 128, 255) && line.width == 2.0f) ++crosses;
+    }
+    EXPECT_GE(cyan, 4 + 12) << "the box's outline and the zone's twelve edges";
+    EXPECT_EQ(crosses, 2 * 25) << "two lines per free candidate";
+    Vision::Game.ClearDebugQueue();
+}
+
 } // namespace
