@@ -121,7 +121,10 @@ void Game::UpdateSceneCameraMoves(float frameTime) {
 }
 
 void Game::AdvanceScene() {
-    if (EScene* scene = GetScene()) scene->UpdateSpawnPoints();
+    EScene* scene = GetScene();
+    if (!scene) return;
+    scene->Update();
+    scene->UpdateSpawnPoints();
 }
 
 void Game::AdvanceSceneClock() {
@@ -591,7 +594,9 @@ bool Game::SerializeFrom(EArchive& archive) {
     } else {
         BLWString map;
         int32_t mission = 0;
-        if (!archive.Read(map) || !archive.Read(mission)) return false;
+        // An empty map name reads as nothing read: only a damaged archive fails.
+        archive.Read(map);
+        if (!archive.Read(mission)) return false;
         mFreeplayRunning = false;
         mMapName.assign(map.View());
         mMissionIndex = mission;
@@ -605,6 +610,8 @@ bool Game::SerializeEarlyTo(EArchive& archive) {
 }
 
 bool Game::SerializeEarlyFrom(EArchive& archive) {
+    // Bodies older than 272 carry no early block.
+    if (archive.GetVersion() < 272) return true;
     if (!mClock.SerializeFrom(archive, GetAppTime())) return false;
     mTick = mClock.GetTickCount();
     return true;

@@ -274,6 +274,11 @@ void GameApp::CreateScene() {
     queries.findAnimation = FindSceneAnimation;
     queries.hasMaterial = SceneMaterialKnown;
     SetPrototypeSceneQueries(queries);
+    // Saving or loading outside a game first starts one without a map.
+    EScene::SetGameStarter([] {
+        GameApp* app = GameApp::Current();
+        return app && app->StartGame(std::u16string());
+    });
     // The engine's world is there: the renderer fetches what it draws the scene with.
     Vision::World.SetSceneLoaded(true);
 }
@@ -281,6 +286,7 @@ void GameApp::CreateScene() {
 void GameApp::DestroyScene() {
     Vision::World.SetSceneLoaded(false);
     SetPrototypeSceneQueries(EPrototypeSceneQueries{});
+    EScene::SetGameStarter(nullptr);
     EScene* scene = GetScene();
     SetScene(nullptr);
     delete scene;

@@ -1,6 +1,7 @@
 #include "app/SaveGame.h"
 
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -20,13 +21,14 @@ BLWString Wide(const std::u16string& s) {
     return BLWString(s.c_str());
 }
 
-// The scene's saved form joins with the scene: until then there is no world to write
-// or read, and saving and loading fail.
-bool SerializeWorldTo(EArchive&) {
-    return false;
+// The world is the scene's save body; without a scene there is nothing to write or read.
+bool SerializeWorldTo(EArchive& archive) {
+    EScene* scene = GetScene();
+    return scene && scene->SerializeTo(archive);
 }
-bool SerializeWorldFrom(EArchive&) {
-    return false;
+bool SerializeWorldFrom(EArchive& archive) {
+    EScene* scene = GetScene();
+    return scene && scene->SerializeFrom(archive);
 }
 
 // Interface parts of saving and loading that join with the in-game interface.

@@ -74,3 +74,15 @@ public:
     const char* GetName() const override { return "MPRemoveFirehoseEvent"; }
     int32_t mHoseID;
 };
+
+// The host's scene clock for its clients (type 22): hours, minutes, seconds.
+class MPUpdateSceneTimeEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 22;
+    MPUpdateSceneTimeEvent(int32_t hours, int32_t minutes, int32_t seconds)
+        : MPEvent(kType), mHours(hours), mMinutes(minutes), mSeconds(seconds) {}
+    const char* GetName() const override { return "MPUpdateSceneTimeEvent"; }
+    int32_t mHours;
+    int32_t mMinutes;
+    int32_t mSeconds;
+};

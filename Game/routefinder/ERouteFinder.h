@@ -7,6 +7,7 @@
 
 #include "Game/routefinder/routergrid.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,19 @@ class ECollisionObject;
 class EOrientedBox;
 class ERouterEnvironment;
 class ERouterStreetGraph;
+class BLFile;
+class EArchive;
 class VisVector_cl;
+
+// A stored route-finder test: a start place and point targets, kept with the map.
+struct ERouteTestCase {
+    BLString mName;
+    bool mHasStart = false;
+    float mStartPosition[4] = {0, 0, 0, 1};
+    float mStartOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::vector<VisVector_cl> mTargets;
+    int32_t mSelected = 0;
+};
 
 class ERouteFinder {
 public:
@@ -173,6 +186,19 @@ public:
     ~ERouteFinder();
     ERouteFinder(const ERouteFinder&) = delete;
     ERouteFinder& operator=(const ERouteFinder&) = delete;
+
+    // The map file's test cases: int32 count, then per case its name, a start flag with
+    // the start's position (4 floats) and orientation (9 floats) when set, the targets'
+    // positions (int32 count, 4 floats each) and the selected index. Reading replaces
+    // the kept cases; a case cut short fails the read.
+    bool WriteTestCases(BLFile* file) const;
+    bool ReadTestCases(BLFile* file);
+    std::vector<ERouteTestCase> mTestCases;
+    // The save game's part: int32 path-follow counter, int32 number of searches (no
+    // search runs yet, so none is written and a stored search fails the read).
+    bool SerializeTo(EArchive& archive);
+    bool SerializeFrom(EArchive& archive);
+    int32_t mPathFollowCounter = 0;
 
 private:
     std::unique_ptr<ERouterEnvironment> mEnvironment;

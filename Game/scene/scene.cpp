@@ -206,8 +206,11 @@ void EScene::Clear() {
     // The lists are emptied without telling the objects: they are about to go.
     for (Selection& selection : mSelections) selection.Clear();
     ERouteFinder::Get().Clear();
+    // The test cases belong to the map that ends here.
+    ERouteFinder::Get().mTestCases.clear();
     DeleteValues(mHoses);
     mDirtspots.clear();
+    mBloodSpots.clear();
 
     // Removal deletes outside the editor; inside it the actor stays alive for the
     // editor's undo, but Clear ends the map, so it is deleted here as well.
@@ -236,6 +239,7 @@ void EScene::Clear() {
                           &mWaitingPoints,  &mBridgeInstallPoints,
                           &mStoppingPoints, &mStartEntryPoints})
         map->Clear();
+    DeleteValues(mTrafficLightGroups);
     // Net copies belong to actors that are gone now.
     DeleteValues(mNetCopies);
 
@@ -253,17 +257,6 @@ void EScene::Clear() {
     DeleteValues(mVoiceLocations);
     mSelectionChanged = false;
     mMapMark = false;
-}
-
-bool EScene::SerializeTo(EArchive&) {
-    // The save-game body is written with the scene's save form.
-    ConPrintAndLog("?EScene::SerializeTo: save games are not written yet");
-    return false;
-}
-
-bool EScene::SerializeFrom(EArchive&) {
-    ConPrintAndLog("?EScene::SerializeFrom: save games are not read yet");
-    return false;
 }
 
 float EScene::GetStreamFactor(const VisVector_cl& direction) const {

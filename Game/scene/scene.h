@@ -23,6 +23,7 @@
 #include <vector>
 
 class Actor;
+class BLFile;
 class EAmbientPolygon;
 class EAmbientSounds;
 class EAnimationInfo;
@@ -112,6 +113,15 @@ struct EVoiceLocation {
 
 // An entry (kind 0) or exit (kind 1) point of the map.
 struct EEntryExitPoint {
+    static constexpr int32_t kMapVersion = 258;
+    // Map form: int32 version, kind, category, position, direction, length (from 257),
+    // vehicle type (from 258; 500 before). Newer versions are refused.
+    bool WriteMapChunk(BLFile* file) const;
+    bool ReadMapChunk(BLFile* file);
+    // Save form: kind, category, position, direction, length, vehicle type.
+    bool SerializeTo(EArchive& archive) const;
+    bool SerializeFrom(EArchive& archive);
+
     int mKind = 0;  // 0 entry, 1 exit
     int mKey = 0;   // category: 0 ground, 1 water, 2 air
     int mValue = 0; // vehicle type code, 500 any vehicle
@@ -134,6 +144,10 @@ public:
     static constexpr uint16_t kDefaultHeight = 20000;
     static constexpr int32_t kRaisedIdBase = 1000000;
     static constexpr int kVehicleNumberLists = 40;
+    // The newest map section and save body written; older ones are read.
+    static constexpr int32_t kMapVersion = 309;
+    static constexpr int32_t kSaveVersion = 291;
+    static constexpr int32_t kHeightBytes = kHeightFieldSize * kHeightFieldSize * 2;
 
     EScene();
     ~EScene() override;
@@ -146,9 +160,49 @@ public:
     bool SerializeFrom(EArchive& archive) override;
 
     // Empties the scene for the next map: every actor removed (and deleted), the
-    // fixed lists, camera moves and locations, message pools, entry/exit records and
-    // voice locations emptied. Materials, animation infos and mission places stay.
+    // fixed lists, camera moves and locations, message pools, entry/exit records, ground
+    // marks, unit groups and voice locations emptied. The identifier counter, the clock,
+    // the weather, the render settings, the camera start, materials, animation infos and
+    // mission places stay.
     void Clear();
+
+    // ---- map section ----
+    // Writes the scene's part of a map file in the newest version: the map-wide settings,
+    // the height field, every game object grouped by prototype and the markers. False for
+    // a null file or when a part fails to write.
+    bool WriteMap(BLFile* file);
+    // Clears the scene and reads a section of any version up to the newest; false (with
+    // the failing part's message) on bad input. A failed read leaves the scene partly
+    // filled.
+    bool ReadMap(BLFile* file);
+    // An empty map: Clear, identifier counter 0, noon and normal clock speed.
+    void LoadDefaultMap();
+    // The prototype files the game objects need: each distinct prototype once, each
+    // followed by the prototypes it depends on.
+    std::vector<BLWString> CollectPrototypeNames() const;
+    // Without a running game, saving and loading a game start one through this hook (the
+    // application installs it); false when none could be started.
+    using GameStarter = bool (*)();
+    static void SetGameStarter(GameStarter starter);
+
+    // ---- frame step ----
+    // The scene's step: weather, clock, the objects of mUpdateList, hoses, marks, traffic
+    // lights and, on a host, the scene time for the clients. In the session types that
+    // only watch (1, 2, 4, 5, 7, 8) nothing is advanced.
+    void Update();
+    // Milliseconds of the game timer that paces the objects' updates; the application's
+    // clock unless a test installs its own.
+    using MillisecondSource = uint32_t (*)();
+    static void SetGameTimer(MillisecondSource source);
+    // The engine timer (seconds) that paces the editor's map autosave.
+    using SecondSource = float (*)();
+    static void SetEngineTimer(SecondSource source);
+    // The editor's part of the update: its autosave switch and its map writer.
+    struct EditorHooks {
+        bool (*isAutosaveOn)() = nullptr;
+        bool (*saveMap)(const BLWString& fileName) = nullptr;
+    };
+    static void SetEditorHooks(const EditorHooks& hooks);
 
     // ---- actor factory ----
     // A new actor of the type bit with the given identifier, not yet in the scene; null
@@ -408,6 +462,15 @@ public:
     // Persons and vehicles that waited for the camera go on (their areas complete it).
     void MarkFinishedPersonsAndVehicles() {}
 
+    // ---- traffic lights ----
+    // A group of traffic lights switching in turn: the member lights by their key
+    // (position in the cycle) and the position now on.
+    struct TrafficLightGroup {
+        int32_t mPosition = 0;
+        std::vector<std::pair<int32_t, int32_t>> mMembers; // key, object identifier
+    };
+    BLMapTree<int32_t, TrafficLightGroup*> mTrafficLightGroups;
+
     // ---- blood spots ----
     // Takes the spot; the scene keeps every laid spot until it is emptied.
     void AddBloodspot(std::unique_ptr<EBloodSpot> spot);
@@ -626,6 +689,15 @@ private:
     void ApplyToneMapping() const;
     void ApplyGlow() const;
     bool mOwnsCamera = false;
+    // The update's own clocks: the last autosave (engine seconds), the scene time last
+    // sent to the clients, the game timer at the last object update, and whether the
+    // first update (which sets the sun) has run.
+    bool mAutosaveStarted = false;
+    float mAutosaveTime = 0.0f;
+    ETimeOfDay mTimeSent{0, 0, 0};
+    bool mFrameTimerStarted = false;
+    uint32_t mLastFrameMs = 0;
+    bool mFirstUpdate = true;
 };
 
 // The process-wide scene; null before the game has made it. GameInit makes it once

@@ -9,6 +9,46 @@
 #include <algorithm>
 #include <cmath>
 
+void EWeatherLayer::SetIntensity(float intensity) {
+    mIntensity = std::clamp(intensity, 0.0f, 1.0f);
+    SetVisible(mIntensity > 0.01f);
+}
+
+void EWeatherFog::SetDensity(float density) {
+    mDensity = std::clamp(density, 0.0f, 2.0f);
+    mEnabled = mDensity > 0.005f;
+    mStart = 0.0f;
+    mDepth = std::clamp(0.5f / std::max(mDensity, 0.005f), 0.0f, 10.0f);
+}
+
+void EWeatherFog::SetStart(float start) {
+    mStart = std::clamp(start, 0.0f, 10.0f);
+}
+
+void EWeatherFog::SetDepth(float depth) {
+    mDepth = std::clamp(depth, 0.0f, 10.0f);
+}
+
+void EWeatherFog::SetColorComponent(int index, uint8_t value) {
+    if (index >= 0 && index < 3) mColor[index] = value;
+}
+
+void EWeatherDust::SetSecondLayerSpeed(float speed) {
+    mSecondLayerSpeed = std::clamp(speed, 1.0f, 3.0f);
+}
+
+bool EWeatherDust::SerializeTo(EArchive& archive) {
+    archive.Write(mIntensity);
+    return true;
+}
+
+bool EWeatherDust::SerializeFrom(EArchive& archive) {
+    float intensity = 0.0f;
+    if (!archive.Read(intensity)) return false;
+    SetIntensity(intensity);
+    return true;
+}
+
 void EWeatherWind::SetStrength(float strength) {
     mStrength = std::clamp(strength, 0.0f, 1.0f);
 }

@@ -2,8 +2,8 @@
 // The map's weather layers (rain, hail, meteor shower, snow, fog and the dust storm),
 // the wind the layers read and the lightning that makes the scene flash. The scene
 // makes one of each when it is built and deletes them with itself. For now a layer
-// holds nothing and draws nothing; the map-elements work completes them with their
-// strengths, particles and saved forms.
+// holds its values and draws nothing; the map-elements work completes them with their
+// particles and meshes.
 
 #include "Game/scene/archive.h"
 
@@ -17,14 +17,63 @@ public:
     virtual ~EWeatherLayer() = default;
     EWeatherLayer(const EWeatherLayer&) = delete;
     EWeatherLayer& operator=(const EWeatherLayer&) = delete;
+
+    // Held to 0..1; the layer shows above 0.01.
+    virtual void SetIntensity(float intensity);
+    float GetIntensity() const { return mIntensity; }
+    void SetVisible(bool visible) { mVisible = visible; }
+    bool IsVisible() const { return mVisible; }
+    // The frame step; the layers have no particles to move yet.
+    virtual void Update() {}
+
+protected:
+    float mIntensity = 0.0f;
+    bool mVisible = false;
 };
 
 class EWeatherRain : public EWeatherLayer {};
 class EWeatherHail : public EWeatherLayer {};
 class EWeatherMeteor : public EWeatherLayer {};
 class EWeatherSnow : public EWeatherLayer {};
-class EWeatherFog : public EWeatherLayer {};
-class EWeatherDust : public EWeatherLayer {};
+
+// The depth fog: distances in units of 10000 world units.
+class EWeatherFog : public EWeatherLayer {
+public:
+    // Held to 0..2; enables the fog above 0.005, starts it at 0 and makes it
+    // 0.5 / density deep (at most 10).
+    void SetDensity(float density);
+    float GetDensity() const { return mDensity; }
+    // Each held to 0..10.
+    void SetStart(float start);
+    void SetDepth(float depth);
+    float GetStart() const { return mStart; }
+    float GetDepth() const { return mDepth; }
+    void SetEnabled(bool enabled) { mEnabled = enabled; }
+    bool IsEnabled() const { return mEnabled; }
+    // Index 0..2 for red, green, blue; other indices do nothing (and read 0).
+    void SetColorComponent(int index, uint8_t value);
+    uint8_t GetColorComponent(int index) const { return index >= 0 && index < 3 ? mColor[index] : 0; }
+
+private:
+    float mDensity = 0.0f;
+    uint8_t mColor[3] = {255, 255, 255};
+    float mStart = 0.0f;
+    float mDepth = 1.0f;
+    bool mEnabled = false;
+};
+
+// The dust storm's haze; its saved form is its intensity.
+class EWeatherDust : public EWeatherLayer, public ESerializable {
+public:
+    // Held to 1..3: how much faster the second texture layer moves than the first.
+    void SetSecondLayerSpeed(float speed);
+    float GetSecondLayerSpeed() const { return mSecondLayerSpeed; }
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
+private:
+    float mSecondLayerSpeed = 2.0f;
+};
 
 // The wind: a strength and a compass direction that the other layers read. The scene's
 // map and save-game sections store the two values themselves.

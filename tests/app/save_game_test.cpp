@@ -7,6 +7,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,19 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
 
     EXPECT_FALSE(LoadSaveGame(u"save:savegame00.qsg"));
     EXPECT_NE(LastConsoleLine().find("Serialization failed"), std::string::npos);
+}
+
+TEST_F(SaveGameTest, TheSceneIsTheWorldThatIsSavedAndLoaded) {
+    scenetest::ScopedScene scene;
+    Game game;
+    scene->mMapName = "Harbour";
+    scene->mNextActorID = 33;
+    ASSERT_TRUE(SaveGame(u"save:savegame01.qsg", u"Harbour")) << LastConsoleLine();
+    scene->mMapName = "Other";
+    scene->mNextActorID = 0;
+    ASSERT_TRUE(LoadSaveGame(u"save:savegame01.qsg")) << LastConsoleLine();
+    EXPECT_EQ(scene->mMapName, BLString("Harbour"));
+    EXPECT_EQ(scene->mNextActorID, 33);
 }
 
 TEST_F(SaveGameTest, FolderAndSlotNamesFollowTheActiveModification) {

@@ -1,0 +1,558 @@
+// The scene's part of a save game: the running world through the archive's typed values,
+// one format version checked once at the start. Every actor exists before the first
+// actor's form is read, so forms may refer to actors that come later.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
+#include "Game/world/daylight.h"
+#include "Game/world/terrain.h"
+#include "Game/world/weatherlayers.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "audio/ambientsounds.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+EScene::GameStarter gGameStarter = nullptr;
+
+// The scoring values in save order (one-based numbers of the member order).
+constexpr int kSaveScoringOrder[26] = {21, 20, 19, 9, 8, 7,  15, 14, 13, 12, 11, 10, 6,
+                                       5,  4,  3,  2, 1, 26, 18, 17, 16, 22, 23, 24, 25};
+
+// The music level lives with the music; until it exists the level is full.
+BLVariable* MusicLevel() {
+    return GetVariableManager()->Find("q4_musiclevel");
+}
+
+bool EnsureGame() {
+    if (Game::Current()) return true;
+    return gGameStarter && gGameStarter() && Game::Current();
+}
+
+// A stored count that the rest of the archive can hold at minBytes per entry.
+bool CountFits(EArchive& archive, uint32_t count, int minBytes) {
+    return int64_t(count) * minBytes <= int64_t(archive.GetRemainingBytes());
+}
+
+} // namespace
+
+void EScene::SetGameStarter(GameStarter starter) {
+    gGameStarter = starter;
+}
+
+// ---- entry and exit points ----
+
+bool EEntryExitPoint::SerializeTo(EArchive& archive) const {
+    archive.Write(int32_t(mKind));
+    archive.Write(int32_t(mKey));
+    archive.Write(VisVector_cl(mX, mY, mZ));
+    archive.Write(VisVector_cl(mDirX, mDirY, mDirZ));
+    archive.Write(mDistance);
+    archive.Write(int32_t(mValue));
+    return true;
+}
+
+bool EEntryExitPoint::SerializeFrom(EArchive& archive) {
+    int32_t kind = 0, key = 0, value = 500;
+    VisVector_cl position(0, 0, 0, 1), direction(0, 0, 0, 1);
+    float distance = 0.0f;
+    if (!archive.Read(kind) || !archive.Read(key) || !archive.Read(position) || !archive.Read(direction) ||
+        !archive.Read(distance) || !archive.Read(value))
+        return false;
+    mKind = kind;
+    mKey = key;
+    mX = position.x, mY = position.y, mZ = position.z;
+    mDirX = direction.x, mDirY = direction.y, mDirZ = direction.z;
+    mDistance = distance;
+    mValue = value;
+    return true;
+}
+
+// ---- writing ----
+
+bool EScene::SerializeTo(EArchive& archive) {
+    if (!EnsureGame()) return false;
+    Game* game = Game::Current();
+    archive.SetVersion(kSaveVersion);
+    archive.Write(uint32_t(kSaveVersion));
+    archive.Write(BLString(GetActiveModVariable().c_str()));
+    if (!game->SerializeEarlyTo(archive)) return false;
+    archive.Write(mNextActorID);
+
+    const std::vector<BLWString> names = CollectPrototypeNames();
+    archive.Write(int32_t(names.size()));
+    for (const BLWString& name : names) archive.Write(name);
+
+    archive.Write(int32_t(kHeightFieldSize));
+    archive.Write(int32_t(kHeightFieldSize));
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(kHeightBytes));
+        for (int i = 0; i < kHeightFieldSize * kHeightFieldSize; ++i) {
+            bytes[size_t(i) * 2] = uint8_t(mHeights[i]);
+            bytes[size_t(i) * 2 + 1] = uint8_t(mHeights[i] >> 8);
+        }
+        archive.Write(bytes.data(), kHeightBytes);
+    }
+
+    std::vector<Actor*> actors;
+    for (auto* n = mActors.First(); n; n = mActors.Next(n)) actors.push_back(n->GetValue());
+    archive.Write(uint32_t(actors.size()));
+    int index = 0;
+    for (auto* n = mActors.First(); n; n = mActors.Next(n), ++index) {
+        Actor* actor = n->GetValue();
+        archive.Write(int32_t(actor->mID));
+        archive.Write(int32_t(actor->GetType()));
+        if (IsGameObjectType(actor->GetType())) archive.Write(!IsInUpdateList(actor));
+        ConPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", n->GetKey(),
+                       actor->mID, actor->GetName().GetText(), int(actor->GetType()));
+    }
+    // Hoses have no saved form yet.
+    archive.Write(uint32_t(0));
+    for (Actor* actor : actors) {
+        archive.Write(int32_t(actor->mID));
+        if (!actor->SerializeTo(archive)) return false;
+    }
+
+    for (Selection& selection : mSelections) {
+        archive.Write(uint32_t(selection.GetCount()));
+        for (auto* n = selection.GetHead(); n; n = n->next) archive.Write(int32_t(n->value->mID));
+    }
+    archive.Write(uint32_t(mTrafficLightGroups.GetCount()));
+    for (auto* n = mTrafficLightGroups.First(); n; n = mTrafficLightGroups.Next(n)) {
+        const TrafficLightGroup* group = n->GetValue();
+        archive.Write(int32_t(n->GetKey()));
+        archive.Write(int32_t(group->mPosition));
+        archive.Write(uint32_t(group->mMembers.size()));
+        for (const auto& [key, id] : group->mMembers) {
+            archive.Write(int32_t(key));
+            archive.Write(int32_t(id));
+        }
+    }
+    archive.Write(uint32_t(mCameraLocations.GetCount()));
+    for (auto* n = mCameraLocations.First(); n; n = mCameraLocations.Next(n)) {
+        archive.Write(n->GetKey());
+        archive.Write(n->GetValue()->mPosition);
+        archive.Write(n->GetValue()->mRotation);
+    }
+    archive.Write(mCameraMoveState.mStartPosition);
+    archive.Write(mCameraMoveState.mStartRotation);
+    archive.Write(mCameraMoveState.mElapsed);
+    archive.Write(mFloorFile);
+    if (!mMapOuterBoundaries->SerializeTo(archive) || !mMapInnerBoundaries->SerializeTo(archive))
+        return false;
+    archive.Write(uint32_t(mEntryExitPoints.size()));
+    for (const EEntryExitPoint& point : mEntryExitPoints)
+        if (!point.SerializeTo(archive)) return false;
+    if (!mCamera || !mCamera->SerializeTo(archive)) return false;
+    archive.Write(mMapBoundsEnabled);
+    archive.Write(mCameraStartPos);
+    archive.Write(mCameraStartRot);
+
+    archive.Write(mRain->GetIntensity());
+    archive.Write(mHail->GetIntensity());
+    archive.Write(mMeteor->GetIntensity());
+    archive.Write(mSnow->GetIntensity());
+    archive.Write(mFog->IsEnabled());
+    archive.Write(mFog->GetStart());
+    archive.Write(mFog->GetDepth());
+    for (int c = 0; c < 3; ++c) archive.Write(static_cast<unsigned char>(mFog->GetColorComponent(c)));
+    archive.Write(mWind->GetStrength());
+    archive.Write(mWind->GetDirection());
+    if (!mStorm->SerializeTo(archive) || !mFlash->SerializeTo(archive)) return false;
+
+    archive.Write(int32_t(mTimeOfDay.mHours));
+    archive.Write(int32_t(mTimeOfDay.mMinutes));
+    archive.Write(int32_t(mTimeOfDay.mSeconds));
+    archive.Write(mTimeSpeed);
+    if (!mSun || !mSun->SerializeTo(archive)) return false;
+    archive.Write(mSunIntensity);
+    archive.Write(mBloomActive);
+    for (float value :
+         {mGlowBias, mGlowExponent, mGlowScale, mGlowBlurOffset, mSaturation, mContrast, mBrightness})
+        archive.Write(value);
+    archive.Write(false);
+    archive.Write(false);
+    // Prints, blood spots and dirt spots have no saved form yet.
+    for (int i = 0; i < 3; ++i) archive.Write(uint32_t(0));
+    archive.Write(mAmbientGradient);
+    archive.Write(mSunGradient);
+    archive.Write(uint32_t(mMessagePools.GetCount()));
+    for (auto* n = mMessagePools.First(); n; n = mMessagePools.Next(n)) {
+        archive.Write(n->GetValue()->mName);
+        archive.Write(uint32_t(n->GetValue()->mMessages.size()));
+        for (const BLWString& text : n->GetValue()->mMessages) archive.Write(text);
+    }
+    archive.Write(mMapName);
+    for (const std::vector<VisVector_cl>& points : mMapWaypoints) {
+        archive.Write(uint32_t(points.size()));
+        for (const VisVector_cl& p : points) {
+            archive.Write(p.x);
+            archive.Write(p.y);
+        }
+    }
+    for (float value : {mMapBase[0], mMapBase[1], mMapTarget[0], mMapTarget[1]}) archive.Write(value);
+    archive.Write(mMapTargetName);
+    for (int number : kSaveScoringOrder) archive.Write(int32_t(mScoring[number - 1]));
+    if (!mGrid->SerializeTo(archive)) return false;
+    archive.Write(mCurrentDirection);
+    archive.Write(mCurrentMinFactor);
+    archive.Write(mCurrentMaxFactor);
+    if (!game->SerializeTo(archive) || !ERouteFinder::Get().SerializeTo(archive)) return false;
+    // No soundtrack plays until the music exists.
+    archive.Write(BLString(""));
+    BLVariable* level = MusicLevel();
+    archive.Write(level ? level->GetFloat() : 1.0f);
+    if (!mAmbientSounds || !mAmbientSounds->SerializeTo(archive)) return false;
+    // The radar's form follows here once the in-game radar exists.
+    archive.Write(false);
+    archive.Write(int32_t(0));
+    for (int i = 0; i < 4; ++i) archive.Write(0.0f);
+    for (const std::vector<int32_t>& group : mGroups) {
+        archive.Write(uint32_t(group.size()));
+        for (int32_t id : group) archive.Write(id);
+    }
+    archive.Write(mNextVehicleNumber);
+    for (int l = 0; l < kVehicleNumberLists; ++l) {
+        const std::vector<int32_t>& list = mFreeVehicleNumbers[size_t(l)];
+        archive.Write(uint32_t(list.size()));
+        for (int32_t number : list) archive.Write(number);
+    }
+    archive.Write(mVoiceGridOrigin);
+    archive.Write(mVoiceCellSize);
+    archive.Write(mVoiceGridWidth);
+    archive.Write(mVoiceGridHeight);
+    archive.Write(uint32_t(mVoiceLocations.GetCount()));
+    for (auto* n = mVoiceLocations.First(); n; n = mVoiceLocations.Next(n)) {
+        archive.Write(n->GetValue()->mName);
+        archive.Write(n->GetValue()->mPosition);
+        archive.Write(int32_t(n->GetValue()->mIndex));
+    }
+    archive.Write(mMapMark);
+    return true;
+}
+
+// ---- reading ----
+
+bool EScene::SerializeFrom(EArchive& archive) {
+    if (!EnsureGame()) return false;
+    Game* game = Game::Current();
+    Clear();
+    MarkCameraChanged();
+    if (mAmbientSounds) mAmbientSounds->StopAll();
+    mMakingNetCopy = true;
+    auto fail = [this](const char* message = nullptr) {
+        if (message) ConPrintAndLog("%s", message);
+        mMakingNetCopy = false;
+        return false;
+    };
+
+    uint32_t version = 0;
+    if (!archive.Read(version)) return fail("Wrong fileversion detected!");
+    if (version > uint32_t(kSaveVersion)) return fail("Wrong fileversion detected!");
+    archive.SetVersion(int(version));
+    BLString mod;
+    if (!archive.Read(mod) && archive.IsDamaged()) return fail();
+    if (mod.Compare(GetActiveModVariable().c_str()) != 0) return fail("Wrong mod in use!");
+    if (!game->SerializeEarlyFrom(archive)) return fail("SW3::Game->SerializeFrom failed");
+    if (!archive.Read(mNextActorID)) return fail();
+
+    // Prototypes, loaded by distinct name before any actor is made.
+    int32_t nameCount = 0;
+    if (!archive.Read(nameCount) || nameCount < 0 || !CountFits(archive, uint32_t(nameCount), 4))
+        return fail();
+    std::vector<BLWString> names;
+    std::set<BLWString, EPrototypeManager::NoCase> seen;
+    EPrototypeManager* prototypes = GetPrototypeManager();
+    for (int32_t i = 0; i < nameCount; ++i) {
+        BLWString name;
+        if (!archive.Read(name) && archive.IsDamaged()) return fail();
+        if (!seen.insert(name).second) continue;
+        names.push_back(name);
+        std::vector<BLWString> dependencies;
+        if (EPrototype* prototype = prototypes ? prototypes->GetPrototype(name) : nullptr)
+            prototype->CollectDependencies(dependencies);
+        for (const BLWString& d : dependencies)
+            if (seen.insert(d).second) names.push_back(d);
+    }
+    if (prototypes) {
+        prototypes->UnloadUnusedPrototypes(names);
+        for (const BLWString& name : names) prototypes->GetPrototype(name);
+    }
+
+    int32_t height = 0, width = 0;
+    if (!archive.Read(height) || !archive.Read(width) || height != kHeightFieldSize ||
+        width != kHeightFieldSize)
+        return fail("?Invalid map size");
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(kHeightBytes));
+        if (archive.Read(bytes.data(), kHeightBytes) != 4 + kHeightBytes) return fail();
+        for (int i = 0; i < kHeightFieldSize * kHeightFieldSize; ++i)
+            mHeights[i] = uint16_t(bytes[size_t(i) * 2] | (bytes[size_t(i) * 2 + 1] << 8));
+    }
+    ApplyHeightsToTerrain();
+    mGrid->RecomputeHeights();
+
+    // Every actor is made and filed first, without its state.
+    uint32_t count = 0;
+    if (!archive.Read(count) || !CountFits(archive, count, 8)) return fail();
+    std::vector<int32_t> order;
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t id = 0, type = 0;
+        if (!archive.Read(id) || !archive.Read(type)) return fail();
+        Actor* actor = CreateActorOfType(uint32_t(type), id, false);
+        if (!actor) {
+            ConPrintAndLog("!No class for saved actors of type %d (ID %d)", type, id);
+            return fail();
+        }
+        bool outOfUpdates = false;
+        if (IsGameObjectType(uint32_t(type)) && !archive.Read(outOfUpdates)) {
+            delete actor;
+            return fail();
+        }
+        if (mActors.Find(id)) {
+            ConPrintAndLog("?Actor ID %d saved twice", id);
+            delete actor;
+            return fail();
+        }
+        InsertRestoredActor(actor, false);
+        if (outOfUpdates) RemoveFromUpdateList(actor);
+        order.push_back(id);
+    }
+    uint32_t hoses = 0;
+    if (!archive.Read(hoses)) return fail();
+    // Hoses have no saved form yet: a save that holds some cannot be read.
+    if (hoses != 0) return fail("hose->SerializeFrom failed");
+    for (size_t i = 0; i < order.size(); ++i) {
+        int32_t id = 0;
+        if (!archive.Read(id)) return fail();
+        Actor* actor = FindActor(id);
+        if (!actor) {
+            ConPrintAndLog("node->GetElement()->SerializeFrom failed (ID = %d)", id);
+            return fail();
+        }
+        if (!actor->SerializeFrom(archive)) {
+            ConPrintAndLog("node->GetElement()->SerializeFrom failed (name = %S, ID = %d)",
+                           actor->GetName().GetText(), id);
+            return fail();
+        }
+        FinishRestoredActor(actor);
+    }
+
+    for (int player = 0; player < kPlayerCount; ++player) {
+        uint32_t n = 0;
+        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        for (uint32_t i = 0; i < n; ++i) {
+            int32_t id = 0;
+            if (!archive.Read(id)) return fail();
+            if (EGenericObject* object = FindObject(id)) mSelections[player].Append(object);
+        }
+    }
+    uint32_t groups = 0;
+    if (!archive.Read(groups) || !CountFits(archive, groups, 12)) return fail();
+    for (uint32_t g = 0; g < groups; ++g) {
+        int32_t number = 0, position = 0;
+        uint32_t members = 0;
+        if (!archive.Read(number) || !archive.Read(position) || !archive.Read(members) ||
+            !CountFits(archive, members, 8))
+            return fail();
+        auto group = std::make_unique<TrafficLightGroup>();
+        group->mPosition = position;
+        for (uint32_t m = 0; m < members; ++m) {
+            int32_t key = 0, id = 0;
+            if (!archive.Read(key) || !archive.Read(id)) return fail();
+            if (!FindObject(id)) continue;
+            const bool taken = std::any_of(group->mMembers.begin(), group->mMembers.end(),
+                                           [key](const auto& member) { return member.first == key; });
+            if (!taken) group->mMembers.emplace_back(key, id);
+        }
+        if (!mTrafficLightGroups.Find(number)) mTrafficLightGroups.Insert(number, group.release());
+    }
+    uint32_t locations = 0;
+    if (!archive.Read(locations) || !CountFits(archive, locations, 28)) return fail();
+    for (uint32_t i = 0; i < locations; ++i) {
+        BLString name;
+        VisVector_cl position(0, 0, 0, 1), rotation(0, 0, 0, 1);
+        if ((!archive.Read(name) && archive.IsDamaged()) || !archive.Read(position) ||
+            !archive.Read(rotation))
+            return fail();
+        AddCameraLocation(name.GetText(), position, rotation);
+    }
+    if (!archive.Read(mCameraMoveState.mStartPosition) || !archive.Read(mCameraMoveState.mStartRotation) ||
+        !archive.Read(mCameraMoveState.mElapsed))
+        return fail();
+    BLString floor;
+    if (!archive.Read(floor) && archive.IsDamaged()) return fail();
+    mFloorFile = floor;
+    if (mTerrain) mTerrain->LoadFloor(mFloorFile);
+    if (!mMapOuterBoundaries->SerializeFrom(archive)) return fail("mMapOuterBoundaries.SerializeFrom failed");
+    if (!mMapInnerBoundaries->SerializeFrom(archive)) return fail("mMapInnerBoundaries.SerializeFrom failed");
+    uint32_t points = 0;
+    if (!archive.Read(points) || !CountFits(archive, points, 40)) return fail();
+    for (uint32_t i = 0; i < points; ++i) {
+        EEntryExitPoint point;
+        if (!point.SerializeFrom(archive)) return fail("epoint->SerializeFrom failed");
+        mEntryExitPoints.push_back(point);
+    }
+    if (!mCamera || !mCamera->SerializeFrom(archive)) return fail("mCamera->SerializeFrom failed");
+    MarkCameraChanged();
+    if (!archive.Read(mMapBoundsEnabled) || !archive.Read(mCameraStartPos) || !archive.Read(mCameraStartRot))
+        return fail();
+
+    float rain = 0, hail = 0, meteor = 0, snow = 0, fogStart = 0, fogDepth = 0, windStrength = 0,
+          windDirection = 0;
+    bool fog = false;
+    unsigned char colour[3] = {};
+    if (!archive.Read(rain) || !archive.Read(hail) || !archive.Read(meteor) || !archive.Read(snow) ||
+        !archive.Read(fog) || !archive.Read(fogStart) || !archive.Read(fogDepth) ||
+        !archive.Read(colour[0]) || !archive.Read(colour[1]) || !archive.Read(colour[2]) ||
+        !archive.Read(windStrength) || !archive.Read(windDirection))
+        return fail();
+    mRain->SetIntensity(rain);
+    mHail->SetIntensity(hail);
+    mMeteor->SetIntensity(meteor);
+    mSnow->SetIntensity(snow);
+    mFog->SetEnabled(fog);
+    mFog->SetStart(fogStart);
+    mFog->SetDepth(fogDepth);
+    for (int c = 0; c < 3; ++c) mFog->SetColorComponent(c, colour[c]);
+    mWind->SetStrength(windStrength);
+    mWind->SetDirection(windDirection);
+    if (!mStorm->SerializeFrom(archive)) return fail("mStorm->SerializeFrom failed");
+    if (!mFlash->SerializeFrom(archive)) return fail("mFlash->SerializeFrom failed");
+
+    int32_t hours = 12, minutes = 0, seconds = 0;
+    if (!archive.Read(hours) || !archive.Read(minutes) || !archive.Read(seconds) || !archive.Read(mTimeSpeed))
+        return fail();
+    mTimeOfDay.mHours = hours;
+    mTimeOfDay.mMinutes = minutes;
+    mTimeOfDay.mSeconds = seconds;
+    if (!mSun || !mSun->SerializeFrom(archive)) return fail("mSun->SerializeFrom failed");
+    UpdateSunFromTime();
+    bool reserved = false;
+    if (!archive.Read(mSunIntensity) || !archive.Read(mBloomActive) || !archive.Read(mGlowBias) ||
+        !archive.Read(mGlowExponent) || !archive.Read(mGlowScale) || !archive.Read(mGlowBlurOffset) ||
+        !archive.Read(mSaturation) || !archive.Read(mContrast) || !archive.Read(mBrightness) ||
+        !archive.Read(reserved) || !archive.Read(reserved))
+        return fail();
+    ApplyRenderSettings();
+    static const char* const kMarkTexts[3] = {
+        "print->SerializeFrom failed", "bloodspot->SerializeFrom failed", "dirtspot->SerializeFrom failed"};
+    for (const char* text : kMarkTexts) {
+        uint32_t marks = 0;
+        if (!archive.Read(marks)) return fail();
+        // Ground marks have no saved form yet.
+        if (marks != 0) return fail(text);
+    }
+    BLString ambient("default.tga"), sun("default.tga");
+    archive.Read(ambient);
+    archive.Read(sun);
+    if (archive.IsDamaged()) return fail();
+    SetAmbientGradient(ambient.GetText());
+    SetSunGradient(sun.GetText());
+    uint32_t pools = 0;
+    if (!archive.Read(pools) || !CountFits(archive, pools, 8)) return fail();
+    for (uint32_t p = 0; p < pools; ++p) {
+        BLString name;
+        uint32_t texts = 0;
+        if ((!archive.Read(name) && archive.IsDamaged()) || !archive.Read(texts) ||
+            !CountFits(archive, texts, 4))
+            return fail();
+        std::vector<BLWString> messages;
+        for (uint32_t t = 0; t < texts; ++t) {
+            BLWString text;
+            if (!archive.Read(text) && archive.IsDamaged()) return fail();
+            messages.push_back(text);
+        }
+        if (FindMessagePool(name.GetText())) continue;
+        if (EMessagePool* pool = AddMessagePool(name.GetText())) pool->mMessages = std::move(messages);
+    }
+    BLString mapName("Default");
+    if (!archive.Read(mapName) && archive.IsDamaged()) return fail();
+    mMapName = mapName;
+    for (std::vector<VisVector_cl>& list : mMapWaypoints) list.clear();
+    for (std::vector<VisVector_cl>& list : mMapWaypoints) {
+        uint32_t n = 0;
+        if (!archive.Read(n) || !CountFits(archive, n, 8)) return fail();
+        for (uint32_t i = 0; i < n; ++i) {
+            float x = 0, y = 0;
+            if (!archive.Read(x) || !archive.Read(y)) return fail();
+            list.emplace_back(x, y, 0.0f, 1.0f);
+        }
+    }
+    BLString target;
+    if (!archive.Read(mMapBase[0]) || !archive.Read(mMapBase[1]) || !archive.Read(mMapTarget[0]) ||
+        !archive.Read(mMapTarget[1]) || (!archive.Read(target) && archive.IsDamaged()))
+        return fail();
+    mMapTargetName = target;
+    for (int number : kSaveScoringOrder)
+        if (!archive.Read(mScoring[number - 1])) return fail();
+    if (!mGrid->SerializeFrom(archive)) return fail("SW3::Grid->SerializeFrom failed");
+    if (!archive.Read(mCurrentDirection) || !archive.Read(mCurrentMinFactor) ||
+        !archive.Read(mCurrentMaxFactor))
+        return fail();
+    if (!game->SerializeFrom(archive)) return fail("SW3::Game->SerializeFrom failed");
+    if (!ERouteFinder::Get().SerializeFrom(archive)) return fail("SW3::Router->SerializeFrom failed");
+    BLString soundtrack;
+    float musicLevel = 1.0f;
+    if ((!archive.Read(soundtrack) && archive.IsDamaged()) || !archive.Read(musicLevel)) return fail();
+    // No soundtrack can be started yet; the level is kept either way.
+    if (BLVariable* level = MusicLevel()) level->SetFloat(musicLevel);
+    RebuildAmbientSounds();
+    if (!mAmbientSounds || !mAmbientSounds->SerializeFrom(archive)) return fail();
+    // Item of the in-game radar: there is none yet, so nothing is read for it.
+    int32_t reservedInt = 0;
+    float reservedFloat = 0.0f;
+    if (!archive.Read(reserved) || !archive.Read(reservedInt)) return fail();
+    for (int i = 0; i < 4; ++i)
+        if (!archive.Read(reservedFloat)) return fail();
+    for (std::vector<int32_t>& group : mGroups) {
+        uint32_t n = 0;
+        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        for (uint32_t i = 0; i < n; ++i) {
+            int32_t id = 0;
+            if (!archive.Read(id)) return fail();
+            group.push_back(id);
+        }
+    }
+    if (!archive.Read(mNextVehicleNumber)) return fail();
+    const int lists = version < 289 ? 38 : kVehicleNumberLists;
+    for (int l = 0; l < lists; ++l) {
+        uint32_t n = 0;
+        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        for (uint32_t i = 0; i < n; ++i) {
+            int32_t number = 0;
+            if (!archive.Read(number)) return fail();
+            mFreeVehicleNumbers[size_t(l)].push_back(number);
+        }
+    }
+    uint32_t voices = 0;
+    if (!archive.Read(mVoiceGridOrigin) || !archive.Read(mVoiceCellSize) || !archive.Read(mVoiceGridWidth) ||
+        !archive.Read(mVoiceGridHeight) || !archive.Read(voices) || !CountFits(archive, voices, 20))
+        return fail();
+    for (uint32_t i = 0; i < voices; ++i) {
+        BLString name;
+        VisVector_cl position(0, 0, 0, 1);
+        int32_t index = 0;
+        if ((!archive.Read(name) && archive.IsDamaged()) || !archive.Read(position) || !archive.Read(index))
+            return fail();
+        AddVoiceLocation(name.GetText(), position, index);
+    }
+    if (!archive.Read(mMapMark)) return fail();
+
+    for (auto* n = mActors.First(); n; n = mActors.Next(n)) n->GetValue()->OnSaveGameLoaded();
+    game->ResetStepClock();
+    mMakingNetCopy = false;
+    return true;
+}

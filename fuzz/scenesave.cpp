@@ -1,0 +1,94 @@
+// The scene's save-game body read from any bytes, in an archive without a header. The
+// height field (526,338 bytes) is left out of the input: right after the first two int32
+// 513 the harness puts its blob back in. Whatever reads must save a body that reads again.
+// fuzz-link: q4_Game
+#include "fuzz/fuzz.h"
+
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "app/Game.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr uint8_t kSizes[8] = {1, 2, 0, 0, 1, 2, 0, 0};
+constexpr size_t kHeightBytes = 513 * 513 * 2;
+
+EScene& Scene() {
+    static EScene* scene = [] {
+        auto* s = new EScene();
+        SetScene(s);
+        new Game();
+        return s;
+    }();
+    return *scene;
+}
+
+size_t FindSizes(const std::vector<unsigned char>& bytes) {
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], kSizes, 8) == 0) return i + 8;
+    return 0;
+}
+
+std::vector<unsigned char> WithHeights(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> bytes(data, data + size);
+    const size_t at = FindSizes(bytes);
+    if (at == 0) return bytes;
+    std::vector<unsigned char> blob(4 + kHeightBytes);
+    const uint32_t length = uint32_t(kHeightBytes);
+    std::memcpy(blob.data(), &length, 4);
+    for (size_t i = 4; i < blob.size(); i += 2) blob[i] = 0x20, blob[i + 1] = 0x4E;
+    bytes.insert(bytes.begin() + long(at), blob.begin(), blob.end());
+    return bytes;
+}
+
+bool ReadFrom(const std::string& path) {
+    EArchive in;
+    if (!in.OpenRead(path.c_str(), nullptr)) return false;
+    return Scene().SerializeFrom(in);
+}
+
+std::vector<unsigned char> Write(const char* name) {
+    const std::string path = q4fuzz::WriteTemp(name, "", 0);
+    {
+        EArchive out;
+        if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
+        if (!Scene().SerializeTo(out)) return {};
+    }
+    return q4fuzz::ReadFile(path);
+}
+
+} // namespace
+
+q4fuzz::Seeds Q4FuzzSeeds() {
+    q4fuzz::MountTemp();
+    EScene& scene = Scene();
+    scene.Clear();
+    EPath* path = scene.CreatePath();
+    path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    path->mPoints.AddPoint(VisVector_cl(400, 0, 0), false);
+    scene.AddCameraLocation("tower", VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6));
+    scene.AddMessagePool("calls");
+    scene.AddMessageToPool("calls", u"Help!");
+    scene.mGroups[1].push_back(path->mID);
+    std::vector<unsigned char> bytes = Write("seed.sav");
+    const size_t at = FindSizes(bytes);
+    if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + 4 + kHeightBytes));
+    scene.Clear();
+    return {{"scene.sav", bytes}};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    q4fuzz::MountTemp();
+    const std::vector<unsigned char> input = WithHeights(data, size);
+    if (!ReadFrom(q4fuzz::WriteTemp("input.sav", input.data(), input.size()))) return 0;
+    const std::vector<unsigned char> once = Write("once.sav");
+    if (once.empty()) return 0;
+    if (!ReadFrom(q4fuzz::WriteTemp("again.sav", once.data(), once.size()))) std::abort();
+    return 0;
+}

@@ -1,0 +1,482 @@
+// The scene's map section: a round trip of a scene built in code gives the same bytes,
+// hand-built sections of older versions read with their defaults, bad input is refused
+// with its message, and the scene's reset, the default map and "wipescene".
+
+#include "Game/BaseGameEntity.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/world/weatherlayers.h"
+#include "app/Game.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/bytebuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where two written forms part, for the failure message.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
+std::string Proto(const std::string& name, const std::string& body = "") {
+    return "<Prototype Name=\"" + name + "\">" + body + "</Prototype>";
+}
+
+// What a hand-built section holds in its blocks of arbitrary bytes.
+struct SectionParts {
+    std::vector<uint8_t> detailBlock = {0, 0, 0, 0}; // the list: count 0
+    std::vector<uint8_t> decalBlock = {0, 0, 0, 0};
+    std::string mapName = "Town";
+    std::string targetName = "Hall";
+    std::function<void(ByteBuilder&)> objects; // count and type/chunks after the prototype list
+};
+
+class SceneMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        EPrototypeManager::DestroyInstance();
+        mod.WriteXml("Prototypes/Objects/Misc/crate.q4p",
+                     Proto("crate", "<Children><Child Type=\"0\" ID=\"5\" "
+                                    "Filename=\"mod:Prototypes/Objects/Misc/lid.q4p\"/></Children>"));
+        mod.WriteXml("Prototypes/Objects/Misc/lid.q4p", Proto("lid"));
+        mod.WriteXml("Prototypes/Objects/Misc/bench.q4p", Proto("bench"));
+        mod.WriteXml("Prototypes/Houses/Town/hall.q4p", Proto("hall"));
+        GetPrototypeManager()->Rescan();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        scene.reset();
+        EPrototypeManager::DestroyInstance();
+    }
+
+    EScene& S() { return **scene; }
+
+    EGenericObject* Place(const char16_t* path, float x, float y) {
+        EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(path));
+        EXPECT_NE(prototype, nullptr);
+        // As a map read makes it: the model loaded before the object joins the scene.
+        EGenericObject* object = S().CreateObjectFromPrototype(prototype, -1);
+        object->LoadModel(nullptr);
+        object->mPosition = VisVector_cl(x, y, 0, 1);
+        S().AddActor(object, false);
+        return object;
+    }
+
+    std::vector<uint8_t> Write() {
+        const std::string path = dir.File("scene.map");
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, true, 0);
+        EXPECT_NE(file, nullptr);
+        EXPECT_TRUE(S().WriteMap(file));
+        BLFileSystem::Close(&file);
+        return scenetest::ReadFileBytes(path);
+    }
+    bool Read(const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("in.map");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        EXPECT_NE(file, nullptr);
+        const bool ok = S().ReadMap(file);
+        BLFileSystem::Close(&file);
+        EXPECT_FALSE(S().mReadingMap);
+        return ok;
+    }
+    std::vector<uint8_t> Written(const std::function<bool(BLFile*)>& write) {
+        const std::string path = dir.File("part.bin");
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, true, 0);
+        EXPECT_TRUE(write(file));
+        BLFileSystem::Close(&file);
+        return scenetest::ReadFileBytes(path);
+    }
+
+    // A section of the version with every list empty, in the order of the newest one.
+    std::vector<uint8_t> Section(int v, const SectionParts& parts = {}) {
+        ByteBuilder b;
+        b.I32(v);
+        if (v >= 292) b.U8(1);
+        b.I32(41).I32(513).I32(513);
+        for (int i = 0; i < 513 * 513; ++i) b.U16(20000);
+        b.Narrow("", true);
+        if (v >= 295) b.F32(3).F32(0.5f);
+        if (v >= 296) b.F32(0.1f).F32(1.1f).F32(0.9f);
+        if (v >= 297) b.U8(1).F32(0.2f).F32(2).F32(0.5f).F32(0.1f).F32(0.7f);
+        EPolygon empty;
+        const std::vector<uint8_t> polygon = Written([&](BLFile* f) { return empty.WriteToFile(f); });
+        if (v >= 263) b.Raw(polygon);
+        if (v >= 285) b.Raw(polygon);
+        if (parts.objects) {
+            parts.objects(b);
+        } else {
+            b.I32(0);
+            if (v >= 279) b.I32(0);
+        }
+        b.I32(0);               // liquids
+        if (v >= 257) b.I32(0); // virtual objects
+        if (v >= 258) b.I32(0); // paths
+        if (v >= 259) b.I32(0).I32(0).I32(0);
+        if (v >= 260) b.I32(0);        // triggers
+        if (v >= 262) b.I32(0).I32(0); // streets, spawn points
+        if (v >= 261) b.I32(7).I32(30).I32(15);
+        if (v >= 265) b.I32(0);
+        if (v >= 266) {
+            b.F32(0.5f);
+            if (v >= 309) b.F32(0.25f);
+            if (v >= 307)
+                b.U8(1).F32(2).F32(3);
+            else
+                b.F32(0.5f);
+            b.F32(0.6f);
+            if (v < 283) b.U8(9);
+            if (v >= 307) b.F32(2.5f);
+            b.F32(0.3f);
+            if (v >= 269) b.F32(0.2f);
+            if (v >= 306) b.F32(90);
+            if (v >= 270) b.U8(10).U8(20).U8(30);
+        }
+        if (v >= 267) b.Narrow("old.tga", true);
+        if (v >= 305) b.Narrow("sun.tga", true);
+        if (v >= 268) {
+            if (v >= 294) b.I32(int32_t(parts.detailBlock.size()));
+            b.Raw(parts.detailBlock);
+        }
+        if (v >= 271) b.I32(0);
+        if (v >= 272) b.I32(0);
+        if (v >= 273) b.F32(1).F32(2).F32(3).F32(4).F32(5).F32(6);
+        if (v >= 274) b.I32(0);
+        if (v >= 275) b.I32(0);
+        if (v >= 276) b.Narrow(parts.mapName, true);
+        if (v >= 277) b.I32(0);
+        if (v >= 278) b.I32(0);
+        if (v >= 280) b.F32(0).F32(0).F32(5).F32(6).I32(3).I32(1).F32(7).F32(8).I32(0).I32(0);
+        if (v >= 281) b.Narrow(parts.targetName, true);
+        if (v >= 286) {
+            if (v >= 294) b.I32(int32_t(parts.decalBlock.size()));
+            b.Raw(parts.decalBlock);
+        }
+        if (v >= 282)
+            for (int i = 0; i < (v >= 308 ? 26 : 23); ++i) b.I32(i + 1);
+        if (v >= 283) b.F32(0.5f);
+        if (v >= 287) b.U8(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+        if (v >= 284) b.Raw(Written([&](BLFile* f) { return S().GetGrid().WriteMapChunk(f); }));
+        if (v >= 288) b.I32(0);
+        if (v >= 289) b.F32(0).F32(1).F32(0).F32(0.5f).F32(2);
+        if (v >= 291) b.F32(1).F32(2).F32(3).F32(600).I32(10).I32(12).I32(0);
+        if (v >= 293) b.I32(0);
+        return b.bytes;
+    }
+
+    // Values that differ from every default, so that a read that keeps them shows.
+    void SetNonDefaults() {
+        S().mTerrainSpecularExponent = 9;
+        S().mContrast = 3;
+        S().mSunIntensity = 4;
+        S().mCameraStartPos = VisVector_cl(7, 7, 7, 1);
+        S().mMapName = "Old";
+        S().mCurrentMinFactor = 7;
+        S().mVoiceCellSize = 5;
+        S().mScoring[3] = 99;
+        S().mMapMark = true;
+        S().SetTimeOfDay(3, 4, 5);
+    }
+
+    prototest::TempMod mod;
+    scenetest::TempDir dir;
+    std::unique_ptr<scenetest::ScopedScene> scene;
+};
+
+TEST_F(SceneMapTest, AFullSceneReadsBackAndWritesTheSameBytes) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100, 0);
+    Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 200, 0);
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 300, 0);
+    Place(u"mod:Prototypes/Houses/Town/hall.q4p", 400, 0);
+    EPath* path = S().CreatePath();
+    path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    path->mPoints.AddPoint(VisVector_cl(500, 0, 0), false);
+    S().mMapOuterBoundaries->AddPoint(VisVector_cl(-1000, -1000, 0), false);
+    S().mMapOuterBoundaries->AddPoint(VisVector_cl(1000, -1000, 0), false);
+    S().mMapOuterBoundaries->AddPoint(VisVector_cl(0, 1000, 0), false);
+    S().AddCameraLocation("tower", VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6));
+    S().AddMessagePool("calls");
+    S().AddMessageToPool("calls", u"Help!");
+    S().AddVoiceLocation("square", VisVector_cl(10, 20, 30), 4);
+    EEntryExitPoint exit;
+    exit.mKind = 1;
+    exit.mValue = 17;
+    exit.mDistance = 250;
+    S().AddEntryExitPoint(exit);
+    S().mRain->SetIntensity(0.5f);
+    S().mFog->SetDensity(1.0f);
+    S().mFog->SetColorComponent(1, 80);
+    S().mStorm->SetIntensity(0.25f);
+    S().mWind->SetDirection(45);
+    S().mFlash->SetFrequency(0.3f);
+    for (int i = 0; i < 26; ++i) S().mScoring[i] = 100 + i;
+    S().mMapWaypoints[2].emplace_back(5.0f, 6.0f, 0.0f, 1.0f);
+    S().mMapTargetName = "Harbour";
+    S().mMapName = "Harbour town";
+    S().mMapMark = true;
+    S().mHeights[1000] = 12345;
+    S().mFloorFile = "mod:maps/harbour.eft";
+    S().SetTimeOfDay(18, 45, 10);
+    ERouteTestCase test;
+    test.mName = "bridge";
+    test.mTargets.emplace_back(1.0f, 2.0f, 3.0f, 1.0f);
+    ERouteFinder::Get().mTestCases.push_back(test);
+
+    const std::vector<uint8_t> first = Write();
+    ASSERT_GT(first.size(), size_t(12 + 526338));
+    ByteBuilder head;
+    head.I32(309).U8(1).I32(S().mNextActorID).I32(513).I32(513);
+    EXPECT_EQ(std::vector<uint8_t>(first.begin(), first.begin() + 17), head.bytes);
+    EXPECT_EQ(first[17], 0x20);
+    EXPECT_EQ(first[18], 0x4E);
+    EXPECT_EQ(first[17 + 2000], uint8_t(12345 & 0xFF)) << "sample 1000, low byte first";
+
+    const int32_t next = S().mNextActorID;
+    S().Clear();
+    ASSERT_TRUE(Read(first)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mGameObjects.GetCount(), 4);
+    EXPECT_EQ(S().mHouses.GetCount(), 1);
+    EXPECT_EQ(S().mPaths.GetCount(), 1);
+    EXPECT_EQ(S().mNextActorID, next);
+    EXPECT_EQ(S().mTimeOfDay.mHours, 18);
+    EXPECT_EQ(S().mMapName, BLString("Harbour town"));
+    EXPECT_NE(S().FindCameraLocation("tower"), nullptr);
+    ASSERT_EQ(S().mEntryExitPoints.size(), 1u);
+    EXPECT_EQ(S().mEntryExitPoints[0].mValue, 17);
+    EXPECT_EQ(S().mFog->GetColorComponent(1), 80);
+    EXPECT_FLOAT_EQ(S().mFog->GetDepth(), 0.5f);
+    EXPECT_EQ(S().mScoring[25], 125);
+    EXPECT_EQ(S().mScoring[21], 121);
+    ASSERT_EQ(ERouteFinder::Get().mTestCases.size(), 1u);
+    EXPECT_EQ(S().mHeights[1000], 12345);
+    const std::vector<uint8_t> second = Write();
+    EXPECT_TRUE(second == first) << "sizes " << first.size() << ", " << second.size()
+                                 << "; first difference at " << FirstDifference(first, second);
+}
+
+TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 0, 0);
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 10, 0);
+    Place(u"mod:Prototypes/Houses/Town/hall.q4p", 20, 0);
+    std::vector<BLWString> names = S().CollectPrototypeNames();
+    ASSERT_EQ(names.size(), 3u);
+    int crates = 0, lids = 0, halls = 0;
+    for (const BLWString& n : names) {
+        const BLString narrow(n.GetText());
+        const std::string s(narrow.GetText());
+        crates += s.find("crate") != std::string::npos;
+        lids += s.find("lid") != std::string::npos;
+        halls += s.find("hall") != std::string::npos;
+    }
+    EXPECT_EQ(crates, 1);
+    EXPECT_EQ(lids, 1) << "the crate's child prototype";
+    EXPECT_EQ(halls, 1);
+}
+
+TEST_F(SceneMapTest, FireObjectsWithAParentAreNeitherWrittenNorCounted) {
+    const std::vector<uint8_t> without = Write();
+    EFireObject* fire = S().CreateFireObject(false);
+    ASSERT_NE(fire, nullptr);
+    fire->mParentPersonId = 12;
+    S().mNextActorID = 0;
+    EXPECT_TRUE(Write() == without);
+}
+
+TEST_F(SceneMapTest, AVersion256SectionReadsWithEveryDefault) {
+    SetNonDefaults();
+    ASSERT_TRUE(Read(Section(256))) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mNextActorID, 41);
+    EXPECT_EQ(S().mFloorFile, BLString("base:/maps/default/default.eft"));
+    EXPECT_FALSE(S().mMapMark);
+    EXPECT_FLOAT_EQ(S().mTerrainSpecularExponent, 0.0f);
+    EXPECT_FLOAT_EQ(S().mTerrainSpecularMultiplier, 0.1f);
+    EXPECT_FLOAT_EQ(S().mContrast, 1.4f);
+    EXPECT_FLOAT_EQ(S().mGlowScale, 0.333f);
+    EXPECT_FLOAT_EQ(S().mSunIntensity, 1.0f);
+    EXPECT_EQ(S().mTimeOfDay.mHours, 12);
+    EXPECT_EQ(S().mTimeOfDay.mMinutes, 0);
+    EXPECT_EQ(S().mAmbientGradient, BLString("default.tga"));
+    EXPECT_EQ(S().mSunGradient, BLString("default.tga"));
+    EXPECT_FLOAT_EQ(S().mCameraStartPos.z, 1800.0f);
+    EXPECT_FLOAT_EQ(S().mCameraStartRot.y, 50.0f);
+    EXPECT_EQ(S().mMapName, BLString("Default"));
+    EXPECT_FLOAT_EQ(S().mMapBase[0], 219.0f);
+    EXPECT_FLOAT_EQ(S().mMapBase[1], 70.0f);
+    EXPECT_EQ(S().mScoring[3], 0);
+    EXPECT_FLOAT_EQ(S().mCurrentMinFactor, 1.0f);
+    EXPECT_FLOAT_EQ(S().mVoiceCellSize, 1200.0f);
+    EXPECT_FALSE(S().mFog->IsEnabled());
+    EXPECT_FALSE(S().mStorm->IsVisible());
+}
+
+TEST_F(SceneMapTest, OlderVersionsMapTheirFieldsAsStored) {
+    struct Case {
+        int version;
+        float fogDepth;
+        const char* ambient;
+        int scoring22; // value 22 (index 21) lands only from 308
+    };
+    // Below 307 the fog is a density (0.5 gives a depth of 1); from 307 start and depth.
+    // Below 304 the ambient gradient's name is not used.
+    for (const Case& c : {Case{290, 1.0f, "default.tga", 0}, Case{306, 1.0f, "old.tga", 0},
+                          Case{308, 3.0f, "old.tga", 24}, Case{309, 3.0f, "old.tga", 24}}) {
+        SCOPED_TRACE(c.version);
+        ASSERT_TRUE(Read(Section(c.version))) << scenetest::LastConsoleLine();
+        EXPECT_FLOAT_EQ(S().mFog->GetDepth(), c.fogDepth);
+        EXPECT_EQ(S().mAmbientGradient, BLString(c.ambient));
+        EXPECT_EQ(S().mScoring[21], c.scoring22);
+        EXPECT_EQ(S().mScoring[24], 22) << "value 25 follows value 21";
+        EXPECT_EQ(S().mMapName, BLString("Town"));
+        EXPECT_EQ(S().mMapTargetName, BLString("Hall"));
+        EXPECT_FLOAT_EQ(S().mMapBase[0], 219.0f) << "a stored base of 0, 0 takes the default";
+        ASSERT_EQ(S().mMapWaypoints[0].size(), 1u);
+        EXPECT_FLOAT_EQ(S().mMapWaypoints[0][0].y, 8.0f);
+        EXPECT_EQ(S().mTimeOfDay.mMinutes, 30);
+    }
+}
+
+TEST_F(SceneMapTest, BadSectionsAreRefusedWithTheirMessage) {
+    std::vector<uint8_t> newer = Section(309);
+    newer[0] = 0x36; // 310
+    std::vector<uint8_t> small = Section(309);
+    small[9] = 0x00; // width 512
+    std::vector<uint8_t> shortHeights = Section(309);
+    shortHeights.resize(17 + 1000);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"newer", newer, "?Invalid scene version"}, Case{"size", small, "?Invalid map size"},
+          Case{"heights", shortHeights, "?Error reading terrain data"}}) {
+        SCOPED_TRACE(c.name);
+        GetConsole()->Clear();
+        EXPECT_FALSE(Read(c.bytes));
+        EXPECT_EQ(scenetest::LastConsoleLine(), c.message);
+    }
+}
+
+TEST_F(SceneMapTest, ANewerVersionIsRefusedBeforeTheSceneIsTouched) {
+    S().mNextActorID = 77;
+    ByteBuilder b;
+    b.I32(310).U8(1).I32(5);
+    EXPECT_FALSE(Read(b.bytes));
+    EXPECT_EQ(S().mNextActorID, 77);
+}
+
+TEST_F(SceneMapTest, EveryCutOfAValidSectionFailsCleanly) {
+    const std::vector<uint8_t> full = Section(309);
+    const size_t afterHeights = 17 + 526338;
+    ASSERT_TRUE(Read(full));
+    for (size_t cut = afterHeights; cut < full.size(); cut += 331) {
+        std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
+        EXPECT_FALSE(Read(part)) << cut;
+    }
+}
+
+TEST_F(SceneMapTest, AnOldTypeIndexBecomesItsTypeBit) {
+    SectionParts parts;
+    parts.objects = [](ByteBuilder& b) { b.I32(1).I32(3).I32(259).I32(8).I32(5); };
+    EXPECT_FALSE(Read(Section(263, parts)));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "!No class for map objects of type 8 (Vehicle)");
+}
+
+TEST_F(SceneMapTest, HugeCountsFailWithoutMakingAnything) {
+    SectionParts parts;
+    parts.objects = [](ByteBuilder& b) { b.I32(0x7FFFFFFF).I32(0); };
+    EXPECT_FALSE(Read(Section(309, parts)));
+    parts.objects = [](ByteBuilder& b) { b.I32(0).I32(0x10000000); };
+    EXPECT_FALSE(Read(Section(309, parts)));
+    EXPECT_EQ(S().mActors.GetCount(), 0);
+}
+
+TEST_F(SceneMapTest, InAGameDetailPolygonsAndDecalsAreSkippedByTheirByteCount) {
+    SectionParts parts;
+    // Counts and bytes that no reader could take: only the byte count may matter.
+    parts.detailBlock = {0x32, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3};
+    parts.decalBlock = {0x14, 0, 0, 0, 9, 9};
+    {
+        Game game;
+        ASSERT_TRUE(Read(Section(294, parts))) << scenetest::LastConsoleLine();
+        EXPECT_EQ(S().mDetailPolygons.GetCount(), 0);
+        EXPECT_EQ(S().mDecals.GetCount(), 0);
+        EXPECT_EQ(S().mMapName, BLString("Town")) << "read on exactly after the block";
+        EXPECT_EQ(S().mMapTargetName, BLString("Hall"));
+        EXPECT_EQ(S().mScoring[0], 1);
+    }
+    // Outside a game the lists are read, and a kind without its class cannot be.
+    EXPECT_FALSE(Read(Section(294, parts)));
+}
+
+TEST_F(SceneMapTest, WipeSceneEmptiesActorsAndGroupsButKeepsTheCounter) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 0, 0);
+    S().CreatePath();
+    S().mGroups[2].push_back(5);
+    S().mGroups[5].push_back(6);
+    const int32_t next = S().mNextActorID;
+    ASSERT_TRUE(GetCommandManager()->Execute("wipescene"));
+    EXPECT_EQ(S().mActors.GetCount(), 0);
+    for (const auto& group : S().mGroups) EXPECT_TRUE(group.empty());
+    EXPECT_EQ(S().mNextActorID, next);
+}
+
+TEST_F(SceneMapTest, TheDefaultMapResetsTheCounterAndTheClock) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 0, 0);
+    S().SetTimeOfDay(3, 4, 5);
+    S().mTimeSpeed = 8;
+    S().LoadDefaultMap();
+    EXPECT_EQ(S().mActors.GetCount(), 0);
+    EXPECT_EQ(S().mNextActorID, 0);
+    EXPECT_EQ(S().mTimeOfDay.mHours, 12);
+    EXPECT_EQ(S().mTimeOfDay.mMinutes, 0);
+    EXPECT_EQ(S().mTimeSpeed, 1);
+}
+
+TEST_F(SceneMapTest, EntryAndExitPointsReadTheirOlderForms) {
+    ByteBuilder b;
+    b.I32(256).I32(1).I32(2).F32(1).F32(2).F32(3).F32(0).F32(1).F32(0);
+    const std::string path = dir.File("entry.bin");
+    scenetest::WriteFileBytes(path, b.bytes);
+    BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+    EEntryExitPoint point;
+    point.mDistance = 33;
+    ASSERT_TRUE(point.ReadMapChunk(file));
+    BLFileSystem::Close(&file);
+    EXPECT_EQ(point.mKind, 1);
+    EXPECT_EQ(point.mKey, 2);
+    EXPECT_EQ(point.mValue, 500) << "no vehicle type before 258";
+    EXPECT_FLOAT_EQ(point.mDistance, 33) << "no length before 257";
+
+    ByteBuilder newer;
+    newer.I32(259).I32(0);
+    scenetest::WriteFileBytes(path, newer.bytes);
+    file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+    EXPECT_FALSE(point.ReadMapChunk(file));
+    BLFileSystem::Close(&file);
+}
+
+} // namespace

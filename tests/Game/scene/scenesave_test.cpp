@@ -1,0 +1,272 @@
+// The scene's save-game body: a world saved into an archive behind the save header reads
+// back into a cleared scene and saves to the same bytes; the version and modification
+// checks, older bodies, and damaged or cut-short bodies.
+
+#include "Game/BaseGameEntity.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/world/weatherlayers.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/SaveGameHeader.h"
+#include "re_dodeziz/variable.h"
+#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where the body starts in the file: the tag flag and the header blob before it.
+constexpr size_t kBodyStart = 1 + 4 + SaveGameHeader::kSize;
+
+class SceneSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        EPrototypeManager::DestroyInstance();
+        mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", "<Prototype Name=\"crate\"></Prototype>");
+        mod.WriteXml("Prototypes/Houses/Town/hall.q4p", "<Prototype Name=\"hall\"></Prototype>");
+        GetPrototypeManager()->Rescan();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        game = std::make_unique<Game>();
+        SetMod("");
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        SetMod("");
+        game.reset();
+        scene.reset();
+        EPrototypeManager::DestroyInstance();
+    }
+
+    static void SetMod(const char* name) { SetActiveModVariable(name); }
+
+    EScene& S() { return **scene; }
+
+    EGenericObject* Place(const char16_t* path, float x) {
+        EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(path));
+        auto* object = static_cast<EGenericObject*>(S().AddObjectFromPrototype(prototype, -1));
+        object->mPosition = VisVector_cl(x, 0, 0, 1);
+        return object;
+    }
+
+    std::vector<uint8_t> Save() {
+        const std::string path = dir.File("world.sav");
+        const std::vector<uint8_t> header = SaveGameHeader().Write();
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(path.c_str(), header.data(), int(header.size())));
+            EXPECT_TRUE(S().SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(path);
+    }
+    bool Load(const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("load.sav");
+        scenetest::WriteFileBytes(path, bytes);
+        EArchive in;
+        std::vector<uint8_t> header;
+        EXPECT_TRUE(in.OpenRead(path.c_str(), &header));
+        EXPECT_EQ(header.size(), size_t(SaveGameHeader::kSize));
+        const bool ok = S().SerializeFrom(in);
+        EXPECT_FALSE(S().mMakingNetCopy);
+        return ok;
+    }
+    static void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+    }
+    // The offset of the first place the 8 bytes (a, b) stand, 0 when none.
+    static size_t Find(const std::vector<uint8_t>& bytes, uint32_t a, uint32_t b, size_t from) {
+        for (size_t i = from; i + 8 <= bytes.size(); ++i) {
+            uint32_t x, y;
+            std::memcpy(&x, &bytes[i], 4);
+            std::memcpy(&y, &bytes[i + 4], 4);
+            if (x == a && y == b) return i;
+        }
+        return 0;
+    }
+
+    prototest::TempMod mod;
+    scenetest::TempDir dir;
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(SceneSaveTest, TheWorldReadsBackIntoAClearedSceneAndSavesToTheSameBytes) {
+    EGenericObject* crate = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    Place(u"mod:Prototypes/Houses/Town/hall.q4p", 200);
+    EGenericObject* second = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 300);
+    EPath* path = S().CreatePath();
+    path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    path->mPoints.AddPoint(VisVector_cl(100, 0, 0), false);
+    S().mSelections[1].Append(crate);
+    auto* group = new EScene::TrafficLightGroup;
+    group->mPosition = 1;
+    group->mMembers = {{0, crate->mID}, {1, second->mID}};
+    S().mTrafficLightGroups.Insert(4, group);
+    S().RemoveFromUpdateList(second);
+    S().AddCameraLocation("tower", VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6));
+    S().mCameraMoveState.mElapsed = 0.75f;
+    S().mMapInnerBoundaries->AddPoint(VisVector_cl(10, 10, 0), false);
+    EEntryExitPoint entry;
+    entry.mValue = 12;
+    S().AddEntryExitPoint(entry);
+    S().mRain->SetIntensity(0.4f);
+    S().mMeteor->SetIntensity(0.2f);
+    S().mFog->SetDensity(0.5f);
+    S().mStorm->SetIntensity(0.6f);
+    S().mWind->SetStrength(0.7f);
+    S().SetTimeOfDay(21, 5, 6);
+    S().mTimeSpeed = 4;
+    S().mGlowScale = 0.9f;
+    S().AddMessagePool("calls");
+    S().AddMessageToPool("calls", u"Fire!");
+    S().mMapName = "Harbour";
+    S().mMapWaypoints[1].emplace_back(3.0f, 4.0f, 0.0f, 1.0f);
+    S().mMapTargetName = "Pier";
+    for (int i = 0; i < 26; ++i) S().mScoring[i] = 1000 + i;
+    S().mCurrentMaxFactor = 1.5f;
+    S().mGroups[3].push_back(crate->mID);
+    S().mNextVehicleNumber = 9;
+    S().mFreeVehicleNumbers[39].push_back(4);
+    S().AddVoiceLocation("square", VisVector_cl(7, 8, 9), 2);
+    S().mMapMark = true;
+    S().mHeights[77] = 4321;
+    const int32_t next = S().mNextActorID;
+    const int32_t crateId = crate->mID, secondId = second->mID;
+
+    const std::vector<uint8_t> first = Save();
+    EXPECT_EQ(prototest::ConsoleCount("EScene::SerializeTo()  index = "), 4);
+    EXPECT_TRUE(prototest::ConsoleHas("EScene::SerializeTo()  index = " + std::to_string(path->mID) +
+                                      ", ID = " + std::to_string(path->mID)));
+
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(first)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mNextActorID, next);
+    EXPECT_EQ(S().mGameObjects.GetCount(), 3);
+    EXPECT_EQ(S().mPaths.GetCount(), 1);
+    ASSERT_EQ(S().mSelections[1].GetCount(), 1);
+    EXPECT_EQ(S().mSelections[1].GetHead()->value->mID, crateId);
+    EXPECT_FALSE(S().IsInUpdateList(S().FindActor(secondId)));
+    EXPECT_TRUE(S().IsInUpdateList(S().FindActor(crateId)));
+    ASSERT_NE(S().mTrafficLightGroups.Find(4), nullptr);
+    EXPECT_EQ(S().mTrafficLightGroups.Find(4)->GetValue()->mMembers.size(), 2u);
+    EXPECT_FLOAT_EQ(S().mCameraMoveState.mElapsed, 0.75f);
+    EXPECT_FLOAT_EQ(S().mMeteor->GetIntensity(), 0.2f);
+    EXPECT_FLOAT_EQ(S().mFog->GetDepth(), 1.0f);
+    EXPECT_EQ(S().mTimeOfDay.mHours, 21);
+    EXPECT_EQ(S().mTimeSpeed, 4);
+    EXPECT_EQ(S().mScoring[0], 1000);
+    EXPECT_EQ(S().mScoring[25], 1025);
+    EXPECT_EQ(S().mFreeVehicleNumbers[39].size(), 1u);
+    EXPECT_TRUE(S().mMapMark);
+    EXPECT_EQ(S().mHeights[77], 4321);
+    // An object's empty texts read as "unchanged" and come back as its defaults (an
+    // animation name "none"), so the world settles after one round: from then on a save
+    // of what was read is the same bytes.
+    const std::vector<uint8_t> settled = Save();
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(settled)) << scenetest::LastConsoleLine();
+    const std::vector<uint8_t> third = Save();
+    size_t at = 0;
+    while (at < settled.size() && at < third.size() && settled[at] == third[at]) ++at;
+    EXPECT_TRUE(third == settled) << "sizes " << settled.size() << ", " << third.size()
+                                  << "; first difference at " << at;
+}
+
+TEST_F(SceneSaveTest, ANewerBodyIsRefusedBeforeAnythingElseIsRead) {
+    S().mNextActorID = 55;
+    std::vector<uint8_t> bytes = Save();
+    PutU32(bytes, kBodyStart, 292);
+    bytes.resize(kBodyStart + 4);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "Wrong fileversion detected!");
+}
+
+TEST_F(SceneSaveTest, TheModificationMustMatchUpToLetterCase) {
+    SetMod("Harbour");
+    const std::vector<uint8_t> bytes = Save();
+    SetMod("HARBOUR");
+    EXPECT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    SetMod("Mountains");
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "Wrong mod in use!");
+}
+
+TEST_F(SceneSaveTest, AnUnknownDirectoryTypeFailsTheRead) {
+    EPath* path = S().CreatePath();
+    const int32_t id = path->mID;
+    std::vector<uint8_t> bytes = Save();
+    const size_t at = Find(bytes, uint32_t(id), kActorPath, kBodyStart);
+    ASSERT_NE(at, 0u);
+    PutU32(bytes, at + 4, 1u << 30);
+    EXPECT_FALSE(Load(bytes));
+}
+
+TEST_F(SceneSaveTest, AnOldBodyReads38VehicleNumberLists) {
+    S().mFreeVehicleNumbers[37].push_back(6);
+    std::vector<uint8_t> bytes = Save();
+    // The tail: lists 39 and 40 (empty), voice grid (24 bytes), no voice locations, mark.
+    const size_t tail = bytes.size() - 1 - 4 - 24 - 8;
+    bytes.erase(bytes.begin() + long(tail), bytes.begin() + long(tail) + 8);
+    PutU32(bytes, kBodyStart, 288);
+    S().mFreeVehicleNumbers[39].push_back(1);
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mFreeVehicleNumbers[37].size(), 1u);
+    EXPECT_EQ(S().mFreeVehicleNumbers[37][0], 6);
+    EXPECT_TRUE(S().mFreeVehicleNumbers[38].empty());
+    EXPECT_TRUE(S().mFreeVehicleNumbers[39].empty());
+}
+
+TEST_F(SceneSaveTest, EveryCutOfAValidBodyFailsCleanly) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    S().CreatePath();
+    const std::vector<uint8_t> full = Save();
+    ASSERT_TRUE(Load(full));
+    const size_t afterHeights = kBodyStart + 600000;
+    for (size_t cut = kBodyStart + 4; cut < full.size(); cut += (cut < afterHeights ? 50000 : 37)) {
+        std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
+        EXPECT_FALSE(Load(part)) << cut;
+    }
+}
+
+TEST_F(SceneSaveTest, AHoseOrMarkTheSceneCannotRestoreFailsTheRead) {
+    std::vector<uint8_t> bytes = Save();
+    // The hose count follows the empty directory: count 0, then hoses 0.
+    const size_t at = Find(bytes, 0, 0, kBodyStart + 526338);
+    ASSERT_NE(at, 0u);
+    PutU32(bytes, at + 4, 1);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "hose->SerializeFrom failed");
+}
+
+TEST_F(SceneSaveTest, WithoutAGameNothingIsWrittenUnlessOneCanBeStarted) {
+    game.reset();
+    const std::string path = dir.File("nogame.sav");
+    EArchive out;
+    ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+    EXPECT_FALSE(S().SerializeTo(out));
+    static Game* started = nullptr;
+    EScene::SetGameStarter([] {
+        started = new Game();
+        return true;
+    });
+    EXPECT_TRUE(S().SerializeTo(out));
+    EXPECT_EQ(Game::Current(), started);
+    EScene::SetGameStarter(nullptr);
+    delete started;
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The scene's step: which session types advance it, the objects of the update list and
+// their frame time, the scene time sent to clients, the editor's autosave and the
+// expiry of ground marks.
+
+#include "Game/effects/EDirtSpot.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+#include "app/Game.h"
+#include "net/mpsceneevents.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t gNowMs = 0;
+float gNowSeconds = 0.0f;
+
+// A plain object that counts its updates and remembers the frame time it was given.
+class CountingObject : public EGenericObject {
+public:
+    CountingObject() : EGenericObject(kActorObject) {}
+    bool Update() override {
+        ++updates;
+        return removeMe;
+    }
+    // Clients run this form instead.
+    bool UpdateOnClient() override {
+        ++updates;
+        return false;
+    }
+    void UpdateSmoothedTransform(float frameTime) override { lastFrameTime = frameTime; }
+    int updates = 0;
+    float lastFrameTime = -1.0f;
+    bool removeMe = false;
+};
+
+class SceneUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gNowMs = 1000;
+        gNowSeconds = 0.0f;
+        EScene::SetGameTimer([] { return gNowMs; });
+        EScene::SetEngineTimer([] { return gNowSeconds; });
+        scene = std::make_unique<scenetest::ScopedScene>();
+        game = std::make_unique<Game>();
+        SetRunningMission(&mission);
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        SetRunningMission(nullptr);
+        game.reset();
+        scene.reset();
+        EScene::SetGameTimer(nullptr);
+        EScene::SetEngineTimer(nullptr);
+        EScene::SetEditorHooks({});
+        EScene::SetEditorRunning(false);
+    }
+    EScene& S() { return **scene; }
+    CountingObject* Add() {
+        auto* object = new CountingObject();
+        S().AddActor(object, false);
+        return object;
+    }
+    int CountTimeEvents() const {
+        int n = 0;
+        for (const auto& e : game->GetClientQueue()) n += e->GetType() == MPUpdateSceneTimeEvent::kType;
+        return n;
+    }
+
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    std::unique_ptr<Game> game;
+    EMission mission;
+};
+
+TEST_F(SceneUpdateTest, OnlyPlayingAndHostingSessionTypesAdvanceTheObjects) {
+    CountingObject* object = Add();
+    S().Update(); // the first update starts the frame timer
+    for (int type = 0; type <= 12; ++type) {
+        SCOPED_TRACE(type);
+        game->SetSessionType(type);
+        const int before = object->updates;
+        gNowMs += 50;
+        S().Update();
+        const bool advances = type == 0 || type == 3 || type == 6 || type >= 9;
+        EXPECT_EQ(object->updates - before, advances ? 1 : 0);
+    }
+}
+
+TEST_F(SceneUpdateTest, AFrameOfNoTimeSkipsTheObjects) {
+    CountingObject* object = Add();
+    S().Update();
+    EXPECT_EQ(object->updates, 0) << "the first frame has no time yet";
+    gNowMs += 40;
+    S().Update();
+    EXPECT_EQ(object->updates, 1);
+    EXPECT_FLOAT_EQ(object->lastFrameTime, 0.04f);
+    S().Update();
+    EXPECT_EQ(object->updates, 1);
+    gNowMs += 5000;
+    S().Update();
+    EXPECT_FLOAT_EQ(object->lastFrameTime, 1.0f) << "capped at one second of normal speed";
+}
+
+TEST_F(SceneUpdateTest, TheWalkStopsAtTheFirstEmptySlot) {
+    CountingObject* objects[3] = {Add(), Add(), Add()};
+    auto* outside = new CountingObject();
+    outside->mID = 500;
+    S().Update();
+    gNowMs += 50;
+    S().Update();
+    for (CountingObject* o : objects) EXPECT_EQ(o->updates, 1);
+    EXPECT_EQ(outside->updates, 0);
+    delete outside;
+}
+
+TEST_F(SceneUpdateTest, WithoutAMissionNoObjectIsUpdated) {
+    CountingObject* object = Add();
+    SetRunningMission(nullptr);
+    S().Update();
+    gNowMs += 50;
+    S().Update();
+    EXPECT_EQ(object->updates, 0);
+}
+
+TEST_F(SceneUpdateTest, AnObjectThatAsksToGoLeavesAfterTheWalk) {
+    CountingObject* first = Add();
+    CountingObject* second = Add();
+    const int32_t id = first->mID;
+    first->removeMe = true;
+    S().Update();
+    gNowMs += 50;
+    S().Update();
+    EXPECT_EQ(second->updates, 1);
+    EXPECT_EQ(S().FindActor(id), nullptr);
+}
+
+TEST_F(SceneUpdateTest, AHostSendsTheSceneTimeEverySixtySecondsAhead) {
+    game->SetSessionType(3);
+    struct Step {
+        int h, m, s;
+        int events; // total queued after the update
+    };
+    // Nothing was sent yet: the time last sent counts as 0:00:00.
+    for (const Step& step : {Step{0, 0, 59, 0}, Step{0, 1, 0, 1}, Step{0, 1, 59, 1}, Step{0, 0, 10, 1},
+                             Step{0, 2, 0, 2}, Step{12, 0, 0, 3}, Step{0, 0, 0, 3}}) {
+        S().SetTimeOfDay(step.h, step.m, step.s);
+        S().Update();
+        EXPECT_EQ(CountTimeEvents(), step.events) << step.h << ":" << step.m << ":" << step.s;
+    }
+    game->SetSessionType(0);
+    S().SetTimeOfDay(18, 0, 0);
+    S().Update();
+    EXPECT_EQ(CountTimeEvents(), 3) << "a single-player game sends nothing";
+}
+
+bool gAutosaveOn = false;
+std::vector<std::u16string> gSaved;
+
+TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
+    game.reset();
+    gSaved.clear();
+    gAutosaveOn = false;
+    EScene::EditorHooks hooks;
+    hooks.isAutosaveOn = [] { return gAutosaveOn; };
+    hooks.saveMap = [](const BLWString& name) {
+        gSaved.emplace_back(name.GetText());
+        return true;
+    };
+    EScene::SetEditorHooks(hooks);
+    S().Update();
+    EXPECT_TRUE(gSaved.empty()) << "not in the editor";
+    EScene::SetEditorRunning(true);
+    gNowSeconds = 100;
+    S().Update();
+    gNowSeconds = 1000; // switched off: the time follows the timer
+    S().Update();
+    EXPECT_TRUE(gSaved.empty());
+    gAutosaveOn = true;
+    gNowSeconds = 1600;
+    S().Update();
+    EXPECT_TRUE(gSaved.empty()) << "exactly 600 s is not past";
+    gNowSeconds = 1600.5f;
+    S().Update();
+    ASSERT_EQ(gSaved.size(), 1u);
+    EXPECT_EQ(gSaved[0], u"mod:/Maps/autosave.q4m");
+    EXPECT_EQ(scenetest::LastConsoleLine(), "Autosave map to mod:/Maps/autosave.q4m done! (1600)");
+    gNowSeconds = 2100;
+    S().Update();
+    EXPECT_EQ(gSaved.size(), 1u) << "600 s after the last save";
+    gNowSeconds = 2201;
+    S().Update();
+    EXPECT_EQ(gSaved.size(), 2u);
+}
+
+TEST_F(SceneUpdateTest, FinishedDirtSpotsAreDeleted) {
+    S().mDirtspots.push_back(
+        std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
+    S().mDirtspots.push_back(
+        std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
+    S().mDirtspots[0]->mFinished = true;
+    EDirtSpot* kept = S().mDirtspots[1].get();
+    S().Update();
+    ASSERT_EQ(S().mDirtspots.size(), 1u);
+    EXPECT_EQ(S().mDirtspots[0].get(), kept);
+}
+
+} // namespace
