@@ -610,8 +610,6 @@ bool Game::SerializeEarlyTo(EArchive& archive) {
 }
 
 bool Game::SerializeEarlyFrom(EArchive& archive) {
-    // Bodies older than 272 carry no early block.
-    if (archive.GetVersion() < 272) return true;
     if (!mClock.SerializeFrom(archive, GetAppTime())) return false;
     mTick = mClock.GetTickCount();
     return true;

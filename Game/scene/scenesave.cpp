@@ -265,7 +265,8 @@ bool EScene::SerializeFrom(EArchive& archive) {
     BLString mod;
     if (!archive.Read(mod) && archive.IsDamaged()) return fail();
     if (mod.Compare(GetActiveModVariable().c_str()) != 0) return fail("Wrong mod in use!");
-    if (!game->SerializeEarlyFrom(archive)) return fail("SW3::Game->SerializeFrom failed");
+    // Bodies older than 272 carry no early block of the game.
+    if (version >= 272 && !game->SerializeEarlyFrom(archive)) return fail("SW3::Game->SerializeFrom failed");
     if (!archive.Read(mNextActorID)) return fail();
 
     // Prototypes, loaded by distinct name before any actor is made.

@@ -272,9 +272,16 @@ TEST_F(SceneMapTest, AFullSceneReadsBackAndWritesTheSameBytes) {
     EXPECT_EQ(S().mScoring[21], 121);
     ASSERT_EQ(ERouteFinder::Get().mTestCases.size(), 1u);
     EXPECT_EQ(S().mHeights[1000], 12345);
+    // Objects placed in code carry the bounds of whatever model stand-in they got; once
+    // read, every object's bounds are its map's, and from then on the map writes the
+    // same bytes.
     const std::vector<uint8_t> second = Write();
-    EXPECT_TRUE(second == first) << "sizes " << first.size() << ", " << second.size()
-                                 << "; first difference at " << FirstDifference(first, second);
+    S().Clear();
+    ASSERT_TRUE(Read(second)) << scenetest::LastConsoleLine();
+    const std::vector<uint8_t> third = Write();
+    EXPECT_TRUE(third == second) << "sizes " << second.size() << ", " << third.size()
+                                 << "; first difference at " << FirstDifference(second, third);
+    EXPECT_EQ(second.size(), first.size());
 }
 
 TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) {
