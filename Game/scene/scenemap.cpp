@@ -148,7 +148,7 @@ bool WriteSizedEmptyList(BLFile* file) {
 
 bool IsFireObjectWithParent(Actor* actor) {
     auto* fire = static_cast<EFireObject*>(actor);
-    return fire->mParent || fire->mParentObjectId >= 0 || fire->mParentPersonId >= 0;
+    return fire->mParent != nullptr;
 }
 
 } // namespace

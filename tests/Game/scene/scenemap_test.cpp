@@ -304,12 +304,17 @@ TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) 
 }
 
 TEST_F(SceneMapTest, FireObjectsWithAParentAreNeitherWrittenNorCounted) {
+    EGenericObject* owner = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 0, 0);
+    const int32_t next = S().mNextActorID;
     const std::vector<uint8_t> without = Write();
     EFireObject* fire = S().CreateFireObject(false);
     ASSERT_NE(fire, nullptr);
-    fire->mParentPersonId = 12;
-    S().mNextActorID = 0;
+    fire->mParent = owner;
+    S().mNextActorID = next;
     EXPECT_TRUE(Write() == without);
+    // The same fire on its own is a map marker of its own.
+    fire->mParent = nullptr;
+    EXPECT_GT(Write().size(), without.size());
 }
 
 TEST_F(SceneMapTest, AVersion256SectionReadsWithEveryDefault) {
