@@ -210,8 +210,6 @@ void EGenericObject::DestroyLights() {
     mHasLights = false;
 }
 
-void EGenericObject::UpdateTrafficLight() {}
-
 // ---- commands -------------------------------------------------------------------------
 
 void EGenericObject::ClearNameChanged() {

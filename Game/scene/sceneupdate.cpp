@@ -1,6 +1,6 @@
 // The scene's step: weather, the first-update sun, the game objects of the update list,
-// the host's scene time for its clients, the editor's map autosave and the expiry of
-// ground marks.
+// the host's scene time for its clients, the editor's map autosave, the expiry of
+// ground marks and the traffic-light groups.
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
@@ -148,4 +148,26 @@ void EScene::Update() {
         std::remove_if(mDirtspots.begin(), mDirtspots.end(),
                        [](const std::unique_ptr<EDirtSpot>& spot) { return !spot || spot->IsFinished(); }),
         mDirtspots.end());
+
+    // Traffic lights: the light whose turn it is steps; a blinking one takes its whole
+    // group along. The others stand still, their red phase counted only at their turn.
+    for (auto* n = mTrafficLightGroups.First(); n; n = mTrafficLightGroups.Next(n)) {
+        TrafficLightGroup* group = n->GetValue();
+        if (!group) continue;
+        EGenericObject* current = nullptr;
+        for (const auto& member : group->mMembers)
+            if (member.first == group->mPosition) {
+                current = FindObject(member.second);
+                break;
+            }
+        if (!current) continue;
+        if (current->mTrafficState != 3) {
+            current->UpdateTrafficLight();
+            continue;
+        }
+        // Copied first: a light's step may pass the turn on.
+        const std::vector<std::pair<int32_t, int32_t>> members = group->mMembers;
+        for (const auto& member : members)
+            if (EGenericObject* light = FindObject(member.second)) light->UpdateTrafficLight();
+    }
 }

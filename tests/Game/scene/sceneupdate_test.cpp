@@ -1,11 +1,12 @@
 // The scene's step: which session types advance it, the objects of the update list and
 // their frame time, the scene time sent to clients, the editor's autosave and the
-// expiry of ground marks.
+// expiry of ground marks, the traffic-light groups.
 
 #include "Game/effects/EDirtSpot.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/virtualobject.h"
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -209,6 +210,87 @@ TEST_F(SceneUpdateTest, FinishedDirtSpotsAreDeleted) {
     S().Update();
     ASSERT_EQ(S().mDirtspots.size(), 1u);
     EXPECT_EQ(S().mDirtspots[0].get(), kept);
+}
+
+// Files the lights as one group in key order 1, 2, ..., with the turn at the first.
+void FileGroup(EScene& scene, int32_t number, const std::vector<EGenericObject*>& lights) {
+    auto* group = new EScene::TrafficLightGroup();
+    group->mPosition = 1;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        lights[i]->mTrafficGroup = number;
+        lights[i]->mTrafficIndex = int32_t(i + 1);
+        group->mMembers.emplace_back(int32_t(i + 1), lights[i]->mID);
+    }
+    scene.mTrafficLightGroups.Insert(number, group);
+}
+
+void Blinking(EGenericObject* light) {
+    light->mTrafficState = 3;
+    light->mTrafficBlinkOn = true;
+    light->mTrafficTimer = 0.0f;
+}
+
+TEST_F(SceneUpdateTest, OnlyTheLightAtTheTurnStepsUnlessItBlinks) {
+    // Group 5: a red light without a stop area has the turn; the blinking light after
+    // it must stand still. Group 6: a blinking light has the turn and takes the other
+    // one along.
+    CountingObject* red = Add();
+    CountingObject* waiting = Add();
+    CountingObject* first = Add();
+    CountingObject* second = Add();
+    red->mTrafficState = 2;
+    Blinking(waiting);
+    Blinking(first);
+    Blinking(second);
+    FileGroup(S(), 5, {red, waiting});
+    FileGroup(S(), 6, {first, second});
+    S().Update();
+    EXPECT_TRUE(waiting->mTrafficBlinkOn);
+    EXPECT_FALSE(first->mTrafficBlinkOn);
+    EXPECT_FALSE(second->mTrafficBlinkOn);
+    EXPECT_FLOAT_EQ(second->mTrafficTimer, 0.85f);
+}
+
+TEST_F(SceneUpdateTest, TheGreenPhasePassesAroundAGroupOfThree) {
+    std::vector<EGenericObject*> lights;
+    for (int i = 0; i < 3; ++i) {
+        CountingObject* light = Add();
+        light->mTrafficStopArea = S().CreateVirtualObject()->mID;
+        light->mTrafficDuration = 1.0f;
+        light->mTrafficState = i == 0 ? 0 : 2;
+        light->mTrafficTimer = 1.0f;
+        lights.push_back(light);
+    }
+    FileGroup(S(), 2, lights);
+    const EScene::TrafficLightGroup* group = S().mTrafficLightGroups.Find(2)->GetValue();
+    std::vector<int32_t> turns{group->mPosition};
+    for (int step = 0; step < 1000 && turns.size() < 5; ++step) {
+        S().Update();
+        if (group->mPosition != turns.back()) {
+            turns.push_back(group->mPosition);
+            // The light at the turn is green, the others red; the one before it has
+            // just finished its yellow phase.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(lights[size_t(i)]->mTrafficState, i + 1 == group->mPosition ? 0 : 2)
+                    << "light " << i + 1 << " after the turn went to " << group->mPosition;
+        }
+    }
+    EXPECT_EQ(turns, (std::vector<int32_t>{1, 2, 3, 1, 2}));
+}
+
+TEST_F(SceneUpdateTest, ARedLightWaitsWhileItIsNotItsTurn) {
+    CountingObject* green = Add();
+    CountingObject* red = Add();
+    for (CountingObject* light : {green, red}) {
+        light->mTrafficStopArea = S().CreateVirtualObject()->mID;
+        light->mTrafficDuration = 100.0f;
+        light->mTrafficTimer = 100.0f;
+    }
+    red->mTrafficState = 2;
+    FileGroup(S(), 3, {green, red});
+    S().Update();
+    EXPECT_FLOAT_EQ(green->mTrafficTimer, 100.0f - game->GetStepTime());
+    EXPECT_FLOAT_EQ(red->mTrafficTimer, 100.0f);
 }
 
 } // namespace
