@@ -45,7 +45,7 @@ public:
     void ForgetObject(const EGenericObject* object);
 
     // Once per frame.
-    void Update();
+    virtual void Update();
     // True when the hose has a corner and the point lies more than 600 units from the
     // third control point.
     bool IsTooFar(const VisVector_cl& point) const;

@@ -1,6 +1,6 @@
 // The scene's step: weather, the first-update sun, the game objects of the update list,
-// the host's scene time for its clients, the editor's map autosave, the expiry of
-// ground marks and the traffic-light groups.
+// the host's scene time for its clients, the editor's map autosave, the hoses, the
+// expiry of ground marks and the traffic-light groups.
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
@@ -135,6 +135,8 @@ void EScene::Update() {
                 if (FindActor(object->mID) == object) RemoveActor(object);
         }
     }
+
+    UpdateHoses();
 
     if (mAmbientSounds) {
         if (gAmbientSound.GetBool())

@@ -3,6 +3,7 @@
 // expiry of ground marks, the traffic-light groups.
 
 #include "Game/effects/EDirtSpot.h"
+#include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
@@ -210,6 +211,23 @@ TEST_F(SceneUpdateTest, FinishedDirtSpotsAreDeleted) {
     S().Update();
     ASSERT_EQ(S().mDirtspots.size(), 1u);
     EXPECT_EQ(S().mDirtspots[0].get(), kept);
+}
+
+class CountingHose : public EFireHose {
+public:
+    CountingHose(int32_t id, int* steps) : EFireHose(id), mSteps(steps) {}
+    void Update() override { ++*mSteps; }
+    int* mSteps;
+};
+
+TEST_F(SceneUpdateTest, EveryHoseStepsOncePerUpdateAndNotOnAClient) {
+    int steps = 0;
+    for (int32_t id : {4, 9}) S().mHoses.Insert(id, new CountingHose(id, &steps));
+    S().Update();
+    EXPECT_EQ(steps, 2);
+    game->SetSessionType(4);
+    S().Update();
+    EXPECT_EQ(steps, 2);
 }
 
 // Files the lights as one group in key order 1, 2, ..., with the turn at the first.
