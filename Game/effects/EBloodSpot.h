@@ -1,7 +1,7 @@
 #pragma once
 // A blood spot on the ground under an injured person. For now its position, size,
-// value and whether it showed at full size at once; the scene keeps the laid spots. The
-// spots' growth and drawing arrive with the ground marks.
+// value, whether it showed at full size at once and whether it has run its course; the
+// scene keeps the laid spots. The spots' growth and drawing arrive with the ground marks.
 
 #include "platform/engine/vmath.h"
 
@@ -14,8 +14,12 @@ public:
         mInstant = instant;
     }
 
+    // Set once the spot has run its course; the scene's update then deletes it.
+    bool IsFinished() const { return mFinished; }
+
     VisVector_cl mPosition{0, 0, 0};
     float mSize = 0.0f;
     float mValue = 0.0f;
     bool mInstant = false;
+    bool mFinished = false;
 };

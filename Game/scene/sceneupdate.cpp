@@ -150,6 +150,10 @@ void EScene::Update() {
         std::remove_if(mDirtspots.begin(), mDirtspots.end(),
                        [](const std::unique_ptr<EDirtSpot>& spot) { return !spot || spot->IsFinished(); }),
         mDirtspots.end());
+    mBloodSpots.erase(
+        std::remove_if(mBloodSpots.begin(), mBloodSpots.end(),
+                       [](const std::unique_ptr<EBloodSpot>& spot) { return !spot || spot->IsFinished(); }),
+        mBloodSpots.end());
 
     // Traffic lights: the light whose turn it is steps; a blinking one takes its whole
     // group along. The others stand still, their red phase counted only at their turn.

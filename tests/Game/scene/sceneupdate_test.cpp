@@ -2,6 +2,7 @@
 // their frame time, the scene time sent to clients, the editor's autosave and the
 // expiry of ground marks, the traffic-light groups.
 
+#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
@@ -201,16 +202,21 @@ TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
     EXPECT_EQ(gSaved.size(), 2u);
 }
 
-TEST_F(SceneUpdateTest, FinishedDirtSpotsAreDeleted) {
+TEST_F(SceneUpdateTest, FinishedGroundMarksAreDeleted) {
     S().mDirtspots.push_back(
         std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
     S().mDirtspots.push_back(
         std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
     S().mDirtspots[0]->mFinished = true;
     EDirtSpot* kept = S().mDirtspots[1].get();
+    for (int i = 0; i < 2; ++i) S().AddBloodspot(std::make_unique<EBloodSpot>());
+    S().mBloodSpots[1]->mFinished = true;
+    EBloodSpot* keptBlood = S().mBloodSpots[0].get();
     S().Update();
     ASSERT_EQ(S().mDirtspots.size(), 1u);
     EXPECT_EQ(S().mDirtspots[0].get(), kept);
+    ASSERT_EQ(S().mBloodSpots.size(), 1u);
+    EXPECT_EQ(S().mBloodSpots[0].get(), keptBlood);
 }
 
 class CountingHose : public EFireHose {
