@@ -118,8 +118,7 @@ bool EScene::SerializeTo(EArchive& archive) {
         ConPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", n->GetKey(),
                        actor->mID, actor->GetName().GetText(), int(actor->GetType()));
     }
-    // Hoses have no saved form yet.
-    archive.Write(uint32_t(0));
+    if (!WriteHoses(archive)) return false;
     for (Actor* actor : actors) {
         archive.Write(int32_t(actor->mID));
         if (!actor->SerializeTo(archive)) return false;
@@ -331,10 +330,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
         if (outOfUpdates) RemoveFromUpdateList(actor);
         order.push_back(id);
     }
-    uint32_t hoses = 0;
-    if (!archive.Read(hoses)) return fail();
-    // Hoses have no saved form yet: a save that holds some cannot be read.
-    if (hoses != 0) return fail("hose->SerializeFrom failed");
+    if (!ReadHoses(archive)) return fail();
     for (size_t i = 0; i < order.size(); ++i) {
         int32_t id = 0;
         if (!archive.Read(id)) return fail();
