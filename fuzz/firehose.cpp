@@ -20,12 +20,14 @@ namespace {
 
 // One scene with a carrier (identifier 1) and a hydrant (2) for every run.
 EScene& Scene() {
-    static std::unique_ptr<EScene> scene;
+    // Kept to the end of the process: a scene destroyed among the static objects at exit
+    // would reach the route finder after it is gone.
+    static EScene* scene = nullptr;
     if (!scene) {
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        scene = std::make_unique<EScene>();
-        SetScene(scene.get());
+        scene = new EScene();
+        SetScene(scene);
         auto* person = new EPerson();
         person->mID = 1;
         scene->AddActor(person, false);
