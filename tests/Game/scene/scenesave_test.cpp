@@ -247,7 +247,8 @@ TEST_F(SceneSaveTest, AHoseOrMarkTheSceneCannotRestoreFailsTheRead) {
     // The hose count follows the empty directory: count 0, then hoses 0.
     const size_t at = Find(bytes, 0, 0, kBodyStart + 526338);
     ASSERT_NE(at, 0u);
-    PutU32(bytes, at + 4, 1);
+    // More hoses than the bytes left could hold.
+    PutU32(bytes, at + 4, 0x40000000u);
     EXPECT_FALSE(Load(bytes));
     EXPECT_EQ(scenetest::LastConsoleLine(), "hose->SerializeFrom failed");
 }
