@@ -12,9 +12,9 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     ERadiusTarget radius(VisVector_cl(-5, 5, 0), 100.0f);
     EPointListTarget list({VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6)}, {0.5f, 1.0f}, {true, false});
     EObjectSightTarget sight;
-    sight.mBoxes.push_back(std::make_unique<ECollisionBox>(VisVector_cl(40, 20, 90), VisVector_cl(100, -50, 90),
-                                                           VisMatrix3x3_cl(), VisVector_cl(0, 0, 90),
-                                                           VisMatrix3x3_cl(), nullptr, false));
+    sight.mBoxes.push_back(std::make_unique<ECollisionBox>(
+        VisVector_cl(40, 20, 90), VisVector_cl(100, -50, 90), VisMatrix3x3_cl(), VisVector_cl(0, 0, 90),
+        VisMatrix3x3_cl(), nullptr, false));
     sight.mDistance = 300.0f;
     sight.mSightClass = 3;
     return {{"point.bin", q4fuzz::SaveForm(point)},

@@ -97,9 +97,9 @@ TEST_F(UIStaticTextTest, ATextWithoutFontIsRefusedAndItsContainerGoesOn) {
 TEST_F(UIStaticTextTest, IdsWithAParameterAndSizesTakenFromTheText) {
     GetStringTable()->Add(u"ID_Q4_TEST_FOUND", u"Found %d items, 100%");
     GetStringTable()->Add(u"ID_Q4_TEST_SEVEN", u"seven");
-    ASSERT_TRUE(
-        Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" textheight=\"16\" text=\"ID_Q4_TEST_SEVEN\" "
-              "textHAlign=\"left\" color=\"ff0000:80\"/></Box>"));
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" textheight=\"16\" "
+                      "text=\"ID_Q4_TEST_SEVEN\" "
+                      "textHAlign=\"left\" color=\"ff0000:80\"/></Box>"));
     UIStaticText* s = Find("s");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetTransform().width, 5 * 8) << "the text's width at its text height";
@@ -128,8 +128,9 @@ TEST_F(UIStaticTextTest, OneLineIsAlignedInTheElement) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(
-            Build(std::string("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"100\" height=\"40\" "
-                              "singleLine=\"true\" textHAlign=\"") +
+            Build(std::string(
+                      "<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"100\" height=\"40\" "
+                      "singleLine=\"true\" textHAlign=\"") +
                   c.h + "\" textVAlign=\"" + c.v + "\"/></Box>"));
         Find("s")->SetText(BLWString(u"ab"));
         Render();
@@ -167,7 +168,8 @@ TEST_F(UIStaticTextTest, LongTextsWrapLineByLineAndEndAtTheBottom) {
 }
 
 TEST_F(UIStaticTextTest, WrappedTextsKeepTheirLineFeedsAndLinksNeedThePointer) {
-    ASSERT_TRUE(Build("<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"50\" height=\"100\"/></Box>"));
+    ASSERT_TRUE(Build(
+        "<Box id=\"r\"><StaticText id=\"s\" font=\"base:Fonts/t\" width=\"50\" height=\"100\"/></Box>"));
     UIStaticText* s = Find("s");
     float height = 0;
     int lines = 0;
