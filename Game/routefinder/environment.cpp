@@ -326,17 +326,27 @@ bool ERouterEnvironment::IsInsideVolumes(Actor* object, const VisVector_cl& posi
     return false;
 }
 
-bool ERouterEnvironment::GetShapeDistance(Actor* object, const VisVector_cl& point, VisVector_cl* nearest,
-                                          float* distance) {
-    const auto* shapes = GetShapes(object);
-    if (!shapes) return false;
+namespace {
+
+// The shortest excess vector from point to the object's boxes (volumes left out), with
+// each box first moved to (position, rotation) when a placement is given.
+bool NearestBoxExcess(const std::vector<ECollisionObject*>& shapes, const VisVector_cl& point,
+                      const VisVector_cl* position, const VisMatrix3x3_cl* rotation, VisVector_cl* nearest,
+                      float* distance) {
     float best = 3.4028235e38f;
     bool found = false;
     VisVector_cl bestVector;
-    for (ECollisionObject* shape : *shapes) {
+    ECollisionBox scratch;
+    for (ECollisionObject* shape : shapes) {
         auto* box = dynamic_cast<ECollisionBox*>(shape);
         if (!box || shape->GetKind() == ECollisionObject::kVolume) continue;
-        const VisVector_cl v = box->mBox.GetExcessVector(point);
+        const ECollisionBox* tested = box;
+        if (position) {
+            scratch = *box;
+            scratch.SetPlacement(*position, *rotation, false);
+            tested = &scratch;
+        }
+        const VisVector_cl v = tested->mBox.GetExcessVector(point);
         const float d = v.GetLength();
         if (std::isfinite(d) && d < best) {
             best = d;
@@ -350,32 +360,19 @@ bool ERouterEnvironment::GetShapeDistance(Actor* object, const VisVector_cl& poi
     return true;
 }
 
+} // namespace
+
+bool ERouterEnvironment::GetShapeDistance(Actor* object, const VisVector_cl& point, VisVector_cl* nearest,
+                                          float* distance) {
+    const auto* shapes = GetShapes(object);
+    return shapes && NearestBoxExcess(*shapes, point, nullptr, nullptr, nearest, distance);
+}
+
 bool ERouterEnvironment::GetShapeDistanceAt(Actor* object, const VisVector_cl& position,
                                             const VisMatrix3x3_cl& rotation, const VisVector_cl& point,
                                             VisVector_cl* nearest, float* distance) {
     const auto* shapes = GetShapes(object);
-    if (!shapes) return false;
-    float best = 3.4028235e38f;
-    bool found = false;
-    VisVector_cl bestVector;
-    ECollisionBox scratch;
-    for (ECollisionObject* shape : *shapes) {
-        auto* box = dynamic_cast<ECollisionBox*>(shape);
-        if (!box || shape->GetKind() == ECollisionObject::kVolume) continue;
-        scratch = *box;
-        scratch.SetPlacement(position, rotation, false);
-        const VisVector_cl v = scratch.mBox.GetExcessVector(point);
-        const float d = v.GetLength();
-        if (std::isfinite(d) && d < best) {
-            best = d;
-            bestVector = v;
-            found = true;
-        }
-    }
-    if (!found) return false;
-    if (nearest) *nearest = bestVector;
-    if (distance) *distance = best;
-    return true;
+    return shapes && NearestBoxExcess(*shapes, point, &position, &rotation, nearest, distance);
 }
 
 bool ERouterEnvironment::FindFirstHit(const VisVector_cl& start, const VisVector_cl& end, int terrainClass,
