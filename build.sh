@@ -5,6 +5,7 @@
 #   ./build.sh bench   build the release and run the benchmarks
 #   ./build.sh fuzz [seconds]   build the fuzz harnesses (clang) and run each for that
 #                      long (default 60), starting from the seeds our writers produce
+#   ./build.sh fuzz 4 fixed     the test command's fuzz step: seeds only, one fixed seed
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -44,21 +45,27 @@ fuzz_build() {
     cmake --build build/fuzz --target q4_fuzzers -j "$jobs"
 }
 
-# Runs every harness for $1 seconds, $jobs at a time; the corpus each one grows is kept
-# in build/fuzz/corpus/<name> for the next run, findings go to build/fuzz/findings.
+# Runs every harness for $1 seconds, $jobs at a time; findings go to build/fuzz/findings.
+# With $2 = "fixed" each harness starts from its seeds alone with one fixed random seed, so
+# a run on a fresh clone replays what any other machine ran first; otherwise the corpus
+# each one grows is kept in build/fuzz/corpus/<name> for the next run.
 # Prints the executions of each and fails when any harness found something.
 fuzz_run() {
-    local secs=$1 out=build/fuzz/runs h n failed=0
+    local secs=$1 out=build/fuzz/runs h n failed=0 corpus=build/fuzz/corpus extra=
+    if [ "${2:-}" = fixed ]; then
+        corpus=build/fuzz/fixed-corpus extra=-seed=1
+        rm -rf "$corpus"
+    fi
     mkdir -p "$out" build/fuzz/findings
     rm -f "$out"/*.log "$out"/*.rc
     for h in build/fuzz/fuzzers/fuzz_*; do
         n=${h##*/fuzz_}
-        mkdir -p "build/fuzz/corpus/$n"
+        mkdir -p "$corpus/$n"
         rm -rf "build/fuzz/seeds/$n"
         "$h" -q4_seeds="build/fuzz/seeds/$n" >/dev/null
         echo "$n"
     done | xargs -P "$jobs" -I{} sh -c '
-        build/fuzz/fuzzers/fuzz_{} build/fuzz/corpus/{} build/fuzz/seeds/{} -max_total_time='"$secs"' \
+        build/fuzz/fuzzers/fuzz_{} '"$corpus"'/{} build/fuzz/seeds/{} -max_total_time='"$secs"' '"$extra"' \
             -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
             -print_final_stats=1 -artifact_prefix=build/fuzz/findings/{}- >'"$out"'/{}.log 2>&1
         echo $? >'"$out"'/{}.rc'
@@ -113,8 +120,8 @@ test)
     set +e
     (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) | tee build/test/ctest.log
     rc=${PIPESTATUS[0]}
-    # The readers' fuzz harnesses, a few seconds each.
-    fuzz_build && fuzz_run 4 || rc=1
+    # The readers' fuzz harnesses, a few seconds each, the same inputs on every machine.
+    fuzz_build && fuzz_run 4 fixed || rc=1
     set -e
     end=$(date +%s)
     echo "Build took $((built - start)) s, tests took $((end - built)) s."
@@ -132,10 +139,10 @@ bench)
 fuzz)
     install_missing
     fuzz_build
-    fuzz_run "${1:-60}"
+    fuzz_run "${1:-60}" "${2:-}"
     ;;
 *)
-    echo "usage: $0 run|test|bench|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|bench|fuzz [seconds [fixed]]" >&2
     exit 2
     ;;
 esac

@@ -24,6 +24,9 @@ BLVariable q4_rf_showstreetpos("q4_rf_showstreetpos", false);
 namespace {
 
 constexpr size_t kEndPointTable = 10000;
+constexpr int kMaxPiecesPerSegment = 1024;
+// Pieces are at most 1000 long (21 samples) unless a damaged street hit the cap above.
+constexpr int kMaxSpeedSamples = 64;
 
 bool IsFinite(const VisVector_cl& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -115,7 +118,8 @@ void ERouterStreetEdge::ComputeSpeedFactors(ERouterGrid* areas) {
     mSpeedFactors = ETerrainType();
     float sum[ETerrainType::kClassCount] = {};
     int count[ETerrainType::kClassCount] = {};
-    const int n = 1 + int(mLength / 50.0f);
+    const float steps = mLength / 50.0f;
+    const int n = 1 + (steps < float(kMaxSpeedSamples) ? int(steps) : kMaxSpeedSamples);
     for (int k = 0; k < n; ++k) {
         const VisVector_cl p = Lerp(mFrom, mTo, float(k) / float(n));
         for (int i = 0; i < ETerrainType::kClassCount; ++i) {
@@ -242,11 +246,15 @@ void ERouterStreetGraph::SplitSegments() {
     for (const auto& [street, segments] : mStreets) {
         for (const ERouterStreetSegment& s : segments) {
             const float length = Length3(s.mStart, s.mEnd);
+            // Ends far apart enough to overflow the length are no street of any map.
+            if (!std::isfinite(length)) continue;
             if (!(length > 1000.0f)) {
                 work.push_back({s.mStart, s.mEnd, s.mWidth, &s.mTerrain});
                 continue;
             }
-            const int n = 1 + int(length / 1000.0f);
+            // A damaged file's street across the whole float range would otherwise ask for
+            // billions of pieces; past the cap the pieces are simply longer.
+            const int n = 1 + int(std::min(length / 1000.0f, float(kMaxPiecesPerSegment)));
             const bool onGround = std::fabs(s.mStart.z - SurfaceHeight(s.mStart.x, s.mStart.y)) < 10.0f &&
                                   std::fabs(s.mEnd.z - SurfaceHeight(s.mEnd.x, s.mEnd.y)) < 10.0f;
             VisVector_cl from = s.mStart;

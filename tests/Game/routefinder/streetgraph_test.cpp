@@ -104,6 +104,20 @@ TEST(ERouterStreetGraph, LongSegmentsAreCutIntoEqualParts) {
     }
 }
 
+TEST(ERouterStreetGraph, DamagedStreetLengthsNeitherOverflowNorExplode) {
+    ScopedRouteFinder rf;
+    Streets s;
+    // Ends so far apart that the length overflows: the piece is dropped.
+    ERouterStreetGraph overflow(0);
+    overflow.AddStreet(s.Add({V(-3e38f, 0), V(3e38f, 0), V(3e38f, 1000)}), true);
+    ASSERT_EQ(overflow.GetPieces().size(), 1u);
+    EXPECT_EQ(overflow.GetPieces()[0].mEnd.y, 1000.0f);
+    // A finite but absurd length is cut into a bounded number of pieces.
+    ERouterStreetGraph huge(0);
+    huge.AddStreet(s.Add({V(0, 0), V(1e12f, 0)}), true);
+    EXPECT_EQ(huge.GetPieces().size(), 1025u);
+}
+
 TEST(ERouterStreetGraph, CutPointsOfAGroundStreetFollowTheSurface) {
     ScopedRouteFinder rf;
     scenetest::ScopedScene scene;
