@@ -108,6 +108,11 @@ public:
     void Hide() override;
     void Show() override;
     void OnSaveGameLoaded() override;
+    // The map form (EVehicleStored.cpp): the generic part, then class version 272 and the
+    // vehicle's own fields. Older versions read what they carry; only the generic part
+    // fails the read.
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
     void InterpolateNetState() override;
     void InitChildren() override;
     void RefreshChildStates() override;

@@ -5,14 +5,18 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "re_dodeziz/command.h"
@@ -63,6 +67,9 @@ protected:
         mod.WriteXml("Prototypes/Objects/Misc/lid.q4p", Proto("lid"));
         mod.WriteXml("Prototypes/Objects/Misc/bench.q4p", Proto("bench"));
         mod.WriteXml("Prototypes/Houses/Town/hall.q4p", Proto("hall"));
+        mod.WriteXml("Prototypes/Vehicles/Fire/truck.q4p", Proto("truck"));
+        mod.WriteXml("Prototypes/Persons/Civil/man.q4p", "<Prototype Name=\"man\" Role=\"1\"/>");
+        mod.WriteXml("Prototypes/OpenHouses/Villa/villa_floor.q4p", Proto("villa"));
         GetPrototypeManager()->Rescan();
         scene = std::make_unique<scenetest::ScopedScene>();
         GetConsole()->Clear();
@@ -411,10 +418,213 @@ TEST_F(SceneMapTest, EveryCutOfAValidSectionFailsCleanly) {
 }
 
 TEST_F(SceneMapTest, AnOldTypeIndexBecomesItsTypeBit) {
+    // A vehicle's chunk under the type index 3 of the older files.
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 10, 20));
+    truck->mHealth = 4321;
+    const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return truck->WriteMapChunk(f); });
+    S().Clear();
     SectionParts parts;
-    parts.objects = [](ByteBuilder& b) { b.I32(1).I32(3).I32(259).I32(8).I32(5); };
+    parts.objects = [&](ByteBuilder& b) { b.I32(1).I32(3).Raw(chunk); };
+    ASSERT_TRUE(Read(Section(263, parts))) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mVehicles.GetCount(), 1);
+    EXPECT_FLOAT_EQ(static_cast<EVehicle*>(S().mVehicles.First()->GetValue())->mHealth, 4321.0f);
+    // An index of a kind that has no map objects fails the read.
+    parts.objects = [&](ByteBuilder& b) { b.I32(1).I32(6).Raw(chunk); };
     EXPECT_FALSE(Read(Section(263, parts)));
-    EXPECT_EQ(scenetest::LastConsoleLine(), "!No class for map objects of type 8 (Vehicle)");
+    EXPECT_EQ(scenetest::LastConsoleLine(), "!No class for map objects of type 64 (Virtual object)");
+}
+
+TEST_F(SceneMapTest, PersonsVehiclesAndOpenHousesComeBackWithTheirFields) {
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    truck->mHealth = 1234;
+    truck->mMaxHealth = 2000;
+    truck->mStandardPath = u"main road";
+    truck->mEscapePath = u"side road";
+    truck->mShotResistance = 0.25f;
+    truck->mSmokeLevelDuration = 7;
+    truck->mStartEntryPointId = 7;
+    truck->mArrivalDelay = 2.5f;
+    truck->mReturnDelay = 3.5f;
+    truck->mWaitForMission = true;
+    truck->mTransportWreck = true;
+    truck->SetLightsOff(false);
+    auto* villa = static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 0));
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+    ASSERT_NE(man->mRole, nullptr);
+    man->mLifeState = EPerson::kInjured;
+    man->mHealth = 300;
+    man->mLife = 800;
+    man->mInjuryReason = EPerson::kReasonShot;
+    man->mResistance[3] = 4;
+    man->mInjuredLifeDrain = 5;
+    man->mMedicateLifeGain = 6;
+    man->mStandardPathName = u"walk";
+    man->mUseDefaultMessagePool = 0;
+    man->mCustomMessagePool = "calls";
+    man->mSpareCounter = 3;
+    man->mHoldCounter = 4;
+    man->mNoReact = 1;
+    man->mContainingHouseId = villa->mID;
+    const int32_t truckId = truck->mID, manId = man->mID, villaId = villa->mID;
+
+    const std::vector<uint8_t> first = Write();
+    S().Clear();
+    ASSERT_TRUE(Read(first)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mVehicles.GetCount(), 1);
+    ASSERT_EQ(S().mPersons.GetCount(), 1);
+    ASSERT_EQ(S().mOpenHouses.GetCount(), 1);
+    auto* v = static_cast<EVehicle*>(S().FindObject(truckId));
+    auto* p = static_cast<EPerson*>(S().FindObject(manId));
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(dynamic_cast<EOpenHouse*>(S().FindObject(villaId)), nullptr);
+    EXPECT_FLOAT_EQ(v->mHealth, 1234);
+    EXPECT_FLOAT_EQ(v->mMaxHealth, 2000);
+    EXPECT_EQ(v->mStandardPath, BLWString(u"main road"));
+    EXPECT_EQ(v->mEscapePath, BLWString(u"side road"));
+    EXPECT_FLOAT_EQ(v->mShotResistance, 0.25f);
+    EXPECT_FLOAT_EQ(v->mSmokeLevelDuration, 7);
+    EXPECT_EQ(v->mStartEntryPointId, 7);
+    EXPECT_FLOAT_EQ(v->mArrivalDelay, 2.5f);
+    EXPECT_FLOAT_EQ(v->mReturnDelay, 3.5f);
+    EXPECT_TRUE(v->mWaitForMission);
+    EXPECT_TRUE(v->mTransportWreck);
+    EXPECT_FALSE(v->AreLightsOff());
+    EXPECT_EQ(p->mLifeState, EPerson::kInjured);
+    EXPECT_FLOAT_EQ(p->mHealth, 300);
+    EXPECT_FLOAT_EQ(p->mLife, 800);
+    EXPECT_EQ(p->mInjuryReason, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(p->mResistance[3], 4);
+    EXPECT_FLOAT_EQ(p->mInjuredLifeDrain, 5);
+    EXPECT_FLOAT_EQ(p->mMedicateLifeGain, 6);
+    EXPECT_EQ(p->mStandardPathName, BLWString(u"walk"));
+    EXPECT_EQ(p->mUseDefaultMessagePool, 0);
+    EXPECT_EQ(p->mCustomMessagePool, BLString("calls"));
+    EXPECT_EQ(p->mSpareCounter, 3);
+    EXPECT_EQ(p->mHoldCounter, 4);
+    EXPECT_EQ(p->mNoReact, 1);
+    EXPECT_EQ(p->GetRoleType(), EPerson::kRoleCivilian);
+    EXPECT_EQ(p->mMapLoaded, 1);
+    EXPECT_EQ(p->mContainingHouseId, villaId) << "the house is found once the map is read";
+    EXPECT_STREQ(p->mVoiceName.GetText(), "Man");
+    // From then on the same bytes.
+    const std::vector<uint8_t> second = Write();
+    S().Clear();
+    ASSERT_TRUE(Read(second)) << scenetest::LastConsoleLine();
+    const std::vector<uint8_t> third = Write();
+    EXPECT_TRUE(third == second) << "sizes " << second.size() << ", " << third.size()
+                                 << "; first difference at " << FirstDifference(second, third);
+}
+
+TEST_F(SceneMapTest, OlderAndDamagedUnitChunks) {
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    auto* villa = static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 0));
+    const std::vector<uint8_t> personHead =
+        Written([&](BLFile* f) { return man->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> vehicleHead =
+        Written([&](BLFile* f) { return truck->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> houseHead =
+        Written([&](BLFile* f) { return villa->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> roleChunk = Written([&](BLFile* f) { return man->mRole->WriteMapChunk(f); });
+    const float prototypeSmoke = truck->mSmokeLevelDuration;
+    S().Clear();
+    auto readChunk = [&](Actor* actor, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("chunk.bin");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        const bool ok = actor->ReadMapChunk(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    };
+
+    // A person of version 270 is refused; 269 with a contamination entry of index 5 and a
+    // resistance of index 9 drops both.
+    {
+        ByteBuilder b;
+        b.Raw(personHead).U32(270);
+        auto* person = new EPerson(false);
+        EXPECT_FALSE(readChunk(person, b.bytes));
+        EXPECT_EQ(scenetest::LastConsoleLine(), "?Invalid person version.");
+        delete person;
+    }
+    {
+        ByteBuilder b;
+        b.Raw(personHead).U32(269).I32(0).I32(1).F32(500).F32(600).I32(1);
+        b.I32(2).I32(5).U8(1).I32(1).U8(1);
+        b.I32(2).I32(9).F32(7).I32(2).F32(8);
+        b.F32(1).F32(2).F32(3).U8(0).Wide(u"a", true).Wide(u"b", true);
+        b.U32(PersonRoleInfo::kRoleVersion).I32(EPerson::kRoleCivilian);
+        b.Raw(roleChunk);
+        b.U8(1).Narrow("", true).I32(0).I32(0).U8(0).I32(-1);
+        auto* person = new EPerson(false);
+        ASSERT_TRUE(readChunk(person, b.bytes)) << scenetest::LastConsoleLine();
+        EXPECT_EQ(person->mContaminated[0], 0);
+        EXPECT_EQ(person->mContaminated[1], 1);
+        EXPECT_EQ(person->mContaminated[2], 0);
+        EXPECT_FLOAT_EQ(person->mResistance[2], 8);
+        for (int i : {0, 1, 3, 4, 5, 6, 7}) EXPECT_FLOAT_EQ(person->mResistance[i], 0) << i;
+        EXPECT_EQ(person->mEscapePathName, BLWString(u"b"));
+        // Cut anywhere in its own part, the chunk fails and the person stays out.
+        const int32_t persons = S().mPersons.GetCount();
+        for (size_t cut = personHead.size() + 4; cut < b.bytes.size(); cut += 7) {
+            auto* partial = new EPerson(false);
+            EXPECT_FALSE(
+                readChunk(partial, std::vector<uint8_t>(b.bytes.begin(), b.bytes.begin() + long(cut))))
+                << cut;
+            delete partial;
+        }
+        EXPECT_EQ(S().mPersons.GetCount(), persons);
+        // A contamination count beyond the bytes left fails before anything is made.
+        ByteBuilder huge;
+        huge.Raw(personHead).U32(269).I32(0).I32(0).F32(1).F32(1).I32(0).I32(0x7FFFFFFF);
+        auto* damaged = new EPerson(false);
+        EXPECT_FALSE(readChunk(damaged, huge.bytes));
+        delete damaged;
+    }
+
+    // Vehicles: versions 258 to 260 carry an extra int, 262 narrow names, below 264 the
+    // smoke duration stays the prototype's.
+    struct VehicleCase {
+        uint32_t version;
+        bool extraInt, narrow, smoke;
+    };
+    for (const VehicleCase& c :
+         {VehicleCase{258, true, true, false}, VehicleCase{260, true, true, false},
+          VehicleCase{262, false, true, false}, VehicleCase{264, false, false, true}}) {
+        ByteBuilder b;
+        b.Raw(vehicleHead).U32(c.version).F32(900).F32(1000).U8(0);
+        if (c.extraInt) b.I32(77);
+        b.U8(0);
+        if (c.narrow)
+            b.Narrow("road", true).Narrow("exit", true);
+        else
+            b.Wide(u"road", true).Wide(u"exit", true);
+        if (c.version >= 260) c.narrow ? b.Narrow("Bob", true) : b.Wide(u"Bob", true);
+        if (c.version >= 262) b.F32(0.5f);
+        if (c.smoke) b.F32(9);
+        auto* vehicle = new EVehicle(false);
+        ASSERT_TRUE(readChunk(vehicle, b.bytes)) << c.version;
+        EXPECT_FLOAT_EQ(vehicle->mHealth, 900) << c.version;
+        EXPECT_FALSE(vehicle->AreLightsOff()) << c.version;
+        EXPECT_EQ(vehicle->mEscapePath, BLWString(u"exit")) << c.version;
+        EXPECT_FLOAT_EQ(vehicle->mSmokeLevelDuration, c.smoke ? 9.0f : prototypeSmoke) << c.version;
+        if (c.version >= 260) {
+            EXPECT_EQ(vehicle->mEnclosedPersonName, BLWString(u"Bob")) << c.version;
+        }
+        EXPECT_EQ(S().FindObject(vehicle->mID), vehicle) << "the chunk joins the scene";
+        S().RemoveActor(vehicle);
+    }
+
+    // Open houses: version 258 is refused.
+    {
+        ByteBuilder b;
+        b.Raw(houseHead).U32(258);
+        auto* house = new EOpenHouse();
+        EXPECT_FALSE(readChunk(house, b.bytes));
+        EXPECT_EQ(scenetest::LastConsoleLine(), "?Invalid open house version");
+        delete house;
+    }
 }
 
 TEST_F(SceneMapTest, HugeCountsFailWithoutMakingAnything) {
