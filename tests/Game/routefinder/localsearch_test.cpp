@@ -685,3 +685,116 @@ TEST_F(DoorTest, APersonWalksIntoTheZoneThroughADoorAndOutAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
+    EGenericObject* crate = Block(V(0, 0), 30, 30, 30);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(600, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(crate);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(s.GetBlockingShape(), shape->GetID());
+    const VisVector_cl e = s.GetCollisionBox().mBox.GetExtents();
+    EXPECT_FLOAT_EQ(e.x, 14.0f) << "no attempt was free: the bare box";
+    EXPECT_EQ(s.ClassifyObstacle(shape), 1);
+    s.Compute(1.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess) << "out of the crate it stands in";
+
+    // A crate 16 beside the start is free at half the margin (1.5): 0.95 x 1.5 is added.
+    EGenericObject* near = Block(V(3000, 46), 30, 30, 30);
+    ERouterLocalSearch beside(p, V(3000, 0, 0), Heading(0), &target, 0);
+    EXPECT_EQ(beside.GetBlockingShape(), -1);
+    EXPECT_NEAR(beside.GetCollisionBox().mBox.GetExtents().x, 14.0f + 0.95f * 1.5f, 1e-4f);
+    EXPECT_EQ(beside.ClassifyObstacle(ERouteFinder::Get().GetObjectShape(near)), 0);
+    EXPECT_EQ(beside.ClassifyObstacle(ERouteFinder::Get().GetObjectShape(p)), 1) << "its own shape";
+}
+
+TEST_F(LocalSearchTest, AProbeThatTouchesAnObstacleFailsWithoutApproachPoints) {
+    Block(V(500, 0), 100, 100);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    SearchItem probe = s.GetOpenList()[0];
+    probe.mType = SearchItem::kProbe;
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    SearchPose end;
+    EXPECT_EQ(s.ValidateMove(probe, end), 0);
+    EXPECT_EQ(ERouterLocalSearch::GetLastNodeId(), before) << "no approach points";
+    SearchItem straight = s.GetOpenList()[0];
+    EXPECT_EQ(s.ValidateMove(straight, end), 0);
+    EXPECT_GT(ERouterLocalSearch::GetLastNodeId(), before) << "a plain move gets them";
+    straight.mType = 7;
+    EXPECT_EQ(s.ValidateMove(straight, end), 0) << "no such item type";
+}
+
+TEST_F(LocalSearchTest, ATwoCurveMoveIsTwoMovesInARow) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget behind(V(-1000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &behind, 0);
+    const SearchItem* two = nullptr;
+    for (const SearchItem& item : s.GetOpenList())
+        if (item.mType == SearchItem::kTwoCurves) two = &item;
+    ASSERT_NE(two, nullptr);
+    const SearchItem item = *two;
+    SearchPose end;
+    const int32_t id = s.ValidateMove(item, end);
+    ASSERT_EQ(id, 2);
+    EXPECT_EQ(s.GetParents().at(2), 1);
+    EXPECT_EQ(s.GetParents().at(1), 0);
+    EXPECT_EQ(s.GetMoves().at(1).mGear, item.mGear);
+    EXPECT_EQ(s.GetMoves().at(2).mGear, item.mGear == 1 ? 2 : 1) << "the second in the other gear";
+    EXPECT_NEAR(end.mPosition.x, -1000.0f, 0.5f);
+}
+
+TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    open.clear();
+    SearchNode from, to;
+    to.mPosition = V(-300, 0, 0);
+    SearchPose pose;
+    pose.mGear = 1;
+    s.Connect(&from, &to, pose, 0, 1, 50.0f, false);
+    // Straight behind a person: curves to either side and the turn on the spot.
+    int spots = 0;
+    for (const SearchItem& item : open) {
+        if (item.mType != SearchItem::kStraight) continue;
+        ++spots;
+        EXPECT_FLOAT_EQ(item.mCostBefore, 250.0f) << "the cost before carries the turn";
+        EXPECT_FLOAT_EQ(item.mCost, 250.0f + 300.0f);
+        EXPECT_NEAR(item.mPose.mHeading, 3.14159265f, 1e-5f);
+    }
+    EXPECT_EQ(spots, 1);
+    open.clear();
+
+    // A car with no detours: one curve for a change of heading, nothing else.
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 3000, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    ERouterLocalSearch plain(car, V(0, 3000, 0), Heading(0), &far, ERouterLocalSearch::kNoDetours);
+    EXPECT_FALSE(plain.HasTwoCurveManoeuvres());
+    auto& list = const_cast<std::vector<SearchItem>&>(plain.GetOpenList());
+    list.clear();
+    to.mPosition = V(500, 500, 0);
+    to.mHasArrivalHeading = true;
+    to.mArrivalHeading = 3.14159265f * 0.75f;
+    plain.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+    ASSERT_FALSE(list.empty());
+    for (const SearchItem& item : list) {
+        EXPECT_NE(item.mType, SearchItem::kTwoCurves);
+        EXPECT_NE(item.mType, SearchItem::kProbe);
+    }
+    list.clear();
+}
+
+} // namespace
