@@ -74,6 +74,7 @@ struct EChildState {
     bool mFlag2 = false;
     const EAnimationInfo* mAnimation = nullptr;
     VisBaseEntity_cl* mEntity = nullptr; // the child model's entity, when made
+    bool mRouterRepresented = false;     // the route finder has boxes for it (not saved)
 };
 
 // The engine entity's animation state as the saved form carries it: the animation's
@@ -160,7 +161,9 @@ public:
     virtual void SetKinematic(bool kinematic);
     virtual void MakeInvisible();
     virtual void GetLeadOffset(VisVector_cl& out);
-    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D);
+    // The bounds the object answers with: centre, radius, ground radius and height.
+    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D, float height);
+    float GetBoundsHeight() const { return mBoundsHeight; }
     virtual void DestroyEntity(bool keepWaitingPoint);
     virtual void GetChildPosition(VisVector_cl& out, int childId);
     virtual bool GetChildStateFlag(int childId);
@@ -576,6 +579,7 @@ public:
     VisVector_cl mPosition{-65500.0f, 65500.0f, -65500.0f, 1.0f};
     VisMatrix3x3_cl mRotation;
     VisVector_cl mBoundsCentre{0, 0, 0, 1};
+    float mBoundsHeight = 0.0f; // kept in memory only; the saved forms carry the two radii
     float mBoundingRadius = 0.0f;
     float mRadius = 0.0f;
     float mHeightOffset = 0.0f;

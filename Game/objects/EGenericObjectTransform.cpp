@@ -194,10 +194,12 @@ void EGenericObject::UpdateBounds() {
     if (mRouteFinderSphere) return;
     const VisVector_cl size = world.GetSize();
     SetBoundingSphere(world.GetCenter(), 0.5f * size.GetLength(),
-                      0.5f * std::sqrt(size.x * size.x + size.y * size.y));
+                      0.5f * std::sqrt(size.x * size.x + size.y * size.y), size.z);
 }
 
-void EGenericObject::SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D) {
+void EGenericObject::SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D,
+                                       float height) {
+    mBoundsHeight = height;
     mBoundsCentre = VisVector_cl(centre.x, centre.y, centre.z, 1.0f);
     mBoundingRadius = radius;
     mRadius = radius2D;

@@ -338,12 +338,18 @@ bool EScene::ReadMap(BLFile* file) {
     if (!file) return false;
     mReadingMap = true;
     SerializeScope scope("Scene");
-    auto fail = [this]() {
+    bool routerLoading = false;
+    auto fail = [this, &routerLoading]() {
+        // What was read stays: its held-back street builds are done.
+        if (routerLoading) ERouteFinder::Get().FinishMapLoad();
         mReadingMap = false;
         return false;
     };
     Clear();
     MarkCameraChanged();
+    // Streets read one by one are built once at the end.
+    ERouteFinder::Get().BeginMapLoad();
+    routerLoading = true;
 
     int32_t version = 0;
     if (!ReadI32FromFile(file, version) || version > kMapVersion) {
@@ -679,6 +685,11 @@ bool EScene::ReadMap(BLFile* file) {
     WriteCameraPose(mCameraStartPos, mCameraStartRot);
     MarkCameraChanged();
 
+    // Every obstacle is in: the route finder's pass over them, then, in a game, the
+    // merging of neighbouring boxes.
+    routerLoading = false;
+    ERouteFinder::Get().FinishMapLoad();
+    if (Game::Current()) ERouteFinder::Get().OptimizeBoxes();
     if (version >= 288 && !ERouteFinder::Get().ReadTestCases(file)) return fail();
     mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     mCurrentMinFactor = mCurrentMaxFactor = 1.0f;

@@ -11,10 +11,12 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/street.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -289,6 +292,46 @@ TEST_F(SceneMapTest, AFullSceneReadsBackAndWritesTheSameBytes) {
     EXPECT_TRUE(third == second) << "sizes " << second.size() << ", " << third.size()
                                  << "; first difference at " << FirstDifference(second, third);
     EXPECT_EQ(second.size(), first.size());
+}
+
+TEST_F(SceneMapTest, StreetsReadWithTheMapAreInTheRouteFindersGraph) {
+    ERouteFinder::Get().Clear();
+    auto street = [this](const VisVector_cl& a, const VisVector_cl& b) {
+        auto* s = new EStreet();
+        s->mPoints.AddPoint(a, false);
+        s->mPoints.AddPoint(b, false);
+        for (auto* node = s->mPoints.mPointList.GetHead(); node; node = node->next)
+            s->mWidths[node->value->mPointID] = 200.0f;
+        S().AddActor(s, false);
+    };
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    // Two crossing streets, built one by one as the scene takes them.
+    street(VisVector_cl(-800, 0, 0), VisVector_cl(800, 0, 0));
+    street(VisVector_cl(0, -800, 0), VisVector_cl(0, 800, 0));
+    const int two = graph.GetNodeCount();
+    ASSERT_GT(two, 0);
+    S().mMapName = "Crossing";
+    const std::vector<uint8_t> bytes = Write();
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    const int three = graph.GetNodeCount();
+    ASSERT_GT(three, two);
+
+    S().Clear();
+    ASSERT_EQ(graph.GetNodeCount(), 0);
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(graph.GetNodeCount(), two) << "built once the map is in";
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    EXPECT_EQ(graph.GetNodeCount(), three) << "after the read a street is built at once";
+
+    // A map that breaks off after its streets (in its name) keeps them built.
+    const std::string name = "Crossing";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    S().Clear();
+    ASSERT_FALSE(Read(std::vector<uint8_t>(bytes.begin(), at + 3)));
+    EXPECT_EQ(graph.GetNodeCount(), two);
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    EXPECT_EQ(graph.GetNodeCount(), three);
 }
 
 TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) {
