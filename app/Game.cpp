@@ -18,6 +18,7 @@
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
+#include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -511,8 +512,8 @@ void Game::ClearServerQueue() {
 
 // --- Mode and mission -------------------------------------------------------------
 
-void Game::Reset() {
-    StopSession();
+void Game::Reset(bool keepSession) {
+    if (!keepSession) StopSession();
     ResetOrdersMissionAndPanels();
     mIsSetUp = false;
     ResetCameraSwitches();
@@ -528,19 +529,23 @@ void Game::EndSession(int) {
 }
 
 bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
-    Reset();
+    // A multiplayer match loads its map within the running session.
+    const bool keepSession = IsMultiplayerType(mSessionType);
+    Reset(keepSession);
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
     mMapName = map;
     if (!LoadFreeplayMap(map)) {
         ConPrintAndLog("?Map not found or is corrupted");
-        Reset();
+        Reset(keepSession);
         mFreeplayRunning = false;
         return false;
     }
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
+    // A client joining a running match tells its host it has the map.
+    if (IsOrderClientType(mSessionType)) QueueEventToServer(new MPMapLoadedEvent);
     return true;
 }
 

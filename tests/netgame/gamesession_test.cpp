@@ -178,9 +178,10 @@ TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
     host.SetSessionName(u"Station 4");
     ConsoleMark mark;
     Game& client = StartClient(u"Bob");
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    // The client says hello as soon as it is connected, so the host may have its name
+    // before the client has read its index.
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName() && client.GetLocalPlayerIndex() == 1; }, true));
     EXPECT_EQ(u"Bob", host.GetPlayer(1).GetName());
-    EXPECT_EQ(1, client.GetLocalPlayerIndex());
     std::string address;
     int clientPort = 0;
     ASSERT_TRUE(host.GetServer()->GetClientAddress(0, address, clientPort));
@@ -195,10 +196,11 @@ TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
     EXPECT_TRUE(client.GetPlayer(1).IsInUse());
     EXPECT_EQ(u"Bob", client.GetPlayer(1).GetName());
     EXPECT_EQ(u"Station 4", client.GetSessionName());
-    // The host's pings reach the client once a second.
-    host.SetPlayerPing(1, 42.0f);
+    // The host's pings reach the client once a second. (A slot nobody answers for: the
+    // client's late answer to the first ping would overwrite its own player's value.)
+    host.SetPlayerPing(3, 42.0f);
     g_netNow += 1.0;
-    ASSERT_TRUE(Until([&] { return client.GetPlayerPing(1) == 42.0f; }, true));
+    ASSERT_TRUE(Until([&] { return client.GetPlayerPing(3) == 42.0f; }, true));
 }
 
 TEST_F(GameSessionTest, PingsAreAnsweredAndMeasured) {
