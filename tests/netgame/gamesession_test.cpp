@@ -180,7 +180,8 @@ TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
     Game& client = StartClient(u"Bob");
     // The client says hello as soon as it is connected, so the host may have its name
     // before the client has read its index.
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName() && client.GetLocalPlayerIndex() == 1; }, true));
+    ASSERT_TRUE(
+        Until([&] { return host.GetPlayer(1).HasName() && client.GetLocalPlayerIndex() == 1; }, true));
     EXPECT_EQ(u"Bob", host.GetPlayer(1).GetName());
     std::string address;
     int clientPort = 0;
@@ -250,6 +251,10 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"password wrong", good, "ID_MULTIPLAYER_WRONGPASSWORD"},
         {"the host's name exactly", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"the host's name in another case", good, nullptr},
+        {"the game's own sender in front", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"a thousand characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"sixty-four characters", good, nullptr},
+        {"a line break inside", good, "ID_MULTIPLAYER_INVALID_NAME"},
     };
     cases[0].hello.type = "F";
     cases[1].hello.minor = "2";
@@ -262,6 +267,10 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[5].hello.password = u"Secre";
     cases[6].hello.name = u"Host";
     cases[7].hello.name = u"HOST";
+    cases[8].hello.name = u"\u0001Host";
+    cases[9].hello.name = std::u16string(1000, u'n');
+    cases[10].hello.name = std::u16string(64, u'n');
+    cases[11].hello.name = u"Bo\nb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawClient& r = JoinRaw(1);

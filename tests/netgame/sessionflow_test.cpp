@@ -4,6 +4,8 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/memoryarchive.h"
@@ -16,6 +18,7 @@
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/huffman.h"
+#include "net/mpsceneevents.h"
 #include "net/netsession.h"
 #include "re_dodeziz/stringtable.h"
 #include "support/consolemark.h"
@@ -23,6 +26,7 @@
 #include "support/net/impairmentproxy.h"
 #include "support/net/peerworld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -328,6 +332,109 @@ TEST_F(SessionFlowTest, AClientThroughASlowChoppyPathJoinsAndIsDroppedWhenItStal
     ASSERT_TRUE(World().Until([&] { return far.GetClient() == nullptr; }));
     // Whichever side gave up first, the far player is told why.
     EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
+}
+
+TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
+    // The host: records written after the load order count their texts from 0.
+    ESerialStringTable* table = ESerialStringTable::Get();
+    table->Reset();
+    table->AddString("lobby text");
+    MPEventQueue queue;
+    QueueMPEvent(queue, new MPVehicleOrderedEvent(u"RTW", 1));
+    QueueMPEvent(queue, new MPLoadMapEvent(4, 2, u"map"));
+    QueueMPEvent(queue, new MPVehicleOrderedEvent(u"LF", 2));
+    EMemoryArchive batch;
+    WriteMPEventBatch(queue, batch);
+    ASSERT_EQ(1, table->GetCount()) << "only the text written after the load order";
+    EXPECT_STREQ("LF", table->GetText(0));
+
+    // A client that runs the load order reads the texts after it from an empty table.
+    Game client;
+    client.MakeCurrent();
+    client.SetSessionType(session::ClientLobby);
+    table->Reset();
+    table->AddString("something the client saw before");
+    SW3Interface::ClearMarketCalls();
+    batch.GetStream()->SetReadPosition(0);
+    const MPBatchResult r = ReadMPEventBatch(batch, -1);
+    EXPECT_EQ(3, r.executed);
+    EXPECT_FALSE(r.IsViolation());
+    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
+    EXPECT_EQ(u"LF", SW3Interface::GetMarketCalls()[1].unit);
+    EXPECT_EQ(session::ClientLoading, client.GetSessionType());
+    ASSERT_EQ(1u, client.GetServerQueue().size());
+    EXPECT_EQ(MPMapLoadedEvent::kType, client.GetServerQueue()[0]->GetType());
+    client.EndSession();
+}
+
+TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) {
+    scenetest::ScopedScene scene;
+    Game client;
+    client.MakeCurrent();
+    client.SetSessionType(session::Client);
+    client.SetLocalPlayerIndex(2);
+    ECommandManager::CreateInstance();
+    struct Command : ECommand {
+        Command() : ECommand("TestGo") { Init(); }
+        bool IsAvailableFor(EGenericObject* unit) override {
+            return std::find(available.begin(), available.end(), unit->mID) != available.end();
+        }
+        void ExecuteAtPoint(EGenericObject*, const VisVector_cl&) override { ++ran; }
+        std::vector<int32_t> available;
+        int ran = 0;
+    };
+    auto* command = new Command;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 4; ++i) {
+        auto* unit = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        unit->mOwnerPlayer = 2;
+        unit->mIsSquadUnit = true;
+        if (scene->SelectForPlayer(2, unit, false)) ids.push_back(unit->mID);
+    }
+    ASSERT_EQ(4u, ids.size());
+    command->available = {ids[1], ids[3]};
+    client.ExecuteCommandOnTarget(command, nullptr, 5);
+    EXPECT_EQ(0, command->ran);
+    const auto& queue = client.GetServerQueue();
+    ASSERT_EQ(3u, queue.size()) << "the selection, then one command per unit it is available for";
+    ASSERT_EQ(MPSelectionChangedEvent::kType, queue[0]->GetType());
+    EXPECT_EQ(ids, static_cast<MPSelectionChangedEvent&>(*queue[0]).mIDs);
+    for (size_t i = 1; i < 3; ++i) {
+        ASSERT_EQ(MPCommandEvent::kType, queue[i]->GetType());
+        const auto& c = static_cast<MPCommandEvent&>(*queue[i]);
+        EXPECT_EQ("TestGo", c.mCommand);
+        EXPECT_EQ(-1, c.mTarget);
+        EXPECT_EQ(5, c.mParameter);
+    }
+    ECommandManager::DestroyInstance();
+}
+
+TEST_F(SessionFlowTest, SpeedFromTheHostPausesAndResumesExceptOnTheLoadedClientType) {
+    Game client;
+    client.MakeCurrent();
+    struct Case {
+        int type;
+        float speed;
+        bool pausedBefore;
+        bool pausedAfter;
+        float gameSpeed;
+    } cases[] = {
+        {session::Client, 0.001f, false, true, 0.001f},
+        {session::Client, 2.0f, true, false, 2.0f},
+        {session::ClientLoaded, 0.001f, false, false, 1.0f},
+        {session::Client, std::nanf(""), false, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SetGameSpeed(1.0f);
+        client.SetSessionType(session::Client);
+        if (c.pausedBefore) client.Pause();
+        if (!c.pausedBefore && client.IsPaused()) client.Resume();
+        SetGameSpeed(c.pausedBefore ? 0.001f : 1.0f);
+        client.SetSessionType(c.type);
+        MPChangeSpeedEvent(c.speed).Execute();
+        EXPECT_EQ(c.pausedAfter, client.IsPaused()) << c.type << " " << c.speed;
+        EXPECT_FLOAT_EQ(c.gameSpeed, GetGameSpeed()) << c.type << " " << c.speed;
+    }
 }
 
 } // namespace
