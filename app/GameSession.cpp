@@ -987,7 +987,6 @@ void Game::OnOrderEvent(int player, const EOrder& sent, bool hasObject) {
         }
         if (!offered) return refuse(u"crew not offered");
     }
-    if (!(sent.mTimeLeft >= 0.0f)) return refuse(u"arrival time");
     // What the order costs and carries is the host's, whoever it is for.
     EOrder order = sent;
     order.mOwner = player;
@@ -996,6 +995,8 @@ void Game::OnOrderEvent(int player, const EOrder& sent, bool hasObject) {
     order.mLoadSpace = entry->mLoadSpace;
     order.mSpeed = float(entry->mSpeed);
     order.mPrice = entry->mPrice;
+    // The arrival follows from the speed, as for the host's own orders.
+    order.mTimeLeft = order.mSpeed > 0.0f ? 3.5f / order.mSpeed : 0.0f;
     GetOrderStack().InternalPush(order, player);
 }
 

@@ -20,6 +20,7 @@
 #include "net/huffman.h"
 #include "net/mpsceneevents.h"
 #include "net/netsession.h"
+#include "net/transport.h"
 #include "re_dodeziz/stringtable.h"
 #include "support/consolemark.h"
 #include "support/net/evilpeer.h"
@@ -332,6 +333,31 @@ TEST_F(SessionFlowTest, AClientThroughASlowChoppyPathJoinsAndIsDroppedWhenItStal
     ASSERT_TRUE(World().Until([&] { return far.GetClient() == nullptr; }));
     // Whichever side gave up first, the far player is told why.
     EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
+}
+
+TEST_F(SessionFlowTest, AFullLobbyRefusesAStormOfConnectionsAndKeepsItsPlayers) {
+    Game& host = World().StartHost(u"Host");
+    for (int p = 1; p <= 3; ++p) JoinEvil(p, std::u16string(u"P") + char16_t(u'0' + p));
+    const NetTransportPoolCounts before = GetNetTransportPoolCounts();
+    for (int i = 0; i < 500; ++i) {
+        EvilPeer storm;
+        ASSERT_TRUE(storm.Connect(World().Port())) << i;
+        if (i % 2) storm.Reset(); // half of them leave with a reset
+    }
+    // Connections are taken in their order: once the last one has its answer, every one
+    // before it had its turn.
+    EvilPeer last;
+    ASSERT_TRUE(last.Connect(World().Port()));
+    ASSERT_TRUE(World().Until([&] { return last.Readable(); }));
+    EXPECT_EQ(RecordBytes(new MPDisconnectionReasonEvent("ID_MULTIPLAYER_GAMEFULL")), last.Receive());
+    last.Close();
+    ASSERT_TRUE(World().Until([&] { return host.GetServer()->GetConnectionCount() == 3; }));
+    for (int p = 1; p <= 3; ++p) EXPECT_TRUE(host.GetPlayer(p).HasName()) << p;
+    const NetTransportPoolCounts after = GetNetTransportPoolCounts();
+    EXPECT_LE(after.apc, std::max<size_t>(2 * before.apc, 1));
+    EXPECT_LE(after.sendRecords, std::max<size_t>(2 * before.sendRecords, 1));
+    EXPECT_LE(after.entries, std::max<size_t>(2 * before.entries, 1));
+    EXPECT_LE(after.chunks, std::max<size_t>(2 * before.chunks, 1));
 }
 
 TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
