@@ -15,6 +15,7 @@
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
+#include "net/mpmissionevents.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -313,6 +314,21 @@ TEST_F(InputEventsTest, AClientTakesTheHostsTimeOfDayUnlessItsClockIsAhead) {
         EXPECT_EQ(c.eh * 3600 + c.em * 60 + c.es, t.mHours * 3600 + t.mMinutes * 60 + t.mSeconds)
             << c.th << ":" << c.tm << ":" << c.ts;
     }
+}
+
+TEST_F(InputEventsTest, TheCommandPositionIsKeptWithItsTimeAndAnOrderLockReachesClients) {
+    g_now = 612.5;
+    RunFrom(3, RecordBytes(new MPReportCommandPosEvent({1.0f, 2.0f, 3.0f})));
+    EXPECT_FLOAT_EQ(2.0f, mGame.GetPlayer(3).GetCommandPosition().y);
+    EXPECT_EQ(612.5, mGame.GetPlayer(3).GetCommandPositionTime());
+    EXPECT_EQ(0.0f, mGame.GetPlayer(2).GetCommandPosition().y) << "the sender's record only";
+
+    // The host's lock after an aircraft order; a client applies it without sending it on.
+    mGame.SetSessionType(session::Client);
+    EXPECT_LT(mGame.GetOrderStack().GetLockStart(), 0.0f);
+    RunFrom(-1, RecordBytes(new MPAckOrderEvent(9)));
+    EXPECT_GE(mGame.GetOrderStack().GetLockStart(), 0.0f);
+    EXPECT_TRUE(mGame.GetClientQueue().empty());
 }
 
 TEST_F(InputEventsTest, AnOrderCarryingAVehicleOrAnUnknownOneIsRefusedForNothing) {
