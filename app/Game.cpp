@@ -8,6 +8,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EOrderStack.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
@@ -18,6 +19,7 @@
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
+#include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
@@ -629,9 +631,39 @@ bool Game::SelectionTakesObject(int count, const Actor* first, const Actor* repl
 
 void Game::SelectObject(Actor* object, Actor* replaced) {
     if (!object) return;
-    if (IsHostingType(mSessionType)) QueueSelectionHint(object);
+    if (IsHostingType(mSessionType)) QueueSelectionHint(object, replaced);
     if (SelectionTakesObject(GetSelectionCount(), GetFirstSelected(), replaced)) SelectInScene(object);
     RefreshInterface();
+}
+
+int Game::GetSelectionCount() const {
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
+    return selection ? selection->GetCount() : 0;
+}
+
+Actor* Game::GetFirstSelected() const {
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
+    return selection && selection->GetHead() ? selection->GetHead()->value : nullptr;
+}
+
+void Game::SelectInScene(Actor* object) {
+    if (EScene* scene = GetScene())
+        scene->SelectForPlayer(GetCurrentPlayerIndex(), dynamic_cast<EGenericObject*>(object), false);
+}
+
+void Game::DeselectInScene(Actor* object) {
+    if (EScene* scene = GetScene())
+        scene->DeselectForPlayer(GetCurrentPlayerIndex(), dynamic_cast<EGenericObject*>(object));
+}
+
+void Game::QueueSelectionHint(Actor* object, Actor* replaced) {
+    QueueEventToClients(new MPAddToSelectionHintEvent(object->mID, replaced ? replaced->mID : 0));
+}
+
+void Game::QueueSelectionRemoval(Actor* object) {
+    QueueEventToClients(new MPRemoveFromSelectionEvent(object->mID));
 }
 
 void Game::DeselectObject(Actor* object) {

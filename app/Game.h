@@ -475,12 +475,12 @@ private:
     void UpdateLiquids() {}
     // Selection parts: the current player's selection in the scene, the host's
     // selection events and the interface refresh.
-    int GetSelectionCount() const { return 0; }
-    Actor* GetFirstSelected() const { return nullptr; }
-    void SelectInScene(Actor*) {}
-    void DeselectInScene(Actor*) {}
-    void QueueSelectionHint(Actor*) {}
-    void QueueSelectionRemoval(Actor*) {}
+    int GetSelectionCount() const;
+    Actor* GetFirstSelected() const;
+    void SelectInScene(Actor* object);
+    void DeselectInScene(Actor* object);
+    void QueueSelectionHint(Actor* object, Actor* replaced);
+    void QueueSelectionRemoval(Actor* object);
     void RefreshInterface() {}
     // Active-player events to the clients / to the host.
     void QueueActivePlayerEvent(int index);

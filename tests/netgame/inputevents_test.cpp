@@ -331,6 +331,36 @@ TEST_F(InputEventsTest, TheCommandPositionIsKeptWithItsTimeAndAnOrderLockReaches
     EXPECT_TRUE(mGame.GetClientQueue().empty());
 }
 
+TEST_F(InputEventsTest, TheHostsSelectionChangesReachTheClientsLocalPlayer) {
+    EPerson* a = Unit(0);
+    EPerson* b = Unit(0);
+    mGame.ClearClientQueue();
+    mGame.SelectObject(a, nullptr);
+    mGame.DeselectObject(a);
+    ASSERT_EQ(2u, mGame.GetClientQueue().size());
+    EXPECT_EQ(MPAddToSelectionHintEvent::kType, mGame.GetClientQueue()[0]->GetType());
+    EXPECT_EQ(a->mID, static_cast<MPAddToSelectionHintEvent&>(*mGame.GetClientQueue()[0]).mObject);
+    EXPECT_EQ(MPRemoveFromSelectionEvent::kType, mGame.GetClientQueue()[1]->GetType());
+
+    mGame.SetSessionType(session::Client);
+    mGame.SetLocalPlayerIndex(2);
+    mGame.ClearClientQueue();
+    struct Step {
+        MPEvent* event;
+        std::vector<int32_t> selected;
+    } steps[] = {
+        {new MPAddToSelectionHintEvent(a->mID, 0), {a->mID}},
+        {new MPAddToSelectionHintEvent(b->mID, 0), {a->mID}}, // something is selected already
+        {new MPAddToSelectionHintEvent(99999, 0), {a->mID}},
+        {new MPRemoveFromSelectionEvent(a->mID), {}},
+    };
+    for (Step& step : steps) {
+        RunFrom(-1, RecordBytes(step.event));
+        EXPECT_EQ(step.selected, Selected(2));
+    }
+    EXPECT_TRUE(mGame.GetClientQueue().empty()) << "a client tells nobody";
+}
+
 TEST_F(InputEventsTest, AnOrderCarryingAVehicleOrAnUnknownOneIsRefusedForNothing) {
     EOrder order;
     order.mPrototype = BLWString(u"nothing known");
