@@ -5,6 +5,7 @@
 #include "Game/mission/EMission.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
+#include "net/game/mpsessionevents.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -23,8 +24,11 @@ BLVariable q4_firesteps("q4_firesteps", 5);
 bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
     EngineApp::SetGameSpeed(variable->GetFloat());
-    // A hosting game of a playing type tells its clients (joins with the network
-    // events).
+    // A hosting game in a match tells its clients.
+    Game* game = Game::Current();
+    const int type = game ? game->GetSessionType() : 0;
+    if (type == session::Host || type == session::HostLoaded || type == session::Host12)
+        game->QueueEventToClients(new MPChangeSpeedEvent(variable->GetFloat()));
     return true;
 }
 
