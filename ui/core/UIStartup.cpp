@@ -12,6 +12,7 @@
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UISlider.h"
 #include "ui/widgets/UITextEdit.h"
 
 #include <initializer_list>
@@ -47,6 +48,7 @@ void RegisterFactories() {
     static BLFactoryT<UIButton> button("UIButton");
     static BLFactoryT<UIToggleButton> toggleButton("UIToggleButton");
     static BLFactoryT<UIDualButton> dualButton("UIDualButton");
+    static BLFactoryT<UISlider> slider("UISlider");
     static BLFactoryT<UITextEdit> textEdit("UITextEdit");
     static BLFactoryT<UIMultiImage> multiImage("UIMultiImage");
     static BLFactoryT<UIMultiImageContents> contents("UIMultiImageContents");
@@ -55,7 +57,7 @@ void RegisterFactories() {
     static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
     for (BLFactory* factory : std::initializer_list<BLFactory*>{
              &define, &styleSheet, &box, &staticBitmap, &staticText, &button, &toggleButton, &dualButton,
-             &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
+             &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
         GetFactoryRegistry().Register(factory);
 }
 
