@@ -8,6 +8,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
+#include "ui/UISound.h"
 
 #include <cmath>
 #include <new>
@@ -88,6 +89,10 @@ bool Beyond(const ASample& sample, const float listener[3]) {
 
 AHelper::AHelper() {
     s_instance = this;
+    // The interface's state sounds play through this helper while it exists.
+    ui::SetSoundPlayer([](const BLWString& file) {
+        if (AHelper* helper = AHelper::GetInstance()) helper->PlaySample2D(file, false, -1);
+    });
     mVolumes[0] = a_2dvolume.GetFloat();
     mVolumes[1] = a_3dvolume.GetFloat();
     mVolumes[2] = a_voicevolume.GetFloat();
@@ -97,7 +102,10 @@ AHelper::AHelper() {
 
 AHelper::~AHelper() {
     FreeSlots();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this) {
+        s_instance = nullptr;
+        ui::SetSoundPlayer(nullptr);
+    }
 }
 
 bool AHelper::Initialize() {

@@ -1,6 +1,7 @@
 // The UI's start-up and shut-down, the manager's initialisation, frame update, cursor
 // visibility and its conversions between pixels and virtual units.
 
+#include "platform/engine/vcursor.h"
 #include "platform/engine/vinput.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -56,8 +57,12 @@ protected:
     void TearDown() override {
         StopUI();
         DestroyInput();
+        HardwareCursorVariable()->ResetToDefault();
+        VCursor::Reset();
         UITempMedia::TearDown();
     }
+    static BLVariable* HardwareCursorVariable() { return GetVariableManager()->Find("ui_hardwarecursor"); }
+    static void UseSoftwareCursor() { HardwareCursorVariable()->SetBool(false); }
     UIManager* manager = nullptr;
 };
 
@@ -87,6 +92,7 @@ TEST_F(UIManagerTest, StartAndStopMakeAndDeleteTheSingletonsInOrder) {
 TEST_F(UIManagerTest, InitialiseShowsTheCursorOnlyWithSomethingAttachedAndSwitchesContexts) {
     GameContext game;
     ActionDispatcher::GetInstance()->ActivateContext(&game);
+    UseSoftwareCursor();
     manager->Initialize();
     EXPECT_STREQ(InputManager::GetInstance()->GetCurrentContext().GetText(), "ui");
     EXPECT_EQ(manager->GetSavedContext(), &game);
@@ -130,6 +136,7 @@ TEST_F(UIManagerTest, UpdateWalksAndRendersOnlyWhileInitialised) {
 }
 
 TEST_F(UIManagerTest, TheSoftwareCursorFollowsTheMouseUnlessLocked) {
+    UseSoftwareCursor();
     manager->Initialize();
     auto* page = new Page("p");
     manager->AddRootElement(page);
@@ -159,6 +166,20 @@ TEST_F(UIManagerTest, TheSoftwareCursorFollowsTheMouseUnlessLocked) {
     EXPECT_FALSE(cursor->GetImage()->IsVisible());
     manager->Shutdown();
     delete page;
+}
+
+TEST_F(UIManagerTest, TheSystemsCursorIsTakenWhereItCanBeShownElseTheCursorIsDrawn) {
+    struct Case {
+        bool variable, supported, software;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        HardwareCursorVariable()->SetBool(c.variable);
+        VCursor::SetSupportedWhenHeadless(c.supported);
+        manager->Initialize();
+        ASSERT_NE(manager->GetCursor(), nullptr);
+        EXPECT_EQ(manager->GetCursor()->IsSoftware(), c.software) << c.variable << c.supported;
+        manager->Shutdown();
+    }
 }
 
 TEST_F(UIManagerTest, ACursorThatCannotBeMadeRaisesOutOfMemory) {

@@ -1,5 +1,6 @@
 #include "ui/core/UIManager.h"
 
+#include "platform/engine/vcursor.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/factory.h"
 #include "re_dodeziz/variable.h"
@@ -101,10 +102,10 @@ float UIManager::UIToScreenY(float y) {
 void UIManager::Initialize() {
     mInitialised = true;
     mCapture = nullptr;
-    // The hardware cursor comes with the cursor images and hints; until then both settings
-    // of "ui_hardwarecursor" get the software cursor.
-    (void)ui_hardwarecursor.GetBool();
-    UIMouseCursor* cursor = ui::TryNew<UISoftwareCursor>();
+    // Where the system cannot show cursors of ours, the cursor is drawn.
+    UIMouseCursor* cursor = ui_hardwarecursor.GetBool() && VCursor::IsSupported()
+                                ? static_cast<UIMouseCursor*>(ui::TryNew<UIHardwareCursor>())
+                                : ui::TryNew<UISoftwareCursor>();
     if (!cursor) BLThrow("Out of memory", BLError::kOutOfMemory, "manager", 228);
     delete mCursor;
     mCursor = cursor;
