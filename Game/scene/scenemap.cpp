@@ -691,6 +691,9 @@ bool EScene::ReadMap(BLFile* file) {
         }
     }
     if (version >= 293 && !ReadActorList(*this, file, kActorStartEntryPoint)) return fail();
+    // Traffic lights find their groups and stop areas by name once everything is read.
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();
     mReadingMap = false;
     return true;
 }
