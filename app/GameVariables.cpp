@@ -113,6 +113,8 @@ BLVariable q4_autogetequipment("q4_autogetequipment", true);
 BLVariable q4_leftclicksystem("q4_leftclicksystem", false);
 BLVariable q4_highlightingicons("q4_highlightingicons", true);
 BLVariable q4_detaillevel("q4_detaillevel", 2, BLVariable::kPersistent, OnDetailLevelChanged);
+BLVariable q4_footprints("q4_footprints", true, BLVariable::kPersistent);
+BLVariable q4_footprinttime("q4_footprinttime", 10.0f, BLVariable::kPersistent);
 BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersistent);
 BLVariable q4_playername("q4_playername", u"", BLVariable::kPersistent);
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);

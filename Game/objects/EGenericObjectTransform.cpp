@@ -331,7 +331,7 @@ void EGenericObject::InterpolateNetState() {
         else
             SetTransformAndUpdate(position, rotation);
         mNetUpdateSkips = 0;
-        LayGroundMark(rotation.GetColumn(0));
+        LayGroundMark(rotation.GetColumn(0), position);
         if (AsVehicle(this)) {
             const float ahead = VisMath_cl::RadToDeg(mRouterPath->GetDirectionAt(mNetPathDistance + step));
             float steer = ahead - VisMath_cl::RadToDeg(heading);
@@ -365,7 +365,7 @@ void EGenericObject::InterpolateNetState() {
                 VisVector_cl(d.x, d.y, d.z) * (1.0f / (vertical ? distance : horizontal));
             target = mPosition + direction * step;
             target.w = mPosition.w;
-            LayGroundMark(direction);
+            LayGroundMark(direction, target);
         }
     }
     if (turned) {

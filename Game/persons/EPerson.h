@@ -116,7 +116,6 @@ public:
     // ---- queries ----
     float GetLifeFraction() const;
     bool HasMessages() const { return mHasMessages != 0; }
-    bool HasAnimation(const char* name) const;
     bool CanRepair() const { return HasCommand("Repair"); }
     bool CanUseRoadBlock() const { return HasCommand("UseRoadBlock"); }
     bool IsFirefighter() const;

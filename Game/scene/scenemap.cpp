@@ -722,6 +722,9 @@ bool EScene::ReadMap(BLFile* file) {
     for (auto* n = mPersons.First(); n; n = mPersons.Next(n))
         if (auto* person = dynamic_cast<EPerson*>(n->GetValue())) persons.push_back(person);
     for (EPerson* person : persons) person->ResolveContainingHouse();
+    // Traffic lights find their groups and stop areas by name once everything is read.
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();
     mReadingMap = false;
     return true;
 }

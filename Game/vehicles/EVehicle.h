@@ -132,7 +132,7 @@ public:
     bool HasFireChildren() override { return true; }
     float GetMaxFireLevel() override;
     void RemoveAttachedObjects() override;
-    void RefreshLights() override;
+    void RefreshLights(bool force = false) override;
     void SetSwayFlag() override;
     void ClearSwayFlag() override;
     void SetPathByNameW(const char16_t* name, bool reverse, float speed) override;

@@ -529,11 +529,11 @@ float EVehicle::GetMaxFireLevel() {
     return 1.0f - mHealth / mMaxHealth;
 }
 
-void EVehicle::RefreshLights() {
-    EGenericObject::RefreshLights();
+void EVehicle::RefreshLights(bool force) {
+    EGenericObject::RefreshLights(force);
     if (mKind)
         for (EGenericObject* object : mKind->mAttachedObjects)
-            if (object) object->RefreshLights();
+            if (object) object->RefreshLights(force);
 }
 
 void EVehicle::AdvanceWaterJets() {

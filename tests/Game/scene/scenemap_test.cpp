@@ -17,6 +17,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
@@ -707,6 +708,40 @@ TEST_F(SceneMapTest, WipeSceneEmptiesActorsAndGroupsButKeepsTheCounter) {
     EXPECT_EQ(S().mActors.GetCount(), 0);
     for (const auto& group : S().mGroups) EXPECT_TRUE(group.empty());
     EXPECT_EQ(S().mNextActorID, next);
+}
+
+TEST_F(SceneMapTest, InAGameTrafficLightsJoinTheirGroupsAndStopAreasOnceTheMapIsRead) {
+    EGenericObject* second = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 100, 0);
+    EGenericObject* first = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 200, 0);
+    EGenericObject* other = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 300, 0);
+    second->SetName(BLWString(u"traffic_5_2_10"));
+    first->SetName(BLWString(u"Traffic_5_1_10"));
+    other->SetName(BLWString(u"bench_5_3_10"));
+    EVirtualObject* area = S().CreateVirtualObject();
+    area->SetName(BLWString(u"traffic_5_1"));
+    const int32_t firstId = first->mID, secondId = second->mID, otherId = other->mID, areaId = area->mID;
+    const std::vector<uint8_t> bytes = Write();
+
+    // Outside a game the names mean nothing.
+    ASSERT_TRUE(Read(bytes));
+    EXPECT_EQ(S().mTrafficLightGroups.GetCount(), 0);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficGroup, -1);
+
+    Game game;
+    ASSERT_TRUE(Read(bytes));
+    auto* node = S().mTrafficLightGroups.Find(5);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(S().mTrafficLightGroups.GetCount(), 1);
+    EXPECT_EQ(node->GetValue()->mPosition, 1);
+    const std::vector<std::pair<int32_t, int32_t>> members{{1, firstId}, {2, secondId}};
+    EXPECT_EQ(node->GetValue()->mMembers, members);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficStopArea, areaId);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficState, 0);
+    EXPECT_EQ(S().FindObject(secondId)->mTrafficStopArea, -1);
+    EXPECT_EQ(S().FindObject(secondId)->mTrafficState, 2);
+    EXPECT_EQ(S().FindObject(otherId)->mTrafficGroup, -1);
+    EXPECT_EQ(scenetest::LastConsoleLine(),
+              "No virtual object with name traffic_5_2 found for traffic light");
 }
 
 TEST_F(SceneMapTest, TheDefaultMapResetsTheCounterAndTheClock) {
