@@ -7,6 +7,7 @@
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
+#include "render/timeofday/timeofday.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const VType* const kTypes[] = {
     &VDeferredShadingCopy::classVDeferredShadingCopy,
     &VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve,
     &VPostProcessToneMapping::classVPostProcessToneMapping,
+    &VTimeOfDay::classVTimeOfDay,
 };
 
 } // namespace
