@@ -7,6 +7,7 @@
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
+#include "render/shadows/depthshadowmapgenerator.h"
 #include "render/timeofday/timeofday.h"
 
 namespace {
@@ -23,6 +24,7 @@ const VType* const kTypes[] = {
     &VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve,
     &VPostProcessToneMapping::classVPostProcessToneMapping,
     &VTimeOfDay::classVTimeOfDay,
+    &DepthShadowMapGenerator::classDepthShadowMapGenerator,
 };
 
 } // namespace
