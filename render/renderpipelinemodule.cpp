@@ -7,6 +7,8 @@
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
+#include "render/shadows/depthshadowmapgenerator.h"
+#include "render/timeofday/timeofday.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ const VType* const kTypes[] = {
     &VDeferredShadingCopy::classVDeferredShadingCopy,
     &VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve,
     &VPostProcessToneMapping::classVPostProcessToneMapping,
+    &VTimeOfDay::classVTimeOfDay,
+    &DepthShadowMapGenerator::classDepthShadowMapGenerator,
 };
 
 } // namespace

@@ -547,6 +547,13 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
     return true;
 }
 
+std::vector<std::string> VisShaders_cl::GetEffectNames(int library) const {
+    std::vector<std::string> names;
+    if (library < 0 || library >= GetLibraryCount()) return names;
+    for (const EffectDef& e : m_libraries[size_t(library)]->effects) names.push_back(e.name);
+    return names;
+}
+
 const VisShaders_cl::EffectDef* VisShaders_cl::FindEffect(const char* name) const {
     // Later libraries first, so that a library may replace an effect.
     for (auto it = m_libraries.rbegin(); it != m_libraries.rend(); ++it)

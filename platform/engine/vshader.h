@@ -278,6 +278,9 @@ public:
     // was not loaded. The built-in library stays.
     bool UnloadShaderLibrary(const char* path);
     int GetLibraryCount() const { return int(m_libraries.size()); }
+    // The effects of library i (0 is the built-in one), in the library's order; empty
+    // outside 0 .. count - 1.
+    std::vector<std::string> GetEffectNames(int library) const;
     // A new technique of the named effect from any loaded library, chosen by the config
     // (or the global config) and with the parameter text applied; null when unknown.
     VCompiledTechnique* CreateTechnique(const char* effectName, const char* paramText = nullptr,

@@ -4,18 +4,24 @@
 #include "platform/engine/varchive.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vtimeofday.h"
 #include "platform/engine/vvisibility.h"
+#include "platform/engine/vworld.h"
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/tonemapping.h"
+#include "render/timeofday/timeofday.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -116,6 +122,7 @@ VDeferredRenderingSystem::~VDeferredRenderingSystem() {
         Vision::Callbacks.OnEngineDeInit.DeregisterCallback(this);
         Vision::Callbacks.OnVideoChanged.DeregisterCallback(this);
     }
+    RemoveSun();
     TearDown();
     // What the post-processors left in the application's shared cache goes with us.
     if (IVisApp_cl* app = Vision::GetApplication()) app->PurgeResourceCache();
@@ -371,7 +378,9 @@ void VDeferredRenderingSystem::Rebuild() {
     RemoveSun();
     TearDown();
     SetUp();
-    if (SunLight) CreateSun();
+    if (SunLight)
+        CreateSun(SunIntensity, CoronaFilename, ShadowRange, ShadowTextureSize, m_bShadowAlternateFrames,
+                  BackLight, ShadowOffset);
     UpdateSun();
 }
 
@@ -452,9 +461,16 @@ void VDeferredRenderingSystem::CopyDepthOnly(bool halfSize) {
 void VDeferredRenderingSystem::OnHandleCallback(IVisCallbackDataObject_cl* data) {
     if (!data) return;
     if (data->m_pSender == &Vision::Callbacks.OnVisibilityPerformed) {
-        // The sun's shadow view re-centres here once the shadow-map generator exists.
+        // After the shadow view's visibility the sun and the generator's copy of the view.
+        if (SunShadowsEnabled && m_spShadowMap && m_spShadowMap->GetShadowViewCollector() &&
+            static_cast<VisObjectDataObject_cl*>(data)->m_pObject ==
+                m_spShadowMap->GetShadowViewCollector()) {
+            UpdateSun();
+            m_spShadowMap->UpdateViewFrustum();
+        }
     } else if (data->m_pSender == &Vision::Callbacks.OnRendererNodeRendered) {
-        if (!SunShadowsEnabled && static_cast<VisObjectDataObject_cl*>(data)->m_pObject == this && SunLight)
+        if (!SunShadowsEnabled && static_cast<VisObjectDataObject_cl*>(data)->m_pObject == this &&
+            m_pSunLight)
             UpdateSun();
     } else if (data->m_pSender == &Vision::Callbacks.OnEngineDeInit) {
         RemoveSun();
@@ -477,8 +493,8 @@ void VDeferredRenderingSystem::Serialize(VArchive& ar) {
            << int32_t(ShadowContextFilterBitmask) << ShadowCenterUpdateDistance;
         ar << int32_t(SunLight);
         if (SunLight) {
-            // The corona is only written while its light exists (it comes with the sun).
-            const bool corona = false;
+            // The corona is written while its light exists.
+            const bool corona = m_pCoronaLight != nullptr;
             ar << SunIntensity << int32_t(corona);
             if (corona) ar.WriteStringBinary(CoronaFilename);
             ar << int32_t(BackLight) << ShadowOffset;
@@ -528,5 +544,149 @@ void VDeferredRenderingSystem::Serialize(VArchive& ar) {
     std::memset(CoronaFilename, 0, sizeof CoronaFilename);
     std::memcpy(CoronaFilename, coronaName.data(), std::min(coronaName.size(), sizeof CoronaFilename - 1));
     SetUp();
-    if (SunLight) CreateSun();
+    if (SunLight)
+        CreateSun(SunIntensity, CoronaFilename, ShadowRange, ShadowTextureSize, m_bShadowAlternateFrames,
+                  BackLight, ShadowOffset);
+}
+
+// ---- the sun ----
+
+void VDeferredRenderingSystem::CreateSun(float intensity, const char* corona, float shadowRange,
+                                         int shadowTextureSize, bool alternateFrames, bool backLight,
+                                         float shadowOffset) {
+    RemoveSun();
+    // The name may be our own field: take it before anything is stored.
+    const std::string coronaName = corona ? corona : "";
+    SunIntensity = intensity, ShadowRange = shadowRange, ShadowTextureSize = shadowTextureSize;
+    ShadowOffset = shadowOffset, m_bShadowAlternateFrames = alternateFrames;
+    SunLight = true, BackLight = backLight;
+    const bool wantCorona = Corona && !coronaName.empty();
+    auto directional = [intensity](const VisVector_cl& dir, float multiplier, VColorRef colour) {
+        VisLightSource_cl* l =
+            Vision::Game.CreateLight(VisVector_cl(4000, 4000, 8000), VIS_LIGHT_DIRECTED, intensity);
+        l->SetCastShadows(false, false);
+        l->SetDirection(dir);
+        l->SetAttenuation(1, nullptr);
+        l->SetCorona(false);
+        l->SetMultiplier(multiplier);
+        l->SetColor(colour);
+        l->SetVisibleBitmask(1);
+        return l;
+    };
+    m_pSunLight = directional(VisVector_cl(-0.4f, -0.4f, -0.8f), intensity, VColorRef(255, 220, 180, 255));
+    if (backLight)
+        m_pBackLight =
+            directional(VisVector_cl(0.4f, 0.4f, -0.8f), intensity * 0.333f, VColorRef(220, 220, 255, 255));
+    if (wantCorona) {
+        m_pCoronaLight = Vision::Game.CreateLight(VisVector_cl(0, 0, 0), VIS_LIGHT_POINT, 0.0f);
+        m_pCoronaLight->SetCastShadows(false, false);
+        m_pCoronaLight->SetCorona(true, 1.0f);
+        m_pCoronaLight->SetCoronaCheckBlockSize(24);
+        m_pCoronaLight->SetCoronaScaleMode(2);
+        m_pCoronaLight->SetCoronaTexture(coronaName.c_str());
+    }
+    if (SunShadowsEnabled)
+        m_spShadowMap = CreateSunShadowMap(m_pSunLight, shadowTextureSize, ShadowCascades > 1,
+                                           alternateFrames, shadowRange, shadowOffset);
+    UpdateSun();
+}
+
+DepthShadowMapGenerator* VDeferredRenderingSystem::CreateSunShadowMap(VisLightSource_cl* sun, int textureSize,
+                                                                      bool twoCascades, bool alternateFrames,
+                                                                      float range, float offset) {
+    const float primary[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    VisVisibilityCollector_cl* collector =
+        m_pVisibilitySource ? m_pVisibilitySource->CreateShadowViewCollector() : nullptr;
+    auto* g = new DepthShadowMapGenerator(m_pGBufferContext, textureSize, primary,
+                                          "\\shaders\\Shadow.ShaderLib", twoCascades, true, false, collector);
+    const VisVector_cl p = sun->GetPosition();
+    const float position[4] = {p.x, p.y, p.z, 1.0f};
+    g->SetLightPosition(position);
+    g->SetDepthRange(range);
+    g->SetBias(offset);
+    g->SetEnabled(true);
+    g->SetRenderFilterMask(unsigned(ShadowContextFilterBitmask));
+    g->SetPositionRelative(false);
+    g->SetCastStaticGeometry(true);
+    g->SetMinTargetMovement(ShadowCenterUpdateDistance);
+    g->SetAlternateFrames(alternateFrames);
+    sun->SetShadowMapGenerator(g);
+    ShadowTextureSize = textureSize, ShadowRange = range, ShadowCascades = twoCascades ? 2 : 1;
+    return g;
+}
+
+void VDeferredRenderingSystem::SetSunShadowsEnabled(bool on) {
+    if (m_spShadowMap) {
+        if (m_pSunLight) m_pSunLight->SetShadowMapGenerator(on ? m_spShadowMap.GetPtr() : nullptr);
+        m_spShadowMap->SetEnabled(on);
+    }
+    SunShadowsEnabled = on;
+}
+
+void VDeferredRenderingSystem::RemoveSun() {
+    if (!m_pSunLight) return;
+    m_pSunLight->SetShadowMapGenerator(nullptr);
+    m_spShadowMap = nullptr;
+    for (VisLightSource_cl** l : {&m_pSunLight, &m_pBackLight, &m_pCoronaLight})
+        if (*l) {
+            (*l)->Remove();
+            *l = nullptr;
+        }
+    Vision::Renderer.SetGlobalAmbientColor(0.0f, 0.0f, 0.0f, 1.0f);
+    Vision::Renderer.SetSun(VisVector_cl(0, 0, -1), 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void VDeferredRenderingSystem::UpdateSun() {
+    IVTimeOfDay* tod = Vision::Renderer.GetTimeOfDayHandler();
+    if (!m_pSunLight || !tod) return;
+    const VisVector_cl d = tod->GetSunLightDirection() * 100000.0f;
+    VColorRef c;
+    float s1 = 0, s2 = 0, s3 = 0;
+    tod->GetDayColors(1.0f, c, s1, s2, s3);
+    m_pSunLight->SetColor(c);
+    const auto* handler = dynamic_cast<const VTimeOfDay*>(tod);
+    if (VisSky_cl* sky = Vision::World.GetActiveSky(); sky && handler && handler->GetSkyDriveFlag()) {
+        const int layers = sky->GetLayerCount();
+        if (layers > 1) sky->GetLayer(1)->SetIntensity(s1);
+        if (layers > 2) sky->GetLayer(2)->SetIntensity(s3);
+        if (layers > 3) sky->GetLayer(3)->SetIntensity(s2);
+    }
+    VColorRef a;
+    tod->GetDayColors(0.1f, a, s1, s2, s3);
+    Vision::Renderer.SetGlobalAmbientColor(a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, 1.0f);
+    const VisContextCamera_cl* camera = m_pGBufferContext ? m_pGBufferContext->GetCamera() : nullptr;
+    if (m_spShadowMap) {
+        if (camera)
+            m_spShadowMap->SetTarget(camera->GetPosition() + camera->GetDirection() * 2500.0f, ShadowRange);
+        m_spShadowMap->SetMinTargetMovement(ShadowCenterUpdateDistance);
+        const float light[4] = {-d.x, -d.y, -d.z, 1.0f};
+        m_spShadowMap->SetLightPosition(light);
+    }
+    const VisVector_cl dn = d.GetNormalized();
+    const float h = dn.z;
+    float e = std::pow(std::max(-h, 0.0f), 0.65f);
+    if (!(e >= 0.0f)) e = 0.0f; // a direction that is no number lights nothing
+    m_pSunLight->SetMultiplier(e * SunIntensity);
+    if (m_pBackLight) m_pBackLight->SetMultiplier(SunIntensity * 0.333f * e);
+    m_pSunLight->SetDirection(d);
+    if (m_pBackLight) m_pBackLight->SetDirection(VisVector_cl(-d.x, -d.y, d.z));
+    if (m_pCoronaLight) {
+        float nearClip = 0, farClip = 0;
+        if (m_pGBufferContext) m_pGBufferContext->GetClipPlanes(nearClip, farClip);
+        const VisVector_cl eye = camera ? camera->GetPosition() : VisVector_cl(0, 0, 0);
+        m_pCoronaLight->SetPosition(eye - dn * (0.95f * farClip));
+        float largest = float(std::max({c.r, c.g, c.b}));
+        if (largest <= 0.0f) largest = 1.0f;
+        const float fade = std::min(1.0f, std::pow(std::max(0.0f, 0.1f - h), 0.1f));
+        auto channel = [&](uint8_t v) {
+            return uint8_t(std::clamp(int(v / largest * fade * 255.0f), 0, 255));
+        };
+        m_pCoronaLight->SetColor(VColorRef(channel(c.r), channel(c.g), channel(c.b), 255));
+    }
+    VColorRef fog;
+    float start = 0, end = 0;
+    tod->GetFog(fog, start, end);
+    Vision::World.SetLinearDepthFog(start, end, fog);
+    // What forward-lit passes see of the sun.
+    Vision::Renderer.SetSun(dn, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, m_pSunLight->GetMultiplier());
 }

@@ -3,7 +3,10 @@
 // G-buffer (accumulation, diffuse, normal, depth-and-specular targets and a depth-stencil
 // target), the G-buffer and translucency contexts with their loops, and the deferred
 // shader provider it installs while it is set up. Post-processors attach themselves as
-// components and bring contexts of their own; the sun and its shadow come later.
+// components and bring contexts of their own. It owns the sun: a directional light (and
+// optionally a back light opposite it and a point light carrying its corona) with a depth
+// shadow-map generator, updated every frame from the engine renderer's time-of-day handler
+// (direction, colour, sky-layer intensities, global ambient and depth fog).
 //
 // Saved form (engine archive), version 6: version (u8), SunShadowsEnabled (i32), UseHDR
 // (i32), shadow alternate-frames flag (u8), UseLightmaps (i32), ShadowRange (f32),
@@ -14,6 +17,8 @@
 
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vrenderernode.h"
+#include "platform/engine/vresource.h"
+#include "render/shadows/depthshadowmapgenerator.h"
 
 #include <memory>
 
@@ -94,8 +99,9 @@ public:
     bool GetUseHDR() const { return UseHDR; }
     void SetTargetSize(int width, int height);
     void GetTargetSize(int& width, int& height) const { width = m_iTargetWidth, height = m_iTargetHeight; }
-    // Only stored until the sun exists.
-    void SetSunShadowsEnabled(bool on) { SunShadowsEnabled = on; }
+    // Links the shadow-map generator to the sun light and enables it, or unlinks and
+    // disables it (a generator is only made with the sun); stores the flag.
+    void SetSunShadowsEnabled(bool on);
     bool GetSunShadowsEnabled() const { return SunShadowsEnabled; }
 
     // The accumulation buffer over the current context (half size: its top-left quarter).
@@ -103,10 +109,27 @@ public:
     void CopyAccumulationWithDepth(bool halfSize);
     void CopyDepthOnly(bool halfSize);
 
-    // The sun: created, removed and updated with the sun and its shadow (nothing yet).
-    void CreateSun() {}
-    void RemoveSun() {}
-    void UpdateSun() {}
+    // The sun (removing the old one first): a directional light along (-0.4, -0.4, -0.8)
+    // with the intensity as multiplier, a back light when asked, a corona light when
+    // Corona is set and a corona texture named, and the shadow-map generator when sun
+    // shadows are on; then UpdateSun.
+    void CreateSun(float intensity, const char* corona, float shadowRange, int shadowTextureSize,
+                   bool alternateFrames, bool backLight, float shadowOffset);
+    // Deletes the lights and the generator and resets the global ambient (nothing without
+    // a sun).
+    void RemoveSun();
+    // Per frame, from the renderer's time-of-day handler (nothing without a sun light or
+    // a handler): the lights' direction, colour and multiplier, the sky layers' intensities,
+    // the global ambient, the generator's target and light position, the corona's place
+    // and colour and the depth fog. The engine's sun values (what forward-lit passes read)
+    // follow the sun light.
+    void UpdateSun();
+    DepthShadowMapGenerator* CreateSunShadowMap(VisLightSource_cl* sun, int textureSize, bool twoCascades,
+                                                bool alternateFrames, float range, float offset);
+    VisLightSource_cl* GetSunLight() const { return m_pSunLight; }
+    VisLightSource_cl* GetBackLight() const { return m_pBackLight; }
+    VisLightSource_cl* GetCoronaLight() const { return m_pCoronaLight; }
+    DepthShadowMapGenerator* GetShadowMapGenerator() const { return m_spShadowMap; }
 
     // Settings (the variable table's fields).
     bool UseLightmaps = false;
@@ -160,4 +183,8 @@ private:
     IVisShaderProvider_cl* m_pPreviousProvider = nullptr;
     DeferredShadingShaderProvider* m_pDeferredProvider = nullptr;
     bool m_bCallbacksRegistered = false;
+    VisLightSource_cl* m_pSunLight = nullptr;
+    VisLightSource_cl* m_pBackLight = nullptr;
+    VisLightSource_cl* m_pCoronaLight = nullptr;
+    VSmartPtr<DepthShadowMapGenerator> m_spShadowMap;
 };
