@@ -27,13 +27,7 @@ void EGenericObject::ReadNetState(EArchive& archive) {
 
 // ---- small operations and links ------------------------------------------------------
 
-EOpenHouse* EGenericObject::FindContainingOpenHouse() {
-    return nullptr;
-}
-
 void EGenericObject::RenderPush() {}
-
-void EGenericObject::SpreadContamination() {}
 
 // ---- visibility and shader effects -----------------------------------------------------
 
