@@ -9,9 +9,12 @@
 // The bodies are split by aspect: EGenericObject.cpp (construction, flags, the update
 // step, selection), EGenericObjectTransform.cpp (setters, smoothing, client following),
 // EGenericObjectPlacement.cpp (placement modes), EGenericObjectCommands.cpp (assigned
-// commands) and EGenericObjectPending.cpp (the
-// operations whose behaviour arrives with later work: they keep their members and give
-// neutral answers).
+// commands), EGenericObjectLights.cpp, EGenericObjectTraffic.cpp (traffic lights and
+// object kinds), EGenericObjectChildren.cpp (child models, prototype changes, attached
+// objects), EGenericObjectAnimations.cpp (animations, attached sounds, prints),
+// EGenericObjectLinks.cpp (links and small operations) and EGenericObjectPending.cpp
+// (the operations whose behaviour arrives with later work: they keep their members and
+// give neutral answers).
 
 #include "Game/scene/actor.h"
 #include "Game/scene/animationcontroller.h"

@@ -4,6 +4,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -292,6 +293,9 @@ bool EGenericObject::IsStandalone() {
     return mType != kActorOpenHouse && mType != kActorHouse && mHolderId < 0 && mAttachedToId < 1;
 }
 
+// Vehicles place themselves their own way; generic objects have nothing to add.
+void EGenericObject::ApplyPlacement(VisVector_cl&, VisMatrix3x3_cl&) {}
+
 void EGenericObject::GetLeadOffset(VisVector_cl& out) {
     out = VisVector_cl(35.0f, 0.0f, 0.0f);
 }
@@ -333,6 +337,12 @@ void EGenericObject::UpdateInWater() {
     SetInWater(inWater);
 }
 
+EOpenHouse* EGenericObject::FindContainingOpenHouse() {
+    if (mType != kActorObject && mType != kActorPerson) return nullptr;
+    if (mName.FindNoCase(u"notinhouse") >= 0) return nullptr;
+    return FindOpenHouseAt(mPosition, false);
+}
+
 // ---- marker entity --------------------------------------------------------------------------
 
 void EGenericObject::MakeInvisible() {
@@ -369,4 +379,34 @@ void EGenericObject::DestroyMarkerEntity() {
 
 void EGenericObject::DrawDebugBox() {
     if (mEntity && sDrawObjectBoxes) DrawBoundingBox(255, 0, 0);
+}
+
+void EGenericObject::SpreadContamination() {
+    if (!mContaminating) return;
+    EScene* scene = GetScene();
+    if (!scene) return;
+    // Carried along by a vehicle or another object, the source is shut away.
+    if (mHolderId >= 0) {
+        EGenericObject* holder = scene->FindObject(mHolderId);
+        if (holder && holder->mType != kActorPerson) return;
+    }
+    const float r = mContaminationRadius;
+    std::vector<Actor*> owners;
+    ERouteFinder::Get().QueryObstacles(VisVector_cl(mPosition.x - r, mPosition.y - r, mPosition.z - r),
+                                       VisVector_cl(mPosition.x + r, mPosition.y + r, mPosition.z + r),
+                                       owners);
+    EPerson* source = AsPerson(this);
+    for (Actor* actor : owners) {
+        EPerson* person = AsPerson(actor);
+        if (!person || person == this || person->mHolderId >= 0 || person->IsContaminated()) continue;
+        if (person->mContainingHouseId != mContainingHouseId) continue;
+        const float dx = person->mPosition.x - mPosition.x, dy = person->mPosition.y - mPosition.y,
+                    dz = person->mPosition.z - mPosition.z;
+        if (dx * dx + dy * dy + dz * dz > r * r) continue;
+        person->TryContaminate(mContaminationKind, mContaminationTag);
+        // A contaminated person passes on the tag of the person it caught it from.
+        if (person->IsContaminated() && source && source->mContaminationTag >= 0 &&
+            person->mContaminationTag < 0)
+            person->mContaminationTag = source->mContaminationTag;
+    }
 }

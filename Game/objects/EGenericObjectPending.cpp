@@ -1,8 +1,8 @@
 // Operations of the generic object whose behaviour comes with later work: network state,
-// children, visibility, fire, lights, commands, animations, movement
-// orders and followers. Until then each keeps what it is given and answers neutrally,
-// so that the update step and the other aspects can already call them. Each moves into
-// its own aspect file when its work is done.
+// the render collection, visibility, fire, movement orders and followers. Until then
+// each keeps what it is given and answers neutrally, so that the update step and the
+// other aspects can already call them. Each moves into its own aspect file when its
+// work is done.
 
 #include "Game/objects/EGenericObject.h"
 
@@ -23,17 +23,9 @@ void EGenericObject::ReadNetState(EArchive& archive) {
     Actor::ReadNetState(archive);
 }
 
-// ---- children ---------------------------------------------------------------------------
-
-// ---- small operations and links ------------------------------------------------------
-
-EOpenHouse* EGenericObject::FindContainingOpenHouse() {
-    return nullptr;
-}
+// ---- render collection -------------------------------------------------------------------
 
 void EGenericObject::RenderPush() {}
-
-void EGenericObject::SpreadContamination() {}
 
 // ---- visibility and shader effects -----------------------------------------------------
 

@@ -213,6 +213,7 @@ TEST_F(ObjectAnimationsTest, FootprintsEvery128UnitsOnMarkingGroundWithAlternati
          {std::pair{-2000.0f, -2000.0f}, {2000.0f, -2000.0f}, {2000.0f, 2000.0f}, {-2000.0f, 2000.0f}})
         square.AddPoint(VisVector_cl(x, y, 0), false);
     snow->SetPoints(square);
+    snow->RefreshRouter();
     ASSERT_TRUE(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kFootprint);
 
     EGenericObject* walker = MakeObject(VisVector_cl(-20, -30, 0), VisVector_cl(20, 30, 180), kActorVehicle);

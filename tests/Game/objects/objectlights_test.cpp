@@ -127,7 +127,7 @@ TEST_F(ObjectLightsTest, TypedSwitchesReachOnlyTheirLightType) {
 TEST_F(ObjectLightsTest, AHostRecordsTypedSwitchesAndWakesTheSyncAClientDoesNot) {
     Game game;
     EGenericObject* o = Make(Lamps({3, 3, 0}));
-    game.SetSessionType(2);
+    game.SetSessionType(3);
     ASSERT_TRUE(Game::IsHost());
     o->mNetSyncClass = Actor::kSyncDormant;
     o->SetHeadlights(true);

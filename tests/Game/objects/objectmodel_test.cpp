@@ -10,7 +10,10 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightsource.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -418,10 +422,13 @@ TEST_F(ObjectModelTest, ChildEntitiesLightsAndShadowsFollowTheEntitysTransform) 
 }
 
 TEST_F(ObjectModelTest, APersonCarriesAPersonOtherObjectsRideAlong) {
-    EGenericObject* carrier = Make(nullptr, kActorPerson);
-    EGenericObject* carried = Make(nullptr, kActorPerson);
+    objects.push_back(std::make_unique<EPerson>());
+    EGenericObject* carrier = objects.back().get();
+    objects.push_back(std::make_unique<EPerson>());
+    EGenericObject* carried = objects.back().get();
     carrier->mID = 1;
     carried->mID = 2;
+    carried->mPosition = VisVector_cl(0, 0, 0, 1); // on the flat ground
     carried->SetPlacementMode(EGenericObject::kPlaceAlignedCorners);
     carried->SetHeightOffset(40.0f);
     carrier->AttachObject(carried);
@@ -433,7 +440,8 @@ TEST_F(ObjectModelTest, APersonCarriesAPersonOtherObjectsRideAlong) {
     EXPECT_EQ(carried->GetPlacementMode(), EGenericObject::kPlaceCustom);
     EXPECT_EQ(carried->mHeightOffset, 0.0f);
 
-    EGenericObject* truck = Make(nullptr, kActorVehicle);
+    objects.push_back(std::make_unique<EVehicle>());
+    EGenericObject* truck = objects.back().get();
     EGenericObject* load = Make(nullptr, kActorObject);
     truck->mID = 3;
     load->mID = 4;
@@ -449,15 +457,12 @@ TEST_F(ObjectModelTest, APersonCarriesAPersonOtherObjectsRideAlong) {
 TEST_F(ObjectModelTest, RemovingAttachedObjectsTakesTheirOwnAlong) {
     auto proto = Proto();
     EScene& s = *scene.get();
-    auto add = [&](uint32_t type) {
-        auto* o = new EGenericObject(type, proto.get(), false);
-        return static_cast<EGenericObject*>(s.AddActor(o, false));
-    };
-    EGenericObject* truck = add(kActorVehicle);
-    EGenericObject* crate = add(kActorObject);
-    EGenericObject* inner = add(kActorObject);
-    EGenericObject* driver = add(kActorPerson);
-    EGenericObject* bystander = add(kActorObject);
+    auto add = [&](EGenericObject* o) { return static_cast<EGenericObject*>(s.AddActor(o, false)); };
+    EGenericObject* truck = add(new EVehicle());
+    EGenericObject* crate = add(new EGenericObject(kActorObject, proto.get(), false));
+    EGenericObject* inner = add(new EGenericObject(kActorObject, proto.get(), false));
+    EGenericObject* driver = add(new EPerson());
+    EGenericObject* bystander = add(new EGenericObject(kActorObject, proto.get(), false));
     truck->AttachObject(crate);
     crate->AttachObject(inner);
     truck->mAttachedIds.push_back(9999); // gone already: skipped
@@ -504,6 +509,46 @@ TEST_F(ObjectModelTest, VanishingHidesEverythingButKeepsTheObject) {
     EXPECT_FALSE(o->mChildModels[child->mId].mVisible);
     EXPECT_FALSE(o->mLights[0]->IsEnabled());
     EXPECT_FALSE(o->mInSceneGrid);
+}
+
+TEST_F(ObjectModelTest, AnotherPrototypeRebuildsModelCommandsFlagsAndLights) {
+    mod.WriteXml("Prototypes/Objects/Misc/lamp.q4p",
+                 R"(<Prototype Name="lamp" ModelName="mod:Models/Objects/Misc/door.MODEL" Placement="0" )"
+                 R"(Flags="4" TerrainClass="3"><lights><light id="3"/></lights></Prototype>)");
+    EPrototypeManager* manager = GetPrototypeManager();
+    manager->Rescan();
+    auto proto = Proto();
+    proto->AddLight(nullptr);
+    EGenericObject* o = Make(proto.get());
+    o->mID = 5;
+    o->LoadModel(nullptr);
+    o->mLightStates[9] = 0;
+    Game game;
+    game.SetSessionType(3);
+
+    o->ChangePrototype(u"mod:Prototypes/Objects/Misc/nothing.q4p");
+    EXPECT_EQ(o->mPrototype, proto.get()) << "an unknown name changes nothing";
+    EXPECT_TRUE(game.GetClientQueue().empty());
+
+    o->ChangePrototype(u"mod:Prototypes/Objects/Misc/lamp.q4p");
+    ASSERT_NE(o->mPrototype, proto.get());
+    EXPECT_EQ(o->mPrototype->GetName(), u"lamp");
+    ASSERT_NE(o->mEntity, nullptr);
+    EXPECT_EQ(std::string(o->mEntity->GetModelFileName()), kDoor);
+    EXPECT_EQ(o->mObjectFlags, 4u);
+    EXPECT_EQ(o->GetPlacementMode(), 0);
+    EXPECT_EQ(o->mTerrainClass, 3);
+    EXPECT_EQ(o->mLightStates, (std::map<int32_t, uint8_t>{{3, 1}})) << "the old states are forgotten";
+    ASSERT_EQ(o->mLights.size(), 1u);
+    EXPECT_EQ(o->mLights[0]->GetId(), 3);
+    EXPECT_TRUE(o->mCommandsChanged);
+    ASSERT_EQ(game.GetClientQueue().size(), 1u);
+    const auto& e = static_cast<const MPChangePrototypeEvent&>(*game.GetClientQueue()[0]);
+    EXPECT_EQ(e.GetType(), 74);
+    EXPECT_EQ(e.mID, 5);
+    EXPECT_EQ(e.mPrototype, u"mod:Prototypes/Objects/Misc/lamp.q4p");
+    objects.clear();
+    EPrototypeManager::DestroyInstance();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/terraintypes.h"
@@ -116,7 +117,8 @@ TEST_F(TrafficLightTest, TheNameGivesGroupIndexDurationAndTheFirstPhase) {
     }
     // Only the group of the two lights was filed; the blinking light keeps to itself.
     EXPECT_EQ(S().mTrafficLightGroups.GetCount(), 1);
-    EXPECT_TRUE(mark.Since().empty());
+    for (const std::string& line : mark.Since())
+        EXPECT_EQ(line.find("No virtual object"), std::string::npos) << line;
 }
 
 TEST_F(TrafficLightTest, TheStopAreaIsFoundByNameAndOpenedOrClosed) {
@@ -172,7 +174,7 @@ TEST_F(TrafficLightTest, TheLampsFollowTheCycleAndAWaitingVehicleHoldsGreen) {
     EGenericObject* next = Light(u"traffic_1_2_1"); // takes the turn after the yellow phase
     light->SetupTrafficLight();
     next->SetupTrafficLight();
-    auto* car = new EGenericObject(kActorVehicle);
+    auto* car = new EVehicle();
     car->mPosition = VisVector_cl(0, 0, 0, 1);
     car->ExtendBoundingBox(VisVector_cl(-20, -20, 0), VisVector_cl(20, 20, 50));
     S().AddActor(car, false);

@@ -398,7 +398,10 @@ TEST_F(VehicleTest, TheControllerUpdatesOnlyWhileTheVehicleIsShownAndNoWreck) {
 
 TEST_F(VehicleTest, AWreckOnlyAcceptsClearingItsPathAndAPathSwitchesTheLightsOn) {
     EVehicle* v = MakeVehicle(VProto(0));
-    EPath path;
+    EPath path; // a road of two points, so that it has both lanes
+    path.mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    path.mPoints.AddPoint(VisVector_cl(1000, 0, 0), false);
+    path.Refresh(true);
     EXPECT_TRUE(v->AreLightsOff());
     v->SetPath(&path, true, 5.0f, false);
     EXPECT_EQ(v->mPath, &path);

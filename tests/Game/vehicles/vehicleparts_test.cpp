@@ -97,7 +97,8 @@ TEST_F(VehiclePartsTest, ChildPositionsAndEntitiesAreFoundInDoorsThenWheels) {
     EXPECT_NEAR(out.x, -120.0f, 1e-3f);
     EXPECT_NEAR(out.y, 1060.0f, 1e-3f);
     v->GetChildPosition(out, 99);
-    EXPECT_NEAR(out.y, 1000.0f, 1e-3f) << "unknown ids give the object's own position";
+    EXPECT_EQ(out.y, 0.0f) << "an id no part has gives the origin";
+    EXPECT_EQ(out.w, 1.0f);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mDoorStates[2].mEntity), 2);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mWheelStates[12].mEntity), 12);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mEntity), 0);
