@@ -251,6 +251,10 @@ public:
     // Counts one score event for a player; only a server type (1, 2, 3, 7, 9, 12)
     // counts. The freeplay's score table decides the points (no freeplay, no counting).
     void AddPlayerCounter(int player, int counter);
+    // The freeplay's score table, installed by the freeplay that owns it; null while no
+    // freeplay runs, and then the players' score counters stay as they are.
+    const IndividualScoreTable* GetScoreTable() const { return mScoreTable; }
+    void SetScoreTable(const IndividualScoreTable* table) { mScoreTable = table; }
     void UpdatePlayerView(const Player::Position& pos, int player);
     bool IsNearAnyPlayerView(float x, float y) const;
     int GetMaxPlayers() const { return mMaxPlayers; }
@@ -485,8 +489,6 @@ private:
     // Active-player events to the clients / to the host.
     void QueueActivePlayerEvent(int index);
     void QueueNextActivePlayerEvent();
-    // The freeplay's score table; null while no freeplay runs.
-    const IndividualScoreTable* GetScoreTable() const { return nullptr; }
     // A player's star level went up.
     void OnStarLevelRaised(int) {}
     // The freeplay map "mod:Maps/<name>" (".q4m" added without an extension).
@@ -528,6 +530,7 @@ private:
     bool mGameEndReported = false;
     bool mGameEndPending = false;
     std::u16string mMapName;
+    const IndividualScoreTable* mScoreTable = nullptr;
     bool mFreeplayRunning = false;
     bool mHistoricMode = false;
     int mFreeplayMode = 0;

@@ -10,6 +10,7 @@
 #include "re_dodeziz/xml.h"
 #include "ui/UISound.h"
 
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -120,6 +121,14 @@ void AHelper::FreeSlots() {
     delete[] mSlots;
     mSlots = nullptr;
     mHandles.clear();
+}
+
+int AHelper::NewHandle() {
+    // At most kSlots handles are mapped, so this ends within kSlots + 2 steps.
+    do {
+        mHandleCounter = mHandleCounter == INT_MAX ? INT_MIN : mHandleCounter + 1;
+    } while (mHandleCounter == 0 || IsMapped(mHandleCounter));
+    return mHandleCounter;
 }
 
 int AHelper::MapHandle(int requested, int slot) {

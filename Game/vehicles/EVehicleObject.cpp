@@ -369,8 +369,7 @@ void EVehicle::RemoveOccupants(std::vector<int32_t>& ids, bool transported) {
                     counter = gangster ? 6 : 2;
                 else if (gangster)
                     counter = 6;
-                // The score table joins with the game modes; without it the counter stays.
-                if (counter >= 0) game->GetPlayer(mOwnerPlayer).AddCounter(counter, nullptr);
+                if (counter >= 0) game->AddPlayerCounter(mOwnerPlayer, counter);
             }
         }
         person->RemoveAttachedObjects();
