@@ -106,7 +106,7 @@ protected:
         person->mEntity = nullptr;
         person->ResetBoundingBox();
         person->ExtendBoundingBox(VisVector_cl(x - 10, y - 10, -10), VisVector_cl(x + 10, y + 10, 10));
-        person->SetBoundingSphere(VisVector_cl(x, y, 0), 17.3f, 14.1f);
+        person->SetBoundingSphere(VisVector_cl(x, y, 0), 17.3f, 14.1f, 20.0f);
         return person;
     }
     std::vector<int32_t> Selected(int player) {
