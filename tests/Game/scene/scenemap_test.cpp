@@ -3,6 +3,7 @@
 // with its message, and the scene's reset, the default map and "wipescene".
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -19,6 +20,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/screenmask.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "re_dodeziz/command.h"
@@ -790,5 +792,57 @@ TEST_F(SceneMapTest, OpenHousesSetTheirEntranceFromTheLockAndReportInaccessibleO
         EXPECT_EQ(scenetest::LastConsoleLine() == "?Inaccessible open house at (300 / 40)", c.reported)
             << c.flags;
         house = read;
+    }
+}
+
+TEST_F(SceneMapTest, APersonReadFromItsChunkIsCompleted) {
+    struct Case {
+        const char* what;
+        int32_t role, lifeState, reason;
+        bool bleeding, hidden, contaminated;
+        bool spot, gangsterFlag;
+    };
+    const Case cases[] = {
+        {"a shot civilian bleeds", EPerson::kRoleCivilian, EPerson::kInjured, EPerson::kReasonShot, true,
+         false, false, true, false},
+        {"a healthy one leaves no blood", EPerson::kRoleCivilian, EPerson::kHealthy, EPerson::kReasonShot,
+         true, false, false, false, false},
+        {"nor does a drowned one", EPerson::kRoleCivilian, EPerson::kDead, EPerson::kReasonDrown, true, false,
+         false, false, false},
+        {"nor a hidden one", EPerson::kRoleCivilian, EPerson::kDying, EPerson::kReasonFire, true, true, false,
+         false, false},
+        {"a gangster carries the flag", EPerson::kRoleGangster, EPerson::kHealthy, 0, false, false, false,
+         false, true},
+        {"contamination is applied again", EPerson::kRoleCivilian, EPerson::kHealthy, 0, false, false, true,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+        man->SetRole(c.role, true);
+        man->mLifeState = c.lifeState;
+        man->mInjuryReason = c.reason;
+        man->mBleeding = c.bleeding;
+        man->mContaminated[1] = c.contaminated;
+        if (c.hidden) man->mObjectFlags |= EGenericObject::kFlagHidden;
+        // A stale gangster mark goes with the role.
+        if (!c.gangsterFlag) man->mObjectFlags |= 0x100;
+        const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return man->WriteMapChunk(f); });
+        S().RemoveActor(man);
+        const size_t spots = S().mBloodSpots.size();
+        const std::string path = dir.File("person.bin");
+        scenetest::WriteFileBytes(path, chunk);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        auto* person = new EPerson(false);
+        ASSERT_TRUE(person->ReadMapChunk(file)) << c.what;
+        BLFileSystem::Close(&file);
+        EXPECT_EQ(person->GetRoleType(), c.role) << c.what;
+        EXPECT_EQ(S().mBloodSpots.size(), spots + (c.spot ? 1 : 0)) << c.what;
+        if (c.spot) {
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mSize, 32.0f);
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mValue, 60.0f);
+        }
+        EXPECT_EQ((person->mObjectFlags & 0x100) != 0, c.gangsterFlag) << c.what;
+        EXPECT_EQ(person->mContaminationIcon != nullptr, c.contaminated) << c.what;
+        S().RemoveActor(person);
     }
 }
