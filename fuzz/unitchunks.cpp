@@ -33,6 +33,8 @@ EScene& Setup() {
     WritePrototype("Prototypes/Persons/Dummy/missing.q4p", "<Prototype Name=\"missing\" Role=\"1\"/>");
     WritePrototype("Prototypes/Vehicles/Dummy/missing.q4p", "<Prototype Name=\"missing\"/>");
     WritePrototype("Prototypes/OpenHouses/Dummy/missing_floor.q4p", "<Prototype Name=\"missing\"/>");
+    // Objects of old chunks name no prototype; they write class 0, whose stand-in this is.
+    WritePrototype("Prototypes/Objects/Dummy/missing.q4p", "<Prototype Name=\"missing\"/>");
     os::InvalidatePathCache();
     ECommandManager::CreateInstance();
     GetPrototypeManager()->Rescan();

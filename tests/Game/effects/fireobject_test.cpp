@@ -1092,3 +1092,49 @@ TEST_F(FireObjectTest, FireChainsAreDrawnInsteadOfSimulatingWhileTheOptionIsOn) 
     (*mScene)->Update();
     EXPECT_TRUE(Vision::Game.GetQueuedLines().empty());
 }
+
+TEST(FireChildRecord, ItsRadiusCircleFollowsTheSetters) {
+    EFireChild plain;
+    EXPECT_EQ(plain.GetCircle(), nullptr) << "a plain record has no circle";
+    EFireChild child(u"roof", VisVector_cl(1, 2, 3), 20, 80, "Wood");
+    child.ShowCircle(true);
+    ASSERT_NE(child.GetCircle(), nullptr);
+    const ECircleMeshObject* circle = child.GetCircle()->GetMeshObject();
+    EXPECT_EQ(circle->mCentre, VisVector_cl(1, 2, 3, 1));
+    struct Step {
+        void (*apply)(EFireChild&);
+        VisVector_cl centre;
+        float inner, outer;
+    };
+    const Step steps[] = {
+        {[](EFireChild& c) { c.SetOuterRadius(300); }, {1, 2, 3}, 20, 300},
+        {[](EFireChild& c) { c.SetInnerRadius(500); }, {1, 2, 3}, 300, 300},
+        {[](EFireChild& c) { c.SetInnerRadius(50); }, {1, 2, 3}, 50, 300},
+        {[](EFireChild& c) { c.DefaultSize(); }, {1, 2, 3}, 50, 100},
+        {[](EFireChild& c) {
+             c.SetPosition({7, 8, 9});
+         },
+         {7, 8, 9},
+         50,
+         100},
+    };
+    for (const Step& s : steps) {
+        s.apply(child);
+        EXPECT_EQ(circle->mCentre, VisVector_cl(s.centre.x, s.centre.y, s.centre.z, 1));
+        EXPECT_EQ(circle->mInnerRadius, s.inner);
+        EXPECT_EQ(circle->mOuterRadius, s.outer);
+    }
+    // A copy takes the values, not the circle; an assignment moves the own circle along.
+    EFireChild copy(child);
+    EXPECT_EQ(copy.GetCircle(), nullptr);
+    EXPECT_EQ(copy.mOuterRadius, 100.0f);
+    EFireChild other(u"wall", VisVector_cl(0, 0, 0), 5, 10, "Stone");
+    child = other;
+    EXPECT_EQ(child.GetCircle()->GetMeshObject(), circle);
+    EXPECT_EQ(circle->mOuterRadius, 10.0f);
+    EXPECT_EQ(circle->mCentre, VisVector_cl(0, 0, 0, 1));
+    child.ShowCircle(false);
+    EXPECT_FALSE(child.GetCircle()->IsVisible());
+    child.ShowCircle(false, true);
+    EXPECT_EQ(child.GetCircle(), nullptr);
+}

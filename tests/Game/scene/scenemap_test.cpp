@@ -3,11 +3,14 @@
 // with its message, and the scene's reset, the default map and "wipescene".
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -20,6 +23,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/screenmask.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "re_dodeziz/command.h"
@@ -34,6 +38,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -780,3 +786,141 @@ TEST_F(SceneMapTest, EntryAndExitPointsReadTheirOlderForms) {
 }
 
 } // namespace
+
+TEST_F(SceneMapTest, InAGameTrappedPersonsAreBoundAndMissingOnesReported) {
+    auto* bus = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    bus->mEnclosedPersonName = u"Bob";
+    bus->AddFlags(EVehicle::kFlagEnclosedPerson);
+    auto* van = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 200, 0));
+    van->mEnclosedPersonName = u"Nobody";
+    van->AddFlags(EVehicle::kFlagEnclosedPerson);
+    auto* bob = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 300, 0));
+    bob->SetName(u"Bob");
+    const int32_t busId = bus->mID, vanId = van->mID, bobId = bob->mID;
+    const std::vector<uint8_t> bytes = Write();
+
+    // Outside a game nothing is bound.
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_FALSE(static_cast<EPerson*>(S().FindObject(bobId))->mHidden);
+
+    Game game;
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    auto* person = static_cast<EPerson*>(S().FindObject(bobId));
+    auto* trapping = static_cast<EVehicle*>(S().FindObject(busId));
+    auto* empty = static_cast<EVehicle*>(S().FindObject(vanId));
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(person->mHidden);
+    EXPECT_EQ(person->mTransportVehicleId, busId);
+    EXPECT_EQ(trapping->mEnclosedPersonName, BLWString(u"Bob"));
+    EXPECT_TRUE(empty->mEnclosedPersonName.IsEmpty());
+    EXPECT_FALSE(empty->mObjectFlags & EVehicle::kFlagEnclosedPerson);
+    bool reported = false;
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (BLString* line = GetConsole()->GetLines()[i])
+            reported |= std::string(line->GetText()) == "!Enclosed Person missing: Nobody";
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(SceneMapTest, OpenHousesSetTheirEntranceFromTheLockAndReportInaccessibleOnesInFreeGames) {
+    auto* house =
+        static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 40));
+    auto* prototype = dynamic_cast<EPrototypeHouse*>(house->mPrototype);
+    ASSERT_NE(prototype, nullptr);
+    auto* entrance = static_cast<EPrototypeDoor*>(prototype->AddDoor(nullptr));
+    entrance->mId = 4;
+    entrance->mEntrance = true;
+    prototype->AddDoor(nullptr)->mId = 5;
+    auto readChunk = [&](EOpenHouse* into, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("house.bin");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        const bool ok = into->ReadMapChunk(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    };
+    struct Case {
+        uint32_t flags;
+        int32_t before, after;
+        bool freeGame, reported;
+    };
+    const Case cases[] = {
+        {EOpenHouse::kFlagLocked, EOpenHouse::kDoorClosed, EOpenHouse::kDoorLocked, true, false},
+        {0, EOpenHouse::kDoorLocked, EOpenHouse::kDoorClosed, false, false},
+        {0, EOpenHouse::kDoorOpen, EOpenHouse::kDoorOpen, true, true},
+        {EOpenHouse::kFlagAccessible, EOpenHouse::kDoorOpen, EOpenHouse::kDoorOpen, true, false},
+    };
+    for (const Case& c : cases) {
+        house->mObjectFlags = c.flags;
+        const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return house->WriteMapChunk(f); });
+        std::unique_ptr<Game> game;
+        if (c.freeGame) {
+            game = std::make_unique<Game>();
+            game->SetFreeplay(0, 1);
+        }
+        GetConsole()->Clear();
+        auto* read = new EOpenHouse();
+        read->mDoorStates[4] = c.before;
+        read->mDoorStates[5] = EOpenHouse::kDoorLocked;
+        const int32_t id = house->mID;
+        S().RemoveActor(house); // the read house takes its identifier
+        ASSERT_TRUE(readChunk(read, chunk)) << scenetest::LastConsoleLine();
+        EXPECT_EQ(read->mDoorStates[4], c.after) << c.flags;
+        EXPECT_EQ(read->mDoorStates[5], EOpenHouse::kDoorLocked) << "not an entrance";
+        EXPECT_EQ(S().FindObject(id), read);
+        EXPECT_EQ(scenetest::LastConsoleLine() == "?Inaccessible open house at (300 / 40)", c.reported)
+            << c.flags;
+        house = read;
+    }
+}
+
+TEST_F(SceneMapTest, APersonReadFromItsChunkIsCompleted) {
+    struct Case {
+        const char* what;
+        int32_t role, lifeState, reason;
+        bool bleeding, hidden, contaminated;
+        bool spot, gangsterFlag;
+    };
+    const Case cases[] = {
+        {"a shot civilian bleeds", EPerson::kRoleCivilian, EPerson::kInjured, EPerson::kReasonShot, true,
+         false, false, true, false},
+        {"a healthy one leaves no blood", EPerson::kRoleCivilian, EPerson::kHealthy, EPerson::kReasonShot,
+         true, false, false, false, false},
+        {"nor does a drowned one", EPerson::kRoleCivilian, EPerson::kDead, EPerson::kReasonDrown, true, false,
+         false, false, false},
+        {"nor a hidden one", EPerson::kRoleCivilian, EPerson::kDying, EPerson::kReasonFire, true, true, false,
+         false, false},
+        {"a gangster carries the flag", EPerson::kRoleGangster, EPerson::kHealthy, 0, false, false, false,
+         false, true},
+        {"contamination is applied again", EPerson::kRoleCivilian, EPerson::kHealthy, 0, false, false, true,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+        man->SetRole(c.role, true);
+        man->mLifeState = c.lifeState;
+        man->mInjuryReason = c.reason;
+        man->mBleeding = c.bleeding;
+        man->mContaminated[1] = c.contaminated;
+        if (c.hidden) man->mObjectFlags |= EGenericObject::kFlagHidden;
+        // A stale gangster mark goes with the role.
+        if (!c.gangsterFlag) man->mObjectFlags |= 0x100;
+        const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return man->WriteMapChunk(f); });
+        S().RemoveActor(man);
+        const size_t spots = S().mBloodSpots.size();
+        const std::string path = dir.File("person.bin");
+        scenetest::WriteFileBytes(path, chunk);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        auto* person = new EPerson(false);
+        ASSERT_TRUE(person->ReadMapChunk(file)) << c.what;
+        BLFileSystem::Close(&file);
+        EXPECT_EQ(person->GetRoleType(), c.role) << c.what;
+        EXPECT_EQ(S().mBloodSpots.size(), spots + (c.spot ? 1 : 0)) << c.what;
+        if (c.spot) {
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mSize, 32.0f);
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mValue, 60.0f);
+        }
+        EXPECT_EQ((person->mObjectFlags & 0x100) != 0, c.gangsterFlag) << c.what;
+        EXPECT_EQ(person->mContaminationIcon != nullptr, c.contaminated) << c.what;
+        S().RemoveActor(person);
+    }
+}

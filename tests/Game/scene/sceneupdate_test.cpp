@@ -369,6 +369,7 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsHideObjectKindsAndScenesAndLabelTheNa
     BLVariable* names = GetVariableManager()->Find("q4_showobjnames");
     ASSERT_NE(names, nullptr);
     crate->mPosition = VisVector_cl(10, 20, 30, 1);
+    crate->ResetBoundingBox();
     crate->ExtendBoundingBox(VisVector_cl(0, 0, 0), VisVector_cl(5, 5, 40));
     names->SetBool(true);
     Vision::Game.ClearDebugQueue();
