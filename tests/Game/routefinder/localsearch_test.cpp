@@ -798,3 +798,49 @@ TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
+    ETerrainType* water = w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}});
+    EVirtualObject* lake =
+        w.Volume({V(-2000, -1000), V(0, -1000), V(0, 1000), V(-2000, 1000)}, 300.0f, *water);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(lake));
+    const auto* areas = ERouteFinder::Get().GetObjectShapes(lake);
+    ASSERT_TRUE(areas && areas->size() == 1u);
+    ECollisionObject* area = (*areas)[0];
+
+    auto* boat = new EVehicle();
+    boat->mPrototype = BoxProto(100, 40, 30);
+    boat->mTerrainClass = ETerrainType::kBoat;
+    boat->SetTransform(V(-500, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(boat, false);
+    EPointTarget target(V(-1500, 0, 0));
+    ERouterLocalSearch s(boat, V(-500, 0, 0), Heading(0), &target, 0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    EXPECT_EQ(s.GetWaterArea(), area);
+    const SearchItem item = s.GetOpenList()[0];
+    ECollisionBox box = s.GetCollisionBox();
+    const std::vector<ECollisionObject*> shapes{area};
+
+    // Straddling the shore: two corners wet, two dry.
+    box.SetPlacement(V(0, 0, 0), VisMatrix3x3_cl(), true);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    EXPECT_FALSE(s.CheckWaterArea(item, box, shapes));
+    int inward = 0;
+    for (const auto& [id, node] : s.GetNodes())
+        // (The moves to them add side-step probes by the start as well.)
+        if (id > before && node->mShape == area && std::fabs(node->mPosition.y) > 500.0f) {
+            ++inward;
+            EXPECT_LT(node->mPosition.x, 0.0f) << "pushed into the water";
+            EXPECT_LT(std::fabs(node->mPosition.y), 1000.0f) << "pushed into the water";
+            EXPECT_EQ(node->mWalkCount, item.mStart->mWalkCount + 1);
+        }
+    EXPECT_EQ(inward, 3) << "the nearest corner of the area and its two neighbours";
+    // Three corners wet passes.
+    box.SetPlacement(V(-90, 0, 0), Heading(0.5f), true);
+    EXPECT_TRUE(s.CheckWaterArea(item, box, shapes));
+    ERouteFinder::Get().RemoveVirtualObject(lake);
+}
+
+} // namespace
