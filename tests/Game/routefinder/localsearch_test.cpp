@@ -9,6 +9,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 #include "support/consolemark.h"
@@ -841,6 +842,43 @@ TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
     box.SetPlacement(V(-90, 0, 0), Heading(0.5f), true);
     EXPECT_TRUE(s.CheckWaterArea(item, box, shapes));
     ERouteFinder::Get().RemoveVirtualObject(lake);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(500, 0), 100, 100);
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    s.Compute(0.0); // one item: the straight move that collides
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    int graph = 0, top = 0;
+    for (const auto& line : Vision::Game.GetQueuedLines()) {
+        if (line.color == VColorRef(0xc0, 0x00, 0xc0, 0xff)) ++graph;
+        if (line.width == 4.0f) ++top;
+    }
+    EXPECT_GE(graph, 3) << "start to the corners, corners on";
+    EXPECT_GE(top, 1) << "the item on top of the open list";
+    ASSERT_FALSE(Vision::Game.GetQueuedTexts().empty());
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "computing");
+
+    struct Case {
+        int32_t state;
+        const char* text;
+    };
+    const Case cases[] = {{0, "failed"},  {1, "failed canceled"},    {2, ""},
+                          {3, "success"}, {4, "success with limit"}, {5, "computing"}};
+    for (const Case& c : cases) EXPECT_STREQ(ERouterSearch::StateText(c.state), c.text);
+    s.Compute(10.0);
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "success");
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty()) << "no nodes or items once it ended";
+    Vision::Game.ClearDebugQueue();
 }
 
 } // namespace
