@@ -882,3 +882,41 @@ TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
+    ETerrainType* wall = w.Type("Barricade", 0.0f);
+    EVirtualObject* l = w.Volume(
+        {V(400, -300), V(900, -300), V(900, -200), V(500, -200), V(500, 300), V(400, 300)}, 300.0f, *wall);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(l));
+    ECollisionObject* area = (*ERouteFinder::Get().GetObjectShapes(l))[0];
+    ASSERT_EQ(area->GetOutline().GetPointCount(), 6);
+    ASSERT_TRUE(area->GetOutline().IsConcave());
+    Start();
+    const float c = search->GetCornerClearance();
+    int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, area);
+    auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u) << "the outermost corners seen from the origin";
+    for (const SearchNode* n : corners) {
+        EXPECT_NEAR(n->mPosition.x, 400.0f - c, 0.01f);
+        EXPECT_NEAR(std::fabs(n->mPosition.y), 300.0f + c, 0.01f);
+    }
+
+    // From inside the notch the corners of the nearest edge (x = 500) are probed too.
+    SearchItem notch = item;
+    notch.mPose.mPosition = V(700, 100, 0);
+    before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(notch, area);
+    bool low = false, high = false;
+    for (const SearchNode* n : CornerNodes(before)) {
+        const VisVector_cl& corner = area->GetOutline().GetPoint(n->mIndex);
+        low = low || (corner.x == 500.0f && corner.y == -200.0f);
+        high = high || (corner.x == 500.0f && corner.y == 300.0f);
+    }
+    EXPECT_TRUE(low && high);
+    ERouteFinder::Get().RemoveVirtualObject(l);
+}
+
+} // namespace
