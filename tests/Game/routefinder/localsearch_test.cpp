@@ -920,3 +920,61 @@ TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
 }
 
 } // namespace
+
+namespace {
+
+// Control points of the forward curves of a car (manoeuvre length 250, h = 125) from the
+// origin facing +x to a node 1000 ahead that must be reached facing 0.5 rad.
+TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    open.clear();
+    SearchNode from, to;
+    to.mPosition = V(1000, 10, 0);
+    to.mHasArrivalHeading = true;
+    to.mArrivalHeading = 0.5f;
+    SearchPose pose;
+    pose.mGear = 1;
+    s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+    const float h = 125.0f, c = std::cos(0.5f), sn = std::sin(0.5f);
+    const VisVector_cl beyond = V(1000 + h * c, 10 + h * sn);
+    struct Golden {
+        int type;
+        std::vector<VisVector_cl> first, second;
+    };
+    const Golden golden[] = {
+        {SearchItem::kOneCurve, {V(0, 0), V(h, 0), V(1000 - h * c, 10 - h * sn), V(1000, 10)}, {}},
+        {SearchItem::kTwoCurves,
+         {V(0, 0), V(h, 0), V(1000, 10), beyond},
+         {beyond, V((beyond.x + 1000) / 2, (beyond.y + 10) / 2), V(1000, 10)}},
+    };
+    ASSERT_EQ(open.size(), 2u);
+    for (const Golden& g : golden) {
+        const SearchItem* item = nullptr;
+        for (const SearchItem& i : open)
+            if (i.mType == g.type) item = &i;
+        ASSERT_NE(item, nullptr) << g.type;
+        EXPECT_EQ(item->mGear, 1);
+        const ECurve* curves[2] = {&item->mCurve1, &item->mCurve2};
+        const std::vector<VisVector_cl>* points[2] = {&g.first, &g.second};
+        for (int k = 0; k < 2; ++k) {
+            if (points[k]->empty()) continue;
+            ASSERT_EQ(curves[k]->GetDegree() + 1, int(points[k]->size())) << g.type << " curve " << k;
+            for (size_t i = 0; i < points[k]->size(); ++i) {
+                EXPECT_NEAR(curves[k]->mPoints[i].x, (*points[k])[i].x, 1e-3f)
+                    << g.type << " " << k << " " << i;
+                EXPECT_NEAR(curves[k]->mPoints[i].y, (*points[k])[i].y, 1e-3f)
+                    << g.type << " " << k << " " << i;
+            }
+        }
+    }
+    open.clear();
+}
+
+} // namespace
