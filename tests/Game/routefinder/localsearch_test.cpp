@@ -9,6 +9,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 #include "support/consolemark.h"
@@ -795,6 +796,185 @@ TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
         EXPECT_NE(item.mType, SearchItem::kProbe);
     }
     list.clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
+    ETerrainType* water = w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}});
+    EVirtualObject* lake =
+        w.Volume({V(-2000, -1000), V(0, -1000), V(0, 1000), V(-2000, 1000)}, 300.0f, *water);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(lake));
+    const auto* areas = ERouteFinder::Get().GetObjectShapes(lake);
+    ASSERT_TRUE(areas && areas->size() == 1u);
+    ECollisionObject* area = (*areas)[0];
+
+    auto* boat = new EVehicle();
+    boat->mPrototype = BoxProto(100, 40, 30);
+    boat->mTerrainClass = ETerrainType::kBoat;
+    boat->SetTransform(V(-500, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(boat, false);
+    EPointTarget target(V(-1500, 0, 0));
+    ERouterLocalSearch s(boat, V(-500, 0, 0), Heading(0), &target, 0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    EXPECT_EQ(s.GetWaterArea(), area);
+    const SearchItem item = s.GetOpenList()[0];
+    ECollisionBox box = s.GetCollisionBox();
+    const std::vector<ECollisionObject*> shapes{area};
+
+    // Straddling the shore: two corners wet, two dry.
+    box.SetPlacement(V(0, 0, 0), VisMatrix3x3_cl(), true);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    EXPECT_FALSE(s.CheckWaterArea(item, box, shapes));
+    int inward = 0;
+    for (const auto& [id, node] : s.GetNodes())
+        // (The moves to them add side-step probes by the start as well.)
+        if (id > before && node->mShape == area && std::fabs(node->mPosition.y) > 500.0f) {
+            ++inward;
+            EXPECT_LT(node->mPosition.x, 0.0f) << "pushed into the water";
+            EXPECT_LT(std::fabs(node->mPosition.y), 1000.0f) << "pushed into the water";
+            EXPECT_EQ(node->mWalkCount, item.mStart->mWalkCount + 1);
+        }
+    EXPECT_EQ(inward, 3) << "the nearest corner of the area and its two neighbours";
+    // Three corners wet passes.
+    box.SetPlacement(V(-90, 0, 0), Heading(0.5f), true);
+    EXPECT_TRUE(s.CheckWaterArea(item, box, shapes));
+    ERouteFinder::Get().RemoveVirtualObject(lake);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(500, 0), 100, 100);
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    s.Compute(0.0); // one item: the straight move that collides
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    int graph = 0, top = 0;
+    for (const auto& line : Vision::Game.GetQueuedLines()) {
+        if (line.color == VColorRef(0xc0, 0x00, 0xc0, 0xff)) ++graph;
+        if (line.width == 4.0f) ++top;
+    }
+    EXPECT_GE(graph, 3) << "start to the corners, corners on";
+    EXPECT_GE(top, 1) << "the item on top of the open list";
+    ASSERT_FALSE(Vision::Game.GetQueuedTexts().empty());
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "computing");
+
+    struct Case {
+        int32_t state;
+        const char* text;
+    };
+    const Case cases[] = {{0, "failed"},  {1, "failed canceled"},    {2, ""},
+                          {3, "success"}, {4, "success with limit"}, {5, "computing"}};
+    for (const Case& c : cases) EXPECT_STREQ(ERouterSearch::StateText(c.state), c.text);
+    s.Compute(10.0);
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "success");
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty()) << "no nodes or items once it ended";
+    Vision::Game.ClearDebugQueue();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
+    ETerrainType* wall = w.Type("Barricade", 0.0f);
+    EVirtualObject* l = w.Volume(
+        {V(400, -300), V(900, -300), V(900, -200), V(500, -200), V(500, 300), V(400, 300)}, 300.0f, *wall);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(l));
+    ECollisionObject* area = (*ERouteFinder::Get().GetObjectShapes(l))[0];
+    ASSERT_EQ(area->GetOutline().GetPointCount(), 6);
+    ASSERT_TRUE(area->GetOutline().IsConcave());
+    Start();
+    const float c = search->GetCornerClearance();
+    int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, area);
+    auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u) << "the outermost corners seen from the origin";
+    for (const SearchNode* n : corners) {
+        EXPECT_NEAR(n->mPosition.x, 400.0f - c, 0.01f);
+        EXPECT_NEAR(std::fabs(n->mPosition.y), 300.0f + c, 0.01f);
+    }
+
+    // From inside the notch the corners of the nearest edge (x = 500) are probed too.
+    SearchItem notch = item;
+    notch.mPose.mPosition = V(700, 100, 0);
+    before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(notch, area);
+    bool low = false, high = false;
+    for (const SearchNode* n : CornerNodes(before)) {
+        const VisVector_cl& corner = area->GetOutline().GetPoint(n->mIndex);
+        low = low || (corner.x == 500.0f && corner.y == -200.0f);
+        high = high || (corner.x == 500.0f && corner.y == 300.0f);
+    }
+    EXPECT_TRUE(low && high);
+    ERouteFinder::Get().RemoveVirtualObject(l);
+}
+
+} // namespace
+
+namespace {
+
+// Control points of the forward curves of a car (manoeuvre length 250, h = 125) from the
+// origin facing +x to a node 1000 ahead that must be reached facing 0.5 rad.
+TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    open.clear();
+    SearchNode from, to;
+    to.mPosition = V(1000, 10, 0);
+    to.mHasArrivalHeading = true;
+    to.mArrivalHeading = 0.5f;
+    SearchPose pose;
+    pose.mGear = 1;
+    s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+    const float h = 125.0f, c = std::cos(0.5f), sn = std::sin(0.5f);
+    const VisVector_cl beyond = V(1000 + h * c, 10 + h * sn);
+    struct Golden {
+        int type;
+        std::vector<VisVector_cl> first, second;
+    };
+    const Golden golden[] = {
+        {SearchItem::kOneCurve, {V(0, 0), V(h, 0), V(1000 - h * c, 10 - h * sn), V(1000, 10)}, {}},
+        {SearchItem::kTwoCurves,
+         {V(0, 0), V(h, 0), V(1000, 10), beyond},
+         {beyond, V((beyond.x + 1000) / 2, (beyond.y + 10) / 2), V(1000, 10)}},
+    };
+    ASSERT_EQ(open.size(), 2u);
+    for (const Golden& g : golden) {
+        const SearchItem* item = nullptr;
+        for (const SearchItem& i : open)
+            if (i.mType == g.type) item = &i;
+        ASSERT_NE(item, nullptr) << g.type;
+        EXPECT_EQ(item->mGear, 1);
+        const ECurve* curves[2] = {&item->mCurve1, &item->mCurve2};
+        const std::vector<VisVector_cl>* points[2] = {&g.first, &g.second};
+        for (int k = 0; k < 2; ++k) {
+            if (points[k]->empty()) continue;
+            ASSERT_EQ(curves[k]->GetDegree() + 1, int(points[k]->size())) << g.type << " curve " << k;
+            for (size_t i = 0; i < points[k]->size(); ++i) {
+                EXPECT_NEAR(curves[k]->mPoints[i].x, (*points[k])[i].x, 1e-3f)
+                    << g.type << " " << k << " " << i;
+                EXPECT_NEAR(curves[k]->mPoints[i].y, (*points[k])[i].y, 1e-3f)
+                    << g.type << " " << k << " " << i;
+            }
+        }
+    }
+    open.clear();
 }
 
 } // namespace
