@@ -205,8 +205,10 @@ TEST_F(OrderStackTest, AClientSendsItsOrderToTheServer) {
     EXPECT_TRUE(stack.GetPending().empty());
     EXPECT_EQ(mission->GetMoney(), 100000);
     EXPECT_EQ(game->GetPlacedOrderCount(), 1);
-    ASSERT_EQ(game->GetServerQueue().size(), 1u);
-    const auto* event = static_cast<const MPOrderEvent*>(game->GetServerQueue()[0].get());
+    // The client, active, passed its turn with the order (the host moves the turn on).
+    ASSERT_EQ(game->GetServerQueue().size(), 2u);
+    EXPECT_EQ(game->GetServerQueue()[0]->GetType(), 52);
+    const auto* event = static_cast<const MPOrderEvent*>(game->GetServerQueue()[1].get());
     EXPECT_EQ(event->GetType(), 10);
     EXPECT_EQ(event->mOrder.mPrototype, truck);
 
