@@ -13,6 +13,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
+#include "ui/UISound.h"
+#include "ui/widgets/UIButton.h"
 
 #include "support/audio/measure.h"
 #include "support/audio/oggwriter.h"
@@ -585,6 +587,30 @@ TEST_F(AudioTest, AutomaticHandlesPassOverZeroMappedHandlesAndTheEndOfTheRange) 
     EXPECT_FALSE(h->IsMapped(1));
     EXPECT_TRUE(h->IsMapped(2));
     EXPECT_EQ(h->GetMappedCount(), 8);
+
+TEST_F(AudioTest, AButtonsHoverSoundPlaysOnceThroughTheHelper) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString hover = ToneFile("hover.wav", 440, 0.1);
+    UIGeneralButton button;
+    button.GetStateLook(UISelectable::kHighlighted).sound = hover;
+    button.Highlight();
+    ASSERT_EQ(h->GetMappedCount(), 1) << "the rising state played its sound";
+    ASSERT_TRUE(h->IsMapped(1)) << "under the first automatic handle";
+    ASSERT_NE(h->GetSlot(1)->mSample, nullptr);
+    EXPECT_EQ(h->PlaySample2D(ToneFile("loop.wav", 440, 1.0), true, -1), 2);
+    button.Unhighlight();
+    EXPECT_EQ(h->GetMappedCount(), 2) << "falling is silent";
+    Frames(3);
+    EXPECT_TRUE(h->IsSamplePlaying(1));
+    Frames(6);
+    EXPECT_FALSE(h->IsMapped(1)) << "played once, not looped";
+    EXPECT_TRUE(h->IsMapped(2));
+    // Without the audio layer the interface plays nothing.
+    StopAudio();
+    EXPECT_EQ(AHelper::GetInstance(), nullptr);
+    button.Highlight();
+    ui::PlaySound2D(hover);
 }
 
 TEST_F(AudioTest, AOneShotKeepsItsHandleUntilTheUpdateAfterItEnded) {

@@ -267,6 +267,32 @@ TEST_F(UIButtonTest, TheRestrictedModeLetsOnlyBlinkingOrExemptButtonsReact) {
     manager->Shutdown();
 }
 
+TEST_F(UIButtonTest, TheRestrictedModeLeavesTheKeyboardFocusActionsAlone) {
+    ASSERT_TRUE(
+        Build("<Box id=\"r\"><Button id=\"a\" width=\"50\" height=\"50\" selectionpriority=\"1\"/>"
+              "<Button id=\"b\" x=\"100\" width=\"50\" height=\"50\" selectionpriority=\"2\"/></Box>"));
+    UIGeneralButton* a = Find("a");
+    UIGeneralButton* b = Find("b");
+    manager->Initialize();
+    manager->RestrictToBlinkingButtons();
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), a) << "next_control reaches a plain button";
+    EXPECT_EQ(a->GetState(), UISelectable::kHighlighted);
+    manager->HandleAction(4000, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), b);
+    manager->HandleAction(4002, 1.0f);
+    EXPECT_EQ(manager->GetFocusElement(), a) << "prev_control too";
+    g_events.clear();
+    manager->HandleAction(4001, 1.0f);
+    EXPECT_EQ(a->GetState(), UISelectable::kPressed) << "click_control presses it";
+    manager->HandleAction(4001, 0.0f);
+    EXPECT_EQ(a->GetState(), UISelectable::kHighlighted);
+    EXPECT_NE(Joined().find("2:0@a"), std::string::npos) << Joined();
+    EXPECT_TRUE(manager->IsRestricted());
+    manager->ClearRestriction();
+    manager->Shutdown();
+}
+
 TEST_F(UIButtonTest, RisingStatesPlayTheirSoundOnceAndFallingOnesNone) {
     ASSERT_TRUE(Build(
         "<Box id=\"r\"><Button id=\"b\" width=\"10\" height=\"10\">"
