@@ -211,6 +211,7 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
                 return false;
             }
             return true;
+        case VIS_PHASE_SUN_AND_LIGHTS: UpdateSunLight(); return true;
         case VIS_PHASE_PARTICLES:
             // Particles move by frame time and game speed; the engine runs this phase
             // only while the 3-D scene renders.

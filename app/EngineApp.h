@@ -12,6 +12,7 @@
 #include <string>
 
 class EPhysicsWorld;
+class GameTimeOfDay;
 class GameVisibilitySource;
 class OcclusionTable;
 class VManagedResource;
@@ -78,7 +79,8 @@ public:
         float glowBias = 0.05f, glowExponent = 1.5f, glowScale = 0.333f, glowBlurOffset = 0.0f;
         float saturation = 1.0f, contrast = 1.0f, brightness = 0.0f;
     };
-    void SetSunIntensity(float intensity) { mRenderSettings.sunIntensity = intensity; }
+    // Stored, and the sun set up again with it once the renderer exists.
+    void SetSunIntensity(float intensity);
     float GetSunIntensity() const { return mRenderSettings.sunIntensity; }
     void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
     // Stored, and handed to the tone mapping (mode SCALE, white tint, no motion blur) when
@@ -101,6 +103,14 @@ public:
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // The deferred renderer (null before the render pipeline starts and after it stops).
     VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
+    // The time-of-day handler the renderer reads (null outside the render pipeline's life).
+    GameTimeOfDay* GetTimeOfDay() const { return mTimeOfDay; }
+    // The sun as the map and the settings want it: the renderer's sun is made again (no
+    // corona, the shadow range of the shadow detail, 2048 texels, no alternate frames, no
+    // back light, offset r_shadowoffs) unless it already has those values.
+    void SetUpSun(float intensity);
+    // The shadow range the shadow detail chose at start-up.
+    float GetSunShadowRange() const { return mSunShadowRange; }
     // Whether the box of 8 units around the point was hidden behind the opaque scene at
     // the client's last finished test (see OcclusionTable); false outside the main view,
     // when the table is full, and always without the table (no GPU queries, headless).
@@ -143,6 +153,9 @@ private:
     void InitRenderPipeline();
     void DestroyRenderPipeline();
     void ApplyToneMapping();
+    // After the renderer's sun update: the sun light's colour and intensity from the sun
+    // gradient and the lightning's flash.
+    void UpdateSunLight();
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     // The sound system; without a sound device the game runs silent.
@@ -172,4 +185,6 @@ private:
     VDeferredRenderingSystem* mRenderer = nullptr;
     OcclusionTable* mOcclusion = nullptr;
     VPostProcessToneMapping* mToneMapping = nullptr;
+    GameTimeOfDay* mTimeOfDay = nullptr;
+    float mSunShadowRange = 2500.0f;
 };

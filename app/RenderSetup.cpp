@@ -2,10 +2,12 @@
 // as the engine's renderer node 0, seeing with the game's visibility collectors.
 
 #include "app/EngineApp.h"
+#include "app/GameTimeOfDay.h"
 #include "app/OcclusionTable.h"
 
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
@@ -18,11 +20,23 @@
 #include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 // High-range G-buffer targets where the device can mix bit depths (read at start-up).
 BLVariable r_hdr("r_hdr", true, BLVariable::kPersistent);
+
+namespace {
+bool OnShadowOffsetChanged(BLVariable*, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised()) app->SetUpSun(app->GetSunIntensity());
+    return true;
+}
+} // namespace
+
+// The sun's shadow offset; a change sets the sun up again.
+BLVariable r_shadowoffs("r_shadowoffs", 6.0f, 0, OnShadowOffsetChanged);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it.
@@ -89,7 +103,15 @@ void EngineApp::InitRenderPipeline() {
         new VDeferredRenderingSystem(Vision::Contexts.GetMainRenderContext(), false, hdr, mVisibilitySource);
     VisRenderer_SetRendererNode(0, mRenderer);
     const BLVariable* shadowDetail = GetVariableManager()->Find("start_shadowdetail");
-    mRenderer->SetSunShadowsEnabled(!shadowDetail || shadowDetail->GetInt() != 1);
+    const int detail = shadowDetail ? shadowDetail->GetInt() : 0;
+    mRenderer->SetSunShadowsEnabled(detail != 1);
+    static constexpr float kShadowRanges[] = {2500.0f, 3000.0f, 3500.0f, 4500.0f};
+    if (detail >= 2 && detail <= 5) mSunShadowRange = kShadowRanges[detail - 2];
+    // The day's sun, colours and fog come from the game's handler.
+    mTimeOfDay = new GameTimeOfDay();
+    mTimeOfDay->AddRef();
+    Vision::Renderer.SetTimeOfDayHandler(mTimeOfDay);
+    SetUpSun(mRenderSettings.sunIntensity);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
     // The final pass takes over the main context; it draws the game's screen masks after
@@ -186,7 +208,52 @@ void EngineApp::PurgeResourceCache() {
     g_resourceCache.entries.swap(kept);
 }
 
+void EngineApp::SetSunIntensity(float intensity) {
+    mRenderSettings.sunIntensity = intensity;
+    if (mRenderer) SetUpSun(intensity);
+}
+
+void EngineApp::SetUpSun(float intensity) {
+    if (!mRenderer) return;
+    const float offset = r_shadowoffs.GetFloat();
+    if (mRenderer->GetSunLight() && mRenderer->SunIntensity == intensity &&
+        mRenderer->ShadowOffset == offset && mRenderer->ShadowRange == mSunShadowRange &&
+        mRenderer->ShadowTextureSize == 2048)
+        return;
+    mRenderSettings.sunIntensity = intensity;
+    mRenderer->CreateSun(intensity, nullptr, mSunShadowRange, 2048, false, false, offset);
+}
+
+void EngineApp::UpdateSunLight() {
+    if (!mRenderer || !mRenderer->GetSunLight()) return;
+    mRenderer->UpdateSun();
+    VisLightSource_cl* sun = mRenderer->GetSunLight();
+    VColorRef colour = sun->GetColor();
+    float base = sun->GetMultiplier();
+    float factor = 1.0f;
+    const bool gradient = mTimeOfDay && mTimeOfDay->GetSunGradientValues(colour, factor);
+    if (gradient) base = mRenderSettings.sunIntensity * factor;
+    const float total = base + mFlashBrightness;
+    if (mFlashBrightness > 0.0f && total > 0.0f) {
+        // A flash bleaches the sun towards white by its share of the light.
+        const float share = std::min(mFlashBrightness / total, 1.0f);
+        auto towardsWhite = [share](uint8_t c) {
+            return uint8_t(int(float(c) + (255.0f - float(c)) * share));
+        };
+        colour = VColorRef(towardsWhite(colour.r), towardsWhite(colour.g), towardsWhite(colour.b), 255);
+    }
+    colour.a = 255;
+    sun->SetColor(colour);
+    sun->SetMultiplier(total);
+    if (gradient) mRenderer->SunIntensity = total;
+}
+
 void EngineApp::DestroyRenderPipeline() {
+    if (mTimeOfDay) {
+        Vision::Renderer.SetTimeOfDayHandler(nullptr);
+        mTimeOfDay->Release();
+        mTimeOfDay = nullptr;
+    }
     if (mOcclusion) {
         Vision::RenderLoopHelper.SetOcclusionQueryHandler(nullptr);
         delete mOcclusion;

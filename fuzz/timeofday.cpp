@@ -27,7 +27,6 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VTimeOfDay t;
-    t.AddRef();
     const std::vector<uint8_t> before = Save(t);
     VArchive in(std::vector<uint8_t>(data, data + size));
     t.Serialize(in);
@@ -42,12 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)t.GetSunColor();
         const std::vector<uint8_t> written = Save(t);
         VTimeOfDay again;
-        again.AddRef();
         VArchive back(written);
         again.Serialize(back);
         if (back.HasError() || Save(again) != written) std::abort();
-        again.Release();
     }
-    t.Release();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/world/terrain.h"
 #include "app/EngineApp.h"
+#include "app/GameTimeOfDay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,9 +87,13 @@ void EScene::ApplyRenderSettings() const {
 
 void EScene::SetAmbientGradient(const char* name) {
     mAmbientGradient = name ? name : "";
+    if (EngineApp* app = EngineApp::Current())
+        if (GameTimeOfDay* tod = app->GetTimeOfDay()) tod->LoadAmbientGradient(mAmbientGradient.GetText());
 }
 void EScene::SetSunGradient(const char* name) {
     mSunGradient = name ? name : "";
+    if (EngineApp* app = EngineApp::Current())
+        if (GameTimeOfDay* tod = app->GetTimeOfDay()) tod->LoadSunGradient(mSunGradient.GetText());
 }
 
 void EScene::SetFloorFile(const char16_t* name) {

@@ -1,13 +1,24 @@
 #include "Game/world/daylight.h"
 
+#include "app/EngineApp.h"
+#include "app/GameTimeOfDay.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Multiplies both brightness values.
 BLVariable gLightFactor("q4_lightfactor", 1.0f, BLVariable::kPersistent);
+// The sun's arc: the hours of its day arc, its radii along x and z, how far south it stands
+// and the height of the arc's centre.
+BLVariable gSunrise("q4_sunrise", 5.0f, BLVariable::kPersistent);
+BLVariable gSunset("q4_sunset", 21.0f, BLVariable::kPersistent);
+BLVariable gSunX("q4_sunx", 32000.0f, BLVariable::kPersistent);
+BLVariable gSunY("q4_suny", 16000.0f, BLVariable::kPersistent);
+BLVariable gSunZ("q4_sunz", 4000.0f, BLVariable::kPersistent);
+BLVariable gSunHeight("q4_sunheight", 32000, BLVariable::kPersistent);
 
 // Brightness share per hour 0..23.
 constexpr float kNightTable[24] = {1.0f,  1.0f,  1.0f,  1.0f, 1.0f,  1.0f, 0.84f, 0.55f,
@@ -34,8 +45,27 @@ void EDaylight::SetTime(int hours, int minutes, int seconds) {
     mHours = hours;
     mMinutes = minutes;
     mSeconds = seconds;
-    mDayTime = float(3600 * hours + 60 * minutes) / 86400.0f;
+    const float t = float(3600 * hours + 60 * minutes) / 86400.0f;
+    mDayTime = t;
+    // The day arc runs from sunrise to sunset (angle 0 to pi), the night arc on to the
+    // next sunrise (pi to 2 pi).
+    const float rise = gSunrise.GetFloat() / 24.0f, set = gSunset.GetFloat() / 24.0f;
+    const float pi = 3.14159265f;
+    float angle;
+    if (t >= rise && t <= set)
+        angle = (t - rise) / (set - rise) * pi;
+    else
+        angle = ((t < rise ? t + 1.0f : t) - set) / (rise + 1.0f - set) * pi + pi;
+    mSunPosition.x = std::cos(angle) * gSunX.GetFloat();
+    mSunPosition.y = -gSunY.GetFloat();
+    mSunPosition.z = std::sin(angle) * gSunZ.GetFloat() + float(gSunHeight.GetInt());
+    mSunDirection = VisVector_cl(-mSunPosition.x, -mSunPosition.y, -mSunPosition.z);
+    mSunDirection.w = 1.0f;
+    mSunDirection.Normalize();
     UpdateHourValues();
+    if (EngineApp* app = EngineApp::Current())
+        if (GameTimeOfDay* tod = app->GetTimeOfDay())
+            tod->SetSunState(mDayTime, mSunPosition, mSunDirection, hours, minutes, seconds);
 }
 
 void EDaylight::GetTime(int& hours, int& minutes, int& seconds) const {

@@ -4,9 +4,9 @@
 // brightness for bright ones), each 0..255 from hourly tables. The scene owns one and
 // hands it its clock through SetTime.
 //
-// For now it stores the time and derives the day time and the brightness values; the
-// sun's position and direction keep their defaults and no time-of-day handler is told.
-// The map-elements work adds the sun's arc and hands the sun to the renderer.
+// SetTime also places the sun on its arc (q4_sunrise, q4_sunset, q4_sunx, q4_suny,
+// q4_sunz, q4_sunheight) and hands day time, sun and clock to the application's
+// time-of-day handler.
 
 #include "Game/scene/archive.h"
 #include "platform/engine/vmath.h"

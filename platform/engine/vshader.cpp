@@ -720,15 +720,22 @@ bool VisShaders_cl::EnsureCompiled(VCompiledShaderPass& pass) {
 }
 
 void VisShaders_cl::ReleaseGLResources() {
-    for (const auto& p : m_programs) {
-        if (p->program && VisRenderer_HasGL()) glDeleteProgram(p->program);
-        p->program = 0;
-        p->uniforms.clear();
-    }
+    auto release = [](VisShaderProgram_t& p) {
+        if (p.program && VisRenderer_HasGL()) glDeleteProgram(p.program);
+        p.program = 0;
+        p.uniforms.clear();
+    };
+    for (const auto& p : m_programs) release(*p);
+    // Programs the cache forgot but passes still use compile again on their next use; their
+    // GL names go with the context like every other.
+    std::erase_if(m_forgotten, [](const std::weak_ptr<VisShaderProgram_t>& w) { return w.expired(); });
+    for (const auto& w : m_forgotten)
+        if (const auto p = w.lock()) release(*p);
 }
 
 void VisShaders_cl::ResetProgramCache() {
     ReleaseGLResources();
+    for (const auto& p : m_programs) m_forgotten.push_back(p);
     m_programs.clear();
 }
 

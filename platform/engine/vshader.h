@@ -315,6 +315,8 @@ private:
     std::vector<std::unique_ptr<Library>> m_libraries;
     VTechniqueConfig m_global;
     std::vector<std::shared_ptr<VisShaderProgram_t>> m_programs;
+    // Programs forgotten by ResetProgramCache that passes may still hold.
+    std::vector<std::weak_ptr<VisShaderProgram_t>> m_forgotten;
 };
 
 namespace Vision {

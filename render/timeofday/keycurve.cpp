@@ -104,22 +104,25 @@ VCurvePoint2D VKeyCurve::GetBezierPoint(float x) const {
 }
 
 float VKeyCurve::EvaluateSampled(const VCurvePoint2D* samples, int n, float x) const {
-    int from = 1;
-    return EvaluateSampledFrom(samples, n, x, from);
+    SampleCursor cursor;
+    return EvaluateSampledFrom(samples, n, x, cursor);
 }
 
-float VKeyCurve::EvaluateSampledFrom(const VCurvePoint2D* samples, int n, float x, int& from) const {
+float VKeyCurve::EvaluateSampledFrom(const VCurvePoint2D* samples, int n, float x,
+                                     SampleCursor& cursor) const {
     const int count = GetNumPoints();
     if (count == 0 || n < 1) return 0.0f;
     if (count == 1 || n == 1) return samples[0].value;
     if (x < 0.0f) x = 0.0f;
     if (x > m_fMaxPos) x = m_fMaxPos;
-    // The search stops at the first sample after 0 lying beyond x: for a larger x that
-    // sample cannot lie earlier, so a caller going up the positions may start where the
-    // last search stopped.
-    int i = std::max(from, 1);
+    // The search stops at the first sample after 0 lying beyond x: for a position not
+    // below the last one that sample cannot lie earlier, so the search goes on from where
+    // the last one stopped (and starts over for a lower position or one that is no number).
+    if (!(x >= cursor.last)) cursor.from = 1;
+    cursor.last = x;
+    int i = std::max(cursor.from, 1);
     while (i < n - 1 && x >= samples[i].pos) ++i;
-    from = i;
+    cursor.from = i;
     const VCurvePoint2D& a = samples[i - 1];
     const VCurvePoint2D& b = samples[i];
     return a.value + Parameter(x, a.pos, b.pos) * (b.value - a.value);
@@ -143,14 +146,10 @@ void VKeyCurve::Sample(int count, float* dest, int stride, float multiplier, flo
     float pos = 0.0f;
     for (int k = 0; k < count; ++k, pos += step) samples[k] = GetBezierPoint(pos);
     pos = 0.0f;
-    int from = 1;
-    float last = 0.0f;
-    for (int k = 0; k < count; ++k, pos += step) {
-        if (!(pos >= last)) from = 1; // positions going down (or NaN): search from the start
-        last = pos;
+    SampleCursor cursor;
+    for (int k = 0; k < count; ++k, pos += step)
         dest[size_t(k) * size_t(stride)] =
-            EvaluateSampledFrom(samples, count, pos, from) * multiplier + addend;
-    }
+            EvaluateSampledFrom(samples, count, pos, cursor) * multiplier + addend;
 }
 
 void VKeyCurve::CreateLookup(int size, float multiplier) {

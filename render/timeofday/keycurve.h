@@ -84,8 +84,13 @@ public:
 private:
     friend struct VKeyCurveForms;
     int FindSegment(float& x) const;
-    // EvaluateSampled with the search starting at sample from (updated to where it stopped).
-    float EvaluateSampledFrom(const VCurvePoint2D* samples, int n, float x, int& from) const;
+    // Where the last sample search stopped, and at which (clamped) position.
+    struct SampleCursor {
+        int from = 1;
+        float last = 0.0f;
+    };
+    // EvaluateSampled with the search going on from the cursor (updated).
+    float EvaluateSampledFrom(const VCurvePoint2D* samples, int n, float x, SampleCursor& cursor) const;
     std::vector<VCurvePoint2D> m_points;
     float m_fMaxPos = -1.0f;
     float m_fMaxValue = -1000000000.0f;

@@ -175,3 +175,33 @@ TEST_F(TechniquesGL, APassThatDoesNotLinkWarnsOnceAndLeavesNoGLError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechniquesGL, ProgramsTheCacheForgotGoWithTheirContext) {
+    if (!gl.Started()) return;
+    VCompiledTechnique* t = Vision::Shaders.CreateTechnique("PositionColor");
+    ASSERT_NE(t, nullptr);
+    t->AddRef();
+    VCompiledShaderPass* pass = t->GetShader(0);
+    ASSERT_NE(pass->GetProgram()->program, 0u);
+    // Forgotten by the cache, the pass compiles its program again on use...
+    Vision::Shaders.ResetProgramCache();
+    ASSERT_TRUE(Vision::Shaders.EnsureCompiled(*pass));
+    ASSERT_NE(pass->GetProgram()->program, 0u);
+    // ...and that program's GL name must not outlive the context.
+    app.DeInitEngine();
+    EXPECT_EQ(pass->GetProgram()->program, 0u);
+    OffscreenGL again;
+    again.Start(app, 64, 48);
+    if (!again.Started()) {
+        t->Release();
+        return;
+    }
+    EXPECT_TRUE(Vision::Renderer.ApplyPass(pass));
+    EXPECT_NE(pass->GetProgram()->program, 0u);
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    t->Release();
+}
+
+} // namespace

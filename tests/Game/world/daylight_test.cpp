@@ -52,6 +52,38 @@ TEST(EDaylight, SetTimeKeepsTheTimeAndDerivesDayTimeAndBrightness) {
     }
 }
 
+TEST(EDaylight, TheSunFollowsItsDayAndNightArcs) {
+    const struct {
+        int h, m;
+        VisVector_cl position;
+        float tolerance;
+    } cases[] = {
+        {13, 0, {0, -16000, 36000}, 0.05f},    // culmination
+        {5, 0, {32000, -16000, 32000}, 0.05f}, // sunrise: angle 0
+        {21, 0, {-32000, -16000, 32000}, 0.05f},
+        {1, 0, {0, -16000, 28000}, 0.05f},   // the night arc's lowest point
+        {4, 59, {32000, -16000, 32000}, 30}, // just before 2 pi
+        {9, 0, {32000 * 0.7071068f, -16000, 4000 * 0.7071068f + 32000}, 0.05f},
+    };
+    for (const auto& c : cases) {
+        EDaylight daylight;
+        daylight.SetTime(c.h, c.m, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(daylight.mSunPosition[k], c.position[k], c.tolerance)
+                << c.h << ":" << c.m << " axis " << k;
+            const VisVector_cl& p = daylight.mSunPosition;
+            EXPECT_NEAR(daylight.mSunDirection[k], -VisVector_cl(p.x, p.y, p.z).GetNormalized()[k], 1e-6f)
+                << "from the sun towards the origin";
+        }
+        EXPECT_EQ(daylight.mSunDirection.w, 1.0f);
+    }
+    // 04:59 lies on the night arc, below the sunrise point.
+    EDaylight before;
+    before.SetTime(4, 59, 0);
+    EXPECT_LT(before.mSunPosition.z, 32000.0f);
+    EXPECT_GT(before.mSunPosition.x, 31990.0f);
+}
+
 TEST(EDaylight, TheLightFactorScalesBothBrightnessValuesUpTo255) {
     BLVariable* factor = GetVariableManager()->Find("q4_lightfactor");
     ASSERT_NE(factor, nullptr);

@@ -1,0 +1,227 @@
+// The game's time of day and sun: gradients read by the day time, the daylight's sun state,
+// the fog the weather sets, and the application's sun set-up and per-frame sun light
+// (gradient colour and factor, lightning flash).
+
+#include "Game/world/daylight.h"
+#include "app/EngineApp.h"
+#include "app/GameTimeOfDay.h"
+
+#include "platform/engine/media_fixture.h"
+#include "platform/engine/vlight.h"
+#include "platform/engine/vrender.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/variable.h"
+#include "render/deferred/deferredrenderingsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An uncompressed 32-bit TGA, rows stored from the bottom; pixel(x, y) with y from the top.
+template <class Pixel>
+std::vector<uint8_t> Tga(int w, int h, Pixel pixel) {
+    std::vector<uint8_t> t(18, 0);
+    t[2] = 2;
+    t[12] = uint8_t(w), t[13] = uint8_t(w >> 8), t[14] = uint8_t(h), t[15] = uint8_t(h >> 8);
+    t[16] = 32, t[17] = 8;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const VColorRef c = pixel(x, y);
+            t.insert(t.end(), {c.b, c.g, c.r, c.a});
+        }
+    return t;
+}
+
+// Each texel says where it is: red = column, green = 60 x row.
+VColorRef Where(int x, int y) {
+    return VColorRef(uint8_t(x), uint8_t(60 * y), 7, 255);
+}
+
+class GameTimeOfDayTest : public ::testing::Test {
+protected:
+    MemoryStreams streams;
+    void SetUp() override {
+        streams.Put("textures/ambientgradients/day.tga", Tga(256, 4, Where));
+        streams.Put("textures/ambientgradients/narrow.tga",
+                    Tga(1, 1, [](int, int) { return VColorRef(9, 8, 7); }));
+        Vision::File.SetStreamManager(&streams);
+    }
+    void TearDown() override { Vision::File.SetStreamManager(nullptr); }
+};
+
+TEST_F(GameTimeOfDayTest, DayColourIsTheGradientTexelOfTheDayTime) {
+    VSmartPtr<GameTimeOfDay> tod(new GameTimeOfDay());
+    VColorRef c;
+    float s1, s2, s3;
+    tod->GetDayColors(1.0f, c, s1, s2, s3);
+    EXPECT_EQ(c, VColorRef(128, 128, 128, 255)) << "grey without a gradient";
+    EXPECT_FALSE(tod->LoadAmbientGradient("missing.tga"));
+    ASSERT_TRUE(tod->LoadAmbientGradient("day.tga"));
+    const struct {
+        float t;
+        int x;
+    } cases[] = {{0.25f, 64}, {0.0f, 0}, {0.5f, 128}, {0.999f, 255}, {1.0f, 255}};
+    for (auto k : cases) {
+        tod->SetDayTime(k.t);
+        for (float blend : {0.0f, 0.1f, 1.0f}) {
+            tod->GetDayColors(blend, c, s1, s2, s3);
+            EXPECT_EQ(c, Where(k.x, 2)) << "day time " << k.t << ", half the height";
+        }
+    }
+    EXPECT_EQ(tod->GetAmbientColor(), Where(255, 2));
+    // The sky values are the base curves' (18:00: sky curve 1 at its peak).
+    tod->SetDayTime(0.75f);
+    tod->GetDayColors(1.0f, c, s1, s2, s3);
+    VTimeOfDay base(0.75f);
+    float b1, b2, b3;
+    base.GetDayColors(1.0f, c, b1, b2, b3);
+    EXPECT_EQ(s1, b1);
+    EXPECT_EQ(s2, b2);
+    EXPECT_EQ(s3, b3);
+    EXPECT_EQ(s1, 1.0f);
+    // A gradient of one texel is that texel all day.
+    ASSERT_TRUE(tod->LoadAmbientGradient("narrow.tga"));
+    tod->GetDayColors(1.0f, c, s1, s2, s3);
+    EXPECT_EQ(c, VColorRef(9, 8, 7, 255));
+}
+
+TEST_F(GameTimeOfDayTest, SunStateAndFogComeFromOutside) {
+    VSmartPtr<GameTimeOfDay> tod(new GameTimeOfDay());
+    tod->SetSunState(1.25f, VisVector_cl(1, 2, 3), VisVector_cl(0, 0.6f, -0.8f), 6, 30, 15);
+    EXPECT_EQ(tod->GetDayTime(), 0.25f);
+    const VisVector_cl towards = tod->GetSunDirection(), travels = tod->GetSunLightDirection();
+    EXPECT_EQ(towards.y, -0.6f);
+    EXPECT_EQ(towards.z, 0.8f);
+    EXPECT_NEAR(travels.z, -0.8f, 1e-6f);
+    EXPECT_EQ(tod->GetSunPosition().z, 3.0f);
+    int h, m, s;
+    tod->GetClock(h, m, s);
+    EXPECT_EQ(h * 10000 + m * 100 + s, 63015);
+    tod->SetFogValues(VColorRef(1, 2, 3, 4), 50, 700);
+    VColorRef fog;
+    float start, end;
+    tod->GetFog(fog, start, end);
+    EXPECT_EQ(fog, VColorRef(1, 2, 3, 4));
+    EXPECT_EQ(start, 50.0f);
+    EXPECT_EQ(end, 700.0f);
+}
+
+class SunSetUpApp : public ::testing::Test {
+protected:
+    MemoryStreams streams;
+    EngineApp app;
+    fs::path folder;
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("q4_sun_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        os::InvalidatePathCache();
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+        EngineAppOptions options;
+        options.savedDataFolder = folder.string();
+        options.moduleName = "q4suntest";
+        options.changeDirectory = false;
+        options.frameSleepMs = 0;
+        options.headless = true;
+        ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+    }
+    void TearDown() override {
+        Vision::File.SetStreamManager(nullptr);
+        app.DeInit();
+        fs::remove_all(folder);
+    }
+};
+
+TEST_F(SunSetUpApp, StartInstallsTheHandlerAndSetsTheSunUpOnlyOnChange) {
+    GameTimeOfDay* tod = app.GetTimeOfDay();
+    ASSERT_NE(tod, nullptr);
+    EXPECT_EQ(Vision::Renderer.GetTimeOfDayHandler(), tod);
+    VDeferredRenderingSystem* r = app.GetRenderer();
+    VisLightSource_cl* sun = r->GetSunLight();
+    ASSERT_NE(sun, nullptr) << "the start-up sets the sun up";
+    EXPECT_EQ(r->ShadowTextureSize, 2048);
+    EXPECT_EQ(r->ShadowRange, app.GetSunShadowRange());
+    EXPECT_EQ(r->ShadowOffset, 6.0f) << "r_shadowoffs";
+    EXPECT_EQ(r->GetBackLight(), nullptr);
+    EXPECT_EQ(r->GetCoronaLight(), nullptr);
+
+    const int lights = VisLightSource_cl::GetLightCount();
+    app.SetUpSun(app.GetSunIntensity());
+    app.SetUpSun(app.GetSunIntensity());
+    EXPECT_EQ(r->GetSunLight(), sun) << "equal values keep the sun";
+    app.SetSunIntensity(2.5f);
+    ASSERT_NE(r->GetSunLight(), nullptr);
+    EXPECT_EQ(r->SunIntensity, 2.5f);
+    EXPECT_EQ(VisLightSource_cl::GetLightCount(), lights) << "the old sun went";
+    sun = r->GetSunLight();
+    BLVariable* offset = GetVariableManager()->Find("r_shadowoffs");
+    ASSERT_NE(offset, nullptr);
+    offset->SetFloat(9.0f);
+    EXPECT_NE(r->GetSunLight(), nullptr);
+    EXPECT_EQ(r->ShadowOffset, 9.0f) << "a new offset makes the sun again";
+    offset->SetFloat(6.0f);
+
+    app.DeInit();
+    EXPECT_EQ(Vision::Renderer.GetTimeOfDayHandler(), nullptr);
+    EXPECT_EQ(app.GetTimeOfDay(), nullptr);
+}
+
+TEST_F(SunSetUpApp, TheDaylightHandsItsSunToTheHandler) {
+    EDaylight daylight;
+    daylight.SetTime(13, 0, 59);
+    GameTimeOfDay* tod = app.GetTimeOfDay();
+    EXPECT_NEAR(tod->GetDayTime(), 0.5417f, 1e-4f);
+    int h, m, s;
+    tod->GetClock(h, m, s);
+    EXPECT_EQ(h * 10000 + m * 100 + s, 130059);
+    EXPECT_EQ(tod->GetSunPosition().z, daylight.mSunPosition.z);
+    // The daylight's direction runs from the sun to the ground; the handler answers the way
+    // towards the sun, and the renderer's sun light shines the daylight's way.
+    EXPECT_EQ(tod->GetSunDirection().z, -daylight.mSunDirection.z);
+    app.GetRenderer()->UpdateSun();
+    const VisVector_cl light = app.GetRenderer()->GetSunLight()->GetDirection();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(light[k], daylight.mSunDirection[k], 1e-5f);
+}
+
+TEST_F(SunSetUpApp, FrameTakesTheSunFromItsGradientAndTheFlash) {
+    // A sun gradient whose alpha (the intensity factor) is 255 all day.
+    streams.Put("textures/sungradients/sun.tga",
+                Tga(4, 2, [](int x, int) { return VColorRef(uint8_t(40 * x + 10), 100, 200, 255); }));
+    Vision::File.SetStreamManager(&streams);
+    GameTimeOfDay* tod = app.GetTimeOfDay();
+    ASSERT_TRUE(tod->LoadSunGradient("sun.tga"));
+    tod->SetSunState(0.5f, VisVector_cl(0, 0, 0), VisVector_cl(0, 0, -1), 12, 0, 0);
+    app.SetSunIntensity(1.0f);
+    app.SetFlashBrightness(0.0f);
+    ASSERT_TRUE(app.RunFrame());
+    VisLightSource_cl* sun = app.GetRenderer()->GetSunLight();
+    EXPECT_EQ(sun->GetColor(), VColorRef(90, 100, 200, 255)) << "texel 2 of 4 at noon";
+    EXPECT_EQ(sun->GetMultiplier(), 1.0f) << "intensity x factor";
+    // A flash of 5: total 6, colour 5/6 of the way to white.
+    app.SetFlashBrightness(5.0f);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(sun->GetMultiplier(), 6.0f);
+    EXPECT_EQ(app.GetRenderer()->SunIntensity, 6.0f);
+    const VColorRef c = sun->GetColor();
+    EXPECT_EQ(c.r, uint8_t(int(90 + 165 * (5.0f / 6))));
+    EXPECT_EQ(c.g, uint8_t(int(100 + 155 * (5.0f / 6))));
+    EXPECT_EQ(c.b, uint8_t(int(200 + 55 * (5.0f / 6))));
+    // Without a sun gradient the flash adds to what the renderer's update made.
+    tod->LoadSunGradient("");
+    app.SetFlashBrightness(0.0f);
+    ASSERT_TRUE(app.RunFrame());
+    const float updated = sun->GetMultiplier();
+    app.SetFlashBrightness(1.0f);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_NEAR(sun->GetMultiplier(), updated + 1.0f, 1e-5f);
+}
+
+} // namespace
