@@ -587,6 +587,7 @@ TEST_F(AudioTest, AutomaticHandlesPassOverZeroMappedHandlesAndTheEndOfTheRange) 
     EXPECT_FALSE(h->IsMapped(1));
     EXPECT_TRUE(h->IsMapped(2));
     EXPECT_EQ(h->GetMappedCount(), 8);
+}
 
 TEST_F(AudioTest, AButtonsHoverSoundPlaysOnceThroughTheHelper) {
     Start();
