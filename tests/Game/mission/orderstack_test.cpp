@@ -272,8 +272,9 @@ TEST_F(OrderStackTest, AFreeplayGameOrdersFromItsPoolOutsideTheStaticCampaign) {
         {0, session::SinglePlayer, 2, 1, 0, 1, 99000},  {0, session::SinglePlayer, 1, 1, 0, 0, 99000},
         {0, session::SinglePlayer, 0, 0, 0, 0, 100000}, {1, session::SinglePlayer, -3, 0, 0, -3, 100000},
         {2, session::SinglePlayer, 0, 1, 0, 0, 99000},  {0, session::SinglePlayer, -1, 1, 0, -1, 99000},
-        {0, session::Client, 0, 0, 0, 0, 100000},       {0, session::Client, 1, 0, 1, 1, 100000},
+        {0, session::Client, 0, 0, 0, 0, 100000},       {0, session::Client, 1, 0, 2, 1, 100000},
     };
+    // A client's placed order goes out behind its turn pass: two events to the server.
     PoolDisplay pool;
     SetFreeplayDisplay(&pool);
     for (const Case& c : cases) {
