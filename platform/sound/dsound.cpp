@@ -525,9 +525,12 @@ HRESULT SecondaryBuffer::SetVolume(LONG volume) {
     if (!(mFlags & DSBCAPS_CTRLVOLUME)) return Record("SetVolume", DSERR_CONTROLUNAVAIL, {double(volume)});
     if (volume > DSBVOLUME_MAX || volume < DSBVOLUME_MIN)
         return Record("SetVolume", DSERR_INVALIDPARAM, {double(volume)});
-    mVolume = volume;
-    mDevice->Use();
-    alSourcef(mSource, AL_GAIN, VolumeToGain(volume));
+    // The sound helper sets every slot's volume each frame; the source hears only changes.
+    if (volume != mVolume) {
+        mVolume = volume;
+        mDevice->Use();
+        alSourcef(mSource, AL_GAIN, VolumeToGain(volume));
+    }
     return Record("SetVolume", f, {double(volume)});
 }
 
