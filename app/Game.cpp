@@ -8,6 +8,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EOrderStack.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
@@ -18,6 +19,8 @@
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
+#include "net/game/mpinputevents.h"
+#include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -511,8 +514,8 @@ void Game::ClearServerQueue() {
 
 // --- Mode and mission -------------------------------------------------------------
 
-void Game::Reset() {
-    StopSession();
+void Game::Reset(bool keepSession) {
+    if (!keepSession) StopSession();
     ResetOrdersMissionAndPanels();
     mIsSetUp = false;
     ResetCameraSwitches();
@@ -528,19 +531,23 @@ void Game::EndSession(int) {
 }
 
 bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
-    Reset();
+    // A multiplayer match loads its map within the running session.
+    const bool keepSession = IsMultiplayerType(mSessionType);
+    Reset(keepSession);
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
     mMapName = map;
     if (!LoadFreeplayMap(map)) {
         ConPrintAndLog("?Map not found or is corrupted");
-        Reset();
+        Reset(keepSession);
         mFreeplayRunning = false;
         return false;
     }
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
+    // A client joining a running match tells its host it has the map.
+    if (IsOrderClientType(mSessionType)) QueueEventToServer(new MPMapLoadedEvent);
     return true;
 }
 
@@ -624,9 +631,39 @@ bool Game::SelectionTakesObject(int count, const Actor* first, const Actor* repl
 
 void Game::SelectObject(Actor* object, Actor* replaced) {
     if (!object) return;
-    if (IsHostingType(mSessionType)) QueueSelectionHint(object);
+    if (IsHostingType(mSessionType)) QueueSelectionHint(object, replaced);
     if (SelectionTakesObject(GetSelectionCount(), GetFirstSelected(), replaced)) SelectInScene(object);
     RefreshInterface();
+}
+
+int Game::GetSelectionCount() const {
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
+    return selection ? selection->GetCount() : 0;
+}
+
+Actor* Game::GetFirstSelected() const {
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
+    return selection && selection->GetHead() ? selection->GetHead()->value : nullptr;
+}
+
+void Game::SelectInScene(Actor* object) {
+    if (EScene* scene = GetScene())
+        scene->SelectForPlayer(GetCurrentPlayerIndex(), dynamic_cast<EGenericObject*>(object), false);
+}
+
+void Game::DeselectInScene(Actor* object) {
+    if (EScene* scene = GetScene())
+        scene->DeselectForPlayer(GetCurrentPlayerIndex(), dynamic_cast<EGenericObject*>(object));
+}
+
+void Game::QueueSelectionHint(Actor* object, Actor* replaced) {
+    QueueEventToClients(new MPAddToSelectionHintEvent(object->mID, replaced ? replaced->mID : 0));
+}
+
+void Game::QueueSelectionRemoval(Actor* object) {
+    QueueEventToClients(new MPRemoveFromSelectionEvent(object->mID));
 }
 
 void Game::DeselectObject(Actor* object) {

@@ -26,6 +26,10 @@ class MPHelloEvent;
 class EMemoryArchive;
 class NetServerSession;
 class NetClientSession;
+class CSw3Lobby;
+class ECommand;
+class VisVector_cl;
+struct EOrder;
 struct GameSessionState;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
@@ -137,9 +141,9 @@ public:
     void ResetTicks();
 
     // --- Mode and mission ---------------------------------------------------------
-    // Back to the state before a map: stops the session by type, ends the mission and
-    // clears the running state.
-    void Reset();
+    // Back to the state before a map: stops the session by type (unless kept, as for the
+    // map of a multiplayer match), ends the mission and clears the running state.
+    void Reset(bool keepSession = false);
     // Ends the running session: the game is reset and the effects the players share are
     // destroyed (each destruction told to the other players).
     void EndSession(int flag = 0);
@@ -247,6 +251,10 @@ public:
     // Counts one score event for a player; only a server type (1, 2, 3, 7, 9, 12)
     // counts. The freeplay's score table decides the points (no freeplay, no counting).
     void AddPlayerCounter(int player, int counter);
+    // The freeplay's score table, installed by the freeplay that owns it; null while no
+    // freeplay runs, and then the players' score counters stay as they are.
+    const IndividualScoreTable* GetScoreTable() const { return mScoreTable; }
+    void SetScoreTable(const IndividualScoreTable* table) { mScoreTable = table; }
     void UpdatePlayerView(const Player::Position& pos, int player);
     bool IsNearAnyPlayerView(float x, float y) const;
     int GetMaxPlayers() const { return mMaxPlayers; }
@@ -343,6 +351,68 @@ public:
     bool IsEndingSession() const { return mEndingSession; }
     // A violation of the session rules by a client: three within 10 s refuse it.
     void CountViolation(int player);
+    // Lines printed because of a peer's records (the host is peer 0 on a client): at most
+    // 20 per peer and minute; TakePeerLine is false for a line to be dropped.
+    bool TakePeerLine(int peer);
+    void PrintPeerLine(int peer, const char* format, ...);
+    // The line every player sees when one leaves: the text of the identifier with the
+    // name for its "%s", shown as a chat line of the game itself.
+    void ShowLeaveLine(const char* textId, const std::u16string& name);
+    // Set once the match has been finished (its leaving players then read "left the
+    // lobby"); the freeplay's match end sets it.
+    bool IsMatchFinished() const { return mMatchFinished; }
+    void SetMatchFinished(bool finished) { mMatchFinished = finished; }
+
+    // The lobby of this side's session.
+    CSw3Lobby& GetLobby();
+    void OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready);
+    void OnLobbyReadyState(int player, bool ready);
+    // The hosting lobby starts the match: every client is told to load the map (with the
+    // player count), then the host loads it itself.
+    void StartLobbyMatch(int mode, const std::u16string& mapName);
+    void OnLoadMapEvent(int mode, int players, const std::u16string& mapName);
+    void OnMapLoadedEvent(int player);
+    // Host: the match starts in this step for everyone; player 0 begins.
+    void StartMatch();
+    void OnStartMatchEvent();
+    // Players of the match (clients and host), as the load order said.
+    int GetMatchPlayerCount() const { return mMatchPlayers; }
+    void OnSetActivePlayerEvent(int index);
+    void OnNextActivePlayerEvent(int player);
+    void OnChangeSpeedEvent(float speed);
+    // A client's chat line: cut to 256 characters, control characters made blanks, at
+    // most 5 lines a second per player; passed on with the name the host knows.
+    void OnReportChatEvent(int player, const std::u16string& text);
+    void OnDummyEvent(int peer, int32_t time);
+    // The client's reports to its host, each when due: the camera once it moved 1000
+    // units and a second passed, the command position every 0.1 s while the first
+    // selected unit prepares an aim.
+    void QueueDueCameraReport(const VisVector_cl& camera);
+    void QueueDueCommandPosition();
+
+    // --- Player input from clients, carried out on the host for the sender -----------
+    // The command on the target (null: at the context's position): a client sends its
+    // changed selection and one command event per selected unit the command is available
+    // for, and runs nothing; otherwise the acting player's selected units (the context's
+    // player, else the current one) carry it out.
+    void ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter);
+    // The position and acting player a command from a client runs with.
+    void SetCommandContext(const VisVector_cl& position, int player);
+    void ClearCommandContext();
+    bool GetCommandContext(VisVector_cl& position, int& player) const;
+    void OnCommandEvent(int player, const std::string& command, int32_t target, const VisVector_cl& position,
+                        int32_t parameter);
+    // Only the sender's own units that the scene lets him select, in list order.
+    void OnSelectionChangedEvent(int player, const std::vector<int32_t>& ids);
+    // Checked against the catalogue and placed for the sender; a refused order costs
+    // nothing and prints "!order from player %d refused: %S".
+    void OnOrderEvent(int player, const EOrder& order, bool hasObject);
+    // Kept until the network step applies the last one of each player.
+    void OnCameraMovedEvent(int player, const VisVector_cl& position);
+    void ApplyCameraReports();
+    void OnLeaveCarEvent(int player, int32_t person, float wait);
+    // At most two a second per player reach the radar.
+    void OnRadarPingReport(int player, float x, float y);
 
     const std::u16string& GetSessionPassword() const;
     void SetSessionPassword(const std::u16string& password);
@@ -409,18 +479,16 @@ private:
     void UpdateLiquids() {}
     // Selection parts: the current player's selection in the scene, the host's
     // selection events and the interface refresh.
-    int GetSelectionCount() const { return 0; }
-    Actor* GetFirstSelected() const { return nullptr; }
-    void SelectInScene(Actor*) {}
-    void DeselectInScene(Actor*) {}
-    void QueueSelectionHint(Actor*) {}
-    void QueueSelectionRemoval(Actor*) {}
+    int GetSelectionCount() const;
+    Actor* GetFirstSelected() const;
+    void SelectInScene(Actor* object);
+    void DeselectInScene(Actor* object);
+    void QueueSelectionHint(Actor* object, Actor* replaced);
+    void QueueSelectionRemoval(Actor* object);
     void RefreshInterface() {}
     // Active-player events to the clients / to the host.
-    void QueueActivePlayerEvent(int) {}
-    void QueueNextActivePlayerEvent() {}
-    // The freeplay's score table; null while no freeplay runs.
-    const IndividualScoreTable* GetScoreTable() const { return nullptr; }
+    void QueueActivePlayerEvent(int index);
+    void QueueNextActivePlayerEvent();
     // A player's star level went up.
     void OnStarLevelRaised(int) {}
     // The freeplay map "mod:Maps/<name>" (".q4m" added without an extension).
@@ -462,6 +530,7 @@ private:
     bool mGameEndReported = false;
     bool mGameEndPending = false;
     std::u16string mMapName;
+    const IndividualScoreTable* mScoreTable = nullptr;
     bool mFreeplayRunning = false;
     bool mHistoricMode = false;
     int mFreeplayMode = 0;
@@ -494,6 +563,8 @@ private:
     bool mLeavingSession = false;
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
     bool mEndingSession = false;
+    bool mMatchFinished = false;
+    int mMatchPlayers = 0;
     struct SessionStateDeleter {
         void operator()(GameSessionState* state) const;
     };

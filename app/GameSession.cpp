@@ -1,7 +1,18 @@
 // The game's side of a multiplayer session: the endpoints, the flushes of the two
 // queues, the receive steps, the join check and the time-outs.
 
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EOrderStack.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
@@ -10,14 +21,18 @@
 #include "app/GameVariables.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
+#include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/netsession.h"
+#include "platform/engine/vcontext.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/stringtable.h"
 #include "ui/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -33,6 +48,21 @@ constexpr double kHelloDeadline = 10.0;
 constexpr double kViolationWindow = 10.0;
 constexpr int kViolationLimit = 3;
 constexpr double kPingInterval = 1.0;
+// Lines a peer's records may print per window.
+constexpr int kPeerLinesPerWindow = 20;
+constexpr double kPeerLineWindow = 60.0;
+// A client's chat: lines per second, characters per line.
+constexpr int kChatLinesPerSecond = 5;
+constexpr size_t kMaxChatLength = 256;
+constexpr int kRadarPingsPerSecond = 2;
+constexpr size_t kMaxPlayerName = 64;
+// A client reports its camera when it moved this far and this long after the last report,
+// and its command position this often while its first unit aims.
+constexpr float kCameraReportDistance = 1000.0f;
+constexpr double kCameraReportInterval = 1.0;
+constexpr double kCommandPosInterval = 0.1;
+// The action type of an aim being prepared.
+constexpr uint8_t kPrepareAimAction = 1;
 
 double DefaultNetTime() {
     return TimeManager::GetInstance()->GetTime();
@@ -51,6 +81,14 @@ struct GameSessionState {
         bool rejected = false;
         double violations[kViolationLimit] = {};
         int violationCount = 0;
+        // The lines its records printed in the present window.
+        double lineWindowStart = -1.0e18;
+        int lines = 0;
+        // Its chat lines in the present second.
+        double chatWindowStart = -1.0e18;
+        int chatLines = 0;
+        double radarWindowStart = -1.0e18;
+        int radarPings = 0;
     };
 
     std::unique_ptr<GameSessionLink> serverLink;
@@ -72,6 +110,18 @@ struct GameSessionState {
     std::u16string name;
     uint32_t checksums[4] = {};
     bool contentFlags[4] = {};
+    CSw3Lobby lobby;
+    // The client's last reports to its host.
+    bool cameraReported = false;
+    VisVector_cl lastCamera{0, 0, 0, 1};
+    double lastCameraTime = -1.0e9;
+    double lastCommandPosTime = -1.0e9;
+    // The host's command context and the camera reports waiting for the network step.
+    bool commandContext = false;
+    VisVector_cl commandPosition{0, 0, 0, 1};
+    int commandPlayer = 0;
+    bool cameraPending[Player::kPlayerCount] = {};
+    VisVector_cl cameraReports[Player::kPlayerCount];
 };
 
 namespace {
@@ -237,6 +287,8 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     GetPlayer(0).SetName(mLocalPlayerName);
     for (GameSessionState::Peer& peer : s.peers) peer = {};
     s.lastPingTime = -1.0e9;
+    s.lobby.Reset();
+    s.lobby.Open();
     s.serverLink = std::make_unique<GameSessionLink>(*this);
     s.server = std::make_unique<NetServerSession>(port, s.serverLink.get(), listenAddress);
     ResetNetworkTimers();
@@ -248,6 +300,11 @@ void Game::StartClientLobby(const char* host, int port) {
     SetSessionType(session::ClientLobby);
     ESerialStringTable::Get()->Reset();
     for (Player& p : mPlayers) p.Reset();
+    for (GameSessionState::Peer& peer : s.peers) peer = {};
+    s.lobby.Reset();
+    s.lobby.Open();
+    s.cameraReported = false;
+    s.lastCameraTime = s.lastCommandPosTime = -1.0e9;
     ResetNetworkTimers();
     s.clientLink = std::make_unique<GameSessionLink>(*this);
     s.client = std::make_unique<NetClientSession>(host, port, s.clientLink.get());
@@ -295,6 +352,7 @@ void Game::PumpNetwork() {
     if (!IsMultiplayerType(mSessionType) || mLeavingSession) return;
     if (IsServerType(mSessionType) && s.server) {
         s.server->Update();
+        ApplyCameraReports();
         CheckClientTimeouts();
     } else if (IsClientType(mSessionType) && s.client) {
         s.client->Update();
@@ -338,6 +396,9 @@ void Game::FlushServerEvents() {
 
 void Game::FlushClientEvents() {
     GameSessionState& s = Session();
+    if (const VisContextCamera_cl* camera = Vision::GetMainCamera())
+        QueueDueCameraReport(camera->GetPosition());
+    QueueDueCommandPosition();
     EMemoryArchive batch;
     WriteMPEventBatch(mToServer, batch);
     if (s.client && batch.GetBitCount() > 0) s.client->Send(*batch.GetStream());
@@ -387,6 +448,39 @@ void Game::WriteObjectData(EMemoryArchive& archive, int budget) {
     for (; next < queue.size(); ++next) ++queue[next].actor->mNetWaitCount;
 }
 
+void Game::QueueDueCameraReport(const VisVector_cl& camera) {
+    if (!IsMatchType(mSessionType) || !IsClientType(mSessionType)) return;
+    GameSessionState& s = Session();
+    const double now = GetNetTime();
+    if (now - s.lastCameraTime < kCameraReportInterval) return;
+    if (s.cameraReported) {
+        const float dx = camera.x - s.lastCamera.x, dy = camera.y - s.lastCamera.y,
+                    dz = camera.z - s.lastCamera.z;
+        if (dx * dx + dy * dy + dz * dz < kCameraReportDistance * kCameraReportDistance) return;
+    }
+    s.cameraReported = true;
+    s.lastCamera = camera;
+    s.lastCameraTime = now;
+    QueueEventToServer(new MPCameraMovedEvent(camera));
+}
+
+void Game::QueueDueCommandPosition() {
+    if (!IsMatchType(mSessionType) || !IsClientType(mSessionType)) return;
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
+    if (!selection || selection->IsEmpty()) return;
+    EGenericObject* first = selection->GetHead() ? selection->GetHead()->value : nullptr;
+    EActionList* actions = first ? first->GetActionList() : nullptr;
+    EAction* action = actions ? actions->GetFirst() : nullptr;
+    if (!action || action->GetTypeId() != kPrepareAimAction) return;
+    GameSessionState& s = Session();
+    const double now = GetNetTime();
+    if (now - s.lastCommandPosTime < kCommandPosInterval) return;
+    s.lastCommandPosTime = now;
+    const Player::Position& cursor = GetPlayer(mLocalPlayer).GetGroundCursor();
+    QueueEventToServer(new MPReportCommandPosEvent(VisVector_cl(cursor.x, cursor.y, cursor.z)));
+}
+
 void Game::LeaveMatch() {
     QueueEventToServer(new MPNetworkPausedEvent);
     FlushClientEvents();
@@ -423,19 +517,60 @@ void Game::OnClientLeft(int slot) {
     const int player = slot + 1;
     if (!IsClientPlayer(player)) return;
     Player& record = GetPlayer(player);
-    if (record.IsInUse()) {
-        // The line every player sees; the chat window shows it once it exists.
-        const bool inMatch = IsMatchType(mSessionType);
-        QueueEventToClients(new MPOnPlayerDisconnectedEvent(
-            inMatch ? "ID_MULTIPLAY_LEAVE" : "ID_MULTIPLAYER_LEAVELOBBY", player));
+    if (record.IsInUse() && record.HasName()) {
+        // Every player sees the line of a player they knew: the host here, the clients
+        // through the event.
+        const char* textId = IsMatchType(mSessionType) && !IsMatchFinished() ? "ID_MULTIPLAY_LEAVE"
+                                                                             : "ID_MULTIPLAYER_LEAVELOBBY";
+        ShowLeaveLine(textId, record.GetName());
+        QueueEventToClients(new MPOnPlayerDisconnectedEvent(textId, player));
     }
     ConPrintAndLog("client[%i] disconnected", slot);
-    if (EScene* scene = GetScene())
+    EScene* scene = GetScene();
+    if (scene)
         if (EScene::Selection* selection = scene->GetPlayerSelection(player)) selection->Clear();
     const bool wasActive = mActivePlayer == player;
     record.Reset();
     Session().peers[player] = {};
-    if (IsMatchType(mSessionType) && wasActive) SetActivePlayer(NextPlayerIndex(player));
+    Session().lobby.SetEntry(player, false, {}, false, {});
+    // Nothing the player owned is left without an owner.
+    const int heir = NextPlayerIndex(player);
+    if (scene && heir != player) {
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+            if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+                object && object->mOwnerPlayer == player)
+                object->mOwnerPlayer = heir;
+    }
+    if (IsMatchType(mSessionType) && wasActive) SetActivePlayer(heir);
+}
+
+void Game::ShowLeaveLine(const char* textId, const std::u16string& name) {
+    const BLWString pattern = GetStringTable()->Lookup(textId);
+    // The text's one "%s" takes the name; a text without it is shown as it is.
+    std::u16string line(pattern.View());
+    if (const size_t at = line.find(u"%s"); at != std::u16string::npos) line.replace(at, 2, name);
+    SW3Interface::ShowChatLine(SW3Interface::kSystemSender, line);
+}
+
+bool Game::TakePeerLine(int peer) {
+    if (peer < 0 || peer >= Player::kPlayerCount) return false;
+    GameSessionState::Peer& p = Session().peers[peer];
+    const double now = GetNetTime();
+    if (now - p.lineWindowStart >= kPeerLineWindow || now < p.lineWindowStart) {
+        p.lineWindowStart = now;
+        p.lines = 0;
+    }
+    if (p.lines >= kPeerLinesPerWindow) return false;
+    ++p.lines;
+    return true;
+}
+
+void Game::PrintPeerLine(int peer, const char* format, ...) {
+    if (!TakePeerLine(peer)) return;
+    va_list args;
+    va_start(args, format);
+    GetConsole()->PrintAndLogV(format, args);
+    va_end(args);
 }
 
 void Game::OnClientMessage(int player, EMemoryArchive& archive) {
@@ -555,6 +690,11 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
         refusal = "ID_MULTIPLAYER_WRONGPASSWORD";
     } else if (IsPlayerNameTaken(hello.mPlayerName)) {
         refusal = "ID_MULTIPLAYER_DUPLICATE_NAME";
+    } else if (hello.mPlayerName.size() > kMaxPlayerName ||
+               std::any_of(hello.mPlayerName.begin(), hello.mPlayerName.end(),
+                           [](char16_t c) { return c < u' '; })) {
+        // Nobody may pass for the game's own lines (sender U+0001) or flood the lists.
+        refusal = "ID_MULTIPLAYER_INVALID_NAME";
     }
     if (refusal) {
         RejectClient(player, refusal);
@@ -566,17 +706,19 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
 
 void Game::AnnounceSession() {
     if (!IsLobbyType(mSessionType) || !IsHostingType(mSessionType)) return;
+    CSw3Lobby& lobby = Session().lobby;
     QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
-    // The ready marks belong to the lobby screen; until it exists nobody is ready.
     for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
         const Player& record = GetPlayer(entry);
-        QueueEventToClients(new MPLobbyAnnouncementEvent(entry, record.IsInUse(), record.GetName(), false));
+        lobby.SetEntry(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry), mLocalPlayerName);
+        QueueEventToClients(
+            new MPLobbyAnnouncementEvent(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry)));
     }
 }
 
 void Game::OnDisconnectionReason(const std::string& textId) {
     if (!IsClientType(mSessionType)) return;
-    ConPrintAndLog("disconnected because %s", textId.c_str());
+    PrintPeerLine(0, "disconnected because %s", textId.c_str());
     EndSession();
     if (!CSw3Notice::IsOpen()) CSw3Notice::Show(textId.c_str());
 }
@@ -592,4 +734,320 @@ void Game::OnAckPingEvent(int player, double hostTime) {
     const double ms = (GetNetTime() - hostTime) * 1000.0;
     // A peer's clock value is not trusted: nonsense reads as the worst ping.
     SetPlayerPing(player, std::isfinite(ms) && ms >= 0.0 && ms <= 65535.0 ? float(ms) : 65535.0f);
+}
+
+// --- Lobby and match start -----------------------------------------------------------
+
+CSw3Lobby& Game::GetLobby() {
+    return Session().lobby;
+}
+
+void Game::OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready) {
+    if (entry < 0 || entry >= Player::kPlayerCount || !IsClientType(mSessionType)) return;
+    Session().lobby.SetEntry(entry, occupied, name, ready, mLocalPlayerName);
+    Player& record = GetPlayer(entry);
+    record.Reset();
+    if (!occupied || name.empty()) return;
+    record.SetInUse(true);
+    record.SetName(name);
+}
+
+void Game::OnLobbyReadyState(int player, bool ready) {
+    if (!IsServerType(mSessionType) || !IsLobbyType(mSessionType) || !IsClientPlayer(player)) return;
+    CSw3Lobby& lobby = Session().lobby;
+    if (!lobby.GetEntry(player).occupied) return;
+    lobby.SetReady(player, ready);
+    // The lobby tells everyone the entry that changed.
+    const Player& record = GetPlayer(player);
+    QueueEventToClients(new MPLobbyAnnouncementEvent(player, true, record.GetName(), lobby.IsReady(player)));
+}
+
+void Game::StartLobbyMatch(int mode, const std::u16string& mapName) {
+    if (!IsHostingType(mSessionType) || !IsLobbyType(mSessionType)) return;
+    GameSessionState& s = Session();
+    s.lobby.Close();
+    s.lobby.SetGameMode(mode);
+    const int players = (s.server ? s.server->GetClientCount() : 0) + 1;
+    mMatchPlayers = players;
+    // The load order leaves with the next flush; the string table starts afresh right
+    // after it on both sides.
+    QueueEventToClients(new MPLoadMapEvent(mode, players, mapName));
+    SetSessionType(session::ServerLoading);
+    CSw3LoadingPage::Show();
+    ShowLoadingScreen(mode, mapName);
+}
+
+void Game::OnLoadMapEvent(int mode, int players, const std::u16string& mapName) {
+    if (!IsClientType(mSessionType)) return;
+    Session().lobby.Close();
+    mMatchPlayers = std::clamp(players, 1, Player::kPlayerCount);
+    ESerialStringTable::Get()->Reset();
+    SetSessionType(session::ClientLoading);
+    CSw3LoadingPage::Show();
+    ShowLoadingScreen(mode, mapName);
+    QueueEventToServer(new MPMapLoadedEvent);
+}
+
+void Game::OnMapLoadedEvent(int player) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    if (GetPlayer(player).IsInUse()) GetPlayer(player).SetMapLoaded(true);
+}
+
+void Game::StartMatch() {
+    if (!IsServerType(mSessionType)) return;
+    QueueEventToClients(new MPStartMatchEvent);
+    // The start leaves in this very step.
+    FlushServerEvents();
+    mLastFlushTick[0] = mTick;
+    SetSessionType(session::Host);
+    SetActivePlayer(0);
+    CSw3LoadingPage::Hide();
+    ResetNetworkTimers();
+}
+
+void Game::OnStartMatchEvent() {
+    if (!IsClientType(mSessionType)) return;
+    CSw3LoadingPage::Hide();
+    SetSessionType(session::Client);
+    ResetStepClock();
+    ResetNetworkTimers();
+}
+
+// --- Turns and speed -----------------------------------------------------------------
+
+void Game::QueueActivePlayerEvent(int index) {
+    QueueEventToClients(new MPSetActivePlayerEvent(index));
+}
+
+void Game::QueueNextActivePlayerEvent() {
+    QueueEventToServer(new MPNextActivePlayerEvent);
+}
+
+void Game::OnSetActivePlayerEvent(int index) {
+    // A player index from the host outside 0-3 is ignored (the record look-up would clamp).
+    if (index < 0 || index >= Player::kPlayerCount) return;
+    SetActivePlayer(index);
+}
+
+void Game::OnNextActivePlayerEvent(int player) {
+    if (!IsServerType(mSessionType) || !GetServer()) return;
+    // Only the player whose turn it is passes it.
+    if (player != mActivePlayer) return;
+    SetActivePlayer(NextPlayerIndex(mActivePlayer));
+}
+
+void Game::OnChangeSpeedEvent(float speed) {
+    if (!IsClientType(mSessionType) || mSessionType == session::ClientLoaded || !std::isfinite(speed)) return;
+    if (speed < 0.01f) {
+        if (!mPaused) Pause();
+    } else if (mPaused) {
+        Resume();
+    }
+    SetGameSpeed(speed);
+}
+
+// --- Chat and test records -----------------------------------------------------------
+
+void Game::OnReportChatEvent(int player, const std::u16string& text) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    const Player& record = GetPlayer(player);
+    if (!record.HasName()) return;
+    GameSessionState::Peer& peer = Session().peers[player];
+    const double now = GetNetTime();
+    if (now - peer.chatWindowStart >= 1.0 || now < peer.chatWindowStart) {
+        peer.chatWindowStart = now;
+        peer.chatLines = 0;
+    }
+    if (peer.chatLines >= kChatLinesPerSecond) return;
+    ++peer.chatLines;
+    std::u16string line = text.substr(0, kMaxChatLength);
+    for (char16_t& c : line)
+        if (c < u' ') c = u' ';
+    SW3Interface::SendChatLine(record.GetName(), line);
+}
+
+void Game::OnDummyEvent(int peer, int32_t time) {
+    PrintPeerLine(peer, "DUMMY EVENT received!  mTime = %d, local time = %d", int(time), int(mTick));
+}
+
+// --- Player input from clients -------------------------------------------------------
+
+void Game::SetCommandContext(const VisVector_cl& position, int player) {
+    GameSessionState& s = Session();
+    s.commandContext = true;
+    s.commandPosition = position;
+    s.commandPlayer = player;
+}
+
+void Game::ClearCommandContext() {
+    Session().commandContext = false;
+}
+
+bool Game::GetCommandContext(VisVector_cl& position, int& player) const {
+    if (!mSession || !mSession->commandContext) return false;
+    position = mSession->commandPosition;
+    player = mSession->commandPlayer;
+    return true;
+}
+
+void Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter) {
+    EScene* scene = GetScene();
+    if (!command || !scene) return;
+    GameSessionState& s = Session();
+    const int player = s.commandContext ? s.commandPlayer : GetCurrentPlayerIndex();
+    EScene::Selection* selection = scene->GetPlayerSelection(player);
+    if (!selection) return;
+    // The units first: carrying a command out may change the selection.
+    std::vector<EGenericObject*> units;
+    for (auto* n = selection->GetHead(); n; n = n->next) units.push_back(n->value);
+    if (IsClientType(mSessionType)) {
+        // The host carries it out; the position travels relative to the target.
+        const Player::Position& cursor = GetPlayer(mLocalPlayer).GetGroundCursor();
+        VisVector_cl at(cursor.x, cursor.y, cursor.z);
+        if (target) {
+            VisVector_cl t;
+            target->GetPosition(t);
+            at = VisVector_cl(at.x - t.x, at.y - t.y, at.z - t.z);
+        }
+        bool selectionSent = false;
+        for (EGenericObject* unit : units) {
+            if (!command->IsAvailableFor(unit)) continue;
+            if (!selectionSent) scene->SendSelectionIfChanged();
+            selectionSent = true;
+            QueueEventToServer(
+                new MPCommandEvent(command->GetName().GetText(), target ? target->mID : -1, at, parameter));
+        }
+        return;
+    }
+    const VisVector_cl at = s.commandContext ? s.commandPosition : VisVector_cl(0, 0, 0);
+    for (EGenericObject* unit : units) {
+        if (!command->IsAvailableFor(unit)) continue;
+        if (target) {
+            if (!command->CheckTarget(unit, target, parameter)) continue;
+            command->Execute(unit, target, parameter);
+        } else {
+            command->ExecuteAtPoint(unit, at);
+        }
+        command->OnExecuted(unit, target, parameter);
+    }
+}
+
+void Game::OnCommandEvent(int player, const std::string& name, int32_t targetId, const VisVector_cl& position,
+                          int32_t parameter) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    EScene* scene = GetScene();
+    ECommandManager* commands = ECommandManager::GetInstance();
+    ECommand* command = commands ? commands->FindCommand(name.c_str()) : nullptr;
+    if (!scene || !command) return;
+    VisVector_cl at = position;
+    Actor* target = nullptr;
+    if (targetId >= 0) {
+        target = scene->FindActor(targetId);
+        if (!target) return;
+        VisVector_cl t;
+        target->GetPosition(t);
+        at = VisVector_cl(at.x + t.x, at.y + t.y, at.z + t.z);
+    }
+    // The sender's own selection is what acts (the host never lets a client pick others').
+    SetCommandContext(at, player);
+    ExecuteCommandOnTarget(command, target, parameter);
+    ClearCommandContext();
+}
+
+void Game::OnSelectionChangedEvent(int player, const std::vector<int32_t>& ids) {
+    EScene* scene = GetScene();
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player) || !scene) return;
+    scene->DeselectAllForPlayer(player, false);
+    for (int32_t id : ids) {
+        EGenericObject* object = scene->FindObject(id);
+        // Another player's units are skipped like missing ones; the scene refuses civil ones.
+        if (object && object->mOwnerPlayer == player) scene->SelectForPlayer(player, object, false);
+    }
+}
+
+void Game::OnOrderEvent(int player, const EOrder& sent, bool hasObject) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    auto refuse = [&](const char16_t* why) {
+        PrintPeerLine(player, "!order from player %d refused: %S", player, why);
+    };
+    if (hasObject) return refuse(u"it carries a vehicle");
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    EVehicleUnit* unit = catalogue ? catalogue->FindVehicleByPrototype(sent.mPrototype) : nullptr;
+    const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
+    if (!entry) return refuse(u"unknown vehicle");
+    if (int(sent.mCrew.size()) > entry->mSpace) return refuse(u"crew beyond the seats");
+    for (const BLWString& member : sent.mCrew) {
+        bool offered = false;
+        for (const EUnitCrewSlot& slot : entry->mCrew) {
+            // A crew place names its unit, or that unit's prototype.
+            if (slot.mUnit &&
+                (slot.mUnit->mId.Compare(member.GetText()) == 0 ||
+                 slot.mUnit->GetCurrentBasePrototype().mPrototype.Compare(member.GetText()) == 0))
+                offered = true;
+        }
+        if (!offered) return refuse(u"crew not offered");
+    }
+    // What the order costs and carries is the host's, whoever it is for.
+    EOrder order = sent;
+    order.mOwner = player;
+    order.mVehicleId = -1;
+    order.mSeats = entry->mSpace;
+    order.mLoadSpace = entry->mLoadSpace;
+    order.mSpeed = float(entry->mSpeed);
+    order.mPrice = entry->mPrice;
+    // The arrival follows from the speed, as for the host's own orders.
+    order.mTimeLeft = order.mSpeed > 0.0f ? 3.5f / order.mSpeed : 0.0f;
+    GetOrderStack().InternalPush(order, player);
+}
+
+void Game::OnCameraMovedEvent(int player, const VisVector_cl& position) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    GameSessionState& s = Session();
+    s.cameraPending[player] = true;
+    s.cameraReports[player] = position;
+}
+
+void Game::ApplyCameraReports() {
+    if (!mSession) return;
+    GameSessionState& s = *mSession;
+    EScene* scene = GetScene();
+    for (int player = 1; player < Player::kPlayerCount; ++player) {
+        if (!s.cameraPending[player]) continue;
+        s.cameraPending[player] = false;
+        const VisVector_cl& p = s.cameraReports[player];
+        UpdatePlayerView({p.x, p.y, p.z, 1.0f}, player);
+        if (!scene) continue;
+        // Each report costs a walk over every actor: one per player and step.
+        VisBoundingBox_cl square;
+        square.m_vMin = VisVector_cl(p.x - kPlayerViewReach, p.y - kPlayerViewReach, -1.0e30f);
+        square.m_vMax = VisVector_cl(p.x + kPlayerViewReach, p.y + kPlayerViewReach, 1.0e30f);
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
+            n->GetValue()->UpdateNearPlayer(player, square);
+    }
+}
+
+void Game::OnLeaveCarEvent(int player, int32_t personId, float wait) {
+    EScene* scene = GetScene();
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player) || !scene) return;
+    auto* person = dynamic_cast<EGenericObject*>(scene->FindPerson(personId));
+    if (!person || person->mOwnerPlayer != player) return;
+    EGenericObject* car = person->mAttachedToId > 0 ? scene->FindObject(person->mAttachedToId) : nullptr;
+    if (!car) return;
+    EActionList* actions = person->GetActionList();
+    EAction* first = actions ? actions->GetFirst() : nullptr;
+    if (!first || first->mInterruptible) person->PushActionLeaveCar(4, car, 0, 0);
+    if (wait > 0.0f) person->PushActionWait(0, wait);
+}
+
+void Game::OnRadarPingReport(int player, float x, float y) {
+    if (!IsServerType(mSessionType) || !IsClientPlayer(player)) return;
+    GameSessionState::Peer& peer = Session().peers[player];
+    const double now = GetNetTime();
+    if (now - peer.radarWindowStart >= 1.0 || now < peer.radarWindowStart) {
+        peer.radarWindowStart = now;
+        peer.radarPings = 0;
+    }
+    if (peer.radarPings >= kRadarPingsPerSecond) return;
+    ++peer.radarPings;
+    CSw3Radar::AddPing(x, y, player);
 }

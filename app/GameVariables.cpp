@@ -5,6 +5,7 @@
 #include "Game/mission/EMission.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
+#include "net/game/mpsessionevents.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -23,8 +24,11 @@ BLVariable q4_firesteps("q4_firesteps", 5);
 bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
     EngineApp::SetGameSpeed(variable->GetFloat());
-    // A hosting game of a playing type tells its clients (joins with the network
-    // events).
+    // A hosting game in a match tells its clients.
+    Game* game = Game::Current();
+    const int type = game ? game->GetSessionType() : 0;
+    if (type == session::Host || type == session::HostLoaded || type == session::Host12)
+        game->QueueEventToClients(new MPChangeSpeedEvent(variable->GetFloat()));
     return true;
 }
 
@@ -109,6 +113,8 @@ BLVariable q4_autogetequipment("q4_autogetequipment", true);
 BLVariable q4_leftclicksystem("q4_leftclicksystem", false);
 BLVariable q4_highlightingicons("q4_highlightingicons", true);
 BLVariable q4_detaillevel("q4_detaillevel", 2, BLVariable::kPersistent, OnDetailLevelChanged);
+BLVariable q4_footprints("q4_footprints", true, BLVariable::kPersistent);
+BLVariable q4_footprinttime("q4_footprinttime", 10.0f, BLVariable::kPersistent);
 BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersistent);
 BLVariable q4_playername("q4_playername", u"", BLVariable::kPersistent);
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);

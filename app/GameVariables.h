@@ -31,6 +31,8 @@ extern BLVariable q4_autogetequipment;     // dispatch picks the equipment sourc
 extern BLVariable q4_leftclicksystem;      // left-click control scheme
 extern BLVariable q4_highlightingicons;    // target markers under the pointer
 extern BLVariable q4_detaillevel;          // 0-2; a change rebuilds liquids and detail polygons
+extern BLVariable q4_footprints;           // persons and vehicles leave prints on marking ground
+extern BLVariable q4_footprinttime;        // seconds until a print has faded
 extern BLVariable q4_make_screenshot;      // the menu takes the save-game picture
 extern BLVariable q4_playername;           // last entered player name (wide)
 extern BLVariable r_gamma;                 // display gamma; a change sets it

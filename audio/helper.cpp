@@ -8,7 +8,9 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
+#include "ui/UISound.h"
 
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -88,6 +90,10 @@ bool Beyond(const ASample& sample, const float listener[3]) {
 
 AHelper::AHelper() {
     s_instance = this;
+    // The interface's state sounds play through this helper while it exists.
+    ui::SetSoundPlayer([](const BLWString& file) {
+        if (AHelper* helper = AHelper::GetInstance()) helper->PlaySample2D(file, false, -1);
+    });
     mVolumes[0] = a_2dvolume.GetFloat();
     mVolumes[1] = a_3dvolume.GetFloat();
     mVolumes[2] = a_voicevolume.GetFloat();
@@ -97,7 +103,10 @@ AHelper::AHelper() {
 
 AHelper::~AHelper() {
     FreeSlots();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this) {
+        s_instance = nullptr;
+        ui::SetSoundPlayer(nullptr);
+    }
 }
 
 bool AHelper::Initialize() {
@@ -112,6 +121,14 @@ void AHelper::FreeSlots() {
     delete[] mSlots;
     mSlots = nullptr;
     mHandles.clear();
+}
+
+int AHelper::NewHandle() {
+    // At most kSlots handles are mapped, so this ends within kSlots + 2 steps.
+    do {
+        mHandleCounter = mHandleCounter == INT_MAX ? INT_MIN : mHandleCounter + 1;
+    } while (mHandleCounter == 0 || IsMapped(mHandleCounter));
+    return mHandleCounter;
 }
 
 int AHelper::MapHandle(int requested, int slot) {

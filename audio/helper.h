@@ -5,9 +5,9 @@
 // mute of everything.
 //
 // Handles: 0 is never one. A negative request asks for an automatic handle (the counter
-// incremented); others are used as given. Every play refuses a requested handle that is
-// already mapped before loading anything, so no slot can play under no handle (it would
-// never be released, and a peer repeating a handle could use up all 64 slots).
+// incremented, never 0 nor a mapped handle); others are used as given. Every play refuses a requested handle
+// that is already mapped before loading anything, so no slot can play under no handle (it would never be
+// released, and a peer repeating a handle could use up all 64 slots).
 
 #include "re_dodeziz/string.h"
 
@@ -58,7 +58,10 @@ public:
     void FreeSlots();
     void ResetHandleCounter() { mHandleCounter = -1000; }
     int ResolveHandle(int requested) { return requested >= 0 ? requested : NewHandle(); }
-    int NewHandle() { return ++mHandleCounter; }
+    // The counter incremented, passing over 0 and the handles still mapped (a requested
+    // handle, or an automatic one the counter came round to again); INT_MAX goes on at
+    // INT_MIN.
+    int NewHandle();
     int MapHandle(int requested, int slot);
 
     int PlaySample2D(const BLWString& file, bool loop, int requested);
@@ -106,6 +109,7 @@ public:
     void Update();
 
     // Test access.
+    void SetHandleCounterForTest(int counter) { mHandleCounter = counter; }
     int GetMappedCount() const { return int(mHandles.size()); }
     bool IsMapped(int handle) const { return mHandles.count(handle) != 0; }
     const ASampleRef* GetSlot(int handle) const;

@@ -62,21 +62,22 @@ bool AMixer::DetectSpeakerConfig() {
         a_mixspeakercfg.SetWString(u"unknown");
         return false;
     }
+    a_mixspeakercfg.SetWString(SpeakerConfigName(uint32_t(config)));
+    return true;
+}
+
+const char16_t* AMixer::SpeakerConfigName(uint32_t config) {
     static const char16_t* kNames[] = {u"directout", u"headphones", u"singlespeaker", u"quadrophonic",
                                        u"stereo",    u"surround",   u"5point1",       u"7point1"};
-    const DWORD low = config & 0xFF;
-    const char16_t* name = low < 8 ? kNames[low] : u"unknown";
-    if (low == DSSPEAKER_STEREO) {
-        switch ((config >> 16) & 0xFF) {
-            case 5: name = u"stereo-min"; break;
-            case 10: name = u"stereo-narrow"; break;
-            case 20: name = u"stereo-wide"; break;
-            case 180: name = u"stereo-max"; break;
-            default: name = u"stereo"; break;
-        }
+    const uint32_t low = config & 0xFF;
+    if (low != DSSPEAKER_STEREO) return low < 8 ? kNames[low] : u"unknown";
+    switch ((config >> 16) & 0xFF) {
+        case 5: return u"stereo-min";
+        case 10: return u"stereo-narrow";
+        case 20: return u"stereo-wide";
+        case 180: return u"stereo-max";
+        default: return u"stereo";
     }
-    a_mixspeakercfg.SetWString(name);
-    return true;
 }
 
 void AMixer::Release() {

@@ -2,6 +2,8 @@
 // The sound device: opened by Initialize, which also sets the primary format from the
 // mix variables and names the speaker configuration in a_mixspeakercfg.
 
+#include <cstdint>
+
 class IDirectSound8;
 
 class AMixer {
@@ -17,6 +19,9 @@ public:
     bool Initialize();
     bool SetupMixer();
     bool DetectSpeakerConfig();
+    // The a_mixspeakercfg name of a speaker configuration (low byte the layout, bits
+    // 16-23 the stereo geometry).
+    static const char16_t* SpeakerConfigName(uint32_t config);
     bool HasDevice() const { return mDevice != nullptr; }
     bool ResetFormat() { return SetupMixer(); }
     void Release();

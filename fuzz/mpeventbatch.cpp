@@ -4,10 +4,13 @@
 // the sender (0 the host, 1-3 a client) and whether that client's hello has passed.
 #include "fuzz/fuzz.h"
 
+#include "Game/mission/EOrderStack.h"
 #include "Game/scene/memoryarchive.h"
 #include "net/game/mpeventtable.h"
+#include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpevent.h"
+#include "net/mpsceneevents.h"
 
 #include <memory>
 
@@ -41,11 +44,22 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     hello->mVersionMajor = "3";
     hello->mVersionMinor = "1";
     hello->mVersionType = "f";
+    EOrder order;
+    order.mPrototype = BLWString(u"p");
+    order.mCrew = {BLWString(u"c")};
     return {
         {"host.bin",
          Batch(0, {new MPSyncEvent(300), new MPPingEvent(2.0, pings), new MPSetClientIdEvent(1),
                    new MPLobbyAnnouncementEvent(1, true, u"Bob", true), new MPObjectDataEvent({1, 2, 3})})},
         {"client.bin", Batch(1, {hello, new MPAckPingEvent(2.0), new MPNetworkPausedEvent})},
+        {"input.bin",
+         Batch(5, {new MPSelectionChangedEvent({5, 99, 7}), new MPCommandEvent("Move", 12, {10, 0, 0}, -1),
+                   new MPOrderEvent(order), new MPCameraMovedEvent({1, 2, 3}), new MPReportChatEvent(u"hi"),
+                   new MPLeaveCarEvent(4, 2.5f), new MPBuyVehicleEvent(u"RTW", 2),
+                   new MPReportRadarPingEvent(1, 2)})},
+        {"match.bin", Batch(0, {new MPVehicleOrderedEvent(u"RTW", 1), new MPVehicleSoldEvent(u"RTW", 1),
+                                new MPLoadMapEvent(4, 3, u"map"), new MPUpdateSceneTimeEvent(12, 1, 0),
+                                new MPChatEvent(u"Bob", u"hi"), new MPAddRadarPingEvent(1, 2, 3)})},
     };
 }
 

@@ -24,7 +24,10 @@ public:
 class MPAckOrderEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 11;
-    explicit MPAckOrderEvent(int32_t vehicleType) : MPEvent(kType), mVehicleType(vehicleType) {}
+    explicit MPAckOrderEvent(int32_t vehicleType = 0) : MPEvent(kType), mVehicleType(vehicleType) {}
     const char* GetName() const override { return "MPAckOrderEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mVehicleType;
 };

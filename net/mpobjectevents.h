@@ -5,6 +5,7 @@
 
 #include "net/mpevent.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
 
@@ -65,4 +66,35 @@ public:
     int32_t mID;
     int32_t mChildId;
     bool mEnabled;
+};
+
+// The object takes another prototype (type 74).
+class MPChangePrototypeEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 74;
+    MPChangePrototypeEvent(int32_t id, const BLWString& prototype)
+        : MPEvent(kType), mID(id), mPrototype(prototype) {}
+    const char* GetName() const override { return "MPChangePrototypeEvent"; }
+    int32_t mID;
+    BLWString mPrototype;
+};
+
+// A playing sound follows the object from now on (type 82).
+class MPAttachSoundEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 82;
+    MPAttachSoundEvent(int32_t id, int32_t sound) : MPEvent(kType), mID(id), mSound(sound) {}
+    const char* GetName() const override { return "MPAttachSoundEvent"; }
+    int32_t mID;
+    int32_t mSound;
+};
+
+// The sound no longer follows the object (type 83).
+class MPUnattachSoundEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 83;
+    MPUnattachSoundEvent(int32_t id, int32_t sound) : MPEvent(kType), mID(id), mSound(sound) {}
+    const char* GetName() const override { return "MPUnattachSoundEvent"; }
+    int32_t mID;
+    int32_t mSound;
 };

@@ -50,6 +50,9 @@ public:
     explicit MPSelectionChangedEvent(std::vector<int32_t> ids = {})
         : MPClientEvent(kType), mIDs(std::move(ids)) {}
     const char* GetName() const override { return "MPSelectionChangedEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     std::vector<int32_t> mIDs;
 };
 
@@ -79,9 +82,12 @@ public:
 class MPUpdateSceneTimeEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 22;
-    MPUpdateSceneTimeEvent(int32_t hours, int32_t minutes, int32_t seconds)
+    MPUpdateSceneTimeEvent(int32_t hours = 0, int32_t minutes = 0, int32_t seconds = 0)
         : MPEvent(kType), mHours(hours), mMinutes(minutes), mSeconds(seconds) {}
     const char* GetName() const override { return "MPUpdateSceneTimeEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mHours;
     int32_t mMinutes;
     int32_t mSeconds;

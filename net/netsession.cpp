@@ -56,6 +56,10 @@ void NetServerSession::Update() {
     mServer->Update();
 }
 
+size_t NetServerSession::GetConnectionCount() const {
+    return mServer->GetConnectionCount();
+}
+
 int NetServerSession::GetListeningPort() const {
     return mServer->GetPort();
 }

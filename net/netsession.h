@@ -86,6 +86,8 @@ public:
     // The port actually listened on (differs from GetPort when that was 0).
     int GetListeningPort() const;
     int GetClientCount() const { return mCount; }
+    // Connections the transport holds, refused ones still closing included.
+    size_t GetConnectionCount() const;
     bool IsSlotOccupied(int slot) const { return slot >= 0 && slot < kSlots && mSlots[slot]; }
     NetServerConnection* GetConnection(int slot) const;
 

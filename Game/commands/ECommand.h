@@ -76,6 +76,9 @@ public:
     virtual int GetDefaultOrderLevel() const { return 2; }
     // Never treated as applying to the object under the cursor.
     virtual bool IsButtonOnly() const { return false; }
+    // A command waiting for a pick in the world drops what it placed for the unit (its
+    // marker object); nothing for the others.
+    virtual void CancelPick(EGenericObject* /*unit*/) {}
 
     // The four button images from "base:/gui/Icons/Commands/btn_action-<name>...dds";
     // a missing file is reported and replaced by the missing-image file.

@@ -7,7 +7,10 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class ECircleBillboard;
 
 // One cell of a soot patch: ten 32-bit values whose meaning belongs to the fire objects;
 // a new cell holds 0, 0, 0, 1, 0, 0, 0, 1 in the first eight.
@@ -27,8 +30,9 @@ public:
     EFireChild();
     EFireChild(const BLWString& name, const VisVector_cl& position, float innerRadius, float outerRadius,
                const BLString& material);
+    // Copies every field; the radius circle stays the record's own (a copy has none).
     EFireChild(const EFireChild& other);
-    EFireChild& operator=(const EFireChild& other) = default;
+    EFireChild& operator=(const EFireChild& other);
     virtual ~EFireChild();
 
     // The new entry.
@@ -39,12 +43,17 @@ public:
     // False when there is no such entry.
     bool RemoveSmallFire(int index);
     bool RemoveLargeFire(int index);
-    // Inner radius 0 .. outer radius; outer radius not below the inner one.
+    // Inner radius 0 .. outer radius; outer radius not below the inner one. These four
+    // keep the radius circle in step when the record has one.
     void SetInnerRadius(float radius);
     void SetOuterRadius(float radius);
     // Outer radius = 2 x inner radius.
-    void DefaultSize() { mOuterRadius = 2.0f * mInnerRadius; }
-    void SetPosition(const VisVector_cl& position) { mPosition = position; }
+    void DefaultSize();
+    void SetPosition(const VisVector_cl& position);
+    // The radius circle the prototype editors show: made at the position when first
+    // shown, hidden, or (false, release) given up.
+    void ShowCircle(bool shown, bool release = false);
+    ECircleBillboard* GetCircle() const { return mCircle.get(); }
     // Takes the cells (width x height of them, row by row).
     void SetSmutGrid(std::vector<ESootCell> cells, int width, int height);
     bool HasSootCells() const { return !mSootCells.empty(); }
@@ -73,5 +82,9 @@ public:
     bool mUnlink = false;
 
 private:
+    void UpdateCircle();
+    void CopyFields(const EFireChild& other);
+
+    std::unique_ptr<ECircleBillboard> mCircle;
     static inline int s_nextId = 1;
 };

@@ -8,9 +8,11 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/circlebillboard.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "re_dodeziz/console/console.h"
@@ -63,6 +65,7 @@ void FireEffectPoint::DestroyEffect() {
 
 EFireObject::EFireObject() : Actor(kActorFireObject) {
     mCircleShown = mCircleWanted = EScene::IsEditorRunning();
+    if (mCircleShown) SetCircleVisible(true);
 }
 
 EFireObject::EFireObject(const VisVector_cl& position, float innerRadius, float outerRadius,
@@ -76,12 +79,16 @@ EFireObject::EFireObject(const VisVector_cl& position, float innerRadius, float 
     mSootTexture = "dummysmut.tga";
     ResolveMaterial();
     UpdateBounds();
+    UpdateCircle();
 }
 
 EFireObject::EFireObject(const EFireObject& other) : EFireObject() {
     CopySetUp(other);
     EScene* scene = GetScene();
-    if (other.mInActiveFireList && !(scene && scene->mMakingNetCopy)) EnterUpdateList();
+    const bool netCopy = scene && scene->mMakingNetCopy;
+    if (other.mInActiveFireList && !netCopy) EnterUpdateList();
+    UpdateCircle();
+    if (!netCopy) RecordUndo("Create");
 }
 
 EFireObject::~EFireObject() {
@@ -145,6 +152,7 @@ void EFireObject::Assign(const EFireObject& other) {
     mFuel = other.mFuel;
     mBurning = other.mBurning;
     UpdateBounds();
+    UpdateCircle();
 }
 
 float EFireObject::GetMinFireTemp() {
@@ -161,9 +169,14 @@ void EFireObject::ResolveMaterial() {
     if (!mMaterial) mMaterial = scene->FindMaterial("Standard");
 }
 
-void EFireObject::SetMaterial(const char* name) {
+void EFireObject::ApplyMaterialName(const char* name) {
     mMaterialName = name ? name : "";
     ResolveMaterial();
+}
+
+void EFireObject::SetMaterial(const char* name) {
+    RecordUndo("Material");
+    ApplyMaterialName(name);
 }
 
 void EFireObject::SetFromRecord(const EFireChild* record) {
@@ -171,7 +184,7 @@ void EFireObject::SetFromRecord(const EFireChild* record) {
     if (!record) return;
     mOuterRadius = record->mOuterRadius;
     mInnerRadius = record->mInnerRadius;
-    SetMaterial(record->mMaterial.GetText());
+    ApplyMaterialName(record->mMaterial.GetText());
     mInHouse = record->mInHouse;
     for (const EFireEffect& e : record->mSmallFires)
         AddSmallFire(e.mEffect.GetText(), e.mPosition, e.mRotation);
@@ -194,26 +207,42 @@ VisVector_cl& EFireObject::GetPosition(VisVector_cl& out) {
 
 void EFireObject::SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
     if (Game::Current() && !mActive) return;
+    RecordUndo("Position");
     mPosition = position;
     mPosition.w = 1.0f;
     mRotation = rotation;
     PlaceEffects();
     UpdateBounds();
+    UpdateCircle();
+}
+
+void EFireObject::SetInnerRadiusValue(float radius) {
+    mInnerRadius = std::min(std::max(radius, 0.0f), mOuterRadius);
+    UpdateBounds();
+    UpdateCircle();
+}
+
+void EFireObject::SetOuterRadiusValue(float radius) {
+    mOuterRadius = std::max(radius, mInnerRadius);
+    UpdateBounds();
+    UpdateCircle();
 }
 
 void EFireObject::SetInnerRadius(float radius) {
-    mInnerRadius = std::min(std::max(radius, 0.0f), mOuterRadius);
-    UpdateBounds();
+    RecordUndo("Inner-Radius");
+    SetInnerRadiusValue(radius);
 }
 
 void EFireObject::SetOuterRadius(float radius) {
-    mOuterRadius = std::max(radius, mInnerRadius);
-    UpdateBounds();
+    RecordUndo("Outer-Radius");
+    SetOuterRadiusValue(radius);
 }
 
 void EFireObject::DefaultSize() {
+    RecordUndo("Default Size");
     mOuterRadius = 2.0f * mInnerRadius;
     UpdateBounds();
+    UpdateCircle();
 }
 
 void EFireObject::LeaveGrid() {
@@ -494,7 +523,10 @@ void EFireObject::Update() {
 
 void EFireObject::Simulate(float dt) {
     // The editor shows where heat would go instead of simulating.
-    if (EScene::IsEditorRunning() && !Game::Current()) return;
+    if (EScene::IsEditorRunning() && !Game::Current()) {
+        if (!(GetEditorViewFlags() & kHideFireChains)) DrawSpreadLines();
+        return;
+    }
     if (Game::IsServerSide()) {
         if (mBurning) {
             if (mNetSyncClass == kSyncFireDormant) ActivateNetSync();
@@ -640,7 +672,8 @@ bool EFireObject::MayHeat(EFireObject& n) const {
         return !mInHouse && !vehicle->mWreck;
     }
     if (EPerson* person = Actor::AsPerson(n.mLinkedUnit)) {
-        // Injured persons are skipped once persons have injuries.
+        // Injured, dying and dead persons have had their share.
+        if (person->mLifeState >= EPerson::kInjured) return false;
         const EOpenHouse* house = person->FindContainingOpenHouse();
         if (!house) return !mInHouse && HouseOf(mParent) == -1;
         if (house == static_cast<const EGenericObject*>(mParent)) return mInHouse;

@@ -14,8 +14,10 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ECircleBillboard;
 class EFireChild;
 class EGenericObject;
 class EMaterial;
@@ -153,6 +155,32 @@ public:
     // Heat that is given to a fire that has been put out (`q4_minfiretemp`).
     static float GetMinFireTemp();
 
+    // ---- editor ----
+    // The editor's view flag that hides the lines along which heat would spread.
+    static constexpr uint32_t kHideFireChains = 0x20000000u;
+    // The radius circle: made when first shown (only while the editor runs), then hidden
+    // or shown; it follows every change of position and radii.
+    void SetCircleVisible(bool visible);
+    void UpdateCircle();
+    ECircleBillboard* GetCircle() const { return mCircle.get(); }
+    // Shows or hides the circle together with the soot mesh.
+    void SetShown(bool shown);
+    // Lines of 30 units to each side along x, y and z through the position (z at the
+    // floor below it) and two ground circles of 20 segments with the radii.
+    void DrawMarker(VColorRef colour = VColorRef(255, 255, 0, 255));
+    // The marker in white and the outline of the radius circle.
+    void DrawEditorHelpers();
+    // A line to every fire object this one would heat (width 1) and one to the midpoint
+    // (width 3).
+    void DrawSpreadLines();
+    // Editing steps; each records an undo step first.
+    void Move(const VisVector_cl& offset);
+    void MoveToFloor();
+    void MoveCenterToFloor();
+    // Exchanges position, radii and material with the stored ones (undo and redo are the
+    // same exchange).
+    void SwapEditorValues(VisVector_cl& position, float& inner, float& outer, BLString& material);
+
     // ---- fields, in their declared order ----
     VisVector_cl mPosition{0, 0, 0, 1};
     VisMatrix3x3_cl mRotation;
@@ -200,8 +228,16 @@ private:
     VTextureObject* mSootTextureObject = nullptr;
     VisBoundingBox_cl mSootBounds;
 
+    std::unique_ptr<ECircleBillboard> mCircle;
+    bool mUndoing = false;
+
     void CopySetUp(const EFireObject& other);
     void ResolveMaterial();
+    void ApplyMaterialName(const char* name);
+    void RecordUndo(const char* step);
+    bool RecordsUndo() const;
+    void SetInnerRadiusValue(float radius);
+    void SetOuterRadiusValue(float radius);
     void AddPoint(FireList list, const char* effect, const VisVector_cl& offset, const VisVector_cl& angles);
     void RemovePoint(FireList list, int index);
     void StartEffects(FireList list);

@@ -136,6 +136,6 @@ void EFireObject::ReadNetState(EArchive& archive) {
     if (changed) {
         BLString name;
         if (!ESerialStringTable::Get()->ReadStringObject(archive, name)) return;
-        SetMaterial(name.GetText());
+        ApplyMaterialName(name.GetText());
     }
 }

@@ -120,7 +120,7 @@ bool EFireObject::ReadMapChunk(BLFile* file) {
     mPosition = VisVector_cl(position.x, position.y, position.z, 1.0f);
     mInnerRadius = radii[0];
     mOuterRadius = radii[1];
-    SetMaterial(material.GetText());
+    ApplyMaterialName(material.GetText());
     mSootShown = mSootTarget = soot;
     if (soot > 0.0f && mSootGrid) BuildSmutMesh();
     for (int l = 0; l < 2; ++l) {
@@ -129,6 +129,7 @@ bool EFireObject::ReadMapChunk(BLFile* file) {
         for (const Single& s : lists[l]) AddPoint(FireList(l), s.name.GetText(), s.position, s.angles);
     }
     UpdateBounds();
+    UpdateCircle();
     return true;
 }
 
@@ -203,7 +204,7 @@ bool EFireObject::SerializeFrom(EArchive& archive) {
     archive.Read(mSootRotation);
     flag(mInHouse);
     flag(mExploded);
-    SetMaterial(material.GetText());
+    ApplyMaterialName(material.GetText());
     for (int l = 0; l < 2; ++l) {
         DestroyEffects(FireList(l));
         for (FireEffectPoint* point : mPoints[l]) delete point;

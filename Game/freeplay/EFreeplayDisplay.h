@@ -20,7 +20,8 @@ public:
     virtual void SetPointsText(const char* /*text*/) {}
     virtual void ShowNoonNotice() {}
     // The remaining count of the vehicle-list item of that prototype in the vehicle
-    // browsers; false when there is no such item.
+    // browsers, read and written; false when there is no such item.
+    virtual bool GetRemainingCount(const BLWString& /*prototype*/, int& /*count*/) { return false; }
     virtual bool SetRemainingCount(const BLWString& /*prototype*/, int /*count*/) { return false; }
     // Music: pause, and a soundtrack of the music player's table started at a level.
     virtual void PauseMusic() {}

@@ -2,6 +2,8 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -182,6 +184,12 @@ void EOrderStack::InternalPush(const EOrder& order, int32_t player) {
     if (!mission || mission->GetMoney() < order.mPrice) return;
     EPrototype* prototype = FindPrototype(order.mPrototype);
     Game* game = Game::Current();
+    // Outside the static campaign a freeplay game orders from a pool: the ordering
+    // screen's item of the unit counts what is left. A unit without an item has no pool.
+    EFreeplayDisplay* pool = GetFreeplayDisplay();
+    int remaining = 0;
+    const bool pooled = prototype && pool->GetRemainingCount(order.mPrototype, remaining);
+    if (pooled && game && game->IsFreeplay() && game->GetFreeplayMode() != 2 && remaining < 1) return;
     if (game && IsMultiplayerType(game->GetSessionType()) &&
         (IsClientType(game->GetSessionType()) || player == game->GetLocalPlayerIndex())) {
         game->CountOrder();
@@ -195,6 +203,9 @@ void EOrderStack::InternalPush(const EOrder& order, int32_t player) {
         ConPrintAndLog("EOrderStack::InternalPush: no prototype for %S", order.mPrototype.GetText());
         return;
     }
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (pooled && freeplay && freeplay->GetMode() != 2)
+        pool->SetRemainingCount(order.mPrototype, remaining - 1);
     mission->SpendMoney(order.mPrice);
     float arrival = order.mTimeLeft;
     if (GetMissionDisplay()->HasInterface()) {

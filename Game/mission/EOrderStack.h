@@ -43,15 +43,21 @@ struct EOrder {
     bool SerializeFrom(EArchive& archive);
 };
 
-// A client's order for the server (type 10), carrying the order in its saved layout; the
-// server places it for the sending player. Writing, reading and execution come with the
-// network area.
+// A client's order for the server (type 10), carrying the order in its saved layout (a
+// client's order never carries a waiting vehicle); the server checks it and places it for
+// the sending player.
 class MPOrderEvent : public MPClientEvent {
 public:
     static constexpr int32_t kType = 10;
+    MPOrderEvent() : MPClientEvent(kType) {}
     explicit MPOrderEvent(const EOrder& order) : MPClientEvent(kType), mOrder(order) {}
     const char* GetName() const override { return "MPOrderEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     EOrder mOrder;
+    // Read: the order claimed to carry a vehicle object (never taken from a peer).
+    bool mHasObject = false;
 };
 
 class EOrderStack {

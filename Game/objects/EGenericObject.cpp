@@ -69,7 +69,7 @@ EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) 
     mObjectFlags = prototype->mFlags;
     RebuildLights();
     mTerrainClass = prototype->mTerrainClass;
-    ApplyPrototypeFlagSettings();
+    UpdateKindFlags();
 }
 
 EGenericObject::EGenericObject(uint32_t type, bool flag) : Actor(type) {

@@ -9,9 +9,12 @@
 // The bodies are split by aspect: EGenericObject.cpp (construction, flags, the update
 // step, selection), EGenericObjectTransform.cpp (setters, smoothing, client following),
 // EGenericObjectPlacement.cpp (placement modes), EGenericObjectCommands.cpp (assigned
-// commands) and EGenericObjectPending.cpp (the
-// operations whose behaviour arrives with later work: they keep their members and give
-// neutral answers).
+// commands), EGenericObjectLights.cpp, EGenericObjectTraffic.cpp (traffic lights and
+// object kinds), EGenericObjectChildren.cpp (child models, prototype changes, attached
+// objects), EGenericObjectAnimations.cpp (animations, attached sounds, prints),
+// EGenericObjectLinks.cpp (links and small operations) and EGenericObjectPending.cpp
+// (the operations whose behaviour arrives with later work: they keep their members and
+// give neutral answers).
 
 #include "Game/scene/actor.h"
 #include "Game/scene/animationcontroller.h"
@@ -42,6 +45,7 @@ class EForceField;
 class ELightSource;
 class EOpenHouse;
 class EPath;
+class EPerson;
 class EPrototype;
 class EPrototypeChild;
 struct EPhysicsContact;
@@ -74,6 +78,10 @@ struct EChildState {
     bool mFlag2 = false;
     const EAnimationInfo* mAnimation = nullptr;
     VisBaseEntity_cl* mEntity = nullptr; // the child model's entity, when made
+    bool mRouterRepresented = false;     // the route finder has boxes for it (not saved)
+    bool mParticle = false;              // the entity is an emitter
+    // The child's own animations, bound to its entity on first use.
+    std::shared_ptr<EAnimationController> mController;
 };
 
 // The engine entity's animation state as the saved form carries it: the animation's
@@ -160,7 +168,9 @@ public:
     virtual void SetKinematic(bool kinematic);
     virtual void MakeInvisible();
     virtual void GetLeadOffset(VisVector_cl& out);
-    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D);
+    // The bounds the object answers with: centre, radius, ground radius and height.
+    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D, float height);
+    float GetBoundsHeight() const { return mBoundsHeight; }
     virtual void DestroyEntity(bool keepWaitingPoint);
     virtual void GetChildPosition(VisVector_cl& out, int childId);
     virtual bool GetChildStateFlag(int childId);
@@ -199,7 +209,9 @@ public:
     virtual float GetMaxFireLevel();
     virtual bool IsHeating();
     virtual void RemoveAttachedObjects();
-    virtual void RefreshLights();
+    // Rebuilds the lights when the prototype's count changed and steps them; in a game
+    // only while the object is in view, unless forced.
+    virtual void RefreshLights(bool force = false);
     virtual void SetSwayFlag() { mSwayFlag = true; }
     virtual void ClearSwayFlag() { mSwayFlag = false; }
     virtual bool Explode();
@@ -320,12 +332,31 @@ public:
     void UpdateCarriedPerson();
     void UpdateTrailingObject();
     void UpdateLedObject();
+    // ---- traffic lights and object kinds (EGenericObjectTraffic.cpp) ----
+    // After a map read in a game: an object named "traffic_<group>_<index>_<seconds>"
+    // becomes a light of that group (group 0 blinks), finds its stop area
+    // "traffic_<group>_<index>" and joins its group in the scene.
+    void SetupTrafficLight();
+    // One step of the light's cycle (clients only blink).
     void UpdateTrafficLight();
+    void StartTrafficGreen();
+    void StartTrafficRed();
+    void StartTrafficBlinking();
+    // The client's step: the lamp flips every 0.85 s while blinking.
+    void UpdateTrafficBlinking();
+    bool HasTrafficStopArea() const;
+    // Road block, jump pad, hydrant, area light and barrier tape, by the prototype.
+    void UpdateKindFlags();
+    // Whether the object never needs multiplayer state updates; unchanged while the
+    // scene makes its network copies.
+    void UpdateStaticMark();
+    void SetStatic(bool isStatic) { mIsStatic = isStatic; }
     void SpreadContamination();
     bool IsIdle();
     void UpdateAttachedSounds();
     void DrawDebugBox();
-    void LayGroundMark(const VisVector_cl& heading);
+    // A footprint or skid mark towards the new position, once 128 units from the last.
+    void LayGroundMark(const VisVector_cl& direction, const VisVector_cl& position);
     void RefreshShaderEffects();
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
@@ -340,19 +371,142 @@ public:
     // selectable when keepSelectable is set.
     void SetCommandsEnabled(bool on, uint8_t keepSelectable = 0);
     void RemoveAllCommands();
+    // The first entry of that name; marks the states changed when its switch changes.
+    void SetCommandEnabled(const char* name, bool on);
+    bool HasCommandObject(const ECommand* command) const;
+    bool IsCommandObjectEnabled(const ECommand* command) const;
+    // Every entry disabled.
+    void ResetCommandStates();
+    // While a command waits for a pick in the world: every other enabled command (names
+    // compared exactly) is disabled and remembered; the command bar is rebuilt.
+    void DisableCommandsExcept(const char* a, const char* b, const char* c);
+    void DisableCommandsExceptTwo(const char* a, const char* b);
+    void DisableCommandsExceptOne(const char* a);
+    // After a selection change: pending picks are cancelled and the remembered commands
+    // enabled again, unless the unit waits in a pick mode (force overrides).
+    void CancelPickCommands(bool force);
+    // The number of command keys that hold entries.
+    size_t GetCommandKeyCount() const;
+    // Held while mCommands is walked: a key emptied meanwhile stays (empty, not counted)
+    // until the last walk ends.
+    class CommandWalk {
+    public:
+        explicit CommandWalk(EGenericObject& object) : mObject(object) { ++object.mCommandWalks; }
+        ~CommandWalk();
+        CommandWalk(const CommandWalk&) = delete;
+        CommandWalk& operator=(const CommandWalk&) = delete;
+
+    private:
+        EGenericObject& mObject;
+    };
+    // ---- lights (EGenericObjectLights.cpp) ----
+    // One light per prototype light of the current burn state, each switched off unless
+    // its id is on in mLightStates (which first follows the prototype's ids).
     void RebuildLights();
-    // The blue lights (light type 2) on or off; kept as a switch until the lights exist.
-    void SetBlueLights(bool on) { mBlueLightsOn = on; }
-    bool AreBlueLightsOn() const { return mBlueLightsOn; }
+    // The typed switches of types 1 (brake) to 4 (special) on every light of that type;
+    // a host records the switch for its clients. Other types change nothing.
+    void SetLightTypeEnabled(int type, bool on);
+    void SetBlueLights(bool on);
+    void SetHeadlights(bool on);
+    void SetSpecialLights(bool on);
+    bool AreBlueLightsOn() const;
+    bool AreBrakeLightsOn() const;
+    bool AreSpecialLightsOn() const;
+    // The blink state (0 off, 1 left, 2 right, 3 both) of the blinker lights.
+    int32_t AreBlinkersOn() const;
+    void SetBlinkers(int32_t state);
+    void SetLightsVisible(bool visible);
+    // Switches the lights of that id and keeps the state by id.
+    void SetLightEnabled(int32_t id, bool on);
+    void SetAllLightsOn();
+    void SetAllLightsOff();
+    // Hands the traffic phase (0 dark, 1 green, 2 yellow, 3 red) to the traffic lamps;
+    // answers the type of the last light looked at (-1 without lights).
+    int SetTrafficLightPhase(int32_t phase);
+    // Every light goes; every stored state becomes off.
     void DestroyLights();
     void DestroyChildModels();
     // A person picks up a person (carried, placed by the carrier); anything else rides
     // along as an attached object.
     void AttachObject(EGenericObject* object);
     void DetachObject(EGenericObject* object);
-    void ApplyPrototypeFlagSettings();
     // The per-step dispatch: UpdateOnClient on passive game types, Update elsewhere.
     bool DoUpdate();
+
+    // ---- links, queries and small operations (EGenericObjectLinks.cpp) ----
+    // False while hidden (or flag 0x2000); else whether the camera's footprint on the
+    // scene grid covers the object's position.
+    bool IsInCameraView() const;
+    // The object this one is attached to (mAttachedToId; 0 none).
+    EGenericObject* GetParentObject() const;
+    bool SetParentObject(EGenericObject* parent);
+    // With a holder: held (hidden when asked, else shown and no obstacle, its waiting
+    // point off). Without: free again, an obstacle unless hidden, shown.
+    void SetHolder(EGenericObject* holder, bool hide);
+    // Tows the object of that id: its offset and rotation relative to this one are kept.
+    void SetTrailingObject(int32_t id);
+    // In a game: the object's own waiting point, made on first use around it.
+    EWaitingPoint* GetOrCreateWaitingPoint();
+    bool ReleaseWaitingPoint();
+    // A step other than 0 ramps the path speed towards speed by step per path step.
+    void SetPathSpeed(float speed, float step);
+    void UpdatePathSpeed();
+    void SetPathFlagA(uint8_t value) { mPathFlagA = value; }
+    void SetPathFlagB(uint8_t value) { mPathFlagB = value; }
+    bool UpdateRouterObject();
+    bool HasCollisionAt(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    bool HasCollisionAtPosition(const VisVector_cl& position);
+    float GetSpeedFactor(const VisVector_cl& position);
+    float GetFloorHeightAt(const VisVector_cl& point) const;
+    // The terrain type of the burn state: its factor for the unit's class (1 while the
+    // object is no route-finder obstacle; 0 without a type).
+    float GetTerrainFactorFor(EGenericObject* unit);
+    float GetTerrainValue(int classIndex);
+    bool HasContainerVolume() const;
+    // Inside the active map bound (the second polygon with three or more points, else
+    // the first); true without one.
+    bool IsInsideMapBounds() const;
+    VisVector_cl GetDirection() const;
+    void SetOwnerPlayer(int32_t player) { mOwnerPlayer = player; }
+    void MoveBy(const VisVector_cl& offset);
+    // Persons around (within the radius, same house, free) are offered contamination.
+    void SetContaminationSource(int32_t kind, float radius, int32_t tag);
+    void ClearContaminationSource() { mContaminating = false; }
+    // Corner 0-7 of the actor box turned about the position (0-3 bottom, 4-7 top).
+    VisVector_cl GetBoxCorner(int index) const;
+    void DrawBoxCorners(uint32_t colour);
+    // The debug display of object boxes: DrawDebugBox draws the actor box in red.
+    static inline bool sDrawObjectBoxes = false;
+    void SetTargetVector(const VisVector_cl& target) { mTargetVector = target; }
+    void StopAttachedSounds();
+    // The person named as enclosed in (trapped by) this object, while the flag is set.
+    EPerson* GetEnclosedPerson() const;
+    EPerson* GetSecondLinkedPerson() const;
+    void ChangePrototypeNarrow(const char* name);
+
+    // ---- child models and techniques (EGenericObjectChildren.cpp) ----
+    // Puts the techniques on the entity's model surfaces (the first replaces unless add
+    // is set, the others are added); no shader set when nothing was built.
+    static void ApplyTechniques(VisBaseEntity_cl* entity, const std::vector<VCompiledTechnique*>& techniques,
+                                bool add);
+    // The same for the object's entity and every enabled model child.
+    void ApplyTechniquesToAll(const std::vector<VCompiledTechnique*>& techniques, bool add);
+    // A child's animation: the given name, else the object's, else the child's default.
+    void PlayChildAnimation(EChildState& state, const char* name);
+
+    // ---- animations, attached sounds and ground marks (EGenericObjectAnimations.cpp) ----
+    bool HasAnimation(const char* name) const;
+    // Clears mWaitForAnimation once every animation has finished.
+    void ClearWaitForAnimation();
+    void SetAnimationTime(float time, bool keepPaused);
+    void SetAnimationPosition(float position);
+    float GetAnimationTime() const;
+    float GetAnimationSpeed() const;
+    // A sound that follows the object; a host tells its clients about even numbers.
+    void AttachSound(int32_t sound);
+    void DetachSound(int32_t sound);
+    // Records where the object stands when the ground there takes marks (after a jump).
+    void MarkGroundPosition(const VisVector_cl& position);
 
     // ---- selection helpers ----
     bool IsSelected() const;
@@ -576,6 +730,7 @@ public:
     VisVector_cl mPosition{-65500.0f, 65500.0f, -65500.0f, 1.0f};
     VisMatrix3x3_cl mRotation;
     VisVector_cl mBoundsCentre{0, 0, 0, 1};
+    float mBoundsHeight = 0.0f; // kept in memory only; the saved forms carry the two radii
     float mBoundingRadius = 0.0f;
     float mRadius = 0.0f;
     float mHeightOffset = 0.0f;
@@ -734,7 +889,6 @@ public:
     std::map<int32_t, uint8_t> mLightStates;
     std::vector<std::pair<int32_t, bool>> mLightEvents;
     bool mHasLights = false;
-    bool mBlueLightsOn = false;
     std::vector<std::array<float, 5>> mEmitterLayers;
 
     // Commands: by ordering key, each list in assignment order.
@@ -746,9 +900,17 @@ public:
     bool mCommandsChanged = false;
     bool mCommandStatesChanged = false;
     std::vector<BLString> mPickDisabledCommands;
+    int32_t mCommandWalks = 0;
 
     // Sounds that follow the object.
     std::vector<int32_t> mAttachedSounds;
+    // Ground marks: the foot of the next footprint.
+    bool mMarkFoot = false;
+    // Set by the path-finding and move actions on their owner.
+    uint8_t mPathFlagA = 0;
+    uint8_t mPathFlagB = 0;
+    // Kept for an action to read back.
+    VisVector_cl mTargetVector{0, 0, 0, 0};
 
     // Progress bar and multiplayer.
     float mProgress = -1.0f;

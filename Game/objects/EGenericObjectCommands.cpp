@@ -6,7 +6,10 @@
 
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "re_dodeziz/console/console.h"
+
+#include <iterator>
 
 namespace {
 
@@ -40,7 +43,8 @@ void EGenericObject::RemoveCommand(const char* name) {
         for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
             if (!entry->mCommand || !(entry->mCommand->GetName() == (name ? name : ""))) continue;
             entries.erase(entry);
-            if (entries.empty()) mCommands.erase(it);
+            // While a walk is on the map, the emptied key stays until the walk ends.
+            if (entries.empty() && mCommandWalks == 0) mCommands.erase(it);
             mCommandsChanged = true;
             return;
         }
@@ -68,6 +72,117 @@ void EGenericObject::SetCommandsEnabled(bool on, uint8_t keepSelectable) {
 }
 
 void EGenericObject::RemoveAllCommands() {
-    mCommands.clear();
+    if (mCommandWalks == 0)
+        mCommands.clear();
+    else
+        for (auto& [key, entries] : mCommands) entries.clear();
     mCommandsChanged = true;
+}
+
+EGenericObject::CommandWalk::~CommandWalk() {
+    if (--mObject.mCommandWalks > 0) return;
+    for (auto it = mObject.mCommands.begin(); it != mObject.mCommands.end();)
+        it = it->second.empty() ? mObject.mCommands.erase(it) : std::next(it);
+}
+
+size_t EGenericObject::GetCommandKeyCount() const {
+    size_t count = 0;
+    for (const auto& [key, entries] : mCommands) count += entries.empty() ? 0 : 1;
+    return count;
+}
+
+void EGenericObject::SetCommandEnabled(const char* name, bool on) {
+    if (!name) return;
+    for (auto& [key, entries] : mCommands)
+        for (CommandEntry& entry : entries) {
+            if (!entry.mCommand || !(entry.mCommand->GetName() == name)) continue;
+            if (entry.mEnabled != on) {
+                entry.mEnabled = on;
+                mCommandStatesChanged = true;
+            }
+            return;
+        }
+}
+
+bool EGenericObject::HasCommandObject(const ECommand* command) const {
+    for (const auto& [key, entries] : mCommands)
+        for (const CommandEntry& entry : entries)
+            if (command && entry.mCommand == command) return true;
+    return false;
+}
+
+bool EGenericObject::IsCommandObjectEnabled(const ECommand* command) const {
+    for (const auto& [key, entries] : mCommands)
+        for (const CommandEntry& entry : entries)
+            if (command && entry.mCommand == command) return entry.mEnabled;
+    return false;
+}
+
+void EGenericObject::ResetCommandStates() {
+    for (auto& [key, entries] : mCommands)
+        for (CommandEntry& entry : entries) entry.mEnabled = false;
+    mCommandStatesChanged = true;
+}
+
+void EGenericObject::DisableCommandsExcept(const char* a, const char* b, const char* c) {
+    CommandWalk walk(*this);
+    for (auto& [key, entries] : mCommands)
+        for (CommandEntry& entry : entries) {
+            if (!entry.mEnabled || !entry.mCommand) continue;
+            const BLString& name = entry.mCommand->GetName();
+            // The pick protocol compares names exactly.
+            if (name.CompareExact(a ? a : "") == 0 || name.CompareExact(b ? b : "") == 0 ||
+                name.CompareExact(c ? c : "") == 0)
+                continue;
+            entry.mEnabled = false;
+            mCommandStatesChanged = true;
+            mPickDisabledCommands.push_back(name);
+        }
+    if (EMissionDisplay* display = GetMissionDisplay()) display->RefreshCommandBar();
+}
+
+void EGenericObject::DisableCommandsExceptTwo(const char* a, const char* b) {
+    DisableCommandsExcept(a, b, "");
+}
+
+void EGenericObject::DisableCommandsExceptOne(const char* a) {
+    DisableCommandsExcept(a, "", "");
+}
+
+void EGenericObject::CancelPickCommands(bool force) {
+    if (!force) {
+        const bool roadblock = HasCommand("PickUseRoadblockPosition") && IsCommandEnabled("PickUp") &&
+                               !IsCommandEnabled("MoveTo");
+        const bool megaphone = HasCommand("GetMegaphone") && IsCommandEnabled("UncatchPerson") &&
+                               !IsCommandEnabled("CatchPerson");
+        const bool drone =
+            HasCommand("SendDrone") && IsCommandEnabled("CallDrone") && !IsCommandEnabled("SendDrone");
+        if (roadblock || megaphone || drone) return;
+    }
+    {
+        // A cancelled pick may take its command away: walk under the lock on a copy.
+        CommandWalk walk(*this);
+        std::vector<ECommand*> picks;
+        for (const auto& [key, entries] : mCommands)
+            for (const CommandEntry& entry : entries)
+                if (entry.mCommand &&
+                    (entry.mCommand->GetName().CompareExact("PickUseRoadblockPosition") == 0 ||
+                     entry.mCommand->GetName().CompareExact("PickHaltPosition") == 0))
+                    picks.push_back(entry.mCommand);
+        for (ECommand* command : picks) command->CancelPick(this);
+    }
+    while (!mPickDisabledCommands.empty()) {
+        const BLString name = mPickDisabledCommands.front();
+        mPickDisabledCommands.erase(mPickDisabledCommands.begin());
+        SetCommandEnabled(name.GetText(), true);
+    }
+}
+
+void EGenericObject::ClearNameChanged() {
+    Actor::ClearNameChanged();
+    mCommandsChanged = false;
+    mCommandStatesChanged = false;
+    mLightEvents.clear();
+    mAnimLoop = true;
+    mAnimRestart = false;
 }

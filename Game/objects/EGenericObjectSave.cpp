@@ -23,6 +23,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/forcefield.h"
+#include "Game/world/lightsource.h"
 #include "app/Helpers.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -211,8 +212,10 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
         archive.Write(key);
         state.SerializeTo(archive);
     }
-    // Lights write their own forms once they exist as objects; until then none do.
     archive.Write(uint32_t(mLights.size()));
+    if (!netCopy)
+        for (const ELightSource* light : mLights)
+            if (!light || !light->SerializeTo(archive)) return false;
     archive.Write(mSavedText1);
     archive.Write(mSavedText2);
     archive.Write(mTransformDirty);
@@ -458,12 +461,16 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
         if (!state.SerializeFrom(archive)) return failed("child state");
         mChildModels.emplace(key, state);
     }
-    // Lights: each reads its own form once lights exist as objects; until then a saved
-    // light cannot be read.
+    // Lights: each made for this object reads its own form; the net copy keeps empty slots.
     archive.Read(count);
-    if (count != 0 && !netCopy) return failed("lights");
-    if (!CountFits(archive, count, 0)) return failed("lights");
-    mLights.assign(netCopy ? std::min<uint32_t>(count, 4096) : 0, nullptr);
+    if (!CountFits(archive, count, netCopy ? 0 : 2)) return failed("lights");
+    for (ELightSource*& light : mLights) delete light;
+    mLights.assign(netCopy ? std::min<uint32_t>(count, 4096) : count, nullptr);
+    if (!netCopy)
+        for (ELightSource*& light : mLights) {
+            light = new ELightSource(this);
+            if (!light->SerializeFrom(archive)) return failed("lights");
+        }
     ReadText(archive, mSavedText1);
     ReadText(archive, mSavedText2);
     archive.Read(mTransformDirty);
@@ -794,7 +801,7 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
         }
         mPrototype = prototype;
         mInSceneGrid = prototype->mCollision;
-        ApplyPrototypeFlagSettings();
+        UpdateKindFlags();
     }
     if (version >= 266 && !ReadI32FromFile(file, mTerrainClass)) return damaged();
     VisVector_cl position(0, 0, 0, 1);

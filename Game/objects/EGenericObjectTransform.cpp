@@ -194,10 +194,12 @@ void EGenericObject::UpdateBounds() {
     if (mRouteFinderSphere) return;
     const VisVector_cl size = world.GetSize();
     SetBoundingSphere(world.GetCenter(), 0.5f * size.GetLength(),
-                      0.5f * std::sqrt(size.x * size.x + size.y * size.y));
+                      0.5f * std::sqrt(size.x * size.x + size.y * size.y), size.z);
 }
 
-void EGenericObject::SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D) {
+void EGenericObject::SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D,
+                                       float height) {
+    mBoundsHeight = height;
     mBoundsCentre = VisVector_cl(centre.x, centre.y, centre.z, 1.0f);
     mBoundingRadius = radius;
     mRadius = radius2D;
@@ -329,7 +331,7 @@ void EGenericObject::InterpolateNetState() {
         else
             SetTransformAndUpdate(position, rotation);
         mNetUpdateSkips = 0;
-        LayGroundMark(rotation.GetColumn(0));
+        LayGroundMark(rotation.GetColumn(0), position);
         if (AsVehicle(this)) {
             const float ahead = VisMath_cl::RadToDeg(mRouterPath->GetDirectionAt(mNetPathDistance + step));
             float steer = ahead - VisMath_cl::RadToDeg(heading);
@@ -363,7 +365,7 @@ void EGenericObject::InterpolateNetState() {
                 VisVector_cl(d.x, d.y, d.z) * (1.0f / (vertical ? distance : horizontal));
             target = mPosition + direction * step;
             target.w = mPosition.w;
-            LayGroundMark(direction);
+            LayGroundMark(direction, target);
         }
     }
     if (turned) {

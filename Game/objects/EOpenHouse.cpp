@@ -1,8 +1,49 @@
 #include "Game/objects/EOpenHouse.h"
 
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
+#include "app/Game.h"
+#include "app/Helpers.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+
+bool EOpenHouse::WriteMapChunk(BLFile* file) {
+    return EGenericObject::WriteMapChunk(file) && file->WriteU32(kMapChunkVersion);
+}
+
+bool EOpenHouse::ReadMapChunk(BLFile* file) {
+    SerializeScope scope("OpenHouse");
+    if (!EGenericObject::ReadMapChunk(file)) return false;
+    uint32_t version = 0;
+    if (!file->ReadU32(version)) version = 0;
+    if (version > kMapChunkVersion) {
+        ConPrintAndLog("?Invalid open house version");
+        return false;
+    }
+    LoadModel(nullptr);
+    if (EScene* scene = GetScene()) scene->AddActor(this, false);
+    // The entrance follows the house's lock: locked doors open again when it is lifted.
+    const bool locked = (mObjectFlags & kFlagLocked) != 0;
+    if (const auto* prototype = dynamic_cast<const EPrototypeHouse*>(mPrototype)) {
+        for (const auto& child : prototype->mDoors) {
+            const auto* door = dynamic_cast<const EPrototypeDoor*>(child.get());
+            if (!door || !door->mEntrance) continue;
+            auto it = mDoorStates.find(door->mId);
+            if (it == mDoorStates.end()) continue;
+            if (locked)
+                it->second = kDoorLocked;
+            else if (it->second == kDoorLocked)
+                it->second = kDoorClosed;
+        }
+    }
+    const Game* game = Game::Current();
+    if (game && game->IsFreeplay() && !(mObjectFlags & kFlagAccessible) && !locked)
+        ConPrintAndLog("?Inaccessible open house at (%.0f / %.0f)", double(mPosition.x), double(mPosition.y));
+    return true;
+}
 
 void EOpenHouse::EvictAll() {
     EScene* scene = GetScene();

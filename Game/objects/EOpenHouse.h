@@ -13,6 +13,16 @@ class EOpenHouse : public EGenericObject {
 public:
     EOpenHouse() : EGenericObject(kActorOpenHouse) {}
 
+    static constexpr uint32_t kMapChunkVersion = 257;
+    // Object flags: the entrance is locked; persons can get in.
+    static constexpr uint32_t kFlagLocked = 0x2;
+    static constexpr uint32_t kFlagAccessible = 0x40;
+    // The generic part, then the class version.
+    bool WriteMapChunk(BLFile* file) override;
+    // Newer versions fail with "?Invalid open house version"; the house loads its model,
+    // joins the scene and sets its entrance doors from its lock flag.
+    bool ReadMapChunk(BLFile* file) override;
+
     // Every person of the scene recorded as inside this house is outside again
     // (containing house -1). The house keeps no occupant lists of its own yet, so the
     // persons' own records are the ones cleared.

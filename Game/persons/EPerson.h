@@ -73,6 +73,11 @@ public:
     void InitDefaults();
     void ApplyPrototype(EPrototype* prototype);
     void OnAddedToScene() override;
+    // The map form (EPersonStored.cpp): the generic part, then class version 269 with the
+    // person's fields and its role's chunk. Newer versions fail with
+    // "?Invalid person version.".
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
     // Replaces the role by one of the type code; survive matters for drowning only.
     void SetRole(int32_t type, bool survive);
     // The role's behaviour code, squad type or animal kind; false when out of range.
@@ -111,7 +116,6 @@ public:
     // ---- queries ----
     float GetLifeFraction() const;
     bool HasMessages() const { return mHasMessages != 0; }
-    bool HasAnimation(const char* name) const;
     bool CanRepair() const { return HasCommand("Repair"); }
     bool CanUseRoadBlock() const { return HasCommand("UseRoadBlock"); }
     bool IsFirefighter() const;
@@ -272,6 +276,8 @@ public:
     int32_t mOpponentId = -1;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
+    // Set once the person came out of a map file.
+    uint8_t mMapLoaded = 0;
 
 private:
     void ReleaseFollowers();

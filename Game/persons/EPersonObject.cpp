@@ -422,10 +422,6 @@ float EPerson::GetLifeFraction() const {
     return mMaxLife != 0.0f ? mLife / mMaxLife : 0.0f;
 }
 
-bool EPerson::HasAnimation(const char* name) const {
-    return mPrototype && name && mPrototype->FindAnimation(name) != nullptr;
-}
-
 bool EPerson::IsFirefighter() const {
     return HasCommand("Extinguish") || HasCommand("GetShears");
 }

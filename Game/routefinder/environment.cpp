@@ -23,7 +23,8 @@ EGenericObject* AsObject(Actor* actor) {
 }
 
 void SetBoundsFromBox(EGenericObject* object, const ECollisionBox& b) {
-    object->SetBoundingSphere(b.mBox.GetCenter(), b.mBox.GetBoundingRadius(), b.mBox.GetBoundingRadiusXY());
+    object->SetBoundingSphere(b.mBox.GetCenter(), b.mBox.GetBoundingRadius(), b.mBox.GetBoundingRadiusXY(),
+                              2.0f * b.mBox.GetExtents().z);
 }
 
 VColorRef Colour(int r, int g, int b) {

@@ -113,6 +113,7 @@ void ERouterEnvironment::ShapesFromGeometry(EGenericObject* object, const EProto
         const EPrototype* proto = record->mPrototype;
         if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
         ShapesFromGeometry(object, record, proto->GetPhysics(), out);
+        state.mRouterRepresented = true;
     }
 }
 
@@ -196,6 +197,7 @@ void ERouterEnvironment::BuildOpenHouseShapes(EOpenHouse* house, std::vector<ECo
         const EPrototype* proto = record->mPrototype;
         if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
         ShapesFromGeometry(house, record, proto->GetPhysics(), out);
+        state.mRouterRepresented = true;
     }
 }
 

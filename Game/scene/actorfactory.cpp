@@ -74,6 +74,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorAmbientPolygon: return new (std::nothrow) EAmbientPolygon();
         case kActorObject: return new (std::nothrow) EObject();
         case kActorHouse: return new (std::nothrow) EHouse();
+        case kActorOpenHouse: return new (std::nothrow) EOpenHouse();
         case kActorPerson: return new (std::nothrow) EPerson(false);
         case kActorVehicle: return new (std::nothrow) EVehicle(false);
         case kActorTrigger: return new (std::nothrow) ETrigger();

@@ -3,6 +3,7 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/effects/EPrint.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -211,6 +212,7 @@ void EScene::Clear() {
     DeleteValues(mHoses);
     mDirtspots.clear();
     mBloodSpots.clear();
+    mPrints.clear();
 
     // Removal deletes outside the editor; inside it the actor stays alive for the
     // editor's undo, but Clear ends the map, so it is deleted here as well.
@@ -275,4 +277,8 @@ float EScene::GetStreamFactor(const VisVector_cl& direction) const {
 
 void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
     if (spot) mBloodSpots.push_back(std::move(spot));
+}
+
+void EScene::AddPrint(std::unique_ptr<EPrint> print) {
+    if (print) mPrints.push_back(std::move(print));
 }

@@ -43,6 +43,7 @@ class EGenericObject;
 class ELiquid;
 class EMaterial;
 class EBloodSpot;
+class EPrint;
 class EPath;
 class EPolygon;
 class EPrototype;
@@ -475,6 +476,9 @@ public:
     // Takes the spot; the scene keeps every laid spot until it is emptied.
     void AddBloodspot(std::unique_ptr<EBloodSpot> spot);
     std::vector<std::unique_ptr<EBloodSpot>> mBloodSpots;
+    // Footprints and skid marks; the scene keeps every laid print until it is emptied.
+    void AddPrint(std::unique_ptr<EPrint> print);
+    std::vector<std::unique_ptr<EPrint>> mPrints;
 
     // ---- water stream ----
     // The speed factor of the water stream for a movement direction: exactly 1 when

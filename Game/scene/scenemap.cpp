@@ -8,11 +8,13 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
@@ -182,13 +184,6 @@ bool EScene::WriteMap(BLFile* file) {
     int32_t objectCount = 0;
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
         Actor* actor = n->GetValue();
-        const uint32_t type = actor->GetType();
-        if (type != kActorObject && type != kActorHouse) {
-            // Persons, vehicles and open houses have no map form of their own yet; a map
-            // without them would lose them unnoticed.
-            ConPrintAndLog("!No map form for %s objects (ID %d)", GetActorTypeName(type), actor->mID);
-            return false;
-        }
         auto* object = static_cast<EGenericObject*>(actor);
         groups[object->mPrototype].push_back(actor);
         ++objectCount;
@@ -343,12 +338,18 @@ bool EScene::ReadMap(BLFile* file) {
     if (!file) return false;
     mReadingMap = true;
     SerializeScope scope("Scene");
-    auto fail = [this]() {
+    bool routerLoading = false;
+    auto fail = [this, &routerLoading]() {
+        // What was read stays: its held-back street builds are done.
+        if (routerLoading) ERouteFinder::Get().FinishMapLoad();
         mReadingMap = false;
         return false;
     };
     Clear();
     MarkCameraChanged();
+    // Streets read one by one are built once at the end.
+    ERouteFinder::Get().BeginMapLoad();
+    routerLoading = true;
 
     int32_t version = 0;
     if (!ReadI32FromFile(file, version) || version > kMapVersion) {
@@ -451,8 +452,8 @@ bool EScene::ReadMap(BLFile* file) {
         uint32_t type = 0;
         if (!file->ReadU32(type)) return fail();
         if (version < 264) type = 1u << (type % 32);
-        if (type != kActorObject && type != kActorHouse) {
-            // Only plain objects and houses have their map form so far.
+        if (type != kActorObject && type != kActorHouse && type != kActorVehicle && type != kActorPerson &&
+            type != kActorOpenHouse) {
             ConPrintAndLog("!No class for map objects of type %u (%s)", type, GetActorTypeName(type));
             return fail();
         }
@@ -462,6 +463,26 @@ bool EScene::ReadMap(BLFile* file) {
             // A chunk that failed has not joined the scene.
             delete object;
             return fail();
+        }
+    }
+
+    // In a game the persons trapped in vehicles are bound to them.
+    if (Game::Current()) {
+        std::vector<EVehicle*> vehicles;
+        for (auto* n = mVehicles.First(); n; n = mVehicles.Next(n))
+            if (auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue())) vehicles.push_back(vehicle);
+        for (EVehicle* vehicle : vehicles) {
+            if (vehicle->mEnclosedPersonName.IsEmpty() ||
+                !(vehicle->mObjectFlags & EVehicle::kFlagEnclosedPerson))
+                continue;
+            if (EPerson* person = vehicle->GetEnclosedPerson()) {
+                person->mTransportVehicleId = vehicle->mID;
+                person->Hide();
+            } else {
+                ConPrintAndLog("!Enclosed Person missing: %S", vehicle->mEnclosedPersonName.GetText());
+                vehicle->mEnclosedPersonName = BLWString();
+                vehicle->RemoveFlags(EVehicle::kFlagEnclosedPerson);
+            }
         }
     }
 
@@ -664,6 +685,11 @@ bool EScene::ReadMap(BLFile* file) {
     WriteCameraPose(mCameraStartPos, mCameraStartRot);
     MarkCameraChanged();
 
+    // Every obstacle is in: the route finder's pass over them, then, in a game, the
+    // merging of neighbouring boxes.
+    routerLoading = false;
+    ERouteFinder::Get().FinishMapLoad();
+    if (Game::Current()) ERouteFinder::Get().OptimizeBoxes();
     if (version >= 288 && !ERouteFinder::Get().ReadTestCases(file)) return fail();
     mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     mCurrentMinFactor = mCurrentMaxFactor = 1.0f;
@@ -691,6 +717,14 @@ bool EScene::ReadMap(BLFile* file) {
         }
     }
     if (version >= 293 && !ReadActorList(*this, file, kActorStartEntryPoint)) return fail();
+    // Persons find the open houses they stand in once every house is there.
+    std::vector<EPerson*> persons;
+    for (auto* n = mPersons.First(); n; n = mPersons.Next(n))
+        if (auto* person = dynamic_cast<EPerson*>(n->GetValue())) persons.push_back(person);
+    for (EPerson* person : persons) person->ResolveContainingHouse();
+    // Traffic lights find their groups and stop areas by name once everything is read.
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();
     mReadingMap = false;
     return true;
 }

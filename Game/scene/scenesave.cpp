@@ -7,6 +7,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
@@ -53,6 +54,18 @@ void EScene::SetGameStarter(GameStarter starter) {
 }
 
 // ---- entry and exit points ----
+
+namespace {
+ESavedRadar* gSavedRadar = nullptr;
+} // namespace
+
+void SetSavedRadar(ESavedRadar* radar) {
+    gSavedRadar = radar;
+}
+
+ESavedRadar* GetSavedRadar() {
+    return gSavedRadar;
+}
 
 bool EEntryExitPoint::SerializeTo(EArchive& archive) const {
     archive.Write(int32_t(mKind));
@@ -214,7 +227,8 @@ bool EScene::SerializeTo(EArchive& archive) {
     BLVariable* level = MusicLevel();
     archive.Write(level ? level->GetFloat() : 1.0f);
     if (!mAmbientSounds || !mAmbientSounds->SerializeTo(archive)) return false;
-    // The radar's form follows here once the in-game radar exists.
+    if (ESavedRadar* radar = GetSavedRadar())
+        if (!radar->SaveOpenState(archive)) return false;
     archive.Write(false);
     archive.Write(int32_t(0));
     for (int i = 0; i < 4; ++i) archive.Write(0.0f);
@@ -508,7 +522,9 @@ bool EScene::SerializeFrom(EArchive& archive) {
     if (BLVariable* level = MusicLevel()) level->SetFloat(musicLevel);
     RebuildAmbientSounds();
     if (!mAmbientSounds || !mAmbientSounds->SerializeFrom(archive)) return fail();
-    // Item of the in-game radar: there is none yet, so nothing is read for it.
+    // Bodies older than 257 carry no radar state.
+    if (ESavedRadar* radar = GetSavedRadar(); radar && version >= 257)
+        if (!radar->LoadOpenState(archive)) return fail("SW3Interface::Radar->SerializeFrom failed");
     int32_t reservedInt = 0;
     float reservedFloat = 0.0f;
     if (!archive.Read(reserved) || !archive.Read(reservedInt)) return fail();

@@ -1,19 +1,31 @@
 // The scene's step: weather, the first-update sun, the game objects of the update list,
-// the host's scene time for its clients, the editor's map autosave, the hoses, the
-// expiry of ground marks and the traffic-light groups.
+// the host's scene time for its clients, the editor's map autosave, markers, object
+// display and fire-chain preview, the hoses, the expiry of ground marks and the
+// traffic-light groups.
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/trigger.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/world/detailpolygon.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/SessionType.h"
 #include "audio/ambientsounds.h"
 #include "net/mpsceneevents.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
@@ -23,6 +35,45 @@ namespace {
 
 BLVariable gAutosavePath("q4_autosave_filepath", u"mod:/Maps/autosave.q4m", 2);
 BLVariable gAmbientSound("q4_ambientsound", true, 2);
+BLVariable gDebugGrid("r_debug", false, 2);
+BLVariable gShowObjectNames("q4_showobjnames", false, 2);
+
+// Editor view flags read by the update.
+constexpr uint32_t kHideFireObjects = 0x2;
+constexpr uint32_t kHidePersons = 0x10;
+constexpr uint32_t kHideVehicles = 0x20;
+constexpr uint32_t kHideHouses = 0x40;
+constexpr uint32_t kHidePlainObjects = 0x80;
+constexpr uint32_t kHideDetailPolygons = 0x100;
+constexpr uint32_t kHideTriggers = 0x400;
+constexpr uint32_t kHideWaitingPoints = 0x800;
+constexpr uint32_t kHideScene1 = 0x100000;
+constexpr uint32_t kHideNames = 0x40000000;
+constexpr uint32_t kHideScene2 = 0x80000000;
+// Editor modes in which detail polygons and decals are edited.
+constexpr int kModeDetailPolygons = 0x10000;
+constexpr int kModeDecals = 2048;
+
+// Whether the editor's view flags hide a game object: by its kind, and by the scenes
+// that names beginning with "s1" and "s2" mark.
+bool HiddenInEditor(const EGenericObject& object, uint32_t flags) {
+    uint32_t kindBit = 0;
+    switch (object.GetType()) {
+        case kActorObject: kindBit = kHidePlainObjects; break;
+        case kActorHouse:
+        case kActorOpenHouse: kindBit = kHideHouses; break;
+        case kActorVehicle: kindBit = kHideVehicles; break;
+        case kActorPerson: kindBit = kHidePersons; break;
+        default: return false;
+    }
+    if (object.GetType() == kActorObject && object.mPrototype && object.mPrototype->mIsParticle) return false;
+    if (flags & kindBit) return true;
+    const BLWString& name = object.GetName();
+    if (name.GetLength() < 2) return false;
+    const char16_t s = name[0], digit = name[1];
+    if (s != u's' && s != u'S') return false;
+    return (digit == u'1' && (flags & kHideScene1)) || (digit == u'2' && (flags & kHideScene2));
+}
 
 uint32_t DefaultGameTimer() {
     return uint32_t(std::lround(double(Game::GetAppTime()) * 1000.0));
@@ -52,6 +103,64 @@ bool AdvancesScene(int type) {
     }
 }
 
+// The ground under the screen's four corners becomes the grid's visible area; nothing
+// changes unless all four hit the ground.
+void UpdateVisibleCells(EScene& scene) {
+    const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (!main) return;
+    const float w = float(main->GetWidth()), h = float(main->GetHeight());
+    const float corners[4][2] = {{1, 1}, {w - 1, 0}, {w - 1, h - 1}, {1, h - 1}};
+    VisVector_cl ground[4];
+    for (int i = 0; i < 4; ++i) {
+        float distance = 0.0f;
+        VisBaseEntity_cl* hit = nullptr;
+        if (!TraceFromScreen(corners[i][0], corners[i][1], 2, ground[i], distance, hit)) return;
+    }
+    scene.GetGrid().SetVisibleArea(ground[0], ground[1], ground[2], ground[3]);
+}
+
+void UpdateEditorMarkers(EScene& scene) {
+    const uint32_t flags = GetEditorViewFlags();
+    const int mode = GetEditorMode();
+    for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
+        static_cast<EFireObject*>(n->GetValue())->SetShown(!(flags & kHideFireObjects));
+    const bool details =
+        (mode == kModeDetailPolygons || mode == kModeDecals) && !(flags & kHideDetailPolygons);
+    for (auto* n = scene.mDetailPolygons.First(); n; n = scene.mDetailPolygons.Next(n))
+        static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
+    for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
+        static_cast<ETrigger*>(n->GetValue())->SetVisible(!(flags & kHideTriggers));
+    for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))
+        static_cast<EWaitingPoint*>(n->GetValue())->SetDisplayed(!(flags & kHideWaitingPoints));
+    for (auto* n = scene.mStartEntryPoints.First(); n; n = scene.mStartEntryPoints.Next(n))
+        static_cast<EStartEntryPoint*>(n->GetValue())->SetShowMarker(true);
+}
+
+void UpdateEditorObjects(EScene& scene) {
+    const uint32_t flags = GetEditorViewFlags();
+    // Where fires would spread.
+    if (!(flags & EFireObject::kHideFireChains))
+        for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
+            static_cast<EFireObject*>(n->GetValue())->Update();
+    std::vector<EGenericObject*> objects;
+    for (auto* n = scene.mGameObjects.First(); n; n = scene.mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) objects.push_back(object);
+    for (EGenericObject* object : objects) {
+        const bool hide = HiddenInEditor(*object, flags);
+        if (hide && !object->mHidden) object->Hide();
+        if (!hide && object->mHidden) object->Show();
+        if (hide || !gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
+        if (object->GetType() == kActorObject && (flags & kHidePlainObjects)) continue;
+        const BLWString& name = object->GetName();
+        if (name.IsEmpty() || name == BLWString(u"Unnamed")) continue;
+        VisVector_cl at(object->mPosition.x, object->mPosition.y, object->mPosition.z);
+        // Plain objects carry their label on top of their box.
+        if (object->GetType() == kActorObject && !(object->mPrototype && object->mPrototype->mIsParticle))
+            at.z += object->mBoxMax.z - object->mBoxMin.z;
+        Vision::Game.DrawMessage3D(name.ToNarrow().GetText(), at, 1, VColorRef(0, 0, 255, 255));
+    }
+}
+
 } // namespace
 
 void EScene::SetGameTimer(MillisecondSource source) {
@@ -66,9 +175,34 @@ void EScene::SetEditorHooks(const EditorHooks& hooks) {
     gEditorHooks = hooks;
 }
 
+namespace {
+EditorViewFlagsSource gViewFlags = nullptr;
+EditorModeSource gEditorMode = nullptr;
+} // namespace
+
+void SetEditorViewFlagsSource(EditorViewFlagsSource source) {
+    gViewFlags = source;
+}
+
+void SetEditorModeSource(EditorModeSource source) {
+    gEditorMode = source;
+}
+
+int GetEditorMode() {
+    return gEditorMode ? gEditorMode() : 0;
+}
+
+uint32_t GetEditorViewFlags() {
+    return gViewFlags ? gViewFlags() : kEditorStartViewFlags;
+}
+
 void EScene::Update() {
     Game* game = Game::Current();
     if (game && !AdvancesScene(game->GetSessionType())) return;
+
+    if (gDebugGrid.GetBool()) mGrid->DrawDebug();
+
+    if (IsEditorRunning()) UpdateEditorMarkers(*this);
 
     if (IsEditorRunning()) {
         const float now = gEngineTimer();
@@ -136,7 +270,10 @@ void EScene::Update() {
         }
     }
 
+    if (IsEditorRunning()) UpdateEditorObjects(*this);
+
     UpdateHoses();
+    UpdateVisibleCells(*this);
 
     if (mAmbientSounds) {
         if (gAmbientSound.GetBool())

@@ -108,6 +108,11 @@ public:
     void Hide() override;
     void Show() override;
     void OnSaveGameLoaded() override;
+    // The map form (EVehicleStored.cpp): the generic part, then class version 272 and the
+    // vehicle's own fields. Older versions read what they carry; only the generic part
+    // fails the read.
+    bool WriteMapChunk(BLFile* file) override;
+    bool ReadMapChunk(BLFile* file) override;
     void InterpolateNetState() override;
     void InitChildren() override;
     void RefreshChildStates() override;
@@ -127,7 +132,7 @@ public:
     bool HasFireChildren() override { return true; }
     float GetMaxFireLevel() override;
     void RemoveAttachedObjects() override;
-    void RefreshLights() override;
+    void RefreshLights(bool force = false) override;
     void SetSwayFlag() override;
     void ClearSwayFlag() override;
     void SetPathByNameW(const char16_t* name, bool reverse, float speed) override;

@@ -369,8 +369,7 @@ void EVehicle::RemoveOccupants(std::vector<int32_t>& ids, bool transported) {
                     counter = gangster ? 6 : 2;
                 else if (gangster)
                     counter = 6;
-                // The score table joins with the game modes; without it the counter stays.
-                if (counter >= 0) game->GetPlayer(mOwnerPlayer).AddCounter(counter, nullptr);
+                if (counter >= 0) game->AddPlayerCounter(mOwnerPlayer, counter);
             }
         }
         person->RemoveAttachedObjects();
@@ -529,11 +528,11 @@ float EVehicle::GetMaxFireLevel() {
     return 1.0f - mHealth / mMaxHealth;
 }
 
-void EVehicle::RefreshLights() {
-    EGenericObject::RefreshLights();
+void EVehicle::RefreshLights(bool force) {
+    EGenericObject::RefreshLights(force);
     if (mKind)
         for (EGenericObject* object : mKind->mAttachedObjects)
-            if (object) object->RefreshLights();
+            if (object) object->RefreshLights(force);
 }
 
 void EVehicle::AdvanceWaterJets() {

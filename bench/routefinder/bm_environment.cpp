@@ -6,6 +6,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
@@ -75,6 +76,10 @@ struct Town {
         car->SetVehicleType(20);
         car->SetTransform(VisVector_cl(0, 0, -780), VisMatrix3x3_cl());
         env.AddObject(car.get());
+        person = std::make_unique<EPerson>();
+        person->mID = id++;
+        person->mPrototype = propProto.get();
+        person->SetTransform(VisVector_cl(100, 100, 0), VisMatrix3x3_cl());
         os::srand(100);
         for (int i = 0; i < 100000; ++i) {
             Placement p;
@@ -104,6 +109,7 @@ struct Town {
     std::vector<std::unique_ptr<EGenericObject>> objects;
     std::vector<std::unique_ptr<EVirtualObject>> areas;
     std::unique_ptr<EVehicle> car;
+    std::unique_ptr<EPerson> person;
     std::vector<Placement> inputs;
 };
 
@@ -171,7 +177,9 @@ BENCHMARK(BM_FindFreePosition)->ArgName("near")->Arg(0)->Arg(1);
 
 void BM_BuildShapes(benchmark::State& state) {
     Town& t = TheTown();
-    Actor* which = state.range(0) == 0 ? static_cast<Actor*>(t.objects[1].get()) : t.car.get();
+    // 0 a prop (one geometry), 1 a vehicle (merged box), 2 a person (upright box).
+    Actor* const kinds[] = {t.objects[1].get(), t.car.get(), t.person.get()};
+    Actor* which = kinds[state.range(0)];
     std::vector<ECollisionBox*> out;
     for (auto _ : state) {
         out.clear();
@@ -179,7 +187,7 @@ void BM_BuildShapes(benchmark::State& state) {
         for (ECollisionBox* b : out) delete b;
     }
 }
-BENCHMARK(BM_BuildShapes)->ArgName("vehicle")->Arg(0)->Arg(1);
+BENCHMARK(BM_BuildShapes)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
 
 void BM_FinishMapLoad(benchmark::State& state) {
     Town& t = TheTown();

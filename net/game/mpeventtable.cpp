@@ -1,10 +1,15 @@
 #include "net/game/mpeventtable.h"
 
+#include "Game/mission/EOrderStack.h"
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/serialstringtable.h"
 #include "net/bitstream.h"
+#include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpevent.h"
 #include "net/mpeventtypes.h"
+#include "net/mpmissionevents.h"
+#include "net/mpsceneevents.h"
 
 namespace {
 
@@ -32,6 +37,36 @@ struct MakerTable {
         makers[MPOnPlayerDisconnectedEvent::kType] = Make<MPOnPlayerDisconnectedEvent>;
         makers[MPLobbyAnnouncementEvent::kType] = Make<MPLobbyAnnouncementEvent>;
         makers[MPLobbyServerNameEvent::kType] = Make<MPLobbyServerNameEvent>;
+        makers[MPCommandEvent::kType] = Make<MPCommandEvent>;
+        makers[MPSelectionChangedEvent::kType] = Make<MPSelectionChangedEvent>;
+        makers[MPOrderEvent::kType] = Make<MPOrderEvent>;
+        makers[MPAckOrderEvent::kType] = Make<MPAckOrderEvent>;
+        makers[MPCameraMovedEvent::kType] = Make<MPCameraMovedEvent>;
+        makers[MPUpdateSceneTimeEvent::kType] = Make<MPUpdateSceneTimeEvent>;
+        makers[MPSetActivePlayerEvent::kType] = Make<MPSetActivePlayerEvent>;
+        makers[MPNextActivePlayerEvent::kType] = Make<MPNextActivePlayerEvent>;
+        makers[MPChangeSpeedEvent::kType] = Make<MPChangeSpeedEvent>;
+        makers[MPReportCommandPosEvent::kType] = Make<MPReportCommandPosEvent>;
+        makers[MPBuyVehicleEvent::kType] = Make<MPBuyVehicleEvent>;
+        makers[MPSellVehicleEvent::kType] = Make<MPSellVehicleEvent>;
+        makers[MPVehicleOrderedEvent::kType] = Make<MPVehicleOrderedEvent>;
+        makers[MPVehicleReturnedEvent::kType] = Make<MPVehicleReturnedEvent>;
+        makers[MPVehicleRemoveDestroyedEvent::kType] = Make<MPVehicleRemoveDestroyedEvent>;
+        makers[MPVehicleBoughtEvent::kType] = Make<MPVehicleBoughtEvent>;
+        makers[MPVehicleSoldEvent::kType] = Make<MPVehicleSoldEvent>;
+        makers[MPLobbyReadyStateEvent::kType] = Make<MPLobbyReadyStateEvent>;
+        makers[MPLoadMapEvent::kType] = Make<MPLoadMapEvent>;
+        makers[MPMapLoadedEvent::kType] = Make<MPMapLoadedEvent>;
+        makers[MPStartMatchEvent::kType] = Make<MPStartMatchEvent>;
+        makers[MPReportChatEvent::kType] = Make<MPReportChatEvent>;
+        makers[MPChatEvent::kType] = Make<MPChatEvent>;
+        makers[MPLeaveCarEvent::kType] = Make<MPLeaveCarEvent>;
+        makers[MPReportRadarPingEvent::kType] = Make<MPReportRadarPingEvent>;
+        makers[MPAddRadarPingEvent::kType] = Make<MPAddRadarPingEvent>;
+        makers[MPRemoveFromSelectionEvent::kType] = Make<MPRemoveFromSelectionEvent>;
+        makers[MPAddToSelectionHintEvent::kType] = Make<MPAddToSelectionHintEvent>;
+        makers[MPDummyEvent::kType] = Make<MPDummyEvent>;
+        makers[MPDummyEvent2::kType] = Make<MPDummyEvent2>;
     }
 };
 
@@ -57,6 +92,9 @@ void WriteMPEvent(std::unique_ptr<MPEvent> event, EMemoryArchive& archive) {
     if (!event) return;
     archive.Write(event->GetType());
     event->Write(archive);
+    // The match's map starts both string tables afresh: the reader empties its table when
+    // it runs this record, before it reads the next.
+    if (event->GetType() == MPLoadMapEvent::kType) ESerialStringTable::Get()->Reset();
 }
 
 void WriteMPEventBatch(MPEventQueue& queue, EMemoryArchive& archive) {

@@ -1,10 +1,13 @@
 #include "net/game/mpsessionevents.h"
 
+#include "GUI/SW3Interface.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/serialstringtable.h"
 #include "app/Game.h"
 #include "net/bitstream.h"
+#include "net/mpsceneevents.h"
 
 #include <cstring>
 #include <memory>
@@ -222,7 +225,9 @@ void MPNetworkResumedEvent::Execute() {
 void MPOnPlayerDisconnectedEvent::Execute() {
     Game* game = Game::Current();
     if (!game || !IsClientIndex(mPlayer) || !IsClientType(game->GetSessionType())) return;
-    game->GetPlayer(mPlayer).Reset();
+    Player& record = game->GetPlayer(mPlayer);
+    game->ShowLeaveLine(mTextId.c_str(), record.GetName());
+    record.Reset();
 }
 
 bool MPOnPlayerDisconnectedEvent::Write(EMemoryArchive& archive) {
@@ -240,13 +245,7 @@ bool MPOnPlayerDisconnectedEvent::Read(EMemoryArchive& archive) {
 // --- 68 ---
 
 void MPLobbyAnnouncementEvent::Execute() {
-    Game* game = Game::Current();
-    if (!game || mEntry < 0 || mEntry > 3 || !IsClientType(game->GetSessionType())) return;
-    Player& record = game->GetPlayer(mEntry);
-    record.Reset();
-    if (!mOccupied || mPlayerName.empty()) return;
-    record.SetInUse(true);
-    record.SetName(mPlayerName);
+    if (Game* game = Game::Current()) game->OnLobbyAnnouncement(mEntry, mOccupied, mPlayerName, mReady);
 }
 
 bool MPLobbyAnnouncementEvent::Write(EMemoryArchive& archive) {
@@ -283,5 +282,174 @@ bool MPLobbyServerNameEvent::Write(EMemoryArchive& archive) {
 
 bool MPLobbyServerNameEvent::Read(EMemoryArchive& archive) {
     ReadWide(archive, mSessionName);
+    return true;
+}
+
+// --- 22 ---
+
+void MPUpdateSceneTimeEvent::Execute() {
+    EScene* scene = GetScene();
+    if (!scene || !IsClientType(Game::GetGameType())) return;
+    // A time of day that no clock shows is not taken.
+    if (mHours < 0 || mHours > 23 || mMinutes < 0 || mMinutes > 59 || mSeconds < 0 || mSeconds > 59) return;
+    scene->SetTimeOfDayTarget(mHours, mMinutes, mSeconds);
+}
+
+bool MPUpdateSceneTimeEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mHours);
+    archive.Write(mMinutes);
+    archive.Write(mSeconds);
+    return true;
+}
+
+bool MPUpdateSceneTimeEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mHours);
+    archive.Read(mMinutes);
+    archive.Read(mSeconds);
+    return true;
+}
+
+// --- 51, 52, 53 ---
+
+void MPSetActivePlayerEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientType(game->GetSessionType())) game->OnSetActivePlayerEvent(mPlayer);
+}
+
+bool MPSetActivePlayerEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mPlayer);
+    return true;
+}
+
+bool MPSetActivePlayerEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mPlayer);
+    return true;
+}
+
+void MPNextActivePlayerEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->OnNextActivePlayerEvent(GetSender());
+}
+
+void MPChangeSpeedEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnChangeSpeedEvent(mSpeed);
+}
+
+bool MPChangeSpeedEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mSpeed);
+    return true;
+}
+
+bool MPChangeSpeedEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mSpeed);
+    return true;
+}
+
+// --- 70-73 ---
+
+void MPLobbyReadyStateEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->OnLobbyReadyState(GetSender(), mReady);
+}
+
+bool MPLobbyReadyStateEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mReady);
+    return true;
+}
+
+bool MPLobbyReadyStateEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mReady);
+    return true;
+}
+
+void MPLoadMapEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnLoadMapEvent(mGameMode, mPlayerCount, mMapName);
+}
+
+bool MPLoadMapEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mGameMode);
+    archive.Write(mPlayerCount);
+    WriteWide(archive, mMapName);
+    return true;
+}
+
+bool MPLoadMapEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mGameMode);
+    archive.Read(mPlayerCount);
+    ReadWide(archive, mMapName);
+    return true;
+}
+
+void MPMapLoadedEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->OnMapLoadedEvent(GetSender());
+}
+
+void MPStartMatchEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnStartMatchEvent();
+}
+
+// --- 75, 76 ---
+
+void MPReportChatEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->OnReportChatEvent(GetSender(), mText);
+}
+
+bool MPReportChatEvent::Write(EMemoryArchive& archive) {
+    WriteWide(archive, mText);
+    return true;
+}
+
+bool MPReportChatEvent::Read(EMemoryArchive& archive) {
+    ReadWide(archive, mText);
+    return true;
+}
+
+void MPChatEvent::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientType(game->GetSessionType())) SW3Interface::ShowChatLine(mSenderName, mText);
+}
+
+bool MPChatEvent::Write(EMemoryArchive& archive) {
+    WriteWide(archive, mSenderName);
+    WriteWide(archive, mText);
+    return true;
+}
+
+bool MPChatEvent::Read(EMemoryArchive& archive) {
+    ReadWide(archive, mSenderName);
+    ReadWide(archive, mText);
+    return true;
+}
+
+// --- 101, 102 ---
+
+void MPDummyEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnDummyEvent(0, mTime);
+}
+
+bool MPDummyEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mTime);
+    return true;
+}
+
+bool MPDummyEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mTime);
+    return true;
+}
+
+void MPDummyEvent2::Execute() {
+    Game* game = Game::Current();
+    if (game && IsClientIndex(GetSender())) game->OnDummyEvent(GetSender(), mTime);
+}
+
+bool MPDummyEvent2::Write(EMemoryArchive& archive) {
+    archive.Write(mTime);
+    return true;
+}
+
+bool MPDummyEvent2::Read(EMemoryArchive& archive) {
+    archive.Read(mTime);
     return true;
 }

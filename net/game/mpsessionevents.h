@@ -170,3 +170,139 @@ public:
     bool Read(EMemoryArchive& archive) override;
     std::u16string mSessionName;
 };
+
+// Host to clients (type 51): the active player.
+class MPSetActivePlayerEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 51;
+    explicit MPSetActivePlayerEvent(int32_t player = -1) : MPEvent(kType), mPlayer(player) {}
+    const char* GetName() const override { return "MPSetActivePlayerEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mPlayer;
+};
+
+// Client to host (type 52): the active client passes the turn on.
+class MPNextActivePlayerEvent : public MPClientEvent {
+public:
+    static constexpr int32_t kType = 52;
+    MPNextActivePlayerEvent() : MPClientEvent(kType) {}
+    const char* GetName() const override { return "MPNextActivePlayerEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive&) override { return true; }
+    bool Read(EMemoryArchive&) override { return true; }
+};
+
+// Host to clients (type 53): the game speed; below 0.01 the game pauses.
+class MPChangeSpeedEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 53;
+    explicit MPChangeSpeedEvent(float speed = 1.0f) : MPEvent(kType), mSpeed(speed) {}
+    const char* GetName() const override { return "MPChangeSpeedEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    float mSpeed;
+};
+
+// Client to host (type 70): the sender's ready mark in the lobby.
+class MPLobbyReadyStateEvent : public MPClientEvent {
+public:
+    static constexpr int32_t kType = 70;
+    explicit MPLobbyReadyStateEvent(bool ready = false) : MPClientEvent(kType), mReady(ready) {}
+    const char* GetName() const override { return "MPLobbyReadyStateEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    bool mReady;
+};
+
+// Host to clients (type 71): the match's map is loaded; answered by 72. Both sides start
+// their serial string tables afresh with it.
+class MPLoadMapEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 71;
+    MPLoadMapEvent() : MPEvent(kType) {}
+    MPLoadMapEvent(int32_t mode, int32_t players, std::u16string map)
+        : MPEvent(kType), mGameMode(mode), mPlayerCount(players), mMapName(std::move(map)) {}
+    const char* GetName() const override { return "MPLoadMapEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mGameMode = -1;
+    int32_t mPlayerCount = 0;
+    std::u16string mMapName;
+};
+
+// Client to host (type 72): the sender has loaded the map.
+class MPMapLoadedEvent : public MPClientEvent {
+public:
+    static constexpr int32_t kType = 72;
+    MPMapLoadedEvent() : MPClientEvent(kType) {}
+    const char* GetName() const override { return "MPMapLoadedEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive&) override { return true; }
+    bool Read(EMemoryArchive&) override { return true; }
+};
+
+// Host to clients (type 73): the match starts.
+class MPStartMatchEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 73;
+    MPStartMatchEvent() : MPEvent(kType) {}
+    const char* GetName() const override { return "MPStartMatchEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive&) override { return true; }
+    bool Read(EMemoryArchive&) override { return true; }
+};
+
+// Client to host (type 75): a chat line of the sender.
+class MPReportChatEvent : public MPClientEvent {
+public:
+    static constexpr int32_t kType = 75;
+    explicit MPReportChatEvent(std::u16string text = {}) : MPClientEvent(kType), mText(std::move(text)) {}
+    const char* GetName() const override { return "MPReportChatEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    std::u16string mText;
+};
+
+// Host to clients (type 76): a chat line with its sender's name.
+class MPChatEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 76;
+    MPChatEvent() : MPEvent(kType) {}
+    MPChatEvent(std::u16string sender, std::u16string text)
+        : MPEvent(kType), mSenderName(std::move(sender)), mText(std::move(text)) {}
+    const char* GetName() const override { return "MPChatEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    std::u16string mSenderName;
+    std::u16string mText;
+};
+
+// Test records (types 101 from the host, 102 from a client): print a line.
+class MPDummyEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 101;
+    explicit MPDummyEvent(int32_t time = 0) : MPEvent(kType), mTime(time) {}
+    const char* GetName() const override { return "MPDummyEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mTime;
+};
+
+class MPDummyEvent2 : public MPClientEvent {
+public:
+    static constexpr int32_t kType = 102;
+    explicit MPDummyEvent2(int32_t time = 0) : MPClientEvent(kType), mTime(time) {}
+    const char* GetName() const override { return "MPDummyEvent2"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mTime;
+};

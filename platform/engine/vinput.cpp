@@ -1,6 +1,7 @@
 #include "platform/engine/vinput.h"
 
 #include "platform/engine/vcallback.h"
+#include "platform/engine/vcursor.h"
 #include "platform/os/keys.h"
 #include "platform/os/text.h"
 
@@ -204,13 +205,22 @@ void VKeyboardPC::ReleaseAll() {
 // ---- mouse ----
 
 bool VMousePC::Init(int method, bool exclusive, bool hideCursor) {
-    (void)method, (void)exclusive, (void)hideCursor;
+    (void)method, (void)exclusive;
+    // A device that hides the system's cursor leaves the pointer to a cursor the program
+    // draws, or to one that raises the display counter again.
+    if (hideCursor) {
+        for (int i = 0; i < 10 && VCursor::GetDisplayCount() >= 0; ++i) VCursor::ShowCursor(false);
+        m_bHidCursor = true;
+    }
     m_bInit = true;
     return true;
 }
 
 void VMousePC::DeInit() {
     ReleaseAll();
+    if (m_bHidCursor)
+        for (int i = 0; i < 10 && VCursor::GetDisplayCount() < 0; ++i) VCursor::ShowCursor(true);
+    m_bHidCursor = false;
     m_bInit = false;
 }
 

@@ -56,6 +56,7 @@ private:
 
 class VMousePC {
 public:
+    // With hideCursor the system's cursor is hidden (display counter below 0) until DeInit.
     bool Init(int method = 2, bool exclusive = true, bool hideCursor = true);
     void DeInit();
     bool IsInitialized() const { return m_bInit; }
@@ -70,6 +71,7 @@ public:
 
 private:
     bool m_bInit = false;
+    bool m_bHidCursor = false;
     int m_iX = 0, m_iY = 0;
     int m_iWheel = 0;
     bool m_buttons[3] = {};

@@ -23,6 +23,14 @@ std::string FormatLine(const char* format, va_list args) {
     bl::AppendFormatV(out, format ? format : "", args);
     return out;
 }
+// A log line gets its own line break: a format's trailing one is dropped, as the console
+// drops it, so it does not leave an empty line behind.
+std::string FormatLogLine(const char* format, va_list args) {
+    std::string s = FormatLine(format, args);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    return s;
+}
 } // namespace
 
 BLConsole::BLConsole() {
@@ -214,7 +222,7 @@ void ConDebugLog(const char* format, ...) {
     if (!s_debug.GetBool()) return;
     va_list args;
     va_start(args, format);
-    std::string s = FormatLine(format, args);
+    std::string s = FormatLogLine(format, args);
     va_end(args);
     GetLog()->WriteLine(s.c_str());
 }
@@ -222,7 +230,7 @@ void ConDebugLog(const char* format, ...) {
 void ConLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string s = FormatLine(format, args);
+    std::string s = FormatLogLine(format, args);
     va_end(args);
     GetLog()->WriteLine(s.c_str());
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
+#include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,25 @@ TEST_F(RenderPipelineApp, StartEndsTheFrameWithToneMappingAndHandsItTheSettings)
     EXPECT_EQ(main->GetRenderLoop(), nullptr) << "the main context is given back";
 }
 
+TEST_F(RenderPipelineApp, TheLowestPostDetailEndsTheFrameWithAPlainCopy) {
+    BLVariable* detail = GetVariableManager()->Find("start_postdetail");
+    ASSERT_NE(detail, nullptr);
+    detail->SetInt(1);
+    EngineApp app;
+    ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+    VDeferredRenderingSystem* r = app.GetRenderer();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->FindComponentOfType(&VPostProcessToneMapping::classVPostProcessToneMapping), nullptr);
+    EXPECT_EQ(app.GetToneMapping(), nullptr);
+    auto* copy = static_cast<VSimpleCopyPostprocess*>(
+        r->FindComponentOfType(&VSimpleCopyPostprocess::classVSimpleCopyPostprocess));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTargetContext(), Vision::Contexts.GetMainRenderContext());
+    app.SetToneMapping(0.5f, 1.2f, 0.1f); // nothing to hand the values to
+    app.DeInit();
+    detail->SetInt(0);
+}
+
 TEST(ScratchTextures, EqualRequestsShareDifferentKeysDoNot) {
     VisRenderableTexture_cl* a = EngineApp::GetScratchTexture(64, 32, VTF_R8G8B8A8, 1);
     ASSERT_NE(a, nullptr);
@@ -110,6 +131,38 @@ TEST(ResourceCache, PurgeReleasesWhatOnlyTheCacheHoldsAndKeepsTheOrder) {
     t[1]->Release(), t[1]->Release(), t[3]->Release();
     app.PurgeResourceCache();
     EXPECT_EQ(EngineApp::GetResourceCacheCount(), 0);
+    Vision::TextureManager.PurgeUnusedResources();
+}
+
+TEST(ScratchTextures, TheCacheKeepsAtMost128AndMakesTheRestForTheCallerAlone) {
+    std::vector<VisRenderableTexture_cl*> held;
+    for (int i = 0; i < 130; ++i) {
+        VisRenderableTexture_cl* t = EngineApp::GetScratchTexture(4 + i, 4, VTF_R8G8B8A8, 77);
+        ASSERT_NE(t, nullptr) << i;
+        t->AddRef();
+        held.push_back(t);
+    }
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 128);
+    // The cached ones are shared; beyond the cap every request gets a texture of its own.
+    EXPECT_EQ(EngineApp::GetScratchTexture(4 + 127, 4, VTF_R8G8B8A8, 77), held[127]);
+    VisRenderableTexture_cl* again = EngineApp::GetScratchTexture(4 + 129, 4, VTF_R8G8B8A8, 77);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held[129]);
+    EXPECT_NE(std::string(again->GetFilename()), std::string(held[129]->GetFilename()));
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 128);
+    // Once one is let go there is room again.
+    held[0]->Release();
+    held[0] = nullptr;
+    VisRenderableTexture_cl* room = EngineApp::GetScratchTexture(4 + 129, 4, VTF_R8G8B8A8, 77);
+    ASSERT_NE(room, nullptr);
+    room->AddRef();
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 128);
+    EXPECT_EQ(EngineApp::GetScratchTexture(4 + 129, 4, VTF_R8G8B8A8, 77), room) << "now cached";
+    room->Release();
+    for (VisRenderableTexture_cl* t : held)
+        if (t) t->Release();
+    EngineApp::GetScratchTexture(8, 8, VTF_R8G8B8A8, 9); // drops what only the cache holds
+    EXPECT_EQ(EngineApp::GetScratchTextureCount(), 1);
     Vision::TextureManager.PurgeUnusedResources();
 }
 

@@ -13,17 +13,23 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
+#include "ui/UISound.h"
+#include "ui/widgets/UIButton.h"
 
 #include "support/audio/measure.h"
+#include "support/audio/oggwriter.h"
 #include "support/audio/tempdevice.h"
 #include "support/audio/wavwriter.h"
 #include "support/consolemark.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 using namespace audiotest;
@@ -178,6 +184,46 @@ TEST_F(AudioTest, StartMakesTheFourPartsInOrderAndStopTakesThemDown) {
     EXPECT_TRUE(again.Since().empty());
 }
 
+TEST(SoundSpeakers, EachSpeakerConfigurationHasItsName) {
+    const struct {
+        uint32_t config;
+        const char* name;
+    } cases[] = {
+        {0, "directout"},
+        {1, "headphones"},
+        {2, "singlespeaker"},
+        {3, "quadrophonic"},
+        {4, "stereo"},
+        {5, "surround"},
+        {6, "5point1"},
+        {7, "7point1"},
+        {8, "unknown"},
+        {0xFF, "unknown"},
+        {4 | 5 << 16, "stereo-min"},
+        {4 | 10 << 16, "stereo-narrow"},
+        {4 | 20 << 16, "stereo-wide"},
+        {4 | 180u << 16, "stereo-max"},
+        {4 | 90 << 16, "stereo"},
+        // The geometry belongs to stereo only, and bits above it are not looked at.
+        {6 | 5 << 16, "5point1"},
+        {4 | 0x0105u << 16, "stereo-min"},
+        {0x00000300, "directout"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(BLWString(AMixer::SpeakerConfigName(c.config)).ToNarrow().GetText(), c.name)
+            << std::hex << c.config;
+}
+
+TEST_F(AudioTest, AFailedSpeakerQueryNamesTheConfigurationUnknown) {
+    Start();
+    ASSERT_EQ(a_mixspeakercfg.GetWString().Compare(u"stereo"), 0);
+    SoundFaults::FailNext("GetSpeakerConfig", DSERR_NODRIVER);
+    EXPECT_FALSE(AMixer::GetInstance()->DetectSpeakerConfig());
+    EXPECT_EQ(a_mixspeakercfg.GetWString().Compare(u"unknown"), 0);
+    EXPECT_TRUE(AMixer::GetInstance()->DetectSpeakerConfig());
+    EXPECT_EQ(a_mixspeakercfg.GetWString().Compare(u"stereo"), 0);
+}
+
 TEST_F(AudioTest, EachStartFailureHasItsTextAndLeavesTheGameSilent) {
     const struct {
         const char* call;
@@ -283,8 +329,15 @@ TEST_F(AudioTest, SampleCreationFailuresAndTheirTexts) {
     }
     {
         // An Ogg file that opens can only be streamed.
-        std::vector<uint8_t> bytes;
-        files.Write("real.ogg", bytes);
+        const BLWString real = files.Write("real.ogg", OggTone(0.2, 22050, 1));
+        ConsoleMark mark;
+        EXPECT_EQ(m->CreateSample(real, ASC_VOLUME), nullptr);
+        EXPECT_EQ(mark.Since(),
+                  std::vector<std::string>{
+                      "?AManager::CreateSample(): decoder supports streaming only for 'base:real.ogg'"});
+        // One that does not open is not an Ogg file at all.
+        EXPECT_EQ(m->CreateSample(ogg, ASC_VOLUME), nullptr);
+        EXPECT_TRUE(mark.Has("?AManager::CreateSample(): failed to decode file 'base:music.ogg'"));
     }
     {
         ConsoleMark mark;
@@ -496,6 +549,71 @@ TEST_F(AudioTest, HandlesAreAutomaticOrRequestedAndZeroIsNone) {
     EXPECT_EQ(h->PlaySample2D(ToneFile("h3.wav", 440, 0.1), false, -1), 0);
 }
 
+TEST_F(AudioTest, AutomaticHandlesPassOverZeroMappedHandlesAndTheEndOfTheRange) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString t = ToneFile("n.wav", 440, 0.5);
+    // Requested handles at the ends of the range are handles like any other; a negative
+    // request, however large, asks for an automatic one.
+    EXPECT_EQ(h->PlaySample2D(t, true, INT_MAX), INT_MAX);
+    EXPECT_EQ(h->PlaySample2D(t, true, INT_MAX), 0);
+    EXPECT_EQ(h->PlaySample2D(t, true, 1), 1);
+    EXPECT_EQ(h->PlaySample2D(t, true, 2), 2);
+    h->ResetHandleCounter();
+    EXPECT_EQ(h->PlaySample2D(t, true, INT_MIN), -999);
+    EXPECT_EQ(h->PlaySample3DAt(t, 0, 0, 0, true, INT_MIN + 1), -998);
+    EXPECT_FALSE(h->PlaySample3D(INT_MIN, 0, 0, 0, false));
+    h->StopSample(INT_MIN);
+    h->ReleaseSample(INT_MIN);
+    EXPECT_EQ(h->GetSampleDuration(INT_MIN), 0.0f);
+    EXPECT_EQ(h->GetMappedCount(), 5);
+
+    // Counting up from the reset value passes 0 and the handles requested before.
+    h->SetHandleCounterForTest(-2);
+    const int expected[] = {-1, 3, 4};
+    for (int want : expected) {
+        const int handle = h->PlaySample2D(t, true, -1);
+        EXPECT_EQ(handle, want);
+        ASSERT_NE(h->GetSlot(handle), nullptr) << want;
+    }
+    // At the end of the range the counter goes on at the other end, past a mapped INT_MAX.
+    h->SetHandleCounterForTest(INT_MAX - 1);
+    EXPECT_EQ(h->PlaySample2D(t, true, -1), INT_MIN);
+    EXPECT_EQ(h->PlaySample2D(t, true, -1), INT_MIN + 1);
+    // Every play has its own slot under its own handle.
+    EXPECT_EQ(h->GetMappedCount(), 10);
+    h->ReleaseSample(1);
+    h->ReleaseSample(INT_MAX);
+    EXPECT_FALSE(h->IsMapped(1));
+    EXPECT_TRUE(h->IsMapped(2));
+    EXPECT_EQ(h->GetMappedCount(), 8);
+}
+
+TEST_F(AudioTest, AButtonsHoverSoundPlaysOnceThroughTheHelper) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString hover = ToneFile("hover.wav", 440, 0.1);
+    UIGeneralButton button;
+    button.GetStateLook(UISelectable::kHighlighted).sound = hover;
+    button.Highlight();
+    ASSERT_EQ(h->GetMappedCount(), 1) << "the rising state played its sound";
+    ASSERT_TRUE(h->IsMapped(1)) << "under the first automatic handle";
+    ASSERT_NE(h->GetSlot(1)->mSample, nullptr);
+    EXPECT_EQ(h->PlaySample2D(ToneFile("loop.wav", 440, 1.0), true, -1), 2);
+    button.Unhighlight();
+    EXPECT_EQ(h->GetMappedCount(), 2) << "falling is silent";
+    Frames(3);
+    EXPECT_TRUE(h->IsSamplePlaying(1));
+    Frames(6);
+    EXPECT_FALSE(h->IsMapped(1)) << "played once, not looped";
+    EXPECT_TRUE(h->IsMapped(2));
+    // Without the audio layer the interface plays nothing.
+    StopAudio();
+    EXPECT_EQ(AHelper::GetInstance(), nullptr);
+    button.Highlight();
+    ui::PlaySound2D(hover);
+}
+
 TEST_F(AudioTest, AOneShotKeepsItsHandleUntilTheUpdateAfterItEnded) {
     Start();
     AHelper* h = AHelper::GetInstance();
@@ -526,6 +644,67 @@ TEST_F(AudioTest, ThreeDSoundsBeyondTheHearingDistanceAreSilent) {
     Frames(2);
     out = Frames(3);
     EXPECT_EQ(Rms(out, 0, 0, 1000) + Rms(out, 1, 0, 1000), 0.0);
+}
+
+TEST_F(AudioTest, FarAwayAndNonsensePositionsAreSilentByDistance) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString t = ToneFile("far2.wav", 1000, 1.0);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float positions[][3] = {
+        {1e30f, 0, 0}, {0, -1e30f, 0}, {1e30f, 1e30f, 1e30f}, {FLT_MAX, -FLT_MAX, FLT_MAX}, {0, 0, -inf},
+    };
+    for (const auto& p : positions) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        const int handle = h->PlaySample3DAt(t, p[0], p[1], p[2], true, -1);
+        ASSERT_GT(handle, 0);
+        Frames(2);
+        const auto out = Frames(3);
+        EXPECT_EQ(Rms(out, 0, 0, 1000) + Rms(out, 1, 0, 1000), 0.0);
+        EXPECT_FALSE(h->IsSamplePlaying(handle, 1, 0, 0)) << "beyond the hearing distance";
+        EXPECT_TRUE(h->IsSamplePlaying(handle));
+        h->StopSample(handle);
+        h->ReleaseSample(handle);
+    }
+}
+
+TEST_F(AudioTest, ASampleFollowingTheListenerSitsJustInFrontOfIt) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const BLWString t = ToneFile("follow.wav", 440, 1.0);
+    const int follow = h->PlaySample3DAt(t, 0, 0, 0, true, -1);
+    const int fixed = h->PlaySample3DAt(t, 7, 8, 9, true, -1);
+    const int stopped = h->PlaySample3DAt(t, 1, 2, 3, true, -1);
+    ASSERT_TRUE(h->GetSlot(follow)->mSample->SetMode(0));
+    ASSERT_TRUE(h->GetSlot(stopped)->mSample->SetMode(0));
+    h->StopSampleOnly(stopped);
+    VisObject3D_cl camera;
+    camera.SetPosition(100, 200, 300);
+    VisMatrix3x3_cl rotation;
+    // Facing (0.6, 0.8, 0), top straight up.
+    rotation.SetColumns(VisVector_cl(0.6f, 0.8f, 0), VisVector_cl(-0.8f, 0.6f, 0), VisVector_cl(0, 0, 1));
+    camera.SetRotationMatrix(rotation);
+    h->UpdateListenerFromCamera(camera);
+    const struct {
+        int handle;
+        float x, y, z;
+    } expected[] = {{follow, 100.6f, 200.8f, 300.0f}, {fixed, 7, 8, 9}, {stopped, 1, 2, 3}};
+    for (const auto& e : expected) {
+        float x = 0, y = 0, z = 0;
+        ASSERT_TRUE(h->GetSlot(e.handle)->mSample->GetPosition(x, y, z));
+        EXPECT_FLOAT_EQ(x, e.x) << e.handle;
+        EXPECT_FLOAT_EQ(y, e.y) << e.handle;
+        EXPECT_FLOAT_EQ(z, e.z) << e.handle;
+    }
+    // The listener itself is there, facing that way, once the update commits it.
+    gNow = 1.0;
+    UpdateAudio();
+    float lx, ly, lz, fx, fy, fz, tx, ty, tz;
+    ASSERT_TRUE(AEnvironment::GetInstance()->GetPosition(lx, ly, lz));
+    ASSERT_TRUE(AEnvironment::GetInstance()->GetOrientation(fx, fy, fz, tx, ty, tz));
+    const float got[] = {lx, ly, lz, fx, fy, fz, tx, ty, tz};
+    const float want[] = {100, 200, 300, 0.6f, 0.8f, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << i;
 }
 
 TEST_F(AudioTest, PauseAllResumesExactlyWhatWasPlaying) {
@@ -671,6 +850,80 @@ TEST_F(AudioTest, CategoryVolumesScaleTheirSlots) {
     h->SetSampleCategory(voice, 9);
     h->ApplySampleVolume(voice);
     EXPECT_EQ(SoundFaults::FindLast("SetVolume")->args[0], -600.0);
+}
+
+TEST_F(AudioTest, VolumeVariablesActOnlyOnTheChangeAndOnlyWithTheSlotLayer) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    h->PlaySample2D(ToneFile("vv.wav", 440, 1.0), true, -1);
+    const auto volumesSet = [] {
+        std::vector<double> set;
+        for (const SoundCall& call : SoundFaults::GetCalls())
+            if (call.name == "SetVolume") set.push_back(call.args[0]);
+        return set;
+    };
+    SoundFaults::ClearCalls();
+    a_2dvolume.SetFloat(0.25f);
+    // The validation call before the change would have set the old level (-600) first.
+    EXPECT_EQ(volumesSet(), std::vector<double>{-1200.0});
+    EXPECT_FLOAT_EQ(h->Get2DVolume(), 0.25f);
+    StopAudio();
+    // Without the slot layer the variables only keep their values.
+    for (BLVariable* v : {&a_2dvolume, &a_3dvolume, &a_voicevolume, &a_musicvolume, &a_videovolume}) {
+        const float old = v->GetFloat();
+        EXPECT_TRUE(v->SetFloat(0.125f)) << v->GetName().GetText();
+        EXPECT_FLOAT_EQ(v->GetFloat(), 0.125f);
+        v->SetFloat(old);
+    }
+    EXPECT_EQ(AHelper::GetInstance(), nullptr);
+}
+
+TEST_F(AudioTest, NegativeVolumeFactorsAreSilence) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    const int handle = h->PlaySample2D(ToneFile("nf.wav", 440, 1.0), true, -1);
+    ASSERT_GT(handle, 0);
+    for (float factor : {-1.0f, -0.00001f, -10000.0f, -1e30f, -std::numeric_limits<float>::infinity()}) {
+        h->SetSampleVolumeFactor(handle, factor);
+        h->ApplySampleVolume(handle);
+        EXPECT_EQ(SoundFaults::FindLast("SetVolume")->args[0], -10000.0) << factor;
+    }
+    h->SetSampleVolumeFactor(handle, 0.5f);
+    h->ApplySampleVolume(handle);
+    EXPECT_EQ(SoundFaults::FindLast("SetVolume")->args[0], -1200.0) << "0.5 x the 2-D volume 0.5";
+}
+
+TEST_F(AudioTest, PrecacheFilesWithoutARootOrWithVeryManyEntries) {
+    Start();
+    AHelper* h = AHelper::GetInstance();
+    {
+        files.WriteText("Specs/audioprecache.xml", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n");
+        ConsoleMark mark;
+        EXPECT_FALSE(h->Soundsample());
+        // Only the XML reader's own report of the file.
+        EXPECT_EQ(mark.Since(),
+                  std::vector<std::string>{"?BLXmlDocument::LoadFile(\"base:/Specs/audioprecache.xml\"): "
+                                           "No document element found at offset 39"});
+    }
+    // 10,000 entries of one file: the first is decoded, the rest duplicate it, and every
+    // one of them is kept for the rest of the run.
+    ToneFile("many.wav", 440, 0.01);
+    std::string xml = "<precache>";
+    for (int i = 0; i < 10000; ++i) xml += "<sample filepath=\"base:many.wav\"/>";
+    xml += "<sample filepath=\"base:gone.wav\"/></precache>";
+    files.WriteText("Specs/audioprecache.xml", xml);
+    const size_t before = AManager::GetInstance()->GetSamples().size();
+    ASSERT_TRUE(h->Soundsample());
+    // The decoder and the store report the missing file (3-D, then 2-D) before the precache.
+    EXPECT_EQ(testsupport::ConsoleLine(5), "AHelper::Soundsample 3D precache: base:many.wav");
+    EXPECT_EQ(testsupport::ConsoleLine(0), "?AHelper::Soundsample precache FAILED: base:gone.wav");
+    EXPECT_EQ(AManager::GetInstance()->GetSamples().size(), before + 10000u);
+    size_t duplicates = 0;
+    for (const auto& [number, sample] : AManager::GetInstance()->GetSamples())
+        duplicates += sample->IsDuplicate();
+    EXPECT_EQ(duplicates, 9999u);
+    // The slots are not used by the precache.
+    EXPECT_GT(h->PlaySample2D(u"base:many.wav", false, -1), 0);
 }
 
 TEST_F(AudioTest, ThePrecacheLoadsThreeDThenTwoDAndLaterRequestsDuplicate) {

@@ -178,9 +178,11 @@ TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
     host.SetSessionName(u"Station 4");
     ConsoleMark mark;
     Game& client = StartClient(u"Bob");
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    // The client says hello as soon as it is connected, so the host may have its name
+    // before the client has read its index.
+    ASSERT_TRUE(
+        Until([&] { return host.GetPlayer(1).HasName() && client.GetLocalPlayerIndex() == 1; }, true));
     EXPECT_EQ(u"Bob", host.GetPlayer(1).GetName());
-    EXPECT_EQ(1, client.GetLocalPlayerIndex());
     std::string address;
     int clientPort = 0;
     ASSERT_TRUE(host.GetServer()->GetClientAddress(0, address, clientPort));
@@ -195,10 +197,11 @@ TEST_F(GameSessionTest, AClientJoinsTheLobbyAndLearnsItsIndexAndTheOthers) {
     EXPECT_TRUE(client.GetPlayer(1).IsInUse());
     EXPECT_EQ(u"Bob", client.GetPlayer(1).GetName());
     EXPECT_EQ(u"Station 4", client.GetSessionName());
-    // The host's pings reach the client once a second.
-    host.SetPlayerPing(1, 42.0f);
+    // The host's pings reach the client once a second. (A slot nobody answers for: the
+    // client's late answer to the first ping would overwrite its own player's value.)
+    host.SetPlayerPing(3, 42.0f);
     g_netNow += 1.0;
-    ASSERT_TRUE(Until([&] { return client.GetPlayerPing(1) == 42.0f; }, true));
+    ASSERT_TRUE(Until([&] { return client.GetPlayerPing(3) == 42.0f; }, true));
 }
 
 TEST_F(GameSessionTest, PingsAreAnsweredAndMeasured) {
@@ -248,6 +251,10 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"password wrong", good, "ID_MULTIPLAYER_WRONGPASSWORD"},
         {"the host's name exactly", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"the host's name in another case", good, nullptr},
+        {"the game's own sender in front", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"a thousand characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"sixty-four characters", good, nullptr},
+        {"a line break inside", good, "ID_MULTIPLAYER_INVALID_NAME"},
     };
     cases[0].hello.type = "F";
     cases[1].hello.minor = "2";
@@ -260,6 +267,10 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[5].hello.password = u"Secre";
     cases[6].hello.name = u"Host";
     cases[7].hello.name = u"HOST";
+    cases[8].hello.name = u"\u0001Host";
+    cases[9].hello.name = std::u16string(1000, u'n');
+    cases[10].hello.name = std::u16string(64, u'n');
+    cases[11].hello.name = u"Bo\nb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawClient& r = JoinRaw(1);

@@ -1,6 +1,7 @@
 #include "net/game/mpeventtable.h"
 
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/serialstringtable.h"
 #include "net/bitstream.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeventtypes.h"
@@ -106,7 +107,9 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
             EXPECT_EQ(-1, static_cast<MPClientEvent&>(*e).GetSender())
                 << "no sender before the host reads it";
         }
-        // Defaults written and read back give the same bytes, without damage.
+        // Defaults written and read back give the same bytes, without damage (table
+        // strings each time in full, from an empty table).
+        ESerialStringTable::Get()->Reset();
         EMemoryArchive a;
         e->Write(a);
         std::unique_ptr<MPEvent> back = CreateMPEvent(t);
@@ -115,6 +118,7 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         EXPECT_FALSE(in.IsDamaged()) << t;
         EXPECT_EQ(0u, in.GetStream()->GetBitsLeft()) << t;
         EMemoryArchive again;
+        ESerialStringTable::Get()->Reset();
         back->Write(again);
         EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
     }

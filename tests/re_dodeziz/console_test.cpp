@@ -158,6 +158,10 @@ TEST_F(LogTest, DebugOutputOnlyWhileDebugIsOn) {
     ConDebugPrintAndLog("debug both");
     EXPECT_EQ(ReadText(path), "debug log\ndebug both\n");
     EXPECT_EQ(LastLine(), "debug both");
+    // A format's own line break does not leave an empty line in the log.
+    ConDebugLog("debug %s\n", "ended");
+    ConLog("plain %s\r\n", "ended");
+    EXPECT_EQ(ReadText(path), "debug log\ndebug both\ndebug ended\nplain ended\n");
 }
 
 TEST_F(LogTest, ErrorsAndWarningsOfTheBaseLibraryReachTheLog) {

@@ -8,6 +8,7 @@
 #include "platform/os/time.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/log.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
 #include "ui/core/ActionDispatcher.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -244,6 +249,9 @@ TEST_F(InputTest, BindAndUnbindCommands) {
           "?Could not bind action ui.Chat to Keyboard0.Nope"}},
         {"unbind ui.ZoomIn", {"ui.ZoomIn unbound\n"}},
         {"unbind ui.Nope", {"?InputManager::UnBind(): unknown action \"Nope\""}},
+        {"bind ui. Keyboard0.T",
+         {"?InputManager::Bind(): unknown action \"\"", "?Could not bind action ui. to Keyboard0.T"}},
+        {"unbind ui.", {"?InputManager::UnBind(): unknown action \"\""}},
     };
     for (const Case& c : cases) {
         GetConsole()->Clear();
@@ -257,6 +265,122 @@ TEST_F(InputTest, BindAndUnbindCommands) {
     EXPECT_EQ(input->GetBinding(Control("Keyboard0.T"), "ui"), nullptr);
     EXPECT_FALSE(input->IsActionBound("chat"));
     (void)debug;
+}
+
+TEST_F(InputTest, TheBindCommandLogsEachBindingWhenDebugging) {
+    BLVariable* debug = GetVariableManager()->Find("s_debug");
+    BLVariable* logFile = GetVariableManager()->Find("fs_logfile");
+    ASSERT_NE(debug, nullptr);
+    ASSERT_NE(logFile, nullptr);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("q4_input_" + std::to_string(::getpid()) + ".log"))
+            .string();
+    const std::string savedLog = logFile->GetString().GetText();
+    const bool savedDebug = debug->GetBool();
+    auto readLog = [&] {
+        std::ostringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    };
+    logFile->SetString(path.c_str());
+    GetLog()->Reset();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "s_debug on" : "s_debug off");
+        *debug = on;
+        GetLog()->Write("start");
+        GetConsole()->Clear();
+        EXPECT_TRUE(GetCommandManager()->Execute("bind ui.Chat Keyboard0.T Keyboard0.Space"));
+        EXPECT_TRUE(Lines().empty()) << "the lines go to the log only";
+        EXPECT_EQ(readLog(),
+                  on ? "start\nAction ui.Chat bound to Keyboard0.T\nAction ui.Chat bound to Keyboard0.Space\n"
+                     : "start\n");
+        EXPECT_EQ(input->GetBinding(Control("Keyboard0.Space"), "ui")->action, BLString("Chat"));
+        input->UnbindAll();
+        GetLog()->Reset();
+    }
+    *debug = savedDebug;
+    logFile->SetString(savedLog.c_str());
+    GetLog()->Reset();
+    std::filesystem::remove(path);
+}
+
+TEST_F(InputTest, OverlongControlNamesAreUnknownControls) {
+    for (const std::string& name : {std::string(300, 'K'), "Keyboard0." + std::string(290, 'T'),
+                                    "Keyboard0.T" + std::string(289, 'x')}) {
+        SCOPED_TRACE(name.size());
+        GetConsole()->Clear();
+        EXPECT_FALSE(input->Bind(name.c_str(), "ui.Chat"));
+        EXPECT_FALSE(input->HardBind(name.c_str(), Hard));
+        input->HardUnbind(name.c_str());
+        EXPECT_EQ(Lines(), (std::vector<std::string>{
+                               "?InputManager::Bind(): unknown control \"" + name + "\"",
+                               "?InputManager::HardBind(): unknown control \"" + name + "\"",
+                               "?InputManager::HardUnbind(): unknown control \"" + name + "\""}));
+        GetConsole()->Clear();
+        EXPECT_TRUE(GetCommandManager()->Execute(("bind ui.Chat " + name).c_str()));
+        ASSERT_FALSE(Lines().empty());
+        EXPECT_EQ(Lines().back(), "?Could not bind action ui.Chat to " + name);
+    }
+    EXPECT_FALSE(input->IsActionBound("Chat"));
+}
+
+TEST_F(InputTest, NotificationsOfMouseButtonsBeyondTheThirdAreIgnored) {
+    for (int n = 0; n < 3; ++n) {
+        const std::string serial = "Mouse0.Button" + std::to_string(n);
+        input->Bind(serial.c_str(), "ui.Chat");
+        input->HardBind(serial.c_str(), Hard);
+    }
+    VMousePC& engine = VInputDeviceManagerPC::GetMouse();
+    for (const int n : {3, 4, 7, 8, 255, -1}) {
+        SCOPED_TRACE(n);
+        g_calls.clear();
+        // From the engine's own button handling and as a notification raised by anyone.
+        engine.HandleButton(n, true);
+        VInputMouseButtonDataObject_cl press(&VInputCallbacks::OnMouseButtonDown, n);
+        VInputCallbacks::OnMouseButtonDown.TriggerCallbacks(&press);
+        input->Update();
+        engine.HandleButton(n, false);
+        VInputMouseButtonDataObject_cl release(&VInputCallbacks::OnMouseButtonUp, n);
+        VInputCallbacks::OnMouseButtonUp.TriggerCallbacks(&release);
+        input->Update();
+        EXPECT_TRUE(g_calls.empty());
+        for (int b = 0; b < 8; ++b) EXPECT_EQ(input->GetMouse()->IsButtonDown(b), 0) << b;
+    }
+    // The real buttons still work afterwards.
+    g_calls.clear();
+    VInputMouseButtonDataObject_cl press(&VInputCallbacks::OnMouseButtonDown, 2);
+    VInputCallbacks::OnMouseButtonDown.TriggerCallbacks(&press);
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", 1}, {"hard", 1}}));
+    VInputMouseButtonDataObject_cl release(&VInputCallbacks::OnMouseButtonUp, 2);
+    VInputCallbacks::OnMouseButtonUp.TriggerCallbacks(&release);
+    input->Update();
+}
+
+TEST_F(InputTest, DestroyInputSaysSoAndUnbindsBeforeTheDevicesGo) {
+    // A device that looks at the manager while it is deleted with the others.
+    static bool chatBoundAtDeletion;
+    static std::vector<std::string> linesAtDeletion;
+    chatBoundAtDeletion = true;
+    struct Probe : InputDevice {
+        ~Probe() override {
+            InputManager* manager = InputManager::GetInstance();
+            chatBoundAtDeletion = manager && manager->IsActionBound("Chat");
+            linesAtDeletion = Lines();
+        }
+        void ReleaseAll() override {}
+        bool Update() override { return true; }
+    };
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->Bind("Mouse0.Button0", "Chat");
+    input->RegisterDevice(new Probe(), false, false);
+    ASSERT_TRUE(input->IsActionBound("Chat"));
+    GetConsole()->Clear();
+    DestroyInput();
+    EXPECT_EQ(InputManager::GetInstance(), nullptr);
+    EXPECT_FALSE(chatBoundAtDeletion);
+    EXPECT_EQ(linesAtDeletion, (std::vector<std::string>{"Destroy Input..."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Destroy Input..."}));
 }
 
 TEST_F(InputTest, PrintingTheBindings) {
@@ -664,4 +788,33 @@ TEST_F(InputTest, CharacterKeysQueueTheKeyThenTheCharacterFromTheDevicesModifier
     Key(127, false);
     input->Update();
     EXPECT_TRUE(os::SetKeyboardLayout("us"));
+}
+
+TEST_F(InputTest, ScanCodesOfKeysWithoutControlsChangeNothing) {
+    using Events = std::vector<std::tuple<int, int, int, bool>>;
+    ASSERT_TRUE(os::SetKeyboardLayout("us"));
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    input->SetInputMode(2);
+    input->Bind("Keyboard0.A", "ui.Chat");
+    // Engine key codes that no control has; the notification is raised directly too, for
+    // codes the engine's own key handling would not pass on.
+    for (const int code : {1, 62, 63, 100, 120, 250, 255, 256, 1000, -70}) {
+        SCOPED_TRACE(code);
+        VInputKeyDataObject_cl data(&VInputCallbacks::OnKeyDown, 0x1E, code);
+        VInputCallbacks::OnKeyDown.TriggerCallbacks(&data);
+        KeyWithScan(code, 0x1E, true);
+        input->Update();
+        KeyWithScan(code, 0x1E, false);
+        input->Update();
+    }
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(DrainEvents(keyboard), Events{});
+    // A is still A, with its own scan code.
+    KeyWithScan(127, 0x1E, true);
+    input->Update();
+    KeyWithScan(127, 0x1E, false);
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", 1}, {"Chat", -1}}));
+    EXPECT_EQ(DrainEvents(keyboard),
+              (Events{{0, 127, 0, true}, {1, -1, 'a', true}, {0, 127, 0, false}, {1, -1, 'a', false}}));
 }

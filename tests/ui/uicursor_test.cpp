@@ -1,6 +1,8 @@
 // The software mouse cursor: its start, following the mouse, hiding after 3 s, its images
-// and their draw orders, the button hints fading and the Shift hint.
+// and their draw orders, the button hints fading and the Shift hint. The hardware cursor:
+// its ".cur" files, the display counter, the refresh, the locked position and its hints.
 
+#include "platform/engine/vcursor.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
@@ -10,6 +12,9 @@
 #include "ui/input/InputManager.h"
 #include "uitestutil.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,201 @@ TEST_F(UICursorTest, TheShiftHintSitsByTheHotspot) {
         EXPECT_EQ(dx, r.dx) << r.hx << "," << r.hy;
         EXPECT_EQ(dy, r.dy) << r.hx << "," << r.hy;
     }
+}
+
+// A 2 x 2 cursor file of one colour (32 bits, its mask empty) with the hotspot at (1, 1).
+std::vector<uint8_t> CurFile(uint32_t bgra) {
+    std::vector<uint8_t> d;
+    auto u16 = [&](uint32_t v) { d.push_back(uint8_t(v)), d.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v), u16(v >> 16); };
+    u16(0), u16(2), u16(1);
+    d.push_back(2), d.push_back(2), d.push_back(0), d.push_back(0);
+    u16(1), u16(1), u32(40 + 16 + 8), u32(22);
+    u32(40), u32(2), u32(4), u16(1), u16(32), u32(0), u32(24);
+    for (int i = 0; i < 4; ++i) u32(0);
+    for (int i = 0; i < 4; ++i) u32(bgra);
+    u32(0), u32(0);
+    return d;
+}
+
+class UIHardwareCursorTest : public UICursorTest {
+protected:
+    void SetUp() override {
+        VCursor::Reset();
+        UICursorTest::SetUp();
+        // The cursor files lie at "../media/" from the working folder, beside "base:".
+        std::filesystem::create_directories(root / "bin");
+        oldDir = std::filesystem::current_path();
+        std::filesystem::current_path(root / "bin");
+        Write("media/gui/icons/cursor/default.cur", CurFile(0xff0000ff));
+        Write("media/gui/Icons/cursor/x.cur", CurFile(0xff00ff00));
+        Write("media/gui/Icons/cursor/text.cur", std::string("not a cursor"));
+        for (const char* name : {"cur_mouse01", "cur_mouse02", "cur_mouse03", "cur_maus_shift"})
+            Write(std::string("gui/Icons/cursor/") + name + ".dds", uitest::MakeDds(8, 8));
+    }
+    void TearDown() override {
+        delete hardware;
+        hardware = nullptr;
+        std::filesystem::current_path(oldDir);
+        UICursorTest::TearDown();
+        VCursor::Reset();
+    }
+    static int Count(const std::string& line) {
+        const auto& log = VCursor::GetCallLog();
+        return int(std::count(log.begin(), log.end(), line));
+    }
+    void Frame(int x, int y) {
+        VInputDeviceManagerPC::GetMouse().HandleMotion(x, y);
+        input->Update();
+        hardware->Update();
+    }
+    std::filesystem::path oldDir;
+    UIHardwareCursor* hardware = nullptr;
+};
+
+TEST_F(UIHardwareCursorTest, ImagesLoadTheirCursorTwinOnceAndFallBackToTheDefault) {
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    const std::string x = "../media/gui/Icons/cursor/x.cur", def = UIHardwareCursor::kDefaultCursorFile;
+    EXPECT_TRUE(hardware->SetImage(u"base:gui/Icons/cursor/x.dds", 3, 4));
+    VisCursor_t* green = hardware->GetCursorHandle();
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(VCursor::GetCursor(), green);
+    EXPECT_EQ(VCursor::GetImage(green)->rgba[1], 0xff) << "the file's own pixels";
+    EXPECT_EQ(hardware->GetHotspotX(), 3);
+    EXPECT_TRUE(hardware->SetImage(u"BASE:gui/icons/cursor/X.DDS", 5, 6));
+    EXPECT_EQ(Count("load " + x), 1) << "loaded once, names compared without case";
+    EXPECT_EQ(Count("set " + x), 1) << "the same cursor is not set again";
+    EXPECT_EQ(hardware->GetHotspotY(), 6);
+
+    // Before the first frame there is no default cursor: a missing file changes nothing.
+    EXPECT_TRUE(hardware->SetImage(u"base:gui/Icons/cursor/missing.dds", 0, 0));
+    EXPECT_EQ(hardware->GetCursorHandle(), green);
+    hardware->Update();
+    VisCursor_t* standard = hardware->GetDefaultCursor();
+    ASSERT_NE(standard, nullptr) << "loaded by the first refresh";
+    EXPECT_EQ(VCursor::GetFile(standard), def);
+    EXPECT_EQ(hardware->GetCursorHandle(), standard) << "and set";
+    for (const char16_t* name : {u"base:gui/Icons/cursor/missing.dds", u"base:gui/Icons/cursor/text.dds"}) {
+        hardware->SetImage(u"base:gui/Icons/cursor/x.dds", 0, 0);
+        hardware->SetImage(name, 0, 0);
+        EXPECT_EQ(hardware->GetCursorHandle(), standard) << "a file that is not a cursor gives the default";
+    }
+    hardware->SetImage(u"base:gui/Icons/cursor/missing.dds", 0, 0);
+    EXPECT_EQ(Count("load ../media/gui/Icons/cursor/missing.cur failed"), 1)
+        << "a failed file is not read again";
+    EXPECT_EQ(hardware->GetLoadedCount(), 4);
+    hardware->Shutdown();
+    EXPECT_EQ(Count("destroy " + x) + Count("destroy " + def), 2);
+    EXPECT_EQ(hardware->GetCursorHandle(), nullptr);
+    EXPECT_EQ(VCursor::GetCursor(), nullptr);
+}
+
+TEST_F(UIHardwareCursorTest, TheDisplayCounterFollowsShowingHidingAndTheRefresh) {
+    EXPECT_EQ(VCursor::GetDisplayCount(), -1) << "the mouse device hid the system's cursor";
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    EXPECT_TRUE(hardware->IsVisible());
+    EXPECT_EQ(VCursor::GetDisplayCount(), 0);
+    hardware->Hide();
+    EXPECT_EQ(VCursor::GetDisplayCount(), -1);
+    for (int i = 0; i < 14; ++i) VCursor::ShowCursor(false);
+    hardware->Show();
+    EXPECT_EQ(VCursor::GetDisplayCount(), -5) << "raised at most 10 times";
+    hardware->Hide();
+    hardware->Show();
+    EXPECT_EQ(VCursor::GetDisplayCount(), 0);
+
+    Frame(10, 10);
+    VCursor::ClearCallLog();
+    VCursor::ShowCursor(false);
+    VCursor::ShowCursor(false);
+    for (int frame = 2; frame <= 50; ++frame) Frame(10, 10);
+    EXPECT_EQ(VCursor::GetDisplayCount(), -2) << "nothing until the 51st frame";
+    Frame(10, 10);
+    EXPECT_EQ(VCursor::GetDisplayCount(), 0) << "raised again while visible";
+    for (int frame = 52; frame <= 101; ++frame) Frame(10, 10);
+    EXPECT_EQ(Count("set " + std::string(UIHardwareCursor::kDefaultCursorFile)), 2)
+        << "set again every 50 frames";
+
+    Frame(100, 50);
+    hardware->LockPosition();
+    Frame(300, 300);
+    int x, y;
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(x, 100) << "locked";
+    EXPECT_EQ(y, 50);
+    hardware->UnlockPosition();
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(x, 300);
+    hardware->SetPosition(7, 9);
+    EXPECT_EQ(VCursor::GetCallLog().back(), "warp 7 9");
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(y, 9);
+}
+
+TEST_F(UIHardwareCursorTest, HintsWaitFadeBesideThePointerAndTheShiftHintKeepsOffTheEdges) {
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hardware->GetHint(i)->GetDrawOrder(), i < 3 ? -30990 : -39994);
+    hardware->SetHintsEnabled(true);
+    g_frame = 0.125f;
+    Frame(200, 100);
+    hardware->SetButtonHint(1, 5);
+    Bitmap* first = hardware->GetHint(0);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(hardware->GetHint(1)->IsVisible());
+    // From -8 at 4 per second: two seconds unseen, then a quarter second to full.
+    for (int i = 0; i < 16; ++i) Frame(210, 100);
+    EXPECT_EQ(Alpha(first), 0.0f);
+    Frame(230, 100);
+    EXPECT_NEAR(Alpha(first), 0.8f * 0.5f, 1e-5f);
+    float px, py;
+    first->GetPosition(px, py);
+    EXPECT_EQ(px, 250) << "placed beside the pointer as it appears";
+    EXPECT_EQ(py, 120);
+    Frame(230, 100);
+    EXPECT_NEAR(Alpha(first), 0.8f, 1e-5f);
+    hardware->SetButtonHint(1, 5);
+    hardware->SetButtonHint(3, 5);
+    EXPECT_TRUE(hardware->GetHint(2)->IsVisible()) << "the third hint is the right button's";
+    Frame(230, 100);
+    EXPECT_NEAR(Alpha(hardware->GetHint(2)), 1.0f, 1e-5f);
+    hardware->SetButtonHint(0, 0);
+    Frame(230, 100);
+    EXPECT_NEAR(Alpha(hardware->GetHint(2)), 0.5f, 1e-5f) << "fading out";
+    Frame(230, 100);
+    EXPECT_EQ(hardware->GetHintAlpha(), -8.0f) << "back to waiting";
+
+    const struct {
+        int x, y, left, top;
+    } places[] = {{10, 10, 24, 24}, {500, 300, 472, 282}, {1020, 760, 944, 708}, {53, 43, 25, 25}};
+    for (const auto& p : places) {
+        int left, top;
+        UIHardwareCursor::GetShiftHintPosition(p.x, p.y, left, top);
+        EXPECT_EQ(left, p.left) << p.x;
+        EXPECT_EQ(top, p.top) << p.y;
+    }
+    hardware->SetShiftHint(true);
+    Frame(10, 10);
+    Bitmap* shift = hardware->GetHint(3);
+    EXPECT_TRUE(shift->IsVisible());
+    shift->GetPosition(px, py);
+    EXPECT_EQ(px, 24);
+    hardware->Hide();
+    EXPECT_EQ(hardware->GetButtonHintMode(), 0);
+    EXPECT_EQ(hardware->GetHintAlpha(), 0.0f);
+    EXPECT_FALSE(shift->IsVisible());
+}
+
+TEST_F(UIHardwareCursorTest, AMissingHintImageIsNamedAndFailsTheStart) {
+    std::filesystem::remove(root / "gui/Icons/cursor/cur_mouse03.dds");
+    os::InvalidatePathCache();
+    hardware = new UIHardwareCursor();
+    EXPECT_FALSE(hardware->Initialize());
+    EXPECT_EQ(ConsoleLines().back(),
+              "?Could not find software mouse cursor image 'base:gui/Icons/cursor/cur_mouse03.dds'");
+    EXPECT_TRUE(hardware->IsVisible()) << "the system's cursor shows all the same";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/engine/vinput.h"
 #include "platform/engine/vtimer.h"
 #include "re_dodeziz/color.h"
+#include "re_dodeziz/error.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "support/bytebuilder.h"
@@ -20,6 +21,7 @@
 #include "ui/input/InputManager.h"
 #include "uitestutil.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,161 @@ TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
     Frame(1015, 755);
     EXPECT_EQ(manager->GetTooltipFade(), 0.0f) << "a hidden cursor hides the tooltip at once";
     EXPECT_FALSE(box->IsVisible());
+}
+
+// A dialog whose building fails with an exception, before or after its file is read.
+class Throwing : public UINonModalDialog {
+public:
+    explicit Throwing(bool loadFirst) : mLoadFirst(loadFirst) {}
+    bool Create() override {
+        g_log.push_back("create");
+        if (mLoadFirst) Load(u"base:gui/t.xml");
+        throw BLError("Out of memory", BLError::kOutOfMemory, "dialog", 7);
+    }
+    bool mLoadFirst;
+};
+
+TEST_F(UIRoutingTest, ADialogWhoseCreateThrowsPassesTheErrorOnAndChangesNothing) {
+    Write("gui/t.xml",
+          "<dialog id=\"t\" version=\"1\"><Box id=\"inner\" width=\"10\" height=\"10\"/></dialog>");
+    Sel* a = Add<Sel>("a", 100, 100);
+    a->SetSelectionPriority(1);
+    Frame(105, 105);
+    ASSERT_EQ(manager->GetFocusElement(), a);
+    for (const bool loadFirst : {false, true}) {
+        SCOPED_TRACE(loadFirst ? "after reading its file" : "before reading its file");
+        Throwing dialog(loadFirst);
+        dialog.SetId("t");
+        g_log.clear();
+        EXPECT_THROW(dialog.Open(nullptr), BLError);
+        EXPECT_EQ(g_log, std::vector<std::string>{"create"}) << "no event 5, no focus change";
+        EXPECT_EQ(dialog.GetParent(), nullptr);
+        EXPECT_EQ(manager->GetRoot()->GetChildCount(), 1);
+        EXPECT_EQ(manager->GetRoot()->GetFirstChild(), listener);
+        EXPECT_EQ(manager->GetFocusElement(), a);
+        Frame(105, 105);
+        EXPECT_EQ(manager->GetFocusElement(), a) << "the UI goes on as before";
+    }
+}
+
+// Enters a text link over itself each time it is drawn, as a text with a link does.
+class LinkBox : public UIElement {
+public:
+    int Render(const UITransform&, int order) override {
+        TextManager::GetInstance()->AddLink(kind, name, 400, 400, 50, 50, 0);
+        return order;
+    }
+    int kind = 0;
+    const char16_t* name = u"ID_Q4_TIP_LINK";
+};
+
+class UITooltipTest : public UIRoutingTest {
+protected:
+    void SetUp() override {
+        UIRoutingTest::SetUp();
+        Write("gui/tip.dds", uitest::MakeDds(4, 4));
+        ByteBuilder font;
+        for (int code = 32; code < 127; ++code) font.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
+        Write("Fonts/tip.def", font.bytes);
+        Write("Fonts/tip.dds", uitest::MakeDds(8, 16));
+        text->SetSize(16.0f);
+        GetStringTable()->Add(u"ID_Q4_TIP_SHORT", u"short");
+        GetStringTable()->Add(u"ID_Q4_TIP_LINK", u"linked");
+        GetStringTable()->Add(u"ID_Q4_TIP_OTHER", u"other kind");
+        g_smoothed = 0.1f;
+    }
+    void Style(const char16_t* background) {
+        manager->SetTooltipStyle(u"base:Fonts/tip", BLColor::FromBytes(255, 255, 255, 255), 16, 0, 10, 20,
+                                 background, BLColor::FromBytes(0, 0, 0, 128), 2, 0);
+    }
+    // The draw-order keys the tooltip's font drew its text under in the frames since the
+    // last call (they stay until the next frame draws text).
+    std::set<int> TextKeys() {
+        std::set<int> keys;
+        Font* font = text->GetFont(u"base:Fonts/tip");
+        font->ForEachPageSet([&](FontPageSet& set) {
+            for (int i = 0; i < set.GetPageCount(); ++i) {
+                const FontPageSet::Page& page = set.GetPage(i);
+                if (!page.buffers[page.current].empty()) keys.insert(set.GetKey());
+            }
+        });
+        text->EndFrame();
+        return keys;
+    }
+};
+
+TEST_F(UITooltipTest, TheFocusTooltipElseTheLinkUnderThePointerDrawnInFrontOfItsBox) {
+    Style(u"base:gui/tip.dds");
+    Bitmap* box = manager->GetTooltipBackground();
+    ASSERT_NE(box, nullptr);
+    Sel* a = Add<Sel>("a", 400, 400, 50, 50);
+    LinkBox* link = Add<LinkBox>("link", 0, 0, 1, 1);
+    struct Case {
+        const char* what;
+        const char16_t* tooltip; // of the focus element
+        int linkKind;
+        int pointerX;
+        float width; // of the box; 0: no tooltip
+    };
+    const Case cases[] = {
+        {"the focus element's own tooltip", u"ID_Q4_TIP_SHORT", 0, 420, 5 * 8 + 4},
+        {"no tooltip id: the link under the pointer", u"", 0, 420, 6 * 8 + 4},
+        {"no tooltip id, a link of another kind", u"", 1, 420, 0},
+        {"no tooltip id, the pointer beside the link", u"", 0, 460, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->SetTooltip(c.tooltip);
+        link->kind = c.linkKind;
+        manager->ResetTooltipFade();
+        for (int i = 0; i < 12; ++i) Frame(c.pointerX, 420);
+        ASSERT_EQ(manager->GetFocusElement(), c.pointerX < 450 ? a : nullptr);
+        const std::set<int> keys = TextKeys();
+        if (c.width == 0) {
+            EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+            EXPECT_FALSE(box->IsVisible());
+            continue;
+        }
+        EXPECT_EQ(manager->GetTooltipFade(), 1.0f);
+        ASSERT_TRUE(box->IsVisible());
+        float w, h;
+        box->GetDisplaySize(w, h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(box->GetDrawOrder(), -30999);
+        EXPECT_EQ(keys, std::set<int>{-31000}) << "the text in front of its box";
+    }
+}
+
+TEST_F(UITooltipTest, WithoutABackgroundThereIsNoTooltip) {
+    Style(u"");
+    EXPECT_EQ(manager->GetTooltipBackground(), nullptr);
+    Sel* a = Add<Sel>("a", 400, 400, 50, 50);
+    a->SetTooltip(u"ID_Q4_TIP_SHORT");
+    Add<LinkBox>("link", 0, 0, 1, 1);
+    for (int i = 0; i < 12; ++i) Frame(420, 420);
+    ASSERT_EQ(manager->GetFocusElement(), a);
+    EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+    EXPECT_EQ(manager->GetTooltipMeasureCount(), 0);
+    EXPECT_TRUE(TextKeys().empty()) << "no text drawn";
+}
+
+TEST_F(UIRoutingTest, ResettingThePointerStatePicksAgainWhereThePointerIs) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    Sel* b = Add<Sel>("b", 200, 100);
+    a->SetSelectionPriority(1);
+    b->SetSelectionPriority(2);
+    Frame(105, 105);
+    manager->HandleAction(4000, 1.0f);
+    ASSERT_EQ(manager->GetFocusElement(), b) << "moved away by the keyboard";
+    g_log.clear();
+    manager->ResetPointerState();
+    EXPECT_EQ(manager->GetFocusElement(), a) << "picked again under the pointer";
+    EXPECT_EQ(g_log, (std::vector<std::string>{"event 9@b", "event 9@a"}));
+    // Over nothing: no focus.
+    Frame(500, 500);
+    manager->SetFocus(b);
+    manager->ResetPointerState();
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/core/UIManager.h"
 
+#include "platform/engine/vcursor.h"
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/factory.h"
 #include "re_dodeziz/variable.h"
@@ -13,6 +15,8 @@
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/input/InputManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 UIManager* UIManager::CreateInstance() {
@@ -98,13 +102,49 @@ float UIManager::UIToScreenY(float y) {
     return y * ui::GetViewHeight() / ui::kVirtualHeight;
 }
 
+float UIManager::GetScreenWidth() {
+    return ui::GetScreenWidth();
+}
+
+float UIManager::GetScreenHeight() {
+    return ui::GetScreenHeight();
+}
+
+float UIManager::GetScreenScaleX() {
+    return ScreenToUIX(ui::GetViewWidth());
+}
+
+float UIManager::GetScreenScaleY() {
+    return ScreenToUIY(ui::GetViewHeight());
+}
+
+bool UIManager::ProjectToScreen(const VisVector_cl& point, const VisVector_cl& cameraPosition,
+                                const VisMatrix3x3_cl& cameraRotation, float fovX, float fovY, float& x,
+                                float& y) {
+    // Camera space: x ahead, y left, z up.
+    const VisVector_cl d = cameraRotation.TransformTransposed(point - cameraPosition);
+    if (!(d.x >= 0.001f)) return false;
+    constexpr float kHalfDegree = 3.14159265f / 360.0f;
+    const float tanX = std::tan(fovX * kHalfDegree), tanY = std::tan(fovY * kHalfDegree);
+    // A field of view of 0 (or 180 and more) shows no picture.
+    if (!(tanX > 0.0f && tanY > 0.0f)) return false;
+    const float u = 0.5f - (d.y / d.x) / tanX * 0.5f;
+    const float v = 0.5f - (d.z / d.x) / tanY * 0.5f;
+    // The tangent's rounding must not push a point on the picture's edge out.
+    constexpr float kSlack = 1e-5f;
+    if (!(u >= -kSlack && u <= 1.0f + kSlack && v >= -kSlack && v <= 1.0f + kSlack)) return false;
+    x = std::clamp(u, 0.0f, 1.0f);
+    y = std::clamp(v, 0.0f, 1.0f);
+    return true;
+}
+
 void UIManager::Initialize() {
     mInitialised = true;
     mCapture = nullptr;
-    // The hardware cursor comes with the cursor images and hints; until then both settings
-    // of "ui_hardwarecursor" get the software cursor.
-    (void)ui_hardwarecursor.GetBool();
-    UIMouseCursor* cursor = ui::TryNew<UISoftwareCursor>();
+    // Where the system cannot show cursors of ours, the cursor is drawn.
+    UIMouseCursor* cursor = ui_hardwarecursor.GetBool() && VCursor::IsSupported()
+                                ? static_cast<UIMouseCursor*>(ui::TryNew<UIHardwareCursor>())
+                                : ui::TryNew<UISoftwareCursor>();
     if (!cursor) BLThrow("Out of memory", BLError::kOutOfMemory, "manager", 228);
     delete mCursor;
     mCursor = cursor;

@@ -20,6 +20,8 @@ class UIPage;
 class UIElement;
 class UIEvent;
 class UITransform;
+class VisMatrix3x3_cl;
+class VisVector_cl;
 
 class UIManager {
 public:
@@ -73,6 +75,21 @@ public:
     static float ScreenToUIY(float y);
     static float UIToScreenX(float x);
     static float UIToScreenY(float y);
+    // The UI's screen in pixels (the window the root covers).
+    static float GetScreenWidth();
+    static float GetScreenHeight();
+    // UI units per normalised screen unit: a point at normalised (u, v), 0..1 across the
+    // view, lies at (u * scale x, v * scale y) in UI coordinates.
+    static float GetScreenScaleX();
+    static float GetScreenScaleY();
+    // Where a world point appears in a camera's picture: x runs from left (0) to right (1),
+    // y from top (0) to bottom (1). The rotation's column 0 is the viewing direction, column
+    // 1 points left and column 2 up; fields of view in degrees. False (x, y untouched) for
+    // points less than 0.001 in front of the camera and for points outside the picture; a
+    // point on its edge counts as inside.
+    static bool ProjectToScreen(const VisVector_cl& point, const VisVector_cl& cameraPosition,
+                                const VisMatrix3x3_cl& cameraRotation, float fovX, float fovY, float& x,
+                                float& y);
 
     UIContainer* GetRoot() const { return mRoot; }
     const UITransform& GetRootTransform() const;

@@ -18,6 +18,7 @@
 #include "ui/elements/UIBox.h"
 #include "ui/input/InputDevices.h"
 #include "ui/input/InputManager.h"
+#include "ui/widgets/UIButton.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,10 +42,10 @@ float ReadFloat(const char* name, float fallback) {
     return v ? v->GetFloat() : fallback;
 }
 
-// General buttons that blink or are exempt take the pointer in the restricted mode; the
-// buttons themselves come with their class, so until then none does.
-bool TakesRestrictedPointer(UISelectable*) {
-    return false;
+// In the restricted mode only general buttons that blink or are exempt take the pointer.
+bool TakesRestrictedPointer(UISelectable* selectable) {
+    const UIGeneralButton* button = selectable->AsGeneralButton();
+    return button && button->TakesRestrictedPointer();
 }
 
 } // namespace

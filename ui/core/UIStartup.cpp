@@ -11,6 +11,9 @@
 #include "ui/elements/UIMultiImage.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/UISlider.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <initializer_list>
 
@@ -42,14 +45,19 @@ void RegisterFactories() {
     static BLFactoryT<UIBox> box("UIBox");
     static BLFactoryT<UIStaticBitmap> staticBitmap("UIStaticBitmap");
     static BLFactoryT<UIStaticText> staticText("UIStaticText");
+    static BLFactoryT<UIButton> button("UIButton");
+    static BLFactoryT<UIToggleButton> toggleButton("UIToggleButton");
+    static BLFactoryT<UIDualButton> dualButton("UIDualButton");
+    static BLFactoryT<UISlider> slider("UISlider");
+    static BLFactoryT<UITextEdit> textEdit("UITextEdit");
     static BLFactoryT<UIMultiImage> multiImage("UIMultiImage");
     static BLFactoryT<UIMultiImageContents> contents("UIMultiImageContents");
     static BLFactoryT<UIMultiImageCenterBitmap> centerBitmap("UIMultiImageCenterBitmap");
     static BLFactoryT<UIMultiImageBitmap> part("UIMultiImageBitmap");
     static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
-    for (BLFactory* factory :
-         std::initializer_list<BLFactory*>{&define, &styleSheet, &box, &staticBitmap, &staticText,
-                                           &multiImage, &contents, &centerBitmap, &part, &anim})
+    for (BLFactory* factory : std::initializer_list<BLFactory*>{
+             &define, &styleSheet, &box, &staticBitmap, &staticText, &button, &toggleButton, &dualButton,
+             &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
         GetFactoryRegistry().Register(factory);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/cursor/UIMouseCursor.h"
 
+#include "platform/engine/vcursor.h"
 #include "platform/os/keys.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "ui/BitmapManager.h"
 #include "ui/TimeManager.h"
@@ -24,6 +26,32 @@ Bitmap* LoadCursorImage(const BLWString& name) {
     Bitmap* image = bitmaps ? bitmaps->GetBitmap(name, 1, 2) : nullptr;
     if (!image) ConPrintAndLog("?Could not find software mouse cursor image '%s'", name.ToNarrow().GetText());
     return image;
+}
+
+// The Shift hint of both cursors: hidden at once while Shift is held, else placed at
+// (left, top) and faded in or out over 0.5 s.
+void StepShiftHint(Bitmap* shift, bool& fadingIn, bool& fadingOut, float& timer, float left, float top) {
+    if (!shift) return;
+    if (!shift->IsVisible() && !fadingIn && !fadingOut) return;
+    if (os::IsKeyDown(os::VK_SHIFT)) {
+        shift->SetVisible(false);
+        timer = 0.0f;
+        return;
+    }
+    shift->SetPosition(left, top);
+    if (!fadingIn && !fadingOut) return;
+    timer -= GetFrameTime();
+    if (timer <= 0.0f) {
+        if (fadingOut) {
+            shift->SetVisible(false);
+            timer = 0.0f;
+        }
+        if (fadingIn) shift->SetTransparency(2, 1.0f);
+        fadingIn = fadingOut = false;
+        return;
+    }
+    shift->SetTransparency(2, fadingIn ? 1.0f - 2.0f * timer : 2.0f * timer);
+    shift->SetVisible(true);
 }
 
 void Release(Bitmap*& image) {
@@ -174,33 +202,6 @@ void UISoftwareCursor::GetShiftHintOffset(int hotspotX, int hotspotY, int& dx, i
         if (r.hx == hotspotX && r.hy == hotspotY) dx = r.dx, dy = r.dy;
 }
 
-void UISoftwareCursor::UpdateShiftHint() {
-    Bitmap* shift = mHints[3];
-    if (!shift) return;
-    if (!shift->IsVisible() && !mShiftFadingIn && !mShiftFadingOut) return;
-    if (os::IsKeyDown(os::VK_SHIFT)) {
-        shift->SetVisible(false);
-        mShiftTimer = 0.0f;
-        return;
-    }
-    int dx, dy;
-    GetShiftHintOffset(mHotspotX, mHotspotY, dx, dy);
-    shift->SetPosition(float(mX + dx - mHotspotX), float(mY + dy - mHotspotY));
-    if (!mShiftFadingIn && !mShiftFadingOut) return;
-    mShiftTimer -= GetFrameTime();
-    if (mShiftTimer <= 0.0f) {
-        if (mShiftFadingOut) {
-            shift->SetVisible(false);
-            mShiftTimer = 0.0f;
-        }
-        if (mShiftFadingIn) shift->SetTransparency(2, 1.0f);
-        mShiftFadingIn = mShiftFadingOut = false;
-        return;
-    }
-    shift->SetTransparency(2, mShiftFadingIn ? 1.0f - 2.0f * mShiftTimer : 2.0f * mShiftTimer);
-    shift->SetVisible(true);
-}
-
 void UISoftwareCursor::Update() {
     InputManager* input = InputManager::GetInstance();
     MouseDevice* mouse = input ? input->GetMouse() : nullptr;
@@ -231,5 +232,182 @@ void UISoftwareCursor::Update() {
         if (mHints[1]) mHints[1]->SetPosition(left + 10.0f, top - 20.0f);
         if (mHints[2]) mHints[2]->SetPosition(left + 30.0f, top);
     }
-    UpdateShiftHint();
+    int dx, dy;
+    GetShiftHintOffset(mHotspotX, mHotspotY, dx, dy);
+    StepShiftHint(mHints[3], mShiftFadingIn, mShiftFadingOut, mShiftTimer, float(mX + dx - mHotspotX),
+                  float(mY + dy - mHotspotY));
+}
+
+// ---- hardware cursor ----
+
+UIHardwareCursor::~UIHardwareCursor() {
+    DestroyCursors();
+    for (Bitmap*& hint : mHints) Release(hint);
+}
+
+void UIHardwareCursor::DestroyCursors() {
+    for (auto& [file, cursor] : mLoaded)
+        if (cursor) VCursor::DestroyCursor(cursor);
+    mLoaded.clear();
+    mCurrent = mDefault = nullptr;
+}
+
+void UIHardwareCursor::Shutdown() {
+    DestroyCursors();
+}
+
+bool UIHardwareCursor::Initialize() {
+    UIMouseCursor::Initialize();
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+        if (!mHints[i]) mHints[i] = LoadCursorImage(kHintImages[i]);
+        if (!mHints[i]) all = false;
+    }
+    if (!all) return false;
+    for (int i = 0; i < 4; ++i) {
+        mHints[i]->SetVisible(false);
+        mHints[i]->SetDrawOrder(i < 3 ? kHintDrawOrder : kShiftDrawOrder);
+        mHints[i]->SetTransparency(2, 0.0f);
+    }
+    return true;
+}
+
+bool UIHardwareCursor::OnShow() {
+    InputManager* input = InputManager::GetInstance();
+    MouseDevice* mouse = input ? input->GetMouse() : nullptr;
+    if (!mouse) return false;
+    mouse->ResetAndClear();
+    for (int i = 0; i < 10 && VCursor::GetDisplayCount() < 0; ++i) VCursor::ShowCursor(true);
+    return true;
+}
+
+bool UIHardwareCursor::OnHide() {
+    for (Bitmap* hint : mHints)
+        if (hint) hint->SetVisible(false);
+    mHintAlpha = 0.0f;
+    mHintFadeSpeed = 0.0f;
+    mHintMode = 0;
+    mHintValue = 0;
+    InputManager* input = InputManager::GetInstance();
+    if (MouseDevice* mouse = input ? input->GetMouse() : nullptr) {
+        mouse->ResetAndClear();
+        for (int i = 0; i < 10 && VCursor::GetDisplayCount() >= 0; ++i) VCursor::ShowCursor(false);
+    }
+    return true;
+}
+
+void UIHardwareCursor::GetPosition(int& x, int& y) {
+    if (mLocked) {
+        x = mLockedX;
+        y = mLockedY;
+        return;
+    }
+    x = y = 0;
+    VCursor::GetPosition(x, y);
+}
+
+void UIHardwareCursor::SetPosition(int x, int y) {
+    VCursor::SetPosition(x, y);
+}
+
+void UIHardwareCursor::LockPosition() {
+    GetPosition(mLockedX, mLockedY);
+    mLocked = true;
+}
+
+bool UIHardwareCursor::SetImage(const BLWString& name, int hotspotX, int hotspotY) {
+    BLString file = name.ToNarrow();
+    const int length = file.GetLength();
+    if (length >= 4 && file.Right(4).Compare(".dds") == 0) file = file.Left(length - 3) + BLString("cur");
+    if (file.StartsWith("base:")) file = BLString("../media/") + file.Mid(5);
+    VisCursor_t* cursor = nullptr;
+    if (auto it = mLoaded.find(file); it != mLoaded.end())
+        cursor = it->second;
+    else
+        cursor = mLoaded[file] = VCursor::LoadFromFile(os::NarrowToUtf8(file.View()));
+    if (!cursor) cursor = mDefault;
+    if (cursor && cursor != mCurrent) {
+        mCurrent = cursor;
+        VCursor::SetCursor(cursor);
+    }
+    mHotspotX = hotspotX;
+    mHotspotY = hotspotY;
+    return true;
+}
+
+void UIHardwareCursor::SetShiftHint(bool on) {
+    if (on) {
+        mShiftFadingIn = true;
+        mShiftTimer = 0.5f;
+    } else {
+        mShiftFadingOut = true;
+        mShiftTimer = 0.0f;
+    }
+}
+
+void UIHardwareCursor::SetButtonHint(int mode, int value) {
+    if (!mHintsEnabled) return;
+    if (mode == mHintMode && (mode == 0 || value == mHintValue)) return;
+    mHintValue = value;
+    mHintFadeSpeed = -4.0f;
+    if (mode != 0) {
+        int x, y;
+        GetPosition(x, y);
+        for (int i = 0; i < 3; ++i)
+            if (mHints[i]) mHints[i]->SetVisible(i == mode - 1);
+        if (mode >= 1 && mode <= 3 && mHints[mode - 1])
+            mHints[mode - 1]->SetPosition(float(x + 20), float(y + 20));
+        mHintFadeSpeed = 4.0f;
+    }
+    mHintMode = mode;
+    SetShiftHint(false);
+}
+
+void UIHardwareCursor::GetShiftHintPosition(int x, int y, int& left, int& top) {
+    auto clamp = [](int v, int lower, int upper) {
+        v = std::min(v, upper);
+        return v < lower + 1 ? lower : v;
+    };
+    left = clamp(x, 52, int(ui::GetScreenWidth()) - 52) - 28;
+    top = clamp(y, 42, int(ui::GetScreenHeight()) - 42) - 18;
+}
+
+void UIHardwareCursor::Update() {
+    if (--mRefreshCountdown < 1) {
+        if (!mDefaultTried) {
+            mDefaultTried = true;
+            SetImage(BLWString(kDefaultCursorFile), 0, 0);
+            if (auto it = mLoaded.find(kDefaultCursorFile); it != mLoaded.end()) mDefault = it->second;
+        }
+        if (IsVisible())
+            for (int i = 0; i < 10 && VCursor::GetDisplayCount() < 0; ++i) VCursor::ShowCursor(true);
+        // Other code or the window system may have changed the cursor meanwhile.
+        if (mCurrent) VCursor::SetCursor(mCurrent);
+        mRefreshCountdown = kRefreshFrames;
+    }
+    if (mHintsEnabled && mHintFadeSpeed != 0.0f) {
+        const float before = mHintAlpha;
+        mHintAlpha += GetFrameTime() * mHintFadeSpeed;
+        if (mHintFadeSpeed < 0.0f && mHintAlpha <= 0.0f) {
+            mHintAlpha = -8.0f;
+            mHintFadeSpeed = 0.0f;
+        } else if (mHintFadeSpeed > 0.0f && mHintAlpha >= 1.0f) {
+            mHintAlpha = 1.0f;
+            mHintFadeSpeed = 0.0f;
+        }
+        const float a = std::clamp(mHintAlpha, 0.0f, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            if (mHints[i]) mHints[i]->SetTransparency(2, i == 0 ? 0.8f * a : a);
+        if (before <= 0.0f && mHintAlpha > 0.0f && mHintMode >= 1 && mHintMode <= 3 &&
+            mHints[mHintMode - 1]) {
+            int x, y;
+            GetPosition(x, y);
+            mHints[mHintMode - 1]->SetPosition(float(x + 20), float(y + 20));
+        }
+    }
+    int x, y;
+    GetPosition(x, y);
+    int left, top;
+    GetShiftHintPosition(x, y, left, top);
+    StepShiftHint(mHints[3], mShiftFadingIn, mShiftFadingOut, mShiftTimer, float(left), float(top));
 }

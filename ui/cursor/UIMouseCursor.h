@@ -1,11 +1,15 @@
 #pragma once
 // The mouse cursor the UI manager owns: shown while dialogs or pages are attached, updated
 // once per frame, asked for the pointer position. The software cursor draws an image at
-// the position the input manager's mouse reports.
+// the position the input manager's mouse reports; the hardware cursor is the system's own,
+// loaded from ".cur" files, and reads the pointer from the system.
 
 #include "re_dodeziz/string.h"
 
+#include <map>
+
 class Bitmap;
+struct VisCursor_t;
 
 class UIMouseCursor {
 public:
@@ -33,6 +37,8 @@ public:
     virtual void SetShiftHint(bool) {}
     virtual void SetHintsEnabled(bool) {}
     virtual void SetAutoHide(bool) {}
+    // The system cursor that is set (hardware cursor only).
+    virtual VisCursor_t* GetCursorHandle() { return nullptr; }
 
     void Show() {
         if (!mVisible) mVisible = OnShow();
@@ -100,7 +106,6 @@ private:
     bool LoadImage();
     bool LoadMarker();
     void ReleaseImage();
-    void UpdateShiftHint();
 
     int mX = 0, mY = 0;
     BLWString mImageName = kDefaultImage;
@@ -120,4 +125,79 @@ private:
     float mHintFade = 0.0f;
     int mHintMode = 0;
     bool mHintsEnabled = false;
+};
+
+// The system's cursor, loaded from the ".cur" twin of each image name, with hint images
+// beside the pointer. The cursor is set again every 50 frames because other code (or the
+// window system) may change it.
+class UIHardwareCursor : public UIMouseCursor {
+public:
+    static constexpr const char* kDefaultCursorFile = "../media/gui/icons/cursor/default.cur";
+    // First, second and third hint, then the Shift hint.
+    static constexpr const char16_t* kHintImages[4] = {
+        u"base:gui/Icons/cursor/cur_mouse01.dds", u"base:gui/Icons/cursor/cur_mouse03.dds",
+        u"base:gui/Icons/cursor/cur_mouse02.dds", u"base:gui/Icons/cursor/cur_maus_shift.dds"};
+    static constexpr int kHintDrawOrder = -30990;
+    static constexpr int kShiftDrawOrder = -39994;
+    static constexpr int kRefreshFrames = 50;
+
+    ~UIHardwareCursor() override;
+    // Raises the display counter while the mouse device exists.
+    bool OnShow() override;
+    bool OnHide() override;
+    bool IsSoftware() override { return false; }
+    // False when a hint image is missing.
+    bool Initialize() override;
+    // Destroys every loaded cursor.
+    void Shutdown() override;
+    void SetMarkerHidden(bool) override {}
+    // Window pixels.
+    void SetPosition(int x, int y) override;
+    void GetPosition(int& x, int& y) override;
+    void Update() override;
+    // "base:<path>.dds" is loaded as "../media/<path>.cur", each file once; a file that
+    // cannot be loaded gives the default cursor. Always true.
+    bool SetImage(const BLWString& name, int hotspotX, int hotspotY) override;
+    void LockPosition() override;
+    void UnlockPosition() override { mLocked = false; }
+    // 0 none, else the hint image of that number fades in over 0.25 s beside the pointer.
+    void SetButtonHint(int mode, int value) override;
+    void SetShiftHint(bool on) override;
+    void SetHintsEnabled(bool on) override { mHintsEnabled = on; }
+    VisCursor_t* GetCursorHandle() override { return mCurrent; }
+
+    VisCursor_t* GetDefaultCursor() const { return mDefault; }
+    int GetLoadedCount() const { return int(mLoaded.size()); }
+    int GetHotspotX() const { return mHotspotX; }
+    int GetHotspotY() const { return mHotspotY; }
+    bool IsLocked() const { return mLocked; }
+    Bitmap* GetHint(int index) const { return mHints[index]; }
+    int GetButtonHintMode() const { return mHintMode; }
+    float GetHintAlpha() const { return mHintAlpha; }
+    // The Shift hint's corner for a pointer: beside it, kept clear of the screen's edges.
+    static void GetShiftHintPosition(int x, int y, int& left, int& top);
+
+private:
+    struct NoCase {
+        bool operator()(const BLString& a, const BLString& b) const { return a.Compare(b.GetText()) < 0; }
+    };
+    void DestroyCursors();
+
+    VisCursor_t* mCurrent = nullptr;
+    VisCursor_t* mDefault = nullptr;
+    bool mDefaultTried = false;
+    // Files that failed stay listed (as null) so that they are not read again.
+    std::map<BLString, VisCursor_t*, NoCase> mLoaded;
+    int mHotspotX = 0, mHotspotY = 0;
+    bool mLocked = false;
+    int mLockedX = 0, mLockedY = 0;
+    int mRefreshCountdown = 0;
+    bool mShiftFadingIn = false, mShiftFadingOut = false;
+    float mShiftTimer = 0.0f;
+    int mHintMode = 0;
+    bool mHintsEnabled = false;
+    float mHintAlpha = -8.0f;
+    float mHintFadeSpeed = 0.0f;
+    int mHintValue = -1;
+    Bitmap* mHints[4] = {};
 };

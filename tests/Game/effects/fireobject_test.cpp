@@ -6,13 +6,17 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/editorview.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/scene/undo.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/circlebillboard.h"
 #include "app/Game.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/file.h"
@@ -833,4 +837,304 @@ TEST_F(FireObjectTest, NetStateWithAStringIndexOutsideTheTableLeavesTheMaterial)
     EMemoryArchive in(*out.GetStream());
     client->ReadNetState(in);
     EXPECT_STREQ(client->GetMaterial()->mName.GetText(), "Standard");
+}
+
+TEST_F(FireObjectTest, PairingRuleForPersonsSkipsTheInjuredAndTheHouseCases) {
+    EObject houseInside;
+    houseInside.mContainingHouseId = 300;
+    struct Case {
+        const char* what;
+        int32_t lifeState;
+        bool sourceInHouse;
+        EGenericObject* sourceParent;
+        bool heated;
+    };
+    const Case cases[] = {
+        {"a healthy person", EPerson::kHealthy, false, nullptr, true},
+        {"an injured person", EPerson::kInjured, false, nullptr, false},
+        {"a dying person", EPerson::kDying, false, nullptr, false},
+        {"a dead person", EPerson::kDead, false, nullptr, false},
+        {"a person outside, the fire inside", EPerson::kHealthy, true, nullptr, false},
+        {"a person outside, the fire's object inside a house", EPerson::kHealthy, false, &houseInside, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const float x = float(i++) * 1000.0f;
+        EPerson person;
+        person.mLifeState = c.lifeState;
+        EFireObject* source = Fire(VisVector_cl(x, 0, 0));
+        EFireObject* target = Fire(VisVector_cl(x + 10, 0, 0));
+        source->mParent = c.sourceParent;
+        source->mInHouse = c.sourceInHouse;
+        target->mLinkedUnit = &person;
+        Burn(*source, 200);
+        source->Update();
+        EXPECT_EQ(target->mInActiveFireList, c.heated) << c.what;
+        target->mLinkedUnit = nullptr;
+        source->mParent = nullptr;
+        source->mBurning = false;
+    }
+}
+
+namespace {
+
+struct EditorOn {
+    EditorOn() { EScene::SetEditorRunning(true); }
+    ~EditorOn() {
+        EScene::SetEditorRunning(false);
+        SetEditorViewFlagsSource(nullptr);
+        EUndoDialog::Clear();
+        Vision::Game.ClearDebugQueue();
+    }
+};
+
+uint32_t gViewFlags = 0;
+uint32_t ViewFlags() {
+    return gViewFlags;
+}
+
+} // namespace
+
+TEST_F(FireObjectTest, TheEditorCircleFollowsPositionAndRadii) {
+    {
+        EFireObject outside;
+        EXPECT_EQ(outside.GetCircle(), nullptr) << "no circle outside the editor";
+    }
+    EditorOn editor;
+    EFireObject* fire = Fire(VisVector_cl(100, 200, 0), "Standard", 40, 120);
+    ASSERT_NE(fire->GetCircle(), nullptr);
+    const ECircleMeshObject* circle = fire->GetCircle()->GetMeshObject();
+    EXPECT_EQ(circle->mSegments, 10);
+    EXPECT_EQ(circle->mCentre, VisVector_cl(100, 200, 0, 1));
+    EXPECT_EQ(circle->mInnerRadius, 40.0f);
+    EXPECT_EQ(circle->mOuterRadius, 120.0f);
+    fire->SetOuterRadius(300);
+    fire->SetInnerRadius(500); // clamped to the outer radius, and so is the circle
+    EXPECT_EQ(circle->mInnerRadius, 300.0f);
+    EXPECT_EQ(circle->mOuterRadius, 300.0f);
+    fire->Move(VisVector_cl(10, 0, 5));
+    EXPECT_EQ(circle->mCentre, VisVector_cl(110, 200, 5, 1));
+    fire->SetShown(false);
+    EXPECT_FALSE(fire->GetCircle()->IsVisible());
+    fire->SetShown(true);
+    EXPECT_TRUE(fire->GetCircle()->IsVisible());
+    fire->SetCircleVisible(false);
+    fire->SetShown(true);
+    EXPECT_FALSE(fire->GetCircle()->IsVisible()) << "showing the object keeps an unwanted circle hidden";
+}
+
+TEST_F(FireObjectTest, EditorStepsRecordUndoThatSwapsBackAndForth) {
+    EditorOn editor;
+    EFireObject* fire = Fire(VisVector_cl(100, 200, 300), "Standard", 40, 120);
+    auto* hot = new EMaterial("Hot");
+    (*mScene)->InsertMaterial(hot);
+    const float floor = (*mScene)->GetGrid().GetFloorHeight(VisVector_cl(100, 200, 300));
+    struct Step {
+        const char* description;
+        void (*apply)(EFireObject&);
+        VisVector_cl position;
+        float inner, outer;
+        const char* material;
+    };
+    const Step steps[] = {
+        {"Edit Fire-Object : Material",
+         [](EFireObject& f) { f.SetMaterial("Hot"); },
+         {100, 200, 300},
+         40,
+         120,
+         "Hot"},
+        {"Edit Fire-Object : Position",
+         [](EFireObject& f) {
+             f.SetTransform({5, 6, 7}, VisMatrix3x3_cl());
+         },
+         {5, 6, 7},
+         40,
+         120,
+         "Hot"},
+        {"Edit Fire-Object : Outer-Radius",
+         [](EFireObject& f) { f.SetOuterRadius(30); },
+         {5, 6, 7},
+         40,
+         40,
+         "Hot"},
+        {"Edit Fire-Object : Inner-Radius",
+         [](EFireObject& f) { f.SetInnerRadius(10); },
+         {5, 6, 7},
+         10,
+         40,
+         "Hot"},
+        {"Edit Fire-Object : Default Size",
+         [](EFireObject& f) { f.DefaultSize(); },
+         {5, 6, 7},
+         10,
+         20,
+         "Hot"},
+        {"Edit Fire-Object : Move",
+         [](EFireObject& f) {
+             f.Move({1, 1, 1});
+         },
+         {6, 7, 8},
+         10,
+         20,
+         "Hot"},
+        {"Edit Fire-Object : Move To Floor",
+         [](EFireObject& f) { f.MoveToFloor(); },
+         {6, 7, floor + 10},
+         10,
+         20,
+         "Hot"},
+        {"Edit Fire-Object : Move Center To Floor",
+         [](EFireObject& f) { f.MoveCenterToFloor(); },
+         {6, 7, floor},
+         10,
+         20,
+         "Hot"},
+    };
+    for (const Step& s : steps) s.apply(*fire);
+    ASSERT_EQ(EUndoDialog::GetCount(), int(std::size(steps)));
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_STREQ(EUndoDialog::GetEntry(int(i))->GetDescription().GetText(), steps[i].description);
+    auto expectState = [&](const VisVector_cl& p, float inner, float outer, const char* material,
+                           const char* when) {
+        EXPECT_EQ(fire->mPosition, VisVector_cl(p.x, p.y, p.z, 1)) << when;
+        EXPECT_EQ(fire->mInnerRadius, inner) << when;
+        EXPECT_EQ(fire->mOuterRadius, outer) << when;
+        EXPECT_STREQ(fire->GetMaterialName().GetText(), material) << when;
+        EXPECT_STREQ(fire->GetMaterial()->mName.GetText(), material) << when;
+        EXPECT_EQ(fire->mBoxMin, VisVector_cl(p.x - inner, p.y - inner, p.z - inner)) << when;
+        EXPECT_EQ(fire->GetCircle()->GetMeshObject()->mOuterRadius, outer) << when;
+    };
+    // Undo walks back through every step, redo forward again.
+    for (int i = int(std::size(steps)) - 1; i >= 0; --i) {
+        ASSERT_TRUE(EUndoDialog::Undo());
+        if (i > 0) {
+            const Step& before = steps[i - 1];
+            expectState(before.position, before.inner, before.outer, before.material, steps[i].description);
+        }
+    }
+    expectState({100, 200, 300}, 40, 120, "Standard", "all undone");
+    for (const Step& s : steps) {
+        ASSERT_TRUE(EUndoDialog::Redo());
+        expectState(s.position, s.inner, s.outer, s.material, s.description);
+    }
+    // A copy records its creation; fires of objects and units record nothing.
+    EFireObject copy(*fire);
+    EXPECT_STREQ(EUndoDialog::GetEntry(EUndoDialog::GetCount() - 1)->GetDescription().GetText(),
+                 "Edit Fire-Object : Create");
+    RecordingParent parent;
+    EFireObject* child = Fire(VisVector_cl(3000, 0, 0));
+    child->mParent = &parent;
+    const int before = EUndoDialog::GetCount();
+    child->SetTransform({3100, 0, 0}, VisMatrix3x3_cl());
+    child->SetMaterial("Hot");
+    EXPECT_EQ(EUndoDialog::GetCount(), before);
+    child->mParent = nullptr;
+}
+
+TEST_F(FireObjectTest, MarkerAndHelpersDrawTheirLines) {
+    EditorOn editor;
+    EFireObject* fire = Fire(VisVector_cl(100, 200, 400), "Standard", 40, 120);
+    const float floor = (*mScene)->GetGrid().GetFloorHeight(VisVector_cl(100, 200, 400));
+    Vision::Game.ClearDebugQueue();
+    fire->DrawMarker();
+    const auto& lines = Vision::Game.GetQueuedLines();
+    ASSERT_EQ(lines.size(), 3u + 2u * 20u);
+    EXPECT_EQ(lines[0].a, VisVector_cl(70, 200, floor));
+    EXPECT_EQ(lines[0].b, VisVector_cl(130, 200, floor));
+    EXPECT_EQ(lines[2].a, VisVector_cl(100, 200, floor - 30));
+    for (const auto& l : lines) EXPECT_EQ(l.color, VColorRef(255, 255, 0, 255));
+    // The first circle has the inner radius, the second the outer one.
+    EXPECT_NEAR(lines[3].a.x, 140.0f, 0.01f);
+    EXPECT_NEAR(lines[23].a.x, 220.0f, 0.01f);
+    Vision::Game.ClearDebugQueue();
+    fire->DrawEditorHelpers();
+    ASSERT_EQ(Vision::Game.GetQueuedLines().size(), 3u + 2u * 20u + 10u);
+    for (const auto& l : Vision::Game.GetQueuedLines()) EXPECT_EQ(l.color, VColorRef(255, 255, 255, 255));
+}
+
+TEST_F(FireObjectTest, FireChainsAreDrawnInsteadOfSimulatingWhileTheOptionIsOn) {
+    EditorOn editor;
+    EFireObject* fire = Fire(VisVector_cl(0, 0, 0), "Standard", 50, 100);
+    EFireObject* near = Fire(VisVector_cl(80, 0, 0), "Standard", 10, 100);  // t = 1 - 70 / 100 = 0.3
+    EFireObject* edge = Fire(VisVector_cl(0, 150, 0), "Standard", 60, 100); // t = 0.1
+    EFireObject* far = Fire(VisVector_cl(0, -200, 0), "Standard", 50, 100); // t = -0.5: out of reach
+    Burn(*fire, 200);
+    // The editor starts with the chains hidden: nothing is drawn, nothing simulated.
+    Vision::Game.ClearDebugQueue();
+    fire->Update();
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty());
+    EXPECT_EQ(fire->mHeat, 200.0f);
+
+    SetEditorViewFlagsSource(ViewFlags);
+    gViewFlags = kEditorStartViewFlags & ~EFireObject::kHideFireChains;
+    fire->Update();
+    const auto& lines = Vision::Game.GetQueuedLines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& to : {VisVector_cl(80, 0, 0), VisVector_cl(0, 150, 0)}) {
+        bool whole = false, half = false;
+        for (const auto& l : lines) {
+            whole |= l.a == VisVector_cl(0, 0, 0) && l.b == to && l.width == 1.0f;
+            half |= l.a == VisVector_cl(0, 0, 0) && l.b == to * 0.5f && l.width == 3.0f;
+        }
+        EXPECT_TRUE(whole && half) << to.x << "," << to.y;
+    }
+    EXPECT_EQ(fire->mHeat, 200.0f);
+    for (EFireObject* f : {near, edge, far}) EXPECT_FALSE(f->mInActiveFireList) << "no heat was given";
+
+    // The scene's frame step draws the chains of every fire object.
+    Vision::Game.ClearDebugQueue();
+    (*mScene)->Update();
+    // From the first fire to two others, from the near one back to the first (t = 0.7);
+    // the others reach nobody.
+    EXPECT_EQ(Vision::Game.GetQueuedLines().size(), 6u);
+    gViewFlags = kEditorStartViewFlags;
+    Vision::Game.ClearDebugQueue();
+    (*mScene)->Update();
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty());
+}
+
+TEST(FireChildRecord, ItsRadiusCircleFollowsTheSetters) {
+    EFireChild plain;
+    EXPECT_EQ(plain.GetCircle(), nullptr) << "a plain record has no circle";
+    EFireChild child(u"roof", VisVector_cl(1, 2, 3), 20, 80, "Wood");
+    child.ShowCircle(true);
+    ASSERT_NE(child.GetCircle(), nullptr);
+    const ECircleMeshObject* circle = child.GetCircle()->GetMeshObject();
+    EXPECT_EQ(circle->mCentre, VisVector_cl(1, 2, 3, 1));
+    struct Step {
+        void (*apply)(EFireChild&);
+        VisVector_cl centre;
+        float inner, outer;
+    };
+    const Step steps[] = {
+        {[](EFireChild& c) { c.SetOuterRadius(300); }, {1, 2, 3}, 20, 300},
+        {[](EFireChild& c) { c.SetInnerRadius(500); }, {1, 2, 3}, 300, 300},
+        {[](EFireChild& c) { c.SetInnerRadius(50); }, {1, 2, 3}, 50, 300},
+        {[](EFireChild& c) { c.DefaultSize(); }, {1, 2, 3}, 50, 100},
+        {[](EFireChild& c) {
+             c.SetPosition({7, 8, 9});
+         },
+         {7, 8, 9},
+         50,
+         100},
+    };
+    for (const Step& s : steps) {
+        s.apply(child);
+        EXPECT_EQ(circle->mCentre, VisVector_cl(s.centre.x, s.centre.y, s.centre.z, 1));
+        EXPECT_EQ(circle->mInnerRadius, s.inner);
+        EXPECT_EQ(circle->mOuterRadius, s.outer);
+    }
+    // A copy takes the values, not the circle; an assignment moves the own circle along.
+    EFireChild copy(child);
+    EXPECT_EQ(copy.GetCircle(), nullptr);
+    EXPECT_EQ(copy.mOuterRadius, 100.0f);
+    EFireChild other(u"wall", VisVector_cl(0, 0, 0), 5, 10, "Stone");
+    child = other;
+    EXPECT_EQ(child.GetCircle()->GetMeshObject(), circle);
+    EXPECT_EQ(circle->mOuterRadius, 10.0f);
+    EXPECT_EQ(circle->mCentre, VisVector_cl(0, 0, 0, 1));
+    child.ShowCircle(false);
+    EXPECT_FALSE(child.GetCircle()->IsVisible());
+    child.ShowCircle(false, true);
+    EXPECT_EQ(child.GetCircle(), nullptr);
 }

@@ -6,6 +6,8 @@
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -18,6 +20,7 @@
 #include "tests/Game/mission/missionfixture.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -202,8 +205,10 @@ TEST_F(OrderStackTest, AClientSendsItsOrderToTheServer) {
     EXPECT_TRUE(stack.GetPending().empty());
     EXPECT_EQ(mission->GetMoney(), 100000);
     EXPECT_EQ(game->GetPlacedOrderCount(), 1);
-    ASSERT_EQ(game->GetServerQueue().size(), 1u);
-    const auto* event = static_cast<const MPOrderEvent*>(game->GetServerQueue()[0].get());
+    // The client, active, passed its turn with the order (the host moves the turn on).
+    ASSERT_EQ(game->GetServerQueue().size(), 2u);
+    EXPECT_EQ(game->GetServerQueue()[0]->GetType(), 52);
+    const auto* event = static_cast<const MPOrderEvent*>(game->GetServerQueue()[1].get());
     EXPECT_EQ(event->GetType(), 10);
     EXPECT_EQ(event->mOrder.mPrototype, truck);
 
@@ -235,6 +240,66 @@ TEST_F(OrderStackTest, AClientSendsItsOrderToTheServer) {
         o.mPrice = c.price;
         EXPECT_EQ(EOrderStack::IsAcceptableClientOrder(o), c.accepted) << c.owner << " " << c.price;
     }
+}
+
+// The ordering screen's items of the units, with what is left of each.
+class PoolDisplay : public EFreeplayDisplay {
+public:
+    bool GetRemainingCount(const BLWString& prototype, int& count) override {
+        auto it = remaining.find(prototype.ToNarrow().GetText());
+        if (it == remaining.end()) return false;
+        count = it->second;
+        return true;
+    }
+    bool SetRemainingCount(const BLWString& prototype, int count) override {
+        auto it = remaining.find(prototype.ToNarrow().GetText());
+        if (it == remaining.end()) return false;
+        it->second = count;
+        return true;
+    }
+    std::map<std::string, int> remaining;
+};
+
+TEST_F(OrderStackTest, AFreeplayGameOrdersFromItsPoolOutsideTheStaticCampaign) {
+    const BLWString truck = VehiclePrototype("truck", 5);
+    const std::string name = truck.ToNarrow().GetText();
+    struct Case {
+        int mode, session, left; // left -1: the unit has no item
+        size_t pending, toServer;
+        int leftAfter, money;
+    };
+    const Case cases[] = {
+        {0, session::SinglePlayer, 2, 1, 0, 1, 99000},  {0, session::SinglePlayer, 1, 1, 0, 0, 99000},
+        {0, session::SinglePlayer, 0, 0, 0, 0, 100000}, {1, session::SinglePlayer, -3, 0, 0, -3, 100000},
+        {2, session::SinglePlayer, 0, 1, 0, 0, 99000},  {0, session::SinglePlayer, -1, 1, 0, -1, 99000},
+        {0, session::Client, 0, 0, 0, 0, 100000},       {0, session::Client, 1, 0, 2, 1, 100000},
+    };
+    // A client's placed order goes out behind its turn pass: two events to the server.
+    PoolDisplay pool;
+    SetFreeplayDisplay(&pool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " session " << c.session << " left " << c.left);
+        mission.reset();
+        auto freeplay = std::make_unique<EFreeplay>();
+        freeplay->mMode = c.mode;
+        mission = std::move(freeplay);
+        mission->SetMoney(100000);
+        game->SetFreeplay(c.mode, 1);
+        game->SetSessionType(c.session);
+        game->ClearServerQueue();
+        pool.remaining.clear();
+        if (c.left != -1) pool.remaining[name] = c.left;
+        EOrderStack orders;
+        orders.InternalPush(Order(truck, 1000), 0);
+        EXPECT_EQ(orders.GetPending().size(), c.pending);
+        EXPECT_EQ(game->GetServerQueue().size(), c.toServer);
+        EXPECT_EQ(mission->GetMoney(), c.money);
+        if (c.left != -1) {
+            EXPECT_EQ(pool.remaining[name], c.leftAfter);
+        }
+    }
+    SetFreeplayDisplay(nullptr);
 }
 
 TEST_F(OrderStackTest, TheUnitLockRunsFor180SecondsOfGameTime) {

@@ -300,6 +300,7 @@ TEST_F(AnimatedObjectTest, WaitingForAnAnimationHoldsTheActionsButNotThePlacemen
     o->mEntity->SetMesh(figure);
     o->mAnimController.Attach(o->mEntity, false, true);
     o->mAnimController.PlayAnimation(&walk, false, 0.0f);
+    o->mCurrentAnimation = &walk;
     o->mWaitForAnimation = true;
     o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {0}));
     o->mPlacementMode = EGenericObject::kPlaceNone;

@@ -366,8 +366,9 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     EXPECT_EQ(back.mObjectFlags, 0x1004u);
     ASSERT_EQ(back.mEmitterLayers.size(), 2u);
     EXPECT_EQ(back.mEmitterLayers[1][4], 10.0f);
-    // Value 54 (no current animation) overwrites value 50.
-    EXPECT_EQ(std::string(back.mPendingAnimation.GetText()), "none");
+    // Value 54 (no current animation) overwrites value 50; the model's set-up then
+    // plays it and clears it.
+    EXPECT_EQ(std::string(back.mPendingAnimation.GetText()), "");
     EXPECT_TRUE(back.mSmoothing.mActive);
     EXPECT_EQ(back.mSmoothing.mLength, 40.0f);
     EXPECT_EQ(back.mSmoothing.mStartRotation.z, 0.6f);
@@ -407,10 +408,14 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     ASSERT_EQ(back.mPickDisabledCommands.size(), 2u);
     EXPECT_EQ(std::string(back.mPickDisabledCommands[1].GetText()), "Extinguish");
 
-    // The current animation (value 54) overwrites the pending one (value 50).
+    // The current animation (value 54) overwrites the pending one (value 50); seen in a
+    // scene copy, which loads no model that would play it.
     o->mPendingAnimation = "idle";
     EGenericObject again(kActorObject);
-    ASSERT_TRUE(Load(Save(*o), again));
+    (*scene)->mMakingNetCopy = true;
+    const bool loaded = Load(Save(*o), again);
+    (*scene)->mMakingNetCopy = false;
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(std::string(again.mPendingAnimation.GetText()), "none");
 }
 
@@ -502,9 +507,10 @@ TEST_F(ObjectSaveTest, TheSceneCopyOfAnObjectSavesLikeTheOriginal) {
     o->mTrafficGroup = 4;
     o->mSavedText1 = "";
     // The form carries the pending animation and then the current one into the same
-    // member; an object whose pending animation is its current one copies exactly.
-    o->mPendingAnimation = "none";
+    // member; an object whose pending animation is its current one copies exactly (set
+    // once the object is in the scene: loading its model plays the pending one).
     (*scene)->AddActor(o, false);
+    o->mPendingAnimation = "none";
     // The copy never loads a model; the original's form is compared without one either
     // (the entity adds its animation state).
     if (o->mEntity) {

@@ -10,11 +10,17 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/lightsource.h"
 #include "app/Game.h"
+#include "app/GameVariables.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/objects/prototypetestutil.h"
@@ -24,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -311,6 +318,237 @@ TEST_F(ObjectModelTest, SwitchingAChildIsSentToClientsOnlyByAHost) {
         EXPECT_EQ(e.mChildId, 7);
         EXPECT_TRUE(e.mEnabled);
     }
+}
+
+// ---- child models, prototype changes and attachments ---------------------------------------
+
+TEST_F(ObjectModelTest, AChildOutsideTheBurnStateHasNoEntityUntilTheStateReturns) {
+    auto childProto = Proto(kDoor);
+    auto proto = Proto();
+    EPrototypeChild* normalOnly = proto->AddChild(childProto.get());
+    normalOnly->mBurnStatus = EGenericObject::kBurnNormal;
+    EPrototypeChild* always = proto->AddChild(childProto.get());
+    EGenericObject* o = Make(proto.get());
+    for (EPrototypeChild* child : {normalOnly, always}) {
+        EChildState state;
+        state.mChildId = child->mId;
+        state.mEnabled = state.mVisible = true;
+        o->mChildModels[child->mId] = state;
+    }
+    o->LoadModel(nullptr);
+    ASSERT_NE(o->mChildModels[normalOnly->mId].mEntity, nullptr);
+    o->SetBurnState(EGenericObject::kBurnHalf, false);
+    EXPECT_EQ(o->mChildModels[normalOnly->mId].mEntity, nullptr);
+    EXPECT_NE(o->mChildModels[always->mId].mEntity, nullptr);
+    EXPECT_TRUE(o->mChildModels[normalOnly->mId].mEnabled) << "still switched on";
+    o->SetBurnState(EGenericObject::kBurnNormal, false);
+    EXPECT_NE(o->mChildModels[normalOnly->mId].mEntity, nullptr);
+}
+
+TEST_F(ObjectModelTest, TheFastChildUpdateStopsAtTheFirstSwitchedOffChild) {
+    auto childProto = Proto(kDoor);
+    auto proto = Proto();
+    std::vector<int> ids;
+    for (float x : {10.0f, 20.0f, 30.0f}) {
+        EPrototypeChild* record = proto->AddChild(childProto.get());
+        record->mPosition = VisVector_cl(x, 0, 0);
+        ids.push_back(record->mId);
+    }
+    EGenericObject* o = Make(proto.get());
+    for (int id : ids) {
+        EChildState state;
+        state.mChildId = id;
+        state.mEnabled = state.mVisible = true;
+        o->mChildModels[id] = state;
+    }
+    o->LoadModel(nullptr);
+    for (int id : ids) ASSERT_NE(o->mChildModels[id].mEntity, nullptr);
+    VisBaseEntity_cl* third = o->mChildModels[ids[2]].mEntity;
+
+    o->mChildModels[ids[1]].mEnabled = false;
+    o->mPosition = VisVector_cl(1000, 0, 0, 1);
+    q4_fastchildupdate.SetBool(true);
+    o->InitChildren();
+    q4_fastchildupdate.SetBool(false);
+    EXPECT_FLOAT_EQ(o->mChildModels[ids[0]].mEntity->GetPosition().x, 1010.0f);
+    EXPECT_EQ(o->mChildModels[ids[1]].mEntity, nullptr);
+    ASSERT_EQ(o->mChildModels[ids[2]].mEntity, third) << "the third keeps its entity";
+    EXPECT_FLOAT_EQ(third->GetPosition().x, 30.0f) << "and stays where it was";
+}
+
+TEST_F(ObjectModelTest, AChildPositionIsTheRecordsOffsetAtTheObjectsTransform) {
+    auto childProto = Proto(kDoor);
+    auto proto = Proto();
+    EPrototypeChild* child = proto->AddChild(childProto.get());
+    child->mPosition = VisVector_cl(10, 0, 5);
+    EGenericObject* o = Make(proto.get());
+    o->mPosition = VisVector_cl(100, 200, 0, 1);
+    o->mRotation = VisMath_cl::EulerToMatrix(90, 0, 0); // facing +y
+    VisVector_cl p;
+    o->GetChildPosition(p, child->mId);
+    EXPECT_NEAR(p.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 210.0f, 1e-4f);
+    EXPECT_NEAR(p.z, 5.0f, 1e-4f);
+    o->GetChildPosition(p, child->mId + 99);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(p.w, 1.0f);
+}
+
+TEST_F(ObjectModelTest, ChildEntitiesLightsAndShadowsFollowTheEntitysTransform) {
+    auto childProto = Proto(kDoor);
+    auto proto = Proto();
+    EPrototypeChild* child = proto->AddChild(childProto.get());
+    child->mPosition = VisVector_cl(0, 40, 0);
+    proto->AddLight(nullptr);
+    EGenericObject* o = Make(proto.get());
+    EChildState state;
+    state.mChildId = child->mId;
+    state.mEnabled = state.mVisible = true;
+    o->mChildModels[child->mId] = state;
+    o->LoadModel(nullptr);
+    o->RebuildLights();
+    // The entity shows elsewhere than the logical position (a smoothed move).
+    o->mEntity->SetPosition(VisVector_cl(500, 0, 0));
+    o->mEntity->SetRotationMatrix(VisMath_cl::EulerToMatrix(90, 0, 0));
+    o->UpdateChildTransforms(VisVector_cl(0, 0, 0));
+    const VisVector_cl c = o->mChildModels[child->mId].mEntity->GetPosition();
+    EXPECT_NEAR(c.x, 460.0f, 1e-3f);
+    EXPECT_NEAR(c.y, 0.0f, 1e-3f);
+    ASSERT_EQ(o->mLights.size(), 1u);
+    EXPECT_FLOAT_EQ(o->mLights[0]->mPosition.x, 500.0f);
+    EXPECT_NEAR(o->mLights[0]->mEulerAngles.x, 90.0f, 1e-3f);
+}
+
+TEST_F(ObjectModelTest, APersonCarriesAPersonOtherObjectsRideAlong) {
+    objects.push_back(std::make_unique<EPerson>());
+    EGenericObject* carrier = objects.back().get();
+    objects.push_back(std::make_unique<EPerson>());
+    EGenericObject* carried = objects.back().get();
+    carrier->mID = 1;
+    carried->mID = 2;
+    carried->mPosition = VisVector_cl(0, 0, 0, 1); // on the flat ground
+    carried->SetPlacementMode(EGenericObject::kPlaceAlignedCorners);
+    carried->SetHeightOffset(40.0f);
+    carrier->AttachObject(carried);
+    EXPECT_EQ(carrier->mCarriedPersonId, 2);
+    EXPECT_EQ(carried->GetPlacementMode(), EGenericObject::kPlaceNone);
+    EXPECT_TRUE(carrier->mAttachedIds.empty());
+    carrier->DetachObject(carried);
+    EXPECT_EQ(carrier->mCarriedPersonId, -1);
+    EXPECT_EQ(carried->GetPlacementMode(), EGenericObject::kPlaceCustom);
+    EXPECT_EQ(carried->mHeightOffset, 0.0f);
+
+    objects.push_back(std::make_unique<EVehicle>());
+    EGenericObject* truck = objects.back().get();
+    EGenericObject* load = Make(nullptr, kActorObject);
+    truck->mID = 3;
+    load->mID = 4;
+    truck->AttachObject(load);
+    EXPECT_EQ(truck->mAttachedIds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(load->mAttachedToId, 3);
+    EXPECT_EQ(load->GetParentObject(), nullptr) << "not in the scene";
+    truck->DetachObject(load);
+    EXPECT_TRUE(truck->mAttachedIds.empty());
+    EXPECT_EQ(load->mAttachedToId, 0);
+}
+
+TEST_F(ObjectModelTest, RemovingAttachedObjectsTakesTheirOwnAlong) {
+    auto proto = Proto();
+    EScene& s = *scene.get();
+    auto add = [&](EGenericObject* o) { return static_cast<EGenericObject*>(s.AddActor(o, false)); };
+    EGenericObject* truck = add(new EVehicle());
+    EGenericObject* crate = add(new EGenericObject(kActorObject, proto.get(), false));
+    EGenericObject* inner = add(new EGenericObject(kActorObject, proto.get(), false));
+    EGenericObject* driver = add(new EPerson());
+    EGenericObject* bystander = add(new EGenericObject(kActorObject, proto.get(), false));
+    truck->AttachObject(crate);
+    crate->AttachObject(inner);
+    truck->mAttachedIds.push_back(9999); // gone already: skipped
+    truck->mCarriedPersonId = driver->mID;
+    const int32_t ids[] = {crate->mID, inner->mID, driver->mID};
+    truck->RemoveAttachedObjects();
+    for (int32_t id : ids) EXPECT_EQ(s.FindObject(id), nullptr) << id;
+    EXPECT_NE(s.FindObject(bystander->mID), nullptr);
+    EXPECT_TRUE(truck->mAttachedIds.empty());
+    EXPECT_EQ(truck->mCarriedPersonId, -1);
+}
+
+TEST_F(ObjectModelTest, AnEmptyTechniqueListLeavesNoTechniqueOnTheEntity) {
+    auto proto = Proto();
+    EGenericObject* o = Make(proto.get());
+    o->LoadModel(nullptr);
+    auto* technique = new VCompiledTechnique();
+    technique->AddRef();
+    EGenericObject::ApplyTechniques(o->mEntity, {technique}, false);
+    EXPECT_EQ(o->mEntity->GetTechnique(), technique);
+    EGenericObject::ApplyTechniques(o->mEntity, {}, false);
+    EXPECT_EQ(o->mEntity->GetTechnique(), nullptr);
+    EGenericObject::ApplyTechniques(nullptr, {technique}, true); // nothing without an entity
+    technique->Release();
+}
+
+TEST_F(ObjectModelTest, VanishingHidesEverythingButKeepsTheObject) {
+    auto childProto = Proto(kDoor);
+    auto proto = Proto();
+    EPrototypeChild* child = proto->AddChild(childProto.get());
+    proto->AddLight(nullptr);
+    EGenericObject* o = Make(proto.get());
+    EChildState state;
+    state.mChildId = child->mId;
+    state.mEnabled = state.mVisible = true;
+    o->mChildModels[child->mId] = state;
+    o->LoadModel(nullptr);
+    o->RebuildLights();
+    ASSERT_EQ(o->mLights.size(), 1u);
+    o->Vanish();
+    EXPECT_EQ(o->mEntity->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(o->mEntity->GetTraceAccuracy(), 0);
+    EXPECT_EQ(o->mChildModels[child->mId].mEntity->GetVisibleBitmask(), 0u);
+    EXPECT_FALSE(o->mChildModels[child->mId].mVisible);
+    EXPECT_FALSE(o->mLights[0]->IsEnabled());
+    EXPECT_FALSE(o->mInSceneGrid);
+}
+
+TEST_F(ObjectModelTest, AnotherPrototypeRebuildsModelCommandsFlagsAndLights) {
+    mod.WriteXml("Prototypes/Objects/Misc/lamp.q4p",
+                 R"(<Prototype Name="lamp" ModelName="mod:Models/Objects/Misc/door.MODEL" Placement="0" )"
+                 R"(Flags="4" TerrainClass="3"><lights><light id="3"/></lights></Prototype>)");
+    EPrototypeManager* manager = GetPrototypeManager();
+    manager->Rescan();
+    auto proto = Proto();
+    proto->AddLight(nullptr);
+    EGenericObject* o = Make(proto.get());
+    o->mID = 5;
+    o->LoadModel(nullptr);
+    o->mLightStates[9] = 0;
+    Game game;
+    game.SetSessionType(3);
+
+    o->ChangePrototype(u"mod:Prototypes/Objects/Misc/nothing.q4p");
+    EXPECT_EQ(o->mPrototype, proto.get()) << "an unknown name changes nothing";
+    EXPECT_TRUE(game.GetClientQueue().empty());
+
+    o->ChangePrototype(u"mod:Prototypes/Objects/Misc/lamp.q4p");
+    ASSERT_NE(o->mPrototype, proto.get());
+    EXPECT_EQ(o->mPrototype->GetName(), u"lamp");
+    ASSERT_NE(o->mEntity, nullptr);
+    EXPECT_EQ(std::string(o->mEntity->GetModelFileName()), kDoor);
+    EXPECT_EQ(o->mObjectFlags, 4u);
+    EXPECT_EQ(o->GetPlacementMode(), 0);
+    EXPECT_EQ(o->mTerrainClass, 3);
+    EXPECT_EQ(o->mLightStates, (std::map<int32_t, uint8_t>{{3, 1}})) << "the old states are forgotten";
+    ASSERT_EQ(o->mLights.size(), 1u);
+    EXPECT_EQ(o->mLights[0]->GetId(), 3);
+    EXPECT_TRUE(o->mCommandsChanged);
+    ASSERT_EQ(game.GetClientQueue().size(), 1u);
+    const auto& e = static_cast<const MPChangePrototypeEvent&>(*game.GetClientQueue()[0]);
+    EXPECT_EQ(e.GetType(), 74);
+    EXPECT_EQ(e.mID, 5);
+    EXPECT_EQ(e.mPrototype, u"mod:Prototypes/Objects/Misc/lamp.q4p");
+    objects.clear();
+    EPrototypeManager::DestroyInstance();
 }
 
 } // namespace

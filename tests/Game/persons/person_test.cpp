@@ -26,11 +26,12 @@ PersonRoleGangster* Gangster(EPerson* p) {
 TEST_F(PersonTest, APersonFromAPrototypeStartsWithItsDefaultsAndTwoDrawsInOrder) {
     EPerson* p = Make(Proto(EPerson::kRoleCivilian));
     EXPECT_EQ(p->GetType(), uint32_t(kActorPerson));
-    EXPECT_NEAR(p->mScreamInterval, 5.0f + 30.0f * 41.0f / 32767.0f, 1e-5f);
-    EXPECT_NEAR(p->mIdleTimer, -10.0f + 15.0f * 18467.0f / 32767.0f, 1e-5f);
-    EXPECT_NEAR(p->mScreamInterval, 5.03754f, 1e-4f);
-    EXPECT_NEAR(p->mIdleTimer, -1.54622f, 1e-4f);
-    EXPECT_EQ(os::rand(), 6334) << "exactly two draws";
+    // The object's lights take the first two draws (41, 18467) for their flash phases.
+    EXPECT_NEAR(p->mScreamInterval, 5.0f + 30.0f * 6334.0f / 32767.0f, 1e-5f);
+    EXPECT_NEAR(p->mIdleTimer, -10.0f + 15.0f * 26500.0f / 32767.0f, 1e-5f);
+    EXPECT_NEAR(p->mScreamInterval, 10.79913f, 1e-4f);
+    EXPECT_NEAR(p->mIdleTimer, 2.13111f, 1e-4f);
+    EXPECT_EQ(os::rand(), 19169) << "exactly two draws";
     EXPECT_EQ(p->mHealth, 1000.0f);
     EXPECT_EQ(p->mMaxHealth, 1000.0f);
     EXPECT_EQ(p->mLife, 1000.0f);
@@ -62,7 +63,7 @@ TEST_F(PersonTest, APersonFromAPrototypeStartsWithItsDefaultsAndTwoDrawsInOrder)
 TEST_F(PersonTest, AnAnimalDrawsItsIdleTimeAfterThePersonsTwoValues) {
     EPerson* p = Make(Proto(EPerson::kRoleAnimal));
     auto* animal = static_cast<PersonRoleAnimal*>(p->GetRole());
-    EXPECT_EQ(animal->mIdleTime, 14.0f); // 6334 % 25 + 5
+    EXPECT_EQ(animal->mIdleTime, 24.0f); // 19169 % 25 + 5, after the lights' two draws
     EXPECT_EQ(p->mTerrainClass, 13);
 }
 
@@ -328,6 +329,9 @@ TEST_F(PersonTest, SpeedFollowsWalkingEquipmentDivingDrowningAndDragging) {
 TEST_F(PersonTest, FleeingSwitchesTheFlagPathIconAndGangsterBehaviour) {
     auto* path = scene->get()->CreatePath();
     path->mName = u"escape";
+    path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false); // both lanes, or it is dropped
+    path->mPoints.AddPoint(VisVector_cl(1000, 0, 0), false);
+    path->Refresh(true);
     EPerson* p = Add(Proto(EPerson::kRoleGangster), 50);
     p->mEscapePathName = u"escape";
     ASSERT_TRUE(p->SetBehaviour(PersonRoleGangster::kGuardHostage));

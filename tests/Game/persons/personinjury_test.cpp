@@ -160,6 +160,7 @@ TEST_F(PersonTest, ACollapseChoosesItsAnimationByTheDrawAndBleedingLeavesASpot) 
         auto* p = new PlayingPerson(proto, false);
         p->mID = int32_t(400 + seed);
         scene->get()->AddActor(p, false);
+        p->played.clear(); // entering the scene set the default animation up
         p->mBleeding = 1;
         os::srand(seed);
         p->Injure(EPerson::kReasonShot, 5000.0f, -1, true);

@@ -8,6 +8,7 @@
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/command.h"
@@ -191,6 +192,8 @@ TEST_F(RouterEnvTest, ChildrenWithCollisionBoxesAddTheirGeometry) {
         o->mChildModels[record->mId].mEnabled = true;
         const auto boxes = Build(o);
         EXPECT_EQ(boxes.size(), c.boxes);
+        EXPECT_EQ(o->mChildModels[record->mId].mRouterRepresented, c.boxes == 2)
+            << "marked when it has boxes";
         if (boxes.size() == 2)
             ExpectVec(boxes[1]->mBox.GetCenter(), V(0, 300, 0), "child placed by its record");
         parent->RemoveChild(record);
@@ -292,6 +295,7 @@ TEST_F(RouterEnvTest, RegisteringOnceWithTheSingleBoxBounds) {
     EXPECT_TRUE(o->mRouteFinderSphere);
     EXPECT_FLOAT_EQ(o->GetBoundingRadius(), std::sqrt(30.f * 30 + 40 * 40 + 50 * 50));
     EXPECT_FLOAT_EQ(o->GetRadius(), 50.0f);
+    EXPECT_FLOAT_EQ(o->GetBoundsHeight(), 100.0f) << "twice the z half extent";
     EXPECT_EQ(env.GetShapeById(id), (*record)[0]);
 
     EGenericObject* two = Object(Proto({{1, VisVector_cl(10, 10, 10)}, {2, {}, 5}}), V(0, 0));
@@ -334,8 +338,11 @@ TEST_F(RouterEnvTest, UpdateObjectMovesTheShapes) {
     EGenericObject* o = Object(BoxProto(10, 10, 10), V(0, 0, 0));
     env.AddObject(o);
     o->SetTransform(V(500, 0, 0), VisMatrix3x3_cl());
+    o->SetBoundingSphere(V(0, 0, 0), 1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(env.UpdateObject(o));
     ExpectVec((*env.GetShapes(o))[0]->GetBoundsMin(), V(490, -10, -10), "moved and re-filed");
+    ExpectVec(o->mBoundsCentre, V(500, 0, 0), "bounds follow the single box");
+    EXPECT_FLOAT_EQ(o->GetBoundsHeight(), 20.0f);
     ECollisionSet found;
     env.GetObstacleGrid().QueryBox(V(480, -20, -20), V(520, 20, 20), found, 0);
     EXPECT_EQ(found.size(), 1u);
@@ -627,6 +634,86 @@ TEST_F(RouterEnvTest, FreePositionsStayInsideTheMapBoundaryAndBesideZones) {
     EXPECT_EQ(log[0].mBlocked, 0) << "inside the zone";
     EXPECT_EQ(log[1].mBlocked, 1) << "(0, 200): outside the slab";
     EXPECT_EQ(log[3].mBlocked, 0) << "(-200, 0): beside the zone, within its slab";
+}
+
+TEST_F(RouterEnvTest, ABoatNeverGetsACandidateOnLand) {
+    scenetest::ScopedScene scene;
+    // A lake west of x = 300; the wanted point lies 50 from its shore and is blocked.
+    EVirtualObject* lake = w.Add<EVirtualObject>();
+    for (const VisVector_cl& p : {V(-1000, -1000), V(300, -1000), V(300, 1000), V(-1000, 1000)})
+        lake->mPolygon.AddPoint(p, false);
+    lake->mTerrainType.SetFactor(ETerrainType::kBoat, 1.0f);
+    lake->ExtendBoundingBox(V(-1000, -1000, 0), V(300, 1000, 0));
+    scene->GetGrid().AddActor(lake);
+    scene->GetGrid().MarkWaterFlags();
+    env.AddObject(Object(BoxProto(30, 30, 30), V(250, 150, 0)));
+
+    // Seen from the north, the first candidate (100 to the left of the line) lies on land
+    // at x 350, the second in the lake at x 150.
+    struct Case {
+        int terrainClass;
+        float x;
+    };
+    const Case cases[] = {{ETerrainType::kBoat, 150}, {ETerrainType::kShip, 150}, {ETerrainType::kCar, 350}};
+    for (const Case& c : cases) {
+        EVehicle* vehicle = w.Vehicle(BoxProto(40, 40, 20), 20, c.terrainClass);
+        vehicle->SetTransform(V(250, 1150, 0), VisMatrix3x3_cl());
+        VisVector_cl p = V(250, 150, 0);
+        ASSERT_TRUE(env.FindFreePositionNear(vehicle, p, p, 200, 0)) << c.terrainClass;
+        ExpectVec(p, V(c.x, 150, 0), "class");
+    }
+    EXPECT_TRUE(scene->GetGrid().RemoveActor(lake, true));
+}
+
+TEST_F(RouterEnvTest, OpenHousesKeepTheirPersonsInAndOthersOut) {
+    scenetest::ScopedScene scene;
+    if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    // An open house over x -150..150, y 50..150; the wanted point (0, 0) south of it is
+    // blocked, so the first candidate (0, 100) lies in the house and the second (0, -100)
+    // outside.
+    auto* house = new EOpenHouse();
+    scene->AddActor(house, false);
+    VisBaseEntity_cl* entity = Vision::Game.CreateEntity("VisBaseEntity_cl", V(0, 100, 0));
+    const VisBoundingBox_cl walls(VisVector_cl(-150, -50, -50), VisVector_cl(150, 50, 50));
+    entity->SetCustomTraceBBox(&walls);
+    entity->SetUserData(static_cast<Actor*>(house));
+    entity->SetUserType(kActorOpenHouse);
+    house->mEntity = entity;
+    ASSERT_EQ(FindOpenHouseAt(V(0, 100, 0), false), house);
+    ASSERT_EQ(FindOpenHouseAt(V(0, -100, 0), false), nullptr);
+    env.AddObject(Object(BoxProto(30, 30, 30), V(0, 0, 0)));
+
+    EPerson* inside = w.Person(BoxProto(1, 1, 1));
+    EPerson* outside = w.Person(BoxProto(1, 1, 1));
+    inside->SetContainingHouse(house);
+    ASSERT_EQ(inside->GetContainingHouse(), house);
+    struct Case {
+        Actor* mover;
+        float y;
+        const char* what;
+    };
+    const Case cases[] = {
+        {inside, 100, "a person in the house stays in it"},
+        {outside, -100, "a person outside stays out"},
+        {w.Vehicle(BoxProto(20, 20, 20), 20), -100, "a vehicle never enters"},
+        {Object(BoxProto(20, 20, 20), V(0, 0, 0)), 100, "other objects may"},
+    };
+    for (const Case& c : cases) {
+        VisVector_cl p = V(0, 0, 0);
+        ASSERT_TRUE(env.FindFreePosition(c.mover, p, 200, 0, 0, nullptr)) << c.what;
+        EXPECT_NEAR(p.x, 0.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(p.y, c.y, 1e-3f) << c.what;
+    }
+    // The walk near keeps a person inside its house as well.
+    VisVector_cl p = V(0, 0, 0);
+    inside->SetTransform(V(0, -1000, 0), Yaw(90));
+    ASSERT_TRUE(env.FindFreePositionNear(inside, p, p, 200, 0));
+    EXPECT_TRUE(FindOpenHouseAt(p, false) == house) << p.x << ", " << p.y;
+
+    inside->SetContainingHouse(nullptr);
+    house->mEntity = nullptr;
+    entity->Remove();
 }
 
 TEST_F(RouterEnvTest, OpenAndCloseEveryOpenHouse) {

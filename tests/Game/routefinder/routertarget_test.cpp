@@ -36,7 +36,7 @@ protected:
         o->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
         o->ResetBoundingBox();
         o->ExtendBoundingBox(V(-14, -14, 0), V(14, 14, 100));
-        o->SetBoundingSphere(V(0, 0, 50), 60.0f, 20.0f);
+        o->SetBoundingSphere(V(0, 0, 50), 60.0f, 20.0f, 100.0f);
         return o;
     }
     EGenericObject* BoxObject(const VisVector_cl& at, float half) {

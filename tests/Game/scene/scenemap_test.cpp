@@ -3,16 +3,27 @@
 // with its message, and the scene's reset, the default map and "wipescene".
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/street.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/screenmask.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "re_dodeziz/command.h"
@@ -25,7 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +77,9 @@ protected:
         mod.WriteXml("Prototypes/Objects/Misc/lid.q4p", Proto("lid"));
         mod.WriteXml("Prototypes/Objects/Misc/bench.q4p", Proto("bench"));
         mod.WriteXml("Prototypes/Houses/Town/hall.q4p", Proto("hall"));
+        mod.WriteXml("Prototypes/Vehicles/Fire/truck.q4p", Proto("truck"));
+        mod.WriteXml("Prototypes/Persons/Civil/man.q4p", "<Prototype Name=\"man\" Role=\"1\"/>");
+        mod.WriteXml("Prototypes/OpenHouses/Villa/villa_floor.q4p", Proto("villa"));
         GetPrototypeManager()->Rescan();
         scene = std::make_unique<scenetest::ScopedScene>();
         GetConsole()->Clear();
@@ -284,6 +301,46 @@ TEST_F(SceneMapTest, AFullSceneReadsBackAndWritesTheSameBytes) {
     EXPECT_EQ(second.size(), first.size());
 }
 
+TEST_F(SceneMapTest, StreetsReadWithTheMapAreInTheRouteFindersGraph) {
+    ERouteFinder::Get().Clear();
+    auto street = [this](const VisVector_cl& a, const VisVector_cl& b) {
+        auto* s = new EStreet();
+        s->mPoints.AddPoint(a, false);
+        s->mPoints.AddPoint(b, false);
+        for (auto* node = s->mPoints.mPointList.GetHead(); node; node = node->next)
+            s->mWidths[node->value->mPointID] = 200.0f;
+        S().AddActor(s, false);
+    };
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    // Two crossing streets, built one by one as the scene takes them.
+    street(VisVector_cl(-800, 0, 0), VisVector_cl(800, 0, 0));
+    street(VisVector_cl(0, -800, 0), VisVector_cl(0, 800, 0));
+    const int two = graph.GetNodeCount();
+    ASSERT_GT(two, 0);
+    S().mMapName = "Crossing";
+    const std::vector<uint8_t> bytes = Write();
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    const int three = graph.GetNodeCount();
+    ASSERT_GT(three, two);
+
+    S().Clear();
+    ASSERT_EQ(graph.GetNodeCount(), 0);
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(graph.GetNodeCount(), two) << "built once the map is in";
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    EXPECT_EQ(graph.GetNodeCount(), three) << "after the read a street is built at once";
+
+    // A map that breaks off after its streets (in its name) keeps them built.
+    const std::string name = "Crossing";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    S().Clear();
+    ASSERT_FALSE(Read(std::vector<uint8_t>(bytes.begin(), at + 3)));
+    EXPECT_EQ(graph.GetNodeCount(), two);
+    street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
+    EXPECT_EQ(graph.GetNodeCount(), three);
+}
+
 TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) {
     Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 0, 0);
     Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 10, 0);
@@ -411,10 +468,213 @@ TEST_F(SceneMapTest, EveryCutOfAValidSectionFailsCleanly) {
 }
 
 TEST_F(SceneMapTest, AnOldTypeIndexBecomesItsTypeBit) {
+    // A vehicle's chunk under the type index 3 of the older files.
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 10, 20));
+    truck->mHealth = 4321;
+    const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return truck->WriteMapChunk(f); });
+    S().Clear();
     SectionParts parts;
-    parts.objects = [](ByteBuilder& b) { b.I32(1).I32(3).I32(259).I32(8).I32(5); };
+    parts.objects = [&](ByteBuilder& b) { b.I32(1).I32(3).Raw(chunk); };
+    ASSERT_TRUE(Read(Section(263, parts))) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mVehicles.GetCount(), 1);
+    EXPECT_FLOAT_EQ(static_cast<EVehicle*>(S().mVehicles.First()->GetValue())->mHealth, 4321.0f);
+    // An index of a kind that has no map objects fails the read.
+    parts.objects = [&](ByteBuilder& b) { b.I32(1).I32(6).Raw(chunk); };
     EXPECT_FALSE(Read(Section(263, parts)));
-    EXPECT_EQ(scenetest::LastConsoleLine(), "!No class for map objects of type 8 (Vehicle)");
+    EXPECT_EQ(scenetest::LastConsoleLine(), "!No class for map objects of type 64 (Virtual object)");
+}
+
+TEST_F(SceneMapTest, PersonsVehiclesAndOpenHousesComeBackWithTheirFields) {
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    truck->mHealth = 1234;
+    truck->mMaxHealth = 2000;
+    truck->mStandardPath = u"main road";
+    truck->mEscapePath = u"side road";
+    truck->mShotResistance = 0.25f;
+    truck->mSmokeLevelDuration = 7;
+    truck->mStartEntryPointId = 7;
+    truck->mArrivalDelay = 2.5f;
+    truck->mReturnDelay = 3.5f;
+    truck->mWaitForMission = true;
+    truck->mTransportWreck = true;
+    truck->SetLightsOff(false);
+    auto* villa = static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 0));
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+    ASSERT_NE(man->mRole, nullptr);
+    man->mLifeState = EPerson::kInjured;
+    man->mHealth = 300;
+    man->mLife = 800;
+    man->mInjuryReason = EPerson::kReasonShot;
+    man->mResistance[3] = 4;
+    man->mInjuredLifeDrain = 5;
+    man->mMedicateLifeGain = 6;
+    man->mStandardPathName = u"walk";
+    man->mUseDefaultMessagePool = 0;
+    man->mCustomMessagePool = "calls";
+    man->mSpareCounter = 3;
+    man->mHoldCounter = 4;
+    man->mNoReact = 1;
+    man->mContainingHouseId = villa->mID;
+    const int32_t truckId = truck->mID, manId = man->mID, villaId = villa->mID;
+
+    const std::vector<uint8_t> first = Write();
+    S().Clear();
+    ASSERT_TRUE(Read(first)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mVehicles.GetCount(), 1);
+    ASSERT_EQ(S().mPersons.GetCount(), 1);
+    ASSERT_EQ(S().mOpenHouses.GetCount(), 1);
+    auto* v = static_cast<EVehicle*>(S().FindObject(truckId));
+    auto* p = static_cast<EPerson*>(S().FindObject(manId));
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(dynamic_cast<EOpenHouse*>(S().FindObject(villaId)), nullptr);
+    EXPECT_FLOAT_EQ(v->mHealth, 1234);
+    EXPECT_FLOAT_EQ(v->mMaxHealth, 2000);
+    EXPECT_EQ(v->mStandardPath, BLWString(u"main road"));
+    EXPECT_EQ(v->mEscapePath, BLWString(u"side road"));
+    EXPECT_FLOAT_EQ(v->mShotResistance, 0.25f);
+    EXPECT_FLOAT_EQ(v->mSmokeLevelDuration, 7);
+    EXPECT_EQ(v->mStartEntryPointId, 7);
+    EXPECT_FLOAT_EQ(v->mArrivalDelay, 2.5f);
+    EXPECT_FLOAT_EQ(v->mReturnDelay, 3.5f);
+    EXPECT_TRUE(v->mWaitForMission);
+    EXPECT_TRUE(v->mTransportWreck);
+    EXPECT_FALSE(v->AreLightsOff());
+    EXPECT_EQ(p->mLifeState, EPerson::kInjured);
+    EXPECT_FLOAT_EQ(p->mHealth, 300);
+    EXPECT_FLOAT_EQ(p->mLife, 800);
+    EXPECT_EQ(p->mInjuryReason, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(p->mResistance[3], 4);
+    EXPECT_FLOAT_EQ(p->mInjuredLifeDrain, 5);
+    EXPECT_FLOAT_EQ(p->mMedicateLifeGain, 6);
+    EXPECT_EQ(p->mStandardPathName, BLWString(u"walk"));
+    EXPECT_EQ(p->mUseDefaultMessagePool, 0);
+    EXPECT_EQ(p->mCustomMessagePool, BLString("calls"));
+    EXPECT_EQ(p->mSpareCounter, 3);
+    EXPECT_EQ(p->mHoldCounter, 4);
+    EXPECT_EQ(p->mNoReact, 1);
+    EXPECT_EQ(p->GetRoleType(), EPerson::kRoleCivilian);
+    EXPECT_EQ(p->mMapLoaded, 1);
+    EXPECT_EQ(p->mContainingHouseId, villaId) << "the house is found once the map is read";
+    EXPECT_STREQ(p->mVoiceName.GetText(), "Man");
+    // From then on the same bytes.
+    const std::vector<uint8_t> second = Write();
+    S().Clear();
+    ASSERT_TRUE(Read(second)) << scenetest::LastConsoleLine();
+    const std::vector<uint8_t> third = Write();
+    EXPECT_TRUE(third == second) << "sizes " << second.size() << ", " << third.size()
+                                 << "; first difference at " << FirstDifference(second, third);
+}
+
+TEST_F(SceneMapTest, OlderAndDamagedUnitChunks) {
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+    auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    auto* villa = static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 0));
+    const std::vector<uint8_t> personHead =
+        Written([&](BLFile* f) { return man->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> vehicleHead =
+        Written([&](BLFile* f) { return truck->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> houseHead =
+        Written([&](BLFile* f) { return villa->EGenericObject::WriteMapChunk(f); });
+    const std::vector<uint8_t> roleChunk = Written([&](BLFile* f) { return man->mRole->WriteMapChunk(f); });
+    const float prototypeSmoke = truck->mSmokeLevelDuration;
+    S().Clear();
+    auto readChunk = [&](Actor* actor, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("chunk.bin");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        const bool ok = actor->ReadMapChunk(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    };
+
+    // A person of version 270 is refused; 269 with a contamination entry of index 5 and a
+    // resistance of index 9 drops both.
+    {
+        ByteBuilder b;
+        b.Raw(personHead).U32(270);
+        auto* person = new EPerson(false);
+        EXPECT_FALSE(readChunk(person, b.bytes));
+        EXPECT_EQ(scenetest::LastConsoleLine(), "?Invalid person version.");
+        delete person;
+    }
+    {
+        ByteBuilder b;
+        b.Raw(personHead).U32(269).I32(0).I32(1).F32(500).F32(600).I32(1);
+        b.I32(2).I32(5).U8(1).I32(1).U8(1);
+        b.I32(2).I32(9).F32(7).I32(2).F32(8);
+        b.F32(1).F32(2).F32(3).U8(0).Wide(u"a", true).Wide(u"b", true);
+        b.U32(PersonRoleInfo::kRoleVersion).I32(EPerson::kRoleCivilian);
+        b.Raw(roleChunk);
+        b.U8(1).Narrow("", true).I32(0).I32(0).U8(0).I32(-1);
+        auto* person = new EPerson(false);
+        ASSERT_TRUE(readChunk(person, b.bytes)) << scenetest::LastConsoleLine();
+        EXPECT_EQ(person->mContaminated[0], 0);
+        EXPECT_EQ(person->mContaminated[1], 1);
+        EXPECT_EQ(person->mContaminated[2], 0);
+        EXPECT_FLOAT_EQ(person->mResistance[2], 8);
+        for (int i : {0, 1, 3, 4, 5, 6, 7}) EXPECT_FLOAT_EQ(person->mResistance[i], 0) << i;
+        EXPECT_EQ(person->mEscapePathName, BLWString(u"b"));
+        // Cut anywhere in its own part, the chunk fails and the person stays out.
+        const int32_t persons = S().mPersons.GetCount();
+        for (size_t cut = personHead.size() + 4; cut < b.bytes.size(); cut += 7) {
+            auto* partial = new EPerson(false);
+            EXPECT_FALSE(
+                readChunk(partial, std::vector<uint8_t>(b.bytes.begin(), b.bytes.begin() + long(cut))))
+                << cut;
+            delete partial;
+        }
+        EXPECT_EQ(S().mPersons.GetCount(), persons);
+        // A contamination count beyond the bytes left fails before anything is made.
+        ByteBuilder huge;
+        huge.Raw(personHead).U32(269).I32(0).I32(0).F32(1).F32(1).I32(0).I32(0x7FFFFFFF);
+        auto* damaged = new EPerson(false);
+        EXPECT_FALSE(readChunk(damaged, huge.bytes));
+        delete damaged;
+    }
+
+    // Vehicles: versions 258 to 260 carry an extra int, 262 narrow names, below 264 the
+    // smoke duration stays the prototype's.
+    struct VehicleCase {
+        uint32_t version;
+        bool extraInt, narrow, smoke;
+    };
+    for (const VehicleCase& c :
+         {VehicleCase{258, true, true, false}, VehicleCase{260, true, true, false},
+          VehicleCase{262, false, true, false}, VehicleCase{264, false, false, true}}) {
+        ByteBuilder b;
+        b.Raw(vehicleHead).U32(c.version).F32(900).F32(1000).U8(0);
+        if (c.extraInt) b.I32(77);
+        b.U8(0);
+        if (c.narrow)
+            b.Narrow("road", true).Narrow("exit", true);
+        else
+            b.Wide(u"road", true).Wide(u"exit", true);
+        if (c.version >= 260) c.narrow ? b.Narrow("Bob", true) : b.Wide(u"Bob", true);
+        if (c.version >= 262) b.F32(0.5f);
+        if (c.smoke) b.F32(9);
+        auto* vehicle = new EVehicle(false);
+        ASSERT_TRUE(readChunk(vehicle, b.bytes)) << c.version;
+        EXPECT_FLOAT_EQ(vehicle->mHealth, 900) << c.version;
+        EXPECT_FALSE(vehicle->AreLightsOff()) << c.version;
+        EXPECT_EQ(vehicle->mEscapePath, BLWString(u"exit")) << c.version;
+        EXPECT_FLOAT_EQ(vehicle->mSmokeLevelDuration, c.smoke ? 9.0f : prototypeSmoke) << c.version;
+        if (c.version >= 260) {
+            EXPECT_EQ(vehicle->mEnclosedPersonName, BLWString(u"Bob")) << c.version;
+        }
+        EXPECT_EQ(S().FindObject(vehicle->mID), vehicle) << "the chunk joins the scene";
+        S().RemoveActor(vehicle);
+    }
+
+    // Open houses: version 258 is refused.
+    {
+        ByteBuilder b;
+        b.Raw(houseHead).U32(258);
+        auto* house = new EOpenHouse();
+        EXPECT_FALSE(readChunk(house, b.bytes));
+        EXPECT_EQ(scenetest::LastConsoleLine(), "?Invalid open house version");
+        delete house;
+    }
 }
 
 TEST_F(SceneMapTest, HugeCountsFailWithoutMakingAnything) {
@@ -456,6 +716,40 @@ TEST_F(SceneMapTest, WipeSceneEmptiesActorsAndGroupsButKeepsTheCounter) {
     EXPECT_EQ(S().mNextActorID, next);
 }
 
+TEST_F(SceneMapTest, InAGameTrafficLightsJoinTheirGroupsAndStopAreasOnceTheMapIsRead) {
+    EGenericObject* second = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 100, 0);
+    EGenericObject* first = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 200, 0);
+    EGenericObject* other = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 300, 0);
+    second->SetName(BLWString(u"traffic_5_2_10"));
+    first->SetName(BLWString(u"Traffic_5_1_10"));
+    other->SetName(BLWString(u"bench_5_3_10"));
+    EVirtualObject* area = S().CreateVirtualObject();
+    area->SetName(BLWString(u"traffic_5_1"));
+    const int32_t firstId = first->mID, secondId = second->mID, otherId = other->mID, areaId = area->mID;
+    const std::vector<uint8_t> bytes = Write();
+
+    // Outside a game the names mean nothing.
+    ASSERT_TRUE(Read(bytes));
+    EXPECT_EQ(S().mTrafficLightGroups.GetCount(), 0);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficGroup, -1);
+
+    Game game;
+    ASSERT_TRUE(Read(bytes));
+    auto* node = S().mTrafficLightGroups.Find(5);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(S().mTrafficLightGroups.GetCount(), 1);
+    EXPECT_EQ(node->GetValue()->mPosition, 1);
+    const std::vector<std::pair<int32_t, int32_t>> members{{1, firstId}, {2, secondId}};
+    EXPECT_EQ(node->GetValue()->mMembers, members);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficStopArea, areaId);
+    EXPECT_EQ(S().FindObject(firstId)->mTrafficState, 0);
+    EXPECT_EQ(S().FindObject(secondId)->mTrafficStopArea, -1);
+    EXPECT_EQ(S().FindObject(secondId)->mTrafficState, 2);
+    EXPECT_EQ(S().FindObject(otherId)->mTrafficGroup, -1);
+    EXPECT_EQ(scenetest::LastConsoleLine(),
+              "No virtual object with name traffic_5_2 found for traffic light");
+}
+
 TEST_F(SceneMapTest, TheDefaultMapResetsTheCounterAndTheClock) {
     Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 0, 0);
     S().SetTimeOfDay(3, 4, 5);
@@ -492,3 +786,141 @@ TEST_F(SceneMapTest, EntryAndExitPointsReadTheirOlderForms) {
 }
 
 } // namespace
+
+TEST_F(SceneMapTest, InAGameTrappedPersonsAreBoundAndMissingOnesReported) {
+    auto* bus = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));
+    bus->mEnclosedPersonName = u"Bob";
+    bus->AddFlags(EVehicle::kFlagEnclosedPerson);
+    auto* van = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 200, 0));
+    van->mEnclosedPersonName = u"Nobody";
+    van->AddFlags(EVehicle::kFlagEnclosedPerson);
+    auto* bob = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 300, 0));
+    bob->SetName(u"Bob");
+    const int32_t busId = bus->mID, vanId = van->mID, bobId = bob->mID;
+    const std::vector<uint8_t> bytes = Write();
+
+    // Outside a game nothing is bound.
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_FALSE(static_cast<EPerson*>(S().FindObject(bobId))->mHidden);
+
+    Game game;
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    auto* person = static_cast<EPerson*>(S().FindObject(bobId));
+    auto* trapping = static_cast<EVehicle*>(S().FindObject(busId));
+    auto* empty = static_cast<EVehicle*>(S().FindObject(vanId));
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(person->mHidden);
+    EXPECT_EQ(person->mTransportVehicleId, busId);
+    EXPECT_EQ(trapping->mEnclosedPersonName, BLWString(u"Bob"));
+    EXPECT_TRUE(empty->mEnclosedPersonName.IsEmpty());
+    EXPECT_FALSE(empty->mObjectFlags & EVehicle::kFlagEnclosedPerson);
+    bool reported = false;
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (BLString* line = GetConsole()->GetLines()[i])
+            reported |= std::string(line->GetText()) == "!Enclosed Person missing: Nobody";
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(SceneMapTest, OpenHousesSetTheirEntranceFromTheLockAndReportInaccessibleOnesInFreeGames) {
+    auto* house =
+        static_cast<EOpenHouse*>(Place(u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p", 300, 40));
+    auto* prototype = dynamic_cast<EPrototypeHouse*>(house->mPrototype);
+    ASSERT_NE(prototype, nullptr);
+    auto* entrance = static_cast<EPrototypeDoor*>(prototype->AddDoor(nullptr));
+    entrance->mId = 4;
+    entrance->mEntrance = true;
+    prototype->AddDoor(nullptr)->mId = 5;
+    auto readChunk = [&](EOpenHouse* into, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("house.bin");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        const bool ok = into->ReadMapChunk(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    };
+    struct Case {
+        uint32_t flags;
+        int32_t before, after;
+        bool freeGame, reported;
+    };
+    const Case cases[] = {
+        {EOpenHouse::kFlagLocked, EOpenHouse::kDoorClosed, EOpenHouse::kDoorLocked, true, false},
+        {0, EOpenHouse::kDoorLocked, EOpenHouse::kDoorClosed, false, false},
+        {0, EOpenHouse::kDoorOpen, EOpenHouse::kDoorOpen, true, true},
+        {EOpenHouse::kFlagAccessible, EOpenHouse::kDoorOpen, EOpenHouse::kDoorOpen, true, false},
+    };
+    for (const Case& c : cases) {
+        house->mObjectFlags = c.flags;
+        const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return house->WriteMapChunk(f); });
+        std::unique_ptr<Game> game;
+        if (c.freeGame) {
+            game = std::make_unique<Game>();
+            game->SetFreeplay(0, 1);
+        }
+        GetConsole()->Clear();
+        auto* read = new EOpenHouse();
+        read->mDoorStates[4] = c.before;
+        read->mDoorStates[5] = EOpenHouse::kDoorLocked;
+        const int32_t id = house->mID;
+        S().RemoveActor(house); // the read house takes its identifier
+        ASSERT_TRUE(readChunk(read, chunk)) << scenetest::LastConsoleLine();
+        EXPECT_EQ(read->mDoorStates[4], c.after) << c.flags;
+        EXPECT_EQ(read->mDoorStates[5], EOpenHouse::kDoorLocked) << "not an entrance";
+        EXPECT_EQ(S().FindObject(id), read);
+        EXPECT_EQ(scenetest::LastConsoleLine() == "?Inaccessible open house at (300 / 40)", c.reported)
+            << c.flags;
+        house = read;
+    }
+}
+
+TEST_F(SceneMapTest, APersonReadFromItsChunkIsCompleted) {
+    struct Case {
+        const char* what;
+        int32_t role, lifeState, reason;
+        bool bleeding, hidden, contaminated;
+        bool spot, gangsterFlag;
+    };
+    const Case cases[] = {
+        {"a shot civilian bleeds", EPerson::kRoleCivilian, EPerson::kInjured, EPerson::kReasonShot, true,
+         false, false, true, false},
+        {"a healthy one leaves no blood", EPerson::kRoleCivilian, EPerson::kHealthy, EPerson::kReasonShot,
+         true, false, false, false, false},
+        {"nor does a drowned one", EPerson::kRoleCivilian, EPerson::kDead, EPerson::kReasonDrown, true, false,
+         false, false, false},
+        {"nor a hidden one", EPerson::kRoleCivilian, EPerson::kDying, EPerson::kReasonFire, true, true, false,
+         false, false},
+        {"a gangster carries the flag", EPerson::kRoleGangster, EPerson::kHealthy, 0, false, false, false,
+         false, true},
+        {"contamination is applied again", EPerson::kRoleCivilian, EPerson::kHealthy, 0, false, false, true,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
+        man->SetRole(c.role, true);
+        man->mLifeState = c.lifeState;
+        man->mInjuryReason = c.reason;
+        man->mBleeding = c.bleeding;
+        man->mContaminated[1] = c.contaminated;
+        if (c.hidden) man->mObjectFlags |= EGenericObject::kFlagHidden;
+        // A stale gangster mark goes with the role.
+        if (!c.gangsterFlag) man->mObjectFlags |= 0x100;
+        const std::vector<uint8_t> chunk = Written([&](BLFile* f) { return man->WriteMapChunk(f); });
+        S().RemoveActor(man);
+        const size_t spots = S().mBloodSpots.size();
+        const std::string path = dir.File("person.bin");
+        scenetest::WriteFileBytes(path, chunk);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        auto* person = new EPerson(false);
+        ASSERT_TRUE(person->ReadMapChunk(file)) << c.what;
+        BLFileSystem::Close(&file);
+        EXPECT_EQ(person->GetRoleType(), c.role) << c.what;
+        EXPECT_EQ(S().mBloodSpots.size(), spots + (c.spot ? 1 : 0)) << c.what;
+        if (c.spot) {
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mSize, 32.0f);
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mValue, 60.0f);
+        }
+        EXPECT_EQ((person->mObjectFlags & 0x100) != 0, c.gangsterFlag) << c.what;
+        EXPECT_EQ(person->mContaminationIcon != nullptr, c.contaminated) << c.what;
+        S().RemoveActor(person);
+    }
+}

@@ -6,6 +6,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
@@ -271,3 +272,63 @@ TEST_F(SceneSaveTest, WithoutAGameNothingIsWrittenUnlessOneCanBeStarted) {
 }
 
 } // namespace
+
+namespace {
+
+// A radar whose saved state is its open flag and one bookmark position.
+class TestRadar : public ESavedRadar {
+public:
+    bool SaveOpenState(EArchive& archive) override {
+        archive.Write(open);
+        archive.Write(bookmark);
+        return !failSave;
+    }
+    bool LoadOpenState(EArchive& archive) override {
+        ++loads;
+        return archive.Read(open) && archive.Read(bookmark) && !failLoad;
+    }
+    bool open = false;
+    VisVector_cl bookmark{0, 0, 0};
+    bool failSave = false, failLoad = false;
+    int loads = 0;
+};
+
+} // namespace
+
+TEST_F(SceneSaveTest, TheRadarsStateTravelsWhileThereIsARadar) {
+    TestRadar radar;
+    SetSavedRadar(&radar);
+    radar.open = true;
+    radar.bookmark = VisVector_cl(1, 2, 3);
+    const std::vector<uint8_t> with = Save();
+    radar.open = false;
+    radar.bookmark = VisVector_cl(0, 0, 0);
+    ASSERT_TRUE(Load(with)) << scenetest::LastConsoleLine();
+    EXPECT_TRUE(radar.open);
+    EXPECT_EQ(radar.bookmark, VisVector_cl(1, 2, 3));
+
+    SetSavedRadar(nullptr);
+    const std::vector<uint8_t> without = Save();
+    EXPECT_LT(without.size(), with.size());
+    SetSavedRadar(&radar);
+
+    // A body without the radar's state read by a game that has one: the radar reads what
+    // follows, and the rest no longer fits.
+    radar.loads = 0;
+    EXPECT_FALSE(Load(without));
+    EXPECT_EQ(radar.loads, 1);
+    // A radar that refuses its state fails the read with the radar's text.
+    radar.failLoad = true;
+    EXPECT_FALSE(Load(with));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "SW3Interface::Radar->SerializeFrom failed");
+    radar.failLoad = false;
+    // A radar that cannot save fails the save.
+    radar.failSave = true;
+    {
+        EArchive out;
+        const std::vector<uint8_t> header = SaveGameHeader().Write();
+        ASSERT_TRUE(out.OpenWrite(dir.File("fail.sav").c_str(), header.data(), int(header.size())));
+        EXPECT_FALSE(S().SerializeTo(out));
+    }
+    SetSavedRadar(nullptr);
+}

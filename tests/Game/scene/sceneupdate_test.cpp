@@ -5,12 +5,19 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/world/circlebillboard.h"
 #include "app/Game.h"
 #include "net/mpsceneevents.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 
@@ -318,3 +325,94 @@ TEST_F(SceneUpdateTest, ARedLightWaitsWhileItIsNotItsTurn) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t gViewFlags = 0;
+uint32_t ViewFlags() {
+    return gViewFlags;
+}
+
+} // namespace
+
+TEST_F(SceneUpdateTest, TheEditorsViewFlagsHideObjectKindsAndScenesAndLabelTheNamed) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    CountingObject* crate = Add();
+    crate->SetName(u"crate");
+    CountingObject* first = Add();
+    first->SetName(u"S1 crate");
+    CountingObject* second = Add();
+    second->SetName(u"s2crate");
+    CountingObject* plain = Add(); // no name: never labelled
+    struct Case {
+        uint32_t flags;
+        bool crate, first, second;
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {0x80, true, true, true},                  // plain objects
+        {0x100000, false, true, false},            // scene 1
+        {0x80000000, false, false, true},          // scene 2
+        {0x10 | 0x20 | 0x40, false, false, false}, // other kinds
+        {0, false, false, false},                  // shown again
+    };
+    for (const Case& c : cases) {
+        gViewFlags = c.flags;
+        S().Update();
+        EXPECT_EQ(crate->mHidden, c.crate) << std::hex << c.flags;
+        EXPECT_EQ(first->mHidden, c.first) << std::hex << c.flags;
+        EXPECT_EQ(second->mHidden, c.second) << std::hex << c.flags;
+        EXPECT_EQ(plain->mHidden, (c.flags & 0x80) != 0) << std::hex << c.flags;
+    }
+    // Name labels: blue, on top of the box, only while asked for and not switched off.
+    BLVariable* names = GetVariableManager()->Find("q4_showobjnames");
+    ASSERT_NE(names, nullptr);
+    crate->mPosition = VisVector_cl(10, 20, 30, 1);
+    crate->ResetBoundingBox();
+    crate->ExtendBoundingBox(VisVector_cl(0, 0, 0), VisVector_cl(5, 5, 40));
+    names->SetBool(true);
+    Vision::Game.ClearDebugQueue();
+    gViewFlags = 0x100000;
+    S().Update();
+    std::vector<std::string> labels;
+    for (const auto& t : Vision::Game.GetQueuedTexts()) labels.push_back(t.text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"crate", "s2crate"}));
+    ASSERT_FALSE(Vision::Game.GetQueuedTexts().empty());
+    EXPECT_EQ(Vision::Game.GetQueuedTexts()[0].pos, VisVector_cl(10, 20, 70));
+    EXPECT_EQ(Vision::Game.GetQueuedTexts()[0].color, VColorRef(0, 0, 255, 255));
+    Vision::Game.ClearDebugQueue();
+    gViewFlags = 0x40000000;
+    S().Update();
+    EXPECT_TRUE(Vision::Game.GetQueuedTexts().empty());
+    names->SetBool(false);
+    SetEditorViewFlagsSource(nullptr);
+}
+
+TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    EFireObject* fire = S().CreateFireObject(false);
+    ETrigger* trigger = S().CreateTrigger();
+    EWaitingPoint* point = S().CreateWaitingPoint();
+    ASSERT_NE(fire->GetCircle(), nullptr);
+    struct Case {
+        uint32_t flags;
+        bool fire, trigger, point;
+    };
+    for (const Case& c :
+         {Case{0, true, true, true}, Case{0x2, false, true, true}, Case{0x400, true, false, true},
+          Case{0x800, true, true, false}, Case{kEditorStartViewFlags, false, true, true}}) {
+        gViewFlags = c.flags;
+        S().Update();
+        EXPECT_EQ(fire->GetCircle()->IsVisible(), c.fire) << std::hex << c.flags;
+        EXPECT_EQ(trigger->mShown, c.trigger) << std::hex << c.flags;
+        EXPECT_EQ(point->mDisplayed, c.point) << std::hex << c.flags;
+    }
+    // Outside the editor nothing of it is touched.
+    EScene::SetEditorRunning(false);
+    gViewFlags = 0x400;
+    S().Update();
+    EXPECT_TRUE(trigger->mShown);
+    SetEditorViewFlagsSource(nullptr);
+}

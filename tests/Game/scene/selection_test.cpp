@@ -63,7 +63,8 @@ protected:
         object->ResetBoundingBox();
         object->ExtendBoundingBox(x - 10, y - 10, z - 10);
         object->ExtendBoundingBox(x + 10, y + 10, z + 10);
-        object->SetBoundingSphere(VisVector_cl(x, y, z), 10.0f * std::sqrt(3.0f), 10.0f * std::sqrt(2.0f));
+        object->SetBoundingSphere(VisVector_cl(x, y, z), 10.0f * std::sqrt(3.0f), 10.0f * std::sqrt(2.0f),
+                                  20.0f);
         object->mIsSquadUnit = true;
         object->mCommandsEnabled = true;
         return object;

@@ -65,7 +65,7 @@ inline void PlaceInBox(EGenericObject& object, const VisVector_cl& min, const Vi
     object.ExtendBoundingBox(min, max);
     const VisVector_cl size = max - min;
     object.SetBoundingSphere((min + max) * 0.5f, 0.5f * size.GetLength(),
-                             0.5f * std::sqrt(size.x * size.x + size.y * size.y));
+                             0.5f * std::sqrt(size.x * size.x + size.y * size.y), size.z);
 }
 
 // The actor's map chunk bytes; empty when writing failed.

@@ -4,9 +4,13 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/Player.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -333,6 +337,61 @@ TEST_F(VehicleTest, ADyingPatientLeavingInAnAmbulanceCountsOneDeath) {
     }
 }
 
+TEST_F(VehicleTest, OccupantsLeavingWithTheVehicleRaiseTheOwnersScoreCounterOnTheServer) {
+    enum { None = -1 };
+    struct Case {
+        int session, code, role, lifeState;
+        float lifeFraction;
+        int counter;
+    } cases[] = {
+        // Dying in an ambulance (below 0.75 of the life) or dead: 3, gangsters 7.
+        {3, 24, EPerson::kRoleCivilian, EPerson::kInjured, 0.5f, 3},
+        {3, 24, EPerson::kRoleGangster, EPerson::kInjured, 0.5f, 7},
+        {3, 6, EPerson::kRoleCivilian, EPerson::kDead, 0.0f, 3},
+        {3, 6, EPerson::kRoleGangster, EPerson::kDead, 0.0f, 7},
+        // Otherwise hurt: 2, gangsters 6; another type never counts a dying person.
+        {3, 24, EPerson::kRoleCivilian, EPerson::kInjured, 0.9f, 2},
+        {3, 6, EPerson::kRoleCivilian, EPerson::kInjured, 0.5f, 2},
+        {3, 24, EPerson::kRoleGangster, EPerson::kDying, 0.9f, 6},
+        // Unhurt: gangsters 6, anyone else nothing.
+        {3, 6, EPerson::kRoleGangster, EPerson::kHealthy, 1.0f, 6},
+        {3, 6, EPerson::kRoleCivilian, EPerson::kHealthy, 1.0f, None},
+        // Type 28 never counts, nor does a side that is not the server.
+        {3, 28, EPerson::kRoleGangster, EPerson::kDead, 0.0f, None},
+        {6, 24, EPerson::kRoleCivilian, EPerson::kInjured, 0.5f, None},
+        {0, 24, EPerson::kRoleCivilian, EPerson::kInjured, 0.5f, None},
+    };
+    const IndividualScoreTable table;
+    int32_t id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "session " << c.session << " code " << c.code << " role " << c.role
+                                        << " state " << c.lifeState << " life " << c.lifeFraction);
+        StartMission();
+        game->SetSessionType(c.session);
+        game->SetScoreTable(&table);
+        EVehicle* v = AddVehicle(VProto(c.code, 1, 1), id++);
+        v->mOwnerPlayer = 2;
+        EPerson* occupant = Add(Proto(c.role), id++);
+        occupant->mLifeState = c.lifeState;
+        occupant->mLife = c.lifeFraction * occupant->mMaxLife;
+        v->AddTransport(occupant);
+        // A seated person never counts.
+        EPerson* driver = Add(Proto(EPerson::kRoleGangster), id++);
+        v->AddPassenger(driver);
+        int32_t before[4][ECS_COUNT];
+        for (int player = 0; player < 4; ++player)
+            for (int counter = 0; counter < ECS_COUNT; ++counter)
+                before[player][counter] = game->GetPlayer(player).GetCounter(counter);
+        v->RemoveAttachedObjects();
+        for (int player = 0; player < 4; ++player)
+            for (int counter = 0; counter < ECS_COUNT; ++counter)
+                EXPECT_EQ(game->GetPlayer(player).GetCounter(counter) - before[player][counter],
+                          player == 2 && counter == c.counter ? 1 : 0)
+                    << "player " << player << " counter " << counter;
+        game->SetScoreTable(nullptr);
+    }
+}
+
 // ---- scene entry and update ---------------------------------------------------------------
 
 TEST_F(VehicleTest, AVehicleEnteringAGameGetsItsOwnFireObject) {
@@ -396,9 +455,112 @@ TEST_F(VehicleTest, TheControllerUpdatesOnlyWhileTheVehicleIsShownAndNoWreck) {
     EXPECT_NE(VisProfiling_cl::GetReportText().find("Vehicle update"), std::string::npos);
 }
 
+namespace {
+
+// A physics entity whose bodies are there and sleep or wake as the test says.
+class RestingPhysXEntity : public SwPhysXEntity {
+public:
+    VIS_DECLARE_TYPE(RestingPhysXEntity)
+    bool Build(const EPhysicsObjectDesc&, bool, bool active, bool, const VisVector_cl&,
+               const VisMatrix3x3_cl&) override {
+        actors = true;
+        enabled = active;
+        return true;
+    }
+    void ReleaseActors() override { actors = false; }
+    bool HasActors() const override { return actors; }
+    bool EnablePhysics() override {
+        if (!actors || enabled) return false;
+        enabled = true;
+        return true;
+    }
+    bool DisablePhysics() override {
+        const bool was = enabled;
+        enabled = false;
+        return was;
+    }
+    bool IsPhysicsEnabled() const override { return enabled; }
+    bool IsAsleep() const override { return asleep; }
+    bool actors = true, enabled = false, asleep = false;
+};
+VIS_IMPLEMENT_CREATABLE(RestingPhysXEntity, SwPhysXEntity, &Vision::GetEngineModule(), nullptr);
+
+} // namespace
+
+class VehiclePhysicsTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        if (!Vision::GetTypeManager().FindType("RestingPhysXEntity"))
+            Vision::GetTypeManager().RegisterType(&RestingPhysXEntity::classRestingPhysXEntity);
+        StartGame();
+    }
+    void TearDown() override {
+        q4_mp_nophysics.SetBool(false);
+        VehicleTest::TearDown();
+    }
+    // A vehicle in the scene whose entity is a resting physics entity.
+    EVehicle* PhysicsVehicle(int32_t id) {
+        auto* v = new EVehicle(VProto(6), false);
+        v->mID = id;
+        v->mPosition = VisVector_cl(0, 0, 0, 1);
+        v->mEntity = Vision::Game.CreateEntity("RestingPhysXEntity", VisVector_cl(0, 0, 0));
+        v->mEntity->SetUserData(v);
+        v->mPhysicsStatic = false;
+        return static_cast<EVehicle*>(scene->get()->AddActor(v, false));
+    }
+    static RestingPhysXEntity* Physics(EVehicle* v) { return static_cast<RestingPhysXEntity*>(v->mEntity); }
+};
+
+TEST_F(VehiclePhysicsTest, MultiplayerGamesMayForbidSwitchingPhysicsOn) {
+    struct Case {
+        int session;
+        bool forbidden, simulated;
+    } cases[] = {{0, true, true}, {3, false, true}, {3, true, false}, {6, true, false}, {11, false, true}};
+    int32_t id = 10;
+    for (const Case& c : cases) {
+        game->SetSessionType(c.session);
+        q4_mp_nophysics.SetBool(c.forbidden);
+        EVehicle* v = PhysicsVehicle(id++);
+        v->EnablePhysics();
+        EXPECT_EQ(v->mPhysicsActive, c.simulated) << c.session << " " << c.forbidden;
+        EXPECT_EQ(Physics(v)->enabled, c.simulated) << c.session << " " << c.forbidden;
+    }
+}
+
+TEST_F(VehiclePhysicsTest, PhysicsEndsOnceTheVehicleComesToRest) {
+    EVehicle* v = PhysicsVehicle(10);
+    RestingPhysXEntity* physics = Physics(v);
+    v->EnablePhysics();
+    ASSERT_TRUE(v->mPhysicsActive);
+    // Thrown: the bodies are awake and drive the vehicle.
+    v->UpdateFromPhysics();
+    physics->BaseGameEntity_cl::SetPosition(VisVector_cl(30, 40, 0));
+    v->UpdateFromPhysics();
+    EXPECT_FLOAT_EQ(v->mPosition.x, 30.0f);
+    EXPECT_TRUE(v->mPhysicsActive);
+    EXPECT_TRUE(physics->enabled);
+    // At rest: the last pose is taken and the simulation switched off.
+    physics->BaseGameEntity_cl::SetPosition(VisVector_cl(35, 40, 0));
+    physics->asleep = true;
+    v->UpdateFromPhysics();
+    EXPECT_FLOAT_EQ(v->mPosition.x, 35.0f);
+    EXPECT_FALSE(v->mPhysicsActive);
+    EXPECT_FALSE(physics->enabled);
+    // Without physics the entity no longer moves the vehicle.
+    physics->BaseGameEntity_cl::SetPosition(VisVector_cl(90, 40, 0));
+    physics->asleep = false;
+    v->UpdateFromPhysics();
+    EXPECT_FLOAT_EQ(v->mPosition.x, 35.0f);
+    EXPECT_FALSE(v->mPhysicsActive);
+}
+
 TEST_F(VehicleTest, AWreckOnlyAcceptsClearingItsPathAndAPathSwitchesTheLightsOn) {
     EVehicle* v = MakeVehicle(VProto(0));
-    EPath path;
+    EPath path; // a road of two points, so that it has both lanes
+    path.mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    path.mPoints.AddPoint(VisVector_cl(1000, 0, 0), false);
+    path.Refresh(true);
     EXPECT_TRUE(v->AreLightsOff());
     v->SetPath(&path, true, 5.0f, false);
     EXPECT_EQ(v->mPath, &path);

@@ -5,12 +5,14 @@
 #include "Game/objects/EPartAnimation.h"
 #include "app/Game.h"
 #include "net/mpvehicleevents.h"
+#include "platform/engine/vprofiling.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using vehicletest::CountingKind;
 using vehicletest::VehicleTest;
@@ -97,7 +99,8 @@ TEST_F(VehiclePartsTest, ChildPositionsAndEntitiesAreFoundInDoorsThenWheels) {
     EXPECT_NEAR(out.x, -120.0f, 1e-3f);
     EXPECT_NEAR(out.y, 1060.0f, 1e-3f);
     v->GetChildPosition(out, 99);
-    EXPECT_NEAR(out.y, 1000.0f, 1e-3f) << "unknown ids give the object's own position";
+    EXPECT_EQ(out.y, 0.0f) << "an id no part has gives the origin";
+    EXPECT_EQ(out.w, 1.0f);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mDoorStates[2].mEntity), 2);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mWheelStates[12].mEntity), 12);
     EXPECT_EQ(v->GetChildIdOfEntity(v->mEntity), 0);
@@ -245,6 +248,13 @@ TEST_F(VehiclePartsTest, AVehicleLiesOnATiltedPlane) {
     EXPECT_NEAR(up.x, objecttest::gGroundNormal.x, 1e-3f);
     EXPECT_NEAR(up.z, objecttest::gGroundNormal.z, 1e-3f);
     EXPECT_NEAR(rotation.GetColumn(0).z, 0.1f / std::sqrt(1.01f), 1e-3f);
+    VisVector_cl again(0, 0, 0, 1);
+    v->ApplyPlacement(again, rotation);
+    // The placement has its profiling element, registered once whatever the calls.
+    const std::string report = VisProfiling_cl::GetReportText();
+    const size_t first = report.find("Vehicle placement");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(report.find("Vehicle placement", first + 1), std::string::npos);
 
     v->SetPlacementMode(EGenericObject::kPlaceNone);
     VisVector_cl still(0, 0, 0, 1);

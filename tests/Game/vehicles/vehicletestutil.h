@@ -8,6 +8,7 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/lightdefinition.h"
 #include "tests/Game/persons/persontestutil.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ protected:
         p->mTaskType = taskType;
         p->mNumPassengers = passengers;
         p->mNumTransports = transports;
+        p->AddLight(nullptr)->mLightType = ELightDefinition::kBlueLight; // the roof beacon
         vehiclePrototypes.push_back(std::move(p));
         return vehiclePrototypes.back().get();
     }

@@ -1,0 +1,83 @@
+#pragma once
+// The common part of the route finder's searches: the local search over open ground
+// (type 1), the street search (type 2) and the helicopter search (type 3). A search
+// keeps its owner, start, its own copy of the target, the filter flags it hands to every
+// obstacle query, its weight (its share of the frame's search time), its state and the
+// resulting path.
+//
+// Saved form of the common part (archive values), written first by every kind:
+//   i32 type | i32 owner id | vec3 start | 3x3 start orientation |
+//   i32 target kind (then the target's own form) or 0 | i32 flags | i32 state |
+//   i32 weight | path form
+
+#include "Game/routefinder/routerpath.h"
+#include "platform/engine/vmath.h"
+
+#include <cstdint>
+#include <memory>
+
+class EArchive;
+class EGenericObject;
+class ERouterTarget;
+
+class ERouterSearch {
+public:
+    enum Type : int32_t { kLocal = 1, kStreet = 2, kHeli = 3 };
+    enum State : int32_t {
+        kFailed = 0,
+        kCanceled = 1,
+        kNoFlightZone = 2,
+        kSuccess = 3,
+        kSuccessWithLimit = 4,
+        kComputing = 5,
+    };
+    // The terrain class of a search without owner.
+    static constexpr int32_t kNoTerrainClass = 20;
+
+    ERouterSearch(int32_t type, EGenericObject* owner, const VisVector_cl& startPosition,
+                  const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags);
+    // For reading a saved search.
+    explicit ERouterSearch(int32_t type);
+    virtual ~ERouterSearch();
+    ERouterSearch(const ERouterSearch&) = delete;
+    ERouterSearch& operator=(const ERouterSearch&) = delete;
+
+    virtual bool SerializeTo(EArchive& archive);
+    virtual bool SerializeFrom(EArchive& archive);
+    // Advances the search within about the budget (seconds).
+    virtual void Compute(double budget) = 0;
+    // Copies the path out when the search succeeded; answers the state.
+    virtual int32_t GetPath(ERouterPath& out) = 0;
+    virtual void DebugDraw() {}
+
+    // 2 for a civilian, 1 for an animal, 5 for everyone and everything else.
+    static int32_t WeightFor(const EGenericObject* owner);
+    // "failed", "failed canceled", "success", "success with limit", "computing"; empty
+    // for any other state.
+    static const char* StateText(int32_t state);
+
+    int32_t GetType() const { return mType; }
+    int32_t GetState() const { return mState; }
+    int32_t GetWeight() const { return mWeight; }
+    int32_t GetFlags() const { return mFlags; }
+    EGenericObject* GetOwner() const { return mOwner; }
+    int32_t GetOwnerId() const { return mOwnerId; }
+    int32_t GetTerrainClass() const { return mTerrainClass; }
+    const ERouterTarget* GetTarget() const { return mTarget.get(); }
+    const ERouterPath& GetResultPath() const { return mPath; }
+    const VisVector_cl& GetStartPosition() const { return mStartPosition; }
+    const VisMatrix3x3_cl& GetStartRotation() const { return mStartRotation; }
+
+protected:
+    int32_t mType;
+    EGenericObject* mOwner = nullptr;
+    int32_t mOwnerId = -1;
+    int32_t mTerrainClass = kNoTerrainClass;
+    VisVector_cl mStartPosition{0, 0, 0, 1};
+    VisMatrix3x3_cl mStartRotation;
+    std::unique_ptr<ERouterTarget> mTarget;
+    int32_t mFlags = 0;
+    int32_t mWeight = 5;
+    int32_t mState = kComputing;
+    ERouterPath mPath;
+};

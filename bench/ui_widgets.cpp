@@ -1,0 +1,139 @@
+// Widgets at work: a list of 10,000 items shown in 20 rows scrolled by one every frame
+// (refresh, slider update, rows told their new item), and 1,000 characters typed into a
+// text edit, each one measuring the text again to keep the cursor inside.
+
+#include "platform/engine/vfilestream.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/factory.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+#include "ui/elements/UIBox.h"
+#include "ui/widgets/UIList.h"
+#include "ui/widgets/UITextEdit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary "base:" device with a 4 x 4 image and a font of 8 x 16 glyphs.
+struct Media {
+    fs::path root;
+    Media() {
+        root = fs::temp_directory_path() / ("q4uiwidgetbench_" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::AddDevice(u"base", BLWString((root.string() + "/").c_str()));
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        Vision::File.GetDiskManager().AddDataDirectory(root.string());
+        std::vector<uint8_t> dds(128 + 4 * 4 * 4, 0xff);
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) dds[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        std::memset(dds.data(), 0, 128);
+        std::memcpy(dds.data(), "DDS ", 4);
+        const uint32_t header[][2] = {{4, 124},          {8, 0x100f},    {12, 4},      {16, 4},
+                                      {20, 16},          {28, 1},        {76, 32},     {80, 0x41},
+                                      {88, 32},          {92, 0xff0000}, {96, 0xff00}, {100, 0xff},
+                                      {104, 0xff000000}, {108, 0x1000}};
+        for (const auto& h : header) put(h[0], h[1]);
+        Write("img.dds", dds);
+        Write("font.dds", dds);
+        std::vector<uint8_t> def;
+        for (int code = 32; code < 127; ++code)
+            for (int v : {code, 0, 0, 8, 16}) def.push_back(uint8_t(v)), def.push_back(uint8_t(v >> 8));
+        Write("font.def", def);
+        os::InvalidatePathCache();
+        BitmapManager::CreateInstance();
+        TextManager::CreateInstance();
+        StartUI();
+    }
+    ~Media() {
+        StopUI();
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+        BLFileSystem::RemoveDevice(u"base");
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        fs::remove_all(root);
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+    UIBox* Build(const std::string& inner) {
+        const std::string xml = "<Box id=\"r\">" + inner + "</Box>";
+        BLXmlDocument doc;
+        doc.Parse(xml.data(), xml.size());
+        auto* box = static_cast<UIBox*>(UIManager::GetInstance()->CreateElement("UIBox"));
+        box->SetRect(0, 0, 1024, 768);
+        box->Build(doc.RootElement());
+        return box;
+    }
+};
+
+class BenchRow : public UIListElement {
+public:
+    void SetContent(UIList* list, int item, int row, bool selected) override {
+        UIListElement::SetContent(list, item, row, selected);
+        benchmark::DoNotOptimize(item);
+    }
+};
+
+class BenchList : public UIList {
+public:
+    const char* GetElementClassName(int) override { return "UIBenchRow"; }
+    int GetItemCount() override { return 10000; }
+};
+
+void BM_ListRefresh(benchmark::State& state) {
+    Media media;
+    static BLFactoryT<BenchRow> row("UIBenchRow");
+    static BLFactoryT<BenchList> list("UIBenchList");
+    GetFactoryRegistry().Register(&row);
+    GetFactoryRegistry().Register(&list);
+    UIBox* box =
+        media.Build("<BenchList id=\"l\" width=\"300\" height=\"400\" canselect=\"true\">"
+                    "<slider id=\"s\" width=\"10\" height=\"400\" orientation=\"v\" knobHeight=\"10\"/>"
+                    "<element id=\"row\" height=\"20\"/></BenchList>");
+    auto* l = static_cast<BenchList*>(box->FindById("l"));
+    int first = 0;
+    for (auto _ : state) {
+        first = (first + 1) % 9980;
+        l->SetFirstShown(first);
+        benchmark::DoNotOptimize(l->GetFirstShown());
+    }
+    UIManager::GetInstance()->DestroyElement(box);
+}
+BENCHMARK(BM_ListRefresh);
+
+void BM_TextEditTyping(benchmark::State& state) {
+    Media media;
+    UIBox* box = media.Build("<TextEdit id=\"e\" width=\"200\" height=\"20\" font=\"base:font\" "
+                             "cursorimage=\"base:img.dds\"/>");
+    auto* e = static_cast<UITextEdit*>(box->FindById("e"));
+    for (auto _ : state) {
+        e->SetText(BLWString());
+        e->ClearReplaceOnType();
+        e->SetCursor(0);
+        for (int i = 0; i < 1000; ++i) e->OnChar(char16_t(u'a' + i % 26));
+        benchmark::DoNotOptimize(e->GetScroll());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    UIManager::GetInstance()->DestroyElement(box);
+}
+BENCHMARK(BM_TextEditTyping);
+
+} // namespace

@@ -1,0 +1,384 @@
+// A game object's links and small operations: its own waiting point, holders, towed
+// objects, standing alone, the path settings and speed ramp, map bounds, terrain
+// factors, box corners and the contamination source.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/world/terraintype.h"
+#include "app/Game.h"
+#include "objecttestutil.h"
+#include "tests/Game/scene/scenetestutil.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace objecttest;
+
+namespace {
+
+class ObjectLinksTest : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        ERouteFinder::Get().Clear();
+        // A solid box, so that the objects can be obstacles of the route finder.
+        auto box = std::make_unique<EPhysicsGeomDesc>();
+        box->mSize = VisVector_cl(100, 100, 100);
+        prototype->GetPhysics().AddBody()->AddGeom(std::move(box));
+        for (ETerrainType*& type : prototype->mTerrainTypes) type = &solid;
+    }
+    void TearDown() override {
+        ERouteFinder::Get().Clear();
+        ObjectTest::TearDown();
+    }
+    EScene& S() { return *scene->get(); }
+    // An object of the test prototype filed in the scene, with a model box.
+    EGenericObject* Filed(uint32_t type = kActorObject) {
+        auto* o = new EGenericObject(type, prototype.get(), false);
+        o->mEntity = MakeEntity(VisVector_cl(-50, -50, 0), VisVector_cl(50, 50, 100));
+        o->mPosition = VisVector_cl(0, 0, 0, 1);
+        o->UpdateBounds();
+        return static_cast<EGenericObject*>(S().AddActor(o, false));
+    }
+    ETerrainType solid{"Solid"};
+    // An object of the test prototype owned by the test, outside the scene.
+    EGenericObject* Loose(uint32_t type) {
+        objects.push_back(std::make_unique<EGenericObject>(type, prototype.get(), false));
+        return objects.back().get();
+    }
+    std::unique_ptr<EPrototype> prototype = MakePrototype();
+};
+
+TEST_F(ObjectLinksTest, TheOwnWaitingPointIsMadeOnceInAGameAroundTheObject) {
+    EGenericObject* o = Filed();
+    EXPECT_EQ(o->GetOrCreateWaitingPoint(), nullptr) << "only in a game";
+    Game game;
+    struct Case {
+        float radius, pointRadius, catchment;
+    } cases[] = {{250, 750, 2000}, {100, 300, 1000}, {200, 600, 2000}};
+    for (const Case& c : cases) {
+        o->mRadius = c.radius;
+        o->mPosition = VisVector_cl(30, 40, 5, 1);
+        EWaitingPoint* point = o->GetOrCreateWaitingPoint();
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(o->GetOrCreateWaitingPoint(), point) << "made once";
+        EXPECT_FLOAT_EQ(point->mRadius, c.pointRadius);
+        EXPECT_FLOAT_EQ(point->mCatchmentRadius, c.catchment);
+        EXPECT_EQ(point->mKind, EWaitingPoint::kObjectOwned);
+        EXPECT_EQ(point->mOwner, o);
+        EXPECT_FLOAT_EQ(point->mProbability, 0.5f);
+        EXPECT_GE(point->mDurationVariance, 0.0f);
+        EXPECT_LE(point->mDurationVariance, 5.0f);
+        EXPECT_FLOAT_EQ(point->mCenter.y, 40.0f);
+        const int32_t id = point->mID;
+        EXPECT_TRUE(o->ReleaseWaitingPoint());
+        EXPECT_EQ(S().FindWaitingPoint(id), nullptr);
+        EXPECT_FALSE(o->ReleaseWaitingPoint());
+    }
+}
+
+TEST_F(ObjectLinksTest, AHeldObjectIsNoObstacleAndAFreedHiddenOneStaysNone) {
+    EGenericObject* holder = Filed();
+    EGenericObject* o = Filed();
+    ERouteFinder::Get().AddObject(o);
+    ASSERT_TRUE(o->mInRouteFinder);
+
+    o->SetHolder(holder, false);
+    EXPECT_EQ(o->mHolderId, holder->mID);
+    EXPECT_FALSE(o->mInRouteFinder);
+    EXPECT_FALSE(o->mHidden);
+    EXPECT_FALSE(o->IsStandalone());
+
+    o->SetHolder(nullptr, false);
+    EXPECT_EQ(o->mHolderId, -1);
+    EXPECT_TRUE(o->mInRouteFinder) << "a shown object is an obstacle again";
+
+    o->SetHolder(holder, true);
+    EXPECT_TRUE(o->mHidden);
+    ERouteFinder::Get().RemoveObject(o);
+    o->SetHolder(nullptr, false);
+    EXPECT_FALSE(o->mHidden) << "shown again";
+    EXPECT_FALSE(o->mInRouteFinder) << "but it was hidden when freed";
+}
+
+TEST_F(ObjectLinksTest, AnObjectStandsAloneWithoutHolderParentOrHouseKind) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        int32_t holder, parent;
+        bool standalone;
+    } cases[] = {
+        {"plain", kActorObject, -1, 0, true},          {"parent -1", kActorObject, -1, -1, true},
+        {"parent 1", kActorObject, -1, 1, false},      {"parent 7", kActorObject, -1, 7, false},
+        {"held", kActorObject, 0, 0, false},           {"house", kActorHouse, -1, 0, false},
+        {"open house", kActorOpenHouse, -1, 0, false}, {"vehicle", kActorVehicle, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        EGenericObject o(c.type);
+        o.mHolderId = c.holder;
+        o.mAttachedToId = c.parent;
+        EXPECT_EQ(o.IsStandalone(), c.standalone) << c.what;
+    }
+}
+
+TEST_F(ObjectLinksTest, ParentAndTowedObjectsAreFoundByIdentifier) {
+    EGenericObject* car = Filed();
+    EGenericObject* trailer = Filed();
+    EXPECT_TRUE(trailer->SetParentObject(car));
+    EXPECT_EQ(trailer->GetParentObject(), car);
+    trailer->SetParentObject(nullptr);
+    EXPECT_EQ(trailer->mAttachedToId, 0);
+    EXPECT_EQ(trailer->GetParentObject(), nullptr);
+
+    car->mPosition = VisVector_cl(100, 0, 0, 1);
+    car->mRotation = VisMath_cl::EulerToMatrix(30, 0, 0);
+    trailer->mPosition = VisVector_cl(-200, 50, 10, 1);
+    trailer->mRotation = VisMath_cl::EulerToMatrix(50, 0, 0);
+    car->SetTrailingObject(trailer->mID);
+    EXPECT_EQ(car->mTrailingObjectId, trailer->mID);
+    EXPECT_FLOAT_EQ(car->mTrailingOffset.x, -300.0f);
+    EXPECT_FLOAT_EQ(car->mTrailingOffset.y, 50.0f);
+    EXPECT_FLOAT_EQ(car->mTrailingOffset.w, 1.0f) << "marked valid";
+    EXPECT_NEAR(VisMath_cl::MatrixToEuler(car->mTrailingRotation).x, 20.0f, 1e-3f);
+    car->SetTrailingObject(4711); // unknown: only the identifier
+    EXPECT_EQ(car->mTrailingObjectId, 4711);
+    EXPECT_FLOAT_EQ(car->mTrailingOffset.x, -300.0f);
+}
+
+TEST_F(ObjectLinksTest, ThePathSpeedRampsByItsStepAndStopsAtTheTarget) {
+    EGenericObject* o = Filed();
+    o->mPathSpeed = 15.0f;
+    o->SetPathSpeed(20.0f, 2.0f);
+    std::vector<float> speeds;
+    for (int i = 0; i < 4; ++i) {
+        o->UpdatePathSpeed();
+        speeds.push_back(o->mPathSpeed);
+    }
+    EXPECT_EQ(speeds, (std::vector<float>{17, 19, 20, 20}));
+    EXPECT_EQ(o->mPathSpeedStep, 0.0f);
+    o->SetPathSpeed(10.0f, -4.0f);
+    speeds.clear();
+    for (int i = 0; i < 3; ++i) {
+        o->UpdatePathSpeed();
+        speeds.push_back(o->mPathSpeed);
+    }
+    EXPECT_EQ(speeds, (std::vector<float>{16, 12, 10}));
+    o->SetPathSpeed(3.0f, 0.0f);
+    EXPECT_EQ(o->mPathSpeed, 3.0f) << "without a step at once";
+}
+
+TEST_F(ObjectLinksTest, APathNeedsBothLanesAndGetsACollisionModeByTheFollowersKind) {
+    auto makePath = [&](float length) {
+        EPath* path = S().CreatePath();
+        path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+        if (length > 0) path->mPoints.AddPoint(VisVector_cl(length, 0, 0), false);
+        path->Refresh(true);
+        path->mCollisionMode = EPath::kCollisionUnknown;
+        path->mTravelSpeed = 7.0f;
+        path->SetName(BLWString(u"route"));
+        return path;
+    };
+    EGenericObject* o = Filed();
+    o->SetPath(makePath(0), true, 5.0f, false);
+    EXPECT_EQ(o->mPath, nullptr) << "a path without lanes is dropped";
+
+    EPath* path = makePath(1000);
+    o->SetPath(path, false, 0.0f, false);
+    EXPECT_EQ(o->mPath, path);
+    EXPECT_EQ(path->mCollisionMode, EPath::kCollisionIgnore);
+    EXPECT_FALSE(o->mPathForward);
+    EXPECT_FLOAT_EQ(o->mPathSpeed, 7.0f) << "the path's own speed";
+
+    EGenericObject* car = Loose(kActorVehicle);
+    EPath* road = makePath(1000);
+    car->SetPath(road, true, 12.0f, false);
+    EXPECT_EQ(road->mCollisionMode, EPath::kCollisionStop);
+    EXPECT_FLOAT_EQ(car->mPathSpeed, 12.0f);
+
+    // Route-finder collision only for units with a registered shape.
+    EPath* guided = makePath(1000);
+    guided->mCollisionMode = EPath::kCollisionUseRouter;
+    EGenericObject* crate = Filed();
+    crate->SetPath(guided, true, 5.0f, false);
+    EXPECT_EQ(guided->mCollisionMode, EPath::kCollisionIgnore);
+    EXPECT_EQ(scenetest::LastConsoleLine(),
+              "?LD: never use ONCOLLISION_USERF-Paths with non-units!!! (path=route)");
+
+    EXPECT_EQ(S().FindPathByNameA("route") != nullptr, true);
+    car->SetPathByName(nullptr, true, 3.0f);
+    EXPECT_EQ(car->mPath, nullptr);
+}
+
+TEST_F(ObjectLinksTest, MapBoundsUseTheSecondPolygonWhenItHasThreePoints) {
+    EGenericObject* o = Filed();
+    auto square = [](EPolygon& p, float half) {
+        p.Clear();
+        for (auto [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+            p.AddPoint(VisVector_cl(x, y, 0), false);
+    };
+    o->mPosition = VisVector_cl(150, 0, 0, 1);
+    square(*S().mMapOuterBoundaries, 100);
+    EXPECT_TRUE(o->IsInsideMapBounds()) << "bounds switched off";
+    S().mMapBoundsEnabled = true;
+    EXPECT_FALSE(o->IsInsideMapBounds());
+    square(*S().mMapInnerBoundaries, 200);
+    EXPECT_TRUE(o->IsInsideMapBounds()) << "the second polygon counts";
+    S().mMapInnerBoundaries->Clear();
+    S().mMapInnerBoundaries->AddPoint(VisVector_cl(0, 0, 0), false);
+    S().mMapInnerBoundaries->AddPoint(VisVector_cl(1, 0, 0), false);
+    EXPECT_FALSE(o->IsInsideMapBounds()) << "two points: back to the first";
+    S().mMapOuterBoundaries->Clear();
+    EXPECT_TRUE(o->IsInsideMapBounds()) << "an empty polygon bounds nothing";
+}
+
+TEST_F(ObjectLinksTest, TheTerrainOfTheBurnStateGivesTheUnitsFactor) {
+    ETerrainType grass("Grass"), ash("Ash");
+    grass.SetFactor(ETerrainType::kCar, 0.5f);
+    ash.SetFactor(ETerrainType::kCar, 0.25f);
+    prototype->mTerrainTypes[0] = &grass;
+    prototype->mTerrainTypes[1] = nullptr;
+    prototype->mTerrainTypes[2] = &ash;
+    EGenericObject* o = Filed();
+    EGenericObject* car = Loose(kActorVehicle);
+    car->mTerrainClass = ETerrainType::kCar;
+    ERouteFinder::Get().RemoveObject(o);
+    ASSERT_FALSE(o->mInRouteFinder);
+    EXPECT_FLOAT_EQ(o->GetTerrainFactorFor(car), 1.0f) << "no obstacle: free";
+    ERouteFinder::Get().AddObject(o);
+    ASSERT_TRUE(o->mInRouteFinder);
+    EXPECT_FLOAT_EQ(o->GetTerrainFactorFor(car), 0.5f);
+    o->mBurnState = EGenericObject::kBurnHalf;
+    EXPECT_FLOAT_EQ(o->GetTerrainFactorFor(car), 0.0f) << "no type for the half-burned state";
+    o->mBurnState = EGenericObject::kBurnFull;
+    EXPECT_FLOAT_EQ(o->GetTerrainFactorFor(car), 0.25f);
+    EXPECT_FLOAT_EQ(o->GetTerrainValue(ETerrainType::kCar), 0.25f);
+    o->mBurnState = 3;
+    EXPECT_FLOAT_EQ(o->GetTerrainValue(ETerrainType::kCar), 0.0f);
+}
+
+TEST_F(ObjectLinksTest, BoxCornersTurnAboutThePosition) {
+    EGenericObject* o = Filed();
+    o->mPosition = VisVector_cl(1000, 0, 0, 1);
+    o->mBoxMin = VisVector_cl(900, -50, 0);
+    o->mBoxMax = VisVector_cl(1100, 50, 100);
+    o->mRotation = VisMath_cl::EulerToMatrix(90, 0, 0);
+    const VisVector_cl expected[8] = {{1050, -100, 0},   {1050, 100, 0},   {950, 100, 0},   {950, -100, 0},
+                                      {1050, -100, 100}, {1050, 100, 100}, {950, 100, 100}, {950, -100, 100}};
+    for (int i = 0; i < 8; ++i) {
+        const VisVector_cl c = o->GetBoxCorner(i);
+        EXPECT_NEAR(c.x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR(c.y, expected[i].y, 1e-3f) << i;
+        EXPECT_NEAR(c.z, expected[i].z, 1e-3f) << i;
+    }
+    EXPECT_NEAR(o->GetDirection().y, 1.0f, 1e-5f);
+    EXPECT_EQ(o->GetDirection().w, 1.0f);
+    o->MoveBy(VisVector_cl(5, 6, 7));
+    EXPECT_FLOAT_EQ(o->mPosition.y, 6.0f);
+}
+
+TEST_F(ObjectLinksTest, AContaminationSourceKeepsItsTagUnlessANegativeOneIsGiven) {
+    EGenericObject* o = Filed();
+    o->SetContaminationSource(2, 300.0f, 5);
+    EXPECT_TRUE(o->mContaminating);
+    EXPECT_EQ(o->mContaminationKind, 2);
+    EXPECT_FLOAT_EQ(o->mContaminationRadius, 300.0f);
+    EXPECT_EQ(o->mContaminationTag, 5);
+    o->SetContaminationSource(1, 100.0f, -1);
+    EXPECT_EQ(o->mContaminationTag, 5);
+    EXPECT_EQ(o->mContaminationKind, 1);
+    o->SetContaminationSource(1, 100.0f, 0);
+    EXPECT_EQ(o->mContaminationTag, 0);
+    o->ClearContaminationSource();
+    EXPECT_FALSE(o->mContaminating);
+}
+
+TEST_F(ObjectLinksTest, AnObjectIsInWaterInsideAWaterAreasOutlineAndHeight) {
+    EVirtualObject* canal = S().CreateVirtualObject();
+    canal->mTerrainType = ETerrainType("Canal");
+    canal->mTerrainType.SetFactor(ETerrainType::kBoat, 1.0f);
+    ASSERT_TRUE(canal->IsWater());
+    EPolygon outline;
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {1000.0f, 400.0f}, {0.0f, 400.0f}})
+        outline.AddPoint(VisVector_cl(x, y, -100), false);
+    canal->SetPoints(outline);
+    canal->SetHeight(200.0f);
+    S().GetGrid().RefreshWaterFlags();
+
+    EGenericObject* o = Filed();
+    o->mRadius = 10.0f;
+    struct Case {
+        float x, y, z;
+        bool inWater;
+    } cases[] = {
+        {500, 200, 0, true},     {500, 200, 105, true}, {500, 200, 115, false},
+        {500, 200, -150, false}, {1500, 200, 0, false}, {500, 600, 0, false},
+    };
+    o->mInWater = true;
+    o->UpdateInWater();
+    EXPECT_TRUE(o->mInWater) << "only a game looks";
+    Game game;
+    for (const Case& c : cases) {
+        o->mInWater = !c.inWater;
+        o->mPosition = VisVector_cl(c.x, c.y, c.z, 1);
+        o->UpdateInWater();
+        EXPECT_EQ(o->mInWater, c.inWater) << c.x << ", " << c.y << ", " << c.z;
+    }
+}
+
+TEST_F(ObjectLinksTest, AContaminatingObjectReachesFreePersonsOfItsHouseWithinTheRadius) {
+    auto person = [&](float x, int32_t house, int32_t holder) {
+        auto* made = new EPerson(prototype.get(), false);
+        made->mPosition = VisVector_cl(x, 0, 0, 1);
+        auto* p = static_cast<EPerson*>(S().AddActor(made, false));
+        p->mContainingHouseId = house;
+        p->mHolderId = holder;
+        ERouteFinder::Get().UpdateObject(p);
+        return p;
+    };
+    EPerson* near = person(100, -1, -1);
+    EPerson* far = person(450, -1, -1);
+    EPerson* inHouse = person(120, 7, -1);
+    EPerson* held = person(80, -1, 3);
+    ASSERT_TRUE(near->mInRouteFinder);
+    EGenericObject* barrel = Filed();
+    barrel->SetContaminationSource(0, 300.0f, 4);
+    barrel->SpreadContamination();
+    EXPECT_TRUE(near->IsContaminated());
+    EXPECT_FALSE(far->IsContaminated()) << "beyond the radius";
+    EXPECT_FALSE(inHouse->IsContaminated()) << "another house";
+    EXPECT_FALSE(held->IsContaminated()) << "held by someone";
+
+    EPerson* late = person(-100, -1, -1);
+    barrel->ClearContaminationSource();
+    barrel->SpreadContamination();
+    EXPECT_FALSE(late->IsContaminated()) << "the source is off";
+}
+
+TEST_F(ObjectLinksTest, TheDebugBoxAndTheLabelledCornersAreDrawnOnlyWhenAsked) {
+    EGenericObject* o = Filed();
+    Vision::Game.ClearDebugQueue();
+    o->DrawDebugBox();
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty()) << "the switch is off";
+    EGenericObject::sDrawObjectBoxes = true;
+    o->DrawDebugBox();
+    EGenericObject::sDrawObjectBoxes = false;
+    ASSERT_EQ(Vision::Game.GetQueuedLines().size(), 12u);
+    EXPECT_EQ(Vision::Game.GetQueuedLines()[0].color.ToARGB(), 0xFFFF0000u);
+    Vision::Game.ClearDebugQueue();
+    o->DrawBoxCorners(0xFF00FF00u);
+    ASSERT_EQ(Vision::Game.GetQueuedLines().size(), 12u);
+    EXPECT_EQ(Vision::Game.GetQueuedLines()[0].color.ToARGB(), 0xFF00FF00u);
+    Vision::Game.ClearDebugQueue();
+}
+
+} // namespace

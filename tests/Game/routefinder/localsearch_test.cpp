@@ -1,0 +1,980 @@
+// The local search on scenes built in code: set-up of the owner's box and manoeuvre
+// model, the first items and their costs, searches through open ground and round
+// obstacles (every 5 units of the delivered path clear of them), limits, budgets and the
+// saved form of the common search part.
+
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/routertarget.h"
+#include "Game/scene/archive.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/geometry.h"
+#include "re_dodeziz/variable.h"
+#include "support/consolemark.h"
+#include "ui/TimeManager.h"
+
+#include "../scene/scenefixture.h"
+#include "../scene/scenetestutil.h"
+#include "routertestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using routertest::Owners;
+
+namespace {
+
+VisVector_cl V(float x, float y, float z = 0.0f) {
+    return VisVector_cl(x, y, z, 1.0f);
+}
+
+// A clock that reads 1/1024 s later at every reading.
+int64_t sClockReads = 0;
+double SteppingClock() {
+    return double(++sClockReads) / 1024.0;
+}
+
+// Sets a console variable for the test and puts the old value back.
+class ScopedInt {
+public:
+    ScopedInt(const char* name, int value) : mVariable(GetVariableManager()->Find(name)) {
+        EXPECT_NE(mVariable, nullptr) << name;
+        mOld = mVariable->GetInt();
+        mVariable->SetInt(value);
+    }
+    ~ScopedInt() { mVariable->SetInt(mOld); }
+
+private:
+    BLVariable* mVariable;
+    int mOld = 0;
+};
+
+class LocalSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ERouteFinder::Get().Clear();
+        scene = std::make_unique<scenetest::ScopedScene>();
+    }
+    void TearDown() override {
+        scene.reset();
+        ERouteFinder::Get().Clear();
+    }
+
+    EPrototype* BoxProto(float hx, float hy, float hz) {
+        EPrototype* p = w.Prototype(w.Type("Solid", 0.0f));
+        auto g = std::make_unique<EPhysicsGeomDesc>();
+        g->mSize = VisVector_cl(2 * hx, 2 * hy, 2 * hz);
+        p->GetPhysics().AddBody()->AddGeom(std::move(g));
+        return p;
+    }
+    // A person of the scene (the scene owns it) at the position, facing the heading.
+    EPerson* Person(const VisVector_cl& at, float heading = 0.0f) {
+        auto* p = new EPerson();
+        p->mPrototype = BoxProto(1, 1, 1);
+        p->mTerrainClass = ETerrainType::kSquad;
+        VisMatrix3x3_cl r;
+        SetRotationMatrixZ(r, heading);
+        p->SetTransform(at, r);
+        (*scene)->AddActor(p, false);
+        return p;
+    }
+    // A solid box obstacle of the scene standing on the ground.
+    EGenericObject* Block(const VisVector_cl& at, float hx, float hy, float hz = 100.0f) {
+        auto* o = new EGenericObject(kActorObject);
+        o->mPrototype = BoxProto(hx, hy, hz);
+        o->SetName(BLWString(u"block"));
+        o->SetTransform(V(at.x, at.y, hz), VisMatrix3x3_cl());
+        (*scene)->AddActor(o, false);
+        return o;
+    }
+    static VisMatrix3x3_cl Heading(float h) {
+        VisMatrix3x3_cl r;
+        SetRotationMatrixZ(r, h);
+        return r;
+    }
+    // Every 5 units of the path, the search's box placed there touches none of the shapes.
+    static void ExpectClear(const ERouterPath& path, const ECollisionBox& searchBox,
+                            const std::vector<ECollisionObject*>& obstacles) {
+        ECollisionBox box = searchBox;
+        for (float d = 0.0f; d <= path.GetLength(); d += 5.0f) {
+            VisVector_cl at;
+            float heading = 0.0f;
+            path.GetPositionAndDirectionAt(d, at, heading);
+            box.SetPlacement(at, Heading(heading), true);
+            for (ECollisionObject* o : obstacles)
+                ASSERT_FALSE(box.Intersects(*o))
+                    << "at distance " << d << " (" << at.x << ", " << at.y << ")";
+        }
+    }
+
+    Owners w;
+    std::unique_ptr<scenetest::ScopedScene> scene;
+};
+
+TEST_F(LocalSearchTest, APersonsBoxAndManoeuvreModel) {
+    EPerson* p = Person(V(0, 0, 0));
+    p->SetRole(EPerson::kRoleSquad, false);
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    const VisVector_cl e = s.GetCollisionBox().mBox.GetExtents();
+    EXPECT_NEAR(e.x, 16.85f, 1e-4f);
+    EXPECT_NEAR(e.y, 16.85f, 1e-4f);
+    EXPECT_NEAR(e.z, 57.85f, 1e-4f);
+    EXPECT_NEAR(s.GetBoxRadius(), 23.829f, 1e-3f);
+    EXPECT_NEAR(s.GetCornerClearance(), 29.067f, 1e-2f);
+    EXPECT_NEAR(s.GetCornerTolerance(), 25.067f, 1e-2f);
+    EXPECT_FALSE(s.HasTurningModel());
+    EXPECT_TRUE(s.TurnsOnTheSpot());
+    EXPECT_FALSE(s.HasTwoCurveManoeuvres());
+    EXPECT_FLOAT_EQ(s.GetManoeuvreLength(), 80.0f);
+    EXPECT_EQ(s.GetWeight(), 5) << "squad";
+    EXPECT_FLOAT_EQ(s.GetSampleStep(), 5.0f);
+
+    // Flags 0x8000 take the one-curve offers away.
+    ERouterLocalSearch noCurves(p, V(0, 0, 0), Heading(0), &target,
+                                ERouterLocalSearch::kNoOneCurveToFreeNodes);
+    EXPECT_FALSE(noCurves.UsesCurves());
+    EXPECT_TRUE(s.UsesCurves());
+
+    // A civilian weighs 2, an animal 1.
+    p->SetRole(EPerson::kRoleCivilian, false);
+    EXPECT_EQ(ERouterLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0).GetWeight(), 2);
+    p->SetRole(EPerson::kRoleAnimal, false);
+    EXPECT_EQ(ERouterSearch::WeightFor(p), 1);
+}
+
+TEST_F(LocalSearchTest, SetUpEndsEarlyWhereThereIsNothingToSearch) {
+    EPerson* p = Person(V(0, 0, 0));
+    // Already there: success with an empty path.
+    EPointTarget here(V(2, 0, 0));
+    ERouterLocalSearch reached(p, V(0, 0, 0), Heading(0), &here, 0);
+    EXPECT_EQ(reached.GetState(), ERouterSearch::kSuccess);
+    ERouterPath out(ERouterPath::kCurved);
+    out.AddNode(V(5, 5, 5), 0, 0);
+    EXPECT_EQ(reached.GetPath(out), ERouterSearch::kSuccess);
+    EXPECT_EQ(out.GetNodeCount(), 0) << "the empty path is copied";
+
+    // An owner without shape and without engine object: canceled.
+    auto* bare = new EGenericObject(kActorObject);
+    bare->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(bare, false);
+    EPointTarget far(V(1000, 0, 0));
+    EXPECT_EQ(ERouterLocalSearch(bare, V(0, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kCanceled);
+
+    // A boat outside every water area fails.
+    auto* boat = new EVehicle();
+    boat->mPrototype = BoxProto(100, 40, 30);
+    boat->mTerrainClass = ETerrainType::kBoat;
+    boat->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(boat, false);
+    EXPECT_EQ(ERouterLocalSearch(boat, V(0, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kFailed);
+
+    // A start that is not a number.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ERouterLocalSearch(p, V(nan, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kFailed);
+}
+
+TEST_F(LocalSearchTest, OpenGroundIsOneStraightMoveWithoutPlacing) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    ASSERT_EQ(s.GetOpenList().size(), 1u);
+    const SearchItem& item = s.GetOpenList()[0];
+    EXPECT_EQ(item.mType, SearchItem::kStraight);
+    EXPECT_EQ(item.mGear, 1);
+    EXPECT_FLOAT_EQ(item.mCost, 2000.0f) << "1000 and the change of gear from the start";
+    EXPECT_FLOAT_EQ(item.mPriority, 2000.0f);
+    EXPECT_EQ(item.mDepth, 2);
+
+    const int64_t placements = ERouterLocalSearch::GetPlacementCount();
+    s.Compute(1.0);
+    EXPECT_EQ(ERouterLocalSearch::GetPlacementCount(), placements) << "no shape near: nothing placed";
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess);
+    ERouterPath path;
+    ASSERT_EQ(s.GetPath(path), ERouterSearch::kSuccess);
+    EXPECT_EQ(path.GetType(), ERouterPath::kCurved);
+    ASSERT_EQ(path.GetNodeCount(), 2);
+    EXPECT_NEAR(path.GetLength(), 1000.0f, 0.5f);
+    EXPECT_EQ(path.GetNode(1).mGear, 1);
+    EXPECT_NEAR(path.GetNode(1).mPosition.x, 1000.0f, 1e-3f);
+    EXPECT_TRUE(s.GetNodes().empty()) << "nodes released once the search ended";
+    EXPECT_EQ(s.GetMoves().begin()->first, 1) << "move ids count from 1";
+    EXPECT_EQ(s.GetParents().at(1), 0) << "a move from the start has parent 0";
+}
+
+TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
+    EPerson* p = Person(V(0, 0, 0));
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    s.Compute(10.0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "iterations " << s.GetIterations();
+    ERouterPath path;
+    s.GetPath(path);
+    EXPECT_GT(path.GetNodeCount(), 2) << "round the corners";
+    EXPECT_GT(path.GetLength(), 1000.0f);
+    EXPECT_LT(path.GetLength(), 1400.0f);
+    const VisVector_cl& last = path.GetNode(path.GetNodeCount() - 1).mPosition;
+    EXPECT_NEAR(last.x, 1000.0f, 5.0f);
+    EXPECT_NEAR(last.y, 0.0f, 5.0f);
+    const auto* shapes = ERouteFinder::Get().GetObjectShapes(block);
+    ASSERT_NE(shapes, nullptr);
+    ExpectClear(path, s.GetCollisionBox(), *shapes);
+}
+
+TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(1000, 0), 150, 150);
+    EPointTarget inside(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    s.Compute(10.0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "open list exhausted after progress";
+    ERouterPath path;
+    s.GetPath(path);
+    const VisVector_cl& last = path.GetNode(path.GetNodeCount() - 1).mPosition;
+    EXPECT_LT(std::fabs(last.x - 1000.0f) + std::fabs(last.y), 400.0f) << last.x << ", " << last.y;
+
+    // Without a single move nearer than the start: failed.
+    ScopedInt none("q4_rf_mscl", 0);
+    ERouterLocalSearch stopped(p, V(0, 0, 0), Heading(0), &inside, 0);
+    stopped.Compute(10.0);
+    EXPECT_EQ(stopped.GetState(), ERouterSearch::kFailed);
+}
+
+TEST_F(LocalSearchTest, LimitsWithProgressEndWithTheBestPath) {
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(1000, 0), 150, 150);
+    EPointTarget inside(V(1000, 0, 0));
+    ScopedInt limit("q4_rf_mscl", 3);
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    s.Compute(10.0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccessWithLimit);
+    EXPECT_EQ(s.GetIterations(), 4) << "the iteration over the limit ends the loop";
+}
+
+TEST_F(LocalSearchTest, TheBudgetIsReadAfterEveryValidatedItem) {
+    const AppClockSources saved = GetAppClockSources();
+    AppClockSources clock = saved;
+    clock.appTime = &SteppingClock;
+    SetAppClockSources(clock);
+    TimeManager::GetInstance()->SetFixedStep(0.0);
+
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(1000, 0), 150, 150);
+    EPointTarget inside(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    s.Compute(5.0 / 1024.0);
+    EXPECT_EQ(s.GetIterations(), 5);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kComputing);
+    s.Compute(0.0);
+    EXPECT_EQ(s.GetIterations(), 6) << "a budget of 0 still validates one; counters run on";
+    SetAppClockSources(saved);
+}
+
+TEST_F(LocalSearchTest, AnOwnerThatLeftTheSceneCancelsTheSearch) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    (*scene)->RemoveActor(p); // deletes it
+    s.Compute(1.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kCanceled);
+    ERouterPath path;
+    EXPECT_EQ(s.GetPath(path), ERouterSearch::kCanceled);
+    EXPECT_EQ(path.GetNodeCount(), 0);
+}
+
+TEST_F(LocalSearchTest, TwoTargetPointsShareTheKeyOfPlainNodes) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointListTarget two({V(600, 0, 0), V(600, 300, 0)});
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &two, 0);
+    ASSERT_EQ(s.GetStartNode()->mNeighbours.size(), 2u);
+    std::vector<SearchNode*> targets;
+    for (int32_t id : s.GetStartNode()->mNeighbours) targets.push_back(s.FindNode(id));
+    EXPECT_FALSE(ERouterLocalSearch::KeyOf(*targets[0]) < ERouterLocalSearch::KeyOf(*targets[1]));
+    EXPECT_FALSE(ERouterLocalSearch::KeyOf(*targets[1]) < ERouterLocalSearch::KeyOf(*targets[0]));
+    s.Compute(1.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
+    EXPECT_EQ(s.GetMoves().size(), 1u) << "the first point reached ends the search";
+}
+
+// ---- manoeuvres ----
+
+TEST_F(LocalSearchTest, ManoeuvresOfAVehicleByCase) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    EXPECT_TRUE(s.HasTurningModel());
+    EXPECT_TRUE(s.HasTwoCurveManoeuvres());
+    EXPECT_FLOAT_EQ(s.GetManoeuvreLength(), 250.0f);
+    EXPECT_FLOAT_EQ(s.GetSampleStep(), 20.0f);
+    EXPECT_EQ(ERouterLocalSearch(car, V(0, 0, 0), Heading(0), &far, ERouterLocalSearch::kNoTurningModel)
+                  .HasTurningModel(),
+              false);
+
+    struct Case {
+        VisVector_cl to;
+        int straight, oneCurve, twoCurves;
+        const char* what;
+    };
+    // From (0, 0) facing +x; no arrival heading at the node.
+    const Case cases[] = {
+        {V(1000, 20, 0), 1, 0, 0, "ahead within 3 degrees: one straight item"},
+        {V(-1000, 0, 0), 1, 0, 2, "behind: reverse straight and two ways to back out"},
+        {V(500, 500, 0), 0, 2, 2,
+         "to the left ahead: a curve, a reverse curve (over 30 degrees), two-curve turns"},
+        {V(-500, 500, 0), 0, 2, 2, "to the left behind: a curve, a reverse curve, two-curve turns"},
+    };
+    for (const Case& c : cases) {
+        auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+        open.clear();
+        SearchNode from;
+        from.mPosition = V(0, 0, 0);
+        SearchNode to;
+        to.mPosition = c.to;
+        SearchPose pose;
+        pose.mGear = 1;
+        s.Connect(&from, &to, pose, 0, 1, 0.0f, true);
+        int counts[4] = {0, 0, 0, 0};
+        for (const SearchItem& item : s.GetOpenList()) ++counts[item.mType];
+        EXPECT_EQ(counts[SearchItem::kStraight], c.straight) << c.what;
+        EXPECT_EQ(counts[SearchItem::kOneCurve], c.oneCurve) << c.what;
+        EXPECT_EQ(counts[SearchItem::kTwoCurves], 0) << c.what << ": no two-curve items for probes";
+        open.clear();
+        s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+        counts[0] = counts[1] = counts[2] = counts[3] = 0;
+        for (const SearchItem& item : s.GetOpenList()) {
+            ++counts[item.mType];
+            // Reverse pays the back factor, a change of gear the penalty, two curves x 4.
+            if (item.mType == SearchItem::kTwoCurves) {
+                const float back = item.mGear == 1 ? 2.0f : 1.0f;
+                const float g = (item.mGear == 1 ? 1.0f : 2.0f) * item.mCurve1.GetLength() + 1000.0f +
+                                back * item.mCurve2.GetLength() + (item.mGear != 1 ? 1000.0f : 0.0f);
+                EXPECT_NEAR(item.mCost, g, 0.01f) << c.what;
+                EXPECT_NEAR(item.mPriority, 4.0f * (g + 1.5f * far.GetEstimate(c.to)), 0.1f) << c.what;
+            }
+        }
+        EXPECT_EQ(counts[SearchItem::kStraight], c.straight) << c.what;
+        EXPECT_EQ(counts[SearchItem::kOneCurve], c.oneCurve) << c.what;
+        EXPECT_EQ(counts[SearchItem::kTwoCurves], c.twoCurves) << c.what;
+        // The probes of a vehicle's turns, when it has them, come as type 3 only.
+        open.clear();
+    }
+
+    // A node that coincides with the pose makes nothing.
+    SearchNode here;
+    here.mPosition = V(0, 0, 0);
+    SearchPose pose;
+    s.Connect(&here, &here, pose, 0, 1, 0.0f, false);
+    EXPECT_TRUE(s.GetOpenList().empty());
+}
+
+// ---- saved form of the common part ----
+
+TEST_F(LocalSearchTest, TheCommonPartsSavedForm) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(10, 20, 30), Heading(0.5f), &target, 0x40);
+    s.Compute(1.0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess);
+    scenetest::TempDir dir;
+    const std::string path = dir.File("search.sav");
+    auto bytes = [&](ERouterSearch& search) {
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            EXPECT_TRUE(search.SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(path);
+    };
+    auto read = [&](const std::vector<uint8_t>& b, ERouterSearch& search) {
+        scenetest::WriteFileBytes(path, b);
+        EArchive in;
+        return in.OpenRead(path.c_str(), nullptr) && search.SerializeFrom(in);
+    };
+    const std::vector<uint8_t> written = bytes(s);
+    ERouterLocalSearch back;
+    ASSERT_TRUE(read(written, back));
+    EXPECT_EQ(back.GetOwner(), p);
+    EXPECT_EQ(back.GetFlags(), 0x40);
+    EXPECT_EQ(back.GetState(), ERouterSearch::kSuccess);
+    EXPECT_EQ(back.GetTarget()->GetKind(), ERouterTarget::kPoint);
+    EXPECT_EQ(back.GetResultPath().GetNodeCount(), 2);
+    EXPECT_EQ(bytes(back), written);
+    for (size_t cut = 5; cut < written.size(); cut += 7) {
+        ERouterLocalSearch part;
+        EXPECT_FALSE(read(std::vector<uint8_t>(written.begin(), written.begin() + long(cut)), part)) << cut;
+    }
+
+    // No target: kind 0, none after reading; an unknown owner: none, class 20.
+    ERouterLocalSearch empty;
+    std::vector<uint8_t> none = bytes(empty);
+    ERouterLocalSearch again;
+    ASSERT_TRUE(read(none, again));
+    EXPECT_EQ(again.GetTarget(), nullptr);
+    EXPECT_EQ(again.GetOwner(), nullptr);
+    EXPECT_EQ(again.GetTerrainClass(), 20);
+
+    // A damaged path: the failure text.
+    std::vector<uint8_t> damaged = written;
+    damaged.resize(damaged.size() - 3);
+    testsupport::ConsoleMark mark;
+    ERouterLocalSearch broken;
+    EXPECT_FALSE(read(damaged, broken));
+    EXPECT_TRUE(mark.Has("ERouterSearch::SerializeFrom failed with !mPath.SerializeFrom"));
+}
+
+} // namespace
+
+// ---- approach points and doors ----
+
+namespace {
+
+class ApproachTest : public LocalSearchTest {
+protected:
+    // A search of a person at the origin towards (1000, 0), and an item of its first move.
+    void Start(int32_t flags = 0) {
+        person = Person(V(0, 0, 0));
+        search = std::make_unique<ERouterLocalSearch>(person, V(0, 0, 0), Heading(0), &target, flags);
+        ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
+        ASSERT_FALSE(search->GetOpenList().empty());
+        item = search->GetOpenList()[0];
+    }
+    std::vector<const SearchNode*> Made(int32_t after) const {
+        std::vector<const SearchNode*> out;
+        for (const auto& [id, node] : search->GetNodes())
+            if (id > after) out.push_back(node.get());
+        return out;
+    }
+    std::vector<const SearchNode*> CornerNodes(int32_t after) const {
+        std::vector<const SearchNode*> out;
+        for (const SearchNode* n : Made(after))
+            if (n->mShape && n->mWalkCount == 0) out.push_back(n);
+        return out;
+    }
+
+    EPointTarget target{V(1000, 0, 0)};
+    EPerson* person = nullptr;
+    std::unique_ptr<ERouterLocalSearch> search;
+    SearchItem item;
+};
+
+TEST_F(ApproachTest, TheSilhouetteCornersOfASquareSeenFromThePose) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    Start();
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
+    ASSERT_NE(shape, nullptr);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, shape);
+    EXPECT_FALSE(item.mStart->mNeighbours.count(item.mTarget->mId)) << "the blocked connection is dropped";
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u);
+    const float c = search->GetCornerClearance();
+    for (const SearchNode* n : corners) {
+        EXPECT_NEAR(n->mPosition.x, 400.0f - c, 0.01f);
+        EXPECT_NEAR(std::fabs(n->mPosition.y), 100.0f + c, 0.01f);
+        EXPECT_TRUE(item.mStart->mNeighbours.count(n->mId)) << "linked from the start";
+    }
+    EXPECT_NE(corners[0]->mSide, corners[1]->mSide);
+    // The same corners from the same place are not probed again.
+    const int32_t again = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, shape);
+    EXPECT_TRUE(CornerNodes(again).empty());
+}
+
+TEST_F(ApproachTest, WalkingRoundAnObstacleEndsAfterAllButOneCorner) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    Start();
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
+    const int n = shape->GetOutline().GetPointCount();
+    ASSERT_EQ(n, 4);
+    struct Case {
+        int walk;
+        bool side;
+        int index;
+        int next; // -1: nothing made
+    };
+    const Case cases[] = {{0, false, 1, 2}, {2, true, 0, 3}, {n - 1, false, 1, -1}};
+    for (const Case& k : cases) {
+        SearchNode corner;
+        corner.mShape = shape;
+        corner.mSide = k.side;
+        corner.mIndex = k.index;
+        corner.mWalkCount = k.walk;
+        corner.mPosition = V(350, -150, 0);
+        SearchItem walk = item;
+        walk.mStart = &corner;
+        walk.mPose.mPosition = V(350.0f + 50.0f * float(k.walk), -150, 0); // a fresh probe cell
+        const int32_t before = ERouterLocalSearch::GetLastNodeId();
+        search->AddApproachPoints(walk, shape);
+        const SearchNode* made = nullptr;
+        for (const SearchNode* node : Made(before))
+            if (node->mShape == shape && node->mWalkCount == k.walk + 1 && node->mIndex == k.next)
+                made = node;
+        if (k.next < 0) {
+            EXPECT_TRUE(Made(before).empty()) << "the whole outline was walked";
+        } else {
+            ASSERT_NE(made, nullptr) << k.walk;
+            EXPECT_EQ(made->mSide, k.side);
+        }
+    }
+}
+
+TEST_F(ApproachTest, NoDetoursMeansNoApproachOrDoorPoints) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    Start(ERouterLocalSearch::kNoDetours);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
+    EXPECT_TRUE(Made(before).empty());
+    SearchNode from, to;
+    to.mPosition = V(100, 0, 0);
+    EXPECT_FALSE(search->RouteThroughDoor(&from, &to, SearchPose(), 0, 1, 0.0f));
+    // And a search with the flag simply fails at the obstacle.
+    search->Compute(1.0);
+    EXPECT_EQ(search->GetState(), ERouterSearch::kFailed);
+}
+
+TEST_F(ApproachTest, ApproachPointsStayInsideTheMap) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    // The boundary ends at y 120: the corner point at y 129 lies outside, y -129 inside.
+    for (const VisVector_cl& p : {V(-2000, -2000), V(2000, -2000), V(2000, 120), V(-2000, 120)})
+        (*scene)->mMapOuterBoundaries->AddPoint(p, false);
+    Start();
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 1u);
+    EXPECT_LT(corners[0]->mPosition.y, 0.0f);
+}
+
+TEST(CornerProbeKey, ProbesOfOneCellAreOne) {
+    struct Case {
+        bool vehicle;
+        VisVector_cl a, b;
+        float ha, hb;
+        bool same;
+    };
+    const Case cases[] = {
+        {false, V(1, 1), V(3.9f, 3.9f), 0, 3, true},    {false, V(1, 1), V(4.1f, 1), 0, 0, false},
+        {true, V(1, 1), V(79, 79), 0.01f, 0.19f, true}, {true, V(1, 1), V(81, 1), 0, 0, false},
+        {true, V(1, 1), V(1, 1), 0.19f, 0.21f, false},
+    };
+    for (const Case& c : cases) {
+        CornerProbeKey a, b;
+        a.mVehicle = b.mVehicle = c.vehicle;
+        a.mPosition = c.a;
+        b.mPosition = c.b;
+        a.mHeading = c.ha;
+        b.mHeading = c.hb;
+        const bool same = !(a < b) && !(b < a);
+        EXPECT_EQ(same, c.same) << c.b.x << " " << c.hb;
+    }
+}
+
+// A zone 400 long (x) and 200 wide round (0, 300), of an object whose only shape is a
+// thin pillar at (0, 600).
+class DoorTest : public ApproachTest {
+protected:
+    void SetUp() override {
+        ApproachTest::SetUp();
+        auto* o = new EGenericObject(kActorObject);
+        o->mPrototype = BoxProto(5, 5, 50);
+        o->mPrototype->mContainmentVolume =
+            std::make_unique<EOrientedBox>(V(200, 100, 100), V(0, -300, 0), VisMatrix3x3_cl());
+        o->SetName(BLWString(u"house"));
+        o->SetTransform(V(0, 600, 0), VisMatrix3x3_cl());
+        (*scene)->AddActor(o, false);
+        zone = o;
+    }
+    EGenericObject* zone = nullptr;
+};
+
+TEST_F(DoorTest, DoorKindsAndTheirPoints) {
+    Start();
+    const float c = search->GetCornerClearance();
+    const float side = 100.0f - c;
+    struct Door {
+        int kind;
+        float x, y;
+    };
+    struct Case {
+        VisVector_cl pose, to;
+        std::vector<Door> doors;
+        const char* what;
+    };
+    const float y0 = 300.0f;
+    const Case cases[] = {
+        {V(0, y0), V(1000, y0 + 50), {{0, 201, y0 + 10.05f}}, "leaving beyond the positive end"},
+        {V(0, y0), V(-1000, y0), {{1, -201, y0}}, "leaving beyond the negative end"},
+        {V(0, y0), V(0, y0 + 1000), {{2, 201, y0 + side}, {3, 201, y0 - side}}, "leaving sideways, positive"},
+        {V(0, y0),
+         V(0, y0 - 1000),
+         {{4, -201, y0 + side}, {5, -201, y0 - side}},
+         "leaving sideways, negative"},
+        {V(1000, y0), V(0, y0), {{10, 199, y0}}, "entering from the positive end"},
+        {V(0, y0 - 1000), V(0, y0), {{14, -199, y0 + side}, {15, -199, y0 - side}}, "entering from the side"},
+        {V(1000, y0, 500),
+         V(0, y0, 500),
+         {{20, 200, y0 + 100 + c}, {21, 200, y0 - 100 - c}},
+         "over the zone"},
+        {V(0, y0), V(50, y0), {}, "within one zone"},
+    };
+    for (const Case& k : cases) {
+        SearchNode from, to;
+        from.mPosition = k.pose;
+        to.mPosition = k.to;
+        from.mNeighbours.insert(to.mId = 999999);
+        SearchPose pose;
+        pose.mPosition = k.pose;
+        const int32_t before = ERouterLocalSearch::GetLastNodeId();
+        EXPECT_EQ(search->RouteThroughDoor(&from, &to, pose, 0, 1, 0.0f), !k.doors.empty()) << k.what;
+        const auto made = Made(before);
+        std::vector<const SearchNode*> doors;
+        for (const SearchNode* n : made)
+            if (n->mZoneObject) doors.push_back(n);
+        ASSERT_EQ(doors.size(), k.doors.size()) << k.what;
+        for (size_t i = 0; i < doors.size(); ++i) {
+            EXPECT_EQ(doors[i]->mIndex, k.doors[i].kind) << k.what;
+            EXPECT_EQ(doors[i]->mZoneObject, zone) << k.what;
+            EXPECT_NEAR(doors[i]->mPosition.x, k.doors[i].x, 0.05f) << k.what << " kind " << k.doors[i].kind;
+            EXPECT_NEAR(doors[i]->mPosition.y, k.doors[i].y, 0.05f) << k.what << " kind " << k.doors[i].kind;
+            EXPECT_TRUE(from.mNeighbours.count(doors[i]->mId)) << k.what;
+            EXPECT_TRUE(doors[i]->mNeighbours.count(to.mId)) << k.what;
+        }
+        if (!k.doors.empty()) {
+            EXPECT_FALSE(from.mNeighbours.count(to.mId)) << k.what;
+        }
+        // The items of those connections point at the stack nodes: drop them.
+        const_cast<std::vector<SearchItem>&>(search->GetOpenList()).clear();
+    }
+    // A door node is never routed through a door again.
+    SearchNode from, door;
+    door.mZoneObject = zone;
+    door.mPosition = V(201, 300);
+    EXPECT_FALSE(search->RouteThroughDoor(&from, &door, SearchPose(), 0, 1, 0.0f));
+}
+
+TEST_F(DoorTest, APersonWalksIntoTheZoneThroughADoorAndOutAgain) {
+    EPerson* p = Person(V(-1000, 300, 0));
+    for (const auto& [from, to] :
+         {std::pair{V(-1000, 300), V(100, 300)}, std::pair{V(100, 300), V(-1000, 300)}}) {
+        p->SetTransform(from, VisMatrix3x3_cl());
+        EPointTarget goal(to);
+        ERouterLocalSearch s(p, from, Heading(0), &goal, 0);
+        s.Compute(10.0);
+        ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << from.x;
+        ERouterPath path;
+        s.GetPath(path);
+        bool door = false;
+        for (int i = 0; i < path.GetNodeCount(); ++i) {
+            const VisVector_cl& at = path.GetNode(i).mPosition;
+            if (std::fabs(std::fabs(at.x) - 200.0f) < 1.5f && std::fabs(at.y - 300.0f) < 1.0f) door = true;
+        }
+        EXPECT_TRUE(door) << "through the door on the end face, from " << from.x;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
+    EGenericObject* crate = Block(V(0, 0), 30, 30, 30);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(600, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(crate);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(s.GetBlockingShape(), shape->GetID());
+    const VisVector_cl e = s.GetCollisionBox().mBox.GetExtents();
+    EXPECT_FLOAT_EQ(e.x, 14.0f) << "no attempt was free: the bare box";
+    EXPECT_EQ(s.ClassifyObstacle(shape), 1);
+    s.Compute(1.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess) << "out of the crate it stands in";
+
+    // A crate 16 beside the start is free at half the margin (1.5): 0.95 x 1.5 is added.
+    EGenericObject* near = Block(V(3000, 46), 30, 30, 30);
+    ERouterLocalSearch beside(p, V(3000, 0, 0), Heading(0), &target, 0);
+    EXPECT_EQ(beside.GetBlockingShape(), -1);
+    EXPECT_NEAR(beside.GetCollisionBox().mBox.GetExtents().x, 14.0f + 0.95f * 1.5f, 1e-4f);
+    EXPECT_EQ(beside.ClassifyObstacle(ERouteFinder::Get().GetObjectShape(near)), 0);
+    EXPECT_EQ(beside.ClassifyObstacle(ERouteFinder::Get().GetObjectShape(p)), 1) << "its own shape";
+}
+
+TEST_F(LocalSearchTest, AProbeThatTouchesAnObstacleFailsWithoutApproachPoints) {
+    Block(V(500, 0), 100, 100);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    SearchItem probe = s.GetOpenList()[0];
+    probe.mType = SearchItem::kProbe;
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    SearchPose end;
+    EXPECT_EQ(s.ValidateMove(probe, end), 0);
+    EXPECT_EQ(ERouterLocalSearch::GetLastNodeId(), before) << "no approach points";
+    SearchItem straight = s.GetOpenList()[0];
+    EXPECT_EQ(s.ValidateMove(straight, end), 0);
+    EXPECT_GT(ERouterLocalSearch::GetLastNodeId(), before) << "a plain move gets them";
+    straight.mType = 7;
+    EXPECT_EQ(s.ValidateMove(straight, end), 0) << "no such item type";
+}
+
+TEST_F(LocalSearchTest, ATwoCurveMoveIsTwoMovesInARow) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget behind(V(-1000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &behind, 0);
+    const SearchItem* two = nullptr;
+    for (const SearchItem& item : s.GetOpenList())
+        if (item.mType == SearchItem::kTwoCurves) two = &item;
+    ASSERT_NE(two, nullptr);
+    const SearchItem item = *two;
+    SearchPose end;
+    const int32_t id = s.ValidateMove(item, end);
+    ASSERT_EQ(id, 2);
+    EXPECT_EQ(s.GetParents().at(2), 1);
+    EXPECT_EQ(s.GetParents().at(1), 0);
+    EXPECT_EQ(s.GetMoves().at(1).mGear, item.mGear);
+    EXPECT_EQ(s.GetMoves().at(2).mGear, item.mGear == 1 ? 2 : 1) << "the second in the other gear";
+    EXPECT_NEAR(end.mPosition.x, -1000.0f, 0.5f);
+}
+
+TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    open.clear();
+    SearchNode from, to;
+    to.mPosition = V(-300, 0, 0);
+    SearchPose pose;
+    pose.mGear = 1;
+    s.Connect(&from, &to, pose, 0, 1, 50.0f, false);
+    // Straight behind a person: curves to either side and the turn on the spot.
+    int spots = 0;
+    for (const SearchItem& item : open) {
+        if (item.mType != SearchItem::kStraight) continue;
+        ++spots;
+        EXPECT_FLOAT_EQ(item.mCostBefore, 250.0f) << "the cost before carries the turn";
+        EXPECT_FLOAT_EQ(item.mCost, 250.0f + 300.0f);
+        EXPECT_NEAR(item.mPose.mHeading, 3.14159265f, 1e-5f);
+    }
+    EXPECT_EQ(spots, 1);
+    open.clear();
+
+    // A car with no detours: one curve for a change of heading, nothing else.
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 3000, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    ERouterLocalSearch plain(car, V(0, 3000, 0), Heading(0), &far, ERouterLocalSearch::kNoDetours);
+    EXPECT_FALSE(plain.HasTwoCurveManoeuvres());
+    auto& list = const_cast<std::vector<SearchItem>&>(plain.GetOpenList());
+    list.clear();
+    to.mPosition = V(500, 500, 0);
+    to.mHasArrivalHeading = true;
+    to.mArrivalHeading = 3.14159265f * 0.75f;
+    plain.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+    ASSERT_FALSE(list.empty());
+    for (const SearchItem& item : list) {
+        EXPECT_NE(item.mType, SearchItem::kTwoCurves);
+        EXPECT_NE(item.mType, SearchItem::kProbe);
+    }
+    list.clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
+    ETerrainType* water = w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}});
+    EVirtualObject* lake =
+        w.Volume({V(-2000, -1000), V(0, -1000), V(0, 1000), V(-2000, 1000)}, 300.0f, *water);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(lake));
+    const auto* areas = ERouteFinder::Get().GetObjectShapes(lake);
+    ASSERT_TRUE(areas && areas->size() == 1u);
+    ECollisionObject* area = (*areas)[0];
+
+    auto* boat = new EVehicle();
+    boat->mPrototype = BoxProto(100, 40, 30);
+    boat->mTerrainClass = ETerrainType::kBoat;
+    boat->SetTransform(V(-500, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(boat, false);
+    EPointTarget target(V(-1500, 0, 0));
+    ERouterLocalSearch s(boat, V(-500, 0, 0), Heading(0), &target, 0);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    EXPECT_EQ(s.GetWaterArea(), area);
+    const SearchItem item = s.GetOpenList()[0];
+    ECollisionBox box = s.GetCollisionBox();
+    const std::vector<ECollisionObject*> shapes{area};
+
+    // Straddling the shore: two corners wet, two dry.
+    box.SetPlacement(V(0, 0, 0), VisMatrix3x3_cl(), true);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    EXPECT_FALSE(s.CheckWaterArea(item, box, shapes));
+    int inward = 0;
+    for (const auto& [id, node] : s.GetNodes())
+        // (The moves to them add side-step probes by the start as well.)
+        if (id > before && node->mShape == area && std::fabs(node->mPosition.y) > 500.0f) {
+            ++inward;
+            EXPECT_LT(node->mPosition.x, 0.0f) << "pushed into the water";
+            EXPECT_LT(std::fabs(node->mPosition.y), 1000.0f) << "pushed into the water";
+            EXPECT_EQ(node->mWalkCount, item.mStart->mWalkCount + 1);
+        }
+    EXPECT_EQ(inward, 3) << "the nearest corner of the area and its two neighbours";
+    // Three corners wet passes.
+    box.SetPlacement(V(-90, 0, 0), Heading(0.5f), true);
+    EXPECT_TRUE(s.CheckWaterArea(item, box, shapes));
+    ERouteFinder::Get().RemoveVirtualObject(lake);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
+    EPerson* p = Person(V(0, 0, 0));
+    Block(V(500, 0), 100, 100);
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    s.Compute(0.0); // one item: the straight move that collides
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    int graph = 0, top = 0;
+    for (const auto& line : Vision::Game.GetQueuedLines()) {
+        if (line.color == VColorRef(0xc0, 0x00, 0xc0, 0xff)) ++graph;
+        if (line.width == 4.0f) ++top;
+    }
+    EXPECT_GE(graph, 3) << "start to the corners, corners on";
+    EXPECT_GE(top, 1) << "the item on top of the open list";
+    ASSERT_FALSE(Vision::Game.GetQueuedTexts().empty());
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "computing");
+
+    struct Case {
+        int32_t state;
+        const char* text;
+    };
+    const Case cases[] = {{0, "failed"},  {1, "failed canceled"},    {2, ""},
+                          {3, "success"}, {4, "success with limit"}, {5, "computing"}};
+    for (const Case& c : cases) EXPECT_STREQ(ERouterSearch::StateText(c.state), c.text);
+    s.Compute(10.0);
+    Vision::Game.ClearDebugQueue();
+    s.DebugDraw();
+    EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "success");
+    EXPECT_TRUE(Vision::Game.GetQueuedLines().empty()) << "no nodes or items once it ended";
+    Vision::Game.ClearDebugQueue();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
+    ETerrainType* wall = w.Type("Barricade", 0.0f);
+    EVirtualObject* l = w.Volume(
+        {V(400, -300), V(900, -300), V(900, -200), V(500, -200), V(500, 300), V(400, 300)}, 300.0f, *wall);
+    ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(l));
+    ECollisionObject* area = (*ERouteFinder::Get().GetObjectShapes(l))[0];
+    ASSERT_EQ(area->GetOutline().GetPointCount(), 6);
+    ASSERT_TRUE(area->GetOutline().IsConcave());
+    Start();
+    const float c = search->GetCornerClearance();
+    int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, area);
+    auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u) << "the outermost corners seen from the origin";
+    for (const SearchNode* n : corners) {
+        EXPECT_NEAR(n->mPosition.x, 400.0f - c, 0.01f);
+        EXPECT_NEAR(std::fabs(n->mPosition.y), 300.0f + c, 0.01f);
+    }
+
+    // From inside the notch the corners of the nearest edge (x = 500) are probed too.
+    SearchItem notch = item;
+    notch.mPose.mPosition = V(700, 100, 0);
+    before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(notch, area);
+    bool low = false, high = false;
+    for (const SearchNode* n : CornerNodes(before)) {
+        const VisVector_cl& corner = area->GetOutline().GetPoint(n->mIndex);
+        low = low || (corner.x == 500.0f && corner.y == -200.0f);
+        high = high || (corner.x == 500.0f && corner.y == 300.0f);
+    }
+    EXPECT_TRUE(low && high);
+    ERouteFinder::Get().RemoveVirtualObject(l);
+}
+
+} // namespace
+
+namespace {
+
+// Control points of the forward curves of a car (manoeuvre length 250, h = 125) from the
+// origin facing +x to a node 1000 ahead that must be reached facing 0.5 rad.
+TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    open.clear();
+    SearchNode from, to;
+    to.mPosition = V(1000, 10, 0);
+    to.mHasArrivalHeading = true;
+    to.mArrivalHeading = 0.5f;
+    SearchPose pose;
+    pose.mGear = 1;
+    s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+    const float h = 125.0f, c = std::cos(0.5f), sn = std::sin(0.5f);
+    const VisVector_cl beyond = V(1000 + h * c, 10 + h * sn);
+    struct Golden {
+        int type;
+        std::vector<VisVector_cl> first, second;
+    };
+    const Golden golden[] = {
+        {SearchItem::kOneCurve, {V(0, 0), V(h, 0), V(1000 - h * c, 10 - h * sn), V(1000, 10)}, {}},
+        {SearchItem::kTwoCurves,
+         {V(0, 0), V(h, 0), V(1000, 10), beyond},
+         {beyond, V((beyond.x + 1000) / 2, (beyond.y + 10) / 2), V(1000, 10)}},
+    };
+    ASSERT_EQ(open.size(), 2u);
+    for (const Golden& g : golden) {
+        const SearchItem* item = nullptr;
+        for (const SearchItem& i : open)
+            if (i.mType == g.type) item = &i;
+        ASSERT_NE(item, nullptr) << g.type;
+        EXPECT_EQ(item->mGear, 1);
+        const ECurve* curves[2] = {&item->mCurve1, &item->mCurve2};
+        const std::vector<VisVector_cl>* points[2] = {&g.first, &g.second};
+        for (int k = 0; k < 2; ++k) {
+            if (points[k]->empty()) continue;
+            ASSERT_EQ(curves[k]->GetDegree() + 1, int(points[k]->size())) << g.type << " curve " << k;
+            for (size_t i = 0; i < points[k]->size(); ++i) {
+                EXPECT_NEAR(curves[k]->mPoints[i].x, (*points[k])[i].x, 1e-3f)
+                    << g.type << " " << k << " " << i;
+                EXPECT_NEAR(curves[k]->mPoints[i].y, (*points[k])[i].y, 1e-3f)
+                    << g.type << " " << k << " " << i;
+            }
+        }
+    }
+    open.clear();
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// A client's input carried out on the host for that client alone, and the host's answers.
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EOrderStack.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/scenefixture.h"
+#include "Game/scene/serialstringtable.h"
+#include "app/Game.h"
+#include "audio/soundplayer.h"
+#include "net/bitstream.h"
+#include "net/game/mpeventtable.h"
+#include "net/game/mpinputevents.h"
+#include "net/mpmissionevents.h"
+#include "net/mpsceneevents.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "support/consolemark.h"
+#include "support/net/evilpeer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nettest::Bytes;
+using nettest::RecordBytes;
+using scenetest::ScopedScene;
+using testsupport::ConsoleMark;
+
+double g_now = 500.0;
+double FakeTime() {
+    return g_now;
+}
+
+void Fill(EMemoryArchive& a, const Bytes& bytes) {
+    a.AppendBits(bytes.data(), int(bytes.size() * 8));
+}
+
+// Runs a batch from a client the way the host reads it.
+MPBatchResult RunFrom(int sender, const Bytes& batch) {
+    EMemoryArchive a;
+    Fill(a, batch);
+    return ReadMPEventBatch(a, sender);
+}
+
+// A command that records where and for whom it ran.
+class RecordingCommand : public ECommand {
+public:
+    RecordingCommand() : ECommand("TestMove") { Init(); }
+    bool IsAvailableFor(EGenericObject*) override { return true; }
+    bool CheckTarget(EGenericObject*, Actor*, int) override { return true; }
+    void Execute(EGenericObject* unit, Actor* target, int part) override { Note(unit, target, part); }
+    void ExecuteAtPoint(EGenericObject* unit, const VisVector_cl&) override { Note(unit, nullptr, -1); }
+    struct Run {
+        int32_t unit;
+        int32_t target;
+        int part;
+        VisVector_cl at;
+        int player;
+    };
+    std::vector<Run> runs;
+
+private:
+    void Note(EGenericObject* unit, Actor* target, int part) {
+        Run r{unit->mID, target ? target->mID : -1, part, {}, -1};
+        Game::Current()->GetCommandContext(r.at, r.player);
+        runs.push_back(r);
+    }
+};
+
+class InputEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 500.0;
+        Game::SetNetTimeSource(FakeTime);
+        mGame.MakeCurrent();
+        mGame.SetSessionType(session::Host);
+        for (int p = 0; p < 4; ++p) mGame.GetPlayer(p).SetInUse(true);
+        CSw3Radar::ClearPings();
+        ESoundPlayer::ClearRecordedPlays();
+        SW3Interface::ClearMarketCalls();
+    }
+    void TearDown() override {
+        Game::SetNetTimeSource(nullptr);
+        CSw3Radar::ClearPings();
+    }
+    // A squad person of the player at (x, y).
+    EPerson* Unit(int owner, float x = 0.0f, float y = 0.0f) {
+        auto* person = static_cast<EPerson*>(mScene->AddActor(new EPerson(), false));
+        person->mOwnerPlayer = owner;
+        person->mIsSquadUnit = true;
+        // No model: the box and sphere a 20-unit one would give it there.
+        if (person->mEntity && Vision::Game.IsEntityAlive(person->mEntity)) {
+            person->mEntity->SetUserData(nullptr);
+            Vision::Game.RemoveEntity(person->mEntity);
+        }
+        person->mEntity = nullptr;
+        person->ResetBoundingBox();
+        person->ExtendBoundingBox(VisVector_cl(x - 10, y - 10, -10), VisVector_cl(x + 10, y + 10, 10));
+        person->SetBoundingSphere(VisVector_cl(x, y, 0), 17.3f, 14.1f, 20.0f);
+        return person;
+    }
+    std::vector<int32_t> Selected(int player) {
+        std::vector<int32_t> ids;
+        for (auto* n = mScene->GetPlayerSelection(player)->GetHead(); n; n = n->next)
+            ids.push_back(n->value->mID);
+        return ids;
+    }
+
+    Game mGame;
+    ScopedScene mScene;
+};
+
+TEST_F(InputEventsTest, AnOrderTravelsAsItsFourHundredEighteenBits) {
+    EOrder order;
+    order.mSeats = 2;
+    order.mLoadSpace = 0;
+    order.mTimeLeft = 0.5f;
+    order.mSpeed = 7.0f;
+    order.mPrice = 5000;
+    order.mPrototype = BLWString(u"p");
+    order.mCrew = {BLWString(u"c")};
+    EMemoryArchive a;
+    MPOrderEvent(order).Write(a);
+    EXPECT_EQ(418, a.GetBitCount());
+    Bytes bytes(size_t(a.GetByteCount()));
+    a.CopyBytes(bytes.data());
+    const Bytes head = {2, 0, 0, 0, 0, 0, 0,    0, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0xE0, 0x40, 0x88, 0x13,
+                        0, 0, 1, 0, 0, 0, 0x70, 0, 1,    0,    0,    0,    1,    0,    0,    0,    0x63, 0};
+    ASSERT_EQ(53u, bytes.size());
+    EXPECT_EQ(head, Bytes(bytes.begin(), bytes.begin() + 36));
+    EXPECT_EQ(Bytes(17, 0), Bytes(bytes.begin() + 36, bytes.end())) << "no target, owner 0, no vehicle";
+    // It reads back as it was.
+    EMemoryArchive in(*a.GetStream());
+    MPOrderEvent back;
+    back.Read(in);
+    EXPECT_FALSE(in.IsDamaged());
+    EXPECT_EQ(5000, back.mOrder.mPrice);
+    ASSERT_EQ(1u, back.mOrder.mCrew.size());
+    EXPECT_EQ(u"c", std::u16string(back.mOrder.mCrew[0].View()));
+    EXPECT_FALSE(back.mHasObject);
+}
+
+TEST_F(InputEventsTest, AClientSelectsOnlyItsOwnUnitsInItsOrder) {
+    EPerson* a = Unit(1);
+    EPerson* b = Unit(1);
+    EPerson* host = Unit(0);
+    EPerson* other = Unit(2);
+    EPerson* civil = Unit(1);
+    civil->mIsSquadUnit = false;
+    const MPBatchResult r = RunFrom(1, RecordBytes(new MPSelectionChangedEvent(
+                                           {b->mID, 99999, host->mID, other->mID, civil->mID, a->mID})));
+    EXPECT_EQ(1, r.executed);
+    EXPECT_EQ((std::vector<int32_t>{b->mID, a->mID}), Selected(1));
+    EXPECT_TRUE(Selected(2).empty());
+}
+
+TEST_F(InputEventsTest, ACommandRunsForTheSendersSelectionAtItsPosition) {
+    ECommandManager::CreateInstance();
+    auto* command = new RecordingCommand; // the manager owns it
+    EPerson* mine = Unit(1);
+    EPerson* theirs = Unit(2);
+    EPerson* target = Unit(0, 100.0f, 50.0f);
+    mScene->SelectForPlayer(1, mine, false);
+    mScene->SelectForPlayer(2, theirs, false);
+    struct Case {
+        const char* name;
+        int32_t target;
+        VisVector_cl expected;
+        size_t runs;
+    } cases[] = {
+        {"TestMove", target->mID, {110.0f, 50.0f, 0.0f}, 1},
+        {"TestMove", -1, {10.0f, 0.0f, 0.0f}, 1},
+        {"NoSuchCommand", -1, {}, 0},
+        {"TestMove", 99999, {}, 0},
+    };
+    for (const Case& c : cases) {
+        command->runs.clear();
+        RunFrom(1, RecordBytes(new MPCommandEvent(c.name, c.target, {10.0f, 0.0f, 0.0f}, 3)));
+        ASSERT_EQ(c.runs, command->runs.size()) << c.name << " " << c.target;
+        if (!c.runs) continue;
+        const RecordingCommand::Run& run = command->runs[0];
+        EXPECT_EQ(mine->mID, run.unit) << "the sender's unit only";
+        EXPECT_EQ(c.target, run.target);
+        EXPECT_EQ(1, run.player);
+        EXPECT_FLOAT_EQ(c.expected.x, run.at.x);
+        EXPECT_FLOAT_EQ(c.expected.y, run.at.y);
+    }
+    VisVector_cl at;
+    int player = 0;
+    EXPECT_FALSE(mGame.GetCommandContext(at, player)) << "cleared after the command";
+    // A position that is no number refuses the record.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    command->runs.clear();
+    const MPBatchResult bad = RunFrom(1, RecordBytes(new MPCommandEvent("TestMove", -1, {nan, 0, 0}, 0)));
+    EXPECT_EQ(MPBatchEnd::kDamaged, bad.end);
+    EXPECT_TRUE(command->runs.empty());
+    ECommandManager::DestroyInstance();
+}
+
+TEST_F(InputEventsTest, AClientReportsItsCameraWhenFarEnoughAndLateEnough) {
+    mGame.SetSessionType(session::Client);
+    struct Step {
+        double dt;
+        float x;
+        bool reported;
+    } steps[] = {{0.0, 0.0f, true},    {0.5, 5000.0f, false}, {0.5, 999.0f, false},
+                 {0.0, 1000.0f, true}, {0.9, 3000.0f, false}, {0.1, 3000.0f, true}};
+    for (const Step& s : steps) {
+        g_now += s.dt;
+        mGame.ClearServerQueue();
+        mGame.QueueDueCameraReport(VisVector_cl(s.x, 0.0f, 0.0f));
+        EXPECT_EQ(s.reported ? 1u : 0u, mGame.GetServerQueue().size()) << s.x;
+    }
+}
+
+TEST_F(InputEventsTest, OnlyThePlayersLastCameraReportOfAStepIsApplied) {
+    EPerson* near = Unit(0, 3000.0f, 0.0f);
+    EPerson* far = Unit(0, 9000.0f, 0.0f);
+    std::vector<MPEvent*> reports;
+    for (int i = 0; i < 10000; ++i) reports.push_back(new MPCameraMovedEvent({float(i), 0.0f, 0.0f}));
+    EXPECT_EQ(1024, RunFrom(2, RecordBytes(reports)).executed) << "a batch stops at its record limit";
+    mGame.ApplyCameraReports();
+    EXPECT_FLOAT_EQ(1023.0f, mGame.GetPlayer(2).GetViewPosition().x);
+    EXPECT_EQ(4u, near->mNearPlayers);
+    EXPECT_EQ(0u, far->mNearPlayers);
+}
+
+TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) {
+    for (int i = 0; i < 5; ++i) RunFrom(1, RecordBytes(new MPReportRadarPingEvent(1.0f, 2.0f)));
+    EXPECT_EQ(2u, mGame.GetClientQueue().size()) << "two a second";
+    EXPECT_EQ(2u, CSw3Radar::GetShownPings().size());
+    g_now += 1.0;
+    RunFrom(1, RecordBytes(new MPReportRadarPingEvent(1.0f, 2.0f)));
+    EXPECT_EQ(3u, mGame.GetClientQueue().size());
+
+    mGame.SetSessionType(session::Client);
+    mGame.SetLocalPlayerIndex(2);
+    CSw3Radar::ClearPings();
+    for (int player : {2, -1, 9, 3}) RunFrom(-1, RecordBytes(new MPAddRadarPingEvent(5.0f, 6.0f, player)));
+    ASSERT_EQ(1u, CSw3Radar::GetShownPings().size());
+    EXPECT_EQ(3, CSw3Radar::GetShownPings()[0].player);
+    ASSERT_EQ(1u, ESoundPlayer::GetRecordedPlays().size());
+    EXPECT_EQ(u"mod:Audio/FX/misc/72_ecg_heartbeat.wav",
+              std::u16string(ESoundPlayer::GetRecordedPlays()[0].file.View()));
+}
+
+TEST_F(InputEventsTest, APersonLeavesItsVehicleOnlyForItsOwnerAndWaitsWhenAsked) {
+    EPerson* mine = Unit(1);
+    EPerson* theirs = Unit(2);
+    EPerson* car = Unit(0);
+    mine->mAttachedToId = car->mID;
+    theirs->mAttachedToId = car->mID;
+    struct Case {
+        EPerson* person;
+        float wait;
+        int actions;
+    } cases[] = {{theirs, 2.5f, 0}, {mine, -1.0f, 0}, {mine, 2.5f, 1}};
+    for (const Case& c : cases) {
+        RunFrom(1, RecordBytes(new MPLeaveCarEvent(c.person->mID, c.wait)));
+        EActionList* list = c.person->GetActionList();
+        EXPECT_EQ(c.actions, list ? list->GetCount() : 0) << c.wait;
+    }
+}
+
+TEST_F(InputEventsTest, MarketWishesRunOnTheHostAndChangesOnTheClients) {
+    RunFrom(1, RecordBytes({new MPBuyVehicleEvent(u"RTW", 2), new MPSellVehicleEvent(u"LF", 0)}));
+    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
+    EXPECT_EQ(SW3Interface::kBuy, SW3Interface::GetMarketCalls()[0].step);
+    EXPECT_EQ(u"LF", SW3Interface::GetMarketCalls()[1].unit);
+
+    mGame.SetSessionType(session::Client);
+    SW3Interface::ClearMarketCalls();
+    ESerialStringTable::Get()->Reset();
+    const Bytes changes =
+        RecordBytes({new MPVehicleOrderedEvent(u"RTW", 1), new MPVehicleSoldEvent(u"RTW", 4)});
+    ESerialStringTable::Get()->Reset(); // the client's table, as new as the host's was
+    RunFrom(-1, changes);
+    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
+    EXPECT_EQ(0, SW3Interface::GetMarketCalls()[0].step);
+    EXPECT_EQ(4, SW3Interface::GetMarketCalls()[1].step);
+    EXPECT_EQ(u"RTW", SW3Interface::GetMarketCalls()[1].unit) << "the second time by its table index";
+    // An index the client never received damages the record.
+    ESerialStringTable::Get()->Reset();
+    RecordBytes(new MPVehicleOrderedEvent(u"Z", 1));
+    const Bytes indexed = RecordBytes(new MPVehicleSoldEvent(u"Z", 1));
+    ESerialStringTable::Get()->Reset();
+    SW3Interface::ClearMarketCalls();
+    const MPBatchResult r = RunFrom(-1, indexed);
+    EXPECT_EQ(MPBatchEnd::kDamaged, r.end);
+    EXPECT_TRUE(SW3Interface::GetMarketCalls().empty());
+}
+
+TEST_F(InputEventsTest, AClientTakesTheHostsTimeOfDayUnlessItsClockIsAhead) {
+    mGame.SetSessionType(session::Client);
+    struct Case {
+        int h, m, s;
+        int th, tm, ts;
+        int eh, em, es;
+    } cases[] = {{23, 59, 30, 0, 0, 10, 0, 0, 10}, {23, 59, 30, 23, 58, 0, 23, 59, 30}};
+    for (const Case& c : cases) {
+        mScene->SetTimeOfDay(c.h, c.m, c.s);
+        RunFrom(-1, RecordBytes(new MPUpdateSceneTimeEvent(c.th, c.tm, c.ts)));
+        const ETimeOfDay& t = mScene->GetTimeOfDay();
+        EXPECT_EQ(c.eh * 3600 + c.em * 60 + c.es, t.mHours * 3600 + t.mMinutes * 60 + t.mSeconds)
+            << c.th << ":" << c.tm << ":" << c.ts;
+    }
+}
+
+TEST_F(InputEventsTest, TheCommandPositionIsKeptWithItsTimeAndAnOrderLockReachesClients) {
+    g_now = 612.5;
+    RunFrom(3, RecordBytes(new MPReportCommandPosEvent({1.0f, 2.0f, 3.0f})));
+    EXPECT_FLOAT_EQ(2.0f, mGame.GetPlayer(3).GetCommandPosition().y);
+    EXPECT_EQ(612.5, mGame.GetPlayer(3).GetCommandPositionTime());
+    EXPECT_EQ(0.0f, mGame.GetPlayer(2).GetCommandPosition().y) << "the sender's record only";
+
+    // The host's lock after an aircraft order; a client applies it without sending it on.
+    mGame.SetSessionType(session::Client);
+    EXPECT_LT(mGame.GetOrderStack().GetLockStart(), 0.0f);
+    RunFrom(-1, RecordBytes(new MPAckOrderEvent(9)));
+    EXPECT_GE(mGame.GetOrderStack().GetLockStart(), 0.0f);
+    EXPECT_TRUE(mGame.GetClientQueue().empty());
+}
+
+TEST_F(InputEventsTest, TheHostsSelectionChangesReachTheClientsLocalPlayer) {
+    EPerson* a = Unit(0);
+    EPerson* b = Unit(0);
+    mGame.ClearClientQueue();
+    mGame.SelectObject(a, nullptr);
+    mGame.DeselectObject(a);
+    ASSERT_EQ(2u, mGame.GetClientQueue().size());
+    EXPECT_EQ(MPAddToSelectionHintEvent::kType, mGame.GetClientQueue()[0]->GetType());
+    EXPECT_EQ(a->mID, static_cast<MPAddToSelectionHintEvent&>(*mGame.GetClientQueue()[0]).mObject);
+    EXPECT_EQ(MPRemoveFromSelectionEvent::kType, mGame.GetClientQueue()[1]->GetType());
+
+    mGame.SetSessionType(session::Client);
+    mGame.SetLocalPlayerIndex(2);
+    mGame.ClearClientQueue();
+    struct Step {
+        MPEvent* event;
+        std::vector<int32_t> selected;
+    } steps[] = {
+        {new MPAddToSelectionHintEvent(a->mID, 0), {a->mID}},
+        {new MPAddToSelectionHintEvent(b->mID, 0), {a->mID}}, // something is selected already
+        {new MPAddToSelectionHintEvent(99999, 0), {a->mID}},
+        {new MPRemoveFromSelectionEvent(a->mID), {}},
+    };
+    for (Step& step : steps) {
+        RunFrom(-1, RecordBytes(step.event));
+        EXPECT_EQ(step.selected, Selected(2));
+    }
+    EXPECT_TRUE(mGame.GetClientQueue().empty()) << "a client tells nobody";
+}
+
+TEST_F(InputEventsTest, AnOrderCarryingAVehicleOrAnUnknownOneIsRefusedForNothing) {
+    EOrder order;
+    order.mPrototype = BLWString(u"nothing known");
+    order.mPrice = 0;
+    ConsoleMark mark;
+    mGame.OnOrderEvent(1, order, true);
+    mGame.OnOrderEvent(2, order, false);
+    EXPECT_TRUE(mark.Has("!order from player 1 refused: it carries a vehicle"));
+    EXPECT_TRUE(mark.Has("!order from player 2 refused: unknown vehicle"));
+    EXPECT_TRUE(mGame.GetOrderStack().GetPending().empty());
+}
+
+} // namespace
