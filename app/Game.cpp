@@ -18,6 +18,7 @@
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
+#include "audio/musicplayer.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -77,6 +78,7 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     ESerialStringTable::Get()->Reset();
     mClock.Reset(GetAppTime());
     ParticleManager::Instance().SetListener(this);
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->LoadSoundtracks();
 }
 
 Game::~Game() {
@@ -149,6 +151,8 @@ void Game::FrameStep(float frameTime) {
 
 void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     mCameraJumped = false;
+    // The music follows its level once per frame, also while the steps are held back.
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Update();
     // Camera moves follow the rendered frames, also while the steps are held back.
     UpdateSceneCameraMoves(frameTime);
     // A client that is too far ahead of its host only keeps talking to it.
