@@ -296,4 +296,43 @@ TEST_F(MusicTest, AnEndingPieceIsFollowedAndAReloadKeepsTheChannels) {
     EXPECT_EQ(manager->GetStreamCount(), 1);
 }
 
+// A transition with a file plays it first, fading in; near its end the target piece
+// starts in another channel and the transition plays out.
+TEST_F(MusicTest, ATransitionFileLeadsIntoItsTargetInAnotherChannel) {
+    files.Write("a.ogg", OggTone(20.0, 8000, 1, 300));
+    files.Write("t.ogg", OggTone(8.0, 8000, 1, 400));
+    files.Write("b.ogg", OggTone(20.0, 8000, 1, 500));
+    Load(R"(<t><soundtrack name="m">
+        <music file="mod:a.ogg" level="0" id="a" next="a">
+          <transition target="0.5" mode="fade_start" file="mod:t.ogg"/></music>
+        <music file="mod:b.ogg" level="0.5" id="b" next="b"/></soundtrack></t>)");
+    player->PlaySoundtrack("m", 0.0f);
+    player->Update();
+    player->SetLevel(0.5f);
+    Step();
+    const MusicChannel& t = player->GetChannel(2);
+    ASSERT_NE(t.stream, nullptr);
+    EXPECT_TRUE(t.stream->GetFileName() == BLWString(u"mod:t.ogg"));
+    EXPECT_STREQ(t.entry.id.GetText(), "-1");
+    EXPECT_STREQ(t.entry.next.GetText(), "b");
+    EXPECT_EQ(t.state, MusicPlayer::kFadeIn);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kFadeOut);
+    EXPECT_EQ(player->GetChannel(1).stream, nullptr);
+    // The decoder is 3 s ahead after the first fill: 5 s remain, then 3 s after 2 s of fills.
+    ASSERT_TRUE(t.stream->SetTimePosition(5.5));
+    Step();
+    const MusicChannel& b = player->GetChannel(1);
+    ASSERT_NE(b.stream, nullptr);
+    EXPECT_TRUE(b.stream->GetFileName() == BLWString(u"mod:b.ogg"));
+    EXPECT_EQ(b.state, MusicPlayer::kFadeIn);
+    EXPECT_EQ(b.fade, 0.0f);
+    EXPECT_EQ(player->GetActiveChannel(), 1);
+    EXPECT_STREQ(t.entry.next.GetText(), "stop");
+    ASSERT_NE(t.stream, nullptr); // plays out
+    Step(30);
+    EXPECT_EQ(player->GetChannel(2).state, MusicPlayer::kPlaying);
+    EXPECT_EQ(Volume(2), LinearToDirectSoundVolume(0.5f));
+    EXPECT_EQ(player->GetChannel(1).state, MusicPlayer::kPlaying);
+}
+
 } // namespace
