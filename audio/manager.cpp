@@ -140,6 +140,12 @@ AStream* AManager::FindStreamById(int number) const {
     return it == mStreams.end() ? nullptr : it->second;
 }
 
+bool AManager::HasStream(const AStream* stream) const {
+    for (const auto& entry : mStreams)
+        if (entry.second == stream) return true;
+    return false;
+}
+
 void AManager::ServiceStreams() {
     if (mEvents.empty()) return;
     std::vector<HANDLE> handles;

@@ -56,6 +56,8 @@ public:
     void ReleaseAllStreams();
     AStream* FindStreamByURL(const BLWString& fileName) const;
     AStream* FindStreamById(int number) const;
+    // Whether the stream is one of this store's (a stopped sound system has none).
+    bool HasStream(const AStream* stream) const;
     // Refills the first stream whose event is signalled, in the order of the map.
     void ServiceStreams();
     // A stream that released itself leaves the map at once: its closed event would

@@ -170,12 +170,14 @@ void MusicPlayer::StartPiece(int channel, const MusicEntry& piece, bool loop) {
 
 void MusicPlayer::ReleaseChannel(int channel) {
     MusicChannel& c = mChannels[channel];
-    if (c.stream) {
+    // The sound system may have stopped first and released every stream itself.
+    AManager* manager = AManager::GetInstance();
+    if (c.stream && manager && manager->HasStream(c.stream)) {
         c.stream->SetVolume(-10000);
         c.stream->Stop();
-        if (AManager* manager = AManager::GetInstance()) manager->ReleaseStream(&c.stream);
-        c.stream = nullptr;
+        manager->ReleaseStream(&c.stream);
     }
+    c.stream = nullptr;
     c.state = kIdle;
     c.fade = 0.0f;
     c.entry = MusicEntry();

@@ -335,4 +335,14 @@ TEST_F(MusicTest, ATransitionFileLeadsIntoItsTargetInAnotherChannel) {
     EXPECT_EQ(player->GetChannel(1).state, MusicPlayer::kPlaying);
 }
 
+TEST_F(MusicTest, StoppingTheSoundSystemFirstLeavesNoStreamBehind) {
+    files.Write("a.wav", Wav(Tone(440, 22050, 22050)));
+    Load(R"(<t><soundtrack name="m"><music file="mod:a.wav" level="0"/></soundtrack></t>)");
+    player->PlaySoundtrack("m", 0.0f);
+    ASSERT_NE(player->GetChannel(0).stream, nullptr);
+    StopAudio();
+    player->StopAll(); // the streams are gone with the sound system: nothing is touched
+    EXPECT_EQ(player->GetChannel(0).stream, nullptr);
+}
+
 } // namespace
