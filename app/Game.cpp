@@ -19,6 +19,7 @@
 #include "app/GameVariables.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
+#include "audio/musicplayer.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
@@ -80,6 +81,7 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     ESerialStringTable::Get()->Reset();
     mClock.Reset(GetAppTime());
     ParticleManager::Instance().SetListener(this);
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->LoadSoundtracks();
 }
 
 Game::~Game() {
@@ -152,6 +154,8 @@ void Game::FrameStep(float frameTime) {
 
 void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     mCameraJumped = false;
+    // The music follows its level once per frame, also while the steps are held back.
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Update();
     // Camera moves follow the rendered frames, also while the steps are held back.
     UpdateSceneCameraMoves(frameTime);
     // A client that is too far ahead of its host only keeps talking to it.

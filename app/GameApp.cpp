@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "audio/musicplayer.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vvideo.h"
@@ -137,6 +138,15 @@ void GameApp::GameInit() {
     ConLog("ZI4 Version %d.%d%s language %S", GetVersionMajor(), GetVersionMinor(), GetVersionType().c_str(),
            s_language.GetWString().GetText());
     mManagers.CreateAll();
+    mMusic = std::make_unique<MusicPlayer>();
+    EScene::SetMusicHooks(
+        [] {
+            return MusicPlayer::GetInstance() ? MusicPlayer::GetInstance()->GetSoundtrackName()
+                                              : BLString("");
+        },
+        [](const BLString& name, float level) {
+            if (MusicPlayer* music = MusicPlayer::GetInstance()) music->PlaySoundtrack(name, level);
+        });
     ModManager* mods = ModManager::CreateInstance();
     // Everything read from the active modification is read again when it changes.
     mods->AddReloadCallback("materials", [] {
@@ -144,6 +154,9 @@ void GameApp::GameInit() {
     });
     mods->AddReloadCallback("terrain types", [] {
         if (ETerrainTypes* types = ETerrainTypes::GetInstance()) types->Load();
+    });
+    mods->AddReloadCallback("music", [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Reload();
     });
     CreateScene();
     LoadRegistries();
@@ -160,6 +173,8 @@ void GameApp::DestroyGame() {
     DestroyCommands();
     DestroyInterface();
     mManagers.DestroyAll();
+    EScene::SetMusicHooks(nullptr, nullptr);
+    mMusic.reset();
     ModManager::DestroyInstance();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class Game;
+class MusicPlayer;
 
 class GameApp : public EngineApp {
 public:
@@ -110,6 +111,7 @@ private:
     bool mGameInitDone = false;
     ManagerRegistry mManagers;
     std::unique_ptr<Game> mGame;
+    std::unique_ptr<MusicPlayer> mMusic;
     TerminalConsole mTerminalConsole;
     bool mTerminalConsoleOn = false;
 };

@@ -5,6 +5,7 @@
 #include "audio/mixer.h"
 #include "audio/sample.h"
 #include "audio/soundsystem.h"
+#include "audio/stream.h"
 #include "platform/os/threads.h"
 #include "platform/sound/dsound.h"
 #include "re_dodeziz/baselib.h"
@@ -73,11 +74,97 @@ bool AManager::Initialize() {
 
 void AManager::Shutdown() {
     if (!mInitialised) return;
+    ReleaseAllStreams();
     ReleaseAllSamples();
     mInitialised = false;
 }
 
-void AManager::Update() {}
+void AManager::Update() {
+    ServiceStreams();
+}
+
+AStream* AManager::CreateStream(const BLWString& fileName, uint32_t flags) {
+    if (!Device()) return nullptr;
+    if (int(mStreams.size()) >= kMaxStreams) {
+        ConPrintAndLog("?AManager::CreateStream(): too many streams for '%S'", fileName.GetText());
+        return nullptr;
+    }
+    auto* stream = new AStream(mNextNumber + 1, fileName, flags);
+    if (!stream->Prepare()) {
+        delete stream;
+        return nullptr;
+    }
+    ++mNextNumber;
+    mStreams.emplace(stream->GetNumber(), stream);
+    mEvents[stream->GetEvent()] = stream;
+    stream->SetVolume(DSBVOLUME_MIN);
+    // Without a volume control the buffer cannot be silenced by volume; it is silent
+    // anyway until it plays.
+    return stream;
+}
+
+void AManager::ReleaseStream(AStream** stream) {
+    if (!stream || !*stream) return;
+    if (mWalkingStreams) {
+        mDeferredReleases.push_back(*stream);
+        *stream = nullptr;
+        return;
+    }
+    AStream* s = *stream;
+    for (auto it = mEvents.begin(); it != mEvents.end();)
+        it = it->second == s ? mEvents.erase(it) : std::next(it);
+    mStreams.erase(s->GetNumber());
+    s->Release();
+    delete s;
+    *stream = nullptr;
+}
+
+void AManager::ReleaseAllStreams() {
+    mWalkingStreams = true;
+    for (const auto& entry : mStreams) entry.second->Stop();
+    mWalkingStreams = false;
+    std::vector<AStream*> all;
+    for (const auto& entry : mStreams) all.push_back(entry.second);
+    mDeferredReleases.clear();
+    for (AStream* s : all) ReleaseStream(&s);
+}
+
+AStream* AManager::FindStreamByURL(const BLWString& fileName) const {
+    for (const auto& entry : mStreams)
+        if (entry.second->GetFileName().Compare(fileName.GetText()) == 0) return entry.second;
+    return nullptr;
+}
+
+AStream* AManager::FindStreamById(int number) const {
+    auto it = mStreams.find(number);
+    return it == mStreams.end() ? nullptr : it->second;
+}
+
+bool AManager::HasStream(const AStream* stream) const {
+    for (const auto& entry : mStreams)
+        if (entry.second == stream) return true;
+    return false;
+}
+
+void AManager::ServiceStreams() {
+    if (mEvents.empty()) return;
+    std::vector<HANDLE> handles;
+    std::vector<AStream*> streams;
+    for (const auto& [event, stream] : mEvents) {
+        // A damaged node stops this frame's service altogether.
+        if (event == kNoEvent || !stream) return;
+        handles.push_back(event);
+        streams.push_back(stream);
+    }
+    // At most 64 events can be waited on together; the store holds at most 32 streams.
+    const DWORD result = WaitForAnyEvent(handles.data(), DWORD(handles.size()), 0);
+    if (result >= WAIT_OBJECT_0 + handles.size()) return;
+    streams[result - WAIT_OBJECT_0]->HandleNotification();
+}
+
+void AManager::ForgetStreamEvent(uint32_t event) {
+    mEvents.erase(event);
+}
 
 ASample* AManager::CreateSample(const BLWString& fileName, uint32_t flags) {
     IDirectSound8* device = Device();

@@ -185,6 +185,11 @@ public:
     // application installs it); false when none could be started.
     using GameStarter = bool (*)();
     static void SetGameStarter(GameStarter starter);
+    // The music of saved games: the current soundtrack's name, and the start of a
+    // soundtrack at a level. Set by the application, which owns the music.
+    using SoundtrackNameSource = BLString (*)();
+    using SoundtrackStarter = void (*)(const BLString& name, float level);
+    static void SetMusicHooks(SoundtrackNameSource name, SoundtrackStarter start);
 
     // ---- frame step ----
     // The scene's step: weather, clock, the objects of mUpdateList, hoses, marks, traffic

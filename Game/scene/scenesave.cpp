@@ -27,12 +27,14 @@
 namespace {
 
 EScene::GameStarter gGameStarter = nullptr;
+EScene::SoundtrackNameSource gSoundtrackName = nullptr;
+EScene::SoundtrackStarter gSoundtrackStarter = nullptr;
 
 // The scoring values in save order (one-based numbers of the member order).
 constexpr int kSaveScoringOrder[26] = {21, 20, 19, 9, 8, 7,  15, 14, 13, 12, 11, 10, 6,
                                        5,  4,  3,  2, 1, 26, 18, 17, 16, 22, 23, 24, 25};
 
-// The music level lives with the music; until it exists the level is full.
+// The wanted music level, defined by the music player.
 BLVariable* MusicLevel() {
     return GetVariableManager()->Find("q4_musiclevel");
 }
@@ -51,6 +53,11 @@ bool CountFits(EArchive& archive, uint32_t count, int minBytes) {
 
 void EScene::SetGameStarter(GameStarter starter) {
     gGameStarter = starter;
+}
+
+void EScene::SetMusicHooks(SoundtrackNameSource name, SoundtrackStarter start) {
+    gSoundtrackName = name;
+    gSoundtrackStarter = start;
 }
 
 // ---- entry and exit points ----
@@ -222,8 +229,7 @@ bool EScene::SerializeTo(EArchive& archive) {
     archive.Write(mCurrentMinFactor);
     archive.Write(mCurrentMaxFactor);
     if (!game->SerializeTo(archive) || !ERouteFinder::Get().SerializeTo(archive)) return false;
-    // No soundtrack plays until the music exists.
-    archive.Write(BLString(""));
+    archive.Write(gSoundtrackName ? gSoundtrackName() : BLString(""));
     BLVariable* level = MusicLevel();
     archive.Write(level ? level->GetFloat() : 1.0f);
     if (!mAmbientSounds || !mAmbientSounds->SerializeTo(archive)) return false;
@@ -518,8 +524,12 @@ bool EScene::SerializeFrom(EArchive& archive) {
     BLString soundtrack;
     float musicLevel = 1.0f;
     if ((!archive.Read(soundtrack) && archive.IsDamaged()) || !archive.Read(musicLevel)) return fail();
-    // No soundtrack can be started yet; the level is kept either way.
-    if (BLVariable* level = MusicLevel()) level->SetFloat(musicLevel);
+    // Without a soundtrack name only the level is taken.
+    if (soundtrack.IsEmpty() || !gSoundtrackStarter) {
+        if (BLVariable* level = MusicLevel()) level->SetFloat(musicLevel);
+    } else {
+        gSoundtrackStarter(soundtrack, musicLevel);
+    }
     RebuildAmbientSounds();
     if (!mAmbientSounds || !mAmbientSounds->SerializeFrom(archive)) return fail();
     // Bodies older than 257 carry no radar state.

@@ -72,6 +72,15 @@ HRESULT Record(const char* call, HRESULT result, std::initializer_list<double> a
     return result;
 }
 
+HRESULT RecordList(const char* call, HRESULT result, std::vector<double> args) {
+    if (gRecording) {
+        auto& calls = Calls();
+        if (calls.size() >= kMaxCalls) calls.erase(calls.begin(), calls.begin() + kMaxCalls / 2);
+        calls.push_back(SoundCall{call, result, std::move(args)});
+    }
+    return result;
+}
+
 float VolumeToGain(LONG volume) {
     if (volume <= DSBVOLUME_MIN) return 0.0f;
     return std::pow(10.0f, float(volume) / 2000.0f);
@@ -314,7 +323,20 @@ void SecondaryBuffer::Unqueue(bool all) {
     }
 }
 
+void SecondaryBuffer::CheckNotify() {
+    const DWORD to = CursorFrame() * mFormat.nBlockAlign;
+    const DWORD from = mNotifyFrom;
+    mNotifyFrom = to;
+    if (from == to) return;
+    for (const DSBPOSITIONNOTIFY& p : mNotify) {
+        const bool passed =
+            from < to ? (p.dwOffset >= from && p.dwOffset < to) : (p.dwOffset >= from || p.dwOffset < to);
+        if (passed) SignalEvent(p.hEventNotify);
+    }
+}
+
 void SecondaryBuffer::StartQueue(uint32_t frame) {
+    mNotifyFrom = frame * mFormat.nBlockAlign;
     Unqueue(true);
     mNextFrame = frame;
     mEndQueued = false;
@@ -336,6 +358,7 @@ void SecondaryBuffer::Pump() {
     }
     while (mQueued.size() < kQueueDepth && QueueNext()) {}
     if (state != AL_PLAYING && !mQueued.empty()) alSourcePlay(mSource);
+    if (!mNotify.empty()) CheckNotify();
 }
 
 uint32_t SecondaryBuffer::CursorFrame() {
@@ -363,6 +386,12 @@ HRESULT SecondaryBuffer::QueryInterface(REFIID iid, LPVOID* out) {
         if (!Is3D()) return Record("QueryInterface", DSERR_NOINTERFACE, {});
         m3D.AddRef();
         *out = static_cast<IDirectSound3DBuffer*>(&m3D);
+        return Record("QueryInterface", DS_OK, {});
+    }
+    if (iid == IID_IDirectSoundNotify) {
+        if (!(mFlags & DSBCAPS_CTRLPOSITIONNOTIFY)) return Record("QueryInterface", DSERR_NOINTERFACE, {});
+        mNotifier.AddRef();
+        *out = static_cast<IDirectSoundNotify*>(&mNotifier);
         return Record("QueryInterface", DS_OK, {});
     }
     if (iid == IID_IDirectSoundBuffer8) {

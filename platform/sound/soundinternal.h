@@ -3,6 +3,7 @@
 // listener, and the buffers that feed OpenAL sources. Only the layer includes this.
 
 #include "platform/sound/dsound.h"
+#include "platform/sound/soundstream.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -27,6 +28,9 @@ std::recursive_mutex& Lock();
 
 HRESULT TakeFault(const char* call);
 HRESULT Record(const char* call, HRESULT result, std::initializer_list<double> args);
+HRESULT RecordList(const char* call, HRESULT result, std::vector<double> args);
+void SignalEvent(HANDLE event);
+bool EventExists(HANDLE event);
 float VolumeToGain(LONG volume);
 
 inline constexpr DWORD kMaxBufferBytes = 256u * 1024u * 1024u;
@@ -92,6 +96,17 @@ private:
     SecondaryBuffer* mOwner;
 };
 
+class BufferNotify final : public IDirectSoundNotify {
+public:
+    explicit BufferNotify(SecondaryBuffer* owner) : mOwner(owner) {}
+    DWORD AddRef() override;
+    DWORD Release() override;
+    HRESULT SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) override;
+
+private:
+    SecondaryBuffer* mOwner;
+};
+
 class SecondaryBuffer final : public IDirectSoundBuffer {
 public:
     SecondaryBuffer(std::shared_ptr<Device> dev, DWORD flags, const WAVEFORMATEX& format,
@@ -131,10 +146,14 @@ public:
     DS3DBUFFER m3DParams{};
     DS3DBUFFER mPending3D{};
     bool m3DDeferred = false;
+    std::vector<DSBPOSITIONNOTIFY> mNotify;
+    bool IsPlayingNow() const { return mPlaying; }
 
 private:
     ~SecondaryBuffer() override;
     friend class Buffer3D;
+    // Signals the events of the positions the play cursor passed since the last check.
+    void CheckNotify();
     struct Block {
         ALuint buffer;
         uint32_t start;
@@ -155,6 +174,8 @@ private:
     void StartQueue(uint32_t frame);
 
     Buffer3D m3D;
+    BufferNotify mNotifier{this};
+    DWORD mNotifyFrom = 0;
     std::deque<Block> mQueued;
     std::vector<ALuint> mFree;
     std::vector<int16_t> mUpload;

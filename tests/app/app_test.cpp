@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "audio/musicplayer.h"
 #include "net/huffman.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
@@ -149,7 +150,10 @@ TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
         EXPECT_NE(ETerrainTypes::GetInstance(), nullptr);
         std::vector<std::string> reloads = ModManager::GetInstance()->GetReloadCallbackNames();
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "terrain types"), reloads.end());
+        EXPECT_NE(std::find(reloads.begin(), reloads.end(), "music"), reloads.end());
+        EXPECT_NE(MusicPlayer::GetInstance(), nullptr);
         app.DeInit();
+        EXPECT_EQ(MusicPlayer::GetInstance(), nullptr);
         EXPECT_EQ(EPrototypeManager::GetInstance(), nullptr);
         EXPECT_EQ(ETerrainTypes::GetInstance(), nullptr);
     }

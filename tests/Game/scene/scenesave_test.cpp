@@ -271,6 +271,37 @@ TEST_F(SceneSaveTest, WithoutAGameNothingIsWrittenUnlessOneCanBeStarted) {
     delete started;
 }
 
+// The saved music: the soundtrack's name and the wanted level; an empty name only sets
+// the level, any other starts that soundtrack at the level.
+TEST_F(SceneSaveTest, TheSoundtrackAndItsLevelTravelWithTheSave) {
+    std::unique_ptr<BLVariable> own;
+    BLVariable* level = GetVariableManager()->Find("q4_musiclevel");
+    if (!level) own = std::make_unique<BLVariable>("q4_musiclevel", 0.0f), level = own.get();
+    static BLString sName;
+    static std::vector<std::pair<std::string, float>> sStarts;
+    sStarts.clear();
+    EScene::SetMusicHooks([] { return sName; },
+                          [](const BLString& name, float at) { sStarts.emplace_back(name.GetText(), at); });
+    for (const char* name : {"Main", ""}) {
+        SCOPED_TRACE(name);
+        sName = name;
+        level->SetFloat(0.35f);
+        const auto bytes = Save();
+        level->SetFloat(0.9f);
+        sStarts.clear();
+        ASSERT_TRUE(Load(bytes));
+        if (*name) {
+            ASSERT_EQ(sStarts.size(), 1u);
+            EXPECT_EQ(sStarts[0].first, "Main");
+            EXPECT_EQ(sStarts[0].second, 0.35f);
+        } else {
+            EXPECT_TRUE(sStarts.empty());
+            EXPECT_EQ(level->GetFloat(), 0.35f);
+        }
+    }
+    EScene::SetMusicHooks(nullptr, nullptr);
+}
+
 } // namespace
 
 namespace {
