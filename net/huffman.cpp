@@ -1,24 +1,50 @@
 #include "net/huffman.h"
 
 #include "net/bitstream.h"
-#include "net/blockpool.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 NetHuffmanCoder* gCoder = nullptr;
 
-// A tree holds at most 256 leaves, 255 inner nodes and the escape leaf.
+// The longest code: a path through every inner node.
 constexpr size_t kMaxDepth = 1024;
+
+// Bits gathered in a word and stored a byte at a time, the first bit at the top of
+// each byte (the stream's own layout).
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<uint8_t>& bytes) : mBytes(bytes) { mBytes.clear(); }
+    void Put(uint32_t value, uint32_t n) { // n <= 24
+        mWord = (mWord << n) | (value & ((1u << n) - 1));
+        mPending += n;
+        mBits += n;
+        while (mPending >= 8) {
+            mPending -= 8;
+            mBytes.push_back(uint8_t(mWord >> mPending));
+        }
+    }
+    // The bytes, the last one filled from its top bit; returns the bit count.
+    uint64_t Finish() {
+        if (mPending > 0) mBytes.push_back(uint8_t(mWord << (8 - mPending)));
+        mPending = 0;
+        return mBits;
+    }
+
+private:
+    std::vector<uint8_t>& mBytes;
+    uint64_t mWord = 0;
+    uint32_t mPending = 0;
+    uint64_t mBits = 0;
+};
 
 } // namespace
 
-NetHuffmanCoder::NetHuffmanCoder() : mPool(std::make_unique<NetBlockPool>(sizeof(Node), 512)) {}
+NetHuffmanCoder::NetHuffmanCoder() = default;
 
-NetHuffmanCoder::~NetHuffmanCoder() {
-    for (Node* node : mNodes) mPool->Return(node);
-}
+NetHuffmanCoder::~NetHuffmanCoder() = default;
 
 void NetHuffmanCoder::Create() {
     if (!gCoder) gCoder = new NetHuffmanCoder();
@@ -43,55 +69,93 @@ void NetHuffmanCoder::Use(const std::function<void(NetHuffmanCoder&)>& f) {
 }
 
 NetHuffmanCoder::Node* NetHuffmanCoder::NewNode(uint8_t symbol, uint32_t weight) {
-    Node* node = mPool->Take<Node>();
+    Node* node = &mNodes[mNodeCount++];
+    *node = Node{};
     node->symbol = symbol;
     node->weight = weight;
-    mNodes.push_back(node);
     return node;
 }
 
+NetHuffmanCoder::Block* NetHuffmanCoder::NewBlock(uint32_t weight, Block* below) {
+    Block* block = mFreeBlocks;
+    mFreeBlocks = block->higher;
+    *block = Block{};
+    block->weight = weight;
+    block->lower = below;
+    block->higher = below ? below->higher : mLowest;
+    if (block->higher) block->higher->lower = block;
+    if (below)
+        below->higher = block;
+    else
+        mLowest = block;
+    return block;
+}
+
 void NetHuffmanCoder::StartTree() {
-    for (Node* node : mNodes) mPool->Return(node);
-    mNodes.clear();
-    mBlocks.clear();
+    mNodeCount = 0;
+    mFreeBlocks = nullptr;
+    for (Block& block : mBlocks) {
+        block.higher = mFreeBlocks;
+        mFreeBlocks = &block;
+    }
+    mLowest = nullptr;
     for (Node*& leaf : mLeaves) leaf = nullptr;
     mRoot = mNyt = NewNode(0, 0);
 }
 
-void NetHuffmanCoder::PushFront(Node* node) {
-    Block& block = mBlocks[node->weight];
+void NetHuffmanCoder::PushFront(Node* node, Block* block) {
+    node->block = block;
     node->blockPrev = nullptr;
-    node->blockNext = block.front;
-    if (block.front)
-        block.front->blockPrev = node;
+    node->blockNext = block->front;
+    if (block->front)
+        block->front->blockPrev = node;
     else
-        block.back = node;
-    block.front = node;
+        block->back = node;
+    block->front = node;
 }
 
 void NetHuffmanCoder::Unlink(Node* node) {
-    auto it = mBlocks.find(node->weight);
-    if (it == mBlocks.end()) return;
-    Block& block = it->second;
+    Block* block = node->block;
     if (node->blockPrev)
         node->blockPrev->blockNext = node->blockNext;
-    else if (block.front == node)
-        block.front = node->blockNext;
     else
-        return; // not in this list
+        block->front = node->blockNext;
     if (node->blockNext)
         node->blockNext->blockPrev = node->blockPrev;
     else
-        block.back = node->blockPrev;
+        block->back = node->blockPrev;
     node->blockPrev = node->blockNext = nullptr;
-    if (!block.front) mBlocks.erase(it);
+    node->block = nullptr;
+    if (!block->front) {
+        // An empty block leaves the list.
+        if (block->lower)
+            block->lower->higher = block->higher;
+        else
+            mLowest = block->higher;
+        if (block->higher) block->higher->lower = block->lower;
+        block->higher = mFreeBlocks;
+        mFreeBlocks = block;
+    }
+}
+
+void NetHuffmanCoder::Increment(Node* node) {
+    Block* from = node->block;
+    Block* to = from->higher;
+    if (!to || to->weight != node->weight + 1) to = NewBlock(node->weight + 1, from);
+    Unlink(node);
+    ++node->weight;
+    PushFront(node, to);
+}
+
+void NetHuffmanCoder::JoinWeightOne(Node* node) {
+    Block* block = mLowest && mLowest->weight == 1 ? mLowest : NewBlock(1, nullptr);
+    PushFront(node, block);
 }
 
 void NetHuffmanCoder::Exchange(Node* a, Node* b) {
     // The nodes keep their places in the tree and in their block list (both have
     // the same weight) and swap what they hold.
     std::swap(a->symbol, b->symbol);
-    std::swap(a->weight, b->weight);
     std::swap(a->left, b->left);
     std::swap(a->right, b->right);
     for (Node* node : {a, b}) {
@@ -103,8 +167,8 @@ void NetHuffmanCoder::Exchange(Node* a, Node* b) {
 
 void NetHuffmanCoder::UpdateFrom(Node* p) {
     while (p) {
-        auto it = mBlocks.find(p->weight);
-        Node* leader = it == mBlocks.end() ? p : it->second.back;
+        // Every node met here weighs at least 1, so it is in a block.
+        Node* leader = p->block->back;
         bool stop = false;
         if (leader == p) {
             // p leads its block already.
@@ -116,9 +180,7 @@ void NetHuffmanCoder::UpdateFrom(Node* p) {
             p = leader;
         }
         // p is now the last of its block: it leaves it for the block of weight + 1.
-        Unlink(p);
-        ++p->weight;
-        PushFront(p);
+        Increment(p);
         if (stop) return;
         p = p->parent;
     }
@@ -127,12 +189,12 @@ void NetHuffmanCoder::UpdateFrom(Node* p) {
 void NetHuffmanCoder::AddSymbol(uint8_t symbol) {
     Node* old = mNyt;
     old->weight = 1;
-    PushFront(old);
+    JoinWeightOne(old);
     Node* leaf = NewNode(symbol, 1);
     old->right = leaf;
     leaf->parent = old;
     mLeaves[symbol] = leaf;
-    PushFront(leaf);
+    JoinWeightOne(leaf);
     Node* escape = NewNode(0, 0);
     old->left = escape;
     escape->parent = old;
@@ -140,53 +202,104 @@ void NetHuffmanCoder::AddSymbol(uint8_t symbol) {
     UpdateFrom(old->parent);
 }
 
-void NetHuffmanCoder::AppendCode(const Node* node, NetBitStream& out) const {
-    bool path[kMaxDepth];
-    size_t depth = 0;
-    for (; node->parent && depth < kMaxDepth; node = node->parent)
-        path[depth++] = node->parent->right == node;
-    while (depth > 0) out.WriteBit(path[--depth]);
+namespace {
+
+template <class N>
+void PutCode(const N* node, BitWriter& out) {
+    // Gathered leaf to root, written root to leaf; most codes fit one word.
+    uint64_t word = 0;
+    uint32_t depth = 0;
+    for (; node->parent && depth < 64; node = node->parent, ++depth)
+        word |= uint64_t(node->parent->right == node) << depth;
+    if (node->parent) {
+        bool path[kMaxDepth];
+        size_t deep = 0;
+        for (; node->parent && deep < kMaxDepth; node = node->parent)
+            path[deep++] = node->parent->right == node;
+        while (deep > 0) out.Put(path[--deep], 1);
+    }
+    while (depth > 16) {
+        depth -= 16;
+        out.Put(uint32_t(word >> depth), 16);
+    }
+    if (depth > 0) out.Put(uint32_t(word), depth);
 }
+
+} // namespace
 
 void NetHuffmanCoder::Encode(const uint8_t* bytes, size_t count, NetBitStream& out) {
     StartTree();
+    BitWriter writer(mBuffer);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t x = bytes[i];
         if (Node* leaf = mLeaves[x]) {
-            AppendCode(leaf, out);
+            PutCode(leaf, writer);
             UpdateFrom(leaf);
         } else {
-            if (mNyt != mRoot) AppendCode(mNyt, out);
-            out.WriteUnsigned8(x, 8);
+            if (mNyt != mRoot) PutCode(mNyt, writer);
+            writer.Put(x, 8);
             AddSymbol(x);
         }
     }
+    const uint64_t bits = writer.Finish();
+    // Appended in pieces the stream's bit count can take.
+    constexpr uint64_t kPiece = uint64_t(1) << 28;
+    for (uint64_t at = 0; at < bits; at += kPiece)
+        out.WritePayload(mBuffer.data() + at / 8, uint32_t(std::min(kPiece, bits - at)));
 }
 
 bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes,
                              size_t maxBytes) {
     StartTree();
-    uint32_t n = bitCount;
-    while (n > 0) {
+    // Every one of the bits is read before the decoding ends, so asking for more than
+    // the stream holds can only fail.
+    if (bitCount > in.GetBitsLeft()) return false;
+    const uint32_t start = in.GetReadPosition();
+    const uint32_t first = start / 8;
+    const uint32_t last = uint32_t((uint64_t(start) + bitCount + 7) / 8);
+    mBuffer.resize(last - first);
+    for (uint32_t i = first; i < last; ++i) mBuffer[i - first] = in.GetByte(i);
+    const uint8_t* data = mBuffer.data();
+    uint64_t at = start % 8; // position in data
+    const uint64_t end = at + bitCount;
+    auto bit = [&] {
+        const bool b = (data[at / 8] >> (7 - at % 8)) & 1;
+        ++at;
+        return b;
+    };
+    bool ok = true;
+    while (at < end) {
         Node* node = mRoot;
         while (!node->IsLeaf()) {
-            bool bit = false;
-            if (n == 0 || !in.ReadBit(bit)) return false;
-            --n;
-            node = bit ? node->right : node->left;
-            if (!node) return false;
+            if (at == end) {
+                ok = false;
+                break;
+            }
+            node = bit() ? node->right : node->left;
+            if (!node) {
+                ok = false;
+                break;
+            }
         }
-        if (bytes.size() >= maxBytes) return false;
+        if (!ok) break;
+        if (bytes.size() >= maxBytes) {
+            ok = false;
+            break;
+        }
         if (node != mNyt) {
             bytes.push_back(node->symbol);
             UpdateFrom(node);
         } else {
+            if (end - at < 8) {
+                ok = false;
+                break;
+            }
             uint8_t x = 0;
-            if (n < 8 || !in.ReadUnsigned8(x, 8)) return false;
-            n -= 8;
+            for (int k = 0; k < 8; ++k) x = uint8_t((x << 1) | bit());
             bytes.push_back(x);
             AddSymbol(x);
         }
     }
-    return true;
+    in.SetReadPosition(uint32_t(start + (at - start % 8)));
+    return ok;
 }

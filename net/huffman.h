@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 class NetBitStream;
-class NetBlockPool;
 
 class NetHuffmanCoder {
 public:
@@ -36,35 +33,51 @@ public:
     bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 
 private:
+    struct Block;
     struct Node {
         uint8_t symbol = 0;
         uint32_t weight = 0;
         Node* left = nullptr;
         Node* right = nullptr;
         Node* parent = nullptr;
-        // Place in the block list of its weight (front = newest).
+        // Place in the block list of its weight (front = newest); no block at weight 0.
+        Block* block = nullptr;
         Node* blockPrev = nullptr;
         Node* blockNext = nullptr;
         bool IsLeaf() const { return !left && !right; }
     };
+    // The nodes of one weight; the blocks in use form a list ordered by weight, so the
+    // block a node moves to on an increment is found next to its own.
     struct Block {
+        uint32_t weight = 0;
         Node* front = nullptr;
         Node* back = nullptr;
+        Block* lower = nullptr;
+        Block* higher = nullptr;
     };
+    // A tree holds at most 256 leaves, 255 inner nodes and the escape leaf.
+    static constexpr size_t kMaxNodes = 513;
 
     void StartTree();
     Node* NewNode(uint8_t symbol, uint32_t weight);
-    void PushFront(Node* node);
+    Block* NewBlock(uint32_t weight, Block* below);
+    void PushFront(Node* node, Block* block);
     void Unlink(Node* node);
+    void Increment(Node* node);
+    void JoinWeightOne(Node* node);
     void Exchange(Node* a, Node* b);
     void AddSymbol(uint8_t symbol);
     void UpdateFrom(Node* node);
-    void AppendCode(const Node* node, NetBitStream& out) const;
 
-    std::unique_ptr<NetBlockPool> mPool;
-    std::vector<Node*> mNodes; // every node of the current tree
+    // Storage reused by every call, so a message costs no allocation once the
+    // buffers have grown to its size.
+    Node mNodes[kMaxNodes];
+    size_t mNodeCount = 0;
+    Block mBlocks[kMaxNodes];
+    Block* mFreeBlocks = nullptr;
+    Block* mLowest = nullptr;
     Node* mRoot = nullptr;
     Node* mNyt = nullptr;
     Node* mLeaves[256] = {};
-    std::unordered_map<uint32_t, Block> mBlocks;
+    std::vector<uint8_t> mBuffer;
 };
