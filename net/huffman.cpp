@@ -68,112 +68,129 @@ void NetHuffmanCoder::Use(const std::function<void(NetHuffmanCoder&)>& f) {
     }
 }
 
-NetHuffmanCoder::Node* NetHuffmanCoder::NewNode(uint8_t symbol, uint32_t weight) {
-    Node* node = &mNodes[mNodeCount++];
-    *node = Node{};
-    node->symbol = symbol;
-    node->weight = weight;
-    return node;
+NetHuffmanCoder::Index NetHuffmanCoder::NewNode(uint8_t symbol, uint32_t weight) {
+    const Index i = Index(++mNodeCount);
+    mNodes[i] = Node{};
+    mNodes[i].symbol = symbol;
+    mNodes[i].weight = weight;
+    return i;
 }
 
-NetHuffmanCoder::Block* NetHuffmanCoder::NewBlock(uint32_t weight, Block* below) {
-    Block* block = mFreeBlocks;
-    mFreeBlocks = block->higher;
-    *block = Block{};
-    block->weight = weight;
-    block->lower = below;
-    block->higher = below ? below->higher : mLowest;
-    if (block->higher) block->higher->lower = block;
+NetHuffmanCoder::Index NetHuffmanCoder::NewBlock(uint32_t weight, Index below) {
+    const Index i = mFreeBlocks;
+    Block& block = mBlocks[i];
+    mFreeBlocks = block.higher;
+    block = Block{};
+    block.weight = weight;
+    block.lower = below;
+    block.higher = below ? mBlocks[below].higher : mLowest;
+    if (block.higher) mBlocks[block.higher].lower = i;
     if (below)
-        below->higher = block;
+        mBlocks[below].higher = i;
     else
-        mLowest = block;
-    return block;
+        mLowest = i;
+    return i;
 }
 
 void NetHuffmanCoder::StartTree() {
     mNodeCount = 0;
-    mFreeBlocks = nullptr;
-    for (Block& block : mBlocks) {
-        block.higher = mFreeBlocks;
-        mFreeBlocks = &block;
+    mFreeBlocks = 0;
+    for (Index i = kMaxNodes; i > 0; --i) {
+        mBlocks[i].higher = mFreeBlocks;
+        mFreeBlocks = i;
     }
-    mLowest = nullptr;
-    for (Node*& leaf : mLeaves) leaf = nullptr;
+    mLowest = 0;
+    for (Index& leaf : mLeaves) leaf = 0;
     mRoot = mNyt = NewNode(0, 0);
 }
 
-void NetHuffmanCoder::PushFront(Node* node, Block* block) {
-    node->block = block;
-    node->blockPrev = nullptr;
-    node->blockNext = block->front;
-    if (block->front)
-        block->front->blockPrev = node;
+void NetHuffmanCoder::PushFront(Index i, Index b) {
+    Node& node = mNodes[i];
+    Block& block = mBlocks[b];
+    node.block = b;
+    node.blockPrev = 0;
+    node.blockNext = block.front;
+    if (block.front)
+        mNodes[block.front].blockPrev = i;
     else
-        block->back = node;
-    block->front = node;
+        block.back = i;
+    block.front = i;
 }
 
-void NetHuffmanCoder::Unlink(Node* node) {
-    Block* block = node->block;
-    if (node->blockPrev)
-        node->blockPrev->blockNext = node->blockNext;
+void NetHuffmanCoder::Unlink(Index i) {
+    Node& node = mNodes[i];
+    const Index b = node.block;
+    Block& block = mBlocks[b];
+    if (node.blockPrev)
+        mNodes[node.blockPrev].blockNext = node.blockNext;
     else
-        block->front = node->blockNext;
-    if (node->blockNext)
-        node->blockNext->blockPrev = node->blockPrev;
+        block.front = node.blockNext;
+    if (node.blockNext)
+        mNodes[node.blockNext].blockPrev = node.blockPrev;
     else
-        block->back = node->blockPrev;
-    node->blockPrev = node->blockNext = nullptr;
-    node->block = nullptr;
-    if (!block->front) {
+        block.back = node.blockPrev;
+    node.blockPrev = node.blockNext = 0;
+    node.block = 0;
+    if (!block.front) {
         // An empty block leaves the list.
-        if (block->lower)
-            block->lower->higher = block->higher;
+        if (block.lower)
+            mBlocks[block.lower].higher = block.higher;
         else
-            mLowest = block->higher;
-        if (block->higher) block->higher->lower = block->lower;
-        block->higher = mFreeBlocks;
-        mFreeBlocks = block;
+            mLowest = block.higher;
+        if (block.higher) mBlocks[block.higher].lower = block.lower;
+        block.higher = mFreeBlocks;
+        mFreeBlocks = b;
     }
 }
 
-void NetHuffmanCoder::Increment(Node* node) {
-    Block* from = node->block;
-    Block* to = from->higher;
-    if (!to || to->weight != node->weight + 1) to = NewBlock(node->weight + 1, from);
-    Unlink(node);
-    ++node->weight;
-    PushFront(node, to);
+void NetHuffmanCoder::Increment(Index i) {
+    // Called for the back (oldest) node of its block only.
+    Node& node = mNodes[i];
+    const Index from = node.block;
+    Block& block = mBlocks[from];
+    Index to = block.higher;
+    const bool next = to && mBlocks[to].weight == node.weight + 1;
+    ++node.weight;
+    if (!node.blockPrev && !next) {
+        // Alone in its block, and no block of the new weight: the block takes it.
+        ++block.weight;
+        return;
+    }
+    if (!next) to = NewBlock(node.weight, from);
+    Unlink(i);
+    PushFront(i, to);
 }
 
-void NetHuffmanCoder::JoinWeightOne(Node* node) {
-    Block* block = mLowest && mLowest->weight == 1 ? mLowest : NewBlock(1, nullptr);
-    PushFront(node, block);
+void NetHuffmanCoder::JoinWeightOne(Index i) {
+    const Index b = mLowest && mBlocks[mLowest].weight == 1 ? mLowest : NewBlock(1, 0);
+    PushFront(i, b);
 }
 
-void NetHuffmanCoder::Exchange(Node* a, Node* b) {
+void NetHuffmanCoder::Exchange(Index a, Index b) {
     // The nodes keep their places in the tree and in their block list (both have
     // the same weight) and swap what they hold.
-    std::swap(a->symbol, b->symbol);
-    std::swap(a->left, b->left);
-    std::swap(a->right, b->right);
-    for (Node* node : {a, b}) {
-        if (node->left) node->left->parent = node;
-        if (node->right) node->right->parent = node;
-        if (node->IsLeaf() && node != mNyt) mLeaves[node->symbol] = node;
+    Node& x = mNodes[a];
+    Node& y = mNodes[b];
+    std::swap(x.symbol, y.symbol);
+    std::swap(x.left, y.left);
+    std::swap(x.right, y.right);
+    for (Index i : {a, b}) {
+        Node& node = mNodes[i];
+        if (node.left) mNodes[node.left].parent = i;
+        if (node.right) mNodes[node.right].parent = i;
+        if (IsLeaf(i) && i != mNyt) mLeaves[node.symbol] = i;
     }
 }
 
-void NetHuffmanCoder::UpdateFrom(Node* p) {
+void NetHuffmanCoder::UpdateFrom(Index p) {
     while (p) {
         // Every node met here weighs at least 1, so it is in a block.
-        Node* leader = p->block->back;
+        const Index leader = mBlocks[mNodes[p].block].back;
         bool stop = false;
         if (leader == p) {
             // p leads its block already.
-        } else if (leader == p->parent) {
-            UpdateFrom(p->parent);
+        } else if (leader == mNodes[p].parent) {
+            UpdateFrom(mNodes[p].parent);
             stop = true;
         } else {
             Exchange(p, leader);
@@ -182,40 +199,40 @@ void NetHuffmanCoder::UpdateFrom(Node* p) {
         // p is now the last of its block: it leaves it for the block of weight + 1.
         Increment(p);
         if (stop) return;
-        p = p->parent;
+        p = mNodes[p].parent;
     }
 }
 
 void NetHuffmanCoder::AddSymbol(uint8_t symbol) {
-    Node* old = mNyt;
-    old->weight = 1;
+    const Index old = mNyt;
+    mNodes[old].weight = 1;
     JoinWeightOne(old);
-    Node* leaf = NewNode(symbol, 1);
-    old->right = leaf;
-    leaf->parent = old;
+    const Index leaf = NewNode(symbol, 1);
+    mNodes[old].right = leaf;
+    mNodes[leaf].parent = old;
     mLeaves[symbol] = leaf;
     JoinWeightOne(leaf);
-    Node* escape = NewNode(0, 0);
-    old->left = escape;
-    escape->parent = old;
+    const Index escape = NewNode(0, 0);
+    mNodes[old].left = escape;
+    mNodes[escape].parent = old;
     mNyt = escape;
-    UpdateFrom(old->parent);
+    UpdateFrom(mNodes[old].parent);
 }
 
 namespace {
 
 template <class N>
-void PutCode(const N* node, BitWriter& out) {
+void PutCode(const N* nodes, uint16_t i, BitWriter& out) {
     // Gathered leaf to root, written root to leaf; most codes fit one word.
     uint64_t word = 0;
     uint32_t depth = 0;
-    for (; node->parent && depth < 64; node = node->parent, ++depth)
-        word |= uint64_t(node->parent->right == node) << depth;
-    if (node->parent) {
+    for (; nodes[i].parent && depth < 64; i = nodes[i].parent, ++depth)
+        word |= uint64_t(nodes[nodes[i].parent].right == i) << depth;
+    if (nodes[i].parent) {
         bool path[kMaxDepth];
         size_t deep = 0;
-        for (; node->parent && deep < kMaxDepth; node = node->parent)
-            path[deep++] = node->parent->right == node;
+        for (; nodes[i].parent && deep < kMaxDepth; i = nodes[i].parent)
+            path[deep++] = nodes[nodes[i].parent].right == i;
         while (deep > 0) out.Put(path[--deep], 1);
     }
     while (depth > 16) {
@@ -232,11 +249,11 @@ void NetHuffmanCoder::Encode(const uint8_t* bytes, size_t count, NetBitStream& o
     BitWriter writer(mBuffer);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t x = bytes[i];
-        if (Node* leaf = mLeaves[x]) {
-            PutCode(leaf, writer);
+        if (const Index leaf = mLeaves[x]) {
+            PutCode(mNodes, leaf, writer);
             UpdateFrom(leaf);
         } else {
-            if (mNyt != mRoot) PutCode(mNyt, writer);
+            if (mNyt != mRoot) PutCode(mNodes, mNyt, writer);
             writer.Put(x, 8);
             AddSymbol(x);
         }
@@ -269,13 +286,13 @@ bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<ui
     };
     bool ok = true;
     while (at < end) {
-        Node* node = mRoot;
-        while (!node->IsLeaf()) {
+        Index node = mRoot;
+        while (!IsLeaf(node)) {
             if (at == end) {
                 ok = false;
                 break;
             }
-            node = bit() ? node->right : node->left;
+            node = bit() ? mNodes[node].right : mNodes[node].left;
             if (!node) {
                 ok = false;
                 break;
@@ -287,7 +304,7 @@ bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<ui
             break;
         }
         if (node != mNyt) {
-            bytes.push_back(node->symbol);
+            bytes.push_back(mNodes[node].symbol);
             UpdateFrom(node);
         } else {
             if (end - at < 8) {
