@@ -9,11 +9,14 @@
 #include "audio/soundsystem.h"
 
 #include "platform/engine/ventity.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
+#include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -93,6 +96,12 @@ int EngineApp::Init(const EngineAppOptions& options) {
     base.changeDirectory = options.changeDirectory;
     if (BLBaseInit(base) == BL_INIT_ALREADY_RUNNING) return kAlreadyRunning;
     mBaseStarted = true;
+    // Until the application hands the engine its own file streams, the engine finds the
+    // stock media on disk: the start-up's shader libraries are read before that.
+    VisDiskFileStreamManager_cl& disk = Vision::File.GetDiskManager();
+    if (const BLDevice* device = BLFileSystem::FindDevice(u"base");
+        device && disk.GetDataDirectoryCount() == 0)
+        disk.AddDataDirectory(os::WideToUtf8(device->GetFolder().GetText()));
     mMaxFrames = options.maxFrames;
     mFramesRun = 0;
 

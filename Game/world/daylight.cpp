@@ -2,6 +2,7 @@
 
 #include "app/EngineApp.h"
 #include "app/GameTimeOfDay.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
@@ -19,6 +20,24 @@ BLVariable gSunX("q4_sunx", 32000.0f, BLVariable::kPersistent);
 BLVariable gSunY("q4_suny", 16000.0f, BLVariable::kPersistent);
 BLVariable gSunZ("q4_sunz", 4000.0f, BLVariable::kPersistent);
 BLVariable gSunHeight("q4_sunheight", 32000, BLVariable::kPersistent);
+
+// Switches kept for the settings files and the console; every value is accepted and
+// nothing else happens.
+bool AcceptAnyValue(BLVariable*, bool, const BLWString&) {
+    return true;
+}
+BLVariable gSunSwitch("q4_sun", true, BLVariable::kPersistent, AcceptAnyValue);
+BLVariable gShadowSwitch("q4_shadow", true, BLVariable::kPersistent, AcceptAnyValue);
+
+// Shader commands the console knows; the shaders are managed by the renderer, so they
+// succeed without doing anything.
+bool NoShaderWork(const BLCommand&) {
+    return true;
+}
+BLCommand gUnloadShaders("unload_shaders", NoShaderWork);
+BLCommand gLoadShaders("load_shaders", NoShaderWork);
+BLCommand gReloadShaders("reload_shaders", NoShaderWork);
+BLCommand gShaderInfo("shader_info", NoShaderWork);
 
 // Brightness share per hour 0..23.
 constexpr float kNightTable[24] = {1.0f,  1.0f,  1.0f,  1.0f, 1.0f,  1.0f, 0.84f, 0.55f,

@@ -10,6 +10,7 @@
 #include "app/Game.h"
 #include "audio/soundplayer.h"
 #include "net/bitstream.h"
+#include "net/game/mpwiretext.h"
 #include "net/mpmissionevents.h"
 #include "net/mpsceneevents.h"
 
@@ -39,29 +40,10 @@ void WriteVector(EMemoryArchive& archive, const VisVector_cl& v) {
     archive.Write(v.z);
 }
 
-void WriteWide(EMemoryArchive& archive, const std::u16string& text) {
-    archive.Write(uint32_t(text.size()));
-    for (char16_t c : text) archive.Write(uint16_t(c));
-}
-
-void ReadWide(EMemoryArchive& archive, std::u16string& text) {
-    std::unique_ptr<char16_t[]> units;
-    const int bits = archive.ReadWideText(units);
-    if (bits < 0 || !units) return;
-    text.assign(units.get(), size_t(bits / 16));
-}
-
-void WriteNarrow(EMemoryArchive& archive, const std::string& text) {
-    archive.Write(uint32_t(text.size()));
-    if (!text.empty()) archive.GetStream()->WriteBytes(text.data(), uint32_t(text.size()));
-}
-
-void ReadNarrow(EMemoryArchive& archive, std::string& text) {
-    std::unique_ptr<char[]> bytes;
-    const int bits = archive.Read(bytes);
-    if (bits < 0 || !bytes) return;
-    text.assign(bytes.get(), size_t(bits / 8));
-}
+using mpwire::ReadNarrow;
+using mpwire::ReadWide;
+using mpwire::WriteNarrow;
+using mpwire::WriteWide;
 
 // A count of 32-bit values that must fit in what is left; damaged otherwise.
 bool ReadCount(EMemoryArchive& archive, uint32_t& count, uint32_t bitsPerItem) {

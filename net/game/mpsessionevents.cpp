@@ -7,6 +7,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "app/Game.h"
 #include "net/bitstream.h"
+#include "net/game/mpwiretext.h"
 #include "net/mpsceneevents.h"
 
 #include <cstring>
@@ -29,29 +30,10 @@ void ReadDouble(EMemoryArchive& archive, double& value) {
     std::memcpy(&value, &bits, 8);
 }
 
-void WriteWide(EMemoryArchive& archive, const std::u16string& text) {
-    archive.Write(uint32_t(text.size()));
-    for (char16_t c : text) archive.Write(uint16_t(c));
-}
-
-void ReadWide(EMemoryArchive& archive, std::u16string& text) {
-    std::unique_ptr<char16_t[]> units;
-    const int bits = archive.ReadWideText(units);
-    if (bits < 0 || !units) return;
-    text.assign(units.get(), size_t(bits / 16));
-}
-
-void WriteNarrow(EMemoryArchive& archive, const std::string& text) {
-    archive.Write(uint32_t(text.size()));
-    if (!text.empty()) archive.GetStream()->WriteBytes(text.data(), uint32_t(text.size()));
-}
-
-void ReadNarrow(EMemoryArchive& archive, std::string& text) {
-    std::unique_ptr<char[]> bytes;
-    const int bits = archive.Read(bytes);
-    if (bits < 0 || !bytes) return;
-    text.assign(bytes.get(), size_t(bits / 8));
-}
+using mpwire::ReadNarrow;
+using mpwire::ReadWide;
+using mpwire::WriteNarrow;
+using mpwire::WriteWide;
 
 // A client's own index in a player record (1-3); anything else is not a client.
 bool IsClientIndex(int index) {

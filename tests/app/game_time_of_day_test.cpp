@@ -2,11 +2,13 @@
 // the fog the weather sets, and the application's sun set-up and per-frame sun light
 // (gradient colour and factor, lightning flash).
 
+#include "Game/scene/scene.h"
 #include "Game/world/daylight.h"
 #include "app/EngineApp.h"
 #include "app/GameTimeOfDay.h"
 
 #include "platform/engine/media_fixture.h"
+#include "platform/engine/vbitmap.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
 #include "platform/os/files.h"
@@ -172,6 +174,24 @@ TEST_F(SunSetUpApp, StartInstallsTheHandlerAndSetsTheSunUpOnlyOnChange) {
     app.DeInit();
     EXPECT_EQ(Vision::Renderer.GetTimeOfDayHandler(), nullptr);
     EXPECT_EQ(app.GetTimeOfDay(), nullptr);
+}
+
+TEST_F(SunSetUpApp, TheScenesGradientNamesLoadIntoTheHandler) {
+    streams.Put("textures/ambientgradients/default.tga", Tga(8, 2, Where));
+    streams.Put("textures/sungradients/dusk.tga", Tga(4, 1, Where));
+    Vision::File.SetStreamManager(&streams);
+    GameTimeOfDay* tod = app.GetTimeOfDay();
+    {
+        EScene scene;
+        ASSERT_NE(tod->GetAmbientGradient(), nullptr) << "the scene's default ambient gradient";
+        EXPECT_EQ(tod->GetAmbientGradient()->GetWidth(), 8);
+        EXPECT_EQ(tod->GetSunGradient(), nullptr);
+        scene.SetSunGradient("dusk.tga");
+        ASSERT_NE(tod->GetSunGradient(), nullptr);
+        EXPECT_EQ(tod->GetSunGradient()->GetWidth(), 4);
+        scene.SetAmbientGradient("none.tga");
+        EXPECT_EQ(tod->GetAmbientGradient(), nullptr) << "a gradient that is not there: the grey default";
+    }
 }
 
 TEST_F(SunSetUpApp, TheDaylightHandsItsSunToTheHandler) {

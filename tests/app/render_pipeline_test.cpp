@@ -4,6 +4,7 @@
 #include "app/EngineApp.h"
 
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
@@ -61,6 +62,9 @@ TEST_F(RenderPipelineApp, StartEndsTheFrameWithToneMappingAndHandsItTheSettings)
     EXPECT_EQ(tm->Brightness, 0.1f);
     EXPECT_NEAR(tm->GetColorMatrix()[3], (1 - 1.2f) * 0.5f + 0.1f, 1e-6f);
     EXPECT_EQ(tm->GetFeedback(), 0.0f);
+    // The start-up reads its shader libraries before the game's file streams exist.
+    EXPECT_TRUE(Vision::Shaders.IsLibraryLoaded("\\shaders\\PostProcess.ShaderLib"));
+    EXPECT_TRUE(Vision::Shaders.IsLibraryLoaded("\\shaders\\BaseShaders.ShaderLib"));
     app.DeInit();
     EXPECT_EQ(app.GetToneMapping(), nullptr);
     EXPECT_EQ(main->GetRenderLoop(), nullptr) << "the main context is given back";

@@ -2,7 +2,33 @@
 
 #include "platform/os/text.h"
 #include "ui/BitmapManager.h"
+#include "ui/core/UIBase.h"
 #include "ui/core/UITransform.h"
+
+#include <cstdlib>
+
+bool UIFramePiece::SetAttribute(const char16_t* name, const char16_t* value, const char* cls, const char* id,
+                                bool& ok) {
+    const BLWString v(value ? value : u"");
+    const bool isWidth = os::wcsicmp(name, u"width") == 0;
+    if (isWidth || os::wcsicmp(name, u"height") == 0) {
+        const float size = float(std::atof(v.ToNarrow().GetText()));
+        if (size < 1) {
+            UIBase::Report(isWidth ? "?%s '%s': Invalid image width '%s'"
+                                   : "?%s '%s': Invalid image height '%s'",
+                           cls, id, v.ToNarrow().GetText());
+            ok = false;
+            return true;
+        }
+        (isWidth ? width : height) = size;
+        return true;
+    }
+    if (os::wcsicmp(name, u"activationMask") == 0) {
+        mask = v.ToNarrow();
+        return true;
+    }
+    return false;
+}
 
 UIFrameLook::~UIFrameLook() {
     ui::ReleaseImage(image);

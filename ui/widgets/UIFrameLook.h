@@ -14,6 +14,10 @@ struct UIFramePiece {
     // Override the image's size when above 0.
     float width = -1, height = -1;
     BLString mask;
+
+    // Takes a piece's "width", "height" or "activationMask"; answers false for any other
+    // name. A size below 1 is refused with a message naming the element: `ok` turns false.
+    bool SetAttribute(const char16_t* name, const char16_t* value, const char* cls, const char* id, bool& ok);
 };
 
 class UIFrameLook {

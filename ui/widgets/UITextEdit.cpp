@@ -97,19 +97,8 @@ bool UITextEdit::SetAttribute(UIParseContext& context, const char16_t* name, con
             if (piece >= 0) {
                 UIFramePiece& p = look.pieces[piece];
                 if (Is(name, u"image")) return image(p.image);
-                if (Is(name, u"width") || Is(name, u"height")) {
-                    const bool width = Is(name, u"width");
-                    const float size = ToFloat(v);
-                    if (size < 1.0f) {
-                        Report(width ? "?%s '%s': Invalid image width '%s'"
-                                     : "?%s '%s': Invalid image height '%s'",
-                               cls, id, Narrow(v).c_str());
-                        return false;
-                    }
-                    (width ? p.width : p.height) = size;
-                    return true;
-                }
-                if (Is(name, u"activationMask")) return p.mask = BLWString(v).ToNarrow(), true;
+                bool ok = true;
+                if (p.SetAttribute(name, v, cls, id, ok)) return ok;
             }
         }
     }

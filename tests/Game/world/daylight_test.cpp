@@ -1,4 +1,5 @@
 #include "Game/world/daylight.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 
 #include "support/bytebuilder.h"
@@ -82,6 +83,18 @@ TEST(EDaylight, TheSunFollowsItsDayAndNightArcs) {
     before.SetTime(4, 59, 0);
     EXPECT_LT(before.mSunPosition.z, 32000.0f);
     EXPECT_GT(before.mSunPosition.x, 31990.0f);
+}
+
+TEST(EDaylight, SunSwitchesAndShaderCommandsAcceptEverything) {
+    for (const char* name : {"q4_sun", "q4_shadow"}) {
+        BLVariable* v = GetVariableManager()->Find(name);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_TRUE(v->GetBool()) << name;
+        EXPECT_TRUE(v->SetBool(false)) << name;
+        EXPECT_TRUE(v->SetBool(true)) << name;
+    }
+    for (const char* line : {"unload_shaders", "load_shaders", "reload_shaders all", "shader_info"})
+        EXPECT_TRUE(GetCommandManager()->Execute(line)) << line;
 }
 
 TEST(EDaylight, TheLightFactorScalesBothBrightnessValuesUpTo255) {
