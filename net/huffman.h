@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 class NetBitStream;
-class NetBlockPool;
 
 class NetHuffmanCoder {
 public:
@@ -36,35 +33,53 @@ public:
     bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 
 private:
+    // Nodes and blocks are kept by index into fixed arrays (0 = none), small enough
+    // that the whole tree stays in the nearest cache.
+    using Index = uint16_t;
     struct Node {
-        uint8_t symbol = 0;
         uint32_t weight = 0;
-        Node* left = nullptr;
-        Node* right = nullptr;
-        Node* parent = nullptr;
-        // Place in the block list of its weight (front = newest).
-        Node* blockPrev = nullptr;
-        Node* blockNext = nullptr;
-        bool IsLeaf() const { return !left && !right; }
+        Index left = 0;
+        Index right = 0;
+        Index parent = 0;
+        // Place in the block list of its weight (front = newest); no block at weight 0.
+        Index block = 0;
+        Index blockPrev = 0;
+        Index blockNext = 0;
+        uint8_t symbol = 0;
     };
+    // The nodes of one weight; the blocks in use form a list ordered by weight, so the
+    // block a node moves to on an increment is found next to its own.
     struct Block {
-        Node* front = nullptr;
-        Node* back = nullptr;
+        uint32_t weight = 0;
+        Index front = 0;
+        Index back = 0;
+        Index lower = 0;
+        Index higher = 0;
     };
+    // A tree holds at most 256 leaves, 255 inner nodes and the escape leaf.
+    static constexpr size_t kMaxNodes = 513;
 
     void StartTree();
-    Node* NewNode(uint8_t symbol, uint32_t weight);
-    void PushFront(Node* node);
-    void Unlink(Node* node);
-    void Exchange(Node* a, Node* b);
+    Index NewNode(uint8_t symbol, uint32_t weight);
+    Index NewBlock(uint32_t weight, Index below);
+    void PushFront(Index node, Index block);
+    void Unlink(Index node);
+    void Increment(Index node);
+    void JoinWeightOne(Index node);
+    void Exchange(Index a, Index b);
     void AddSymbol(uint8_t symbol);
-    void UpdateFrom(Node* node);
-    void AppendCode(const Node* node, NetBitStream& out) const;
+    void UpdateFrom(Index node);
+    bool IsLeaf(Index node) const { return !mNodes[node].left && !mNodes[node].right; }
 
-    std::unique_ptr<NetBlockPool> mPool;
-    std::vector<Node*> mNodes; // every node of the current tree
-    Node* mRoot = nullptr;
-    Node* mNyt = nullptr;
-    Node* mLeaves[256] = {};
-    std::unordered_map<uint32_t, Block> mBlocks;
+    // Storage reused by every call, so a message costs no allocation once the
+    // buffers have grown to its size.
+    Node mNodes[kMaxNodes + 1];
+    size_t mNodeCount = 0;
+    Block mBlocks[kMaxNodes + 1];
+    Index mFreeBlocks = 0;
+    Index mLowest = 0;
+    Index mRoot = 0;
+    Index mNyt = 0;
+    Index mLeaves[256] = {};
+    std::vector<uint8_t> mBuffer;
 };

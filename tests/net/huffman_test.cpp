@@ -15,6 +15,46 @@ using testbits::Pattern;
 
 namespace {
 
+// A small generator of its own, so the inputs never change with the program's.
+struct Lcg {
+    uint64_t state;
+    uint32_t Next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    }
+};
+
+enum class Shape { Uniform, Skewed, Runs, EveryByte, Geometric };
+
+std::vector<uint8_t> Input(Shape shape, size_t length, uint64_t seed) {
+    Lcg rng{seed};
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t r = rng.Next();
+        switch (shape) {
+            case Shape::Uniform: bytes[i] = uint8_t(r); break;
+            case Shape::Skewed: bytes[i] = uint8_t(r % 2 ? (r >> 8) % 40 / 3 : (r >> 8) % 7); break;
+            case Shape::Runs: bytes[i] = r % 16 ? uint8_t(i / 300) : uint8_t(r >> 8); break;
+            case Shape::EveryByte: bytes[i] = uint8_t(i / 256 % 2 ? 255 - i % 256 : i % 256); break;
+            case Shape::Geometric: { // symbol k about twice as rare as k - 1: a deep tree
+                uint32_t k = 0;
+                while (k < 30 && (r >> k) & 1) ++k;
+                bytes[i] = uint8_t(k * 7);
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+uint64_t Digest(const NetBitStream& stream) {
+    std::vector<uint8_t> bytes(stream.GetByteCount());
+    if (!bytes.empty()) stream.CopyBytes(bytes.data());
+    uint64_t h = 14695981039346656037ull ^ stream.GetBitCount();
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
 NetBitStream FromBytes(const std::vector<uint8_t>& bytes, uint32_t bits) {
     NetBitStream s;
     s.WritePayload(bytes.data(), bits);
@@ -48,6 +88,36 @@ TEST(NetHuffman, CompressedFormsOfSmallInputs) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->GetBitCount(), c.bits);
         EXPECT_EQ(Bits(*back), Bits(s));
+    }
+}
+
+// The compressed forms of larger messages, fixed as digests: peers built at different
+// times must agree on every bit, however the coder is made fast.
+TEST(NetHuffman, CompressedFormsOfVariedMessagesStayTheSame) {
+    struct Case {
+        Shape shape;
+        size_t length;
+        uint64_t seed;
+        uint32_t cut; // bits taken off the end
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {Shape::Uniform, 4096, 1, 0, 0x2e9b8a7a21f3386cull},
+        {Shape::Skewed, 3000, 2, 3, 0x8517ab7eb81284afull},
+        {Shape::Runs, 5000, 3, 0, 0x92beb4810635e1faull},
+        {Shape::EveryByte, 1024, 4, 7, 0x4557a6497f965fb7ull},
+        {Shape::Geometric, 8000, 5, 0, 0x0bbd9aea125f4833ull},
+        {Shape::Skewed, 1, 6, 0, 0x084db807b5028935ull},
+        {Shape::Uniform, 37, 7, 5, 0xc77311772844658dull},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = Input(c.shape, c.length, c.seed);
+        NetBitStream s = FromBytes(bytes, uint32_t(bytes.size() * 8 - c.cut));
+        auto packed = s.Compress();
+        EXPECT_EQ(Digest(*packed), c.digest) << c.length << " bytes, seed " << c.seed;
+        auto back = packed->Decompress();
+        ASSERT_TRUE(back) << c.seed;
+        EXPECT_EQ(Bits(*back), Bits(s)) << c.seed;
     }
 }
 
