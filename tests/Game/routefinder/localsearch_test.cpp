@@ -978,3 +978,166 @@ TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, AnItemToAReachedNodeIsDroppedWithoutValidation) {
+    // The block would stop the straight move to the target and give it approach points.
+    Block(V(600, 0), 100, 100);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    ASSERT_EQ(open.size(), 1u);
+    // A plain node on the way, taken first: reaching it puts the plain key in the reached
+    // set, and the target node shares that key.
+    SearchNode mid;
+    mid.mPosition = V(300, 0, 0);
+    SearchItem first = open[0];
+    first.mTarget = &mid;
+    first.mPriority = 1.0f;
+    open.push_back(first);
+    std::make_heap(open.begin(), open.end(),
+                   [](const SearchItem& a, const SearchItem& b) { return a.mPriority > b.mPriority; });
+    const int64_t placements = ERouterLocalSearch::GetPlacementCount();
+    const int32_t nodes = ERouterLocalSearch::GetLastNodeId();
+    s.Compute(10.0);
+    EXPECT_EQ(s.GetIterations(), 2);
+    EXPECT_EQ(s.GetMoves().size(), 1u);
+    EXPECT_EQ(ERouterLocalSearch::GetPlacementCount(), placements) << "the blocked move was never swept";
+    EXPECT_EQ(ERouterLocalSearch::GetLastNodeId(), nodes) << "nor given approach points";
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "the node on the way came nearer";
+    ERouterPath path;
+    s.GetPath(path);
+    ASSERT_EQ(path.GetNodeCount(), 2);
+    EXPECT_NEAR(path.GetNode(1).mPosition.x, 300.0f, 1e-3f);
+}
+
+TEST_F(LocalSearchTest, AZeroLengthPathFails) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    ASSERT_EQ(open.size(), 1u);
+    // A move that starts where it ends, at the target: it reaches the target but the path
+    // it gives has no length.
+    SearchNode there;
+    there.mPosition = V(1000, 0, 0);
+    open[0].mTarget = &there;
+    open[0].mPose.mPosition = V(1000, 0, 0);
+    s.Compute(10.0);
+    EXPECT_EQ(s.GetMoves().size(), 1u);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kFailed);
+    ERouterPath path;
+    EXPECT_EQ(s.GetPath(path), ERouterSearch::kFailed);
+    EXPECT_EQ(path.GetNodeCount(), 0);
+}
+
+// A car that records where it was placed and stays where it was put.
+class RecordingCar : public EVehicle {
+public:
+    void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl&) override { mPlaced.push_back(position); }
+    std::vector<VisVector_cl> mPlaced;
+};
+
+class PlacedStepsTest : public LocalSearchTest {
+protected:
+    void SetUp() override {
+        LocalSearchTest::SetUp();
+        car = new RecordingCar();
+        car->mPrototype = BoxProto(120, 50, 60);
+        car->mTerrainClass = ETerrainType::kCar;
+        car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+        (*scene)->AddActor(car, false);
+        // A post beside the line from (0, 0) to (300, 0): near enough to be swept against,
+        // too far to be touched.
+        Block(V(150, -120), 10, 10, 10);
+        search = std::make_unique<ERouterLocalSearch>(car, V(0, 0, 0), Heading(0), &far, 0);
+        ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
+        item = search->GetOpenList()[0];
+        item.mTarget = &to;
+        item.mPose.mPosition = V(0, 0, 0);
+        item.mPose.mHeading = 0.0f;
+        item.mGear = 1;
+    }
+    void TearDown() override {
+        search.reset();
+        LocalSearchTest::TearDown();
+    }
+
+    RecordingCar* car = nullptr;
+    EPointTarget far{V(5000, 0, 0)};
+    std::unique_ptr<ERouterLocalSearch> search;
+    SearchNode to;
+    SearchItem item;
+};
+
+TEST_F(PlacedStepsTest, HeightFollowsTheMoveOnlyForPlacementModeZero) {
+    to.mPosition = V(300, 0, 60);
+    struct Case {
+        int mode;
+        int type;
+        float endZ;
+    };
+    const Case cases[] = {
+        {0, SearchItem::kStraight, 60.0f},
+        {1, SearchItem::kStraight, 0.0f},
+        {0, SearchItem::kOneCurve, 60.0f},
+        {1, SearchItem::kOneCurve, 0.0f},
+    };
+    for (const Case& c : cases) {
+        car->mPlacementMode = c.mode;
+        car->mPlaced.clear();
+        SearchItem i = item;
+        i.mType = c.type;
+        i.mCurve1.SetCubic(V(0, 0, 0), V(100, 0, 20), V(200, 0, 40), V(300, 0, 60));
+        SearchPose end;
+        ASSERT_NE(search->ValidateMove(i, end), 0) << c.mode << " " << c.type;
+        ASSERT_GE(car->mPlaced.size(), 5u) << "stepped near the post";
+        for (size_t k = 0; k < car->mPlaced.size(); ++k) {
+            const float x = car->mPlaced[k].x;
+            EXPECT_NEAR(car->mPlaced[k].z, c.mode == 0 ? x * 0.2f : 0.0f, 0.05f)
+                << "mode " << c.mode << " type " << c.type << " step " << k;
+        }
+        EXPECT_NEAR(end.mPosition.z, c.endZ, 1e-3f) << c.mode << " " << c.type;
+    }
+}
+
+TEST_F(PlacedStepsTest, CurveStepsStayBetweenEightAndFortyUnitsForAVehicle) {
+    to.mPosition = V(300, 0, 0);
+    struct Case {
+        VisVector_cl b, c;
+        bool floor; // whether every step but the last keeps the lower bound
+        const char* what;
+    };
+    // The curves lie on the line; their speed along it is far from even. Where a doubled
+    // step overshoots the upper bound, the halved step is taken however short it is.
+    const Case cases[] = {
+        {V(0, 0), V(0, 0), false, "slow start, fast end"},
+        {V(300, 0), V(300, 0), true, "fast start, slow end"},
+        {V(100, 0), V(200, 0), true, "even"},
+    };
+    for (const Case& c : cases) {
+        car->mPlaced.clear();
+        SearchItem i = item;
+        i.mType = SearchItem::kOneCurve;
+        i.mCurve1.SetCubic(V(0, 0), c.b, c.c, V(300, 0));
+        SearchPose end;
+        ASSERT_NE(search->ValidateMove(i, end), 0) << c.what;
+        ASSERT_GE(car->mPlaced.size(), 2u) << c.what;
+        VisVector_cl last = V(0, 0);
+        for (size_t k = 0; k < car->mPlaced.size(); ++k) {
+            const float d = std::fabs(car->mPlaced[k].x - last.x);
+            EXPECT_LE(d, 40.0f + 1e-3f) << c.what << " step " << k;
+            // The last point is the curve's end, however near.
+            if (c.floor && k + 1 < car->mPlaced.size()) {
+                EXPECT_GE(d, 8.0f - 1e-3f) << c.what << " step " << k;
+            }
+            last = car->mPlaced[k];
+        }
+        EXPECT_NEAR(last.x, 300.0f, 1e-3f) << c.what;
+        EXPECT_LE(car->mPlaced.size(), 300u / 8 + 2) << c.what;
+    }
+}
+
+} // namespace
