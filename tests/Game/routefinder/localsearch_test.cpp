@@ -1141,3 +1141,99 @@ TEST_F(PlacedStepsTest, CurveStepsStayBetweenEightAndFortyUnitsForAVehicle) {
 }
 
 } // namespace
+
+namespace {
+
+// Control points of a car's manoeuvres (h = 125) from the origin facing +x, for a node
+// behind it and for one to the left that must be reached facing away (golden tables).
+TEST_F(LocalSearchTest, ControlPointsOfTheBackwardAndTurningManoeuvres) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    const float h = 125.0f;
+    auto dir = [](float a) { return V(std::cos(a), std::sin(a)); };
+    auto perp = [](const VisVector_cl& v) { return V(-v.y, v.x); };
+    auto scaled = [](const VisVector_cl& v, float len) {
+        return v * (len / std::sqrt(v.x * v.x + v.y * v.y));
+    };
+    auto mid = [](const VisVector_cl& a, const VisVector_cl& b) { return (a + b) * 0.5f; };
+    const VisVector_cl P = V(0, 0);
+
+    struct Golden {
+        int type, gear;
+        std::vector<VisVector_cl> first, second;
+    };
+    struct Case {
+        VisVector_cl n;
+        float arrival;
+        std::vector<Golden> items;
+        const char* what;
+    };
+    // Behind, arriving at 0.5 rad: reverse curve, and reverse past the node then forward.
+    const VisVector_cl nb = V(-1000, -10);
+    const VisVector_cl past = nb - dir(0.5f) * h;
+    // To the left and ahead, arriving at 2 rad (a change of over 0.6 pi).
+    const VisVector_cl nt = V(500, 500);
+    const float t2 = 2.0f;
+    const VisVector_cl T = P + dir(0) * h - perp(dir(t2)) * h;
+    const VisVector_cl u = scaled(T - (P + dir(0) * h), h);
+    const Case cases[] = {
+        {nb,
+         0.5f,
+         {{SearchItem::kOneCurve, 2, {P, P - dir(0) * h, nb + dir(0.5f) * h, nb}, {}},
+          {SearchItem::kTwoCurves, 2, {P, P - dir(0) * h, nb, past}, {past, mid(past, nb), nb}}},
+         "backward"},
+        {nt,
+         t2,
+         {{SearchItem::kOneCurve,
+           1,
+           {P, P + dir(0) * h, P + dir(0) * h + perp(dir(0)) * h, nt - dir(t2) * h, nt},
+           {}},
+          {SearchItem::kOneCurve,
+           2,
+           {P, P - dir(0) * h, nt + dir(t2) * h + perp(dir(t2)) * h, nt + dir(t2) * h, nt},
+           {}},
+          {SearchItem::kTwoCurves, 1, {P, P + dir(0) * h, T}, {T, T - u, nt + dir(t2) * h, nt}}},
+         "turning"},
+    };
+    for (const Case& c : cases) {
+        open.clear();
+        SearchNode from, to;
+        to.mPosition = c.n;
+        to.mHasArrivalHeading = true;
+        to.mArrivalHeading = c.arrival;
+        SearchPose pose;
+        pose.mGear = 1;
+        s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+        ASSERT_EQ(open.size(), c.items.size()) << c.what;
+        for (const Golden& g : c.items) {
+            const SearchItem* item = nullptr;
+            for (const SearchItem& i : open)
+                if (i.mType == g.type && i.mGear == g.gear) item = &i;
+            ASSERT_NE(item, nullptr) << c.what << " type " << g.type << " gear " << g.gear;
+            const ECurve* curves[2] = {&item->mCurve1, &item->mCurve2};
+            const std::vector<VisVector_cl>* points[2] = {&g.first, &g.second};
+            for (int k = 0; k < 2; ++k) {
+                if (points[k]->empty()) continue;
+                ASSERT_EQ(curves[k]->GetDegree() + 1, int(points[k]->size()))
+                    << c.what << " type " << g.type << " gear " << g.gear << " curve " << k;
+                for (size_t i = 0; i < points[k]->size(); ++i) {
+                    EXPECT_NEAR(curves[k]->mPoints[i].x, (*points[k])[i].x, 1e-2f)
+                        << c.what << " type " << g.type << " gear " << g.gear << " curve " << k << " point "
+                        << i;
+                    EXPECT_NEAR(curves[k]->mPoints[i].y, (*points[k])[i].y, 1e-2f)
+                        << c.what << " type " << g.type << " gear " << g.gear << " curve " << k << " point "
+                        << i;
+                }
+            }
+        }
+    }
+    open.clear();
+}
+
+} // namespace
