@@ -1237,3 +1237,42 @@ TEST_F(LocalSearchTest, ControlPointsOfTheBackwardAndTurningManoeuvres) {
 }
 
 } // namespace
+
+namespace {
+
+// Round a square the approach corner facing the start gets the next corner along the
+// edge as a walked node; the turn at the corner is square, so the walked node is moved
+// a full quarter of the manoeuvre length (80 / 4) off the edge, away from the block.
+TEST_F(ApproachTest, TheNextCornerIsWalkedAndShiftedOffTheEdge) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    Start();
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
+    ASSERT_NE(shape, nullptr);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, shape);
+    const float c = search->GetCornerClearance();
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u);
+    int walked = 0;
+    for (const SearchNode* v : corners) {
+        EXPECT_NEAR(v->mPosition.x, 400.0f - c, 0.01f) << "the corner itself stays";
+        EXPECT_NEAR(std::fabs(v->mPosition.y), 100.0f + c, 0.01f);
+        for (const SearchNode* w : Made(before)) {
+            if (w->mWalkCount != 1 || !v->mNeighbours.count(w->mId)) continue;
+            ++walked;
+            const int n = shape->GetOutline().GetPointCount();
+            EXPECT_EQ(w->mIndex, (v->mIndex + (v->mSide ? n - 1 : 1)) % n);
+            EXPECT_EQ(w->mSide, v->mSide);
+            EXPECT_EQ(w->mShape, shape);
+            const VisVector_cl& corner = shape->GetOutline().GetPoint(w->mIndex);
+            EXPECT_FLOAT_EQ(corner.x, 600.0f);
+            EXPECT_NEAR(w->mPosition.x, 600.0f + c, 0.01f);
+            EXPECT_NEAR(std::fabs(w->mPosition.y), 100.0f + c + 20.0f, 0.01f);
+            EXPECT_GT(w->mPosition.y * v->mPosition.y, 0.0f) << "on the same side";
+            EXPECT_TRUE(w->mNeighbours.count(item.mTarget->mId)) << "and on to the target";
+        }
+    }
+    EXPECT_EQ(walked, 2) << "one walked corner past each approach corner";
+}
+
+} // namespace
