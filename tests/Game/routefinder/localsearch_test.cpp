@@ -978,3 +978,301 @@ TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalSearchTest, AnItemToAReachedNodeIsDroppedWithoutValidation) {
+    // The block would stop the straight move to the target and give it approach points.
+    Block(V(600, 0), 100, 100);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    ASSERT_EQ(open.size(), 1u);
+    // A plain node on the way, taken first: reaching it puts the plain key in the reached
+    // set, and the target node shares that key.
+    SearchNode mid;
+    mid.mPosition = V(300, 0, 0);
+    SearchItem first = open[0];
+    first.mTarget = &mid;
+    first.mPriority = 1.0f;
+    open.push_back(first);
+    std::make_heap(open.begin(), open.end(),
+                   [](const SearchItem& a, const SearchItem& b) { return a.mPriority > b.mPriority; });
+    const int64_t placements = ERouterLocalSearch::GetPlacementCount();
+    const int32_t nodes = ERouterLocalSearch::GetLastNodeId();
+    s.Compute(10.0);
+    EXPECT_EQ(s.GetIterations(), 2);
+    EXPECT_EQ(s.GetMoves().size(), 1u);
+    EXPECT_EQ(ERouterLocalSearch::GetPlacementCount(), placements) << "the blocked move was never swept";
+    EXPECT_EQ(ERouterLocalSearch::GetLastNodeId(), nodes) << "nor given approach points";
+    ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "the node on the way came nearer";
+    ERouterPath path;
+    s.GetPath(path);
+    ASSERT_EQ(path.GetNodeCount(), 2);
+    EXPECT_NEAR(path.GetNode(1).mPosition.x, 300.0f, 1e-3f);
+}
+
+TEST_F(LocalSearchTest, AZeroLengthPathFails) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    ASSERT_EQ(open.size(), 1u);
+    // A move that starts where it ends, at the target: it reaches the target but the path
+    // it gives has no length.
+    SearchNode there;
+    there.mPosition = V(1000, 0, 0);
+    open[0].mTarget = &there;
+    open[0].mPose.mPosition = V(1000, 0, 0);
+    s.Compute(10.0);
+    EXPECT_EQ(s.GetMoves().size(), 1u);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kFailed);
+    ERouterPath path;
+    EXPECT_EQ(s.GetPath(path), ERouterSearch::kFailed);
+    EXPECT_EQ(path.GetNodeCount(), 0);
+}
+
+// A car that records where it was placed and stays where it was put.
+class RecordingCar : public EVehicle {
+public:
+    void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl&) override { mPlaced.push_back(position); }
+    std::vector<VisVector_cl> mPlaced;
+};
+
+class PlacedStepsTest : public LocalSearchTest {
+protected:
+    void SetUp() override {
+        LocalSearchTest::SetUp();
+        car = new RecordingCar();
+        car->mPrototype = BoxProto(120, 50, 60);
+        car->mTerrainClass = ETerrainType::kCar;
+        car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+        (*scene)->AddActor(car, false);
+        // A post beside the line from (0, 0) to (300, 0): near enough to be swept against,
+        // too far to be touched.
+        Block(V(150, -120), 10, 10, 10);
+        search = std::make_unique<ERouterLocalSearch>(car, V(0, 0, 0), Heading(0), &far, 0);
+        ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
+        item = search->GetOpenList()[0];
+        item.mTarget = &to;
+        item.mPose.mPosition = V(0, 0, 0);
+        item.mPose.mHeading = 0.0f;
+        item.mGear = 1;
+    }
+    void TearDown() override {
+        search.reset();
+        LocalSearchTest::TearDown();
+    }
+
+    RecordingCar* car = nullptr;
+    EPointTarget far{V(5000, 0, 0)};
+    std::unique_ptr<ERouterLocalSearch> search;
+    SearchNode to;
+    SearchItem item;
+};
+
+TEST_F(PlacedStepsTest, HeightFollowsTheMoveOnlyForPlacementModeZero) {
+    to.mPosition = V(300, 0, 60);
+    struct Case {
+        int mode;
+        int type;
+        float endZ;
+    };
+    const Case cases[] = {
+        {0, SearchItem::kStraight, 60.0f},
+        {1, SearchItem::kStraight, 0.0f},
+        {0, SearchItem::kOneCurve, 60.0f},
+        {1, SearchItem::kOneCurve, 0.0f},
+    };
+    for (const Case& c : cases) {
+        car->mPlacementMode = c.mode;
+        car->mPlaced.clear();
+        SearchItem i = item;
+        i.mType = c.type;
+        i.mCurve1.SetCubic(V(0, 0, 0), V(100, 0, 20), V(200, 0, 40), V(300, 0, 60));
+        SearchPose end;
+        ASSERT_NE(search->ValidateMove(i, end), 0) << c.mode << " " << c.type;
+        ASSERT_GE(car->mPlaced.size(), 5u) << "stepped near the post";
+        for (size_t k = 0; k < car->mPlaced.size(); ++k) {
+            const float x = car->mPlaced[k].x;
+            EXPECT_NEAR(car->mPlaced[k].z, c.mode == 0 ? x * 0.2f : 0.0f, 0.05f)
+                << "mode " << c.mode << " type " << c.type << " step " << k;
+        }
+        EXPECT_NEAR(end.mPosition.z, c.endZ, 1e-3f) << c.mode << " " << c.type;
+    }
+}
+
+TEST_F(PlacedStepsTest, CurveStepsStayBetweenEightAndFortyUnitsForAVehicle) {
+    to.mPosition = V(300, 0, 0);
+    struct Case {
+        VisVector_cl b, c;
+        bool floor; // whether every step but the last keeps the lower bound
+        const char* what;
+    };
+    // The curves lie on the line; their speed along it is far from even. Where a doubled
+    // step overshoots the upper bound, the halved step is taken however short it is.
+    const Case cases[] = {
+        {V(0, 0), V(0, 0), false, "slow start, fast end"},
+        {V(300, 0), V(300, 0), true, "fast start, slow end"},
+        {V(100, 0), V(200, 0), true, "even"},
+    };
+    for (const Case& c : cases) {
+        car->mPlaced.clear();
+        SearchItem i = item;
+        i.mType = SearchItem::kOneCurve;
+        i.mCurve1.SetCubic(V(0, 0), c.b, c.c, V(300, 0));
+        SearchPose end;
+        ASSERT_NE(search->ValidateMove(i, end), 0) << c.what;
+        ASSERT_GE(car->mPlaced.size(), 2u) << c.what;
+        VisVector_cl last = V(0, 0);
+        for (size_t k = 0; k < car->mPlaced.size(); ++k) {
+            const float d = std::fabs(car->mPlaced[k].x - last.x);
+            EXPECT_LE(d, 40.0f + 1e-3f) << c.what << " step " << k;
+            // The last point is the curve's end, however near.
+            if (c.floor && k + 1 < car->mPlaced.size()) {
+                EXPECT_GE(d, 8.0f - 1e-3f) << c.what << " step " << k;
+            }
+            last = car->mPlaced[k];
+        }
+        EXPECT_NEAR(last.x, 300.0f, 1e-3f) << c.what;
+        EXPECT_LE(car->mPlaced.size(), 300u / 8 + 2) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Control points of a car's manoeuvres (h = 125) from the origin facing +x, for a node
+// behind it and for one to the left that must be reached facing away (golden tables).
+TEST_F(LocalSearchTest, ControlPointsOfTheBackwardAndTurningManoeuvres) {
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    EPointTarget far(V(5000, 0, 0));
+    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
+    const float h = 125.0f;
+    auto dir = [](float a) { return V(std::cos(a), std::sin(a)); };
+    auto perp = [](const VisVector_cl& v) { return V(-v.y, v.x); };
+    auto scaled = [](const VisVector_cl& v, float len) {
+        return v * (len / std::sqrt(v.x * v.x + v.y * v.y));
+    };
+    auto mid = [](const VisVector_cl& a, const VisVector_cl& b) { return (a + b) * 0.5f; };
+    const VisVector_cl P = V(0, 0);
+
+    struct Golden {
+        int type, gear;
+        std::vector<VisVector_cl> first, second;
+    };
+    struct Case {
+        VisVector_cl n;
+        float arrival;
+        std::vector<Golden> items;
+        const char* what;
+    };
+    // Behind, arriving at 0.5 rad: reverse curve, and reverse past the node then forward.
+    const VisVector_cl nb = V(-1000, -10);
+    const VisVector_cl past = nb - dir(0.5f) * h;
+    // To the left and ahead, arriving at 2 rad (a change of over 0.6 pi).
+    const VisVector_cl nt = V(500, 500);
+    const float t2 = 2.0f;
+    const VisVector_cl T = P + dir(0) * h - perp(dir(t2)) * h;
+    const VisVector_cl u = scaled(T - (P + dir(0) * h), h);
+    const Case cases[] = {
+        {nb,
+         0.5f,
+         {{SearchItem::kOneCurve, 2, {P, P - dir(0) * h, nb + dir(0.5f) * h, nb}, {}},
+          {SearchItem::kTwoCurves, 2, {P, P - dir(0) * h, nb, past}, {past, mid(past, nb), nb}}},
+         "backward"},
+        {nt,
+         t2,
+         {{SearchItem::kOneCurve,
+           1,
+           {P, P + dir(0) * h, P + dir(0) * h + perp(dir(0)) * h, nt - dir(t2) * h, nt},
+           {}},
+          {SearchItem::kOneCurve,
+           2,
+           {P, P - dir(0) * h, nt + dir(t2) * h + perp(dir(t2)) * h, nt + dir(t2) * h, nt},
+           {}},
+          {SearchItem::kTwoCurves, 1, {P, P + dir(0) * h, T}, {T, T - u, nt + dir(t2) * h, nt}}},
+         "turning"},
+    };
+    for (const Case& c : cases) {
+        open.clear();
+        SearchNode from, to;
+        to.mPosition = c.n;
+        to.mHasArrivalHeading = true;
+        to.mArrivalHeading = c.arrival;
+        SearchPose pose;
+        pose.mGear = 1;
+        s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
+        ASSERT_EQ(open.size(), c.items.size()) << c.what;
+        for (const Golden& g : c.items) {
+            const SearchItem* item = nullptr;
+            for (const SearchItem& i : open)
+                if (i.mType == g.type && i.mGear == g.gear) item = &i;
+            ASSERT_NE(item, nullptr) << c.what << " type " << g.type << " gear " << g.gear;
+            const ECurve* curves[2] = {&item->mCurve1, &item->mCurve2};
+            const std::vector<VisVector_cl>* points[2] = {&g.first, &g.second};
+            for (int k = 0; k < 2; ++k) {
+                if (points[k]->empty()) continue;
+                ASSERT_EQ(curves[k]->GetDegree() + 1, int(points[k]->size()))
+                    << c.what << " type " << g.type << " gear " << g.gear << " curve " << k;
+                for (size_t i = 0; i < points[k]->size(); ++i) {
+                    EXPECT_NEAR(curves[k]->mPoints[i].x, (*points[k])[i].x, 1e-2f)
+                        << c.what << " type " << g.type << " gear " << g.gear << " curve " << k << " point "
+                        << i;
+                    EXPECT_NEAR(curves[k]->mPoints[i].y, (*points[k])[i].y, 1e-2f)
+                        << c.what << " type " << g.type << " gear " << g.gear << " curve " << k << " point "
+                        << i;
+                }
+            }
+        }
+    }
+    open.clear();
+}
+
+} // namespace
+
+namespace {
+
+// Round a square the approach corner facing the start gets the next corner along the
+// edge as a walked node; the turn at the corner is square, so the walked node is moved
+// a full quarter of the manoeuvre length (80 / 4) off the edge, away from the block.
+TEST_F(ApproachTest, TheNextCornerIsWalkedAndShiftedOffTheEdge) {
+    EGenericObject* block = Block(V(500, 0), 100, 100);
+    Start();
+    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
+    ASSERT_NE(shape, nullptr);
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, shape);
+    const float c = search->GetCornerClearance();
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 2u);
+    int walked = 0;
+    for (const SearchNode* v : corners) {
+        EXPECT_NEAR(v->mPosition.x, 400.0f - c, 0.01f) << "the corner itself stays";
+        EXPECT_NEAR(std::fabs(v->mPosition.y), 100.0f + c, 0.01f);
+        for (const SearchNode* w : Made(before)) {
+            if (w->mWalkCount != 1 || !v->mNeighbours.count(w->mId)) continue;
+            ++walked;
+            const int n = shape->GetOutline().GetPointCount();
+            EXPECT_EQ(w->mIndex, (v->mIndex + (v->mSide ? n - 1 : 1)) % n);
+            EXPECT_EQ(w->mSide, v->mSide);
+            EXPECT_EQ(w->mShape, shape);
+            const VisVector_cl& corner = shape->GetOutline().GetPoint(w->mIndex);
+            EXPECT_FLOAT_EQ(corner.x, 600.0f);
+            EXPECT_NEAR(w->mPosition.x, 600.0f + c, 0.01f);
+            EXPECT_NEAR(std::fabs(w->mPosition.y), 100.0f + c + 20.0f, 0.01f);
+            EXPECT_GT(w->mPosition.y * v->mPosition.y, 0.0f) << "on the same side";
+            EXPECT_TRUE(w->mNeighbours.count(item.mTarget->mId)) << "and on to the target";
+        }
+    }
+    EXPECT_EQ(walked, 2) << "one walked corner past each approach corner";
+}
+
+} // namespace
