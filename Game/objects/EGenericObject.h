@@ -230,7 +230,12 @@ public:
     virtual void ChangePrototype(const char16_t* path);
     // Per rendered frame: debug drawing of persons and vehicles.
     virtual void DrawDebugOverlay() {}
+    // While the application renders into a collection (sRenderCollection) and the object
+    // is marked for it (mRenderPushMarked): the entity goes in when the actor box meets
+    // the main view's frustum; each fire child pushes its soot mesh.
     virtual void RenderPush();
+    static inline std::vector<VisBaseEntity_cl*>* sRenderCollection = nullptr;
+    bool mRenderPushMarked = false;
     virtual float GetSpeed() { return mSpeed; }
     virtual void SetSpeed(float speed) { mSpeed = speed; }
 
@@ -437,6 +442,24 @@ public:
     // False while hidden (or flag 0x2000); else whether the camera's footprint on the
     // scene grid covers the object's position.
     bool IsInCameraView() const;
+    // Whether the sphere of the radius plus 500 around the object reaches into the main
+    // camera's frustum; unless strict, in a multiplayer game also while some player has
+    // the object near its view point.
+    bool IsNearCameraView(bool strict);
+    // True when this object is among the objects registered in the given one (an open
+    // house's contained objects).
+    bool IsListedIn(Actor* actor) const;
+    // The prototype's child record at the index; null without prototype or past the end.
+    EPrototypeChild* GetChildEntry(int index) const;
+    // The record the move actions fill for the entity's glide to a received transform.
+    auto& GetNetInterpolation() { return mSmoothing; }
+    // Both route distances of the client's route following take the value.
+    void SetRouteProgressPair(float value) { mLocalPathDistance = mNetPathDistance = value; }
+    // Child entities lose their shadow bit (bit 2 of the visible mask) while the object
+    // is out of the camera's view.
+    void HideChildShadowBit();
+    // Child entities cast shadows as the prototype says, then HideChildShadowBit.
+    void RefreshChildShadows();
     // The object this one is attached to (mAttachedToId; 0 none).
     EGenericObject* GetParentObject() const;
     bool SetParentObject(EGenericObject* parent);

@@ -16,6 +16,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightsource.h"
 #include "app/Game.h"
+#include "app/Helpers.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -251,4 +252,17 @@ void EGenericObject::ApplyTechniquesToAll(const std::vector<VCompiledTechnique*>
     ApplyTechniques(mEntity, techniques, add);
     for (auto& [id, state] : mChildModels)
         if (state.mEnabled && !state.mParticle) ApplyTechniques(state.mEntity, techniques, add);
+}
+
+void EGenericObject::HideChildShadowBit() {
+    if (IsInCameraView()) return;
+    for (auto& [id, state] : mChildModels) {
+        if (state.mEntity) state.mEntity->SetVisibleBitmask(state.mEntity->GetVisibleBitmask() & ~4u);
+    }
+}
+
+void EGenericObject::RefreshChildShadows() {
+    const bool cast = mPrototype && mPrototype->mCastShadow;
+    for (auto& [id, state] : mChildModels) SetEntityVisibleAndShadows(state.mEntity, cast);
+    HideChildShadowBit();
 }

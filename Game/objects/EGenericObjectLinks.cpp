@@ -17,6 +17,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/world/terraintype.h"
 #include "app/Game.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
@@ -242,6 +243,26 @@ bool EGenericObject::IsInCameraView() const {
     if (mHidden || (mObjectFlags & kFlagHidden)) return false;
     EScene* scene = GetScene();
     return scene && scene->GetGrid().IsVisibleAt(mPosition);
+}
+
+bool EGenericObject::IsNearCameraView(bool strict) {
+    if (const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        if (main->GetViewFrustum().Overlaps(mPosition, GetRadius() + 500.0f)) return true;
+    }
+    return !strict && Game::IsMultiplayer() && mNearPlayers != 0;
+}
+
+bool EGenericObject::IsListedIn(Actor* actor) const {
+    constexpr uint32_t kGenericTypes =
+        kActorObject | kActorHouse | kActorVehicle | kActorPerson | kActorOpenHouse;
+    if (!actor || !(actor->GetType() & kGenericTypes)) return false;
+    const std::vector<int32_t>& listed = static_cast<EGenericObject*>(actor)->mContainedIds;
+    return std::find(listed.begin(), listed.end(), mID) != listed.end();
+}
+
+EPrototypeChild* EGenericObject::GetChildEntry(int index) const {
+    if (!mPrototype || index < 0 || size_t(index) >= mPrototype->mChildren.size()) return nullptr;
+    return mPrototype->mChildren[size_t(index)].get();
 }
 
 VisVector_cl EGenericObject::GetDirection() const {

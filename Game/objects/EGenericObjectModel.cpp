@@ -15,8 +15,10 @@
 #include "app/GameVariables.h"
 #include "app/Helpers.h"
 #include "net/mpobjectevents.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vvisibility.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
@@ -501,5 +503,17 @@ void EGenericObject::PlaceFireChildren() {
         // The soot grid lies in the object's own space.
         fire->SetSmutPosition(mPosition);
         fire->SetSmutRotation(mRotation);
+    }
+}
+
+void EGenericObject::RenderPush() {
+    if (!sRenderCollection || !mRenderPushMarked) return;
+    const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    const VisVisibilityCollector_cl* collector = main ? main->GetVisibilityCollector() : nullptr;
+    if (mEntity && collector && !mBoxEmpty &&
+        collector->GetViewFrustum().Overlaps(VisBoundingBox_cl(mBoxMin, mBoxMax)))
+        sRenderCollection->push_back(mEntity);
+    for (EFireObject* fire : mFireChildren) {
+        if (fire) fire->SubmitSmutMesh();
     }
 }

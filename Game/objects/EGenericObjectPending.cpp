@@ -1,5 +1,5 @@
 // Operations of the generic object whose behaviour comes with later work: network state,
-// the render collection, visibility, fire, movement orders and followers. Until then
+// visibility, fire, movement orders and followers. Until then
 // each keeps what it is given and answers neutrally, so that the update step and the
 // other aspects can already call them. Each moves into its own aspect file when its
 // work is done.
@@ -22,10 +22,6 @@ int EGenericObject::WriteNetState(EArchive& archive, int mode) {
 void EGenericObject::ReadNetState(EArchive& archive) {
     Actor::ReadNetState(archive);
 }
-
-// ---- render collection -------------------------------------------------------------------
-
-void EGenericObject::RenderPush() {}
 
 // ---- visibility and shader effects -----------------------------------------------------
 

@@ -16,6 +16,9 @@
 #include "Game/world/terraintype.h"
 #include "app/Game.h"
 #include "objecttestutil.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vvisibility.h"
 #include "tests/Game/scene/scenetestutil.h"
 
 #include <functional>
@@ -379,6 +382,177 @@ TEST_F(ObjectLinksTest, TheDebugBoxAndTheLabelledCornersAreDrawnOnlyWhenAsked) {
     ASSERT_EQ(Vision::Game.GetQueuedLines().size(), 12u);
     EXPECT_EQ(Vision::Game.GetQueuedLines()[0].color.ToARGB(), 0xFF00FF00u);
     Vision::Game.ClearDebugQueue();
+}
+
+TEST_F(ObjectLinksTest, AnObjectIsNearTheViewWhenItsWidenedSphereReachesTheFrustum) {
+    VisContextCamera_cl* camera = Vision::GetMainCamera();
+    const VisVector_cl oldPosition = camera->GetPosition();
+    const VisMatrix3x3_cl oldRotation = camera->GetRotationMatrix();
+    // At the origin, looking along +x; the near plane lies 5 ahead.
+    camera->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    EGenericObject* o = Loose(kActorObject);
+    o->mRadius = 100;
+    struct Case {
+        const char* what;
+        float x;
+        int session; // -1: no game
+        uint32_t nearPlayers;
+        bool loose, strict;
+    } cases[] = {
+        {"ahead", 2000, -1, 0, true, true},
+        {"behind, widened sphere reaches", -550, -1, 0, true, true},
+        {"behind, just out of reach", -650, -1, 0, false, false},
+        {"far behind", -5000, -1, 0, false, false},
+        {"far behind, no game, near a player", -5000, -1, 1, false, false},
+        {"far behind, single player game", -5000, 0, 1, false, false},
+        {"far behind, multiplayer, no player near", -5000, 3, 0, false, false},
+        {"far behind, multiplayer, a player near", -5000, 3, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Game> game;
+        if (c.session >= 0) {
+            game = std::make_unique<Game>();
+            game->SetSessionType(c.session);
+        }
+        o->mPosition = VisVector_cl(c.x, 0, 0, 1);
+        o->mNearPlayers = c.nearPlayers;
+        EXPECT_EQ(o->IsNearCameraView(false), c.loose) << c.what;
+        EXPECT_EQ(o->IsNearCameraView(true), c.strict) << c.what << " (strict)";
+    }
+    camera->Set(oldRotation, oldPosition);
+}
+
+TEST_F(ObjectLinksTest, AnObjectIsListedOnlyInTheObjectsRegisteredInAnotherOne) {
+    EGenericObject* o = Filed();
+    EGenericObject* house = Loose(kActorOpenHouse);
+    EXPECT_FALSE(o->IsListedIn(nullptr));
+    EXPECT_FALSE(o->IsListedIn(house)) << "empty list";
+    house->mContainedIds = {o->mID + 1, o->mID + 2};
+    EXPECT_FALSE(o->IsListedIn(house));
+    house->mContainedIds.push_back(o->mID);
+    EXPECT_TRUE(o->IsListedIn(house)) << "last of three";
+    house->mAttachedIds = {o->mID};
+    house->mContainedIds.clear();
+    EXPECT_FALSE(o->IsListedIn(house)) << "attached is not registered inside";
+    EXPECT_FALSE(o->IsListedIn(S().CreateWaitingPoint())) << "no object list";
+}
+
+TEST_F(ObjectLinksTest, ChildEntriesComeFromThePrototypesChildListByIndex) {
+    EPrototypeChild* first = prototype->AddChild(nullptr);
+    EPrototypeChild* second = prototype->AddChild(nullptr);
+    EGenericObject* o = Loose(kActorObject);
+    EXPECT_EQ(o->GetChildEntry(0), first);
+    EXPECT_EQ(o->GetChildEntry(1), second);
+    EXPECT_EQ(o->GetChildEntry(2), nullptr);
+    EXPECT_EQ(o->GetChildEntry(-1), nullptr);
+    EXPECT_EQ(EGenericObject(kActorObject).GetChildEntry(0), nullptr) << "no prototype";
+}
+
+TEST_F(ObjectLinksTest, TheRouteProgressPairMovesBothFollowingDistancesButNotTheSentWindow) {
+    EGenericObject* o = Loose(kActorVehicle);
+    o->mRouteSentDistance = 40;
+    o->SetRouteProgressPair(125);
+    EXPECT_FLOAT_EQ(o->mLocalPathDistance, 125);
+    EXPECT_FLOAT_EQ(o->mNetPathDistance, 125);
+    EXPECT_FLOAT_EQ(o->mRouteSentDistance, 40);
+    EXPECT_EQ(&o->GetNetInterpolation(), &o->mSmoothing);
+}
+
+TEST_F(ObjectLinksTest, ChildEntitiesLoseTheirShadowBitOnlyOutOfView) {
+    EGenericObject* o = Filed();
+    VisBaseEntity_cl* a = MakeEntity(VisVector_cl(0, 0, 0), VisVector_cl(10, 10, 10));
+    VisBaseEntity_cl* b = MakeEntity(VisVector_cl(0, 0, 0), VisVector_cl(10, 10, 10));
+    o->mChildModels[1].mEntity = a;
+    o->mChildModels[2].mEntity = b;
+    o->mChildModels[3].mEntity = nullptr; // a child without entity is passed over
+    S().GetGrid().SetVisibleArea(VisVector_cl(-500, -500, 0), VisVector_cl(500, -500, 0),
+                                 VisVector_cl(500, 500, 0), VisVector_cl(-500, 500, 0));
+    ASSERT_TRUE(o->IsInCameraView());
+    struct Case {
+        const char* what;
+        bool castShadow, hidden;
+        unsigned int mask; // both children afterwards
+        bool casts;
+    } cases[] = {
+        {"in view, casting", true, false, 0xFFFFFFFFu, true},
+        {"in view, no shadow", false, false, 0x7FFFFFFFu, false},
+        {"hidden, casting", true, true, 0xFFFFFFFBu, true},
+        {"hidden, no shadow", false, true, 0x7FFFFFFBu, false},
+    };
+    for (const Case& c : cases) {
+        prototype->mCastShadow = c.castShadow;
+        o->mHidden = c.hidden;
+        for (VisBaseEntity_cl* e : {a, b}) {
+            e->SetVisibleBitmask(c.castShadow ? 0x7FFFFFFFu : 0xFFFFFFFFu);
+            e->SetCastShadows(!c.castShadow);
+        }
+        o->RefreshChildShadows();
+        for (VisBaseEntity_cl* e : {a, b}) {
+            EXPECT_EQ(e->GetVisibleBitmask(), c.mask) << c.what;
+            EXPECT_EQ(e->GetCastShadows(), c.casts) << c.what;
+        }
+    }
+    o->mHidden = false;
+    o->mPosition = VisVector_cl(3000, 3000, 0, 1); // out of the camera's footprint
+    a->SetVisibleBitmask(0xFFu);
+    o->HideChildShadowBit();
+    EXPECT_EQ(a->GetVisibleBitmask(), 0xFBu);
+    o->mPosition = VisVector_cl(0, 0, 0, 1);
+    b->SetVisibleBitmask(0xFFu);
+    o->HideChildShadowBit();
+    EXPECT_EQ(b->GetVisibleBitmask(), 0xFFu) << "in view";
+    o->DestroyChildModels();
+}
+
+TEST_F(ObjectLinksTest, AMarkedObjectInViewPushesItsEntityIntoTheRenderCollection) {
+    VisContextCamera_cl* camera = Vision::GetMainCamera();
+    const VisVector_cl oldPosition = camera->GetPosition();
+    const VisMatrix3x3_cl oldRotation = camera->GetRotationMatrix();
+    camera->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0)); // looking along +x
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->GetVisibilityCollector(), nullptr);
+    main->GetVisibilityCollector()->PerformVisibilityDetermination();
+
+    struct Case {
+        const char* what;
+        float x;
+        bool marked, entity, pushed;
+    } cases[] = {
+        {"ahead, marked", 2000, true, true, true},
+        {"ahead, not marked", 2000, false, true, false},
+        {"behind, marked", -3000, true, true, false},
+        {"box reaching over the near plane", -40, true, true, true},
+        {"ahead, marked, no entity", 2000, true, false, false},
+    };
+    std::vector<VisBaseEntity_cl*> collection;
+    EGenericObject::sRenderCollection = &collection;
+    for (const Case& c : cases) {
+        EGenericObject* o = MakeObject(); // box -50..50
+        o->mPosition = VisVector_cl(c.x, 0, 0, 1);
+        o->UpdateBounds();
+        o->mRenderPushMarked = c.marked;
+        VisBaseEntity_cl* entity = o->mEntity;
+        if (!c.entity) o->mEntity = nullptr;
+        collection.clear();
+        o->RenderPush();
+        if (c.pushed) {
+            ASSERT_EQ(collection.size(), 1u) << c.what;
+            EXPECT_EQ(collection[0], entity) << c.what;
+        } else {
+            EXPECT_TRUE(collection.empty()) << c.what;
+        }
+        o->mEntity = entity;
+    }
+    EGenericObject::sRenderCollection = nullptr;
+    EGenericObject* o = MakeObject(VisVector_cl(-50, -50, 0), VisVector_cl(50, 50, 100));
+    o->mPosition = VisVector_cl(2000, 0, 0, 1);
+    o->UpdateBounds();
+    o->mRenderPushMarked = true;
+    collection.clear();
+    o->RenderPush();
+    EXPECT_TRUE(collection.empty()) << "no collection is being rendered into";
+    camera->Set(oldRotation, oldPosition);
 }
 
 } // namespace
