@@ -256,8 +256,9 @@ void EGenericObject::ApplyTechniquesToAll(const std::vector<VCompiledTechnique*>
 
 void EGenericObject::HideChildShadowBit() {
     if (IsInCameraView()) return;
+    // The shadow pass's bit of the visible mask: the one showing an object sets beside 1.
     for (auto& [id, state] : mChildModels) {
-        if (state.mEntity) state.mEntity->SetVisibleBitmask(state.mEntity->GetVisibleBitmask() & ~4u);
+        if (state.mEntity) state.mEntity->SetVisibleBitmask(state.mEntity->GetVisibleBitmask() & ~2u);
     }
 }
 

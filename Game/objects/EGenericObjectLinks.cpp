@@ -377,7 +377,7 @@ void EGenericObject::CreateMarkerEntity(EPrototype* prototype) {
         CreateEngineEntity(0, VisVector_cl(0, 0, 0), prototype->mModelName.ToNarrow().GetText(), nullptr);
     if (!mMarkerEntity) return;
     mMarkerEntity->SetAlwaysInForeGround(true);
-    mMarkerEntity->SetVisibleBitmask(mMarkerEntity->GetVisibleBitmask() & ~4u);
+    mMarkerEntity->SetVisibleBitmask(mMarkerEntity->GetVisibleBitmask() & ~2u); // casts no shadow
     mMarkerEntity->SetTraceAccuracy(0);
     mMarkerEntity->SetThinkFunctionStatus(false);
     mMarkerEntity->SetPreThinkFunctionStatus(false);

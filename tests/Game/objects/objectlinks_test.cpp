@@ -476,8 +476,8 @@ TEST_F(ObjectLinksTest, ChildEntitiesLoseTheirShadowBitOnlyOutOfView) {
     } cases[] = {
         {"in view, casting", true, false, 0xFFFFFFFFu, true},
         {"in view, no shadow", false, false, 0x7FFFFFFFu, false},
-        {"hidden, casting", true, true, 0xFFFFFFFBu, true},
-        {"hidden, no shadow", false, true, 0x7FFFFFFBu, false},
+        {"hidden, casting", true, true, 0xFFFFFFFDu, true},
+        {"hidden, no shadow", false, true, 0x7FFFFFFDu, false},
     };
     for (const Case& c : cases) {
         prototype->mCastShadow = c.castShadow;
@@ -496,7 +496,7 @@ TEST_F(ObjectLinksTest, ChildEntitiesLoseTheirShadowBitOnlyOutOfView) {
     o->mPosition = VisVector_cl(3000, 3000, 0, 1); // out of the camera's footprint
     a->SetVisibleBitmask(0xFFu);
     o->HideChildShadowBit();
-    EXPECT_EQ(a->GetVisibleBitmask(), 0xFBu);
+    EXPECT_EQ(a->GetVisibleBitmask(), 0xFDu);
     o->mPosition = VisVector_cl(0, 0, 0, 1);
     b->SetVisibleBitmask(0xFFu);
     o->HideChildShadowBit();
