@@ -12,6 +12,8 @@
 #include "ui/TextManager.h"
 #include "ui/input/InputManager.h"
 
+#include "bench/benchmedia.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -66,18 +68,10 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A temporary "base:" device holding the benchmark's media.
-struct Media {
-    fs::path root;
-    Media() {
-        root = fs::temp_directory_path() / ("q4uibench_" + std::to_string(::getpid()));
-        fs::create_directories(root / "bench");
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((root.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(root.string());
+// The benchmark's media: an image and four font pages.
+struct Media : BenchMedia {
+    Media() : BenchMedia("q4uibench") {
+        std::filesystem::create_directories(root / "bench");
         WriteImage("bench/img.dds", 64, 64);
         for (int page = 0; page < 4; ++page) {
             std::string fnt = "<?xml version=\"1.0\"?><font><common lineHeight=\"20\"/><chars>";
@@ -93,38 +87,6 @@ struct Media {
             WriteImage("bench/font" + std::to_string(page) + ".dds", 256, 128);
         }
         os::InvalidatePathCache();
-    }
-    ~Media() {
-        BLFileSystem::RemoveDevice(u"base");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        fs::remove_all(root);
-    }
-    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
-        std::ofstream(root / relative, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    }
-    void WriteImage(const std::string& relative, int w, int h) {
-        std::vector<uint8_t> out(128 + size_t(w * h * 4), 0xff);
-        auto put = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
-        };
-        std::memset(out.data(), 0, 128);
-        std::memcpy(out.data(), "DDS ", 4);
-        put(4, 124);
-        put(8, 0x100f);
-        put(12, uint32_t(h));
-        put(16, uint32_t(w));
-        put(20, uint32_t(w * 4));
-        put(28, 1);
-        put(76, 32);
-        put(80, 0x41);
-        put(88, 32);
-        put(92, 0x00ff0000);
-        put(96, 0x0000ff00);
-        put(100, 0x000000ff);
-        put(104, 0xff000000);
-        put(108, 0x1000);
-        Write(relative, out);
     }
 };
 

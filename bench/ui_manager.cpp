@@ -17,6 +17,8 @@
 #include "ui/elements/UIBox.h"
 #include "ui/input/InputManager.h"
 
+#include "bench/benchmedia.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,45 +31,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A temporary "base:" device with the tooltip's box image and a font.
-struct Media {
-    fs::path root;
-    Media() {
-        root = fs::temp_directory_path() / ("q4uimgrbench_" + std::to_string(::getpid()));
-        fs::create_directories(root);
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((root.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(root.string());
-        std::vector<uint8_t> dds(128 + 4 * 4 * 4, 0xff);
-        auto put = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) dds[at + size_t(i)] = uint8_t(v >> (8 * i));
-        };
-        std::memset(dds.data(), 0, 128);
-        std::memcpy(dds.data(), "DDS ", 4);
-        const uint32_t header[][2] = {{4, 124},          {8, 0x100f},    {12, 4},      {16, 4},
-                                      {20, 16},          {28, 1},        {76, 32},     {80, 0x41},
-                                      {88, 32},          {92, 0xff0000}, {96, 0xff00}, {100, 0xff},
-                                      {104, 0xff000000}, {108, 0x1000}};
-        for (const auto& h : header) put(h[0], h[1]);
-        Write("tip.dds", dds);
-        Write("font.dds", dds);
-        std::vector<uint8_t> def;
-        for (int code = 32; code < 127; ++code)
-            for (int v : {code, 0, 0, 8, 16}) def.push_back(uint8_t(v)), def.push_back(uint8_t(v >> 8));
-        Write("font.def", def);
+// The tooltip's box image and a font.
+struct Media : BenchMedia {
+    Media() : BenchMedia("q4uimgrbench") {
+        WriteImage("tip.dds", 4, 4);
+        WriteCellFont("font");
         os::InvalidatePathCache();
-    }
-    ~Media() {
-        BLFileSystem::RemoveDevice(u"base");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        fs::remove_all(root);
-    }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(root / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     }
 };
 
