@@ -390,20 +390,18 @@ TEST_F(XguiTest, VisibilityFocusAndShownState) {
     child->SetFocused(true);
     EXPECT_TRUE(w->IsFocused());
     EXPECT_TRUE(g_pXDesktop->IsFocused());
-    g_pXDesktop->ClearForgotten();
+    g_pXDesktop->SetFocus(child);
+    g_pXDesktop->SetCapture(client);
     w->SetVisible(false);
     EXPECT_FALSE(child->IsShown());
     EXPECT_TRUE(child->IsVisible());
     EXPECT_FALSE(client->IsVisible()); // the client follows its window
-    const auto& forgotten = g_pXDesktop->GetForgotten();
-    for (XElement* e :
-         {static_cast<XElement*>(w), static_cast<XElement*>(child), static_cast<XElement*>(client)})
-        EXPECT_NE(std::find(forgotten.begin(), forgotten.end(), e), forgotten.end());
-    g_pXDesktop->ClearForgotten();
-    child->SetVisible(true); // unchanged: nothing to forget
+    // The desktop let go of the hidden window's children.
+    EXPECT_EQ(g_pXDesktop->GetCapture(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetFocus(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetPreviousFocus(), nullptr);
     w->SetVisibleFlag(true);
     EXPECT_TRUE(child->IsShown());
-    EXPECT_TRUE(g_pXDesktop->GetForgotten().empty());
 }
 
 TEST_F(XguiTest, DeletingChildrenAndWindowsFreesEachOnce) {
@@ -421,11 +419,16 @@ TEST_F(XguiTest, DeletingChildrenAndWindowsFreesEachOnce) {
     EXPECT_EQ(w->GetChildAt(1), nullptr);
     EXPECT_EQ(w->GetClient(), nullptr);
     w->SetVisible(false); // would touch a freed client
-    g_pXDesktop->ClearForgotten();
+    w->SetVisibleFlag(true);
+    g_pXDesktop->SetFocus(leaf);
+    g_pXDesktop->SetCapture(sub);
+    g_pXDesktop->SaveFocus();
     delete w; // deletes sub and leaf, each once (the sanitizer checks)
     EXPECT_EQ(g_pXDesktop->GetChildAt(0), nullptr);
-    const auto& forgotten = g_pXDesktop->GetForgotten();
-    EXPECT_EQ(forgotten.size(), 3u);
+    EXPECT_EQ(g_pXDesktop->GetFocus(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetCapture(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetSavedFocus(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetPreviousFocus(), nullptr);
     // The desktop itself deletes what is left on it without reporting to itself.
     g_pXDesktop->AddChild(new TestWindow());
     delete g_pXDesktop;
