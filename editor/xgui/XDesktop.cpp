@@ -232,7 +232,6 @@ void XDesktop::Forget(XElement* element) {
     mModals.erase(std::remove(mModals.begin(), mModals.end(), element), mModals.end());
     if (mSavedFocus == element) mSavedFocus = nullptr;
     if (mLastClickTarget == element) mLastClickTarget = nullptr;
-    if (mTarget == element) mTarget = nullptr;
     if (mFocus != element) return;
     XElement* fallback = nullptr;
     for (int i = GetChildSlotCount() - 1; i >= 0; --i) {
@@ -246,6 +245,13 @@ void XDesktop::Forget(XElement* element) {
     else
         SetFocus(fallback == element ? nullptr : fallback);
     if (mPrevFocus == element) mPrevFocus = nullptr;
+}
+
+void XDesktop::ForgetDeleted(XElement* element) {
+    Forget(element);
+    // A hidden target still gets the rest of its pass (a menu item is chosen on the
+    // release that closes its menu); a deleted one gets nothing more.
+    if (mTarget == element) mTarget = nullptr;
 }
 
 void XDesktop::AddModal(XWindow* window) {
@@ -263,7 +269,7 @@ void XDesktop::SimulateClick(int x, int y) {
 
 void XDesktop::DispatchInput() {
     for (int pass = 0; pass < kMaxPasses; ++pass)
-        if (!DispatchPass()) break;
+        if (!DispatchPass(pass == 0)) break;
 }
 
 bool XDesktop::SendToTarget(int type, float a, float b) {
@@ -284,10 +290,11 @@ void XDesktop::OfferHotkey(int code) {
     }
 }
 
-bool XDesktop::DispatchPass() {
+bool XDesktop::DispatchPass(bool firstOfFrame) {
     XInputSource& input = GetXInput();
-    // 1. The pointer: the mouse, or the simulated click.
-    if (g_pXMouse) g_pXMouse->Update();
+    // 1. The pointer: the mouse, or the simulated click. The mouse is read once a frame, so
+    // that the frame's wheel change is not counted again by the passes of waiting keys.
+    if (g_pXMouse && firstOfFrame) g_pXMouse->Update();
     const int step = mSynthStep;
     int x = 0, y = 0, wheel = mLastWheel;
     bool buttons[3] = {};
@@ -397,9 +404,9 @@ bool XDesktop::DispatchPass() {
                         SendToTarget(XI_ENTER, fx, fy);
                     }
                 }
-            } else if (x != mLastX || y != mLastY) {
-                SendToTarget(XI_MOVE, fx, fy);
             }
+            // Also right after entering, and while a held button keeps the old hover.
+            if (mTarget && mTarget == mHover && (x != mLastX || y != mLastY)) SendToTarget(XI_MOVE, fx, fy);
         }
         if (mTarget && wheel != mLastWheel) {
             const XEvent event = XEvent::Ints(XI_WHEEL, this, wheel, wheel - mLastWheel);

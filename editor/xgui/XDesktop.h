@@ -59,6 +59,8 @@ public:
     virtual void Activate(XElement* element);
     // Drops every reference to the element; a focus it held moves on.
     virtual void Forget(XElement* element);
+    // Forget, for an element being deleted: also in the middle of a dispatch.
+    void ForgetDeleted(XElement* element);
     virtual void AddModal(XWindow* window);
     // A press and a release of the left button at (x, y) in the next two passes.
     virtual void SimulateClick(int x, int y);
@@ -79,7 +81,7 @@ public:
 
 private:
     // One pass; true when another should run at once.
-    bool DispatchPass();
+    bool DispatchPass(bool firstOfFrame);
     void OfferHotkey(int code);
     // The direct child of the desktop that holds the element, or null.
     XElement* TopLevelOf(XElement* element) const;

@@ -47,7 +47,7 @@ XElement::XElement(const XRect& rect, const BLString& text) {
 
 XElement::~XElement() {
     if (mParent) mParent->RemoveChild(this);
-    ForgetOnDesktop(this);
+    if (g_pXDesktop && this != g_pXDesktop) g_pXDesktop->ForgetDeleted(this);
 }
 
 void XElement::Layout() {

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,130 @@ public:
     bool OnEvent(const XEvent* event) override {
         events.push_back(*event);
         return answer;
+    }
+};
+
+// The mouse, keyboard and clock the toolkit reads, set by the test.
+class FakeInput : public XInputSource {
+public:
+    struct Key {
+        int kind = 0; // 0 key, 1 character
+        int code = 0;
+        char16_t character = 0;
+        bool pressed = true;
+    };
+    int x = 0, y = 0, wheelChange = 0;
+    bool buttons[3] = {};
+    std::set<int> keysDown;
+    std::deque<Key> keys;
+    uint32_t now = 100000;
+
+    int GetMouseX() const override { return x; }
+    int GetMouseY() const override { return y; }
+    int GetWheelChange() const override { return wheelChange; }
+    bool IsButtonDown(int b) const override { return b >= 0 && b < 3 && buttons[b]; }
+    bool IsKeyDown(int code) const override { return keysDown.count(code) != 0; }
+    int GetKeyEventCount() const override { return int(keys.size()); }
+    void PopKeyEvent(int& kind, int& code, char16_t& character, bool& pressed) override {
+        const Key k = keys.front();
+        keys.pop_front();
+        kind = k.kind, code = k.code, character = k.character, pressed = k.pressed;
+    }
+    uint32_t GetTickCount() const override { return now; }
+
+    void KeyDown(int code) { keys.push_back(Key{0, code, 0, true}); }
+    void KeyUp(int code) { keys.push_back(Key{0, code, 0, false}); }
+    void Char(char c) { keys.push_back(Key{1, -1, char16_t(static_cast<unsigned char>(c)), true}); }
+};
+
+// Keeps every input it is given; answers per type as set (default: true).
+class InputRecorder : public XElement {
+public:
+    using XElement::XElement;
+    std::vector<XEvent> inputs;
+    std::set<int> declined;
+    bool focusable = false;
+    void Draw() override {
+        if (g_pXGraphics)
+            g_pXGraphics->FillRect(mRect.x, mRect.y, mRect.x + mRect.width, mRect.y + mRect.height, mColour);
+    }
+    bool OnInput(const XEvent* event) override {
+        inputs.push_back(*event);
+        return declined.count(event->mType) == 0;
+    }
+    bool CanFocus() const override { return focusable; }
+    std::vector<int> Types() const {
+        std::vector<int> t;
+        for (const XEvent& e : inputs) t.push_back(e.mType);
+        return t;
+    }
+};
+
+class RecordingWindow : public XWindow {
+public:
+    using XWindow::XWindow;
+    std::vector<XEvent> inputs;
+    bool answer = false;
+    void Draw() override { DrawChildren(); }
+    bool OnInput(const XEvent* event) override {
+        inputs.push_back(*event);
+        return answer;
+    }
+    std::vector<int> Types() const {
+        std::vector<int> t;
+        for (const XEvent& e : inputs) t.push_back(e.mType);
+        return t;
+    }
+};
+
+// The toolkit with its mouse on fake input, a desktop of 800 x 600 and its listener.
+class DesktopTest : public XguiTest {
+protected:
+    FakeInput input;
+    RecordingListener desktopListener;
+
+    void SetUp() override {
+        XguiTest::SetUp();
+        SetXInput(&input);
+        g_pXMouse = new XMouse();
+        MakeToolkit();
+        g_pXDesktop->SetListener(&desktopListener);
+    }
+    void TearDown() override {
+        XguiTest::TearDown();
+        delete g_pXMouse;
+        g_pXMouse = nullptr;
+        SetXInput(nullptr);
+    }
+    // One frame of dispatch with the pointer at (x, y).
+    void Frame(int x, int y) {
+        input.x = x, input.y = y;
+        g_pXDesktop->DispatchInput();
+        input.wheelChange = 0;
+    }
+    void Frame() { Frame(input.x, input.y); }
+    void Press(int x, int y, int button = 0) {
+        input.buttons[button] = true;
+        Frame(x, y);
+    }
+    void Release(int x, int y, int button = 0) {
+        input.buttons[button] = false;
+        Frame(x, y);
+    }
+    void Click(int x, int y) {
+        Press(x, y);
+        Release(x, y);
+    }
+    // A shown top-level window on the desktop.
+    RecordingWindow* AddWindow(XRect rect) {
+        auto* w = new RecordingWindow(rect, "window");
+        g_pXDesktop->AddChild(w);
+        return w;
+    }
+    static std::vector<int> Types(const std::vector<XEvent>& events) {
+        std::vector<int> t;
+        for (const XEvent& e : events) t.push_back(e.mType);
+        return t;
     }
 };
 
