@@ -1,12 +1,22 @@
 // Editor toolkit: the painter drawing 1,000 horizontal and 1,000 diagonal lines of 100
-// pixels into the null 2-D backend (a diagonal is one quad per pixel, 101 each), and a hit
-// test over a window of 1,000 children with the pointer over the bottom one.
+// pixels into the null 2-D backend (a diagonal is one quad per pixel, 101 each), a hit
+// test over a window of 1,000 children with the pointer over the bottom one, one pass of
+// input dispatch over 200 windows of 10 buttons with the pointer moving every pass, and
+// wrapping a label of 10,000 characters in a font of 7-pixel glyphs.
 
+#include "editor/xgui/XControls.h"
+#include "editor/xgui/XDesktop.h"
+#include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XElement.h"
 #include "editor/xgui/XPaint.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vfont.h"
 #include "platform/engine/vrender2d.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,5 +71,87 @@ void BM_XWindowHitTest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(window.HitTest(2.0f, 2.0f));
 }
 BENCHMARK(BM_XWindowHitTest)->Unit(benchmark::kMicrosecond);
+
+// Serves a font of 7-pixel glyphs, 14 high, as "fonts/arial12.fnt".
+class FontFile : public IVFileStreamManager {
+public:
+    FontFile() {
+        text = "<font><common lineHeight=\"14\"/><chars>";
+        for (int code = 32; code < 127; ++code)
+            text += "<char id=\"" + std::to_string(code) + "\" width=\"7\" height=\"14\" xadvance=\"1\"/>";
+        text += "</chars></font>";
+    }
+    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
+        if (VisFile_cl::MakeKey(name) != "fonts/arial12.fnt") return false;
+        out.assign(text.begin(), text.end());
+        return true;
+    }
+    bool Exists(const char* name) override { return VisFile_cl::MakeKey(name) == "fonts/arial12.fnt"; }
+
+private:
+    std::string text;
+};
+
+class MovingPointer : public XInputSource {
+public:
+    int x = 0, y = 0;
+    int GetMouseX() const override { return x; }
+    int GetMouseY() const override { return y; }
+    int GetWheelChange() const override { return 0; }
+    bool IsButtonDown(int) const override { return false; }
+    bool IsKeyDown(int) const override { return false; }
+    int GetKeyEventCount() const override { return 0; }
+    uint32_t GetTickCount() const override { return 1000; }
+};
+
+void BM_XDispatch(benchmark::State& state) {
+    MovingPointer pointer;
+    SetXInput(&pointer);
+    FontFile font;
+    Vision::File.SetStreamManager(&font);
+    g_pXMouse = new XMouse();
+    auto* desktop = new XDesktop();
+    for (int w = 0; w < 200; ++w) {
+        auto* window = new Panel(XRect{float(w % 20) * 50.0f, float(w / 20) * 60.0f, 200.0f, 120.0f}, "w");
+        for (int c = 0; c < 10; ++c)
+            window->AddChild(
+                new XButton(XRect{float(c % 5) * 40.0f, float(c / 5) * 30.0f, 38.0f, 28.0f}, "b"));
+        desktop->AddChild(window);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 7) % 1000;
+        pointer.x = step;
+        pointer.y = (step * 3) % 700;
+        desktop->DispatchInput();
+    }
+    delete desktop;
+    delete g_pXMouse;
+    g_pXMouse = nullptr;
+    SetXInput(nullptr);
+    Vision::Fonts.PurgeUnusedResources(true);
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_XDispatch)->Unit(benchmark::kMicrosecond);
+
+void BM_XLabelWrap(benchmark::State& state) {
+    FontFile font;
+    Vision::File.SetStreamManager(&font);
+    auto* desktop = new XDesktop();
+    std::string words;
+    while (words.size() < 10000) words += "word ";
+    words.resize(10000);
+    XLabel label(XRect{0, 0, 300, 1000}, "");
+    label.SetText(words.c_str());
+    for (auto _ : state) {
+        label.Wrap();
+        benchmark::DoNotOptimize(label.GetWrappedHeight());
+    }
+    state.counters["lines"] = double(label.GetWrappedHeight() / 14.0f);
+    delete desktop;
+    Vision::Fonts.PurgeUnusedResources(true);
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_XLabelWrap)->Unit(benchmark::kMicrosecond);
 
 } // namespace

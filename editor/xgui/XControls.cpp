@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -513,7 +514,14 @@ void XLabel::Wrap() {
     const float limit = mClientRect.width;
     if (!(limit >= 1.0f)) return;
     XFont* font = DesktopFont(0);
-    auto width = [font](char c) { return font ? font->GetCharWidth(c) : 0.0f; };
+    // Each character's width is measured once per wrap: texts may be long.
+    float widths[256];
+    std::fill(std::begin(widths), std::end(widths), -1.0f);
+    auto width = [font, &widths](char c) {
+        float& w = widths[static_cast<unsigned char>(c)];
+        if (w < 0.0f) w = font ? font->GetCharWidth(c) : 0.0f;
+        return w;
+    };
     const char* t = mText.GetText();
     const int n = mText.GetLength();
     mWrapped.Empty();
