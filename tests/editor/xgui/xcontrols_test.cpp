@@ -605,3 +605,30 @@ TEST_F(DesktopTest, EditBoxAndCheckBoxDrawing) {
     EXPECT_EQ(Calls()[0].colour, XPainterColour(0x88FFFFFFu));
     EXPECT_EQ(Calls()[1].colour.a, 0x80);
 }
+
+TEST_F(DesktopTest, ToggleButtonDrawsBrighterAndInTheSecondFontWhileDown) {
+    XToggleButton toggle(Rect(0, 0, 60, 20), "T");
+    toggle.SetTextColor(0xFF102030u);
+    g_pXDesktop->GetFont(0)->SetColor(0xFFFFFFFFu);
+    g_pXDesktop->GetFont(1)->SetColor(0xFFFFFFFFu);
+    struct Row {
+        int state;
+        uint32_t topLeft, topRight;
+        size_t calls;
+        int font;
+    };
+    const Row rows[] = {{0, 0xFFDFEFFFu, 0xFF607080u, 10, 0}, {1, 0xFFDFEFFFu, 0xFFA0B0C0u, 6, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.state);
+        toggle.SetState(r.state);
+        r2d.Clear();
+        toggle.Draw();
+        ASSERT_EQ(Calls().size(), r.calls);
+        const Call& gradient = Calls()[0];
+        EXPECT_EQ(gradient.vertices[2].color, XPainterColour(r.topLeft));
+        EXPECT_EQ(gradient.vertices[0].color, XPainterColour(r.topRight));
+        EXPECT_EQ(g_pXDesktop->GetFont(r.font)->GetColor(), 0xFF102030u);
+        EXPECT_EQ(toggle.IsDecorated(), r.state == 0);
+    }
+    EXPECT_EQ(g_pXDesktop->GetFont(0)->GetColor(), 0xFF102030u); // from the first draw
+}
