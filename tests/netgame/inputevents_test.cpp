@@ -4,8 +4,11 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EOrderStack.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
@@ -23,6 +26,7 @@
 #include "support/net/evilpeer.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -374,3 +378,78 @@ TEST_F(InputEventsTest, AnOrderCarryingAVehicleOrAnUnknownOneIsRefusedForNothing
 }
 
 } // namespace
+
+// A client's order is placed with what the host's catalogue says of the vehicle: the
+// seats, load space, speed and price sent are ignored, and the crew must fit the places.
+TEST_F(InputEventsTest, AnAcceptedOrderTakesTheHostsCatalogueValues) {
+    scenetest::TempMod mod;
+    auto write = [&](const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories(mod.Path(relative).parent_path());
+        mod.Write(relative, text);
+    };
+    write("Units/Personnel/Fire Department/FF/unit.xml", R"(<unit id="FF"><campaign><missions value="0">
+    <prototype name="mod:Prototypes/Persons/ff.q4p"/></missions></campaign></unit>)");
+    write("Units/Personnel/Ambulance/Medic/unit.xml", R"(<unit id="Medic"><campaign><missions value="0">
+    <prototype name="mod:Prototypes/Persons/medic.q4p"/></missions></campaign></unit>)");
+    write("Units/Vehicles/Fire Department/LF/unit.xml", R"(<unit id="LF"><campaign><missions value="0">
+    <prototype name="mod:Prototypes/Vehicles/Fire Department/lf.q4p"/>
+    <price value="900"/><space value="3"/><loadspace value="2"/><speed value="90"/>
+    <personnel><unit id="FF"/></personnel>
+</missions></campaign></unit>)");
+    // Prototype files are UTF-16 with a byte-order mark.
+    std::string prototype = "\xFF\xFE";
+    for (char ch : std::string("<Prototype Name=\"lf\"></Prototype>")) prototype += {ch, '\0'};
+    write("Prototypes/Vehicles/Fire Department/lf.q4p", prototype);
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    GetUnitCatalogue()->ScanUnits();
+    EMission mission;
+    mission.SetMoney(10000);
+    SetRunningMission(&mission);
+
+    struct Case {
+        std::vector<const char16_t*> crew;
+        const char* refusal; // null: placed
+    };
+    const Case cases[] = {
+        {{u"FF", u"ff"}, nullptr},
+        {{u"mod:Prototypes/Persons/ff.q4p"}, nullptr}, // a place named by its prototype
+        {{u"FF", u"FF", u"FF", u"FF"}, "!order from player 2 refused: crew beyond the seats"},
+        {{u"FF", u"Medic"}, "!order from player 2 refused: crew not offered"},
+    };
+    int32_t money = mission.GetMoney();
+    for (const Case& c : cases) {
+        mGame.GetOrderStack().Reset();
+        EOrder sent;
+        sent.mPrototype = BLWString(u"mod:Prototypes/Vehicles/Fire Department/lf.q4p");
+        sent.mSeats = 9;
+        sent.mLoadSpace = 9;
+        sent.mSpeed = 1000.0f;
+        sent.mPrice = 1;
+        sent.mOwner = 0;
+        for (const char16_t* member : c.crew) sent.mCrew.push_back(BLWString(member));
+        ConsoleMark mark;
+        mGame.OnOrderEvent(2, sent, false);
+        const auto& pending = mGame.GetOrderStack().GetPending();
+        if (c.refusal) {
+            EXPECT_TRUE(mark.Has(c.refusal)) << c.refusal;
+            EXPECT_TRUE(pending.empty()) << c.refusal;
+            EXPECT_EQ(mission.GetMoney(), money) << "a refused order costs nothing";
+            continue;
+        }
+        ASSERT_EQ(pending.size(), 1u) << ::testing::PrintToString(mark.Since());
+        const EOrder& placed = pending[0];
+        EXPECT_EQ(placed.mOwner, 2);
+        EXPECT_EQ(placed.mSeats, 3);
+        EXPECT_EQ(placed.mLoadSpace, 2);
+        EXPECT_FLOAT_EQ(placed.mSpeed, 90.0f);
+        EXPECT_EQ(placed.mPrice, 900);
+        EXPECT_EQ(placed.mCrew.size(), c.crew.size());
+        EXPECT_EQ(mission.GetMoney(), money - 900);
+        money = mission.GetMoney();
+    }
+    mGame.GetOrderStack().Reset();
+    SetRunningMission(nullptr);
+    GetUnitCatalogue()->DeleteUnits();
+    EPrototypeManager::DestroyInstance();
+}
