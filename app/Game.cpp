@@ -13,6 +13,7 @@
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/terrain.h"
 #include "app/GameRecording.h"
@@ -585,7 +586,10 @@ bool Game::SerializeTo(EArchive& archive) {
         archive.Write(int32_t(mMissionIndex));
     }
     if (!SerializeModeTo(archive)) return false;
-    return SerializeOrdersAndPanelsTo(archive);
+    if (!SerializeOrdersAndPanelsTo(archive)) return false;
+    // The map's conditions travel with the game; without the list, an empty one.
+    if (const EConditionList* conditions = GetConditionList()) return conditions->SerializeTo(archive);
+    return EConditionList().SerializeTo(archive);
 }
 
 bool Game::SerializeFrom(EArchive& archive) {
@@ -613,7 +617,10 @@ bool Game::SerializeFrom(EArchive& archive) {
         mMissionIndex = mission;
     }
     if (!SerializeModeFrom(archive)) return false;
-    return SerializeOrdersAndPanelsFrom(archive);
+    if (!SerializeOrdersAndPanelsFrom(archive)) return false;
+    EConditionList unused;
+    EConditionList* conditions = GetConditionList();
+    return (conditions ? conditions : &unused)->SerializeFrom(archive);
 }
 
 bool Game::SerializeEarlyTo(EArchive& archive) {

@@ -9,6 +9,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
+#include "Game/world/conditionlist.h"
 #include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
 #include "app/CommandImages.h"
@@ -56,6 +57,7 @@ void GameApp::InstallManagers() {
     InstallPrototypeManagers(mManagers);
     // The unit catalogue scans the unit files when GameInit makes it.
     InstallMissionManagers(mManagers);
+    InstallConditionList(mManagers);
 }
 
 GameApp::~GameApp() {
