@@ -18,6 +18,8 @@
 #include "Game/world/terrain.h"
 #include "app/GameRecording.h"
 #include "app/GameVariables.h"
+#include "app/Helpers.h"
+#include "app/MapFile.h"
 #include "app/Supervisor.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
@@ -559,8 +561,20 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
 bool Game::LoadFreeplayMap(const std::u16string& mapName) {
     std::u16string path = u"mod:Maps/" + mapName;
     if (mapName.find(u'.') == std::u16string::npos) path += u".q4m";
-    // The map's content is read once the map reader exists; until then the file must be there.
-    return BLFileSystem::Exists(BLWString(std::u16string_view(path)));
+    return LoadMap(path);
+}
+
+bool Game::LoadMap(const std::u16string& path) {
+    SerializeScope scope("Map");
+    const BLWString name{std::u16string_view(path)};
+    ConPrintAndLog("Loading Map '%S'", name.GetText());
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    BLFile* file = BLFileSystem::Open(name, BLFM_READ, true, 0);
+    if (!file) return false;
+    const bool read = ReadMapFile(file, *scene);
+    BLFileSystem::Close(&file);
+    return read;
 }
 
 void Game::SetFreeplay(int mode, int mapNumber) {

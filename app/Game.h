@@ -53,6 +53,9 @@ struct SimulationSettings {
 
 class Game : public ParticleManagerListener {
 public:
+    // Reads the map file (a full path) into the scene, the condition list and the shadow
+    // variables; false for a missing or damaged file.
+    bool LoadMap(const std::u16string& path);
     // A step within a frame is held back while the tick counter is this far ahead of
     // the last host tick.
     static constexpr int kHeldTickLead = 20;

@@ -113,6 +113,9 @@ BLVariable q4_autogetequipment("q4_autogetequipment", true);
 BLVariable q4_leftclicksystem("q4_leftclicksystem", false);
 BLVariable q4_highlightingicons("q4_highlightingicons", true);
 BLVariable q4_detaillevel("q4_detaillevel", 2, BLVariable::kPersistent, OnDetailLevelChanged);
+// Shadow intensities (0-255) of the map last loaded; every map file carries its own.
+BLVariable q4_shadow_object("q4_shadow_object", 64, BLVariable::kPersistent);
+BLVariable q4_shadow_terrain("q4_shadow_terrain", 128, BLVariable::kPersistent);
 BLVariable q4_footprints("q4_footprints", true, BLVariable::kPersistent);
 BLVariable q4_footprinttime("q4_footprinttime", 10.0f, BLVariable::kPersistent);
 BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersistent);

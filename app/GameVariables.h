@@ -30,6 +30,8 @@ extern BLVariable q4_highlightnewvehicles; // mark units that are new in a missi
 extern BLVariable q4_autogetequipment;     // dispatch picks the equipment source itself
 extern BLVariable q4_leftclicksystem;      // left-click control scheme
 extern BLVariable q4_highlightingicons;    // target markers under the pointer
+extern BLVariable q4_shadow_object;        // 0-255, set by each map loaded
+extern BLVariable q4_shadow_terrain;       // 0-255, set by each map loaded
 extern BLVariable q4_detaillevel;          // 0-2; a change rebuilds liquids and detail polygons
 extern BLVariable q4_footprints;           // persons and vehicles leave prints on marking ground
 extern BLVariable q4_footprinttime;        // seconds until a print has faded

@@ -9,7 +9,10 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/vehicles/EVehicle.h"
+#include "app/MapFile.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
 #include <gtest/gtest.h>
@@ -378,8 +381,13 @@ TEST_F(FreeplayTest, RunningEventsAndThePlayerName) {
 // --- Start commands ---------------------------------------------------------------------------
 
 TEST_F(FreeplayTest, StartCommandsHandTheirModeAndMapToTheGame) {
-    WriteModFile("Maps/2012_fp1.q4m", "map");
-    WriteModFile("Maps/2012_fp2.q4m", "map");
+    // Real map files: the start reads them into the scene.
+    for (const char* name : {"Maps/2012_fp1.q4m", "Maps/2012_fp2.q4m"}) {
+        WriteModFile(name, "");
+        BLFile* out = BLFileSystem::Open(BLWString(mod.Path(name).string().c_str()), BLFM_WRITE, true, 0);
+        ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+        BLFileSystem::Close(&out);
+    }
     struct Case {
         const char* line;
         int mode;
