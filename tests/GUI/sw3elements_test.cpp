@@ -245,13 +245,13 @@ TEST_F(Sw3ElementsTest, FramesLayTheirRowsOut) {
          {{"c", 110}},
          {{"z", 100}},
          100},
-        {"negative and NaN amounts are 0",
+        {"negative, NaN and infinite amounts are 0",
          "width=\"100\" height=\"100\"",
          "<flesh id=\"n\" image=\"base:gui/flesh.dds\" amount=\"-5\"/>"
-         "<flesh id=\"q\" image=\"base:gui/flesh.dds\" amount=\"nan\"/><flesh id=\"f\" "
-         "image=\"base:gui/flesh.dds\"/>",
-         {{"f", 200}},
-         {{"n", 100}, {"q", 100}, {"f", 100}},
+         "<flesh id=\"q\" image=\"base:gui/flesh.dds\" amount=\"nan\"/><flesh id=\"i\" "
+         "image=\"base:gui/flesh.dds\" amount=\"inf\"/><flesh id=\"f\" image=\"base:gui/flesh.dds\"/>",
+         {{"f", 300}},
+         {{"n", 100}, {"q", 100}, {"i", 100}, {"f", 100}},
          100},
         {"the size on a row node is the frame's",
          "",
