@@ -339,6 +339,21 @@ TEST_F(Sw3DialogTest, TheInGamePageBuildsFromItsLayoutAndShows) {
     EXPECT_STREQ(static_cast<UIPage*>(base)->UIPage::GetClassName(), "UIPage");
 }
 
+TEST_F(Sw3DialogTest, TheInGamePageTakesTheGamesStyleSheet) {
+    Write("gui/ui_standard/styles.xml",
+          "<stylesheet version=\"1\"><Define id=\"panel\" width=\"300\"/></stylesheet>");
+    Write("gui/IngamePage.xml", "<page id=\"IngamePage\" version=\"1\">"
+                                "<StyleSheet file=\"base:gui/ui_standard/styles.xml\"/></page>");
+    UISw3Page page;
+    GetConsole()->Clear();
+    page.Open();
+    ASSERT_TRUE(page.IsAttached());
+    EXPECT_NE(page.FindStyleSheet("base:gui/ui_standard/styles.xml"), nullptr);
+    EXPECT_NE(page.FindDefine("panel", true), nullptr);
+    for (const std::string& line : ConsoleLines()) EXPECT_NE(line[0], '?') << line;
+    page.Detach();
+}
+
 TEST_F(Sw3DialogTest, AnInGamePageWithoutItsLayoutStaysOut) {
     UISw3Page page;
     page.Open();
