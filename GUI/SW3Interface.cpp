@@ -1,8 +1,578 @@
 #include "GUI/SW3Interface.h"
 
+#include "GUI/SW3InterfaceSlots.h"
+#include "GUI/Sw3Buttons.h"
+#include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3WindowBG.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "app/Game.h"
 #include "net/game/mpsessionevents.h"
+#include "re_dodeziz/color.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/factory.h"
+#include "re_dodeziz/variable.h"
+#include "ui/TextManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+
+#include <iterator>
+
+namespace {
+
+// The players' chat colours, read at each Init.
+BLVariable q4_chatcolor0("q4_chatcolor0", "ff8080", BLVariable::kPersistent);
+BLVariable q4_chatcolor1("q4_chatcolor1", "80ff80", BLVariable::kPersistent);
+BLVariable q4_chatcolor2("q4_chatcolor2", "8080ff", BLVariable::kPersistent);
+BLVariable q4_chatcolor3("q4_chatcolor3", "d0d0d0", BLVariable::kPersistent);
+
+using Object = SW3Interface::Object;
+
+// --- Element classes ---
+
+template <class T>
+BLFactory* Factory(const char* name) {
+    static BLFactoryT<T> factory(name);
+    return &factory;
+}
+
+struct ElementRow {
+    const char* name;
+    BLFactory* (*factory)(); // null while the class does not exist
+};
+
+// In registration order.
+const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
+    {"UISw3Button", [] { return Factory<UISw3Button>("UISw3Button"); }},
+    {"UISw3SimpleButton", [] { return Factory<UISw3SimpleButton>("UISw3SimpleButton"); }},
+    {"UISw3VehicleList", nullptr},
+    {"UISw3VehicleListElement", nullptr},
+    {"UISw3WindowBgBitmap", [] { return Factory<UISw3WindowBgBitmap>("UISw3WindowBgBitmap"); }},
+    {"UISw3WindowBgCenterBitmap",
+     [] { return Factory<UISw3WindowBgCenterBitmap>("UISw3WindowBgCenterBitmap"); }},
+    {"UISw3WindowBgContents", [] { return Factory<UISw3WindowBgContents>("UISw3WindowBgContents"); }},
+    {"UISw3WindowBG", [] { return Factory<UISw3WindowBG>("UISw3WindowBG"); }},
+    {"UISw3ScrollText", nullptr},
+    {"UISw3ModList", nullptr},
+    {"UISw3ModListElement", nullptr},
+    {"UISw3CreditsBox", nullptr},
+    {"UISw3MissionList", nullptr},
+    {"UISw3MissionListElement", nullptr},
+    {"UISw3SaveGameList", nullptr},
+    {"UISw3SaveGameListElement", nullptr},
+    {"UISw3ServerList", nullptr},
+    {"UISw3ServerListElement", nullptr},
+    {"UISw3SquadList", nullptr},
+    {"UISw3SquadListElement", nullptr},
+    {"UISw3BlinkText", [] { return Factory<UISw3BlinkText>("UISw3BlinkText"); }},
+    {"UIEntityPreview", nullptr},
+    {"UIThermalView", nullptr},
+    {"UIAnimatedNoise", nullptr},
+};
+
+// --- Objects and their slots ---
+
+const char* const kObjectNames[SW3Interface::kObjectCount] = {
+    "IngamePage",
+    "MainMenu",
+    "MainMenuInGame",
+    "GameFiles",
+    "MainMenuVideo",
+    "OptionsMenu",
+    "MedalReward",
+    "Navigator",
+    "AchievementWindow",
+    "OrderMenu",
+    "PopUpMenu",
+    "MessageTicker",
+    "VehicleBrowsers[0]",
+    "VehicleBrowsers[1]",
+    "VehicleBrowsers[2]",
+    "VehicleBrowsers[3]",
+    "VehicleInfo",
+    "LoadingPage",
+    "DownloadPage",
+    "Infos",
+    "Actions",
+    "TipsScroller",
+    "Radar",
+    "ThermalView",
+    "PausePage",
+    "Objectives",
+    "MinimapIcons",
+    "TransevacMenu",
+    "QuestBox",
+    "ChatWindow",
+    "Supervisor",
+    "HelpText",
+    "GameSpeed",
+    "SlideWindow",
+    "TutorialNotice",
+    "MPAlarm",
+    "FreeplayMPScore",
+    "CameraUnderHeli",
+    "GildraProgress",
+    "ProgressWindow2013",
+    "EndScreen2013",
+    "ProgressWindow2014",
+    "EndScreen2014",
+    "ScreenEffect",
+    "Derrick",
+    "CSw3FullscreenVideo",
+    "CSw3Notice",
+    "CSw3IngameNotice",
+    "CSw3NoticeAwardMP",
+    "CSw3Earning",
+    "CSw3FreeplayBuySell",
+    "CSw3FreeplayQuit",
+    "CSw3TutorialMessage",
+    "CSw3TutorialOverlay",
+    "CSw3TutorialInstruction",
+    "CSw3LoadingSaveGame",
+    "CSw3MissionFailed",
+    "CSw3MissionSucceeded",
+    "CSw3FreeplayFinished",
+    "CSw3FreeplayFailed",
+    "CSw3FreeplayRanking",
+    "CSw3PublishScore",
+    "CSw3NewHighscore",
+    "CSw3NewCampaignHighscore",
+    "CSw3ShowLocalHighscore",
+    "CSw3ShowLocalCampaignHighscore",
+    "CSw3ModsMenu",
+    "CSw3FreeplayMenu",
+    "CSw3FreeplayGildraMenu",
+    "CSw3FreeplayMenu2013",
+    "CSw3FreeplayMenu2014",
+    "CSw3FreeplayHighscore",
+    "CSw3VoiceMenu",
+    "CSw3Credits",
+    "CSw3Achievements",
+    "CSw3CampaignMenuGildra",
+    "CSw3CampaignMenu2013",
+    "CSw3CampaignMenu2014",
+    "CSw3CampaignHighscore",
+    "CSw3LoadSaveMenu",
+    "CSw3Matchmaking",
+    "CSw3CreateServer",
+    "CSw3Lobby",
+    "CSw3LobbyFinish",
+    "CSw3SelectGameVersionMenu",
+};
+
+// The slots of the classes that exist; each later class adds its case.
+std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
+    switch (object) {
+        case SW3Interface::kIngamePage:
+            return std::make_unique<sw3::HeapPageSlot<UISw3Page, SW3Interface::IngamePage>>();
+        case SW3Interface::kMainMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
+        default: return nullptr;
+    }
+}
+
+struct Slots {
+    std::unique_ptr<SW3Interface::Slot> slots[SW3Interface::kObjectCount];
+    bool made[SW3Interface::kObjectCount] = {};
+    SW3Interface::SlotMaker maker;
+};
+
+Slots& GetSlots() {
+    static Slots slots;
+    return slots;
+}
+
+bool (*g_startUI)() = StartUI;
+void (*g_hideEditorDesktop)() = nullptr;
+
+// --- Tables ---
+
+// What the creation table does to an object after making it.
+enum Then {
+    kPageOpen,         // the page's open; the whole creation fails when it is not built
+    kNothing,          // made only
+    kOpenCloseNow,     // CSw3Dialog::Open, CSw3Dialog::CloseNow
+    kOpenClose,        // CSw3Dialog::Open, out of the UI tree again
+    kOpenCloseNowHide, // CSw3Dialog::Open, CSw3Dialog::CloseNow, hidden
+    kHide,             // hidden
+    kAttachHide,       // attached at the root, hidden
+    kInit,             // its own Init
+    kOpenHide,         // CSw3Dialog::Open, hidden
+    kOpenOwnClose,     // CSw3Dialog::Open, the screen's own close
+    kBrowser,          // CSw3Dialog::Open, CSw3Dialog::CloseNow; its department later
+};
+
+struct CreationRow {
+    Object object;
+    Then then;
+};
+
+const CreationRow kIngameCreation[] = {
+    {SW3Interface::kIngamePage, kPageOpen},
+    {SW3Interface::kPopUpMenu, kNothing}, // its constructor loads its layout; stays unattached
+    {SW3Interface::kChatWindow, kOpenCloseNow},
+    {SW3Interface::kNavigator, kOpenCloseNow},
+    {SW3Interface::kAchievementWindow, kOpenClose},
+    {SW3Interface::kOrderMenu, kOpenCloseNow},
+    {SW3Interface::kInfos, kOpenCloseNow},
+    {SW3Interface::kActions, kOpenCloseNow},
+    {SW3Interface::kSupervisor, kOpenCloseNow},
+    {SW3Interface::kMPAlarm, kOpenCloseNowHide},
+    {SW3Interface::kNotice, kHide},
+    {SW3Interface::kSlideWindow, kAttachHide},
+    // The tips scroller and the quest box live inside the slide window, the ticker inside
+    // the objectives panel: each comes after what it binds to.
+    {SW3Interface::kTipsScroller, kInit},
+    {SW3Interface::kMinimapIcons, kInit},
+    {SW3Interface::kObjectives, kOpenCloseNow},
+    {SW3Interface::kMessageTicker, kInit},
+    {SW3Interface::kQuestBox, kInit},
+    {SW3Interface::kHelpText, kOpenCloseNow},
+    {SW3Interface::kVehicleInfo, kOpenCloseNow},
+    {SW3Interface::kVehicleBrowserAmbulance, kBrowser},
+    {SW3Interface::kVehicleBrowserFire, kBrowser},
+    {SW3Interface::kVehicleBrowserPolice, kBrowser},
+    {SW3Interface::kVehicleBrowserTechnical, kBrowser},
+    {SW3Interface::kRadar, kOpenCloseNow},
+    {SW3Interface::kDerrick, kOpenCloseNow},
+    {SW3Interface::kGameFiles, kOpenCloseNow},
+    {SW3Interface::kThermalView, kOpenCloseNow},
+    {SW3Interface::kEarning, kOpenHide},
+    {SW3Interface::kFreeplayBuySell, kOpenHide},
+    {SW3Interface::kFreeplayMPScore, kAttachHide},
+    {SW3Interface::kMedalReward, kOpenHide},
+    {SW3Interface::kMissionFailed, kOpenOwnClose},
+    {SW3Interface::kMissionSucceeded, kOpenOwnClose},
+    {SW3Interface::kFreeplayFinished, kAttachHide},
+    {SW3Interface::kFreeplayFailed, kAttachHide},
+    {SW3Interface::kFreeplayRanking, kAttachHide},
+    {SW3Interface::kPublishScore, kAttachHide},
+    {SW3Interface::kNewHighscore, kAttachHide},
+    {SW3Interface::kNewCampaignHighscore, kAttachHide},
+    {SW3Interface::kShowLocalHighscore, kAttachHide},
+    {SW3Interface::kShowLocalCampaignHighscore, kAttachHide},
+    {SW3Interface::kTutorialNotice, kNothing},
+    {SW3Interface::kGameSpeed, kOpenCloseNow},
+    {SW3Interface::kTransevacMenu, kOpenHide},
+    {SW3Interface::kPausePage, kAttachHide},
+    {SW3Interface::kFreeplayQuit, kAttachHide},
+    {SW3Interface::kCameraUnderHeli, kOpenClose},
+    {SW3Interface::kGildraProgress, kOpenClose},
+    {SW3Interface::kProgressWindow2013, kOpenClose},
+    {SW3Interface::kEndScreen2013, kOpenClose},
+    {SW3Interface::kProgressWindow2014, kOpenClose},
+    {SW3Interface::kEndScreen2014, kOpenClose},
+    {SW3Interface::kScreenEffect, kOpenClose},
+};
+
+// The browsers' departments, by browser.
+const char16_t* const kDepartments[4] = {u"Ambulance", u"Fire Dept", u"Police", u"THW"};
+
+// Teardown: heap objects are closed when attached and deleted; static ones only closed
+// (through their own close where the row says so).
+struct TeardownRow {
+    Object object;
+    bool ownClose;
+};
+
+const TeardownRow kIngameTeardown[] = {
+    {SW3Interface::kInfos, false},
+    {SW3Interface::kActions, false},
+    {SW3Interface::kMessageTicker, false},
+    {SW3Interface::kPopUpMenu, false},
+    {SW3Interface::kVehicleInfo, false},
+    {SW3Interface::kVehicleBrowserAmbulance, false},
+    {SW3Interface::kVehicleBrowserFire, false},
+    {SW3Interface::kVehicleBrowserPolice, false},
+    {SW3Interface::kVehicleBrowserTechnical, false},
+    {SW3Interface::kTipsScroller, false},
+    {SW3Interface::kRadar, false},
+    {SW3Interface::kDerrick, false},
+    {SW3Interface::kThermalView, false},
+    {SW3Interface::kGameFiles, false},
+    {SW3Interface::kPausePage, false},
+    {SW3Interface::kFreeplayMPScore, false},
+    {SW3Interface::kMedalReward, false},
+    {SW3Interface::kObjectives, false},
+    {SW3Interface::kMinimapIcons, false},
+    {SW3Interface::kSlideWindow, false},
+    {SW3Interface::kTutorialNotice, false},
+    {SW3Interface::kMissionFailed, false},
+    {SW3Interface::kMissionSucceeded, false},
+    {SW3Interface::kFreeplayFinished, false},
+    {SW3Interface::kFreeplayFailed, false},
+    {SW3Interface::kFreeplayRanking, false},
+    {SW3Interface::kPublishScore, false},
+    {SW3Interface::kNewHighscore, false},
+    {SW3Interface::kNewCampaignHighscore, false},
+    {SW3Interface::kShowLocalHighscore, false},
+    {SW3Interface::kShowLocalCampaignHighscore, false},
+    {SW3Interface::kEarning, false},
+    {SW3Interface::kFreeplayBuySell, false},
+    {SW3Interface::kFreeplayQuit, false},
+    {SW3Interface::kNavigator, false},
+    {SW3Interface::kAchievementWindow, false},
+    {SW3Interface::kOrderMenu, false},
+    {SW3Interface::kIngameNotice, false},
+    {SW3Interface::kNoticeAwardMP, false},
+    {SW3Interface::kTutorialMessage, false},
+    {SW3Interface::kTutorialOverlay, false},
+    {SW3Interface::kTutorialInstruction, false},
+    {SW3Interface::kTransevacMenu, false},
+    {SW3Interface::kQuestBox, false},
+    {SW3Interface::kChatWindow, false},
+    {SW3Interface::kSupervisor, false},
+    {SW3Interface::kMPAlarm, false},
+    {SW3Interface::kHelpText, false},
+    {SW3Interface::kGameSpeed, false},
+    {SW3Interface::kCameraUnderHeli, false},
+    {SW3Interface::kGildraProgress, false},
+    {SW3Interface::kProgressWindow2013, false},
+    {SW3Interface::kEndScreen2013, false},
+    {SW3Interface::kProgressWindow2014, false},
+    {SW3Interface::kEndScreen2014, false},
+    {SW3Interface::kScreenEffect, false},
+    {SW3Interface::kIngamePage, false},
+};
+
+const TeardownRow kMenusTeardown[] = {
+    {SW3Interface::kLoadingPage, false},
+    {SW3Interface::kDownloadPage, false},
+    {SW3Interface::kOptionsMenu, false},
+    {SW3Interface::kMainMenuVideo, false},
+    {SW3Interface::kLoadingSaveGame, false},
+    {SW3Interface::kModsMenu, false},
+    {SW3Interface::kFreeplayMenu, false},
+    {SW3Interface::kFreeplayMenu2013, false},
+    {SW3Interface::kFreeplayMenu2014, false},
+    {SW3Interface::kFreeplayGildraMenu, false},
+    {SW3Interface::kVoiceMenu, false},
+    {SW3Interface::kMatchmaking, true},
+    {SW3Interface::kCreateServer, true},
+    {SW3Interface::kLobby, true},
+    {SW3Interface::kCredits, false},
+    {SW3Interface::kAchievements, false},
+    {SW3Interface::kCampaignMenuGildra, false},
+    {SW3Interface::kCampaignMenu2013, false},
+    {SW3Interface::kCampaignMenu2014, false},
+    {SW3Interface::kLoadSaveMenu, false},
+    {SW3Interface::kNotice, false},
+    {SW3Interface::kMainMenuInGame, false},
+    {SW3Interface::kMainMenu, false},
+};
+
+void TearDown(const TeardownRow& row) {
+    SW3Interface::Slot* slot = SW3Interface::GetSlot(row.object);
+    if (!slot || !slot->Exists()) return;
+    if (slot->IsAttached()) {
+        if (row.ownClose)
+            slot->CloseOwn();
+        else
+            slot->Close();
+    }
+    if (!SW3Interface::IsStatic(row.object)) slot->Delete();
+}
+
+void SetPalette(TextManager* text) {
+    text->ClearPalette();
+    const BLString entries[12] = {"ffffff",
+                                  "00a0ff",
+                                  "7BF731",
+                                  "ff8000",
+                                  "ffc080",
+                                  "ffc000",
+                                  q4_chatcolor0.GetString(),
+                                  q4_chatcolor1.GetString(),
+                                  q4_chatcolor2.GetString(),
+                                  q4_chatcolor3.GetString(),
+                                  "ffc000",
+                                  "ff0000"};
+    for (int i = 0; i < 12; ++i) {
+        BLColor colour;
+        colour.FromString(entries[i].GetText());
+        const unsigned char rgba[4] = {colour.r, colour.g, colour.b, 255};
+        text->SetPaletteColour(i, rgba);
+    }
+}
+
+bool StartInterfaceCommand(const BLCommand&) {
+    ConPrint("Init interface...");
+    SW3Interface::InitIngameGui();
+    // The radar takes the map's bounds once it exists.
+    return true;
+}
+
+bool DestroyInterfaceCommand(const BLCommand&) {
+    SW3Interface::Destroy();
+    return true;
+}
+
+BLCommand g_startInterface("StartInterface", StartInterfaceCommand);
+BLCommand g_destroyInterface("DestroyInterface", DestroyInterfaceCommand);
+
+} // namespace
+
+const char* SW3Interface::GetObjectName(Object object) {
+    return object >= 0 && object < kObjectCount ? kObjectNames[object] : "";
+}
+
+SW3Interface::Slot* SW3Interface::GetSlot(Object object) {
+    if (object < 0 || object >= kObjectCount) return nullptr;
+    Slots& all = GetSlots();
+    if (!all.made[object]) {
+        all.made[object] = true;
+        all.slots[object] = all.maker ? all.maker(object) : MakeOwnSlot(object);
+    }
+    return all.slots[object].get();
+}
+
+void SW3Interface::SetSlotMaker(SlotMaker maker) {
+    Slots& all = GetSlots();
+    for (int i = 0; i < kObjectCount; ++i) {
+        all.slots[i].reset();
+        all.made[i] = false;
+    }
+    all.maker = std::move(maker);
+}
+
+void SW3Interface::SetUIStarter(bool (*start)()) {
+    g_startUI = start ? start : StartUI;
+}
+
+void SW3Interface::SetEditorDesktopHider(void (*hide)()) {
+    g_hideEditorDesktop = hide;
+}
+
+const char* SW3Interface::GetElementClassName(int index) {
+    return index >= 0 && index < kElementClassCount ? kElementRows[index].name : "";
+}
+
+bool SW3Interface::HasElementClass(int index) {
+    return index >= 0 && index < kElementClassCount && kElementRows[index].factory;
+}
+
+bool SW3Interface::Init() {
+    for (const ElementRow& row : kElementRows)
+        if (row.factory) GetFactoryRegistry().Register(row.factory());
+    if (g_hideEditorDesktop) g_hideEditorDesktop();
+    if (TextManager* text = TextManager::GetInstance()) SetPalette(text);
+    if (!g_startUI()) {
+        ConPrintAndLog("User Interface unable to initialize");
+        return false;
+    }
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager) return false;
+    // A second start keeps the input context the first one found (a second Initialize
+    // would take the UI's own context for the one to restore at the end).
+    if (!manager->IsInitialized()) manager->Initialize();
+    manager->SetTooltipStyle(BLWString(u"base:/Fonts/arial_10"), BLColor(1.0f, 1.0f, 1.0f, 1.0f), 10.0f,
+                             -60.0f, 24.0f, 24.0f, BLWString(u"base:gui/white4x4.dds"),
+                             BLColor(0.0f, 0.0f, 0.0f, 0.75f), 3.0f, 0.0f);
+    return true;
+}
+
+bool SW3Interface::InitIngameGui() {
+    DestroyIngameGui();
+    // Each browser is named once the next one has been made, the last one at the end.
+    Slot* unnamedBrowser = nullptr;
+    int unnamedIndex = 0;
+    for (const CreationRow& row : kIngameCreation) {
+        Slot* slot = GetSlot(row.object);
+        if (row.then == kPageOpen) {
+            bool built = slot && slot->Make();
+            if (built) {
+                slot->Open();
+                built = slot->IsAttached();
+                // A page that did not build is no in-game interface: its pointer stays null.
+                if (!built) slot->Delete();
+            }
+            if (!built) {
+                ConPrintAndLog("Unable to initialize IngameGui");
+                return false;
+            }
+            continue;
+        }
+        if (!slot || !slot->Make()) continue;
+        switch (row.then) {
+            case kNothing:
+            case kPageOpen: break;
+            case kOpenCloseNow:
+                slot->Open();
+                slot->CloseNow();
+                break;
+            case kOpenClose:
+                slot->Open();
+                slot->Close();
+                break;
+            case kOpenCloseNowHide:
+                slot->Open();
+                slot->CloseNow();
+                slot->Hide();
+                break;
+            case kHide: slot->Hide(); break;
+            case kAttachHide:
+                slot->Attach();
+                slot->Hide();
+                break;
+            case kInit: slot->Init(); break;
+            case kOpenHide:
+                slot->Open();
+                slot->Hide();
+                break;
+            case kOpenOwnClose:
+                slot->Open();
+                slot->CloseOwn();
+                break;
+            case kBrowser:
+                if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
+                slot->Open();
+                slot->CloseNow();
+                unnamedBrowser = slot;
+                unnamedIndex = row.object - kVehicleBrowserAmbulance;
+                break;
+        }
+    }
+    if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
+    return true;
+}
+
+bool SW3Interface::InitMenus() {
+    if (Slot* video = GetSlot(kFullscreenVideo); video && video->Make()) {
+        video->Open();
+        // Its own hide takes the video and back elements along.
+        video->Hide();
+    }
+    if (Slot* backdrop = GetSlot(kMainMenuVideo); backdrop && backdrop->Make()) {
+        backdrop->Attach();
+        backdrop->Hide();
+    }
+    bool mainMenu = false;
+    for (Object object : {kLoadingPage, kDownloadPage, kMainMenu, kMainMenuInGame, kOptionsMenu}) {
+        Slot* slot = GetSlot(object);
+        const bool made = slot && slot->Make();
+        if (object == kMainMenu) mainMenu = made;
+    }
+    if (!mainMenu) {
+        ConPrintAndLog("Unable to initialize Main Menu");
+        return false;
+    }
+    return true;
+}
+
+void SW3Interface::DestroyIngameGui() {
+    for (const TeardownRow& row : kIngameTeardown) TearDown(row);
+}
+
+void SW3Interface::DestroyMenus() {
+    for (const TeardownRow& row : kMenusTeardown) TearDown(row);
+}
+
+void SW3Interface::Destroy() {
+    if (UIManager* manager = UIManager::GetInstance()) manager->Shutdown(nullptr);
+    DestroyIngameGui();
+    DestroyMenus();
+    StopUI();
+}
 
 namespace {
 std::deque<SW3Interface::ChatLine> g_lines;

@@ -258,6 +258,7 @@ void EngineApp::InitGraphicsManagers() {
     clocks.appTime = [] { return double(Game::GetAppTime()); };
     clocks.frameTime = [] { return s_current ? s_current->mTimer.GetFrameTime() : 0.0f; };
     clocks.smoothedFrameTime = [] { return s_current ? s_current->mTimer.GetSmoothedFrameTime() : 0.0f; };
+    clocks.runningTime = [] { return s_current ? s_current->mTimer.GetRunningTime() : 0.0; };
     SetAppClockSources(clocks);
     TimeManager::CreateInstance();
     BitmapManager::CreateInstance();

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "GUI/SW3Interface.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
@@ -28,8 +29,6 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
-#include "ui/core/UIManager.h"
-#include "ui/core/UIStartup.h"
 
 namespace {
 
@@ -170,6 +169,7 @@ void GameApp::DestroyGame() {
     mGameInitDone = false;
     Trace("destroy game");
     DeleteEditor();
+    if (mGame) Trace("delete game object");
     mGame.reset();
     DestroyScene();
     DestroyCommands();
@@ -185,6 +185,7 @@ bool GameApp::StartGame(const std::u16string& mapName) {
     HideEditorDesktop();
     ResetGameManagers();
     InitInterface();
+    Trace("game object");
     mGame = std::make_unique<Game>();
     InitIngameGui();
     InitMenus();
@@ -196,15 +197,22 @@ bool GameApp::StartGame(const std::u16string& mapName) {
 
 void GameApp::InitInterface() {
     Trace("interface");
-    if (!StartUI()) return;
-    if (UIManager* manager = UIManager::GetInstance(); manager && !manager->IsInitialized())
-        manager->Initialize();
+    SW3Interface::Init();
+}
+
+void GameApp::InitIngameGui() {
+    Trace("in-game gui");
+    SW3Interface::InitIngameGui();
+}
+
+void GameApp::InitMenus() {
+    Trace("menus");
+    SW3Interface::InitMenus();
 }
 
 void GameApp::DestroyInterface() {
     Trace("destroy interface");
-    if (UIManager* manager = UIManager::GetInstance()) manager->Shutdown();
-    StopUI();
+    SW3Interface::Destroy();
 }
 
 void GameApp::EditorStart() {

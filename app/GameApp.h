@@ -74,10 +74,11 @@ private:
     void HideEditorDesktop() {}
     void ResetGameManagers() { Trace("reset game managers"); }
     void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
-    // The UI's singletons, its cursor and its action context.
+    // The game's element classes, the text palette, the UI and its tooltips.
     void InitInterface();
-    void InitIngameGui() { Trace("in-game gui"); }
-    void InitMenus() { Trace("menus"); }
+    // The panels of the running game, then the menu screens.
+    void InitIngameGui();
+    void InitMenus();
     void PrecachePrototypes() { Trace("precache prototypes"); }
     // The map named on the command line; loading joins with the scene (Game::LoadMap).
     bool LoadCommandLineMap(const std::u16string&) {
@@ -87,7 +88,8 @@ private:
     void InitWidgetToolkit() { Trace("widget toolkit"); }
     void CreateEditor() { Trace("editor"); }
     void DeleteEditor() {}
-    // Closes what is attached, restores the earlier context and ends the UI.
+    // Closes what is attached, restores the earlier context, deletes the panels and
+    // menus and ends the UI.
     void DestroyInterface();
     void DestroyWidgetToolkit() { Trace("destroy widget toolkit"); }
     void NetDestroy();

@@ -34,6 +34,10 @@ float GetSmoothedFrameTime() {
     return g_sources.smoothedFrameTime ? g_sources.smoothedFrameTime() : 0.0f;
 }
 
+double GetRunningTime() {
+    return g_sources.runningTime ? g_sources.runningTime() : 0.0;
+}
+
 int TimerHandle::GetMilliseconds() const {
     return static_cast<int>(GetAppTime() * 1000.0);
 }

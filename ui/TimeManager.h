@@ -58,6 +58,7 @@ struct AppClockSources {
     double (*appTime)() = nullptr;          // seconds since start
     float (*frameTime)() = nullptr;         // the last frame, seconds
     float (*smoothedFrameTime)() = nullptr; // mean of the recent frames, seconds
+    double (*runningTime)() = nullptr;      // sum of the smoothed frame times, seconds
 };
 void SetAppClockSources(const AppClockSources& sources);
 const AppClockSources& GetAppClockSources();
@@ -69,3 +70,5 @@ float GetFrameTime();
 // The last frame's duration x 1000, truncated.
 int GetFrameTimeMs();
 float GetSmoothedFrameTime();
+// The sum of the smoothed frame times since start (the clock of shared blink phases).
+double GetRunningTime();

@@ -116,6 +116,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                              "start game",
                                              "reset game managers",
                                              "interface",
+                                             "game object",
                                              "in-game gui",
                                              "menus",
                                              "precache prototypes",
@@ -130,13 +131,23 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
         EXPECT_EQ(ModManager::GetInstance(), nullptr);
         EXPECT_EQ(GetScene(), nullptr);
     }
-    std::vector<std::string> expected = {
-        "destroy game",           "destroy commands",          "destroy interface",
-        "destroy ETerrainTypes",  "destroy ERouteFinder",      "destroy EPrototypeManager",
-        "destroy widget toolkit", "network shut-down",         "remove engine file streams",
-        "clear particles",        "destroy graphics managers", "stop audio",
-        "destroy input",          "destroy physics",           "destroy engine",
-        "base library shut-down"};
+    std::vector<std::string> expected = {"destroy game",
+                                         "delete game object",
+                                         "destroy commands",
+                                         "destroy interface",
+                                         "destroy ETerrainTypes",
+                                         "destroy ERouteFinder",
+                                         "destroy EPrototypeManager",
+                                         "destroy widget toolkit",
+                                         "network shut-down",
+                                         "remove engine file streams",
+                                         "clear particles",
+                                         "destroy graphics managers",
+                                         "stop audio",
+                                         "destroy input",
+                                         "destroy physics",
+                                         "destroy engine",
+                                         "base library shut-down"};
     EXPECT_EQ(trace, expected) << "and nothing runs twice when the app is destroyed after DeInit";
     EXPECT_TRUE(fs::exists(folder / "q4apptest.cfg")) << "the configuration is written at shut-down";
     EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language"), std::string::npos);

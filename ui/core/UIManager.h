@@ -131,6 +131,16 @@ public:
     // Fades towards the focus element's tooltip or the text link under the pointer and
     // draws the box next to the pointer (x, y virtual units), kept on the screen.
     void UpdateTooltip(float x, float y);
+    // The style as last set (the background as its image and its alpha).
+    const BLWString& GetTooltipFont() const { return mTooltip.font; }
+    const BLColor& GetTooltipTextColour() const { return mTooltip.textColour; }
+    float GetTooltipTextSize() const { return mTooltip.textSize; }
+    float GetTooltipSpacing() const { return mTooltip.spacing; }
+    float GetTooltipOffsetX() const { return mTooltip.offsetX; }
+    float GetTooltipOffsetY() const { return mTooltip.offsetY; }
+    float GetTooltipBackgroundAlpha() const { return mTooltip.backgroundAlpha; }
+    float GetTooltipMargin() const { return mTooltip.margin; }
+    float GetTooltipLineSpacing() const { return mTooltip.lineSpacing; }
     void ResetTooltipFade() { mTooltip.fade = 0.0f; }
     float GetTooltipFade() const { return mTooltip.fade; }
     Bitmap* GetTooltipBackground() const { return mTooltip.background; }

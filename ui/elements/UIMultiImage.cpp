@@ -57,7 +57,9 @@ bool UIInsets::Read(const char16_t* name, const char16_t* value) {
 
 bool UIMultiImageBitmap::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     if (context.IsEmpty() && mKind == kFlesh && Is(name, u"amount")) {
-        mAmount = std::max(0.0f, ToFloat(value));
+        // NaN or infinity would turn every share of the line into NaN.
+        const float amount = ToFloat(value);
+        mAmount = std::isfinite(amount) ? std::max(0.0f, amount) : 0.0f;
         return true;
     }
     return UIStaticBitmap::SetAttribute(context, name, value);
@@ -96,10 +98,12 @@ bool UIMultiImage::ProcessSubElement(UIParseContext& context, const BLXmlElement
     if (context.IsEmpty()) {
         const bool background = Is(name, u"background"), contents = Is(name, u"contents");
         if (background || contents) {
-            UIBase* made = manager ? manager->CreateElement(background ? "UIMultiImageCenterBitmap"
-                                                                       : "UIMultiImageContents")
-                                   : nullptr;
+            UIBase* made =
+                manager ? manager->CreateElement(background ? mBackgroundClass : mContentsClass) : nullptr;
             UIElement* element = made ? made->AsElement() : nullptr;
+            if (element && (background ? !dynamic_cast<UIMultiImageCenterBitmap*>(element)
+                                       : !dynamic_cast<UIMultiImageContents*>(element)))
+                element = nullptr;
             if (!element) {
                 Destroy(made);
                 return false;
@@ -118,7 +122,7 @@ bool UIMultiImage::ProcessSubElement(UIParseContext& context, const BLXmlElement
     const int line = context.GetCount() == 1 ? LineOf(context.Top().GetText()) : -1;
     const bool flesh = Is(name, u"flesh"), bone = Is(name, u"bone");
     if (line < 0 || (!flesh && !bone)) return UIBase::ProcessSubElement(context, node);
-    UIBase* made = manager ? manager->CreateElement("UIMultiImageBitmap") : nullptr;
+    UIBase* made = manager ? manager->CreateElement(mPartClass) : nullptr;
     auto* part = made ? dynamic_cast<UIMultiImageBitmap*>(made) : nullptr;
     if (!part) {
         Destroy(made);

@@ -17,7 +17,7 @@ public:
     const char* GetClassName() const override { return "UIMultiImageBitmap"; }
     int GetKind() const { return mKind; }
     void SetKind(int kind) { mKind = kind; }
-    // A flesh part's weight; negative values become 0.
+    // A flesh part's weight; negative values (and ones that are no finite number) become 0.
     float GetAmount() const { return mAmount; }
 
 private:
@@ -55,6 +55,8 @@ class UIMultiImage : public UIContainer {
 public:
     enum Line { kTopRow, kBottomRow, kLeftColumn, kRightColumn, kLineCount };
 
+    UIMultiImage() = default;
+
     bool SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) override;
     bool AcceptSubElement(UIParseContext& context) override;
     bool ProcessSubElement(UIParseContext& context, const BLXmlElement* node) override;
@@ -73,6 +75,12 @@ public:
     UIMultiImageCenterBitmap* GetBackground() const { return mBackground; }
     UIMultiImageContents* GetContents() const { return mContents; }
 
+protected:
+    // A frame of the same rules whose parts, background and contents are made under other
+    // class names (each derived from the part classes here).
+    UIMultiImage(const char* partClass, const char* backgroundClass, const char* contentsClass)
+        : mPartClass(partClass), mBackgroundClass(backgroundClass), mContentsClass(contentsClass) {}
+
 private:
     void LayoutLine(Line line, float start, float length);
     float FirstHeight(Line line) const;
@@ -82,6 +90,9 @@ private:
     UIMultiImageCenterBitmap* mBackground = nullptr;
     UIMultiImageContents* mContents = nullptr;
     float mFrameWidth = -1.0f, mFrameHeight = -1.0f;
+    const char* mPartClass = "UIMultiImageBitmap";
+    const char* mBackgroundClass = "UIMultiImageCenterBitmap";
+    const char* mContentsClass = "UIMultiImageContents";
 };
 
 class UIBitmapAnim : public UIStaticBitmap {

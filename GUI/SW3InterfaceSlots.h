@@ -1,0 +1,79 @@
+#pragma once
+// The slots through which the interface object's tables act on one object: a heap
+// dialog or page kept in a member pointer, or a dialog with static storage. A class
+// joins the tables by giving its object such a slot (SW3Interface.cpp).
+
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3Dialog.h"
+#include "ui/core/UIManager.h"
+
+namespace sw3 {
+
+// Through the UI manager, which forgets every reference to the element first.
+inline void DestroyElement(UIElement* element) {
+    if (UIManager* manager = UIManager::GetInstance())
+        manager->DestroyElement(element);
+    else
+        delete element;
+}
+
+// A CSw3Dialog on the heap. The member is set only once the constructor has returned.
+template <class T, T*& Member>
+class HeapDialogSlot : public SW3Interface::Slot {
+public:
+    bool Make() override {
+        T* made = new T();
+        Member = made;
+        return true;
+    }
+    bool Exists() const override { return Member != nullptr; }
+    void Open() override { Member->Open(); }
+    void CloseNow() override { Member->CloseNow(); }
+    void Close() override { Member->Close(); }
+    void Attach() override { Member->UIDialog::Open(nullptr); }
+    void Hide() override { Member->Hide(); }
+    bool IsAttached() const override { return Member && Member->GetParent(); }
+    void Delete() override {
+        T* object = Member;
+        Member = nullptr;
+        DestroyElement(object);
+    }
+};
+
+// A CSw3BasePage on the heap.
+template <class T, T*& Member>
+class HeapPageSlot : public SW3Interface::Slot {
+public:
+    bool Make() override {
+        T* made = new T();
+        Member = made;
+        return true;
+    }
+    bool Exists() const override { return Member != nullptr; }
+    void Open() override { Member->Open(); }
+    void Close() override { Member->Detach(); }
+    void Attach() override { Member->AttachTo(nullptr); }
+    void Hide() override { Member->Hide(); }
+    bool IsAttached() const override { return Member && Member->GetParent(); }
+    void Delete() override {
+        T* object = Member;
+        Member = nullptr;
+        DestroyElement(object);
+    }
+};
+
+// A CSw3Dialog with static storage: reached, never made or deleted here.
+template <class T, T& Object>
+class StaticDialogSlot : public SW3Interface::Slot {
+public:
+    bool Make() override { return true; }
+    bool Exists() const override { return true; }
+    void Open() override { Object.Open(); }
+    void CloseNow() override { Object.CloseNow(); }
+    void Close() override { Object.Close(); }
+    void Attach() override { Object.UIDialog::Open(nullptr); }
+    void Hide() override { Object.Hide(); }
+    bool IsAttached() const override { return Object.GetParent() != nullptr; }
+};
+
+} // namespace sw3
