@@ -609,6 +609,8 @@ DepthShadowMapGenerator* VDeferredRenderingSystem::CreateSunShadowMap(VisLightSo
     g->SetPositionRelative(false);
     g->SetCastStaticGeometry(true);
     g->SetMinTargetMovement(ShadowCenterUpdateDistance);
+    for (int i = 0; i < 2; ++i)
+        if (VisRenderContext_cl* c = g->GetShadowContext(i)) c->SetRenderFlags(c->GetRenderFlags() & ~1);
     g->SetAlternateFrames(alternateFrames);
     sun->SetShadowMapGenerator(g);
     ShadowTextureSize = textureSize, ShadowRange = range, ShadowCascades = twoCascades ? 2 : 1;
