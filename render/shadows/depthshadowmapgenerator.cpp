@@ -209,7 +209,6 @@ bool DepthShadowMapGenerator::CreateShadowTargets(int size) {
     } else if (m_pCollector) {
         m_pCollector->SetContext(m_pContext[0]);
     }
-    if (m_pCollector) m_pCollector->SetFilterBitmask(m_iFilterMask);
     return CreateFillTechniques();
 }
 
@@ -305,7 +304,6 @@ void DepthShadowMapGenerator::SetRenderFilterMask(unsigned int mask) {
     m_iFilterMask = mask;
     for (VisRenderContext_cl* c : m_pContext)
         if (c) c->SetRenderFilterMask(mask);
-    if (m_pCollector) m_pCollector->SetFilterBitmask(mask);
     m_bForce[0] = m_bForce[1] = true;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
 #include "render/shadows/depthshadowmapgenerator.h"
 
@@ -513,6 +515,44 @@ TEST_F(DeferredLightsTest, LightsWithoutTheirTechniqueAreSkippedAndMissingRegist
     ASSERT_NE(pass, nullptr);
     ExpectNear(pass->FindConstant("LightPos"), V(300, 0, 0, 1), 0, "set by name");
     EXPECT_EQ(pass->FindConstant("LightRadius"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeferredLightsTest, DefaultPostProcessorsBringTheLightPassByItsBit) {
+    struct Case {
+        int flags;
+        bool lightmaps;
+        bool lights;
+        bool toneMapping;
+    } cases[] = {{4 | 64, false, true, true},
+                 {4, true, true, false},
+                 {64, false, false, true},
+                 {0, false, false, false}};
+    for (const Case& k : cases) {
+        Make();
+        renderer->SetUseLightmaps(k.lightmaps);
+        VPostProcessingBaseComponent* last = renderer->AddDefaultPostProcessors(k.flags);
+        auto* l = static_cast<VDeferredShadingLights*>(
+            renderer->FindComponentOfType(&VDeferredShadingLights::classVDeferredShadingLights));
+        ASSERT_EQ(l != nullptr, k.lights) << k.flags;
+        if (l) {
+            EXPECT_EQ(l->ShadowQuality, VDeferredShadingLights::PCF16);
+            EXPECT_EQ(l->IgnoreStaticSceneLights, k.lightmaps) << "statics are in the light maps";
+            EXPECT_EQ(l->SampleRadius[0], 2.0f);
+            EXPECT_EQ(l->SunSize, 2.0f);
+            EXPECT_TRUE(l->IsInitialized());
+        }
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->IsOfType(&VPostProcessToneMapping::classVPostProcessToneMapping), k.toneMapping)
+            << k.flags;
+        EXPECT_EQ(last->IsOfType(&VSimpleCopyPostprocess::classVSimpleCopyPostprocess), !k.toneMapping)
+            << k.flags;
+        VisRenderer_SetRendererNode(0, nullptr);
+        renderer.reset();
+    }
 }
 
 } // namespace
