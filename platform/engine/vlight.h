@@ -30,6 +30,8 @@ public:
     virtual void UpdateViewFrustum() {}
     // Two shadow maps (an inner and an outer cascade) or one.
     virtual bool IsCascaded() const { return false; }
+    // Whether its maps can be rendered and read (false after CreateShadowTargets failed).
+    virtual bool HasShadowMaps() const { return false; }
     // Shadow map 0 or 1 (null when there is none).
     virtual VisRenderableTexture_cl* GetShadowTexture(int index) const {
         (void)index;

@@ -48,6 +48,13 @@ void Hold(T*& slot, T* p) {
 }
 
 constexpr float kPi = 3.14159265358979323846f;
+
+// The light's generator when its maps can be read; a generator whose shadow targets could
+// not be made leaves the light unshadowed rather than reading a map that is not there.
+IVShadowMapGenerator* UsableGenerator(const VisLightSource_cl& light) {
+    IVShadowMapGenerator* g = light.GetShadowMapGenerator();
+    return g && g->HasShadowMaps() ? g : nullptr;
+}
 constexpr float kThreshold = 0.0001f;
 
 // Sampler groups of the mesh interface: 0 linear/wrap, 2 point/clamp.
@@ -263,7 +270,7 @@ VCompiledTechnique* VDeferredShadingLights::GetTechniqueFor(const VisLightSource
         base = DIRECTIONAL;
     else if (light.GetProjectionTexture())
         base = POINT_PROJECTED;
-    const IVShadowMapGenerator* g = light.GetShadowMapGenerator();
+    const IVShadowMapGenerator* g = UsableGenerator(light);
     const int variant = g ? (g->IsCascaded() ? 2 : 1) : 0;
     return m_pTechniques[base + variant];
 }
@@ -336,7 +343,7 @@ void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContex
     if (!t || t->GetShaderCount() == 0) return;
     const bool inside = IsCameraInside(light, ctx);
     for (int i = 0; i < t->GetShaderCount(); ++i) FillPass(t->GetShader(i), light, ctx, inside);
-    IVShadowMapGenerator* g = light.GetShadowMapGenerator();
+    IVShadowMapGenerator* g = UsableGenerator(light);
     if (g) {
         g->UpdateViewFrustum();
         g->SetReceiverPassConstants(t->GetShader(0));

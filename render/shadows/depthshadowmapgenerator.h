@@ -78,6 +78,7 @@ public:
     // rendered then.
     bool CreateShadowTargets(int size) override;
     bool IsCascaded() const override { return m_bCascaded; }
+    bool HasShadowMaps() const override { return m_bTargetsUsable; }
     VisRenderableTexture_cl* GetShadowTexture(int index) const override {
         return index >= 0 && index < 2 ? m_pShadowTex[index] : nullptr;
     }

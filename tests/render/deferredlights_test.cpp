@@ -494,6 +494,17 @@ TEST_F(DeferredLightsTest, ShadowedLightsUseTheirGeneratorsMapsAndConstants) {
         ExpectNear(pass->FindConstant("InvTexSize"), V(1.0f / 128, 1.0f / 128, 0, 0), 0, "map size");
         sun->SetShadowMapGenerator(nullptr);
     }
+    // A generator whose shadow library is missing has no maps: the light is drawn unshadowed.
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\Shadow.ShaderLib");
+    Hide("Shadow");
+    auto* broken = new DepthShadowMapGenerator(renderer->GetGBufferContext(), 128, primary,
+                                               "\\shaders\\Shadow.ShaderLib", false, true, false);
+    ASSERT_FALSE(broken->HasShadowMaps());
+    sun->SetShadowMapGenerator(broken);
+    Frame();
+    EXPECT_NE(Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight"), nullptr);
+    EXPECT_EQ(Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight_Shadow"), nullptr);
+    sun->SetShadowMapGenerator(nullptr);
     // Engine shadow casters asked for: drawn all the same, without stencil shadows.
     sun->SetCastShadows(true, true);
     Frame();
