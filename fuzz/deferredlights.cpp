@@ -72,5 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VArchive again(written);
     l.Serialize(again);
     if (again.HasError() || Save(l) != written) std::abort();
+    // The node the second read made is the harness's as well.
+    DropOwner(l);
     return 0;
 }

@@ -84,6 +84,10 @@ TEST_F(ShadowMapTest, ConstructionMakesTargetsContextsAndFillTechniques) {
     EXPECT_EQ(shadow->GetConfig().m_eFormat, 20);
     EXPECT_EQ(shadow->GetConfig().m_iWidth, 512);
     EXPECT_TRUE(shadow->GetResourceFlags() & VRESOURCEFLAG_NOPURGING);
+    // Depth maps keep no CPU copy and take no texels from the program.
+    EXPECT_TRUE(shadow->GetPixels().empty());
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(shadow->UpdateRect(0, 0, 0, 1, 1, 4, texel));
     ASSERT_NE(g->GetDepthStencilTexture(), nullptr);
     EXPECT_STREQ(g->GetDepthStencilTexture()->GetFilename(), "<DepthShadowDS>");
     EXPECT_EQ(g->GetDepthStencilTexture()->GetConfig().m_eFormat, 68);
