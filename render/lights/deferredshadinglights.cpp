@@ -329,7 +329,17 @@ void VDeferredShadingLights::FillPass(VCompiledShaderPass* pass, const VisLightS
     auto world = [&rot](const VisVector_cl& v) {
         return rot.GetColumn(0) * v.x + rot.GetColumn(1) * v.y + rot.GetColumn(2) * v.z;
     };
-    const VisVector_cl ul = world(corners[0]), right = world(corners[3]) - ul, down = world(corners[1]) - ul;
+    // The helper's corners lie on the reference view's far plane; the G-buffer's depth is a
+    // fraction of this view's far clip, which the renderer may have set apart from it.
+    float scale = 1.0f;
+    if (VisRenderContext_cl* ref = m_pRendererNode->GetReferenceContext()) {
+        float refNear = 0, refFar = 0, nearClip = 0, farClip = 0;
+        ref->GetClipPlanes(refNear, refFar);
+        ctx.GetClipPlanes(nearClip, farClip);
+        if (refFar > 0.0f && farClip > 0.0f) scale = farClip / refFar;
+    }
+    const VisVector_cl ul = world(corners[0]) * scale, right = world(corners[3]) * scale - ul,
+                       down = world(corners[1]) * scale - ul;
     Put(pass, lightPass ? lightPass->m_iUpperLeftCorner : -1, "UpperLeftCorner", ul.x, ul.y, ul.z, 0);
     Put(pass, lightPass ? lightPass->m_iRightDir : -1, "RightDir", right.x, right.y, right.z, 0);
     Put(pass, lightPass ? lightPass->m_iDownDir : -1, "DownDir", down.x, down.y, down.z, 0);

@@ -144,6 +144,18 @@ TEST_F(LightsGL, PointLightFollowsTheAttenuationRamp) {
     EXPECT_EQ(Texel(ColumnOf(275), 24, 0), 0.0f);
 }
 
+TEST_F(LightsGL, PositionsHoldWhenTheRendererFarClipDiffersFromTheView) {
+    if (!gl.Started()) return;
+    // The renderer's views see to 2500 while the output view keeps 1000.
+    renderer->SetClipPlanes(5.0f, 2500.0f);
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 40, kGround + 30), 250, 1.0f);
+    Frame();
+    for (float rho : {0.0f, 100.0f, 200.0f}) {
+        const int x = ColumnOf(rho);
+        EXPECT_NEAR(Texel(x, 24, 0), std::min(PointTwin(*l, GroundAt(x, 24), 0), 1.0f), kByte) << "y " << rho;
+    }
+}
+
 TEST_F(LightsGL, CameraInsideOrOutsideTheVolumeGivesTheSameLight) {
     if (!gl.Started()) return;
     VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(30, -40, kGround + 60), 220, 1.0f);
