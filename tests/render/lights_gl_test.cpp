@@ -298,7 +298,7 @@ TEST_F(ShadowGL, WiderFiltersSoftenTheShadowEdgeOverMorePixels) {
     for (VisBaseEntity_cl* e : {ground, caster}) e->SetVisibleLastFrame(true);
     // The penumbra: pixels of a row through the shadow between 10 % and 90 % of the lit value.
     auto penumbra = [&](int quality, const char* radius) {
-        lights->SetVariable("ShadowQuality", quality == 0 ? "PCF4" : "PCF16");
+        lights->SetVariable("ShadowQuality", VDeferredShadingLights::GetQualityTag(quality));
         lights->SetVariable("SampleRadius[0]", radius);
         Frame();
         Frame();
@@ -311,6 +311,10 @@ TEST_F(ShadowGL, WiderFiltersSoftenTheShadowEdgeOverMorePixels) {
     const int hard = penumbra(0, "1");
     const int soft = penumbra(2, "6");
     EXPECT_GT(soft, hard) << "PCF16 over " << soft << " pixels, PCF4 over " << hard;
+    // Contact-hardening: softened by the blockers' distance (the box top is 150 above the
+    // ground), still wider than the 2 x 2 taps.
+    const int contact = penumbra(3, "6");
+    EXPECT_GT(contact, hard) << "PCSS16 over " << contact << " pixels, PCF4 over " << hard;
 }
 
 } // namespace

@@ -11,8 +11,11 @@
 // SHADOW: the light's depth shadow map ("RefPlane*" project a point into it, "clipPlanes"
 // turn its distance into the stored form), CASCADED picks the inner map where it covers
 // the point and the outer one elsewhere, both fading out towards the outer map's edge.
-// Filters: PCF4 2 x 2 taps, PCF8 8 Poisson taps, PCF16 a 4 x 4 grid, PCSS16 the 4 x 4 grid
-// widened by the sun size (ShadowParameters) for softer shadows far from their casters.
+// Filters: PCF4 2 x 2 taps, PCF8 8 Poisson taps, PCF16 a 4 x 4 grid, PCSS16 a 16-tap blocker
+// search first: the maps only answer depth comparisons, so the blockers' mean distance above
+// the receiver is read from the share of taps closer than three steps of 50 units; the 4 x 4
+// grid then widens by the light size (ShadowParameters.x texels) per 100 units of that
+// distance, so shadows soften away from their casters.
 uniform sampler2D DiffuseBuffer;
 uniform sampler2D NormalBuffer;
 uniform sampler2D DepthSpecBuffer;
@@ -72,6 +75,21 @@ float Filter(sampler2DShadow map, vec3 c, float radius) {
     for (int i = 0; i < 8; ++i) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
     return sum * 0.125;
 #else
+#if defined(PCSS16)
+    float range = clipPlanes.z > 0.0 ? clipPlanes.z : 1.0;
+    float step = 50.0 / range;
+    float blockers = 0.0, deeper = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            vec2 at = c.xy + (vec2(i, j) - 1.5) * (radius * 2.0 / 1.5) * texel;
+            blockers += 1.0 - texture(map, vec3(at, c.z));
+            for (int k = 1; k <= 3; ++k) deeper += 1.0 - texture(map, vec3(at, c.z - float(k) * step));
+        }
+    if (blockers <= 0.0) return 1.0;
+    // Mean blocker distance above the receiver in world units (steps of 50, at most 150).
+    float distance = 50.0 * (deeper / blockers + 0.5);
+    radius = clamp(ShadowParameters.x * distance / 100.0, 1.0, 8.0 * max(ShadowParameters.x, 1.0));
+#endif
     float sum = 0.0;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -83,9 +101,6 @@ float Filter(sampler2DShadow map, vec3 c, float radius) {
 float ShadowTerm(vec3 pos) {
     vec4 p = vec4(pos, 1.0);
     float radius = max(ShadowParameters.x, 1.0);
-#if defined(PCSS16)
-    radius *= max(ShadowParameters.y, 1.0);
-#endif
     vec3 c0 = ShadowCoord(p, RefPlaneS, RefPlaneT, RefPlaneQ);
 #if defined(CASCADED)
     vec3 c1 = ShadowCoord(p, RefPlaneS2, RefPlaneT2, RefPlaneQ2);
