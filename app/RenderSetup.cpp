@@ -59,8 +59,13 @@ public:
 
 namespace {
 
-// The render pipeline's classes are known by name from start to exit.
-VRenderPipelineModule g_renderPipelineModule;
+// The render pipeline's classes are known by name from the first set-up to exit. Made on
+// first use rather than as a global: its constructor reads the classes' type records,
+// which other files' static initialisation may not have made yet (records read too early
+// carry no name and the engine can then not build, e.g., the light passes by class name).
+void RegisterRenderPipelineTypes() {
+    static VRenderPipelineModule module;
+}
 
 // Scratch render targets shared between passes, from start to exit.
 class ScratchTextureCache {
@@ -98,6 +103,7 @@ const char* const kProjectLibraries[] = {"\\shaders\\MapElements.ShaderLib", "\\
 
 void EngineApp::InitRenderPipeline() {
     Trace("render pipeline");
+    RegisterRenderPipelineTypes();
     mVisibilitySource = new GameVisibilitySource();
     const bool hdr = Vision::Renderer.SupportsIndependentMRTBitDepths() && r_hdr.GetBool();
     mRenderer =

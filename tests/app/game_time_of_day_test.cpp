@@ -283,6 +283,9 @@ TEST(SunSetUpByDetail, ShadowDetailChoosesTheLightFilterAndTheSunShadowRange) {
             EXPECT_EQ(lights->SampleRadius[0], 2.0f);
             EXPECT_EQ(lights->SunSize, 2.0f);
             EXPECT_TRUE(lights->IsInitialized());
+            // The light passes are built by their class name: the render classes are known.
+            ASSERT_NE(lights->GetTechnique(0), nullptr) << k.detail;
+            EXPECT_NE(dynamic_cast<VDeferredLightShader*>(lights->GetTechnique(0)->GetShader(0)), nullptr);
             EXPECT_EQ(app.GetSunShadowRange(), k.range) << k.detail;
             EXPECT_EQ(app.GetRenderer()->GetSunShadowsEnabled(), k.shadows) << k.detail;
             app.DeInit();
