@@ -16,9 +16,11 @@ class GameTimeOfDay;
 class GameVisibilitySource;
 class OcclusionTable;
 class VManagedResource;
+class VisLightSource_cl;
 class VisRenderableTexture_cl;
 class VPostProcessToneMapping;
 class VDeferredRenderingSystem;
+class VDeferredShadingLights;
 
 struct EngineAppOptions {
     // Saved-data folder and executable name for the configuration, log and lock
@@ -103,6 +105,8 @@ public:
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // The deferred renderer (null before the render pipeline starts and after it stops).
     VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
+    // The light pass the renderer carries (null without a renderer).
+    VDeferredShadingLights* GetDeferredLights() const { return mLights; }
     // The time-of-day handler the renderer reads (null outside the render pipeline's life).
     GameTimeOfDay* GetTimeOfDay() const { return mTimeOfDay; }
     // The sun as the map and the settings want it: the renderer's sun is made again (no
@@ -153,9 +157,10 @@ private:
     void InitRenderPipeline();
     void DestroyRenderPipeline();
     void ApplyToneMapping();
-    // After the renderer's sun update: the sun light's colour and intensity from the sun
-    // gradient and the lightning's flash.
+    // The renderer's sun update of the frame (the adjustment below runs inside it).
     void UpdateSunLight();
+    // The sun light's colour and multiplier from the sun gradient and the flash brightness.
+    void AdjustSunLight(VisLightSource_cl* sun);
     // The interface's bitmap manager, the particle manager and the view helper.
     void InitGraphicsManagers();
     // The sound system; without a sound device the game runs silent.
@@ -185,6 +190,7 @@ private:
     VDeferredRenderingSystem* mRenderer = nullptr;
     OcclusionTable* mOcclusion = nullptr;
     VPostProcessToneMapping* mToneMapping = nullptr;
+    VDeferredShadingLights* mLights = nullptr;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;
 };

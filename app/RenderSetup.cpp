@@ -16,6 +16,7 @@
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
@@ -58,8 +59,13 @@ public:
 
 namespace {
 
-// The render pipeline's classes are known by name from start to exit.
-VRenderPipelineModule g_renderPipelineModule;
+// The render pipeline's classes are known by name from the first set-up to exit. Made on
+// first use rather than as a global: its constructor reads the classes' type records,
+// which other files' static initialisation may not have made yet (records read too early
+// carry no name and the engine can then not build, e.g., the light passes by class name).
+void RegisterRenderPipelineTypes() {
+    static VRenderPipelineModule module;
+}
 
 // Scratch render targets shared between passes, from start to exit.
 class ScratchTextureCache {
@@ -97,6 +103,7 @@ const char* const kProjectLibraries[] = {"\\shaders\\MapElements.ShaderLib", "\\
 
 void EngineApp::InitRenderPipeline() {
     Trace("render pipeline");
+    RegisterRenderPipelineTypes();
     mVisibilitySource = new GameVisibilitySource();
     const bool hdr = Vision::Renderer.SupportsIndependentMRTBitDepths() && r_hdr.GetBool();
     mRenderer =
@@ -105,6 +112,7 @@ void EngineApp::InitRenderPipeline() {
     const BLVariable* shadowDetail = GetVariableManager()->Find("start_shadowdetail");
     const int detail = shadowDetail ? shadowDetail->GetInt() : 0;
     mRenderer->SetSunShadowsEnabled(detail != 1);
+    mRenderer->SetSunAdjuster([this](VisLightSource_cl& sun) { AdjustSunLight(&sun); });
     static constexpr float kShadowRanges[] = {2500.0f, 3000.0f, 3500.0f, 4500.0f};
     if (detail >= 2 && detail <= 5) mSunShadowRange = kShadowRanges[detail - 2];
     // The day's sun, colours and fog come from the game's handler.
@@ -112,6 +120,9 @@ void EngineApp::InitRenderPipeline() {
     mTimeOfDay->AddRef();
     Vision::Renderer.SetTimeOfDayHandler(mTimeOfDay);
     SetUpSun(mRenderSettings.sunIntensity);
+    // The light pass: shadow filters PCF4, PCF8, PCF16 and PCSS16 for shadow detail 2 to 5.
+    const int quality = detail >= 2 && detail <= 5 ? detail - 2 : VDeferredShadingLights::PCF4;
+    mLights = new VDeferredShadingLights(mRenderer, quality, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
     // The final pass takes over the main context; it draws the game's screen masks after
@@ -226,8 +237,12 @@ void EngineApp::SetUpSun(float intensity) {
 
 void EngineApp::UpdateSunLight() {
     if (!mRenderer || !mRenderer->GetSunLight()) return;
+    // The gradient and the flash are applied by the renderer's sun adjuster, every time
+    // the renderer updates its sun.
     mRenderer->UpdateSun();
-    VisLightSource_cl* sun = mRenderer->GetSunLight();
+}
+
+void EngineApp::AdjustSunLight(VisLightSource_cl* sun) {
     VColorRef colour = sun->GetColor();
     float base = sun->GetMultiplier();
     float factor = 1.0f;
@@ -261,6 +276,7 @@ void EngineApp::DestroyRenderPipeline() {
     }
     if (!mRenderer) return;
     mToneMapping = nullptr; // goes with the renderer's components
+    mLights = nullptr;
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;
     mRenderer = nullptr;

@@ -4,6 +4,7 @@
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/translucencyrenderloop.h"
+#include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -25,6 +26,10 @@ const VType* const kTypes[] = {
     &VPostProcessToneMapping::classVPostProcessToneMapping,
     &VTimeOfDay::classVTimeOfDay,
     &DepthShadowMapGenerator::classDepthShadowMapGenerator,
+    &ShadowPassRenderLoop_cl::classShadowPassRenderLoop_cl,
+    &VDynamicLightShader::classVDynamicLightShader,
+    &VDeferredLightShader::classVDeferredLightShader,
+    &VDeferredShadingLights::classVDeferredShadingLights,
 };
 
 } // namespace

@@ -7,6 +7,49 @@
 #include <vector>
 
 VIS_IMPLEMENT_TYPE(IVShadowMapGenerator, VisTypedEngineObject_cl, &Vision::GetEngineModule());
+VIS_IMPLEMENT_CREATABLE(VDynamicLightShader, VCompiledShaderPass, &Vision::GetEngineModule(), nullptr);
+
+void VDynamicLightShader::PostCompileFunction(VCompiledTechnique* owner) {
+    VCompiledShaderPass::PostCompileFunction(owner);
+    const IVConstantBuffer& cb = GetConstantBuffer();
+    m_iLightPos = cb.FindByName("LightPos");
+    m_iLightRadius = cb.FindByName("LightRadius");
+    m_iLightColor = cb.FindByName("LightColor");
+    m_iProjPlanes[0] = cb.FindByName("ProjPlaneS");
+    m_iProjPlanes[1] = cb.FindByName("ProjPlaneT");
+    m_iProjPlanes[2] = cb.FindByName("ProjPlaneQ");
+    m_iAttenuationSampler = GetSamplerIndexByName("AttenuationTex");
+    m_iProjectionSampler = GetSamplerIndexByName("ProjectionTex");
+}
+
+void VDynamicLightShader::SetLightValues(const VisLightSource_cl& light, VTextureObject* attenuationFallback,
+                                         VTextureObject* projectionFallback) {
+    IVConstantBuffer& cb = GetConstantBuffer();
+    auto put = [&cb](int reg, float x, float y, float z, float w) {
+        const float v[4] = {x, y, z, w};
+        if (reg >= 0) cb.SetRegisterRangeF(reg, v, 1);
+    };
+    const VisVector_cl& p = light.GetPosition();
+    put(m_iLightPos, p.x, p.y, p.z, 1.0f);
+    const float r = light.GetRadius();
+    put(m_iLightRadius, r, 1.0f / r, r * r, 1.0f / (r * r));
+    const VColorRef c = light.GetColor();
+    const float m = light.GetMultiplier();
+    put(m_iLightColor, c.r / 255.0f * m, c.g / 255.0f * m, c.b / 255.0f * m, 1.0f);
+    if (m_iAttenuationSampler >= 0)
+        SetSamplerTexture(m_iAttenuationSampler, light.GetAttenuationTexture() ? light.GetAttenuationTexture()
+                                                                               : attenuationFallback);
+    VTextureObject* projection =
+        light.GetProjectionTexture() ? light.GetProjectionTexture() : projectionFallback;
+    if (!projection) return;
+    if (m_iProjectionSampler >= 0) SetSamplerTexture(m_iProjectionSampler, projection);
+    VisPlane_cl planes[3];
+    light.GetProjectionPlanes(planes[0], planes[1], planes[2]);
+    for (int i = 0; i < 3; ++i) {
+        const VisVector_cl& n = planes[i].m_vNormal;
+        put(m_iProjPlanes[i], n.x, n.y, n.z, -planes[i].m_fDist);
+    }
+}
 
 namespace {
 std::vector<VisLightSource_cl*>& AllLights() {

@@ -4,20 +4,65 @@
 // directional light (when there is one) plus its ambient term.
 
 #include "platform/engine/ventity.h"
+#include "platform/engine/vshader.h"
 
 class VTextureObject;
+class VisRenderableTexture_cl;
 
 // What renders a light's shadows into depth maps (the render pipeline derives its
-// generators from it); a light links to at most one and holds it by reference.
+// generators from it); a light links to at most one and holds it by reference. The light
+// pass asks it for the camera's view frustum and for the constants a receiving pass needs.
 class IVShadowMapGenerator : public VisTypedEngineObject_cl, public VRefCounter {
 public:
     VIS_DECLARE_TYPE(IVShadowMapGenerator)
+    // Hooks for derived generators: after initialisation, after each shadow pass, after a
+    // clip-plane change, after de-initialisation.
+    virtual void OnInitialized() {}
+    virtual void OnPassRendered() {}
+    virtual void OnClipPlanesChanged() {}
+    virtual void OnDeInitialized() {}
+    // Projection planes, clip planes, texture size and shadow textures onto the pass.
+    virtual void SetReceiverPassConstants(VCompiledShaderPass* pass) { (void)pass; }
+    virtual bool CreateShadowTargets(int size) {
+        (void)size;
+        return false;
+    }
+    virtual void UpdateViewFrustum() {}
+    // Two shadow maps (an inner and an outer cascade) or one.
+    virtual bool IsCascaded() const { return false; }
+    // Whether its maps can be rendered and read (false after CreateShadowTargets failed).
+    virtual bool HasShadowMaps() const { return false; }
+    // Shadow map 0 or 1 (null when there is none).
+    virtual VisRenderableTexture_cl* GetShadowTexture(int index) const {
+        (void)index;
+        return nullptr;
+    }
 };
 
 enum VisLightSourceType_e {
     VIS_LIGHT_POINT = 1,
     VIS_LIGHT_SPOTLIGHT = 2,
     VIS_LIGHT_DIRECTED = 3,
+};
+
+// The pass class of light techniques: the light's position (x, y, z, 1) in "LightPos", its
+// radius as (r, 1/r, r^2, 1/r^2) in "LightRadius", its colour times its multiplier in
+// "LightColor", the attenuation texture on sampler "AttenuationTex" and, for projected and
+// spot lights, the projection texture on "ProjectionTex" and the planes of
+// GetProjectionPlanes in "ProjPlaneS", "ProjPlaneT" and "ProjPlaneQ" (fourth component
+// minus the plane's distance, so that s = dot(plane, (p, 1))). Registers are -1 and
+// samplers -1 when the pass lacks them; writing to them then does nothing.
+class VDynamicLightShader : public VCompiledShaderPass {
+public:
+    VIS_DECLARE_TYPE(VDynamicLightShader)
+    void PostCompileFunction(VCompiledTechnique* owner) override;
+    // The light's values into the registers above (the projection part only for a light
+    // with a projection texture, or for spot lights with the fallback texture given).
+    void SetLightValues(const VisLightSource_cl& light, VTextureObject* attenuationFallback,
+                        VTextureObject* projectionFallback);
+    int m_iLightPos = -1, m_iLightRadius = -1, m_iLightColor = -1;
+    int m_iProjPlanes[3] = {-1, -1, -1};
+    int m_iAttenuationSampler = -1, m_iProjectionSampler = -1;
 };
 
 class VisLightSource_cl : public VisObject3D_cl {

@@ -190,15 +190,24 @@ bool VisRenderer_BindContextTargets(const VisRenderContext_cl& ctx) {
         glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
         GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
         int count = 0;
+        bool depthAttached = false;
         for (int i = 0; i < 4; ++i) {
             VisRenderableTexture_cl* t = ctx.GetRenderTarget(i);
             const GLuint tex = t ? t->GetGLHandle() : 0;
             if (!tex) continue;
+            if (t->IsDepthTarget()) {
+                // A depth map rendered as target 0 (shadow maps) takes the depth attachment;
+                // the context's depth-stencil target then stays unattached.
+                if (!depthAttached)
+                    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+                depthAttached = true;
+                continue;
+            }
             glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, tex, 0);
             buffers[i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
             count = i + 1;
         }
-        if (VisRenderableTexture_cl* d = ctx.GetDepthStencilTarget())
+        if (VisRenderableTexture_cl* d = depthAttached ? nullptr : ctx.GetDepthStencilTarget())
             if (const GLuint tex = d->GetGLHandle()) {
                 const int f = d->GetConfig().m_eFormat;
                 const bool stencil = f == VTF_DEPTHSTENCIL || f == VTF_DEPTHSTENCIL_SHADOW;

@@ -73,9 +73,14 @@ void VisRenderLoopHelper_cl::ClearScreen(int flags, VColorRef c, float depth, in
                                  depth, stencil);
     VisRenderContext_cl* ctx = Current();
     const float colour[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}, d[4] = {depth, 0, 0, 1};
-    if (flags & 1)
-        for (int i = 0; i < 4; ++i)
-            if (VisRenderableTexture_cl* t = ctx->GetRenderTarget(i)) t->SetClearValue(colour);
+    // A depth map bound as a colour target (shadow maps) is cleared with the depth.
+    for (int i = 0; i < 4; ++i)
+        if (VisRenderableTexture_cl* t = ctx->GetRenderTarget(i)) {
+            if (t->IsDepthTarget() && (flags & 2))
+                t->SetClearValue(d);
+            else if (!t->IsDepthTarget() && (flags & 1))
+                t->SetClearValue(colour);
+        }
     if (flags & 2)
         if (VisRenderableTexture_cl* t = ctx->GetDepthStencilTarget()) t->SetClearValue(d);
     if (!VisRenderer_HasGL()) return;

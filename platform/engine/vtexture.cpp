@@ -325,6 +325,8 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
     if (mip != 0 || !data || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_iWidth || y + h > m_iHeight)
         return false;
     if (!IsLoaded()) EnsureLoaded();
+    // Textures without a CPU copy (depth targets) take no texels this way.
+    if (m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 4) return false;
     const uint8_t* src = static_cast<const uint8_t*>(data);
     const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
     if (dxt) {
@@ -695,7 +697,9 @@ VisTextureManager_cl::CreateRenderableTexture(const char* name, const VisRendera
     t->SetFilename(name ? name : "");
     VisImage_t img;
     img.width = cfg.m_iWidth, img.height = cfg.m_iHeight, img.format = cfg.m_eFormat;
-    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+    // Depth targets (shadow maps, depth-stencil) keep no CPU copy: nothing reads it, and a
+    // 4096 x 4096 shadow map would hold 64 MB for nothing.
+    if (!t->IsDepthTarget()) img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
     t->SetImage(std::move(img));
     if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
     return t;

@@ -16,7 +16,9 @@
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
+#include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/timeofday/timeofday.h"
 
@@ -413,6 +415,13 @@ void VDeferredRenderingSystem::RemovePostProcessors() {
     }
 }
 
+VPostProcessingBaseComponent* VDeferredRenderingSystem::AddDefaultPostProcessors(int flags) {
+    if (flags & 4) new VDeferredShadingLights(this, VDeferredShadingLights::PCF16, UseLightmaps, 2.0f, 2.0f);
+    if (flags & 64)
+        return new VPostProcessToneMapping(this, VPostProcessToneMapping::SCALE, 1.0f, 1.0f, 0.0f, 0.0f);
+    return new VSimpleCopyPostprocess(this);
+}
+
 // ---- drawing helpers ----
 
 void VDeferredRenderingSystem::DrawScreenQuad(bool halfSize, VCompiledTechnique* technique,
@@ -595,8 +604,12 @@ DepthShadowMapGenerator* VDeferredRenderingSystem::CreateSunShadowMap(VisLightSo
                                                                       bool twoCascades, bool alternateFrames,
                                                                       float range, float offset) {
     const float primary[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    VisVisibilityCollector_cl* collector =
-        m_pVisibilitySource ? m_pVisibilitySource->CreateShadowViewCollector() : nullptr;
+    // Without the application's source the shadow view sees with a plain collector of the
+    // shadow bit, as the G-buffer view does with its own.
+    VisVisibilityCollector_cl* collector = m_pVisibilitySource
+                                               ? m_pVisibilitySource->CreateShadowViewCollector()
+                                               : new VisVisibilityCollector_cl();
+    if (!m_pVisibilitySource) collector->SetFilterBitmask(2);
     auto* g = new DepthShadowMapGenerator(m_pGBufferContext, textureSize, primary,
                                           "\\shaders\\Shadow.ShaderLib", twoCascades, true, false, collector);
     const VisVector_cl p = sun->GetPosition();
@@ -609,6 +622,8 @@ DepthShadowMapGenerator* VDeferredRenderingSystem::CreateSunShadowMap(VisLightSo
     g->SetPositionRelative(false);
     g->SetCastStaticGeometry(true);
     g->SetMinTargetMovement(ShadowCenterUpdateDistance);
+    for (int i = 0; i < 2; ++i)
+        if (VisRenderContext_cl* c = g->GetShadowContext(i)) c->SetRenderFlags(c->GetRenderFlags() & ~1);
     g->SetAlternateFrames(alternateFrames);
     sun->SetShadowMapGenerator(g);
     ShadowTextureSize = textureSize, ShadowRange = range, ShadowCascades = twoCascades ? 2 : 1;
@@ -687,6 +702,8 @@ void VDeferredRenderingSystem::UpdateSun() {
     float start = 0, end = 0;
     tod->GetFog(fog, start, end);
     Vision::World.SetLinearDepthFog(start, end, fog);
+    if (m_sunAdjuster) m_sunAdjuster(*m_pSunLight);
     // What forward-lit passes see of the sun.
-    Vision::Renderer.SetSun(dn, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, m_pSunLight->GetMultiplier());
+    const VColorRef sun = m_pSunLight->GetColor();
+    Vision::Renderer.SetSun(dn, sun.r / 255.0f, sun.g / 255.0f, sun.b / 255.0f, m_pSunLight->GetMultiplier());
 }

@@ -20,6 +20,7 @@
 #include "platform/engine/vresource.h"
 #include "render/shadows/depthshadowmapgenerator.h"
 
+#include <functional>
 #include <memory>
 
 class DeferredShadingRenderLoop_cl;
@@ -86,6 +87,12 @@ public:
     VPostProcessingBaseComponent* GetFinalOutputComponent();
     // Every attached post-processor except the renderer's own copy and resolve passes.
     void RemovePostProcessors();
+    // The default effects by flag bit, in bit order: 4 the light pass (PCF16, statics ignored
+    // with light maps, radius and sun size 2), 64 tone mapping (SCALE, neutral) and without 64
+    // a simple copy. The bits of effects this renderer does not offer yet (1 ambient
+    // occlusion, 2 glow, 8 depth of field, 16 anti-aliasing, 32 depth fog, 128 rim light)
+    // make nothing. Returns the final component (tone mapping or copy).
+    VPostProcessingBaseComponent* AddDefaultPostProcessors(int flags);
 
     void SetUp();
     void TearDown();
@@ -124,6 +131,14 @@ public:
     // and colour and the depth fog. The engine's sun values (what forward-lit passes read)
     // follow the sun light.
     void UpdateSun();
+    // What the application does to the sun light at the end of every UpdateSun (its colour
+    // and multiplier from its own gradient and flashes), before the engine's sun values are
+    // taken from the light. UpdateSun also runs while a frame renders (after the shadow
+    // view's visibility), so an adjustment made only after the application's own call
+    // would be lost.
+    void SetSunAdjuster(std::function<void(VisLightSource_cl&)> adjuster) {
+        m_sunAdjuster = std::move(adjuster);
+    }
     DepthShadowMapGenerator* CreateSunShadowMap(VisLightSource_cl* sun, int textureSize, bool twoCascades,
                                                 bool alternateFrames, float range, float offset);
     VisLightSource_cl* GetSunLight() const { return m_pSunLight; }
@@ -187,4 +202,5 @@ private:
     VisLightSource_cl* m_pBackLight = nullptr;
     VisLightSource_cl* m_pCoronaLight = nullptr;
     VSmartPtr<DepthShadowMapGenerator> m_spShadowMap;
+    std::function<void(VisLightSource_cl&)> m_sunAdjuster;
 };

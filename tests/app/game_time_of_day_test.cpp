@@ -14,6 +14,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/lights/deferredshadinglights.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,57 @@ TEST_F(SunSetUpApp, FrameTakesTheSunFromItsGradientAndTheFlash) {
     app.SetFlashBrightness(1.0f);
     ASSERT_TRUE(app.RunFrame());
     EXPECT_NEAR(sun->GetMultiplier(), updated + 1.0f, 1e-5f);
+}
+
+TEST(SunSetUpByDetail, ShadowDetailChoosesTheLightFilterAndTheSunShadowRange) {
+    struct Case {
+        int detail;
+        int quality;
+        float range;
+        bool shadows;
+    } cases[] = {
+        {0, VDeferredShadingLights::PCF4, 2500, true},  {1, VDeferredShadingLights::PCF4, 2500, false},
+        {2, VDeferredShadingLights::PCF4, 2500, true},  {3, VDeferredShadingLights::PCF8, 3000, true},
+        {4, VDeferredShadingLights::PCF16, 3500, true}, {5, VDeferredShadingLights::PCSS16, 4500, true},
+        {6, VDeferredShadingLights::PCF4, 2500, true}};
+    const fs::path folder = fs::temp_directory_path() / ("q4_lights_" + std::to_string(::getpid()));
+    for (const Case& k : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        os::InvalidatePathCache();
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+        BLVariable* detail = GetVariableManager()->Find("start_shadowdetail");
+        ASSERT_NE(detail, nullptr);
+        const int before = detail->GetInt();
+        detail->SetInt(k.detail);
+        {
+            EngineApp app;
+            EngineAppOptions options;
+            options.savedDataFolder = folder.string();
+            options.moduleName = "q4lightstest";
+            options.changeDirectory = false;
+            options.frameSleepMs = 0;
+            options.headless = true;
+            ASSERT_EQ(app.Init(options), EngineApp::kInitOk) << k.detail;
+            VDeferredShadingLights* lights = app.GetDeferredLights();
+            ASSERT_NE(lights, nullptr) << k.detail;
+            EXPECT_EQ(lights->GetOwner(), app.GetRenderer());
+            EXPECT_EQ(lights->ShadowQuality, k.quality) << k.detail;
+            EXPECT_FALSE(lights->IgnoreStaticSceneLights);
+            EXPECT_EQ(lights->SampleRadius[0], 2.0f);
+            EXPECT_EQ(lights->SunSize, 2.0f);
+            EXPECT_TRUE(lights->IsInitialized());
+            // The light passes are built by their class name: the render classes are known.
+            ASSERT_NE(lights->GetTechnique(0), nullptr) << k.detail;
+            EXPECT_NE(dynamic_cast<VDeferredLightShader*>(lights->GetTechnique(0)->GetShader(0)), nullptr);
+            EXPECT_EQ(app.GetSunShadowRange(), k.range) << k.detail;
+            EXPECT_EQ(app.GetRenderer()->GetSunShadowsEnabled(), k.shadows) << k.detail;
+            app.DeInit();
+            EXPECT_EQ(app.GetDeferredLights(), nullptr);
+        }
+        detail->SetInt(before);
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -23,9 +23,17 @@ inline std::vector<uint8_t> ReadSource(const std::string& relative) {
 }
 
 // Every library of the render pipeline the tests may load.
-inline const char* const kLibraries[] = {"DeferredShading", "BaseShaders",       "vmFullbright",
-                                         "vmDiffuse",       "vmBumpDiffuse",     "vmSpecular",
-                                         "vmBumpSpecular",  "vmBumpSpecularMap", "vmBumpSpecularMapParallax"};
+inline const char* const kLibraries[] = {"DeferredShading",
+                                         "BaseShaders",
+                                         "DeferredShadingLights",
+                                         "Shadow",
+                                         "vmFullbright",
+                                         "vmDiffuse",
+                                         "vmBumpDiffuse",
+                                         "vmSpecular",
+                                         "vmBumpSpecular",
+                                         "vmBumpSpecularMap",
+                                         "vmBumpSpecularMapParallax"};
 
 inline void UnloadLibraries() {
     for (const char* l : kLibraries)

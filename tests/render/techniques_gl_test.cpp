@@ -9,8 +9,10 @@
 
 #include "platform/engine/vrender.h"
 #include "platform/engine/vshader.h"
+#include "render/renderpipelinemodule.h"
 
 #include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,11 +55,22 @@ const Contract kContracts[] = {
     {"InitialPass_Fullbright", {"BaseTexture", "MaterialAmbient"}},
     {"vmFullbright_AlphaTest", {"AlphaThreshold"}},
     {"terrain", {"BaseTexture", "NormalMap", "specexp", "specmul"}},
+    {"Deferred_PointLight",
+     {"LightPos", "LightRadius", "LightColor", "AttenuationTex", "DiffuseBuffer", "NormalBuffer",
+      "DepthSpecBuffer", "UpperLeftCorner", "RightDir", "DownDir", "TransformType", "InvTexSizeMask"}},
+    {"Deferred_SpotLight", {"ProjectionTex", "ProjPlaneS", "ProjPlaneT", "ProjPlaneQ"}},
+    {"Deferred_DirectionalLight_Shadow_Cascaded",
+     {"LightDir", "clipPlanes", "InvTexSize", "ShadowTex", "ShadowTex2", "RefPlaneS", "RefPlaneT",
+      "RefPlaneQ", "RefPlaneS2", "RefPlaneQ2", "FadeTex", "ShadowParameters"}},
+    {"DepthFillSolid", {"clipPlanes", "offset"}},
+    {"DepthFillTransp", {"clipPlanes", "offset", "alpha", "BaseTexture"}},
 };
 
 class TechniquesGL : public RenderTest {
 protected:
     OffscreenGL gl;
+    // Light passes are built by their class name.
+    VRenderPipelineModule module;
     std::vector<std::string> libraries; // "\shaders\<file>"
     void SetUp() override {
         RenderTest::SetUp();

@@ -425,9 +425,38 @@ bool WritePrototypes(MediaOut& out) {
     return true;
 }
 
+// The light pass's textures: the distance attenuation (a ramp from 1 at the light to 0 at
+// its radius, read in its red channel), the spot light's default cone (a soft disc) and the
+// circle the sun's shadow fades out towards the edge of its map with.
+bool WriteLightTextures(MediaOut& out) {
+    Image ramp(256, 1);
+    for (int x = 0; x < 256; ++x) {
+        const float d = float(x) / 255.0f, v = (1 - d * d) * (1 - d * d);
+        uint8_t* p = ramp.At(x, 0);
+        p[0] = p[1] = p[2] = uint8_t(std::lround(v * 255)), p[3] = 255;
+    }
+    auto disc = [](int size, float inner) {
+        Image img(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float dx = (float(x) + 0.5f) / float(size) * 2 - 1,
+                            dy = (float(y) + 0.5f) / float(size) * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float v = std::clamp((1 - r) / (1 - inner), 0.0f, 1.0f);
+                uint8_t* p = img.At(x, y);
+                p[0] = p[1] = p[2] = uint8_t(std::lround(v * v * (3 - 2 * v) * 255)), p[3] = 255;
+            }
+        return img;
+    };
+    return out.Write("atten/smooth.dds", WriteDds(ramp, DdsFormat::Bgra8)) &&
+           out.Write("defaultSpotlight.dds", WriteDds(disc(64, 0.7f), DdsFormat::Bgra8)) &&
+           out.Write("fadeOutCircle.dds", WriteDds(disc(64, 0.8f), DdsFormat::Bgra8));
+}
+
 bool WriteEffects(MediaOut& out) {
     if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
         return false;
+    if (!WriteLightTextures(out)) return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
     {

@@ -1,0 +1,214 @@
+// The deferred light pass's CPU cost per frame, headless with the recorder off: for 10,
+// 100 and 1,000 engine point lights spread before the camera (about half of them in
+// view), the visibility test, the inside test, the technique choice and the filling of
+// every register and texture stage, and the mesh calls that would draw them. On a real GL
+// context (SDL's offscreen driver) at 1280 x 720 the GPU time of the light pass and of each
+// of the sun's two 2048 x 2048 shadow cascades, for a ground with 100 boxes, the sun and 32
+// point lights.
+
+#include "platform/engine/vapp.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vlight.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vrecorder.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vrenderernode.h"
+#include "platform/engine/vstockmedia.h"
+#include "platform/engine/vvideo.h"
+#include "platform/engine/vvisibility.h"
+#include "platform/engine/vworld.h"
+#include "render/deferred/deferredrenderingsystem.h"
+#include "render/lights/deferredshadinglights.h"
+#include "render/renderpipelinemodule.h"
+#include "render/shadows/depthshadowmapgenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+void BM_DeferredLightsCpu(benchmark::State& state) {
+    VisDiskFileStreamManager_cl disk;
+    disk.AddDataDirectory(Q4_SOURCE_MEDIA);
+    Vision::File.SetStreamManager(&disk);
+    VisionApp_cl app;
+    Vision::SetApplication(&app);
+    VRenderPipelineModule module;
+    Vision::Recorder.SetEnabled(false);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(1280, 720);
+    main->SetClipPlanes(5, 10000);
+    Vision::GetMainCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    const int count = int(state.range(0));
+    std::vector<VisLightSource_cl*> lights;
+    {
+        VDeferredRenderingSystem renderer(main, false, false, nullptr);
+        VisRenderer_SetRendererNode(0, &renderer);
+        auto* pass = new VDeferredShadingLights(&renderer, VDeferredShadingLights::PCF16, false, 2.0f, 2.0f);
+        if (!pass->GetTechnique(0)) state.SkipWithError("the light library was not found");
+        // A grid ahead of the camera and as much again behind it; every tenth a spot light.
+        for (int i = 0; i < count; ++i) {
+            const float side = float(i % 20) * 150.0f - 1500.0f, depth = float(i / 20) * 120.0f + 200.0f;
+            const bool behind = i % 2 == 1;
+            const int type = i % 10 == 0 ? VIS_LIGHT_SPOTLIGHT : VIS_LIGHT_POINT;
+            VisLightSource_cl* l =
+                VisLightSource_cl::Create(VisVector_cl(behind ? -depth : depth, side, 50), type, 300);
+            l->SetColor(VColorRef(255, 200, 150, 255));
+            if (type == VIS_LIGHT_SPOTLIGHT) l->SetDirection(VisVector_cl(0, 0, -1));
+            lights.push_back(l);
+        }
+        VisRenderContext_cl* c = pass->GetTargetContext();
+        renderer.GetGBufferContext()->GetVisibilityCollector()->PerformVisibilityDetermination();
+        VisRenderContext_cl::SetCurrentContext(c);
+        for (auto _ : state) pass->Execute();
+        VisRenderContext_cl::SetCurrentContext(nullptr);
+        state.counters["lights drawn"] = double(pass->GetDrawnLightCount());
+        state.counters["per light"] =
+            benchmark::Counter(double(state.iterations()) * double(count),
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        for (VisLightSource_cl* l : lights) l->Remove();
+        VisRenderer_SetRendererNode(0, nullptr);
+    }
+    main->SetSize(1024, 768);
+    main->SetClipPlanes(5, 32000);
+    Vision::SetApplication(nullptr);
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_DeferredLightsCpu)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The stock box in memory; everything else from the source media folder.
+class BenchStreams : public IVFileStreamManager {
+public:
+    std::map<std::string, std::vector<uint8_t>> files;
+    VisDiskFileStreamManager_cl disk;
+    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
+        const std::string key = VisFile_cl::MakeKey(VisFile_cl::StripDevice(name).c_str());
+        if (auto it = files.find(key); it != files.end()) {
+            out = it->second;
+            return true;
+        }
+        return disk.ReadFile(name, out);
+    }
+    bool Exists(const char* name) override {
+        std::vector<uint8_t> d;
+        return ReadFile(name, d);
+    }
+};
+
+void BM_DeferredLightsGpu(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("Q4_HEADLESS");
+    BenchStreams streams;
+    streams.disk.AddDataDirectory(Q4_SOURCE_MEDIA);
+    streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxModel)] = VisStockMedia::MakeBoxModel();
+    streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxTexture)] = VisStockMedia::MakeBoxTexture();
+    Vision::File.SetStreamManager(&streams);
+    Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.width = 1280, cfg.video.height = 720, cfg.video.vsync = false;
+    cfg.workerThreads = 0, cfg.sleepMs = 0;
+    if (!app.InitEngine(cfg) || VVideo::IsHeadless() || !Vision::Renderer.HasGPUTimers()) {
+        app.DeInitEngine();
+        Vision::File.SetStreamManager(nullptr);
+        state.SkipWithError("no GL context");
+        return;
+    }
+    VRenderPipelineModule module;
+    Vision::Shaders.ResetProgramCache();
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(1280, 720);
+    main->SetClipPlanes(5, 10000);
+    // Looking down at the ground from 1500 units, tilted forwards.
+    Vision::GetMainCamera()->Set(VisMath_cl::EulerToMatrix(0, 50, 0), VisVector_cl(-1200, 0, 1500));
+    double ms[3] = {0, 0, 0};
+    int timed = 0;
+    {
+        VDeferredRenderingSystem renderer(main, false, false, nullptr);
+        VisRenderer_SetRendererNode(0, &renderer);
+        auto* pass = new VDeferredShadingLights(&renderer, VDeferredShadingLights::PCF16, false, 2.0f, 2.0f);
+        Vision::World.SetSceneLoaded(true);
+        VisBaseEntity_cl* ground =
+            Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(0, 0, -1), VisStockMedia::kBoxModel);
+        ground->SetScaling(VisVector_cl(60, 60, 0.01f));
+        for (int i = 0; i < 100; ++i)
+            Vision::Game.CreateEntity(
+                "VisBaseEntity_cl",
+                VisVector_cl(float(i / 10) * 250.0f - 1000, float(i % 10) * 250.0f - 1100, 0),
+                VisStockMedia::kBoxModel);
+        std::vector<VisLightSource_cl*> lights;
+        VisLightSource_cl* sun = VisLightSource_cl::Create(VisVector_cl(0, 0, 0), VIS_LIGHT_DIRECTED, 1);
+        sun->SetDirection(VisVector_cl(-0.4f, -0.4f, -0.8f));
+        lights.push_back(sun);
+        for (int i = 0; i < 32; ++i)
+            lights.push_back(VisLightSource_cl::Create(
+                VisVector_cl(float(i / 8) * 400.0f - 600, float(i % 8) * 300.0f - 1050, 80), VIS_LIGHT_POINT,
+                350));
+        auto* collector = new VisVisibilityCollector_cl();
+        collector->SetFilterBitmask(0xFFFFFFFFu);
+        const float primary[4] = {1, 0, 0, 0};
+        auto* g = new DepthShadowMapGenerator(renderer.GetGBufferContext(), 2048, primary,
+                                              "\\shaders\\Shadow.ShaderLib", true, true, false, collector);
+        const float position[4] = {40000, 40000, 80000, 1};
+        g->SetPositionRelative(false);
+        g->SetLightPosition(position);
+        g->SetDepthRange(3000);
+        g->SetTarget(VisVector_cl(0, 0, 0), 3000);
+        g->SetBias(6);
+        sun->SetShadowMapGenerator(g);
+        const char* names[3] = {"Cascade0", "Cascade1", "Lights"};
+        VisRenderContext_cl* timedContexts[3] = {g->GetShadowContext(0), g->GetShadowContext(1),
+                                                 pass->GetTargetContext()};
+        auto render = [](VisRenderContext_cl* c) {
+            if (VisVisibilityCollector_cl* v = c->GetVisibilityCollector())
+                v->PerformVisibilityDetermination();
+            VisRenderContext_cl::SetCurrentContext(c);
+            c->Render();
+            VisRenderContext_cl::SetCurrentContext(nullptr);
+        };
+        auto frame = [&] {
+            VisRenderer_BeginFrame(1280, 720);
+            for (int i = 0; i < 2; ++i) {
+                Vision::Renderer.BeginGPUTimer(names[i]);
+                render(timedContexts[i]);
+                Vision::Renderer.EndGPUTimer();
+            }
+            render(renderer.GetGBufferContext());
+            Vision::Renderer.BeginGPUTimer(names[2]);
+            render(timedContexts[2]);
+            Vision::Renderer.EndGPUTimer();
+            Vision::Renderer.FlushGPUTimers();
+        };
+        frame(); // the first frame also links the programs
+        for (auto _ : state) {
+            frame();
+            bool all = true;
+            for (int i = 0; i < 3; ++i) all = all && Vision::Renderer.GetGPUTimeMs(names[i]) >= 0;
+            if (!all) continue;
+            for (int i = 0; i < 3; ++i) ms[i] += Vision::Renderer.GetGPUTimeMs(names[i]);
+            ++timed;
+        }
+        state.counters["lights drawn"] = pass->GetDrawnLightCount();
+        for (VisLightSource_cl* l : lights) l->Remove();
+        Vision::Game.RemoveAllEntities();
+        Vision::World.SetSceneLoaded(false);
+        VisRenderer_SetRendererNode(0, nullptr);
+    }
+    state.counters["cascade0_ms"] = timed ? ms[0] / timed : -1.0;
+    state.counters["cascade1_ms"] = timed ? ms[1] / timed : -1.0;
+    state.counters["lights_ms"] = timed ? ms[2] / timed : -1.0;
+    Vision::Shaders.ResetProgramCache();
+    main->SetSize(1024, 768);
+    main->SetClipPlanes(5, 32000);
+    app.DeInitEngine();
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

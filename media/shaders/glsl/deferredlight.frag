@@ -1,0 +1,167 @@
+#version 330 core
+// One light added into the accumulation buffer from the G-buffer:
+//   position = eye + (UpperLeftCorner + u RightDir + v DownDir) x depth fraction
+//   (u, v from the top left of the screen, depth fraction = view depth / far clip);
+//   diffuse = albedo x LightColor x attenuation x max(n.l, 0);
+//   specular = multiplier x LightColor x attenuation x max(n.h, 0)^exponent (Blinn-Phong).
+// Point and spot lights attenuate by AttenuationTex's red channel at u = d / r (nothing
+// beyond the radius); spot and projected lights multiply by ProjectionTex at (s/q, t/q)
+// of the projection planes, nothing outside the cone. Directional lights shine along
+// LightDir without attenuation.
+// SHADOW: the light's depth shadow map ("RefPlane*" project a point into it, "clipPlanes"
+// turn its distance into the stored form), CASCADED picks the inner map where it covers
+// the point and the outer one elsewhere, both fading out towards the outer map's edge.
+// Filters: PCF4 2 x 2 taps, PCF8 8 Poisson taps, PCF16 a 4 x 4 grid, PCSS16 a 16-tap blocker
+// search first: the maps only answer depth comparisons, so the blockers' mean distance above
+// the receiver is read from the share of taps closer than three steps of 50 units; the 4 x 4
+// grid then widens by the light size (ShadowParameters.x texels) per 100 units of that
+// distance, so shadows soften away from their casters.
+uniform sampler2D DiffuseBuffer;
+uniform sampler2D NormalBuffer;
+uniform sampler2D DepthSpecBuffer;
+uniform sampler2D AttenuationTex;
+uniform sampler2D ProjectionTex;
+uniform sampler2D FadeTex;
+uniform sampler2DShadow ShadowTex;
+uniform sampler2DShadow ShadowTex2;
+
+uniform vec4 LightPos;
+uniform vec4 LightRadius;
+uniform vec4 LightColor;
+uniform vec4 ProjPlaneS;
+uniform vec4 ProjPlaneT;
+uniform vec4 ProjPlaneQ;
+uniform vec4 LightDir;
+uniform vec4 ShadowParameters;
+uniform vec4 InvTexSizeMask;
+uniform vec4 UpperLeftCorner;
+uniform vec4 RightDir;
+uniform vec4 DownDir;
+uniform vec4 clipPlanes;
+uniform vec4 InvTexSize;
+uniform vec4 RefPlaneS;
+uniform vec4 RefPlaneT;
+uniform vec4 RefPlaneQ;
+uniform vec4 RefPlaneS2;
+uniform vec4 RefPlaneT2;
+uniform vec4 RefPlaneQ2;
+uniform vec4 uEyePos;
+
+out vec4 oColor;
+
+#if defined(SHADOW)
+// Where a point falls in a shadow map: (u, v) and its distance in the map's depth form.
+vec3 ShadowCoord(vec4 p, vec4 s, vec4 t, vec4 q) {
+    float depth = dot(q, p);
+    vec2 st = vec2(dot(s, p), dot(t, p)) / max(depth, 1e-4);
+    float range = clipPlanes.z > 0.0 ? clipPlanes.z : 1.0;
+    // The map's u runs to the light camera's right (against its left axis), v upwards.
+    return vec3(0.5 - 0.5 * st.x, 0.5 + 0.5 * st.y, (depth - clipPlanes.x) / range);
+}
+
+float Filter(sampler2DShadow map, vec3 c, float radius) {
+    vec2 texel = InvTexSize.xy;
+#if defined(PCF4)
+    float sum = 0.0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            sum += texture(map, vec3(c.xy + (vec2(i, j) - 0.5) * texel, c.z));
+    return sum * 0.25;
+#elif defined(PCF8)
+    const vec2 taps[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791),
+                                 vec2(0.645, 0.493), vec2(-0.651, -0.718), vec2(0.421, 0.027),
+                                 vec2(-0.817, -0.271), vec2(0.977, -0.108));
+    float sum = 0.0;
+    for (int i = 0; i < 8; ++i) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
+    return sum * 0.125;
+#else
+#if defined(PCSS16)
+    float range = clipPlanes.z > 0.0 ? clipPlanes.z : 1.0;
+    float step = 50.0 / range;
+    float blockers = 0.0, deeper = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            vec2 at = c.xy + (vec2(i, j) - 1.5) * (radius * 2.0 / 1.5) * texel;
+            blockers += 1.0 - texture(map, vec3(at, c.z));
+            for (int k = 1; k <= 3; ++k) deeper += 1.0 - texture(map, vec3(at, c.z - float(k) * step));
+        }
+    if (blockers <= 0.0) return 1.0;
+    // Mean blocker distance above the receiver in world units (steps of 50, at most 150).
+    float distance = 50.0 * (deeper / blockers + 0.5);
+    radius = clamp(ShadowParameters.x * distance / 100.0, 1.0, 8.0 * max(ShadowParameters.x, 1.0));
+#endif
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            sum += texture(map, vec3(c.xy + (vec2(i, j) - 1.5) * (radius / 1.5) * texel, c.z));
+    return sum * 0.0625;
+#endif
+}
+
+float ShadowTerm(vec3 pos) {
+    vec4 p = vec4(pos, 1.0);
+    float radius = max(ShadowParameters.x, 1.0);
+    vec3 c0 = ShadowCoord(p, RefPlaneS, RefPlaneT, RefPlaneQ);
+#if defined(CASCADED)
+    vec3 c1 = ShadowCoord(p, RefPlaneS2, RefPlaneT2, RefPlaneQ2);
+    float fade = textureLod(FadeTex, c1.xy, 0.0).r;
+    bool inner = all(greaterThan(c0.xy, vec2(0.02))) && all(lessThan(c0.xy, vec2(0.98)));
+    float lit = inner ? Filter(ShadowTex, c0, radius) : Filter(ShadowTex2, c1, max(ShadowParameters.y, 1.0));
+    if (any(lessThan(c1.xy, vec2(0.0))) || any(greaterThan(c1.xy, vec2(1.0)))) return 1.0;
+#else
+    float fade = textureLod(FadeTex, c0.xy, 0.0).r;
+    float lit = Filter(ShadowTex, c0, radius);
+    if (any(lessThan(c0.xy, vec2(0.0))) || any(greaterThan(c0.xy, vec2(1.0)))) return 1.0;
+#endif
+    if (c0.z >= 1.0) return 1.0;
+    return mix(1.0, lit, fade);
+}
+#endif
+
+void main() {
+    vec2 uv = gl_FragCoord.xy * InvTexSizeMask.xy;
+    vec4 diffuse = texture(DiffuseBuffer, uv);
+    vec4 depthSpec = texture(DepthSpecBuffer, uv);
+    // Empty pixels (no geometry) and the far plane take no light.
+    if (diffuse.a < 0.5 || depthSpec.r >= 1.0) discard;
+#if defined(DEBUGLIGHT)
+    oColor = vec4(LightColor.rgb, 1.0);
+    return;
+#endif
+    vec3 ray = UpperLeftCorner.xyz + uv.x * RightDir.xyz + (1.0 - uv.y) * DownDir.xyz;
+    vec3 pos = uEyePos.xyz + ray * depthSpec.r;
+    vec3 n = normalize(texture(NormalBuffer, uv).xyz * 2.0 - 1.0);
+    vec3 l;
+    float atten = 1.0;
+#if defined(LIGHT_DIRECTIONAL)
+    l = -normalize(LightDir.xyz);
+#else
+    vec3 toLight = LightPos.xyz - pos;
+    float d = length(toLight);
+    l = toLight / max(d, 1e-4);
+    if (d >= LightRadius.x) discard;
+    float size = float(textureSize(AttenuationTex, 0).x);
+    float u = clamp(d * LightRadius.y, 0.5 / size, 1.0 - 0.5 / size);
+    atten = textureLod(AttenuationTex, vec2(u, 0.5), 0.0).r;
+#endif
+#if defined(PROJECTED)
+    vec4 p4 = vec4(pos, 1.0);
+    float q = dot(ProjPlaneQ, p4);
+    if (q <= 0.0) discard;
+    vec2 st = vec2(dot(ProjPlaneS, p4), dot(ProjPlaneT, p4)) / q;
+    if (any(lessThan(st, vec2(0.0))) || any(greaterThan(st, vec2(1.0)))) discard;
+    vec3 projected = textureLod(ProjectionTex, st, 0.0).rgb;
+#else
+    vec3 projected = vec3(1.0);
+#endif
+    float shadow = 1.0;
+#if defined(SHADOW)
+    shadow = ShadowTerm(pos);
+#endif
+    float nl = max(dot(n, l), 0.0);
+    vec3 v = normalize(uEyePos.xyz - pos);
+    vec3 h = normalize(l + v);
+    float spec = nl > 0.0 ? depthSpec.g * pow(max(dot(n, h), 0.0), max(depthSpec.b, 0.0001)) : 0.0;
+    vec3 light = LightColor.rgb * projected * atten * shadow;
+    oColor = vec4(light * (diffuse.rgb * nl + vec3(spec)), 0.0);
+}
