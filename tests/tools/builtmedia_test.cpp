@@ -102,6 +102,25 @@ const char* const kStartUpNames[] = {
     "mod:/Audio/Ambient/fire01.wav",
     "mod:/Audio/Ambient/fire02.wav",
     "mod:/Audio/Ambient/fire03.wav",
+    "base:gui/MainMenu/mainmenu.xml",
+    "base:gui/MainMenu/mainmenu_video.xml",
+    "base:gui/MainMenu/Notice.xml",
+    "base:gui/MainMenu/bg_2012.dds",
+    "base:gui/MainMenu/bg_2013.dds",
+    "base:gui/MainMenu/bg_2014.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame_2013.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame_2014.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame-choice_2014.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04_2013.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04_2014.dds",
+    "base:gui/MainMenu/sm_textwindow.dds",
+    "base:gui/MainMenu/sm_textwindow_01.dds",
+    "base:gui/MainMenu/sm_textwindow_2014_m01.dds",
+    "base:gui/MainMenu/btn_standard-wd-right_over.dds",
+    "base:gui/MainMenu/btn_standard-wd-left_2013_down.dds",
+    "base:gui/MainMenu/btn_standard-wd-center_2014_disabled.dds",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -328,6 +347,9 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
         {"sounds.tsv", "x.wav\tcrackle\t0.1\t1", "length must be 0.5 to 60.0 seconds"},
         {"sounds.tsv", "x.wav\tcrackle\t99999999.0\t1", "length must be 0.5 to 60.0 seconds"},
+        {"images.tsv", "gui/x\t0\t4\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
+        {"images.tsv", "gui/x\t64\t4097\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
+        {"images.tsv", "gui/x{,_a\t4\t4\tflat\tFFFFFF", "unbalanced { } in the name"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);
@@ -349,6 +371,22 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         std::ofstream(source, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
     }
+}
+
+// A layout naming a picture no table makes stops the run with the layout's file, the
+// line that names it and the name.
+TEST_F(GeneratorRun, LayoutNamingAMissingPictureStopsTheRun) {
+    const fs::path layout = mDir / "src" / "gui" / "MainMenu" / "extra.xml";
+    std::ofstream(layout)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dialog id=\"x\" version=\"1\">\n"
+           "  <StaticBitmap id=\"b\" image=\"base:gui/MainMenu/bg_1999.dds\"/>\n</dialog>\n";
+    const fs::path target = mDir / "media";
+    std::string errors;
+    EXPECT_EQ(RunGenerator(target, mDir / "src", errors), 1);
+    EXPECT_NE(errors.find(layout.string() + ":3: no picture \"base:gui/MainMenu/bg_1999.dds\" is made"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // Two runs give the same bytes, and a run replaces the whole folder.

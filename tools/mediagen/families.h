@@ -23,11 +23,14 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 
 // Interface pictures: file<TAB>width<TAB>height<TAB>style<TAB>colours<TAB>label. Styles:
 // flat (one colour), gradient (top, bottom), noise (two colours in soft blotches), panel
-// (fill, frame), button (fill, ink; writes the name and its "_over", "_down" and
-// "_disabled" states). Colours are RRGGBB[/AA] separated by commas; the label is drawn in
-// strokes (letters and digits) in the colour after those the style uses (default: the
-// second colour of buttons and panels, else white). A name ending in ".tga" is a TGA
-// picture, others get ".dds".
+// (fill, frame), window (body, rim, header band), frame (a screen overlay: edge shade,
+// rim), backdrop (sky top, sky bottom, glow, town), logo (disc, ring), and the button
+// styles that also write the "_over", "_down" and "_disabled" states: button (fill,
+// ink), menubutton and iconbutton (fill, accent). Colours are RRGGBB[/AA] separated by
+// commas; the label is drawn in strokes (letters and digits) in the colour after those
+// the style uses (default: the second colour of buttons, panels and logos, else white).
+// "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"
+// is a TGA picture, others get ".dds" (block-compressed from 256 x 256 up).
 bool WriteImages(MediaOut& out, const std::string& tableFile);
 
 // Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives

@@ -5,12 +5,14 @@
 //       Writes everything into "<media folder>.tmp" and only then puts it in place of
 //       the media folder, so that a stopped run never leaves a half-written folder.
 //   q4_mediagen --missing-texts <string table source> <source folder>...
-//       Lists the text ids the code spells that the string table source lacks.
+//       Lists the text ids the code and the layouts (".xml") below the folders spell that
+//       the string table source lacks.
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/layouts.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/sources.h"
 
@@ -52,6 +54,9 @@ int MissingTexts(int argc, char** argv) {
             if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
+        // Layouts name their texts in "text" and "tooltip" values.
+        for (const auto& [id, file] : TextIdsInLayouts(argv[i]))
+            if (!known.count(Lower(id))) missing.emplace(id, file);
         for (const fs::path& file : files) {
             std::string source;
             if (!ReadFile(file.string(), source)) continue;
@@ -74,8 +79,17 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFonts(out, (src / "fonts.tsv").string(), fonts) ||
         !WriteSounds(out, (src / "sounds.tsv").string()))
         return false;
+    // The layouts may name what the tables make and the texts of the string table.
+    LayoutNames names;
+    std::string table, error;
+    std::vector<TextEntry> texts;
+    if (!ReadFile((src / "strings" / "en.tsv").string(), table) ||
+        !ParseTexts((src / "strings" / "en.tsv").string(), table, texts, error))
+        return false;
+    for (const TextEntry& t : texts) names.AddText(t.id);
+    for (const std::string& name : out.Names()) names.AddFile(name);
+    if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
     if (!CopySourceMedia(out, sources)) return false;
-    std::string error;
     if (!VisStockMedia::WriteAll(out.Root(), &error)) {
         out.SetError(error);
         return false;

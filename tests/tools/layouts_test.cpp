@@ -1,0 +1,311 @@
+// The interface layouts: the generator's checks of a layout source, and every layout the
+// build makes built by the interface's own loader, with the elements its screen looks up
+// there under their ids and of the kind the screen uses them as.
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vinput.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/layouts.h"
+#include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/core/UIDialog.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+#include "ui/core/UIWindow.h"
+#include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/input/InputManager.h"
+#include "ui/widgets/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using mediagen::CheckLayout;
+using mediagen::LayoutNames;
+
+LayoutNames SomeNames() {
+    LayoutNames names;
+    for (const char* file : {"gui/MainMenu/bg.dds", "Fonts/default.fnt", "gui/ui_standard/styles.xml",
+                             "video/backdrop.ogv", "gui/btn.dds", "gui/btn_over.dds"})
+        names.AddFile(file);
+    names.AddText("ID_OK");
+    return names;
+}
+
+TEST(LayoutSource, NamesAreFoundWhateverTheirSpelling) {
+    const LayoutNames names = SomeNames();
+    EXPECT_EQ(LayoutNames::MediaName("base:gui/MainMenu/bg.dds"), "gui/mainmenu/bg.dds");
+    EXPECT_EQ(LayoutNames::MediaName("mod:/gui\\\\MainMenu//bg"), "gui/mainmenu/bg");
+    EXPECT_EQ(LayoutNames::MediaName("lang:video/x.ogv"), "");
+    EXPECT_EQ(LayoutNames::MediaName("base:../media/video/x.ogv"), "");
+    EXPECT_EQ(LayoutNames::MediaName("FFFFFF:80"), "");
+    EXPECT_TRUE(names.HasFile("GUI/mainmenu/BG.dds"));
+    EXPECT_TRUE(names.HasText("id_ok"));
+}
+
+// A layout that names only what is made passes and comes out as the program writes XML
+// (UTF-16 with its mark, the same elements).
+TEST(LayoutSource, AGoodLayoutIsWrittenAsTheProgramWritesXml) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<dialog id=\"d\" version=\"1\">\n"
+        "  <StyleSheet file=\"base:gui/ui_standard/styles.xml\"/>\n"
+        "  <StaticBitmap id=\"b\" image=\"base:gui/MainMenu/bg\" modulationcolor=\"FFFFFF:80\"/>\n"
+        "  <Button id=\"k\"><normal image=\"base:gui/btn.dds\" font=\"base:Fonts/default\" "
+        "text=\"ID_OK\"/><highlighted image=\"BASE:/gui//btn_over.dds\" text=\"Literal\"/></Button>\n"
+        "  <StaticVideo id=\"v\" source=\"base:video/backdrop.ogv\"/>\n"
+        "</dialog>\n";
+    std::vector<uint8_t> saved;
+    std::string error;
+    ASSERT_TRUE(CheckLayout("a.xml", text, SomeNames(), saved, error)) << error;
+    ASSERT_GT(saved.size(), 2u);
+    EXPECT_EQ(saved[0], 0xFF);
+    EXPECT_EQ(saved[1], 0xFE);
+    BLXmlDocument doc;
+    ASSERT_TRUE(doc.Parse(saved.data(), saved.size()));
+    const BLXmlElement* button = doc.RootElement()->FirstChildElement("Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(std::u16string(button->FirstChildElement("normal")->Attribute("text")), u"ID_OK");
+}
+
+// Each reference the generator cannot make good stops it with the file, the line that
+// spells the name, and the name.
+TEST(LayoutSource, WhatIsNotMadeIsRefusedWithItsLine) {
+    struct Case {
+        const char* body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"<StaticBitmap id=\"b\" image=\"base:gui/nothing.dds\"/>",
+         "a.xml:3: no picture \"base:gui/nothing.dds\" is made"},
+        {"<Button id=\"b\"><pressed image=\"base:gui/btn_down\"/></Button>",
+         "a.xml:3: no picture \"base:gui/btn_down\" is made"},
+        {"<StaticText id=\"t\" font=\"base:Fonts/huge\"/>", "a.xml:3: no font \"base:Fonts/huge\" is made"},
+        {"<StyleSheet file=\"base:gui/other.xml\"/>",
+         "a.xml:3: no style sheet \"base:gui/other.xml\" is made"},
+        {"<StaticVideo id=\"v\" source=\"base:video/none.ogv\"/>",
+         "a.xml:3: no film \"base:video/none.ogv\" is made"},
+        {"<StaticText id=\"t\" font=\"base:Fonts/default\" text=\"ID_NOT_THERE\"/>",
+         "a.xml:3: text id ID_NOT_THERE is not in the string table"},
+        {"<Button id=\"b\" tooltip=\"ID_NOPE\"/>", "a.xml:3: text id ID_NOPE is not in the string table"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string("<dialog id=\"d\" version=\"1\">\n  <Box id=\"x\"/>\n  ") + c.body + "\n</dialog>\n";
+        std::vector<uint8_t> saved;
+        std::string error;
+        EXPECT_FALSE(CheckLayout("a.xml", text, SomeNames(), saved, error)) << c.body;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(LayoutSource, OnlyVersionOneDialogsPagesAndStyleSheets) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"<dialog id=\"d\" version=\"1\"/>", true},  {"<Page id=\"p\" version=\"1\"/>", true},
+        {"<stylesheet version=\"1\"/>", true},       {"<dialog id=\"d\"/>", false},
+        {"<dialog id=\"d\" version=\"2\"/>", false}, {"<window id=\"w\" version=\"1\"/>", false},
+        {"<dialog id=\"d\" version=\"1\">", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> saved;
+        std::string error;
+        EXPECT_EQ(CheckLayout("a.xml", c.text, SomeNames(), saved, error), c.ok) << c.text << ": " << error;
+    }
+}
+
+// ---- The layouts the build makes, built by the interface.
+
+const fs::path kMedia = Q4_BUILD_MEDIA;
+
+class AnyDialog : public UIDialog {
+public:
+    explicit AnyDialog(std::u16string file) : mFile(std::move(file)) {}
+    bool Create() override { return Load(mFile.c_str()); }
+
+private:
+    std::u16string mFile;
+};
+
+class AnyPage : public UIPage {
+public:
+    explicit AnyPage(std::u16string file) : mFile(std::move(file)) {}
+    bool Create() override { return Load(mFile.c_str()); }
+
+private:
+    std::u16string mFile;
+};
+
+class BuiltLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::AddDevice(u"base", BLWString((kMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"mod", BLWString((kMedia.string() + "/").c_str()));
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        Vision::File.GetDiskManager().AddDataDirectory(kMedia.string());
+        os::InvalidatePathCache();
+        VInputDeviceManagerPC::Init();
+        InitInput(false);
+        ASSERT_TRUE(StartUI());
+        BitmapManager::CreateInstance();
+        TextManager::CreateInstance();
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+        StopUI();
+        DestroyInput();
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        os::InvalidatePathCache();
+    }
+    // The console lines written since the last call that report a fault ('?') or a
+    // warning ('!').
+    static std::vector<std::string> Complaints() {
+        std::vector<std::string> lines;
+        BLString** all = GetConsole()->GetLines();
+        for (int i = 0; i < BLConsole::kLines; ++i)
+            if (all[i] && !all[i]->IsEmpty()) {
+                const std::string line = all[i]->GetText();
+                if (line.find('?') == 0 || line.find('!') == 0 || line.find("No font") != std::string::npos)
+                    lines.push_back(line);
+            }
+        GetConsole()->Clear();
+        return lines;
+    }
+    // The screen layouts (dialogs and pages) below gui/, by relative name.
+    static std::map<std::string, std::string> Layouts() {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(kMedia / "gui")) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+            BLXmlDocument doc;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) continue;
+            std::string root = BLWString(doc.RootElement()->Value()).ToNarrow().GetText();
+            std::transform(root.begin(), root.end(), root.begin(),
+                           [](char c) { return char(std::tolower(c)); });
+            if (root == "dialog" || root == "page")
+                out.emplace(fs::relative(entry.path(), kMedia).generic_string(), root);
+        }
+        return out;
+    }
+};
+
+// Every screen layout builds without one complaint: no unknown element, attribute or
+// define, every picture loads, every text has its font.
+TEST_F(BuiltLayouts, EveryLayoutBuildsWithoutAComplaint) {
+    const std::map<std::string, std::string> layouts = Layouts();
+    EXPECT_GE(layouts.size(), 3u);
+    for (const auto& [name, root] : layouts) {
+        SCOPED_TRACE(name);
+        const std::u16string file = u"base:" + std::u16string(BLWString(name.c_str()).GetText());
+        if (root == "page") {
+            AnyPage page(file);
+            EXPECT_TRUE(page.Create());
+            page.Clear();
+        } else {
+            AnyDialog dialog(file);
+            EXPECT_TRUE(dialog.Create());
+            dialog.Clear();
+        }
+        EXPECT_EQ(Complaints(), std::vector<std::string>());
+    }
+}
+
+enum class Kind { Element, Button, Bitmap, Text };
+
+struct Required {
+    const char* layout;
+    std::vector<const char*> ids;
+    Kind kind;
+};
+
+bool IsKind(UIBase* found, Kind kind) {
+    switch (kind) {
+        case Kind::Element: return found->AsElement() != nullptr;
+        case Kind::Button: return found->AsGeneralButton() != nullptr;
+        case Kind::Bitmap: return dynamic_cast<UIStaticBitmap*>(found) != nullptr;
+        case Kind::Text: return dynamic_cast<UIStaticText*>(found) != nullptr;
+    }
+    return false;
+}
+
+// What each screen looks up in its layout and uses without asking whether it is there.
+const std::vector<Required>& RequiredIds() {
+    static const std::vector<Required> table = {
+        {"gui/MainMenu/mainmenu.xml",
+         {"campaign", "campaign2", "freeplay", "freeplay2", "multiplayer", "multiplayer2", "achievements",
+          "achievements2", "options", "options2", "checkpatch", "checkpatch2", "credits", "credits2", "quit",
+          "quit2"},
+         Kind::Button},
+        {"gui/MainMenu/mainmenu.xml",
+         {"bmpSliderTopLeft", "bmpSliderDownLeft", "bmpBackground", "bmpBackgroundFrame"},
+         Kind::Bitmap},
+        {"gui/MainMenu/mainmenu.xml",
+         {"SliderTopLeft", "SliderDownLeft", "mainmenubox", "mainmenu", "TestMap", "SliderDownRight"},
+         Kind::Element},
+        {"gui/MainMenu/mainmenu.xml", {"textVersion"}, Kind::Text},
+        {"gui/MainMenu/mainmenu_video.xml", {"mainmenu", "fade"}, Kind::Element},
+        {"gui/MainMenu/Notice.xml", {"textMessage", "textHeader"}, Kind::Text},
+        {"gui/MainMenu/Notice.xml", {"btnOk", "btnCancel", "btnOkSingle"}, Kind::Button},
+        {"gui/MainMenu/Notice.xml", {"bmpBackground"}, Kind::Bitmap},
+        {"gui/MainMenu/Notice.xml", {"Dialog_Notice"}, Kind::Element},
+    };
+    return table;
+}
+
+TEST_F(BuiltLayouts, EachScreenFindsItsElementsAsTheKindItUses) {
+    for (const Required& r : RequiredIds()) {
+        AnyDialog dialog(u"base:" + std::u16string(BLWString(r.layout).GetText()));
+        ASSERT_TRUE(dialog.Create()) << r.layout;
+        for (const char* id : r.ids) {
+            UIBase* found = dialog.FindById(id);
+            EXPECT_TRUE(found && IsKind(found, r.kind))
+                << r.layout << ": element \"" << id << "\" " << (found ? "is of another kind" : "is missing");
+        }
+        dialog.Clear();
+    }
+}
+
+// The main menu's entries come in pairs that light up together, so each pair shares its
+// row; every entry has a label from the string table.
+TEST_F(BuiltLayouts, MainMenuEntriesStandInRowsWithTheirSquares) {
+    AnyDialog dialog(u"base:gui/MainMenu/mainmenu.xml");
+    ASSERT_TRUE(dialog.Create());
+    float previous = -1;
+    for (const char* id : {"campaign", "multiplayer", "freeplay", "achievements", "options", "checkpatch",
+                           "credits", "quit"}) {
+        auto* entry = dynamic_cast<UIElement*>(dialog.FindById(id));
+        auto* square = dynamic_cast<UIElement*>(dialog.FindById((std::string(id) + "2").c_str()));
+        ASSERT_TRUE(entry && square) << id;
+        float ex = 0, ey = 0, sx = 0, sy = 0;
+        entry->GetScreenPosition(ex, ey);
+        square->GetScreenPosition(sx, sy);
+        EXPECT_FLOAT_EQ(ey, sy) << id;
+        EXPECT_LT(sx, ex) << id;
+        EXPECT_GT(ey, previous) << id << " stands above the entry before it";
+        previous = ey;
+    }
+    dialog.Clear();
+}
+
+} // namespace
