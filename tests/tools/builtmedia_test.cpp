@@ -4,12 +4,15 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/world/terraintypes.h"
+#include "audio/decoder.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
+
+#include "tools/filmreader.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,12 @@ const char* const kStartUpNames[] = {
     "base:gui/MainMenu/btn_standard-wd-right_over.dds",
     "base:gui/MainMenu/btn_standard-wd-left_2013_down.dds",
     "base:gui/MainMenu/btn_standard-wd-center_2014_disabled.dds",
+    "base:Audio/Soundtracks/01_maintheme.ogg",
+    "base:video/lv_720p.ogv",
+    "base:video/lv_480p.ogv",
+    "base:lang/en/video/publisher_720p.ogv",
+    "base:video/intro_gildra_720p.ogg",
+    "base:video/menu_backdrop.ogv",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -208,6 +217,29 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
                (U32(bytes, 20) >> 16) >= 1 && (U32(bytes, 20) >> 16) <= 2 && (U32(bytes, 32) >> 16) == 16 &&
                std::memcmp(bytes.data() + 36, "data", 4) == 0 && U32(bytes, 40) == bytes.size() - 44 &&
                U32(bytes, 40) > 0;
+    }
+    if (ext == ".ogg" && top == "Audio") {
+        // Music streams through the program's decoder: stereo, long enough to loop.
+        ADecoderOGG decoder(false);
+        why = "the sound decoder refused it";
+        if (!decoder.StreamOpen(BLWString(("base:" + relative).c_str()))) return false;
+        why = "not a stereo piece of at least 20 s at 44.1 kHz";
+        const bool ok = decoder.GetFormat().channels == 2 && decoder.GetFormat().samplesPerSecond == 44100 &&
+                        decoder.GetDuration() >= 20;
+        decoder.StreamClose();
+        return ok;
+    }
+    if (ext == ".ogg" || ext == ".ogv") {
+        // Films: a Theora stream of whole frames at 25 a second, a sound track beside
+        // all but the silent backdrop.
+        filmtest::DecodedFilm film;
+        std::vector<filmtest::FramePixel> pixels;
+        why = "not a Theora film the reference decoder reads";
+        if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
+        why = "no frames, or not 25 frames a second";
+        if (pixels.size() < 25 || film.fps != 25 || film.width < 640) return false;
+        why = "the sound track is missing";
+        return film.audioHeaders == 3 || relative.find("backdrop") != std::string::npos;
     }
     if (ext == ".xml" || ext == ".fnt") {
         BLXmlDocument doc;

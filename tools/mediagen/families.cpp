@@ -203,7 +203,8 @@ void MenuButtonPixel(Canvas& canvas, int x, int y, float w, float h, bool icon, 
     }
 }
 
-// One interface picture of a style; state 0 normal, 1 over, 2 down, 3 disabled (buttons).
+} // namespace
+
 Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
                   const std::vector<float>& alphas, const std::string& label, int state) {
     Canvas canvas(width, height);
@@ -285,20 +286,7 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
     return canvas.ToImage();
 }
 
-// "a{,_x,_y}b" stands for "ab", "a_xb" and "a_yb" (one pair of braces); empty when the
-// braces do not pair.
-std::vector<std::string> Alternatives(const std::string& name) {
-    const size_t open = name.find('{'), close = name.find('}');
-    if (open == std::string::npos && close == std::string::npos) return {name};
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        name.find_first_of("{}", close + 1) != std::string::npos || name.find('{', open + 1) < close)
-        return {};
-    std::vector<std::string> out;
-    std::stringstream list(name.substr(open + 1, close - open - 1) + ",");
-    for (std::string part; std::getline(list, part, ',');)
-        out.push_back(name.substr(0, open) + part + name.substr(close + 1));
-    return out;
-}
+namespace {
 
 // Large pictures are block-compressed (DXT1 when opaque, else DXT5) so that they load
 // fast and stay small; small pieces keep every bit (BGRA8).
@@ -439,7 +427,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
                                                      "noise", "spot",       "backdrop",   "window",
                                                      "frame", "menubutton", "iconbutton", "logo"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
-        if (Alternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
+        if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;
         std::vector<float> alphas;
         std::stringstream list(row.cells[4]);
@@ -463,7 +451,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             files.push_back(tga ? WriteTga(picture, false) : WriteDdsFor(picture));
         }
         const char* suffixes[] = {"", "_over", "_down", "_disabled"};
-        for (const std::string& each : Alternatives(name))
+        for (const std::string& each : NameAlternatives(name))
             for (size_t state = 0; state < files.size(); ++state)
                 if (!out.Write(tga ? each : each + suffixes[state] + ".dds", files[state])) return false;
     }

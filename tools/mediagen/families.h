@@ -3,6 +3,8 @@
 // answers false with the output's error set ("<file>:<line>: <reason>" for a malformed
 // source line).
 
+#include "tools/mediagen/painter.h"
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"
 // is a TGA picture, others get ".dds" (block-compressed from 256 x 256 up).
 bool WriteImages(MediaOut& out, const std::string& tableFile);
+
+// One picture of the table's styles at the size; state 0 normal, 1 over, 2 down, 3
+// disabled (button styles). Colours and opacities in the table's order.
+Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
+                  const std::vector<float>& alphas, const std::string& label, int state);
 
 // Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
 // "<name>.fnt" and its page "<name>.dds".

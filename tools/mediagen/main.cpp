@@ -13,6 +13,7 @@
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/layouts.h"
+#include "tools/mediagen/music.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/sources.h"
 
@@ -88,7 +89,18 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         return false;
     for (const TextEntry& t : texts) names.AddText(t.id);
     for (const std::string& name : out.Names()) names.AddFile(name);
+    std::vector<std::string> planned;
+    if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
+    for (const std::string& name : planned) names.AddFile(name);
+    // The layouts before the long work of music and films, so that a fault shows at once.
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
+    // The two long steps say how long they took, so that a slow build shows where.
+    for (auto [what, write] : {std::pair{"music", &WriteMusic}, std::pair{"films", &WriteFilms}}) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!write(out, (src / (std::string(what) + ".tsv")).string())) return false;
+        std::printf("q4_mediagen: %s in %.1f s\n", what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
     if (!CopySourceMedia(out, sources)) return false;
     if (!VisStockMedia::WriteAll(out.Root(), &error)) {
         out.SetError(error);
