@@ -109,13 +109,13 @@ bool CursorShape(const std::string& shape, Image& out) {
     return true;
 }
 
-void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset) {
+void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset, float penDivisor = 24) {
     if (label.empty()) return;
     std::string upper;
     for (char c : label) upper += char(std::toupper(static_cast<unsigned char>(c)));
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const std::vector<Segment> strokes = TextStrokes(upper, inset, inset, w - 2 * inset, h - 2 * inset);
-    const float pen = std::max(0.8f, std::min(w, h) / 24);
+    const float pen = std::max(0.8f, std::min(w, h) / penDivisor);
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x)
             canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
@@ -282,7 +282,9 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                  : (style == "button" || style == "panel" || style == "logo") ? second
                                                                               : Colour{1, 1, 1};
     if (style == "button" && state == 3) ink = Mix(Grey(ink), {0.5f, 0.5f, 0.5f}, 0.5f);
-    DrawLabel(canvas, label, ink, std::min(w, h) / 5);
+    // A badge's letters are finer than a button's.
+    DrawLabel(canvas, label, ink, std::min(w, h) / (style == "logo" ? 3.6f : 5.0f),
+              style == "logo" ? 40 : 24);
     return canvas.ToImage();
 }
 

@@ -131,7 +131,10 @@ void Lay(Image& picture, const Image& layer, float cx, float cy, float scale, fl
 // Light text in strokes, centred in a transparent layer of the size.
 Image TextLayer(const std::string& text, int width, int height, Colour ink, float pen) {
     Canvas canvas(width, height);
-    const std::vector<Segment> strokes = TextStrokes(text, 0, 0, float(width), float(height));
+    // Kept a pen's width (and a pixel) inside the layer, so no stroke is cut at its edge.
+    const float inset = pen + 1;
+    const std::vector<Segment> strokes =
+        TextStrokes(text, inset, inset, float(width) - 2 * inset, float(height) - 2 * inset);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
