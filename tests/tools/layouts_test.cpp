@@ -18,6 +18,8 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UISlider.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,7 +194,27 @@ protected:
         GetConsole()->Clear();
         return lines;
     }
-    // The screen layouts (dialogs and pages) below gui/, by relative name.
+    // The layout built as the dialog or page its first element says; null when it does
+    // not build.
+    static std::unique_ptr<UIWindow> Build(const std::string& name) {
+        const std::u16string file = u"base:" + std::u16string(BLWString(name.c_str()).GetText());
+        const std::map<std::string, std::string> layouts = Layouts();
+        std::unique_ptr<UIWindow> window;
+        if (layouts.count(Lower(name)) && layouts.at(Lower(name)) == "page") {
+            auto page = std::make_unique<AnyPage>(file);
+            if (page->Create()) window = std::move(page);
+        } else {
+            auto dialog = std::make_unique<AnyDialog>(file);
+            if (dialog->Create()) window = std::move(dialog);
+        }
+        return window;
+    }
+    static std::string Lower(std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](char c) { return char(std::tolower(c)); });
+        return s;
+    }
+    // The screen layouts (dialogs and pages) below gui/, by relative name in lower case
+    // (the program finds names whatever their letter case).
     static std::map<std::string, std::string> Layouts() {
         std::map<std::string, std::string> out;
         for (const auto& entry : fs::recursive_directory_iterator(kMedia / "gui")) {
@@ -204,7 +227,7 @@ protected:
             std::transform(root.begin(), root.end(), root.begin(),
                            [](char c) { return char(std::tolower(c)); });
             if (root == "dialog" || root == "page")
-                out.emplace(fs::relative(entry.path(), kMedia).generic_string(), root);
+                out.emplace(Lower(fs::relative(entry.path(), kMedia).generic_string()), root);
         }
         return out;
     }
@@ -231,7 +254,7 @@ TEST_F(BuiltLayouts, EveryLayoutBuildsWithoutAComplaint) {
     }
 }
 
-enum class Kind { Element, Button, Bitmap, Text };
+enum class Kind { Element, Button, Bitmap, Text, Slider, Edit };
 
 struct Required {
     const char* layout;
@@ -245,6 +268,8 @@ bool IsKind(UIBase* found, Kind kind) {
         case Kind::Button: return found->AsGeneralButton() != nullptr;
         case Kind::Bitmap: return dynamic_cast<UIStaticBitmap*>(found) != nullptr;
         case Kind::Text: return dynamic_cast<UIStaticText*>(found) != nullptr;
+        case Kind::Slider: return dynamic_cast<UISlider*>(found) != nullptr;
+        case Kind::Edit: return found->AsTextEdit() != nullptr;
     }
     return false;
 }
@@ -269,21 +294,115 @@ const std::vector<Required>& RequiredIds() {
         {"gui/MainMenu/Notice.xml", {"btnOk", "btnCancel", "btnOkSingle"}, Kind::Button},
         {"gui/MainMenu/Notice.xml", {"bmpBackground"}, Kind::Bitmap},
         {"gui/MainMenu/Notice.xml", {"Dialog_Notice"}, Kind::Element},
+        {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml",
+         {"btnSV_za2012", "btnSV_za2012_icon", "btnSV_sw2013", "btnSV_sw2013_icon", "btnSV_sw2014",
+          "btnSV_sw2014_icon", "btnSV_back", "btnSV_back_icon"},
+         Kind::Button},
+        {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml",
+         {"SliderTopLeft_SelectVersion", "SliderDownLeft_SelectVersion", "selectgameversionmenu"},
+         Kind::Element},
+        {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml", {"btnSV_label"}, Kind::Text},
+        {"gui/MainMenu/Credits/credits.xml", {"btnCreditsBack", "btnCreditsBack2"}, Kind::Button},
+        {"gui/MainMenu/Credits/credits.xml",
+         {"CreditsSliderLeft", "CreditsSliderRight", "creditsmenu"},
+         Kind::Element},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"OptionsBtnBack",
+          "OptionsBtnBack2",
+          "btnSelectGameOptions",
+          "btnSelectGameOptions2",
+          "btnSelectGfxOptions",
+          "btnSelectGfxOptions2",
+          "btnSelectSoundOptions",
+          "btnSelectSoundOptions2",
+          "btnSelectUserOptions",
+          "btnSelectUserOptions2",
+          "btnTooltipsLeft",
+          "btnTooltipsRight",
+          "btnScrollspeedLeft",
+          "btnScrollspeedRight",
+          "btnTutorialLeft",
+          "btnTutorialRight",
+          "btnScreenResolutionLeft",
+          "btnScreenResolutionRight",
+          "btnGfxLightingLeft",
+          "btnGfxLightingRight",
+          "btnGfxGameResLeft",
+          "btnGfxGameResRight",
+          "btnGfxShadowsLeft",
+          "btnGfxShadowsRight",
+          "btnGfxPostLeft",
+          "btnGfxPostRight",
+          "btnGfxEffectsLeft",
+          "btnGfxEffectsRight",
+          "btnGfxAALeft",
+          "btnGfxAARight",
+          "btnGfxSaveSettings",
+          "btnBuildTextures",
+          "btnClearTextures"},
+         Kind::Button},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"textTooltips", "textScrollspeed", "textTutorial", "textScreenResolution", "textGfxLighting",
+          "textGfxGameRes", "textGfxShadows", "textGfxPost", "textGfxEffects", "textGfxAA"},
+         Kind::Text},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"sliderVolumeMusic", "sliderVolumeFX", "sliderVolumeVideos", "sliderBrightness"},
+         Kind::Slider},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"editVehicleFireDept", "editVehiclePolice", "editVehicleAmbulance", "editVehicleTEC"},
+         Kind::Edit},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"boxGameOptions", "boxGfxOptions", "boxSoundOptions", "boxUserOptions", "OptionsSliderDownLeft",
+          "OptionsSliderTopLeft", "optionsmenu"},
+         Kind::Element},
+        {"gui/MainMenu/mainmenuingame.xml",
+         {"savegames", "loadgames", "menu", "back2game", "restart", "quit", "tut_cancel", "tut_continue",
+          "tut_skip"},
+         Kind::Button},
+        {"gui/MainMenu/mainmenuingame.xml", {"mainmenuingame"}, Kind::Element},
+        {"gui/MainMenu/mainmenuingame.xml", {"bmpPdaBackground"}, Kind::Bitmap},
+        {"gui/loading/loading.xml", {"briefing", "loadingInfoText"}, Kind::Text},
+        {"gui/loading/loading.xml", {"LoadingMissionBtnStart", "LoadingMissionBtnStart2"}, Kind::Button},
+        {"gui/loading/loading.xml",
+         {"progressbar", "bmpBackground", "loadingInfo", "MissionBackground", "bmpBackgroundFrame",
+          "LoadingBmpSliderDownLeft", "CampaignBmpSliderTopLeft", "CampaignBmpMissionSelect"},
+         Kind::Bitmap},
+        {"gui/loading/loading.xml",
+         {"loadingPoint", "loading", "CampaignSliderTopLeft", "LoadingSliderDownLeft",
+          "CampaignMissionselect", "loadpage"},
+         Kind::Element},
+        {"gui/loading/download.xml", {"briefing"}, Kind::Text},
+        {"gui/loading/download.xml", {"progressbar", "bmpBackground"}, Kind::Bitmap},
+        {"gui/loading/download.xml", {"loading", "downloadpage"}, Kind::Element},
+        {"gui/MainMenu/loadingsavegame.xml", {"name", "creationTime"}, Kind::Text},
     };
     return table;
 }
 
 TEST_F(BuiltLayouts, EachScreenFindsItsElementsAsTheKindItUses) {
+    const std::map<std::string, std::string> layouts = Layouts();
     for (const Required& r : RequiredIds()) {
-        AnyDialog dialog(u"base:" + std::u16string(BLWString(r.layout).GetText()));
-        ASSERT_TRUE(dialog.Create()) << r.layout;
+        ASSERT_TRUE(layouts.count(Lower(r.layout))) << r.layout << " is not made";
+        std::unique_ptr<UIWindow> window = Build(r.layout);
+        ASSERT_TRUE(window) << r.layout;
         for (const char* id : r.ids) {
-            UIBase* found = dialog.FindById(id);
+            UIBase* found = window->FindById(id);
             EXPECT_TRUE(found && IsKind(found, r.kind))
                 << r.layout << ": element \"" << id << "\" " << (found ? "is of another kind" : "is missing");
         }
-        dialog.Clear();
+        window->Clear();
     }
+}
+
+// The version selection sets its caption through the upper panel, so the caption lives
+// inside it.
+TEST_F(BuiltLayouts, VersionCaptionIsInsideTheUpperPanel) {
+    std::unique_ptr<UIWindow> window = Build("gui/2014/selectGameVersionMenu/selectgameversionmenu.xml");
+    ASSERT_TRUE(window);
+    auto* panel = dynamic_cast<UIContainer*>(window->FindById("SliderTopLeft_SelectVersion"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->FindById("btnSV_label"), nullptr);
+    window->Clear();
 }
 
 // The main menu's entries come in pairs that light up together, so each pair shares its

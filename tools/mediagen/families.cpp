@@ -178,9 +178,9 @@ Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>&
 
 // A menu entry (a dark strip with an accent bar at its left) or the small square beside
 // it (an accent chevron); lighter when highlighted, darker pressed, grey disabled.
-void MenuButtonPixel(Canvas& canvas, int x, int y, float w, float h, bool icon, int state, Colour fill,
-                     Colour accent, float alpha) {
-    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+void MenuButtonPixel(Canvas& canvas, int x, int y, float w, float h, bool icon, bool mirrored, int state,
+                     Colour fill, Colour accent, float alpha) {
+    const float px = mirrored ? w - float(x) - 0.5f : float(x) + 0.5f, py = float(y) + 0.5f;
     if (state == 1) fill = Mix(fill, accent, 0.35f);
     if (state == 2) fill = Scale(fill, 0.6f), accent = Scale(accent, 0.8f);
     if (state == 3)
@@ -262,8 +262,9 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float d = std::sqrt(dx * dx + dy * dy) - (r - 1);
                 canvas.Blend(x, y, second, a1 * Cover(d));
                 canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.18f * (1 - py / h)), a0 * Cover(d + r * 0.09f));
-            } else if (style == "menubutton" || style == "iconbutton") {
-                MenuButtonPixel(canvas, x, y, w, h, style == "iconbutton", state, first, second, a0);
+            } else if (style == "menubutton" || style == "iconbutton" || style == "iconbutton-left") {
+                MenuButtonPixel(canvas, x, y, w, h, style != "menubutton", style == "iconbutton-left", state,
+                                first, second, a0);
             } else { // button
                 Colour fill = first;
                 if (state == 1) fill = Mix(first, {1, 1, 1}, 0.25f);
@@ -425,9 +426,9 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             h > 4096)
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
-        static const std::set<std::string> styles = {"flat",  "gradient",   "panel",      "button",
-                                                     "noise", "spot",       "backdrop",   "window",
-                                                     "frame", "menubutton", "iconbutton", "logo"};
+        static const std::set<std::string> styles = {
+            "flat",   "gradient", "panel",      "button",     "noise", "spot",           "backdrop",
+            "window", "frame",    "menubutton", "iconbutton", "logo",  "iconbutton-left"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;
@@ -444,7 +445,8 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         // A name ending in ".tga" is written as a TGA picture, any other gets ".dds".
         const std::string& name = row.cells[0];
         const bool tga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
-        const bool states = style == "button" || style == "menubutton" || style == "iconbutton";
+        const bool states =
+            style == "button" || style == "menubutton" || style == "iconbutton" || style == "iconbutton-left";
         if (tga && states) return Fail(out, where + "buttons are DDS pictures");
         // Every name the alternatives give gets the same picture.
         std::vector<std::vector<uint8_t>> files;

@@ -28,7 +28,8 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // (fill, frame), window (body, rim, header band), frame (a screen overlay: edge shade,
 // rim), backdrop (sky top, sky bottom, glow, town), logo (disc, ring), and the button
 // styles that also write the "_over", "_down" and "_disabled" states: button (fill,
-// ink), menubutton and iconbutton (fill, accent). Colours are RRGGBB[/AA] separated by
+// ink), menubutton, iconbutton and iconbutton-left (fill, accent; the icon's chevron
+// points right, or left). Colours are RRGGBB[/AA] separated by
 // commas; the label is drawn in strokes (letters and digits) in the colour after those
 // the style uses (default: the second colour of buttons, panels and logos, else white).
 // "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"

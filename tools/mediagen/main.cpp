@@ -66,7 +66,8 @@ int MissingTexts(int argc, char** argv) {
         }
     }
     for (const auto& [id, file] : missing) std::printf("%s\t%s\n", id.c_str(), file.c_str());
-    std::fprintf(stderr, "%zu text ids the code uses are not in %s\n", missing.size(), argv[2]);
+    std::fprintf(stderr, "%zu text ids the code and the layouts use are not in %s\n", missing.size(),
+                 argv[2]);
     return 0;
 }
 
