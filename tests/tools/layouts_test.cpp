@@ -171,10 +171,10 @@ protected:
         GetConsole()->Clear();
     }
     void TearDown() override {
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
         StopUI();
         DestroyInput();
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
         BLFileSystem::RemoveDevice(u"base");
         BLFileSystem::RemoveDevice(u"mod");
         Vision::File.GetDiskManager().ClearDataDirectories();
@@ -416,9 +416,13 @@ TEST_F(BuiltLayouts, MainMenuEntriesStandInRowsWithTheirSquares) {
         auto* entry = dynamic_cast<UIElement*>(dialog.FindById(id));
         auto* square = dynamic_cast<UIElement*>(dialog.FindById((std::string(id) + "2").c_str()));
         ASSERT_TRUE(entry && square) << id;
+        // Where each is drawn: its screen position and offsets.
+        UITransform te, ts;
+        entry->GetScreenTransform(te);
+        square->GetScreenTransform(ts);
         float ex = 0, ey = 0, sx = 0, sy = 0;
-        entry->GetScreenPosition(ex, ey);
-        square->GetScreenPosition(sx, sy);
+        te.ToScreen(0, 0, ex, ey);
+        ts.ToScreen(0, 0, sx, sy);
         EXPECT_FLOAT_EQ(ey, sy) << id;
         EXPECT_LT(sx, ex) << id;
         EXPECT_GT(ey, previous) << id << " stands above the entry before it";
