@@ -375,6 +375,28 @@ const std::vector<Required>& RequiredIds() {
         {"gui/loading/download.xml", {"progressbar", "bmpBackground"}, Kind::Bitmap},
         {"gui/loading/download.xml", {"loading", "downloadpage"}, Kind::Element},
         {"gui/MainMenu/loadingsavegame.xml", {"name", "creationTime"}, Kind::Text},
+        {"gui/popupdialog.xml",
+         {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
+          "button9"},
+         Kind::Button},
+        {"gui/popupdialog.xml",
+         {"bmpButton0", "bmpButton1", "bmpButton2", "bmpButton3", "bmpButton4", "bmpButton5", "bmpButton6",
+          "bmpButton7", "bmpButton8", "bmpButton9"},
+         Kind::Bitmap},
+        {"gui/Notice/Notice.xml", {"btnOk", "btnCancel", "btnOverall"}, Kind::Button},
+        {"gui/Notice/Notice.xml", {"boxButtons", "boxNoButtons"}, Kind::Element},
+        {"gui/Notice/Notice.xml", {"bmpModalDialogBG"}, Kind::Bitmap},
+        {"gui/Notice/NoticeAwardMP.xml", {"Dialog_Notice_AwardMP"}, Kind::Element},
+        {"gui/Notice/NoticeAwardMP.xml", {"btnOk"}, Kind::Button},
+        {"gui/Notice/AchievementWindow.xml", {"achievementwindow"}, Kind::Element},
+        {"gui/Notice/AchievementWindow.xml", {"btnContinue"}, Kind::Button},
+        {"gui/Notice/AchievementWindow.xml", {"text"}, Kind::Text},
+        {"gui/Notice/AchievementWindow.xml", {"bmpAchievement", "bmpBackground"}, Kind::Bitmap},
+        {"gui/PausePage.xml", {"PausePage", "pausebitmap", "chatBox"}, Kind::Element},
+        {"gui/PausePage.xml", {"btnClickDetector"}, Kind::Button},
+        {"gui/PausePage.xml", {"bmpPitchBlack"}, Kind::Bitmap},
+        {"gui/PausePage.xml", {"click", "pause"}, Kind::Text},
+        {"gui/GameSpeedWindow/GameSpeedWindow.xml", {"speedicon"}, Kind::Bitmap},
     };
     return table;
 }
@@ -402,6 +424,23 @@ TEST_F(BuiltLayouts, VersionCaptionIsInsideTheUpperPanel) {
     auto* panel = dynamic_cast<UIContainer*>(window->FindById("SliderTopLeft_SelectVersion"));
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(panel->FindById("btnSV_label"), nullptr);
+    window->Clear();
+}
+
+// The in-game notice reads its message from the box of the layout it shows, so each box
+// holds a text of its own.
+TEST_F(BuiltLayouts, EachNoticeBoxHoldsItsOwnMessage) {
+    std::unique_ptr<UIWindow> window = Build("gui/Notice/Notice.xml");
+    ASSERT_TRUE(window);
+    UIBase* texts[2] = {};
+    const char* boxes[2] = {"boxButtons", "boxNoButtons"};
+    for (int i = 0; i < 2; ++i) {
+        auto* box = dynamic_cast<UIContainer*>(window->FindById(boxes[i]));
+        ASSERT_NE(box, nullptr) << boxes[i];
+        texts[i] = box->FindById("textMessage");
+        EXPECT_TRUE(texts[i] && IsKind(texts[i], Kind::Text)) << boxes[i];
+    }
+    EXPECT_NE(texts[0], texts[1]);
     window->Clear();
 }
 
