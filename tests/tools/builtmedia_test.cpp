@@ -5,6 +5,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/world/terraintypes.h"
 #include "audio/decoder.h"
+#include "audio/musicplayer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
@@ -130,6 +131,7 @@ const char* const kStartUpNames[] = {
     "base:lang/en/video/publisher_720p.ogv",
     "base:video/intro_gildra_720p.ogg",
     "base:video/menu_backdrop.ogv",
+    "mod:Audio/Soundtracks/soundtracks.xml",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -337,6 +339,19 @@ TEST_F(BuiltMedia, FireLoopsJoinWithoutAClick) {
         EXPECT_LT(loud, 32000);
         EXPECT_LE(std::abs(samples.front() - samples.back()), 3 * steps / double(samples.size() - 1));
     }
+}
+
+// The music table, read by the program's music player, names only pieces that are there,
+// and the first free-play town has its soundtrack.
+TEST_F(BuiltMedia, EverySoundtrackPieceIsThere) {
+    MusicPlayer player;
+    player.LoadSoundtracks();
+    ASSERT_GE(player.GetSoundtrackCount(), 1);
+    const Soundtrack* town = player.FindSoundtrack("F01");
+    ASSERT_NE(town, nullptr);
+    EXPECT_FALSE(town->entries.empty());
+    for (const MusicEntry& entry : town->entries)
+        EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
 }
 
 // Runs the generator; answers its exit code and what it printed on its error stream.

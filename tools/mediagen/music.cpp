@@ -346,7 +346,10 @@ std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed) {
     };
     const Chord chords[] = {
         {38, {50, 53, 57, 60, 64}}, {34, {46, 50, 53, 57}}, {41, {53, 57, 60, 64}}, {36, {48, 52, 55, 62}}};
-    // The arpeggio walks the chord's tones an octave up; the seed turns its pattern.
+    // The seed moves the key (up to two semitones either way) and turns the arpeggio.
+    const int shift = int(seed % 5) - 2;
+    auto pitch = [shift](int midi) { return NoteHz(midi + shift); };
+    // The arpeggio walks the chord's tones an octave up.
     const int pattern[] = {0, 2, 1, 3, 2, 4, 1, 3};
     const int turn = int(seed % 8);
     // The melody of the second pass: (note, beats), eight bars.
@@ -359,7 +362,7 @@ std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed) {
             const Chord& chord = chords[c];
             const double start = passStart + c * 2 * bar;
             for (size_t i = 0; i < chord.notes.size(); ++i) {
-                const double hz = NoteHz(chord.notes[i]);
+                const double hz = pitch(chord.notes[i]);
                 const float pan = i % 2 ? -0.4f : 0.4f;
                 // Two voices a few cents apart make the pad breathe.
                 for (double detune : {0.998, 1.002})
@@ -368,7 +371,7 @@ std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed) {
                         [&](double t) { return pad.At(hz * detune * t) * float(std::min(1.0, t / 0.9)); });
             }
             for (int half = 0; half < 4; ++half) {
-                const double hz = NoteHz(chord.bass);
+                const double hz = pitch(chord.bass);
                 AddNote(mix, start + half * 2 * beat, 2 * beat * 0.9, 0.3, 0.2f, 0, sampleRate,
                         [&](double t) {
                             const float attack = float(std::min(1.0, t / 0.01));
@@ -378,7 +381,7 @@ std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed) {
             }
             for (int step = 0; step < 16; ++step) {
                 const int note = chord.notes[size_t(pattern[(step + turn) % 8]) % chord.notes.size()] + 12;
-                const double hz = NoteHz(note);
+                const double hz = pitch(note);
                 AddNote(mix, start + step * beat / 2, 0.05, 0.9, 0.07f, step % 2 ? -0.25f : 0.25f, sampleRate,
                         [&](double t) {
                             return float((std::sin(kTau * hz * t) + 0.35 * std::sin(kTau * hz * 2.76 * t)) *
@@ -389,7 +392,7 @@ std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed) {
         if (p % 2 == 1) {
             double at = passStart;
             for (const auto& [note, beats] : melody) {
-                const double hz = NoteHz(note);
+                const double hz = pitch(note);
                 AddNote(mix, at, beats * beat * 0.92, 0.4, 0.09f, 0.1f, sampleRate, [&](double t) {
                     const double vibrato = 1 + 0.004 * std::sin(kTau * 5 * t) * std::min(1.0, t / 0.4);
                     return lead.At(hz * vibrato * t) * float(std::min(1.0, t / 0.05));

@@ -14,7 +14,8 @@ class MediaOut;
 
 // The menu theme: a slow loop of four chords (soft pad, bell arpeggio, bass, and a
 // melody on the second pass), stereo at the rate; it loops without a seam (the tails of
-// the last notes ring into the start). About the given length, rounded to whole bars.
+// the last notes ring into the start). About the given length, rounded to whole bars;
+// the seed sets the key and the arpeggio's turn.
 std::vector<int16_t> MenuTheme(int sampleRate, double seconds, unsigned seed);
 
 // Music: file<TAB>kind<TAB>seconds<TAB>seed. Kinds: theme. Ogg Vorbis, stereo 44.1 kHz.
