@@ -397,6 +397,15 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"images.tsv", "gui/x\t0\t4\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
         {"images.tsv", "gui/x\t64\t4097\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
         {"images.tsv", "gui/x{,_a\t4\t4\tflat\tFFFFFF", "unbalanced { } in the name"},
+        {"films.tsv", "video/x.ogv\tlogo\t0\t720\t3.0\t1", "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tlogo\t1280\t5000\t3.0\t1",
+         "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tlogo\t1279\t720\t3.0\t1",
+         "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tcartoon\t64\t64\t3.0\t1", "unknown film kind \"cartoon\""},
+        {"films.tsv", "video/x.ogv\tlogo\t64\t64\t0.0\t1", "length must be 0.5 to 60.0 seconds"},
+        {"music.tsv", "Audio/x.ogg\tpolka\t30.0\t1", "unknown music kind \"polka\""},
+        {"music.tsv", "Audio/x.ogg\ttheme\t1.0\t1", "length must be 5.0 to 300.0 seconds"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);

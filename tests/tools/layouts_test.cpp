@@ -254,7 +254,7 @@ TEST_F(BuiltLayouts, EveryLayoutBuildsWithoutAComplaint) {
     }
 }
 
-enum class Kind { Element, Button, Bitmap, Text, Slider, Edit };
+enum class Kind { Element, Button, Pair, Toggle, Bitmap, Text, Slider, Edit };
 
 struct Required {
     const char* layout;
@@ -266,6 +266,9 @@ bool IsKind(UIBase* found, Kind kind) {
     switch (kind) {
         case Kind::Element: return found->AsElement() != nullptr;
         case Kind::Button: return found->AsGeneralButton() != nullptr;
+        // The two buttons of a pair share their state through the dual button's partner.
+        case Kind::Pair: return dynamic_cast<UIDualButton*>(found) != nullptr;
+        case Kind::Toggle: return found->AsToggleButton() != nullptr;
         case Kind::Bitmap: return dynamic_cast<UIStaticBitmap*>(found) != nullptr;
         case Kind::Text: return dynamic_cast<UIStaticText*>(found) != nullptr;
         case Kind::Slider: return dynamic_cast<UISlider*>(found) != nullptr;
@@ -281,7 +284,7 @@ const std::vector<Required>& RequiredIds() {
          {"campaign", "campaign2", "freeplay", "freeplay2", "multiplayer", "multiplayer2", "achievements",
           "achievements2", "options", "options2", "checkpatch", "checkpatch2", "credits", "credits2", "quit",
           "quit2"},
-         Kind::Button},
+         Kind::Pair},
         {"gui/MainMenu/mainmenu.xml",
          {"bmpSliderTopLeft", "bmpSliderDownLeft", "bmpBackground", "bmpBackgroundFrame"},
          Kind::Bitmap},
@@ -297,27 +300,22 @@ const std::vector<Required>& RequiredIds() {
         {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml",
          {"btnSV_za2012", "btnSV_za2012_icon", "btnSV_sw2013", "btnSV_sw2013_icon", "btnSV_sw2014",
           "btnSV_sw2014_icon", "btnSV_back", "btnSV_back_icon"},
-         Kind::Button},
+         Kind::Pair},
         {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml",
          {"SliderTopLeft_SelectVersion", "SliderDownLeft_SelectVersion", "selectgameversionmenu"},
          Kind::Element},
         {"gui/2014/selectGameVersionMenu/selectgameversionmenu.xml", {"btnSV_label"}, Kind::Text},
-        {"gui/MainMenu/Credits/credits.xml", {"btnCreditsBack", "btnCreditsBack2"}, Kind::Button},
+        {"gui/MainMenu/Credits/credits.xml", {"btnCreditsBack", "btnCreditsBack2"}, Kind::Pair},
         {"gui/MainMenu/Credits/credits.xml",
          {"CreditsSliderLeft", "CreditsSliderRight", "creditsmenu"},
          Kind::Element},
         {"gui/MainMenu/Options/Optionsmenu.xml",
-         {"OptionsBtnBack",
-          "OptionsBtnBack2",
-          "btnSelectGameOptions",
-          "btnSelectGameOptions2",
-          "btnSelectGfxOptions",
-          "btnSelectGfxOptions2",
-          "btnSelectSoundOptions",
-          "btnSelectSoundOptions2",
-          "btnSelectUserOptions",
-          "btnSelectUserOptions2",
-          "btnTooltipsLeft",
+         {"OptionsBtnBack", "OptionsBtnBack2", "btnSelectGameOptions", "btnSelectGameOptions2",
+          "btnSelectGfxOptions", "btnSelectGfxOptions2", "btnSelectSoundOptions", "btnSelectSoundOptions2",
+          "btnSelectUserOptions", "btnSelectUserOptions2"},
+         Kind::Pair},
+        {"gui/MainMenu/Options/Optionsmenu.xml",
+         {"btnTooltipsLeft",
           "btnTooltipsRight",
           "btnScrollspeedLeft",
           "btnScrollspeedRight",
@@ -362,7 +360,7 @@ const std::vector<Required>& RequiredIds() {
         {"gui/MainMenu/mainmenuingame.xml", {"mainmenuingame"}, Kind::Element},
         {"gui/MainMenu/mainmenuingame.xml", {"bmpPdaBackground"}, Kind::Bitmap},
         {"gui/loading/loading.xml", {"briefing", "loadingInfoText"}, Kind::Text},
-        {"gui/loading/loading.xml", {"LoadingMissionBtnStart", "LoadingMissionBtnStart2"}, Kind::Button},
+        {"gui/loading/loading.xml", {"LoadingMissionBtnStart", "LoadingMissionBtnStart2"}, Kind::Pair},
         {"gui/loading/loading.xml",
          {"progressbar", "bmpBackground", "loadingInfo", "MissionBackground", "bmpBackgroundFrame",
           "LoadingBmpSliderDownLeft", "CampaignBmpSliderTopLeft", "CampaignBmpMissionSelect"},
@@ -375,6 +373,22 @@ const std::vector<Required>& RequiredIds() {
         {"gui/loading/download.xml", {"progressbar", "bmpBackground"}, Kind::Bitmap},
         {"gui/loading/download.xml", {"loading", "downloadpage"}, Kind::Element},
         {"gui/MainMenu/loadingsavegame.xml", {"name", "creationTime"}, Kind::Text},
+        {"gui/MainMenu/Freeplay/freeplaymenu.xml",
+         {"btnCancel", "btnCancel2", "btnOk", "btnOk2", "btnHighscore", "btnHighscore2", "mapButton1",
+          "mapThumb1", "mapButton2", "mapThumb2", "mapButton3", "mapThumb3", "mapButtonGildra1",
+          "mapThumbGildra1"},
+         Kind::Pair},
+        {"gui/MainMenu/Freeplay/freeplaymenu2013.xml",
+         {"btnCancel", "btnCancel2", "btnOk", "btnOk2", "btnHighscore", "btnHighscore2"},
+         Kind::Pair},
+        {"gui/MainMenu/Freeplay/freeplaymenu2014.xml",
+         {"btnCancel", "btnCancel2", "btnOk", "btnOk2", "btnHighscore", "btnHighscore2"},
+         Kind::Pair},
+        {"gui/MainMenu/Freeplay/freeplaygildramenu.xml",
+         {"btnSelectOriginal", "btnSelectGildra"},
+         Kind::Toggle},
+        {"gui/MainMenu/Freeplay/freeplaygildramenu.xml", {"btnOk", "btnCancel"}, Kind::Button},
+        {"gui/MainMenu/Freeplay/freeplaygildramenu.xml", {"boxOriginal", "boxGildra"}, Kind::Element},
         {"gui/popupdialog.xml",
          {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
           "button9"},
@@ -411,6 +425,27 @@ TEST_F(BuiltLayouts, EachScreenFindsItsElementsAsTheKindItUses) {
             UIBase* found = window->FindById(id);
             EXPECT_TRUE(found && IsKind(found, r.kind))
                 << r.layout << ": element \"" << id << "\" " << (found ? "is of another kind" : "is missing");
+        }
+        window->Clear();
+    }
+}
+
+// The three free-play menus share their toggles, texts and panels.
+TEST_F(BuiltLayouts, FreeplayMenusShareTheirToggles) {
+    for (const char* layout :
+         {"gui/MainMenu/Freeplay/freeplaymenu.xml", "gui/MainMenu/Freeplay/freeplaymenu2013.xml",
+          "gui/MainMenu/Freeplay/freeplaymenu2014.xml"}) {
+        std::unique_ptr<UIWindow> window = Build(layout);
+        ASSERT_TRUE(window) << layout;
+        const std::pair<const char*, Kind> shared[] = {
+            {"btnToggleLeft", Kind::Button},          {"btnToggleRight", Kind::Button},
+            {"btnTrainingLeft", Kind::Button},        {"btnTrainingRight", Kind::Button},
+            {"textGameModeToggle", Kind::Text},       {"textTrainingToggle", Kind::Text},
+            {"FreeplaySliderTopLeft", Kind::Element}, {"FreeplaySliderDownLeft", Kind::Element},
+            {"FreeplaySliderRight", Kind::Element},   {"freeplaymenu", Kind::Element}};
+        for (const auto& [id, kind] : shared) {
+            UIBase* found = window->FindById(id);
+            EXPECT_TRUE(found && IsKind(found, kind)) << layout << ": element \"" << id << "\"";
         }
         window->Clear();
     }

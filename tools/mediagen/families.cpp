@@ -294,7 +294,7 @@ namespace {
 // Large pictures are block-compressed (DXT1 when opaque, else DXT5) so that they load
 // fast and stay small; small pieces keep every bit (BGRA8).
 std::vector<uint8_t> WriteDdsFor(const Image& image) {
-    if (image.width * image.height < 256 * 256 || image.width % 4 || image.height % 4)
+    if (image.width * image.height < 128 * 128 || image.width % 4 || image.height % 4)
         return WriteDds(image, DdsFormat::Bgra8);
     bool opaque = true;
     for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;

@@ -33,7 +33,7 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // commas; the label is drawn in strokes (letters and digits) in the colour after those
 // the style uses (default: the second colour of buttons, panels and logos, else white).
 // "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"
-// is a TGA picture, others get ".dds" (block-compressed from 256 x 256 up).
+// is a TGA picture, others get ".dds" (block-compressed from 128 x 128 up).
 bool WriteImages(MediaOut& out, const std::string& tableFile);
 
 // One picture of the table's styles at the size; state 0 normal, 1 over, 2 down, 3
