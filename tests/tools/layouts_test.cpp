@@ -389,6 +389,17 @@ const std::vector<Required>& RequiredIds() {
          Kind::Toggle},
         {"gui/MainMenu/Freeplay/freeplaygildramenu.xml", {"btnOk", "btnCancel"}, Kind::Button},
         {"gui/MainMenu/Freeplay/freeplaygildramenu.xml", {"boxOriginal", "boxGildra"}, Kind::Element},
+        {"gui/MainMenu/Achievements/achievements.xml",
+         {"btnAchievementsBack", "btnAchievementsBack2"},
+         Kind::Pair},
+        {"gui/MainMenu/Achievements/achievements.xml", {"btnScrollDown", "btnScrollUp"}, Kind::Button},
+        {"gui/MainMenu/Achievements/achievements.xml",
+         {"AchievementsVisibleBox", "AchievementsInside", "AchievementsSliderLeft", "AchievementsSliderRight",
+          "AchievementsMenu", "za2012Achievments", "sw2013Achievments", "sw2014Achievments"},
+         Kind::Element},
+        {"gui/MainMenu/Achievements/achievements.xml",
+         {"AchievementsBmpSliderDownLeft", "AchievementsFrame"},
+         Kind::Bitmap},
         {"gui/popupdialog.xml",
          {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
           "button9"},
@@ -449,6 +460,23 @@ TEST_F(BuiltLayouts, FreeplayMenusShareTheirToggles) {
         }
         window->Clear();
     }
+}
+
+// Every honour has its element, a selectable (it carries the honour's tooltip) in the group
+// of its edition: 1 to 30, 31 to 38, 39 to 46.
+TEST_F(BuiltLayouts, EveryHonourStandsInItsEditionsGroup) {
+    std::unique_ptr<UIWindow> window = Build("gui/MainMenu/Achievements/achievements.xml");
+    ASSERT_TRUE(window);
+    for (int n = 1; n <= 46; ++n) {
+        const char* group = n <= 30   ? "za2012Achievments"
+                            : n <= 38 ? "sw2013Achievments"
+                                      : "sw2014Achievments";
+        auto* box = dynamic_cast<UIContainer*>(window->FindById(group));
+        ASSERT_NE(box, nullptr) << group;
+        UIBase* honour = box->FindById(("Achievement_" + std::to_string(n)).c_str());
+        EXPECT_TRUE(honour && honour->AsSelectable()) << "Achievement_" << n << " in " << group;
+    }
+    window->Clear();
 }
 
 // The version selection sets its caption through the upper panel, so the caption lives
