@@ -421,6 +421,23 @@ const std::vector<Required>& RequiredIds() {
          {"CreateServerSliderTopLeft", "CreateServerLeftDownSlider", "CreateServerRightSlider",
           "createserver"},
          Kind::Element},
+        {"gui/MissionResult/FreeplayFailed.xml",
+         {"textTitle", "textReason", "textTime", "textPoints"},
+         Kind::Text},
+        {"gui/MissionResult/FreeplayFailed.xml", {"btnContinue"}, Kind::Button},
+        {"gui/MissionResult/FreeplayFailed.xml", {"FreeplayFailed"}, Kind::Element},
+        {"gui/MissionResult/FreeplayFinished.xml", {"textTime", "textPoints"}, Kind::Text},
+        {"gui/MissionResult/FreeplayFinished.xml", {"btnContinue"}, Kind::Button},
+        {"gui/MissionResult/FreeplayFinished.xml", {"FreeplayFinished"}, Kind::Element},
+        {"gui/MissionResult/FreeplayMPScore.xml", {"btnContinue"}, Kind::Button},
+        {"gui/MissionResult/FreeplayMPScore.xml",
+         {"FreeplayMPScore", "player0", "player1", "player2", "player3"},
+         Kind::Element},
+        {"gui/MissionResult/FreeplayRanking.xml",
+         {"textRankingTotal", "textHeader", "textRankingTitle", "textBottom"},
+         Kind::Text},
+        {"gui/MissionResult/FreeplayRanking.xml", {"bmpMedal0", "bmpMedal1", "bmpMedal2"}, Kind::Bitmap},
+        {"gui/MissionResult/FreeplayRanking.xml", {"btnContinue"}, Kind::Button},
         {"gui/popupdialog.xml",
          {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
           "button9"},
@@ -496,6 +513,21 @@ TEST_F(BuiltLayouts, EveryHonourStandsInItsEditionsGroup) {
         ASSERT_NE(box, nullptr) << group;
         UIBase* honour = box->FindById(("Achievement_" + std::to_string(n)).c_str());
         EXPECT_TRUE(honour && honour->AsSelectable()) << "Achievement_" << n << " in " << group;
+    }
+    window->Clear();
+}
+
+// The team result finds each row's texts inside the row.
+TEST_F(BuiltLayouts, EveryTeamRowHoldsItsTexts) {
+    std::unique_ptr<UIWindow> window = Build("gui/MissionResult/FreeplayMPScore.xml");
+    ASSERT_TRUE(window);
+    for (int i = 0; i < 4; ++i) {
+        auto* row = dynamic_cast<UIContainer*>(window->FindById(("player" + std::to_string(i)).c_str()));
+        ASSERT_NE(row, nullptr) << i;
+        for (const char* id : {"textRank", "textName", "textMedal", "textStars"}) {
+            UIBase* found = row->FindById(id);
+            EXPECT_TRUE(found && IsKind(found, Kind::Text)) << "player" << i << ": " << id;
+        }
     }
     window->Clear();
 }
