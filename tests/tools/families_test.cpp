@@ -152,7 +152,7 @@ TEST_F(Tables, BadLinesNameTheirLine) {
         {false, "gui/x.tga\t4\t4\tmenubutton\tFFFFFF\n", "buttons are DDS pictures"},
         {false, "gui/x{a\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
         {false, "gui/x}a{\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
-        {false, "gui/{a}{b}\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
+        {false, "gui/{a{b}}\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
         {true, "cur/x\tarrow\t40\t2\tcur\n", "hotspot outside the cursor"},
         {true, "cur/x\tarrow\t1\t2\tyes\n", "last field must be \"cur\" or \"-\""},
     };

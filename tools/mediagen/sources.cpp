@@ -186,12 +186,15 @@ std::vector<std::string> NameAlternatives(const std::string& name) {
     const size_t open = name.find('{'), close = name.find('}');
     if (open == std::string::npos && close == std::string::npos) return {name};
     if (open == std::string::npos || close == std::string::npos || close < open ||
-        name.find_first_of("{}", close + 1) != std::string::npos || name.find('{', open + 1) < close)
+        name.find('{', open + 1) < close)
         return {};
+    // Each alternative of the first pair with each of what the rest stands for.
+    const std::vector<std::string> rest = NameAlternatives(name.substr(close + 1));
+    if (rest.empty()) return {};
     std::vector<std::string> out;
     std::stringstream list(name.substr(open + 1, close - open - 1) + ",");
     for (std::string part; std::getline(list, part, ',');)
-        out.push_back(name.substr(0, open) + part + name.substr(close + 1));
+        for (const std::string& tail : rest) out.push_back(name.substr(0, open) + part + tail);
     return out;
 }
 
