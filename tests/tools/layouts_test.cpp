@@ -10,6 +10,7 @@
 #include "tools/mediagen/layouts.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
+#include "ui/core/UIDefine.h"
 #include "ui/core/UIDialog.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIStartup.h"
@@ -438,6 +439,29 @@ const std::vector<Required>& RequiredIds() {
          Kind::Text},
         {"gui/MissionResult/FreeplayRanking.xml", {"bmpMedal0", "bmpMedal1", "bmpMedal2"}, Kind::Bitmap},
         {"gui/MissionResult/FreeplayRanking.xml", {"btnContinue"}, Kind::Button},
+        {"gui/Multiplayer/lobby.xml",
+         {"LobbyBtnBack", "LobbyBtnBack2", "LobbyBtnStart", "LobbyBtnStart2", "LobbyBtnKick",
+          "LobbyBtnKick2"},
+         Kind::Pair},
+        {"gui/Multiplayer/lobby.xml",
+         {"LobbyBtnPlayerReady", "btnPlayer1", "btnPlayer2", "btnPlayer3"},
+         Kind::Button},
+        {"gui/Multiplayer/lobby.xml",
+         {"mp_text_playername", "mp_text_servername", "mp_text_gamemode", "mp_text_countPlayers",
+          "textPlayerName0", "textPlayerName1", "textPlayerName2", "textPlayerName3", "textNoOtherPlayers",
+          "textBox"},
+         Kind::Text},
+        {"gui/Multiplayer/lobby.xml",
+         {"bmpHighlight0", "bmpHighlight1", "bmpHighlight2", "bmpHighlight3", "bmpReadyRed0", "bmpReadyRed1",
+          "bmpReadyRed2", "bmpReadyRed3", "bmpReadyGreen0", "bmpReadyGreen1", "bmpReadyGreen2",
+          "bmpReadyGreen3", "BmpCreateServerSliderTopLeft", "BmpCreateServerLeftDownSlider", "BmpSliderRight",
+          "bmpBackground"},
+         Kind::Bitmap},
+        {"gui/Multiplayer/lobby.xml", {"editChat"}, Kind::Edit},
+        {"gui/Multiplayer/lobby.xml",
+         {"lobby", "scrollChat", "boxConnecting", "LobbySliderTopLeft", "LobbyLeftDownSlider",
+          "LobbySliderRight"},
+         Kind::Element},
         {"gui/popupdialog.xml",
          {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
           "button9"},
@@ -528,6 +552,24 @@ TEST_F(BuiltLayouts, EveryTeamRowHoldsItsTexts) {
             UIBase* found = row->FindById(id);
             EXPECT_TRUE(found && IsKind(found, Kind::Text)) << "player" << i << ": " << id;
         }
+    }
+    window->Clear();
+}
+
+// The lobby reads its three colours from defines of its right panel ("RRGGBB:AA").
+TEST_F(BuiltLayouts, LobbyColoursAreDefinesOfItsRightPanel) {
+    std::unique_ptr<UIWindow> window = Build("gui/Multiplayer/lobby.xml");
+    ASSERT_TRUE(window);
+    auto* panel = dynamic_cast<UIElement*>(window->FindById("LobbySliderRight"));
+    ASSERT_NE(panel, nullptr);
+    for (const char* name : {"colorReady", "colorNotReady", "colorHighLight"}) {
+        UIDefine* define = panel->FindDefine(name, false);
+        ASSERT_NE(define, nullptr) << name;
+        const char16_t* value = define->FindValue(u"value");
+        ASSERT_NE(value, nullptr) << name;
+        const std::string colour = BLWString(value).ToNarrow().GetText();
+        EXPECT_EQ(colour.size(), 9u) << name;
+        EXPECT_EQ(colour.find(':'), 6u) << name;
     }
     window->Clear();
 }
