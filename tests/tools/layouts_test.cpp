@@ -477,6 +477,19 @@ const std::vector<Required>& RequiredIds() {
         {"gui/MissionResult/NewCampaignHighscore.xml", {"btnNext", "btnPublishHighscore"}, Kind::Button},
         {"gui/MissionResult/NewCampaignHighscore.xml", {"bmpBackground"}, Kind::Bitmap},
         {"gui/MissionResult/NewCampaignHighscore.xml", {"NewHighscore"}, Kind::Element},
+        {"gui/MainMenu/Freeplay/FreeplayHighscore.xml",
+         {"btnMainMenu", "btnMainMenu2", "btnShowChallenge", "btnShowChallenge2", "btnShowEndless",
+          "btnShowEndless2"},
+         Kind::Pair},
+        {"gui/MainMenu/Freeplay/FreeplayHighscore.xml", {"textTitle"}, Kind::Text},
+        {"gui/MainMenu/Freeplay/FreeplayHighscore.xml",
+         {"OptionsSliderTopLeft", "FPHighScoreSliderDownLeft", "FPHighScoreSliderRight", "FPHighScore"},
+         Kind::Element},
+        {"gui/MissionResult/ShowLocalHighscore.xml", {"textTitle"}, Kind::Text},
+        {"gui/MissionResult/ShowLocalHighscore.xml",
+         {"btnMainMenu", "btnContinue", "btnNewFPGame"},
+         Kind::Button},
+        {"gui/MissionResult/ShowLocalHighscore.xml", {"bmpBackground"}, Kind::Bitmap},
         {"gui/popupdialog.xml",
          {"button0", "button1", "button2", "button3", "button4", "button5", "button6", "button7", "button8",
           "button9"},
@@ -587,6 +600,33 @@ TEST_F(BuiltLayouts, LobbyColoursAreDefinesOfItsRightPanel) {
         EXPECT_EQ(colour.find(':'), 6u) << name;
     }
     window->Clear();
+}
+
+// The two highscore views find ten rows with their texts inside, and their row colours as
+// defines of the window with a "textcolor".
+TEST_F(BuiltLayouts, HighscoreViewsHaveTenRowsAndTheirColours) {
+    const std::pair<const char*, std::vector<const char*>> views[] = {
+        {"gui/MainMenu/Freeplay/FreeplayHighscore.xml", {"textRank", "textName", "textScore"}},
+        {"gui/MissionResult/ShowLocalHighscore.xml",
+         {"textRank", "textName", "textScore", "textTime", "textDate"}}};
+    for (const auto& [layout, texts] : views) {
+        std::unique_ptr<UIWindow> window = Build(layout);
+        ASSERT_TRUE(window) << layout;
+        for (int i = 0; i < 10; ++i) {
+            auto* row = dynamic_cast<UIContainer*>(window->FindById(("player" + std::to_string(i)).c_str()));
+            ASSERT_NE(row, nullptr) << layout << ": player" << i;
+            for (const char* id : texts) {
+                UIBase* found = row->FindById(id);
+                EXPECT_TRUE(found && IsKind(found, Kind::Text)) << layout << ": player" << i << " " << id;
+            }
+        }
+        for (const char* name : {"defHLColor", "defNormalColor"}) {
+            UIDefine* define = window->FindDefine(name, false);
+            ASSERT_NE(define, nullptr) << layout << ": " << name;
+            EXPECT_NE(define->FindValue(u"textcolor"), nullptr) << layout << ": " << name;
+        }
+        window->Clear();
+    }
 }
 
 // The version selection sets its caption through the upper panel, so the caption lives
