@@ -400,3 +400,43 @@ TEST_F(MenuTest, RemovingAMenuTakesItsEntryOffAndClosesTheGap) {
     host->ResizeBy(-200, 0);
     EXPECT_FLOAT_EQ(bar->GetRect().width, 600);
 }
+
+TEST_F(MenuTest, ItemTextsAndHotkeysAreDrawnInTheItemsColours) {
+    XMenu menu("m");
+    menu.MoveTo(100, 100);
+    XMenuItem* save = menu.AddItem("Save[Ctrl+S]");
+    struct Row {
+        int state;
+        bool active;
+        std::vector<std::pair<std::string, uint32_t>> texts; // text and colour, in order
+    };
+    const Row rows[] = {
+        {0, true, {{"Save", 0xFF000000u}, {"Ctrl+S", 0xFF000000u}}},
+        {0, false, {{"Save", 0x40000000u}, {"Ctrl+S", 0x40000000u}}},
+        {1, true, {{"Save", 0xFFFFFFFFu}, {"Save", 0xFF000000u}, {"Ctrl+S", 0xFF000000u}}},
+    };
+    for (const Row& r : rows) {
+        save->SetState(r.state);
+        save->SetActive(r.active);
+        r2d.Clear();
+        save->Draw();
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for (const auto& c : Calls())
+            if (c.kind == VRecording2DInterface::kText) {
+                const VColorRef v = c.colour;
+                got.emplace_back(c.text,
+                                 uint32_t(v.a) << 24 | uint32_t(v.r) << 16 | uint32_t(v.g) << 8 | v.b);
+            }
+        EXPECT_EQ(got, r.texts) << r.state << r.active;
+    }
+    // The hotkey text is right-aligned: its right end 4 pixels inside the client area.
+    save->SetState(0);
+    save->SetActive(true);
+    r2d.Clear();
+    save->Draw();
+    const XRect c = save->GetClientRect();
+    float hotkeyX = -1;
+    for (const auto& call : Calls())
+        if (call.kind == VRecording2DInterface::kText && call.text == "Ctrl+S") hotkeyX = call.p1.x;
+    EXPECT_FLOAT_EQ(hotkeyX, c.x + c.width - 42 - 4);
+}
