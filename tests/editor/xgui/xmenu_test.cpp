@@ -440,3 +440,58 @@ TEST_F(MenuTest, ItemTextsAndHotkeysAreDrawnInTheItemsColours) {
         if (call.kind == VRecording2DInterface::kText && call.text == "Ctrl+S") hotkeyX = call.p1.x;
     EXPECT_FLOAT_EQ(hotkeyX, c.x + c.width - 42 - 4);
 }
+
+TEST_F(MenuTest, ThroughTheDesktopAPressOpensAndAReleaseOnAnItemChooses) {
+    auto* bar = new XMenuBar(0);
+    bar->SetListener(&listener);
+    g_pXDesktop->SetClient(bar);
+    XMenu* game = bar->AddMenu(new XMenu("&Game"));
+    XMenuItem* open = game->AddItem("Open");
+    game->AddItem("-");
+    XMenuItem* quit = game->AddItem("&Quit[Ctrl+Q]");
+    XMenuBarEntry* entry = bar->EntryOf(game);
+    const XRect e = entry->GetRect();
+    // Hover, then press on the entry: the menu opens as the desktop's pop-up.
+    Frame(int(e.x + 5), int(e.y + 5));
+    Press(int(e.x + 5), int(e.y + 5));
+    Release(int(e.x + 5), int(e.y + 5));
+    ASSERT_EQ(g_pXDesktop->GetPopup(), game);
+    EXPECT_TRUE(game->IsVisible());
+    // Moving over the items highlights them; a release on the separator keeps the menu.
+    const XRect o = open->GetRect();
+    Frame(int(o.x + 5), int(o.y + 5));
+    EXPECT_EQ(open->GetState(), 1);
+    const XRect q = quit->GetRect();
+    Frame(int(q.x + 5), int(q.y + 5));
+    EXPECT_EQ(open->GetState(), 0);
+    EXPECT_EQ(quit->GetState(), 1);
+    // Pressing and releasing on the quit item chooses it and closes the chain.
+    Press(int(q.x + 5), int(q.y + 5));
+    Release(int(q.x + 5), int(q.y + 5));
+    EXPECT_EQ(g_pXDesktop->GetPopup(), nullptr);
+    EXPECT_FALSE(game->IsVisible());
+    EXPECT_EQ(entry->GetState(), 0);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.back().mType, 5);
+    EXPECT_EQ(listener.events.back().mSender, quit);
+    // Opened again, a click outside closes it without a choice.
+    listener.events.clear();
+    Frame(int(e.x + 5), int(e.y + 5));
+    Press(int(e.x + 5), int(e.y + 5));
+    Release(int(e.x + 5), int(e.y + 5));
+    ASSERT_EQ(g_pXDesktop->GetPopup(), game);
+    Frame(700, 500);
+    Click(700, 500);
+    EXPECT_EQ(g_pXDesktop->GetPopup(), nullptr);
+    for (const XEvent& ev : listener.events) EXPECT_NE(ev.mSender, quit);
+    // The arrow keys reach the open menu that has the focus.
+    Frame(int(e.x + 5), int(e.y + 5));
+    Press(int(e.x + 5), int(e.y + 5));
+    Release(int(e.x + 5), int(e.y + 5));
+    ASSERT_EQ(g_pXDesktop->GetFocus(), game);
+    input.KeyDown(91);
+    Frame(700, 500);
+    input.KeyUp(91);
+    Frame(700, 500);
+    EXPECT_EQ(open->GetState(), 1);
+}
