@@ -254,3 +254,30 @@ TEST_F(DialogTest, CreatingTheToolsHandsTheConsoleToTheWindowAndBack) {
     EXPECT_STREQ(GetConsole()->GetLines()[BLConsole::kLines - 1]->GetText(), "&in the window");
     EXPECT_STREQ(GetConsole()->GetLines()[BLConsole::kLines - 2]->GetText(), "|before the tools");
 }
+
+TEST_F(DialogTest, TheTitleIsDrawnByFocus) {
+    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 1, "Title");
+    input.now += 10; // past the fade
+    auto titles = [&] {
+        r2d.Clear();
+        d->Draw();
+        std::vector<std::pair<uint32_t, float>> out; // colour, x
+        for (const auto& c : Calls())
+            if (c.kind == VRecording2DInterface::kText && c.text == "Title") {
+                const VColorRef v = c.colour;
+                out.emplace_back(uint32_t(v.a) << 24 | uint32_t(v.r) << 16 | uint32_t(v.g) << 8 | v.b,
+                                 c.p1.x);
+            }
+        return out;
+    };
+    // Centred: 100 + 200 / 2 - 35 / 2 = 182.5.
+    g_pXDesktop->Activate(d);
+    ASSERT_TRUE(d->IsFocused());
+    EXPECT_EQ(titles(),
+              (std::vector<std::pair<uint32_t, float>>{{0xFFC0D0F0u, 181.5f}, {0xFF000000u, 182.5f}}));
+    auto* w = new InputRecorder(Rect(500, 500, 10, 10), "w");
+    g_pXDesktop->AddChild(w);
+    g_pXDesktop->Activate(w);
+    ASSERT_FALSE(d->IsFocused());
+    EXPECT_EQ(titles(), (std::vector<std::pair<uint32_t, float>>{{0x80000000u, 182.5f}}));
+}
