@@ -233,10 +233,14 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(0)->GetText().GetText(), ">Game");
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(1)->GetText().GetText(), ">Tools");
     EXPECT_EQ(GetConsole(), g_pXFrame->GetConsoleWindow());
-    if (InputManager* input = InputManager::GetInstance()) EXPECT_EQ(input->GetInputMode(), 1);
+    if (InputManager* input = InputManager::GetInstance()) {
+        EXPECT_EQ(input->GetInputMode(), 1);
+    }
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
-        if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        if (line && !line->IsEmpty()) {
+            EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        }
     }
     app.DeInit();
     EXPECT_EQ(g_pXFrame, nullptr);
