@@ -488,3 +488,251 @@ TEST_F(RouterSearchesTest, NodesMadeAfterLoadingNeverReuseALoadedId) {
 }
 
 } // namespace
+
+// ---- the local search's own saved form, damaged ----
+
+namespace {
+
+// Where the parts of a computing local search's form begin, found by walking the form
+// with the record readers.
+struct FormMap {
+    size_t firstNode = 0, firstItem = 0, firstItemEnd = 0, firstApNodeId = 0, firstMove = 0, reached = 0,
+           box = 0;
+    int32_t firstItemCurve2Degree = 0;
+};
+
+class LocalFormTest : public RouterSearchesTest {
+protected:
+    // A person's search round two blocks, stopped after a few items.
+    void SetUp() override {
+        RouterSearchesTest::SetUp();
+        p = Person(V(0, 0, 0));
+        Block(V(1000, 0), 150, 150);
+        Block(V(1400, 300), 100, 100);
+        target = std::make_unique<EPointTarget>(V(2200, 100, 0));
+        search = std::make_unique<ERouterLocalSearch>(p, V(0, 0, 0), Heading(0), target.get(), 0);
+        for (int i = 0; i < 4; ++i) search->Compute(0.0);
+        ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
+        path = dir.File("local.sav");
+        {
+            EArchive out;
+            ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            ASSERT_TRUE(search->SerializeTo(out));
+        }
+        bytes = scenetest::ReadFileBytes(path);
+        Walk();
+    }
+    void TearDown() override {
+        search.reset();
+        RouterSearchesTest::TearDown();
+    }
+    void Walk() {
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        auto at = [&] { return bytes.size() - size_t(in.GetRemainingBytes()); };
+        ERouterLocalSearch scratch;
+        ASSERT_TRUE(scratch.ERouterSearch::SerializeFrom(in));
+        int32_t v = 0, count = 0;
+        for (int i = 0; i < 3; ++i) in.Read(v);
+        in.Read(count);
+        ASSERT_GT(count, 0);
+        map.firstNode = at();
+        for (int i = 0; i < count; ++i) {
+            SearchNode node;
+            ASSERT_TRUE(node.SerializeFrom(in));
+        }
+        in.Read(v);
+        in.Read(count);
+        ASSERT_GT(count, 0);
+        map.firstItem = at();
+        for (int i = 0; i < count; ++i) {
+            SearchItem item;
+            ASSERT_TRUE(item.SerializeFrom(in, *search));
+            if (i == 0) {
+                map.firstItemEnd = at();
+                map.firstItemCurve2Degree = item.mCurve2.GetDegree();
+            }
+        }
+        in.Read(count);
+        ASSERT_GT(count, 0);
+        ApproachPointKey key;
+        ASSERT_TRUE(key.SerializeFrom(in));
+        map.firstApNodeId = at();
+        in.Read(v);
+        for (int i = 1; i < count; ++i) {
+            ASSERT_TRUE(key.SerializeFrom(in));
+            in.Read(v);
+        }
+        SearchPose pose;
+        VisVector_cl position;
+        float heading;
+        char gear;
+        in.Read(position);
+        in.Read(heading);
+        in.Read(gear);
+        in.Read(count);
+        ASSERT_GT(count, 0);
+        map.firstMove = at();
+        for (int i = 0; i < count; ++i) {
+            SearchMove move;
+            in.Read(v);
+            ASSERT_TRUE(move.SerializeFrom(in));
+        }
+        in.Read(count);
+        for (int i = 0; i < 2 * count; ++i) in.Read(v);
+        map.reached = at();
+        in.Read(count);
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(key.SerializeFrom(in));
+        float f;
+        bool b;
+        for (int i = 0; i < 2; ++i) in.Read(f);
+        in.Read(v);
+        in.Read(f);
+        in.Read(v);
+        for (int i = 0; i < 4; ++i) in.Read(b);
+        for (int i = 0; i < 3; ++i) in.Read(f);
+        map.box = at();
+    }
+    // Reads the bytes into a fresh search; the console lines it printed.
+    bool Read(const std::vector<uint8_t>& b, std::vector<std::string>* lines = nullptr) {
+        scenetest::WriteFileBytes(path, b);
+        EArchive in;
+        testsupport::ConsoleMark mark;
+        ERouterLocalSearch fresh;
+        const bool ok = in.OpenRead(path.c_str(), nullptr) && fresh.SerializeFrom(in);
+        if (lines) *lines = mark.Since();
+        return ok;
+    }
+    static void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+    }
+
+    EPerson* p = nullptr;
+    std::unique_ptr<EPointTarget> target;
+    std::unique_ptr<ERouterLocalSearch> search;
+    std::string path;
+    std::vector<uint8_t> bytes;
+    FormMap map;
+};
+
+TEST_F(LocalFormTest, TheFormReadsBackWhole) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(Read(bytes, &lines));
+    EXPECT_TRUE(lines.empty());
+    scenetest::WriteFileBytes(path, bytes);
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    ERouterLocalSearch back;
+    ASSERT_TRUE(back.SerializeFrom(in));
+    EXPECT_EQ(back.GetNodes().size(), search->GetNodes().size());
+    ASSERT_EQ(back.GetOpenList().size(), search->GetOpenList().size());
+    for (size_t i = 0; i < back.GetOpenList().size(); ++i) {
+        EXPECT_EQ(back.GetOpenList()[i].mPriority, search->GetOpenList()[i].mPriority)
+            << "array order, " << i;
+        EXPECT_EQ(back.GetOpenList()[i].mTarget->mId, search->GetOpenList()[i].mTarget->mId) << i;
+    }
+    EXPECT_EQ(back.GetMoves().size(), search->GetMoves().size());
+    EXPECT_EQ(back.GetParents(), search->GetParents());
+    EXPECT_EQ(back.GetStartNode()->mId, search->GetStartNode()->mId);
+    EXPECT_EQ(back.GetBlockingShape(), -1);
+    EXPECT_FLOAT_EQ(back.GetChunkLength(), 100.0f);
+    EXPECT_FLOAT_EQ(back.GetCornerClearance(), search->GetCornerClearance());
+    EXPECT_FLOAT_EQ(back.GetBestDistance(), search->GetBestDistance());
+    // Corner nodes find their shape again by its id.
+    int shaped = 0;
+    for (const auto& [id, node] : back.GetNodes()) {
+        EXPECT_EQ(node->mShape, search->FindNode(id)->mShape) << id;
+        shaped += node->mShape != nullptr;
+    }
+    EXPECT_GT(shaped, 0);
+}
+
+TEST_F(LocalFormTest, EachDamageGivesItsText) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"approach point to no node",
+         [&](auto& b) { PutI32(b, map.firstApNodeId, 999999); },
+         {"ERouterLocalSearch::SerializeFrom failed because of !node"}},
+        {"item start",
+         [&](auto& b) { PutI32(b, map.firstItem + 25, 999999); },
+         {"SearchItem::SerializeFrom failed with !mStart",
+          "ERouterLocalSearch::SerializeFrom failed at item 0"}},
+        {"item target",
+         [&](auto& b) { PutI32(b, map.firstItem + 29, -5); },
+         {"SearchItem::SerializeFrom failed with !mTarget",
+          "ERouterLocalSearch::SerializeFrom failed at item 0"}},
+        {"first curve",
+         [&](auto& b) { b[map.firstItem + 50] = 9; },
+         {"SearchItem::SerializeFrom failed (3)", "ERouterLocalSearch::SerializeFrom failed at item 0"}},
+        {"second curve",
+         [&](auto& b) { b[map.firstItemEnd - 1 - 6 * size_t(map.firstItemCurve2Degree + 1)] = 5; },
+         {"SearchItem::SerializeFrom failed (4)", "ERouterLocalSearch::SerializeFrom failed at item 0"}},
+        {"move curve",
+         [&](auto& b) { b[map.firstMove + 5] = 7; },
+         {"ERouterLocalSearch::SerializeFrom failed at move 0"}},
+        {"neighbour count",
+         [&](auto& b) { PutI32(b, map.firstNode + 4, 0x7fffffff); },
+         {"ERouterLocalSearch::SerializeFrom failed at node 0"}},
+        {"negative neighbour count",
+         [&](auto& b) { PutI32(b, map.firstNode + 4, -1); },
+         {"ERouterLocalSearch::SerializeFrom failed at node 0"}},
+        {"node count",
+         [&](auto& b) { PutI32(b, map.firstNode - 4, 1 << 30); },
+         {"ERouterLocalSearch::SerializeFrom failed at node 0"}},
+        {"reached cut",
+         [&](auto& b) { b.resize(map.reached + 6); },
+         {"ERouterLocalSearch::SerializeFrom failed at reached 0"}},
+        {"box kind",
+         [&](auto& b) { PutI32(b, map.box + 4, 3); },
+         {"ECollisionBox::SerializeFrom failed 2",
+          "ERouterLocalSearch::SerializeFrom failed with !mCollisionBox.SerializeFrom"}},
+        {"base", [&](auto& b) { b.resize(20); }, {"ERouterLocalSearch::SerializeFrom failed"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = bytes;
+        c.damage(damaged);
+        std::vector<std::string> lines;
+        EXPECT_FALSE(Read(damaged, &lines)) << c.what;
+        for (const std::string& text : c.texts)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), text), lines.end()) << c.what << ": " << text;
+    }
+}
+
+TEST_F(LocalFormTest, EveryCutFailsWithoutHarm) {
+    for (size_t cut = 0; cut + 1 < bytes.size(); cut += 3)
+        EXPECT_FALSE(Read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
+}
+
+TEST_F(LocalFormTest, AFinishedSearchKeepsOnlyItsCommonPart) {
+    while (search->GetState() == ERouterSearch::kComputing) search->Compute(1.0);
+    ASSERT_EQ(search->GetState(), ERouterSearch::kSuccess);
+    std::vector<uint8_t> finished;
+    std::vector<uint8_t> common;
+    for (int pass = 0; pass < 2; ++pass) {
+        {
+            EArchive out;
+            ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            if (pass == 0)
+                ASSERT_TRUE(search->SerializeTo(out));
+            else
+                ASSERT_TRUE(search->ERouterSearch::SerializeTo(out));
+        }
+        (pass == 0 ? finished : common) = scenetest::ReadFileBytes(path);
+    }
+    EXPECT_EQ(finished, common);
+    scenetest::WriteFileBytes(path, finished);
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    ERouterLocalSearch back;
+    ASSERT_TRUE(back.SerializeFrom(in));
+    ERouterPath delivered;
+    EXPECT_EQ(back.GetPath(delivered), ERouterSearch::kSuccess);
+    EXPECT_EQ(delivered.GetNodeCount(), search->GetResultPath().GetNodeCount());
+    EXPECT_GT(delivered.GetLength(), 2000.0f);
+}
+
+} // namespace
