@@ -7,6 +7,7 @@
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/streetsearch.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vprofiling.h"
@@ -27,6 +28,15 @@ void ERouteFinder::StartLocalSearch(EGenericObject* owner, const VisVector_cl& p
     // The old search goes before the new one is made: its nodes are freed first.
     CancelSearch(owner);
     AddSearch(owner, std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags));
+}
+
+void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
+                                     const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
+                                     int32_t flags, int32_t graphKind, int32_t costMode) {
+    if (!owner) return;
+    CancelSearch(owner);
+    AddSearch(owner, std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags,
+                                                           graphKind, costMode));
 }
 
 int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
@@ -142,6 +152,7 @@ bool ERouteFinder::SerializeFrom(EArchive& archive) {
         std::unique_ptr<ERouterSearch> search;
         switch (type) {
             case ERouterSearch::kLocal: search = std::make_unique<ERouterLocalSearch>(); break;
+            case ERouterSearch::kStreet: search = std::make_unique<ERouterStreetSearch>(); break;
             default: return false;
         }
         if (!search->SerializeFrom(archive)) return false;
