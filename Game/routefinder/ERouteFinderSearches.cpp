@@ -5,6 +5,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/helisearch.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetsearch.h"
@@ -37,6 +38,15 @@ void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& 
     CancelSearch(owner);
     AddSearch(owner, std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags,
                                                            graphKind, costMode));
+}
+
+void ERouteFinder::StartHeliSearch(EGenericObject* owner, const VisVector_cl& position,
+                                   const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
+                                   int32_t flags, float arrivalHeading) {
+    if (!owner) return;
+    CancelSearch(owner);
+    AddSearch(owner,
+              std::make_unique<ERouterHeliSearch>(owner, position, rotation, target, flags, arrivalHeading));
 }
 
 int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
@@ -153,6 +163,7 @@ bool ERouteFinder::SerializeFrom(EArchive& archive) {
         switch (type) {
             case ERouterSearch::kLocal: search = std::make_unique<ERouterLocalSearch>(); break;
             case ERouterSearch::kStreet: search = std::make_unique<ERouterStreetSearch>(); break;
+            case ERouterSearch::kHeli: search = std::make_unique<ERouterHeliSearch>(); break;
             default: return false;
         }
         if (!search->SerializeFrom(archive)) return false;
