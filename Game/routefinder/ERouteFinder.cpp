@@ -4,6 +4,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/routerconsole.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetgraph.h"
@@ -456,5 +457,10 @@ BLCommand g_offsetLimits("rfOptAvoid", OffsetLimitsCommand);
 BLCommand g_mapLoadPass("q4_rf_rabso", MapLoadPassCommand);
 BLCommand g_openHouses("oh", OpenHousesCommand);
 BLCommand g_closeHouses("ch", CloseHousesCommand);
+BLCommand g_getSpeed("test_getspeed", routerconsole::GetSpeed);
+BLCommand g_hasCollision("test_hascollision", routerconsole::HasCollision);
+BLCommand g_findCollisions("test_findcollisions", routerconsole::FindCollisions);
+BLCommand g_intersects("test_intersects", routerconsole::Intersects);
+BLCommand g_streetSearch("rss", routerconsole::StreetSearch);
 
 } // namespace
