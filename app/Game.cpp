@@ -182,6 +182,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     }
     UpdateLiquids();
     if (EScene* scene = GetScene()) scene->RunObjectFrameSlots();
+    // Draws only while "q4_rf_debug" is on.
+    ERouteFinder::Get().DebugDraw();
 }
 
 void Game::UploadReadyTerrainTiles() {

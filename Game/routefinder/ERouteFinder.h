@@ -36,7 +36,7 @@ struct ERouteTestCase {
     float mStartPosition[4] = {0, 0, 0, 1};
     float mStartOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::vector<VisVector_cl> mTargets;
-    int32_t mSelected = 0;
+    int32_t mSelected = -2; // -2 nothing, -1 the start, 0 or more a target
 };
 
 class ERouteFinder {

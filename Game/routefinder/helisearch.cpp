@@ -144,6 +144,11 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
         mT = mTarget->GetPoint(0);
     mT = At(mT, A);
     const VisVector_cl S = At(mStart, mStartHeight);
+    if (!std::isfinite(S.x) || !std::isfinite(S.y) || !std::isfinite(S.z) || !std::isfinite(mT.x) ||
+        !std::isfinite(mT.y)) {
+        Finish(kFailed);
+        return;
+    }
     const float D = Distance2D(S, mT);
     if (!(D >= 1.0f)) {
         mPath.Reset(ERouterPath::kCurved);

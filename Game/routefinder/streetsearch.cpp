@@ -69,6 +69,8 @@ ERouterStreetSearch::Place ERouterStreetSearch::AttachToGraph(const ERouterStree
     Place best;
     float bestScore = 0.0f;
     const VisVector_cl p = Point(point);
+    // A point that is not a number is near nothing.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return best;
     for (int i = 0; i < graph.GetNodeCount(); ++i) {
         const ERouterStreetNode& node = graph.GetNode(i);
         for (const ERouterStreetEdge& edge : node.mEdges) {

@@ -18,6 +18,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terraintype.h"
+#include "Game/world/terraintypes.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 
@@ -48,6 +49,9 @@ public:
         mScene = std::make_unique<EScene>();
         SetScene(mScene.get());
         ERouteFinder& router = ERouteFinder::Get();
+        // Without a terrain file the default street type would stop every car.
+        ETerrainType open(ETerrainTypes::kDefaultTypeName);
+        for (int c = 0; c < ETerrainType::kClassCount; ++c) open.SetFactor(c, 1.0f);
         // One build at the end instead of one per street.
         router.BeginMapLoad();
         for (int axis = 0; axis < 2; ++axis)
@@ -58,6 +62,7 @@ public:
                     s->mPoints.AddPoint(axis == 0 ? V(along, across) : V(across, along), false);
                 for (auto* node = s->mPoints.mPointList.GetHead(); node; node = node->next)
                     s->mWidths[node->value->mPointID] = 200.0f;
+                s->mTerrainType = open;
                 mScene->AddActor(s, false);
             }
         router.FinishMapLoad();

@@ -97,6 +97,12 @@ TEST_F(HeliSearchTest, AStartAtTheTargetSucceedsWithAnEmptyPath) {
     EXPECT_LE(path.GetCurveCount(), 1);
 }
 
+TEST_F(HeliSearchTest, AStartOrTargetThatIsNoNumberFails) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Plan(V(nan, 0, 2000), 0, V(3000, 0))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Plan(V(0, 0, 2000), 0, V(3000, nan))->GetState(), ERouterSearch::kFailed);
+}
+
 TEST_F(HeliSearchTest, InTheAirOneCurveAtCruiseHeight) {
     struct Case {
         int32_t flags;

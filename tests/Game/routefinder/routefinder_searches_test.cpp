@@ -9,6 +9,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
+#include "platform/engine/vprofiling.h"
 #include "re_dodeziz/geometry.h"
 #include "support/consolemark.h"
 #include "ui/TimeManager.h"
@@ -298,6 +299,19 @@ TEST_F(RouterSearchesTest, ABudgetUsedUpByTheFirstSearchStarvesTheRest) {
     router.Update();
     EXPECT_EQ(log, (std::vector<std::string>{"exact"}));
     router.Clear();
+}
+
+TEST_F(RouterSearchesTest, UpdateRegistersItsProfilingElementOnce) {
+    auto count = [] {
+        int n = 0;
+        for (int id = 0; id < 100000 && n < 10; ++id)
+            if (const VisProfilingElement_t* e = VisProfiling_cl::GetElement(id))
+                n += e->name == "ERouteFinder::Update";
+        return n;
+    };
+    ERouteFinder::Get().Update();
+    ERouteFinder::Get().Update();
+    EXPECT_EQ(count(), 1);
 }
 
 // ---- shapes and actors freed under running searches ----

@@ -13,10 +13,13 @@
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "support/consolemark.h"
 
 #include "../scene/scenefixture.h"
+#include "../scene/scenetestutil.h"
 #include "routertestutil.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +191,83 @@ TEST_F(RouterConsoleTest, DebugDrawingOnlyWhenSwitchedOn) {
     EXPECT_FALSE(Vision::Game.GetQueuedLines().empty());
     debug->SetInt(0);
     Vision::Game.ClearDebugQueue();
+}
+
+// ---- the map's test cases ----
+
+class TestCaseFormTest : public ::testing::Test {
+protected:
+    void TearDown() override { ERouteFinder::Get().mTestCases.clear(); }
+    std::vector<uint8_t> Write(bool* ok = nullptr) {
+        const std::string path = dir.File("cases.bin");
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, true, 0);
+        const bool written = ERouteFinder::Get().WriteTestCases(file);
+        if (ok) *ok = written;
+        BLFileSystem::Close(&file);
+        return scenetest::ReadFileBytes(path);
+    }
+    bool Read(const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("in.bin");
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ, true, 0);
+        const bool ok = ERouteFinder::Get().ReadTestCases(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    }
+    static void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+    }
+    scenetest::TempDir dir;
+};
+
+TEST_F(TestCaseFormTest, CasesWriteTheirBytesAndReadBackTheSame) {
+    ERouteFinder& router = ERouteFinder::Get();
+    EXPECT_EQ(Write(), (std::vector<uint8_t>{0, 0, 0, 0})) << "no case: the count 0";
+    ERouteTestCase test;
+    EXPECT_EQ(test.mSelected, -2) << "a new record selects nothing";
+    test.mName = "ab";
+    test.mTargets.emplace_back(1.0f, 2.0f, 3.0f, 1.0f);
+    router.mTestCases.push_back(test);
+    EXPECT_EQ(Write().size(), 36u) << "without a start";
+    router.mTestCases[0].mHasStart = true;
+    router.mTestCases[0].mSelected = 0;
+    const std::vector<uint8_t> bytes = Write();
+    ASSERT_EQ(bytes.size(), 88u);
+    EXPECT_EQ(bytes[8], 'a');
+    EXPECT_EQ(bytes[10], 0) << "the name's terminating zero";
+    ASSERT_TRUE(Read(bytes));
+    ASSERT_EQ(router.mTestCases.size(), 1u);
+    EXPECT_TRUE(router.mTestCases[0].mName == BLString("ab"));
+    EXPECT_EQ(Write(), bytes);
+    // A start flag of 2 is as good as 1.
+    std::vector<uint8_t> two = bytes;
+    two[11] = 2;
+    ASSERT_TRUE(Read(two));
+    EXPECT_TRUE(router.mTestCases[0].mHasStart);
+}
+
+TEST_F(TestCaseFormTest, DamagedCasesFailTheRead) {
+    ERouteTestCase test;
+    test.mName = "ab";
+    test.mHasStart = true;
+    test.mTargets.emplace_back(1.0f, 2.0f, 3.0f, 1.0f);
+    ERouteFinder::Get().mTestCases.push_back(test);
+    const std::vector<uint8_t> bytes = Write();
+    struct Case {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const Case cases[] = {{"name length -1", 4, -1},     {"name length 2^31 - 1", 4, 0x7fffffff},
+                          {"case count", 0, 1 << 30},    {"negative case count", 0, -3},
+                          {"target count", 64, 1 << 28}, {"negative target count", 64, -1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = bytes;
+        PutI32(bad, c.at, c.value);
+        EXPECT_FALSE(Read(bad)) << c.what;
+    }
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(Read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
 }
 
 } // namespace

@@ -149,6 +149,10 @@ TEST_F(StreetSearchTest, NoRouteBetweenPlacesThatShareANode) {
         EXPECT_EQ(s->GetPath(path), ERouterSearch::kFailed);
         EXPECT_EQ(path.GetNodeCount(), 0);
     }
+    // A start or target that is not a number is near no street.
+    const float nan = std::nanf("");
+    EXPECT_EQ(Run(V(nan, 0), V(3500, -50))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Run(V(500, -50), V(3500, nan))->GetState(), ERouterSearch::kFailed);
     // An empty graph: nothing to attach to, failed at once.
     EPointTarget target(V(0, 0));
     ERouterStreetSearch water(car, V(0, 0), VisMatrix3x3_cl(), &target, 0, 1, 0);
