@@ -33,6 +33,9 @@ EPrototype* Box(float hx, float hy, float hz) {
 
 // One scene for every run: a person (the searches' owner) and a block in its way.
 EPerson* Owner() {
+    // The router first, so that it outlives the scene at exit.
+    static ERouteFinder& router = ERouteFinder::Get();
+    (void)router;
     static std::unique_ptr<EScene> scene;
     static EPerson* person = nullptr;
     if (!scene) {

@@ -332,8 +332,12 @@ bool ERouterHeliSearch::CheckTransitionCurve(const ECurve& curve, bool takeOff) 
     const float V = mOwner->GetSpeed();
     float v = takeOff ? 0.0f : V;
     float previous = takeOff ? 0.0f : GetCruiseHeight();
-    for (float s = 20.0f;; s += 20.0f) {
-        const float t = curve.GetParameterAtLength(std::min(s, length));
+    // A point every 20 units, the last at the end. A curve too long to sample (from a
+    // damaged save, say) cannot be checked and so does not fit.
+    if (!std::isfinite(length) || length > 20.0f * 100000.0f) return false;
+    const int samples = std::max(1, int(std::ceil(length / 20.0f)));
+    for (int k = 1; k <= samples; ++k) {
+        const float t = curve.GetParameterAtLength(std::min(20.0f * float(k), length));
         const VisVector_cl p = curve.GetPoint(t);
         if (previous < 1000.0f) v = V * (0.3f + 0.7f * std::max(previous, 0.0f) / 1000.0f);
         const float pitch = V > 0.0f ? 15.0f * v / V : 0.0f;
@@ -344,8 +348,8 @@ bool ERouterHeliSearch::CheckTransitionCurve(const ECurve& curve, bool takeOff) 
         if (ERouteFinder::Get().HasCollision(mOwner, pose, rotation, kTransitionCollisionFlags, 5.0f))
             return false;
         previous = p.z;
-        if (s >= length) return true;
     }
+    return true;
 }
 
 bool ERouterHeliSearch::FitTransitionCurve(const ECurve& on, bool takeOff, float length, ECurve& out) {

@@ -13,6 +13,7 @@
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,14 @@ bool ReadCount(EArchive& archive, int32_t& count, int bytesEach) {
     return int64_t(count) * bytesEach <= int64_t(archive.GetRemainingBytes());
 }
 
+// A stored position the search can work with: a number, and within a million units of
+// the origin (maps span some 33000); a damaged save could otherwise ask for moves of
+// astronomic length, swept piece by piece.
+bool Plausible(const VisVector_cl& p) {
+    auto ok = [](float v) { return std::isfinite(v) && std::fabs(v) <= 1e6f; };
+    return ok(p.x) && ok(p.y) && ok(p.z);
+}
+
 void WritePose(EArchive& archive, const SearchPose& pose) {
     archive.Write(pose.mPosition);
     archive.Write(pose.mHeading);
@@ -40,6 +49,7 @@ bool ReadPose(EArchive& archive, SearchPose& pose) {
     float heading = 0.0f;
     char gear = 0;
     if (archive.Read(p) != 12 || archive.Read(heading) != 4 || archive.Read(gear) != 1) return false;
+    if (!Plausible(p) || !std::isfinite(heading)) return false;
     pose.mPosition = VisVector_cl(p.x, p.y, p.z, 1.0f);
     pose.mHeading = heading;
     pose.mGear = uint8_t(gear);
@@ -84,6 +94,7 @@ bool SearchNode::SerializeFrom(EArchive& archive) {
         archive.Read(mWalkCount) != 4 || archive.Read(p) != 12 || archive.Read(mArrivalHeading) != 4 ||
         archive.Read(mHasArrivalHeading) != 1 || archive.Read(mZoneId) != 4)
         return false;
+    if (!Plausible(p)) return false;
     mPosition = VisVector_cl(p.x, p.y, p.z, 1.0f);
     mShape = mShapeId != 0 ? ERouteFinder::Get().GetEnvironment().GetShapeById(mShapeId) : nullptr;
     mZoneObject = FindActor(mZoneId);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -705,6 +706,14 @@ TEST_F(LocalFormTest, EachDamageGivesItsText) {
          {"ECollisionBox::SerializeFrom failed 2",
           "ERouterLocalSearch::SerializeFrom failed with !mCollisionBox.SerializeFrom"}},
         {"base", [&](auto& b) { b.resize(20); }, {"ERouterLocalSearch::SerializeFrom failed"}},
+        {"node far away",
+         [&](auto& b) {
+             int32_t k = 0;
+             std::memcpy(&k, &b[map.firstNode + 4], 4);
+             const float far = 1e30f;
+             std::memcpy(&b[map.firstNode + 21 + 4 * size_t(k)], &far, 4);
+         },
+         {"ERouterLocalSearch::SerializeFrom failed at node 0"}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> damaged = bytes;
