@@ -9,6 +9,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
@@ -174,6 +175,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     UpdatePointerAndCamera();
     if (!mPaused && IsPlayingType(mSessionType)) {
         RunSimulationSteps(frameTime, settings);
+        // The path searches get their slice once per rendered frame, not per step.
+        ERouteFinder::Get().Update();
         UpdateMissionFrame();
     } else {
         if (mPaused && mMissionRunsWhilePaused) UpdateMissionWhilePaused();
@@ -182,6 +185,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     }
     UpdateLiquids();
     if (EScene* scene = GetScene()) scene->RunObjectFrameSlots();
+    // Draws only while "q4_rf_debug" is on.
+    ERouteFinder::Get().DebugDraw();
 }
 
 void Game::UploadReadyTerrainTiles() {

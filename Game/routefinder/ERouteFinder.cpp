@@ -4,7 +4,9 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/routerconsole.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
@@ -18,7 +20,13 @@
 // Debug drawing of the route finder (an input action steps it 0, 1, 2).
 BLVariable q4_rf_debug("q4_rf_debug", false);
 
-ERouteFinder::ERouteFinder() : mEnvironment(std::make_unique<ERouterEnvironment>()) {}
+ERouteFinder::ERouteFinder() : mEnvironment(std::make_unique<ERouterEnvironment>()) {
+    // Searches keep pointers to the shapes at whose corners they walk.
+    mEnvironment->SetShapeReleaseHandler([this](ECollisionObject* shape) { ForgetShape(shape); });
+    mActive.reserve(64);
+}
+
+// The searches go before the environment whose shapes they point at.
 ERouteFinder::~ERouteFinder() = default;
 
 ERouteFinder& ERouteFinder::Get() {
@@ -40,12 +48,23 @@ ERouterGrid& ERouteFinder::GetAreaGrid() {
 
 // ---- registration ----
 
+int32_t ERouteFinder::GetAreaAt(const VisVector_cl& point) {
+    ERouterGrid& areas = mEnvironment->GetAreaGrid();
+    const BLArray<ECollisionObject*>& cell = areas.GetCellShapes(ERouterGrid::GetCellIndex(point.x, point.y));
+    for (int k = 0; k < cell.GetCount(); ++k)
+        if (cell[k]->GetKind() == ECollisionObject::kVolume && cell[k]->ContainsPoint(point))
+            return cell[k]->GetID();
+    return 0;
+}
+
 const std::vector<ECollisionObject*>* ERouteFinder::AddObject(Actor* object) {
     return mEnvironment->AddObject(object);
 }
 
 void ERouteFinder::RemoveObject(Actor* object) {
     mEnvironment->RemoveObject(object);
+    CancelSearch(object);
+    for (auto& [owner, search] : mSearches) search->ForgetActor(object);
 }
 
 bool ERouteFinder::UpdateObject(Actor* object) {
@@ -356,10 +375,14 @@ void ERouteFinder::SetLeftHandTraffic(bool on) {
 void ERouteFinder::DebugDraw() {
     if (!IsDebugDrawing()) return;
     mEnvironment->DebugDraw();
+    for (ERouterSearch* search : GetSearchesInOrder()) search->DebugDraw();
 }
 
 void ERouteFinder::Clear() {
+    mTestCases.clear();
+    mPathFollowCounter = 0;
     mEnvironment->Clear();
+    DeleteSearches();
     mMapLoading = false;
     mBuildPending[kCarStreets] = mBuildPending[kWaterStreets] = false;
     mVirtualObjectRefreshes = 0;
@@ -434,5 +457,10 @@ BLCommand g_offsetLimits("rfOptAvoid", OffsetLimitsCommand);
 BLCommand g_mapLoadPass("q4_rf_rabso", MapLoadPassCommand);
 BLCommand g_openHouses("oh", OpenHousesCommand);
 BLCommand g_closeHouses("ch", CloseHousesCommand);
+BLCommand g_getSpeed("test_getspeed", routerconsole::GetSpeed);
+BLCommand g_hasCollision("test_hascollision", routerconsole::HasCollision);
+BLCommand g_findCollisions("test_findcollisions", routerconsole::FindCollisions);
+BLCommand g_intersects("test_intersects", routerconsole::Intersects);
+BLCommand g_streetSearch("rss", routerconsole::StreetSearch);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class Actor;
@@ -22,6 +23,10 @@ class ERouterEnvironment;
 class ERouterStreetGraph;
 class BLFile;
 class EArchive;
+class EGenericObject;
+class ERouterPath;
+class ERouterSearch;
+class ERouterTarget;
 class VisVector_cl;
 
 // A stored route-finder test: a start place and point targets, kept with the map.
@@ -31,7 +36,7 @@ struct ERouteTestCase {
     float mStartPosition[4] = {0, 0, 0, 1};
     float mStartOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::vector<VisVector_cl> mTargets;
-    int32_t mSelected = 0;
+    int32_t mSelected = -2; // -2 nothing, -1 the start, 0 or more a target
 };
 
 class ERouteFinder {
@@ -65,6 +70,36 @@ public:
     // True while "q4_rf_debug" asks for the route finder's debug drawing.
     static bool IsDebugDrawing();
 
+    // ---- searches ----
+    // At most one search per owner: a new one replaces (and deletes) the owner's old one
+    // without a report. The search keeps its own copy of the target and joins the active
+    // list whatever its state; Update computes the active ones, PollSearch hands out the
+    // result.
+    void StartLocalSearch(EGenericObject* owner, const VisVector_cl& position,
+                          const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags);
+    void StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
+                           const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags,
+                           int32_t graphKind, int32_t costMode);
+    void StartHeliSearch(EGenericObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                         const ERouterTarget* target, int32_t flags, float arrivalHeading);
+    // 0 without a search; else the search's state, with its path copied out when it has
+    // one. A state other than 5 deletes the search (a finished search is answered once).
+    int32_t PollSearch(EGenericObject* owner, ERouterPath& path);
+    void CancelSearch(const Actor* owner);
+    // Into the active list by weight, after every search of the same or a greater weight.
+    void InsertSearch(ERouterSearch* search);
+    // The frame's time slice: 0.012 s shared among the computing searches by weight, the
+    // share recomputed from the measured rest before each. A search that leaves state 5
+    // leaves the active list and waits to be polled.
+    void Update();
+    static constexpr double kFrameBudget = 0.012;
+    // What tests and the debug drawing look at.
+    ERouterSearch* GetSearch(const Actor* owner) const;
+    int GetSearchCount() const { return int(mSearches.size()); }
+    const std::vector<ERouterSearch*>& GetActiveSearches() const { return mActive; }
+    // The searches in owner id order.
+    std::vector<ERouterSearch*> GetSearchesInOrder() const;
+
     // ---- registration ----
     // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
     // are; a save game keeps the mark, and the scene registers restored objects by it. An
@@ -92,6 +127,9 @@ public:
     bool IsStreetRegistered(const Actor* street) const {
         return IsStreetInSet(street, kCarStreets) || IsStreetInSet(street, kWaterStreets);
     }
+
+    // The shape id of the first volume of the area grid that holds the point; 0 without.
+    int32_t GetAreaAt(const VisVector_cl& point);
 
     // ---- obstacle queries ----
     // The object's shapes at the placement, grown by the margin in x and y, against the
@@ -194,14 +232,26 @@ public:
     bool WriteTestCases(BLFile* file) const;
     bool ReadTestCases(BLFile* file);
     std::vector<ERouteTestCase> mTestCases;
-    // The save game's part: int32 path-follow counter, int32 number of searches (no
-    // search runs yet, so none is written and a stored search fails the read).
+    // The save game's part: int32 path-follow counter, int32 number of searches, then per
+    // search (in owner id order) the owner's id, the type code (1 local, 2 street,
+    // 3 helicopter) and the search's own form. A search whose owner is gone is read and
+    // dropped; an unknown type code or a search that fails to read fails the whole read.
     bool SerializeTo(EArchive& archive);
     bool SerializeFrom(EArchive& archive);
     int32_t mPathFollowCounter = 0;
 
 private:
+    void AddSearch(EGenericObject* owner, std::unique_ptr<ERouterSearch> search);
+    void Unlink(ERouterSearch* search);
+    void DeleteSearches();
+    // A registered shape is about to be freed: the searches drop their pointers to it.
+    void ForgetShape(ECollisionObject* shape);
+
     std::unique_ptr<ERouterEnvironment> mEnvironment;
+    // The searches by owner; the active list holds those computing, heaviest first.
+    std::unordered_map<const Actor*, std::unique_ptr<ERouterSearch>> mSearches;
+    std::vector<ERouterSearch*> mActive;
+    bool mUpdateProfiled = false;
     int mVirtualObjectRefreshes = 0;
     bool mMapLoading = false;
     bool mBuildPending[2] = {false, false};

@@ -1,7 +1,6 @@
 // The route finder's stored parts: the map file's test cases and the save game's part.
 
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"
 
@@ -53,18 +52,4 @@ bool ERouteFinder::ReadTestCases(BLFile* file) {
         mTestCases.push_back(std::move(test));
     }
     return true;
-}
-
-bool ERouteFinder::SerializeTo(EArchive& archive) {
-    archive.Write(mPathFollowCounter);
-    archive.Write(int32_t(0));
-    return true;
-}
-
-bool ERouteFinder::SerializeFrom(EArchive& archive) {
-    int32_t counter = 0, searches = 0;
-    if (!archive.Read(counter) || !archive.Read(searches)) return false;
-    mPathFollowCounter = counter;
-    // No kind of search can be rebuilt yet.
-    return searches == 0;
 }

@@ -166,9 +166,11 @@ bool ERouterGrid::FindMergePartner(ECollisionBox& shape, int32_t& cellIndex, int
     return false;
 }
 
-void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds) {
+void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds,
+                                const std::function<void(ECollisionObject*)>& released) {
     std::unordered_set<const ECollisionObject*> visited;
     auto forget = [&](ECollisionObject* shape) {
+        if (released) released(shape);
         Remove(shape);
         auto id = shapeIds.find(shape->GetID());
         if (id != shapeIds.end() && id->second == shape) shapeIds.erase(id);

@@ -73,6 +73,7 @@ void ERouterEnvironment::InsertShape(ECollisionObject* shape) {
 }
 
 void ERouterEnvironment::ReleaseShape(ECollisionObject* shape) {
+    if (mShapeReleased) mShapeReleased(shape);
     mObstacleGrid->Remove(shape);
     if (shape->GetKind() == ECollisionObject::kVolume) mAreaGrid->Remove(shape);
     auto it = mShapeIds.find(shape->GetID());
@@ -476,7 +477,7 @@ void ERouterEnvironment::ComputeOffsetLimits() {
 }
 
 void ERouterEnvironment::OptimizeBoxes() {
-    mObstacleGrid->OptimizeBoxes(mOwners, mShapeIds);
+    mObstacleGrid->OptimizeBoxes(mOwners, mShapeIds, mShapeReleased);
     mRegistered.clear();
     for (const auto& [owner, shapes] : mOwners) mRegistered.insert(owner);
 }

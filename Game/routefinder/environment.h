@@ -14,6 +14,7 @@
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -130,6 +131,11 @@ public:
     // Owners left without shapes by the merging are no longer registered.
     void OptimizeBoxes();
     void DebugDraw();
+    // Called with every registered shape just before it is freed (removal, refresh,
+    // merging); Clear frees without calling it.
+    void SetShapeReleaseHandler(std::function<void(ECollisionObject*)> handler) {
+        mShapeReleased = std::move(handler);
+    }
 
     ERouterGrid& GetObstacleGrid() { return *mObstacleGrid; }
     ERouterGrid& GetAreaGrid() { return *mAreaGrid; }
@@ -162,4 +168,5 @@ private:
     std::vector<ECollisionObject*> mTemporary;
     std::vector<std::unique_ptr<ECollisionBox>> mTemporaryOwned;
     bool mProfilingRegistered = false;
+    std::function<void(ECollisionObject*)> mShapeReleased;
 };

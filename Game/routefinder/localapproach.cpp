@@ -70,7 +70,7 @@ bool ERouterLocalSearch::ProbeOnce(const SearchPose& pose, const ECollisionObjec
     CornerProbeKey key;
     key.mPosition = pose.mPosition;
     key.mHeading = pose.mHeading;
-    key.mShape = shape;
+    key.mShapeId = shape ? shape->GetID() : 0;
     key.mIndex = index;
     key.mVehicle = IsVehicle();
     return mCornerProbes.insert(key).second;
@@ -312,7 +312,7 @@ bool ERouterLocalSearch::CheckWaterArea(const SearchItem& item, ECollisionBox& b
 
 bool ERouterLocalSearch::RouteThroughDoor(SearchNode* from, SearchNode* to, const SearchPose& pose,
                                           int32_t parent, int32_t depth, float cost) {
-    if ((mFlags & kNoDetours) || to->mZoneObject) return false;
+    if ((mFlags & kNoDetours) || to->mZoneId != -1) return false;
     ERouteFinder& router = ERouteFinder::Get();
     Actor* poseZone = router.FindZoneAt(pose.mPosition);
     Actor* toZone = router.FindZoneAt(to->mPosition);

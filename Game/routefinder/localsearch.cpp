@@ -51,14 +51,14 @@ bool IsSeatedPerson(const Actor* owner) {
 } // namespace
 
 bool ApproachPointKey::operator<(const ApproachPointKey& o) const {
-    if (mShape != o.mShape) return std::less<const ECollisionObject*>()(mShape, o.mShape);
+    if (mShapeId != o.mShapeId) return mShapeId < o.mShapeId;
     if (mIndex != o.mIndex) return mIndex < o.mIndex;
     if (mSide != o.mSide) return uint8_t(mSide) < uint8_t(o.mSide);
-    return std::less<const Actor*>()(mZone, o.mZone);
+    return mZoneId < o.mZoneId;
 }
 
 bool CornerProbeKey::operator<(const CornerProbeKey& o) const {
-    if (mShape != o.mShape) return std::less<const ECollisionObject*>()(mShape, o.mShape);
+    if (mShapeId != o.mShapeId) return mShapeId < o.mShapeId;
     if (mIndex != o.mIndex) return mIndex < o.mIndex;
     auto cell = [](float v, float scale) { return std::floor(v * scale); };
     if (mVehicle) {
@@ -208,6 +208,31 @@ ERouterLocalSearch::~ERouterLocalSearch() {
     ReleaseNodes();
 }
 
+void ERouterLocalSearch::RaiseNodeCounter(int32_t id) {
+    sLastNodeId = std::max(sLastNodeId, id);
+}
+
+void ERouterLocalSearch::ForgetShape(const ECollisionObject* shape) {
+    if (!shape) return;
+    if (mWaterArea == shape) {
+        // The water the boat was kept to is gone: nothing of what was planned holds.
+        mWaterArea = nullptr;
+        if (mState == kComputing) {
+            mState = kFailed;
+            ReleaseNodes();
+        }
+    }
+    for (auto& [id, node] : mNodes)
+        if (node->mShape == shape) node->mShape = nullptr;
+}
+
+void ERouterLocalSearch::ForgetActor(const Actor* actor) {
+    if (!actor) return;
+    for (auto& [id, node] : mNodes)
+        if (node->mZoneObject == actor) node->mZoneObject = nullptr;
+    if (mOwner == actor) mOwner = nullptr;
+}
+
 SearchNode* ERouterLocalSearch::File(std::unique_ptr<SearchNode> node) {
     node->mId = ++sLastNodeId;
     SearchNode* raw = node.get();
@@ -234,6 +259,7 @@ SearchNode* ERouterLocalSearch::NewDoorNode(const VisVector_cl& position, int32_
     node->mPosition = position;
     node->mIndex = kind;
     node->mZoneObject = zone;
+    node->mZoneId = zone ? zone->GetID() : -1;
     return File(std::move(node));
 }
 
@@ -246,6 +272,7 @@ SearchNode* ERouterLocalSearch::NewWalkedNode(ECollisionObject* shape, bool side
                                               const VisVector_cl& position) {
     auto node = std::make_unique<SearchNode>();
     node->mShape = shape;
+    node->mShapeId = shape ? shape->GetID() : 0;
     node->mSide = side;
     node->mIndex = index;
     node->mWalkCount = walk;
@@ -259,7 +286,6 @@ SearchNode* ERouterLocalSearch::FindNode(int32_t id) const {
 }
 
 void ERouterLocalSearch::ReleaseNodes() {
-    if (!mStartNode) return;
     // The items point at the nodes; nothing reads them once the search has ended.
     mOpen.clear();
     mNodes.clear();

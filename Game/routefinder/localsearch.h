@@ -22,7 +22,9 @@
 #include <vector>
 
 class Actor;
+class EArchive;
 class ECollisionObject;
+class ERouterLocalSearch;
 
 // Where the owner is at a point of the search.
 struct SearchPose {
@@ -37,6 +39,7 @@ struct SearchNode {
     int32_t mId = 0;
     std::set<int32_t> mNeighbours;
     ECollisionObject* mShape = nullptr; // the obstacle at whose corner the node lies
+    int32_t mShapeId = 0;               // its shape id: the node's identity even after the shape is gone
     bool mSide = false;                 // walk direction: false to index + 1, true to index - 1
     int32_t mIndex = -1;                // corner index, or the door kind of door nodes
     int32_t mWalkCount = 0;             // corners walked to reach this one
@@ -44,19 +47,31 @@ struct SearchNode {
     float mArrivalHeading = 0.0f;
     bool mHasArrivalHeading = false;
     Actor* mZoneObject = nullptr; // the zone a door node belongs to
+    int32_t mZoneId = -1;         // its actor id, -1 for none
+
+    // id | neighbour count and ids | shape id | side | index | walk count | position |
+    // arrival heading | has arrival heading | zone object id
+    void SerializeTo(EArchive& archive) const;
+    // The shape and the zone object are looked up by their ids (null when gone).
+    bool SerializeFrom(EArchive& archive);
 };
 
 // The identity of a node for the approach-point map and the reached set. Plain nodes and
-// nodes with an arrival heading all share (null, -1, null, false).
+// nodes with an arrival heading all share (0, -1, -1, false). Shapes and zones are keyed
+// by their ids, so the order repeats from run to run and survives saving.
 struct ApproachPointKey {
-    const ECollisionObject* mShape = nullptr;
+    int32_t mShapeId = 0;
     int32_t mIndex = -1;
-    const Actor* mZone = nullptr;
+    int32_t mZoneId = -1;
     bool mSide = false;
 
+    ApproachPointKey() = default;
     explicit ApproachPointKey(const SearchNode& node)
-        : mShape(node.mShape), mIndex(node.mIndex), mZone(node.mZoneObject), mSide(node.mSide) {}
+        : mShapeId(node.mShapeId), mIndex(node.mIndex), mZoneId(node.mZoneId), mSide(node.mSide) {}
     bool operator<(const ApproachPointKey& o) const;
+    // shape id | index | side | zone object id
+    void SerializeTo(EArchive& archive) const;
+    bool SerializeFrom(EArchive& archive);
 };
 
 // A corner is probed once per key: per 80-unit cell and 0.2-radian heading step for
@@ -64,7 +79,7 @@ struct ApproachPointKey {
 struct CornerProbeKey {
     VisVector_cl mPosition{0, 0, 0, 1};
     float mHeading = 0.0f;
-    const ECollisionObject* mShape = nullptr;
+    int32_t mShapeId = 0;
     int32_t mIndex = 0;
     bool mVehicle = false;
     bool operator<(const CornerProbeKey& o) const;
@@ -85,6 +100,10 @@ struct SearchItem {
     uint8_t mGear = 1;
     ECurve mCurve1;
     ECurve mCurve2;
+
+    void SerializeTo(EArchive& archive) const;
+    // The start and target nodes are resolved through the search's nodes.
+    bool SerializeFrom(EArchive& archive, const ERouterLocalSearch& search);
 };
 
 struct SearchMove {
@@ -92,6 +111,9 @@ struct SearchMove {
     ECurve mCurve;
     SearchPose mStart;
     SearchPose mEnd;
+
+    void SerializeTo(EArchive& archive) const;
+    bool SerializeFrom(EArchive& archive);
 };
 
 class ERouterLocalSearch : public ERouterSearch {
@@ -111,6 +133,14 @@ public:
     void Compute(double budget) override;
     int32_t GetPath(ERouterPath& out) override;
     void DebugDraw() override;
+    // The base form, then (only while computing) the graph, the open list, the moves and
+    // the scalars; the chunk length, the corner probes and the blocking shape are not kept.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    // The shape is about to be freed: nodes at its corners keep their place and key but
+    // no longer walk round it; a search kept to it as its water area fails.
+    void ForgetShape(const ECollisionObject* shape) override;
+    void ForgetActor(const Actor* actor) override;
 
     // ---- graph (manoeuvres) ----
     // One node per target point, each a neighbour of the node; with connect, moves to
@@ -165,6 +195,8 @@ public:
     static ApproachPointKey KeyOf(const SearchNode& node) { return ApproachPointKey(node); }
     // The program-wide node counter (the last id given).
     static int32_t GetLastNodeId();
+    // Ids read from a save game are never handed out again.
+    static void RaiseNodeCounter(int32_t id);
 
 private:
     SearchNode* NewNode(const VisVector_cl& position);

@@ -11,6 +11,7 @@
 #include "re_dodeziz/array.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -95,7 +96,9 @@ public:
     // A neighbour that shape may be merged with: its cell index and index in the cell.
     bool FindMergePartner(ECollisionBox& shape, int32_t& cellIndex, int32_t& indexInCell);
     // The merging pass over this (the obstacle) grid; the maps are the environment's.
-    void OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds);
+    // The released handler, when set, hears of every merged-away shape before it is freed.
+    void OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds,
+                       const std::function<void(ECollisionObject*)>& released = {});
 
     const BLArray<ECollisionObject*>& GetCellShapes(int32_t index) const { return mCells[index]; }
     int32_t GetQueryCounter() const { return mQueryCounter; }

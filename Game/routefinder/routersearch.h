@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <memory>
 
+class Actor;
 class EArchive;
+class ECollisionObject;
 class EGenericObject;
 class ERouterTarget;
 
@@ -49,6 +51,10 @@ public:
     // Copies the path out when the search succeeded; answers the state.
     virtual int32_t GetPath(ERouterPath& out) = 0;
     virtual void DebugDraw() {}
+    // The route finder is about to free a registered shape, or an actor leaves: a search
+    // drops every pointer it holds to them.
+    virtual void ForgetShape(const ECollisionObject* /*shape*/) {}
+    virtual void ForgetActor(const Actor* /*actor*/) {}
 
     // 2 for a civilian, 1 for an animal, 5 for everyone and everything else.
     static int32_t WeightFor(const EGenericObject* owner);

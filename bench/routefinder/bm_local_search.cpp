@@ -18,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <vector>
 
 namespace {
@@ -119,6 +123,7 @@ void BM_LocalSearch(benchmark::State& state) {
     }
     EPointTarget target(q.to);
     int64_t iterations = 0, open = 0, nodes = 0, placements = 0, succeeded = 0;
+    float length = 0.0f;
     for (auto _ : state) {
         const int64_t before = ERouterLocalSearch::GetPlacementCount();
         ERouterLocalSearch search(q.owner, q.from, Heading(q.heading), &target, 0);
@@ -128,6 +133,7 @@ void BM_LocalSearch(benchmark::State& state) {
         nodes += search.GetLargestNodeCount();
         placements += ERouterLocalSearch::GetPlacementCount() - before;
         succeeded += search.GetState() == ERouterSearch::kSuccess;
+        length = search.GetResultPath().GetLength();
     }
     const double n = double(state.iterations());
     state.counters["iterations"] = double(iterations) / n;
@@ -135,6 +141,7 @@ void BM_LocalSearch(benchmark::State& state) {
     state.counters["nodes"] = double(nodes) / n;
     state.counters["placements"] = double(placements) / n;
     state.counters["success"] = double(succeeded) / n;
+    state.counters["length"] = length;
 }
 BENCHMARK(BM_LocalSearch)->ArgName("query")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
@@ -156,5 +163,73 @@ void BM_ValidateStraight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ValidateStraight)->ArgName("shapes")->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The baseline the local search is measured against: a plain 8-connected A* (octile
+// heuristic, binary heap) on a 16-unit raster of the same obstacles grown by the person's
+// clearance (17), over a 4096 x 4096 field. Queries 0 (open ground, 500) and 1 (the block
+// across the way, 2000). The raster is made once, outside the timing.
+void BM_GridAStarBaseline(benchmark::State& state) {
+    constexpr int kCells = 256;
+    constexpr float kCell = 16.0f, kOrigin = -2048.0f, kClearance = 17.0f;
+    std::vector<uint8_t> blocked(kCells * kCells, 0);
+    VisVector_cl from = V(0, 0), to = V(500, 0);
+    if (state.range(0) == 1) {
+        to = V(2000, 0);
+        const float x0 = 1000 - 150 - kClearance, x1 = 1000 + 150 + kClearance;
+        const float y0 = -150 - kClearance, y1 = 150 + kClearance;
+        for (int y = 0; y < kCells; ++y)
+            for (int x = 0; x < kCells; ++x) {
+                const float cx = kOrigin + (float(x) + 0.5f) * kCell,
+                            cy = kOrigin + (float(y) + 0.5f) * kCell;
+                if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1) blocked[size_t(y * kCells + x)] = 1;
+            }
+    }
+    auto cellOf = [&](const VisVector_cl& p) {
+        return int((p.y - kOrigin) / kCell) * kCells + int((p.x - kOrigin) / kCell);
+    };
+    const int start = cellOf(from), goal = cellOf(to);
+    std::vector<float> g(blocked.size());
+    std::vector<uint8_t> closed(blocked.size());
+    int64_t expanded = 0;
+    float length = 0.0f;
+    for (auto _ : state) {
+        std::fill(g.begin(), g.end(), 1e30f);
+        std::fill(closed.begin(), closed.end(), 0);
+        auto h = [&](int c) {
+            const float dx = std::fabs(float(c % kCells - goal % kCells));
+            const float dy = std::fabs(float(c / kCells - goal / kCells));
+            return kCell * (std::max(dx, dy) + 0.41421356f * std::min(dx, dy));
+        };
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        g[size_t(start)] = 0.0f;
+        open.emplace(h(start), start);
+        while (!open.empty()) {
+            const int c = open.top().second;
+            open.pop();
+            if (closed[size_t(c)]) continue;
+            closed[size_t(c)] = 1;
+            ++expanded;
+            if (c == goal) break;
+            const int cx = c % kCells, cy = c / kCells;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= kCells || ny >= kCells) continue;
+                    const int n = ny * kCells + nx;
+                    if (blocked[size_t(n)] || closed[size_t(n)]) continue;
+                    const float step = (dx != 0 && dy != 0) ? kCell * 1.41421356f : kCell;
+                    if (g[size_t(c)] + step < g[size_t(n)]) {
+                        g[size_t(n)] = g[size_t(c)] + step;
+                        open.emplace(g[size_t(n)] + h(n), n);
+                    }
+                }
+        }
+        length = g[size_t(goal)];
+    }
+    state.counters["expanded"] = double(expanded) / double(state.iterations());
+    state.counters["length"] = length;
+}
+BENCHMARK(BM_GridAStarBaseline)->ArgName("query")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

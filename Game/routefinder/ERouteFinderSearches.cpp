@@ -1,0 +1,179 @@
+// The route finder's searches: one per owner, started, time-sliced by weight, polled and
+// saved. The active list is a plain array that keeps its capacity, so inserting and
+// removing allocate nothing once it has grown.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/environment.h"
+#include "Game/routefinder/helisearch.h"
+#include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/streetsearch.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "platform/engine/vprofiling.h"
+#include "ui/TimeManager.h"
+
+#include <algorithm>
+
+void ERouteFinder::AddSearch(EGenericObject* owner, std::unique_ptr<ERouterSearch> search) {
+    ERouterSearch* raw = search.get();
+    mSearches[owner] = std::move(search);
+    InsertSearch(raw);
+}
+
+void ERouteFinder::StartLocalSearch(EGenericObject* owner, const VisVector_cl& position,
+                                    const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
+                                    int32_t flags) {
+    if (!owner) return;
+    // The old search goes before the new one is made: its nodes are freed first.
+    CancelSearch(owner);
+    AddSearch(owner, std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags));
+}
+
+void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
+                                     const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
+                                     int32_t flags, int32_t graphKind, int32_t costMode) {
+    if (!owner) return;
+    CancelSearch(owner);
+    AddSearch(owner, std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags,
+                                                           graphKind, costMode));
+}
+
+void ERouteFinder::StartHeliSearch(EGenericObject* owner, const VisVector_cl& position,
+                                   const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
+                                   int32_t flags, float arrivalHeading) {
+    if (!owner) return;
+    CancelSearch(owner);
+    AddSearch(owner,
+              std::make_unique<ERouterHeliSearch>(owner, position, rotation, target, flags, arrivalHeading));
+}
+
+int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
+    auto it = mSearches.find(owner);
+    if (it == mSearches.end()) return 0;
+    const int32_t state = it->second->GetPath(path);
+    if (state == ERouterSearch::kComputing) return state;
+    Unlink(it->second.get());
+    mSearches.erase(it);
+    return state;
+}
+
+void ERouteFinder::CancelSearch(const Actor* owner) {
+    auto it = mSearches.find(owner);
+    if (it == mSearches.end()) return;
+    Unlink(it->second.get());
+    mSearches.erase(it);
+}
+
+ERouterSearch* ERouteFinder::GetSearch(const Actor* owner) const {
+    auto it = mSearches.find(owner);
+    return it == mSearches.end() ? nullptr : it->second.get();
+}
+
+std::vector<ERouterSearch*> ERouteFinder::GetSearchesInOrder() const {
+    std::vector<std::pair<int32_t, ERouterSearch*>> keyed;
+    keyed.reserve(mSearches.size());
+    // The id the search took from its owner: the owner itself may be going away.
+    for (const auto& [owner, search] : mSearches) keyed.emplace_back(search->GetOwnerId(), search.get());
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ERouterSearch*> out;
+    out.reserve(keyed.size());
+    for (const auto& entry : keyed) out.push_back(entry.second);
+    return out;
+}
+
+void ERouteFinder::InsertSearch(ERouterSearch* search) {
+    if (!search) return;
+    // After the last search whose weight is at least the new one's; first when none is.
+    size_t at = mActive.size();
+    while (at > 0 && mActive[at - 1]->GetWeight() < search->GetWeight()) --at;
+    mActive.insert(mActive.begin() + std::ptrdiff_t(at), search);
+}
+
+void ERouteFinder::Unlink(ERouterSearch* search) {
+    auto it = std::find(mActive.begin(), mActive.end(), search);
+    if (it != mActive.end()) mActive.erase(it);
+}
+
+void ERouteFinder::Update() {
+    if (!mUpdateProfiled) {
+        mUpdateProfiled = true;
+        int id = 1;
+        while (VisProfiling_cl::GetElement(id)) ++id;
+        VisProfiling_cl::AddElement(id, "ERouteFinder::Update", 1);
+    }
+    if (mActive.empty()) return;
+    TimeManager* clock = TimeManager::GetInstance();
+    double budget = kFrameBudget;
+    int64_t total = 0;
+    for (const ERouterSearch* search : mActive) total += search->GetWeight();
+    size_t i = 0;
+    while (i < mActive.size() && budget > 0.0) {
+        const double t0 = clock->GetTime();
+        ERouterSearch* search = mActive[i];
+        const double share = total > 0 ? budget / double(total) * double(search->GetWeight()) : budget;
+        total -= search->GetWeight();
+        search->Compute(share);
+        if (search->GetState() != ERouterSearch::kComputing)
+            mActive.erase(mActive.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+        const double t1 = clock->GetTime();
+        budget -= t1 - t0;
+    }
+}
+
+void ERouteFinder::DeleteSearches() {
+    mSearches.clear();
+    mActive.clear();
+}
+
+void ERouteFinder::ForgetShape(ECollisionObject* shape) {
+    for (auto& [owner, search] : mSearches) search->ForgetShape(shape);
+}
+
+// ---- saved form ----
+
+bool ERouteFinder::SerializeTo(EArchive& archive) {
+    archive.Write(mPathFollowCounter);
+    const std::vector<ERouterSearch*> searches = GetSearchesInOrder();
+    archive.Write(int32_t(searches.size()));
+    for (ERouterSearch* search : searches) {
+        archive.Write(search->GetOwnerId());
+        archive.Write(search->GetType());
+        search->SerializeTo(archive);
+    }
+    return true;
+}
+
+bool ERouteFinder::SerializeFrom(EArchive& archive) {
+    int32_t counter = 0, count = 0;
+    if (archive.Read(counter) != 4 || archive.Read(count) != 4) return false;
+    mPathFollowCounter = counter;
+    // Each search takes at least its owner id, type code and common part.
+    if (count < 0 || int64_t(count) * 8 > int64_t(archive.GetRemainingBytes())) return false;
+    EScene* scene = GetScene();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t ownerId = -1, type = 0;
+        archive.Read(ownerId);
+        archive.Read(type);
+        std::unique_ptr<ERouterSearch> search;
+        switch (type) {
+            case ERouterSearch::kLocal: search = std::make_unique<ERouterLocalSearch>(); break;
+            case ERouterSearch::kStreet: search = std::make_unique<ERouterStreetSearch>(); break;
+            case ERouterSearch::kHeli: search = std::make_unique<ERouterHeliSearch>(); break;
+            default: return false;
+        }
+        if (!search->SerializeFrom(archive)) return false;
+        auto* owner = dynamic_cast<EGenericObject*>(scene ? scene->FindObject(ownerId) : nullptr);
+        if (!owner) continue;
+        const bool computing = search->GetState() == ERouterSearch::kComputing;
+        ERouterSearch* raw = search.get();
+        CancelSearch(owner);
+        mSearches[owner] = std::move(search);
+        if (computing) InsertSearch(raw);
+    }
+    return true;
+}

@@ -1,0 +1,327 @@
+// The street search on graphs of hand-made streets: attachment, the shortest chain, the
+// driving side and corner offsets, the path of straight pieces and corners, costs, the
+// failures, and its saved form.
+
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/routertarget.h"
+#include "Game/routefinder/streetgraph.h"
+#include "Game/routefinder/streetsearch.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/street.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/terraintypes.h"
+#include "re_dodeziz/geometry.h"
+#include "re_dodeziz/variable.h"
+#include "support/consolemark.h"
+
+#include "../scene/scenefixture.h"
+#include "../scene/scenetestutil.h"
+#include "routertestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+VisVector_cl V(float x, float y, float z = 0.0f) {
+    return VisVector_cl(x, y, z, 1.0f);
+}
+
+class StreetSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ETerrainTypes::DestroyInstance();
+        mod.Write("Specs/terrain.xml", R"(<terrains>
+  <terrain name="Road"><car value="1"/><truck value="1"/></terrain>
+  <terrain name="Closed"><car value="0"/><truck value="1"/></terrain>
+</terrains>)");
+        GetTerrainTypes()->Load();
+        ERouteFinder::Get().Clear();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        car = new EVehicle();
+        car->mTerrainClass = ETerrainType::kCar;
+        (*scene)->AddActor(car, false);
+    }
+    void TearDown() override {
+        ERouteFinder::Get().SetLeftHandTraffic(false);
+        scene.reset();
+        ERouteFinder::Get().Clear();
+        ETerrainTypes::DestroyInstance();
+    }
+    // A car street of the scene through the points, every point of the given width.
+    EStreet* Street(std::initializer_list<VisVector_cl> points, float width = 200.0f,
+                    const char* terrain = "Road") {
+        auto* street = new EStreet();
+        street->mStreetType = EStreet::kCarStreet;
+        for (const VisVector_cl& p : points) street->mPoints.AddPoint(p, false);
+        for (auto* node = street->mPoints.mPointList.GetHead(); node; node = node->next)
+            street->mWidths[node->value->mPointID] = width;
+        street->SetTerrainType(terrain);
+        (*scene)->AddActor(street, false);
+        return street;
+    }
+    const ERouterStreetGraph& Graph() { return ERouteFinder::Get().GetStreetGraph(0); }
+    VisVector_cl NodeAt(int32_t n) { return Graph().GetNode(n).mPosition; }
+    std::unique_ptr<ERouterStreetSearch> Run(const VisVector_cl& from, const VisVector_cl& to,
+                                             int32_t flags = 0, int32_t costMode = 0) {
+        EPointTarget target(to);
+        auto s =
+            std::make_unique<ERouterStreetSearch>(car, from, VisMatrix3x3_cl(), &target, flags, 0, costMode);
+        s->Compute(0.0);
+        return s;
+    }
+
+    scenetest::TempMod mod;
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    EVehicle* car = nullptr;
+};
+
+TEST_F(StreetSearchTest, AStraightStreetGivesARightHandLane) {
+    Street({V(0, 0), V(4000, 0)});
+    ASSERT_GT(Graph().GetNodeCount(), 2);
+    for (bool left : {false, true}) {
+        ERouteFinder::Get().SetLeftHandTraffic(left);
+        auto s = Run(V(500, -50), V(3500, -50));
+        ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
+        const auto start = s->GetStartPlace(), target = s->GetTargetPlace();
+        EXPECT_EQ(start.mKind, ERouterStreetSearch::kOnEdge);
+        EXPECT_EQ(target.mKind, ERouterStreetSearch::kOnEdge);
+        EXPECT_EQ(std::min(NodeAt(start.mA).x, NodeAt(start.mB).x), 0.0f);
+        EXPECT_EQ(std::max(NodeAt(start.mA).x, NodeAt(start.mB).x), 800.0f);
+        EXPECT_EQ(std::min(NodeAt(target.mA).x, NodeAt(target.mB).x), 3200.0f);
+        EXPECT_EQ(std::max(NodeAt(target.mA).x, NodeAt(target.mB).x), 4000.0f);
+        ASSERT_EQ(s->GetChain().size(), 4u);
+        ASSERT_EQ(s->GetPoints().size(), 4u);
+        const float side = left ? 200.0f : -200.0f;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(s->GetPoints()[i].x, 800.0f * float(i + 1), 1e-3f) << i;
+            EXPECT_NEAR(s->GetPoints()[i].y, side, 1e-3f) << i;
+        }
+        ERouterPath path;
+        EXPECT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
+        EXPECT_EQ(path.GetType(), ERouterPath::kCurvedStreet);
+        EXPECT_NEAR(path.GetNode(0).mHeading, 0.0f, 1e-5f);
+        // Pieces of 800: the allowance is min(0.4 L, 200) = 200 and the path ends that
+        // short of the last point.
+        const ERouterPathNode& last = path.GetNode(path.GetNodeCount() - 1);
+        EXPECT_NEAR(last.mPosition.x, 3200.0f - 200.0f, 1e-3f);
+        EXPECT_NEAR(path.GetLength(), 2400.0f - 200.0f, 5.0f);
+    }
+}
+
+TEST_F(StreetSearchTest, ExactEndsAndThePathCost) {
+    Street({V(0, 0), V(4000, 0)});
+    auto s = Run(V(500, -50), V(3500, -50), ERouterStreetSearch::kExactEnds | ERouterStreetSearch::kPathCost);
+    ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
+    const auto& p = s->GetPoints();
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p.front().x, 500.0f);
+    EXPECT_EQ(p.back().x, 3500.0f);
+    const float ends = std::hypot(800.0f - 500.0f, 150.0f) + std::hypot(3500.0f - 3200.0f, 150.0f);
+    EXPECT_NEAR(s->GetPathCost(), 2400.0f + ends, 0.05f);
+    ERouterPath path;
+    s->GetPath(path);
+    EXPECT_NEAR(path.GetNode(0).mHeading, HeadingFromVector(V(300, -150)), 1e-4f)
+        << "the first node faces the second point";
+    // Without the flag no cost is worked out.
+    EXPECT_EQ(Run(V(500, -50), V(3500, -50))->GetPathCost(), 0.0f);
+}
+
+TEST_F(StreetSearchTest, NoRouteBetweenPlacesThatShareANode) {
+    Street({V(0, 0), V(4000, 0)});
+    struct Case {
+        VisVector_cl from, to;
+    };
+    const Case cases[] = {
+        {V(100, -50), V(600, -50)}, // one edge
+        {V(790, -50), V(810, 60)},  // nearest the same node from both sides
+        {V(0, 0), V(400, 0)},       // a node and an edge from it
+    };
+    for (const Case& c : cases) {
+        auto s = Run(c.from, c.to);
+        EXPECT_EQ(s->GetState(), ERouterSearch::kFailed) << c.from.x << " " << c.to.x;
+        ERouterPath path;
+        EXPECT_EQ(s->GetPath(path), ERouterSearch::kFailed);
+        EXPECT_EQ(path.GetNodeCount(), 0);
+    }
+    // A start or target that is not a number is near no street.
+    const float nan = std::nanf("");
+    EXPECT_EQ(Run(V(nan, 0), V(3500, -50))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Run(V(500, -50), V(3500, nan))->GetState(), ERouterSearch::kFailed);
+    // An empty graph: nothing to attach to, failed at once.
+    EPointTarget target(V(0, 0));
+    ERouterStreetSearch water(car, V(0, 0), VisMatrix3x3_cl(), &target, 0, 1, 0);
+    EXPECT_EQ(water.GetState(), ERouterSearch::kFailed);
+}
+
+TEST_F(StreetSearchTest, AClosedStreetIsNeverEnteredButMayBeAttachedTo) {
+    // A direct closed street and a detour of open ones.
+    Street({V(0, 0), V(1000, 0)}, 100, "Closed");
+    Street({V(0, 0), V(0, 1000), V(1000, 1000), V(1000, 0)}, 100, "Road");
+    auto s = Run(V(0, -30), V(1000, -30));
+    ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
+    for (int32_t n : s->GetChain()) EXPECT_GE(NodeAt(n).y, 0.0f);
+    EXPECT_GT(s->GetChain().size(), 2u) << "the detour";
+    // From the middle of the closed street: attached to it, then off along the open ones.
+    auto mid = Run(V(500, -30), V(1000, 1000));
+    ASSERT_EQ(mid->GetState(), ERouterSearch::kSuccess);
+    EXPECT_EQ(mid->GetStartPlace().mKind, ERouterStreetSearch::kOnEdge);
+    // A truck may take the closed street.
+    car->mTerrainClass = ETerrainType::kTruck;
+    auto truck = Run(V(0, -30), V(1000, -30));
+    ASSERT_EQ(truck->GetState(), ERouterSearch::kSuccess);
+    EXPECT_EQ(truck->GetChain().size(), 2u);
+}
+
+TEST_F(StreetSearchTest, HeightAboveAnEdgeWeighsTenfoldOverAHundred) {
+    // A low street and, 500 to the side, one at height 120.
+    Street({V(0, 0, 0), V(1000, 0, 0)});
+    Street({V(0, 500, 120), V(1000, 500, 120)});
+    struct Case {
+        float z;
+        float expectedY;
+    };
+    // A point over the low street, at height 120: 120 + 1200 against about 500 → the high
+    // street; at height 100: 100 against about 500 → the low one.
+    for (const Case& c : {Case{120.0f, 500.0f}, Case{100.0f, 0.0f}}) {
+        const auto place = ERouterStreetSearch::AttachToGraph(Graph(), V(500, 0, c.z));
+        ASSERT_NE(place.mKind, ERouterStreetSearch::kNone);
+        EXPECT_EQ(NodeAt(place.mA).y, c.expectedY) << c.z;
+    }
+}
+
+TEST_F(StreetSearchTest, TravelTimeModeAvoidsSlowStreets) {
+    // Short street over a slow area and a longer one round it.
+    Street({V(0, 0), V(2000, 0)}, 100);
+    Street({V(0, 0), V(0, 600), V(2000, 600), V(2000, 0)}, 100);
+    routertest::Owners w;
+    ETerrainType* mud = w.Type("Mud", 1.0f, {{ETerrainType::kCar, 0.2f}});
+    EVirtualObject* area = w.Volume({V(-100, -100), V(2100, -100), V(2100, 100), V(-100, 100)}, 100, *mud);
+    ERouteFinder::Get().AddVirtualObject(area);
+    ERouteFinder::Get().GetStreetGraph(0).RebuildFromScene();
+    auto byLength = Run(V(0, -30), V(2000, -30), 0, 0);
+    auto byTime = Run(V(0, -30), V(2000, -30), 0, 1);
+    ASSERT_EQ(byLength->GetState(), ERouterSearch::kSuccess);
+    ASSERT_EQ(byTime->GetState(), ERouterSearch::kSuccess);
+    float maxY = 0.0f;
+    for (int32_t n : byLength->GetChain()) maxY = std::max(maxY, NodeAt(n).y);
+    EXPECT_EQ(maxY, 0.0f) << "by length: straight on";
+    maxY = 0.0f;
+    for (int32_t n : byTime->GetChain()) maxY = std::max(maxY, NodeAt(n).y);
+    EXPECT_EQ(maxY, 600.0f) << "by time: round the slow part";
+    ERouteFinder::Get().RemoveVirtualObject(area);
+}
+
+TEST_F(StreetSearchTest, StreetModesPlaceTheCornerPoint) {
+    BLVariable* mode = GetVariableManager()->Find("q4_rf_streetmode");
+    ASSERT_NE(mode, nullptr);
+    const int old = mode->GetInt();
+    EPointTarget target(V(0, 0));
+    ERouterStreetSearch s(car, V(0, 0), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    // Along +x, then a left turn along +y; right-hand traffic, width 100 everywhere.
+    const VisVector_cl q = V(1000, 0), p = V(2000, 0), r = V(2000, 1000);
+    struct Case {
+        int mode;
+        float x, y;
+    };
+    const float h = 100.0f / std::sqrt(2.0f);
+    const Case cases[] = {{0, 100, -100}, {1, 100, -100}, {2, h, -h}, {3, 100, 0}, {4, 0, 0}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        const VisVector_cl o = s.GetCornerOffset(c.mode, q, p, r, 100, 100, 100);
+        EXPECT_NEAR(o.x, c.x, 1e-3f) << c.mode;
+        EXPECT_NEAR(o.y, c.y, 1e-3f) << c.mode;
+    }
+    // Parallel offset lines (a straight run) keep the point beside P.
+    const VisVector_cl straight = s.GetCornerOffset(0, q, p, V(3000, 0), 100, 100, 100);
+    EXPECT_NEAR(straight.y, -100.0f, 1e-3f);
+
+    // The same corner on a real L-shaped street by each mode.
+    Street({V(0, 0), V(1000, 0), V(2000, 0), V(2000, 1000), V(2000, 2000)}, 100);
+    for (const Case& c : cases) {
+        mode->SetInt(c.mode);
+        auto run = Run(V(500, -30), V(2000, 1500));
+        ASSERT_EQ(run->GetState(), ERouterSearch::kSuccess) << c.mode;
+        bool found = false;
+        for (size_t i = 0; i < run->GetChain().size(); ++i) {
+            if (NodeAt(run->GetChain()[i]).x != 2000.0f || NodeAt(run->GetChain()[i]).y != 0.0f) continue;
+            found = true;
+            EXPECT_NEAR(run->GetPoints()[i].x, 2000.0f + c.x, 1e-2f) << c.mode;
+            EXPECT_NEAR(run->GetPoints()[i].y, c.y, 1e-2f) << c.mode;
+        }
+        EXPECT_TRUE(found) << c.mode;
+    }
+    mode->SetInt(old);
+}
+
+TEST_F(StreetSearchTest, AnOwnerThatLeftTheSceneCancels) {
+    Street({V(0, 0), V(4000, 0)});
+    EPointTarget target(V(3500, -50));
+    ERouterStreetSearch s(car, V(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    (*scene)->RemoveActor(car);
+    car = nullptr;
+    s.Compute(0.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kCanceled);
+}
+
+TEST_F(StreetSearchTest, TheSavedFormRoundTripsAndResumes) {
+    Street({V(0, 0), V(4000, 0)});
+    EPointTarget target(V(3500, -50));
+    ERouterStreetSearch s(car, V(500, -50), VisMatrix3x3_cl(), &target, ERouterStreetSearch::kPathCost, 0, 1);
+    scenetest::TempDir dir;
+    const std::string file = dir.File("street.sav");
+    auto save = [&](ERouterSearch& search) {
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(file.c_str(), nullptr, 0));
+            EXPECT_TRUE(search.SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(file);
+    };
+    auto load = [&](const std::vector<uint8_t>& bytes, ERouterSearch& search) {
+        scenetest::WriteFileBytes(file, bytes);
+        EArchive in;
+        return in.OpenRead(file.c_str(), nullptr) && search.SerializeFrom(in);
+    };
+    const std::vector<uint8_t> computing = save(s);
+    ERouterStreetSearch back;
+    ASSERT_TRUE(load(computing, back));
+    EXPECT_EQ(save(back), computing);
+    EXPECT_EQ(back.GetStartPlace().mA, s.GetStartPlace().mA);
+    EXPECT_EQ(back.GetCostMode(), 1);
+    back.Compute(0.0);
+    s.Compute(0.0);
+    ASSERT_EQ(back.GetState(), ERouterSearch::kSuccess);
+    EXPECT_EQ(back.GetChain(), s.GetChain());
+    EXPECT_FLOAT_EQ(back.GetPathCost(), s.GetPathCost());
+    // The finished search: base + 8 int32 + float after it.
+    const std::vector<uint8_t> done = save(s);
+    ERouterStreetSearch finished;
+    ASSERT_TRUE(load(done, finished));
+    EXPECT_EQ(save(finished), done);
+
+    for (size_t cut : {size_t(20), done.size() - 3}) {
+        testsupport::ConsoleMark mark;
+        ERouterStreetSearch part;
+        EXPECT_FALSE(load(std::vector<uint8_t>(done.begin(), done.begin() + long(cut)), part)) << cut;
+        EXPECT_EQ(mark.Has("ERouterStreetSearch::SerializeFrom failed "), cut == 20) << cut;
+    }
+}
+
+TEST_F(StreetSearchTest, TheRouterRunsAStreetSearchInOneUpdate) {
+    Street({V(0, 0), V(4000, 0)});
+    ERouteFinder& router = ERouteFinder::Get();
+    EPointTarget target(V(3500, -50));
+    router.StartStreetSearch(car, V(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    ERouterPath path;
+    EXPECT_EQ(router.PollSearch(car, path), ERouterSearch::kComputing);
+    router.Update();
+    EXPECT_EQ(router.PollSearch(car, path), ERouterSearch::kSuccess);
+    EXPECT_EQ(path.GetType(), ERouterPath::kCurvedStreet);
+}
+
+} // namespace
