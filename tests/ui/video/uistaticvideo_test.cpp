@@ -323,11 +323,10 @@ TEST_F(UIStaticVideoTest, FitRatioLetterboxesAWideFilm) {
     FilmOptions o = Small(3);
     o.width = 64, o.height = 36, o.frameWidth = 64, o.frameHeight = 48, o.picY = 6;
     Film("films/wide.ogv", o);
-    ASSERT_TRUE(
-        Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/wide.ogv\" x=\"100\" y=\"50\" "
-              "width=\"400\" height=\"300\" fitratio=\"true\"/>"
-              "<StaticVideo id=\"w\" source=\"base:films/wide.ogv\" x=\"100\" y=\"50\" width=\"400\" "
-              "height=\"300\"/></Box>"));
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/wide.ogv\" x=\"100\" y=\"50\" "
+                      "width=\"400\" height=\"300\" fitratio=\"true\"/>"
+                      "<StaticVideo id=\"w\" source=\"base:films/wide.ogv\" x=\"100\" y=\"50\" width=\"400\" "
+                      "height=\"300\"/></Box>"));
     for (const char* id : {"v", "w"}) ASSERT_TRUE(Video(id)->Play());
     Render();
     float x, y, w, h, x0, y0;
