@@ -470,7 +470,10 @@ bool VideoPlayer::OpenStreams() {
     mSetup = nullptr;
 
     if (mVorbisHeaders) {
-        if (vorbis_synthesis_init(&mVorbisDsp, &mVorbisInfo) != 0) {
+        // The decoder writes ahead a quarter of a second of the rate: an absurd rate would
+        // keep it writing for minutes.
+        if (mVorbisInfo.rate < 1 || mVorbisInfo.rate > kMaxSampleRate || mVorbisInfo.channels < 1 ||
+            vorbis_synthesis_init(&mVorbisDsp, &mVorbisInfo) != 0) {
             mErrorText = kTextVorbisHeaders;
             return false;
         }

@@ -126,6 +126,8 @@ class VideoPlayer {
 public:
     // Frames larger than this in either direction are refused at open.
     static constexpr int kMaxFrameSize = 4096;
+    // Sound rates above this are refused at open.
+    static constexpr long kMaxSampleRate = 384000;
     static constexpr int kReadSize = 16384;
 
     VideoPlayer();

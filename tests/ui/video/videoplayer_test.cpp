@@ -255,6 +255,24 @@ TEST(VideoPlayer, OversizedFrameIsRefused) {
     EXPECT_EQ(player.GetErrorText(), BLWString(u"Fehler beim Auslesen der Theora-Headers!"));
 }
 
+TEST(VideoPlayer, AbsurdSoundRateIsRefused) {
+    // The identification header's rate field, patched in place and the page sealed again.
+    auto file = audiotest::OggTone(0.2, 22050, 1);
+    const size_t body = 27 + file[26];
+    ASSERT_EQ(std::memcmp(&file[body + 1], "vorbis", 6), 0);
+    const uint32_t rate = 500000;
+    std::memcpy(&file[body + 12], &rate, 4);
+    ogg_page page;
+    page.header = file.data();
+    page.header_len = long(body);
+    page.body = &file[body];
+    page.body_len = long(file[27]);
+    ogg_page_checksum_set(&page);
+    VideoPlayer player;
+    EXPECT_FALSE(player.OpenMemory(file.data(), file.size(), false));
+    EXPECT_EQ(player.GetErrorText(), BLWString(u"Fehler beim Auslesen der Vorbis-Headers!"));
+}
+
 TEST(VideoPlayer, SecondTheoraStreamIsIgnored) {
     FilmOptions a;
     a.width = 32, a.height = 32, a.frames = 5;
