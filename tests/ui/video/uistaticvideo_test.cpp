@@ -381,8 +381,10 @@ TEST_F(UIStaticVideoTest, FilmsOfOneSizeShareThePlanes) {
         EXPECT_NE(Video("a")->GetPlayer().GetPlaneTexture(p), Video("c")->GetPlayer().GetPlaneTexture(p));
     }
     EXPECT_EQ(UIStaticVideo::GetCachedTextureCount(), 6);
-    // The last element gone, the cache is emptied.
+    // The last element gone, the cache is emptied; destruction stops no sound.
+    ASSERT_TRUE(Video("a")->StartVideo(5.0f, 9));
     manager->DestroyElement(box);
+    EXPECT_TRUE(sound->stopped.empty());
     box = nullptr;
     EXPECT_EQ(UIStaticVideo::GetInstanceCount(), 0);
     EXPECT_EQ(UIStaticVideo::GetCachedTextureCount(), 0);

@@ -507,6 +507,21 @@ TEST(VideoPlayer, OwnPostProcessingKeepsThePictureClose) {
     }
 }
 
+TEST(VideoPlayer, PrebufferDecodesAheadWithoutSkipping) {
+    FilmOptions o;
+    o.frames = 30;
+    const auto film = MakeFilm(o);
+    VideoPlayer player;
+    ASSERT_TRUE(player.OpenMemory(film.data(), film.size(), false));
+    player.Prebuffer(0.5f);
+    EXPECT_EQ(player.GetClock(), 0.0f);
+    EXPECT_GE(player.GetFrameQueue().lastQueuedEnd, 0.6f);
+    EXPECT_LT(player.GetFrameQueue().lastQueuedEnd, 0.65f);
+    const auto& q = player.GetFrameQueue();
+    ASSERT_EQ(q.GetReadyCount(), player.GetDecodeCount());
+    for (int i = 0; i < q.GetReadyCount(); ++i) EXPECT_FALSE(q.GetReadyFrame(i)->skip) << i;
+}
+
 TEST(VideoPlayer, LongStallBeforeSoundRunsMovesTheClockATenth) {
     FilmOptions o;
     o.frames = 10;
