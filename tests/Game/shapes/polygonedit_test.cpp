@@ -6,6 +6,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/polygonundo.h"
 #include "platform/engine/vcollision.h"
+#include "platform/engine/ventity.h"
 
 #include "../scene/scenefixture.h"
 
@@ -226,12 +227,21 @@ TEST_F(PolygonEdit, RemovingPoints) {
 }
 
 TEST_F(PolygonEdit, ToGroundFollowsTheFirstHitAndLeavesPointsOverNothing) {
-    // Nothing to hit anywhere: the points stay, the step is still recorded.
+    // Far from whatever other tests left in the engine's world: one box under the first point.
+    Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    VisBaseEntity_cl* box = Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(500000, 0, 20));
+    ASSERT_NE(box, nullptr);
+    const VisBoundingBox_cl bounds({-5, -5, -5}, {5, 5, 5});
+    box->SetCustomTraceBBox(&bounds);
     EPolygon poly;
-    Fill(poly, {{0, 0, 50}, {10, 0, 60}});
+    Fill(poly, {{500000, 0, 50}, {500100, 0, 60}});
     poly.ToGround(1.0f);
-    ExpectPoints(poly, {{0, 0, 50}, {10, 0, 60}});
+    // The hit comes from a 64000-unit line: single precision leaves a few thousandths.
+    ExpectPoints(poly, {{500000, 0, 26}, {500100, 0, 60}}, 0.01f);
+    EXPECT_NEAR(poly.GetBoundsMin().z, 26, 0.01f);
+    EXPECT_EQ(poly.GetBoundsMax().z, 60.0f);
     EXPECT_EQ(StepLog::actions, std::vector<std::string>{"To Floor"});
+    box->Remove();
 }
 
 TEST_F(PolygonEdit, ToFloorTakesTheGridsFloorAndOnlyWidensTheBounds) {
