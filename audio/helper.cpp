@@ -9,10 +9,14 @@
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
 #include "ui/UISound.h"
+#include "ui/video/VideoSound.h"
+
+#include "platform/sound/dsound.h"
 
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------
@@ -94,6 +98,30 @@ AHelper::AHelper() {
     ui::SetSoundPlayer([](const BLWString& file) {
         if (AHelper* helper = AHelper::GetInstance()) helper->PlaySample2D(file, false, -1);
     });
+    // Films write their sound into a buffer of the sample store's device.
+    ui::VideoSoundServices video;
+    video.createBuffer = [](IDirectSoundBuffer** buffer, const WAVEFORMATEX& format, int bytes,
+                            uint32_t flags) {
+        *buffer = nullptr;
+        AManager* manager = AManager::GetInstance();
+        IDirectSound3DBuffer* buffer3D = nullptr;
+        if (!manager || !manager->SampleCreateBuffer(buffer, &buffer3D, format, bytes, flags)) return false;
+        if (buffer3D) buffer3D->Release();
+        return *buffer != nullptr;
+    };
+    video.releaseBuffer = [](IDirectSoundBuffer** buffer) {
+        if (AManager* manager = AManager::GetInstance())
+            manager->ReleaseBuffers(buffer, nullptr);
+        else if (*buffer) {
+            (*buffer)->Release();
+            *buffer = nullptr;
+        }
+    };
+    video.stopSample = [](int handle) {
+        if (AHelper* helper = AHelper::GetInstance()) helper->StopSample(handle);
+    };
+    video.videoVolume = [] { return a_videovolume.GetFloat(); };
+    ui::SetVideoSoundServices(std::move(video));
     mVolumes[0] = a_2dvolume.GetFloat();
     mVolumes[1] = a_3dvolume.GetFloat();
     mVolumes[2] = a_voicevolume.GetFloat();
@@ -106,6 +134,7 @@ AHelper::~AHelper() {
     if (s_instance == this) {
         s_instance = nullptr;
         ui::SetSoundPlayer(nullptr);
+        ui::SetVideoSoundServices({});
     }
 }
 

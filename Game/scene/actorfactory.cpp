@@ -94,6 +94,10 @@ const char* EScene::GetActorTypeName(uint32_t type) {
     return row ? row->name : kTypeRows[0].name;
 }
 
+bool EScene::IsKnownActorType(uint32_t type) {
+    return FindRow(type) != nullptr;
+}
+
 bool EScene::IsCopyableType(uint32_t type) {
     const TypeRow* row = FindRow(type);
     return row && row->copyable;

@@ -122,6 +122,7 @@ EScene::EScene()
       mMapInnerBoundaries(std::make_unique<EPolygon>()) {
     mSun.reset(new (std::nothrow) EDaylight());
     mTerrain = std::make_unique<ETerrain>();
+    LinkConsoleCommands();
 
     mCameraStartPos = VisVector_cl(0, 0, 1800, 1);
     mCameraStartRot = VisVector_cl(90, 50, 0, 1);

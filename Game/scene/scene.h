@@ -216,6 +216,8 @@ public:
     Actor* CreateActorOfType(uint32_t type, int32_t id, bool copy);
     // The display name of a type bit ("Unknown actor type" for unknown values).
     static const char* GetActorTypeName(uint32_t type);
+    // Whether the value is one of the type table's.
+    static bool IsKnownActorType(uint32_t type);
     // Whether the type may be made as a network copy.
     static bool IsCopyableType(uint32_t type);
     // A new game object of the prototype's class; an identifier of 0 or more is taken
@@ -448,6 +450,11 @@ public:
     void UpdateSpawnPoints();
     void UpdateSunFromTime();
     const ETimeOfDay& GetTimeOfDay() const { return mTimeOfDay; }
+
+    // The scene's console commands ("sceneinfo", "wipescene", "settime", "idinfo",
+    // "liquidfactor", "transto", "serto", "serfrom") live beside it in sceneconsole.cpp;
+    // the constructor's call keeps them in every program that has a scene.
+    static void LinkConsoleCommands();
 
     // ---- camera moves and flights ----
     ECameraMove* AddCameraMove(const VisVector_cl& position, const VisVector_cl& rotation, float duration,

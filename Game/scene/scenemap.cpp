@@ -1,4 +1,4 @@
-// The scene's section of a map file, the empty default map and "wipescene".
+// The scene's section of a map file and the empty default map.
 //
 // The section is raw little-endian values straight in the file (no archive tags). Items
 // that older versions lack take their defaults; every count read is checked against the
@@ -19,7 +19,6 @@
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
-#include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"
@@ -68,11 +67,6 @@ BLWString FixPrototypeName(const BLWString& name) {
 // The scoring values in map order: 1 to 21, 25, 26, then 22 to 24 (zero-based).
 constexpr int kMapScoringOrder[26] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                       13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 21, 22, 23};
-
-BLCommand wipeSceneCommand("wipescene", [](const BLCommand&) {
-    if (EScene* scene = GetScene()) scene->Clear();
-    return true;
-});
 
 } // namespace
 

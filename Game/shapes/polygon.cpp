@@ -75,11 +75,16 @@ EPolygon::EPolygon() {
 }
 
 EPolygon::~EPolygon() {
+    ForgetUndoEntries();
     ReleasePoints();
 }
 
 void EPolygon::RecordUndo(const char* action) {
-    if (gUndoRecorder && mRecordUndo) gUndoRecorder(this, action);
+    if (!mRecordUndo) return;
+    if (gUndoRecorder)
+        gUndoRecorder(this, action);
+    else if (IsEditorRunning())
+        PushUndoEntry(action);
 }
 
 void EPolygon::ReleasePoints() {

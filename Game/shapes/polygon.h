@@ -126,7 +126,32 @@ public:
     // The highest z of the points (-1e30 without points).
     float GetHighestZ() const;
 
-    // The editor's recorder (null outside the editor).
+    // ---- the editor's steps (each records its undo entry first) ----
+    // Removes that record; the change count rises even when it is not one of ours.
+    void RemovePoint(EPolygonPoint* point);
+    // Removes the point nearest to the position when it lies within 20 units.
+    void RemovePointNear(const VisVector_cl& position);
+    void RemovePointNear(float x, float y, float z);
+    void Move(float dx, float dy, float dz);
+    // About the centre, counter-clockwise seen from above for positive angles.
+    void Rotate(float degrees);
+    void MovePoint(EPolygonPoint* point, float dx, float dy, float dz);
+    // A midpoint into every edge (the closing one when closed); smooth bends each midpoint
+    // outwards by the turn of its neighbouring edges.
+    void Subdivide(bool smooth);
+    // Drops every point closer than about 5.5 units to the line between its neighbours
+    // (the first point stays).
+    void Optimize();
+    // Each point onto the highest floor of the scene's grid below 32000, plus offset.
+    void ToFloor(float offset);
+    // Each point onto the first collision a vertical line through it meets, plus offset;
+    // points over nothing stay.
+    void ToGround(float offset);
+    // Every point to the centre's height.
+    void Flatten();
+
+    // A recorder that replaces the editor's undo entries (tests); null: while the editor
+    // runs each step pushes an EPolygonUndoEntry onto the undo history.
     static void SetUndoRecorder(EPolygonUndoRecorder recorder);
     static EPolygonUndoRecorder GetUndoRecorder();
 
@@ -144,6 +169,11 @@ protected:
     void RecordUndo(const char* action);
 
 private:
+    static bool IsEditorRunning();
+    void PushUndoEntry(const char* action);
+    void ForgetUndoEntries();
+    void UnlinkPoint(BLListNode<EPolygonPoint*>* node);
+    void WidenBoundsZ(float z);
     EPolygonPoint* MakePoint(const VisVector_cl& position);
     void WidenBounds(const EPolygonPoint& p);
     void ResetBounds();

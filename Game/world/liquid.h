@@ -26,8 +26,12 @@ public:
             Hide();
     }
     bool IsVisible() const { return !mHidden; }
+    // The liquid's factor value (1 by default), set for all liquids by "liquidfactor".
+    float GetFactor() const { return mFactor; }
+    void SetFactor(float factor) { mFactor = factor; }
 
     EPolygon mPolygon;
     // The scene grid lifts its surface heights to the water surface + 10 inside the area.
     bool mRaiseGround = false;
+    float mFactor = 1.0f;
 };

@@ -106,6 +106,24 @@ void main() {
     fragColor = vec4(c.rgb, c.a * gFadeAlpha.x);
 }
 )";
+// Films: three 8-bit planes (Y, Cb, Cr) to colour, BT.601 video range (Y 16..235, chroma
+// 16..240 around 128).
+const char* kBuiltinYuv = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 gFadeAlpha;
+uniform sampler2D YTexture;
+uniform sampler2D CbTexture;
+uniform sampler2D CrTexture;
+out vec4 fragColor;
+void main() {
+    float y = 1.164384 * (texture(YTexture, vUV).r - 16.0 / 255.0);
+    float cb = texture(CbTexture, vUV).r - 128.0 / 255.0;
+    float cr = texture(CrTexture, vUV).r - 128.0 / 255.0;
+    vec3 rgb = vec3(y + 1.596027 * cr, y - 0.391762 * cb - 0.812968 * cr, y + 2.017232 * cb);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0) * vColor.rgb, vColor.a * gFadeAlpha.x);
+}
+)";
 const char* kBuiltinPrefix = "<builtin>/";
 
 bool ReadSource(const std::string& path, std::string& out) {
@@ -117,6 +135,8 @@ bool ReadSource(const std::string& path, std::string& out) {
             out = kBuiltinColor;
         else if (n == "texture.frag")
             out = kBuiltinTexture;
+        else if (n == "yuv.frag")
+            out = kBuiltinYuv;
         else
             return false;
         return true;
@@ -440,6 +460,22 @@ VisShaders_cl::VisShaders_cl() {
     st.passes.push_back(sp);
     sky.techniques.push_back(st);
     lib->effects.push_back(sky);
+    // Films: the passes' three samplers take the Y, Cb and Cr planes, in that order.
+    EffectDef yuv;
+    yuv.name = "yuv_converter";
+    EffectDef::Technique yt;
+    yt.name = "yuv_converter";
+    EffectDef::Pass yp;
+    yp.blend = "alpha";
+    yp.depthTest = false;
+    yp.depthWrite = false;
+    yp.vertex = std::string(kBuiltinPrefix) + "position.vert";
+    yp.fragment = std::string(kBuiltinPrefix) + "yuv.frag";
+    yp.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
+    for (const char* sampler : {"YTexture", "CbTexture", "CrTexture"}) yp.samplers.emplace_back(sampler, "");
+    yt.passes.push_back(yp);
+    yuv.techniques.push_back(yt);
+    lib->effects.push_back(yuv);
     m_libraries.push_back(std::move(lib));
 }
 

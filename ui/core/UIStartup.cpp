@@ -11,6 +11,7 @@
 #include "ui/elements/UIMultiImage.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/video/UIStaticVideo.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UISlider.h"
 #include "ui/widgets/UITextEdit.h"
@@ -45,6 +46,7 @@ void RegisterFactories() {
     static BLFactoryT<UIBox> box("UIBox");
     static BLFactoryT<UIStaticBitmap> staticBitmap("UIStaticBitmap");
     static BLFactoryT<UIStaticText> staticText("UIStaticText");
+    static BLFactoryT<UIStaticVideo> staticVideo("UIStaticVideo");
     static BLFactoryT<UIButton> button("UIButton");
     static BLFactoryT<UIToggleButton> toggleButton("UIToggleButton");
     static BLFactoryT<UIDualButton> dualButton("UIDualButton");
@@ -56,8 +58,8 @@ void RegisterFactories() {
     static BLFactoryT<UIMultiImageBitmap> part("UIMultiImageBitmap");
     static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
     for (BLFactory* factory : std::initializer_list<BLFactory*>{
-             &define, &styleSheet, &box, &staticBitmap, &staticText, &button, &toggleButton, &dualButton,
-             &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
+             &define, &styleSheet, &box, &staticBitmap, &staticText, &staticVideo, &button, &toggleButton,
+             &dualButton, &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
         GetFactoryRegistry().Register(factory);
 }
 

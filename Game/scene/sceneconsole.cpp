@@ -1,0 +1,109 @@
+// The scene's console commands: counts, wiping, the clock's hour, what an identifier is,
+// the liquids' factor, camera moves to named locations, and quick saves.
+
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
+#include "Game/world/liquid.h"
+#include "app/SaveGame.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The save file of the argument: "base:<name>.qsg", "base:test.qsg" without one.
+std::u16string QuickSaveName(const BLCommand& command) {
+    const std::string name = command.HasArgs() ? command.GetArgs().GetText() : "test";
+    return os::NarrowToWide("base:" + name + ".qsg");
+}
+
+bool SceneInfo(const BLCommand&) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    ConPrint("GeneriObjects:%d persons:%d vehicles:%d houses:%d openhouses:%d",
+             scene->mGameObjects.GetCount(), scene->mPersons.GetCount(), scene->mVehicles.GetCount(),
+             scene->mHouses.GetCount(), scene->mOpenHouses.GetCount());
+    return true;
+}
+
+bool WipeScene(const BLCommand&) {
+    if (EScene* scene = GetScene()) scene->Clear();
+    return true;
+}
+
+bool SetTime(const BLCommand& command) {
+    EScene* scene = GetScene();
+    const int hour = std::atoi(command.GetArgs().GetText());
+    if (!scene || hour < 0 || hour > 23) return false;
+    const ETimeOfDay& now = scene->GetTimeOfDay();
+    scene->SetTimeOfDay(hour, now.mMinutes, now.mSeconds);
+    return true;
+}
+
+bool IdInfo(const BLCommand& command) {
+    EScene* scene = GetScene();
+    Actor* actor = scene ? scene->FindActor(std::atoi(command.GetArgs().GetText())) : nullptr;
+    if (!actor) {
+        ConPrint("?no such actor");
+        return false;
+    }
+    const uint32_t type = actor->GetType();
+    if (EScene::IsKnownActorType(type)) ConPrint("%s", EScene::GetActorTypeName(type));
+    switch (type) {
+        case kActorObject:
+        case kActorHouse:
+        case kActorVehicle:
+        case kActorPerson:
+        case kActorOpenHouse: {
+            auto* object = dynamic_cast<EGenericObject*>(actor);
+            const BLString prototype =
+                object && object->mPrototype ? object->mPrototype->GetFilePath().ToNarrow() : BLString();
+            ConPrint("%i: %s (%s)", actor->GetID(), actor->GetNarrowName().GetText(), prototype.GetText());
+            break;
+        }
+        default: break;
+    }
+    return true;
+}
+
+bool LiquidFactor(const BLCommand& command) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    const float factor = float(std::atof(command.GetArgs().GetText()));
+    for (auto* node = scene->mLiquids.First(); node; node = scene->mLiquids.Next(node))
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->SetFactor(factor);
+    return true;
+}
+
+bool TransTo(const BLCommand& command) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    scene->StartNamedCameraMove(command.GetArgs().GetText(), 3.0f, true, false);
+    return true;
+}
+
+bool SerTo(const BLCommand& command) {
+    return SaveGame(QuickSaveName(command), u"");
+}
+
+bool SerFrom(const BLCommand& command) {
+    return LoadSaveGame(QuickSaveName(command));
+}
+
+BLCommand sceneInfoCommand("sceneinfo", SceneInfo);
+BLCommand wipeSceneCommand("wipescene", WipeScene);
+BLCommand setTimeCommand("settime", SetTime);
+BLCommand idInfoCommand("idinfo", IdInfo);
+BLCommand liquidFactorCommand("liquidfactor", LiquidFactor);
+BLCommand transToCommand("transto", TransTo);
+BLCommand serToCommand("serto", SerTo);
+BLCommand serFromCommand("serfrom", SerFrom);
+
+} // namespace
+
+void EScene::LinkConsoleCommands() {}

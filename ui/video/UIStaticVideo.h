@@ -1,0 +1,82 @@
+#pragma once
+// An element that shows an Ogg Theora film inside its rectangle (menus, the supervisor's
+// clips on result screens). Its player decodes into three plane textures taken from a
+// process-wide cache (films of one frame size share them); one bitmap shows the Y plane
+// through the "yuv_converter" shader, which combines the three planes into colour.
+
+#include "ui/core/UISelectable.h"
+#include "ui/video/VideoPlayer.h"
+
+#include "platform/engine/vcallback.h"
+
+class Bitmap;
+class VTextureObject;
+
+class UIStaticVideo : public UISelectable {
+public:
+    // Films that must run longer loop their first this many seconds.
+    static constexpr float kLoopLength = 20.0f;
+
+    UIStaticVideo();
+    ~UIStaticVideo() override;
+    bool SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) override;
+    const char* GetClassName() const override { return "UIStaticVideo"; }
+    void Update() override;
+    int Render(const UITransform& parent, int drawOrder) override;
+    void HideRenderObjects() override { StopVideo(); }
+    void Hide() override;
+    void Show() override;
+
+    void SetSource(const BLWString& name) { mSource = name; }
+    const BLWString& GetSource() const { return mSource; }
+    // Plays the source; with a duration above 0 the film is silent (it accompanies the
+    // sound `soundHandle`, stopped with it) and stops after that many seconds. False
+    // when there is no source or the film cannot be opened or shown.
+    bool StartVideo(float duration, int soundHandle);
+    bool Play() { return StartVideo(0.0f, -1); }
+    void StopVideo();
+    bool IsPlaying() const { return mPlaying; }
+    void Pause();
+    void Resume();
+
+    void SetFitRatio(bool on) { mFitRatio = on; }
+    bool GetFitRatio() const { return mFitRatio; }
+    void SetVirtualCoords(bool on) { mVirtualCoords = on; }
+    bool GetVirtualCoords() const { return mVirtualCoords; }
+    Bitmap* GetTarget() const { return mTarget; }
+    VideoPlayer& GetPlayer() { return mPlayer; }
+    float GetElapsed() const { return mElapsed; }
+    float GetDuration() const { return mDuration; }
+    int GetSoundHandle() const { return mSoundHandle; }
+
+    // The cache's texture of that plane size and index (made on first use: one 8-bit
+    // level, held by the cache).
+    static VTextureObject* GetCachedVideoTexture(int width, int height, int plane);
+    static int GetCachedTextureCount();
+    static void ClearTextureCache();
+    static int GetInstanceCount();
+
+private:
+    // The engine tells every film before the device's resources go.
+    class ResourceHandler : public IVisCallbackHandler_cl {
+    public:
+        explicit ResourceHandler(UIStaticVideo& owner) : mOwner(owner) {}
+        void OnHandleCallback(IVisCallbackDataObject_cl* data) override;
+
+    private:
+        UIStaticVideo& mOwner;
+    };
+
+    ResourceHandler mHandler{*this};
+    BLWString mSource;
+    bool mFitRatio = false;
+    bool mVirtualCoords = false;
+    Bitmap* mTarget = nullptr;
+    VideoPlayer mPlayer;
+    bool mPlaying = false;
+    float mElapsed = 0.0f;
+    float mDuration = 0.0f;
+    int mSoundHandle = -1;
+    // The picture inside the padded frame, in texels of the Y plane.
+    float mPicture[4] = {0, 0, 0, 0};
+};
