@@ -84,6 +84,14 @@ TEST_F(SoundPlayerTest, NetworkedSoundsAreEvenLocalOnesOddAndTheCounterCountsEve
     EXPECT_EQ(static_cast<const MPStopSampleEvent&>(*game->GetClientQueue().back()).mHandle, 2);
 }
 
+TEST_F(SoundPlayerTest, APlayWithoutAFreeSlotIsNotSent) {
+    for (int i = 0; i < AHelper::kSlots; ++i)
+        ASSERT_GT(ESoundPlayer::PlaySample2dLocal(u"mod:a.wav", true), 0) << i;
+    EXPECT_LE(ESoundPlayer::PlaySample2d(u"mod:b.wav", false), 0);
+    EXPECT_LE(ESoundPlayer::PlaySample3d(u"mod:b.wav", 0, 0, 0, false), 0);
+    EXPECT_TRUE(game->GetClientQueue().empty());
+}
+
 TEST_F(SoundPlayerTest, ResetStartsTheNumbersAgainAndTheLayersAutomaticHandlesBelowZero) {
     ESoundPlayer::PlaySample2dLocal(u"mod:a.wav", false);
     helper->SetHandleCounterForTest(10);
