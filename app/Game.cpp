@@ -22,8 +22,11 @@
 #include "app/Helpers.h"
 #include "app/MapFile.h"
 #include "app/Supervisor.h"
+#include "audio/ambientsounds.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
+#include "audio/soundplayer.h"
+#include "audio/voicesamples.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
@@ -86,6 +89,16 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     mClock.Reset(GetAppTime());
     ParticleManager::Instance().SetListener(this);
     if (MusicPlayer* music = MusicPlayer::GetInstance()) music->LoadSoundtracks();
+    // Sound numbers start again with every game.
+    ESoundPlayer::Instance().Reset();
+    mScreamVoices = std::make_unique<VoiceSamples>();
+    mCommandVoices = std::make_unique<VoiceSamples>();
+    LoadVoiceTables();
+}
+
+void Game::LoadVoiceTables() {
+    if (mScreamVoices) mScreamVoices->LoadScreams(u"mod:/Specs/audioscreams.xml");
+    if (mCommandVoices) mCommandVoices->LoadCommands(u"mod:/Specs/audiocommands.xml");
 }
 
 Game::~Game() {
@@ -390,6 +403,7 @@ void Game::Resume() {
 }
 
 void Game::PauseSoundsAndPanels(bool pauseSounds) {
+    if (EAmbientSounds* ambient = GetScene() ? GetScene()->GetAmbientSounds() : nullptr) ambient->Pause();
     if (pauseSounds) {
         if (AHelper* helper = AHelper::GetInstance()) helper->PauseAll(true);
     }
@@ -400,6 +414,7 @@ void Game::ResumeSoundsAndPanels() {
     // Only sounds this pause stopped come back; sounds waiting for the end of a mute stay.
     AHelper* helper = AHelper::GetInstance();
     if (helper && helper->IsPaused()) helper->PauseAll(false);
+    if (EAmbientSounds* ambient = GetScene() ? GetScene()->GetAmbientSounds() : nullptr) ambient->Resume();
     if (EFreeplay* freeplay = mFreeplayRunning ? EFreeplay::GetRunning() : nullptr)
         freeplay->SetPaused(false);
 }

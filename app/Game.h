@@ -29,6 +29,7 @@ class NetClientSession;
 class CSw3Lobby;
 class ECommand;
 class VisVector_cl;
+class VoiceSamples;
 struct EOrder;
 struct GameSessionState;
 
@@ -107,6 +108,11 @@ public:
     // The recording of objects and its replay ("record", "stoprecord" and "replay" in the
     // console).
     GameRecording& GetRecording() { return *mRecording; }
+    // The units' voice tables: the screams and the command acknowledgements, read when
+    // the game is made and again when a modification is activated (LoadVoiceTables).
+    VoiceSamples* GetScreamVoices() const { return mScreamVoices.get(); }
+    VoiceSamples* GetCommandVoices() const { return mCommandVoices.get(); }
+    void LoadVoiceTables();
     // Length of the present simulation step in seconds (1 / ticks per second).
     float GetStepTime() const { return mStepTime; }
     // What one unit of an object's smoothing progress stands for. Network lag shortens it
@@ -519,6 +525,8 @@ private:
     int32_t mLastHostTick = -1;
     GameClock mClock;
     std::unique_ptr<GameRecording> mRecording;
+    std::unique_ptr<VoiceSamples> mScreamVoices;
+    std::unique_ptr<VoiceSamples> mCommandVoices;
     StepTimer mStepTimer;
     float mStepTime = 0.05f;
     int mFireSlice = 0;

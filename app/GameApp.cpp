@@ -161,6 +161,9 @@ void GameApp::GameInit() {
     mods->AddReloadCallback("music", [] {
         if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Reload();
     });
+    mods->AddReloadCallback("voices", [] {
+        if (Game* game = Game::Current()) game->LoadVoiceTables();
+    });
     CreateScene();
     LoadRegistries();
     mGameInitDone = true;

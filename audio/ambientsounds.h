@@ -5,12 +5,15 @@
 // missions and the editor change. The scene owns one set for the whole run, rebuilds
 // its names after each map or save game and stores the factors in save games.
 //
-// There is no audio output yet: no samples are loaded (AddSound therefore cannot fail on
-// a missing file), stopping, pausing and resuming only keep the paused flag, and Update
-// sets no loudness. The audio work adds the sample slots (the named sounds and the three
-// fire loops), their loading and the per-frame loudness from the cells in view.
+// Every frame the set counts, over the grid cells in the camera's view, the cells of
+// each sound and the cells holding a burning fire: a sound is heard once more than 10
+// cells in view carry it, its loudness rising with the logarithm of its share of the
+// view and never above 7 dB under the 2-D volume; fires play one of three loops
+// ("mod:/Audio/Ambient/fire01.wav" ... "fire03.wav") by how much of the view burns.
+// Samples are 2-D with a volume control.
 
 #include "Game/scene/archive.h"
+#include "audio/helper.h"
 #include "re_dodeziz/string.h"
 
 class EAmbientSounds : public ESerializable {
@@ -22,11 +25,18 @@ public:
     EAmbientSounds(const EAmbientSounds&) = delete;
     EAmbientSounds& operator=(const EAmbientSounds&) = delete;
 
-    // Makes the set ready to play (the scene calls it once after construction).
-    void Initialize();
+    static constexpr int kFireLoops = 3;
 
-    // Registers name with factor 1.0 and answers its bit value; -1 when 32 names are
-    // registered already. Names are not merged: the scene asks FindSound first.
+    // Makes the set ready to play (the scene calls it once after construction): loads
+    // the fire loops.
+    void Initialize();
+    // Loads the three fire loops again ("Couldnt reference sound %S" for one missing).
+    void LoadFireSamples();
+
+    // Registers name with factor 1.0, loads "mod:/Audio/Ambient/<name>" into its slot and
+    // answers its bit value; -1 when 32 names are registered already, and -1 when the
+    // sample cannot be loaded (the name stays registered, silent). Names are not merged:
+    // the scene asks FindSound first.
     int AddSound(const BLWString& name);
     // The bit value of the first registered name equal to name, letter case ignored;
     // false (bit untouched) when there is none.
@@ -51,13 +61,19 @@ public:
     // Leaves the pause and lets Update decide at once what is heard.
     void Resume();
     bool IsPaused() const { return mPaused; }
-    // The frame step.
+    // The frame step: counts the cells in view in the scene's grid and sets what plays.
     void Update();
+    // The frame step on given counts: per sound bit the cells in view that carry it,
+    // the cells in view and those of them holding a burning fire.
+    void UpdateFromCounts(const int counts[kMaxSounds], int visibleCells, int burningCells);
+
+    const ASampleRef& GetSlot(int index) const { return mSlots[index]; }
+    const ASampleRef& GetFireSlot(int index) const { return mFire[index]; }
 
     // int32 count, then per sound its name (wide text) and factor (float). Reading sets
     // the factor of every registered name equal to a stored name and ignores the
     // others; a stored form cut short (or a count beyond what it holds) changes nothing
-    // and answers false.
+    // and answers false. A factor that is not a finite number reads as 0.
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
 
@@ -65,5 +81,7 @@ private:
     BLWString mNames[kMaxSounds];
     float mFactors[kMaxSounds] = {};
     int mCount = 0;
+    ASampleRef mSlots[kMaxSounds];
+    ASampleRef mFire[kFireLoops];
     bool mPaused = false;
 };

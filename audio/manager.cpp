@@ -84,7 +84,8 @@ void AManager::Update() {
 }
 
 AStream* AManager::CreateStream(const BLWString& fileName, uint32_t flags) {
-    if (!Device()) return nullptr;
+    // Nothing new while every stream is being released.
+    if (!Device() || mWalkingStreams) return nullptr;
     if (int(mStreams.size()) >= kMaxStreams) {
         ConPrintAndLog("?AManager::CreateStream(): too many streams for '%S'", fileName.GetText());
         return nullptr;
@@ -105,28 +106,36 @@ AStream* AManager::CreateStream(const BLWString& fileName, uint32_t flags) {
 
 void AManager::ReleaseStream(AStream** stream) {
     if (!stream || !*stream) return;
+    AStream* s = *stream;
+    *stream = nullptr;
+    // A stream this store no longer holds (released before, or with a stopped sound
+    // system) is not touched again.
+    if (!HasStream(s)) return;
     if (mWalkingStreams) {
-        mDeferredReleases.push_back(*stream);
-        *stream = nullptr;
+        // ReleaseAllStreams is releasing every stream; the map stays whole until its end.
+        mDeferredReleases.push_back(s);
         return;
     }
-    AStream* s = *stream;
     for (auto it = mEvents.begin(); it != mEvents.end();)
         it = it->second == s ? mEvents.erase(it) : std::next(it);
     mStreams.erase(s->GetNumber());
     s->Release();
     delete s;
-    *stream = nullptr;
 }
 
 void AManager::ReleaseAllStreams() {
+    if (mWalkingStreams) return;
     mWalkingStreams = true;
-    for (const auto& entry : mStreams) entry.second->Stop();
+    for (const auto& entry : mStreams) {
+        entry.second->Release();
+        if (mReleaseWalkHook) mReleaseWalkHook(entry.second);
+    }
     mWalkingStreams = false;
-    std::vector<AStream*> all;
-    for (const auto& entry : mStreams) all.push_back(entry.second);
+    // Removals wait for the end of the walk; those asked for meanwhile are among them.
+    for (const auto& entry : mStreams) delete entry.second;
+    mStreams.clear();
+    mEvents.clear();
     mDeferredReleases.clear();
-    for (AStream* s : all) ReleaseStream(&s);
 }
 
 AStream* AManager::FindStreamByURL(const BLWString& fileName) const {

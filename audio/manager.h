@@ -9,6 +9,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     int GetStreamCount() const { return int(mStreams.size()); }
     // Test access: the watched events and their streams.
     std::map<uint32_t, AStream*>& GetEventMap() { return mEvents; }
+    // Test access: called for each stream as ReleaseAllStreams releases it.
+    void SetReleaseWalkHook(std::function<void(AStream*)> hook) { mReleaseWalkHook = std::move(hook); }
 
     int GetSampleCount() const { return int(mSamples.size()); }
     const std::map<int, ASample*>& GetSamples() const { return mSamples; }
@@ -77,6 +80,7 @@ private:
     // While ReleaseAllStreams walks the streams, releases are only noted.
     bool mWalkingStreams = false;
     std::vector<AStream*> mDeferredReleases;
+    std::function<void(AStream*)> mReleaseWalkHook;
     int mNextNumber = 0;
     bool mInitialised = false;
     inline static AManager* s_instance = nullptr;

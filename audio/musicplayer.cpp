@@ -158,14 +158,17 @@ void MusicPlayer::SetLevel(float level) {
     q4_musiclevel.SetFloat(level);
 }
 
-void MusicPlayer::StartPiece(int channel, const MusicEntry& piece, bool loop) {
+bool MusicPlayer::StartPiece(int channel, const MusicEntry& piece, bool loop, const double* at) {
     MusicChannel& c = mChannels[channel];
     if (!Same(piece.next, "prev")) mLastId = piece.id;
     AManager* manager = AManager::GetInstance();
     c.stream = manager ? manager->CreateStream(piece.file, ASC_VOLUME) : nullptr;
-    if (!c.stream) return;
+    // A piece that cannot be streamed is skipped: its channel stays idle.
+    if (!c.stream) return false;
+    if (at) c.stream->SetTimePosition(*at);
     c.stream->Play(loop);
     c.entry = piece;
+    return true;
 }
 
 void MusicPlayer::ReleaseChannel(int channel) {
@@ -232,13 +235,14 @@ void MusicPlayer::PlaySoundtrack(const BLString& name, float level, bool noLoop)
         if (!entry) {
             ConPrintAndLog("?No music entry found for level %f", double(level));
         } else {
-            StartPiece(0, *entry, entry->Loops() && !noLoop);
-            MusicChannel& c = mChannels[0];
-            c.fade = 1.0f;
-            c.state = kPlaying;
-            const int v = LinearToDirectSoundVolume(MusicVolumeLinear());
-            if (c.stream) c.stream->SetVolume(v);
             mActive = 0;
+            MusicChannel& c = mChannels[0];
+            const int v = LinearToDirectSoundVolume(MusicVolumeLinear());
+            if (StartPiece(0, *entry, entry->Loops() && !noLoop)) {
+                c.fade = 1.0f;
+                c.state = kPlaying;
+                c.stream->SetVolume(v);
+            }
             if (c.stream && (mLastLinear == 0.0f || v == -10000)) {
                 c.savedState = kPlaying;
                 c.state = kPaused;
@@ -326,6 +330,12 @@ void MusicPlayer::Update() {
     for (int i = 0; i < kChannels; ++i) {
         MusicChannel& c = mChannels[i];
         if (!c.stream) continue;
+        // A stream that released itself after an error ends its piece without a
+        // follower: a damaged file would otherwise start again and again.
+        if (!c.stream->HasBuffer()) {
+            ReleaseChannel(i);
+            continue;
+        }
         if (c.state == kFadeIn || c.state == kShortFadeIn) {
             if (c.fade > 0.99f) {
                 c.stream->SetVolume(v);
@@ -357,11 +367,12 @@ void MusicPlayer::Update() {
                 ReleaseChannel(chosen);
                 if (follower) {
                     const MusicEntry piece = *follower;
-                    StartPiece(chosen, piece, piece.Loops());
-                    MusicChannel& d = mChannels[chosen];
-                    d.state = kFadeIn;
-                    d.fade = 0.0f;
-                    if (d.stream) d.stream->SetVolume(-10000);
+                    if (StartPiece(chosen, piece, piece.Loops())) {
+                        MusicChannel& d = mChannels[chosen];
+                        d.state = kFadeIn;
+                        d.fade = 0.0f;
+                        d.stream->SetVolume(-10000);
+                    }
                     q4_musiclevel.SetFloat(piece.level);
                     mLevel = piece.level;
                     mActive = chosen;
@@ -379,10 +390,11 @@ void MusicPlayer::Update() {
             const MusicEntry* follower = FindFollower(finishing);
             if (mCurrent && follower) {
                 const MusicEntry piece = *follower;
-                StartPiece(i, piece, piece.Loops());
-                c.fade = 1.0f;
-                c.state = kPlaying;
-                if (c.stream) c.stream->SetVolume(v);
+                if (StartPiece(i, piece, piece.Loops())) {
+                    c.fade = 1.0f;
+                    c.state = kPlaying;
+                    c.stream->SetVolume(v);
+                }
                 q4_musiclevel.SetFloat(piece.level);
                 mLevel = piece.level;
                 mActive = i;
@@ -424,16 +436,11 @@ void MusicPlayer::Update() {
     }
     MusicChannel& c = mChannels[chosen];
     const bool sync = mode == 1 || mode == 3;
-    if (!Same(piece.next, "prev")) mLastId = piece.id;
-    if (AManager* manager = AManager::GetInstance()) c.stream = manager->CreateStream(piece.file, ASC_VOLUME);
-    if (c.stream) {
-        if (sync) c.stream->SetTimePosition(at);
-        c.stream->Play(piece.Loops());
-        c.entry = piece;
+    if (StartPiece(chosen, piece, piece.Loops(), sync ? &at : nullptr)) {
+        c.state = mode == 4 ? kPlaying : (mode == 0 || mode == 1) ? kFadeIn : kShortFadeIn;
+        c.fade = mode == 4 ? 1.0f : 0.0f;
+        c.stream->SetVolume(mode == 4 ? v : -10000);
     }
-    c.state = mode == 4 ? kPlaying : (mode == 0 || mode == 1) ? kFadeIn : kShortFadeIn;
-    c.fade = mode == 4 ? 1.0f : 0.0f;
-    if (c.stream) c.stream->SetVolume(mode == 4 ? v : -10000);
     if (c.stream && mLastLinear == 0.0f) {
         c.savedState = c.state;
         c.state = kPaused;

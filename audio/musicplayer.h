@@ -91,7 +91,9 @@ public:
     static void SetTickSource(uint32_t (*source)());
 
 private:
-    void StartPiece(int channel, const MusicEntry& piece, bool loop);
+    // Creates and plays the piece's stream (from at seconds when given); false and the
+    // channel left idle when the stream cannot be made.
+    bool StartPiece(int channel, const MusicEntry& piece, bool loop, const double* at = nullptr);
     void ReleaseChannel(int channel);
     const MusicEntry* FindFollower(const MusicEntry& finishing) const;
     int ChooseChannel(int except, const MusicEntry* piece, bool& alreadyPlaying) const;

@@ -1,25 +1,159 @@
 #include "audio/soundplayer.h"
 
+#include "app/Game.h"
+#include "app/SessionType.h"
+#include "audio/helper.h"
+#include "net/game/mpsoundevents.h"
+#include "platform/engine/vmath.h"
+
+#include <utility>
+
 namespace {
 
-std::vector<ESoundPlayer::PlayedSample>& Records() {
-    static std::vector<ESoundPlayer::PlayedSample> records;
-    return records;
+std::function<void(const ESoundPlayer::Request&)>& Observer() {
+    static std::function<void(const ESoundPlayer::Request&)> observer;
+    return observer;
+}
+
+template <class T>
+T Told(const char* operation, const BLWString& file, bool loop, T answer) {
+    if (Observer()) Observer()({operation, file, loop, int32_t(answer)});
+    return answer;
+}
+
+bool Hosting(const Game* game) {
+    return game && IsHostingType(game->GetSessionType());
+}
+
+bool Client(const Game* game) {
+    return game && IsClientType(game->GetSessionType());
+}
+
+// The number of a networked play: even, except on a client (see the header).
+int32_t NetworkedNumber(const Game* game) {
+    ESoundPlayer& player = ESoundPlayer::Instance();
+    return Client(game) ? player.NextLocalSampleId() : player.NextNetworkedSampleId();
 }
 
 } // namespace
 
+ESoundPlayer& ESoundPlayer::Instance() {
+    static ESoundPlayer instance;
+    return instance;
+}
+
+void ESoundPlayer::SetRequestObserver(std::function<void(const Request&)> observer) {
+    Observer() = std::move(observer);
+}
+
+void ESoundPlayer::Reset() {
+    mCounter = 1;
+    if (AHelper* helper = AHelper::GetInstance()) helper->ResetHandleCounter();
+}
+
+int32_t ESoundPlayer::PlaySample2d(const BLWString& file, bool loop) {
+    Game* game = Game::Current();
+    AHelper* helper = AHelper::GetInstance();
+    if (!game || !helper || helper->Get2DVolume() <= 0.0f) return Told("PlaySample2d", file, loop, 0);
+    const int32_t handle = helper->PlaySample2D(file, loop, NetworkedNumber(game));
+    if (handle > 0 && Hosting(game))
+        game->QueueEventToClients(new MPPlaySample2dEvent(std::u16string(file.View()), loop, handle));
+    return Told("PlaySample2d", file, loop, handle);
+}
+
+int32_t ESoundPlayer::PlaySample3d(const BLWString& file, float x, float y, float z, bool loop) {
+    Game* game = Game::Current();
+    AHelper* helper = AHelper::GetInstance();
+    if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3d", file, loop, 0);
+    const int32_t handle = helper->PlaySample3DAt(file, x, y, z, loop, NetworkedNumber(game));
+    if (handle > 0 && Hosting(game))
+        game->QueueEventToClients(
+            new MPPlaySample3dEvent(std::u16string(file.View()), VisVector_cl(x, y, z), loop, handle));
+    return Told("PlaySample3d", file, loop, handle);
+}
+
+int32_t ESoundPlayer::PlaySample3dAt(const BLWString& file, const VisVector_cl& position) {
+    return PlaySample3d(file, position.x, position.y, position.z, false);
+}
+
+bool ESoundPlayer::PlaySample3dByRef(int32_t handle, float x, float y, float z, bool loop) {
+    Game* game = Game::Current();
+    AHelper* helper = AHelper::GetInstance();
+    if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3dByRef", {}, loop, false);
+    if (!helper->PlaySample3D(handle, x, y, z, loop)) return Told("PlaySample3dByRef", {}, loop, false);
+    if (Hosting(game) && IsNetworkedSampleId(handle))
+        game->QueueEventToClients(new MPPlaySample3dByRefEvent(handle, VisVector_cl(x, y, z), loop));
+    return Told("PlaySample3dByRef", {}, loop, true);
+}
+
+bool ESoundPlayer::PlaySample3dByRefAt(int32_t handle, const VisVector_cl& position, bool loop) {
+    return PlaySample3dByRef(handle, position.x, position.y, position.z, loop);
+}
+
+int32_t ESoundPlayer::PlaySample3dAndReplace(const BLWString& file, const BLWString& replacement, float x,
+                                             float y, float z) {
+    Game* game = Game::Current();
+    AHelper* helper = AHelper::GetInstance();
+    if (!game) return Told("PlaySample3dAndReplace", file, false, 0);
+    const int32_t number = NetworkedNumber(game);
+    const int32_t handle = helper ? helper->PlaySample3DAndReplace(file, replacement, x, y, z, number) : 0;
+    if (handle > 0 && Hosting(game))
+        game->QueueEventToClients(new MPPlaySample3dAndReplaceEvent(
+            std::u16string(file.View()), std::u16string(replacement.View()), VisVector_cl(x, y, z), handle));
+    return Told("PlaySample3dAndReplace", file, false, handle);
+}
+
+void ESoundPlayer::StopSample(int32_t handle) {
+    if (AHelper* helper = AHelper::GetInstance()) helper->StopSample(handle);
+    Game* game = Game::Current();
+    if (Hosting(game) && IsNetworkedSampleId(handle))
+        game->QueueEventToClients(new MPStopSampleEvent(handle));
+    Told("StopSample", {}, false, handle);
+}
+
 int32_t ESoundPlayer::PlaySample2dLocal(const BLWString& file, bool loop) {
-    std::vector<PlayedSample>& records = Records();
-    if (records.size() >= kRecordLimit) records.erase(records.begin());
-    records.push_back({file, loop});
-    return 0;
+    const int32_t number = Instance().NextLocalSampleId();
+    AHelper* helper = AHelper::GetInstance();
+    return Told("PlaySample2dLocal", file, loop, helper ? helper->PlaySample2D(file, loop, number) : 0);
 }
 
-const std::vector<ESoundPlayer::PlayedSample>& ESoundPlayer::GetRecordedPlays() {
-    return Records();
+int32_t ESoundPlayer::PlaySample2dQueuedLocal(const BLWString& file, const BLWString& next1,
+                                              const BLWString& next2, const BLWString& next3) {
+    const int32_t number = Instance().NextLocalSampleId();
+    AHelper* helper = AHelper::GetInstance();
+    return Told("PlaySample2dQueuedLocal", file, false,
+                helper ? helper->PlaySample2DQueued(file, next1, next2, next3, number) : 0);
 }
 
-void ESoundPlayer::ClearRecordedPlays() {
-    Records().clear();
+int32_t ESoundPlayer::PlaySample3dLocal(const BLWString& file, float x, float y, float z, bool loop) {
+    const int32_t number = Instance().NextLocalSampleId();
+    AHelper* helper = AHelper::GetInstance();
+    return Told("PlaySample3dLocal", file, loop,
+                helper ? helper->PlaySample3DAt(file, x, y, z, loop, number) : 0);
+}
+
+int32_t ESoundPlayer::PlaySample3dAtLocal(const BLWString& file, const VisVector_cl& position) {
+    return PlaySample3dLocal(file, position.x, position.y, position.z, false);
+}
+
+int32_t ESoundPlayer::PlaySample3dAndReplaceLocal(const BLWString& file, const BLWString& replacement,
+                                                  float x, float y, float z) {
+    const int32_t number = Instance().NextLocalSampleId();
+    AHelper* helper = AHelper::GetInstance();
+    return Told("PlaySample3dAndReplaceLocal", file, false,
+                helper ? helper->PlaySample3DAndReplace(file, replacement, x, y, z, number) : 0);
+}
+
+bool ESoundPlayer::PlaySample3dByRefLocal(int32_t handle, float x, float y, float z, bool loop) {
+    AHelper* helper = AHelper::GetInstance();
+    return Told("PlaySample3dByRefLocal", {}, loop, helper && helper->PlaySample3D(handle, x, y, z, loop));
+}
+
+bool ESoundPlayer::PlaySample3dByRefAtLocal(int32_t handle, const VisVector_cl& position, bool loop) {
+    return PlaySample3dByRefLocal(handle, position.x, position.y, position.z, loop);
+}
+
+void ESoundPlayer::StopSampleLocal(int32_t handle) {
+    if (AHelper* helper = AHelper::GetInstance()) helper->StopSample(handle);
+    Told("StopSampleLocal", {}, false, handle);
 }

@@ -54,6 +54,19 @@ BLVariable a_mixfrequency("a_mixfrequency", 22050, BLVariable::kPersistent, &OnM
 BLVariable a_mixbitrate("a_mixbitrate", 16, BLVariable::kPersistent, &OnMixSettingChanged);
 BLVariable a_mixspeakercfg("a_mixspeakercfg", u"unknown", BLVariable::kReadOnly);
 
+namespace {
+uint32_t gAudioSeed = 1;
+} // namespace
+
+int AudioRand() {
+    gAudioSeed = gAudioSeed * 214013u + 2531011u;
+    return int((gAudioSeed >> 16) & 0x7FFF);
+}
+
+void AudioSrand(uint32_t seed) {
+    gAudioSeed = seed;
+}
+
 int LinearToDirectSoundVolume(float volume) {
     if (!(volume >= 0.00001f)) return -10000;
     if (volume >= 1.0f) return 0;

@@ -32,6 +32,12 @@ BLString FormatSampleFlags(uint32_t flags);
 // PCM with the format's channels, rate and bits.
 void BuildWaveFormat(const SampleFormat& format, WAVEFORMATEX& out);
 
+// The audio's own random numbers, with the C runtime's algorithm (0..32767; seeded 1 at
+// start). They only choose what is heard, so they are kept apart from the simulation's
+// sequence: a unit's voice must not shift what the simulation draws.
+int AudioRand();
+void AudioSrand(uint32_t seed);
+
 bool StartAudio();
 bool UpdateAudio();
 void StopAudio();

@@ -7,7 +7,10 @@
 #include "audio/ambientsounds.h"
 
 void EScene::RebuildAmbientSounds() {
-    if (mAmbientSounds) mAmbientSounds->Clear();
+    if (mAmbientSounds) {
+        mAmbientSounds->Clear();
+        mAmbientSounds->LoadFireSamples();
+    }
     mGrid->ClearAmbientBits();
     if (!mAmbientSounds) return;
     for (auto* n = mAmbientPolygons.First(); n; n = mAmbientPolygons.Next(n)) {

@@ -379,6 +379,8 @@ public:
     // Forgets the ambient sounds and the grid's sound masks, then gives every shown
     // ambient polygon its sound (found or added) and marks its cells with the sound's bit.
     void RebuildAmbientSounds();
+    // The scene's ambient sound set (null only when it could not be made).
+    EAmbientSounds* GetAmbientSounds() const { return mAmbientSounds.get(); }
     // Takes every ambient polygon's cells out of the grid's sound masks, then rebuilds.
     void RefreshAmbientSounds();
 

@@ -13,6 +13,7 @@
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -466,10 +467,10 @@ void ESceneGrid::CountVisible(int* counts, int& visibleCells, int& burningCells)
                     break;
                 }
             }
-            const uint32_t bits = mAmbientBits[CellIndex(col, row)];
+            // Only the bits that are set: a cell carries a few sounds of the 32.
             if (counts)
-                for (int k = 0; k < 32; ++k)
-                    if (bits & (1u << k)) ++counts[k];
+                for (uint32_t bits = mAmbientBits[CellIndex(col, row)]; bits; bits &= bits - 1)
+                    ++counts[std::countr_zero(bits)];
         }
     }
 }

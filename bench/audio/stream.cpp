@@ -1,5 +1,5 @@
 // Streams and music: one segment refill of a 44.1 kHz stereo Ogg Vorbis stream (3/16 s
-// of sound decoded into the buffer; bar 0.5 ms), and the music player's update with
+// of sound decoded into the buffer; bar 0.5 ms), and one music player update with
 // three channels fading (items: updates).
 
 #include "audio/stream.h"
@@ -9,7 +9,9 @@
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/filesystem.h"
 
+#include "tests/support/audio/measure.h"
 #include "tests/support/audio/oggwriter.h"
+#include "tests/support/audio/wavwriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +34,9 @@ public:
         mDevice = mHadMod ? BLWString(u"benchstream:") : BLWString(u"mod:");
         if (mHadMod) BLFileSystem::AddDevice(u"benchstream", BLWString((mRoot.string() + "/").c_str()));
         Write("music.ogg", audiotest::OggTone(20.0, 44100, 2, 440.0, 0.3f));
-        for (const char* n : {"a.ogg", "b.ogg", "c.ogg"}) Write(n, audiotest::OggTone(20.0, 22050, 1, 330.0));
+        // Short-rate WAV pieces keep the untimed level changes cheap.
+        for (const char* n : {"a.wav", "b.wav", "c.wav", "d.wav"})
+            Write(n, audiotest::Wav(audiotest::Tone(330.0, 8000, 8000 * 20)));
     }
     ~MusicFiles() {
         BLFileSystem::RemoveDevice(mHadMod ? u"benchstream" : u"mod");
@@ -84,6 +88,11 @@ uint32_t Tick() {
     return gTick;
 }
 
+// One timed item is one music update 100 ms after the last, with the three channels
+// busy: the newest piece fading in, the two before it fading out. The channel choice
+// puts a new piece over the faintest fading one, so a steady cycle of level changes
+// keeps only two channels busy; the three-channel state is therefore set up again
+// (untimed) every 20 updates. The "channels" counter is the mean of busy channels.
 void BM_MusicUpdate(benchmark::State& state) {
     MusicFiles files;
     SoundTestDevice device;
@@ -91,45 +100,55 @@ void BM_MusicUpdate(benchmark::State& state) {
         state.SkipWithError("audio did not start");
         return;
     }
-    const std::string a = BLString(files.Name("a.ogg").GetText()).GetText();
-    const std::string b = BLString(files.Name("b.ogg").GetText()).GetText();
-    const std::string c = BLString(files.Name("c.ogg").GetText()).GetText();
-    const std::string xml = "<t><soundtrack name=\"m\">"
-                            "<music file=\"" +
-                            a +
-                            "\" level=\"0\" id=\"a\" next=\"a\">"
-                            "<transition target=\"0.5\" mode=\"fade_start\"/></music>"
-                            "<music file=\"" +
-                            b +
-                            "\" level=\"0.5\" id=\"b\" next=\"b\">"
-                            "<transition target=\"1\" mode=\"fade_start\"/></music>"
-                            "<music file=\"" +
-                            c + "\" level=\"1\" id=\"c\" next=\"c\"/></soundtrack></t>";
+    static const char* const kLevels[] = {"0", "0.3", "0.6", "0.9"};
+    static const char* const kFiles[] = {"a.wav", "b.wav", "c.wav", "d.wav"};
+    std::string xml = "<t><soundtrack name=\"m\">";
+    for (int i = 0; i < 4; ++i) {
+        const std::string file = BLString(files.Name(kFiles[i]).GetText()).GetText();
+        xml += "<music file=\"" + file + "\" level=\"" + kLevels[i] + "\" id=\"" + std::to_string(i) +
+               "\" next=\"" + std::to_string(i) + "\">";
+        for (int j = 0; j < 4; ++j)
+            if (j != i) xml += std::string("<transition target=\"") + kLevels[j] + "\" mode=\"fade_start\"/>";
+        xml += "</music>";
+    }
+    xml += "</soundtrack></t>";
     files.Write("Audio/Soundtracks/soundtracks.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
     MusicPlayer::SetTickSource(&Tick);
     {
         MusicPlayer player;
         player.LoadSoundtracks();
-        constexpr int kUpdates = 20;
-        for (auto _ : state) {
-            // Three channels: a and b fading out, c fading in; set up untimed.
-            state.PauseTiming();
+        auto update = [&] {
+            gTick += 100;
+            player.Update();
+        };
+        // Piece a plays, b fades in over it for 1.1 s, then c starts in the idle channel:
+        // a (0.78) and b (0.44) fade out under c for the next 22 updates.
+        auto setUp = [&] {
             player.PlaySoundtrack("m", 0.0f);
-            player.Update();
-            gTick += 100;
-            player.SetLevel(0.5f);
-            player.Update();
-            gTick += 100;
-            player.SetLevel(1.0f);
-            player.Update();
-            state.ResumeTiming();
-            // Two seconds of updates: every fade is still running at the end.
-            for (int i = 0; i < kUpdates; ++i) {
-                gTick += 100;
-                player.Update();
+            update();
+            player.SetLevel(0.3f);
+            for (int i = 0; i < 12; ++i) update();
+            player.SetLevel(0.6f);
+            update();
+        };
+        setUp();
+        constexpr int kUpdatesPerSetUp = 20;
+        int updates = 0;
+        int64_t busyChannels = 0;
+        for (auto _ : state) {
+            update();
+            for (int i = 0; i < MusicPlayer::kChannels; ++i)
+                busyChannels += player.GetChannel(i).stream != nullptr;
+            if (++updates == kUpdatesPerSetUp) {
+                state.PauseTiming();
+                setUp();
+                updates = 0;
+                state.ResumeTiming();
             }
         }
-        state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
+        state.SetItemsProcessed(int64_t(state.iterations()));
+        state.counters["channels"] =
+            benchmark::Counter(double(busyChannels), benchmark::Counter::kAvgIterations);
     }
     MusicPlayer::SetTickSource(nullptr);
     StopAudio();

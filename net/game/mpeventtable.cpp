@@ -6,6 +6,7 @@
 #include "net/bitstream.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/mpsoundevents.h"
 #include "net/mpevent.h"
 #include "net/mpeventtypes.h"
 #include "net/mpmissionevents.h"
@@ -37,6 +38,11 @@ struct MakerTable {
         makers[MPOnPlayerDisconnectedEvent::kType] = Make<MPOnPlayerDisconnectedEvent>;
         makers[MPLobbyAnnouncementEvent::kType] = Make<MPLobbyAnnouncementEvent>;
         makers[MPLobbyServerNameEvent::kType] = Make<MPLobbyServerNameEvent>;
+        makers[MPPlaySample2dEvent::kType] = Make<MPPlaySample2dEvent>;
+        makers[MPPlaySample3dEvent::kType] = Make<MPPlaySample3dEvent>;
+        makers[MPPlaySample3dByRefEvent::kType] = Make<MPPlaySample3dByRefEvent>;
+        makers[MPPlaySample3dAndReplaceEvent::kType] = Make<MPPlaySample3dAndReplaceEvent>;
+        makers[MPStopSampleEvent::kType] = Make<MPStopSampleEvent>;
         makers[MPCommandEvent::kType] = Make<MPCommandEvent>;
         makers[MPSelectionChangedEvent::kType] = Make<MPSelectionChangedEvent>;
         makers[MPOrderEvent::kType] = Make<MPOrderEvent>;

@@ -166,6 +166,7 @@ TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
         std::vector<std::string> reloads = ModManager::GetInstance()->GetReloadCallbackNames();
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "terrain types"), reloads.end());
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "music"), reloads.end());
+        EXPECT_NE(std::find(reloads.begin(), reloads.end(), "voices"), reloads.end());
         EXPECT_NE(MusicPlayer::GetInstance(), nullptr);
         app.DeInit();
         EXPECT_EQ(MusicPlayer::GetInstance(), nullptr);

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace audiotest;
 using testsupport::ConsoleMark;
@@ -343,6 +345,147 @@ TEST_F(MusicTest, StoppingTheSoundSystemFirstLeavesNoStreamBehind) {
     StopAudio();
     player->StopAll(); // the streams are gone with the sound system: nothing is touched
     EXPECT_EQ(player->GetChannel(0).stream, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class MusicStressTest : public MusicTest {
+protected:
+    // One frame of 1/60 s: render, service the streams, update the music.
+    void Frame() {
+        device.Render(SoundTestDevice::GetRate() / 60);
+        manager->Update();
+        gTick += 17;
+        player->Update();
+    }
+    BLWString ChannelFile(int channel) {
+        const MusicChannel& c = player->GetChannel(channel);
+        return c.stream ? c.stream->GetFileName() : BLWString(u"");
+    }
+};
+
+TEST_F(MusicStressTest, TenThousandEntriesAreReadAndTheNearestIsFound) {
+    files.Write("a.wav", Wav(Tone(440, 8000, 800)));
+    std::string xml = "<t><soundtrack name=\"m\">";
+    for (int i = 0; i < 10000; ++i) {
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "<music file=\"mod:a.wav\" level=\"%.4f\" id=\"e%d\"/>",
+                      i / 10000.0, i);
+        xml += entry;
+    }
+    xml += "</soundtrack></t>";
+    Load(xml);
+    const Soundtrack* t = player->FindSoundtrack("m");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->entries.size(), 10000u);
+    player->PlaySoundtrack("m", 0.25f);
+    EXPECT_STREQ(player->GetChannel(0).entry.id.GetText(), "e2500");
+    player->Update();
+    player->SetLevel(1.0f);
+    Step();
+    EXPECT_STREQ(player->GetChannel(0).entry.id.GetText(), "e9999");
+    EXPECT_EQ(manager->GetStreamCount(), 1);
+}
+
+// "prev" goes back to the last piece that did not say "prev": x, y, x, y ... one
+// follower per ending, and a "prev" with no last id finds nothing and ends.
+TEST_F(MusicStressTest, APrevCycleStartsOneFollowerPerEnding) {
+    files.Write("x.wav", Wav(Tone(300, 8000, 400)));
+    files.Write("y.wav", Wav(Tone(500, 8000, 400)));
+    Load(R"(<t><soundtrack name="m">
+        <music file="mod:x.wav" level="0" id="x" next="y"/>
+        <music file="mod:y.wav" level="0.5" id="y" next="prev"/>
+        <music file="mod:y.wav" level="0.9" next="prev"/></soundtrack></t>)");
+    player->PlaySoundtrack("m", 0.0f);
+    player->Update();
+    std::vector<std::string> order = {"x"};
+    AStream* last = player->GetChannel(0).stream;
+    for (int frame = 0; frame < 60 * 20 && order.size() < 5; ++frame) {
+        const int before = manager->GetStreamCount();
+        Frame();
+        EXPECT_LE(manager->GetStreamCount(), before > 0 ? before : 1);
+        AStream* now = player->GetChannel(0).stream;
+        if (now && now != last) order.push_back(ChannelFile(0) == BLWString(u"mod:x.wav") ? "x" : "y");
+        last = now;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"x", "y", "x", "y", "x"}));
+
+    // A first piece saying "prev" leaves no last id: "prev" names no entry, so the
+    // piece ends and the channel idles.
+    player = std::make_unique<MusicPlayer>();
+    player->LoadSoundtracks();
+    player->PlaySoundtrack("m", 0.9f);
+    player->Update();
+    ASSERT_NE(player->GetChannel(0).stream, nullptr);
+    for (int frame = 0; frame < 60 * 5 && player->GetChannel(0).stream; ++frame) Frame();
+    EXPECT_EQ(player->GetChannel(0).stream, nullptr);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kIdle);
+}
+
+// A stream whose refill fails releases itself: its channel goes idle without starting
+// the piece again, and the other channels play on.
+TEST_F(MusicStressTest, AStreamFailingAtItsSeventeenthRefillLeavesItsChannelIdle) {
+    files.Write("a.ogg", OggTone(20.0, 8000, 1, 300));
+    files.Write("b.ogg", OggTone(20.0, 8000, 1, 500));
+    Load(R"(<t><soundtrack name="m">
+        <music file="mod:a.ogg" level="0" id="a" next="a"><transition target="0.5" mode="fade_start"/></music>
+        <music file="mod:b.ogg" level="0.5" id="b" next="b"/></soundtrack></t>)");
+    player->PlaySoundtrack("m", 0.0f);
+    player->Update();
+    player->SetLevel(0.5f);
+    Step();
+    AStream* b = player->GetChannel(2).stream;
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(player->GetChannel(0).stream, nullptr);
+    ConsoleMark mark;
+    SoundFaults::FailNext("Lock", DSERR_OUTOFMEMORY);
+    EXPECT_FALSE(b->HandleNotification()); // its 17th refill
+    SoundFaults::ClearFaults();
+    EXPECT_TRUE(mark.Has("?AStream::HandleNotification(): Lockbuffer failed for stream 'mod:b.ogg'"));
+    Step();
+    EXPECT_EQ(player->GetChannel(2).stream, nullptr);
+    EXPECT_EQ(player->GetChannel(2).state, MusicPlayer::kIdle);
+    EXPECT_EQ(manager->GetStreamCount(), 1);
+    AStream* a = player->GetChannel(0).stream;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kFadeOut);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_TRUE(a->IsPlaying());
+
+    // A looping piece playing alone is not started again after the failure.
+    player->PlaySoundtrack("m", 0.0f);
+    player->Update();
+    a = player->GetChannel(0).stream;
+    ASSERT_NE(a, nullptr);
+    SoundFaults::FailNext("Lock", DSERR_OUTOFMEMORY);
+    EXPECT_FALSE(a->HandleNotification());
+    SoundFaults::ClearFaults();
+    Step();
+    EXPECT_EQ(player->GetChannel(0).stream, nullptr);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kIdle);
+    EXPECT_EQ(manager->GetStreamCount(), 0);
+}
+
+TEST_F(MusicStressTest, AFollowerWhoseFileIsMissingLeavesTheChannelIdle) {
+    files.Write("x.wav", Wav(Tone(300, 8000, 400)));
+    Load(R"(<t><soundtrack name="m">
+        <music file="mod:x.wav" level="0" id="x" next="y"/>
+        <music file="mod:gone.ogg" level="0.5" id="y" next="y"/></soundtrack></t>)");
+    player->PlaySoundtrack("m", 0.0f);
+    player->Update();
+    ASSERT_NE(player->GetChannel(0).stream, nullptr);
+    ConsoleMark mark;
+    for (int frame = 0; frame < 60 * 5 && player->GetChannel(0).stream; ++frame) Frame();
+    EXPECT_TRUE(mark.Has("?AStream::Prepare(): failed to open stream file 'mod:gone.ogg'"));
+    EXPECT_EQ(player->GetChannel(0).stream, nullptr);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kIdle);
+    EXPECT_EQ(manager->GetStreamCount(), 0);
+    // The level follows the follower all the same, so no level change starts it again.
+    EXPECT_EQ(q4_musiclevel.GetFloat(), 0.5f);
+    Step(3);
+    EXPECT_EQ(player->GetChannel(0).state, MusicPlayer::kIdle);
 }
 
 } // namespace

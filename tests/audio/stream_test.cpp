@@ -404,3 +404,41 @@ TEST_F(StreamTest, TheThirtyThirdStreamIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Releases asked for while every stream is being released wait for the end of that
+// walk: the map stays whole under it, and nothing is freed twice.
+TEST_F(StreamTest, ReleasingEverythingDefersTheReleasesAskedMeanwhile) {
+    const BLWString name = WavTone("s.wav", 440, 0.2, 8000);
+    AStream* a = manager->CreateStream(name, ASC_VOLUME);
+    AStream* b = manager->CreateStream(name, ASC_VOLUME);
+    AStream* c = manager->CreateStream(name, ASC_VOLUME);
+    ASSERT_TRUE(a && b && c);
+    const int numberC = c->GetNumber();
+    AStream* copyA = a;
+    AStream* copyB = b;
+    int walked = 0;
+    bool foundDuringWalk = false;
+    manager->SetReleaseWalkHook([&](AStream*) {
+        if (walked++ != 0) return;
+        manager->ReleaseStream(&copyA); // the one just released by the walk
+        manager->ReleaseStream(&copyB); // one still to come
+        foundDuringWalk = manager->FindStreamById(numberC) != nullptr;
+        EXPECT_EQ(manager->CreateStream(name, ASC_VOLUME), nullptr);
+    });
+    manager->ReleaseAllStreams();
+    manager->SetReleaseWalkHook(nullptr);
+    EXPECT_EQ(walked, 3);
+    EXPECT_TRUE(foundDuringWalk);
+    EXPECT_EQ(copyA, nullptr);
+    EXPECT_EQ(copyB, nullptr);
+    EXPECT_EQ(manager->GetStreamCount(), 0);
+    EXPECT_TRUE(manager->GetEventMap().empty());
+    // A pointer the store no longer holds is not touched again.
+    manager->ReleaseStream(&c);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(manager->CreateStream(name, ASC_VOLUME), nullptr);
+}
+
+} // namespace

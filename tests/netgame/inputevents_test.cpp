@@ -22,6 +22,7 @@
 #include "net/mpsceneevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "support/audio/recordedsounds.h"
 #include "support/consolemark.h"
 #include "support/net/evilpeer.h"
 
@@ -90,7 +91,6 @@ protected:
         mGame.SetSessionType(session::Host);
         for (int p = 0; p < 4; ++p) mGame.GetPlayer(p).SetInUse(true);
         CSw3Radar::ClearPings();
-        ESoundPlayer::ClearRecordedPlays();
         SW3Interface::ClearMarketCalls();
     }
     void TearDown() override {
@@ -121,6 +121,7 @@ protected:
     }
 
     Game mGame;
+    audiotest::RecordedSounds mSounds;
     ScopedScene mScene;
 };
 
@@ -253,9 +254,9 @@ TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) 
     for (int player : {2, -1, 9, 3}) RunFrom(-1, RecordBytes(new MPAddRadarPingEvent(5.0f, 6.0f, player)));
     ASSERT_EQ(1u, CSw3Radar::GetShownPings().size());
     EXPECT_EQ(3, CSw3Radar::GetShownPings()[0].player);
-    ASSERT_EQ(1u, ESoundPlayer::GetRecordedPlays().size());
+    ASSERT_EQ(1u, mSounds.Plays2dLocal().size());
     EXPECT_EQ(u"mod:Audio/FX/misc/72_ecg_heartbeat.wav",
-              std::u16string(ESoundPlayer::GetRecordedPlays()[0].file.View()));
+              std::u16string(mSounds.Plays2dLocal()[0].file.View()));
 }
 
 TEST_F(InputEventsTest, APersonLeavesItsVehicleOnlyForItsOwnerAndWaitsWhenAsked) {

@@ -12,6 +12,7 @@
 #include "audio/voicesamples.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/persons/persontestutil.h"
+#include "tests/support/audio/recordedsounds.h"
 
 using persontest::PersonTest;
 
@@ -313,14 +314,14 @@ TEST_F(PersonTest, ContaminationDrainsHealthAndTheCoughIsTimed) {
     p->UpdateContamination(3);
     EXPECT_FLOAT_EQ(p->mHealth, 1000.0f - 2.0f / 20.0f);
     EXPECT_EQ(p->mInjuryReason, EPerson::kReasonBiological);
-    VoiceSamples::ClearRecordedScreams();
+    audiotest::RecordedSounds recorded;
     p->mHealth = 700.0f;
     p->mScreamTimer = 40.0f;
     os::srand(1);
     p->UpdateContamination(3);
-    ASSERT_EQ(VoiceSamples::GetRecordedScreams().size(), 1u);
-    EXPECT_EQ(VoiceSamples::GetRecordedScreams()[0].scream, "contamination");
-    EXPECT_EQ(VoiceSamples::GetRecordedScreams()[0].voice, 3);
+    ASSERT_EQ(recorded.Screams().size(), 1u);
+    EXPECT_EQ(recorded.Screams()[0].scream, "contamination");
+    EXPECT_EQ(recorded.Screams()[0].voice, 3);
     EXPECT_EQ(p->mScreamTimer, 0.0f);
     EXPECT_NEAR(p->mScreamInterval, 10.0f + 20.0f * 41.0f / 32767.0f, 1e-5f);
 }

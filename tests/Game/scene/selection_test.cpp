@@ -14,6 +14,7 @@
 #include "platform/os/keys.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/audio/recordedsounds.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,6 @@ protected:
         EScene::SetEditorInputBlockCount(0);
         os::ClearKeyStates();
         VoiceEnabled()->ResetToDefault();
-        VoiceSamples::ClearRecordedCommandVoices();
-        ESoundPlayer::ClearRecordedPlays();
     }
     static BLVariable* VoiceEnabled() { return GetVariableManager()->Find("q4_voiceenabled"); }
 
@@ -93,22 +92,22 @@ protected:
         return static_cast<EGenericObject*>(scene->AddActor(house, false));
     }
     // What was played since the last clear, command voices as "command gender voice".
-    static std::vector<std::string> Voices() {
+    std::vector<std::string> Voices() const {
         std::vector<std::string> out;
-        for (const auto& v : VoiceSamples::GetRecordedCommandVoices())
+        for (const auto& v : recorded.CommandVoices())
             out.push_back(BLString(v.command.GetText()).GetText() + std::string(" ") + v.gender.GetText() +
                           " " + std::to_string(v.voice));
         return out;
     }
-    static std::vector<std::string> Samples() {
+    std::vector<std::string> Samples() const {
         std::vector<std::string> out;
-        for (const auto& p : ESoundPlayer::GetRecordedPlays())
-            out.push_back(BLString(p.file.GetText()).GetText());
+        for (const auto& p : recorded.Plays2dLocal()) out.push_back(BLString(p.file.GetText()).GetText());
         return out;
     }
 
     TempMod mod;
     ScopedScene scene;
+    audiotest::RecordedSounds recorded;
 };
 
 // A mission that refuses every selection it is asked about.
@@ -314,7 +313,7 @@ TEST_F(SelectionTest, SelectingTwiceFailsWithoutAVoiceAndATellsTheGameOnce) {
     EXPECT_TRUE(game.IsSelectionRefreshPending());
     EXPECT_EQ(Voices().size(), 1u);
 
-    VoiceSamples::ClearRecordedCommandVoices();
+    recorded.Clear();
     game.ClearSelectionRefresh();
     scene->mSelectionChanged = false;
     EXPECT_FALSE(scene->Select(medic, true));
@@ -379,8 +378,7 @@ TEST_F(SelectionTest, UnitsAcknowledgeTheirSelectionInTheirOwnVoice) {
         EXPECT_TRUE(scene->SelectForPlayer(c.player, unit, true));
         EXPECT_EQ(Voices(), c.voices);
         EXPECT_EQ(Samples(), c.samples);
-        VoiceSamples::ClearRecordedCommandVoices();
-        ESoundPlayer::ClearRecordedPlays();
+        recorded.Clear();
 
         // Without the voice flag nobody speaks.
         scene->DeselectForPlayer(c.player, unit);

@@ -4,11 +4,17 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "audio/ambientsounds.h"
+#include "audio/soundsystem.h"
+#include "platform/sound/loopback.h"
+#include "support/audio/measure.h"
+#include "support/audio/wavwriter.h"
 
 #include "markertestutil.h"
 #include "support/bytebuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace markertest;
 
@@ -114,8 +120,21 @@ TEST_F(EAmbientPolygonStored, SaveFormRoundTripAndCutShort) {
 
 // ---- sound bits of the scene grid ----
 
+// The sound system on the loopback device while it lives.
+struct LoopbackAudio {
+    LoopbackAudio() { EXPECT_TRUE(StartAudio()); }
+    ~LoopbackAudio() { StopAudio(); }
+    SoundTestDevice device;
+};
+
 TEST(EAmbientPolygonSounds, HiddenPolygonsKeepTheirDataButGiveNoBits) {
+    LoopbackAudio audio;
     MarkerScene fixture;
+    std::filesystem::create_directories(fixture.mod.Path("Audio/Ambient"));
+    // A sound gets its bit only when its sample loads.
+    const std::vector<uint8_t> wav = audiotest::Wav(audiotest::Tone(440, 8000, 800));
+    for (const char* name : {"sea.wav", "town.wav"})
+        fixture.mod.Write(std::string("Audio/Ambient/") + name, std::string(wav.begin(), wav.end()));
     EScene& scene = *fixture.scene;
     EAmbientPolygon* sea = scene.CreateAmbientPolygon();
     Square(*sea, 0, 0, 1024);

@@ -50,6 +50,12 @@ public:
     TempDevices(const TempDevices&) = delete;
     TempDevices& operator=(const TempDevices&) = delete;
 
+    // Removes a file below the folder.
+    void Remove(const std::string& relative) const {
+        std::error_code ec;
+        std::filesystem::remove(mRoot / relative, ec);
+        os::InvalidatePathCache();
+    }
     // Writes a file below the folder ("Audio/x.wav") and answers its name on "base:".
     BLWString Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         const auto path = mRoot / relative;
