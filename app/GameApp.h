@@ -70,7 +70,8 @@ private:
     void DestroyScene();
     void LoadRegistries() { Trace("registries"); }
     void PlayIntroFilms() { Trace("intro films"); }
-    void OpenMainMenu() { Trace("main menu"); }
+    // The main menu over whatever runs; the first frame with time slides it in.
+    void OpenMainMenu();
     void HideEditorDesktop() {}
     void ResetGameManagers() { Trace("reset game managers"); }
     void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
