@@ -156,7 +156,12 @@ bool CSw3MainMenu::Create() {
             version->SetColor(white);
         }
     }
+    // Detaching alone would leave the element to nobody.
     mTestMap->Detach();
+    if (UIManager* manager = UIManager::GetInstance())
+        manager->DestroyElement(mTestMap);
+    else
+        delete mTestMap;
     mTestMap = nullptr;
     CSw3Dialog::Show();
     return true;
@@ -314,7 +319,13 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
             if (sender && sender == static_cast<UIElement*>(&notice) && notice.GetOwner() == this) {
                 if (!mNoticePurpose) return false;
                 CSw3Dialog::Show();
-                if (mNoticePurpose == mPairs[kQuit].a && notice.WasConfirmed()) RequestQuit();
+                if (mNoticePurpose == mPairs[kQuit].a && notice.WasConfirmed()) {
+                    const Neighbours& n = GetNeighbours();
+                    if (n.requestQuit)
+                        n.requestQuit();
+                    else
+                        RequestQuit();
+                }
                 return true;
             }
             break;

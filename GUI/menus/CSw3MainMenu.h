@@ -56,6 +56,8 @@ public:
         // Screenshot source: fills width, height and rows top-down of 4-byte pixels; false
         // when there is no render target.
         std::function<bool(int&, int&, std::vector<uint8_t>&)> readRenderTarget;
+        // Ends the main loop after this frame (empty: the base library's RequestQuit).
+        std::function<void()> requestQuit;
         // Allocation of the screenshot buffer (empty: the heap); null for failure.
         std::function<uint8_t*(size_t)> allocate;
     };

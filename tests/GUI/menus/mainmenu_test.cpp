@@ -34,6 +34,17 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
     std::string xml = "<dialog id=\"MenuFixture\" version=\"1\">";
     auto keep = [&](const char* id) { return without != id; };
     xml += keep("mainmenu") ? "<Box id=\"mainmenu\" width=\"10\" height=\"10\">" : "<Box id=\"other\">";
+    // The head of a container is drawn in front: the buttons first, the background last.
+    int row = 0;
+    for (const char* id : kPairIds) {
+        const bool second = std::string(id).back() == '2';
+        const int y = 220 + (row / 2) * 30;
+        ++row;
+        if (!keep(id)) continue;
+        xml += std::string("<DualButton id=\"") + id + "\" x=\"" + (second ? "600" : "400") + "\" y=\"" +
+               std::to_string(y) + "\" width=\"" + (second ? "40" : "180") +
+               "\" height=\"24\"><normal image=\"base:gui/px.dds\"/></DualButton>";
+    }
     if (keep("bmpBackground"))
         xml += "<StaticBitmap id=\"bmpBackground\" width=\"800\" height=\"600\" image=\"base:gui/px.dds\"/>";
     if (keep("bmpBackgroundFrame"))
@@ -46,16 +57,6 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
         xml += "<Box id=\"SliderDownLeft\" x=\"20\" y=\"400\" width=\"300\" height=\"200\"/>";
     if (keep("bmpSliderDownLeft"))
         xml += "<StaticBitmap id=\"bmpSliderDownLeft\" image=\"base:gui/px.dds\"/>";
-    int row = 0;
-    for (const char* id : kPairIds) {
-        const bool second = std::string(id).back() == '2';
-        const int y = 220 + (row / 2) * 30;
-        ++row;
-        if (!keep(id)) continue;
-        xml += std::string("<DualButton id=\"") + id + "\" x=\"" + (second ? "600" : "400") + "\" y=\"" +
-               std::to_string(y) + "\" width=\"" + (second ? "40" : "180") +
-               "\" height=\"24\"><normal image=\"base:gui/px.dds\"/></DualButton>";
-    }
     if (optional) {
         xml += "<Box id=\"SliderDownRight\" width=\"5\" height=\"5\"/>";
         xml += "<StaticText id=\"textVersion\" font=\"base:Fonts/t\" width=\"50\" height=\"10\"/>";
@@ -66,7 +67,6 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
 
 const char* kNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
-    "<StaticBitmap id=\"bmpBackground\" width=\"400\" height=\"200\" image=\"base:gui/px.dds\"/>"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<Button id=\"btnOk\" x=\"250\" y=\"150\" width=\"100\" height=\"30\"><normal "
@@ -75,6 +75,7 @@ const char* kNoticeLayout =
     "image=\"base:gui/px.dds\"/></Button>"
     "<Button id=\"btnOkSingle\" x=\"150\" y=\"150\" width=\"100\" height=\"30\"><normal "
     "image=\"base:gui/px.dds\"/></Button>"
+    "<StaticBitmap id=\"bmpBackground\" width=\"400\" height=\"200\" image=\"base:gui/px.dds\"/>"
     "</Box></dialog>";
 
 class MainMenuTest : public guitest::GuiTest {
@@ -397,6 +398,8 @@ TEST_F(MainMenuTest, APairClickRunsItsActionOnceThePanelsHaveSlidOut) {
 TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     WriteMenu();
     WriteNotice();
+    int quits = 0;
+    CSw3MainMenu::GetNeighbours().requestQuit = [&] { ++quits; };
     MakeMenu()->Open();
     Frame(1.0f / 60.0f);
     menu->OnBack(); // both panels moving, state 3
@@ -414,7 +417,7 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     Click(Get(notice, "btnCancel"));
     EXPECT_FALSE(notice.IsAttached());
     EXPECT_FALSE(notice.WasConfirmed());
-    EXPECT_TRUE(IsRunning());
+    EXPECT_EQ(quits, 0);
     EXPECT_TRUE(menu->IsAttached());
     EXPECT_FALSE(menu->IsHidden());
     // Out (state 2): Escape goes back out of the version selection.
@@ -468,6 +471,25 @@ TEST_F(MainMenuTest, TheUpdateCheckWaitsForTheServiceThenReports) {
     EXPECT_EQ(downloads, std::vector<std::string>{"http://updates.example/q4.run"});
     EXPECT_TRUE(runningDuringDownload);
     EXPECT_FALSE(notice.IsAttached());
+}
+
+TEST_F(MainMenuTest, QuitConfirmedEndsTheProgram) {
+    WriteMenu();
+    WriteNotice();
+    int quits = 0;
+    CSw3MainMenu::GetNeighbours().requestQuit = [&] { ++quits; };
+    MakeMenu()->Open();
+    Frame(1.0f / 60.0f);
+    Settle();
+    Click(Get(*menu, "quit2"));
+    CSw3Notice& notice = CSw3Notice::Instance();
+    ASSERT_TRUE(notice.IsAttached());
+    EXPECT_EQ(notice.GetTextId(), "ID_REALLY_QUIT");
+    EXPECT_EQ(quits, 0);
+    Click(Get(notice, "btnOk"));
+    EXPECT_FALSE(notice.IsAttached());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(menu->IsHidden());
 }
 
 // A 4-byte pixel source with red = x, green = y, blue = x + y (all mod 256), top row first.
