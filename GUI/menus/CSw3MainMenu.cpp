@@ -1,11 +1,14 @@
 #include "GUI/menus/CSw3MainMenu.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
+#include "app/Game.h"
 #include "app/GameVariables.h"
 #include "audio/manager.h"
+#include "audio/musicplayer.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
 #include "re_dodeziz/baselib.h"
@@ -57,8 +60,29 @@ void Blink(UIGeneralButton* button, bool on) {
 
 } // namespace
 
+CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
+    Neighbours n;
+    n.canSaveGame = CSw3LoadSaveMenu::CanSaveGame;
+    n.gameExists = [] { return Game::Current() != nullptr; };
+    n.gameIsMultiplayer = [] { return Game::IsMultiplayer(); };
+    n.gameIsPaused = [] { return Game::Current() && Game::Current()->IsPaused(); };
+    n.pauseGame = [] {
+        if (Game* game = Game::Current()) game->Pause(false, true);
+    };
+    n.resumeGame = [] {
+        if (Game* game = Game::Current()) game->Resume();
+    };
+    n.pauseLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Pause();
+    };
+    n.resumeLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Resume();
+    };
+    return n;
+}
+
 CSw3MainMenu::Neighbours& CSw3MainMenu::GetNeighbours() {
-    static Neighbours neighbours;
+    static Neighbours neighbours = DefaultNeighbours();
     return neighbours;
 }
 

@@ -62,6 +62,8 @@ public:
         std::function<uint8_t*(size_t)> allocate;
     };
     static Neighbours& GetNeighbours();
+    // The ones the game, the load and save menu and the music player answer today.
+    static Neighbours DefaultNeighbours();
 
     CSw3MainMenu();
     ~CSw3MainMenu() override;

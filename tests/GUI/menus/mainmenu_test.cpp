@@ -4,6 +4,7 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -490,6 +491,63 @@ TEST_F(MainMenuTest, QuitConfirmedEndsTheProgram) {
     EXPECT_FALSE(notice.IsAttached());
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(menu->IsHidden());
+}
+
+TEST_F(MainMenuTest, OpeningAndClosingPauseAndResumeOnlyASinglePlayerGame) {
+    struct Case {
+        bool multiplayer, paused, progress, restricted;
+        int pauses, resumes;
+    };
+    const Case cases[] = {{false, false, false, true, 1, 1},
+                          {false, true, true, false, 0, 1},
+                          {true, false, false, false, 0, 0}};
+    WriteMenu();
+    for (const Case& c : cases) {
+        std::vector<std::string> calls;
+        CSw3MainMenu::Neighbours& n = CSw3MainMenu::GetNeighbours();
+        n = {};
+        n.gameExists = [] { return true; };
+        n.gameIsMultiplayer = [&] { return c.multiplayer; };
+        n.gameIsPaused = [&] { return c.paused; };
+        n.hasCampaignProgress = [&] { return c.progress; };
+        n.pauseGame = [&] { calls.push_back("pause game"); };
+        n.resumeGame = [&] { calls.push_back("resume game"); };
+        n.pauseLevelMusic = [&] { calls.push_back("pause music"); };
+        n.resumeLevelMusic = [&] { calls.push_back("resume music"); };
+        if (c.restricted) manager->RestrictToBlinkingButtons();
+        if (!menu) MakeMenu();
+        menu->Open();
+        ASSERT_TRUE(menu->IsAttached());
+        EXPECT_FALSE(manager->IsRestricted()) << "lifted while the menu is open";
+        EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign")->IsBlinking(), !c.progress);
+        EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign2")->IsBlinking(), !c.progress);
+        EXPECT_EQ(Get<UIGeneralButton>(*menu, "freeplay")->IsBlinking(), false);
+        EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetPurpose(), -1);
+        Frame(0.016f);
+        Frame(0.016f);
+        EXPECT_EQ(menu->GetMusic(), nullptr) << "no sound manager, no stream";
+        EXPECT_EQ(menu->GetMusicCountdown(), -1);
+        menu->Close();
+        EXPECT_EQ(manager->IsRestricted(), c.restricted);
+        manager->ClearRestriction();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "pause game"), c.pauses);
+        // Closing resumes only while the program runs (a test runs without the base library).
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "resume game"), IsRunning() ? c.resumes : 0);
+        EXPECT_EQ(calls.front(), "pause music");
+    }
+}
+
+TEST_F(MainMenuTest, NoGameMayBeSavedWithoutAGame) {
+    EXPECT_FALSE(CSw3LoadSaveMenu::CanSaveGame());
+    int captures = 0;
+    CSw3MainMenu::GetNeighbours() = CSw3MainMenu::DefaultNeighbours();
+    CSw3MainMenu::GetNeighbours().readRenderTarget = [&](int&, int&, std::vector<uint8_t>&) {
+        ++captures;
+        return false;
+    };
+    WriteMenu();
+    MakeMenu()->Open();
+    EXPECT_EQ(captures, 0) << "no screenshot without a game to save";
 }
 
 // A 4-byte pixel source with red = x, green = y, blue = x + y (all mod 256), top row first.
