@@ -9,6 +9,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
+#include "GUI/menus/MenuEscape.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
@@ -102,6 +103,8 @@ protected:
         }
         CSw3MainMenu::GetNeighbours() = {};
         CSw3SelectGameVersionMenu::Instance().Reset();
+        MenuEscape::ClearScreens();
+        SW3Interface::MainMenu = nullptr;
         GuiTest::TearDown();
     }
     void WriteMenu(const std::string& xml = MenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
@@ -548,6 +551,36 @@ TEST_F(MainMenuTest, NoGameMayBeSavedWithoutAGame) {
     WriteMenu();
     MakeMenu()->Open();
     EXPECT_EQ(captures, 0) << "no screenshot without a game to save";
+}
+
+TEST_F(MainMenuTest, EscapeGoesToTheFirstOpenScreenOfTheOrderAndTheMainMenuLast) {
+    WriteMenu();
+    WriteNotice();
+    MakeMenu()->Open();
+    SW3Interface::MainMenu = menu;
+    Frame(1.0f / 60.0f);
+    Settle();
+    std::vector<int> backs;
+    bool open[MenuEscape::kPlaces] = {};
+    for (int place = 0; place < MenuEscape::kPlaces; ++place)
+        MenuEscape::SetScreen(MenuEscape::Place(place), {[&open, place] { return open[place]; },
+                                                         [&backs, place] { backs.push_back(place); }});
+    open[MenuEscape::kLobby] = open[MenuEscape::kFreeplay2013] = true;
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu());
+    EXPECT_EQ(backs, std::vector<int>{MenuEscape::kFreeplay2013});
+    open[MenuEscape::kFreeplay2013] = false;
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu());
+    EXPECT_EQ(backs.back(), MenuEscape::kLobby);
+    open[MenuEscape::kLobby] = false;
+    backs.clear();
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu()); // the main menu asks to quit
+    EXPECT_TRUE(backs.empty());
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    open[MenuEscape::kOptions] = true;
+    EXPECT_FALSE(MenuEscape::OnSwitchMenu()) << "nothing while the notice is open";
+    EXPECT_TRUE(backs.empty());
+    MenuEscape::ClearScreens();
+    SW3Interface::MainMenu = nullptr;
 }
 
 // A 4-byte pixel source with red = x, green = y, blue = x + y (all mod 256), top row first.
