@@ -700,6 +700,40 @@ TEST_F(NoticeTest, AMessageShowsTheSingleOkAndEndsWithThePlainWindow) {
         EXPECT_TRUE(Get(notice, id)->IsHidden()) << id;
 }
 
+TEST_F(NoticeTest, TheStyleChoosesTheWindowPicture) {
+    struct Case {
+        void (*select)();
+        bool plain;
+        const char* window;
+    };
+    const Case cases[] = {{CSw3MainMenu::SelectEdition2014, true, "sm_textwindow.dds'"},
+                          {CSw3MainMenu::SelectEdition2014, false, "sm_textwindow_2014.dds'"},
+                          {CSw3MainMenu::SelectEdition2013, false, "sm_textwindow_2013.dds'"},
+                          {CSw3MainMenu::SelectEdition2012, false, "sm_textwindow.dds'"}};
+    WriteNotice();
+    CSw3Notice& notice = CSw3Notice::Instance();
+    for (const Case& c : cases) {
+        c.select();
+        GetConsole()->Clear();
+        notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, nullptr, BLWString(u""), c.plain);
+        const auto lines = ConsoleLines();
+        std::string last;
+        for (const std::string& line : lines)
+            if (line.find("sm_textwindow") != std::string::npos) last = line;
+        EXPECT_NE(last.find(c.window), std::string::npos) << c.window << " / " << last;
+        notice.Dismiss();
+    }
+    // Without the window picture nothing is set and nothing fails.
+    std::string layout = kNoticeLayout;
+    layout.erase(layout.find("<StaticBitmap"), layout.find("</Box>") - layout.find("<StaticBitmap"));
+    Write("gui/MainMenu/Notice.xml", layout);
+    GetConsole()->Clear();
+    notice.Show(BLWString(u"ID_ALREADY_PATCHED"), true, false, nullptr, false);
+    EXPECT_TRUE(notice.IsAttached());
+    EXPECT_FALSE(HasLine("sm_textwindow"));
+    notice.Dismiss();
+}
+
 TEST_F(NoticeTest, AnswersReachOnlyTheOwnerWithTheNoticeAsSender) {
     WriteNotice();
     struct Listener : public UIBox {
