@@ -20,7 +20,7 @@ class UISw3Page;
 class CSw3MainMenu;
 class CSw3MainMenuInGame;
 class CSw3GameFiles;
-class CSw3MainMenuVideo;
+class CSw3MenuBackdrop;
 class CSw3OptionsMenu;
 class CSw3MedalReward;
 class CSw3Navigator;
@@ -66,7 +66,7 @@ public:
     static inline CSw3MainMenu* MainMenu = nullptr;
     static inline CSw3MainMenuInGame* MainMenuInGame = nullptr;
     static inline CSw3GameFiles* GameFiles = nullptr;
-    static inline CSw3MainMenuVideo* MainMenuVideo = nullptr;
+    static inline CSw3MenuBackdrop* MenuBackdrop = nullptr;
     static inline CSw3OptionsMenu* OptionsMenu = nullptr;
     static inline CSw3MedalReward* MedalReward = nullptr;
     static inline CSw3Navigator* Navigator = nullptr;

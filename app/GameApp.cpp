@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
@@ -348,4 +349,9 @@ void GameApp::DestroyScene() {
     EScene* scene = GetScene();
     SetScene(nullptr);
     delete scene;
+}
+
+void GameApp::OpenMainMenu() {
+    Trace("main menu");
+    if (SW3Interface::MainMenu) SW3Interface::MainMenu->Open();
 }

@@ -74,7 +74,8 @@ private:
     void DestroyScene();
     void LoadRegistries() { Trace("registries"); }
     void PlayIntroFilms() { Trace("intro films"); }
-    void OpenMainMenu() { Trace("main menu"); }
+    // The main menu over whatever runs; the first frame with time slides it in.
+    void OpenMainMenu();
     // A game hides the widget toolkit when it has one.
     void HideEditorDesktop();
     void ResetGameManagers() { Trace("reset game managers"); }

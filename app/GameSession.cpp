@@ -164,8 +164,8 @@ public:
     void EndSession() override {
         if (!mDetached) mGame.EndSession();
     }
-    bool IsNoticeOpen() const override { return CSw3Notice::IsOpen(); }
-    void OpenNotice(const char* textId) override { CSw3Notice::Show(textId); }
+    bool IsNoticeOpen() const override { return CSw3Notice::IsOpenNow(); }
+    void OpenNotice(const char* textId) override { CSw3Notice::ShowMessage(textId); }
 
 private:
     Game& mGame;
@@ -666,7 +666,7 @@ void Game::CheckHostTimeout() {
     }
     if (now - s.hostReceiveTime < GetConnectionTimeout()) return;
     EndSession();
-    if (!CSw3Notice::IsOpen()) CSw3Notice::Show("ID_MULTIPLAYER_CONNECTION_BROKEN");
+    if (!CSw3Notice::IsOpenNow()) CSw3Notice::ShowMessage("ID_MULTIPLAYER_CONNECTION_BROKEN");
 }
 
 // --- Session events ------------------------------------------------------------------
@@ -720,7 +720,7 @@ void Game::OnDisconnectionReason(const std::string& textId) {
     if (!IsClientType(mSessionType)) return;
     PrintPeerLine(0, "disconnected because %s", textId.c_str());
     EndSession();
-    if (!CSw3Notice::IsOpen()) CSw3Notice::Show(textId.c_str());
+    if (!CSw3Notice::IsOpenNow()) CSw3Notice::ShowMessage(textId.c_str());
 }
 
 void Game::OnPingEvent(double hostTime, const uint16_t pings[4]) {

@@ -1,24 +1,185 @@
 #include "GUI/menus/CSw3Notice.h"
 
+#include "GUI/menus/CSw3MainMenu.h"
+#include "app/Game.h"
+#include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+
 namespace {
-bool g_open = false;
-std::string g_textId;
+
+constexpr const char16_t* kFolder = u"base:gui/MainMenu/";
+
+template <class T>
+T* Find(UIContainer& in, const char* id);
+
+template <>
+UIGeneralButton* Find<UIGeneralButton>(UIContainer& in, const char* id) {
+    UIBase* found = in.FindById(id);
+    return found ? found->AsGeneralButton() : nullptr;
+}
+
+template <>
+UIStaticText* Find<UIStaticText>(UIContainer& in, const char* id) {
+    UIBase* found = in.FindById(id);
+    return found ? dynamic_cast<UIStaticText*>(found) : nullptr;
+}
+
+template <>
+UIStaticBitmap* Find<UIStaticBitmap>(UIContainer& in, const char* id) {
+    UIBase* found = in.FindById(id);
+    return found ? dynamic_cast<UIStaticBitmap*>(found) : nullptr;
+}
+
+void ShowIf(UIElement* element, bool shown) {
+    if (!element) return;
+    if (shown)
+        element->Show();
+    else
+        element->Hide();
+}
+
 } // namespace
 
-void CSw3Notice::Show(const char* textId) {
-    g_open = true;
-    g_textId = textId ? textId : "";
+CSw3Notice& CSw3Notice::Instance() {
+    static CSw3Notice* notice = new CSw3Notice();
+    return *notice;
 }
 
-bool CSw3Notice::IsOpen() {
-    return g_open;
+bool CSw3Notice::Create() {
+    mMessage = nullptr, mHeader = nullptr, mOk = nullptr, mCancel = nullptr, mOkSingle = nullptr,
+    mWindow = nullptr;
+    if (!Load(kLayout)) return false;
+    mMessage = Find<UIStaticText>(*this, "textMessage");
+    mHeader = Find<UIStaticText>(*this, "textHeader");
+    ShowIf(mHeader, false);
+    mOk = Find<UIGeneralButton>(*this, "btnOk");
+    mCancel = Find<UIGeneralButton>(*this, "btnCancel");
+    mOkSingle = Find<UIGeneralButton>(*this, "btnOkSingle");
+    ShowIf(mOkSingle, false);
+    mWindow = Find<UIStaticBitmap>(*this, "bmpBackground");
+    if (UIBase* box = FindById("Dialog_Notice"); box && box->AsElement()) box->AsElement()->CenterOnScreen();
+    mOwner = nullptr;
+    return true;
 }
 
-void CSw3Notice::Close() {
-    g_open = false;
-    g_textId.clear();
+void CSw3Notice::Show(const BLWString& messageId, bool modal, bool noButtons, UIElement* owner,
+                      bool plainStyle) {
+    CSw3Dialog::Open();
+    Remember(messageId);
+    if (IsAttached() && mMessage) mMessage->SetTextId(messageId);
+    mModal = modal;
+    mQuestion = false;
+    mConfirmed = false;
+    mOwner = owner;
+    if (!IsAttached()) return;
+    LayoutButtons();
+    if (noButtons) {
+        ShowIf(mCancel, false);
+        ShowIf(mOk, false);
+        ShowIf(mOkSingle, false);
+    }
+    ApplySkin(plainStyle);
 }
 
-const std::string& CSw3Notice::GetTextId() {
-    return g_textId;
+void CSw3Notice::Ask(const BLWString& messageId, bool modal, UIElement* owner, BLWString headerId,
+                     bool plainStyle) {
+    CSw3Dialog::Open();
+    Remember(messageId);
+    if (IsAttached()) {
+        if (mMessage) mMessage->SetTextId(messageId);
+        if (mHeader) {
+            mHeader->SetTextId(headerId);
+            mHeader->Hide();
+        }
+    }
+    mModal = modal;
+    mQuestion = true;
+    mOwner = owner;
+    if (!IsAttached()) return;
+    if (mOk) mOk->SetRestrictionExempt(true);
+    if (mCancel) mCancel->SetRestrictionExempt(true);
+    LayoutButtons();
+    ApplySkin(plainStyle);
+}
+
+void CSw3Notice::LayoutButtons() {
+    ShowIf(mOk, true);
+    ShowIf(mCancel, mQuestion);
+    ShowIf(mOk, mQuestion);
+    ShowIf(mOkSingle, !mQuestion);
+    if (mWindow)
+        mWindow->SetBitmap(mQuestion ? BLWString(u"base:gui/MainMenu/sm_textwindow.dds")
+                                     : BLWString(u"base:gui/MainMenu/sm_textwindow_01.dds"),
+                           false);
+}
+
+void CSw3Notice::ApplySkin(bool plainStyle) {
+    const Game* game = Game::Current();
+    const BLWString folder(kFolder);
+    auto set = [&](const char16_t* ok, const char16_t* cancel, const char16_t* single, bool edition) {
+        auto apply = edition ? CSw3MainMenu::SetEditionButtonImages : CSw3MainMenu::SetButtonImages;
+        apply(mOk, folder, BLWString(ok));
+        apply(mCancel, folder, BLWString(cancel));
+        apply(mOkSingle, folder, BLWString(single));
+    };
+    if (game && game->IsHistoricMode()) {
+        set(u"btn_standard-wd-right_2014_m01", u"btn_standard-wd-left_2014_m01",
+            u"btn_standard-wd-center_2014_m01", false);
+        if (mWindow) mWindow->SetBitmap(BLWString(u"base:gui/MainMenu/sm_textwindow_2014_m01.dds"), false);
+        return;
+    }
+    if (game && Game::GetMission()) return;
+    set(u"btn_standard-wd-right", u"btn_standard-wd-left", u"btn_standard-wd-center", !plainStyle);
+    if (!mWindow) return;
+    BLWString window(u"base:gui/MainMenu/sm_textwindow");
+    if (!plainStyle) {
+        if (CSw3MainMenu::IsEdition2014())
+            window += u"_2014";
+        else if (CSw3MainMenu::IsEdition2013())
+            window += u"_2013";
+    }
+    window += u".dds";
+    mWindow->SetBitmap(window, false);
+}
+
+bool CSw3Notice::OnEvent(UIEvent* event) {
+    if (event && event->GetType() == 2 && event->GetSender()) {
+        UIElement* sender = event->GetSender();
+        const bool ok = sender == mOk || sender == mOkSingle;
+        if (ok || sender == mCancel) {
+            mConfirmed = ok;
+            mWaiting = false;
+            UIDialog::Close();
+            Hide();
+            return true;
+        }
+    }
+    return CSw3Dialog::OnEvent(event);
+}
+
+bool CSw3Notice::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
+    if (!mModal) return CSw3Dialog::HitTest(x, y, parent, out);
+    UIElement* found = nullptr;
+    if (!CSw3Dialog::HitTest(x, y, parent, &found)) found = nullptr;
+    if (out) *out = found;
+    return true;
+}
+
+void CSw3Notice::Remember(const BLWString& messageId) {
+    mMessageId = messageId;
+    mMessageIdText.clear();
+    for (char16_t c : messageId.View()) mMessageIdText += c < 0x80 ? static_cast<char>(c) : '?';
+    mWaiting = true;
+}
+
+void CSw3Notice::Dismiss() {
+    mWaiting = false;
+    UIDialog::Close();
+    Hide();
+}
+
+void CSw3Notice::ShowMessage(const char* textId) {
+    Instance().Show(BLWString(textId ? textId : ""), true, false, nullptr, false);
 }

@@ -98,7 +98,7 @@ protected:
         NetHuffmanCoder::Create();
         g_netNow = 1000.0;
         Game::SetNetTimeSource(FakeNetTime);
-        CSw3Notice::Close();
+        CSw3Notice::Instance().Dismiss();
         SetGameSpeed(1.0f);
     }
     void TearDown() override {
@@ -106,7 +106,7 @@ protected:
         mClients.clear();
         mHost.reset();
         Game::SetNetTimeSource(nullptr);
-        CSw3Notice::Close();
+        CSw3Notice::Instance().Dismiss();
         NetHuffmanCoder::Destroy();
     }
 
@@ -317,7 +317,7 @@ TEST_F(GameSessionTest, AClientRefusedByTheHostEndsItsSessionAndShowsWhy) {
     Game& client = StartClient(u"Bob");
     ASSERT_TRUE(Until([&] { return client.GetSessionType() == 0; }, true));
     EXPECT_TRUE(mark.Has("disconnected because ID_MULTIPLAYER_WRONGPASSWORD"));
-    EXPECT_TRUE(CSw3Notice::IsOpen());
+    EXPECT_TRUE(CSw3Notice::IsOpenNow());
     EXPECT_EQ("ID_MULTIPLAYER_WRONGPASSWORD", CSw3Notice::GetTextId());
     EXPECT_EQ(nullptr, client.GetClient());
     ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }, true));
@@ -419,7 +419,7 @@ TEST_F(GameSessionTest, AClientWhoseHostFallsSilentEndsItsSession) {
     quiet.CheckHostTimeout();
     EXPECT_EQ(nullptr, quiet.GetClient());
     EXPECT_EQ(0, quiet.GetSessionType());
-    EXPECT_TRUE(CSw3Notice::IsOpen());
+    EXPECT_TRUE(CSw3Notice::IsOpenNow());
     EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
 }
 

@@ -74,7 +74,7 @@ protected:
         NetHuffmanCoder::Create();
         g_now = 1000.0;
         Game::SetNetTimeSource(FakeTime);
-        CSw3Notice::Close();
+        CSw3Notice::Instance().Dismiss();
         SW3Interface::ClearChatLines();
         SW3Interface::ClearMarketCalls();
         SetGameSpeed(1.0f);
@@ -83,7 +83,7 @@ protected:
         mEvil.clear();
         mWorld.reset();
         Game::SetNetTimeSource(nullptr);
-        CSw3Notice::Close();
+        CSw3Notice::Instance().Dismiss();
         SW3Interface::ClearChatLines();
         NetHuffmanCoder::Destroy();
         SetGameSpeed(1.0f);

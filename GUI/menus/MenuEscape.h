@@ -1,0 +1,33 @@
+#pragma once
+// Where Escape goes among the menus: nowhere while the notice is open; otherwise to the
+// first open screen of a fixed order, the main menu last. Screens join the order by
+// filling their place; a place left empty is passed over.
+
+#include <functional>
+
+class MenuEscape {
+public:
+    // The order in which open screens are asked.
+    enum Place {
+        kOptions,
+        kMods,
+        kFreeplay,
+        kFreeplayHighscore,
+        kFreeplayGildraChoice,
+        kFreeplay2013,
+        kFreeplay2014,
+        kOtherMenus,
+        kServerBrowser,
+        kCreateServer,
+        kLobby,
+        kPlaces
+    };
+    struct Screen {
+        std::function<bool()> isAttached;
+        std::function<void()> onBack;
+    };
+    static void SetScreen(Place place, Screen screen);
+    static void ClearScreens();
+    // True when a screen took the Escape.
+    static bool OnSwitchMenu();
+};
