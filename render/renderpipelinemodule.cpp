@@ -6,6 +6,8 @@
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/postprocess/depthoffield.h"
+#include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/shadows/depthshadowmapgenerator.h"
@@ -24,6 +26,9 @@ const VType* const kTypes[] = {
     &VDeferredShadingCopy::classVDeferredShadingCopy,
     &VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve,
     &VPostProcessToneMapping::classVPostProcessToneMapping,
+    &VPostProcessDepthOfField::classVPostProcessDepthOfField,
+    &VDeferredShadingRimLight::classVDeferredShadingRimLight,
+    &VDeferredShadingDepthFog::classVDeferredShadingDepthFog,
     &VTimeOfDay::classVTimeOfDay,
     &DepthShadowMapGenerator::classDepthShadowMapGenerator,
     &ShadowPassRenderLoop_cl::classShadowPassRenderLoop_cl,
