@@ -259,7 +259,8 @@ void VPostProcessDepthOfField::Execute() {
     Bind(overlay, 0, m_pBlurred);
     Bind(overlay, 1, GetSourceTexture(1));
     h.BeginOverlayRendering();
-    h.DrawTexturedQuad(helper->GetScreenQuad(), m_pColor, overlay);
+    // The quad's texture goes to sampler 0, which is the blurred picture here.
+    h.DrawTexturedQuad(helper->GetScreenQuad(), m_pBlurred, overlay);
     h.EndOverlayRendering();
     Bind(overlay, 0, nullptr);
     Bind(overlay, 1, nullptr);
