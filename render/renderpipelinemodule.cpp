@@ -5,6 +5,7 @@
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
@@ -29,6 +30,7 @@ const VType* const kTypes[] = {
     &VPostProcessDepthOfField::classVPostProcessDepthOfField,
     &VDeferredShadingRimLight::classVDeferredShadingRimLight,
     &VDeferredShadingDepthFog::classVDeferredShadingDepthFog,
+    &VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias,
     &VTimeOfDay::classVTimeOfDay,
     &DepthShadowMapGenerator::classDepthShadowMapGenerator,
     &ShadowPassRenderLoop_cl::classShadowPassRenderLoop_cl,

@@ -17,6 +17,7 @@
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
@@ -418,12 +419,13 @@ void VDeferredRenderingSystem::RemovePostProcessors() {
 }
 
 VPostProcessingBaseComponent* VDeferredRenderingSystem::AddDefaultPostProcessors(int flags) {
-    // Ambient occlusion (1), glow (2) and anti-aliasing (16) join with their effects.
+    // Ambient occlusion (1) and glow (2) join with their effects.
     if (flags & 4) new VDeferredShadingLights(this, VDeferredShadingLights::PCF16, UseLightmaps, 2.0f, 2.0f);
     if (flags & 8) {
         auto* dof = new VPostProcessDepthOfField(this, 1);
         dof->SetDepthOfFieldParameters(0.0f, 5000.0f, 3.0f);
     }
+    if (flags & 16) new VDeferredShadingAntiAlias(this, 1.0f);
     if (flags & 32) new VDeferredShadingDepthFog(this);
     VPostProcessingBaseComponent* last = nullptr;
     if (flags & 64)

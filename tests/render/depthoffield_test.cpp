@@ -1,4 +1,4 @@
-// Depth of field, rim light and depth fog, headless with the recorder: working sizes and
+// Depth of field, rim light, depth fog and anti-aliasing, headless with the recorder: working sizes and
 // targets, techniques and their parameter texts, constants per frame and per change,
 // the passes of a frame, activity, re-initialisation, saved forms; and the renderer's
 // table of default post-processors.
@@ -12,6 +12,7 @@
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vworld.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
@@ -529,9 +530,9 @@ TEST_F(EffectsTest, DefaultPostProcessorsComeInTheTablesOrderWithItsValues) {
         std::vector<std::string> made;
         const char* returned;
     } cases[] = {
-        {4 | 8 | 32 | 64 | 128,
-         {"VDeferredShadingLights", "VPostProcessDepthOfField", "VDeferredShadingDepthFog",
-          "VPostProcessToneMapping", "VDeferredShadingRimLight"},
+        {4 | 8 | 16 | 32 | 64 | 128,
+         {"VDeferredShadingLights", "VPostProcessDepthOfField", "VDeferredShadingAntiAlias",
+          "VDeferredShadingDepthFog", "VPostProcessToneMapping", "VDeferredShadingRimLight"},
          "VDeferredShadingRimLight"},
         {8 | 32,
          {"VPostProcessDepthOfField", "VDeferredShadingDepthFog", "VSimpleCopyPostprocess"},
@@ -557,6 +558,10 @@ TEST_F(EffectsTest, DefaultPostProcessorsComeInTheTablesOrderWithItsValues) {
             EXPECT_EQ(dof->FocusPoint, 0.0f);
             EXPECT_EQ(dof->FocusDepth, 5000.0f);
             EXPECT_EQ(dof->BlurRadius, 3.0f);
+        }
+        if (auto* aa = static_cast<VDeferredShadingAntiAlias*>(
+                renderer->FindComponentOfType(&VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias))) {
+            EXPECT_EQ(aa->Strength, 1.0f);
         }
         if (auto* rim = static_cast<VDeferredShadingRimLight*>(
                 renderer->FindComponentOfType(&VDeferredShadingRimLight::classVDeferredShadingRimLight))) {
@@ -588,6 +593,132 @@ TEST_F(EffectsTest, RemovingPostProcessorsKeepsTheRenderersOwnPasses) {
             left.push_back(renderer->GetComponent(i)->GetTypeId()->m_lpszClassName);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"VDeferredShadingCopy", "VDeferredShadingFinalResolve"}));
+}
+
+// ---- anti-aliasing ----
+
+TEST_F(EffectsTest, AntiAliasBakesItsValuesAndSendsChangesAtOnce) {
+    VRenderPipelineModule module;
+    Make();
+    Vision::Recorder.Clear();
+    auto* aa = new VDeferredShadingAntiAlias(renderer.get(), 0.25f);
+    EXPECT_EQ(Techniques(),
+              (std::vector<std::string>{
+                  "technique 'DeferredShadingAntiAlias' params 'vBarrier=0.8000,0.0010,0.0,0.0; "
+                  "vWeights=0.3500,0.3500,0.0,0.0; vKernel=0.2500,0.0000,0.0,0.0; "
+                  "InvTexSize=0.01562500,0.02083333,0.0,0.0;' flags 2",
+                  "technique 'DeferredShadingAntiAliasCopy' params '' flags 0"}));
+    EXPECT_EQ(aa->GetTargetContext()->GetPriority(), 10002500.0f);
+    EXPECT_EQ(aa->GetRequiredBufferFlags(), 7);
+    EXPECT_EQ(aa->GetSourceTexture(0), renderer->GetAccumulationTarget());
+    EXPECT_EQ(aa->GetSourceTexture(1), renderer->GetDepthSpecTarget());
+    EXPECT_EQ(aa->GetSourceTexture(2), renderer->GetGBufferTarget(2));
+    ASSERT_NE(aa->GetScratchTarget(), nullptr);
+    EXPECT_EQ(aa->GetScratchTarget()->GetConfig().m_eFormat,
+              renderer->GetGBufferContext()->GetRenderTarget(0)->GetConfig().m_eFormat);
+    VisRenderContext_cl* mid = aa->GetIntermediateContext();
+    ASSERT_NE(mid, nullptr);
+    EXPECT_EQ(mid->GetRenderTarget(0), aa->GetScratchTarget());
+    EXPECT_EQ(mid->GetWidth(), 64);
+    EXPECT_EQ(mid->GetCamera(), renderer->GetGBufferContext()->GetCamera());
+
+    aa->SetStrength(0.6f);
+    EXPECT_EQ(Constant(aa->GetTechnique(), "vKernel")[0], 0.6f) << "at once while initialised";
+    EXPECT_TRUE(aa->SetVariable("Threshold[1]", "0.25"));
+    EXPECT_EQ(Constant(aa->GetTechnique(), "vBarrier")[1], 0.25f);
+    EXPECT_TRUE(aa->SetVariable("Weights[0]", "0.5"));
+    EXPECT_EQ(Constant(aa->GetTechnique(), "vWeights")[0], 0.5f);
+
+    // Before initialisation only the value changes; the next initialisation bakes it.
+    VDeferredShadingAntiAlias loose;
+    loose.AddRef();
+    loose.SetStrength(0.9f);
+    EXPECT_EQ(loose.GetTechnique(), nullptr);
+    Vision::Recorder.Clear();
+    renderer->AddComponent(&loose);
+    ASSERT_FALSE(Techniques().empty());
+    EXPECT_NE(Techniques()[0].find("vKernel=0.9000,0.0000"), std::string::npos) << Techniques()[0];
+    renderer->RemoveComponent(&loose);
+
+    Vision::Recorder.Clear();
+    RunContext(aa->GetTargetContext());
+    EXPECT_EQ(Draws(), 2) << "the filter into the scratch target, the copy back";
+}
+
+TEST_F(EffectsTest, AntiAliasWithoutATechniqueWarnsAndLeavesThePicture) {
+    struct Case {
+        std::vector<std::string> present;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{},
+         {"Could not create technique DeferredShadingAntiAlias/DeferredShadingAntiAliasSimple",
+          "Could not create technique DeferredShadingAntiAliasCopy"}},
+        {{"DeferredShadingAntiAlias"}, {"Could not create technique DeferredShadingAntiAliasCopy"}},
+    };
+    for (const Case& c : cases) {
+        OnlyTechniques(c.present);
+        Make();
+        static std::vector<std::string>* sink;
+        std::vector<std::string> warnings;
+        sink = &warnings;
+        Vision::Error.SetReportHook([](int level, const char* text) {
+            if (level == VIS_REPORT_WARNING) sink->push_back(text);
+        });
+        auto* aa = new VDeferredShadingAntiAlias(renderer.get(), 1.0f);
+        Vision::Error.SetReportHook(nullptr);
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_TRUE(aa->IsActive());
+        Vision::Recorder.Clear();
+        RunContext(aa->GetTargetContext());
+        EXPECT_EQ(Draws(), 0);
+        VisRenderer_SetRendererNode(0, nullptr);
+        renderer.reset();
+    }
+}
+
+TEST_F(EffectsTest, AntiAliasSavedFormRoundTrips) {
+    VRenderPipelineModule module;
+    Make();
+    auto* aa = new VDeferredShadingAntiAlias(renderer.get(), 0.4f);
+    aa->SetBarrier(0.7f, 0.002f);
+    aa->SetWeights(0.2f, 0.3f);
+    aa->SetActive(false);
+    const std::vector<uint8_t> saved = SaveBoth(*renderer, *aa);
+    renderer->RemoveComponent(aa);
+    VArchive in(saved);
+    auto* node = static_cast<VDeferredRenderingSystem*>(in.ReadObject());
+    auto* back = static_cast<VDeferredShadingAntiAlias*>(in.ReadObject());
+    ASSERT_FALSE(in.HasError());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetOwner(), node);
+    EXPECT_TRUE(back->IsInitialized());
+    EXPECT_FALSE(back->IsActive());
+    EXPECT_EQ(back->Threshold[0], 0.7f);
+    EXPECT_EQ(back->Weights[1], 0.3f);
+    EXPECT_EQ(Constant(back->GetTechnique(), "vKernel")[0], 0.4f);
+    EXPECT_EQ(SaveBoth(*node, *back), saved);
+    node->RemoveComponent(back);
+    delete node;
+
+    VArchive good;
+    good << uint8_t(0) << uint8_t(0) << 0.1f << 0.2f << 0.3f << 0.4f << 0.5f;
+    good.WriteObject(nullptr);
+    const std::vector<uint8_t>& bytes = good.GetData();
+    VDeferredShadingAntiAlias target;
+    target.AddRef();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        VArchive ar(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
+        target.Serialize(ar);
+        EXPECT_TRUE(ar.HasError()) << cut;
+        EXPECT_EQ(target.Strength, 0.75f) << cut;
+        EXPECT_TRUE(target.IsActive()) << cut;
+    }
+    VArchive whole(bytes);
+    target.Serialize(whole);
+    EXPECT_FALSE(whole.HasError());
+    EXPECT_EQ(target.Strength, 0.5f);
+    EXPECT_EQ(target.Threshold[1], 0.2f);
+    EXPECT_FALSE(target.IsActive());
 }
 
 } // namespace
