@@ -10,6 +10,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vworld.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
 
@@ -159,6 +160,28 @@ TEST_F(EffectsGL, DepthOfFieldKeepsTheFocusSharpAndBlursAwayFromIt) {
             renderer->RemoveComponent(dof);
         }
     }
+}
+
+TEST_F(EffectsGL, AntiAliasBlendsOnlyAcrossTheEdge) {
+    if (!gl.Started()) return;
+    // Two faces meeting at x = 32: normals turned 90 degrees apart, black and white.
+    Fill(renderer->GetAccumulationTarget(), [](int x, int) {
+        return x < 32 ? Rgba{0, 0, 0, 1} : Rgba{1, 1, 1, 1};
+    });
+    Fill(renderer->GetGBufferTarget(2), [](int x, int) {
+        return x < 32 ? Rgba{0.0f, 0.5f, 0.5f, 1.0f} : Rgba{0.5f, 0.5f, 1.0f, 1.0f};
+    });
+    Fill(renderer->GetDepthSpecTarget(), [](int, int) { return Rgba{0.1f, 0, 0, 0}; });
+    auto* aa = new VDeferredShadingAntiAlias(renderer.get(), 1.0f);
+    Run(aa->GetTargetContext());
+    for (int x : {31, 32}) {
+        const float v = Texel(renderer->GetAccumulationTarget(), x, 24)[1];
+        EXPECT_GT(v, 2.0f / 255) << x;
+        EXPECT_LT(v, 1.0f - 2.0f / 255) << x;
+    }
+    for (int x : {10, 28, 35, 60})
+        EXPECT_NEAR(Texel(renderer->GetAccumulationTarget(), x, 24)[1], x < 32 ? 0.0f : 1.0f, 2.0f / 255)
+            << "away from the edge " << x;
 }
 
 } // namespace
