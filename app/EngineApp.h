@@ -20,6 +20,7 @@ class VisLightSource_cl;
 class VisRenderableTexture_cl;
 class VPostProcessToneMapping;
 class VDeferredShadingDepthFog;
+class VDeferredShadingAntiAlias;
 class VDeferredRenderingSystem;
 class VDeferredShadingLights;
 
@@ -96,6 +97,8 @@ public:
     bool IsFogEnabled() const { return mFogEnabled; }
     // The depth fog effect the render pipeline made at start-up (null without a renderer).
     VDeferredShadingDepthFog* GetDepthFog() const { return mDepthFog; }
+    // The edge smoothing made at start-up with the strength of r_aa_strength.
+    VDeferredShadingAntiAlias* GetAntiAlias() const { return mAntiAlias; }
     // The tone mapping the render pipeline ends with (null when it ends with a plain copy).
     VPostProcessToneMapping* GetToneMapping() const { return mToneMapping; }
     // A render target to share between passes of the frame: one of that size, format and
@@ -200,6 +203,7 @@ private:
     VPostProcessToneMapping* mToneMapping = nullptr;
     VDeferredShadingLights* mLights = nullptr;
     VDeferredShadingDepthFog* mDepthFog = nullptr;
+    VDeferredShadingAntiAlias* mAntiAlias = nullptr;
     bool mFogEnabled = false;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;

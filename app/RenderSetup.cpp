@@ -18,6 +18,7 @@
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -40,6 +41,18 @@ bool OnShadowOffsetChanged(BLVariable*, bool before, const BLWString&) {
 
 // The sun's shadow offset; a change sets the sun up again.
 BLVariable r_shadowoffs("r_shadowoffs", 6.0f, 0, OnShadowOffsetChanged);
+
+namespace {
+bool OnAntiAliasStrengthChanged(BLVariable* v, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised() && app->GetAntiAlias())
+        app->GetAntiAlias()->SetStrength(v->GetFloat());
+    return true;
+}
+} // namespace
+
+// How strongly edges are smoothed; a change reaches the anti-aliasing at once.
+BLVariable r_aa_strength("r_aa_strength", 0.25f, 0, OnAntiAliasStrengthChanged);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it.
@@ -129,6 +142,7 @@ void EngineApp::InitRenderPipeline() {
     mLights = new VDeferredShadingLights(mRenderer, quality, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
+    mAntiAlias = new VDeferredShadingAntiAlias(mRenderer, r_aa_strength.GetFloat());
     // The map's fog goes over the translucent objects as well; it stays off until a map
     // asks for it (SetFog).
     mDepthFog = new VDeferredShadingDepthFog(mRenderer);
@@ -306,6 +320,7 @@ void EngineApp::DestroyRenderPipeline() {
     mToneMapping = nullptr; // goes with the renderer's components
     mLights = nullptr;
     mDepthFog = nullptr;
+    mAntiAlias = nullptr;
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;
     mRenderer = nullptr;

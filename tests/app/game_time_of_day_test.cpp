@@ -18,6 +18,7 @@
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
 
@@ -248,6 +249,21 @@ TEST_F(SunSetUpApp, StartMakesTheDepthFogSwitchedOffAndSetFogSwitchesIt) {
     app.SetFog(false, 0, 0, 0);
     EXPECT_FALSE(fog->IsActive());
     EXPECT_FALSE(Vision::World.IsLinearDepthFogEnabled());
+}
+
+TEST_F(SunSetUpApp, StartMakesTheAntiAliasWithItsSettingsStrength) {
+    VDeferredShadingAntiAlias* aa = app.GetAntiAlias();
+    ASSERT_NE(aa, nullptr);
+    EXPECT_EQ(
+        app.GetRenderer()->FindComponentOfType(&VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias),
+        aa);
+    BLVariable* strength = GetVariableManager()->Find("r_aa_strength");
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(aa->Strength, strength->GetFloat());
+    EXPECT_EQ(strength->GetFloat(), 0.25f);
+    strength->SetFloat(0.8f);
+    EXPECT_EQ(aa->Strength, 0.8f) << "a change reaches it at once";
+    strength->SetFloat(0.25f);
 }
 
 TEST_F(SunSetUpApp, EffectsTakeTheirWorkingTargetsFromTheScratchCache) {
