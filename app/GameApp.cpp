@@ -19,6 +19,8 @@
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
 #include "audio/musicplayer.h"
+#include "editor/xgui/XDialog.h"
+#include "editor/xgui/XDialogFile.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vvideo.h"
@@ -219,6 +221,34 @@ void GameApp::EditorStart() {
     Trace("editor start");
     InitWidgetToolkit();
     CreateEditor();
+}
+
+void GameApp::InitWidgetToolkit() {
+    Trace("widget toolkit");
+    mWidgetToolkit = InitXGUI();
+}
+
+void GameApp::DestroyWidgetToolkit() {
+    Trace("destroy widget toolkit");
+    if (!mWidgetToolkit) return;
+    mWidgetToolkit = false;
+    DestroyXGUI();
+}
+
+bool GameApp::UpdateWidgetToolkit() {
+    return UpdateXGUI();
+}
+
+void GameApp::TickWidgetToolkit() {
+    if (g_pXFrame) TickXGUI();
+}
+
+void GameApp::DrawOverlay2D(IVRender2DInterface& r2d) {
+    if (g_pXFrame) DrawXGUI(&r2d);
+}
+
+void GameApp::HideEditorDesktop() {
+    if (g_pXFrame) g_pXFrame->SetVisible(false);
 }
 
 void GameApp::DeInit() {

@@ -11,6 +11,7 @@
 #include <string>
 
 class Game;
+class IVRender2DInterface;
 class MusicPlayer;
 
 class GameApp : public EngineApp {
@@ -42,6 +43,9 @@ public:
     bool StartGame(const std::u16string& mapName);
     // Editor mode: the widget toolkit, the editor and its tools, the default map.
     void EditorStart();
+    // The 2-D overlay of a frame: the widget toolkit, when it exists, on the frame's
+    // 2-D interface (called by the overlay pass).
+    void DrawOverlay2D(IVRender2DInterface& r2d);
     // Console lines typed into the starting terminal run each frame (off by default).
     void EnableTerminalConsole(bool on) { mTerminalConsoleOn = on; }
 
@@ -71,7 +75,8 @@ private:
     void LoadRegistries() { Trace("registries"); }
     void PlayIntroFilms() { Trace("intro films"); }
     void OpenMainMenu() { Trace("main menu"); }
-    void HideEditorDesktop() {}
+    // A game hides the widget toolkit when it has one.
+    void HideEditorDesktop();
     void ResetGameManagers() { Trace("reset game managers"); }
     void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
     // The game's element classes, the text palette, the UI and its tooltips.
@@ -85,15 +90,17 @@ private:
         Trace("load map");
         return false;
     }
-    void InitWidgetToolkit() { Trace("widget toolkit"); }
+    // The widget toolkit, before the editor: the editor puts its menus on the frame's bar.
+    void InitWidgetToolkit();
     void CreateEditor() { Trace("editor"); }
     void DeleteEditor() {}
     // Closes what is attached, restores the earlier context, deletes the panels and
     // menus and ends the UI.
     void DestroyInterface();
-    void DestroyWidgetToolkit() { Trace("destroy widget toolkit"); }
+    void DestroyWidgetToolkit();
     void NetDestroy();
-    bool UpdateWidgetToolkit() { return true; }
+    // The toolkit's input, first of every frame; it never ends the program.
+    bool UpdateWidgetToolkit();
     void UpdateEditor() {}
     bool IsFullScreenMenuOpen() const { return false; }
     // Frame parts of the scene, terrain, route finder and widget toolkit.
@@ -103,7 +110,7 @@ private:
     void PrepareSceneRender() {}
     void UpdateRouteFinder() {}
     void DebugDrawRouteFinder() {}
-    void TickWidgetToolkit() {}
+    void TickWidgetToolkit();
     void LoadStringTable();
 
     inline static GameApp* s_currentGame = nullptr;
@@ -111,6 +118,7 @@ private:
     bool mEditorMode = false;
     bool mStarted = false;
     bool mGameInitDone = false;
+    bool mWidgetToolkit = false;
     ManagerRegistry mManagers;
     std::unique_ptr<Game> mGame;
     std::unique_ptr<MusicPlayer> mMusic;

@@ -10,6 +10,10 @@
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
 #include "audio/musicplayer.h"
+#include "editor/xgui/XConsoleWindow.h"
+#include "editor/xgui/XDesktop.h"
+#include "editor/xgui/XDialog.h"
+#include "editor/xgui/XMenu.h"
 #include "net/huffman.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
@@ -222,7 +226,22 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     std::vector<std::string> tail(trace.end() - 4, trace.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"particle mode", "editor start", "widget toolkit", "editor"}));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(app.RunFrame());
+    // The toolkit's desktop is shown with the frame's menus, and the console is its window.
+    ASSERT_NE(g_pXDesktop, nullptr);
+    EXPECT_TRUE(g_pXDesktop->IsVisible());
+    ASSERT_NE(g_pXFrame, nullptr);
+    EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(0)->GetText().GetText(), ">Game");
+    EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(1)->GetText().GetText(), ">Tools");
+    EXPECT_EQ(GetConsole(), g_pXFrame->GetConsoleWindow());
+    if (InputManager* input = InputManager::GetInstance()) EXPECT_EQ(input->GetInputMode(), 1);
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+    }
     app.DeInit();
+    EXPECT_EQ(g_pXFrame, nullptr);
+    EXPECT_EQ(g_pXDesktop, nullptr);
+    EXPECT_NE(GetConsole(), nullptr);
 }
 
 TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {

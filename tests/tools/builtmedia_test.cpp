@@ -4,12 +4,16 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/world/terraintypes.h"
+#include "audio/decoder.h"
+#include "audio/musicplayer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
+
+#include "tools/filmreader.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,33 @@ const char* const kStartUpNames[] = {
     "mod:/Audio/Ambient/fire01.wav",
     "mod:/Audio/Ambient/fire02.wav",
     "mod:/Audio/Ambient/fire03.wav",
+    "base:gui/MainMenu/mainmenu.xml",
+    "base:gui/MainMenu/mainmenu_video.xml",
+    "base:gui/MainMenu/Notice.xml",
+    "base:gui/MainMenu/bg_2012.dds",
+    "base:gui/MainMenu/bg_2013.dds",
+    "base:gui/MainMenu/bg_2014.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame_2013.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame_2014.dds",
+    "base:gui/MainMenu/sm_mainmenu-frame-choice_2014.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04_2013.dds",
+    "base:gui/MainMenu/sm_menubtn-frame01-04_2014.dds",
+    "base:gui/MainMenu/sm_textwindow.dds",
+    "base:gui/MainMenu/sm_textwindow_01.dds",
+    "base:gui/MainMenu/sm_textwindow_2014_m01.dds",
+    "base:gui/MainMenu/btn_standard-wd-right_over.dds",
+    "base:gui/MainMenu/btn_standard-wd-left_2013_down.dds",
+    "base:gui/MainMenu/btn_standard-wd-center_2014_disabled.dds",
+    "base:Audio/Soundtracks/01_maintheme.ogg",
+    "base:video/lv_720p.ogv",
+    "base:video/lv_480p.ogv",
+    "base:de/video/publisher_720p.ogv",
+    "base:en/video/publisher_480p.ogv",
+    "base:video/intro_gildra_720p.ogg",
+    "base:video/menu_backdrop.ogv",
+    "mod:Audio/Soundtracks/soundtracks.xml",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -192,6 +223,29 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
                (U32(bytes, 20) >> 16) >= 1 && (U32(bytes, 20) >> 16) <= 2 && (U32(bytes, 32) >> 16) == 16 &&
                std::memcmp(bytes.data() + 36, "data", 4) == 0 && U32(bytes, 40) == bytes.size() - 44 &&
                U32(bytes, 40) > 0;
+    }
+    if (ext == ".ogg" && top == "Audio") {
+        // Music streams through the program's decoder: stereo, long enough to loop.
+        ADecoderOGG decoder(false);
+        why = "the sound decoder refused it";
+        if (!decoder.StreamOpen(BLWString(("base:" + relative).c_str()))) return false;
+        why = "not a stereo piece of at least 20 s at 44.1 kHz";
+        const bool ok = decoder.GetFormat().channels == 2 && decoder.GetFormat().samplesPerSecond == 44100 &&
+                        decoder.GetDuration() >= 20;
+        decoder.StreamClose();
+        return ok;
+    }
+    if (ext == ".ogg" || ext == ".ogv") {
+        // Films: a Theora stream of whole frames at 25 a second, a sound track beside
+        // all but the silent backdrop.
+        filmtest::DecodedFilm film;
+        std::vector<filmtest::FramePixel> pixels;
+        why = "not a Theora film the reference decoder reads";
+        if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
+        why = "no frames, or not 25 frames a second";
+        if (pixels.size() < 25 || film.fps != 25 || film.width < 640) return false;
+        why = "the sound track is missing";
+        return film.audioHeaders == 3 || relative.find("backdrop") != std::string::npos;
     }
     if (ext == ".xml" || ext == ".fnt") {
         BLXmlDocument doc;
@@ -291,6 +345,19 @@ TEST_F(BuiltMedia, FireLoopsJoinWithoutAClick) {
     }
 }
 
+// The music table, read by the program's music player, names only pieces that are there,
+// and the first free-play town has its soundtrack.
+TEST_F(BuiltMedia, EverySoundtrackPieceIsThere) {
+    MusicPlayer player;
+    player.LoadSoundtracks();
+    ASSERT_GE(player.GetSoundtrackCount(), 1);
+    const Soundtrack* town = player.FindSoundtrack("F01");
+    ASSERT_NE(town, nullptr);
+    EXPECT_FALSE(town->entries.empty());
+    for (const MusicEntry& entry : town->entries)
+        EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
+}
+
 // Runs the generator; answers its exit code and what it printed on its error stream.
 int RunGenerator(const fs::path& target, const fs::path& sources, std::string& errors) {
     const fs::path log = target.string() + ".log";
@@ -331,6 +398,18 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
         {"sounds.tsv", "x.wav\tcrackle\t0.1\t1", "length must be 0.5 to 60.0 seconds"},
         {"sounds.tsv", "x.wav\tcrackle\t99999999.0\t1", "length must be 0.5 to 60.0 seconds"},
+        {"images.tsv", "gui/x\t0\t4\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
+        {"images.tsv", "gui/x\t64\t4097\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
+        {"images.tsv", "gui/x{,_a\t4\t4\tflat\tFFFFFF", "unbalanced { } in the name"},
+        {"films.tsv", "video/x.ogv\tlogo\t0\t720\t3.0\t1", "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tlogo\t1280\t5000\t3.0\t1",
+         "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tlogo\t1279\t720\t3.0\t1",
+         "size must be 16 to 4096 pixels each way, even"},
+        {"films.tsv", "video/x.ogv\tcartoon\t64\t64\t3.0\t1", "unknown film kind \"cartoon\""},
+        {"films.tsv", "video/x.ogv\tlogo\t64\t64\t0.0\t1", "length must be 0.5 to 60.0 seconds"},
+        {"music.tsv", "Audio/x.ogg\tpolka\t30.0\t1", "unknown music kind \"polka\""},
+        {"music.tsv", "Audio/x.ogg\ttheme\t1.0\t1", "length must be 5.0 to 300.0 seconds"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);
@@ -352,6 +431,22 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         std::ofstream(source, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
     }
+}
+
+// A layout naming a picture no table makes stops the run with the layout's file, the
+// line that names it and the name.
+TEST_F(GeneratorRun, LayoutNamingAMissingPictureStopsTheRun) {
+    const fs::path layout = mDir / "src" / "gui" / "MainMenu" / "extra.xml";
+    std::ofstream(layout)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dialog id=\"x\" version=\"1\">\n"
+           "  <StaticBitmap id=\"b\" image=\"base:gui/MainMenu/bg_1999.dds\"/>\n</dialog>\n";
+    const fs::path target = mDir / "media";
+    std::string errors;
+    EXPECT_EQ(RunGenerator(target, mDir / "src", errors), 1);
+    EXPECT_NE(errors.find(layout.string() + ":3: no picture \"base:gui/MainMenu/bg_1999.dds\" is made"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // Two runs give the same bytes, and a run replaces the whole folder.

@@ -96,6 +96,31 @@ TEST_F(Tables, ButtonsComeInFourStates) {
     EXPECT_EQ(mOut.Names().size(), 4u);
 }
 
+// Each alternative of a name gets the same picture; large pictures are block-compressed
+// (DXT1 when opaque, DXT5 with see-through parts), small pieces keep every bit.
+TEST_F(Tables, AlternativesShareOnePictureAndLargeOnesAreCompressed) {
+    ASSERT_TRUE(WriteImages(mOut, Table("gui/bg{,_2013,_x}\t256\t128\tbackdrop\t0B1A2A,1E4A5C,E0782A,07111C\n"
+                                        "gui/frame\t256\t128\tframe\t000000/90,F29A2E/B0\n"
+                                        "gui/piece\t100\t128\tflat\t336699\n"
+                                        "gui/side{,_2014}\t44\t44\ticonbutton\t142634/E0,F29A2E\n")))
+        << mOut.Error();
+    EXPECT_EQ(mOut.Names().size(), 3u + 1 + 1 + 8);
+    const std::vector<uint8_t> bg = Bytes("gui/bg.dds");
+    EXPECT_EQ(Bytes("gui/bg_2013.dds"), bg);
+    EXPECT_EQ(Bytes("gui/bg_x.dds"), bg);
+    EXPECT_EQ(Bytes("gui/side_2014_disabled.dds"), Bytes("gui/side_disabled.dds"));
+    EXPECT_EQ(Image("gui/bg.dds").format, VTF_DXT1);
+    EXPECT_EQ(Image("gui/frame.dds").format, VTF_DXT5);
+    EXPECT_EQ(Image("gui/piece.dds").format, VTF_R8G8B8A8) << "a width that is no multiple of 4";
+    EXPECT_EQ(Image("gui/side.dds").format, VTF_R8G8B8A8) << "a small piece";
+    // The sky is darker and bluer at the top than over the town's glow.
+    const VisImage_t sky = Image("gui/bg.dds");
+    const uint8_t* top = &sky.rgba[(4 * 256 + 128) * 4];
+    const uint8_t* glow = &sky.rgba[(80 * 256 + 160) * 4];
+    EXPECT_LT(top[0], top[2]);
+    EXPECT_GT(glow[0], top[0] + 30);
+}
+
 TEST_F(Tables, CursorsWithAndWithoutTheirWindowsTwin) {
     ASSERT_TRUE(WriteCursors(mOut, Table("cur/arrow\tarrow\t1\t2\tcur\ncur/hint\tshift\t0\t0\t-\n")))
         << mOut.Error();
@@ -124,6 +149,10 @@ TEST_F(Tables, BadLinesNameTheirLine) {
         {false, "gui/x\t4\t4\tflat\tFFFFFF/G0\n", "bad colour \"FFFFFF/G0\""},
         {false, "gui/x\t4\t4\tflat\t\n", "no colour"},
         {false, "gui/x.tga\t4\t4\tbutton\tFFFFFF\n", "buttons are DDS pictures"},
+        {false, "gui/x.tga\t4\t4\tmenubutton\tFFFFFF\n", "buttons are DDS pictures"},
+        {false, "gui/x{a\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
+        {false, "gui/x}a{\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
+        {false, "gui/{a{b}}\t4\t4\tflat\tFFFFFF\n", "unbalanced { } in the name"},
         {true, "cur/x\tarrow\t40\t2\tcur\n", "hotspot outside the cursor"},
         {true, "cur/x\tarrow\t1\t2\tyes\n", "last field must be \"cur\" or \"-\""},
     };

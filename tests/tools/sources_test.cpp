@@ -110,3 +110,30 @@ TEST(TextSource, IdsTheCodeSpells) {
 }
 
 } // namespace
+
+namespace {
+
+// Brace pairs in a source name stand for every combination of their alternatives, in
+// order; braces that do not pair, or nest, stand for nothing.
+TEST(NameSource, AlternativesCombineInOrder) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        V names;
+    };
+    const Case cases[] = {
+        {"gui/x", {"gui/x"}},
+        {"gui/x{,_2013,_2014}", {"gui/x", "gui/x_2013", "gui/x_2014"}},
+        {"{de,en}/video/a_{720p,480p}.ogv",
+         {"de/video/a_720p.ogv", "de/video/a_480p.ogv", "en/video/a_720p.ogv", "en/video/a_480p.ogv"}},
+        {"gui/{a}", {"gui/a"}},
+        {"gui/{a", {}},
+        {"gui/a}", {}},
+        {"gui/}a{", {}},
+        {"gui/{a{b}}", {}},
+        {"gui/{a}{b", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mediagen::NameAlternatives(c.name), c.names) << c.name;
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace mediagen {
@@ -108,13 +109,13 @@ bool CursorShape(const std::string& shape, Image& out) {
     return true;
 }
 
-void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset) {
+void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset, float penDivisor = 24) {
     if (label.empty()) return;
     std::string upper;
     for (char c : label) upper += char(std::toupper(static_cast<unsigned char>(c)));
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const std::vector<Segment> strokes = TextStrokes(upper, inset, inset, w - 2 * inset, h - 2 * inset);
-    const float pen = std::max(0.8f, std::min(w, h) / 24);
+    const float pen = std::max(0.8f, std::min(w, h) / penDivisor);
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x)
             canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
@@ -139,7 +140,71 @@ float SmoothNoise(const std::vector<float>& grid, float x, float y) {
     return top + (bottom - top) * sy;
 }
 
-// One interface picture of a style; state 0 normal, 1 over, 2 down, 3 disabled (buttons).
+// The menu backdrop: a sky from the first to the second colour, a soft glow of the third
+// colour low on the horizon, faint diagonal light bands, and a row of plain blocks in the
+// fourth colour standing along the bottom like a far-off town.
+Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>& c) {
+    const Colour top = c[0], bottom = c.size() > 1 ? c[1] : c[0], glow = c.size() > 2 ? c[2] : bottom,
+                 town = c.size() > 3 ? c[3] : Scale(top, 0.5f);
+    const float t = py / h;
+    Colour sky = Mix(top, bottom, t * t);
+    const float gx = (px - w * 0.62f) / (w * 0.55f), gy = (py - h * 0.78f) / (h * 0.45f);
+    sky = Mix(sky, glow, 0.55f * std::exp(-(gx * gx + gy * gy) * 2.2f));
+    const float band = std::sin((px + py * 0.6f) / w * 9.0f);
+    sky = Mix(sky, {1, 1, 1}, 0.03f * std::max(0.0f, band));
+    // Blocks of fixed widths and heights from a small table, repeated along the width.
+    static const float widths[] = {38, 22, 54, 30, 46, 26, 60, 34, 24, 42};
+    static const float heights[] = {0.16f, 0.22f, 0.12f, 0.28f, 0.18f, 0.25f, 0.14f, 0.2f, 0.3f, 0.15f};
+    float left = 0;
+    for (int i = 0; left < w; ++i) {
+        const float bw = widths[(i * 3 + i / 10) % 10] * w / 1024,
+                    bh = heights[(i * 7 + i / 10) % 10] * h * 0.9f;
+        if (px >= left && px < left + bw && py > h - bh) {
+            Colour block = Mix(town, top, 0.25f * (1 - (h - py) / bh));
+            // A few lit windows in a regular grid.
+            const int wx = int((px - left) / (8 * w / 1024)), wy = int((h - py) / (12 * h / 768));
+            if (((wx * 3 + wy * 5 + i) % 7) == 0 && std::fmod(px - left, 8 * w / 1024) > 3 &&
+                std::fmod(h - py, 12 * h / 768) > 5)
+                block = Mix(block, glow, 0.55f);
+            return block;
+        }
+        left += bw + 2 * w / 1024;
+    }
+    // A fine fixed dither, so that block compression does not cut the smooth sky into bands.
+    const unsigned hash = (unsigned(px) * 73856093u) ^ (unsigned(py) * 19349663u);
+    const float dither = (float(hash % 17u) / 16.0f - 0.5f) / 24.0f;
+    return {sky.r + dither, sky.g + dither, sky.b + dither};
+}
+
+// A menu entry (a dark strip with an accent bar at its left) or the small square beside
+// it (an accent chevron); lighter when highlighted, darker pressed, grey disabled.
+void MenuButtonPixel(Canvas& canvas, int x, int y, float w, float h, bool icon, bool mirrored, int state,
+                     Colour fill, Colour accent, float alpha) {
+    const float px = mirrored ? w - float(x) - 0.5f : float(x) + 0.5f, py = float(y) + 0.5f;
+    if (state == 1) fill = Mix(fill, accent, 0.35f);
+    if (state == 2) fill = Scale(fill, 0.6f), accent = Scale(accent, 0.8f);
+    if (state == 3)
+        fill = Mix(Grey(fill), {0.3f, 0.3f, 0.3f}, 0.5f),
+        accent = Mix(Grey(accent), {0.4f, 0.4f, 0.4f}, 0.6f);
+    const float d = RoundRectDistance(px, py, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, 4);
+    canvas.Blend(x, y, Scale(accent, 0.7f), alpha * Cover(d));
+    canvas.Blend(x, y, Mix(fill, {1, 1, 1}, 0.10f * (1 - py / h)), alpha * Cover(d + 1.5f));
+    if (icon) {
+        const float s = std::min(w, h);
+        const float chevron[][2] = {{w / 2 - s * 0.12f, h / 2 - s * 0.25f},
+                                    {w / 2 + s * 0.18f, h / 2},
+                                    {w / 2 - s * 0.12f, h / 2 + s * 0.25f},
+                                    {w / 2 - s * 0.22f, h / 2 + s * 0.16f},
+                                    {w / 2 - s * 0.02f, h / 2},
+                                    {w / 2 - s * 0.22f, h / 2 - s * 0.16f}};
+        canvas.Blend(x, y, state == 1 ? Colour{1, 1, 1} : accent, Cover(PolygonDistance(chevron, 6, px, py)));
+    } else if (px < 7 && d < -1.5f) {
+        canvas.Blend(x, y, accent, alpha);
+    }
+}
+
+} // namespace
+
 Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
                   const std::vector<float>& alphas, const std::string& label, int state) {
     Canvas canvas(width, height);
@@ -169,6 +234,37 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                     RoundRectDistance(px, py, w / 2, h / 2, w / 2, h / 2, std::min(6.0f, std::min(w, h) / 4));
                 canvas.Blend(x, y, second, a1 * Cover(d));
                 canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.12f * (1 - py / h)), a0 * Cover(d + 2));
+            } else if (style == "backdrop") {
+                canvas.Blend(x, y, Backdrop(px, py, w, h, colours), 1);
+            } else if (style == "window") {
+                // A framed window: rounded body, a rim, a header band in the third colour.
+                const float d = RoundRectDistance(px, py, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 10);
+                const Colour header = colours.size() > 2 ? colours[2] : second;
+                canvas.Blend(x, y, second, a1 * Cover(d));
+                const float band = std::min(36.0f, h / 5);
+                const Colour body =
+                    py < band ? Mix(header, first, 0.35f * py / band) : Mix(first, {0, 0, 0}, 0.2f * py / h);
+                canvas.Blend(x, y, body, a0 * Cover(d + 2));
+                if (std::abs(py - band) < 1.0f) canvas.Blend(x, y, second, a1 * 0.8f * Cover(d + 2));
+            } else if (style == "frame") {
+                // A screen overlay: clear inside, a thin inset rim with bright corners and
+                // darkened edges that frame whatever lies beneath.
+                const float edge = std::min(std::min(px, w - px), std::min(py, h - py));
+                canvas.Blend(x, y, first, a0 * std::max(0.0f, 1 - edge / 48) * 0.8f);
+                const float rim =
+                    std::abs(RoundRectDistance(px, py, w / 2, h / 2, w / 2 - 14, h / 2 - 14, 12));
+                const float cx = std::min(px, w - px), cy = std::min(py, h - py);
+                const bool corner = (cx < 90 && cy < 20) || (cy < 90 && cx < 20);
+                canvas.Blend(x, y, second, a1 * Cover(rim - (corner ? 2.0f : 0.6f)));
+            } else if (style == "logo") {
+                // A round badge: a dark disc in a ring of the second colour, lit from above.
+                const float r = std::min(w, h) / 2, dx = px - w / 2, dy = py - h / 2;
+                const float d = std::sqrt(dx * dx + dy * dy) - (r - 1);
+                canvas.Blend(x, y, second, a1 * Cover(d));
+                canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.18f * (1 - py / h)), a0 * Cover(d + r * 0.09f));
+            } else if (style == "menubutton" || style == "iconbutton" || style == "iconbutton-left") {
+                MenuButtonPixel(canvas, x, y, w, h, style != "menubutton", style == "iconbutton-left", state,
+                                first, second, a0);
             } else { // button
                 Colour fill = first;
                 if (state == 1) fill = Mix(first, {1, 1, 1}, 0.25f);
@@ -183,12 +279,26 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
     // The label takes the colour after those the style uses; buttons and panels default to
     // their second colour, the others to white.
     const size_t used = style == "flat" ? 1 : 2;
-    Colour ink = colours.size() > used                     ? colours[used]
-                 : (style == "button" || style == "panel") ? second
-                                                           : Colour{1, 1, 1};
+    Colour ink = colours.size() > used                                        ? colours[used]
+                 : (style == "button" || style == "panel" || style == "logo") ? second
+                                                                              : Colour{1, 1, 1};
     if (style == "button" && state == 3) ink = Mix(Grey(ink), {0.5f, 0.5f, 0.5f}, 0.5f);
-    DrawLabel(canvas, label, ink, std::min(w, h) / 5);
+    // A badge's letters are finer than a button's.
+    DrawLabel(canvas, label, ink, std::min(w, h) / (style == "logo" ? 3.6f : 5.0f),
+              style == "logo" ? 40 : 24);
     return canvas.ToImage();
+}
+
+namespace {
+
+// Large pictures are block-compressed (DXT1 when opaque, else DXT5) so that they load
+// fast and stay small; small pieces keep every bit (BGRA8).
+std::vector<uint8_t> WriteDdsFor(const Image& image) {
+    if (image.width * image.height < 128 * 128 || image.width % 4 || image.height % 4)
+        return WriteDds(image, DdsFormat::Bgra8);
+    bool opaque = true;
+    for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+    return WriteDds(image, opaque ? DdsFormat::Dxt1 : DdsFormat::Dxt5);
 }
 
 // A soft round spot, white with the opacity falling off to the rim.
@@ -316,9 +426,11 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             h > 4096)
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
-        if (style != "flat" && style != "gradient" && style != "panel" && style != "button" &&
-            style != "noise" && style != "spot")
-            return Fail(out, where + "unknown style \"" + style + "\"");
+        static const std::set<std::string> styles = {
+            "flat",   "gradient", "panel",      "button",     "noise", "spot",           "backdrop",
+            "window", "frame",    "menubutton", "iconbutton", "logo",  "iconbutton-left"};
+        if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
+        if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;
         std::vector<float> alphas;
         std::stringstream list(row.cells[4]);
@@ -333,20 +445,19 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         // A name ending in ".tga" is written as a TGA picture, any other gets ".dds".
         const std::string& name = row.cells[0];
         const bool tga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
-        if (tga && style == "button") return Fail(out, where + "buttons are DDS pictures");
-        if (style != "button") {
-            const Image picture = DrawPicture(w, h, style, colours, alphas, label, 0);
-            if (!out.Write(tga ? name : name + ".dds",
-                           tga ? WriteTga(picture, false) : WriteDds(picture, DdsFormat::Bgra8)))
-                return false;
-            continue;
+        const bool states =
+            style == "button" || style == "menubutton" || style == "iconbutton" || style == "iconbutton-left";
+        if (tga && states) return Fail(out, where + "buttons are DDS pictures");
+        // Every name the alternatives give gets the same picture.
+        std::vector<std::vector<uint8_t>> files;
+        for (int state = 0; state < (states ? 4 : 1); ++state) {
+            const Image picture = DrawPicture(w, h, style, colours, alphas, label, state);
+            files.push_back(tga ? WriteTga(picture, false) : WriteDdsFor(picture));
         }
         const char* suffixes[] = {"", "_over", "_down", "_disabled"};
-        for (int state = 0; state < 4; ++state)
-            if (!out.Write(
-                    row.cells[0] + suffixes[state] + ".dds",
-                    WriteDds(DrawPicture(w, h, style, colours, alphas, label, state), DdsFormat::Bgra8)))
-                return false;
+        for (const std::string& each : NameAlternatives(name))
+            for (size_t state = 0; state < files.size(); ++state)
+                if (!out.Write(tga ? each : each + suffixes[state] + ".dds", files[state])) return false;
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // answers false with the output's error set ("<file>:<line>: <reason>" for a malformed
 // source line).
 
+#include "tools/mediagen/painter.h"
+
 #include <string>
 #include <vector>
 
@@ -23,12 +25,21 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 
 // Interface pictures: file<TAB>width<TAB>height<TAB>style<TAB>colours<TAB>label. Styles:
 // flat (one colour), gradient (top, bottom), noise (two colours in soft blotches), panel
-// (fill, frame), button (fill, ink; writes the name and its "_over", "_down" and
-// "_disabled" states). Colours are RRGGBB[/AA] separated by commas; the label is drawn in
-// strokes (letters and digits) in the colour after those the style uses (default: the
-// second colour of buttons and panels, else white). A name ending in ".tga" is a TGA
-// picture, others get ".dds".
+// (fill, frame), window (body, rim, header band), frame (a screen overlay: edge shade,
+// rim), backdrop (sky top, sky bottom, glow, town), logo (disc, ring), and the button
+// styles that also write the "_over", "_down" and "_disabled" states: button (fill,
+// ink), menubutton, iconbutton and iconbutton-left (fill, accent; the icon's chevron
+// points right, or left). Colours are RRGGBB[/AA] separated by
+// commas; the label is drawn in strokes (letters and digits) in the colour after those
+// the style uses (default: the second colour of buttons, panels and logos, else white).
+// "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"
+// is a TGA picture, others get ".dds" (block-compressed from 128 x 128 up).
 bool WriteImages(MediaOut& out, const std::string& tableFile);
+
+// One picture of the table's styles at the size; state 0 normal, 1 over, 2 down, 3
+// disabled (button styles). Colours and opacities in the table's order.
+Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
+                  const std::vector<float>& alphas, const std::string& label, int state);
 
 // Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
 // "<name>.fnt" and its page "<name>.dds".

@@ -5,12 +5,15 @@
 //       Writes everything into "<media folder>.tmp" and only then puts it in place of
 //       the media folder, so that a stopped run never leaves a half-written folder.
 //   q4_mediagen --missing-texts <string table source> <source folder>...
-//       Lists the text ids the code spells that the string table source lacks.
+//       Lists the text ids the code and the layouts (".xml") below the folders spell that
+//       the string table source lacks.
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/layouts.h"
+#include "tools/mediagen/music.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/sources.h"
 
@@ -52,6 +55,9 @@ int MissingTexts(int argc, char** argv) {
             if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
+        // Layouts name their texts in "text" and "tooltip" values.
+        for (const auto& [id, file] : TextIdsInLayouts(argv[i]))
+            if (!known.count(Lower(id))) missing.emplace(id, file);
         for (const fs::path& file : files) {
             std::string source;
             if (!ReadFile(file.string(), source)) continue;
@@ -60,7 +66,8 @@ int MissingTexts(int argc, char** argv) {
         }
     }
     for (const auto& [id, file] : missing) std::printf("%s\t%s\n", id.c_str(), file.c_str());
-    std::fprintf(stderr, "%zu text ids the code uses are not in %s\n", missing.size(), argv[2]);
+    std::fprintf(stderr, "%zu text ids the code and the layouts use are not in %s\n", missing.size(),
+                 argv[2]);
     return 0;
 }
 
@@ -74,8 +81,28 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFonts(out, (src / "fonts.tsv").string(), fonts) ||
         !WriteSounds(out, (src / "sounds.tsv").string()))
         return false;
+    // The layouts may name what the tables make and the texts of the string table.
+    LayoutNames names;
+    std::string table, error;
+    std::vector<TextEntry> texts;
+    if (!ReadFile((src / "strings" / "en.tsv").string(), table) ||
+        !ParseTexts((src / "strings" / "en.tsv").string(), table, texts, error))
+        return false;
+    for (const TextEntry& t : texts) names.AddText(t.id);
+    for (const std::string& name : out.Names()) names.AddFile(name);
+    std::vector<std::string> planned;
+    if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
+    for (const std::string& name : planned) names.AddFile(name);
+    // The layouts before the long work of music and films, so that a fault shows at once.
+    if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
+    // The two long steps say how long they took, so that a slow build shows where.
+    for (auto [what, write] : {std::pair{"music", &WriteMusic}, std::pair{"films", &WriteFilms}}) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!write(out, (src / (std::string(what) + ".tsv")).string())) return false;
+        std::printf("q4_mediagen: %s in %.1f s\n", what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
     if (!CopySourceMedia(out, sources)) return false;
-    std::string error;
     if (!VisStockMedia::WriteAll(out.Root(), &error)) {
         out.SetError(error);
         return false;

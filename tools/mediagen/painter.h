@@ -45,7 +45,7 @@ float RoundRectDistance(float px, float py, float cx, float cy, float hx, float 
 float SegmentDistance(const Segment& s, float px, float py);
 // Distance to the outline of a polygon, negative inside.
 float PolygonDistance(const float (*points)[2], int count, float px, float py);
-// The strokes of text (A-Z, 0-9, others '?') centred in the box.
+// The strokes of text (A-Z, 0-9, spaces blank, others '?') centred in the box.
 std::vector<Segment> TextStrokes(const std::string& text, float left, float top, float width, float height);
 float NearestStroke(const std::vector<Segment>& strokes, float px, float py);
 

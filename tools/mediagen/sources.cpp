@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <set>
+#include <sstream>
 
 namespace mediagen {
 namespace {
@@ -178,6 +179,24 @@ std::vector<uint8_t> WriteStringTable(const std::vector<TextEntry>& texts) {
 } // namespace mediagen
 
 namespace mediagen {
+
+// "a{,_x,_y}b" stands for "ab", "a_xb" and "a_yb" (one pair of braces); empty when the
+// braces do not pair.
+std::vector<std::string> NameAlternatives(const std::string& name) {
+    const size_t open = name.find('{'), close = name.find('}');
+    if (open == std::string::npos && close == std::string::npos) return {name};
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        name.find('{', open + 1) < close)
+        return {};
+    // Each alternative of the first pair with each of what the rest stands for.
+    const std::vector<std::string> rest = NameAlternatives(name.substr(close + 1));
+    if (rest.empty()) return {};
+    std::vector<std::string> out;
+    std::stringstream list(name.substr(open + 1, close - open - 1) + ",");
+    for (std::string part; std::getline(list, part, ',');)
+        for (const std::string& tail : rest) out.push_back(name.substr(0, open) + part + tail);
+    return out;
+}
 
 std::vector<std::string> TextIdsInCode(const std::string& source) {
     std::vector<std::string> ids;

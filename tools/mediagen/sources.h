@@ -35,6 +35,11 @@ std::vector<uint8_t> WriteStringTable(const std::vector<TextEntry>& texts);
 // Whole-number cell ("12", "-3"); false for anything else.
 bool ParseInt(const std::string& cell, int& out);
 
+// "a{,_x,_y}b" stands for "ab", "a_xb" and "a_yb"; several pairs stand for every
+// combination, in order ("{a,b}{1,2}": a1, a2, b1, b2); empty when the braces do not pair
+// (or nest).
+std::vector<std::string> NameAlternatives(const std::string& name);
+
 // UTF-8 to UTF-16; false on a malformed sequence.
 bool Utf8ToUtf16(const std::string& in, std::u16string& out);
 

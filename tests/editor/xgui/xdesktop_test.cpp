@@ -22,13 +22,20 @@ std::vector<int> Only(const std::vector<XEvent>& events, std::initializer_list<i
 // Stands in for a real menu: says how elements relate to it and whether it takes keys.
 class TestMenu : public XMenu {
 public:
-    using XMenu::XMenu;
+    TestMenu(const XRect& rect, const char* text) : XMenu(text) {
+        AssignRect(rect);
+        Layout();
+        SetVisibleFlag(true);
+    }
+    // Holds any element, unlike a real menu.
+    XElement* AddChild(XElement* element) override { return XWindow::AddChild(element); }
     XElement* item = nullptr;
     XMenu* openChild = nullptr;
     bool takesKeys = false;
     std::vector<XEvent> keys;
     int Relation(XElement* element) const override {
         if (element && element == item) return kItem;
+        if (element && element->GetParent() == this) return kPart;
         return XMenu::Relation(element);
     }
     bool HandlesKey(const XEvent* event) override {
