@@ -19,6 +19,8 @@ class VManagedResource;
 class VisLightSource_cl;
 class VisRenderableTexture_cl;
 class VPostProcessToneMapping;
+class VDeferredShadingDepthFog;
+class VDeferredShadingAntiAlias;
 class VDeferredRenderingSystem;
 class VDeferredShadingLights;
 
@@ -88,6 +90,15 @@ public:
     // Stored, and handed to the tone mapping (mode SCALE, white tint, no motion blur) when
     // the render pipeline made one.
     void SetToneMapping(float saturation, float contrast, float brightness);
+    // The map's fog: stored, the depth fog effect and the world's linear depth fog switched
+    // with it, colour (0xAARRGGBB), start and end handed to the time-of-day handler, which
+    // gives them to the world each frame. Nothing without the depth fog effect.
+    void SetFog(bool enabled, uint32_t colour, float start, float end);
+    bool IsFogEnabled() const { return mFogEnabled; }
+    // The depth fog effect the render pipeline made at start-up (null without a renderer).
+    VDeferredShadingDepthFog* GetDepthFog() const { return mDepthFog; }
+    // The edge smoothing made at start-up with the strength of r_aa_strength.
+    VDeferredShadingAntiAlias* GetAntiAlias() const { return mAntiAlias; }
     // The tone mapping the render pipeline ends with (null when it ends with a plain copy).
     VPostProcessToneMapping* GetToneMapping() const { return mToneMapping; }
     // A render target to share between passes of the frame: one of that size, format and
@@ -191,6 +202,9 @@ private:
     OcclusionTable* mOcclusion = nullptr;
     VPostProcessToneMapping* mToneMapping = nullptr;
     VDeferredShadingLights* mLights = nullptr;
+    VDeferredShadingDepthFog* mDepthFog = nullptr;
+    VDeferredShadingAntiAlias* mAntiAlias = nullptr;
+    bool mFogEnabled = false;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;
 };

@@ -14,9 +14,12 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
+#include "platform/engine/vworld.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
+#include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
@@ -38,6 +41,18 @@ bool OnShadowOffsetChanged(BLVariable*, bool before, const BLWString&) {
 
 // The sun's shadow offset; a change sets the sun up again.
 BLVariable r_shadowoffs("r_shadowoffs", 6.0f, 0, OnShadowOffsetChanged);
+
+namespace {
+bool OnAntiAliasStrengthChanged(BLVariable* v, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised() && app->GetAntiAlias())
+        app->GetAntiAlias()->SetStrength(v->GetFloat());
+    return true;
+}
+} // namespace
+
+// How strongly edges are smoothed; a change reaches the anti-aliasing at once.
+BLVariable r_aa_strength("r_aa_strength", 0.25f, 0, OnAntiAliasStrengthChanged);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it.
@@ -106,6 +121,8 @@ void EngineApp::InitRenderPipeline() {
     RegisterRenderPipelineTypes();
     mVisibilitySource = new GameVisibilitySource();
     const bool hdr = Vision::Renderer.SupportsIndependentMRTBitDepths() && r_hdr.GetBool();
+    // Effects share their working targets through the application's scratch cache.
+    SetPostProcessScratchSource(&EngineApp::GetScratchTexture);
     mRenderer =
         new VDeferredRenderingSystem(Vision::Contexts.GetMainRenderContext(), false, hdr, mVisibilitySource);
     VisRenderer_SetRendererNode(0, mRenderer);
@@ -125,6 +142,19 @@ void EngineApp::InitRenderPipeline() {
     mLights = new VDeferredShadingLights(mRenderer, quality, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
+    mAntiAlias = new VDeferredShadingAntiAlias(mRenderer, r_aa_strength.GetFloat());
+    // The map's fog goes over the translucent objects as well; it stays off until a map
+    // asks for it (SetFog).
+    mDepthFog = new VDeferredShadingDepthFog(mRenderer);
+    if (VisRenderContext_cl* fog = mDepthFog->GetTargetContext()) {
+        IVRenderContextContainer* contexts = mRenderer->GetContextContainer();
+        fog->AddRef();
+        contexts->RemoveContext(fog);
+        fog->SetPriority(10002555.0f);
+        contexts->AddContext(fog);
+        fog->Release();
+    }
+    mDepthFog->SetActive(false);
     // The final pass takes over the main context; it draws the game's screen masks after
     // the picture.
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
@@ -235,6 +265,18 @@ void EngineApp::SetUpSun(float intensity) {
     mRenderer->CreateSun(intensity, nullptr, mSunShadowRange, 2048, false, false, offset);
 }
 
+void EngineApp::SetFog(bool enabled, uint32_t colour, float start, float end) {
+    if (!mDepthFog) return;
+    mFogEnabled = enabled;
+    // The effect switches the world's linear depth fog along with itself.
+    mDepthFog->SetActive(enabled);
+    Vision::World.SetEnableLinearDepthFog(enabled);
+    if (mTimeOfDay)
+        mTimeOfDay->SetFogValues(
+            VColorRef(uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24)),
+            start, end);
+}
+
 void EngineApp::UpdateSunLight() {
     if (!mRenderer || !mRenderer->GetSunLight()) return;
     // The gradient and the flash are applied by the renderer's sun adjuster, every time
@@ -277,9 +319,12 @@ void EngineApp::DestroyRenderPipeline() {
     if (!mRenderer) return;
     mToneMapping = nullptr; // goes with the renderer's components
     mLights = nullptr;
+    mDepthFog = nullptr;
+    mAntiAlias = nullptr;
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;
     mRenderer = nullptr;
     delete mVisibilitySource;
     mVisibilitySource = nullptr;
+    SetPostProcessScratchSource(nullptr);
 }

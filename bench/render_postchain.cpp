@@ -13,7 +13,10 @@
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvideo.h"
+#include "platform/engine/vworld.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/postprocess/depthoffield.h"
+#include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/postprocessingbasecomponent.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -142,5 +145,73 @@ void BM_FinalPassGpu(benchmark::State& state) {
     Vision::File.SetStreamManager(nullptr);
 }
 BENCHMARK(BM_FinalPassGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One G-buffer effect's context alone at 1280 x 720 on the GPU: 0 depth of field at
+// quarter size (copy, blur and overlay), 1 depth of field at full size, 2 depth fog.
+void BM_EffectGpu(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("Q4_HEADLESS");
+    VisDiskFileStreamManager_cl disk;
+    disk.AddDataDirectory(Q4_SOURCE_MEDIA);
+    Vision::File.SetStreamManager(&disk);
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.width = 1280, cfg.video.height = 720, cfg.video.vsync = false;
+    cfg.workerThreads = 0, cfg.sleepMs = 0;
+    const char* library = "\\shaders\\DeferredShadingEffects";
+    if (!app.InitEngine(cfg) || VVideo::IsHeadless() || !Vision::Renderer.HasGPUTimers()) {
+        app.DeInitEngine();
+        Vision::File.SetStreamManager(nullptr);
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Vision::Shaders.UnloadShaderLibrary(library);
+    Vision::Shaders.ResetProgramCache();
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(1280, 720);
+    double gpuMs = 0;
+    int timed = 0;
+    {
+        VDeferredRenderingSystem renderer(main, false, false, nullptr);
+        VisRenderer_SetRendererNode(0, &renderer);
+        const int kind = int(state.range(0));
+        VPostProcessingBaseComponent* effect = nullptr;
+        if (kind < 2) {
+            auto* dof = new VPostProcessDepthOfField(&renderer, kind == 0);
+            dof->SetDepthOfFieldParameters(0.0f, 5000.0f, 3.0f);
+            effect = dof;
+        } else {
+            auto* fog = new VDeferredShadingDepthFog(&renderer);
+            Vision::World.SetLinearDepthFog(1000.0f, 20000.0f, VColorRef(180, 190, 200, 255));
+            fog->SetActive(true);
+            effect = fog;
+        }
+        VisRenderContext_cl* c = effect->GetTargetContext();
+        auto frame = [&] {
+            VisRenderer_BeginFrame(1280, 720);
+            Vision::Renderer.BeginGPUTimer("Effect");
+            VisRenderContext_cl::SetCurrentContext(c);
+            VisRenderer_BeginContext(*c);
+            c->Render();
+            VisRenderContext_cl::SetCurrentContext(nullptr);
+            Vision::Renderer.EndGPUTimer();
+            Vision::Renderer.FlushGPUTimers();
+            return Vision::Renderer.GetGPUTimeMs("Effect");
+        };
+        frame(); // the first frame also links the programs
+        for (auto _ : state) {
+            const float ms = frame();
+            if (ms >= 0) gpuMs += ms, ++timed;
+        }
+        Vision::World.SetEnableLinearDepthFog(false);
+        VisRenderer_SetRendererNode(0, nullptr);
+    }
+    state.counters["gpu_ms"] = timed ? gpuMs / timed : -1.0;
+    Vision::Shaders.UnloadShaderLibrary(library);
+    Vision::Shaders.ResetProgramCache();
+    app.DeInitEngine();
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_EffectGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/postprocess/depthoffield.h"
+#include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/shadows/depthshadowmapgenerator.h"
@@ -24,6 +27,10 @@ const VType* const kTypes[] = {
     &VDeferredShadingCopy::classVDeferredShadingCopy,
     &VDeferredShadingFinalResolve::classVDeferredShadingFinalResolve,
     &VPostProcessToneMapping::classVPostProcessToneMapping,
+    &VPostProcessDepthOfField::classVPostProcessDepthOfField,
+    &VDeferredShadingRimLight::classVDeferredShadingRimLight,
+    &VDeferredShadingDepthFog::classVDeferredShadingDepthFog,
+    &VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias,
     &VTimeOfDay::classVTimeOfDay,
     &DepthShadowMapGenerator::classDepthShadowMapGenerator,
     &ShadowPassRenderLoop_cl::classShadowPassRenderLoop_cl,

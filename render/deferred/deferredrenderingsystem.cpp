@@ -17,7 +17,10 @@
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/postprocess/depthoffield.h"
+#include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/timeofday/timeofday.h"
@@ -416,10 +419,21 @@ void VDeferredRenderingSystem::RemovePostProcessors() {
 }
 
 VPostProcessingBaseComponent* VDeferredRenderingSystem::AddDefaultPostProcessors(int flags) {
+    // Ambient occlusion (1) and glow (2) join with their effects.
     if (flags & 4) new VDeferredShadingLights(this, VDeferredShadingLights::PCF16, UseLightmaps, 2.0f, 2.0f);
+    if (flags & 8) {
+        auto* dof = new VPostProcessDepthOfField(this, 1);
+        dof->SetDepthOfFieldParameters(0.0f, 5000.0f, 3.0f);
+    }
+    if (flags & 16) new VDeferredShadingAntiAlias(this, 1.0f);
+    if (flags & 32) new VDeferredShadingDepthFog(this);
+    VPostProcessingBaseComponent* last = nullptr;
     if (flags & 64)
-        return new VPostProcessToneMapping(this, VPostProcessToneMapping::SCALE, 1.0f, 1.0f, 0.0f, 0.0f);
-    return new VSimpleCopyPostprocess(this);
+        last = new VPostProcessToneMapping(this, VPostProcessToneMapping::SCALE, 1.0f, 1.0f, 0.0f, 0.0f);
+    else
+        last = new VSimpleCopyPostprocess(this);
+    if (flags & 128) last = new VDeferredShadingRimLight(this, VColorRef(255, 220, 200, 255), 8.0f, 1.0f);
+    return last;
 }
 
 // ---- drawing helpers ----

@@ -8,6 +8,7 @@
 #include "render/deferred/deferredrenderingsystem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 VIS_IMPLEMENT_TYPE(VPostProcessingBaseComponent, IVObjectComponent, &Vision::GetEngineModule());
 VIS_IMPLEMENT_CREATABLE(PostProcessRenderLoop_cl, RenderLoopBase, &Vision::GetEngineModule(), nullptr);
@@ -169,6 +170,26 @@ void FirePostProcessHook(unsigned int hookConstant) {
     if (Vision::Callbacks.OnRenderHook.GetCallbackCount() > 0) Vision::Recorder.RecordHook(int(hookConstant));
     VisRenderHookDataObject_cl data(&Vision::Callbacks.OnRenderHook, hookConstant);
     Vision::Callbacks.OnRenderHook.TriggerCallbacks(&data);
+}
+
+namespace {
+PostProcessScratchSource g_scratchSource = nullptr;
+} // namespace
+
+void SetPostProcessScratchSource(PostProcessScratchSource source) {
+    g_scratchSource = source;
+}
+
+VisRenderableTexture_cl* GetPostProcessScratchTexture(int width, int height, int format, int key) {
+    if (g_scratchSource) return g_scratchSource(width, height, format, key, 0, 0);
+    // Named by a count so that no two callers share one by accident.
+    static int s_count = 0;
+    char name[64];
+    do std::snprintf(name, sizeof name, "<PostProcessTarget%i>", s_count++);
+    while (Vision::TextureManager.GetTextureObjectByName(name));
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = width, cfg.m_iHeight = height, cfg.m_eFormat = format;
+    return Vision::TextureManager.CreateRenderableTexture(name, cfg);
 }
 
 VColorRef ColorRefFromVector(const VisVector_cl& colour) {

@@ -139,5 +139,14 @@ enum {
 // listens).
 void FirePostProcessHook(unsigned int hookConstant);
 
+// Where effects take their working targets: a target of that size, format and key that
+// passes of the frame share. The application installs its scratch cache; without one
+// every call makes a target of its own. Callers take their own reference.
+class VisRenderableTexture_cl;
+using PostProcessScratchSource = VisRenderableTexture_cl* (*)(int width, int height, int format, int key,
+                                                              int unused1, int unused2);
+void SetPostProcessScratchSource(PostProcessScratchSource source);
+VisRenderableTexture_cl* GetPostProcessScratchTexture(int width, int height, int format, int key);
+
 // A colour of 0..1 components as 8-bit channels (x 255.99, clamped to 255), alpha 0.
 VColorRef ColorRefFromVector(const VisVector_cl& colour);

@@ -9,12 +9,18 @@
 
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vbitmap.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vrenderernode.h"
+#include "platform/engine/vworld.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
+#include "render/postprocess/depthoffield.h"
+#include "render/postprocess/gbuffereffects.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +216,64 @@ TEST_F(SunSetUpApp, TheDaylightHandsItsSunToTheHandler) {
     app.GetRenderer()->UpdateSun();
     const VisVector_cl light = app.GetRenderer()->GetSunLight()->GetDirection();
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(light[k], daylight.mSunDirection[k], 1e-5f);
+}
+
+TEST_F(SunSetUpApp, StartMakesTheDepthFogSwitchedOffAndSetFogSwitchesIt) {
+    VDeferredRenderingSystem* r = app.GetRenderer();
+    VDeferredShadingDepthFog* fog = app.GetDepthFog();
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(r->FindComponentOfType(&VDeferredShadingDepthFog::classVDeferredShadingDepthFog), fog);
+    ASSERT_NE(fog->GetTargetContext(), nullptr);
+    EXPECT_EQ(fog->GetTargetContext()->GetPriority(), 10002555.0f) << "after the translucent objects";
+    EXPECT_TRUE(r->GetContextContainer()->Contains(fog->GetTargetContext()));
+    EXPECT_FALSE(fog->IsActive());
+    EXPECT_FALSE(Vision::World.IsLinearDepthFogEnabled());
+    EXPECT_FALSE(app.IsFogEnabled());
+
+    app.SetFog(true, 0xff336699u, 1000.0f, 5000.0f);
+    EXPECT_TRUE(app.IsFogEnabled());
+    EXPECT_TRUE(fog->IsActive());
+    EXPECT_TRUE(Vision::World.IsLinearDepthFogEnabled());
+    VColorRef colour;
+    float start = 0, end = 0;
+    app.GetTimeOfDay()->GetFog(colour, start, end);
+    EXPECT_EQ(colour, VColorRef(0x33, 0x66, 0x99, 0xff));
+    EXPECT_EQ(start, 1000.0f);
+    EXPECT_EQ(end, 5000.0f);
+    r->UpdateSun();
+    Vision::World.GetLinearDepthFog(start, end, colour);
+    EXPECT_EQ(start, 1000.0f) << "the sun update hands the handler's fog to the world";
+    EXPECT_EQ(end, 5000.0f);
+    EXPECT_EQ(colour.g, 0x66);
+
+    app.SetFog(false, 0, 0, 0);
+    EXPECT_FALSE(fog->IsActive());
+    EXPECT_FALSE(Vision::World.IsLinearDepthFogEnabled());
+}
+
+TEST_F(SunSetUpApp, StartMakesTheAntiAliasWithItsSettingsStrength) {
+    VDeferredShadingAntiAlias* aa = app.GetAntiAlias();
+    ASSERT_NE(aa, nullptr);
+    EXPECT_EQ(
+        app.GetRenderer()->FindComponentOfType(&VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias),
+        aa);
+    BLVariable* strength = GetVariableManager()->Find("r_aa_strength");
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(aa->Strength, strength->GetFloat());
+    EXPECT_EQ(strength->GetFloat(), 0.25f);
+    strength->SetFloat(0.8f);
+    EXPECT_EQ(aa->Strength, 0.8f) << "a change reaches it at once";
+    strength->SetFloat(0.25f);
+}
+
+TEST_F(SunSetUpApp, EffectsTakeTheirWorkingTargetsFromTheScratchCache) {
+    auto* dof = new VPostProcessDepthOfField(app.GetRenderer(), 1);
+    const int w = dof->GetWorkingWidth(), h = dof->GetWorkingHeight();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(EngineApp::GetScratchTexture(w, h, 2, 0), dof->GetColorTarget());
+    EXPECT_EQ(EngineApp::GetScratchTexture(w, h, 60, 0), dof->GetDepthFactorTarget());
+    EXPECT_EQ(EngineApp::GetScratchTexture(w, h, 2, 1), dof->GetBlurredTarget());
+    app.GetRenderer()->RemoveComponent(dof);
 }
 
 TEST_F(SunSetUpApp, FrameTakesTheSunFromItsGradientAndTheFlash) {
