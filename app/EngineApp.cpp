@@ -139,6 +139,7 @@ void EngineApp::DeInit() {
         DestroyPhysics();
         DestroyRenderPipeline();
         Trace("destroy engine");
+        mOverlay2D.ReleaseGL();
         DeInitEngine();
     }
     if (mBaseStarted) {
@@ -236,6 +237,18 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
 
 void EngineApp::OnPreRender() {
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
+}
+
+void EngineApp::OnRenderOverlay() {
+    BitmapManager* bitmaps = BitmapManager::GetInstance();
+    if (!bitmaps) return;
+    if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
+    if (VVideo::IsHeadless()) {
+        bitmaps->DrawAll(mNull2D);
+        return;
+    }
+    bitmaps->DrawAll(mOverlay2D);
+    mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes());
 }
 
 void EngineApp::ClearParticles() {
