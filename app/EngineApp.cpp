@@ -39,13 +39,18 @@ BLVariable start_postdetail("start_postdetail", 0, BLVariable::kPersistent);
 BLVariable start_effectdetail("start_effectdetail", 0, BLVariable::kPersistent);
 BLVariable start_antialias("start_antialias", 0, BLVariable::kPersistent);
 
+// The window's and the 3-D view's size in pixels, set once the window is open. The
+// interface lays itself out in 1024 x 768 points and scales by the view's size, so until
+// then they hold that virtual size rather than 0 (which would fold every element onto
+// the corner).
+BLVariable r_xres("r_xres", 1024);
+BLVariable r_yres("r_yres", 768);
+BLVariable r_xres_view("r_xres_view", 1024);
+BLVariable r_yres_view("r_yres_view", 768);
+
 EngineApp::TraceHook& TraceHookRef() {
     static EngineApp::TraceHook hook;
     return hook;
-}
-
-void SetIfRegistered(const char* name, int value) {
-    if (BLVariable* v = GetVariableManager()->Find(name)) v->SetInt(value);
 }
 
 } // namespace
@@ -111,8 +116,11 @@ int EngineApp::Init(const EngineAppOptions& options) {
     ReadStartSettings(config);
     Trace("engine and window");
     if (!InitEngine(config)) return kInitFailed;
-    SetIfRegistered("r_xres", VVideo::GetXRes());
-    SetIfRegistered("r_yres", VVideo::GetYRes());
+    // The 3-D view covers the whole window.
+    r_xres.SetInt(VVideo::GetXRes());
+    r_yres.SetInt(VVideo::GetYRes());
+    r_xres_view.SetInt(VVideo::GetXRes());
+    r_yres_view.SetInt(VVideo::GetYRes());
     // Headless there is no display whose gamma could be set.
     if (!VVideo::IsHeadless()) SetGamma(r_gamma.GetFloat());
     InitPhysics();
@@ -139,6 +147,7 @@ void EngineApp::DeInit() {
         DestroyPhysics();
         DestroyRenderPipeline();
         Trace("destroy engine");
+        mOverlay2D.ReleaseGL();
         DeInitEngine();
     }
     if (mBaseStarted) {
@@ -236,6 +245,18 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
 
 void EngineApp::OnPreRender() {
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
+}
+
+void EngineApp::OnRenderOverlay() {
+    BitmapManager* bitmaps = BitmapManager::GetInstance();
+    if (!bitmaps) return;
+    if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
+    if (VVideo::IsHeadless()) {
+        bitmaps->DrawAll(mNull2D);
+        return;
+    }
+    bitmaps->DrawAll(mOverlay2D);
+    mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes());
 }
 
 void EngineApp::ClearParticles() {

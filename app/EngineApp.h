@@ -6,6 +6,7 @@
 #include "app/FrameTimer.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vmath.h"
+#include "platform/engine/vrender2d_gl.h"
 
 #include <cstdint>
 #include <functional>
@@ -152,6 +153,11 @@ protected:
 
     bool OnUpdatePhase(VisAppPhase_e phase) override;
     void OnPreRender() override;
+    // Over the finished 3-D picture: the text manager hands this frame's glyphs to its page
+    // bitmaps, then every visible interface bitmap (the software mouse pointer among them)
+    // is drawn in draw order. Headless the bitmaps are drawn into the null interface, so
+    // the queued glyphs are still used up every frame.
+    void OnRenderOverlay() override;
     void OnAfterPhase(VisAppPhase_e phase) override;
     void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
     void OnPhysicsSimulate() override;
@@ -207,4 +213,6 @@ private:
     bool mFogEnabled = false;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;
+    VGL2DInterface mOverlay2D;
+    VNull2DInterface mNull2D;
 };

@@ -15,6 +15,7 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 #include "net/huffman.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
@@ -27,6 +28,7 @@
 #include "ui/TimeManager.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/input/InputManager.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,30 @@ TEST_F(AppTest, TheGamesInterfaceRunsEachFrameAfterTheInput) {
     app.DeInit();
     EXPECT_EQ(UIManager::GetInstance(), nullptr) << "the shut-down ends the interface";
     delete element;
+}
+
+TEST_F(AppTest, EachFrameDrawsTheQueuedInterfaceQuadsAtTheWindowsSize) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    // The interface scales its 1024 x 768 points by the view, which is the whole window.
+    EXPECT_EQ(ui::GetScreenWidth(), float(VVideo::GetXRes()));
+    EXPECT_EQ(ui::GetScreenHeight(), float(VVideo::GetYRes()));
+    EXPECT_EQ(ui::GetViewWidth(), float(VVideo::GetXRes()));
+    EXPECT_EQ(ui::GetViewHeight(), float(VVideo::GetYRes()));
+
+    VTextureObject* texture = Vision::TextureManager.CreateEmpty2DTextureObject("<queued quads>", 4, 4);
+    Bitmap* bitmap = BitmapManager::GetInstance()->CreateFromTexture(texture);
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->SetVisible(true);
+    BitmapQuadRecord quads[2];
+    bitmap->AddQuads(quads, 2);
+    ASSERT_TRUE(bitmap->HasQuads());
+    ASSERT_TRUE(app.RunFrame());
+    // Drawn once and gone: they do not pile up from frame to frame.
+    EXPECT_FALSE(bitmap->HasQuads());
+    EXPECT_EQ(bitmap->GetQueuedQuadCount(), 0);
+    BitmapManager::GetInstance()->ReleaseBitmap(bitmap);
+    app.DeInit();
 }
 
 // Runs this test binary again as a separate process, with only the named test, and

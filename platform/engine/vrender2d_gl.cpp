@@ -1,0 +1,283 @@
+#include "platform/engine/vrender2d_gl.h"
+
+#include "platform/engine/verror.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+// Pixels (origin top left) to clip space.
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColour;
+void main() {
+    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
+    vUV = aUV;
+    vColour = aColour;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUV) * vColour; }
+)";
+
+bool SameRect(const VRectanglef& a, const VRectanglef& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The rectangle in window pixels (GL's origin bottom left); false when it covers the
+// whole window and the scissor test can stay off.
+bool ScissorBox(const VRectanglef& r, int width, int height, GLint box[4]) {
+    const float left = std::max(r.left, 0.0f), top = std::max(r.top, 0.0f);
+    const float right = std::min(r.right, float(width)), bottom = std::min(r.bottom, float(height));
+    if (left <= 0.0f && top <= 0.0f && right >= float(width) && bottom >= float(height)) return false;
+    const GLint x1 = GLint(std::lround(left)), y1 = GLint(std::lround(top));
+    const GLint x2 = std::max(x1, GLint(std::lround(right))), y2 = std::max(y1, GLint(std::lround(bottom)));
+    box[0] = x1;
+    box[1] = height - y2;
+    box[2] = x2 - x1;
+    box[3] = y2 - y1;
+    return true;
+}
+
+VisMatrix4x4_cl PixelProjection(int width, int height) {
+    VisMatrix4x4_cl ortho;
+    ortho(0, 0) = 2.0f / float(width);
+    ortho(0, 3) = -1.0f;
+    ortho(1, 1) = -2.0f / float(height);
+    ortho(1, 3) = 1.0f;
+    return ortho;
+}
+
+} // namespace
+
+VGL2DInterface::~VGL2DInterface() {
+    // Without a current context the names are only forgotten (the context took them).
+    if (VisRenderer_HasGL()) ReleaseGL();
+}
+
+void VGL2DInterface::ReleaseGL() {
+    if (mGLReady) {
+        glDeleteProgram(mProgram);
+        glDeleteVertexArrays(1, &mVao);
+        glDeleteBuffers(1, &mVbo);
+        glDeleteTextures(1, &mWhite);
+        glDeleteSamplers(4, mSamplers);
+    }
+    mProgram = mVao = mVbo = mWhite = 0;
+    std::fill(std::begin(mSamplers), std::end(mSamplers), 0u);
+    mGLReady = mGLFailed = false;
+}
+
+bool VGL2DInterface::InitGL() {
+    if (mGLReady) return true;
+    if (mGLFailed || !VisRenderer_HasGL()) return false;
+    mProgram = VisRenderer_BuildProgram(kVertex, kFragment, "2D overlay");
+    if (!mProgram) {
+        mGLFailed = true;
+        return false;
+    }
+    mScreenLocation = glGetUniformLocation(mProgram, "uScreen");
+    mTextureLocation = glGetUniformLocation(mProgram, "uTexture");
+    glGenVertexArrays(1, &mVao);
+    glGenBuffers(1, &mVbo);
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    const GLsizei stride = sizeof(Overlay2DVertex_t);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Overlay2DVertex_t, screenPos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Overlay2DVertex_t, texCoord)));
+    // The colour's bytes are r, g, b, a in memory.
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Overlay2DVertex_t, color)));
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &mWhite);
+    glBindTexture(GL_TEXTURE_2D, mWhite);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Sampler objects override whatever filtering and wrapping the texture itself carries.
+    glGenSamplers(4, mSamplers);
+    for (int i = 0; i < 4; ++i) {
+        const bool filtering = i & 1, clamp = i & 2;
+        glSamplerParameteri(mSamplers[i], GL_TEXTURE_MIN_FILTER, filtering ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(mSamplers[i], GL_TEXTURE_MAG_FILTER, filtering ? GL_LINEAR : GL_NEAREST);
+        for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+            glSamplerParameteri(mSamplers[i], w, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    }
+    mGLReady = true;
+    return true;
+}
+
+void VGL2DInterface::Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
+                         unsigned int flags, VCompiledShaderPass* pass) {
+    if (!v || count < 3) return;
+    count -= count % 3;
+    const VRectanglef& scissor = GetScissorRect();
+    Batch* last = mBatches.empty() ? nullptr : &mBatches.back();
+    // Only the sampling the flags choose matters for sharing a draw.
+    const unsigned int sampling = flags & (VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING);
+    if (!pass && last && !last->pass && last->texture == texture && last->transparency == transparency &&
+        last->flags == sampling && SameRect(last->scissor, scissor)) {
+        last->count += count;
+    } else {
+        Batch b;
+        b.texture = texture;
+        b.pass = pass;
+        b.transparency = transparency;
+        b.flags = sampling;
+        b.scissor = scissor;
+        b.first = int(mVertices.size());
+        b.count = count;
+        mBatches.push_back(b);
+    }
+    mVertices.insert(mVertices.end(), v, v + count);
+}
+
+void VGL2DInterface::DrawTexturedQuad(const VRender2DPoint& p1, const VRender2DPoint& p2,
+                                      VTextureObject* texture, const VRender2DPoint& uv1,
+                                      const VRender2DPoint& uv2, VColorRef colour,
+                                      const VSimpleRenderState_t& state) {
+    Overlay2DVertex_t v[6];
+    CreateQuadVertices(p1.x, p1.y, p2.x, p2.y, uv1.x, uv1.y, uv2.x, uv2.y, colour, v);
+    Add(v, 6, texture, state.m_iTransparency, state.m_iFlags, nullptr);
+}
+
+void VGL2DInterface::DrawTexturedQuadWithShader(const VRender2DPoint& p1, const VRender2DPoint& p2,
+                                                VTextureObject* texture, const VRender2DPoint& uv1,
+                                                const VRender2DPoint& uv2, VColorRef colour,
+                                                VCompiledShaderPass& pass) {
+    Overlay2DVertex_t v[6];
+    CreateQuadVertices(p1.x, p1.y, p2.x, p2.y, uv1.x, uv1.y, uv2.x, uv2.y, colour, v);
+    // An unusable pass draws the quad as an ordinary image (alpha blended, filtered,
+    // clamped) rather than not at all.
+    if (!pass.IsUsable())
+        Add(v, 6, texture, 2, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, nullptr);
+    else
+        Add(v, 6, texture, 2, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, &pass);
+}
+
+void VGL2DInterface::Draw2DBuffer(int vertexCount, const Overlay2DVertex_t* vertices, VTextureObject* texture,
+                                  const VSimpleRenderState_t& state) {
+    Add(vertices, vertexCount, texture, state.m_iTransparency, state.m_iFlags, nullptr);
+}
+
+bool VGL2DInterface::DrawWithPass(const Batch& b, unsigned int texture, int width, int height) {
+    glBindSampler(0, 0); // the pass samples with its textures' own settings
+    // The pass's own program in pixel space; the quad's image goes to the first sampler
+    // unless the pass brings its own.
+    const VisMatrix4x4_cl view = Vision::Renderer.GetViewMatrix();
+    const VisMatrix4x4_cl projection = Vision::Renderer.GetProjectionMatrix();
+    Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+    Vision::Renderer.SetProjectionMatrix(PixelProjection(width, height));
+    const bool applied = Vision::Renderer.ApplyPass(b.pass);
+    if (applied) {
+        if (b.pass->GetSamplerCount() == 0 || !b.pass->GetSamplerTexture(0)) {
+            glBindSampler(0, mSamplers[3]);
+            glBindTexture(GL_TEXTURE_2D, texture ? texture : mWhite);
+        }
+        VisRenderVertex_t quad[6];
+        for (int i = 0; i < 6; ++i) {
+            const Overlay2DVertex_t& o = mVertices[size_t(b.first + i)];
+            quad[i].pos[0] = o.screenPos[0], quad[i].pos[1] = o.screenPos[1], quad[i].pos[2] = 0.0f;
+            quad[i].uv0[0] = o.texCoord[0], quad[i].uv0[1] = o.texCoord[1];
+            quad[i].color = o.color.ToARGB();
+        }
+        Vision::Renderer.DrawVertices(quad, 6, VPRIM_TRIANGLES);
+        // The pass set its own depth, culling and blending: back to the overlay's.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Vision::Renderer.SetViewMatrix(view);
+    Vision::Renderer.SetProjectionMatrix(projection);
+    return applied;
+}
+
+void VGL2DInterface::Flush(int width, int height) {
+    mLastDraws = 0;
+    if (mBatches.empty() || width <= 0 || height <= 0 || !InitGL()) {
+        mBatches.clear();
+        mVertices.clear();
+        return;
+    }
+    VisRenderer_BindWindow();
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertices.size() * sizeof(Overlay2DVertex_t)), mVertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    bool ownProgram = false;
+    for (const Batch& b : mBatches) {
+        GLint box[4];
+        if (ScissorBox(b.scissor, width, height, box)) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box[0], box[1], box[2], box[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const GLuint texture = b.texture ? b.texture->GetGLHandle() : 0;
+        // An image without pixels on the GPU shows nothing (not a white box).
+        if (b.texture && !texture) continue;
+        if (b.pass && DrawWithPass(b, texture, width, height)) {
+            ownProgram = false;
+            ++mLastDraws;
+            continue;
+        }
+        if (!ownProgram) {
+            glUseProgram(mProgram);
+            glUniform2f(mScreenLocation, float(width), float(height));
+            glUniform1i(mTextureLocation, 0);
+            glBindVertexArray(mVao);
+            ownProgram = true;
+        }
+        if (b.transparency != 0)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        const int sampler =
+            ((b.flags & VRENDER2D_FLAG_FILTERING) ? 1 : 0) | ((b.flags & VRENDER2D_FLAG_CLAMP) ? 2 : 0);
+        glBindSampler(0, mSamplers[sampler]);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : mWhite);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        Vision::Renderer.CountDraw(b.count / 3);
+        ++mLastDraws;
+    }
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+    mBatches.clear();
+    mVertices.clear();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The 2D render interface on GL: every call of a frame is kept in order and Flush draws
+// them in one orthographic pass over the window's finished 3D picture, in pixels with the
+// origin at the top left. Consecutive calls with the same texture, sampling, blending and
+// scissor rectangle share one draw. Untextured quads sample a white texel; a quad with a
+// shader pass goes through the renderer with that pass when the pass can be used, else it
+// is drawn as a plain textured quad.
+// Without a GL context every call is kept and Flush only forgets them.
+
+#include "platform/engine/vrender2d.h"
+
+#include <cstdint>
+#include <vector>
+
+class VGL2DInterface : public IVRender2DInterface {
+public:
+    VGL2DInterface() = default;
+    ~VGL2DInterface() override;
+    VGL2DInterface(const VGL2DInterface&) = delete;
+    VGL2DInterface& operator=(const VGL2DInterface&) = delete;
+
+    void DrawTexturedQuad(const VRender2DPoint& p1, const VRender2DPoint& p2, VTextureObject* texture,
+                          const VRender2DPoint& uv1, const VRender2DPoint& uv2, VColorRef colour,
+                          const VSimpleRenderState_t& state) override;
+    void DrawTexturedQuadWithShader(const VRender2DPoint& p1, const VRender2DPoint& p2,
+                                    VTextureObject* texture, const VRender2DPoint& uv1,
+                                    const VRender2DPoint& uv2, VColorRef colour,
+                                    VCompiledShaderPass& pass) override;
+    void Draw2DBuffer(int vertexCount, const Overlay2DVertex_t* vertices, VTextureObject* texture,
+                      const VSimpleRenderState_t& state) override;
+
+    // Draws everything kept since the last flush onto the window (framebuffer 0) of that
+    // size and forgets it. The scissor rectangle stays as it was set.
+    void Flush(int width, int height);
+    // Draws kept so far (one per batch; a shader quad is one of its own).
+    int GetPendingBatchCount() const { return int(mBatches.size()); }
+    // Draws the last flush made.
+    int GetLastDrawCount() const { return mLastDraws; }
+    // Gives the GL objects back (the context is going).
+    void ReleaseGL();
+
+private:
+    struct Batch {
+        VTextureObject* texture = nullptr;
+        VCompiledShaderPass* pass = nullptr;
+        int transparency = 0;
+        unsigned int flags = 0;
+        VRectanglef scissor;
+        int first = 0, count = 0;
+    };
+    void Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
+             unsigned int flags, VCompiledShaderPass* pass);
+    bool InitGL();
+    // False when the pass cannot be used (the batch is then drawn as a plain image).
+    bool DrawWithPass(const Batch& b, unsigned int texture, int width, int height);
+
+    std::vector<Overlay2DVertex_t> mVertices;
+    std::vector<Batch> mBatches;
+    int mLastDraws = 0;
+    bool mGLReady = false, mGLFailed = false;
+    unsigned int mProgram = 0, mVao = 0, mVbo = 0, mWhite = 0;
+    unsigned int mSamplers[4] = {0, 0, 0, 0}; // by (filtering, clamping)
+    int mScreenLocation = -1, mTextureLocation = -1;
+};

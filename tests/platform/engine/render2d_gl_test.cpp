@@ -1,0 +1,269 @@
+// The 2D interface on real GL: pixels of textured, solid and blended quads over a known
+// picture, the scissor rectangle, nearest against bilinear sampling, clamping, batching
+// order and quads drawn with a shader pass.
+
+#include "media_fixture.h"
+
+#include "platform/engine/vapp.h"
+#include "platform/engine/vrender2d_gl.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+#include "platform/engine/vvideo.h"
+
+#include "gl_fixture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+class OverlayApp : public VisionApp_cl {
+public:
+    VGL2DInterface overlay;
+    std::function<void(VGL2DInterface&)> draw;
+    std::vector<uint8_t> window;
+    unsigned int glError = 0;
+    int draws = 0;
+    void OnRenderOverlay() override {
+        if (draw) draw(overlay);
+        overlay.Flush(kW, kH);
+        draws = overlay.GetLastDrawCount();
+    }
+    void OnFinishScene() override {
+        VVideo::ReadPixels(0, 0, kW, kH, window);
+        glError = glGetError();
+    }
+};
+
+struct RGBA {
+    int r, g, b, a;
+};
+
+const VColorRef kWhite(255, 255, 255, 255);
+const VSimpleRenderState_t kOpaque(0, VRENDER2D_FLAG_CLAMP);
+const VSimpleRenderState_t kAlpha(2, VRENDER2D_FLAG_CLAMP);
+
+// A pass that paints everything one colour, so its use is visible in the pixels.
+const char* kVert = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMatWorldViewProj;
+void main() { gl_Position = uMatWorldViewProj * vec4(aPos, 1.0); }
+)";
+const char* kFrag = R"(#version 330 core
+out vec4 outColour;
+void main() { outColour = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+const char* kLibrary = R"(<?xml version="1.0"?>
+<ShaderLibrary>
+  <Effect name="Magenta">
+    <Technique name="Magenta">
+      <Pass vertex="glsl/magenta.vert" fragment="glsl/magenta.frag"/>
+    </Technique>
+  </Effect>
+  <Effect name="Broken">
+    <Technique name="Broken">
+      <Pass vertex="glsl/none.vert" fragment="glsl/none.frag"/>
+    </Technique>
+  </Effect>
+</ShaderLibrary>
+)";
+
+class Render2DGL : public MediaTest {
+protected:
+    OverlayApp app;
+    OffscreenGL gl;
+
+    void SetUp() override {
+        MediaTest::SetUp();
+        Vision::Shaders.ResetProgramCache();
+        streams.Put("shaders/glsl/magenta.vert", kVert);
+        streams.Put("shaders/glsl/magenta.frag", kFrag);
+        streams.Put("shaders/Overlay.ShaderLib", kLibrary);
+        ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Overlay"));
+        gl.Start(app, kW, kH);
+    }
+    void TearDown() override {
+        if (app.IsEngineInitialized()) {
+            app.overlay.ReleaseGL();
+            app.DeInitEngine();
+        }
+        MediaTest::TearDown();
+    }
+    // One frame with the draw calls over an opaque dark-blue picture.
+    void Frame(const std::function<void(VGL2DInterface&)>& calls) {
+        app.draw = [&](VGL2DInterface& r) {
+            r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
+            r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(0, 0, 200, 255), kOpaque);
+            calls(r);
+        };
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    }
+    RGBA At(int x, int y) const {
+        const uint8_t* p = &app.window[(size_t(y) * kW + size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void ExpectAt(int x, int y, RGBA want, int tolerance = 0) const {
+        const RGBA got = At(x, y);
+        EXPECT_NEAR(got.r, want.r, tolerance) << "red at " << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, tolerance) << "green at " << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, tolerance) << "blue at " << x << "," << y;
+    }
+    static VTextureObject* Texture(const char* name, int w, int h, const std::vector<uint8_t>& rgba) {
+        VTextureObject* t = Vision::TextureManager.Create2DTextureObject(name, w, h, 1, VTF_R8G8B8A8, 0);
+        EXPECT_TRUE(t->UpdateRect(0, 0, 0, w, h, w * 4, rgba.data()));
+        return t;
+    }
+};
+
+TEST_F(Render2DGL, SolidQuadsKeepTheirColourBytes) {
+    if (!gl.Started()) return;
+    const VColorRef colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {10, 120, 230, 255}};
+    Frame([&](VGL2DInterface& r) {
+        for (int i = 0; i < 4; ++i)
+            r.DrawSolidQuad({float(i * 16), 0}, {float(i * 16 + 16), 16}, colours[i], kOpaque);
+    });
+    for (int i = 0; i < 4; ++i) ExpectAt(i * 16 + 8, 8, {colours[i].r, colours[i].g, colours[i].b, 255});
+    // Below the quads the picture is untouched.
+    ExpectAt(32, 40, {0, 0, 200, 255});
+}
+
+TEST_F(Render2DGL, TexturedQuadShowsTheImageTopRowFirst) {
+    if (!gl.Started()) return;
+    // Red, green on the top row; blue, white below.
+    VTextureObject* t =
+        Texture("<quad 2x2>", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    Frame([&](VGL2DInterface& r) {
+        r.DrawTexturedQuad({8, 8}, {40, 40}, t, {0, 0}, {1, 1}, kWhite, kOpaque);
+    });
+    ExpectAt(16, 16, {255, 0, 0, 255});
+    ExpectAt(32, 16, {0, 255, 0, 255});
+    ExpectAt(16, 32, {0, 0, 255, 255});
+    ExpectAt(32, 32, {255, 255, 255, 255});
+    // The quad's edges: one pixel outside is the picture.
+    ExpectAt(7, 16, {0, 0, 200, 255});
+    ExpectAt(16, 40, {0, 0, 200, 255});
+
+    // The colour multiplies the image; a part of the image by its coordinates.
+    Frame([&](VGL2DInterface& r) {
+        r.DrawTexturedQuad({0, 0}, {16, 16}, t, {0.5f, 0.5f}, {1, 1}, VColorRef(128, 255, 0, 255), kOpaque);
+    });
+    ExpectAt(8, 8, {128, 255, 0, 255}, 1);
+}
+
+TEST_F(Render2DGL, TransparencyTwoBlendsByAlphaAndZeroReplaces) {
+    if (!gl.Started()) return;
+    Frame([&](VGL2DInterface& r) {
+        r.DrawSolidQuad({0, 0}, {16, 16}, VColorRef(255, 255, 255, 128), kAlpha);
+        r.DrawSolidQuad({16, 0}, {32, 16}, VColorRef(255, 255, 255, 128), kOpaque);
+        r.DrawSolidQuad({32, 0}, {48, 16}, VColorRef(255, 0, 0, 0), kAlpha);
+    });
+    const float a = 128.0f / 255.0f;
+    const int blue = int(200.0f * (1.0f - a) + 255.0f * a + 0.5f);
+    const int other = int(255.0f * a + 0.5f);
+    ExpectAt(8, 8, {other, other, blue, 255}, 2);
+    ExpectAt(24, 8, {255, 255, 255, 255});
+    // Fully transparent draws nothing.
+    ExpectAt(40, 8, {0, 0, 200, 255});
+}
+
+TEST_F(Render2DGL, ScissorRectangleClipsUntilChanged) {
+    if (!gl.Started()) return;
+    Frame([&](VGL2DInterface& r) {
+        r.SetScissorRect(10, 12, 20, 30);
+        r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(255, 0, 0, 255), kOpaque);
+        r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
+        r.DrawSolidQuad({40, 40}, {48, 48}, VColorRef(0, 255, 0, 255), kOpaque);
+    });
+    struct Probe {
+        int x, y;
+        RGBA want;
+    };
+    for (const Probe& p : {
+             Probe{10, 12, {255, 0, 0, 255}},                                 // the corners inside
+             Probe{19, 29, {255, 0, 0, 255}}, Probe{9, 20, {0, 0, 200, 255}}, // just outside each edge
+             Probe{20, 20, {0, 0, 200, 255}}, Probe{15, 11, {0, 0, 200, 255}},
+             Probe{15, 30, {0, 0, 200, 255}},
+             Probe{44, 44, {0, 255, 0, 255}}, // after the reset: everywhere again
+         })
+        ExpectAt(p.x, p.y, p.want);
+}
+
+TEST_F(Render2DGL, NearestBilinearAndClampingBySamplingFlags) {
+    if (!gl.Started()) return;
+    // Black | white, stretched over the width: 32 pixels a texel.
+    VTextureObject* t = Texture("<black-white>", 2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+    struct Case {
+        unsigned int flags;
+        int x;
+        int want;
+    };
+    // Pixel centre x + 0.5 samples texel coordinate (x + 0.5) / 32 - 0.5 under bilinear.
+    const Case cases[] = {
+        {0, 24, 0},                                                // nearest: black
+        {0, 40, 255},                                              // nearest: white
+        {VRENDER2D_FLAG_FILTERING | VRENDER2D_FLAG_CLAMP, 24, 68}, // 0.27 of the way
+        {VRENDER2D_FLAG_FILTERING | VRENDER2D_FLAG_CLAMP, 2, 0},   // clamped at the edge
+        {VRENDER2D_FLAG_FILTERING, 2, 108},                        // wrapped: white leaks in
+    };
+    for (const Case& c : cases) {
+        Frame([&](VGL2DInterface& r) {
+            r.DrawTexturedQuad({0, 0}, {float(kW), 16}, t, {0, 0}, {1, 1}, kWhite,
+                               VSimpleRenderState_t(0, c.flags));
+        });
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags << std::dec << " x " << c.x);
+        ExpectAt(c.x, 8, {c.want, c.want, c.want, 255}, 3);
+    }
+}
+
+TEST_F(Render2DGL, CallsDrawInOrderAndShareDrawsOfOneState) {
+    if (!gl.Started()) return;
+    Frame([&](VGL2DInterface& r) {
+        r.DrawSolidQuad({0, 0}, {32, 32}, VColorRef(255, 0, 0, 255), kOpaque);
+        r.DrawSolidQuad({16, 16}, {48, 48}, VColorRef(0, 255, 0, 255), kOpaque);
+        // A triangle list in the same state: the lower-right half of (40, 0)-(56, 16).
+        Overlay2DVertex_t v[3];
+        const float xy[3][2] = {{56, 0}, {56, 16}, {40, 16}};
+        for (int i = 0; i < 3; ++i)
+            v[i].screenPos[0] = xy[i][0], v[i].screenPos[1] = xy[i][1],
+            v[i].color = VColorRef(255, 255, 0, 255);
+        r.Draw2DBuffer(3, v, nullptr, kOpaque);
+    });
+    ExpectAt(8, 8, {255, 0, 0, 255});
+    ExpectAt(24, 24, {0, 255, 0, 255}); // the later quad lies on top
+    ExpectAt(54, 14, {255, 255, 0, 255});
+    ExpectAt(42, 2, {0, 0, 200, 255}); // the other half of the triangle's square
+    // The picture, the two quads and the triangle: one state, one draw.
+    EXPECT_EQ(app.draws, 1);
+}
+
+TEST_F(Render2DGL, ShaderQuadsUseTheirPassOrFallBackToThePlainImage) {
+    if (!gl.Started()) return;
+    VCompiledTechnique* magenta = Vision::Shaders.CreateTechnique("Magenta");
+    VCompiledTechnique* broken = Vision::Shaders.CreateTechnique("Broken");
+    ASSERT_NE(magenta, nullptr);
+    ASSERT_NE(broken, nullptr);
+    magenta->AddRef();
+    broken->AddRef();
+    VTextureObject* t = Texture("<green>", 1, 1, {0, 255, 0, 255});
+    Frame([&](VGL2DInterface& r) {
+        r.DrawTexturedQuadWithShader({0, 0}, {16, 16}, t, {0, 0}, {1, 1}, kWhite, *magenta->GetShader(0));
+        r.DrawTexturedQuadWithShader({16, 0}, {32, 16}, t, {0, 0}, {1, 1}, kWhite, *broken->GetShader(0));
+        // After a pass the overlay's own drawing goes on as before.
+        r.DrawSolidQuad({32, 0}, {48, 16}, VColorRef(255, 0, 0, 255), kOpaque);
+    });
+    ExpectAt(8, 8, {255, 0, 255, 255});
+    ExpectAt(24, 8, {0, 255, 0, 255});
+    ExpectAt(40, 8, {255, 0, 0, 255});
+    ExpectAt(8, 24, {0, 0, 200, 255});
+    g_reports.clear(); // the broken pass's missing files were reported
+    magenta->Release();
+    broken->Release();
+}
+
+} // namespace
