@@ -33,7 +33,8 @@ bool EQuadBatcher::NameLess::operator()(const BLString& a, const BLString& b) co
         });
 }
 
-EQuadBatch::EQuadBatch(const BLString& texture, const BLString& technique, EBatchClient& first) {
+EQuadBatch::EQuadBatch(const BLString& texture, const BLString& technique, EBatchClient& first)
+    : mTechniqueName(technique) {
     first.GetVertexDescriptor(mDescriptor);
     mMesh = new VisMeshBuffer_cl(mDescriptor, kInitialVertices, MB_PRIMTYPE_TRILIST, 0, -1, kDynamicUsage,
                                  false, false);
