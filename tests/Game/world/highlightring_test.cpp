@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -25,16 +26,22 @@ protected:
         EHighlightRing::SetCursorSource(&FakeCursor);
         gHasCursor = true;
         gCursorX = gCursorY = -10000;
-        for (auto& [name, value, old] : resolution) {
-            BLVariable* v = GetVariableManager()->Find(name);
-            if (!v) v = new BLVariable(name, 0);
-            old = v->GetInt();
-            v->SetInt(value);
+        for (auto& r : resolution) {
+            BLVariable* v = GetVariableManager()->Find(r.name);
+            if (!v) {
+                r.own = std::make_unique<BLVariable>(r.name, 0);
+                v = r.own.get();
+            }
+            r.old = v->GetInt();
+            v->SetInt(r.value);
         }
     }
     void TearDown() override {
         EHighlightRing::SetCursorSource(nullptr);
-        for (auto& [name, value, old] : resolution) GetVariableManager()->Find(name)->SetInt(old);
+        for (auto& r : resolution) {
+            GetVariableManager()->Find(r.name)->SetInt(r.old);
+            r.own.reset();
+        }
     }
     std::vector<EHighlightRing::Vertex> Build(EHighlightRing& ring, int* triangles = nullptr) {
         std::vector<EHighlightRing::Vertex> v(6);
@@ -44,10 +51,12 @@ protected:
         return v;
     }
 
+    // The screen size the ring reads; made for the test when the program has none.
     struct Setting {
         const char* name;
         int value, old;
-    } resolution[2] = {{"r_xres", 800, 0}, {"r_yres", 600, 0}};
+        std::unique_ptr<BLVariable> own;
+    } resolution[2] = {{"r_xres", 800, 0, nullptr}, {"r_yres", 600, 0, nullptr}};
     scenetest::ScopedScene scene;
 };
 
