@@ -2,7 +2,11 @@
 // cursor, when it takes part in a frame, its clip-space quad and its stored form.
 
 #include "Game/world/highlightring.h"
+#include "Game/world/lightdefinition.h"
+#include "Game/world/lightsource.h"
+#include "platform/engine/vrender.h"
 #include "re_dodeziz/variable.h"
+#include "render/deferred/renderloopgather.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/world/worldarchive.h"
 
@@ -177,6 +181,29 @@ TEST_F(HighlightRingTest, TheStoredFormIsTheShownFlag) {
     ring.Show();
     EXPECT_FALSE(worldtest::ReadStored({}, [&](EArchive& in) { return ring.SerializeFrom(in); }));
     EXPECT_TRUE(ring.IsShown()) << "a cut form changes nothing";
+}
+
+TEST_F(HighlightRingTest, RingsAreDrawnByTheOverlayStageAndLightsAreNot) {
+    scene->mQuadBatcher->SetEnabled(true);
+    ELightDefinition d; // a lit quad and corona of its own, at the lights' order
+    ELightSource light(nullptr, &d);
+    light.Update();
+    EHighlightRing ring;
+    ring.Show();
+    ring.mOpacity = 1.0f;
+    ring.mScreenX = 100, ring.mScreenY = 100;
+    const struct {
+        bool shown;
+        int draws;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        if (!c.shown) ring.Hide();
+        scene->mQuadBatcher->Rebuild();
+        const int before = Vision::Renderer.GetDrawCallCount();
+        deferred::RenderOverlayStage();
+        EXPECT_EQ(Vision::Renderer.GetDrawCallCount() - before, c.draws) << "shown " << c.shown;
+    }
+    scene->mQuadBatcher->SetEnabled(false);
 }
 
 } // namespace
