@@ -2,6 +2,7 @@
 
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
+#include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -21,9 +22,17 @@ bool InterfaceCursor(int& x, int& y) {
     return true;
 }
 
-float Resolution(const char* name, float fallback) {
-    BLVariable* v = GetVariableManager()->Find(name);
-    return v ? v->GetFloat() : fallback;
+// The screen size in pixels: the resolution settings, else the main view's size.
+void ScreenSize(float& w, float& h) {
+    BLVariable* x = GetVariableManager()->Find("r_xres");
+    BLVariable* y = GetVariableManager()->Find("r_yres");
+    int cw = 0, ch = 0;
+    if (!x || !y)
+        if (const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) main->GetSize(cw, ch);
+    w = x ? x->GetFloat() : float(cw);
+    h = y ? y->GetFloat() : float(ch);
+    if (!(w > 0.0f)) w = 1.0f;
+    if (!(h > 0.0f)) h = 1.0f;
 }
 
 EQuadBatcher* Batcher() {
@@ -55,7 +64,8 @@ EHighlightRing::~EHighlightRing() {
 
 bool EHighlightRing::IsVisible() {
     if (!mShown || !(mOpacity > 0.0f)) return false;
-    const float w = Resolution("r_xres", 1024.0f), h = Resolution("r_yres", 768.0f);
+    float w, h;
+    ScreenSize(w, h);
     const float half = mSize / 2.0f;
     return mScreenX >= -half && mScreenX <= w + half && mScreenY >= -half && mScreenY <= h + half;
 }
@@ -77,7 +87,8 @@ int EHighlightRing::BuildVertices(void* vertices, int, int, int& primitiveCount)
         const int64_t squared = int64_t(dx) * dx + int64_t(dy) * dy;
         if (squared < 10000) opacity *= 0.25f + 0.75f * std::sqrt(float(squared)) / 100.0f;
     }
-    const float w = Resolution("r_xres", 1024.0f), h = Resolution("r_yres", 768.0f);
+    float w, h;
+    ScreenSize(w, h);
     const int column = mFrame % 16, row = mFrame / 16;
     const uint8_t alpha = uint8_t(std::clamp(int(opacity * 255.0f), 0, 255));
     static const float kCell[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}};

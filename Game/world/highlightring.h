@@ -31,7 +31,8 @@ public:
 
     // Six clip-space vertices (two triangles) with the atlas cell of the frame.
     int BuildVertices(void* vertices, int kind, int index, int& primitiveCount) override;
-    // Shown, not transparent, and its centre within half a size of the screen.
+    // Shown, not transparent, and its centre within half a size of the screen (r_xres by
+    // r_yres, or the main view's size while those are not kept).
     bool IsVisible() override;
     void GetVertexDescriptor(VisMBVertexDescriptor_t& descriptor) override;
     int GetRenderOrder() override { return 0x800000; }

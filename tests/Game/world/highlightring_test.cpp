@@ -4,6 +4,7 @@
 #include "Game/world/highlightring.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/renderloopgather.h"
@@ -138,6 +139,29 @@ TEST_F(HighlightRingTest, TheQuadIsTheFramesCellInClipSpaceInTwoTriangles) {
     EXPECT_EQ(d.m_iPosOfs, 0);
     EXPECT_EQ(d.m_iColorOfs, 12);
     EXPECT_EQ(d.m_iTexCoordOfs[0], 16);
+}
+
+TEST_F(HighlightRingTest, WithoutResolutionSettingsTheMainViewGivesTheScreenSize) {
+    if (!resolution[0].own || !resolution[1].own) GTEST_SKIP() << "the program keeps resolution settings";
+    resolution[0].own.reset();
+    resolution[1].own.reset();
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    int w = 0, h = 0;
+    main->GetSize(w, h);
+    main->SetSize(200, 100);
+    EHighlightRing ring;
+    ring.Show();
+    ring.mOpacity = 1.0f;
+    ring.mScreenX = 50, ring.mScreenY = 50;
+    ring.mSize = 20;
+    EXPECT_TRUE(ring.IsVisible());
+    const auto v = Build(ring);
+    EXPECT_FLOAT_EQ(v[0].x, 40.0f / 200.0f * 2.0f - 1.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 1.0f - 40.0f / 100.0f * 2.0f);
+    ring.mScreenX = 211;
+    EXPECT_FALSE(ring.IsVisible());
+    main->SetSize(w, h);
+    for (auto& r : resolution) r.own = std::make_unique<BLVariable>(r.name, 0); // for TearDown
 }
 
 TEST_F(HighlightRingTest, TheRingFadesNearTheCursor) {

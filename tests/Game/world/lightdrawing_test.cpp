@@ -80,6 +80,9 @@ TEST_F(LightDrawingTest, LightsDrawInStage32768AndRingsOnceInTheFinalPass) {
     ring.Show();
     ring.mOpacity = 1.0f;
     ring.mScreenX = ring.mScreenY = 10.0f;
+    // A frame lets the G-buffer view take in the camera; the batches are rebuilt as the
+    // scene's render preparation does, then the next frame is recorded.
+    ASSERT_TRUE(app.RunFrame());
     Batcher().Rebuild();
 
     Vision::Recorder.Clear();
@@ -91,7 +94,11 @@ TEST_F(LightDrawingTest, LightsDrawInStage32768AndRingsOnceInTheFinalPass) {
         return size_t(std::find(lines.begin() + long(from), lines.end(), line) - lines.begin());
     };
     const size_t lights = find("draw 'fakelight'#0 triangles 4");
-    ASSERT_LT(lights, lines.size()) << "two lights, one draw";
+    std::string draws;
+    for (const std::string& line : lines)
+        if (line.rfind("draw", 0) == 0 || line.rfind("hook", 0) == 0 || line.rfind("context", 0) == 0)
+            draws += line + "\n";
+    ASSERT_LT(lights, lines.size()) << "two lights, one draw\n" << draws;
     EXPECT_EQ(find("draw 'fakelight'#0 triangles 4", lights + 1), lines.size()) << "drawn once";
     EXPECT_LT(find("hook 2048"), lights);
     EXPECT_GT(find("hook 32768"), lights);
