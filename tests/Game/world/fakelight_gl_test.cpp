@@ -59,6 +59,9 @@ protected:
              {"shaders/MapElements.ShaderLib", "shaders/glsl/terrain.vert", "shaders/glsl/terrain.frag",
               "shaders/glsl/fakelight.vert", "shaders/glsl/fakelight.frag", "shaders/glsl/highlighting.vert"})
             streams.Put(f, SourceMedia(f));
+        // Read afresh: a library loaded by another test without these files is kept
+        // with passes that cannot draw.
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
         gl.Start(app, kWidth, kHeight);
         if (!gl.Started()) return;
@@ -97,6 +100,7 @@ protected:
                 r.own.reset();
             }
         }
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         if (app.IsEngineInitialized()) app.DeInitEngine();
         MediaTest::TearDown();
     }

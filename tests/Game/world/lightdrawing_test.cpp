@@ -8,6 +8,7 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vshader.h"
 #include "platform/os/files.h"
+#include "render/deferred/deferredrenderingsystem.h"
 #include "tests/Game/world/lighttestkit.h"
 
 #include <unistd.h>
@@ -46,20 +47,38 @@ protected:
               "shaders/glsl/fakelight.vert", "shaders/glsl/fakelight.frag", "shaders/glsl/highlighting.vert"})
             streams.Put(f, SourceMedia(f));
         Vision::File.SetStreamManager(&streams);
+        // Read afresh: a library loaded by another test without these files is kept
+        // with passes that cannot draw.
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
         LightTest::SetUp();
         camera->SetPosition(VisVector_cl(0, 0, 0));
         camera->SetRotationMatrix(VisMatrix3x3_cl());
+        // What the view takes in, whatever an earlier test left.
+        for (VisRenderContext_cl* c :
+             {Vision::Contexts.GetMainRenderContext(), app.GetRenderer()->GetGBufferContext()}) {
+            float n, f;
+            c->GetClipPlanes(n, f);
+            clips.push_back({c, n, f});
+            c->SetClipPlanes(10.0f, 50000.0f);
+        }
     }
     void TearDown() override {
+        for (const Clip& c : clips) c.context->SetClipPlanes(c.nearClip, c.farClip);
         LightTest::TearDown();
         Vision::Recorder.SetEnabled(false);
         Vision::Recorder.Clear();
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         Vision::File.SetStreamManager(nullptr);
         app.DeInit();
         fs::remove_all(folder);
     }
 
+    struct Clip {
+        VisRenderContext_cl* context;
+        float nearClip, farClip;
+    };
+    std::vector<Clip> clips;
     MemoryStreams streams;
     EngineApp app;
     fs::path folder;
