@@ -31,10 +31,15 @@ function(q4_library name)
   q4_warnings(q4_${name})
 endfunction()
 
-# q4_test(<name> <folder> <library target>): one GoogleTest binary <name>_tests of
-# every .cpp in tests/<folder>/, linked against the library it tests.
+# q4_test(<name> <folder> <library target> [EXCLUDE <subfolders>...]): one GoogleTest
+# binary <name>_tests of every .cpp in tests/<folder>/ except the excluded subfolders
+# (binaries of their own), linked against the library it tests.
 function(q4_test name dir lib)
+  cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(sub ${A_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

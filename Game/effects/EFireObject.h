@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ECircleBillboard;
@@ -118,6 +119,9 @@ public:
     int GetSmutHeight() const { return mSootHeight; }
     // Vertices of a soot mesh over a grid of that size (0 when there is no mesh).
     static int SmutVertexCount(int width, int height);
+    // Points of the owner's surface around the fire, sampled by the owner's debug tool.
+    void SetSurfaceSamples(std::vector<VisVector_cl> samples) { mSurfaceSamples = std::move(samples); }
+    const std::vector<VisVector_cl>& GetSurfaceSamples() const { return mSurfaceSamples; }
     static constexpr int kSmutVertexBytes = 48;
     // The collection soot meshes in view are pushed into (none: nothing is pushed). The
     // render pipeline installs its own.
@@ -186,6 +190,7 @@ public:
     VisMatrix3x3_cl mRotation;
     float mInnerRadius = 50.0f;
     float mOuterRadius = 100.0f;
+    std::vector<VisVector_cl> mSurfaceSamples; // not saved: a debugging aid
     BLString mMaterialName;
     EMaterial* mMaterial = nullptr;
     bool mCircleShown = false, mCircleWanted = false;

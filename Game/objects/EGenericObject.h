@@ -314,6 +314,10 @@ public:
     void RecreateFireChildren();
     // Every fire child at the object's transform plus its record's offset.
     void PlaceFireChildren();
+    // Debugging aid: from each fire point a square fan of rays toward the ground below
+    // it; the hits on the object's own model become the fire's surface samples, and the
+    // rays are drawn (hits green, misses red).
+    void SampleFireChildSurfaces(int raysPerSide = 8);
     // The child models, then the fire children (removed from the scene).
     void DestroyChildren();
 
@@ -356,6 +360,7 @@ public:
     // scene makes its network copies.
     void UpdateStaticMark();
     void SetStatic(bool isStatic) { mIsStatic = isStatic; }
+    bool IsStatic() const { return mIsStatic; }
     void SpreadContamination();
     bool IsIdle();
     void UpdateAttachedSounds();

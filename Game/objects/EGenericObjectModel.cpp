@@ -15,6 +15,7 @@
 #include "app/GameVariables.h"
 #include "app/Helpers.h"
 #include "net/mpobjectevents.h"
+#include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
@@ -503,6 +504,38 @@ void EGenericObject::PlaceFireChildren() {
         // The soot grid lies in the object's own space.
         fire->SetSmutPosition(mPosition);
         fire->SetSmutRotation(mRotation);
+    }
+}
+
+void EGenericObject::SampleFireChildSurfaces(int raysPerSide) {
+    if (!mEntity || !mPrototype || raysPerSide < 2) return;
+    VisCollisionToolkit_cl toolkit;
+    const VColorRef hitColour(0, 255, 0, 255), missColour(255, 0, 0, 255);
+    for (size_t i = 0; i < mFireChildren.size() && i < mPrototype->mFireChildren.size(); ++i) {
+        EFireObject* fire = mFireChildren[i];
+        if (!fire) continue;
+        const VisVector_cl from = fire->mPosition;
+        // The rays aim at a square of the fire's outer radius that lies one radius below
+        // the point, and reach twice as far.
+        const float radius = fire->mOuterRadius > 1.0f ? fire->mOuterRadius : 1.0f;
+        std::vector<VisVector_cl> samples;
+        for (int row = 0; row < raysPerSide; ++row)
+            for (int column = 0; column < raysPerSide; ++column) {
+                const float u = -1.0f + 2.0f * float(column) / float(raysPerSide - 1);
+                const float v = -1.0f + 2.0f * float(row) / float(raysPerSide - 1);
+                const VisVector_cl to = from + VisVector_cl(u * radius, v * radius, -radius) * 2.0f;
+                toolkit.TraceLine(from, to);
+                const VisTraceLineInfo_t* own = nullptr;
+                for (const VisTraceLineInfo_t& hit : toolkit.GetTraceInfoTable())
+                    if (hit.detected && hit.colliderEntity == mEntity) {
+                        own = &hit;
+                        break;
+                    }
+                if (own) samples.push_back(own->touchPoint);
+                Vision::Game.DrawSingleLine(from, own ? own->touchPoint : to, own ? hitColour : missColour,
+                                            1.0f);
+            }
+        fire->SetSurfaceSamples(std::move(samples));
     }
 }
 

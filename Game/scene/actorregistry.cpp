@@ -125,9 +125,17 @@ void EScene::FileActor(Actor* actor, bool squadVehicles) {
     if (ActorMap* kind = GetKindMap(type)) FileOnce(*kind, actor);
     if (IsGameObjectType(type)) {
         FileOnce(mGameObjects, actor);
-        // Every game object counts as moving until the objects compute their static mark.
+        // A game object counts as moving until its static mark says otherwise; restored
+        // objects keep the membership their save game gives them.
         mUpdateList.Add(actor);
     }
+}
+
+void EScene::ApplyStaticMark(Actor* actor) {
+    auto* object = dynamic_cast<EGenericObject*>(actor);
+    if (!object) return;
+    object->UpdateStaticMark();
+    if (object->IsStatic()) mUpdateList.Remove(actor);
 }
 
 Actor* EScene::AddActor(Actor* actor, bool raiseId) {
@@ -144,6 +152,9 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
     if (game && IsHostingType(session)) SendCreateEvent(actor, raiseId);
 
     actor->OnAddedToScene();
+    // The mark looks at children, lights and animations, which exist only once the
+    // object has loaded its model on being added.
+    if (IsGameObjectType(actor->GetType())) ApplyStaticMark(actor);
 
     if (game && IsMultiplayerType(session) && session != 1 && session != 4) {
         MakeNetCopy(actor);

@@ -690,6 +690,8 @@ private:
     // objects also go to mGameObjects, vehicles to mSquadVehicles).
     ActorMap* GetKindMap(uint32_t type);
     void FileActor(Actor* actor, bool squadVehicles);
+    // Static game objects (no children, lights, name, animations...) leave the update list.
+    void ApplyStaticMark(Actor* actor);
     void ApplyIdRules(Actor* actor, bool raiseId);
     void DeleteSpecTables();
     void ReadCameraPose(VisVector_cl& position, VisVector_cl& rotation) const;

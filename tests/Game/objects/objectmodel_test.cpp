@@ -227,6 +227,40 @@ TEST_F(ObjectModelTest, FireChildrenAreMadeFromTheRecordsAndPlacedAtTheirOffsets
     EXPECT_EQ(o->mFireChildren.size(), 2u);
 }
 
+// The fan under each fire point keeps only hits on the object's own model: another
+// entity in the way neither adds samples nor hides the owner behind it.
+TEST_F(ObjectModelTest, FireSurfaceSamplesAreTheHitsOnTheOwnModel) {
+    auto proto = Burnable();
+    EGenericObject* o = Make(proto.get());
+    o->LoadModel(nullptr);
+    ASSERT_EQ(o->mFireChildren.size(), 2u);
+    ASSERT_NE(o->mEntity, nullptr);
+    o->mEntity->SetTraceAccuracy(1);
+    VisBaseEntity_cl* other = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(0, 0, 0));
+    ASSERT_NE(other, nullptr);
+    const VisBoundingBox_cl slab({-300, -300, 20}, {300, 300, 25});
+    other->SetCustomTraceBBox(&slab);
+    struct Case {
+        float minX;
+        size_t left, right;
+    };
+    // Fires at x = -40 and 40, z 50, outer radius 30: the 8 x 8 rays cross the owner's top
+    // (z = 0) at x = fire + 50 u with u from -1 to 1 in sevenths; the box is thin so
+    // that no ray reaches it through a side.
+    for (const Case& c : {Case{-300, 64, 64}, Case{0, 8, 56}, Case{100, 0, 0}}) {
+        const VisBoundingBox_cl top({c.minX, -300, -5}, {300, 300, 0});
+        o->mEntity->SetCustomTraceBBox(&top);
+        o->SampleFireChildSurfaces();
+        const auto& left = o->mFireChildren[0]->GetSurfaceSamples();
+        const auto& right = o->mFireChildren[1]->GetSurfaceSamples();
+        EXPECT_EQ(left.size(), c.left) << c.minX;
+        EXPECT_EQ(right.size(), c.right) << c.minX;
+        for (const auto* list : {&left, &right})
+            for (const VisVector_cl& p : *list) EXPECT_NEAR(p.z, 0.0f, 1e-3f) << c.minX;
+    }
+    Vision::Game.RemoveEntity(other);
+}
+
 TEST_F(ObjectModelTest, BurnStatesChangeTheLookAndWithForceTheFuel) {
     struct Case {
         const char* half;

@@ -133,6 +133,36 @@ TEST_F(ActorRegistryTest, EachTypeLandsInItsKindMap) {
     EXPECT_EQ(scene->mGameObjects.GetCount(), 5);
 }
 
+// Plain props never move: the scene leaves them off the per-step update list unless
+// something about them (a name, the editor) needs the step.
+TEST_F(ActorRegistryTest, StaticObjectsStayOffTheUpdateList) {
+    EPrototype crate{EPrototype::kObject, u"", u"crate", u"mod:Prototypes/crate.q4p", EPrototype::New{}};
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        bool editor;
+        bool updated;
+    };
+    for (const Case& c : {Case{"plain", u"", false, false}, Case{"unnamed", u"unnamed", false, false},
+                          Case{"named", u"crate 1", false, true}, Case{"editor", u"", true, true}}) {
+        EScene::SetEditorRunning(c.editor);
+        auto* object = new EGenericObject(kActorObject, &crate, false);
+        object->SetName(BLWString(c.name));
+        scene->AddActor(object, false);
+        EXPECT_EQ(scene->IsInUpdateList(object), c.updated) << c.what;
+        EXPECT_EQ(object->IsStatic(), !c.updated) << c.what;
+        EXPECT_TRUE(scene->mGameObjects.Contains(object->mID)) << c.what;
+        scene->RemoveActor(object);
+        EXPECT_FALSE(scene->IsInUpdateList(object)) << c.what;
+        if (c.editor) delete object; // the editor keeps removed objects for its undo
+        EScene::SetEditorRunning(false);
+    }
+    // Persons always take the step.
+    EPerson* person = NewPerson();
+    scene->AddActor(person, false);
+    EXPECT_TRUE(scene->IsInUpdateList(person));
+}
+
 TEST_F(ActorRegistryTest, SquadVehiclesAreTheNonCivilOnes) {
     auto* civil = new EVehicle();
     civil->SetVehicleType(25); // a taxi

@@ -14,7 +14,8 @@ std::string gCalls;
 
 class FrameObject : public EGenericObject {
 public:
-    explicit FrameObject(char tag) : EGenericObject(kActorObject), mTag(tag) {}
+    // Named, so that the scene does not take it for a static prop.
+    explicit FrameObject(char tag) : EGenericObject(kActorObject), mTag(tag) { SetName(BLWString(u"frame")); }
     void AdvanceWaterJets() override { gCalls += std::string(1, mTag) + "61 "; }
     void DrawDebugOverlay() override { gCalls += std::string(1, mTag) + "81 "; }
     char mTag;

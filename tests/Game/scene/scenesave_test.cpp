@@ -115,6 +115,8 @@ TEST_F(SceneSaveTest, TheWorldReadsBackIntoAClearedSceneAndSavesToTheSameBytes) 
     group->mPosition = 1;
     group->mMembers = {{0, crate->mID}, {1, second->mID}};
     S().mTrafficLightGroups.Insert(4, group);
+    // Plain crates are static and off the update list; the save keeps each membership.
+    S().AddToUpdateList(crate);
     S().RemoveFromUpdateList(second);
     S().AddCameraLocation("tower", VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6));
     S().mCameraMoveState.mElapsed = 0.75f;

@@ -35,7 +35,8 @@ float gNowSeconds = 0.0f;
 // A plain object that counts its updates and remembers the frame time it was given.
 class CountingObject : public EGenericObject {
 public:
-    CountingObject() : EGenericObject(kActorObject) {}
+    // Named, so that the scene does not take it for a static prop.
+    CountingObject() : EGenericObject(kActorObject) { SetName(BLWString(u"counter")); }
     bool Update() override {
         ++updates;
         return removeMe;
@@ -345,6 +346,7 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsHideObjectKindsAndScenesAndLabelTheNa
     CountingObject* second = Add();
     second->SetName(u"s2crate");
     CountingObject* plain = Add(); // no name: never labelled
+    plain->SetName(BLWString());
     struct Case {
         uint32_t flags;
         bool crate, first, second;
