@@ -66,7 +66,8 @@ void BM_BatcherRebuild(benchmark::State& state) {
     field.brake = field.lamp; // every light shines
     for (int i = 0; i < state.range(0); ++i) {
         field.lights.push_back(std::make_unique<ELightSource>(nullptr, &field.lamp));
-        field.lights.back()->SetPosition(VisVector_cl(float(i % 100) * 300.0f, float(i / 100) * 300.0f, 0.0f));
+        field.lights.back()->SetPosition(
+            VisVector_cl(float(i % 100) * 300.0f, float(i / 100) * 300.0f, 0.0f));
         field.lights.back()->Update();
     }
     for (auto _ : state) (*scene).mQuadBatcher->Rebuild();
