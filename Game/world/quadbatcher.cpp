@@ -2,6 +2,7 @@
 
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "re_dodeziz/command.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,12 @@ namespace {
 constexpr int kDynamicUsage = 2;
 // The most vertices a batch buffer may ever take.
 constexpr int64_t kMaxVertices = int64_t(1) << 24;
+
+// Known to the console; the batches need no report of their own.
+bool NoMeshBufferReport(const BLCommand&) {
+    return true;
+}
+BLCommand gMeshBufferInfo("meshbufferinfo", NoMeshBufferReport);
 
 char FoldNameChar(char c) {
     if (c == '\\') return '/';
@@ -26,7 +33,8 @@ bool EQuadBatcher::NameLess::operator()(const BLString& a, const BLString& b) co
         });
 }
 
-EQuadBatch::EQuadBatch(const BLString& texture, const BLString& technique, EBatchClient& first) {
+EQuadBatch::EQuadBatch(const BLString& texture, const BLString& technique, EBatchClient& first)
+    : mTechniqueName(technique) {
     first.GetVertexDescriptor(mDescriptor);
     mMesh = new VisMeshBuffer_cl(mDescriptor, kInitialVertices, MB_PRIMTYPE_TRILIST, 0, -1, kDynamicUsage,
                                  false, false);

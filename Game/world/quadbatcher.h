@@ -58,6 +58,11 @@ public:
     EQuadBatch& operator=(const EQuadBatch&) = delete;
 
     int GetClientCount() const { return int(mClients.size()); }
+    EBatchClient* GetClient(int i) const { return mClients[size_t(i)]; }
+    int GetKind(int i) const { return mKinds[size_t(i)]; }
+    int GetIndex(int i) const { return mIndices[size_t(i)]; }
+    // The technique the batch's first registration asked for.
+    const BLString& GetTechniqueName() const { return mTechniqueName; }
     VisMeshBuffer_cl* GetMeshBuffer() const { return mMesh; }
     VisMeshBufferObject_cl* GetMeshObject() const { return mObject; }
     VCompiledTechnique* GetTechnique() const { return mTechnique; }
@@ -74,6 +79,7 @@ private:
     std::vector<int32_t> mIndices;            // parallel to mClients
     std::vector<int32_t> mKinds;              // parallel to mClients
     VCompiledTechnique* mTechnique = nullptr; // held by reference
+    BLString mTechniqueName;
 };
 
 class EQuadBatcher : public IVisCallbackHandler_cl {

@@ -72,4 +72,14 @@ bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int 
     return foreground;
 }
 
+void RenderOverlayStage() {
+    VisMeshBufferObjectCollection_cl overlay(16, 16);
+    for (int i = 0; i < VisMeshBufferObject_cl::GetObjectCount(); ++i) {
+        VisMeshBufferObject_cl* m = VisMeshBufferObject_cl::GetObject(i);
+        if (!m->GetVisibilityObject() && m->GetOrder() == kOverlayStage && m->GetVisibleBitmask())
+            overlay.AppendEntry(m);
+    }
+    if (overlay.GetNumEntries()) Vision::RenderLoopHelper.RenderMeshBufferObjects(overlay, kOverlayStage);
+}
+
 } // namespace deferred

@@ -23,4 +23,13 @@ void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_c
 // entity was passed over.
 bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType);
 
+// The overlay order: mesh-buffer objects already in screen space (highlight rings, bridge
+// markers), drawn once per frame by the final output pass after the picture and before
+// its screen masks. No loop draws them, since the post-processors' hook of that number
+// fires several times a frame.
+constexpr unsigned int kOverlayStage = 8388608u;
+// Every engine mesh-buffer object of the overlay order that is bound to no zone and whose
+// visible bitmask meets the current context's filter mask.
+void RenderOverlayStage();
+
 } // namespace deferred

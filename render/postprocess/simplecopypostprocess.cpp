@@ -6,6 +6,7 @@
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "render/deferred/renderloopgather.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void VSimpleCopyPostprocess::Execute() {
     m_masks.Clear();
     if (m_pMask) m_masks.AppendEntry(m_pMask);
     Vision::RenderLoopHelper.RenderScreenMasks(m_masks);
+    deferred::RenderOverlayStage();
     VisRenderContext_cl* current = VisRenderContext_cl::GetCurrentContext();
     const int flags = current ? current->GetRenderFlags() : 0;
     FirePostProcessHook(VRH_FINAL_OUTPUT);

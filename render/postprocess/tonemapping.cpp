@@ -8,6 +8,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
+#include "render/deferred/renderloopgather.h"
 
 #include <cmath>
 #include <cstring>
@@ -253,6 +254,7 @@ void VPostProcessToneMapping::Execute() {
     Vision::RenderLoopHelper.RenderScreenMasks(m_masks);
     if (m_iBlurFactorRegister >= 0)
         Vision::Renderer.CopyToTexture(m_pBlurCopy, 0, 0, m_iOutputWidth, m_iOutputHeight, 0);
+    deferred::RenderOverlayStage();
     VisRenderContext_cl* current = VisRenderContext_cl::GetCurrentContext();
     const int flags = current ? current->GetRenderFlags() : 0;
     if (flags & 0x800) Vision::RenderLoopHelper.RenderProfilingInfo();

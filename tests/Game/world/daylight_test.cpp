@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -83,6 +84,25 @@ TEST(EDaylight, TheSunFollowsItsDayAndNightArcs) {
     before.SetTime(4, 59, 0);
     EXPECT_LT(before.mSunPosition.z, 32000.0f);
     EXPECT_GT(before.mSunPosition.x, 31990.0f);
+}
+
+TEST(EDaylight, TheSunVariablesAreKeptInTheSettingsWithTheirDefaults) {
+    const struct {
+        const char* name;
+        BLVariable::Type type;
+        float value;
+    } cases[] = {{"q4_sunrise", BLVariable::kFloat, 5},     {"q4_sunset", BLVariable::kFloat, 21},
+                 {"q4_sunx", BLVariable::kFloat, 32000},    {"q4_suny", BLVariable::kFloat, 16000},
+                 {"q4_sunz", BLVariable::kFloat, 4000},     {"q4_sunheight", BLVariable::kInt, 32000},
+                 {"q4_lightfactor", BLVariable::kFloat, 1}, {"q4_sun", BLVariable::kBool, 1},
+                 {"q4_shadow", BLVariable::kBool, 1}};
+    for (const auto& c : cases) {
+        BLVariable* v = GetVariableManager()->Find(c.name);
+        ASSERT_NE(v, nullptr) << c.name;
+        EXPECT_EQ(v->GetFlags(), BLVariable::kPersistent) << c.name;
+        EXPECT_EQ(v->GetType(), c.type) << c.name;
+        EXPECT_FLOAT_EQ(std::stof(v->GetDefault().ToNarrow().GetText()), c.value) << c.name;
+    }
 }
 
 TEST(EDaylight, SunSwitchesAndShaderCommandsAcceptEverything) {
