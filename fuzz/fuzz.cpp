@@ -88,3 +88,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     return 0;
 }
+
+namespace q4fuzz {
+
+std::vector<unsigned char> WhiteDds(int w, int h) {
+    std::vector<unsigned char> d(128 + size_t(w * h * 4), 0xff);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memset(d.data(), 0, 128);
+    std::memcpy(d.data(), "DDS ", 4);
+    const uint32_t header[][2] = {
+        {4, 124},     {8, 0x100f}, {12, uint32_t(h)}, {16, uint32_t(w)}, {20, 4u * uint32_t(w)},
+        {28, 1},      {76, 32},    {80, 0x41},        {88, 32},          {92, 0xff0000},
+        {96, 0xff00}, {100, 0xff}, {104, 0xff000000}, {108, 0x1000}};
+    for (const auto& v : header) put(v[0], v[1]);
+    return d;
+}
+
+} // namespace q4fuzz

@@ -33,6 +33,8 @@ std::string WriteTemp(const std::string& name, const void* data, size_t size);
 std::vector<unsigned char> ReadFile(const std::string& path);
 // Makes the device "base:" (and "mod:") point at TempFolder, once.
 void MountTemp();
+// An opaque white uncompressed 32-bit DDS picture of w x h pixels.
+std::vector<unsigned char> WhiteDds(int w, int h);
 
 } // namespace q4fuzz
 

@@ -25,27 +25,12 @@ namespace {
 float g_frame = 0.5f;
 double g_running = 0.0;
 
-std::vector<unsigned char> Dds(int w, int h) {
-    std::vector<unsigned char> d(128 + size_t(w * h * 4), 0xff);
-    auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    std::memset(d.data(), 0, 128);
-    std::memcpy(d.data(), "DDS ", 4);
-    const uint32_t header[][2] = {
-        {4, 124},     {8, 0x100f}, {12, uint32_t(h)}, {16, uint32_t(w)}, {20, 4u * uint32_t(w)},
-        {28, 1},      {76, 32},    {80, 0x41},        {88, 32},          {92, 0xff0000},
-        {96, 0xff00}, {100, 0xff}, {104, 0xff000000}, {108, 0x1000}};
-    for (const auto& v : header) put(v[0], v[1]);
-    return d;
-}
-
 void Setup() {
     static bool done = false;
     if (done) return;
     done = true;
     q4fuzz::MountTemp();
-    const std::vector<unsigned char> bone = Dds(8, 8), flesh = Dds(4, 8);
+    const std::vector<unsigned char> bone = q4fuzz::WhiteDds(8, 8), flesh = q4fuzz::WhiteDds(4, 8);
     q4fuzz::WriteTemp("b.dds", bone.data(), bone.size());
     q4fuzz::WriteTemp("f.dds", flesh.data(), flesh.size());
     Vision::File.GetDiskManager().AddDataDirectory(q4fuzz::TempFolder());

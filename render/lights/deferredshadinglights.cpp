@@ -130,10 +130,7 @@ VDeferredShadingLights::VDeferredShadingLights(IVRendererNode* owner, int shadow
     : VDeferredShadingLights() {
     ShadowQuality = shadowQuality, IgnoreStaticSceneLights = ignoreStaticLights;
     SampleRadius[0] = sampleRadius, SampleRadius[1] = sampleRadius * 0.3333f, SunSize = sunSize;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
     InitializePostProcessor();
 }
 

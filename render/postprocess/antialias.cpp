@@ -62,10 +62,7 @@ VDeferredShadingAntiAlias::VDeferredShadingAntiAlias() : VPostProcessingBaseComp
 VDeferredShadingAntiAlias::VDeferredShadingAntiAlias(IVRendererNode* owner, float strength)
     : VDeferredShadingAntiAlias() {
     Strength = strength;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
     InitializePostProcessor();
 }
 

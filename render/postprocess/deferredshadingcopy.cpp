@@ -20,10 +20,7 @@ VIS_IMPLEMENT_CREATABLE(VDeferredShadingFinalResolve, VPostProcessingBaseCompone
 VDeferredShadingCopy::VDeferredShadingCopy(IVRendererNode* owner) : VPostProcessingBaseComponent(nullptr) {
     SetComponentFlags(VIS_OBJECTCOMPONENTFLAG_INTERNAL);
     SetTargetContext(nullptr);
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
 }
 
 VDeferredShadingCopy::~VDeferredShadingCopy() {
@@ -59,10 +56,7 @@ VDeferredShadingFinalResolve::VDeferredShadingFinalResolve(IVRendererNode* owner
     SetSourceTexture(0, texture);
     m_iNumSourceTextures = texture ? 1 : 0;
     SetTargetContext(context);
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
 }
 
 bool VDeferredShadingFinalResolve::CanAttachToObject(VisTypedEngineObject_cl* obj, std::string& error) {

@@ -81,10 +81,7 @@ VPostProcessDepthOfField::VPostProcessDepthOfField() : VPostProcessingBaseCompon
 VPostProcessDepthOfField::VPostProcessDepthOfField(IVRendererNode* owner, int quarterSize)
     : VPostProcessDepthOfField() {
     QuarterSize = quarterSize != 0;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
     InitializePostProcessor();
 }
 

@@ -85,10 +85,7 @@ VDeferredShadingRimLight::VDeferredShadingRimLight(IVRendererNode* owner, VColor
                                                    float scale)
     : VDeferredShadingRimLight() {
     RimLightColor = colour, RimLightExp = exponent, RimLightScale = scale;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
     InitializePostProcessor();
 }
 
@@ -186,11 +183,8 @@ VDeferredShadingDepthFog::VDeferredShadingDepthFog(IVRendererNode* owner)
     : VPostProcessingBaseComponent(nullptr) {
     m_iRequiredBufferFlags = VBUFFERFLAG_DEPTH;
     m_fPriority = kPriority;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-        InitializePostProcessor();
-    }
+    AttachToOwner(owner);
+    if (owner) InitializePostProcessor();
 }
 
 VDeferredShadingDepthFog::~VDeferredShadingDepthFog() {

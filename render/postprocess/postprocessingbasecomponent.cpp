@@ -14,10 +14,13 @@ VIS_IMPLEMENT_TYPE(VPostProcessingBaseComponent, IVObjectComponent, &Vision::Get
 VIS_IMPLEMENT_CREATABLE(PostProcessRenderLoop_cl, RenderLoopBase, &Vision::GetEngineModule(), nullptr);
 
 VPostProcessingBaseComponent::VPostProcessingBaseComponent(IVRendererNode* owner) {
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
+}
+
+void VPostProcessingBaseComponent::AttachToOwner(IVRendererNode* owner) {
+    if (!owner) return;
+    m_pRendererNode = owner;
+    owner->AddComponent(this);
 }
 
 VPostProcessingBaseComponent::~VPostProcessingBaseComponent() {

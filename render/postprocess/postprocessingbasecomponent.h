@@ -76,6 +76,9 @@ public:
     }
 
 protected:
+    // Joins the owner's components when one is given (derived constructors, once their
+    // own settings are made).
+    void AttachToOwner(IVRendererNode* owner);
     // The target context as every effect makes it: the node's G-buffer context lends
     // camera, field of view and clip planes; the context draws into the accumulation
     // buffer with the G-buffer's depth-stencil, runs this post-processor's loop at its

@@ -24,11 +24,8 @@ VSimpleCopyPostprocess::VSimpleCopyPostprocess(IVRendererNode* owner)
     m_iRequiredBufferFlags = VBUFFERFLAG_ACCUMULATION;
     m_bAlwaysExecute = true;
     m_fPriority = kPriority;
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-        InitializePostProcessor();
-    }
+    AttachToOwner(owner);
+    if (owner) InitializePostProcessor();
 }
 
 VSimpleCopyPostprocess::~VSimpleCopyPostprocess() {

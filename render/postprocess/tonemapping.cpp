@@ -97,10 +97,7 @@ VPostProcessToneMapping::VPostProcessToneMapping(IVRendererNode* owner, int mode
     : VPostProcessToneMapping() {
     ToneMapType = mode, Saturation = saturation, Contrast = contrast, Brightness = brightness;
     MotionBlurFeedback = SaneFeedback(feedback);
-    if (owner) {
-        m_pRendererNode = owner;
-        owner->AddComponent(this);
-    }
+    AttachToOwner(owner);
     InitializePostProcessor();
 }
 
