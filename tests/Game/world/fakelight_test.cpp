@@ -304,15 +304,16 @@ TEST_F(FakeLightTest, BrokenNumbersNeverReachAVertex) {
 }
 
 TEST_F(FakeLightTest, UnknownKindsAndAReplacedQuadWriteNothingAndSaySo) {
-    scenetest::TempDir dir;
-    const std::string path = dir.File("q4.log");
-    fs_logfile.SetString(path.c_str());
-    GetLog()->Reset();
     ELightDefinition& d = Def();
     d.mRadiate = true;
     d.mVisionLight = true;
     detail->SetInt(5);
     Game game;
+    // The log starts after the game's own start-up lines.
+    scenetest::TempDir dir;
+    const std::string path = dir.File("q4.log");
+    fs_logfile.SetString(path.c_str());
+    GetLog()->Reset();
     EGenericObject* owner = Owner(kActorObject);
     ELightSource& light = Light(d, owner);
     light.Update();

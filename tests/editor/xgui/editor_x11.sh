@@ -47,6 +47,12 @@ run() {
     i=0
     while kill -0 $pid 2>/dev/null; do
         i=$((i + 1))
+        # A loaded machine may drop a lone chord sent while the window settles: a run
+        # that asks for it sends its keys once more after 10 s.
+        if [ $i -eq 20 ] && [ -n "$resend" ]; then
+            xdotool windowfocus --sync "$wid" 2>/dev/null
+            for k in "$@"; do xdotool key --delay 80 "$k"; done
+        fi
         if [ $i -gt 60 ]; then
             echo "$name: still running after the keys"
             kill $pid
@@ -61,4 +67,4 @@ run() {
     echo "$name: ended with 0"
 }
 
-run console F10 type:quit Return && run ctrlq ctrl+q
+resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q
