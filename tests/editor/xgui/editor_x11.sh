@@ -12,6 +12,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# The test command runs everything without a video device; this test needs the window.
+unset SDL_VIDEODRIVER
 
 # run <name> <keys...>: starts the editor, waits for the toolkit, sends the keys and
 # expects the program to end by itself with 0 within 30 s.
@@ -34,7 +36,19 @@ run() {
         fi
         sleep 0.5
     done
-    wid=$(xdotool search --sync --pid $pid | head -1)
+    # Looked for a while, not forever: a window that never comes fails the run.
+    wid=
+    i=0
+    while [ -z "$wid" ] && [ $i -lt 60 ]; do
+        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.5
+        i=$((i + 1))
+    done
+    if [ -z "$wid" ]; then
+        echo "$name: no window"
+        kill $pid 2>/dev/null
+        return 1
+    fi
     xdotool windowfocus --sync "$wid" 2>/dev/null
     sleep 1
     for k in "$@"; do
