@@ -17,9 +17,10 @@ inline void DestroyElement(UIElement* element) {
         delete element;
 }
 
-// A CSw3Dialog on the heap. The member is set only once the constructor has returned.
+// An object on the heap kept in a member pointer: made, shown, hidden and deleted alike
+// for dialogs and pages. The member is set only once the constructor has returned.
 template <class T, T*& Member>
-class HeapDialogSlot : public SW3Interface::Slot {
+class HeapSlot : public SW3Interface::Slot {
 public:
     bool Make() override {
         T* made = new T();
@@ -28,9 +29,6 @@ public:
     }
     bool Exists() const override { return Member != nullptr; }
     void Open() override { Member->Open(); }
-    void CloseNow() override { Member->CloseNow(); }
-    void Close() override { Member->Close(); }
-    void Attach() override { Member->UIDialog::Open(nullptr); }
     void Hide() override { Member->Hide(); }
     bool IsAttached() const override { return Member && Member->GetParent(); }
     void Delete() override {
@@ -40,26 +38,21 @@ public:
     }
 };
 
+// A CSw3Dialog on the heap.
+template <class T, T*& Member>
+class HeapDialogSlot : public HeapSlot<T, Member> {
+public:
+    void CloseNow() override { Member->CloseNow(); }
+    void Close() override { Member->Close(); }
+    void Attach() override { Member->UIDialog::Open(nullptr); }
+};
+
 // A CSw3BasePage on the heap.
 template <class T, T*& Member>
-class HeapPageSlot : public SW3Interface::Slot {
+class HeapPageSlot : public HeapSlot<T, Member> {
 public:
-    bool Make() override {
-        T* made = new T();
-        Member = made;
-        return true;
-    }
-    bool Exists() const override { return Member != nullptr; }
-    void Open() override { Member->Open(); }
     void Close() override { Member->Detach(); }
     void Attach() override { Member->AttachTo(nullptr); }
-    void Hide() override { Member->Hide(); }
-    bool IsAttached() const override { return Member && Member->GetParent(); }
-    void Delete() override {
-        T* object = Member;
-        Member = nullptr;
-        DestroyElement(object);
-    }
 };
 
 // A CSw3Dialog with static storage: reached, never made or deleted here.

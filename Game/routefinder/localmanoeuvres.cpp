@@ -125,21 +125,27 @@ void ERouterLocalSearch::PushItem(SearchItem& item) {
                    [](const SearchItem& a, const SearchItem& b) { return a.mPriority > b.mPriority; });
 }
 
-void ERouterLocalSearch::PushStraight(SearchNode* from, SearchNode* to, const SearchPose& pose,
-                                      int32_t parent, int32_t depth, float cost, uint8_t gear, bool probe) {
+SearchItem ERouterLocalSearch::NewItem(int32_t type, SearchNode* from, SearchNode* to, const SearchPose& pose,
+                                       int32_t parent, int32_t depth, float cost, uint8_t gear) {
     SearchItem item;
-    item.mType = SearchItem::kStraight;
+    item.mType = type;
     item.mPose = pose;
     item.mParent = parent;
     item.mStart = from;
     item.mTarget = to;
     item.mDepth = depth;
     item.mCostBefore = cost;
+    item.mGear = gear;
+    item.mCost = cost + (gear != pose.mGear ? q4_rf_changepenalty.GetFloat() : 0.0f);
+    return item;
+}
+
+void ERouterLocalSearch::PushStraight(SearchNode* from, SearchNode* to, const SearchPose& pose,
+                                      int32_t parent, int32_t depth, float cost, uint8_t gear, bool probe) {
+    SearchItem item = NewItem(SearchItem::kStraight, from, to, pose, parent, depth, cost, gear);
     item.mGear = uint8_t(gear | (probe ? kProbeGear : 0));
-    const uint8_t driven = gear;
-    float g = cost;
-    if (driven != pose.mGear) g += q4_rf_changepenalty.GetFloat();
-    g += Distance2D(from->mPosition, to->mPosition) * (driven == 1 ? 1.0f : q4_rf_backfactor.GetFloat());
+    float g = item.mCost;
+    g += Distance2D(from->mPosition, to->mPosition) * (gear == 1 ? 1.0f : q4_rf_backfactor.GetFloat());
     item.mCost = g;
     item.mPriority = g + q4_rf_tef.GetFloat() * mTarget->GetEstimate(to->mPosition);
     PushItem(item);
@@ -148,18 +154,9 @@ void ERouterLocalSearch::PushStraight(SearchNode* from, SearchNode* to, const Se
 void ERouterLocalSearch::PushOneCurve(SearchNode* from, SearchNode* to, const SearchPose& pose,
                                       int32_t parent, int32_t depth, float cost, uint8_t gear,
                                       const ECurve& curve) {
-    SearchItem item;
-    item.mType = SearchItem::kOneCurve;
-    item.mPose = pose;
-    item.mParent = parent;
-    item.mStart = from;
-    item.mTarget = to;
-    item.mDepth = depth;
-    item.mCostBefore = cost;
-    item.mGear = gear;
+    SearchItem item = NewItem(SearchItem::kOneCurve, from, to, pose, parent, depth, cost, gear);
     item.mCurve1 = curve;
-    float g = cost;
-    if (gear != pose.mGear) g += q4_rf_changepenalty.GetFloat();
+    float g = item.mCost;
     g += curve.GetLength() * (gear == 1 ? 1.0f : q4_rf_backfactor.GetFloat());
     item.mCost = g;
     item.mPriority = g + q4_rf_tef.GetFloat() * mTarget->GetEstimate(to->mPosition);
@@ -169,20 +166,11 @@ void ERouterLocalSearch::PushOneCurve(SearchNode* from, SearchNode* to, const Se
 void ERouterLocalSearch::PushTwoCurves(SearchNode* from, SearchNode* to, const SearchPose& pose,
                                        int32_t parent, int32_t depth, float cost, uint8_t gear,
                                        const ECurve& first, const ECurve& second) {
-    SearchItem item;
-    item.mType = SearchItem::kTwoCurves;
-    item.mPose = pose;
-    item.mParent = parent;
-    item.mStart = from;
-    item.mTarget = to;
-    item.mDepth = depth;
-    item.mCostBefore = cost;
-    item.mGear = gear;
+    SearchItem item = NewItem(SearchItem::kTwoCurves, from, to, pose, parent, depth, cost, gear);
     item.mCurve1 = first;
     item.mCurve2 = second;
     const float back = q4_rf_backfactor.GetFloat();
-    float g = cost;
-    if (gear != pose.mGear) g += q4_rf_changepenalty.GetFloat();
+    float g = item.mCost;
     g += first.GetLength() * (gear == 1 ? 1.0f : back) + q4_rf_changepenalty.GetFloat() +
          second.GetLength() * (gear == 1 ? back : 1.0f);
     item.mCost = g;

@@ -218,6 +218,10 @@ private:
     void PushTwoCurves(SearchNode* from, SearchNode* to, const SearchPose& pose, int32_t parent,
                        int32_t depth, float cost, uint8_t gear, const ECurve& first, const ECurve& second);
     void PushItem(SearchItem& item);
+    // The fields every item shape shares; its cost starts at the cost before it, plus the
+    // change penalty when the gear differs from the pose's.
+    static SearchItem NewItem(int32_t type, SearchNode* from, SearchNode* to, const SearchPose& pose,
+                              int32_t parent, int32_t depth, float cost, uint8_t gear);
     void ConnectForward(SearchNode* from, SearchNode* to, const SearchPose& pose, int32_t parent,
                         int32_t depth, float cost, bool probe, float a);
     void ConnectBackward(SearchNode* from, SearchNode* to, const SearchPose& pose, int32_t parent,
