@@ -187,6 +187,10 @@ TEST_F(SunSetUpApp, TheScenesGradientNamesLoadIntoTheHandler) {
     streams.Put("textures/ambientgradients/default.tga", Tga(8, 2, Where));
     streams.Put("textures/sungradients/dusk.tga", Tga(4, 1, Where));
     Vision::File.SetStreamManager(&streams);
+    // Bitmaps are kept by name once read: the shipped default gradient an earlier scene of
+    // this process read (when the media lie where the tests run) would answer instead.
+    VisBitmap_cl::GetManager().PurgeUnusedResources(true);
+    ASSERT_EQ(VisBitmap_cl::GetManager().FindResource("base:textures/ambientgradients/default.tga"), nullptr);
     GameTimeOfDay* tod = app.GetTimeOfDay();
     {
         EScene scene;

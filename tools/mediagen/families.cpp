@@ -224,6 +224,15 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
             } else if (style == "gradient") {
                 const float t = height > 1 ? float(y) / float(height - 1) : 0;
                 canvas.Blend(x, y, Mix(first, second, t), a0 + (a1 - a0) * t);
+            } else if (style == "daygradient") {
+                // The colours are keys spread evenly over the day from midnight, column by
+                // column, and the day wraps round to the first key again; smooth between keys.
+                const float keys = float(colours.size());
+                const float at = (float(x) + 0.5f) / w * keys;
+                const size_t k = size_t(at) % colours.size(), next = (k + 1) % colours.size();
+                const float f = at - std::floor(at), t = f * f * (3 - 2 * f);
+                canvas.Blend(x, y, Mix(colours[k], colours[next], t),
+                             alphas[k] + (alphas[next] - alphas[k]) * t);
             } else if (style == "spot") {
                 // A soft round spot: full in the middle, fading out to the rim.
                 const float dx = px / w * 2 - 1, dy = py / h * 2 - 1;
@@ -427,8 +436,9 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
         static const std::set<std::string> styles = {
-            "flat",   "gradient", "panel",      "button",     "noise", "spot",           "backdrop",
-            "window", "frame",    "menubutton", "iconbutton", "logo",  "iconbutton-left"};
+            "flat",       "gradient", "panel",           "button",     "noise",
+            "spot",       "backdrop", "window",          "frame",      "menubutton",
+            "iconbutton", "logo",     "iconbutton-left", "daygradient"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;
@@ -452,7 +462,8 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         std::vector<std::vector<uint8_t>> files;
         for (int state = 0; state < (states ? 4 : 1); ++state) {
             const Image picture = DrawPicture(w, h, style, colours, alphas, label, state);
-            files.push_back(tga ? WriteTga(picture, false) : WriteDdsFor(picture));
+            // A day gradient's opacity is a value of its own (the sun's strength), not cover.
+            files.push_back(tga ? WriteTga(picture, style == "daygradient") : WriteDdsFor(picture));
         }
         const char* suffixes[] = {"", "_over", "_down", "_disabled"};
         for (const std::string& each : NameAlternatives(name))
