@@ -9,7 +9,9 @@
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/shadows/depthshadowmapgenerator.h"
 #include "render/timeofday/timeofday.h"
@@ -31,6 +33,8 @@ const VType* const kTypes[] = {
     &VDeferredShadingRimLight::classVDeferredShadingRimLight,
     &VDeferredShadingDepthFog::classVDeferredShadingDepthFog,
     &VDeferredShadingAntiAlias::classVDeferredShadingAntiAlias,
+    &VPostProcessSSAO::classVPostProcessSSAO,
+    &VPostProcessGlow::classVPostProcessGlow,
     &VTimeOfDay::classVTimeOfDay,
     &DepthShadowMapGenerator::classDepthShadowMapGenerator,
     &ShadowPassRenderLoop_cl::classShadowPassRenderLoop_cl,

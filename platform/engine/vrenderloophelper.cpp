@@ -408,7 +408,8 @@ void VisRenderLoopHelper_cl::RenderScreenMasks(const VisScreenMaskCollection_cl&
             if (!t) continue;
             p = t->GetShader(0);
             const int tr = m->GetTransparency();
-            p->SetBlendMode(tr == 5 ? "additive" : tr == 0 ? "opaque" : "alpha");
+            // The engine's transparency types: 0 none, 3 additive (5 adds as well), others blend by alpha.
+            p->SetBlendMode(tr == 3 || tr == 5 ? "additive" : tr == 0 ? "opaque" : "alpha");
             DrawTexturedQuad(six, tex, p);
             p->SetSamplerTexture(0, nullptr);
         } else {

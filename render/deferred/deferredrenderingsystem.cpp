@@ -21,7 +21,9 @@
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/timeofday/timeofday.h"
 
@@ -419,7 +421,15 @@ void VDeferredRenderingSystem::RemovePostProcessors() {
 }
 
 VPostProcessingBaseComponent* VDeferredRenderingSystem::AddDefaultPostProcessors(int flags) {
-    // Ambient occlusion (1) and glow (2) join with their effects.
+    if (flags & 1) {
+        auto* ssao = new VPostProcessSSAO(this, 48.0f, 2, 3, true, VPostProcessSSAO::ADAPTIVE);
+        ssao->Offset = 3.0f;
+        ssao->RangeFactor = 0.0001f;
+    }
+    if (flags & 2) {
+        auto* glow = new VPostProcessGlow(this, VPostProcessGlow::DOWNSCALE_2X);
+        glow->SetGlowParameters(0.05f, 1.5f, 0.333f);
+    }
     if (flags & 4) new VDeferredShadingLights(this, VDeferredShadingLights::PCF16, UseLightmaps, 2.0f, 2.0f);
     if (flags & 8) {
         auto* dof = new VPostProcessDepthOfField(this, 1);

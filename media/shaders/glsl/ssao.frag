@@ -1,0 +1,89 @@
+#version 330 core
+// Ambient occlusion from the depth buffer. The pixel's view-space position P comes from
+// its depth (a fraction of the far plane) and the projection (fProjectionParams: the two
+// scale terms; SHEARED: the whole matrix, rows in mProjectionMatrix). Each kernel point
+// s (fSpherePoints, world units), turned per pixel by the tiled noise normals, gives a
+// point P + s; it counts as occluded when the depth the scene shows there lies in front
+// of it by more than the bias (fOcclusionParams.y) but not by more than the reach,
+// (1 + range factor x fOcclusionParams.z) times the point's distance: nearer occluders
+// than that darken, far-away foregrounds do not. With normals the kernel is turned into
+// the hemisphere above the surface and the result is 1 - occluded share; without them the
+// whole sphere is sampled, a flat surface hides half of it, and 1 - 2 x (share - 1/2) is
+// used. The sky (depth 1) stays unoccluded. Output: (ao, ao, ao, 1), multiplied onto the
+// picture later or at once.
+in vec2 vUv;
+layout(location = 0) out vec4 oColour;
+uniform vec4 InvTexSizeNoiseNormalMap;
+uniform vec4 InvTexSize;
+uniform vec4 fOcclusionParams;
+#if defined(SHEARED)
+uniform vec4 mProjectionMatrix[4];
+#else
+uniform vec4 fProjectionParams;
+#endif
+uniform vec4 fSpherePoints[SAMPLES];
+uniform float uFarClip;
+uniform mat4 uMatView;
+uniform sampler2D DepthSpecBuffer;
+uniform sampler2D NormalBuffer;
+uniform sampler2D NoiseNormalMap;
+
+// View space: x right, y up, the camera looking along -z; depth d = -z.
+vec3 ViewPosition(vec2 uv, float d) {
+    vec2 ndc = uv * 2.0 - 1.0;
+#if defined(SHEARED)
+    vec4 r0 = mProjectionMatrix[0], r1 = mProjectionMatrix[1];
+    return vec3((ndc.x * d + r0.z * d - r0.w) / r0.x, (ndc.y * d + r1.z * d - r1.w) / r1.y, -d);
+#else
+    return vec3(ndc.x * d / fProjectionParams.x, ndc.y * d / fProjectionParams.y, -d);
+#endif
+}
+
+vec2 ScreenUv(vec3 p) {
+#if defined(SHEARED)
+    vec4 q = vec4(p, 1.0);
+    vec4 clip = vec4(dot(mProjectionMatrix[0], q), dot(mProjectionMatrix[1], q), 0.0,
+                     dot(mProjectionMatrix[3], q));
+    return clip.xy / max(clip.w, 1e-4) * 0.5 + 0.5;
+#else
+    float d = max(-p.z, 1e-4);
+    return vec2(p.x * fProjectionParams.x, p.y * fProjectionParams.y) / d * 0.5 + 0.5;
+#endif
+}
+
+void main() {
+    float stored = texture(DepthSpecBuffer, vUv).r;
+    if (stored >= 0.99999) {
+        oColour = vec4(1.0);
+        return;
+    }
+    float depth = stored * uFarClip;
+    vec3 p = ViewPosition(vUv, depth);
+    vec3 turn = texture(NoiseNormalMap, gl_FragCoord.xy * InvTexSizeNoiseNormalMap.xy).xyz * 2.0 - 1.0;
+    bool turned = dot(turn, turn) > 0.01;
+    turn = turned ? normalize(turn) : turn;
+#if !defined(NONORMALS)
+    vec3 n = normalize(mat3(uMatView) * (texture(NormalBuffer, vUv).xyz * 2.0 - 1.0));
+#endif
+    float occluded = 0.0;
+    for (int i = 0; i < SAMPLES; ++i) {
+        vec3 s = fSpherePoints[i].xyz;
+        if (turned) s = reflect(s, turn);
+#if !defined(NONORMALS)
+        if (dot(s, n) < 0.0) s = -s;
+#endif
+        vec3 q = p + s;
+        vec2 uv = ScreenUv(q);
+        float scene = texture(DepthSpecBuffer, clamp(uv, 0.0, 1.0)).r * uFarClip;
+        float inFront = -q.z - scene;
+        float reach = length(s) * (1.0 + fOcclusionParams.x * fOcclusionParams.z) + fOcclusionParams.y;
+        if (inFront > fOcclusionParams.y && inFront < reach) occluded += 1.0;
+    }
+    float share = occluded / float(SAMPLES);
+#if defined(NONORMALS)
+    float ao = clamp(1.0 - 2.0 * max(share - 0.5, 0.0), 0.0, 1.0);
+#else
+    float ao = 1.0 - share;
+#endif
+    oColour = vec4(ao, ao, ao, 1.0);
+}
