@@ -18,6 +18,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "render/postprocess/glow.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
@@ -334,6 +335,11 @@ void EngineApp::SetGlow(bool active, float bias, float exponent, float scale, fl
     mRenderSettings.glowExponent = exponent;
     mRenderSettings.glowScale = scale;
     mRenderSettings.glowBlurOffset = blurOffset;
+    if (!mGlow) return;
+    mGlow->SetActive(active);
+    if (!active) return;
+    mGlow->SetGlowParameters(bias, exponent, scale);
+    mGlow->SetBlurWidth(blurOffset);
 }
 
 void EngineApp::SetToneMapping(float saturation, float contrast, float brightness) {

@@ -22,6 +22,8 @@ class VisRenderableTexture_cl;
 class VPostProcessToneMapping;
 class VDeferredShadingDepthFog;
 class VDeferredShadingAntiAlias;
+class VPostProcessGlow;
+class VPostProcessSSAO;
 class VDeferredRenderingSystem;
 class VDeferredShadingLights;
 
@@ -87,6 +89,8 @@ public:
     // Stored, and the sun set up again with it once the renderer exists.
     void SetSunIntensity(float intensity);
     float GetSunIntensity() const { return mRenderSettings.sunIntensity; }
+    // Stored; switches the start-up glow and, when switching it on, hands it the values
+    // (blur offset = blur width in working texels).
     void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
     // Stored, and handed to the tone mapping (mode SCALE, white tint, no motion blur) when
     // the render pipeline made one.
@@ -100,6 +104,11 @@ public:
     VDeferredShadingDepthFog* GetDepthFog() const { return mDepthFog; }
     // The edge smoothing made at start-up with the strength of r_aa_strength.
     VDeferredShadingAntiAlias* GetAntiAlias() const { return mAntiAlias; }
+    // The ambient occlusion made at start-up (range 48, two half-size blur passes); its
+    // range follows r_ssao_range once that changes.
+    VPostProcessSSAO* GetAmbientOcclusion() const { return mAmbientOcclusion; }
+    // The glow made at start-up (null at the low post-processing settings), off until SetGlow.
+    VPostProcessGlow* GetGlow() const { return mGlow; }
     // The tone mapping the render pipeline ends with (null when it ends with a plain copy).
     VPostProcessToneMapping* GetToneMapping() const { return mToneMapping; }
     // A render target to share between passes of the frame: one of that size, format and
@@ -210,6 +219,8 @@ private:
     VDeferredShadingLights* mLights = nullptr;
     VDeferredShadingDepthFog* mDepthFog = nullptr;
     VDeferredShadingAntiAlias* mAntiAlias = nullptr;
+    VPostProcessSSAO* mAmbientOcclusion = nullptr;
+    VPostProcessGlow* mGlow = nullptr;
     bool mFogEnabled = false;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;

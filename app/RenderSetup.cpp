@@ -20,7 +20,9 @@
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/antialias.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
 
@@ -53,6 +55,19 @@ bool OnAntiAliasStrengthChanged(BLVariable* v, bool before, const BLWString&) {
 
 // How strongly edges are smoothed; a change reaches the anti-aliasing at once.
 BLVariable r_aa_strength("r_aa_strength", 0.25f, 0, OnAntiAliasStrengthChanged);
+
+namespace {
+bool OnOcclusionRangeChanged(BLVariable* v, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised() && app->GetAmbientOcclusion())
+        app->GetAmbientOcclusion()->SetRange(v->GetFloat());
+    return true;
+}
+} // namespace
+
+// The ambient occlusion's reach in world units; a change reaches it at once (the start-up
+// makes it with a range of its own).
+BLVariable r_ssao_range("r_ssao_range", 8.0f, 0, OnOcclusionRangeChanged);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it.
@@ -143,6 +158,17 @@ void EngineApp::InitRenderPipeline() {
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
     mAntiAlias = new VDeferredShadingAntiAlias(mRenderer, r_aa_strength.GetFloat());
+    // The post-processing detail picks the occlusion's samples: 8 at the low settings, 16 at
+    // the middle one (and before the options were ever set), 32 and 64 above; the glow is
+    // made from the middle setting up and stays off until a map switches it on.
+    const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
+    const int post = postDetail ? postDetail->GetInt() : 0;
+    const int samples = post == 1 || post == 2 ? 0 : post == 4 ? 2 : post == 5 ? 3 : 1;
+    mAmbientOcclusion = new VPostProcessSSAO(mRenderer, 48.0f, samples, 2, true, VPostProcessSSAO::ADAPTIVE);
+    if (post != 1 && post != 2) {
+        mGlow = new VPostProcessGlow(mRenderer, VPostProcessGlow::DOWNSCALE_2X);
+        mGlow->SetActive(false);
+    }
     // The map's fog goes over the translucent objects as well; it stays off until a map
     // asks for it (SetFog).
     mDepthFog = new VDeferredShadingDepthFog(mRenderer);
@@ -160,8 +186,7 @@ void EngineApp::InitRenderPipeline() {
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     main->SetRenderFlags(main->GetRenderFlags() | 4);
     // The lowest post-processing detail ends the frame with a plain copy.
-    const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
-    if (postDetail && postDetail->GetInt() == 1) {
+    if (post == 1) {
         new VSimpleCopyPostprocess(mRenderer);
     } else {
         mToneMapping =
@@ -321,6 +346,8 @@ void EngineApp::DestroyRenderPipeline() {
     mLights = nullptr;
     mDepthFog = nullptr;
     mAntiAlias = nullptr;
+    mAmbientOcclusion = nullptr;
+    mGlow = nullptr;
     VisRenderer_SetRendererNode(0, nullptr);
     delete mRenderer;
     mRenderer = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vrenderernode.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vworld.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
@@ -21,12 +22,16 @@
 #include "render/postprocess/antialias.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
+#include "render/postprocess/ssao.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,6 +273,48 @@ TEST_F(SunSetUpApp, StartMakesTheAntiAliasWithItsSettingsStrength) {
     strength->SetFloat(0.8f);
     EXPECT_EQ(aa->Strength, 0.8f) << "a change reaches it at once";
     strength->SetFloat(0.25f);
+}
+
+TEST_F(SunSetUpApp, StartMakesTheOcclusionAndAGlowThatWaitsForTheMap) {
+    VPostProcessSSAO* ssao = app.GetAmbientOcclusion();
+    ASSERT_NE(ssao, nullptr);
+    EXPECT_EQ(app.GetRenderer()->FindComponentOfType(&VPostProcessSSAO::classVPostProcessSSAO), ssao);
+    EXPECT_EQ(ssao->GetRange(), 48.0f) << "its own range, not the setting's";
+    EXPECT_EQ(ssao->GetSamplesIndex(), 1) << "16 samples at the middle detail";
+    EXPECT_EQ(ssao->GetBlurPasses(), 2);
+    EXPECT_TRUE(ssao->GetHalfResolutionBlur());
+    BLVariable* range = GetVariableManager()->Find("r_ssao_range");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->GetFloat(), 8.0f);
+    range->SetFloat(20.0f);
+    EXPECT_EQ(ssao->GetRange(), 20.0f) << "a change reaches it at once";
+    range->SetFloat(8.0f);
+
+    VPostProcessGlow* glow = app.GetGlow();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(app.GetRenderer()->FindComponentOfType(&VPostProcessGlow::classVPostProcessGlow), glow);
+    EXPECT_FALSE(glow->IsActive()) << "off until a map asks for it";
+    EXPECT_EQ(glow->GetDownscaleMode(), VPostProcessGlow::DOWNSCALE_2X);
+    // The glow's techniques, wherever the media lie when the test runs.
+    for (const char* file :
+         {"shaders/PostProcess.ShaderLib", "shaders/glsl/glow.frag", "shaders/glsl/postprocess.vert"}) {
+        std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + file, std::ios::binary);
+        streams.Put(file, std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}));
+    }
+    Vision::File.SetStreamManager(&streams);
+    Vision::Shaders.LoadShaderLibrary("\\shaders\\PostProcess.ShaderLib");
+    app.SetGlow(true, 0.1f, 2.0f, 0.5f, 1.5f);
+    EXPECT_TRUE(glow->IsActive());
+    float bias = 0, exponent = 0, scale = 0;
+    glow->GetGlowParameters(bias, exponent, scale);
+    EXPECT_EQ(bias, 0.1f);
+    EXPECT_EQ(exponent, 2.0f);
+    EXPECT_EQ(scale, 0.5f);
+    EXPECT_EQ(glow->GetBlurWidth(), 1.5f) << "the map's blur offset";
+    app.SetGlow(false, 0.3f, 3.0f, 0.7f, 2.5f);
+    EXPECT_FALSE(glow->IsActive());
+    glow->GetGlowParameters(bias, exponent, scale);
+    EXPECT_EQ(bias, 0.1f) << "switching off hands nothing over";
 }
 
 TEST_F(SunSetUpApp, EffectsTakeTheirWorkingTargetsFromTheScratchCache) {

@@ -575,10 +575,31 @@ bool WriteLightTextures(MediaOut& out) {
            out.Write("fadeOutCircle.dds", WriteDds(disc(64, 0.8f), DdsFormat::Bgra8));
 }
 
+// The ambient occlusion turns its sample kernel by these normals, tiled over the screen
+// (x, y, z as 0..1): unit directions drawn from the program's random numbers with a fixed
+// seed, so that neighbouring pixels sample differently and the blur evens them out.
+bool WriteOcclusionNoise(MediaOut& out) {
+    Image noise(4, 4);
+    os::srand(1768);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            float v[3], length = 0;
+            do {
+                length = 0;
+                for (float& c : v) c = float(os::rand()) / float(os::RAND_MAX_MS) * 2 - 1, length += c * c;
+            } while (length < 0.05f || length > 1.0f);
+            length = std::sqrt(length);
+            uint8_t* p = noise.At(x, y);
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::lround((v[k] / length * 0.5f + 0.5f) * 255));
+            p[3] = 255;
+        }
+    return out.Write("noiseNormalMap.tga", WriteTga(noise));
+}
+
 bool WriteEffects(MediaOut& out) {
     if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
         return false;
-    if (!WriteLightTextures(out)) return false;
+    if (!WriteLightTextures(out) || !WriteOcclusionNoise(out)) return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
     {
