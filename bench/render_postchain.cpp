@@ -3,7 +3,8 @@
 // render hook. The chain is seven effects that draw nothing and the final tone mapping
 // with motion blur (masks, constants, the copy of the output). On a real GL context (SDL's
 // offscreen driver) the final pass at 1280 x 720 is timed on the GPU: the plain copy is
-// the fill-rate floor the colour transforms are measured against.
+// the fill-rate floor the colour transforms are measured against. The G-buffer effects
+// are timed the same way, each alone, and the occlusion kernel's drawing on the CPU.
 
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
@@ -15,10 +16,13 @@
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
 #include "render/postprocess/postprocessingbasecomponent.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 
 #include <benchmark/benchmark.h>
@@ -147,7 +151,9 @@ void BM_FinalPassGpu(benchmark::State& state) {
 BENCHMARK(BM_FinalPassGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One G-buffer effect's context alone at 1280 x 720 on the GPU: 0 depth of field at
-// quarter size (copy, blur and overlay), 1 depth of field at full size, 2 depth fog.
+// quarter size (copy, blur and overlay), 1 depth of field at full size, 2 depth fog,
+// 3 ambient occlusion (16 samples, two half-size blur passes), 4 anti-aliasing, 5 glow
+// (half size, two blur passes).
 void BM_EffectGpu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("Q4_HEADLESS");
@@ -159,6 +165,7 @@ void BM_EffectGpu(benchmark::State& state) {
     cfg.video.width = 1280, cfg.video.height = 720, cfg.video.vsync = false;
     cfg.workerThreads = 0, cfg.sleepMs = 0;
     const char* library = "\\shaders\\DeferredShadingEffects";
+    const char* postLibrary = "\\shaders\\PostProcess";
     if (!app.InitEngine(cfg) || VVideo::IsHeadless() || !Vision::Renderer.HasGPUTimers()) {
         app.DeInitEngine();
         Vision::File.SetStreamManager(nullptr);
@@ -166,6 +173,7 @@ void BM_EffectGpu(benchmark::State& state) {
         return;
     }
     Vision::Shaders.UnloadShaderLibrary(library);
+    Vision::Shaders.UnloadShaderLibrary(postLibrary);
     Vision::Shaders.ResetProgramCache();
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     main->SetSize(1280, 720);
@@ -180,11 +188,19 @@ void BM_EffectGpu(benchmark::State& state) {
             auto* dof = new VPostProcessDepthOfField(&renderer, kind == 0);
             dof->SetDepthOfFieldParameters(0.0f, 5000.0f, 3.0f);
             effect = dof;
-        } else {
+        } else if (kind == 2) {
             auto* fog = new VDeferredShadingDepthFog(&renderer);
             Vision::World.SetLinearDepthFog(1000.0f, 20000.0f, VColorRef(180, 190, 200, 255));
             fog->SetActive(true);
             effect = fog;
+        } else if (kind == 3) {
+            effect = new VPostProcessSSAO(&renderer, 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+        } else if (kind == 4) {
+            effect = new VDeferredShadingAntiAlias(&renderer, 0.25f);
+        } else {
+            auto* glow = new VPostProcessGlow(&renderer, VPostProcessGlow::DOWNSCALE_2X);
+            glow->SetGlowParameters(0.05f, 1.5f, 0.333f);
+            effect = glow;
         }
         VisRenderContext_cl* c = effect->GetTargetContext();
         auto frame = [&] {
@@ -208,10 +224,38 @@ void BM_EffectGpu(benchmark::State& state) {
     }
     state.counters["gpu_ms"] = timed ? gpuMs / timed : -1.0;
     Vision::Shaders.UnloadShaderLibrary(library);
+    Vision::Shaders.UnloadShaderLibrary(postLibrary);
     Vision::Shaders.ResetProgramCache();
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_EffectGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Drawing the occlusion's 64 kernel points for a new range (the hemisphere form).
+void BM_SsaoKernel(benchmark::State& state) {
+    VisDiskFileStreamManager_cl disk;
+    disk.AddDataDirectory(Q4_SOURCE_MEDIA);
+    Vision::File.SetStreamManager(&disk);
+    VisionApp_cl app;
+    Vision::SetApplication(&app);
+    Vision::Recorder.SetEnabled(false);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(64, 48);
+    {
+        VDeferredRenderingSystem renderer(main, false, false, nullptr);
+        VisRenderer_SetRendererNode(0, &renderer);
+        auto* ssao = new VPostProcessSSAO(&renderer, 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+        float range = 32.0f;
+        for (auto _ : state) {
+            ssao->SetRange(range);
+            benchmark::DoNotOptimize(ssao->GetKernelPoint(63));
+            range = range == 32.0f ? 64.0f : 32.0f;
+        }
+        VisRenderer_SetRendererNode(0, nullptr);
+    }
+    Vision::SetApplication(nullptr);
+    Vision::File.SetStreamManager(nullptr);
+}
+BENCHMARK(BM_SsaoKernel)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,8 +1,7 @@
-// The saved forms of depth of field, rim light, depth fog and anti-aliasing (the first
-// byte picks the class): any bytes are read or refused; a refused form leaves the
-// post-processor as it was and leaks no renderer made for the read, and a read one
-// writes back a form that reads back the same.
-// fuzz-link: q4_render
+// The saved forms of depth of field, rim light, depth fog, anti-aliasing, ambient
+// occlusion and glow (the first byte picks the class): any bytes are read or refused; a refused form leaves
+// the post-processor as it was and leaks no renderer made for the read, and a read one writes back a form
+// that reads back the same. fuzz-link: q4_render
 #include "fuzz/fuzz.h"
 
 #include "platform/engine/varchive.h"
@@ -12,13 +11,15 @@
 #include "render/postprocess/antialias.h"
 #include "render/postprocess/depthoffield.h"
 #include "render/postprocess/gbuffereffects.h"
+#include "render/postprocess/glow.h"
+#include "render/postprocess/ssao.h"
 #include "render/renderpipelinemodule.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int kClasses = 4;
+constexpr int kClasses = 6;
 
 std::vector<uint8_t> Save(VPostProcessingBaseComponent& t) {
     VArchive ar;
@@ -39,8 +40,8 @@ VPostProcessingBaseComponent& Target(int which) {
         static VRenderPipelineModule module;
         Vision::Contexts.GetMainRenderContext()->SetSize(8, 8);
         static VPostProcessingBaseComponent* made[kClasses] = {
-            new VPostProcessDepthOfField(), new VDeferredShadingRimLight(), new VDeferredShadingDepthFog(),
-            new VDeferredShadingAntiAlias()};
+            new VPostProcessDepthOfField(),  new VDeferredShadingRimLight(), new VDeferredShadingDepthFog(),
+            new VDeferredShadingAntiAlias(), new VPostProcessSSAO(),         new VPostProcessGlow()};
         for (VPostProcessingBaseComponent* m : made) m->AddRef(); // held by the harness
         return made;
     }();
@@ -51,7 +52,7 @@ VPostProcessingBaseComponent& Target(int which) {
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     q4fuzz::Seeds seeds;
-    const char* names[kClasses] = {"dof", "rimlight", "depthfog", "antialias"};
+    const char* names[kClasses] = {"dof", "rimlight", "depthfog", "antialias", "ssao", "glow"};
     for (int i = 0; i < kClasses; ++i) {
         VPostProcessingBaseComponent& on = Target(i);
         std::vector<uint8_t> bare = Save(on);

@@ -225,7 +225,8 @@ void VPostProcessGlow::Execute() {
     };
     activate(m_pBlurContext1);
     DrawMask(m_pDownsampleMask);
-    for (int i = 0; i < BlurPasses; ++i) {
+    const int passes = std::min(BlurPasses, kMaxBlurPasses);
+    for (int i = 0; i < passes; ++i) {
         activate(m_pBlurContext2);
         DrawMask(m_pBlurMask1);
         activate(m_pBlurContext1);
@@ -252,14 +253,16 @@ void VPostProcessGlow::Serialize(VArchive& ar) {
         delete node;
         return;
     }
-    if (m_bIsInitialized) DeInitializePostProcessor();
+    // The values read make the targets and techniques anew wherever the glow is attached.
+    const bool rebuild = m_bIsInitialized;
+    if (rebuild) DeInitializePostProcessor();
     DownscaleMode = mode, Bias = bias, Exponent = exponent, Scale = scale, BlurPasses = passes;
     m_fBlurWidth = width;
     m_bActive = active != 0;
     if (auto* n = static_cast<IVRendererNode*>(node)) {
         m_pRendererNode = n;
         n->AddComponent(this);
-        InitializePostProcessor();
-        SetActive(active != 0);
     }
+    if (node || rebuild) InitializePostProcessor();
+    SetActive(active != 0);
 }

@@ -24,6 +24,9 @@ public:
     static constexpr float kPriority = 10002000.0f;
     static constexpr const char* kLibrary = "\\shaders\\PostProcess.ShaderLib";
     enum DownscaleMode_e { DOWNSCALE_2X = 0, DOWNSCALE_4X = 1 };
+    // More blur passes than this change nothing one can see; a stored count beyond it (a
+    // damaged form) must not stall every frame.
+    static constexpr int kMaxBlurPasses = 64;
 
     VPostProcessGlow();
     // Bias 0, exponent 4, scale 4, two blur passes; attached and initialised at once.

@@ -254,7 +254,7 @@ void VPostProcessSSAO::InitializePostProcessor() {
     SetRange(Range);
     SetSamples(Samples);
     // Blur passes below 0 are read as none.
-    const int passes = std::max(NumBlurPasses, 0);
+    const int passes = std::clamp(NumBlurPasses, 0, kMaxBlurPasses);
     if (passes == 0)
         for (VCompiledTechnique* t : {m_pOcclusion, m_pOcclusionSheared})
             if (VCompiledShaderPass* p = FirstPass(t)) p->SetBlendMode("multiply");
@@ -340,7 +340,7 @@ void VPostProcessSSAO::Execute() {
     if (!occlusion) return;
     SendConstants(occlusion, projection);
 
-    const int passes = std::max(NumBlurPasses, 0);
+    const int passes = std::clamp(NumBlurPasses, 0, kMaxBlurPasses);
     VisRenderLoopHelper_cl& h = Vision::RenderLoopHelper;
     if (passes > 0) {
         Switch(m_pBlurContextB);

@@ -31,6 +31,9 @@ public:
     VIS_DECLARE_TYPE(VPostProcessSSAO)
     static constexpr float kPriority = 10000500.0f;
     static constexpr int kKernelSize = 64;
+    // More blur passes than this change nothing one can see; a stored count beyond it (a
+    // damaged form) must not stall every frame.
+    static constexpr int kMaxBlurPasses = 64;
     static constexpr const char* kLibrary = "\\shaders\\DeferredShadingEffects.ShaderLib";
     enum FilterTechnique_e { GAUSSIAN = 0, BILATERAL_5_SAMPLES = 1, BILATERAL_9_SAMPLES = 2, ADAPTIVE = 3 };
 

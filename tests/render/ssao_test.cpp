@@ -391,6 +391,12 @@ TEST_F(AoGlowTest, AFrameClearsBlursAndMultipliesWithItsConstants) {
     const float* sphere = Constant(occlusion, "fSpherePoints");
     for (int i : {0, 15})
         for (int k = 0; k < 4; ++k) EXPECT_EQ(sphere[i * 4 + k], ssao->GetKernelPoint(i)[k]) << i;
+    // A damaged count of a billion blurs as often as the most one can see.
+    ssao->NumBlurPasses = 1000000000;
+    Vision::Recorder.Clear();
+    RunContext(ssao->GetTargetContext());
+    EXPECT_EQ(Lines(VREC_DRAW).size(), size_t(2 + 2 * VPostProcessSSAO::kMaxBlurPasses));
+    ssao->NumBlurPasses = 2;
     const float* steps = Constant(Pass(ssao->GetFilter()), "BlurSteps");
     EXPECT_EQ(std::vector<float>(steps, steps + 4), (std::vector<float>{0, 1.0f / 24, 0, 0})) << "last: down";
 
@@ -607,12 +613,13 @@ TEST_F(AoGlowTest, GlowMasksTechniquesAndTheirParameterTexts) {
 TEST_F(AoGlowTest, GlowFramesDownsampleBlurAndAddBack) {
     Make();
     auto* glow = new VPostProcessGlow(renderer.get(), VPostProcessGlow::DOWNSCALE_2X);
-    for (int passes : {2, 0, -3}) {
+    // A damaged count of a billion blurs as often as the most one can see.
+    for (int passes : {2, 0, -3, 1000000000}) {
         SCOPED_TRACE(passes);
         glow->SetBlurPasses(passes);
         Vision::Recorder.Clear();
         RunContext(glow->GetTargetContext());
-        const int blurs = std::max(passes, 0);
+        const int blurs = std::clamp(passes, 0, VPostProcessGlow::kMaxBlurPasses);
         EXPECT_EQ(Lines(VREC_SCREENMASK).size(), size_t(2 + 2 * blurs));
         const std::vector<std::string> draws = Lines(VREC_DRAW);
         ASSERT_EQ(draws.size(), size_t(2 + 2 * blurs));
