@@ -11,6 +11,9 @@
 #include "platform/engine/vrender.h"
 #include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
+#include "render/postprocess/antialias.h"
+#include "render/postprocess/glow.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 
 #include <epoxy/gl.h>
@@ -125,6 +128,34 @@ TEST_F(FrameSmokeGL, ThreeFramesOfASceneReachTheWindowThroughToneMapping) {
                 << "pixel " << x << "," << y << " channel " << row;
         }
     }
+}
+
+TEST_F(FrameSmokeGL, TheApplicationsEffectsRunCleanAndKeepAFlatFaceLit) {
+    if (!gl.Started()) return;
+    streams.Put("noiseNormalMap.tga", rendertest::SolidTga(230, 90, 128, 255));
+    Make();
+    // The application's chain: occlusion, anti-aliasing, the glow switched on, tone mapping.
+    auto* ssao = new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+    new VDeferredShadingAntiAlias(renderer.get(), 0.25f);
+    auto* glow = new VPostProcessGlow(renderer.get(), VPostProcessGlow::DOWNSCALE_2X);
+    glow->SetGlowParameters(0.05f, 1.5f, 0.333f);
+    glow->SetBlurWidth(1.0f);
+    new VPostProcessToneMapping(renderer.get(), VPostProcessToneMapping::SCALE, 0.8f, 1.4f, 0, 0);
+    ASSERT_TRUE(ssao->IsActive() && glow->IsActive());
+    Box(300);
+    Vision::World.SetSceneLoaded(true);
+    g_reports.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(app.RunFrame()) << "frame " << frame;
+        glFinish();
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR)) << "frame " << frame;
+    }
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    // The box's face towards the camera is flat: nothing occludes it, the glow only adds.
+    const Rgb lit = {0.8f * (0.2f + 0.2f), 0.4f * 0.2f, 0.2f * 0.2f};
+    const Rgb middle = Accumulation(32, 24);
+    EXPECT_GE(middle[0], 0.95f * lit[0]);
+    EXPECT_LT(middle[0], lit[0] + 0.1f);
 }
 
 } // namespace
