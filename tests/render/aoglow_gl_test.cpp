@@ -116,39 +116,63 @@ TEST_F(AoGlowGL, OcclusionKeepsAFlatWallLitAndTheSkyAsItWas) {
     });
     auto* ssao = new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
     ASSERT_TRUE(ssao->IsActive());
-    Run(ssao->GetTargetContext());
-    for (int y = 10; y < 46; y += 4)
-        for (int x = 2; x < 62; x += 4) EXPECT_GE(Grey(x, y), 0.95f * lit) << x << "," << y;
-    for (int x = 2; x < 62; x += 6) EXPECT_NEAR(Grey(x, 3), lit, 2.0f / 255) << "sky " << x;
+    // Straight and off-centre (the sheared variant rebuilds and projects through the whole
+    // matrix): either way the wall's own points never hide each other.
+    for (bool sheared : {false, true}) {
+        SCOPED_TRACE(sheared ? "sheared" : "straight");
+        Fill(renderer->GetAccumulationTarget(), [&](int, int) { return Rgba{lit, lit, lit, 1}; });
+        VisMatrix4x4_cl offCentre = ssao->GetTargetContext()->GetProjectionMatrix();
+        offCentre.m[2] = 0.2f, offCentre.m[6] = -0.1f;
+        ssao->GetTargetContext()->SetCustomProjectionMatrix(sheared ? &offCentre : nullptr);
+        Run(ssao->GetTargetContext());
+        EXPECT_EQ(ssao->IsUsingShearedProjection(), sheared);
+        for (int y = 10; y < 46; y += 4)
+            for (int x = 2; x < 62; x += 4) EXPECT_GE(Grey(x, y), 0.95f * lit) << x << "," << y;
+        for (int x = 2; x < 62; x += 6) EXPECT_NEAR(Grey(x, 3), lit, 2.0f / 255) << "sky " << x;
+    }
+    ssao->GetTargetContext()->SetCustomProjectionMatrix(nullptr);
 }
 
 TEST_F(AoGlowGL, OcclusionDarkensTheInsideCornerTowardsTheCrease) {
     if (!gl.Started()) return;
     const float lit = 0.8f;
-    Fill(renderer->GetAccumulationTarget(), [&](int, int) { return Rgba{lit, lit, lit, 1}; });
     auto* ssao = new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
-    const VisMatrix4x4_cl p = ssao->GetTargetContext()->GetProjectionMatrix();
-    // Two walls meeting 300 units ahead in a vertical crease at the middle column, each
-    // turned 45 degrees towards the camera (view space: x right, y up, z back).
-    const float s = std::sqrt(0.5f);
-    const Vec3 left = {s, 0, s}, right = {-s, 0, s};
-    auto wall = [&](int x) { return x < 32 ? left : right; };
-    Fill(renderer->GetGBufferTarget(2), [&](int x, int) { return StoredNormal(wall(x)); });
-    Fill(renderer->GetDepthSpecTarget(), [&](int x, int y) {
-        const float ndcX = (float(x) + 0.5f) / 32.0f - 1.0f, ndcY = 1.0f - (float(y) + 0.5f) / 24.0f;
-        const Vec3 ray = {ndcX / p.m[0], ndcY / p.m[5], -1.0f};
-        const Vec3& n = wall(x);
-        const float t = (n[2] * -300.0f) / (n[0] * ray[0] + n[1] * ray[1] + n[2] * ray[2]);
-        return Rgba{t / farClip, 0, 0, 0};
-    });
-    Run(ssao->GetTargetContext());
-    for (int y : {16, 24, 32}) {
-        for (int x : {31, 32}) {
-            const int away = x < 32 ? x - 10 : x + 10;
-            EXPECT_LE(Grey(x, y), 0.9f * Grey(away, y)) << "crease " << x << "," << y;
+    // Straight and off-centre: the sheared variant must rebuild and project the same scene.
+    for (bool sheared : {false, true}) {
+        SCOPED_TRACE(sheared ? "sheared" : "straight");
+        VisMatrix4x4_cl p = ssao->GetTargetContext()->GetProjectionMatrix();
+        if (sheared) p.m[2] = 0.0625f, p.m[6] = -0.05f;
+        ssao->GetTargetContext()->SetCustomProjectionMatrix(sheared ? &p : nullptr);
+        Fill(renderer->GetAccumulationTarget(), [&](int, int) { return Rgba{lit, lit, lit, 1}; });
+        // Two walls meeting 300 units ahead in a vertical crease straight ahead, each turned
+        // 45 degrees towards the camera (view space: x right, y up, z back). A pixel's ray
+        // at depth 1 is where the projection puts its screen position.
+        const float s = std::sqrt(0.5f);
+        const Vec3 left = {s, 0, s}, right = {-s, 0, s};
+        auto ray = [&](int x, int y) {
+            const float ndcX = (float(x) + 0.5f) / 32.0f - 1.0f, ndcY = 1.0f - (float(y) + 0.5f) / 24.0f;
+            return Vec3{(ndcX + p.m[2]) / p.m[0], (ndcY + p.m[6]) / p.m[5], -1.0f};
+        };
+        auto wall = [&](int x, int y) { return ray(x, y)[0] < 0 ? left : right; };
+        Fill(renderer->GetGBufferTarget(2), [&](int x, int y) { return StoredNormal(wall(x, y)); });
+        Fill(renderer->GetDepthSpecTarget(), [&](int x, int y) {
+            const Vec3 r = ray(x, y), n = wall(x, y);
+            const float t = (n[2] * -300.0f) / (n[0] * r[0] + n[1] * r[1] + n[2] * r[2]);
+            return Rgba{t / farClip, 0, 0, 0};
+        });
+        Run(ssao->GetTargetContext());
+        EXPECT_EQ(ssao->IsUsingShearedProjection(), sheared);
+        int crease = 0; // the first column of the right wall
+        while (crease < 63 && ray(crease, 24)[0] < 0) ++crease;
+        for (int y : {16, 24, 32}) {
+            for (int x : {crease - 1, crease}) {
+                const int away = x < crease ? x - 10 : x + 10;
+                EXPECT_LE(Grey(x, y), 0.9f * Grey(away, y)) << "crease " << x << "," << y;
+            }
+            EXPECT_GE(Grey(crease - 24, y), 0.95f * lit) << "far from the crease the wall keeps its light";
         }
-        EXPECT_GE(Grey(8, y), 0.95f * lit) << "far from the crease the wall keeps its light";
     }
+    ssao->GetTargetContext()->SetCustomProjectionMatrix(nullptr);
 }
 
 TEST_F(AoGlowGL, GlowLightsTheSurroundingsOfABrightBlockOnly) {
