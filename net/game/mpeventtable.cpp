@@ -10,6 +10,7 @@
 #include "net/mpevent.h"
 #include "net/mpeventtypes.h"
 #include "net/mpmissionevents.h"
+#include "net/mpobjectevents.h"
 #include "net/mpsceneevents.h"
 
 namespace {
@@ -73,6 +74,23 @@ struct MakerTable {
         makers[MPAddToSelectionHintEvent::kType] = Make<MPAddToSelectionHintEvent>;
         makers[MPDummyEvent::kType] = Make<MPDummyEvent>;
         makers[MPDummyEvent2::kType] = Make<MPDummyEvent2>;
+        makers[MPCreateObjectEvent::kType] = Make<MPCreateObjectEvent>;
+        makers[MPCreateActorEvent::kType] = Make<MPCreateActorEvent>;
+        makers[MPRemoveObjectEvent::kType] = Make<MPRemoveObjectEvent>;
+        makers[MPEnablePhysicsEvent::kType] = Make<MPEnablePhysicsEvent>;
+        makers[MPDisablePhysicsEvent::kType] = Make<MPDisablePhysicsEvent>;
+        makers[MPFreezePhysicsEvent::kType] = Make<MPFreezePhysicsEvent>;
+        makers[MPUnfreezePhysicsEvent::kType] = Make<MPUnfreezePhysicsEvent>;
+        makers[MPApplyForceEvent::kType] = Make<MPApplyForceEvent>;
+        makers[MPApplyBodyForceEvent::kType] = Make<MPApplyBodyForceEvent>;
+        makers[MPExplodeVehicleEvent::kType] = Make<MPExplodeVehicleEvent>;
+        makers[MPAddFirehoseEvent::kType] = Make<MPAddFirehoseEvent>;
+        makers[MPRemoveFirehoseEvent::kType] = Make<MPRemoveFirehoseEvent>;
+        makers[MPChangePrototypeEvent::kType] = Make<MPChangePrototypeEvent>;
+        makers[MPAddBloodspotEvent::kType] = Make<MPAddBloodspotEvent>;
+        makers[MPAttachSoundEvent::kType] = Make<MPAttachSoundEvent>;
+        makers[MPUnattachSoundEvent::kType] = Make<MPUnattachSoundEvent>;
+        makers[MPChildEnabledEvent::kType] = Make<MPChildEnabledEvent>;
     }
 };
 

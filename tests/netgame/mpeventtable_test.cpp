@@ -123,8 +123,6 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
     }
     EXPECT_GE(built, 10);
-    // Classes that cannot carry themselves yet have no factory row.
-    EXPECT_EQ(nullptr, CreateMPEvent(MPCreateObjectEvent::kType));
 }
 
 TEST(MPEventBatchTest, WrittenQueueReadsBackInOrderAndEmpties) {
@@ -196,7 +194,6 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
          {84},
          MPBatchEnd::kUnknownType},
         {"type 0x7FFFFFFF", ByteBuilder().I32(0x7FFFFFFF).bytes, 2, true, {}, MPBatchEnd::kUnknownType},
-        {"a class not built yet", ByteBuilder().I32(4).I32(1).bytes, -1, true, {}, MPBatchEnd::kUnknownType},
         {"host events from a client", join({sync, sync}), 1, true, {}, MPBatchEnd::kWrongDirection},
         {"the refusal from a client",
          RecordOf(new MPDisconnectionReasonEvent("X")),
