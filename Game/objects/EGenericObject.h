@@ -553,6 +553,9 @@ public:
     // no prototype makes one yet, so both do nothing until the particle system exists.
     void StartParticleEffect(bool restart);
     void StopParticleEffect();
+    // Emission paused and resumed without ending the effect; nothing either until then.
+    void StopParticleEmission() {}
+    void ResumeParticleEmission() {}
     // The prototype's grid byte ("Collision") and particle flag; false without one.
     bool PrototypeInGrid() const;
     bool IsParticlePrototype() const;

@@ -122,7 +122,11 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         back->Write(again);
         EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
     }
-    EXPECT_GE(built, 10);
+    // Every type has its class but the weather's two, whose state machine does not
+    // exist yet.
+    EXPECT_EQ(101, built);
+    EXPECT_EQ(nullptr, CreateMPEvent(77));
+    EXPECT_EQ(nullptr, CreateMPEvent(78));
 }
 
 TEST(MPEventBatchTest, WrittenQueueReadsBackInOrderAndEmpties) {
