@@ -281,6 +281,28 @@ public:
     static const std::deque<ChatLine>& GetChatLines();
     static void ClearChatLines();
 
+    // The message ticker: a message shown is printed and kept (red, green, blue 0-1)
+    // until the ticker exists to scroll it; nothing without a game.
+    struct TickerMessage {
+        std::u16string text;
+        float red, green, blue;
+    };
+    static void ShowTickerMessage(const std::u16string& text, float red, float green, float blue);
+    static const std::deque<TickerMessage>& GetTickerMessages();
+    static void ClearTickerMessages();
+    // The end of a multiplayer match, until the result screens exist: the award trophy
+    // opened for the local player, and the lobby-finish dialog opened (once) with the
+    // text identifier it shows.
+    struct MatchEndScreens {
+        int trophyOpens = 0;
+        bool lobbyFinishOpen = false;
+        std::string lobbyFinishText;
+    };
+    static void OpenAwardTrophy();
+    static void ShowLobbyFinishText(const char* textId);
+    static const MatchEndScreens& GetMatchEndScreens();
+    static void ResetMatchEndScreens();
+
     // The vehicle market. A client's wish runs on the host as the buy or sell step of the
     // browser that owns the unit; a change made there is applied on each client. Until
     // the browsers exist the steps are kept as they came.

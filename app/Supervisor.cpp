@@ -31,6 +31,16 @@ void Supervisor::QueueMessage(const char* id) {
     QueueMessage(BLWString(id).GetText());
 }
 
+void Supervisor::PlayMessage(const BLWString& video, const BLWString& voice) {
+    if (video.IsEmpty()) return;
+    SupervisorMessage message;
+    message.mKind = 1;
+    message.mName = video;
+    message.mVideoFile = video;
+    message.mVoiceFile = voice;
+    State().queue.push_back(message);
+}
+
 void Supervisor::ShowHint(const char16_t* textId, const char16_t* voicePath) {
     SupervisorMessage hint;
     hint.mKind = 0;

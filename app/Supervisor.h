@@ -29,6 +29,9 @@ public:
     static void QueueMessage(const char16_t* id);
     static void QueueMessage(const char* id);
     static void QueueVideoMessage(const char16_t* id) { QueueMessage(id); }
+    // The message step with its video and voice files as they are (the host's step on a
+    // client): queued like any message; an empty video is ignored.
+    static void PlayMessage(const BLWString& video, const BLWString& voice);
     // A hint: its text id (empty: only the voice is heard) and its voice file.
     static void ShowHint(const char16_t* textId, const char16_t* voicePath);
 

@@ -73,6 +73,13 @@ public:
         archive.Write(mID % 3 == 0);
         return 1;
     }
+    void ReadNetState(EArchive& archive) override {
+        archive.Read(x);
+        archive.Read(y);
+        archive.Read(flag);
+    }
+    float x = 0, y = 0;
+    bool flag = false;
 };
 
 void BM_WriteObjectData(benchmark::State& state) {
@@ -128,3 +135,24 @@ void BM_Decompress(benchmark::State& state) {
 BENCHMARK(BM_Decompress);
 
 } // namespace
+
+// A client applying one object-data block of n actors' states.
+void BM_ObjectDataRead(benchmark::State& state) {
+    Game game;
+    EScene scene;
+    SetScene(&scene);
+    EMemoryArchive data;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* actor = new BenchActor(i + 1);
+        scene.AddActor(actor, false);
+        data.Write(actor->mID);
+        actor->WriteNetState(data, 1);
+    }
+    std::vector<uint8_t> bytes(size_t(data.GetByteCount()));
+    data.CopyBytes(bytes.data());
+    MPObjectDataEvent event(bytes);
+    for (auto _ : state) event.Execute();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    SetScene(nullptr);
+}
+BENCHMARK(BM_ObjectDataRead)->Arg(500)->Arg(5000);

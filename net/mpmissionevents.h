@@ -1,7 +1,6 @@
 #pragma once
 // The events of missions: camera shakes and the order lock (the order itself travels as
-// MPOrderEvent, Game/mission/EOrderStack.h). For now only
-// their type numbers and fields; the network area adds writing, reading and execution.
+// MPOrderEvent, Game/mission/EOrderStack.h).
 
 #include "net/mpevent.h"
 
@@ -12,9 +11,12 @@
 class MPStartCamShakeEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 23;
-    MPStartCamShakeEvent(float duration, float strength)
+    MPStartCamShakeEvent(float duration = 0.0f, float strength = 0.0f)
         : MPEvent(kType), mDuration(duration), mStrength(strength) {}
     const char* GetName() const override { return "MPStartCamShakeEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     float mDuration;
     float mStrength;
 };

@@ -14,10 +14,14 @@
 class MPCreateObjectEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 2;
+    MPCreateObjectEvent() : MPEvent(kType) {}
     MPCreateObjectEvent(int32_t id, const BLWString& prototypeFile)
         : MPEvent(kType), mID(id), mPrototypeFile(prototypeFile) {}
     const char* GetName() const override { return "MPCreateObjectEvent"; }
-    int32_t mID;
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mID = -1;
     BLWString mPrototypeFile;
 };
 
@@ -25,20 +29,27 @@ public:
 class MPCreateActorEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 3;
+    MPCreateActorEvent() : MPEvent(kType) {}
     MPCreateActorEvent(uint32_t actorType, int32_t id, bool raiseId)
         : MPEvent(kType), mActorType(actorType), mID(id), mRaiseId(raiseId) {}
     const char* GetName() const override { return "MPCreateActorEvent"; }
-    uint32_t mActorType;
-    int32_t mID;
-    bool mRaiseId;
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    uint32_t mActorType = 0;
+    int32_t mID = -1;
+    bool mRaiseId = false;
 };
 
 // An actor was removed (type 4).
 class MPRemoveObjectEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 4;
-    explicit MPRemoveObjectEvent(int32_t id) : MPEvent(kType), mID(id) {}
+    explicit MPRemoveObjectEvent(int32_t id = -1) : MPEvent(kType), mID(id) {}
     const char* GetName() const override { return "MPRemoveObjectEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mID;
 };
 
@@ -61,9 +72,12 @@ public:
 class MPAddFirehoseEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 56;
-    MPAddFirehoseEvent(int32_t personId, int32_t objectId, int32_t hoseId)
+    MPAddFirehoseEvent(int32_t personId = -1, int32_t objectId = -1, int32_t hoseId = -1)
         : MPEvent(kType), mPersonID(personId), mObjectID(objectId), mHoseID(hoseId) {}
     const char* GetName() const override { return "MPAddFirehoseEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mPersonID;
     int32_t mObjectID;
     int32_t mHoseID;
@@ -73,8 +87,11 @@ public:
 class MPRemoveFirehoseEvent : public MPEvent {
 public:
     static constexpr int32_t kType = 57;
-    explicit MPRemoveFirehoseEvent(int32_t hoseId) : MPEvent(kType), mHoseID(hoseId) {}
+    explicit MPRemoveFirehoseEvent(int32_t hoseId = -1) : MPEvent(kType), mHoseID(hoseId) {}
     const char* GetName() const override { return "MPRemoveFirehoseEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mHoseID;
 };
 

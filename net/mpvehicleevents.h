@@ -1,6 +1,6 @@
 #pragma once
-// The events a hosting game sends when a vehicle opens or closes doors. For now only
-// their type numbers and fields; the network area adds writing, reading and execution.
+// The events a hosting game sends when a vehicle opens or closes doors; its clients play
+// the same door animation. The near object (a person, -1 none) picks the door.
 
 #include "net/mpevent.h"
 #include "re_dodeziz/string.h"
@@ -13,6 +13,9 @@ class MPPlayAnimDoorEvent : public MPEvent {
 public:
     MPPlayAnimDoorEvent(int32_t type, int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
         : MPEvent(type), mVehicleId(vehicleId), mActionType(actionType), mSpeed(speed), mNearId(nearId) {}
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mVehicleId;
     int32_t mActionType;
     float mSpeed;
@@ -22,7 +25,8 @@ public:
 class MPPlayAnimOpenDoorEvent : public MPPlayAnimDoorEvent {
 public:
     static constexpr int32_t kType = 47;
-    MPPlayAnimOpenDoorEvent(int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
+    MPPlayAnimOpenDoorEvent(int32_t vehicleId = -1, int32_t actionType = 0, float speed = 0.0f,
+                            int32_t nearId = -1)
         : MPPlayAnimDoorEvent(kType, vehicleId, actionType, speed, nearId) {}
     const char* GetName() const override { return "MPPlayAnimOpenDoorEvent"; }
 };
@@ -30,7 +34,8 @@ public:
 class MPPlayAnimCloseDoorEvent : public MPPlayAnimDoorEvent {
 public:
     static constexpr int32_t kType = 48;
-    MPPlayAnimCloseDoorEvent(int32_t vehicleId, int32_t actionType, float speed, int32_t nearId)
+    MPPlayAnimCloseDoorEvent(int32_t vehicleId = -1, int32_t actionType = 0, float speed = 0.0f,
+                             int32_t nearId = -1)
         : MPPlayAnimDoorEvent(kType, vehicleId, actionType, speed, nearId) {}
     const char* GetName() const override { return "MPPlayAnimCloseDoorEvent"; }
 };
@@ -41,6 +46,9 @@ public:
     MPPlayAnimDoorByNameEvent(int32_t type, int32_t vehicleId, const BLWString& name, float speed,
                               int32_t nearId)
         : MPEvent(type), mVehicleId(vehicleId), mName(name), mSpeed(speed), mNearId(nearId) {}
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
     int32_t mVehicleId;
     BLWString mName;
     float mSpeed;
@@ -50,7 +58,8 @@ public:
 class MPPlayAnimOpenDoorByNameEvent : public MPPlayAnimDoorByNameEvent {
 public:
     static constexpr int32_t kType = 98;
-    MPPlayAnimOpenDoorByNameEvent(int32_t vehicleId, const BLWString& name, float speed, int32_t nearId)
+    MPPlayAnimOpenDoorByNameEvent(int32_t vehicleId = -1, const BLWString& name = BLWString(),
+                                  float speed = 0.0f, int32_t nearId = -1)
         : MPPlayAnimDoorByNameEvent(kType, vehicleId, name, speed, nearId) {}
     const char* GetName() const override { return "MPPlayAnimOpenDoorByNameEvent"; }
 };
@@ -58,7 +67,8 @@ public:
 class MPPlayAnimCloseDoorByNameEvent : public MPPlayAnimDoorByNameEvent {
 public:
     static constexpr int32_t kType = 99;
-    MPPlayAnimCloseDoorByNameEvent(int32_t vehicleId, const BLWString& name, float speed, int32_t nearId)
+    MPPlayAnimCloseDoorByNameEvent(int32_t vehicleId = -1, const BLWString& name = BLWString(),
+                                   float speed = 0.0f, int32_t nearId = -1)
         : MPPlayAnimDoorByNameEvent(kType, vehicleId, name, speed, nearId) {}
     const char* GetName() const override { return "MPPlayAnimCloseDoorByNameEvent"; }
 };

@@ -15,6 +15,7 @@
 // EFreeplayPending.cpp.
 
 #include "Game/mission/EMission.h"
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/random.h"
 #include "re_dodeziz/ringbuffer.h"
 #include "re_dodeziz/string.h"
@@ -294,6 +295,43 @@ public:
     bool mFakeQuakeSoundPlayed = false;
     BLWString mPlayerName;
 
+    // --- A match as the host runs it ------------------------------------------------------
+    // A client's freeplay holds no rules of its own during a match: its incident list,
+    // score, money and end come from the host.
+    struct ShownIncident {
+        int32_t number = 0;
+        int32_t objectId = 0;
+        VisVector_cl position{0, 0, 0};
+        BLString name; // a text identifier
+        bool finished = false;
+        bool success = false;
+        int32_t points = 0;
+    };
+    // The most incidents the list keeps; the oldest finished ones make room first.
+    static constexpr size_t kShownIncidentLimit = 256;
+    // A new incident in the list (one of the same number is replaced); the shown count
+    // grows by one.
+    void ShowIncident(int32_t number, int32_t objectId, const VisVector_cl& position, const BLString& name);
+    // Marks the incident finished; false when the list does not hold it.
+    bool ShowIncidentFinished(int32_t number, bool success, int32_t points);
+    const std::deque<ShownIncident>& GetShownIncidents() const { return mShownIncidents; }
+    int32_t GetShownIncidentCount() const { return mShownIncidentCount; }
+    void SetPoints(int32_t points) { mPoints = points; }
+    // Ends the match with the reason and detail text identifiers. For now the freeplay
+    // keeps them and stops; the result screens show them when they exist.
+    void FinishMatch(const BLWString& reason, const BLWString& detail);
+    bool IsMatchFinished() const { return mMatchFinished; }
+    const BLWString& GetMatchFinishReason() const { return mMatchFinishReason; }
+    const BLWString& GetMatchFinishDetail() const { return mMatchFinishDetail; }
+    // The music step: a new level drawn and handed to the music player when allowed.
+    void UpdateMusicLevel();
+
+    std::deque<ShownIncident> mShownIncidents;
+    int32_t mShownIncidentCount = 0;
+    bool mMatchFinished = false;
+    BLWString mMatchFinishReason;
+    BLWString mMatchFinishDetail;
+
     // Kept for the person area: the current animal event (-1 none), and the penalty
     // deductions and kills heard so far (their rating comes with the rating).
     int32_t mCurrentAnimalEventId = -1;
@@ -323,7 +361,6 @@ private:
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
     void UpdateLevelState();
     void RecountStatistics();
-    void UpdateMusicLevel();
     void UpdateEvents();
     void UpdateMarkers();
     void UpdateObservers();

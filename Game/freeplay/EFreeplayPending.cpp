@@ -119,10 +119,6 @@ void EFreeplay::UpdateAchievements() {
     Note("UpdateAchievements");
 }
 
-void EFreeplay::ReplicateValues() {
-    Note("ReplicateValues");
-}
-
 void EFreeplay::CollectGates() {
     Note("CollectGates");
 }

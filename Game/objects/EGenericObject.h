@@ -221,6 +221,8 @@ public:
     virtual void SetPath(EPath* path, bool forward, float speed, bool clear);
     virtual void ApplyForceFieldForce(EForceField* field);
     virtual void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
+    // The bodies of the prototype's physics model (0 without a prototype).
+    int GetPhysicsBodyCount() const;
     virtual void ApplyForceToEntity(const VisVector_cl& force);
     // A blast of the force and radius at the object's foot: persons and vehicles in range
     // are thrown (a person not yet simulated drops what it does and goes limp first) and
@@ -551,6 +553,9 @@ public:
     // no prototype makes one yet, so both do nothing until the particle system exists.
     void StartParticleEffect(bool restart);
     void StopParticleEffect();
+    // Emission paused and resumed without ending the effect; nothing either until then.
+    void StopParticleEmission() {}
+    void ResumeParticleEmission() {}
     // The prototype's grid byte ("Collision") and particle flag; false without one.
     bool PrototypeInGrid() const;
     bool IsParticlePrototype() const;

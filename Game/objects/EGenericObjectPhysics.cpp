@@ -269,10 +269,14 @@ void EGenericObject::UpdateFromPhysics() {
 
 // ---- forces -------------------------------------------------------------------------
 
+int EGenericObject::GetPhysicsBodyCount() const {
+    return mPrototype ? mPrototype->GetPhysics().GetBodyCount() : 0;
+}
+
 void EGenericObject::ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position) {
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsActive || !physics || IsParticlePrototype()) return;
-    const int bodies = mPrototype ? mPrototype->GetPhysics().GetBodyCount() : 0;
+    const int bodies = GetPhysicsBodyCount();
     const bool inRange = body >= 0 && body < bodies;
     if (!inRange) ConPrint("?EGenericObject::ApplyForce: Parameter bodyNum out of range.");
     // Clients refuse a bad index the same way.

@@ -63,7 +63,7 @@ void LayBloodSpot(const EPerson& person, float size, bool instant) {
     EScene* scene = GetScene();
     if (!scene) return;
     auto spot = std::make_unique<EBloodSpot>();
-    spot->Init(person.mPosition, size, 60.0f, instant);
+    spot->Init(&person, person.mPosition, size, 60.0f, instant);
     scene->AddBloodspot(std::move(spot));
 }
 

@@ -180,7 +180,7 @@ bool EPerson::ReadMapChunk(BLFile* file) {
     if (mBleeding && !(mObjectFlags & kFlagHidden) && mLifeState >= kInjured &&
         mInjuryReason >= kReasonFire && mInjuryReason <= kReasonEnergy && scene) {
         auto spot = std::make_unique<EBloodSpot>();
-        spot->Init(mPosition, 32.0f, 60.0f, EScene::IsEditorRunning());
+        spot->Init(this, mPosition, 32.0f, 60.0f, EScene::IsEditorRunning());
         scene->AddBloodspot(std::move(spot));
     }
     for (int32_t kind = 0; kind < kContaminationKinds; ++kind)

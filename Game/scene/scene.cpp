@@ -18,9 +18,11 @@
 #include "Game/world/terrain.h"
 #include "Game/world/weathercomponent.h"
 #include "Game/world/weatherlayers.h"
+#include "app/Game.h"
 #include "app/camera.h"
 #include "audio/ambientsounds.h"
 #include "audio/voicegrid.h"
+#include "net/mpobjectevents.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -277,7 +279,14 @@ float EScene::GetStreamFactor(const VisVector_cl& direction) const {
 }
 
 void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
-    if (spot) mBloodSpots.push_back(std::move(spot));
+    if (!spot) return;
+    Game* game = Game::Current();
+    if (game && game->IsHosting()) {
+        game->QueueEventToClients(new MPAddBloodspotEvent(spot->mOwnerID, spot->mPosition, spot->mSize,
+                                                          spot->mValue,
+                                                          spot->GetCurrentSize() == spot->GetFinalSize()));
+    }
+    mBloodSpots.push_back(std::move(spot));
 }
 
 void EScene::AddPrint(std::unique_ptr<EPrint> print) {

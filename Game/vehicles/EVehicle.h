@@ -67,6 +67,9 @@ public:
     bool IsOnGround() const;
     // Lights switched off: such a vehicle does not count as queued traffic on a path.
     void SetLightsOff(bool off) { mLightsOff = off; }
+    // A client shows the explosion its host's vehicle had: for now the vehicle becomes a
+    // wreck; the blast, wreck model and sound come with the vehicle's damage.
+    void ExplodeOnClient() { mWreck = true; }
     bool AreLightsOff() const { return mLightsOff; }
 
     // ---- seats and transport places (person identifiers, 0 = free) ----

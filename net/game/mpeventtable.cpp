@@ -4,13 +4,18 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
 #include "net/bitstream.h"
+#include "net/game/mpeffectevents.h"
+#include "net/game/mpfreeplayevents.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/game/mpsoundevents.h"
+#include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "net/mpeventtypes.h"
 #include "net/mpmissionevents.h"
+#include "net/mpobjectevents.h"
 #include "net/mpsceneevents.h"
+#include "net/mpvehicleevents.h"
 
 namespace {
 
@@ -73,6 +78,60 @@ struct MakerTable {
         makers[MPAddToSelectionHintEvent::kType] = Make<MPAddToSelectionHintEvent>;
         makers[MPDummyEvent::kType] = Make<MPDummyEvent>;
         makers[MPDummyEvent2::kType] = Make<MPDummyEvent2>;
+        makers[MPCreateObjectEvent::kType] = Make<MPCreateObjectEvent>;
+        makers[MPCreateActorEvent::kType] = Make<MPCreateActorEvent>;
+        makers[MPRemoveObjectEvent::kType] = Make<MPRemoveObjectEvent>;
+        makers[MPEnablePhysicsEvent::kType] = Make<MPEnablePhysicsEvent>;
+        makers[MPDisablePhysicsEvent::kType] = Make<MPDisablePhysicsEvent>;
+        makers[MPFreezePhysicsEvent::kType] = Make<MPFreezePhysicsEvent>;
+        makers[MPUnfreezePhysicsEvent::kType] = Make<MPUnfreezePhysicsEvent>;
+        makers[MPApplyForceEvent::kType] = Make<MPApplyForceEvent>;
+        makers[MPApplyBodyForceEvent::kType] = Make<MPApplyBodyForceEvent>;
+        makers[MPExplodeVehicleEvent::kType] = Make<MPExplodeVehicleEvent>;
+        makers[MPAddFirehoseEvent::kType] = Make<MPAddFirehoseEvent>;
+        makers[MPRemoveFirehoseEvent::kType] = Make<MPRemoveFirehoseEvent>;
+        makers[MPChangePrototypeEvent::kType] = Make<MPChangePrototypeEvent>;
+        makers[MPAddBloodspotEvent::kType] = Make<MPAddBloodspotEvent>;
+        makers[MPAttachSoundEvent::kType] = Make<MPAttachSoundEvent>;
+        makers[MPUnattachSoundEvent::kType] = Make<MPUnattachSoundEvent>;
+        makers[MPChildEnabledEvent::kType] = Make<MPChildEnabledEvent>;
+        makers[MPShowFreeplayEvent::kType] = Make<MPShowFreeplayEvent>;
+        makers[MPShowFreeplayEventFailedEvent::kType] = Make<MPShowFreeplayEventFailedEvent>;
+        makers[MPFinishFreeplayEvent::kType] = Make<MPFinishFreeplayEvent>;
+        makers[MPFreeplayMusicLevel::kType] = Make<MPFreeplayMusicLevel>;
+        makers[MPFreeplayMoneyLeft::kType] = Make<MPFreeplayMoneyLeft>;
+        makers[MPFreeplayScore::kType] = Make<MPFreeplayScore>;
+        makers[MPMatchFinishedEvent::kType] = Make<MPMatchFinishedEvent>;
+        makers[MPReportAwardsEvent::kType] = Make<MPReportAwardsEvent>;
+        makers[MPReportAwardReceptionEvent::kType] = Make<MPReportAwardReceptionEvent>;
+        makers[MPPublishScoreEvent::kType] = Make<MPPublishScoreEvent>;
+        makers[MPScoreNotPublished::kType] = Make<MPScoreNotPublished>;
+        makers[MPGameMessageEvent::kType] = Make<MPGameMessageEvent>;
+        makers[MPPlaySupervisorVideo::kType] = Make<MPPlaySupervisorVideo>;
+        makers[MPStartCamShakeEvent::kType] = Make<MPStartCamShakeEvent>;
+        makers[MPStartParticleEffectEvent::kType] = Make<MPStartParticleEffectEvent>;
+        makers[MPStopParticleEffectEvent::kType] = Make<MPStopParticleEffectEvent>;
+        makers[MPPauseParticleEffectEvent::kType] = Make<MPPauseParticleEffectEvent>;
+        makers[MPResumeParticleEffectEvent::kType] = Make<MPResumeParticleEffectEvent>;
+        makers[MPPlayDLKBasketAnimEvent::kType] = Make<MPPlayDLKBasketAnimEvent>;
+        makers[MPStartTFMBUploadEvent::kType] = Make<MPStartTFMBUploadEvent>;
+        makers[MPStartTFMBUnloadEvent::kType] = Make<MPStartTFMBUnloadEvent>;
+        makers[MPAbortTFMBUploadEvent::kType] = Make<MPAbortTFMBUploadEvent>;
+        makers[MPAbortTFMBUnloadEvent::kType] = Make<MPAbortTFMBUnloadEvent>;
+        makers[MPStartTRLUploadEvent::kType] = Make<MPStartTRLUploadEvent>;
+        makers[MPStartTRLUnloadEvent::kType] = Make<MPStartTRLUnloadEvent>;
+        makers[MPAbortTRLUploadEvent::kType] = Make<MPAbortTRLUploadEvent>;
+        makers[MPAbortTRLUnloadEvent::kType] = Make<MPAbortTRLUnloadEvent>;
+        makers[MPChangeModelAsfEvent::kType] = Make<MPChangeModelAsfEvent>;
+        makers[MPStartHeliDustEffectEvent::kType] = Make<MPStartHeliDustEffectEvent>;
+        makers[MPPlayAnimOpenDoorEvent::kType] = Make<MPPlayAnimOpenDoorEvent>;
+        makers[MPPlayAnimCloseDoorEvent::kType] = Make<MPPlayAnimCloseDoorEvent>;
+        makers[MPPlayAnimOpenDoorByNameEvent::kType] = Make<MPPlayAnimOpenDoorByNameEvent>;
+        makers[MPPlayAnimCloseDoorByNameEvent::kType] = Make<MPPlayAnimCloseDoorByNameEvent>;
+        makers[MPAddRifleToGetawayCarEvent::kType] = Make<MPAddRifleToGetawayCarEvent>;
+        makers[MPPlayRwLightAnimationEvent::kType] = Make<MPPlayRwLightAnimationEvent>;
+        makers[MPRunParticleEffectEvent::kType] = Make<MPRunParticleEffectEvent>;
+        makers[MPRemoveParticleEffectEvent::kType] = Make<MPRemoveParticleEffectEvent>;
     }
 };
 

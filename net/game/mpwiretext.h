@@ -4,6 +4,7 @@
 // A damaged record reads as an empty text and leaves the archive marked by its reader.
 
 #include "Game/scene/memoryarchive.h"
+#include "net/bitstream.h"
 
 #include <cstdint>
 #include <memory>

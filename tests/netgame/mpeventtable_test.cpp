@@ -122,9 +122,11 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         back->Write(again);
         EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
     }
-    EXPECT_GE(built, 10);
-    // Classes that cannot carry themselves yet have no factory row.
-    EXPECT_EQ(nullptr, CreateMPEvent(MPCreateObjectEvent::kType));
+    // Every type has its class but the weather's two, whose state machine does not
+    // exist yet.
+    EXPECT_EQ(101, built);
+    EXPECT_EQ(nullptr, CreateMPEvent(77));
+    EXPECT_EQ(nullptr, CreateMPEvent(78));
 }
 
 TEST(MPEventBatchTest, WrittenQueueReadsBackInOrderAndEmpties) {
@@ -196,7 +198,6 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
          {84},
          MPBatchEnd::kUnknownType},
         {"type 0x7FFFFFFF", ByteBuilder().I32(0x7FFFFFFF).bytes, 2, true, {}, MPBatchEnd::kUnknownType},
-        {"a class not built yet", ByteBuilder().I32(4).I32(1).bytes, -1, true, {}, MPBatchEnd::kUnknownType},
         {"host events from a client", join({sync, sync}), 1, true, {}, MPBatchEnd::kWrongDirection},
         {"the refusal from a client",
          RecordOf(new MPDisconnectionReasonEvent("X")),

@@ -59,6 +59,23 @@ public:
     virtual void ReadNetState(EArchive& /*archive*/) {}
     virtual void InterpolateNetState() {}
 
+    // The special animations a host's vehicle plays and its clients repeat. The kinds
+    // that have them override these; every other kind has nothing to play.
+    // Turntable ladder (6): the named animation on both basket parts.
+    virtual void PlayBasketAnimation(const BLString& /*name*/) {}
+    // Boat transporter (13) and loader transporter (101): a transfer of the other vehicle
+    // onto (load) or off the transporter, and its abort.
+    virtual void StartTransfer(bool /*load*/, EVehicle* /*other*/) {}
+    virtual void AbortLoading() {}
+    virtual void AbortUnloading() {}
+    // Helicopters: the dust under the rotor.
+    virtual void StartDustEffect() {}
+    // Getaway car (28): the rifle at the window.
+    virtual void AddRifle() {}
+    // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
+    virtual void SetLightAnimation(int /*mode*/) {}
+    virtual void SetLightState(bool /*on*/) {}
+
     // True when the ground lies at most 15 units below the bottom of the vehicle's box.
     bool IsOnGround() const;
 

@@ -10,6 +10,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/MapFile.h"
+#include "net/game/mpfreeplayevents.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
@@ -508,10 +509,17 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
                                         "UpdateMusicLevel", "UpdateEvents", "UpdateMarkers",
                                         "UpdateObservers", "CheckLoseCondition", "CheckCheats", "UpdateGates",
                                         "UpdateFakeQuakes", "UpdateAchievements"}));
+    // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
-    FreeplayPendingCalls().clear();
+    freeplay.SetMoney(freeplay.GetMoney() - 500);
+    const size_t queued = game->GetClientQueue().size();
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls().back(), "ReplicateValues") << "a host replicates last";
+    ASSERT_EQ(game->GetClientQueue().size(), queued + 1);
+    auto* money = dynamic_cast<MPFreeplayMoneyLeft*>(game->GetClientQueue().back().get());
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->mMoney, freeplay.GetMoney());
+    freeplay.Update();
+    EXPECT_EQ(game->GetClientQueue().size(), queued + 1) << "the same money is not sent again";
 
     freeplay.mMode = 2;
     game->SetSessionType(0);

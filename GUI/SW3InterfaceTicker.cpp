@@ -1,0 +1,44 @@
+// The interface's message ticker and end-of-match screens as the game reaches them
+// today: what they are asked to show is printed and kept.
+#include "GUI/SW3Interface.h"
+#include "app/Game.h"
+#include "re_dodeziz/console/console.h"
+
+namespace {
+
+std::deque<SW3Interface::TickerMessage> g_ticker;
+SW3Interface::MatchEndScreens g_matchEnd;
+
+} // namespace
+
+void SW3Interface::ShowTickerMessage(const std::u16string& text, float red, float green, float blue) {
+    if (!Game::Current()) return;
+    ConPrint("SW3Interface::ShowTickerMessage(%S)", text.c_str());
+    g_ticker.push_back({text, red, green, blue});
+    while (g_ticker.size() > kKeptLines) g_ticker.pop_front();
+}
+
+const std::deque<SW3Interface::TickerMessage>& SW3Interface::GetTickerMessages() {
+    return g_ticker;
+}
+
+void SW3Interface::ClearTickerMessages() {
+    g_ticker.clear();
+}
+
+void SW3Interface::OpenAwardTrophy() {
+    ++g_matchEnd.trophyOpens;
+}
+
+void SW3Interface::ShowLobbyFinishText(const char* textId) {
+    g_matchEnd.lobbyFinishOpen = true;
+    g_matchEnd.lobbyFinishText = textId ? textId : "";
+}
+
+const SW3Interface::MatchEndScreens& SW3Interface::GetMatchEndScreens() {
+    return g_matchEnd;
+}
+
+void SW3Interface::ResetMatchEndScreens() {
+    g_matchEnd = {};
+}

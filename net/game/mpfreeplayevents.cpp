@@ -1,0 +1,306 @@
+#include "net/game/mpfreeplayevents.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/serialstringtable.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "audio/soundplayer.h"
+#include "net/game/mpwirenumbers.h"
+#include "net/game/mpwiretext.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/stringtable.h"
+
+#include <cstdio>
+
+using mpwire::Finite;
+
+std::u16string FormatTableText(const std::u16string& pattern, std::initializer_list<std::u16string> args) {
+    std::u16string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c != u'%' || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char16_t kind = pattern[i + 1];
+        if (kind == u'%') {
+            out += u'%';
+            ++i;
+        } else if ((kind == u's' || kind == u'S' || kind == u'd' || kind == u'i' || kind == u'u') &&
+                   next != args.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::u16string Text(const char* id) {
+    return std::u16string(GetStringTable()->Lookup(id).View());
+}
+
+std::u16string Text(const BLString& id) {
+    return Text(id.GetText());
+}
+
+std::u16string Number(int32_t value) {
+    return std::u16string(FormatNumberString(double(value), false).View());
+}
+
+void ShowWhite(const std::u16string& text) {
+    SW3Interface::ShowTickerMessage(text, 1.0f, 1.0f, 1.0f);
+}
+
+void WriteName(EMemoryArchive& archive, const BLString& name) {
+    ESerialStringTable::Get()->WriteStringObject(archive, name);
+}
+
+void ReadName(EMemoryArchive& archive, BLString& name) {
+    if (ESerialStringTable::Get()->ReadStringObject(archive, name) == 0) archive.MarkDamaged();
+}
+
+// A player index the host may name: 0-3; anything else changes nobody (the game's
+// lookup would clamp it onto a real player).
+Player* PlayerOf(int32_t index) {
+    Game* game = Game::Current();
+    if (!game || index < 0 || index > 3) return nullptr;
+    return &game->GetPlayer(index);
+}
+
+} // namespace
+
+// --- 5 ---
+
+void MPShowFreeplayEvent::Execute() {
+    if (!Finite(mPosition)) return;
+    CSw3Radar::ShowPing(mPosition.x, mPosition.y, -1);
+    if (EFreeplay* freeplay = EFreeplay::GetRunning())
+        freeplay->ShowIncident(mNumber, mObjectId, mPosition, mName);
+}
+
+bool MPShowFreeplayEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mNumber);
+    archive.Write(mObjectId);
+    archive.Write(mPosition);
+    WriteName(archive, mName);
+    return true;
+}
+
+bool MPShowFreeplayEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mNumber);
+    archive.Read(mObjectId);
+    archive.Read(mPosition);
+    ReadName(archive, mName);
+    return true;
+}
+
+// --- 6 ---
+
+void MPShowFreeplayEventFailedEvent::Execute() {
+    ShowWhite(FormatTableText(Text("ID_FREEPLAY_EVENT_FAILED"), {Text(mName)}));
+}
+
+bool MPShowFreeplayEventFailedEvent::Write(EMemoryArchive& archive) {
+    WriteName(archive, mName);
+    return true;
+}
+
+bool MPShowFreeplayEventFailedEvent::Read(EMemoryArchive& archive) {
+    ReadName(archive, mName);
+    return true;
+}
+
+// --- 7 ---
+
+void MPFinishFreeplayEvent::Execute() {
+    if (EFreeplay* freeplay = EFreeplay::GetRunning())
+        freeplay->ShowIncidentFinished(mNumber, mSuccess, mPoints);
+    ESoundPlayer::PlaySample2dLocal(
+        BLWString(mSuccess ? u"mod:Audio/FX/misc/points.wav" : u"mod:Audio/FX/misc/failed.wav"), false);
+}
+
+bool MPFinishFreeplayEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mNumber);
+    archive.Write(mSuccess);
+    archive.Write(mPoints);
+    WriteName(archive, mName);
+    return true;
+}
+
+bool MPFinishFreeplayEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mNumber);
+    archive.Read(mSuccess);
+    archive.Read(mPoints);
+    ReadName(archive, mName);
+    return true;
+}
+
+// --- 24 ---
+
+// The client's music changes at the host's moments but draws its own level.
+void MPFreeplayMusicLevel::Execute() {
+    if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->UpdateMusicLevel();
+}
+
+bool MPFreeplayMusicLevel::Write(EMemoryArchive& archive) {
+    archive.Write(mLevel);
+    return true;
+}
+
+bool MPFreeplayMusicLevel::Read(EMemoryArchive& archive) {
+    archive.Read(mLevel);
+    return true;
+}
+
+// --- 25 ---
+
+void MPFreeplayMoneyLeft::Execute() {
+    if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->SetMoney(mMoney);
+}
+
+bool MPFreeplayMoneyLeft::Write(EMemoryArchive& archive) {
+    archive.Write(mMoney);
+    return true;
+}
+
+bool MPFreeplayMoneyLeft::Read(EMemoryArchive& archive) {
+    archive.Read(mMoney);
+    return true;
+}
+
+// --- 26 ---
+
+void MPFreeplayScore::Execute() {
+    if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->SetPoints(mScore);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", mScore);
+    GetFreeplayDisplay()->SetPointsText(text);
+    if (mName.IsEmpty()) return;
+    ShowWhite(FormatTableText(Text("ID_FREEPLAY_POINTS"), {Number(mPoints), Text(mName)}));
+}
+
+bool MPFreeplayScore::Write(EMemoryArchive& archive) {
+    archive.Write(mScore);
+    archive.Write(mPoints);
+    WriteName(archive, mName);
+    return true;
+}
+
+bool MPFreeplayScore::Read(EMemoryArchive& archive) {
+    archive.Read(mScore);
+    archive.Read(mPoints);
+    ReadName(archive, mName);
+    return true;
+}
+
+// --- 54 ---
+
+void MPMatchFinishedEvent::Execute() {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    freeplay->SetPoints(mScore);
+    freeplay->FinishMatch(BLWString(std::u16string_view(mReason)), BLWString(std::u16string_view(mDetail)));
+}
+
+bool MPMatchFinishedEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mScore);
+    mpwire::WriteWide(archive, mReason);
+    mpwire::WriteWide(archive, mDetail);
+    return true;
+}
+
+bool MPMatchFinishedEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mScore);
+    mpwire::ReadWide(archive, mReason);
+    mpwire::ReadWide(archive, mDetail);
+    return true;
+}
+
+// --- 85 ---
+
+void MPReportAwardsEvent::Execute() {
+    Player* player = PlayerOf(mPlayer);
+    if (!player) return;
+    player->SetAwardCount(mAwards);
+    if (mAwards == 1) {
+        ShowWhite(FormatTableText(Text("ID_MULTIPLAY_REPORTAWARDSTATE_1"), {player->GetName()}));
+    } else {
+        ShowWhite(FormatTableText(Text("ID_MULTIPLAY_REPORTAWARDSTATE_MORE"),
+                                  {player->GetName(), Number(mAwards)}));
+    }
+}
+
+bool MPReportAwardsEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mPlayer);
+    archive.Write(mAwards);
+    return true;
+}
+
+bool MPReportAwardsEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mPlayer);
+    archive.Read(mAwards);
+    return true;
+}
+
+// --- 86 ---
+
+void MPReportAwardReceptionEvent::Execute() {
+    Player* player = PlayerOf(mPlayer);
+    if (!player) return;
+    SW3Interface::ShowChatLine(SW3Interface::kSystemSender,
+                               FormatTableText(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
+    if (mPlayer == Game::Current()->GetLocalPlayerIndex()) SW3Interface::OpenAwardTrophy();
+}
+
+bool MPReportAwardReceptionEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mPlayer);
+    return true;
+}
+
+bool MPReportAwardReceptionEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mPlayer);
+    return true;
+}
+
+// --- 87 ---
+
+void MPPublishScoreEvent::Execute() {
+    SW3Interface::ShowLobbyFinishText("ID_MULTIPLAYER_SCORE_PUBLISHED");
+}
+
+bool MPPublishScoreEvent::Write(EMemoryArchive& archive) {
+    mpwire::WriteNarrow(archive, mText);
+    return true;
+}
+
+bool MPPublishScoreEvent::Read(EMemoryArchive& archive) {
+    mpwire::ReadNarrow(archive, mText);
+    return true;
+}
+
+// --- 88 ---
+
+void MPScoreNotPublished::Execute() {
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    const int mode = freeplay ? freeplay->GetMode() : 0;
+    const bool ranked = GetActiveModVariable().empty() && (mode == 1 || mode == 4);
+    SW3Interface::ShowLobbyFinishText(ranked ? "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"
+                                             : "ID_FREEPLAY_MISSION_FINISHED");
+}
+
+bool MPScoreNotPublished::Write(EMemoryArchive&) {
+    return true;
+}
+
+bool MPScoreNotPublished::Read(EMemoryArchive&) {
+    return true;
+}

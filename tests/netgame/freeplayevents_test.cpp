@@ -1,0 +1,218 @@
+// A client's freeplay during a match: what the host's incidents, score, money, end of
+// match and awards show on it, with the records' bytes and the table texts a
+// modification writes.
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/serialstringtable.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "app/SessionType.h"
+#include "net/game/mpeventtable.h"
+#include "net/game/mpfreeplayevents.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
+#include "support/bytebuilder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes RecordOf(MPEvent* event) {
+    ESerialStringTable::Get()->Reset();
+    EMemoryArchive a;
+    WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
+    Bytes b(size_t(a.GetByteCount()));
+    if (!b.empty()) a.CopyBytes(b.data());
+    return b;
+}
+
+void RunOnClient(std::vector<MPEvent*> events) {
+    ESerialStringTable::Get()->Reset();
+    EMemoryArchive out;
+    for (MPEvent* e : events) WriteMPEvent(std::unique_ptr<MPEvent>(e), out);
+    ESerialStringTable::Get()->Reset();
+    EMemoryArchive in(*out.GetStream());
+    const MPBatchResult result = ReadMPEventBatch(in, -1);
+    EXPECT_FALSE(result.IsViolation());
+}
+
+struct PointsDisplay : EFreeplayDisplay {
+    void SetPointsText(const char* text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+std::vector<std::u16string> TickerTexts() {
+    std::vector<std::u16string> texts;
+    for (const auto& m : SW3Interface::GetTickerMessages()) {
+        EXPECT_EQ(1.0f, m.red);
+        EXPECT_EQ(1.0f, m.blue);
+        texts.push_back(m.text);
+    }
+    return texts;
+}
+
+class FreeplayEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.SetSessionType(session::Client);
+        game.SetLocalPlayerIndex(2);
+        game.SetPlayerName(0, u"Ada");
+        game.SetPlayerName(2, u"Cy");
+        SetFreeplayDisplay(&display);
+        SW3Interface::ClearTickerMessages();
+        SW3Interface::ClearChatLines();
+        SW3Interface::ResetMatchEndScreens();
+        CSw3Radar::ClearPings();
+        separator = s_thousands_separator.GetString();
+        s_thousands_separator.SetString(",");
+        StringTable().Add(u"ID_FREEPLAY_POINTS", u"+%d for %s");
+        StringTable().Add(u"ID_FREEPLAY_EVENT_FAILED", u"%s failed");
+        StringTable().Add(u"ID_HOUSEFIRE", u"House fire");
+        StringTable().Add(u"ID_MULTIPLAY_REPORTAWARDSTATE_1", u"%s earned an award");
+        StringTable().Add(u"ID_MULTIPLAY_REPORTAWARDSTATE_MORE", u"%s earned %d awards");
+        StringTable().Add(u"ID_MULTIPLAY_REPORTAWARD", u"%s is honoured");
+    }
+    void TearDown() override {
+        SetFreeplayDisplay(nullptr);
+        s_thousands_separator.SetString(separator);
+        SetActiveModVariable("");
+        SW3Interface::ClearTickerMessages();
+        SW3Interface::ClearChatLines();
+        SW3Interface::ResetMatchEndScreens();
+        CSw3Radar::ClearPings();
+    }
+    static BLStringTable& StringTable() { return *GetStringTable(); }
+
+    Game game;
+    EFreeplay freeplay;
+    PointsDisplay display;
+    BLString separator;
+};
+
+TEST(FreeplayEventBytes, RecordsHaveTheirExactBytes) {
+    EXPECT_EQ(ByteBuilder().I32(25).I32(1234).bytes, RecordOf(new MPFreeplayMoneyLeft(1234)));
+    EXPECT_EQ(ByteBuilder().I32(85).I32(2).I32(1).bytes, RecordOf(new MPReportAwardsEvent(2, 1)));
+    EXPECT_EQ(ByteBuilder().I32(54).I32(500).Wide(u"ID_R").Wide(u"ID_D").bytes,
+              RecordOf(new MPMatchFinishedEvent(500, u"ID_R", u"ID_D")));
+    EXPECT_EQ(ByteBuilder().I32(87).Narrow("web").bytes, RecordOf(new MPPublishScoreEvent("web")));
+    EXPECT_EQ(ByteBuilder().I32(88).bytes, RecordOf(new MPScoreNotPublished));
+}
+
+TEST(FreeplayEventText, ATableTextFillsOnlyTheConversionsItHasArgumentsFor) {
+    struct Case {
+        const char16_t* pattern;
+        std::vector<std::u16string> args;
+        const char16_t* expected;
+    } cases[] = {
+        {u"+%d for %s", {u"1,500", u"House fire"}, u"+1,500 for House fire"},
+        {u"%s and %s and %s", {u"a"}, u"a and %s and %s"},
+        {u"%n%x%p 100%%", {u"a"}, u"%n%x%p 100%"},
+        {u"%S%i%u", {u"1", u"2", u"3"}, u"123"},
+        {u"ends in %", {u"a"}, u"ends in %"},
+        {u"", {u"a"}, u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        switch (c.args.size()) {
+            case 1: out = FormatTableText(c.pattern, {c.args[0]}); break;
+            case 2: out = FormatTableText(c.pattern, {c.args[0], c.args[1]}); break;
+            default: out = FormatTableText(c.pattern, {c.args[0], c.args[1], c.args[2]}); break;
+        }
+        EXPECT_EQ(std::u16string(c.expected), out);
+    }
+}
+
+TEST_F(FreeplayEventsTest, AnIncidentIsListedPingedAndMarkedFinished) {
+    RunOnClient({new MPShowFreeplayEvent(7, 12, VisVector_cl(100, 200, 0), BLString("ID_HOUSEFIRE")),
+                 new MPShowFreeplayEvent(8, 0, VisVector_cl(5, 6, 0), BLString("ID_HOUSEFIRE")),
+                 new MPFinishFreeplayEvent(7, true, 300, BLString("EFPEventHouseFire"))});
+    EXPECT_EQ(2, freeplay.GetShownIncidentCount());
+    ASSERT_EQ(2u, freeplay.GetShownIncidents().size());
+    const EFreeplay::ShownIncident& first = freeplay.GetShownIncidents()[0];
+    EXPECT_EQ(12, first.objectId);
+    EXPECT_STREQ("ID_HOUSEFIRE", first.name.GetText());
+    EXPECT_TRUE(first.finished);
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(300, first.points);
+    EXPECT_FALSE(freeplay.GetShownIncidents()[1].finished);
+    ASSERT_EQ(2u, CSw3Radar::GetShownPings().size());
+    EXPECT_FLOAT_EQ(100.0f, CSw3Radar::GetShownPings()[0].x);
+    EXPECT_FLOAT_EQ(200.0f, CSw3Radar::GetShownPings()[0].y);
+}
+
+TEST_F(FreeplayEventsTest, TheScoreShowsOnTheNavigatorAndANamedIncidentInTheTicker) {
+    RunOnClient({new MPFreeplayScore(1500, 0, BLString())});
+    EXPECT_EQ(1500, freeplay.GetPoints());
+    EXPECT_EQ((std::vector<std::string>{"1500"}), display.shown);
+    EXPECT_TRUE(TickerTexts().empty()) << "no name, no message";
+
+    RunOnClient({new MPFreeplayScore(3000, 1500, BLString("ID_HOUSEFIRE")),
+                 new MPShowFreeplayEventFailedEvent(BLString("ID_HOUSEFIRE"))});
+    EXPECT_EQ(3000, freeplay.GetPoints());
+    EXPECT_EQ((std::vector<std::u16string>{u"+1,500 for House fire", u"House fire failed"}), TickerTexts());
+}
+
+TEST_F(FreeplayEventsTest, MoneyAndTheEndOfTheMatchComeFromTheHost) {
+    RunOnClient({new MPFreeplayMoneyLeft(4321)});
+    EXPECT_EQ(4321, freeplay.GetMoney());
+    EXPECT_FALSE(freeplay.IsMatchFinished());
+    RunOnClient({new MPMatchFinishedEvent(777, u"ID_TIME_UP", u"ID_DETAIL")});
+    EXPECT_EQ(777, freeplay.GetPoints());
+    EXPECT_TRUE(freeplay.IsMatchFinished());
+    EXPECT_EQ(u"ID_TIME_UP", std::u16string(freeplay.GetMatchFinishReason().View()));
+    EXPECT_EQ(u"ID_DETAIL", std::u16string(freeplay.GetMatchFinishDetail().View()));
+}
+
+TEST_F(FreeplayEventsTest, AwardsAreAnnouncedByCountAndOnlyForRealPlayers) {
+    RunOnClient({new MPReportAwardsEvent(0, 1), new MPReportAwardsEvent(2, 0), new MPReportAwardsEvent(2, 2),
+                 new MPReportAwardsEvent(-1, 9), new MPReportAwardsEvent(4, 9)});
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"Ada earned an award", u"Cy earned 0 awards", u"Cy earned 2 awards"}),
+        TickerTexts());
+    EXPECT_EQ(1, game.GetPlayer(0).GetAwardCount()) << "-1 is not player 0";
+    EXPECT_EQ(2, game.GetPlayer(2).GetAwardCount());
+    EXPECT_EQ(0, game.GetPlayer(3).GetAwardCount()) << "4 is not player 3";
+
+    RunOnClient({new MPReportAwardReceptionEvent(0), new MPReportAwardReceptionEvent(7)});
+    ASSERT_EQ(1u, SW3Interface::GetChatLines().size());
+    EXPECT_EQ(u"\u0001", SW3Interface::GetChatLines()[0].sender);
+    EXPECT_EQ(u"Ada is honoured", SW3Interface::GetChatLines()[0].text);
+    EXPECT_EQ(0, SW3Interface::GetMatchEndScreens().trophyOpens) << "the trophy is the local player's";
+    RunOnClient({new MPReportAwardReceptionEvent(2)});
+    EXPECT_EQ(1, SW3Interface::GetMatchEndScreens().trophyOpens);
+}
+
+TEST_F(FreeplayEventsTest, TheLobbyFinishSaysWhetherTheScoreCouldCount) {
+    struct Case {
+        int mode;
+        const char* mod;
+        const char* expected;
+    } cases[] = {
+        {1, "", "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"},
+        {4, "", "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"},
+        {0, "", "ID_FREEPLAY_MISSION_FINISHED"},
+        {2, "", "ID_FREEPLAY_MISSION_FINISHED"},
+        {1, "greenvalley", "ID_FREEPLAY_MISSION_FINISHED"},
+    };
+    for (const Case& c : cases) {
+        SW3Interface::ResetMatchEndScreens();
+        freeplay.mMode = c.mode;
+        SetActiveModVariable(c.mod);
+        RunOnClient({new MPScoreNotPublished});
+        EXPECT_TRUE(SW3Interface::GetMatchEndScreens().lobbyFinishOpen);
+        EXPECT_EQ(c.expected, SW3Interface::GetMatchEndScreens().lobbyFinishText) << c.mode << c.mod;
+    }
+    RunOnClient({new MPPublishScoreEvent("x")});
+    EXPECT_EQ("ID_MULTIPLAYER_SCORE_PUBLISHED", SW3Interface::GetMatchEndScreens().lobbyFinishText);
+}
+
+} // namespace
