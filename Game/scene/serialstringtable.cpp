@@ -13,6 +13,8 @@ std::unique_ptr<ESerialStringTable>& Instance() {
     return table;
 }
 
+ESerialStringTable* g_current = nullptr;
+
 } // namespace
 
 void CreateSerialStringTable() {
@@ -20,8 +22,15 @@ void CreateSerialStringTable() {
 }
 
 ESerialStringTable* ESerialStringTable::Get() {
+    if (g_current) return g_current;
     CreateSerialStringTable();
     return Instance().get();
+}
+
+ESerialStringTable* ESerialStringTable::SetCurrentForTest(ESerialStringTable* table) {
+    ESerialStringTable* previous = g_current;
+    g_current = table;
+    return previous;
 }
 
 bool ESerialStringTable::NoCaseLess::operator()(const std::string& a, const std::string& b) const {

@@ -20,8 +20,14 @@ public:
     // The longest text a reader takes in full (its buffer of 1,024 bytes).
     static constexpr int kMaxText = 1023;
 
-    // The process-wide table (made by CreateSerialStringTable on first use).
+    // The process-wide table (made by CreateSerialStringTable on first use), or the one a
+    // test made current.
     static ESerialStringTable* Get();
+    // Tests only: several peers of one session in one process each read and write their
+    // own table. Makes the table current in place of the process-wide one (null: the
+    // process-wide one again) and answers the one it replaces (null for the
+    // process-wide one).
+    static ESerialStringTable* SetCurrentForTest(ESerialStringTable* table);
 
     // Forgets every text; the next one gets index 0.
     void Reset();

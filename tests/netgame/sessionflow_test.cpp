@@ -15,6 +15,7 @@
 #include "app/GameVariables.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
+#include "net/game/mpfreeplayevents.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/huffman.h"
@@ -233,14 +234,13 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     EXPECT_FALSE(host.GetLobby().IsReady(1));
 
     // A text the lobby sent in full; after the load order both tables start empty.
-    ESerialStringTable::Get()->Reset();
-    ESerialStringTable::Get()->AddString("before the match");
+    World().Strings(host).AddString("before the match");
+    World().Strings(bob).AddString("before the match");
     World().With(host, [&] { host.StartLobbyMatch(4, u"nomap.q4m"); });
     EXPECT_EQ(session::ServerLoading, host.GetSessionType());
     EXPECT_FALSE(host.GetLobby().IsOpen());
     World().Step(); // the host's flush writes the load order
-    EXPECT_EQ(0, ESerialStringTable::Get()->GetCount())
-        << "the host empties its table right after writing it";
+    EXPECT_EQ(0, World().Strings(host).GetCount()) << "the host empties its table right after writing it";
     ASSERT_TRUE(
         World().Until([&] { return host.GetPlayer(1).IsMapLoaded() && host.GetPlayer(2).IsMapLoaded(); }));
     EXPECT_EQ(session::ClientLoading, bob.GetSessionType());
@@ -254,6 +254,26 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     ASSERT_TRUE(World().Until(
         [&] { return bob.GetSessionType() == session::Client && cy.GetSessionType() == session::Client; }));
     EXPECT_FALSE(CSw3LoadingPage::IsShown());
+    EXPECT_EQ(0, World().Strings(bob).GetCount()) << "the client emptied its table on the load order";
+
+    // Each side counts its own texts: a text sent twice travels in full once, then by its
+    // index, and reads right on every client, whose table holds it once.
+    SW3Interface::ClearTickerMessages();
+    for (size_t round = 1; round <= 2; ++round) {
+        World().With(host, [&] {
+            host.QueueEventToClients(new MPShowFreeplayEventFailedEvent(BLString("ID_PUMP_FAILED")));
+            host.QueueEventToClients(new MPShowFreeplayEventFailedEvent(BLString("ID_LADDER_FAILED")));
+        });
+        ASSERT_TRUE(World().Until([&] { return SW3Interface::GetTickerMessages().size() == 4 * round; }));
+    }
+    for (const auto& m : SW3Interface::GetTickerMessages())
+        EXPECT_TRUE(m.text.find(u"_FAILED") != std::u16string::npos) << "a text read from a wrong index";
+    for (Game* peer : {&host, &bob, &cy}) {
+        ESerialStringTable& table = World().Strings(*peer);
+        ASSERT_EQ(2, table.GetCount());
+        EXPECT_STREQ("ID_PUMP_FAILED", table.GetText(0));
+        EXPECT_STREQ("ID_LADDER_FAILED", table.GetText(1));
+    }
 }
 
 TEST_F(SessionFlowTest, ChatGoesThroughTheHostCutAndLimited) {

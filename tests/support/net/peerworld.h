@@ -1,11 +1,13 @@
 #pragma once
 // Several peers of one session in one process: a host and up to three clients, each its
-// own Game (and, when given, its own scene), stepped round-robin. While a peer steps it
-// is the current game and its scene the current scene (ScopedPeer), so events execute on
-// the peer that received them. The transport's threads are real; waits poll with the
-// loaded machine's deadline.
+// own Game, serial string table (and, when given, its own scene), stepped round-robin.
+// While a peer steps it is the current game, its table the current table and its scene
+// the current scene (ScopedPeer), so events execute on the peer that received them and
+// table strings are counted on each side as they would be on separate machines. The
+// transport's threads are real; waits poll with the loaded machine's deadline.
 
 #include "Game/scene/scene.h"
+#include "Game/scene/serialstringtable.h"
 #include "app/Game.h"
 #include "net/netsession.h"
 #include "support/net/nettestutil.h"
@@ -19,11 +21,17 @@ namespace nettest {
 
 class ScopedPeer {
 public:
-    ScopedPeer(Game& game, EScene* scene) : mGame(Game::Current()), mScene(GetScene()) {
+    ScopedPeer(Game& game, EScene* scene, ESerialStringTable* strings = nullptr)
+        : mGame(Game::Current()), mScene(GetScene()) {
         game.MakeCurrent();
         if (scene) SetScene(scene);
+        if (strings) {
+            mStrings = ESerialStringTable::SetCurrentForTest(strings);
+            mSwapped = true;
+        }
     }
     ~ScopedPeer() {
+        if (mSwapped) ESerialStringTable::SetCurrentForTest(mStrings);
         if (mGame) mGame->MakeCurrent();
         SetScene(mScene);
     }
@@ -33,6 +41,8 @@ public:
 private:
     Game* mGame;
     EScene* mScene;
+    ESerialStringTable* mStrings = nullptr;
+    bool mSwapped = false;
 };
 
 class PeerWorld {
@@ -40,6 +50,7 @@ public:
     struct Peer {
         std::unique_ptr<Game> game;
         EScene* scene = nullptr; // not owned
+        std::unique_ptr<ESerialStringTable> strings = std::make_unique<ESerialStringTable>();
     };
 
     ~PeerWorld() {
@@ -52,7 +63,7 @@ public:
     Game& StartHost(const std::u16string& name, EScene* scene = nullptr) {
         mPeers.push_back({std::make_unique<Game>(), scene});
         Game& host = *mPeers.back().game;
-        ScopedPeer current(host, scene);
+        ScopedPeer current(host, scene, mPeers.back().strings.get());
         host.SetLocalPlayerName(name);
         host.StartServerLobby(0, "127.0.0.1");
         mPort = host.GetServer() ? host.GetServer()->GetListeningPort() : 0;
@@ -62,20 +73,26 @@ public:
     Game& AddClient(const std::u16string& name, EScene* scene = nullptr, int port = 0) {
         mPeers.push_back({std::make_unique<Game>(), scene});
         Game& client = *mPeers.back().game;
-        ScopedPeer current(client, scene);
+        ScopedPeer current(client, scene, mPeers.back().strings.get());
         client.SetLocalPlayerName(name);
         client.StartClientLobby("127.0.0.1", port ? port : mPort);
         return client;
     }
     Game& Host() { return *mPeers.front().game; }
     Game& Client(int i) { return *mPeers[size_t(i) + 1].game; }
+    // The peer's own serial string table.
+    ESerialStringTable& Strings(Game& game) {
+        for (Peer& p : mPeers)
+            if (p.game.get() == &game) return *p.strings;
+        return *ESerialStringTable::Get();
+    }
     int Port() const { return mPort; }
 
     // One round: each peer pumps its network, then runs its network step (a flush when
     // due), as the frame loop does after a simulation step.
     void Step() {
         for (Peer& p : mPeers) {
-            ScopedPeer current(*p.game, p.scene);
+            ScopedPeer current(*p.game, p.scene, p.strings.get());
             p.game->PumpNetwork();
             p.game->NetworkStep(mSettings);
         }
@@ -94,7 +111,7 @@ public:
     void With(Game& game, F&& f) {
         for (Peer& p : mPeers)
             if (p.game.get() == &game) {
-                ScopedPeer current(game, p.scene);
+                ScopedPeer current(game, p.scene, p.strings.get());
                 f();
                 return;
             }
