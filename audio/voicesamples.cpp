@@ -7,6 +7,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -31,6 +32,11 @@ int32_t gLastScream = 0;
 char16_t Lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
 }
+
+// The highest voice folder a search starts from. A prototype's voice number comes from a
+// modification; the search for the nearest voice with the sample walks down from it, and
+// from two billion that walk would stall the game for minutes.
+constexpr int32_t kHighestVoice = 255;
 
 BLWString VoiceFile(const char* gender, int32_t voice, const BLWString& sample) {
     return BLWString(u"mod:/Audio/fx/voices/%S/%i/%s", gender ? gender : "", voice, sample.GetText());
@@ -139,7 +145,7 @@ void VoiceSamples::PlayCommand(const BLWString& command, const char* genderName,
         }
         return;
     }
-    for (int32_t v = voiceNumber; v >= 0; --v) {
+    for (int32_t v = std::min(voiceNumber, kHighestVoice); v >= 0; --v) {
         const BLWString file = VoiceFile(genderName, v, sample);
         if (BLFileSystem::Exists(file) && ESoundPlayer::PlaySample2dLocal(file, false) > 0) return;
     }
@@ -151,7 +157,7 @@ int32_t VoiceSamples::PlayScreamAt(const BLWString& reason, const char* genderNa
     const Entry* entry = Find(reason);
     if (!entry || entry->samples.empty() || voiceNumber < 0) return 0;
     const BLWString& sample = entry->samples[size_t(AudioRand()) % entry->samples.size()];
-    for (int32_t v = voiceNumber; v >= 0; --v) {
+    for (int32_t v = std::min(voiceNumber, kHighestVoice); v >= 0; --v) {
         const BLWString file = VoiceFile(genderName, v, sample);
         if (!BLFileSystem::Exists(file)) continue;
         const int32_t handle = ESoundPlayer::PlaySample3d(file, x, y, z, false);

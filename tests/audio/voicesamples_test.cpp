@@ -15,6 +15,7 @@
 #include "support/audio/wavwriter.h"
 #include "support/consolemark.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -182,6 +183,17 @@ TEST_F(VoiceTest, AVoiceWithoutTheFileFallsBackToTheLowerNumbers) {
     table.PlayCommand(u"move", "Woman", 2, false);
     EXPECT_TRUE(Played().empty());
     EXPECT_TRUE(mark.Since().empty());
+}
+
+TEST_F(VoiceTest, AHugeVoiceNumberFromAModificationStillFindsItsVoiceAtOnce) {
+    Voice("Woman/0/move.wav");
+    Voice("Woman/1/shot.wav");
+    const auto start = std::chrono::steady_clock::now();
+    game->GetCommandVoices()->PlayCommand(u"move", "Woman", 2000000000, false);
+    EXPECT_GT(VoiceSamples::PlayScream("shot", "Woman", 2147483647, 0, 0, 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"mod:/Audio/fx/voices/Woman/0/move.wav",
+                                                  "mod:/Audio/fx/voices/Woman/1/shot.wav"}));
 }
 
 TEST_F(VoiceTest, HistoricModeSpeaksOneOfFourAcknowledgementsWhateverTheCommand) {
