@@ -3,6 +3,8 @@
 #include "GUI/SW3InterfaceSlots.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3ModList.h"
+#include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -53,10 +55,10 @@ const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
      [] { return Factory<UISw3WindowBgCenterBitmap>("UISw3WindowBgCenterBitmap"); }},
     {"UISw3WindowBgContents", [] { return Factory<UISw3WindowBgContents>("UISw3WindowBgContents"); }},
     {"UISw3WindowBG", [] { return Factory<UISw3WindowBG>("UISw3WindowBG"); }},
-    {"UISw3ScrollText", nullptr},
-    {"UISw3ModList", nullptr},
-    {"UISw3ModListElement", nullptr},
-    {"UISw3CreditsBox", nullptr},
+    {"UISw3ScrollText", [] { return Factory<UISw3ScrollText>("UISw3ScrollText"); }},
+    {"UISw3ModList", [] { return Factory<UISw3ModList>("UISw3ModList"); }},
+    {"UISw3ModListElement", [] { return Factory<UISw3ModListElement>("UISw3ModListElement"); }},
+    {"UISw3CreditsBox", [] { return Factory<UISw3CreditsBox>("UISw3CreditsBox"); }},
     {"UISw3MissionList", nullptr},
     {"UISw3MissionListElement", nullptr},
     {"UISw3SaveGameList", nullptr},
