@@ -4,6 +4,7 @@
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/Sw3ModList.h"
+#include "GUI/Sw3SaveGameList.h"
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -61,8 +62,9 @@ const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3CreditsBox", [] { return Factory<UISw3CreditsBox>("UISw3CreditsBox"); }},
     {"UISw3MissionList", nullptr},
     {"UISw3MissionListElement", nullptr},
-    {"UISw3SaveGameList", nullptr},
-    {"UISw3SaveGameListElement", nullptr},
+    {"UISw3SaveGameList", [] { return Factory<UISw3SaveGameList>("UISw3SaveGameList"); }},
+    {"UISw3SaveGameListElement",
+     [] { return Factory<UISw3SaveGameListElement>("UISw3SaveGameListElement"); }},
     {"UISw3ServerList", nullptr},
     {"UISw3ServerListElement", nullptr},
     {"UISw3SquadList", nullptr},

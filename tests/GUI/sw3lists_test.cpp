@@ -3,9 +3,14 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3ModList.h"
+#include "GUI/Sw3SaveGameList.h"
+#include "Game/scene/archive.h"
+#include "app/GameVariables.h"
 #include "app/ModManager.h"
+#include "app/SaveGameHeader.h"
 #include "guitestutil.h"
 #include "platform/os/text.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
@@ -14,6 +19,7 @@
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,11 +38,17 @@ protected:
         Write("gui/bg.dds", uitest::MakeDds(4, 4));
         Write("Fonts/t.def", std::vector<uint8_t>(10, 0));
         Write("Fonts/t.dds", uitest::MakeDds(8, 8));
+        Write("gui/c.dds", uitest::MakeDds(2, 8));
+        std::filesystem::create_directories(root / "save");
+        os::InvalidatePathCache();
+        BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide((root / "save").string() + "/").c_str()));
     }
     void TearDown() override {
         if (box) manager->DestroyElement(box);
         ModManager::DestroyInstance();
         fs_execdir.ResetToDefault();
+        SetActiveModVariable("");
+        BLFileSystem::RemoveDevice(u"save");
         GuiTest::TearDown();
     }
     bool Build(const std::string& inner) {
@@ -89,6 +101,61 @@ protected:
               "<element id=\"row\" height=\"20\">" +
               row + "</element></Sw3ModList>");
         return dynamic_cast<UISw3ModList*>(box->FindById("l"));
+    }
+    // A save game with that comment and time (minutes after 2026-03-07 09:05).
+    void WriteSave(const std::string& name, const std::u16string& comment, int minutes = 0,
+                   uint32_t version = SaveGameHeader::kVersion) {
+        SaveGameHeader h;
+        h.SetComment(comment);
+        h.version = version;
+        h.playSeconds = 125;
+        const os::FILETIME t = os::FileTimeFromU64(os::FileTimeToU64(Time(2026, 3, 7, 9, 5)) +
+                                                   uint64_t(minutes) * 60ull * 10000000ull);
+        h.createdLow = t.dwLowDateTime;
+        h.createdHigh = t.dwHighDateTime;
+        const std::vector<uint8_t> block = h.Write();
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
+                                int(block.size())));
+        a.Write(int32_t(4));
+    }
+    static os::FILETIME Time(int year, int month, int day, int hour, int minute) {
+        os::SYSTEMTIME st;
+        st.wYear = uint16_t(year), st.wMonth = uint16_t(month), st.wDay = uint16_t(day);
+        st.wHour = uint16_t(hour), st.wMinute = uint16_t(minute);
+        os::FILETIME ft{};
+        EXPECT_TRUE(os::SystemTimeToFileTime(st, ft));
+        return ft;
+    }
+    // Four rows 20 high; dates and times only when asked.
+    UISw3SaveGameList* SaveList(bool withDates = true, const std::string& skip = "") {
+        std::vector<std::string> parts = {"<Button id=\"btnSelect\" width=\"100\" height=\"20\"/>",
+                                          Bitmap("bmpScreenshot"), Bitmap("bmpSelectedBG"),
+                                          "<TextEdit id=\"editName\" width=\"100\" height=\"20\" "
+                                          "font=\"base:Fonts/t\" cursorimage=\"base:gui/c.dds\"/>"};
+        for (const char* id :
+             {"textNameNormal", "textNameSelected", "textNumberNormal", "textNumberSelected"})
+            parts.push_back(Text(id));
+        if (withDates)
+            for (const char* id :
+                 {"textDateNormal", "textDateSelected", "texttimeNormal", "textTimeSelected"})
+                parts.push_back(Text(id));
+        std::string row;
+        for (const std::string& part : parts)
+            if (skip.empty() || part.find("\"" + skip + "\"") == std::string::npos) row += part;
+        Build("<Sw3SaveGameList id=\"l\" width=\"300\" height=\"80\" canselect=\"true\"><prev id=\"p\"/>"
+              "<next id=\"n\"/><element id=\"row\" height=\"20\">" +
+              row + "</element></Sw3SaveGameList>");
+        return dynamic_cast<UISw3SaveGameList*>(box->FindById("l"));
+    }
+    static std::vector<std::u16string> Comments(UISw3SaveGameList* list) {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItem(i)->header.GetComment());
+        return out;
+    }
+    static std::u16string Shown(UIListElement* row, const char* id) {
+        auto* t = dynamic_cast<UIStaticText*>(row->FindById(id));
+        return t && !t->IsHidden() ? std::u16string(t->GetText().GetText()) : u"<hidden>";
     }
     template <typename T>
     static T* In(UIListElement* row, const char* id) {
@@ -202,6 +269,202 @@ TEST_F(Sw3ListsTest, APressOnARowsButtonSelectsItsItemAndTheWheelScrollsOnlyWith
     UIScrollEvent overList(UIScrollEvent::kUp, list, 1.0f);
     EXPECT_TRUE(box->OnEvent(&overList)) << "the list itself counts";
     EXPECT_EQ(list->GetFirstShown(), 0);
+}
+
+// --- Save-game list ---
+
+TEST_F(Sw3ListsTest, AScanListsTheReadableSavesNewestFirstWithTheirTexts) {
+    WriteSave("old.qsg", u"Old", 0);
+    WriteSave("new.qsg", u"New", 90);
+    WriteSave("mid.qsg", u"Mid", 30);
+    WriteSave("v1.qsg", u"First version", 10, 1);
+    Write("save/short.qsg", std::vector<uint8_t>(40, 0));
+    std::filesystem::create_directories(root / "save/folder.qsg");
+    WriteSave("notes.txt", u"Not a save");
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr) << ::testing::PrintToString(ConsoleLines());
+    GetConsole()->Clear();
+    list->Scan();
+    EXPECT_EQ(Comments(list), (std::vector<std::u16string>{u"New", u"Mid", u"Old"}));
+    const std::vector<std::string> lines = ConsoleLines();
+    for (const char* line :
+         {"Invalid save game 'save:short.qsg'", "Save game 'save:v1.qsg': version 1 not supported"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    const SaveGameEntry* mid = list->GetItem(1);
+    EXPECT_EQ(mid->fileName, u"save:mid.qsg");
+    EXPECT_EQ(mid->timeText, u"09:35");
+    EXPECT_EQ(mid->dateText, u"7.3.2026");
+    EXPECT_EQ(mid->playTimeText, u"2 min");
+    EXPECT_FALSE(mid->isNew);
+    EXPECT_FALSE(list->IsSaveMode());
+
+    UIListElement* row = list->GetRows()[1];
+    EXPECT_EQ(Shown(row, "textNameNormal"), u"Mid");
+    EXPECT_EQ(Shown(row, "textNumberNormal"), u"2");
+    EXPECT_EQ(Shown(row, "textDateNormal"), u"7.3.2026");
+    EXPECT_EQ(Shown(row, "texttimeNormal"), u"09:35");
+    EXPECT_EQ(Shown(row, "textNameSelected"), u"<hidden>");
+    auto* slot = static_cast<UISw3SaveGameListElement*>(row)->GetThumbnailSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(std::u16string(slot->imageName.GetText()), u"base:Textures/Buffer/savegame01.dds") << "by row";
+
+    list->SetSelected(1);
+    list->Refresh(0);
+    EXPECT_EQ(Shown(row, "textNameSelected"), u"Mid");
+    EXPECT_EQ(Shown(row, "textNumberSelected"), u"2");
+    EXPECT_EQ(Shown(row, "textDateSelected"), u"7.3.2026");
+    EXPECT_EQ(Shown(row, "textTimeSelected"), u"09:35");
+    EXPECT_EQ(Shown(row, "textNameNormal"), u"<hidden>");
+    EXPECT_TRUE(In<UIElement>(row, "editName")->IsHidden()) << "browsing";
+    EXPECT_FALSE(In<UIElement>(row, "bmpSelectedBG")->IsHidden());
+}
+
+TEST_F(Sw3ListsTest, ALayoutWithoutDatesAndTimesStillListsAndTheEditBoxIsNeeded) {
+    WriteSave("a.qsg", u"A");
+    UISw3SaveGameList* list = SaveList(false);
+    ASSERT_NE(list, nullptr) << ::testing::PrintToString(ConsoleLines());
+    list->Scan();
+    EXPECT_EQ(Shown(list->GetRows()[0], "textNameNormal"), u"A");
+    EXPECT_EQ(SaveList(true, "editName"), nullptr);
+    // One half of a pair is no pair: nothing of it is touched.
+    list = SaveList(true, "textDateSelected");
+    ASSERT_NE(list, nullptr);
+    list->Scan();
+    EXPECT_EQ(Shown(list->GetRows()[0], "textDateNormal"), u"");
+}
+
+TEST_F(Sw3ListsTest, SaveModeNamesTheNewEntryAfterTheFirstFreeSlot) {
+    struct Case {
+        const char* what;
+        std::vector<int> valid;   // slots holding save games
+        std::vector<int> damaged; // slots holding files that do not read
+        const char16_t* name;     // of the new entry, or none
+    };
+    std::vector<int> all(20);
+    for (int i = 0; i < 20; ++i) all[size_t(i)] = i;
+    const Case cases[] = {
+        {"00 and 01", {0, 1}, {}, u"save:savegame02.qsg"},
+        {"a gap", {0, 2}, {}, u"save:savegame01.qsg"},
+        {"every slot taken, none listed", {}, all, u"save:savegame00.qsg"},
+        {"twenty listed", all, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root / "save");
+        std::filesystem::create_directories(root / "save");
+        for (int slot : c.valid)
+            WriteSave("savegame" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".qsg",
+                      u"s" + os::NarrowToWide(std::to_string(slot)));
+        for (int slot : c.damaged)
+            Write("save/savegame" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".qsg",
+                  std::vector<uint8_t>(3, 1));
+        UISw3SaveGameList* list = SaveList();
+        ASSERT_NE(list, nullptr);
+        list->Scan();
+        const int before = list->GetItemCount();
+        list->EnterSaveMode();
+        EXPECT_TRUE(list->IsSaveMode()) << c.what;
+        if (!c.name) {
+            EXPECT_EQ(list->GetItemCount(), before) << c.what;
+            EXPECT_EQ(list->GetSelected(), -1) << c.what;
+            list->LeaveSaveMode();
+            EXPECT_EQ(list->GetItemCount(), before) << "a full list loses nothing";
+            continue;
+        }
+        ASSERT_EQ(list->GetItemCount(), before + 1) << c.what;
+        const SaveGameEntry* entry = list->GetItem(0);
+        EXPECT_TRUE(entry->isNew);
+        EXPECT_EQ(entry->fileName, c.name) << c.what;
+        EXPECT_EQ(list->GetSelected(), 0);
+        EXPECT_EQ(entry->header.bytesPerPixel, 3u) << "no picture without a main menu";
+        EXPECT_EQ(entry->header.width, 0u);
+        list->LeaveSaveMode();
+        EXPECT_EQ(list->GetItemCount(), before) << c.what;
+        EXPECT_EQ(list->GetSelected(), -1);
+        EXPECT_FALSE(list->IsSaveMode());
+    }
+}
+
+TEST_F(Sw3ListsTest, TheNewEntrysCommentIsUniqueAndTheEditedOneIsTakenUnlessOnlyItsCaseDiffers) {
+    // Outside a game the default comment is empty; an empty comment is already taken.
+    WriteSave("savegame00.qsg", u"");
+    WriteSave("savegame01.qsg", u"_2");
+    WriteSave("savegame02.qsg", u"Harbour Fire");
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr);
+    list->Scan();
+    EXPECT_FALSE(list->IsCommentUnused(u"HARBOUR fire")) << "letter case ignored";
+    EXPECT_TRUE(list->IsCommentUnused(u"Harbour Fire 2"));
+    list->EnterSaveMode();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItem(0)->header.GetComment(), u"_3");
+    EXPECT_EQ(std::u16string(list->GetCommentState().text.GetText()), u"_3");
+
+    // The selected new row edits in place; the list follows what is typed.
+    UIListElement* row = list->GetRows()[0];
+    auto* edit = In<UITextEdit>(row, "editName");
+    EXPECT_FALSE(edit->IsHidden());
+    EXPECT_EQ(Shown(row, "textNameSelected"), u"<hidden>");
+    EXPECT_EQ(std::u16string(edit->GetText().GetText()), u"_3");
+    edit->SetText(BLWString(u"Night shift"));
+    row->Update();
+    EXPECT_EQ(std::u16string(list->GetCommentState().text.GetText()), u"Night shift");
+
+    const os::FILETIME before = os::GetLocalTimeAsFileTime();
+    EXPECT_TRUE(list->ApplyEditedComment());
+    EXPECT_EQ(list->GetItem(0)->header.GetComment(), u"Night shift");
+    EXPECT_FALSE(list->GetItem(0)->isNew);
+
+    // An existing save selected, its comment retyped in other letters only.
+    list->LeaveSaveMode();
+    EXPECT_EQ(list->GetItemCount(), 4) << "no longer new: stays";
+    list->SetSelected(3);
+    list->GetCommentState().text = BLWString(u"HARBOUR FIRE");
+    SaveGameEntry* harbour = list->GetItem(3);
+    ASSERT_EQ(harbour->header.GetComment(), u"Harbour Fire");
+    harbour->isNew = true;
+    EXPECT_FALSE(list->ApplyEditedComment());
+    EXPECT_EQ(harbour->header.GetComment(), u"Harbour Fire") << "not copied";
+    EXPECT_FALSE(harbour->isNew);
+    const uint64_t stamped = (uint64_t(harbour->header.createdHigh) << 32) | harbour->header.createdLow;
+    EXPECT_GE(stamped, os::FileTimeToU64(before)) << "time stamped anyway";
+    list->ClearSelection();
+    EXPECT_FALSE(list->ApplyEditedComment()) << "nothing selected";
+}
+
+TEST_F(Sw3ListsTest, TheFreeSlotIsKeptUntilTheNextScan) {
+    WriteSave("savegame00.qsg", u"a");
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr);
+    list->Scan();
+    EXPECT_EQ(list->GetFreeSlot(), 1);
+    WriteSave("savegame01.qsg", u"b");
+    EXPECT_EQ(list->GetFreeSlot(), 1) << "kept";
+    list->Scan();
+    EXPECT_EQ(list->GetFreeSlot(), 2);
+}
+
+TEST_F(Sw3ListsTest, WithAModificationTheSavesAndNewEntriesLiveInItsFolder) {
+    WriteSave("savegame00.qsg", u"plain game");
+    std::filesystem::create_directories(root / "save/m1");
+    WriteSave("m1/savegame00.qsg", u"modded");
+    SetActiveModVariable("m1");
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr);
+    list->Scan();
+    EXPECT_EQ(Comments(list), std::vector<std::u16string>{u"modded"});
+    EXPECT_EQ(list->GetItem(0)->fileName, u"save:m1/savegame00.qsg");
+    list->EnterSaveMode();
+    EXPECT_EQ(list->GetItem(0)->fileName, u"save:m1/savegame01.qsg") << "beside the listed ones";
+}
+
+TEST_F(Sw3ListsTest, TimesPastTheCalendarShowItsLastDay) {
+    SaveGameEntry entry;
+    entry.SetTimes(os::FileTimeFromU64(~0ull));
+    EXPECT_FALSE(entry.dateText.empty());
+    EXPECT_EQ(entry.header.createdHigh, 0xffffffffu) << "the stored time is kept";
+    entry.header.playSeconds = 59;
+    entry.SetPlayTime();
+    EXPECT_EQ(entry.playTimeText, u"0 min");
 }
 
 } // namespace
