@@ -3,6 +3,7 @@
 #include "GUI/SW3InterfaceSlots.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3MissionList.h"
 #include "GUI/Sw3ModList.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/Sw3ScrollText.h"
@@ -60,8 +61,8 @@ const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3ModList", [] { return Factory<UISw3ModList>("UISw3ModList"); }},
     {"UISw3ModListElement", [] { return Factory<UISw3ModListElement>("UISw3ModListElement"); }},
     {"UISw3CreditsBox", [] { return Factory<UISw3CreditsBox>("UISw3CreditsBox"); }},
-    {"UISw3MissionList", nullptr},
-    {"UISw3MissionListElement", nullptr},
+    {"UISw3MissionList", [] { return Factory<UISw3MissionList>("UISw3MissionList"); }},
+    {"UISw3MissionListElement", [] { return Factory<UISw3MissionListElement>("UISw3MissionListElement"); }},
     {"UISw3SaveGameList", [] { return Factory<UISw3SaveGameList>("UISw3SaveGameList"); }},
     {"UISw3SaveGameListElement",
      [] { return Factory<UISw3SaveGameListElement>("UISw3SaveGameListElement"); }},

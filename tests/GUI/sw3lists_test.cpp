@@ -2,8 +2,11 @@
 // over a list, and each list's items and rows.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3MissionList.h"
 #include "GUI/Sw3ModList.h"
 #include "GUI/Sw3SaveGameList.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/scene/archive.h"
 #include "app/GameVariables.h"
 #include "app/ModManager.h"
@@ -49,6 +52,9 @@ protected:
         fs_execdir.ResetToDefault();
         SetActiveModVariable("");
         BLFileSystem::RemoveDevice(u"save");
+        GetCampaignProgress()->ClearMissions();
+        GetCampaignProgress()->ClearResults();
+        CSw3MainMenu::ResetEditionMode();
         GuiTest::TearDown();
     }
     bool Build(const std::string& inner) {
@@ -102,6 +108,55 @@ protected:
               row + "</element></Sw3ModList>");
         return dynamic_cast<UISw3ModList*>(box->FindById("l"));
     }
+    // Three rows 20 high.
+    UISw3MissionList* MissionList(const std::string& attributes = "") {
+        std::string row = "<Button id=\"btnSelect\" width=\"100\" height=\"20\"/>";
+        for (const char* id : {"textIndexNormal", "textIndexSelected", "textNameNormal", "textNameSelected",
+                               "textEfficiencyNormal", "textEfficiencySelected"})
+            row += Text(id);
+        for (const char* id : {"bmpSelectedBG", "bitmapMissionMedalBronze", "bitmapMissionMedalSilver",
+                               "bitmapMissionMedalGold"})
+            row += Bitmap(id);
+        row += "<StaticBitmap id=\"bitmapMissionMedal\" image=\"base:gui/bg.dds\"/>";
+        Build("<Sw3MissionList id=\"l\" width=\"300\" height=\"60\" canselect=\"true\" " + attributes +
+              "><prev id=\"p\"/><next id=\"n\"/><element id=\"row\" height=\"20\">" + row +
+              "</element></Sw3MissionList>");
+        return dynamic_cast<UISw3MissionList*>(box->FindById("l"));
+    }
+    // Main missions at orders 0 to mainCount - 1 (index 100 + order, the last final),
+    // then the sets of special missions.
+    static void Campaign(int mainCount) {
+        ECampaignProgress* c = GetCampaignProgress();
+        c->ClearMissions();
+        c->ClearResults();
+        for (int i = 0; i < mainCount; ++i) {
+            ECampaignMission m;
+            m.name = BLWString(os::NarrowToWide("ID_M" + std::to_string(i)).c_str());
+            m.index = 100 + i;
+            m.order = i;
+            m.final = i == mainCount - 1;
+            c->AddMission(m);
+        }
+        auto special = [&](int order, int index, int set) {
+            ECampaignMission m;
+            m.name = BLWString(u"ID_SPECIAL");
+            m.index = index;
+            m.order = order;
+            m.specialMission = set == 0;
+            m.specialMission2013 = set == 2013;
+            m.specialMission2014 = set == 2014;
+            c->AddMission(m);
+        };
+        for (int i = 0; i < 3; ++i) special(20 + i, 200 + i, 0);
+        for (int i = 0; i < 3; ++i) special(30 + i, 300 + i, 2013);
+        for (int i = 0; i < 2; ++i) special(40 + i, 400 + i, 2014);
+    }
+    static std::vector<int> Indices(UISw3MissionList* list) {
+        std::vector<int> out;
+        for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItem(i).mission->index);
+        return out;
+    }
+
     // A save game with that comment and time (minutes after 2026-03-07 09:05).
     void WriteSave(const std::string& name, const std::u16string& comment, int minutes = 0,
                    uint32_t version = SaveGameHeader::kVersion) {
@@ -269,6 +324,182 @@ TEST_F(Sw3ListsTest, APressOnARowsButtonSelectsItsItemAndTheWheelScrollsOnlyWith
     UIScrollEvent overList(UIScrollEvent::kUp, list, 1.0f);
     EXPECT_TRUE(box->OnEvent(&overList)) << "the list itself counts";
     EXPECT_EQ(list->GetFirstShown(), 0);
+}
+
+// --- Mission list ---
+
+TEST_F(Sw3ListsTest, TheMissionListHoldsThePlayedMissionsAndTheNextOne) {
+    Campaign(5);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr) << ::testing::PrintToString(ConsoleLines());
+    ECampaignProgress* c = GetCampaignProgress();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> played;
+        bool special, in2013, in2014;
+        std::vector<int> items;
+    };
+    const Case cases[] = {
+        {"nothing played", {}, false, false, false, {100}},
+        {"two played", {{100, 50}, {101, 0}}, false, false, false, {100, 101, 102}},
+        {"all played",
+         {{100, 1}, {101, 1}, {102, 1}, {103, 1}, {104, 1}},
+         false,
+         false,
+         false,
+         {100, 101, 102, 103, 104}},
+        {"specials", {{200, 70}}, true, false, false, {200, 201}},
+        {"2013 specials", {{300, 1}, {301, 2}, {302, 3}}, true, true, false, {300, 301, 302}},
+        {"2014 specials", {}, true, false, true, {400}},
+    };
+    for (const Case& k : cases) {
+        c->ClearResults();
+        for (auto [index, efficiency] : k.played) c->SetMissionResult(index, efficiency, 0);
+        const int last = list->Fill(k.special, k.in2013, k.in2014);
+        EXPECT_EQ(Indices(list), k.items) << k.what;
+        EXPECT_EQ(last, k.items.back()) << k.what;
+    }
+    c->ClearMissions();
+    EXPECT_EQ(list->Fill(false, false, false), -1) << "an empty campaign";
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetItem(0).mission, nullptr);
+}
+
+TEST_F(Sw3ListsTest, MissionNumbersFollowTheEditionAndTheSet) {
+    Campaign(5);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    ECampaignProgress* c = GetCampaignProgress();
+    for (int i : {100, 101, 200, 201, 300, 301, 400}) c->SetMissionResult(i, 10, 0);
+    struct Case {
+        const char* what;
+        bool special, in2013, in2014;
+        void (*edition)();
+        std::vector<std::u16string> numbers;
+    };
+    const Case cases[] = {
+        {"main", false, false, false, CSw3MainMenu::SelectEdition2012, {u"01.", u"02.", u"03."}},
+        {"Gildra",
+         true,
+         false,
+         false,
+         CSw3MainMenu::SelectEdition2012,
+         {u"GILDRA 01.", u"GILDRA 02.", u"GILDRA 03."}},
+        {"2013", true, true, false, CSw3MainMenu::SelectEdition2013, {u"2013 01.", u"2013 02.", u"2013 03."}},
+        {"2014", true, false, true, CSw3MainMenu::SelectEdition2014, {u"2014 01.", u"2014 02."}},
+    };
+    for (const Case& k : cases) {
+        k.edition();
+        list->Fill(k.special, k.in2013, k.in2014);
+        list->Refresh(1);
+        std::vector<std::u16string> numbers;
+        for (UIListElement* row : list->GetRows())
+            if (!row->IsHidden()) numbers.push_back(Shown(row, "textIndexNormal"));
+        EXPECT_EQ(numbers, k.numbers) << k.what;
+    }
+    CSw3MainMenu::SelectEdition2012();
+    c->ClearResults();
+    list->Fill(false, false, false);
+    list->Refresh(1);
+    UIListElement* row = list->GetRows()[0];
+    EXPECT_EQ(Shown(row, "textNameNormal"), u"ID_M0") << "an id without text shows itself";
+    EXPECT_EQ(Shown(row, "textEfficiencyNormal"), u"-");
+    list->SetSelected(0);
+    list->Refresh(0);
+    EXPECT_EQ(Shown(row, "textIndexSelected"), u"01.");
+    EXPECT_EQ(Shown(row, "textIndexNormal"), u"<hidden>");
+    EXPECT_EQ(Shown(row, "textNameSelected"), u"ID_M0");
+    EXPECT_EQ(Shown(row, "textEfficiencySelected"), u"-");
+    EXPECT_FALSE(In<UIElement>(row, "bmpSelectedBG")->IsHidden());
+}
+
+TEST_F(Sw3ListsTest, EfficienciesKeepTwoPlacesOnlyWhenTheyMatter) {
+    struct Case {
+        float value;
+        const char16_t* text;
+    };
+    const Case cases[] = {{85.0f, u"85%"},      {85.5f, u"85.50%"}, {100.0f, u"100%"}, {250.75f, u"250%"},
+                          {99.999f, u"99.99%"}, {0.0f, u"0%"},      {-1.0f, u"-"},     {-0.001f, u"-"}};
+    for (const Case& c : cases) EXPECT_EQ(UISw3MissionList::FormatEfficiency(c.value), c.text) << c.value;
+}
+
+TEST_F(Sw3ListsTest, OneMedalShowsByTheStoredValueAndThePlainMedalIsLeftAlone) {
+    Campaign(2);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int medal;
+        bool gold, silver, bronze;
+    };
+    const Case cases[] = {{1, true, false, false},  {2, false, true, false},  {3, false, false, true},
+                          {0, false, false, false}, {4, false, false, false}, {-1, false, false, false}};
+    // Whatever the layout makes of the plain medal stays.
+    In<UIElement>(list->GetRows()[0], "bitmapMissionMedal")->Hide();
+    for (const Case& c : cases) {
+        GetCampaignProgress()->SetMissionResult(100, 90, c.medal);
+        list->Fill(false, false, false);
+        list->Refresh(1);
+        UIListElement* row = list->GetRows()[0];
+        EXPECT_EQ(!In<UIElement>(row, "bitmapMissionMedalGold")->IsHidden(), c.gold) << c.medal;
+        EXPECT_EQ(!In<UIElement>(row, "bitmapMissionMedalSilver")->IsHidden(), c.silver) << c.medal;
+        EXPECT_EQ(!In<UIElement>(row, "bitmapMissionMedalBronze")->IsHidden(), c.bronze) << c.medal;
+        EXPECT_TRUE(In<UIElement>(row, "bitmapMissionMedal")->IsHidden()) << "as the layout has it";
+    }
+}
+
+TEST_F(Sw3ListsTest, AShorterRefillClearsOrClampsTheSelection) {
+    Campaign(5);
+    ECampaignProgress* c = GetCampaignProgress();
+    for (const char* attributes : {"", "enforceselection=\"true\""}) {
+        UISw3MissionList* list = MissionList(attributes);
+        ASSERT_NE(list, nullptr);
+        for (int i = 100; i < 105; ++i) c->SetMissionResult(i, 1, 0);
+        list->Fill(false, false, false);
+        list->Refresh(0);
+        list->SetSelected(4);
+        c->ClearResults();
+        list->Fill(false, false, false);
+        EXPECT_EQ(list->GetSelected(), 4) << "until the next refresh";
+        list->Refresh(0);
+        EXPECT_EQ(list->GetSelected(), *attributes ? 0 : -1) << attributes;
+    }
+}
+
+TEST_F(Sw3ListsTest, RepeatedOrExtremeOrdersEndTheMissionList) {
+    ECampaignProgress* c = GetCampaignProgress();
+    for (int i = 0; i < 3; ++i) {
+        ECampaignMission m;
+        m.index = i;
+        m.order = 0; // every entry claims the first place
+        c->AddMission(m);
+        c->SetMissionResult(i, 10, 0);
+    }
+    ECampaignMission last;
+    last.index = 9;
+    last.order = INT32_MAX;
+    last.final = true;
+    c->AddMission(last);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(c->GetMainMissionCount(), INT32_MAX);
+    EXPECT_EQ(list->Fill(false, false, false), 0) << "order 1 has no entry";
+    EXPECT_EQ(Indices(list), std::vector<int>{0});
+}
+
+TEST_F(Sw3ListsTest, TheWheelOverTheMissionListScrollsOnlyWithAnAmount) {
+    Campaign(5);
+    for (int i = 100; i < 105; ++i) GetCampaignProgress()->SetMissionResult(i, 1, 0);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    list->Fill(false, false, false);
+    list->Refresh(1);
+    UIElement* inside = In<UIElement>(list->GetRows()[1], "textNameNormal");
+    UIScrollDownEvent none(inside, 0.0f);
+    EXPECT_TRUE(box->OnEvent(&none));
+    EXPECT_EQ(list->GetFirstShown(), 0);
+    UIScrollDownEvent some(inside, 0.25f);
+    EXPECT_TRUE(box->OnEvent(&some));
+    EXPECT_EQ(list->GetFirstShown(), 1);
 }
 
 // --- Save-game list ---
