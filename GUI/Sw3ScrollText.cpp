@@ -4,6 +4,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/textlines.h"
 #include "re_dodeziz/xml.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -213,24 +214,7 @@ bool UISw3CreditsBox::ProcessSubElement(UIParseContext& context, const BLXmlElem
 }
 
 std::vector<std::u16string> UISw3CreditsBox::SplitLines(const uint8_t* data, size_t size) {
-    std::vector<std::u16string> lines;
-    std::u16string line;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t c = char16_t(data[i] | (data[i + 1] << 8));
-        if (c == 13 || c == 0xFEFF) continue;
-        if (c == 10 || c == 0) {
-            lines.push_back(std::move(line));
-            line.clear();
-            continue;
-        }
-        line.push_back(c);
-        if (int(line.size()) == kMaxLineChars) {
-            lines.push_back(std::move(line));
-            line.clear();
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return bl::SplitUtf16Lines(data, size, kMaxLineChars);
 }
 
 bool UISw3CreditsBox::SetDefaults() {
