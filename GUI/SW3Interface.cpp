@@ -7,6 +7,7 @@
 #include "GUI/Sw3ModList.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/Sw3ScrollText.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -50,8 +51,8 @@ struct ElementRow {
 const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3Button", [] { return Factory<UISw3Button>("UISw3Button"); }},
     {"UISw3SimpleButton", [] { return Factory<UISw3SimpleButton>("UISw3SimpleButton"); }},
-    {"UISw3VehicleList", nullptr},
-    {"UISw3VehicleListElement", nullptr},
+    {"UISw3VehicleList", [] { return Factory<UISw3VehicleList>("UISw3VehicleList"); }},
+    {"UISw3VehicleListElement", [] { return Factory<UISw3VehicleListElement>("UISw3VehicleListElement"); }},
     {"UISw3WindowBgBitmap", [] { return Factory<UISw3WindowBgBitmap>("UISw3WindowBgBitmap"); }},
     {"UISw3WindowBgCenterBitmap",
      [] { return Factory<UISw3WindowBgCenterBitmap>("UISw3WindowBgCenterBitmap"); }},
@@ -633,4 +634,20 @@ const std::deque<SW3Interface::MarketCall>& SW3Interface::GetMarketCalls() {
 
 void SW3Interface::ClearMarketCalls() {
     g_market.clear();
+}
+
+namespace {
+int g_vehicleInfoRefreshes = 0;
+} // namespace
+
+void SW3Interface::RefreshOpenVehicleInfo() {
+    ++g_vehicleInfoRefreshes;
+}
+
+int SW3Interface::GetVehicleInfoRefreshCount() {
+    return g_vehicleInfoRefreshes;
+}
+
+void SW3Interface::ClearVehicleInfoRefreshCount() {
+    g_vehicleInfoRefreshes = 0;
 }
