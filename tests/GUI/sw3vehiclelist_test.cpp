@@ -6,6 +6,8 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototype.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "guitestutil.h"
@@ -428,6 +430,32 @@ TEST_F(Sw3VehicleListTest, StockCountsComeFromTheFreeplayBase) {
     list->LoadStockCounts();
     EXPECT_EQ(list->GetItem(0)->stock, 3);
     EXPECT_EQ(list->GetItem(1)->stock, 0) << "a type the freeplay does not count";
+}
+
+TEST_F(Sw3VehicleListTest, AVehicleBackAtTheBaseOrDestroyedCountsForTheRecordOfItsPrototype) {
+    AddUnit(u"LF", 0, 100, u"mod:lf.q4p");
+    AddUnit(u"RW", 0, 100, u"mod:rw.q4p");
+    Campaign();
+    UISw3VehicleList* list = List();
+    list->Fill(BLWString(u"Fire Dept"), false);
+    VehicleListItem* rw = list->GetItem(1);
+    rw->inService = 2;
+    EPrototype prototype(0, BLWString(u""), BLWString(u"RW"), BLWString(u"MOD:rw.q4p"), EPrototype::New{});
+    EObject vehicle;
+    vehicle.mPrototype = &prototype;
+    list->OnVehicleReturned(&vehicle);
+    EXPECT_EQ(rw->stock, 1);
+    EXPECT_EQ(rw->inService, 1);
+    list->OnVehicleDestroyed(&vehicle);
+    EXPECT_EQ(rw->stock, 1);
+    EXPECT_EQ(rw->inService, 0);
+    EXPECT_EQ(list->GetItem(0)->inService, 0) << "the other record untouched";
+    EPrototype other(0, BLWString(u""), BLWString(u"X"), BLWString(u"mod:x.q4p"), EPrototype::New{});
+    vehicle.mPrototype = &other;
+    list->OnVehicleReturned(&vehicle);
+    list->OnVehicleDestroyed(nullptr);
+    EXPECT_EQ(list->GetTotalCount(), 1);
+    vehicle.mPrototype = nullptr;
 }
 
 TEST_F(Sw3VehicleListTest, ARowUnderThePointerComesToTheFront) {
