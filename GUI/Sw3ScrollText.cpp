@@ -250,5 +250,8 @@ bool UISw3CreditsBox::SetDefaults() {
         y += mLineHeight;
     }
     mTotalHeight = y;
+    // Without a height of its own the box is as tall as its text (whoever moves it knows
+    // from that when the text has passed).
+    if (mTransform.height < 0.0f) mTransform.height = mTotalHeight;
     return true;
 }

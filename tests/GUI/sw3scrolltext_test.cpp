@@ -292,6 +292,7 @@ TEST_F(Sw3TextTest, TheCreditsBoxStacksOneTextPerLineAndEmptyLinesStillAdvance) 
     ASSERT_NE(credits, nullptr);
     EXPECT_EQ(credits->GetLineHeight(), 30.0f);
     EXPECT_EQ(credits->GetTotalHeight(), 90.0f);
+    EXPECT_EQ(credits->GetTransform().height, 90.0f) << "no height of its own: its text's";
     std::vector<std::pair<std::u16string, float>> texts;
     for (BLListNode<UIElement*>* n = credits->GetChildren().GetHead(); n; n = n->next)
         if (auto* t = dynamic_cast<UIStaticText*>(n->value))
