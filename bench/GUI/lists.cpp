@@ -1,10 +1,12 @@
 // The game's lists at work: a save folder of 20 games scanned into the save-game list; a
-// scroll text holding its newest 50 lines taking one more line; and the once-a-second count
-// refresh of a vehicle list of 40 records.
+// scroll text holding its newest 50 lines taking one more line; the once-a-second count
+// refresh of a vehicle list of 40 records; and the load and save menu's preview of a newly
+// chosen save (header read, conversion, upload).
 
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
+#include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/scene/archive.h"
@@ -180,5 +182,59 @@ void BM_VehicleListRefresh(benchmark::State& state) {
     catalogue->mVehicles.clear();
 }
 BENCHMARK(BM_VehicleListRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSavePreview(benchmark::State& state) {
+    Media media;
+    std::filesystem::create_directories(media.root / "gui/MainMenu/LoadSave");
+    for (int i = 0; i < 2; ++i) {
+        SaveGameHeader h;
+        h.width = 250;
+        h.height = 166;
+        const std::vector<uint8_t> block = h.Write();
+        EArchive archive;
+        archive.OpenWrite(BLWString(os::NarrowToWide("save:p" + std::to_string(i) + ".qsg").c_str()),
+                          block.data(), int(block.size()));
+        archive.Write(int32_t(1));
+    }
+    std::string row =
+        "<Button id=\"btnSelect\" width=\"100\" height=\"20\"/><StaticBitmap id=\"bmpScreenshot\" "
+        "image=\"base:bg.dds\"/><StaticBitmap id=\"bmpSelectedBG\" image=\"base:bg.dds\"/>"
+        "<TextEdit id=\"editName\" width=\"100\" height=\"20\" font=\"base:t\" "
+        "cursorimage=\"base:c.dds\"/>";
+    for (const char* id : {"textNameNormal", "textNameSelected", "textNumberNormal", "textNumberSelected"})
+        row += Text(id);
+    std::string buttons;
+    for (const char* id :
+         {"LoadSaveBtnBack", "LoadSaveBtnBack2", "LoadSaveBtnLoadGame", "LoadSaveBtnLoadGame2",
+          "LoadSaveBtnDelete", "LoadSaveBtnDelete2", "btnScrollUp", "btnScrollDown"})
+        buttons += std::string("<Button id=\"") + id + "\" width=\"100\" height=\"20\"/>";
+    const std::string layout =
+        "<dialog id=\"LoadSave\" version=\"1\"><Box id=\"loadsavemenu\" width=\"800\" height=\"600\">"
+        "<Box id=\"LoadSaveSliderTopLeft\" width=\"300\" height=\"200\"/><Box id=\"LoadSaveSliderDownLeft\" "
+        "width=\"300\" height=\"200\"/><Box id=\"LoadSaveRightSlider\" width=\"300\" height=\"200\"/>" +
+        buttons +
+        "<StaticBitmap id=\"SavegameThumb\"/><Sw3SaveGameList id=\"listSavegames\" width=\"300\" "
+        "height=\"60\" "
+        "canselect=\"true\"><prev id=\"p\"/><next id=\"n\"/><element id=\"row\" height=\"20\">" +
+        row + "</element></Sw3SaveGameList></Box></dialog>";
+    media.Write("gui/MainMenu/LoadSave/loadsavemenu.xml", std::vector<uint8_t>(layout.begin(), layout.end()));
+    auto* menu = new CSw3LoadSaveMenu();
+    menu->Open();
+    if (!menu->IsAttached() || !menu->GetList() || menu->GetList()->GetItemCount() != 2) {
+        state.SkipWithError("no menu");
+        UIManager::GetInstance()->DestroyElement(menu);
+        return;
+    }
+    int chosen = 0;
+    for (auto _ : state) {
+        chosen ^= 1; // a new choice each time: one header read, conversion and upload
+        menu->GetList()->SetSelected(chosen);
+        menu->Update();
+    }
+    state.counters["uploads"] = double(menu->GetPreviewUploads());
+    menu->Close();
+    UIManager::GetInstance()->DestroyElement(menu);
+}
+BENCHMARK(BM_LoadSavePreview)->Unit(benchmark::kMicrosecond);
 
 } // namespace
