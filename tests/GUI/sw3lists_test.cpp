@@ -265,6 +265,22 @@ TEST_F(Sw3ListsTest, TheModListShowsEveryPackageAndRefusesThoseForANewerProgram)
     }
 }
 
+TEST_F(Sw3ListsTest, AVeryLongPackageNameIsShownAsWritten) {
+    const std::string name(10000, 'n');
+    InstallMods({});
+    Write("mods/long/q4mod.info", "<q4mod><mod name=\"" + name + "\" major=\"3\" minor=\"0\"/></q4mod>");
+    ModManager::DestroyInstance();
+    ModManager::CreateInstance();
+    UISw3ModList* list = ModList();
+    ASSERT_NE(list, nullptr);
+    list->Fill();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    ASSERT_EQ(list->GetItem(1)->name.size(), 10000u);
+    list->Refresh(1);
+    auto* normal = In<UIStaticText>(list->GetRows()[1], "textNameNormal");
+    EXPECT_EQ(normal->GetText().GetLength(), 10000);
+}
+
 TEST_F(Sw3ListsTest, AModIconThatCannotBeShownFallsBackToTheDefaultIcon) {
     Write("gui/MainMenu/mm_icon_moddefault.dds", uitest::MakeDds(8, 8));
     InstallMods({{"noicon", 3, 0}});

@@ -12,6 +12,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UISlider.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +299,28 @@ TEST_F(Sw3TextTest, TheCreditsBoxStacksOneTextPerLineAndEmptyLinesStillAdvance) 
         if (auto* t = dynamic_cast<UIStaticText*>(n->value))
             texts.emplace_back(t->GetText().GetText(), Top(t));
     EXPECT_EQ(texts, (std::vector<std::pair<std::u16string, float>>{{u"Alpha", 0.0f}, {u"Omega", 60.0f}}));
+}
+
+TEST_F(Sw3TextTest, AMegabyteOfCreditsOfOddLengthBuildsLineByLine) {
+    std::u16string text;
+    for (int i = 0; text.size() < 512 * 1024; ++i)
+        text += u"Line " + std::u16string(size_t(i % 300), u'w') + u"\r\n";
+    std::vector<uint8_t> bytes = Utf16(text);
+    bytes.push_back(0x42); // a lone last byte
+    Write("big.txt", bytes);
+    ASSERT_TRUE(
+        Build("<Sw3CreditsBox id=\"c\" creditsfile=\"base:big.txt\"><texttemplate id=\"line\" height=\"2\" "
+              "font=\"base:Fonts/t\" width=\"300\"/></Sw3CreditsBox>"));
+    auto* credits = dynamic_cast<UISw3CreditsBox*>(box->FindById("c"));
+    ASSERT_NE(credits, nullptr);
+    const std::vector<std::u16string> lines = UISw3CreditsBox::SplitLines(bytes.data(), bytes.size());
+    EXPECT_GT(lines.size(), 1000u);
+    EXPECT_EQ(credits->GetTotalHeight(), 2.0f * float(lines.size()));
+    // Lines of exactly 255 characters are followed by an empty one, which gets no text.
+    const auto texts =
+        std::count_if(lines.begin(), lines.end(), [](const std::u16string& l) { return !l.empty(); });
+    EXPECT_LT(texts, long(lines.size()));
+    EXPECT_EQ(credits->GetChildCount(), int(texts));
 }
 
 TEST_F(Sw3TextTest, ACreditsBoxWithoutItsPartsOrFileIsRefusedWithItsReason) {
