@@ -32,7 +32,8 @@ TEST(SafeFormatTest, OnlyConversionsOfTheDeclaredKindsAreFilled) {
 TEST(SafeFormatTest, TextsFillTextConversions) {
     EXPECT_EQ(bl::FormatSafe(u"%s awarded %s", {u"Ann"}), u"Ann awarded %s");
     EXPECT_EQ(bl::FormatSafe(u"[%-5s][%5S][%.2s]", {u"ab", u"cd", u"efgh"}), u"[ab   ][   cd][ef]");
-    EXPECT_EQ(bl::FormatSafe(u"%d %s", {u"x", 3}), u"%d x") << "a number asked of a text: left, the text kept";
+    EXPECT_EQ(bl::FormatSafe(u"%d %s", {u"x", 3}), u"%d x")
+        << "a number asked of a text: left, the text kept";
     EXPECT_EQ(bl::FormatSafe(u"%s", {u"50%d"}), u"50%d") << "an argument is never a format";
 }
 
