@@ -3,6 +3,11 @@
 #include "GUI/SW3InterfaceSlots.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3MissionList.h"
+#include "GUI/Sw3ModList.h"
+#include "GUI/Sw3SaveGameList.h"
+#include "GUI/Sw3ScrollText.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -46,21 +51,22 @@ struct ElementRow {
 const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3Button", [] { return Factory<UISw3Button>("UISw3Button"); }},
     {"UISw3SimpleButton", [] { return Factory<UISw3SimpleButton>("UISw3SimpleButton"); }},
-    {"UISw3VehicleList", nullptr},
-    {"UISw3VehicleListElement", nullptr},
+    {"UISw3VehicleList", [] { return Factory<UISw3VehicleList>("UISw3VehicleList"); }},
+    {"UISw3VehicleListElement", [] { return Factory<UISw3VehicleListElement>("UISw3VehicleListElement"); }},
     {"UISw3WindowBgBitmap", [] { return Factory<UISw3WindowBgBitmap>("UISw3WindowBgBitmap"); }},
     {"UISw3WindowBgCenterBitmap",
      [] { return Factory<UISw3WindowBgCenterBitmap>("UISw3WindowBgCenterBitmap"); }},
     {"UISw3WindowBgContents", [] { return Factory<UISw3WindowBgContents>("UISw3WindowBgContents"); }},
     {"UISw3WindowBG", [] { return Factory<UISw3WindowBG>("UISw3WindowBG"); }},
-    {"UISw3ScrollText", nullptr},
-    {"UISw3ModList", nullptr},
-    {"UISw3ModListElement", nullptr},
-    {"UISw3CreditsBox", nullptr},
-    {"UISw3MissionList", nullptr},
-    {"UISw3MissionListElement", nullptr},
-    {"UISw3SaveGameList", nullptr},
-    {"UISw3SaveGameListElement", nullptr},
+    {"UISw3ScrollText", [] { return Factory<UISw3ScrollText>("UISw3ScrollText"); }},
+    {"UISw3ModList", [] { return Factory<UISw3ModList>("UISw3ModList"); }},
+    {"UISw3ModListElement", [] { return Factory<UISw3ModListElement>("UISw3ModListElement"); }},
+    {"UISw3CreditsBox", [] { return Factory<UISw3CreditsBox>("UISw3CreditsBox"); }},
+    {"UISw3MissionList", [] { return Factory<UISw3MissionList>("UISw3MissionList"); }},
+    {"UISw3MissionListElement", [] { return Factory<UISw3MissionListElement>("UISw3MissionListElement"); }},
+    {"UISw3SaveGameList", [] { return Factory<UISw3SaveGameList>("UISw3SaveGameList"); }},
+    {"UISw3SaveGameListElement",
+     [] { return Factory<UISw3SaveGameListElement>("UISw3SaveGameListElement"); }},
     {"UISw3ServerList", nullptr},
     {"UISw3ServerListElement", nullptr},
     {"UISw3SquadList", nullptr},
@@ -628,4 +634,20 @@ const std::deque<SW3Interface::MarketCall>& SW3Interface::GetMarketCalls() {
 
 void SW3Interface::ClearMarketCalls() {
     g_market.clear();
+}
+
+namespace {
+int g_vehicleInfoRefreshes = 0;
+} // namespace
+
+void SW3Interface::RefreshOpenVehicleInfo() {
+    ++g_vehicleInfoRefreshes;
+}
+
+int SW3Interface::GetVehicleInfoRefreshCount() {
+    return g_vehicleInfoRefreshes;
+}
+
+void SW3Interface::ClearVehicleInfoRefreshCount() {
+    g_vehicleInfoRefreshes = 0;
 }

@@ -316,4 +316,10 @@ public:
     static void ApplyMarketChange(int change, const std::u16string& unit, int index);
     static const std::deque<MarketCall>& GetMarketCalls();
     static void ClearMarketCalls();
+
+    // A change of the player's vehicle stock shows at once in an open vehicle info panel.
+    // Until the panel exists the requests are counted.
+    static void RefreshOpenVehicleInfo();
+    static int GetVehicleInfoRefreshCount();
+    static void ClearVehicleInfoRefreshCount();
 };

@@ -275,12 +275,14 @@ void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
 
 void EngineApp::InitGraphicsManagers() {
     Trace("graphics managers");
-    // The UI's clocks read the application's: its time, the last and the smoothed frame.
+    // The UI's clocks read the application's: its time, the last and the smoothed frame,
+    // and the running sums of both.
     AppClockSources clocks;
     clocks.appTime = [] { return double(Game::GetAppTime()); };
     clocks.frameTime = [] { return s_current ? s_current->mTimer.GetFrameTime() : 0.0f; };
     clocks.smoothedFrameTime = [] { return s_current ? s_current->mTimer.GetSmoothedFrameTime() : 0.0f; };
     clocks.runningTime = [] { return s_current ? s_current->mTimer.GetRunningTime() : 0.0; };
+    clocks.rawRunningTime = [] { return s_current ? s_current->mTimer.GetRawRunningTime() : 0.0; };
     SetAppClockSources(clocks);
     TimeManager::CreateInstance();
     BitmapManager::CreateInstance();

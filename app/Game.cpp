@@ -585,6 +585,8 @@ bool Game::LoadFreeplayMap(const std::u16string& mapName) {
 }
 
 bool Game::LoadMap(const std::u16string& path) {
+    // From here until the next reset the game counts as set up.
+    mIsSetUp = true;
     SerializeScope scope("Map");
     const BLWString name{std::u16string_view(path)};
     ConPrintAndLog("Loading Map '%S'", name.GetText());

@@ -135,5 +135,6 @@ std::vector<std::string> ModManager::GetReloadCallbackNames() const {
 }
 
 bool ModManager::IsUsable(const ModInfo& mod) {
-    return mod.major <= GetVersionMajor() && mod.minor <= GetVersionMinor();
+    const int major = GetVersionMajor();
+    return mod.major < major || (mod.major == major && mod.minor <= GetVersionMinor());
 }

@@ -49,8 +49,8 @@ public:
     // (Re)creates the "mod:" device: the active modification's folder, falling back to
     // "base:"; with no modification it reads and writes the base folder.
     static void CreateModDevice();
-    // Whether a package can run with this program's version (major and minor each no
-    // greater than the program's own).
+    // Whether a package can run with this program's version: (major, minor) compared as
+    // one version number, so a 2.5 package runs on 3.1 and a 3.2 package does not.
     static bool IsUsable(const ModInfo& mod);
 
     // The record read from a "q4mod.info"; false (with a message naming the file) when

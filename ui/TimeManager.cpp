@@ -34,6 +34,10 @@ float GetSmoothedFrameTime() {
     return g_sources.smoothedFrameTime ? g_sources.smoothedFrameTime() : 0.0f;
 }
 
+double GetRawRunningTime() {
+    return g_sources.rawRunningTime ? g_sources.rawRunningTime() : 0.0;
+}
+
 double GetRunningTime() {
     return g_sources.runningTime ? g_sources.runningTime() : 0.0;
 }

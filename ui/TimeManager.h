@@ -59,6 +59,7 @@ struct AppClockSources {
     float (*frameTime)() = nullptr;         // the last frame, seconds
     float (*smoothedFrameTime)() = nullptr; // mean of the recent frames, seconds
     double (*runningTime)() = nullptr;      // sum of the smoothed frame times, seconds
+    double (*rawRunningTime)() = nullptr;   // sum of the measured frame times, seconds
 };
 void SetAppClockSources(const AppClockSources& sources);
 const AppClockSources& GetAppClockSources();
@@ -70,5 +71,7 @@ float GetFrameTime();
 // The last frame's duration x 1000, truncated.
 int GetFrameTimeMs();
 float GetSmoothedFrameTime();
+// The sum of the measured frame times since start (once-per-second refreshes run on it).
+double GetRawRunningTime();
 // The sum of the smoothed frame times since start (the clock of shared blink phases).
 double GetRunningTime();

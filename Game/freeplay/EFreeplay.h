@@ -59,6 +59,10 @@ struct EFreeplayParameters {
     float mInitialEventWaitDuration = 5.0f;
     float mFirePlaneTimeOut = 120.0f;
     float mTrainCycle = 25.0f;
+    // "freeplayparameters.xml": a vehicle costs its price x BuyFactor and sells for
+    // SellFactor of that.
+    float mBuyFactor = 10.0f;
+    float mSellFactor = 0.5f;
 };
 
 // The rating limits: the upper limit the level state is held under.

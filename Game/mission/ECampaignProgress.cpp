@@ -1,5 +1,8 @@
 #include "Game/mission/ECampaignProgress.h"
 
+#include <algorithm>
+#include <climits>
+
 int32_t ECampaignProgress::GetUnitUpgradeLevel(const BLWString& unitId) const {
     auto it = mUnitUpgrades.find(unitId);
     return it == mUnitUpgrades.end() ? 0 : it->second;
@@ -8,6 +11,84 @@ int32_t ECampaignProgress::GetUnitUpgradeLevel(const BLWString& unitId) const {
 void ECampaignProgress::SetUnitUpgradeLevel(const BLWString& unitId, int32_t level) {
     auto [it, added] = mUnitUpgrades.emplace(unitId, level);
     if (!added && it->second < level) it->second = level;
+}
+
+void ECampaignProgress::AddMission(const ECampaignMission& mission) {
+    mMissions.push_back(std::make_unique<ECampaignMission>(mission));
+}
+
+void ECampaignProgress::ClearMissions() {
+    mMissions.clear();
+}
+
+const ECampaignMission* ECampaignProgress::FindMission(int32_t index) const {
+    if (index == -1) return nullptr;
+    for (const auto& m : mMissions)
+        if (m->index == index) return m.get();
+    return nullptr;
+}
+
+const ECampaignMission* ECampaignProgress::FindMissionByOrder(int32_t order) const {
+    if (order == -1) return nullptr;
+    for (const auto& m : mMissions)
+        if (m->order == order) return m.get();
+    return nullptr;
+}
+
+int32_t ECampaignProgress::GetMainMissionCount() const {
+    for (const auto& m : mMissions)
+        if (m->final) return m->order < INT32_MAX ? std::max(m->order + 1, 0) : INT32_MAX;
+    return 0;
+}
+
+int32_t ECampaignProgress::GetSpecialMissionCount() const {
+    return int32_t(
+        std::count_if(mMissions.begin(), mMissions.end(), [](const auto& m) { return m->specialMission; }));
+}
+
+int32_t ECampaignProgress::GetSpecialMission2013Count() const {
+    return int32_t(std::count_if(mMissions.begin(), mMissions.end(),
+                                 [](const auto& m) { return m->specialMission2013; }));
+}
+
+int32_t ECampaignProgress::GetSpecialMission2014Count() const {
+    return int32_t(std::count_if(mMissions.begin(), mMissions.end(),
+                                 [](const auto& m) { return m->specialMission2014; }));
+}
+
+template <typename Marked>
+int32_t ECampaignProgress::FirstOrder(Marked marked) const {
+    int32_t first = 999999;
+    bool any = false;
+    for (const auto& m : mMissions)
+        if (marked(*m) && (!any || m->order < first)) first = m->order, any = true;
+    return first;
+}
+
+int32_t ECampaignProgress::GetFirstSpecialMissionOrder() const {
+    return FirstOrder([](const ECampaignMission& m) { return m.specialMission; });
+}
+
+int32_t ECampaignProgress::GetFirstSpecialMission2013Order() const {
+    return FirstOrder([](const ECampaignMission& m) { return m.specialMission2013; });
+}
+
+int32_t ECampaignProgress::GetFirstSpecialMission2014Order() const {
+    return FirstOrder([](const ECampaignMission& m) { return m.specialMission2014; });
+}
+
+float ECampaignProgress::GetEfficiency(int32_t index) const {
+    auto it = mResults.find(index);
+    return it == mResults.end() ? -1.0f : it->second.efficiency;
+}
+
+int32_t ECampaignProgress::GetMedal(int32_t index) const {
+    auto it = mResults.find(index);
+    return it == mResults.end() ? 0 : it->second.medal;
+}
+
+void ECampaignProgress::SetMissionResult(int32_t index, float efficiency, int32_t medal) {
+    mResults[index] = Result{efficiency, medal};
 }
 
 ECampaignProgress* GetCampaignProgress() {

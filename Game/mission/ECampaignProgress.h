@@ -1,12 +1,27 @@
 #pragma once
-// The campaign's missions and what the player has achieved in them. For now only the
-// upgrade levels of personnel units (kept in memory) and the answers of a campaign
-// without records: every mission unplayed and no next mission.
+// The campaign's missions and what the player has achieved in them. For now the upgrade
+// levels of personnel units, the mission entries as the campaign file's reader hands them
+// over and each mission's efficiency and medal, all kept in memory; every mission counts
+// as unplayed for the launch and there is no next mission.
 
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
+
+// One mission of the campaign file.
+struct ECampaignMission {
+    BLWString name; // text id
+    int32_t index = 0;
+    int32_t order = 0; // position in the campaign
+    bool final = false;
+    bool specialMission = false;
+    bool specialMission2013 = false;
+    bool specialMission2014 = false;
+    bool tutorial = false;
+};
 
 class ECampaignProgress {
 public:
@@ -20,7 +35,40 @@ public:
     int32_t GetNextMissionIndex() const { return -1; }
     void ClearUpgrades() { mUnitUpgrades.clear(); }
 
+    // The entries in file order; they stay where they are until cleared.
+    void AddMission(const ECampaignMission& mission);
+    void ClearMissions();
+    int GetMissionCount() const { return int(mMissions.size()); }
+    // The first entry with that index or order; null when none.
+    const ECampaignMission* FindMission(int32_t index) const;
+    const ECampaignMission* FindMissionByOrder(int32_t order) const;
+    // Order + 1 of the first entry marked final; 0 when none.
+    int32_t GetMainMissionCount() const;
+    int32_t GetSpecialMissionCount() const;
+    int32_t GetSpecialMission2013Count() const;
+    int32_t GetSpecialMission2014Count() const;
+    // The smallest order among the marked entries; 999999 when none.
+    int32_t GetFirstSpecialMissionOrder() const;
+    int32_t GetFirstSpecialMission2013Order() const;
+    int32_t GetFirstSpecialMission2014Order() const;
+
+    // Percent; below 0 while the mission was never finished.
+    float GetEfficiency(int32_t index) const;
+    // 1 gold, 2 silver, 3 bronze, anything else none.
+    int32_t GetMedal(int32_t index) const;
+    void SetMissionResult(int32_t index, float efficiency, int32_t medal);
+    void ClearResults() { mResults.clear(); }
+
 private:
+    template <typename Marked>
+    int32_t FirstOrder(Marked marked) const;
+    struct Result {
+        float efficiency = -1.0f;
+        int32_t medal = 0;
+    };
+
+    std::vector<std::unique_ptr<ECampaignMission>> mMissions;
+    std::map<int32_t, Result> mResults;
     struct NoCase {
         bool operator()(const BLWString& a, const BLWString& b) const { return a.Compare(b.GetText()) < 0; }
     };

@@ -113,11 +113,11 @@ TEST_F(ModManagerTest, SwitchingPointsTheModDeviceAndReloadsThroughTheCallbacks)
     EXPECT_EQ(mods->GetReloadCallbackNames(), (std::vector<std::string>{"materials", "terrain types"}));
 }
 
-TEST_F(ModManagerTest, UsableOnlyWhenBothVersionNumbersFit) {
+TEST_F(ModManagerTest, UsableUpToThisProgramsVersionAsOneNumber) {
     struct Case {
         int major, minor;
         bool usable;
-    } cases[] = {{3, 1, true}, {2, 0, true}, {3, 0, true}, {3, 2, false}, {2, 9, false}, {4, 0, false}};
+    } cases[] = {{3, 1, true}, {2, 0, true}, {3, 0, true}, {3, 2, false}, {2, 9, true}, {4, 0, false}};
     for (const Case& c : cases) {
         ModInfo info;
         info.major = c.major;

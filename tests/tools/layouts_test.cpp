@@ -1,6 +1,7 @@
 // The interface layouts: the generator's checks of a layout source, and every layout the
 // build makes built by the interface's own loader, with the elements its screen looks up
 // there under their ids and of the kind the screen uses them as.
+#include "GUI/SW3Interface.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
@@ -169,9 +170,12 @@ protected:
         ASSERT_TRUE(StartUI());
         BitmapManager::CreateInstance();
         TextManager::CreateInstance();
+        // The game's own element classes (lists, scroll texts, ...) as the program has them.
+        ASSERT_TRUE(SW3Interface::Init());
         GetConsole()->Clear();
     }
     void TearDown() override {
+        if (UIManager* manager = UIManager::GetInstance()) manager->Shutdown();
         StopUI();
         DestroyInput();
         TextManager::DestroyInstance();
@@ -512,6 +516,22 @@ const std::vector<Required>& RequiredIds() {
         {"gui/PausePage.xml", {"bmpPitchBlack"}, Kind::Bitmap},
         {"gui/PausePage.xml", {"click", "pause"}, Kind::Text},
         {"gui/GameSpeedWindow/GameSpeedWindow.xml", {"speedicon"}, Kind::Bitmap},
+        {"gui/MainMenu/LoadSave/loadsavemenu.xml",
+         {"LoadSaveBtnBack", "LoadSaveBtnBack2", "LoadSaveBtnLoadGame", "LoadSaveBtnLoadGame2",
+          "LoadSaveBtnDelete", "LoadSaveBtnDelete2"},
+         Kind::Pair},
+        {"gui/MainMenu/LoadSave/loadsavemenu.xml", {"btnScrollDown", "btnScrollUp"}, Kind::Button},
+        {"gui/MainMenu/LoadSave/loadsavemenu.xml",
+         {"listSavegames", "LoadSaveSliderTopLeft", "LoadSaveSliderDownLeft", "LoadSaveRightSlider",
+          "loadsavemenu", "bmpBackgroundFrame"},
+         Kind::Element},
+        {"gui/MainMenu/LoadSave/loadsavemenu.xml", {"SavegameThumb", "BmpLoadSaveRight"}, Kind::Bitmap},
+        {"gui/MainMenu/LoadSave/loadsavemenu.xml", {"editName"}, Kind::Edit},
+        {"gui/MainMenu/mods/modsmenu.xml",
+         {"btnOk", "btnCancel", "btnScrollUp", "btnScrollDown"},
+         Kind::Button},
+        {"gui/MainMenu/mods/modsmenu.xml", {"listMods"}, Kind::Element},
+        {"gui/MainMenu/mods/modsmenu.xml", {"textAuthor", "textComment"}, Kind::Text},
     };
     return table;
 }

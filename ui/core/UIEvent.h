@@ -41,6 +41,29 @@ private:
     float mValue;
 };
 
+// The game's scroll actions ("ScrollUp" 1000, "ScrollDown" 1001): the action's amount and
+// the element under the pointer, which is also the sender.
+class UIScrollEvent : public UIEvent {
+public:
+    enum : int { kUp = 1000, kDown = 1001 };
+    UIScrollEvent(int type, UIElement* element, float amount) : UIEvent(type, element), mAmount(amount) {}
+    UIElement* GetElement() const { return GetSender(); }
+    float GetAmount() const { return mAmount; }
+
+private:
+    float mAmount;
+};
+
+class UIScrollUpEvent : public UIScrollEvent {
+public:
+    UIScrollUpEvent(UIElement* element, float amount) : UIScrollEvent(kUp, element, amount) {}
+};
+
+class UIScrollDownEvent : public UIScrollEvent {
+public:
+    UIScrollDownEvent(UIElement* element, float amount) : UIScrollEvent(kDown, element, amount) {}
+};
+
 // Receives events addressed to this very element.
 class UIEventHandler {
 public:
