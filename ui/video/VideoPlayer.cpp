@@ -589,8 +589,13 @@ void VideoPlayer::DecodeVideo(bool prebuffering) {
     ogg_packet packet;
     while (ogg_stream_packetout(&mTheoraStream, &packet) > 0) {
         if (mPpStep) {
-            mPpLevel = std::clamp(mPpLevel + mPpStep, 0, mPpMax);
-            th_decode_ctl(mDecoder, TH_DECCTL_SET_PPLEVEL, &mPpLevel, sizeof(mPpLevel));
+            // The library sets its post-processing up again on every change: only a real
+            // change is passed on.
+            const int level = std::clamp(mPpLevel + mPpStep, 0, mPpMax);
+            if (level != mPpLevel) {
+                mPpLevel = level;
+                th_decode_ctl(mDecoder, TH_DECCTL_SET_PPLEVEL, &mPpLevel, sizeof(mPpLevel));
+            }
             mPpStep = 0;
         }
         const int64_t t0 = mCounter();
