@@ -6,6 +6,7 @@
 #include "GUI/Sw3Dialog.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/menus/CSw3DownloadPage.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "app/Game.h"
@@ -172,6 +173,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
+        case SW3Interface::kLoadingPage:
+            return std::make_unique<sw3::HeapPageSlot<CSw3LoadingPage, SW3Interface::LoadingPage>>();
         case SW3Interface::kDownloadPage:
             return std::make_unique<sw3::HeapPageSlot<CSw3DownloadPage, SW3Interface::DownloadPage>>();
         case SW3Interface::kFullscreenVideo:

@@ -48,7 +48,9 @@ void Sw3ProgressBar::Bind(UIStaticBitmap* bar) {
 bool Sw3ProgressBar::Report(float fraction) {
     if (std::isnan(fraction)) return false;
     fraction = std::clamp(fraction, 0.0f, 1.0f);
-    if (fraction != 1.0f && std::fabs(fraction - mLast) < kStep) return false;
+    // A step of a hundredth as written (0.10 to 0.11) is one, although in floats it comes
+    // out a little short of 0.01.
+    if (fraction != 1.0f && std::fabs(fraction - mLast) < kStep - 1e-5f) return false;
     mLast = fraction;
     if (mBar) {
         const float width = fraction * mFullWidth;

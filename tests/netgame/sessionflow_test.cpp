@@ -253,7 +253,7 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     EXPECT_EQ(0, host.GetActivePlayerIndex());
     ASSERT_TRUE(World().Until(
         [&] { return bob.GetSessionType() == session::Client && cy.GetSessionType() == session::Client; }));
-    EXPECT_FALSE(CSw3LoadingPage::IsShown());
+    EXPECT_FALSE(CSw3LoadingPage::IsMatchLoadingShown());
 }
 
 TEST_F(SessionFlowTest, ChatGoesThroughTheHostCutAndLimited) {
