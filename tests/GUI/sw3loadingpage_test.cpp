@@ -4,6 +4,7 @@
 
 #include "GUI/menus/CSw3LoadingPage.h"
 
+#include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
 #include "app/Game.h"
 #include "guitestutil.h"
@@ -293,6 +294,22 @@ TEST_F(LoadingPageTest, ALayoutWithoutAnElementIsRefused) {
         page->Update();
         EXPECT_EQ(frames, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoadingPageTest, AMapThatCannotBeLoadedClosesThePage) {
+    Game game;
+    SW3Interface::LoadingPage = page.get();
+    GetConsole()->Clear();
+    EXPECT_FALSE(game.ShowLoadingScreen(4, u"nothing_here.q4m"));
+    SW3Interface::LoadingPage = nullptr;
+    EXPECT_FALSE(page->IsAttached());
+    EXPECT_FALSE(page->IsLoaded());
+    const auto lines = ConsoleLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "?Map not found or is corrupted"), lines.end());
 }
 
 } // namespace
