@@ -2,6 +2,7 @@
 // save-game reader makes one per object it reads.
 
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "app/Game.h"
 #include "platform/os/files.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -48,6 +49,8 @@ struct Media : BenchMedia {
 
 void BM_LoadingProgress(benchmark::State& state) {
     static Media media;
+    // The running game the page would hold at the end.
+    Game game;
     CSw3LoadingPage page;
     page.Prepare(3, 0, true);
     if (!page.IsLoaded()) {
