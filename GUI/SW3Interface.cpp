@@ -1,5 +1,6 @@
 #include "GUI/SW3Interface.h"
 
+#include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3InterfaceSlots.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
@@ -9,6 +10,8 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/menus/CSw3DownloadPage.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "app/Game.h"
@@ -176,6 +179,14 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
+        case SW3Interface::kLoadingPage:
+            return std::make_unique<sw3::HeapPageSlot<CSw3LoadingPage, SW3Interface::LoadingPage>>();
+        case SW3Interface::kDownloadPage:
+            return std::make_unique<sw3::HeapPageSlot<CSw3DownloadPage, SW3Interface::DownloadPage>>();
+        case SW3Interface::kFullscreenVideo:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FullscreenVideo>>();
+        case SW3Interface::kLoadingSaveGame:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3LoadingSaveGame>>();
         default: return nullptr;
     }
 }

@@ -69,4 +69,19 @@ public:
     bool IsAttached() const override { return Object.GetParent() != nullptr; }
 };
 
+// A CSw3Dialog whose one object comes from T::Instance(): reached, never made or deleted
+// here.
+template <class T>
+class InstanceDialogSlot : public SW3Interface::Slot {
+public:
+    bool Make() override { return true; }
+    bool Exists() const override { return true; }
+    void Open() override { T::Instance().Open(); }
+    void CloseNow() override { T::Instance().CloseNow(); }
+    void Close() override { T::Instance().Close(); }
+    void Attach() override { T::Instance().UIDialog::Open(nullptr); }
+    void Hide() override { T::Instance().Hide(); }
+    bool IsAttached() const override { return T::Instance().GetParent() != nullptr; }
+};
+
 } // namespace sw3

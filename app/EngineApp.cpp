@@ -10,6 +10,7 @@
 
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
+#include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
@@ -56,7 +57,7 @@ EngineApp::TraceHook& TraceHookRef() {
 
 } // namespace
 
-EngineApp::EngineApp() {
+EngineApp::EngineApp() : mMultiProcessor(VThreadManager::GetNumberOfProcessors() > 1) {
     if (!s_current) s_current = this;
 }
 

@@ -71,6 +71,13 @@ public:
     // Mode 0: the engine timer since start; 1: milliseconds since start / 1000; 2:
     // performance-counter ticks since start / counts per second; others 0.
     double TimerGetTime(int mode) const;
+    // The measured frame time becomes 0 (before a modal loop, so its first frame does not
+    // take the time that went before it).
+    void ClearFrameTime() { mTimer.ClearFrameTime(); }
+    // Whether the machine has more than one processor (its thread manager's count at
+    // construction); settable for tests.
+    bool IsMultiProcessor() const { return mMultiProcessor; }
+    void SetMultiProcessor(bool on) { mMultiProcessor = on; }
 
     // Simulation time the physics world still has to simulate, in seconds; the game's
     // steps add to it, the frame hands it on once and sets it to 0.
@@ -205,6 +212,7 @@ private:
     int mMaxFrames = 0;
     int mFramesRun = 0;
     FrameTimer mTimer;
+    bool mMultiProcessor = false;
     int64_t mStartCounter = 0;
     uint32_t mStartTicks = 0;
     double mEngineStart = 0.0;

@@ -17,6 +17,8 @@ public:
     double GetRawRunningTime() const { return mRawRunning; }
     double GetRunningTime() const { return mRunning; }
     void Reset();
+    // The last measured frame time becomes 0 (a modal loop that is about to start).
+    void ClearFrameTime() { mFrameTime = 0.0f; }
 
 private:
     float mHistory[kSmoothFrames] = {};

@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
@@ -565,11 +567,28 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     auto* freeplay = new EFreeplay(); // the game's mission from now on
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
     mMapName = map;
+    // The loading page stands in front while the map loads.
+    static const char16_t* const kBriefings[5] = {
+        u"ID_LOADING_FREEPLAY_NEVERENDING", u"ID_LOADING_FREEPLAY_CHALLENGE", u"ID_LOADING_CAMPAIGN",
+        u"ID_LOADING_FREEPLAY_NEVERENDING_MP", u"ID_LOADING_FREEPLAY_CHALLENGE_MP"};
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    if (page) {
+        page->Prepare(mFreeplayMap, mode, false);
+        if (mode >= 0 && mode < 5) page->SetBriefingTextId(BLWString(kBriefings[mode]));
+    }
     if (!LoadFreeplayMap(map)) {
         ConPrintAndLog("?Map not found or is corrupted");
+        if (page && page->IsAttached()) page->Detach();
         Reset(keepSession);
         mFreeplayRunning = false;
         return false;
+    }
+    // A single player starts when the player is ready; a match waits for the others.
+    if (page && page->IsAttached()) {
+        if (IsMultiplayerType(mSessionType))
+            page->ShowCursor();
+        else
+            page->EnableStart(true);
     }
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));

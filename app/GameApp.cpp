@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/actions/ActionRegistry.h"
@@ -30,6 +31,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 
@@ -99,6 +101,18 @@ int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
         OpenMainMenu();
     }
     return kInitOk;
+}
+
+void GameApp::PlayIntroFilms() {
+    Trace("intro films");
+    // Without a window there is nothing to watch (servers, tests).
+    if (VVideo::IsHeadless()) return;
+    PlayFullscreenVideo(u"../media/video/lv_480p.ogv");
+    // The publisher's film lies in the language's folder.
+    BLWString publisher;
+    if (BLFileSystem::TransformFilename(publisher, BLWString(u"lang:video/publisher_480p.ogv")))
+        PlayFullscreenVideo(publisher.GetText());
+    PlayFullscreenVideo(u"../media/video/intro_gildra_480p.ogg");
 }
 
 void GameApp::SetParticleGameMode(bool gameMode) {

@@ -73,7 +73,8 @@ private:
     void CreateScene();
     void DestroyScene();
     void LoadRegistries() { Trace("registries"); }
-    void PlayIntroFilms() { Trace("intro films"); }
+    // The three films at start, full screen (none without a window).
+    void PlayIntroFilms();
     // The main menu over whatever runs; the first frame with time slides it in.
     void OpenMainMenu();
     // A game hides the widget toolkit when it has one.

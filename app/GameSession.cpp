@@ -773,7 +773,7 @@ void Game::StartLobbyMatch(int mode, const std::u16string& mapName) {
     // after it on both sides.
     QueueEventToClients(new MPLoadMapEvent(mode, players, mapName));
     SetSessionType(session::ServerLoading);
-    CSw3LoadingPage::Show();
+    CSw3LoadingPage::SetMatchLoadingShown(true);
     ShowLoadingScreen(mode, mapName);
 }
 
@@ -783,7 +783,7 @@ void Game::OnLoadMapEvent(int mode, int players, const std::u16string& mapName) 
     mMatchPlayers = std::clamp(players, 1, Player::kPlayerCount);
     ESerialStringTable::Get()->Reset();
     SetSessionType(session::ClientLoading);
-    CSw3LoadingPage::Show();
+    CSw3LoadingPage::SetMatchLoadingShown(true);
     ShowLoadingScreen(mode, mapName);
     QueueEventToServer(new MPMapLoadedEvent);
 }
@@ -801,13 +801,13 @@ void Game::StartMatch() {
     mLastFlushTick[0] = mTick;
     SetSessionType(session::Host);
     SetActivePlayer(0);
-    CSw3LoadingPage::Hide();
+    CSw3LoadingPage::SetMatchLoadingShown(false);
     ResetNetworkTimers();
 }
 
 void Game::OnStartMatchEvent() {
     if (!IsClientType(mSessionType)) return;
-    CSw3LoadingPage::Hide();
+    CSw3LoadingPage::SetMatchLoadingShown(false);
     SetSessionType(session::Client);
     ResetStepClock();
     ResetNetworkTimers();

@@ -1,5 +1,7 @@
 #include "app/SaveGame.h"
 
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "app/EngineApp.h"
@@ -37,9 +39,24 @@ void HideSavingNotice() {}
 bool CaptureThumbnail(SaveGameHeader&) {
     return false;
 }
-void PrepareLoadingPage(int32_t, int32_t, const SaveGameHeader&) {}
-void CloseLoadingPage() {}
-void EnableLoadingPageStart() {}
+// The mission loading page stands in front while a save game is read (without its voice).
+void PrepareLoadingPage(int32_t number, int32_t mode, const SaveGameHeader&) {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) {
+        page->Prepare(number, mode, true);
+        page->SetBriefingTextId(BLWString(u"ID_GAME_IS_LOADING"));
+    }
+}
+void CloseLoadingPage() {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) page->Detach();
+}
+// The reader is through: the bar full (which holds the game until the start) and the start
+// offered.
+void EnableLoadingPageStart() {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) {
+        page->SetProgress(1.0f, false);
+        page->EnableStart(true);
+    }
+}
 // The running mission's name (joins with the missions).
 std::u16string GetMissionName() {
     return std::u16string();

@@ -29,8 +29,10 @@ const std::vector<uint8_t>& Film(int width, int height, int frames) {
 
 const std::vector<uint8_t>& FilmFor(const benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    // Fewer frames of the large film keep the smoke run short.
-    return Film(w, h, w > 1000 ? 12 : 25);
+    // Films of a few seconds: the player's set-up (its frame buffers) spreads over them as
+    // it does over a real film, so the figure is the sustained rate. Fewer frames of the
+    // large film keep the smoke run short.
+    return Film(w, h, w > 1000 ? 50 : 100);
 }
 
 void BM_VideoUpdate(benchmark::State& state) {
@@ -41,9 +43,13 @@ void BM_VideoUpdate(benchmark::State& state) {
         Vision::TextureManager.Create2DTextureObject("bench_cb", w / 2, h / 2, 1, VTF_L8, 32);
     VTextureObjectPtr cr =
         Vision::TextureManager.Create2DTextureObject("bench_cr", w / 2, h / 2, 1, VTF_L8, 32);
+    // Third argument 1: post-processing held at the library's maximum, as the baseline
+    // decodes (our overhead alone); 0: the player's own control by its lead.
+    const bool pinned = state.range(2) != 0;
     int64_t frames = 0;
     for (auto _ : state) {
         VideoPlayer player;
+        if (pinned) player.SetFixedPostProcessing(1000);
         player.OpenMemory(film.data(), film.size(), true);
         player.SetPlaneTextures(y, cb, cr);
         while (player.IsOpen()) player.Update(0.04f);
@@ -54,7 +60,12 @@ void BM_VideoUpdate(benchmark::State& state) {
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_VideoUpdate)->Args({640, 368})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoUpdate)
+    ->Args({640, 368, 0})
+    ->Args({640, 368, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The same film decoded by the library alone: every packet in, every frame's planes out.
 void BM_TheoraDecodeOnly(benchmark::State& state) {

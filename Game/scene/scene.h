@@ -148,6 +148,9 @@ public:
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
     static constexpr int32_t kSaveVersion = 291;
+    // The batched quads of ground marks, lights and highlights (null when it could not be
+    // made).
+    EQuadBatcher* GetQuadBatcher() const { return mQuadBatcher.get(); }
     static constexpr int32_t kHeightBytes = kHeightFieldSize * kHeightFieldSize * 2;
 
     EScene();

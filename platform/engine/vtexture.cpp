@@ -9,6 +9,7 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 VisTextureManager_cl Vision::TextureManager;
@@ -319,6 +320,21 @@ uint32_t VTextureObject::GetTexel(int x, int y) const {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+namespace {
+
+// One 8-bit value per texel to grey RGBA with full alpha, a whole texel per store (films
+// upload three such planes every frame).
+static_assert(std::endian::native == std::endian::little, "texels are assembled little-endian");
+void ExpandLuminance(const uint8_t* from, uint8_t* to, int count) {
+    for (int c = 0; c < count; ++c) {
+        const uint32_t v = uint32_t(from[c]);
+        const uint32_t texel = v | v << 8 | v << 16 | 0xff000000u; // bytes r, g, b, a in memory
+        std::memcpy(to + size_t(c) * 4, &texel, 4);
+    }
+}
+
+} // namespace
+
 bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, const void* data,
                                 int lockFlags, int updateFlags) {
     (void)lockFlags, (void)updateFlags;
@@ -355,8 +371,7 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
             const uint8_t* row = src + size_t(r) * size_t(pitch);
             uint8_t* dst = &m_rgba[(size_t(y + r) * size_t(m_iWidth) + size_t(x)) * 4];
             if (m_iFormat == VTF_L8)
-                for (int c = 0; c < w; ++c)
-                    dst[c * 4] = dst[c * 4 + 1] = dst[c * 4 + 2] = row[c], dst[c * 4 + 3] = 255;
+                ExpandLuminance(row, dst, w);
             else
                 std::memcpy(dst, row, size_t(w) * 4);
         }

@@ -253,7 +253,7 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     EXPECT_EQ(0, host.GetActivePlayerIndex());
     ASSERT_TRUE(World().Until(
         [&] { return bob.GetSessionType() == session::Client && cy.GetSessionType() == session::Client; }));
-    EXPECT_FALSE(CSw3LoadingPage::IsShown());
+    EXPECT_FALSE(CSw3LoadingPage::IsMatchLoadingShown());
     EXPECT_EQ(0, World().Strings(bob).GetCount()) << "the client emptied its table on the load order";
 
     // Each side counts its own texts: a text sent twice travels in full once, then by its

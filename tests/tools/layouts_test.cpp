@@ -378,6 +378,7 @@ const std::vector<Required>& RequiredIds() {
         {"gui/loading/download.xml", {"progressbar", "bmpBackground"}, Kind::Bitmap},
         {"gui/loading/download.xml", {"loading", "downloadpage"}, Kind::Element},
         {"gui/MainMenu/loadingsavegame.xml", {"name", "creationTime"}, Kind::Text},
+        {"gui/FullscreenVideo/FullscreenVideo.xml", {"video", "back"}, Kind::Element},
         {"gui/MainMenu/Freeplay/freeplaymenu.xml",
          {"btnCancel", "btnCancel2", "btnOk", "btnOk2", "btnHighscore", "btnHighscore2", "mapButton1",
           "mapThumb1", "mapButton2", "mapThumb2", "mapButton3", "mapThumb3", "mapButtonGildra1",

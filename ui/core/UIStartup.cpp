@@ -9,6 +9,7 @@
 #include "ui/core/UIStyleSheet.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIMultiImage.h"
+#include "ui/elements/UIRenderView.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/video/UIStaticVideo.h"
@@ -38,8 +39,7 @@ BLVariable ui_tooltipfadetime("ui_tooltipfadetime", 0.8f);
 BLVariable hud_visible("hud_visible", false, 0, OnHudVisibleChanged);
 BLVariable ui_novideostream("ui_novideostream", false, BLVariable::kPersistent);
 
-// The framework's element factories, in their registration order; each class adds its
-// row when it exists.
+// The framework's element factories, in their registration order.
 void RegisterFactories() {
     static BLFactoryT<UIDefine> define("UIDefine");
     static BLFactoryT<UIStyleSheet> styleSheet("UIStyleSheet");
@@ -47,6 +47,7 @@ void RegisterFactories() {
     static BLFactoryT<UIStaticBitmap> staticBitmap("UIStaticBitmap");
     static BLFactoryT<UIStaticText> staticText("UIStaticText");
     static BLFactoryT<UIStaticVideo> staticVideo("UIStaticVideo");
+    static BLFactoryT<UIRenderView> renderView("UIRenderView");
     static BLFactoryT<UIButton> button("UIButton");
     static BLFactoryT<UIToggleButton> toggleButton("UIToggleButton");
     static BLFactoryT<UIDualButton> dualButton("UIDualButton");
@@ -58,8 +59,9 @@ void RegisterFactories() {
     static BLFactoryT<UIMultiImageBitmap> part("UIMultiImageBitmap");
     static BLFactoryT<UIBitmapAnim> anim("UIBitmapAnim");
     for (BLFactory* factory : std::initializer_list<BLFactory*>{
-             &define, &styleSheet, &box, &staticBitmap, &staticText, &staticVideo, &button, &toggleButton,
-             &dualButton, &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part, &anim})
+             &define, &styleSheet, &box, &staticBitmap, &staticText, &staticVideo, &renderView, &button,
+             &toggleButton, &dualButton, &slider, &textEdit, &multiImage, &contents, &centerBitmap, &part,
+             &anim})
         GetFactoryRegistry().Register(factory);
 }
 

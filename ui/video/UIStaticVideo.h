@@ -39,6 +39,13 @@ public:
     void Pause();
     void Resume();
 
+    // Where the next started film begins (seconds; 0 from its beginning) and the most
+    // post-processing its decoder may use (0: no limit). Both stay for later films.
+    void SetStartPosition(float seconds) { mPlayer.SetStartPosition(seconds); }
+    float GetStartPosition() const { return mPlayer.GetStartPosition(); }
+    void SetDecoderSetting(int maxLevel) { mPlayer.SetDecoderSetting(maxLevel); }
+    int GetDecoderSetting() const { return mPlayer.GetDecoderSetting(); }
+
     void SetFitRatio(bool on) { mFitRatio = on; }
     bool GetFitRatio() const { return mFitRatio; }
     void SetVirtualCoords(bool on) { mVirtualCoords = on; }

@@ -23,6 +23,10 @@ const char16_t* const kTextVorbisHeaders = u"Fehler beim Auslesen der Vorbis-Hea
 
 // The engine's update flags for a whole-plane replacement.
 constexpr int kUploadFlags = 261;
+// The sound ring takes two channels; the others are left out.
+constexpr int kMaxChannels = 2;
+// A frame this close to the start position counts as at it (granule times are rounded).
+constexpr float kStartTolerance = 1e-4f;
 
 } // namespace
 
@@ -446,6 +450,7 @@ bool VideoPlayer::OpenStreams() {
             ConPrintAndLog("!VideoPlayer: frame rate 0, playing at 25 frames per second");
         mPpMax = 0;
         th_decode_ctl(mDecoder, TH_DECCTL_GET_PPLEVEL_MAX, &mPpMax, sizeof(mPpMax));
+        if (mDecoderSetting > 0) mPpMax = std::min(mPpMax, mDecoderSetting);
         mPpLevel = mFixedPp >= 0 ? std::min(mFixedPp, mPpMax) : mPpMax;
         th_decode_ctl(mDecoder, TH_DECCTL_SET_PPLEVEL, &mPpLevel, sizeof(mPpLevel));
         mPpStep = 0;
@@ -480,6 +485,7 @@ bool VideoPlayer::OpenStreams() {
         vorbis_block_init(&mVorbisDsp, &mVorbisBlock);
         mVorbisDspReady = true;
         mAudio.Create(int(mVorbisInfo.rate));
+        mAudioToDrop = int64_t(double(mStartPosition) * double(mVorbisInfo.rate));
     } else {
         vorbis_comment_clear(&mVorbisComment);
         vorbis_info_clear(&mVorbisInfo);
@@ -492,7 +498,8 @@ bool VideoPlayer::OpenStreams() {
 void VideoPlayer::ResetStates() {
     mOpen = false;
     mPaused = false;
-    mClock = 0;
+    mClock = mStartPosition;
+    mAudioToDrop = 0;
     mConsecutiveSkips = 0;
     mTheoraHeaders = mVorbisHeaders = 0;
     mVideoState = mAudioState = 2;
@@ -544,6 +551,17 @@ void VideoPlayer::GetPictureRect(float rect[4]) const {
     rect[3] = float(ti.pic_y + ti.pic_height) / float(mHeight);
 }
 
+double VideoPlayer::AudioTime(bool withSilence) const {
+    if (mAudio.GetRate() <= 0) return mStartPosition;
+    const int64_t frames = withSilence ? mAudio.GetFramesWritten() : mAudio.GetAudioFramesWritten();
+    return double(mStartPosition) + double(frames) / mAudio.GetRate();
+}
+
+void VideoPlayer::SetStartPosition(float seconds) {
+    mStartPosition = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    if (!mOpen) mClock = mStartPosition;
+}
+
 void VideoPlayer::GetStats(float& minMs, float& maxMs, float& avgMs, int& count) const {
     minMs = mMinMs;
     maxMs = mMaxMs;
@@ -554,9 +572,7 @@ void VideoPlayer::GetStats(float& minMs, float& maxMs, float& avgMs, int& count)
 void VideoPlayer::CheckBuffers() {
     // A stream that is absent or no longer played never holds the reading back.
     mVideoBuffered = !mTheoraHeaders || mVideoState == 2 || mFrames.lastQueuedEnd - mClock >= 0.1f;
-    double audioAhead = 0;
-    if (mAudio.GetRate() > 0) audioAhead = double(mAudio.GetAudioFramesWritten()) / mAudio.GetRate();
-    mAudioBuffered = !mVorbisHeaders || mAudioState == 2 || audioAhead - mClock >= 0.25;
+    mAudioBuffered = !mVorbisHeaders || mAudioState == 2 || AudioTime(false) - mClock >= 0.25;
 }
 
 void VideoPlayer::DecodeVideo(bool prebuffering) {
@@ -573,8 +589,13 @@ void VideoPlayer::DecodeVideo(bool prebuffering) {
     ogg_packet packet;
     while (ogg_stream_packetout(&mTheoraStream, &packet) > 0) {
         if (mPpStep) {
-            mPpLevel = std::clamp(mPpLevel + mPpStep, 0, mPpMax);
-            th_decode_ctl(mDecoder, TH_DECCTL_SET_PPLEVEL, &mPpLevel, sizeof(mPpLevel));
+            // The library sets its post-processing up again on every change: only a real
+            // change is passed on.
+            const int level = std::clamp(mPpLevel + mPpStep, 0, mPpMax);
+            if (level != mPpLevel) {
+                mPpLevel = level;
+                th_decode_ctl(mDecoder, TH_DECCTL_SET_PPLEVEL, &mPpLevel, sizeof(mPpLevel));
+            }
             mPpStep = 0;
         }
         const int64_t t0 = mCounter();
@@ -587,8 +608,14 @@ void VideoPlayer::DecodeVideo(bool prebuffering) {
         if (mDecodeCount == 0 || ms > mMaxMs) mMaxMs = ms;
         ++mDecodeCount;
 
+        const float start = float(th_granule_time(mDecoder, mGranulePos));
+        if (start < mStartPosition - kStartTolerance) {
+            // Before the start position: decoded (the next frames build on it), dropped.
+            mFrames.lastQueuedEnd = std::max(mFrames.lastQueuedEnd, float(start + d));
+            continue;
+        }
         VideoFrame* frame = mFrames.GetFreeFrame();
-        frame->start = float(th_granule_time(mDecoder, mGranulePos));
+        frame->start = start;
         frame->end = float(frame->start + d);
         frame->skip = !prebuffering && mLastShownFrame && mConsecutiveSkips < 3 && lead > 0.06f;
         if (mFrames.IsLooping() && frame->start >= mFrames.GetLoopStart() &&
@@ -638,11 +665,19 @@ void VideoPlayer::DecodeAudio() {
     const int rate = mAudio.GetRate();
     if (rate <= 0) return;
     for (;;) {
-        if (double(mAudio.GetFramesWritten()) / rate - mClock >= 0.25) return;
+        if (AudioTime(true) - mClock >= 0.25) return;
         float** pcm = nullptr;
         const int n = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm);
         if (n > 0) {
-            mAudio.Write(pcm, mVorbisInfo.channels, n, true);
+            // Sound before the start position is dropped.
+            const int drop = int(std::min<int64_t>(mAudioToDrop, n));
+            mAudioToDrop -= drop;
+            if (n > drop) {
+                float* from[kMaxChannels];
+                const int channels = std::min(mVorbisInfo.channels, kMaxChannels);
+                for (int c = 0; c < channels; ++c) from[c] = pcm[c] + drop;
+                mAudio.Write(from, channels, n - drop, true);
+            }
             vorbis_synthesis_read(&mVorbisDsp, n);
             continue;
         }
@@ -682,7 +717,7 @@ void VideoPlayer::Update(float dt) {
             mAudio.Play();
             mAudioState = 1;
         }
-        mClock = 0;
+        mClock = mStartPosition;
     }
     if (mVideoState == 1) {
         if (mClock > mFrames.lastQueuedEnd && !HasFile()) {
@@ -692,8 +727,7 @@ void VideoPlayer::Update(float dt) {
             if (frame && !frame->skip) UploadFrame(*frame);
         }
     }
-    if (mAudioState == 1 && mAudio.GetRate() > 0 &&
-        double(mClock) > double(mAudio.GetAudioFramesWritten()) / mAudio.GetRate() && !HasFile()) {
+    if (mAudioState == 1 && mAudio.GetRate() > 0 && double(mClock) > AudioTime(false) && !HasFile()) {
         mAudio.Release();
         mAudioState = 2;
     }
@@ -712,7 +746,7 @@ void VideoPlayer::Prebuffer(float t) {
             FeedPages();
         }
     }
-    mClock = 0;
+    mClock = mStartPosition;
 }
 
 void VideoPlayer::Pause() {

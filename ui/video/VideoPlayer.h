@@ -151,6 +151,14 @@ public:
     void Resume();
     // Loops [start, start + length): the frames of that range are kept and replayed.
     void SetLoop(float start, float length);
+    // Where the next opened film starts, in seconds: frames before it are decoded and
+    // dropped (never uploaded), sound before it is dropped, and the clock starts there.
+    // Kept across films until changed; 0 plays from the beginning.
+    void SetStartPosition(float seconds);
+    float GetStartPosition() const { return mStartPosition; }
+    // Above 0: the most post-processing the next opened film's decoder may use.
+    void SetDecoderSetting(int maxLevel) { mDecoderSetting = maxLevel; }
+    int GetDecoderSetting() const { return mDecoderSetting; }
 
     bool IsOpen() const { return mOpen; }
     bool IsVideoRunning() const { return mOpen && mVideoState != 2; }
@@ -204,6 +212,8 @@ private:
     void UploadFrame(const VideoFrame& frame);
     void ResetStates();
     void CloseSource();
+    // Seconds of film the sound written so far reaches (silence included or not).
+    double AudioTime(bool withSilence) const;
 
     VTextureObject* mPlaneTextures[3] = {nullptr, nullptr, nullptr};
     int mWidth = 0, mHeight = 0;
@@ -225,6 +235,9 @@ private:
     VideoFrame* mLastShownFrame = nullptr;
     int mPpLevel = 0, mPpMax = 0, mPpStep = 0;
     int mFixedPp = -1;
+    float mStartPosition = 0;
+    int mDecoderSetting = 0;
+    int64_t mAudioToDrop = 0; // sound frames still to drop before the start position
     bool mVideoBuffered = false, mAudioBuffered = false;
 
     ogg_sync_state mSync;

@@ -28,6 +28,8 @@ struct FilmOptions {
     int keyframeShift = 6;
     // Flat planes when all three are 0..255, else the procedural picture.
     int flatY = -1, flatCb = -1, flatCr = -1;
+    // With flat planes: Y grows by this much each frame (so a frame tells its number).
+    int flatYStep = 0;
     int audioChannels = 0; // 0: no sound
     int audioRate = 22050;
     double audioSeconds = -1; // -1: as long as the film
@@ -51,7 +53,7 @@ inline int FrameHeight(const FilmOptions& o) {
 // The source value of plane p at (x, y) of frame f (frame coordinates).
 inline uint8_t SourceValue(const FilmOptions& o, int p, int f, int x, int y) {
     if (o.flatY >= 0 && o.flatCb >= 0 && o.flatCr >= 0)
-        return uint8_t(p == 0 ? o.flatY : p == 1 ? o.flatCb : o.flatCr);
+        return uint8_t(p == 0 ? o.flatY + o.flatYStep * f : p == 1 ? o.flatCb : o.flatCr);
     // Smooth ramps that move a little every frame: easy to code well.
     if (p == 0) return uint8_t(40 + (x * 2 + y + f * 3) % 160);
     if (p == 1) return uint8_t(100 + (x + f) % 50);

@@ -96,13 +96,14 @@ TEST_F(UIStaticVideoTest, AttributesAndTheFactory) {
     EXPECT_TRUE(v->GetFitRatio());
     EXPECT_TRUE(v->GetVirtualCoords());
     EXPECT_STREQ(v->GetClassName(), "UIStaticVideo");
-    // The framework's factories in their table order (the render view joins when it exists).
+    // All seventeen framework factories, in their table order.
     const char* order[] = {"UIDefine",
                            "UIStyleSheet",
                            "UIBox",
                            "UIStaticBitmap",
                            "UIStaticText",
                            "UIStaticVideo",
+                           "UIRenderView",
                            "UIButton",
                            "UIToggleButton",
                            "UIDualButton",

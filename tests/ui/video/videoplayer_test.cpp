@@ -851,3 +851,104 @@ TEST(VideoPlayer, OpensByFileNameAndReopens) {
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(player.GetWidth(), 0);
 }
+
+// ---------------------------------------------------------------------------------------
+// Start position and decoder setting
+
+TEST(VideoPlayer, StartPositionSkipsEarlierFramesAndSound) {
+    SoundServicesScope sound;
+    FilmOptions o;
+    // Ten frames a second, Y = 16 + 8 x frame number: a frame tells where it stands.
+    o.frames = 20, o.fpsNumerator = 10, o.flatY = 16, o.flatYStep = 8, o.flatCb = 128, o.flatCr = 128;
+    o.audioChannels = 2;
+    const auto film = MakeFilm(o);
+    VTextureObjectPtr y =
+        Vision::TextureManager.Create2DTextureObject("video_start_y", 64, 48, 1, VTF_L8, 32);
+    VTextureObjectPtr cb =
+        Vision::TextureManager.Create2DTextureObject("video_start_cb", 32, 24, 1, VTF_L8, 32);
+    VTextureObjectPtr cr =
+        Vision::TextureManager.Create2DTextureObject("video_start_cr", 32, 24, 1, VTF_L8, 32);
+
+    // A frame's time is the end of its span (the library's granule time): frame k at
+    // (k + 1) / 10 s. The first frame shown is the first one at or after the start.
+    struct Case {
+        float start;
+        int firstFrame;
+    } cases[] = {{0.0f, 0}, {0.75f, 7}, {0.8f, 7}, {0.85f, 8}, {-3.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        VideoPlayer player;
+        player.SetStartPosition(c.start);
+        ASSERT_TRUE(player.OpenMemory(film.data(), film.size(), false));
+        player.SetPlaneTextures(y, cb, cr);
+        const std::vector<uint8_t> marker(64 * 48, 1);
+        y->UpdateRect(0, 0, 0, 64, 48, 64, marker.data());
+        player.Update(0.04f);
+        EXPECT_FLOAT_EQ(player.GetClock(), std::max(c.start, 0.0f))
+            << "the clock starts at the start position";
+        const int early = int(y->GetTexel(3, 3) >> 24);
+        EXPECT_TRUE(early == 1 || std::abs(early - (16 + 8 * c.firstFrame)) <= 2)
+            << early << ": no frame before the start is uploaded";
+        // Every frame queued lies at or after the start.
+        for (int i = 0; i < player.GetFrameQueue().GetReadyCount(); ++i)
+            EXPECT_GE(player.GetFrameQueue().GetReadyFrame(i)->start, std::max(c.start, 0.0f) - 1e-4f);
+        while (!player.GetCurrentFrame() && player.IsOpen()) player.Update(0.04f);
+        ASSERT_NE(player.GetCurrentFrame(), nullptr);
+        EXPECT_NEAR(player.GetCurrentFrame()->start, (c.firstFrame + 1) * 0.1f, 1e-4f);
+        EXPECT_NEAR(int(y->GetTexel(3, 3) >> 24), 16 + 8 * c.firstFrame, 2) << "the first uploaded frame";
+        // Frames before the start are decoded all the same (each builds on the last).
+        EXPECT_GE(player.GetDecodeCount(), c.firstFrame + 1);
+    }
+    Vision::TextureManager.PurgeUnusedResources(true);
+}
+
+TEST(VideoPlayer, StartPositionDropsTheSoundBeforeIt) {
+    FilmOptions o;
+    o.frames = 20, o.fpsNumerator = 10, o.audioChannels = 2, o.audioRate = 22050;
+    const auto film = MakeFilm(o);
+    // The same film from its beginning and from 0.75 s, each into a sound buffer of its own.
+    SoundServicesScope sound;
+    VideoPlayer whole, late;
+    ASSERT_TRUE(whole.OpenMemory(film.data(), film.size(), false));
+    late.SetStartPosition(0.75f);
+    ASSERT_TRUE(late.OpenMemory(film.data(), film.size(), false));
+    ASSERT_EQ(sound.buffers.size(), 2u);
+    for (int i = 0; i < 20; ++i) {
+        whole.Update(0.04f);
+        late.Update(0.04f);
+    }
+    const int64_t dropped = int64_t(0.75 * 22050);
+    ASSERT_GE(whole.GetAudio().GetAudioFramesWritten(), dropped + 4096);
+    ASSERT_LT(whole.GetAudio().GetAudioFramesWritten(), VideoAudioOutput::kBufferFrames) << "no wrap";
+    ASSERT_GE(late.GetAudio().GetAudioFramesWritten(), 4096);
+    // Written 0.25 s ahead of a clock that started at 0.75 s.
+    EXPECT_NEAR(double(late.GetAudio().GetAudioFramesWritten()) / 22050 + 0.75 - late.GetClock(), 0.25, 0.05);
+    for (int64_t k = 0; k < 4096; k += 7)
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ(sound.buffers[1]->Sample(k, ch), sound.buffers[0]->Sample(k + dropped, ch)) << k;
+}
+
+TEST(VideoPlayer, DecoderSettingCapsThePostProcessing) {
+    FilmOptions o;
+    o.frames = 10;
+    const auto film = MakeFilm(o);
+    VideoPlayer free;
+    ASSERT_TRUE(free.OpenMemory(film.data(), film.size(), true));
+    const int max = free.GetPostProcessingMax();
+    ASSERT_GT(max, 2);
+    struct Case {
+        int setting, max;
+    } cases[] = {{0, max}, {-4, max}, {2, 2}, {1, 1}, {max + 10, max}};
+    for (const Case& c : cases) {
+        VideoPlayer player;
+        player.SetDecoderSetting(c.setting);
+        ASSERT_TRUE(player.OpenMemory(film.data(), film.size(), true));
+        EXPECT_EQ(player.GetPostProcessingMax(), c.max) << c.setting;
+        EXPECT_EQ(player.GetPostProcessingLevel(), c.max) << c.setting;
+        // The lead rule never climbs above the cap.
+        for (int i = 0; i < 12; ++i) {
+            player.Update(0.04f);
+            EXPECT_LE(player.GetPostProcessingLevel(), c.max) << c.setting;
+        }
+    }
+}

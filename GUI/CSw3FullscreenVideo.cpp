@@ -1,0 +1,116 @@
+#include "GUI/CSw3FullscreenVideo.h"
+
+#include "GUI/Sw3AppHooks.h"
+#include "app/GameVariables.h"
+#include "platform/os/text.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
+#include "ui/video/UIStaticVideo.h"
+
+#include <string>
+
+namespace {
+
+bool EndsWith(const BLWString& name, const char16_t* ending) {
+    const size_t n = std::char_traits<char16_t>::length(ending);
+    const size_t length = size_t(name.GetLength());
+    return length >= n && os::wcsicmp(name.GetText() + (length - n), ending) == 0;
+}
+
+BLWString ReplaceEnding(const BLWString& name, size_t cut, const char16_t* ending) {
+    std::u16string s(name.GetText(), size_t(name.GetLength()) - cut);
+    s += ending;
+    return BLWString(s.c_str());
+}
+
+UIMouseCursor* Cursor() {
+    UIManager* manager = UIManager::GetInstance();
+    return manager ? manager->GetCursor() : nullptr;
+}
+
+} // namespace
+
+CSw3FullscreenVideo& CSw3FullscreenVideo::Instance() {
+    // Made once and kept to the end of the run: it is attached to the interface's root
+    // between films.
+    static CSw3FullscreenVideo* video = new CSw3FullscreenVideo();
+    return *video;
+}
+
+bool CSw3FullscreenVideo::Create() {
+    if (!Load(kLayout)) return false;
+    UIBase* video = FindById("video");
+    mVideo = video ? dynamic_cast<UIStaticVideo*>(video) : nullptr;
+    UIBase* back = FindById("back");
+    mBack = back ? back->AsElement() : nullptr;
+    if (mVideo && !mFile.IsEmpty()) mVideo->SetSource(mFile);
+    return true;
+}
+
+void CSw3FullscreenVideo::Clear() {
+    mVideo = nullptr;
+    mBack = nullptr;
+    CSw3Dialog::Clear();
+}
+
+void CSw3FullscreenVideo::Show() {
+    CSw3Dialog::Show();
+    if (mVideo) mVideo->Show();
+    if (mBack) mBack->Show();
+}
+
+void CSw3FullscreenVideo::Hide() {
+    CSw3Dialog::Hide();
+    if (mVideo) mVideo->Hide();
+    if (mBack) mBack->Hide();
+}
+
+void CSw3FullscreenVideo::Stop() {
+    if (mVideo) mVideo->StopVideo();
+}
+
+void CSw3FullscreenVideo::SetVideoFile(const BLWString& name) {
+    mFile = name;
+    if (!mVideo) return;
+    mVideo->SetSource(name);
+    // Every film starts from its beginning unless it is the one that skips its start.
+    mVideo->SetStartPosition(os::wcsicmp(name.GetText(), kLateStartFilm) == 0 ? kLateStart : 0.0f);
+}
+
+bool CSw3FullscreenVideo::IsPlaying() const {
+    return mVideo && mVideo->IsPlaying();
+}
+
+BLWString ChooseFullscreenVideoVariant(const BLWString& name, bool multiProcessor) {
+    static const char16_t* const kPairs[2][2] = {{u"_480p.ogg", u"_720p.ogg"}, {u"_480p.ogv", u"_720p.ogv"}};
+    BLWString chosen = name;
+    for (const auto& pair : kPairs) {
+        const size_t cut = std::char_traits<char16_t>::length(pair[0]);
+        if (EndsWith(chosen, pair[0]) && multiProcessor)
+            chosen = ReplaceEnding(chosen, cut, pair[1]);
+        else if (EndsWith(chosen, pair[1]) && !multiProcessor)
+            chosen = ReplaceEnding(chosen, cut, pair[0]);
+    }
+    return chosen;
+}
+
+void PlayFullscreenVideo(const char16_t* name) {
+    if (!name || !*name) return;
+    CSw3FullscreenVideo& dialog = CSw3FullscreenVideo::Instance();
+    dialog.SetVideoFile(ChooseFullscreenVideoVariant(BLWString(name), sw3::IsMultiProcessor()));
+    dialog.BringToFront();
+    dialog.Show();
+    UIMouseCursor* cursor = Cursor();
+    const bool cursorWasVisible = cursor && cursor->IsVisible();
+    if (cursor) cursor->Hide();
+    sw3::ClearFrameTime();
+    SetGameSpeed(1.0f);
+    while (dialog.IsPlaying()) {
+        sw3::RunModalFrame();
+        if (sw3::WantsToQuit()) break;
+    }
+    dialog.Hide();
+    // The cursor may have gone with the interface while the film played.
+    if (cursorWasVisible)
+        if (UIMouseCursor* now = Cursor()) now->Show();
+}

@@ -1,0 +1,37 @@
+#include "GUI/Sw3AppHooks.h"
+
+#include "app/EngineApp.h"
+
+namespace {
+Sw3AppHooks g_hooks;
+} // namespace
+
+void SetSw3AppHooks(const Sw3AppHooks* hooks) {
+    g_hooks = hooks ? *hooks : Sw3AppHooks();
+}
+
+namespace sw3 {
+
+bool IsMultiProcessor() {
+    if (g_hooks.isMultiProcessor) return g_hooks.isMultiProcessor();
+    EngineApp* app = EngineApp::Current();
+    return app && app->IsMultiProcessor();
+}
+
+void ClearFrameTime() {
+    if (g_hooks.clearFrameTime) return g_hooks.clearFrameTime();
+    if (EngineApp* app = EngineApp::Current()) app->ClearFrameTime();
+}
+
+void RunModalFrame() {
+    if (g_hooks.runModalFrame) return g_hooks.runModalFrame();
+    if (EngineApp* app = EngineApp::Current()) app->RunModalFrame();
+}
+
+bool WantsToQuit() {
+    if (g_hooks.wantsToQuit) return g_hooks.wantsToQuit();
+    EngineApp* app = EngineApp::Current();
+    return !app || app->WantsToQuit();
+}
+
+} // namespace sw3

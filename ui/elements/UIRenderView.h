@@ -1,0 +1,69 @@
+#pragma once
+// An element that shows a picture the 3D engine renders into a texture of the element's
+// size: a unit preview turning on a stand, a second camera. The view owns an off-screen
+// colour and depth target, a camera and a render context that the engine renders every
+// frame before the main view while the element is shown; derived classes put their
+// content into that context in RenderScene. The element itself only shows the colour
+// target as a bitmap.
+
+#include "ui/core/UIElement.h"
+
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vforward.h"
+
+#include <memory>
+
+class Bitmap;
+class VisRenderableTexture_cl;
+
+class UIRenderView : public UIElement {
+public:
+    UIRenderView() = default;
+    ~UIRenderView() override;
+    UIRenderView(const UIRenderView&) = delete;
+    UIRenderView& operator=(const UIRenderView&) = delete;
+
+    bool OnCreated() override;
+    const char* GetClassName() const override { return "UIRenderView"; }
+    int Render(const UITransform& parent, int drawOrder) override;
+    void HideRenderObjects() override;
+    void Hide() override;
+    void Show() override;
+    // The view's content, drawn into the active render context (nothing here).
+    virtual void RenderScene() {}
+
+    // Called by the engine through the context's render loop.
+    void RenderToTarget();
+
+    Bitmap* GetBitmap() const { return mBitmap; }
+    float GetFieldOfView() const { return mFieldOfView; }
+    void SetFieldOfView(float degrees) { mFieldOfView = degrees; }
+    VisRenderContext_cl* GetRenderContext() const { return mContext; }
+    VisContextCamera_cl* GetCamera() const { return mCamera.get(); }
+    VisRenderableTexture_cl* GetColourTarget() const { return mColour; }
+    VisRenderableTexture_cl* GetDepthTarget() const { return mDepth; }
+    int GetTargetWidth() const { return mTargetWidth; }
+    int GetTargetHeight() const { return mTargetHeight; }
+
+private:
+    class Loop : public IVisRenderLoop_cl {
+    public:
+        explicit Loop(UIRenderView& view) : mView(view) {}
+        void OnDoRenderLoop(VisRenderContext_cl&) override { mView.RenderToTarget(); }
+
+    private:
+        UIRenderView& mView;
+    };
+
+    void SetRendering(bool on);
+    void ReleaseEngineObjects();
+
+    Bitmap* mBitmap = nullptr;
+    float mFieldOfView = 45.0f;
+    VisRenderContext_cl* mContext = nullptr;
+    std::unique_ptr<VisContextCamera_cl> mCamera;
+    VisRenderableTexture_cl* mColour = nullptr;
+    VisRenderableTexture_cl* mDepth = nullptr;
+    int mTargetWidth = 0, mTargetHeight = 0;
+    Loop mLoop{*this};
+};
