@@ -303,11 +303,14 @@ TEST_F(AppTest, TheGamesInterfaceRunsEachFrameAfterTheInput) {
 TEST_F(AppTest, EachFrameDrawsTheQueuedInterfaceQuadsAtTheWindowsSize) {
     GameApp app;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    // The interface scales its 1024 x 768 points by the view, which is the whole window.
-    EXPECT_EQ(ui::GetScreenWidth(), float(VVideo::GetXRes()));
-    EXPECT_EQ(ui::GetScreenHeight(), float(VVideo::GetYRes()));
-    EXPECT_EQ(ui::GetViewWidth(), float(VVideo::GetXRes()));
-    EXPECT_EQ(ui::GetViewHeight(), float(VVideo::GetYRes()));
+    // The interface scales its 1024 x 768 points by the view, which is the whole window's
+    // canvas (the window itself at 1024 x 768).
+    const ui::Canvas canvas = ui::CanvasForWindow(VVideo::GetXRes(), VVideo::GetYRes());
+    EXPECT_EQ(ui::GetScreenWidth(), float(canvas.width));
+    EXPECT_EQ(ui::GetScreenHeight(), float(canvas.height));
+    EXPECT_EQ(ui::GetViewWidth(), float(canvas.width));
+    EXPECT_EQ(ui::GetViewHeight(), float(canvas.height));
+    EXPECT_EQ(ui::GetWindowScale(), canvas.scale);
 
     VTextureObject* texture = Vision::TextureManager.CreateEmpty2DTextureObject("<queued quads>", 4, 4);
     Bitmap* bitmap = BitmapManager::GetInstance()->CreateFromTexture(texture);

@@ -8,6 +8,7 @@
 #include "platform/os/files.h"
 #include "platform/os/keys.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/input/InputManager.h"
 #include "uitestutil.h"
@@ -305,6 +306,21 @@ TEST_F(UIHardwareCursorTest, TheDisplayCounterFollowsShowingHidingAndTheRefresh)
     EXPECT_EQ(VCursor::GetCallLog().back(), "warp 7 9");
     hardware->GetPosition(x, y);
     EXPECT_EQ(y, 9);
+}
+
+TEST_F(UIHardwareCursorTest, ThePointerIsReadAndWarpedThroughTheWindowScale) {
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    // The window is half the interface's canvas.
+    ui::SetWindowScale(0.5f);
+    Frame(300, 200);
+    int x, y;
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 400);
+    hardware->SetPosition(100, 50);
+    EXPECT_EQ(VCursor::GetCallLog().back(), "warp 50 25");
+    ui::SetWindowScale(1.0f);
 }
 
 TEST_F(UIHardwareCursorTest, HintsWaitFadeBesideThePointerAndTheShiftHintKeepsOffTheEdges) {

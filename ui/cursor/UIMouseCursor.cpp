@@ -304,10 +304,13 @@ void UIHardwareCursor::GetPosition(int& x, int& y) {
     }
     x = y = 0;
     VCursor::GetPosition(x, y);
+    // The system's pointer is in window pixels, the interface's in its canvas's.
+    x = ui::WindowToInterface(x);
+    y = ui::WindowToInterface(y);
 }
 
 void UIHardwareCursor::SetPosition(int x, int y) {
-    VCursor::SetPosition(x, y);
+    VCursor::SetPosition(ui::InterfaceToWindow(x), ui::InterfaceToWindow(y));
 }
 
 void UIHardwareCursor::LockPosition() {
