@@ -7,7 +7,9 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
+#include "audio/helper.h"
 #include "audio/manager.h"
+#include "audio/musicplayer.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
 #include "re_dodeziz/baselib.h"
@@ -65,8 +67,24 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
     n.gameExists = [] { return Game::Current() != nullptr; };
     n.gameIsMultiplayer = [] { return Game::IsMultiplayer(); };
     n.gameIsPaused = [] { return Game::Current() && Game::Current()->IsPaused(); };
-    // Pausing the game and its music under the menu waits for the start to run the menu
-    // over a paused game: the start's own game still runs its frames today.
+    // A single-player game stands still under the menu, with its sounds; its music pauses
+    // while the menu's own plays.
+    n.pauseGame = [] {
+        if (Game* game = Game::Current()) game->Pause(false, true);
+    };
+    n.resumeGame = [] {
+        if (Game* game = Game::Current()) game->Resume();
+    };
+    n.pauseLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Pause();
+    };
+    n.resumeLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Resume();
+    };
+    n.musicVolume = [] {
+        if (AHelper* helper = AHelper::GetInstance()) return helper->GetMusicVolume();
+        return a_musicvolume.GetFloat();
+    };
     return n;
 }
 

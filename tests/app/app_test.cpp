@@ -1,3 +1,5 @@
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
@@ -256,6 +258,11 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
     Game* game = Game::Current();
     ASSERT_NE(game, nullptr);
+    // The start's main menu stands over its game, which waits until the player leaves it.
+    ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    EXPECT_TRUE(game->IsPaused());
+    SW3Interface::MainMenu->Close();
+    EXPECT_FALSE(game->IsPaused());
     for (int i = 0; i < 200 && game->GetTick() == 0; ++i) {
         ASSERT_TRUE(app.RunFrame());
         ::usleep(1000);

@@ -77,6 +77,9 @@ TEST_F(UICursorTest, StartsInTheMiddleFollowsTheMouseAndHidesAfterThreeIdleSecon
     EXPECT_EQ(cursor->GetImage()->GetDrawOrder(), -39998);
     EXPECT_EQ(cursor->GetMarker()->GetDrawOrder(), -39999);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(cursor->GetHint(i)->GetDrawOrder(), -39997 + i);
+    // Scaled onto the window, a repeating picture would bleed its far edges in.
+    EXPECT_TRUE(cursor->GetImage()->GetFlag80());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(cursor->GetHint(i)->GetFlag80()) << i;
     Write("gui/arrow.dds", uitest::MakeDds(8, 8));
     EXPECT_FALSE(cursor->SetImage(u"base:gui/Icons/cursor/cursor_default01.dds", 3, 4)) << "the same image";
     EXPECT_TRUE(cursor->SetImage(u"base:gui/arrow.dds", 3, 4));

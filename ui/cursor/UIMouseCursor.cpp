@@ -25,6 +25,9 @@ Bitmap* LoadCursorImage(const BLWString& name) {
     BitmapManager* bitmaps = BitmapManager::GetInstance();
     Bitmap* image = bitmaps ? bitmaps->GetBitmap(name, 1, 2) : nullptr;
     if (!image) ConPrintAndLog("?Could not find software mouse cursor image '%s'", name.ToNarrow().GetText());
+    // A window of another size than the interface's canvas draws the pointer scaled: with
+    // the image repeating, its right and bottom edges would pick up its left and top ones.
+    if (image) image->SetFlag80(true);
     return image;
 }
 

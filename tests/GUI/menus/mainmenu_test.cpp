@@ -13,11 +13,13 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
+#include "support/video/filmwriter.h"
 #include "ui/core/UIEvent.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/video/UIStaticVideo.h"
 #include "ui/widgets/UIButton.h"
 
 #include <algorithm>
@@ -232,6 +234,107 @@ TEST_F(MainMenuTest, WithoutALayoutTheRestOfTheOpeningStillRuns) {
     EXPECT_EQ(menu->GetMusicCountdown(), 2);
     EXPECT_EQ(SW3Interface::MenuBackdrop->GetUseCount(), 1);
     EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
+}
+
+// The backdrop's layout with its film and still picture.
+std::string BackdropLayout(const char* film) {
+    return std::string("<dialog id=\"v\" version=\"1\"><Box id=\"fade\"/><Box id=\"mainmenu\">"
+                       "<StaticVideo id=\"videoBackdrop\" width=\"1024\" height=\"576\" source=\"") +
+           film +
+           "\"/><StaticBitmap id=\"bmpBackdrop\" width=\"1024\" height=\"576\" image=\"base:gui/px.dds\" "
+           "fullsize=\"true\"/></Box></dialog>";
+}
+
+TEST_F(MainMenuTest, TheBackdropsFilmAndStillCoverTheScreenAtTheirShape) {
+    struct Case {
+        int w, h;
+        float width, height, x, y;
+    };
+    for (const Case& c : {
+             Case{1024, 768, 1365.333f, 768, -170.667f, 0}, // cut at the sides
+             Case{1820, 768, 1820, 1023.75f, 0, -127.875f}, // wider than the film: cut above and below
+             Case{1024, 1024, 1820.444f, 1024, -398.222f, 0},
+         }) {
+        // The application's own screen variables are linked into this test.
+        BLVariable* w = GetVariableManager()->Find("r_xres");
+        BLVariable* h = GetVariableManager()->Find("r_yres");
+        ASSERT_TRUE(w && h);
+        w->SetInt(c.w);
+        h->SetInt(c.h);
+        auto* backdrop = new CSw3MenuBackdrop();
+        Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/none.ogv"));
+        ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+        EXPECT_EQ(Get(*backdrop, "mainmenu")->GetTransform().width, float(c.w));
+        for (const char* id : {"videoBackdrop", "bmpBackdrop"}) {
+            const UITransform& t = Get(*backdrop, id)->GetTransform();
+            EXPECT_NEAR(t.width, c.width, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.height, c.height, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.offsetX, c.x, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.offsetY, c.y, 0.01f) << id << " at " << c.w << " x " << c.h;
+        }
+        EXPECT_NE(backdrop->GetFilm(), nullptr);
+        backdrop->UIDialog::Close();
+        EXPECT_EQ(backdrop->GetFilm(), nullptr) << "gone with the content";
+        manager->DestroyElement(backdrop);
+        w->SetInt(1024);
+        h->SetInt(768);
+    }
+}
+
+TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
+    videotest::FilmOptions film;
+    film.frames = 5; // 0.2 s
+    Write("video/b.ogv", videotest::MakeFilm(film));
+    Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/b.ogv"));
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    backdrop->Hide();
+    UIStaticVideo* video = backdrop->GetFilm();
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->IsPlaying());
+    backdrop->Acquire();
+    Frame(0.05f);
+    ASSERT_TRUE(video->IsPlaying()) << "started on the first frame shown";
+    int restarts = 0;
+    float last = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        Frame(0.05f);
+        EXPECT_TRUE(video->IsPlaying()) << "frame " << i;
+        if (video->GetElapsed() < last) ++restarts;
+        last = video->GetElapsed();
+    }
+    EXPECT_GE(restarts, 3) << "2 s of a 0.2-s film";
+    backdrop->Release(true);
+    Frame(0.05f);
+    EXPECT_FALSE(video->IsPlaying()) << "hidden: not started again";
+}
+
+TEST_F(MainMenuTest, ABackdropFilmThatCannotBeOpenedIsTriedOncePerShowing) {
+    Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/none.ogv"));
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    backdrop->Hide();
+    GetConsole()->Clear();
+    backdrop->Acquire();
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    auto failures = [] {
+        const auto lines = ConsoleLines();
+        return int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("failed open video file 'base:video/none.ogv'") != std::string::npos;
+        }));
+    };
+    const int first = failures();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 2) << "the showing and at most one more try";
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(failures(), first);
+    // Shown again after every user left: tried again.
+    backdrop->Release(true);
+    backdrop->Acquire();
+    Frame(0.05f);
+    EXPECT_GT(failures(), first);
 }
 
 TEST_F(MainMenuTest, TheBackdropCountsItsUsers) {
