@@ -115,6 +115,7 @@ const char* const kStartUpNames[] = {
     "base:gui/MainMenu/bg_2012.dds",
     "base:gui/MainMenu/bg_2013.dds",
     "base:gui/MainMenu/bg_2014.dds",
+    "base:gui/MainMenu/menu_backdrop.dds",
     "base:gui/MainMenu/sm_mainmenu-frame.dds",
     "base:gui/MainMenu/sm_mainmenu-frame_2013.dds",
     "base:gui/MainMenu/sm_mainmenu-frame_2014.dds",
