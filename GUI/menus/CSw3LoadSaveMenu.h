@@ -4,7 +4,8 @@
 
 class CSw3LoadSaveMenu {
 public:
-    // A game with a running mission (no result forced yet) that is not a multiplayer game
-    // and, when a freeplay runs, neither a challenge nor a multiplayer freeplay.
+    // A game with a running mission (no result forced yet, saving not forbidden) that is
+    // not a multiplayer game and, when a freeplay runs, neither a challenge nor a
+    // multiplayer freeplay.
     static bool CanSaveGame();
 };

@@ -25,6 +25,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -313,6 +314,18 @@ void CSw3MainMenu::StepUpdateCheck() {
     mUpdateCheckPending = false;
 }
 
+bool CSw3MainMenu::IsReturningScreen(const UIElement* sender) {
+    // The screens that hand the player back to the main menu when they close; known by
+    // class, so each joins as it comes.
+    static const char* const kScreens[] = {
+        "CSw3OptionsMenu",        "CSw3ModsMenu",     "CSw3FreeplayMenu",
+        "CSw3FreeplayMenu2013",   "CSw3Matchmaking",  "CSw3CreditsMenu",
+        "CSw3CampaignMenuGildra", "CSw3LoadSaveMenu", "CSw3AchievementsMenu"};
+    if (!sender) return false;
+    const std::string name = sender->GetClassName();
+    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
+}
+
 int CSw3MainMenu::PairOf(const UIElement* element) const {
     if (!element) return -1;
     for (int i = 0; i < kPairs; ++i)
@@ -347,6 +360,10 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
             if (sender == this) return true;
             break;
         case 6:
+            if (IsReturningScreen(sender)) {
+                CSw3Dialog::Show();
+                return true;
+            }
             if (sender && sender == static_cast<UIElement*>(&notice) && notice.GetOwner() == this) {
                 if (!mNoticePurpose) return false;
                 CSw3Dialog::Show();

@@ -10,6 +10,9 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/mission/EMission.h"
+#include "app/Game.h"
+#include "app/SessionType.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
@@ -23,6 +26,7 @@
 #include "ui/widgets/UIButton.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -532,6 +536,107 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     menu->OnBack();
     EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetBackCount(), 1);
     EXPECT_FALSE(notice.IsAttached());
+}
+
+TEST_F(MainMenuTest, BackOutOfTheEditionChoiceSlidesTheMainMenuIn) {
+    WriteMenu();
+    MakeMenu()->Open();
+    SW3Interface::MainMenu = menu;
+    Frame(1.0f / 60.0f);
+    Settle();
+    Click(Get(*menu, "freeplay"));
+    Settle();
+    CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
+    ASSERT_TRUE(selection.IsShown());
+    EXPECT_EQ(selection.GetPurpose(), CSw3MainMenu::kPurposeFreeplay);
+    ASSERT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
+    menu->OnBack();
+    EXPECT_FALSE(selection.IsShown());
+    EXPECT_EQ(selection.GetPurpose(), -1);
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kSlidingIn);
+    Settle();
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
+    EXPECT_EQ(Get(*menu, "SliderTopLeft")->GetTransform().offsetX, menu->GetRestingX());
+    SW3Interface::MainMenu = nullptr;
+}
+
+TEST_F(MainMenuTest, TheScreensThatReturnHereShowTheMenuWhenTheyClose) {
+    WriteMenu();
+    MakeMenu()->Open();
+    struct Screen : public UIBox {
+        std::string name;
+        const char* GetClassName() const override { return name.c_str(); }
+    };
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {
+             Case{"CSw3OptionsMenu", true},
+             Case{"CSw3ModsMenu", true},
+             Case{"CSw3FreeplayMenu", true},
+             Case{"CSw3FreeplayMenu2013", true},
+             Case{"CSw3Matchmaking", true},
+             Case{"CSw3CreditsMenu", true},
+             Case{"CSw3CampaignMenuGildra", true},
+             Case{"CSw3LoadSaveMenu", true},
+             Case{"CSw3AchievementsMenu", true},
+             // Not among them: these hand the player on elsewhere.
+             Case{"CSw3FreeplayMenu2014", false},
+             Case{"CSw3CampaignMenu2014", false},
+             Case{"CSw3Lobby", false},
+             Case{"UIBox", false},
+         }) {
+        Screen screen;
+        screen.name = c.name;
+        UIEvent closed(6, &screen);
+        EXPECT_EQ(menu->OnEvent(&closed), c.taken) << c.name;
+        EXPECT_FALSE(menu->IsHidden()) << c.name;
+    }
+}
+
+// A mission that may forbid saving.
+class SavingMission : public EMission {
+public:
+    bool forbidden = false;
+    bool IsSavingForbidden() const override { return forbidden; }
+};
+
+TEST_F(MainMenuTest, AGameMayBeSavedOnlyWhileItsOwnMissionRuns) {
+    struct Case {
+        const char* what;
+        bool mission;
+        int forced;
+        bool forbidden;
+        int session;
+        int freeplay; // -1: none
+        bool saves;
+    };
+    for (const Case& c : {
+             Case{"a running mission", true, 0, false, session::SinglePlayer, -1, true},
+             Case{"no mission", false, 0, false, session::SinglePlayer, -1, false},
+             Case{"the mission has its result", true, 2, false, session::SinglePlayer, -1, false},
+             Case{"the mission forbids saving", true, 0, true, session::SinglePlayer, -1, false},
+             Case{"a multiplayer game", true, 0, false, session::Host, -1, false},
+             Case{"a client", true, 0, false, session::Client, -1, false},
+             Case{"a never-ending freeplay", true, 0, false, session::SinglePlayer, 0, true},
+             Case{"a challenge freeplay", true, 0, false, session::SinglePlayer, 1, false},
+             Case{"a static campaign freeplay", true, 0, false, session::SinglePlayer, 2, true},
+             Case{"a multiplayer freeplay", true, 0, false, session::SinglePlayer, 3, false},
+             Case{"a multiplayer challenge", true, 0, false, session::SinglePlayer, 4, false},
+         }) {
+        Game game;
+        game.SetSessionType(c.session);
+        if (c.freeplay >= 0) game.SetFreeplay(c.freeplay, 1);
+        std::unique_ptr<SavingMission> mission;
+        if (c.mission) {
+            mission = std::make_unique<SavingMission>();
+            mission->forbidden = c.forbidden;
+            mission->SetForcedResult(c.forced);
+        }
+        EXPECT_EQ(CSw3LoadSaveMenu::CanSaveGame(), c.saves) << c.what;
+    }
+    EXPECT_FALSE(CSw3LoadSaveMenu::CanSaveGame()) << "the game is gone";
 }
 
 TEST_F(MainMenuTest, TheUpdateCheckWaitsForTheServiceThenReports) {
