@@ -1,5 +1,6 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
@@ -17,6 +18,7 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 #include "net/huffman.h"
+#include "platform/engine/vrender2d.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
@@ -39,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -273,6 +276,48 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     EXPECT_EQ(app.PhysicsTimeOwed(), 0.0f) << "the frame hands the owed time on and clears it";
     RequestQuit();
     EXPECT_FALSE(app.RunFrame());
+    app.DeInit();
+}
+
+// The road a player takes: the start on the build's media (headless) through the intro
+// films to our main menu, which stands still, slid in, over the backdrop after two
+// seconds of frames, without a complaint.
+TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
+    GameApp app;
+    GetConsole()->Clear();
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    const auto films = std::find(trace.begin(), trace.end(), "intro films");
+    ASSERT_NE(films, trace.end());
+    EXPECT_NE(std::find(films, trace.end(), "main menu"), trace.end()) << "the menu after the films";
+    for (int i = 0; i < 2000 && app.GetRawRunningTime() < 2.0; ++i) {
+        ASSERT_TRUE(app.RunFrame());
+        ::usleep(1000);
+    }
+    CSw3MainMenu* menu = SW3Interface::MainMenu;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsAttached()) << "built from the build's layout";
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
+    EXPECT_FALSE(menu->IsFirstSlideInPending());
+    ASSERT_NE(SW3Interface::MenuBackdrop, nullptr);
+    EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
+    EXPECT_EQ(SW3Interface::MenuBackdrop->GetUseCount(), 1);
+    EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        // The film element announces a film it opened with a question mark of its own.
+        if (line && !line->IsEmpty() && !std::strstr(line->GetText(), "successfully opened video file")) {
+            EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        }
+    }
+    // The frame's pictures: the edition's tint over the whole screen.
+    TextManager::GetInstance()->EndFrame();
+    VRecording2DInterface drawn;
+    BitmapManager::GetInstance()->DrawAll(drawn);
+    const bool tinted = std::any_of(drawn.GetCalls().begin(), drawn.GetCalls().end(), [](const auto& call) {
+        return call.texture && std::strstr(call.texture->GetFilename(), "bg_2014") && call.p1.x <= 0 &&
+               call.p1.y <= 0 && call.p2.x >= ui::GetScreenWidth() && call.p2.y >= ui::GetScreenHeight();
+    });
+    EXPECT_TRUE(tinted);
     app.DeInit();
 }
 
