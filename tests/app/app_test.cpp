@@ -35,6 +35,8 @@
 #include "ui/core/UIScreen.h"
 #include "ui/input/InputManager.h"
 
+#include "tests/platform/os/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -318,6 +320,56 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
                call.p1.y <= 0 && call.p2.x >= ui::GetScreenWidth() && call.p2.y >= ui::GetScreenHeight();
     });
     EXPECT_TRUE(tinted);
+    app.DeInit();
+}
+
+// The same start in a real GL window (SDL's offscreen driver) of 1024 x 768: the pixels
+// show the evening sky over the town, the dark strip of an entry and the panels' amber
+// rims where the layout puts them.
+TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    options.headless = false;
+    BLVariable* w = GetVariableManager()->Find("start_resolution_x");
+    BLVariable* h = GetVariableManager()->Find("start_resolution_y");
+    ASSERT_TRUE(w && h);
+    w->SetInt(1024);
+    h->SetInt(768);
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    w->SetInt(0);
+    h->SetInt(0);
+    if (VVideo::IsHeadless()) {
+        app.DeInit();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL window";
+        GTEST_SKIP() << "no GL window could be made";
+    }
+    ASSERT_EQ(VVideo::GetXRes(), 1024);
+    ASSERT_EQ(VVideo::GetYRes(), 768);
+    for (int i = 0; i < 2000 && app.GetRawRunningTime() < 3.0; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
+    ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 1024, 768, rgba));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * 1024 + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    if (const char* file = std::getenv("Q4_MENU_PICTURE")) {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6 1024 768 255\n";
+        for (size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
+    }
+    // The sky between the panels and the badge: dark and blue.
+    const std::vector<int> sky = at(600, 120);
+    EXPECT_LT(sky[0] + 10, sky[2]) << sky[0] << "," << sky[1] << "," << sky[2];
+    EXPECT_LT((sky[0] + sky[1] + sky[2]) / 3, 90);
+    // Leave's strip right of its label: dark slate.
+    const std::vector<int> strip = at(350, 632);
+    EXPECT_LT((strip[0] + strip[1] + strip[2]) / 3, 90) << strip[0] << "," << strip[1] << "," << strip[2];
+    EXPECT_LE(strip[0], strip[2]);
+    // The lower panel's rim along its top edge: amber.
+    const std::vector<int> rim = at(200, 432);
+    EXPECT_GT(rim[0], rim[2] + 40) << rim[0] << "," << rim[1] << "," << rim[2];
     app.DeInit();
 }
 
