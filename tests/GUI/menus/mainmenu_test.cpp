@@ -13,9 +13,13 @@
 #include "Game/mission/EMission.h"
 #include "app/Game.h"
 #include "app/SessionType.h"
+#include "audio/soundsystem.h"
+#include "audio/stream.h"
+#include "platform/sound/loopback.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
+#include "support/audio/oggwriter.h"
 #include "support/video/filmwriter.h"
 #include "ui/core/UIEvent.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -637,6 +641,49 @@ TEST_F(MainMenuTest, AGameMayBeSavedOnlyWhileItsOwnMissionRuns) {
         EXPECT_EQ(CSw3LoadSaveMenu::CanSaveGame(), c.saves) << c.what;
     }
     EXPECT_FALSE(CSw3LoadSaveMenu::CanSaveGame()) << "the game is gone";
+}
+
+TEST_F(MainMenuTest, TheMenuMusicStartsOnTheSecondUpdateLoopingAtTheMusicVolume) {
+    struct Case {
+        float volume;
+        int level; // hundredths of a decibel
+    };
+    for (const Case& c : {Case{1.0f, 0}, Case{0.5f, -600}, Case{0.0f, -10000}}) {
+        SoundTestDevice device; // heard by nobody
+        ASSERT_TRUE(StartAudio());
+        Write("Audio/Soundtracks/01_maintheme.ogg", audiotest::OggTone(1.0, 22050, 2));
+        WriteMenu();
+        CSw3MainMenu::GetNeighbours().musicVolume = [&] { return c.volume; };
+        MakeMenu()->Open();
+        EXPECT_EQ(menu->GetMusicCountdown(), 2);
+        Frame(1.0f / 60.0f);
+        EXPECT_EQ(menu->GetMusic(), nullptr) << "not on the first update";
+        Frame(1.0f / 60.0f);
+        AStream* music = menu->GetMusic();
+        ASSERT_NE(music, nullptr) << c.volume;
+        EXPECT_EQ(music->GetFileName(), CSw3MainMenu::kMusic);
+        EXPECT_EQ(music->GetFlags(), 0x10u);
+        EXPECT_TRUE(music->IsLooping());
+        int level = 1;
+        ASSERT_TRUE(music->GetVolume(level));
+        EXPECT_EQ(level, c.level) << c.volume;
+        EXPECT_EQ(menu->GetMusicCountdown(), -1);
+        menu->Close();
+        EXPECT_EQ(menu->GetMusic(), nullptr) << "stopped on closing";
+        manager->DestroyElement(menu);
+        menu = nullptr;
+        StopAudio();
+    }
+    // Without the sound system: nothing is made and nothing is said.
+    WriteMenu();
+    GetConsole()->Clear();
+    MakeMenu()->Open();
+    Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(menu->GetMusic(), nullptr);
+    EXPECT_EQ(menu->GetMusicCountdown(), -1);
+    EXPECT_FALSE(HasLine("maintheme"));
+    EXPECT_FALSE(HasLine("AManager"));
 }
 
 TEST_F(MainMenuTest, TheUpdateCheckWaitsForTheServiceThenReports) {
