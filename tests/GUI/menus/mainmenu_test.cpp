@@ -795,6 +795,38 @@ TEST_F(MainMenuTest, OpeningAndClosingPauseAndResumeOnlyASinglePlayerGame) {
     }
 }
 
+TEST_F(MainMenuTest, TheTutorialWindowAndTheSupervisorsFilmStepAsideWhileTheMenuIsOpen) {
+    struct Case {
+        bool tutorialShown, supervisorPlaying, pausePage;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {false, false, false, {}},
+        {true, false, false, {"tutorial hidden", "tutorial shown"}},
+        {false, true, false, {"supervisor paused", "supervisor resumed"}},
+        // Under the pause page the supervisor's film stays paused.
+        {true, true, true, {"supervisor paused", "tutorial hidden", "tutorial shown"}},
+    };
+    WriteMenu();
+    for (const Case& c : cases) {
+        std::vector<std::string> calls;
+        CSw3MainMenu::Neighbours& n = CSw3MainMenu::GetNeighbours();
+        n = {};
+        n.tutorialInstructionShown = [&] { return c.tutorialShown; };
+        n.showTutorialInstruction = [&](bool on) {
+            calls.push_back(on ? "tutorial shown" : "tutorial hidden");
+        };
+        n.supervisorPlaying = [&] { return c.supervisorPlaying; };
+        n.pausePageShown = [&] { return c.pausePage; };
+        n.pauseSupervisorVideo = [&] { calls.push_back("supervisor paused"); };
+        n.resumeSupervisorVideo = [&] { calls.push_back("supervisor resumed"); };
+        if (!menu) MakeMenu();
+        menu->Open();
+        menu->Close();
+        EXPECT_EQ(calls, c.calls) << c.tutorialShown << c.supervisorPlaying << c.pausePage;
+    }
+}
+
 TEST_F(MainMenuTest, NoGameMayBeSavedWithoutAGame) {
     EXPECT_FALSE(CSw3LoadSaveMenu::CanSaveGame());
     int captures = 0;
