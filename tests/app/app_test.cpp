@@ -304,6 +304,7 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
     EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
     EXPECT_EQ(SW3Interface::MenuBackdrop->GetUseCount(), 1);
     EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
+    EXPECT_FALSE(app.GetRenderScene()) << "the menu covers the world: no 3D picture under it";
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         // The film element announces a film it opened with a question mark of its own.
