@@ -60,7 +60,12 @@ UIStaticVideo* CSw3MenuBackdrop::GetFilm() {
 
 void CSw3MenuBackdrop::Update() {
     CSw3Dialog::Update();
-    if (mFilmFailed || IsHidden() || !IsAttached()) return;
+    if (IsHidden() || !IsAttached()) return;
     UIStaticVideo* film = GetFilm();
-    if (film && !film->IsPlaying() && !film->Play()) mFilmFailed = true;
+    if (!film) return;
+    if (!mFilmFailed && !film->IsPlaying() && !film->Play()) mFilmFailed = true;
+    // A film that starts (again) is black until its first frame is due: meanwhile the
+    // still picture under it shows, so the loop does not flash black.
+    const bool showing = film->IsPlaying() && film->GetPlayer().GetCurrentFrame();
+    film->SetModulationColor(BLColor::FromBytes(255, 255, 255, showing ? 255 : 0));
 }

@@ -26,7 +26,8 @@ public:
     void Release(bool force);
     int GetUseCount() const { return mUseCount; }
     // A film that ran to its end starts again while the backdrop is shown (our film
-    // ends where it began).
+    // ends where it began); until the film shows a frame it is see-through, so the still
+    // picture stands in for it.
     void Update() override;
     // The film of the layout; null without one (or once the content is gone).
     UIStaticVideo* GetFilm();

@@ -304,14 +304,20 @@ TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
     backdrop->Acquire();
     Frame(0.05f);
     ASSERT_TRUE(video->IsPlaying()) << "started on the first frame shown";
-    int restarts = 0;
+    int restarts = 0, seeThrough = 0;
     float last = 0.0f;
     for (int i = 0; i < 40; ++i) {
         Frame(0.05f);
         EXPECT_TRUE(video->IsPlaying()) << "frame " << i;
         if (video->GetElapsed() < last) ++restarts;
         last = video->GetElapsed();
+        // Without a frame to show the film is see-through (the still picture shows).
+        const bool frame = video->GetPlayer().GetCurrentFrame() != nullptr;
+        EXPECT_EQ(video->GetTransform().colour.a, frame ? 255 : 0) << "frame " << i;
+        seeThrough += !frame;
     }
+    EXPECT_GE(seeThrough, 1) << "a restart waits for its first frame";
+    EXPECT_LT(seeThrough, 20) << "most of the time the film shows";
     EXPECT_GE(restarts, 3) << "2 s of a 0.2-s film";
     backdrop->Release(true);
     Frame(0.05f);
