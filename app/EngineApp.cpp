@@ -23,6 +23,7 @@
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
 
@@ -118,11 +119,16 @@ int EngineApp::Init(const EngineAppOptions& options) {
     ReadStartSettings(config);
     Trace("engine and window");
     if (!InitEngine(config)) return kInitFailed;
-    // The 3-D view covers the whole window.
-    r_xres.SetInt(VVideo::GetXRes());
-    r_yres.SetInt(VVideo::GetYRes());
-    r_xres_view.SetInt(VVideo::GetXRes());
-    r_yres_view.SetInt(VVideo::GetYRes());
+    // The interface lays out on a canvas the 1024 x 768 screen fits into with the window's
+    // shape (the window itself at 1024 x 768) and is drawn scaled onto the whole window,
+    // so menus look alike on every window and keep to its edges; the 3-D view covers the
+    // whole window.
+    const ui::Canvas canvas = ui::CanvasForWindow(VVideo::GetXRes(), VVideo::GetYRes());
+    ui::SetWindowScale(canvas.scale);
+    r_xres.SetInt(canvas.width);
+    r_yres.SetInt(canvas.height);
+    r_xres_view.SetInt(canvas.width);
+    r_yres_view.SetInt(canvas.height);
     // Headless there is no display whose gamma could be set.
     if (!VVideo::IsHeadless()) SetGamma(r_gamma.GetFloat());
     InitPhysics();
@@ -151,6 +157,7 @@ void EngineApp::DeInit() {
         Trace("destroy engine");
         mOverlay2D.ReleaseGL();
         DeInitEngine();
+        ui::SetWindowScale(1.0f);
     }
     if (mBaseStarted) {
         mBaseStarted = false;
@@ -258,7 +265,7 @@ void EngineApp::OnRenderOverlay() {
         return;
     }
     bitmaps->DrawAll(mOverlay2D);
-    mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes());
+    mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
 }
 
 void EngineApp::ClearParticles() {

@@ -294,6 +294,11 @@ void GameApp::OnEndOfUpdateHook() {
     if (ETerrain* terrain = scene ? scene->GetTerrain() : nullptr) terrain->LoadVisibleTilesNow();
 }
 
+bool GameApp::IsFullScreenMenuOpen() const {
+    const CSw3MainMenu* menu = SW3Interface::MainMenu;
+    return menu && menu->IsAttached() && !menu->IsHidden();
+}
+
 bool GameApp::Tick(float frameTime) {
     if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;

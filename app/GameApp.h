@@ -104,7 +104,9 @@ private:
     // The toolkit's input, first of every frame; it never ends the program.
     bool UpdateWidgetToolkit();
     void UpdateEditor() {}
-    bool IsFullScreenMenuOpen() const { return false; }
+    // The main menu covers the world: while it is open the game is not stepped and the
+    // 3D scene not drawn (the in-game menu joins when it exists).
+    bool IsFullScreenMenuOpen() const;
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
     void UpdateScene() {}

@@ -47,7 +47,7 @@ bool CSw3LoadSaveMenu::CanSaveGame() {
     const Game* game = Game::Current();
     if (!game) return false;
     const EMission* mission = Game::GetMission();
-    if (!mission || mission->GetForcedResult() != 0) return false;
+    if (!mission || mission->GetForcedResult() != 0 || mission->IsSavingForbidden()) return false;
     if (Game::IsMultiplayer()) return false;
     if (game->IsFreeplay()) {
         const int mode = game->GetFreeplayMode();

@@ -25,8 +25,9 @@ public:
     static constexpr int kPreviewWidth = 250, kPreviewHeight = 166;
     static constexpr int kPreviewBytes = kPreviewWidth * kPreviewHeight * 4; // 166000
 
-    // A game with a running mission (no result forced yet) that is not a multiplayer game
-    // and, when a freeplay runs, neither a challenge nor a multiplayer freeplay.
+    // A game with a running mission (no result forced yet, saving not forbidden) that is
+    // not a multiplayer game and, when a freeplay runs, neither a challenge nor a
+    // multiplayer freeplay.
     static bool CanSaveGame();
 
     static CSw3LoadSaveMenu& Instance();

@@ -7,7 +7,9 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
+#include "audio/helper.h"
 #include "audio/manager.h"
+#include "audio/musicplayer.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
 #include "re_dodeziz/baselib.h"
@@ -23,6 +25,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -65,8 +68,24 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
     n.gameExists = [] { return Game::Current() != nullptr; };
     n.gameIsMultiplayer = [] { return Game::IsMultiplayer(); };
     n.gameIsPaused = [] { return Game::Current() && Game::Current()->IsPaused(); };
-    // Pausing the game and its music under the menu waits for the start to run the menu
-    // over a paused game: the start's own game still runs its frames today.
+    // A single-player game stands still under the menu, with its sounds; its music pauses
+    // while the menu's own plays.
+    n.pauseGame = [] {
+        if (Game* game = Game::Current()) game->Pause(false, true);
+    };
+    n.resumeGame = [] {
+        if (Game* game = Game::Current()) game->Resume();
+    };
+    n.pauseLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Pause();
+    };
+    n.resumeLevelMusic = [] {
+        if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Resume();
+    };
+    n.musicVolume = [] {
+        if (AHelper* helper = AHelper::GetInstance()) return helper->GetMusicVolume();
+        return a_musicvolume.GetFloat();
+    };
     return n;
 }
 
@@ -295,6 +314,18 @@ void CSw3MainMenu::StepUpdateCheck() {
     mUpdateCheckPending = false;
 }
 
+bool CSw3MainMenu::IsReturningScreen(const UIElement* sender) {
+    // The screens that hand the player back to the main menu when they close; known by
+    // class, so each joins as it comes.
+    static const char* const kScreens[] = {
+        "CSw3OptionsMenu",        "CSw3ModsMenu",     "CSw3FreeplayMenu",
+        "CSw3FreeplayMenu2013",   "CSw3Matchmaking",  "CSw3CreditsMenu",
+        "CSw3CampaignMenuGildra", "CSw3LoadSaveMenu", "CSw3AchievementsMenu"};
+    if (!sender) return false;
+    const std::string name = sender->GetClassName();
+    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
+}
+
 int CSw3MainMenu::PairOf(const UIElement* element) const {
     if (!element) return -1;
     for (int i = 0; i < kPairs; ++i)
@@ -329,6 +360,10 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
             if (sender == this) return true;
             break;
         case 6:
+            if (IsReturningScreen(sender)) {
+                CSw3Dialog::Show();
+                return true;
+            }
             if (sender && sender == static_cast<UIElement*>(&notice) && notice.GetOwner() == this) {
                 if (!mNoticePurpose) return false;
                 CSw3Dialog::Show();

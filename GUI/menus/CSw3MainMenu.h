@@ -124,6 +124,10 @@ public:
     void OpenCampaign2013();
     void OpenCampaign2014();
     void OpenFreeplay();
+    // A dialog-closed event from one of these hands the player back: the options,
+    // modifications, standard and 2013 freeplay, matchmaking, credits, Gildra campaign,
+    // load and save, and achievements menus.
+    static bool IsReturningScreen(const UIElement* sender);
     // The screens the openers opened, by class name, until those screens exist.
     static const std::vector<std::string>& GetOpenedMenus();
     static void ClearOpenedMenus();

@@ -357,6 +357,9 @@ public:
     virtual void OnSaveLoaded() {}
     // 153
     virtual BLWString GetHighscoreTextId() { return BLWString(); }
+    // After the numbered hooks: missions that must not be saved (scripted sequences) say
+    // so; a plain mission may be.
+    virtual bool IsSavingForbidden() const { return false; }
 
     // --- Money and countdown ---------------------------------------------------------
     // Both refresh the money displays; spending does nothing while cheat_endlessmoney

@@ -40,14 +40,19 @@ bool SameRect(const VRectanglef& a, const VRectanglef& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The rectangle in window pixels (GL's origin bottom left); false when it covers the
-// whole window and the scissor test can stay off.
-bool ScissorBox(const VRectanglef& r, int width, int height, GLint box[4]) {
+// The rectangle (canvas pixels) in window pixels (GL's origin bottom left); false when it
+// covers the whole canvas and the scissor test can stay off.
+bool ScissorBox(const VRectanglef& r, int width, int height, int canvasWidth, int canvasHeight,
+                GLint box[4]) {
     const float left = std::max(r.left, 0.0f), top = std::max(r.top, 0.0f);
-    const float right = std::min(r.right, float(width)), bottom = std::min(r.bottom, float(height));
-    if (left <= 0.0f && top <= 0.0f && right >= float(width) && bottom >= float(height)) return false;
-    const GLint x1 = GLint(std::lround(left)), y1 = GLint(std::lround(top));
-    const GLint x2 = std::max(x1, GLint(std::lround(right))), y2 = std::max(y1, GLint(std::lround(bottom)));
+    const float right = std::min(r.right, float(canvasWidth)),
+                bottom = std::min(r.bottom, float(canvasHeight));
+    if (left <= 0.0f && top <= 0.0f && right >= float(canvasWidth) && bottom >= float(canvasHeight))
+        return false;
+    const float fx = float(width) / float(canvasWidth), fy = float(height) / float(canvasHeight);
+    const GLint x1 = GLint(std::lround(left * fx)), y1 = GLint(std::lround(top * fy));
+    const GLint x2 = std::max(x1, GLint(std::lround(right * fx)));
+    const GLint y2 = std::max(y1, GLint(std::lround(bottom * fy)));
     box[0] = x1;
     box[1] = height - y2;
     box[2] = x2 - x1;
@@ -216,8 +221,12 @@ bool VGL2DInterface::DrawWithPass(const Batch& b, unsigned int texture, int widt
     return applied;
 }
 
-void VGL2DInterface::Flush(int width, int height) {
+void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
     mLastDraws = 0;
+    if (canvasWidth <= 0 || canvasHeight <= 0) {
+        canvasWidth = width;
+        canvasHeight = height;
+    }
     if (mBatches.empty() || width <= 0 || height <= 0 || !InitGL()) {
         mBatches.clear();
         mVertices.clear();
@@ -238,7 +247,7 @@ void VGL2DInterface::Flush(int width, int height) {
     bool ownProgram = false;
     for (const Batch& b : mBatches) {
         GLint box[4];
-        if (ScissorBox(b.scissor, width, height, box)) {
+        if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(box[0], box[1], box[2], box[3]);
         } else {
@@ -247,14 +256,14 @@ void VGL2DInterface::Flush(int width, int height) {
         const GLuint texture = b.texture ? b.texture->GetGLHandle() : 0;
         // An image without pixels on the GPU shows nothing (not a white box).
         if (b.texture && !texture) continue;
-        if (b.pass && DrawWithPass(b, texture, width, height)) {
+        if (b.pass && DrawWithPass(b, texture, canvasWidth, canvasHeight)) {
             ownProgram = false;
             ++mLastDraws;
             continue;
         }
         if (!ownProgram) {
             glUseProgram(mProgram);
-            glUniform2f(mScreenLocation, float(width), float(height));
+            glUniform2f(mScreenLocation, float(canvasWidth), float(canvasHeight));
             glUniform1i(mTextureLocation, 0);
             glBindVertexArray(mVao);
             ownProgram = true;

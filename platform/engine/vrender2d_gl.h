@@ -30,8 +30,10 @@ public:
                       const VSimpleRenderState_t& state) override;
 
     // Draws everything kept since the last flush onto the window (framebuffer 0) of that
-    // size and forgets it. The scissor rectangle stays as it was set.
-    void Flush(int width, int height);
+    // size and forgets it. The scissor rectangle stays as it was set. The calls are in the
+    // pixels of a canvas of canvasWidth x canvasHeight that is stretched over the whole
+    // window (0 or less: the window's own pixels).
+    void Flush(int width, int height, int canvasWidth = 0, int canvasHeight = 0);
     // Draws kept so far (one per batch; a shader quad is one of its own).
     int GetPendingBatchCount() const { return int(mBatches.size()); }
     // Draws the last flush made.
@@ -52,6 +54,7 @@ private:
              unsigned int flags, VCompiledShaderPass* pass);
     bool InitGL();
     // False when the pass cannot be used (the batch is then drawn as a plain image).
+    // width, height: the canvas.
     bool DrawWithPass(const Batch& b, unsigned int texture, int width, int height);
 
     std::vector<Overlay2DVertex_t> mVertices;

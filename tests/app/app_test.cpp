@@ -1,3 +1,6 @@
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
@@ -15,6 +18,7 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 #include "net/huffman.h"
+#include "platform/engine/vrender2d.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
@@ -31,12 +35,15 @@
 #include "ui/core/UIScreen.h"
 #include "ui/input/InputManager.h"
 
+#include "tests/platform/os/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -256,6 +263,11 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
     Game* game = Game::Current();
     ASSERT_NE(game, nullptr);
+    // The start's main menu stands over its game, which waits until the player leaves it.
+    ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    EXPECT_TRUE(game->IsPaused());
+    SW3Interface::MainMenu->Close();
+    EXPECT_FALSE(game->IsPaused());
     for (int i = 0; i < 200 && game->GetTick() == 0; ++i) {
         ASSERT_TRUE(app.RunFrame());
         ::usleep(1000);
@@ -266,6 +278,99 @@ TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
     EXPECT_EQ(app.PhysicsTimeOwed(), 0.0f) << "the frame hands the owed time on and clears it";
     RequestQuit();
     EXPECT_FALSE(app.RunFrame());
+    app.DeInit();
+}
+
+// The road a player takes: the start on the build's media (headless) through the intro
+// films to our main menu, which stands still, slid in, over the backdrop after two
+// seconds of frames, without a complaint.
+TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
+    GameApp app;
+    GetConsole()->Clear();
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    const auto films = std::find(trace.begin(), trace.end(), "intro films");
+    ASSERT_NE(films, trace.end());
+    EXPECT_NE(std::find(films, trace.end(), "main menu"), trace.end()) << "the menu after the films";
+    for (int i = 0; i < 2000 && app.GetRawRunningTime() < 2.0; ++i) {
+        ASSERT_TRUE(app.RunFrame());
+        ::usleep(1000);
+    }
+    CSw3MainMenu* menu = SW3Interface::MainMenu;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsAttached()) << "built from the build's layout";
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
+    EXPECT_FALSE(menu->IsFirstSlideInPending());
+    ASSERT_NE(SW3Interface::MenuBackdrop, nullptr);
+    EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
+    EXPECT_EQ(SW3Interface::MenuBackdrop->GetUseCount(), 1);
+    EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
+    EXPECT_FALSE(app.GetRenderScene()) << "the menu covers the world: no 3D picture under it";
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        // The film element announces a film it opened with a question mark of its own.
+        if (line && !line->IsEmpty() && !std::strstr(line->GetText(), "successfully opened video file")) {
+            EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        }
+    }
+    // The frame's pictures: the edition's tint over the whole screen.
+    TextManager::GetInstance()->EndFrame();
+    VRecording2DInterface drawn;
+    BitmapManager::GetInstance()->DrawAll(drawn);
+    const bool tinted = std::any_of(drawn.GetCalls().begin(), drawn.GetCalls().end(), [](const auto& call) {
+        return call.texture && std::strstr(call.texture->GetFilename(), "bg_2014") && call.p1.x <= 0 &&
+               call.p1.y <= 0 && call.p2.x >= ui::GetScreenWidth() && call.p2.y >= ui::GetScreenHeight();
+    });
+    EXPECT_TRUE(tinted);
+    app.DeInit();
+}
+
+// The same start in a real GL window (SDL's offscreen driver) of 1024 x 768: the pixels
+// show the evening sky over the town, the dark strip of an entry and the panels' amber
+// rims where the layout puts them.
+TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    options.headless = false;
+    BLVariable* w = GetVariableManager()->Find("start_resolution_x");
+    BLVariable* h = GetVariableManager()->Find("start_resolution_y");
+    ASSERT_TRUE(w && h);
+    w->SetInt(1024);
+    h->SetInt(768);
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    w->SetInt(0);
+    h->SetInt(0);
+    if (VVideo::IsHeadless()) {
+        app.DeInit();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL window";
+        GTEST_SKIP() << "no GL window could be made";
+    }
+    ASSERT_EQ(VVideo::GetXRes(), 1024);
+    ASSERT_EQ(VVideo::GetYRes(), 768);
+    for (int i = 0; i < 2000 && app.GetRawRunningTime() < 3.0; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
+    ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 1024, 768, rgba));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * 1024 + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    if (const char* file = std::getenv("Q4_MENU_PICTURE")) {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6 1024 768 255\n";
+        for (size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
+    }
+    // The sky between the panels and the badge: dark and blue.
+    const std::vector<int> sky = at(600, 120);
+    EXPECT_LT(sky[0] + 10, sky[2]) << sky[0] << "," << sky[1] << "," << sky[2];
+    EXPECT_LT((sky[0] + sky[1] + sky[2]) / 3, 90);
+    // Leave's strip right of its label: dark slate.
+    const std::vector<int> strip = at(350, 632);
+    EXPECT_LT((strip[0] + strip[1] + strip[2]) / 3, 90) << strip[0] << "," << strip[1] << "," << strip[2];
+    EXPECT_LE(strip[0], strip[2]);
+    // The lower panel's rim along its top edge: amber.
+    const std::vector<int> rim = at(200, 432);
+    EXPECT_GT(rim[0], rim[2] + 40) << rim[0] << "," << rim[1] << "," << rim[2];
     app.DeInit();
 }
 
@@ -303,11 +408,14 @@ TEST_F(AppTest, TheGamesInterfaceRunsEachFrameAfterTheInput) {
 TEST_F(AppTest, EachFrameDrawsTheQueuedInterfaceQuadsAtTheWindowsSize) {
     GameApp app;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    // The interface scales its 1024 x 768 points by the view, which is the whole window.
-    EXPECT_EQ(ui::GetScreenWidth(), float(VVideo::GetXRes()));
-    EXPECT_EQ(ui::GetScreenHeight(), float(VVideo::GetYRes()));
-    EXPECT_EQ(ui::GetViewWidth(), float(VVideo::GetXRes()));
-    EXPECT_EQ(ui::GetViewHeight(), float(VVideo::GetYRes()));
+    // The interface scales its 1024 x 768 points by the view, which is the whole window's
+    // canvas (the window itself at 1024 x 768).
+    const ui::Canvas canvas = ui::CanvasForWindow(VVideo::GetXRes(), VVideo::GetYRes());
+    EXPECT_EQ(ui::GetScreenWidth(), float(canvas.width));
+    EXPECT_EQ(ui::GetScreenHeight(), float(canvas.height));
+    EXPECT_EQ(ui::GetViewWidth(), float(canvas.width));
+    EXPECT_EQ(ui::GetViewHeight(), float(canvas.height));
+    EXPECT_EQ(ui::GetWindowScale(), canvas.scale);
 
     VTextureObject* texture = Vision::TextureManager.CreateEmpty2DTextureObject("<queued quads>", 4, 4);
     Bitmap* bitmap = BitmapManager::GetInstance()->CreateFromTexture(texture);

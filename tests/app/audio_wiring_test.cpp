@@ -1,3 +1,5 @@
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "app/Game.h"
 #include "app/GameApp.h"
 #include "audio/helper.h"
@@ -79,6 +81,11 @@ TEST_F(AudioWiringTest, PausingTheGameWithSoundsPausesThePlayingOnes) {
     ASSERT_NE(game, nullptr);
     AHelper* helper = AHelper::GetInstance();
     ASSERT_NE(helper, nullptr);
+    // The start's main menu pauses its game with the sounds; leaving it brings them back.
+    ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    EXPECT_TRUE(helper->IsPaused());
+    SW3Interface::MainMenu->Close();
+    EXPECT_FALSE(helper->IsPaused());
     game->Pause(true, false);
     EXPECT_FALSE(helper->IsPaused());
     game->Resume();

@@ -115,6 +115,7 @@ const char* const kStartUpNames[] = {
     "base:gui/MainMenu/bg_2012.dds",
     "base:gui/MainMenu/bg_2013.dds",
     "base:gui/MainMenu/bg_2014.dds",
+    "base:gui/MainMenu/menu_backdrop.dds",
     "base:gui/MainMenu/sm_mainmenu-frame.dds",
     "base:gui/MainMenu/sm_mainmenu-frame_2013.dds",
     "base:gui/MainMenu/sm_mainmenu-frame_2014.dds",
@@ -140,6 +141,34 @@ const char* const kStartUpNames[] = {
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+}
+
+// Every campaign mission's loading page finds its five pictures (the first, then the four
+// it flips through), mission 21 its own look, and every honour its tooltip text.
+TEST_F(BuiltMedia, CampaignLoadingPicturesAndHonourTooltips) {
+    std::vector<std::string> bases;
+    for (int m = 1; m <= 19; ++m) bases.push_back((m < 10 ? "m0" : "m") + std::to_string(m));
+    bases.push_back("tutorial");
+    for (int m = 21; m <= 24; ++m) bases.push_back("m" + std::to_string(m) + "_2014");
+    for (const std::string& base : bases)
+        for (const char* ending : {"", "_01", "_02", "_03", "_04"}) {
+            const std::string name = "base:gui/Loading/bg_" + base + ending + ".dds";
+            EXPECT_TRUE(BLFileSystem::Exists(BLWString(name.c_str()))) << name;
+        }
+    for (const char* name :
+         {"base:gui/MainMenu/sm_mainmenu-frame_2014_M01.dds", "base:gui/Loading/sm_loading-bar_2014_m01.dds",
+          "base:gui/Loading/sm_loadinginfo_2014_m01.dds", "base:gui/Loading/sm_loadingscreen_2014_m01.dds",
+          "base:gui/Loading/sm_loading-barframe_2014_m01.dds",
+          "base:gui/MainMenu/sm_menubtn-frame01-loading_2014_m01.dds",
+          "base:gui/MainMenu/btn_mainmenu_2014_m01_over.dds",
+          "base:gui/MainMenu/Campaign/btn_mainmenu-back_2014_m01_disabled.dds"})
+        EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+    BLStringTable table;
+    ASSERT_TRUE(table.Load(u"mod:Specs/metastrings.xml"));
+    for (int n = 1; n <= 46; ++n) {
+        const std::string id = std::string("tooltip_achievement_") + (n < 10 ? "0" : "") + std::to_string(n);
+        EXPECT_NE(table.Find(BLWString(id.c_str()).GetText()), nullptr) << id;
+    }
 }
 
 // The program finds names without regard to letter case: a folder or file in two

@@ -1,8 +1,8 @@
-// The main menu's layout as the interface draws it from the media the build makes: the
-// 2-D calls of one frame (headless, 1024 x 768) are laid onto a picture in software and
-// probed: the evening sky, the side panel, an entry with its English label light on its
-// dark strip and its amber bar. With Q4_MENU_PICTURE=<file.ppm> set the picture is written there to
-// look at.
+// The main menu's layout over the backdrop's town as the interface draws them from the
+// media the build makes: the 2-D calls of one frame (headless, 1024 x 768) are laid onto
+// a picture in software and probed: the evening sky, the side panel, an entry with its English label light on
+// its dark strip and its amber bar. With Q4_MENU_PICTURE=<file.ppm> set the picture is written there to look
+// at.
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vrender2d.h"
@@ -36,7 +36,11 @@ constexpr int kW = 1024, kH = 768;
 
 class MenuDialog : public UINonModalDialog {
 public:
-    bool Create() override { return Load(u"base:gui/MainMenu/mainmenu.xml"); }
+    explicit MenuDialog(const char16_t* layout = u"base:gui/MainMenu/mainmenu.xml") : mLayout(layout) {}
+    bool Create() override { return Load(mLayout); }
+
+private:
+    const char16_t* mLayout;
 };
 
 // The picture the recorded quads make over black: each texel (nearest, clamped) times
@@ -137,6 +141,18 @@ protected:
 
 TEST_F(MainMenuPicture, SkyPanelAndReadableEntries) {
     ASSERT_EQ(VVideo::GetXRes(), kW);
+    // Behind the menu the backdrop's town: its still picture (the film's first frame) as
+    // the backdrop places it, covering the screen at the film's shape, centred.
+    MenuDialog* backdrop = new MenuDialog(u"base:gui/MainMenu/mainmenu_video.xml");
+    ASSERT_TRUE(backdrop->Open(nullptr));
+    UIBase* film = backdrop->FindById("videoBackdrop");
+    UIBase* still = backdrop->FindById("bmpBackdrop");
+    ASSERT_TRUE(film && film->AsElement() && still && still->AsElement());
+    film->AsElement()->Hide();
+    UIElement* town = still->AsElement();
+    town->SetWidth(kH * 16.0f / 9.0f);
+    town->SetHeight(float(kH));
+    town->GetTransform().offsetX = (kW - kH * 16.0f / 9.0f) / 2;
     MenuDialog* menu = new MenuDialog();
     ASSERT_TRUE(menu->Open(nullptr));
     // The first update places the elements, the next draws them where they stand.
@@ -190,6 +206,8 @@ TEST_F(MainMenuPicture, SkyPanelAndReadableEntries) {
     EXPECT_LT(rightmost, 260) << "\"Campaign\" is short";
     menu->Close();
     UIManager::GetInstance()->DestroyElement(menu);
+    backdrop->Close();
+    UIManager::GetInstance()->DestroyElement(backdrop);
 }
 
 } // namespace

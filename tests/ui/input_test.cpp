@@ -13,6 +13,7 @@
 #include "ui/TimeManager.h"
 #include "ui/core/ActionDispatcher.h"
 #include "ui/core/UIOverlayList.h"
+#include "ui/core/UIScreen.h"
 #include "ui/input/InputDevices.h"
 
 #include <gtest/gtest.h>
@@ -558,6 +559,27 @@ TEST_F(InputTest, MouseMovementWheelAndButtons) {
     EXPECT_EQ(g_calls.size(), 3u);
     EXPECT_EQ(g_calls[1], (std::pair<std::string, float>{"ZoomIn", 1}));
     EXPECT_EQ(g_calls[2], (std::pair<std::string, float>{"ZoomIn", -1}));
+}
+
+TEST_F(InputTest, ThePointerIsInInterfacePixelsWhenTheWindowIsScaled) {
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    struct Case {
+        float scale;
+        int rawX, rawY, x, y;
+    };
+    for (const Case& c : {
+             Case{0.5f, 300, 200, 600, 400},      // a window half the canvas
+             Case{0.9375f, 1280, 720, 1024, 768}, // the window's far corner, held at the screen's edge
+             Case{2.0f, 301, 3, 151, 2},
+             Case{1.0f, 77, 88, 77, 88},
+         }) {
+        ui::SetWindowScale(c.scale);
+        mouse.HandleMotion(c.rawX, c.rawY);
+        input->Update();
+        EXPECT_EQ(input->GetMouse()->GetX(), c.x) << c.scale;
+        EXPECT_EQ(input->GetMouse()->GetY(), c.y) << c.scale;
+    }
+    ui::SetWindowScale(1.0f);
 }
 
 TEST_F(InputTest, ReleaseAllReturnsTheAxesToRestAndReleasesButtons) {

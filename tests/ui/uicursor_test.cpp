@@ -8,6 +8,7 @@
 #include "platform/os/files.h"
 #include "platform/os/keys.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/input/InputManager.h"
 #include "uitestutil.h"
@@ -76,6 +77,9 @@ TEST_F(UICursorTest, StartsInTheMiddleFollowsTheMouseAndHidesAfterThreeIdleSecon
     EXPECT_EQ(cursor->GetImage()->GetDrawOrder(), -39998);
     EXPECT_EQ(cursor->GetMarker()->GetDrawOrder(), -39999);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(cursor->GetHint(i)->GetDrawOrder(), -39997 + i);
+    // Scaled onto the window, a repeating picture would bleed its far edges in.
+    EXPECT_TRUE(cursor->GetImage()->GetFlag80());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(cursor->GetHint(i)->GetFlag80()) << i;
     Write("gui/arrow.dds", uitest::MakeDds(8, 8));
     EXPECT_FALSE(cursor->SetImage(u"base:gui/Icons/cursor/cursor_default01.dds", 3, 4)) << "the same image";
     EXPECT_TRUE(cursor->SetImage(u"base:gui/arrow.dds", 3, 4));
@@ -305,6 +309,21 @@ TEST_F(UIHardwareCursorTest, TheDisplayCounterFollowsShowingHidingAndTheRefresh)
     EXPECT_EQ(VCursor::GetCallLog().back(), "warp 7 9");
     hardware->GetPosition(x, y);
     EXPECT_EQ(y, 9);
+}
+
+TEST_F(UIHardwareCursorTest, ThePointerIsReadAndWarpedThroughTheWindowScale) {
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    // The window is half the interface's canvas.
+    ui::SetWindowScale(0.5f);
+    Frame(300, 200);
+    int x, y;
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 400);
+    hardware->SetPosition(100, 50);
+    EXPECT_EQ(VCursor::GetCallLog().back(), "warp 50 25");
+    ui::SetWindowScale(1.0f);
 }
 
 TEST_F(UIHardwareCursorTest, HintsWaitFadeBesideThePointerAndTheShiftHintKeepsOffTheEdges) {

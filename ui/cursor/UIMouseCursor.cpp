@@ -25,6 +25,9 @@ Bitmap* LoadCursorImage(const BLWString& name) {
     BitmapManager* bitmaps = BitmapManager::GetInstance();
     Bitmap* image = bitmaps ? bitmaps->GetBitmap(name, 1, 2) : nullptr;
     if (!image) ConPrintAndLog("?Could not find software mouse cursor image '%s'", name.ToNarrow().GetText());
+    // A window of another size than the interface's canvas draws the pointer scaled: with
+    // the image repeating, its right and bottom edges would pick up its left and top ones.
+    if (image) image->SetFlag80(true);
     return image;
 }
 
@@ -304,10 +307,13 @@ void UIHardwareCursor::GetPosition(int& x, int& y) {
     }
     x = y = 0;
     VCursor::GetPosition(x, y);
+    // The system's pointer is in window pixels, the interface's in its canvas's.
+    x = ui::WindowToInterface(x);
+    y = ui::WindowToInterface(y);
 }
 
 void UIHardwareCursor::SetPosition(int x, int y) {
-    VCursor::SetPosition(x, y);
+    VCursor::SetPosition(ui::InterfaceToWindow(x), ui::InterfaceToWindow(y));
 }
 
 void UIHardwareCursor::LockPosition() {

@@ -151,7 +151,7 @@ public:
     // Destroys every loaded cursor.
     void Shutdown() override;
     void SetMarkerHidden(bool) override {}
-    // Window pixels.
+    // Interface pixels (the system's window pixels through the window scale).
     void SetPosition(int x, int y) override;
     void GetPosition(int& x, int& y) override;
     void Update() override;

@@ -270,8 +270,9 @@ bool MouseDevice::Update() {
         if (value <= 0 || limit <= 0.0f) return 0;
         return float(value) >= limit ? int(limit) : value;
     };
-    mX = hold(rawX, ui::GetScreenWidth());
-    mY = hold(rawY, ui::GetScreenHeight());
+    // The system reports window pixels; the interface works in its canvas's.
+    mX = hold(ui::WindowToInterface(rawX), ui::GetScreenWidth());
+    mY = hold(ui::WindowToInterface(rawY), ui::GetScreenHeight());
     if (mFirstReading) {
         mPreviousRawX = rawX;
         mPreviousRawY = rawY;

@@ -10,17 +10,27 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/mission/EMission.h"
+#include "app/Game.h"
+#include "app/SessionType.h"
+#include "audio/soundsystem.h"
+#include "audio/stream.h"
+#include "platform/sound/loopback.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
+#include "support/audio/oggwriter.h"
+#include "support/video/filmwriter.h"
 #include "ui/core/UIEvent.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/video/UIStaticVideo.h"
 #include "ui/widgets/UIButton.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,6 +244,113 @@ TEST_F(MainMenuTest, WithoutALayoutTheRestOfTheOpeningStillRuns) {
     EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
 }
 
+// The backdrop's layout with its film and still picture.
+std::string BackdropLayout(const char* film) {
+    return std::string("<dialog id=\"v\" version=\"1\"><Box id=\"fade\"/><Box id=\"mainmenu\">"
+                       "<StaticVideo id=\"videoBackdrop\" width=\"1024\" height=\"576\" source=\"") +
+           film +
+           "\"/><StaticBitmap id=\"bmpBackdrop\" width=\"1024\" height=\"576\" image=\"base:gui/px.dds\" "
+           "fullsize=\"true\"/></Box></dialog>";
+}
+
+TEST_F(MainMenuTest, TheBackdropsFilmAndStillCoverTheScreenAtTheirShape) {
+    struct Case {
+        int w, h;
+        float width, height, x, y;
+    };
+    for (const Case& c : {
+             Case{1024, 768, 1365.333f, 768, -170.667f, 0}, // cut at the sides
+             Case{1820, 768, 1820, 1023.75f, 0, -127.875f}, // wider than the film: cut above and below
+             Case{1024, 1024, 1820.444f, 1024, -398.222f, 0},
+         }) {
+        // The application's own screen variables are linked into this test.
+        BLVariable* w = GetVariableManager()->Find("r_xres");
+        BLVariable* h = GetVariableManager()->Find("r_yres");
+        ASSERT_TRUE(w && h);
+        w->SetInt(c.w);
+        h->SetInt(c.h);
+        auto* backdrop = new CSw3MenuBackdrop();
+        Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/none.ogv"));
+        ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+        EXPECT_EQ(Get(*backdrop, "mainmenu")->GetTransform().width, float(c.w));
+        for (const char* id : {"videoBackdrop", "bmpBackdrop"}) {
+            const UITransform& t = Get(*backdrop, id)->GetTransform();
+            EXPECT_NEAR(t.width, c.width, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.height, c.height, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.offsetX, c.x, 0.01f) << id << " at " << c.w << " x " << c.h;
+            EXPECT_NEAR(t.offsetY, c.y, 0.01f) << id << " at " << c.w << " x " << c.h;
+        }
+        EXPECT_NE(backdrop->GetFilm(), nullptr);
+        backdrop->UIDialog::Close();
+        EXPECT_EQ(backdrop->GetFilm(), nullptr) << "gone with the content";
+        manager->DestroyElement(backdrop);
+        w->SetInt(1024);
+        h->SetInt(768);
+    }
+}
+
+TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
+    videotest::FilmOptions film;
+    film.frames = 5; // 0.2 s
+    Write("video/b.ogv", videotest::MakeFilm(film));
+    Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/b.ogv"));
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    backdrop->Hide();
+    UIStaticVideo* video = backdrop->GetFilm();
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->IsPlaying());
+    backdrop->Acquire();
+    Frame(0.05f);
+    ASSERT_TRUE(video->IsPlaying()) << "started on the first frame shown";
+    int restarts = 0, seeThrough = 0;
+    float last = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        Frame(0.05f);
+        EXPECT_TRUE(video->IsPlaying()) << "frame " << i;
+        if (video->GetElapsed() < last) ++restarts;
+        last = video->GetElapsed();
+        // Without a frame to show the film is see-through (the still picture shows).
+        const bool frame = video->GetPlayer().GetCurrentFrame() != nullptr;
+        EXPECT_EQ(video->GetTransform().colour.a, frame ? 255 : 0) << "frame " << i;
+        seeThrough += !frame;
+    }
+    EXPECT_GE(seeThrough, 1) << "a restart waits for its first frame";
+    EXPECT_LT(seeThrough, 20) << "most of the time the film shows";
+    EXPECT_GE(restarts, 3) << "2 s of a 0.2-s film";
+    backdrop->Release(true);
+    Frame(0.05f);
+    EXPECT_FALSE(video->IsPlaying()) << "hidden: not started again";
+}
+
+TEST_F(MainMenuTest, ABackdropFilmThatCannotBeOpenedIsTriedOncePerShowing) {
+    Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/none.ogv"));
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    backdrop->Hide();
+    GetConsole()->Clear();
+    backdrop->Acquire();
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    auto failures = [] {
+        const auto lines = ConsoleLines();
+        return int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("failed open video file 'base:video/none.ogv'") != std::string::npos;
+        }));
+    };
+    const int first = failures();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 2) << "the showing and at most one more try";
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(failures(), first);
+    // Shown again after every user left: tried again.
+    backdrop->Release(true);
+    backdrop->Acquire();
+    Frame(0.05f);
+    EXPECT_GT(failures(), first);
+}
+
 TEST_F(MainMenuTest, TheBackdropCountsItsUsers) {
     auto* backdrop = new CSw3MenuBackdrop();
     SW3Interface::MenuBackdrop = backdrop;
@@ -431,6 +548,150 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     EXPECT_FALSE(notice.IsAttached());
 }
 
+TEST_F(MainMenuTest, BackOutOfTheEditionChoiceSlidesTheMainMenuIn) {
+    WriteMenu();
+    MakeMenu()->Open();
+    SW3Interface::MainMenu = menu;
+    Frame(1.0f / 60.0f);
+    Settle();
+    Click(Get(*menu, "freeplay"));
+    Settle();
+    CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
+    ASSERT_TRUE(selection.IsShown());
+    EXPECT_EQ(selection.GetPurpose(), CSw3MainMenu::kPurposeFreeplay);
+    ASSERT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
+    menu->OnBack();
+    EXPECT_FALSE(selection.IsShown());
+    EXPECT_EQ(selection.GetPurpose(), -1);
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kSlidingIn);
+    Settle();
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
+    EXPECT_EQ(Get(*menu, "SliderTopLeft")->GetTransform().offsetX, menu->GetRestingX());
+    SW3Interface::MainMenu = nullptr;
+}
+
+TEST_F(MainMenuTest, TheScreensThatReturnHereShowTheMenuWhenTheyClose) {
+    WriteMenu();
+    MakeMenu()->Open();
+    struct Screen : public UIBox {
+        std::string name;
+        const char* GetClassName() const override { return name.c_str(); }
+    };
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {
+             Case{"CSw3OptionsMenu", true},
+             Case{"CSw3ModsMenu", true},
+             Case{"CSw3FreeplayMenu", true},
+             Case{"CSw3FreeplayMenu2013", true},
+             Case{"CSw3Matchmaking", true},
+             Case{"CSw3CreditsMenu", true},
+             Case{"CSw3CampaignMenuGildra", true},
+             Case{"CSw3LoadSaveMenu", true},
+             Case{"CSw3AchievementsMenu", true},
+             // Not among them: these hand the player on elsewhere.
+             Case{"CSw3FreeplayMenu2014", false},
+             Case{"CSw3CampaignMenu2014", false},
+             Case{"CSw3Lobby", false},
+             Case{"UIBox", false},
+         }) {
+        Screen screen;
+        screen.name = c.name;
+        UIEvent closed(6, &screen);
+        EXPECT_EQ(menu->OnEvent(&closed), c.taken) << c.name;
+        EXPECT_FALSE(menu->IsHidden()) << c.name;
+    }
+}
+
+// A mission that may forbid saving.
+class SavingMission : public EMission {
+public:
+    bool forbidden = false;
+    bool IsSavingForbidden() const override { return forbidden; }
+};
+
+TEST_F(MainMenuTest, AGameMayBeSavedOnlyWhileItsOwnMissionRuns) {
+    struct Case {
+        const char* what;
+        bool mission;
+        int forced;
+        bool forbidden;
+        int session;
+        int freeplay; // -1: none
+        bool saves;
+    };
+    for (const Case& c : {
+             Case{"a running mission", true, 0, false, session::SinglePlayer, -1, true},
+             Case{"no mission", false, 0, false, session::SinglePlayer, -1, false},
+             Case{"the mission has its result", true, 2, false, session::SinglePlayer, -1, false},
+             Case{"the mission forbids saving", true, 0, true, session::SinglePlayer, -1, false},
+             Case{"a multiplayer game", true, 0, false, session::Host, -1, false},
+             Case{"a client", true, 0, false, session::Client, -1, false},
+             Case{"a never-ending freeplay", true, 0, false, session::SinglePlayer, 0, true},
+             Case{"a challenge freeplay", true, 0, false, session::SinglePlayer, 1, false},
+             Case{"a static campaign freeplay", true, 0, false, session::SinglePlayer, 2, true},
+             Case{"a multiplayer freeplay", true, 0, false, session::SinglePlayer, 3, false},
+             Case{"a multiplayer challenge", true, 0, false, session::SinglePlayer, 4, false},
+         }) {
+        Game game;
+        game.SetSessionType(c.session);
+        if (c.freeplay >= 0) game.SetFreeplay(c.freeplay, 1);
+        std::unique_ptr<SavingMission> mission;
+        if (c.mission) {
+            mission = std::make_unique<SavingMission>();
+            mission->forbidden = c.forbidden;
+            mission->SetForcedResult(c.forced);
+        }
+        EXPECT_EQ(CSw3LoadSaveMenu::CanSaveGame(), c.saves) << c.what;
+    }
+    EXPECT_FALSE(CSw3LoadSaveMenu::CanSaveGame()) << "the game is gone";
+}
+
+TEST_F(MainMenuTest, TheMenuMusicStartsOnTheSecondUpdateLoopingAtTheMusicVolume) {
+    struct Case {
+        float volume;
+        int level; // hundredths of a decibel
+    };
+    for (const Case& c : {Case{1.0f, 0}, Case{0.5f, -600}, Case{0.0f, -10000}}) {
+        SoundTestDevice device; // heard by nobody
+        ASSERT_TRUE(StartAudio());
+        Write("Audio/Soundtracks/01_maintheme.ogg", audiotest::OggTone(1.0, 22050, 2));
+        WriteMenu();
+        CSw3MainMenu::GetNeighbours().musicVolume = [&] { return c.volume; };
+        MakeMenu()->Open();
+        EXPECT_EQ(menu->GetMusicCountdown(), 2);
+        Frame(1.0f / 60.0f);
+        EXPECT_EQ(menu->GetMusic(), nullptr) << "not on the first update";
+        Frame(1.0f / 60.0f);
+        AStream* music = menu->GetMusic();
+        ASSERT_NE(music, nullptr) << c.volume;
+        EXPECT_EQ(music->GetFileName(), CSw3MainMenu::kMusic);
+        EXPECT_EQ(music->GetFlags(), 0x10u);
+        EXPECT_TRUE(music->IsLooping());
+        int level = 1;
+        ASSERT_TRUE(music->GetVolume(level));
+        EXPECT_EQ(level, c.level) << c.volume;
+        EXPECT_EQ(menu->GetMusicCountdown(), -1);
+        menu->Close();
+        EXPECT_EQ(menu->GetMusic(), nullptr) << "stopped on closing";
+        manager->DestroyElement(menu);
+        menu = nullptr;
+        StopAudio();
+    }
+    // Without the sound system: nothing is made and nothing is said.
+    WriteMenu();
+    GetConsole()->Clear();
+    MakeMenu()->Open();
+    Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(menu->GetMusic(), nullptr);
+    EXPECT_EQ(menu->GetMusicCountdown(), -1);
+    EXPECT_FALSE(HasLine("maintheme"));
+    EXPECT_FALSE(HasLine("AManager"));
+}
+
 TEST_F(MainMenuTest, TheUpdateCheckWaitsForTheServiceThenReports) {
     WriteMenu();
     WriteNotice();
@@ -537,6 +798,38 @@ TEST_F(MainMenuTest, OpeningAndClosingPauseAndResumeOnlyASinglePlayerGame) {
         // Closing resumes only while the program runs (a test runs without the base library).
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "resume game"), IsRunning() ? c.resumes : 0);
         EXPECT_EQ(calls.front(), "pause music");
+    }
+}
+
+TEST_F(MainMenuTest, TheTutorialWindowAndTheSupervisorsFilmStepAsideWhileTheMenuIsOpen) {
+    struct Case {
+        bool tutorialShown, supervisorPlaying, pausePage;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {false, false, false, {}},
+        {true, false, false, {"tutorial hidden", "tutorial shown"}},
+        {false, true, false, {"supervisor paused", "supervisor resumed"}},
+        // Under the pause page the supervisor's film stays paused.
+        {true, true, true, {"supervisor paused", "tutorial hidden", "tutorial shown"}},
+    };
+    WriteMenu();
+    for (const Case& c : cases) {
+        std::vector<std::string> calls;
+        CSw3MainMenu::Neighbours& n = CSw3MainMenu::GetNeighbours();
+        n = {};
+        n.tutorialInstructionShown = [&] { return c.tutorialShown; };
+        n.showTutorialInstruction = [&](bool on) {
+            calls.push_back(on ? "tutorial shown" : "tutorial hidden");
+        };
+        n.supervisorPlaying = [&] { return c.supervisorPlaying; };
+        n.pausePageShown = [&] { return c.pausePage; };
+        n.pauseSupervisorVideo = [&] { calls.push_back("supervisor paused"); };
+        n.resumeSupervisorVideo = [&] { calls.push_back("supervisor resumed"); };
+        if (!menu) MakeMenu();
+        menu->Open();
+        menu->Close();
+        EXPECT_EQ(calls, c.calls) << c.tutorialShown << c.supervisorPlaying << c.pausePage;
     }
 }
 

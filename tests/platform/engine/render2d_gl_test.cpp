@@ -29,9 +29,10 @@ public:
     std::vector<uint8_t> window;
     unsigned int glError = 0;
     int draws = 0;
+    int canvasW = 0, canvasH = 0; // 0: the window's own pixels
     void OnRenderOverlay() override {
         if (draw) draw(overlay);
-        overlay.Flush(kW, kH);
+        overlay.Flush(kW, kH, canvasW, canvasH);
         draws = overlay.GetLastDrawCount();
     }
     void OnFinishScene() override {
@@ -190,6 +191,37 @@ TEST_F(Render2DGL, ScissorRectangleClipsUntilChanged) {
              Probe{20, 20, {0, 0, 200, 255}}, Probe{15, 11, {0, 0, 200, 255}},
              Probe{15, 30, {0, 0, 200, 255}},
              Probe{44, 44, {0, 255, 0, 255}}, // after the reset: everywhere again
+         })
+        ExpectAt(p.x, p.y, p.want);
+}
+
+TEST_F(Render2DGL, ACanvasOfOtherSizeIsStretchedOverTheWindowScissorIncluded) {
+    if (!gl.Started()) return;
+    // A canvas twice the window's width and one and a half its height.
+    app.canvasW = kW * 2;
+    app.canvasH = kH * 3 / 2;
+    Frame([&](VGL2DInterface& r) {
+        r.DrawSolidQuad({0, 0}, {float(kW * 2), float(kH * 3 / 2)}, VColorRef(0, 0, 200, 255), kOpaque);
+        // The canvas's right half, top third.
+        r.DrawSolidQuad({float(kW), 0}, {float(kW * 2), float(kH / 2)}, VColorRef(255, 0, 0, 255), kOpaque);
+        // Clipped to canvas (16, 36)-(48, 72): window (8, 24)-(24, 48).
+        r.SetScissorRect(16, 36, 48, 72);
+        r.DrawSolidQuad({0, 0}, {float(kW * 2), float(kH * 3 / 2)}, VColorRef(0, 255, 0, 255), kOpaque);
+    });
+    struct Probe {
+        int x, y;
+        RGBA want;
+    };
+    for (const Probe& p : {
+             Probe{kW / 2, 0, {255, 0, 0, 255}},
+             Probe{kW - 1, kH / 3 - 1, {255, 0, 0, 255}},
+             Probe{kW / 2 - 1, 4, {0, 0, 200, 255}},
+             Probe{kW - 1, kH / 3, {0, 0, 200, 255}},
+             Probe{8, 24, {0, 255, 0, 255}},
+             Probe{23, 47, {0, 255, 0, 255}},
+             Probe{7, 30, {0, 0, 200, 255}},
+             Probe{24, 30, {0, 0, 200, 255}},
+             Probe{12, 23, {0, 0, 200, 255}},
          })
         ExpectAt(p.x, p.y, p.want);
 }
