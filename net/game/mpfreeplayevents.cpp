@@ -12,35 +12,12 @@
 #include "net/game/mpwirenumbers.h"
 #include "net/game/mpwiretext.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/safeformat.h"
 #include "re_dodeziz/stringtable.h"
 
 #include <cstdio>
 
 using mpwire::Finite;
-
-std::u16string FormatTableText(const std::u16string& pattern, std::initializer_list<std::u16string> args) {
-    std::u16string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char16_t c = pattern[i];
-        if (c != u'%' || i + 1 >= pattern.size()) {
-            out += c;
-            continue;
-        }
-        const char16_t kind = pattern[i + 1];
-        if (kind == u'%') {
-            out += u'%';
-            ++i;
-        } else if ((kind == u's' || kind == u'S' || kind == u'd' || kind == u'i' || kind == u'u') &&
-                   next != args.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -106,7 +83,7 @@ bool MPShowFreeplayEvent::Read(EMemoryArchive& archive) {
 // --- 6 ---
 
 void MPShowFreeplayEventFailedEvent::Execute() {
-    ShowWhite(FormatTableText(Text("ID_FREEPLAY_EVENT_FAILED"), {Text(mName)}));
+    ShowWhite(bl::FormatSafe(Text("ID_FREEPLAY_EVENT_FAILED"), {Text(mName)}));
 }
 
 bool MPShowFreeplayEventFailedEvent::Write(EMemoryArchive& archive) {
@@ -185,7 +162,9 @@ void MPFreeplayScore::Execute() {
     std::snprintf(text, sizeof text, "%d", mScore);
     GetFreeplayDisplay()->SetPointsText(text);
     if (mName.IsEmpty()) return;
-    ShowWhite(FormatTableText(Text("ID_FREEPLAY_POINTS"), {Number(mPoints), Text(mName)}));
+    // The points come as text with the thousands separator: the message shows them with
+    // its first "%s".
+    ShowWhite(bl::FormatSafe(Text("ID_FREEPLAY_POINTS"), {Number(mPoints), Text(mName)}));
 }
 
 bool MPFreeplayScore::Write(EMemoryArchive& archive) {
@@ -232,10 +211,10 @@ void MPReportAwardsEvent::Execute() {
     if (!player) return;
     player->SetAwardCount(mAwards);
     if (mAwards == 1) {
-        ShowWhite(FormatTableText(Text("ID_MULTIPLAY_REPORTAWARDSTATE_1"), {player->GetName()}));
+        ShowWhite(bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARDSTATE_1"), {player->GetName()}));
     } else {
-        ShowWhite(FormatTableText(Text("ID_MULTIPLAY_REPORTAWARDSTATE_MORE"),
-                                  {player->GetName(), Number(mAwards)}));
+        ShowWhite(
+            bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARDSTATE_MORE"), {player->GetName(), int(mAwards)}));
     }
 }
 
@@ -257,7 +236,7 @@ void MPReportAwardReceptionEvent::Execute() {
     Player* player = PlayerOf(mPlayer);
     if (!player) return;
     SW3Interface::ShowChatLine(SW3Interface::kSystemSender,
-                               FormatTableText(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
+                               bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
     if (mPlayer == Game::Current()->GetLocalPlayerIndex()) SW3Interface::OpenAwardTrophy();
 }
 

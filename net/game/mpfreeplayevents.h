@@ -143,8 +143,3 @@ public:
     const char* GetName() const override { return "MPScoreNotPublished"; }
     Q4_MP_FREEPLAY_EVENT_BODY
 };
-
-// A text of the string table with its conversions (%s, %S, %d, %i, %u) filled in order
-// by the given texts; "%%" is a percent sign, other conversions and surplus ones stay as
-// they are. A modification's text can never make the formatter read what is not there.
-std::u16string FormatTableText(const std::u16string& pattern, std::initializer_list<std::u16string> args);

@@ -1,6 +1,5 @@
 // A client's freeplay during a match: what the host's incidents, score, money, end of
-// match and awards show on it, with the records' bytes and the table texts a
-// modification writes.
+// match and awards show on it, with the records' bytes.
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -74,7 +73,7 @@ protected:
         CSw3Radar::ClearPings();
         separator = s_thousands_separator.GetString();
         s_thousands_separator.SetString(",");
-        StringTable().Add(u"ID_FREEPLAY_POINTS", u"+%d for %s");
+        StringTable().Add(u"ID_FREEPLAY_POINTS", u"+%s for %s");
         StringTable().Add(u"ID_FREEPLAY_EVENT_FAILED", u"%s failed");
         StringTable().Add(u"ID_HOUSEFIRE", u"House fire");
         StringTable().Add(u"ID_MULTIPLAY_REPORTAWARDSTATE_1", u"%s earned an award");
@@ -105,30 +104,6 @@ TEST(FreeplayEventBytes, RecordsHaveTheirExactBytes) {
               RecordOf(new MPMatchFinishedEvent(500, u"ID_R", u"ID_D")));
     EXPECT_EQ(ByteBuilder().I32(87).Narrow("web").bytes, RecordOf(new MPPublishScoreEvent("web")));
     EXPECT_EQ(ByteBuilder().I32(88).bytes, RecordOf(new MPScoreNotPublished));
-}
-
-TEST(FreeplayEventText, ATableTextFillsOnlyTheConversionsItHasArgumentsFor) {
-    struct Case {
-        const char16_t* pattern;
-        std::vector<std::u16string> args;
-        const char16_t* expected;
-    } cases[] = {
-        {u"+%d for %s", {u"1,500", u"House fire"}, u"+1,500 for House fire"},
-        {u"%s and %s and %s", {u"a"}, u"a and %s and %s"},
-        {u"%n%x%p 100%%", {u"a"}, u"%n%x%p 100%"},
-        {u"%S%i%u", {u"1", u"2", u"3"}, u"123"},
-        {u"ends in %", {u"a"}, u"ends in %"},
-        {u"", {u"a"}, u""},
-    };
-    for (const Case& c : cases) {
-        std::u16string out;
-        switch (c.args.size()) {
-            case 1: out = FormatTableText(c.pattern, {c.args[0]}); break;
-            case 2: out = FormatTableText(c.pattern, {c.args[0], c.args[1]}); break;
-            default: out = FormatTableText(c.pattern, {c.args[0], c.args[1], c.args[2]}); break;
-        }
-        EXPECT_EQ(std::u16string(c.expected), out);
-    }
 }
 
 TEST_F(FreeplayEventsTest, AnIncidentIsListedPingedAndMarkedFinished) {
