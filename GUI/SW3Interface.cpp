@@ -4,6 +4,7 @@
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -171,6 +172,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kInfos:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
         default: return nullptr;
