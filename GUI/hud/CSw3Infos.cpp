@@ -126,6 +126,28 @@ const struct {
 
 } // namespace
 
+float CSw3Infos::ScreenX(const UIElement* element) {
+    UITransform t;
+    element->GetScreenTransform(t);
+    return t.x + t.offsetX;
+}
+
+float CSw3Infos::ScreenY(const UIElement* element) {
+    UITransform t;
+    element->GetScreenTransform(t);
+    return t.y + t.offsetY;
+}
+
+void CSw3Infos::PlaceScreenX(UIElement* element, float x) {
+    const UITransform& t = element->GetTransform();
+    element->SetX(t.x + t.offsetX + (x - ScreenX(element)), 0.0f);
+}
+
+void CSw3Infos::PlaceScreenY(UIElement* element, float y) {
+    const UITransform& t = element->GetTransform();
+    element->SetY(t.y + t.offsetY + (y - ScreenY(element)), 0.0f);
+}
+
 CSw3Infos::Neighbours& CSw3Infos::GetNeighbours() {
     static Neighbours neighbours;
     return neighbours;
@@ -135,6 +157,9 @@ CSw3Infos::CSw3Infos() = default;
 
 CSw3Infos::~CSw3Infos() {
     StopMonitor();
+    // The elements show the table's pictures without owning them: they go first.
+    ForgetElements();
+    RemoveAllChildren();
     ReleasePortraits();
 }
 
@@ -256,10 +281,9 @@ bool CSw3Infos::Create() {
         e->Hide();
     for (Seat* seats : {mPassengerSeats, mTransportSeats})
         for (int i = 0; i < kSeats; ++i) {
-            float x = 0.0f, y = 0.0f;
-            seats[i].bar->GetScreenPosition(x, y);
+            // Kept from the bar's own top: the bar slides, the seats go with it.
             seats[i].height = seats[i].bar->GetTransform().height;
-            seats[i].bottom = y + seats[i].height;
+            seats[i].bottom = ScreenY(seats[i].bar) - ScreenY(this) + seats[i].height;
             seats[i].person = -1;
             seats[i].button->Hide();
             seats[i].bar->Hide();
@@ -481,7 +505,7 @@ void CSw3Infos::RefreshVehicle(EVehicle* vehicle) {
                 seat.bar->Show();
                 const float h = Clamp01(p->mHealth / std::max(p->mMaxHealth, 1.0f)) * seat.height;
                 seat.bar->SetHeight(h);
-                seat.bar->SetScreenY(seat.bottom - h, false, false);
+                PlaceScreenY(seat.bar, ScreenY(this) + seat.bottom - h);
             }
         }
         for (int i = 0; i < transports; ++i) {
@@ -491,7 +515,7 @@ void CSw3Infos::RefreshVehicle(EVehicle* vehicle) {
                 seat.bar->Show();
                 const float h = Clamp01(p->mHealth / std::max(p->mMaxHealth, 1.0f)) * seat.height;
                 seat.bar->SetHeight(h);
-                seat.bar->SetScreenY(seat.bottom - h, false, false);
+                PlaceScreenY(seat.bar, ScreenY(this) + seat.bottom - h);
                 seat.bar->SetImageColor(p->mLifeState == EPerson::kHealthy ? Colour(0, 1, 0)
                                                                            : Colour(1, 0, 0));
             }
@@ -519,7 +543,8 @@ void CSw3Infos::RefreshPerson(EPerson* person) {
 
     const Portrait* portrait = nullptr;
     const BLWString name = PrototypeName(person);
-    const EPerson* dog = person->GetLedPerson();
+    // A dog handler's portrait shows his dog with him.
+    const EPerson* dog = FindPersonById(person->mLedObjectId);
     if (dog && CanBark(dog)) {
         BLWString key = name;
         key += u"_dog";
@@ -574,13 +599,13 @@ void CSw3Infos::RefreshPerson(EPerson* person) {
             const char16_t* key = nullptr;
             for (const auto& e : kEquipmentKeys)
                 if (person->mEquipment == e.bit) key = historic && e.historic ? e.historic : e.key;
-            if (!key) return;
-            const Portrait* entry = FindPortrait(BLWString(key));
-            if (entry && entry->picture) {
+            // Without a key nothing is linked; the owner is still named.
+            const Portrait* entry = key ? FindPortrait(BLWString(key)) : nullptr;
+            if (key && entry && entry->picture) {
                 mSelectedInfo->SetBitmapObject(entry->picture, false);
                 mSelectedInfo->Show();
                 SetLinkedText(entry->nameId);
-            } else {
+            } else if (key) {
                 mSelectedInfo->Hide();
                 ClearLinkedText();
             }

@@ -31,6 +31,13 @@ class UIStaticText;
 
 class CSw3Infos : public CSw3Dialog {
 public:
+    // Screen placement that holds however the element's parents are placed: the layout
+    // position is moved by the difference to the wanted screen position.
+    static float ScreenX(const UIElement* element);
+    static float ScreenY(const UIElement* element);
+    static void PlaceScreenX(UIElement* element, float x);
+    static void PlaceScreenY(UIElement* element, float y);
+
     static constexpr const char16_t* kLayout = u"base:gui/infobar/infobar.xml";
     static constexpr const char16_t* kPortraitFile = u"mod:Specs/portraits.xml";
     static constexpr int kSeats = 12;
@@ -49,9 +56,11 @@ public:
     };
 
     // What the bar calls of panels that come with later work: the unit help window for
-    // the selection. An empty one does nothing.
+    // the selection (empty: nothing). The game time the heart monitor's sounds are timed
+    // by (empty: the running game's).
     struct Neighbours {
         std::function<void()> openUnitHelp;
+        std::function<float()> gameTime;
     };
     static Neighbours& GetNeighbours();
 
@@ -108,6 +117,7 @@ public:
     float GetStripA() const { return mStripA; }
     float GetStripB() const { return mStripB; }
     int32_t GetMonitorSound() const { return mMonitorSound; }
+    bool IsMonitorRecorded() const { return mMonitorRecorded; }
     bool IsMonitorHeartbeat() const { return mMonitorHeartbeat; }
 
 private:
@@ -206,6 +216,8 @@ private:
     int32_t mMonitorSound = 0;
     bool mMonitorHeartbeat = false;
     float mMonitorStart = 0.0f;
-    // The recorded sample was stopped after its time and is not started again.
+    // A sample of the kind above is recorded (its handle may be 0 when it could not
+    // play); one stopped after its time stays recorded and is not started again.
+    bool mMonitorRecorded = false;
     bool mMonitorEnded = false;
 };

@@ -101,8 +101,9 @@ void SetAll(UIGeneralButton* b, const BLWString& picture) {
 } // namespace
 
 void CSw3Infos::StopMonitor() {
-    if (mMonitorSound && !mMonitorEnded) ESoundPlayer::StopSampleLocal(mMonitorSound);
+    if (mMonitorRecorded && !mMonitorEnded) ESoundPlayer::StopSampleLocal(mMonitorSound);
     mMonitorSound = 0;
+    mMonitorRecorded = false;
     mMonitorEnded = false;
 }
 
@@ -133,7 +134,7 @@ void CSw3Infos::ContaminationIcon(IconSet& set, EPerson* p) {
         set.contam->Hide();
         return;
     }
-    set.contam->SetScreenX(set.hc->IsHidden() ? 10.0f : 70.0f, false, false);
+    PlaceScreenX(set.contam, set.hc->IsHidden() ? 10.0f : 70.0f);
     set.contam->Show();
     const char16_t* picture = p->mContaminated[0]   ? u"mod:Textures/contam_atomic.dds"
                               : p->mContaminated[2] ? u"mod:Textures/contam_biologic.dds"
@@ -259,20 +260,23 @@ void CSw3Infos::Monitor(EPerson* q) {
     if (!mEkg->GetParent()) mInfo->AddChild(mEkg);
     mEkg->Show();
     const bool heartbeat = q->mLife > 0.0f;
-    const float now = Game::Current() ? Game::Current()->GetGameTime() : 0.0f;
-    if (mMonitorSound) {
+    const Neighbours& n = GetNeighbours();
+    const float now = n.gameTime ? n.gameTime() : Game::Current() ? Game::Current()->GetGameTime() : 0.0f;
+    if (mMonitorRecorded) {
         if (mMonitorHeartbeat != heartbeat) {
             // The other kind stops at once and the wanted one starts below.
-            ESoundPlayer::StopSampleLocal(mMonitorSound);
-            mMonitorSound = 0;
+            StopMonitor();
         } else if (!mMonitorEnded && now - mMonitorStart > kSampleLength) {
             // A finished sample stays recorded so that it does not start again.
             ESoundPlayer::StopSampleLocal(mMonitorSound);
             mMonitorEnded = true;
         }
     }
-    if (!mMonitorSound) {
+    if (!mMonitorRecorded) {
+        // A sample that cannot be played (handle 0) is recorded all the same: it is not
+        // asked for again each frame.
         mMonitorSound = ESoundPlayer::PlaySample2dLocal(BLWString(heartbeat ? kHeartbeat : kFlatLine), true);
+        mMonitorRecorded = true;
         mMonitorHeartbeat = heartbeat;
         mMonitorStart = now;
         mMonitorEnded = false;
@@ -282,7 +286,7 @@ void CSw3Infos::Monitor(EPerson* q) {
     mStripA -= step;
     mStripB -= step;
     auto place = [](UIElement* piece, float x) {
-        piece->SetScreenX(x, false, false);
+        PlaceScreenX(piece, x);
         piece->SetWidth(kPieceWidth);
         piece->SetHeight(kPieceHeight);
     };
@@ -419,10 +423,10 @@ void CSw3Infos::StatusSeats(EVehicle* v) {
         seat.button->Show();
     }
 
-    auto bar = [](Seat& seat, float f, const UIColor* colour) {
+    auto bar = [this](Seat& seat, float f, const UIColor* colour) {
         const float h = Clamp01(f) * seat.height;
         seat.bar->SetHeight(h);
-        seat.bar->SetScreenY(seat.bottom - h, false, false);
+        PlaceScreenY(seat.bar, ScreenY(this) + seat.bottom - h);
         if (colour) seat.bar->SetImageColor(*colour);
     };
     for (Seat& seat : mPassengerSeats)
