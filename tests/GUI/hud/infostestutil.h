@@ -24,6 +24,8 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,8 @@ protected:
         SetPhysicsRaycast(&objecttest::GroundRay);
         ECommandManager::CreateInstance();
         mod = std::make_unique<scenetest::TempMod>();
+        // Pictures named on "mod:" are searched there as well.
+        Vision::File.GetDiskManager().AddDataDirectory(mod->Path("").string());
         Write("gui/px.dds", uitest::MakeDds(4, 4));
         Write("Fonts/t.def", DefFont(8));
         Write("Fonts/t.dds", uitest::MakeDds(128, 256));
@@ -177,6 +181,14 @@ protected:
         v->mID = id;
         v->SetVehicleType(code);
         return static_cast<EVehicle*>(scene->get()->AddActor(v, false));
+    }
+    // Bytes into a file below "mod:", its folders made.
+    void ModWrite(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        const std::filesystem::path path = mod->Path(relative);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        os::InvalidatePathCache();
     }
     void WritePortraits(const std::string& body) {
         mod->Write("Specs/portraits.xml", "<?xml version=\"1.0\"?><portraits>" + body + "</portraits>");
