@@ -126,21 +126,10 @@ const struct {
 
 } // namespace
 
-float CSw3Infos::ScreenX(const UIElement* element) {
-    UITransform t;
-    element->GetScreenTransform(t);
-    return t.x + t.offsetX;
-}
-
 float CSw3Infos::ScreenY(const UIElement* element) {
     UITransform t;
     element->GetScreenTransform(t);
     return t.y + t.offsetY;
-}
-
-void CSw3Infos::PlaceScreenX(UIElement* element, float x) {
-    const UITransform& t = element->GetTransform();
-    element->SetX(t.x + t.offsetX + (x - ScreenX(element)), 0.0f);
 }
 
 void CSw3Infos::PlaceScreenY(UIElement* element, float y) {

@@ -33,9 +33,7 @@ class CSw3Infos : public CSw3Dialog {
 public:
     // Screen placement that holds however the element's parents are placed: the layout
     // position is moved by the difference to the wanted screen position.
-    static float ScreenX(const UIElement* element);
     static float ScreenY(const UIElement* element);
-    static void PlaceScreenX(UIElement* element, float x);
     static void PlaceScreenY(UIElement* element, float y);
 
     static constexpr const char16_t* kLayout = u"base:gui/infobar/infobar.xml";

@@ -134,7 +134,8 @@ void CSw3Infos::ContaminationIcon(IconSet& set, EPerson* p) {
         set.contam->Hide();
         return;
     }
-    PlaceScreenX(set.contam, set.hc->IsHidden() ? 10.0f : 70.0f);
+    // Places are inside the icon's own area, beside the hazard icon when that shows.
+    set.contam->SetX(set.hc->IsHidden() ? 10.0f : 70.0f, 0.0f);
     set.contam->Show();
     const char16_t* picture = p->mContaminated[0]   ? u"mod:Textures/contam_atomic.dds"
                               : p->mContaminated[2] ? u"mod:Textures/contam_biologic.dds"
@@ -286,7 +287,7 @@ void CSw3Infos::Monitor(EPerson* q) {
     mStripA -= step;
     mStripB -= step;
     auto place = [](UIElement* piece, float x) {
-        PlaceScreenX(piece, x);
+        piece->SetX(x, 0.0f); // inside the monitor's window
         piece->SetWidth(kPieceWidth);
         piece->SetHeight(kPieceHeight);
     };

@@ -20,6 +20,11 @@ namespace {
 
 using infostest::InfosTest;
 
+// The layout position inside the element's container.
+float LocalX(const UIElement* e) {
+    return e->GetTransform().x + e->GetTransform().offsetX;
+}
+
 class InfoStatusTest : public InfosTest {
 protected:
     void SetUp() override {
@@ -131,7 +136,7 @@ TEST_F(InfoStatusTest, PersonStateBarsAndIcons) {
         EXPECT_EQ(Shown("selection", "contam"), *c.contam != 0) << c.name;
         if (*c.contam) {
             EXPECT_EQ(Picture("selection", "contam"), c.contam) << c.name;
-            EXPECT_FLOAT_EQ(CSw3Infos::ScreenX(In<UIElement>("selection", "contam")), 10.0f) << c.name;
+            EXPECT_FLOAT_EQ(LocalX(In<UIElement>("selection", "contam")), 10.0f) << c.name;
         }
     }
 }
@@ -143,7 +148,7 @@ TEST_F(InfoStatusTest, ContaminationIconMovesBesideAShownHazardIcon) {
     bar->Refresh(p);
     In<UIElement>("selection", "transprhc")->Show();
     bar->UpdateStatus();
-    EXPECT_FLOAT_EQ(CSw3Infos::ScreenX(In<UIElement>("selection", "contam")), 70.0f);
+    EXPECT_FLOAT_EQ(LocalX(In<UIElement>("selection", "contam")), 70.0f);
 }
 
 TEST_F(InfoStatusTest, UnclassifiedVictimShowsOnlyThatItIsUnknown) {
@@ -251,7 +256,7 @@ TEST_F(InfoStatusTest, MonitorStripMovesAndWraps) {
     EXPECT_NEAR(bar->GetStripA(), -517.5f, 1e-3f);
     EXPECT_TRUE(piece0->IsHidden());
     ASSERT_FALSE(piece1->IsHidden());
-    EXPECT_NEAR(CSw3Infos::ScreenX(piece1), -5.5f, 1e-3f);
+    EXPECT_NEAR(LocalX(piece1), -5.5f, 1e-3f);
     EXPECT_FLOAT_EQ(piece1->GetTransform().width, 512.0f);
     EXPECT_FLOAT_EQ(piece1->GetTransform().height, 72.0f);
     // 2 s more: A -627.5, pieces at -627.5 (out) and -115.5 (in).
@@ -259,7 +264,7 @@ TEST_F(InfoStatusTest, MonitorStripMovesAndWraps) {
     bar->UpdateStatus();
     EXPECT_NEAR(bar->GetStripA(), -627.5f, 1e-3f);
     EXPECT_TRUE(piece0->IsHidden());
-    EXPECT_NEAR(CSw3Infos::ScreenX(piece1), -115.5f, 1e-3f);
+    EXPECT_NEAR(LocalX(piece1), -115.5f, 1e-3f);
     // A closed bar shows no heartbeat pieces.
     bar->CloseNow();
     Step(0.0f);
@@ -276,7 +281,7 @@ TEST_F(InfoStatusTest, MonitorStripMovesAndWraps) {
     EXPECT_GE(b, -921.6f);
     EXPECT_FALSE(piece0->IsHidden());
     EXPECT_TRUE(piece1->IsHidden());
-    EXPECT_NEAR(CSw3Infos::ScreenX(piece0), b + 512.0f, 1e-3f);
+    EXPECT_NEAR(LocalX(piece0), b + 512.0f, 1e-3f);
     // Carrying someone instead resets both positions.
     medic->ClearTreatTarget();
     medic->mCarriedPersonId = 11;
