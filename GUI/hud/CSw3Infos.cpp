@@ -314,14 +314,14 @@ void CSw3Infos::ReleasePortraits() {
     ReleasePicture(mCivilVehiclePicture);
 }
 
-void CSw3Infos::LoadPortraits() {
+void CSw3Infos::LoadPortraits(const BLWString& file) {
     ReleasePortraits();
     mMalePicture = LoadPicture(BLWString(kMalePicture));
     mFemalePicture = LoadPicture(BLWString(kFemalePicture));
     mCivilVehiclePicture = LoadPicture(BLWString(kCivilVehiclePicture));
 
     BLXmlDocument document;
-    if (!document.LoadFile(BLWString(kPortraitFile))) return;
+    if (!document.LoadFile(file)) return;
     const BLXmlElement* root = document.FirstChildElement(nullptr);
     if (!root) return;
     EUnitCatalogue* catalogue = GetUnitCatalogue();

@@ -77,6 +77,9 @@ public:
     void SetSelection(EGenericObject* object, bool force);
     void Refresh(EGenericObject* object);
     void Toggle(bool closeOnly);
+    // Reads the portrait table anew from the file (the three fallback pictures with it);
+    // a missing or damaged file leaves the table empty.
+    void LoadPortraits(const BLWString& file = BLWString(kPortraitFile));
     // The portrait of a key (without regard to case), or null.
     const Portrait* FindPortrait(const BLWString& key) const;
     int GetPortraitCount() const { return int(mPortraits.size()); }
@@ -145,7 +148,6 @@ private:
     };
 
     void ForgetElements();
-    void LoadPortraits();
     void ReleasePortraits();
     void RebuildText();
     void ScrollStep();
