@@ -1,6 +1,7 @@
 // The interface layouts: the generator's checks of a layout source, and every layout the
 // build makes built by the interface's own loader, with the elements its screen looks up
 // there under their ids and of the kind the screen uses them as.
+#include "GUI/SW3Interface.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
@@ -169,6 +170,8 @@ protected:
         ASSERT_TRUE(StartUI());
         BitmapManager::CreateInstance();
         TextManager::CreateInstance();
+        // The game's own element classes, which its layouts name.
+        ASSERT_TRUE(SW3Interface::Init());
         GetConsole()->Clear();
     }
     void TearDown() override {
