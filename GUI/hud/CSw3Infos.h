@@ -128,6 +128,8 @@ private:
         int32_t person = -1;
         float bottom = 0.0f;
         float height = 0.0f;
+        // The pictures last given to the button.
+        BLWString pictures;
     };
     // The icons of one place ("selection" or "info").
     struct IconSet {

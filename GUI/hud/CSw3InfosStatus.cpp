@@ -88,13 +88,25 @@ BLWString Joined(const BLWString& folder, const char16_t* name) {
     return out;
 }
 
-void SetThree(UIGeneralButton* b, const BLWString& on, const BLWString& over, const BLWString& down) {
+// A seat's pictures are set again only when they change: a picture that cannot be loaded
+// is not asked for again each frame.
+void SetThree(UIGeneralButton* b, BLWString& shown, const BLWString& on, const BLWString& over,
+              const BLWString& down) {
+    BLWString key = on;
+    key += u"|";
+    key += over;
+    key += u"|";
+    key += down;
+    if (shown == key) return;
+    shown = key;
     b->SetStateImage(on, UISelectable::kNormal);
     b->SetStateImage(over, UISelectable::kHighlighted);
     b->SetStateImage(down, UISelectable::kPressed);
 }
 
-void SetAll(UIGeneralButton* b, const BLWString& picture) {
+void SetAll(UIGeneralButton* b, BLWString& shown, const BLWString& picture) {
+    if (shown == picture) return;
+    shown = picture;
     b->SetAllStateImages(picture);
 }
 
@@ -364,19 +376,20 @@ void CSw3Infos::StatusSeats(EVehicle* v) {
         seat.person = passengers[i];
         EPerson* p = FindPerson(seat.person);
         if (!p) {
-            SetAll(seat.button, BLWString(kEmptySeat));
+            SetAll(seat.button, seat.pictures, BLWString(kEmptySeat));
             seat.button->Show();
             continue;
         }
         const Portrait* entry = FindPortrait(PrototypeName(p));
         if (entry && !entry->unitFolder.IsEmpty()) {
-            SetThree(seat.button, Joined(entry->unitFolder, u"icon_infobar_on.dds"),
+            SetThree(seat.button, seat.pictures, Joined(entry->unitFolder, u"icon_infobar_on.dds"),
                      Joined(entry->unitFolder, u"icon_infobar_ov.dds"),
                      Joined(entry->unitFolder, u"icon_infobar_cl.dds"));
         } else if (p->mLifeState == EPerson::kHealthy && !p->mPlaceholder && !CanBark(p)) {
-            SetThree(seat.button, BLWString(kGenericOn), BLWString(kGenericOver), BLWString(kGenericDown));
+            SetThree(seat.button, seat.pictures, BLWString(kGenericOn), BLWString(kGenericOver),
+                     BLWString(kGenericDown));
         } else {
-            SetAll(seat.button, BLWString(kGenericOn));
+            SetAll(seat.button, seat.pictures, BLWString(kGenericOn));
         }
         if (entry && !entry->tooltipId.IsEmpty()) seat.button->SetTooltip(entry->tooltipId);
         seat.bar->Show();
@@ -395,29 +408,30 @@ void CSw3Infos::StatusSeats(EVehicle* v) {
         seat.person = transports[j];
         EPerson* p = FindPerson(seat.person);
         if (!p) {
-            SetAll(seat.button, BLWString(kEmptySeat));
+            SetAll(seat.button, seat.pictures, BLWString(kEmptySeat));
             seat.button->Show();
             continue;
         }
         const Portrait* entry = FindPortrait(PrototypeName(p));
         const bool unwell = p->mLifeState != EPerson::kHealthy || p->mPlaceholder;
         if (CanBark(p)) {
-            SetAll(seat.button, BLWString(kDogSeat));
+            SetAll(seat.button, seat.pictures, BLWString(kDogSeat));
         } else if (entry && !entry->pictureName.IsEmpty()) {
             const bool known = catalogue && catalogue->FindPersonnelByPrototype(PrototypeName(p));
             if (!known)
-                SetThree(seat.button, BLWString(kGenericOn), BLWString(kGenericOver),
+                SetThree(seat.button, seat.pictures, BLWString(kGenericOn), BLWString(kGenericOver),
                          BLWString(kGenericDown));
             else if (unwell)
-                SetAll(seat.button, Joined(entry->unitFolder, u"icon_infobar_on.dds"));
+                SetAll(seat.button, seat.pictures, Joined(entry->unitFolder, u"icon_infobar_on.dds"));
             else
-                SetThree(seat.button, Joined(entry->unitFolder, u"icon_infobar_on.dds"),
+                SetThree(seat.button, seat.pictures, Joined(entry->unitFolder, u"icon_infobar_on.dds"),
                          Joined(entry->unitFolder, u"icon_infobar_ov.dds"),
                          Joined(entry->unitFolder, u"icon_infobar_cl.dds"));
         } else if (unwell) {
-            SetAll(seat.button, BLWString(kGenericOn));
+            SetAll(seat.button, seat.pictures, BLWString(kGenericOn));
         } else {
-            SetThree(seat.button, BLWString(kGenericOn), BLWString(kGenericOver), BLWString(kGenericDown));
+            SetThree(seat.button, seat.pictures, BLWString(kGenericOn), BLWString(kGenericOver),
+                     BLWString(kGenericDown));
         }
         if (entry && !entry->tooltipId.IsEmpty()) seat.button->SetTooltip(entry->tooltipId);
         seat.bar->Show();

@@ -87,9 +87,14 @@ std::string NavigatorLayout() {
 }
 
 struct World : BenchMedia {
-    World() : BenchMedia("q4hudbench") {
+    explicit World(bool seatPictures = true) : BenchMedia("q4hudbench") {
         WriteImage("px.dds", 4, 4);
         WriteCellFont("t");
+        // The seats' pictures, as our media has them.
+        std::filesystem::create_directories(root / "gui/infobar");
+        for (const char* name :
+             {"icon_infobar_on", "icon_infobar_ov", "icon_infobar_cl", "infoscreen_infobar_leer"})
+            if (seatPictures) WriteImage(std::string("gui/infobar/") + name + ".dds", 4, 4);
         const std::string infobar = InfobarLayout(), navigator = NavigatorLayout();
         std::filesystem::create_directories(root / "gui/infobar");
         std::filesystem::create_directories(root / "gui/Navigator");
@@ -158,8 +163,9 @@ struct World : BenchMedia {
     EVehicle* vehicle = nullptr;
 };
 
+// Arg 1: the seats' pictures exist; 0: they are missing (a modification without them).
 void BM_InfoBarUpdate(benchmark::State& state) {
-    World world;
+    World world(state.range(0) != 0);
     auto* bar = new CSw3Infos();
     bar->Open();
     bar->Update();
@@ -167,7 +173,7 @@ void BM_InfoBarUpdate(benchmark::State& state) {
     for (auto _ : state) bar->Update();
     UIManager::GetInstance()->DestroyElement(bar);
 }
-BENCHMARK(BM_InfoBarUpdate);
+BENCHMARK(BM_InfoBarUpdate)->Arg(1)->Arg(0);
 
 void BM_NavigatorUpdate(benchmark::State& state) {
     World world;
