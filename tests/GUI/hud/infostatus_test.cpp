@@ -10,6 +10,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/game/mpinputevents.h"
+#include "platform/engine/vrender2d.h"
 #include "support/audio/recordedsounds.h"
 
 #include <cmath>
@@ -611,6 +612,37 @@ TEST_F(SeatClickTest, AClientAsksItsHost) {
     Click(false);
     Click(true);
     EXPECT_TRUE(game->GetServerQueue().empty());
+}
+
+} // namespace
+
+namespace {
+
+// What the renderer is handed: the main state bar of an injured person as a red quad of
+// 30 % of its height, standing on its bottom edge.
+TEST_F(InfoStatusTest, TheStateBarIsDrawnRedFromItsBottomEdge) {
+    EPerson* p = AddPerson(PersonProto(u"civ"), 10);
+    p->mStatusFlag = 1;
+    p->mLifeState = EPerson::kInjured;
+    p->mLife = 300.0f;
+    p->mMaxLife = 1000.0f;
+    bar->Refresh(p);
+    bar->UpdateStatus();
+    VRecording2DInterface render;
+    bar->Render(manager->GetRootTransform(), 0);
+    bitmaps->DrawAll(render);
+    std::vector<VRecording2DInterface::Call> red;
+    for (const auto& c : render.GetCalls())
+        if (c.colour.r == 255 && c.colour.g == 0 && c.colour.b == 0) red.push_back(c);
+    ASSERT_EQ(red.size(), 1u);
+    // 8 wide and 30 % of 80 high; on screen at (390.5, 711): the dialog at (320.5, 555), the
+    // bar at (70, 156) in it.
+    EXPECT_FLOAT_EQ(red[0].p2.x - red[0].p1.x, 8.0f);
+    EXPECT_FLOAT_EQ(red[0].p2.y - red[0].p1.y, 24.0f);
+    UITransform t;
+    In<UIStaticBitmap>("selection", "selstate")->GetScreenTransform(t);
+    EXPECT_FLOAT_EQ(t.x + t.offsetX, 390.5f);
+    EXPECT_FLOAT_EQ(t.y + t.offsetY, 711.0f);
 }
 
 } // namespace
