@@ -10,6 +10,8 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -177,6 +179,10 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapPageSlot<UISw3Page, SW3Interface::IngamePage>>();
         case SW3Interface::kMainMenu:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
+        case SW3Interface::kNavigator:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kInfos:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
         case SW3Interface::kLoadingPage:

@@ -180,6 +180,9 @@ public:
     // The historic game mode: squad persons of squad type 5 are historic fire fighters.
     bool IsHistoricMode() const { return mHistoricMode; }
     void SetHistoricMode(bool on) { mHistoricMode = on; }
+    // Set while the special mission with the alternative look runs (its panels pick their
+    // alternative pictures by it).
+    bool AltLookFlag = false;
     void SetFreeplay(int mode, int mapNumber);
     // The freeplay start: the game is reset, a freeplay mission made, the map (the mode's
     // default for an empty name) loaded and the freeplay set up. False (and the console
@@ -296,6 +299,17 @@ public:
     // Set while ordered units wait for the player to pick their target point.
     void SetTargetWanted(bool wanted) { mTargetWanted = wanted; }
     bool IsTargetWanted() const { return mTargetWanted; }
+    // The interface's name for the same: a vehicle order waits for its target click.
+    bool IsWaitingForTarget() const { return mTargetWanted; }
+    // Outside multiplayer always; in a shared game before this side's first order, and
+    // afterwards while the local player is the active one.
+    bool MayLocalPlayerOrder() const {
+        return !IsMultiplayerType(mSessionType) || mPlacedOrders == 0 || mActivePlayer == mLocalPlayer;
+    }
+    // In a multiplayer game the active player is the local one; otherwise true.
+    bool IsLocalPlayerActive() const {
+        return !IsMultiplayerType(mSessionType) || mActivePlayer == mLocalPlayer;
+    }
     // Orders this side placed in a multiplayer game.
     void CountOrder() { ++mPlacedOrders; }
     int GetPlacedOrderCount() const { return mPlacedOrders; }

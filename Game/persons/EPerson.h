@@ -115,6 +115,8 @@ public:
 
     // ---- queries ----
     float GetLifeFraction() const;
+    // The interface's name for the same: life / maximum, or 1 + life / 30 while dying.
+    float GetVitalFraction() const { return GetLifeFraction(); }
     bool HasMessages() const { return mHasMessages != 0; }
     bool CanRepair() const { return HasCommand("Repair"); }
     bool CanUseRoadBlock() const { return HasCommand("UseRoadBlock"); }
@@ -278,6 +280,11 @@ public:
     int32_t mJumpCounter = 0;
     // Set once the person came out of a map file.
     uint8_t mMapLoaded = 0;
+    // A dying person (life state 2) with this mark still counts as living.
+    uint8_t mRevival = 0;
+    // The placeholder passenger a boat takes on with a towed object: no one to show or
+    // to let out.
+    uint8_t mPlaceholder = 0;
 
 private:
     void ReleaseFollowers();

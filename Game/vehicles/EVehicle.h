@@ -180,6 +180,8 @@ public:
     float mShotResistance = 0.0f;
     // Set when the vehicle has exploded: a burnt-out wreck.
     bool mWreck = false;
+    // Seconds since the vehicle became a wreck (the damage work counts it; 0 until then).
+    float mWreckTime = 0.0f;
     std::map<int32_t, std::unique_ptr<EPartAnimation>> mDoorAnimations;
     // The door models' own "open", "close" and "closed" sequences, as playable records,
     // and the controllers that play them.

@@ -4,6 +4,8 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "guitestutil.h"
 #include "re_dodeziz/command.h"
@@ -413,12 +415,17 @@ protected:
     }
 };
 
-TEST_F(SW3InterfaceTest, TheInGamePageAndTheMainMenuAreTheOnlyRowsSoFar) {
+TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     Write("gui/IngamePage.xml", "<page id=\"ingame\" version=\"1\"/>");
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     ASSERT_NE(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::IngamePage->GetParent(), manager->GetRoot());
-    EXPECT_EQ(SW3Interface::Navigator, nullptr) << "a row without its class is skipped";
+    EXPECT_EQ(SW3Interface::OrderMenu, nullptr) << "a row without its class is skipped";
+    // Panels whose layouts are missing are made but stay out of the tree.
+    ASSERT_NE(SW3Interface::Navigator, nullptr);
+    EXPECT_EQ(SW3Interface::Navigator->GetParent(), nullptr);
+    ASSERT_NE(SW3Interface::Infos, nullptr);
+    EXPECT_EQ(SW3Interface::Infos->GetParent(), nullptr);
     UISw3Page* first = SW3Interface::IngamePage;
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     EXPECT_EQ(manager->GetRoot()->GetChildCount(), 1) << "the first page is gone";

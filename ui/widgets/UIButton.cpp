@@ -409,6 +409,15 @@ bool UIToggleButton::SetAttribute(UIParseContext& context, const char16_t* name,
     return UIGeneralButton::SetAttribute(context, name, value);
 }
 
+void UIToggleButton::SetToggledImage(const BLWString& name) {
+    mTrueLook.ReleaseImage();
+    mTrueLook.image = MakeBitmap(name);
+    if (!mTrueLook.image) return;
+    mTrueLook.imageWidth = mTransform.width;
+    mTrueLook.imageHeight = mTransform.height;
+    mTrueLook.image->SetDisplaySize(mTrueLook.imageWidth, mTrueLook.imageHeight);
+}
+
 bool UIToggleButton::SetDefaults() {
     for (UIToggleLook* look : {&mFalseLook, &mTrueLook}) {
         if (look->width < 1) look->width = mTransform.width;

@@ -159,6 +159,8 @@ public:
 
     // No event.
     void SetToggled(bool on);
+    // The picture of the toggled look, sized like the button; none for an empty name.
+    void SetToggledImage(const BLWString& name);
     bool IsToggled() const { return mToggled; }
     UIToggleLook& GetLook(bool toggled) { return toggled ? mTrueLook : mFalseLook; }
     UIToggleLook& GetCurrentLook() { return GetLook(mToggled); }

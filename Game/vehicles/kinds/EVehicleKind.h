@@ -78,6 +78,10 @@ public:
 
     // True when the ground lies at most 15 units below the bottom of the vehicle's box.
     bool IsOnGround() const;
+    // The boat transporter lies at a landing stage (its landing-stage search sets it;
+    // never for other kinds).
+    bool IsAtLandingStage() const { return mAtLandingStage; }
+    void SetAtLandingStage(bool on) { mAtLandingStage = on; }
 
     int32_t GetTypeCode() const { return mTypeCode; }
     void SetTypeCode(int32_t code) { mTypeCode = code; }
@@ -85,6 +89,7 @@ public:
 
     int32_t mTypeCode = 0;
     EVehicle* mVehicle = nullptr;
+    bool mAtLandingStage = false;
     // Objects that move with the vehicle (cannons, ladders, carried boats); not owned.
     std::vector<EGenericObject*> mAttachedObjects;
 };

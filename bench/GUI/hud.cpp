@@ -1,0 +1,188 @@
+// The in-game bars once per frame: the info bar showing a squad vehicle with 12 passengers
+// and 12 transported persons (selection following, the status of every seat), and the
+// navigator's clock, counters, group buttons and match state.
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/Game.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/files.h"
+#include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/TimeManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+
+#include "bench/benchmedia.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+float g_frame = 1.0f / 60.0f;
+
+class BenchMission : public EMission {};
+
+std::string Button(const std::string& id) {
+    return "<Button id=\"" + id + "\" width=\"10\" height=\"10\"><normal image=\"base:px.dds\"/></Button>";
+}
+std::string Bitmap(const std::string& id) {
+    return "<StaticBitmap id=\"" + id + "\" width=\"10\" height=\"10\" image=\"base:px.dds\"/>";
+}
+
+std::string InfobarLayout() {
+    std::string x = "<dialog id=\"i\" version=\"1\"><Box id=\"b\" width=\"383\" height=\"213\">";
+    x += Button("btnHelp") + Button("btnOpen") + Button("btnClose") + Bitmap("bg");
+    x += "<Box id=\"boxInfoText_outer\" width=\"100\" height=\"20\"><Box id=\"boxInfoText\" width=\"400\" "
+         "height=\"20\"><StaticText id=\"Infotext\" font=\"base:t\" width=\"-1\" height=\"16\"/></Box></Box>";
+    x += "<Box id=\"dlg\" width=\"383\" height=\"213\"><Box id=\"selection\" width=\"100\" height=\"200\">";
+    for (const char* id : {"selected", "selstate", "dead", "contam", "transprtwon", "transprtwoff",
+                           "transprhcon", "transprhcoff", "transprhc", "transrep", "transrepon"})
+        x += Bitmap(id);
+    x += Button("transprtw") + "</Box>";
+    for (const char* box : {"passengers", "transports"}) {
+        x += std::string("<Box id=\"") + box + "\" width=\"280\" height=\"100\">";
+        for (int i = 0; i < 12; ++i)
+            x += Button("seat" + std::to_string(i)) + Bitmap("seat" + std::to_string(i) + "state");
+        x += "</Box>";
+    }
+    x += "<Box id=\"info\" width=\"200\" height=\"200\">" + Bitmap("selectedinfo") + Bitmap("repair");
+    x += "<Box id=\"ekg\" width=\"100\" height=\"72\">" + Bitmap("0") + Bitmap("1") + "</Box>";
+    for (const char* id : {"selstate", "dead", "transprtwon", "transprhcon", "transprtwoff", "transprhcoff",
+                           "transprhc", "contam"})
+        x += Bitmap(id);
+    x += Button("transprtw") + "</Box></Box></Box></dialog>";
+    return x;
+}
+
+std::string NavigatorLayout() {
+    std::string x = "<dialog id=\"n\" version=\"1\"><Box id=\"b\" width=\"257\" height=\"159\">";
+    for (const char* id : {"btnOpen", "btnClose", "btnMenu", "btnTimeOfDay", "btnCountdown",
+                           "btnBudgetToolTip", "btnScoreToolTip", "btnVictimsToolTip", "btnGangsterToolTip"})
+        x += Button(id);
+    for (int n = 1; n <= 6; ++n) x += Button("btnGroup" + std::to_string(n));
+    for (int n = 0; n < 4; ++n)
+        x += "<ToggleButton id=\"btnSpeed" + std::to_string(n) +
+             "\" width=\"20\" height=\"20\"><normal image=\"base:px.dds\"/></ToggleButton>";
+    for (const char* id : {"Survivors", "gangster", "timeofday"})
+        x += std::string("<StaticText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
+    for (const char* id : {"countdown", "Budget", "points"})
+        x += std::string("<Sw3BlinkText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
+    for (const char* id : {"iconVictims", "iconGangster", "iconTimeOfDay", "bg"}) x += Bitmap(id);
+    for (const char* id : {"iconCountdown", "ico_budget", "ico_points", "bmpCountdownBG"})
+        x += std::string("<Box id=\"") + id + "\" width=\"5\" height=\"5\"/>";
+    return x + "</Box></dialog>";
+}
+
+struct World : BenchMedia {
+    explicit World(bool seatPictures = true) : BenchMedia("q4hudbench") {
+        WriteImage("px.dds", 4, 4);
+        WriteCellFont("t");
+        // The seats' pictures, as our media has them.
+        std::filesystem::create_directories(root / "gui/infobar");
+        for (const char* name :
+             {"icon_infobar_on", "icon_infobar_ov", "icon_infobar_cl", "infoscreen_infobar_leer"})
+            if (seatPictures) WriteImage(std::string("gui/infobar/") + name + ".dds", 4, 4);
+        const std::string infobar = InfobarLayout(), navigator = NavigatorLayout();
+        std::filesystem::create_directories(root / "gui/infobar");
+        std::filesystem::create_directories(root / "gui/Navigator");
+        Write("gui/infobar/infobar.xml", std::vector<uint8_t>(infobar.begin(), infobar.end()));
+        Write("gui/Navigator/navigator.xml", std::vector<uint8_t>(navigator.begin(), navigator.end()));
+        os::InvalidatePathCache();
+        AppClockSources clocks;
+        clocks.smoothedFrameTime = [] { return g_frame; };
+        clocks.frameTime = [] { return g_frame; };
+        SetAppClockSources(clocks);
+        BitmapManager::CreateInstance();
+        TextManager::CreateInstance();
+        SW3Interface::Init();
+        UIManager::GetInstance()->Initialize();
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        ECommandManager::CreateInstance();
+        scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        game = std::make_unique<Game>();
+        mission = std::make_unique<BenchMission>();
+        personPrototype = std::make_unique<EPrototypePerson>(BLWString(u""), BLWString(u"crew"),
+                                                             BLWString(u"mod:p.q4p"), EPrototype::New{});
+        personPrototype->mRole = EPerson::kRoleSquad;
+        vehiclePrototype = std::make_unique<EPrototypeVehicle>(BLWString(u""), BLWString(u"truck"),
+                                                               BLWString(u"mod:v.q4p"), EPrototype::New{});
+        auto* v = new EVehicle(vehiclePrototype.get(), false);
+        v->mID = 1;
+        v->SetVehicleType(4);
+        vehicle = static_cast<EVehicle*>(scene->AddActor(v, false));
+        vehicle->SetPassengerCapacity(12, true);
+        vehicle->SetTransportCapacity(12, true);
+        for (int i = 0; i < 24; ++i) {
+            auto* p = new EPerson(personPrototype.get(), false);
+            p->mID = 100 + i;
+            p->mStatusFlag = 1;
+            p->mHealth = 100.0f * float(i % 10);
+            auto* added = static_cast<EPerson*>(scene->AddActor(p, false));
+            if (i < 12)
+                vehicle->AddPassenger(added);
+            else
+                vehicle->AddTransport(added);
+        }
+        scene->GetSelection()->Append(vehicle);
+    }
+    ~World() {
+        mission.reset();
+        game.reset();
+        SetScene(nullptr);
+        scene.reset();
+        personPrototype.reset();
+        vehiclePrototype.reset();
+        ECommandManager::DestroyInstance();
+        UIManager::GetInstance()->Shutdown();
+        StopUI();
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+        SetAppClockSources(AppClockSources{});
+    }
+
+    std::unique_ptr<EScene> scene;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<BenchMission> mission;
+    std::unique_ptr<EPrototypePerson> personPrototype;
+    std::unique_ptr<EPrototypeVehicle> vehiclePrototype;
+    EVehicle* vehicle = nullptr;
+};
+
+// Arg 1: the seats' pictures exist; 0: they are missing (a modification without them).
+void BM_InfoBarUpdate(benchmark::State& state) {
+    World world(state.range(0) != 0);
+    auto* bar = new CSw3Infos();
+    bar->Open();
+    bar->Update();
+    if (bar->GetSeatPerson(true, 11) != 123) state.SkipWithError("the bar does not show the seats");
+    for (auto _ : state) bar->Update();
+    UIManager::GetInstance()->DestroyElement(bar);
+}
+BENCHMARK(BM_InfoBarUpdate)->Arg(1)->Arg(0);
+
+void BM_NavigatorUpdate(benchmark::State& state) {
+    World world;
+    auto* nav = new CSw3Navigator();
+    nav->Open();
+    world.scene->StoreGroup(2);
+    for (auto _ : state) nav->Update();
+    UIManager::GetInstance()->DestroyElement(nav);
+}
+BENCHMARK(BM_NavigatorUpdate);
+
+} // namespace

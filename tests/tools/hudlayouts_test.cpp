@@ -1,0 +1,106 @@
+// The navigator's and the info bar's layouts of our own media, built by their real classes:
+// every element they bind is there with the kind they need, and nothing is complained about.
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vinput.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+#include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+#include "ui/input/InputManager.h"
+#include "ui/widgets/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kMedia = Q4_BUILD_MEDIA;
+
+class HudLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::AddDevice(u"base", BLWString((kMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"mod", BLWString((kMedia.string() + "/").c_str()));
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        Vision::File.GetDiskManager().AddDataDirectory(kMedia.string());
+        os::InvalidatePathCache();
+        VInputDeviceManagerPC::Init();
+        InitInput(false);
+        BitmapManager::CreateInstance();
+        TextManager::CreateInstance();
+        ASSERT_TRUE(SW3Interface::Init());
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        if (UIManager* m = UIManager::GetInstance()) m->Shutdown();
+        StopUI();
+        DestroyInput();
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        os::InvalidatePathCache();
+    }
+    // Complaints ("?" and "!" lines) printed since the fixture started.
+    static std::vector<std::string> Complaints() {
+        std::vector<std::string> out;
+        BLString** all = GetConsole()->GetLines();
+        for (int i = 0; i < BLConsole::kLines; ++i)
+            if (all[i] && (all[i]->StartsWith("?") || all[i]->StartsWith("!")))
+                out.emplace_back(all[i]->GetText());
+        return out;
+    }
+};
+
+TEST_F(HudLayouts, NavigatorBuildsFromOurMedia) {
+    auto* nav = new CSw3Navigator();
+    nav->Open();
+    EXPECT_TRUE(nav->IsAttached());
+    EXPECT_EQ(Complaints(), std::vector<std::string>());
+    // The skins' pictures are ours as well.
+    nav->SetHistoricSkin();
+    nav->SetStandardSkin();
+    EXPECT_EQ(Complaints(), std::vector<std::string>());
+    UIManager::GetInstance()->DestroyElement(nav);
+}
+
+TEST_F(HudLayouts, InfoBarBuildsFromOurMediaWithTheCommandBarsButtons) {
+    auto* bar = new CSw3Infos();
+    bar->Open();
+    EXPECT_TRUE(bar->IsAttached());
+    for (int i = 0; i < 50; ++i) {
+        UIBase* b = bar->FindById(("button" + std::to_string(i)).c_str());
+        EXPECT_TRUE(b && b->AsGeneralButton()) << i;
+    }
+    for (int i = 0; i < 10; ++i) {
+        UIBase* b = bar->FindById(("buttonEqu" + std::to_string(i)).c_str());
+        EXPECT_TRUE(b && b->AsGeneralButton()) << i;
+    }
+    EXPECT_NE(bar->FindById("boxCommands"), nullptr);
+    // Every equipment key has its portrait with a picture.
+    for (const char16_t* key :
+         {u"FIREEXTINGUISHER", u"FIREEXTINGUISHER_HISTORIC", u"SHEARS", u"BARRIERTAPE", u"GLOVES_HISTORIC"}) {
+        const CSw3Infos::Portrait* p = bar->FindPortrait(BLWString(key));
+        ASSERT_NE(p, nullptr) << BLWString(key).ToNarrow().GetText();
+        EXPECT_NE(p->picture, nullptr) << BLWString(key).ToNarrow().GetText();
+    }
+    bar->SetAlternativeLook();
+    bar->SetNormalLook();
+    EXPECT_EQ(Complaints(), std::vector<std::string>());
+    UIManager::GetInstance()->DestroyElement(bar);
+}
+
+} // namespace
