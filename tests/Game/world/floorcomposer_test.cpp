@@ -8,9 +8,12 @@
 #include "Game/world/terrain.h"
 #include "Game/world/tgaimage.h"
 #include "platform/engine/vtexture.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/world/floorfile.h"
 #include "tests/support/world/groundworld.h"
 #include "tests/support/world/tgawriter.h"
 
@@ -299,4 +302,47 @@ TEST_F(FloorComposerTest, ComposedTileMatchesSquishAndWaitsForItsUpload) {
     EXPECT_EQ(tiles.UploadPendingTile(), -1);
     EXPECT_TRUE(tiles.ComposeTile(index + 1));
     EXPECT_EQ(tiles.GetPendingTile(), index + 1);
+}
+
+TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWhatIsMarked) {
+    EScene::SetEditorRunning(true);
+    struct EditorOff {
+        ~EditorOff() { EScene::SetEditorRunning(false); }
+    } editorOff;
+    scenetest::ScopedScene scene;
+    const int index = 8 * 16 + 8;
+    floortest::WriteFile(mod.Path("f.eft").string(), floortest::FloorBytes({index}));
+    os::InvalidatePathCache();
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:f.eft")));
+    ETerrainTiles::Tile& tile = tiles.GetTile(index);
+    ASSERT_NE(tile.mDiffuse, nullptr);
+    // A flat base keeps squish quick.
+    for (int i = 0; i < 512 * 512; ++i) tile.mBaseImage->mPixels[size_t(i)] = Pack({30, 60, 90, 255});
+    const std::vector<uint8_t> before = tile.mDiffuse->GetCompressedTopLevel();
+
+    tiles.MarkDirty(8, 8);
+    tiles.CommitDirtyMarks();
+    for (int step = 0; step < 2 * ETerrainTiles::kTileCount; ++step) ASSERT_TRUE(tiles.StreamStep());
+    ASSERT_EQ(tiles.GetPendingTile(), index) << "composed once, then waiting";
+    EXPECT_EQ(tile.mDiffuse->GetCompressedTopLevel(), before) << "not uploaded before the frame";
+    tiles.LoadVisibleTilesNow();
+    EXPECT_EQ(tiles.GetPendingTile(), -1);
+    const std::vector<uint8_t> composed(tiles.GetComposedBlocks(), tiles.GetComposedBlocks() + 1024 * 1024);
+    EXPECT_EQ(tile.mDiffuse->GetCompressedTopLevel(), composed);
+    EXPECT_NE(composed, before);
+
+    // Marked again with a different base: the save composes it before writing.
+    for (int i = 0; i < 512 * 512; ++i) tile.mBaseImage->mPixels[size_t(i)] = Pack({200, 10, 10, 255});
+    tiles.MarkDirty(8, 8);
+    tiles.CommitDirtyMarks();
+    ASSERT_TRUE(tiles.SaveFloorFile(BLString("mod:g.eft")));
+    EXPECT_EQ(tile.mFlags & 1u, 0u);
+    const std::vector<uint8_t> saved = scenetest::ReadFileBytes(mod.Path("g.eft").string());
+    ASSERT_EQ(saved.size(), size_t(4 + 1024 + floortest::kBase + floortest::kDiffuse + floortest::kNormal));
+    uint32_t flat[16];
+    for (uint32_t& p : flat) p = Pack({200, 10, 10, 255});
+    const std::vector<uint8_t> block = SquishBlock(flat, 260, false);
+    const size_t blocks = 4 + 1024 + size_t(floortest::kBase);
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin() + long(blocks), saved.begin() + long(blocks) + 16), block);
 }
