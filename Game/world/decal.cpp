@@ -124,7 +124,9 @@ void EDecal::CreateMesh(unsigned visibleMask) {
     mMesh->AddRef();
     mMesh->SetFilename("<EDecal_mesh>");
     mMesh->SetDefaultRenderState(VSimpleRenderState_t(2, 0));
-    mMesh->SetDefaultTechnique(Vision::Shaders.CreateTechnique("editor_decal"));
+    mTechnique = Vision::Shaders.CreateTechnique("editor_decal");
+    if (mTechnique) mTechnique->AddRef();
+    mMesh->SetDefaultTechnique(mTechnique);
     mMeshObject = new VisMeshBufferObject_cl(mMesh);
     mMeshObject->SetVisibleBitmask(visibleMask);
     ApplySortKey();
@@ -154,6 +156,7 @@ EDecal::~EDecal() {
     if (EScene* scene = GetScene(); scene && mCellMinX >= 0) scene->GetGrid().RemoveActor(this, true);
     delete mMeshObject;
     if (mMesh) mMesh->Release();
+    if (mTechnique) mTechnique->Release();
 }
 
 int EDecal::GetSubOrder() const {

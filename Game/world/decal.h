@@ -18,6 +18,7 @@
 #include <vector>
 
 class ETgaImage;
+class VCompiledTechnique;
 class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
 
@@ -95,6 +96,8 @@ public:
     int32_t mPaintOrder = 0;
 
 private:
+    // "editor_decal", held by reference.
+    VCompiledTechnique* mTechnique = nullptr;
     void CreateMesh(unsigned visibleMask);
     void ApplySortKey();
     void MarkTerrainDirty();

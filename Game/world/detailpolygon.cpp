@@ -159,6 +159,7 @@ EDetailPolygon::~EDetailPolygon() {
     if (mMesh) mMesh->Release();
     if (mDiffuseTexture) mDiffuseTexture->Release();
     if (mEditorTechnique) mEditorTechnique->Release();
+    if (mBlendTechnique) mBlendTechnique->Release();
 }
 
 int EDetailPolygon::GetSubOrder() const {
@@ -382,7 +383,11 @@ void EDetailPolygon::ApplyBlendMode() {
     const char* name;
     const char* params;
     GetBlendTechnique(mBlendMode, name, params);
-    mMesh->SetDefaultTechnique(Vision::Shaders.CreateTechnique(name, params));
+    VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(name, params);
+    if (technique) technique->AddRef();
+    if (mBlendTechnique) mBlendTechnique->Release();
+    mBlendTechnique = technique;
+    mMesh->SetDefaultTechnique(mBlendTechnique);
 }
 
 void EDetailPolygon::ApplyEditorTechnique() {

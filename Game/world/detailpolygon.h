@@ -152,6 +152,8 @@ public:
     int32_t mPaintOrder = 0;
 
 private:
+    // The technique the game draws this blend mode with (held by reference).
+    VCompiledTechnique* mBlendTechnique = nullptr;
     // The outline's box grown by the border (and the strip's width in mode 1).
     bool GetPaintedArea(VisBoundingBox_cl& box) const;
     void HideMesh(bool freeVertices);
