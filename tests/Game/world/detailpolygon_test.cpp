@@ -3,9 +3,14 @@
 // visibility by detail level.
 
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/world/detailpolygon.h"
+#include "Game/world/terrain.h"
 #include "app/GameVariables.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -14,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using groundworld::ScopedGround;
@@ -63,6 +71,24 @@ public:
 
 private:
     int mOld;
+};
+
+// Serves the project's shader library from the source media folder.
+class SourceMediaStreams : public IVFileStreamManager {
+public:
+    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
+        std::string key = VisFile_cl::StripDevice(name);
+        for (char& c : key)
+            if (c == '\\') c = '/';
+        while (!key.empty() && key[0] == '/') key.erase(0, 1);
+        std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + key, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(f), {});
+        return !out.empty();
+    }
+    bool Exists(const char* name) override {
+        std::vector<uint8_t> d;
+        return ReadFile(name, d);
+    }
 };
 
 } // namespace
@@ -342,4 +368,70 @@ TEST(DetailPolygon, DoubleScalingCommandDoublesEveryScale) {
     ASSERT_TRUE(GetCommandManager()->Execute("dpDoubleScaling"));
     EXPECT_FLOAT_EQ(a->mTextureScale, 8.0f);
     EXPECT_FLOAT_EQ(b->mTextureScale, 2.0f);
+}
+
+TEST(DetailPolygon, UploadMarksTheFloorAndFilesTheGrownBoxInTheGrid) {
+    scenetest::ScopedScene scene;
+    ScopedGround ground(groundworld::Flat(0.0f));
+    ETerrainTiles& tiles = scene->GetTerrain()->GetTiles();
+    tiles.ClearDirtyMarks();
+    EDetailPolygon* d = scene->CreateDetailPolygon();
+    d->mBorderWidth = 100.0f;
+    // Just west of the tile line x = 0: the border reaches into tile column 8.
+    SetOutline(*d, {{-1000, 500}, {-50, 500}, {-50, 900}, {-1000, 900}});
+    d->Rebuild();
+    EXPECT_EQ(tiles.GetDirtyMark(8 * 16 + 7), 1);
+    EXPECT_EQ(tiles.GetDirtyMark(8 * 16 + 8), 1) << "the border counts";
+    EXPECT_EQ(tiles.GetDirtyMark(8 * 16 + 9), 0);
+    EXPECT_TRUE(d->mBoxMin.IsEqual({-1100, 400, 0}, 1e-3f));
+    EXPECT_TRUE(d->mBoxMax.IsEqual({50, 1000, 0}, 1e-3f));
+    ESceneGrid& grid = scene->GetGrid();
+    ASSERT_TRUE(grid.FindActorsInRect(20, 600, 10, 10, kActorDetailPolygon));
+    EXPECT_EQ(grid.GetResult(0), d);
+
+    // A strip also grows by its width.
+    d->SetMode(1);
+    EXPECT_TRUE(d->mBoxMin.IsEqual({-1000 - 250, 500 - 250, 0}, 1e-3f));
+    // Removal marks the floor it leaves.
+    tiles.ClearDirtyMarks();
+    scene->RemoveDetailPolygon(d);
+    EXPECT_EQ(tiles.GetDirtyMark(8 * 16 + 8), 1);
+}
+
+TEST(DetailPolygon, TexturesAndTechniques) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    SourceMediaStreams streams;
+    Vision::File.SetStreamManager(&streams);
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VTextureObject* grass = Vision::TextureManager.Create2DTextureObject(
+        "base:Textures/Detailpoly/grass_c.tga", 4, 4, 1, VTF_R8G8B8A8, 0);
+    grass->AddRef();
+    {
+        EDetailPolygon d;
+        d.SetTexture(BLString("grass.dds"));
+        VisMeshBuffer_cl* mesh = d.GetMeshBuffer();
+        EXPECT_EQ(d.mDiffuseTexture, grass);
+        EXPECT_EQ(mesh->GetChannelTexture(0), grass);
+        EXPECT_EQ(mesh->GetChannelTexture(1), Vision::TextureManager.GetNeutralNormalMapTexture());
+        // In the game the blend mode picks the technique.
+        d.SetBlendMode(2);
+        auto* technique = static_cast<VCompiledTechnique*>(mesh->GetDefaultTechnique());
+        ASSERT_NE(technique, nullptr);
+        EXPECT_STREQ(technique->GetName(), "DetailPoly");
+        EXPECT_STREQ(technique->GetParamText(), "blendmode=dst_color,zero;");
+    }
+    EScene::SetEditorRunning(true);
+    {
+        EDetailPolygon d;
+        d.mTextureScale = 3.5f;
+        SetOutline(d, {{0, 0}, {300, 0}, {300, 300}});
+        d.Rebuild();
+        auto* technique = static_cast<VCompiledTechnique*>(d.GetMeshBuffer()->GetDefaultTechnique());
+        ASSERT_NE(technique, nullptr);
+        EXPECT_STREQ(technique->GetName(), "editor_detailpoly");
+        EXPECT_STREQ(technique->GetParamText(), "gParams=3.5000,0,0,0;");
+    }
+    EScene::SetEditorRunning(false);
+    grass->Release();
+    Vision::File.SetStreamManager(nullptr);
 }
