@@ -2,8 +2,11 @@
 // version read through its gates, the save form's round trip, and damaged input.
 
 #include "Game/world/detailpolygon.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/Game/world/worldarchive.h"
 #include "tests/support/bytebuilder.h"
@@ -253,4 +256,22 @@ TEST_F(DetailPolygonFormsTest, SaveFormRoundTripsByteForByte) {
                                            }))
             << "cut at " << cut;
     }
+}
+
+TEST_F(DetailPolygonFormsTest, StoredMeshesStayHiddenInAGameBelowDetailLevelTwo) {
+    Game game;
+    const int old = q4_detaillevel.GetInt();
+    q4_detaillevel.SetInt(1);
+    EDetailPolygon low;
+    ASSERT_TRUE(ReadChunk(low, ChunkBody(263)));
+    EXPECT_FALSE(low.IsVisible());
+    EXPECT_EQ(low.GetMeshObject()->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(low.GetMeshBuffer()->GetVertexCount(), 0);
+    EXPECT_EQ(low.mTriangles.GetCount(), 1) << "kept for the save game";
+    q4_detaillevel.SetInt(2);
+    EDetailPolygon high;
+    ASSERT_TRUE(ReadChunk(high, ChunkBody(263)));
+    EXPECT_TRUE(high.IsVisible());
+    EXPECT_EQ(high.GetMeshBuffer()->GetVertexCount(), 3);
+    q4_detaillevel.SetInt(old);
 }
