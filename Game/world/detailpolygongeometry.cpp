@@ -11,6 +11,7 @@
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,25 +89,91 @@ void EDetailPolygon::BorderOffset(const VisVector_cl& p0, const VisVector_cl& p1
     outside = VisVector_cl(p1.x + mBorderWidth * b.x, p1.y + mBorderWidth * b.y, 0.0f, 1.0f);
 }
 
+namespace {
+
+// Distance of p from the edge a-b in x-y: from the line inside the edge, else from the
+// nearer end.
+float EdgeDistance(const VisVector_cl& p, const VisVector_cl& a, const VisVector_cl& b) {
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float len2 = ex * ex + ey * ey;
+    const float t = len2 > 0.0f ? -((a.x - p.x) * ex + (a.y - p.y) * ey) / len2 : 0.0f;
+    if (t > 0.0f && t < 1.0f) return std::fabs(ex * (p.y - a.y) - ey * (p.x - a.x)) / std::sqrt(len2);
+    const float da = std::hypot(p.x - a.x, p.y - a.y), db = std::hypot(p.x - b.x, p.y - b.y);
+    return da < db ? da : db;
+}
+
+// The outline's edges filed in square buckets, so that the border's fade only looks at
+// the edges near a vertex: beyond half the border width every vertex is transparent
+// anyway, so only edges closer than that decide.
+class EdgeBuckets {
+public:
+    EdgeBuckets(const std::vector<VisVector_cl>& points, float reach) : mPoints(points), mReach(reach) {
+        const size_t n = points.size();
+        if (n == 0 || !(reach > 0.0f)) return;
+        mLoX = mHiX = points[0].x;
+        mLoY = mHiY = points[0].y;
+        for (const VisVector_cl& q : points) {
+            mLoX = std::fmin(mLoX, q.x), mHiX = std::fmax(mHiX, q.x);
+            mLoY = std::fmin(mLoY, q.y), mHiY = std::fmax(mHiY, q.y);
+        }
+        // Buckets no smaller than the reach and at most 256 a side.
+        mSize = std::fmax(reach, std::fmax(mHiX - mLoX, mHiY - mLoY) / 256.0f);
+        if (!std::isfinite(mSize) || !(mSize > 0.0f)) return;
+        mColumns = int((mHiX - mLoX) / mSize) + 1;
+        mRows = int((mHiY - mLoY) / mSize) + 1;
+        mBuckets.resize(size_t(mColumns) * size_t(mRows));
+        for (size_t k = 0; k < n; ++k) {
+            const VisVector_cl& a = points[k];
+            const VisVector_cl& b = points[(k + 1) % n];
+            const int r0 = Row(std::fmin(a.y, b.y)), r1 = Row(std::fmax(a.y, b.y));
+            const int c0 = Column(std::fmin(a.x, b.x)), c1 = Column(std::fmax(a.x, b.x));
+            // An edge across much of the outline is looked at by every query instead.
+            if ((r1 - r0 + 1) * (c1 - c0 + 1) > kMaxBucketsPerEdge) {
+                mLong.push_back(k);
+                continue;
+            }
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    mBuckets[size_t(r) * size_t(mColumns) + size_t(c)].push_back(k);
+        }
+    }
+    // The distance to the outline when it is below the reach, else the reach.
+    float Distance(const VisVector_cl& p) const {
+        if (mBuckets.empty()) return mReach;
+        float best = mReach;
+        const size_t n = mPoints.size();
+        for (size_t k : mLong) best = std::fmin(best, EdgeDistance(p, mPoints[k], mPoints[(k + 1) % n]));
+        for (int r = Row(p.y - mReach); r <= Row(p.y + mReach); ++r)
+            for (int c = Column(p.x - mReach); c <= Column(p.x + mReach); ++c)
+                for (size_t k : mBuckets[size_t(r) * size_t(mColumns) + size_t(c)])
+                    best = std::fmin(best, EdgeDistance(p, mPoints[k], mPoints[(k + 1) % n]));
+        return best;
+    }
+
+private:
+    int Column(float x) const { return std::clamp(int(std::fmax(x - mLoX, 0.0f) / mSize), 0, mColumns - 1); }
+    int Row(float y) const { return std::clamp(int(std::fmax(y - mLoY, 0.0f) / mSize), 0, mRows - 1); }
+
+    const std::vector<VisVector_cl>& mPoints;
+    float mReach;
+    float mLoX = 0, mHiX = 0, mLoY = 0, mHiY = 0, mSize = 1;
+    int mColumns = 0, mRows = 0;
+    std::vector<std::vector<size_t>> mBuckets;
+    std::vector<size_t> mLong;
+    static constexpr int kMaxBucketsPerEdge = 64;
+};
+
+// Beyond this many points an outline the grid cannot cut is not ear-clipped: clipping
+// ears costs up to the cube of the point count, and such outlines are tangled drawings.
+constexpr int kMaxEarClipPoints = 1000;
+
+} // namespace
+
 float EDetailPolygon::DistanceToOutline(const VisVector_cl& p) const {
     float best = 1e30f;
     const std::vector<VisVector_cl> points = OutlinePoints(mOutline);
     const size_t n = points.size();
-    for (size_t k = 0; k < n; ++k) {
-        const VisVector_cl& a = points[k];
-        const VisVector_cl& b = points[(k + 1) % n];
-        const float ex = b.x - a.x, ey = b.y - a.y;
-        const float len2 = ex * ex + ey * ey;
-        const float t = len2 > 0.0f ? -((a.x - p.x) * ex + (a.y - p.y) * ey) / len2 : 0.0f;
-        float d;
-        if (t > 0.0f && t < 1.0f) {
-            d = std::fabs(ex * (p.y - a.y) - ey * (p.x - a.x)) / std::sqrt(len2);
-        } else {
-            const float da = std::hypot(p.x - a.x, p.y - a.y), db = std::hypot(p.x - b.x, p.y - b.y);
-            d = da < db ? da : db;
-        }
-        if (d < best) best = d;
-    }
+    for (size_t k = 0; k < n; ++k) best = std::fmin(best, EdgeDistance(p, points[k], points[(k + 1) % n]));
     return best;
 }
 
@@ -120,9 +187,19 @@ void EDetailPolygon::BuildFilled() {
     if (!ClipToGrid(mOutline, points)) {
         // A notch the grid cannot cut: ear-clip the outline and mesh each triangle.
         points.RemoveAll();
-        const std::vector<VisVector_cl> outline = OutlinePoints(mOutline);
+        std::vector<VisVector_cl> outline = OutlinePoints(mOutline);
+        // A point repeated at once adds no ear and only stalls the clipping.
+        outline.erase(std::unique(outline.begin(), outline.end(),
+                                  [](const VisVector_cl& a, const VisVector_cl& b) {
+                                      return a.x == b.x && a.y == b.y;
+                                  }),
+                      outline.end());
+        if (outline.size() > 1 && outline.front().x == outline.back().x &&
+            outline.front().y == outline.back().y)
+            outline.pop_back();
         BLArray<VisVector_cl> triangles;
-        TriangulatePolygon(outline.data(), int(outline.size()), triangles);
+        if (int(outline.size()) <= kMaxEarClipPoints)
+            TriangulatePolygon(outline.data(), int(outline.size()), triangles);
         EPolygon scratch;
         scratch.mRecordUndo = false;
         for (int t = 0; t + 2 < triangles.GetCount(); t += 3)
@@ -150,6 +227,9 @@ void EDetailPolygon::BuildFilled() {
 
     const VisVector_cl lo = mOutline.GetBoundsMin(), hi = mOutline.GetBoundsMax();
     const float spanX = hi.x - lo.x, spanY = hi.y - lo.y;
+    const std::vector<VisVector_cl> outlinePoints = OutlinePoints(mOutline);
+    const float fadeReach = 0.5f * mBorderWidth;
+    const EdgeBuckets edges(outlinePoints, fadeReach);
     const int vertices = points.GetCount() - points.GetCount() % 3;
     SetTriangleCount(vertices / 3);
     for (int k = 0; k < vertices; ++k) {
@@ -160,8 +240,8 @@ void EDetailPolygon::BuildFilled() {
         v.z = p.z + mHeightOffset;
         v.color = 0xFFFFFFFFu;
         if (k >= innerCount) {
-            const float d = DistanceToOutline(p);
-            const int alpha = int((1.0f - d / (0.5f * mBorderWidth)) * 255.0f);
+            const float d = edges.Distance(p);
+            const int alpha = d < fadeReach ? int((1.0f - d / fadeReach) * 255.0f) : 0;
             v.color = WithAlpha(alpha > 0 ? alpha : 0);
         }
         // All points on one line leave a span of 0: the coordinate stays 0.

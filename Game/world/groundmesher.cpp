@@ -101,6 +101,13 @@ bool EDetailPolygon::ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& 
     BLArray<VisVector_cl> cell;
     BLArray<float> params;
     BLArray<int> edges;
+    // A point the cell already holds (a polygon corner on a grid corner or side, a
+    // repeated outline point) would leave the walk of the cell's points without a way on.
+    auto add = [&cell](float x, float y) {
+        for (const VisVector_cl& q : cell)
+            if (q.x == x && q.y == y) return;
+        cell.Add(VisVector_cl(x, y, 0.0f, 1.0f));
+    };
     auto crosses = [&](float ax, float ay, float bx, float by) {
         params.RemoveAll();
         edges.RemoveAll();
@@ -111,7 +118,7 @@ bool EDetailPolygon::ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& 
         if (!crosses(ax, ay, bx, by)) return;
         for (int i = 0; i < params.GetCount(); ++i) {
             const float t = params[i];
-            cell.Add(VisVector_cl(ax + (bx - ax) * t, ay + (by - ay) * t, 0.0f, 1.0f));
+            add(ax + (bx - ax) * t, ay + (by - ay) * t);
         }
     };
 
@@ -127,18 +134,17 @@ bool EDetailPolygon::ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& 
             if (c && j && crosses(x0, y0, x1, y1)) return false;
 
             cell.RemoveAll();
-            if (f) cell.Add(VisVector_cl(x1, y0, 0.0f, 1.0f));
-            if (i) cell.Add(VisVector_cl(x0, y1, 0.0f, 1.0f));
-            if (c) cell.Add(VisVector_cl(x0, y0, 0.0f, 1.0f));
-            if (j) cell.Add(VisVector_cl(x1, y1, 0.0f, 1.0f));
+            if (f) add(x1, y0);
+            if (i) add(x0, y1);
+            if (c) add(x0, y0);
+            if (j) add(x1, y1);
             addSide(x1, y0, x0, y0);
             addSide(x0, y0, x0, y1);
             addSide(x0, y1, x1, y1);
             addSide(x1, y1, x1, y0);
             for (auto* node = polygon.mPointList.GetHead(); node; node = node->next) {
                 const EPolygonPoint& p = *node->value;
-                if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1)
-                    cell.Add(VisVector_cl(p.x, p.y, 0.0f, 1.0f));
+                if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) add(p.x, p.y);
             }
 
             if (cell.GetCount() == 4 && c && f && i && j) {
@@ -170,7 +176,9 @@ bool EDetailPolygon::ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& 
                 runOpen = false;
             }
             const int n = cell.GetCount();
-            if (n == 0) continue;
+            // Fewer than three points enclose nothing (an outline running along a grid line
+            // touches the cells beside it in two points); ordering them would fail the cut.
+            if (n < 3) continue;
             if (!OrderCellPoints(cell)) return false;
             for (VisVector_cl& p : cell) p.z = GroundHeightAt(p.x, p.y);
             for (int k = 1; k + 1 < n; ++k) {

@@ -435,3 +435,45 @@ TEST(DetailPolygon, TexturesAndTechniques) {
     grass->Release();
     Vision::File.SetStreamManager(nullptr);
 }
+
+TEST(DetailPolygonGeometry, LargeOrTangledOutlinesFinish) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    struct Case {
+        int points;
+        bool tangled;
+        float border;
+    } cases[] = {
+        {10000, false, 20.0f}, // a wavy circle of 10,000 points with a border
+        {2000, true, 0.0f},    // a self-crossing star too large to ear-clip
+        {300, true, 10.0f},    // one small enough to try
+    };
+    for (const Case& c : cases) {
+        EDetailPolygon d;
+        d.mBorderWidth = c.border;
+        d.mOutline.mRecordUndo = false;
+        for (int i = 0; i < c.points; ++i) {
+            const float turn = c.tangled ? float(c.points / 2 - 1) : 1.0f;
+            const float a = float(i) * 2.0f * 3.14159265f / float(c.points) * turn;
+            const float r = 1500.0f + 30.0f * std::sin(float(i) * 0.37f);
+            d.mOutline.AddPoint(r * std::cos(a), r * std::sin(a), 0.0f, false);
+        }
+        d.BuildFilled();
+        for (const EDetailPolygonVertex& v : Vertices(d))
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v));
+        EXPECT_EQ(d.GetMeshBuffer()->GetVertexCount(), d.GetVertexCount()) << c.points;
+        if (c.border > 0.0f) {
+            EXPECT_GT(d.GetVertexCount(), 0) << "at least the border shows";
+        }
+    }
+}
+
+TEST(DetailPolygonGeometry, RepeatedPointsAndCornersOnTheGridCoverTheOutlineOnce) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    EDetailPolygon d;
+    // Its lower and left edges run along grid lines, its first corner on a grid corner.
+    SetOutline(d, {{0, 0}, {0, 0}, {300, 0}, {300, 0}, {300, 250}, {0, 250}, {0, 250}});
+    d.BuildFilled();
+    EXPECT_NEAR(Area(Vertices(d)), 300.0f * 250.0f, 1.0f);
+    BLArray<VisVector_cl> direct;
+    EXPECT_TRUE(EDetailPolygon::ClipToGrid(d.mOutline, direct)) << "no fallback needed";
+}

@@ -346,3 +346,16 @@ TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWh
     const size_t blocks = 4 + 1024 + size_t(floortest::kBase);
     EXPECT_EQ(std::vector<uint8_t>(saved.begin() + long(blocks), saved.begin() + long(blocks) + 16), block);
 }
+
+TEST_F(FloorComposerTest, OnePixelPicturesRepeatEverywhere) {
+    const ETgaImage& one = Picture("one.tga", 1, 1, [](int, int) { return Bgra{9, 8, 7, 255}; });
+    std::vector<uint32_t> work(size_t(kSide) * kSide, 0);
+    for (float s : {0.0f, 0.5f, 5.7f, -3.2f}) {
+        ETerrainTiles::PaintTexel(one, one, s, -s, work.data(), 1023, 1023, false, false, false, 1.0f);
+        EXPECT_EQ(At(work, 1023, 1023), Pack({9, 8, 7, 255})) << s;
+    }
+    // Outside the tile nothing is written.
+    ETerrainTiles::PaintTexel(one, one, 0, 0, work.data(), 1024, 0, false, false, false, 1.0f);
+    ETerrainTiles::PaintTexel(one, one, 0, 0, work.data(), 0, -1, false, false, false, 1.0f);
+    EXPECT_EQ(At(work, 0, 0), 0u);
+}
