@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Game/mission/EMission.h"
+#include "Game/world/detailpolygon.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
 #include "net/game/mpsessionevents.h"
@@ -85,9 +86,11 @@ std::string GetVersionType() {
 
 namespace {
 
-// Liquids, then detail polygons, are rebuilt for a new detail level (joins with the map
-// elements).
-void RebuildLiquidsAndDetailPolygons() {}
+// Liquids, then detail polygons, are rebuilt for a new detail level (the liquids join
+// with their meshes).
+void RebuildLiquidsAndDetailPolygons() {
+    RebuildDetailPolygons();
+}
 
 bool OnDetailLevelChanged(BLVariable*, bool before, const BLWString& text) {
     if (before) {

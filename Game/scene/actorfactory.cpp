@@ -23,6 +23,8 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
 
 #include <new>
 
@@ -83,6 +85,8 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorStoppingPoint: return new (std::nothrow) EStoppingPoint();
         case kActorStartEntryPoint: return new (std::nothrow) EStartEntryPoint();
         case kActorFireObject: return new (std::nothrow) EFireObject();
+        case kActorDetailPolygon: return new (std::nothrow) EDetailPolygon();
+        case kActorDecal: return new (std::nothrow) EDecal();
         default: return nullptr;
     }
 }

@@ -247,12 +247,17 @@ bool ETerrainTiles::NormalMapsWanted() const {
 }
 
 bool ETerrainTiles::StreamStep() {
+    if (IsEditorMode()) {
+        // A composed tile waits for its upload before the ring moves on; the thread rests
+        // meanwhile instead of spinning.
+        mIdle = !ComposeTile(mRingPos);
+        if (mIdle) return true;
+        mRingPos = (mRingPos + 1) % kTileCount;
+        return true;
+    }
     mIdle = mFile == nullptr;
     Tile& tile = mTiles[mRingPos];
-    bool ok = true;
-    // The editor's composition of regenerated tiles comes with the floor composition.
-    if (!IsEditorMode()) ok = ReadTileJob(tile);
-    if (!ok) return false;
+    if (!ReadTileJob(tile)) return false;
     mRingPos = (mRingPos + 1) % kTileCount;
     return true;
 }
@@ -327,7 +332,10 @@ void ETerrainTiles::UploadReadyTiles() {
 }
 
 void ETerrainTiles::LoadVisibleTilesNow() {
-    if (IsEditorMode()) return; // the pending composed tile comes with the composition
+    if (IsEditorMode()) {
+        UploadPendingTile();
+        return;
+    }
     // After a read error on the thread the main thread reads for itself, so that no
     // frame waits for a thread that is gone.
     if (!HasThread() || mThreadEnded) {
@@ -540,9 +548,12 @@ void ETerrainTiles::ReloadFloorFile() {
 
 bool ETerrainTiles::SaveFloorFile(const BLString& name) {
     if (!IsEditorMode() || name.GetLength() == 0) return false;
-    // Tiles marked for regeneration are composed by the floor composition, which is not
-    // there yet: the save writes what the tiles hold now.
+    // Tiles marked for regeneration are composed before they are written; with the
+    // streaming thread paused (or absent) the main thread composes them itself.
     Pause();
+    UploadPendingTile();
+    for (int i = 0; i < kTileCount; ++i)
+        if (ComposeTile(i)) UploadPendingTile();
     BLString tmpName(name.GetText());
     tmpName += ".tmp";
     BLFile* out = BLFileSystem::Open(BLWString(tmpName.GetText()), BLFM_WRITE);

@@ -21,6 +21,9 @@
 
 class BLFile;
 class BLVariable;
+class EDecal;
+class EDetailPolygon;
+class ETgaImage;
 class EPlaneVolume;
 class NxActor;
 class NxHeightField;
@@ -170,6 +173,32 @@ public:
     // has to end (file error). Tests call it on their own thread.
     bool StreamStep();
 
+    // ---- floor composition (editor) ----
+    static constexpr int kWorkSide = 1024;
+    // Composes the tile at the index when it is marked for regeneration: its base image
+    // with the decals and detail polygons over it painted in paint order, once into the
+    // diffuse and once into the normal texture, then compressed; it becomes the pending
+    // tile. False when a composed tile still waits for its upload.
+    bool ComposeTile(int index);
+    // Main thread: uploads the pending tile's blocks into its textures; the tile's index,
+    // or -1 when nothing was pending.
+    int UploadPendingTile();
+    int GetPendingTile() const { return mPendingTile; }
+    // The composed blocks: DXT5 diffuse in the first MiB, DXT1 normal from 1 MiB on.
+    const uint8_t* GetComposedBlocks() const { return mComposed.get(); }
+    // Work pixels (blue, green, red, alpha from the lowest byte), line 0 at the north edge.
+    const uint32_t* GetWorkBuffer() const { return mWork.get(); }
+
+    // mode 1 overlays a on b (the weight unused); any other mode mixes by w.
+    static int BlendChannel(int a, int b, int w, int mode);
+    // Paints texel (x, y) (y from the south) from the pictures at (su, sv), bilinear with
+    // repeat: a gives colour and coverage, b the normal and the specular alpha.
+    static void PaintTexel(const ETgaImage& a, const ETgaImage& b, float su, float sv, uint32_t* work, int x,
+                           int y, bool normalPass, bool keepAlpha, bool overlay, float weight);
+    static void StampDecal(const EDecal& decal, uint32_t* work, float x0, float y0, bool normalPass);
+    static void PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,
+                                   bool normalPass, bool keepAlpha);
+
     // Pausing waits until a step already under way has finished.
     void Pause();
     void Resume() { mPaused = false; }
@@ -227,6 +256,9 @@ private:
     std::mutex mTileLock;
     std::vector<std::unique_ptr<LoadJob>> mJobs;
     mutable std::mutex mJobListLock;
+    std::unique_ptr<uint32_t[]> mWork;
+    std::unique_ptr<uint8_t[]> mComposed;
+    std::atomic<int> mPendingTile{-1};
 };
 
 class ETerrain : public IVisCallbackHandler_cl {

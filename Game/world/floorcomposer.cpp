@@ -1,0 +1,296 @@
+// The editor's floor composition: a tile's base image with every decal and detail polygon
+// over it painted in paint order, once into the diffuse and once into the normal texture,
+// then compressed block by block. It runs on the streaming thread (or on the main thread
+// when there is none); the main thread uploads the one finished tile at a time.
+
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
+#include "Game/world/terrain.h"
+#include "Game/world/tgaimage.h"
+#include "platform/engine/vtexture.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = ETerrainTiles::kWorkSide;
+constexpr int kDiffuseBlocksBytes = 1024 * 1024;
+constexpr int kNormalBlocksBytes = 512 * 1024;
+// Blue 255, green 127, red 127, alpha 127: compresses to the flat normal.
+constexpr uint32_t kFlatNormal = 0x7F7F7FFFu;
+constexpr float kPi = 3.14159265358979f;
+
+uint8_t Channel(uint32_t pixel, int k) {
+    return uint8_t(pixel >> (8 * k));
+}
+
+int Round(float v) {
+    return int(std::floor(v + 0.5f));
+}
+
+int Wrap(int i, int n) {
+    const int m = i % n;
+    return m < 0 ? m + n : m;
+}
+
+// Bilinear sample of channel k (0 blue .. 3 alpha) at (su, sv), lines counted from the
+// picture's bottom, repeating; rounded halves up.
+struct Sampler {
+    const ETgaImage& image;
+    int x0, x1, y0, y1;
+    float fu, fv;
+
+    Sampler(const ETgaImage& img, float su, float sv) : image(img) {
+        const int w = img.GetWidth(), h = img.GetHeight();
+        const float cu = std::floor(su), cv = std::floor(sv);
+        fu = su - cu;
+        fv = sv - cv;
+        x0 = Wrap(int(cu), w);
+        x1 = Wrap(int(cu) + 1, w);
+        // Picture line l (from the bottom) is stored at row h - 1 - l.
+        y0 = h - 1 - Wrap(int(cv), h);
+        y1 = h - 1 - Wrap(int(cv) + 1, h);
+    }
+    int operator()(int k) const {
+        const float a = Channel(image.GetPixel(x0, y0), k), b = Channel(image.GetPixel(x1, y0), k);
+        const float c = Channel(image.GetPixel(x0, y1), k), d = Channel(image.GetPixel(x1, y1), k);
+        const float top = a + (b - a) * fu, bottom = c + (d - c) * fu;
+        return std::clamp(Round(top + (bottom - top) * fv), 0, 255);
+    }
+};
+
+uint32_t Pack(int b, int g, int r, int a) {
+    return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
+}
+
+bool Usable(const ETgaImage* a, const ETgaImage* b) {
+    return a && b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
+}
+
+// Each 4 x 4 block of the work buffer (block lines from the top) as red, green, blue,
+// alpha, through squish with the flags.
+void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
+    const int blockBytes = (flags & squish::kDxt1) ? 8 : 16;
+    uint8_t rgba[64];
+    for (int by = 0; by < kSide / 4; ++by)
+        for (int bx = 0; bx < kSide / 4; ++bx) {
+            for (int py = 0; py < 4; ++py)
+                for (int px = 0; px < 4; ++px) {
+                    const uint32_t p = work[size_t(by * 4 + py) * kSide + size_t(bx * 4 + px)];
+                    uint8_t* o = rgba + (py * 4 + px) * 4;
+                    o[0] = Channel(p, 2);
+                    o[1] = Channel(p, 1);
+                    o[2] = Channel(p, 0);
+                    o[3] = opaque ? 255 : Channel(p, 3);
+                }
+            squish::Compress(rgba, out + size_t(by * (kSide / 4) + bx) * size_t(blockBytes), flags);
+        }
+}
+
+} // namespace
+
+int ETerrainTiles::BlendChannel(int a, int b, int w, int mode) {
+    if (mode == 1) return a >= 128 ? 255 - 2 * (255 - a) * (255 - b) / 255 : 2 * a * b / 255;
+    return (a * w + (255 - w) * b) / 255;
+}
+
+void ETerrainTiles::PaintTexel(const ETgaImage& a, const ETgaImage& b, float su, float sv, uint32_t* work,
+                               int x, int y, bool normalPass, bool keepAlpha, bool overlay, float weight) {
+    if (x < 0 || y < 0 || x >= kSide || y >= kSide) return;
+    if (a.GetWidth() < 1 || a.GetHeight() < 1 || b.GetWidth() < 1 || b.GetHeight() < 1) return;
+    // An undefined place in the picture (a scale of 0) paints nothing.
+    if (!std::isfinite(su) || !std::isfinite(sv) || std::fabs(su) > 1e9f || std::fabs(sv) > 1e9f) return;
+    uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
+    const Sampler sa(a, su, sv), sb(b, su, sv);
+    const int coverage = std::clamp(Round(weight * float(sa(3))), 0, 255);
+    int out[4];
+    if (normalPass) {
+        for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * sb(k)) / 255;
+        out[3] = 255;
+    } else {
+        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(sa(k), Channel(dst, k), coverage, overlay ? 1 : 0);
+        out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * sb(3)) / 255;
+    }
+    dst = Pack(out[0], out[1], out[2], out[3]);
+}
+
+void ETerrainTiles::StampDecal(const EDecal& decal, uint32_t* work, float x0, float y0, bool normalPass) {
+    const ETgaImage* a = decal.mDiffuseImage;
+    const ETgaImage* b = decal.mNormalImage;
+    if (!Usable(a, b) || a->GetWidth() < 1 || a->GetHeight() < 1) return;
+    const float sx = decal.mWidth, sy = decal.mHeight, w = decal.mRotation;
+    if (!(sx > 0.0f) || !(sy > 0.0f) || !std::isfinite(w) || sx > 1e6f || sy > 1e6f) return;
+    const int width = a->GetWidth(), height = a->GetHeight();
+    const float c = std::cos(w), s = std::sin(w);
+    const float ex = std::floor(std::fabs(c) * sx + std::fabs(s) * sy + 0.5f);
+    const float ey = std::floor(std::fabs(s) * sx + std::fabs(c) * sy + 0.5f);
+    const int nx = int(std::floor(ex / 2.0f)), ny = int(std::floor(ey / 2.0f));
+    const float ku = sx / float(width) / 2.0f, kv = sy / float(height) / 2.0f;
+    const float ox = (decal.mPosition.x - std::floor(ex / 2.0f) - x0) / 2.0f;
+    const float oy = (decal.mPosition.y - std::floor(ey / 2.0f) - y0) / 2.0f;
+    // Only the rows and columns that land on this tile.
+    const int iFirst = std::max(0, int(std::floor(-oy))), iEnd = std::min(ny, int(std::ceil(kSide - oy)) + 1);
+    const int jFirst = std::max(0, int(std::floor(-ox))), jEnd = std::min(nx, int(std::ceil(kSide - ox)) + 1);
+    for (int i = iFirst; i < iEnd; ++i)
+        for (int j = jFirst; j < jEnd; ++j) {
+            const float ri = float(i) - 0.5f * float(ny), cj = float(j) - 0.5f * float(nx);
+            const float sv = (c * ri - s * cj + 0.5f) / kv + float(height / 2);
+            const float su = (c * cj + s * ri + 0.5f) / ku + float(width / 2);
+            if (!(sv >= 0.0f && sv < float(height) && su >= 0.0f && su < float(width))) continue;
+            const float tx = float(j) + ox, ty = float(i) + oy;
+            if (tx <= -1.0f || ty <= -1.0f || tx >= float(kSide) || ty >= float(kSide)) continue;
+            PaintTexel(*a, *b, su, sv, work, int(tx), int(ty), normalPass, false, false, 1.0f);
+        }
+}
+
+void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,
+                                       bool normalPass, bool keepAlpha) {
+    const ETgaImage* a = polygon.mDiffuseImage;
+    const ETgaImage* b = polygon.mNormalImage;
+    if (!Usable(a, b) || polygon.mOutline.GetPointCount() == 0) return;
+    const bool strip = polygon.mMode == 1;
+    const float border = polygon.mBorderWidth, width = polygon.mWidth;
+    EPolygon grown;
+    const EPolygon* outline = &polygon.mOutline;
+    if (!strip && border > 0.0f) {
+        grown.mRecordUndo = false;
+        polygon.mOutline.GrowInto(border, &grown);
+        grown.UpdateBounds();
+        outline = &grown;
+    }
+    const VisVector_cl& lo = outline->GetBoundsMin();
+    const VisVector_cl& hi = outline->GetBoundsMax();
+    const float widen = strip ? border + width : 0.0f;
+    auto texel = [](float v) { return std::clamp(v, -1e7f, 1e7f); };
+    const int xa = std::clamp(int(texel((lo.x - x0) / 2.0f - widen)), 0, kSide - 1);
+    const int xb = std::clamp(int(texel((hi.x - x0) / 2.0f + widen)), 0, kSide - 1);
+    const int ya = std::clamp(int(texel((lo.y - y0) / 2.0f - widen)), 0, kSide - 1);
+    const int yb = std::clamp(int(texel((hi.y - y0) / 2.0f + widen)), 0, kSide - 1);
+    const bool blank = a->GetWidth() < 1 || a->GetHeight() < 1 || b->GetWidth() < 1 || b->GetHeight() < 1;
+    const float theta = -polygon.mRotation * kPi / 180.0f;
+    const float ct = std::cos(theta), st = std::sin(theta);
+    const float scale = polygon.mTextureScale;
+    const float reach = border + width;
+
+    for (int y = ya; y <= yb; ++y)
+        for (int x = xa; x <= xb; ++x) {
+            const float X = x0 + 2.0f * float(x), Y = y0 + 2.0f * float(y);
+            float g = 1.0f, U, V;
+            if (!strip) {
+                if (!outline->ContainsPoint(X, Y)) continue;
+                if (border > 0.0f) {
+                    const float d = outline->GetDistance(VisVector_cl(X, Y, 0), true, nullptr);
+                    if (d < border) g = d / border;
+                }
+                U = polygon.mGlobalOffset ? X : X - lo.x;
+                V = polygon.mGlobalOffset ? Y : Y - lo.y;
+            } else {
+                const float p[3] = {X, Y, 0.0f};
+                VisVector_cl start;
+                bool left = false;
+                const float k = outline->GetEdgeDistance(p, start, left, true, false, nullptr);
+                if (k > reach) continue;
+                if (border > reach - k) g = (reach - k) / border;
+                const float m2 = (X - start.x) * (X - start.x) + (Y - start.y) * (Y - start.y);
+                U = std::sqrt(std::max(0.0f, m2 - k * k));
+                V = left ? -k : k;
+            }
+            uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
+            if (blank) {
+                dst = 0xFFFFFFFFu;
+                continue;
+            }
+            const float av = V / scale + polygon.mTextureOffsetY, bu = U / scale - polygon.mTextureOffsetX;
+            const float R = (ct * av - st * bu) / float(a->GetHeight());
+            const float W = (st * av + ct * bu) / float(a->GetWidth());
+            const float sv = (R - std::floor(R)) * float(a->GetHeight());
+            const float su = (W - std::floor(W)) * float(a->GetWidth());
+            PaintTexel(*a, *b, su, sv, work, x, y, normalPass, keepAlpha, polygon.mBlendMode == 1, g);
+        }
+}
+
+bool ETerrainTiles::ComposeTile(int index) {
+    if (index < 0 || index >= kTileCount) return true;
+    if (mPendingTile >= 0) return false;
+    Tile& tile = mTiles[index];
+    if (!(tile.mFlags & 1u)) return true;
+    if (!tile.mBaseImage) {
+        tile.mFlags &= ~1u;
+        return true;
+    }
+    if (!mWork) mWork = std::make_unique<uint32_t[]>(size_t(kSide) * kSide);
+    if (!mComposed) mComposed = std::make_unique<uint8_t[]>(size_t(kDiffuseBlocksBytes) * 2);
+    const int column = index % 16, row = index / 16;
+    const float x0 = float(column) * 2048.0f - 16384.0f, y0 = float(row) * 2048.0f - 16384.0f;
+
+    // The painters in ascending key, equal keys in the grid's order: a decal sorts one
+    // above a detail polygon of the same paint order.
+    struct Painter {
+        int key;
+        EDecal* decal;
+        EDetailPolygon* polygon;
+    };
+    std::vector<Painter> painters;
+    if (EScene* scene = GetScene()) {
+        ESceneGrid& grid = scene->GetGrid();
+        grid.FindActorsInRect(x0, y0, 2048.0f, 2048.0f, kActorDecal | kActorDetailPolygon);
+        for (int i = 0; i < grid.GetResultCount(); ++i) {
+            Actor* actor = grid.GetResult(i);
+            if (auto* d = dynamic_cast<EDecal*>(actor))
+                painters.push_back({d->mPaintOrder + 1, d, nullptr});
+            else if (auto* p = dynamic_cast<EDetailPolygon*>(actor))
+                painters.push_back({p->mPaintOrder, nullptr, p});
+        }
+    }
+    std::stable_sort(painters.begin(), painters.end(),
+                     [](const Painter& l, const Painter& r) { return l.key < r.key; });
+
+    const ERawImage& base = *tile.mBaseImage;
+    uint32_t* work = mWork.get();
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int bx = std::min(x / 2, base.mWidth - 1), by = std::min(y / 2, base.mHeight - 1);
+            work[size_t(y) * kSide + size_t(x)] = base.mPixels[size_t(by) * size_t(base.mWidth) + size_t(bx)];
+        }
+    for (const Painter& p : painters) {
+        if (p.decal)
+            StampDecal(*p.decal, work, x0, y0, false);
+        else if (!p.polygon->mUseOnlyNormalMap)
+            PaintDetailPolygon(*p.polygon, work, x0, y0, false, p.polygon->mIgnoreSpecular);
+    }
+    Compress(work, mComposed.get(), squish::kDxt5 | squish::kColourIterativeClusterFit, false);
+
+    std::fill(work, work + size_t(kSide) * kSide, kFlatNormal);
+    for (const Painter& p : painters) {
+        if (p.decal)
+            StampDecal(*p.decal, work, x0, y0, true);
+        else
+            PaintDetailPolygon(*p.polygon, work, x0, y0, true, false);
+    }
+    Compress(work, mComposed.get() + kDiffuseBlocksBytes, squish::kDxt1 | squish::kColourIterativeClusterFit,
+             true);
+
+    std::lock_guard<std::mutex> g(mTileLock);
+    mPendingTile = index;
+    tile.mFlags &= ~1u;
+    return true;
+}
+
+int ETerrainTiles::UploadPendingTile() {
+    const int index = mPendingTile;
+    if (index < 0) return -1;
+    Tile& tile = mTiles[index];
+    if (tile.mDiffuse) tile.mDiffuse->UpdateRect(0, 0, 0, 1024, 1024, 4096, mComposed.get(), 1, 0);
+    if (tile.mNormal)
+        tile.mNormal->UpdateRect(0, 0, 0, 1024, 1024, 2048, mComposed.get() + kDiffuseBlocksBytes, 1, 0);
+    std::lock_guard<std::mutex> g(mTileLock);
+    mPendingTile = -1;
+    return index;
+}
