@@ -23,6 +23,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/forcefield.h"
 
 #include <new>
 
@@ -83,6 +84,8 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorStoppingPoint: return new (std::nothrow) EStoppingPoint();
         case kActorStartEntryPoint: return new (std::nothrow) EStartEntryPoint();
         case kActorFireObject: return new (std::nothrow) EFireObject();
+        case kActorForceField: return new (std::nothrow) EForceField();
+        case kActorForceVolume: return new (std::nothrow) EForceVolume();
         default: return nullptr;
     }
 }
