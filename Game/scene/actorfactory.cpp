@@ -23,6 +23,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/forcefield.h"
 
 #include <new>
@@ -86,6 +87,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorFireObject: return new (std::nothrow) EFireObject();
         case kActorForceField: return new (std::nothrow) EForceField();
         case kActorForceVolume: return new (std::nothrow) EForceVolume();
+        case kActorBridgeInstallPoint: return new (std::nothrow) EBridgeInstallPoint();
         default: return nullptr;
     }
 }
