@@ -66,6 +66,12 @@ void BuildSphere(EMarkerMesh& sphere, float radius) {
     sphere.Adopt(MeshOf(points, kBodyColour), "PositionColor");
 }
 
+// An empty name reads as no bytes, so only the values after it tell a cut save apart.
+bool ReadName(EArchive& archive, BLWString& name) {
+    archive.Read(name);
+    return true;
+}
+
 std::vector<VisVector_cl> PointsOf(const EPolygon& polygon) {
     std::vector<VisVector_cl> points;
     for (int i = 0; i < polygon.GetPointCount(); ++i) points.push_back(polygon.GetPoint(i)->GetPosition());
@@ -325,7 +331,7 @@ bool EForceField::SerializeFrom(EArchive& archive) {
                     archive.Read(p.direction) > 0 && archive.Read(p.directionVariation) > 0 &&
                     archive.Read(p.force) > 0 && archive.Read(p.forceVariation) > 0 &&
                     archive.Read(p.forceType) > 0 && archive.Read(p.forceFactor) > 0 &&
-                    archive.Read(p.duration) > 0 && archive.Read(p.forceVolumeName) > 0 &&
+                    archive.Read(p.duration) > 0 && ReadName(archive, p.forceVolumeName) &&
                     archive.Read(visualised) > 0 && archive.Read(spare) > 0;
     if (!ok) {
         ConPrintAndLog("?EForceField::SerializeFrom failed");

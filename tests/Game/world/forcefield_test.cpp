@@ -243,6 +243,15 @@ TEST(ForceField, SaveFormsRoundTrip) {
     EXPECT_EQ(back.mSpareCount, 3u);
     EXPECT_EQ(back.mRadius, 400.0f);
     EXPECT_EQ(ReadFileBytes(WriteSave(back, dir)), first);
+    // Without a volume name (which the archive stores as no text at all).
+    EForceField unnamed(VisVector_cl(0, 0, 0), 10.0f, 1.0f);
+    unnamed.mSpareCount = 4;
+    EForceField unnamedBack;
+    ASSERT_TRUE(ReadSave(WriteSave(unnamed, dir), unnamedBack));
+    EXPECT_EQ(unnamedBack.mSpareCount, 4u);
+    EXPECT_TRUE(unnamedBack.mForceVolumeName.IsEmpty());
+    EForceField cutField;
+    EXPECT_FALSE(ReadSave(WriteSave(unnamed, dir, 4), cutField));
 
     EForceVolume volume;
     volume.mID = 6;
