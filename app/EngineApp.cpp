@@ -261,9 +261,11 @@ void EngineApp::OnRenderOverlay() {
     if (!bitmaps) return;
     if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
     if (VVideo::IsHeadless()) {
+        DrawOverlay2D(mNull2D);
         bitmaps->DrawAll(mNull2D);
         return;
     }
+    DrawOverlay2D(mOverlay2D);
     bitmaps->DrawAll(mOverlay2D);
     mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
 }

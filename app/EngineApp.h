@@ -174,6 +174,9 @@ protected:
     // is drawn in draw order. Headless the bitmaps are drawn into the null interface, so
     // the queued glyphs are still used up every frame.
     void OnRenderOverlay() override;
+    // The application's own 2-D layer of a frame, drawn under the interface bitmaps (so
+    // that the mouse pointer stays on top) and flushed with them.
+    virtual void DrawOverlay2D(IVRender2DInterface&) {}
     void OnAfterPhase(VisAppPhase_e phase) override;
     void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
     void OnPhysicsSimulate() override;

@@ -43,9 +43,6 @@ public:
     bool StartGame(const std::u16string& mapName);
     // Editor mode: the widget toolkit, the editor and its tools, the default map.
     void EditorStart();
-    // The 2-D overlay of a frame: the widget toolkit, when it exists, on the frame's
-    // 2-D interface (called by the overlay pass).
-    void DrawOverlay2D(IVRender2DInterface& r2d);
     // Console lines typed into the starting terminal run each frame (off by default).
     void EnableTerminalConsole(bool on) { mTerminalConsoleOn = on; }
 
@@ -54,6 +51,8 @@ protected:
     // The frame update's upload points and its last step before rendering.
     void OnUploadHook() override { UploadReadyTerrainTiles(); }
     void OnEndOfUpdateHook() override;
+    // The widget toolkit, when it exists, on the frame's 2-D interface.
+    void DrawOverlay2D(IVRender2DInterface& r2d) override;
 
 private:
     // The managers that exist so far, each under its name in the registry.

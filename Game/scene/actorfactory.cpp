@@ -23,8 +23,10 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/decal.h"
 #include "Game/world/detailpolygon.h"
+#include "Game/world/forcefield.h"
 
 #include <new>
 
@@ -87,6 +89,9 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorFireObject: return new (std::nothrow) EFireObject();
         case kActorDetailPolygon: return new (std::nothrow) EDetailPolygon();
         case kActorDecal: return new (std::nothrow) EDecal();
+        case kActorForceField: return new (std::nothrow) EForceField();
+        case kActorForceVolume: return new (std::nothrow) EForceVolume();
+        case kActorBridgeInstallPoint: return new (std::nothrow) EBridgeInstallPoint();
         default: return nullptr;
     }
 }

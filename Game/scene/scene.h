@@ -122,6 +122,16 @@ struct EEntryExitPoint {
     // Save form: kind, category, position, direction, length, vehicle type.
     bool SerializeTo(EArchive& archive) const;
     bool SerializeFrom(EArchive& archive);
+    // The editor's picture of the point, as debug lines and a label: four rings of 150
+    // at the position and 100, 200 and 300 above it, the direction line (140 behind the
+    // point to 140 ahead for an exit, the length ahead for an entry) with its head, and
+    // "Land, <vehicle type>", "Sea" or "Air" 160 to the south. Entries green, exits red,
+    // brighter when selected.
+    void Draw(bool selected) const;
+    // Gives the display name of a ground vehicle type (the editor's list); null or an
+    // unknown type: the type's number is shown.
+    using VehicleTypeNamer = const char* (*)(int type);
+    static void SetVehicleTypeNamer(VehicleTypeNamer namer);
 
     int mKind = 0;  // 0 entry, 1 exit
     int mKey = 0;   // category: 0 ground, 1 water, 2 air

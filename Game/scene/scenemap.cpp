@@ -19,12 +19,15 @@
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
+#include "re_dodeziz/geometry.h"
 #include "re_dodeziz/mapstream.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -88,13 +91,68 @@ bool EEntryExitPoint::ReadMapChunk(BLFile* file) {
         ConPrintAndLog("?Invalid entry point version");
         return false;
     }
-    if (!ReadI32FromFile(file, mKind) || !ReadI32FromFile(file, mKey) || !ReadF32FromFile(file, mX) ||
-        !ReadF32FromFile(file, mY) || !ReadF32FromFile(file, mZ) || !ReadF32FromFile(file, mDirX) ||
-        !ReadF32FromFile(file, mDirY) || !ReadF32FromFile(file, mDirZ))
-        return false;
-    if (version >= 257 && !ReadF32FromFile(file, mDistance)) return false;
-    mValue = 500;
-    return version < 258 || ReadI32FromFile(file, mValue);
+    // Read whole before anything is taken: a point cut short keeps what it had.
+    EEntryExitPoint read = *this;
+    if (version >= 256) {
+        if (!ReadI32FromFile(file, read.mKind) || !ReadI32FromFile(file, read.mKey) ||
+            !ReadF32FromFile(file, read.mX) || !ReadF32FromFile(file, read.mY) ||
+            !ReadF32FromFile(file, read.mZ) || !ReadF32FromFile(file, read.mDirX) ||
+            !ReadF32FromFile(file, read.mDirY) || !ReadF32FromFile(file, read.mDirZ))
+            return false;
+        if (version >= 257 && !ReadF32FromFile(file, read.mDistance)) return false;
+        read.mValue = 500;
+        if (version >= 258 && !ReadI32FromFile(file, read.mValue)) return false;
+    }
+    *this = read;
+    return true;
+}
+
+namespace {
+
+EEntryExitPoint::VehicleTypeNamer gVehicleTypeNamer = nullptr;
+
+} // namespace
+
+void EEntryExitPoint::SetVehicleTypeNamer(VehicleTypeNamer namer) {
+    gVehicleTypeNamer = namer;
+}
+
+void EEntryExitPoint::Draw(bool selected) const {
+    const bool exit = mKind != 0;
+    const VColorRef colour = exit ? (selected ? VColorRef(255, 128, 128, 255) : VColorRef(255, 64, 64, 128))
+                                  : (selected ? VColorRef(128, 255, 128, 255) : VColorRef(64, 255, 64, 128));
+    const VisVector_cl at(mX, mY, mZ), d(mDirX, mDirY, mDirZ);
+    constexpr int kSegments = 16;
+    constexpr float kRing = 150.0f;
+    for (int level = 0; level < 4; ++level) {
+        const float z = mZ + 100.0f * float(level);
+        for (int i = 0; i < kSegments; ++i) {
+            const float a0 = 6.2831855f * float(i) / kSegments, a1 = 6.2831855f * float(i + 1) / kSegments;
+            Vision::Game.DrawSingleLine(VisVector_cl(mX + kRing * std::cos(a0), mY + kRing * std::sin(a0), z),
+                                        VisVector_cl(mX + kRing * std::cos(a1), mY + kRing * std::sin(a1), z),
+                                        colour, 1.0f);
+        }
+    }
+    const float ahead = exit ? 140.0f : mDistance;
+    const VisVector_cl end = at + d * ahead;
+    Vision::Game.DrawSingleLine(at - d * 140.0f, end, colour, 2.0f);
+    VisVector_cl side;
+    CrossProduct(d, side, VisVector_cl(0, 0, 1));
+    Vision::Game.DrawSingleLine(end, end - d * 20.0f + side * 20.0f, colour, 2.0f);
+    Vision::Game.DrawSingleLine(end, end - d * 20.0f - side * 20.0f, colour, 2.0f);
+    BLString label;
+    if (mKey == 1) {
+        label = "Sea";
+    } else if (mKey == 2) {
+        label = "Air";
+    } else {
+        const char* name = gVehicleTypeNamer ? gVehicleTypeNamer(mValue) : nullptr;
+        if (name)
+            label.Format("Land, %s", name);
+        else
+            label.Format("Land, %d", mValue);
+    }
+    Vision::Game.DrawMessage3D(label.GetText(), VisVector_cl(mX, mY - 160.0f, mZ), 1, colour);
 }
 
 // ---- the prototype list ----

@@ -280,9 +280,15 @@ bool XDesktop::SendToTarget(int type, float a, float b) {
 
 void XDesktop::OfferHotkey(int code) {
     const XEvent hotkey = XEvent::Ints(XI_HOTKEY, this, code, 0);
+    // A modal window takes hotkeys alone: nothing behind an open question may act on
+    // them (Ctrl+Q must not end the program under it).
+    if (XElement* modal = GetTopModal()) {
+        if (modal->IsShown()) modal->OnInput(&hotkey);
+        return;
+    }
     XElement* window = TopLevelOf(mFocus);
     if (window && window->OnInput(&hotkey)) return;
-    if (mModals.empty() && GetClient() && GetClient()->OnInput(&hotkey)) return;
+    if (GetClient() && GetClient()->OnInput(&hotkey)) return;
     if (!(code & (XKEY_CTRL | XKEY_ALT))) return;
     for (int i = 0; i < GetChildSlotCount(); ++i) {
         XElement* child = GetChildAt(i);

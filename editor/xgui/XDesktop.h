@@ -82,6 +82,8 @@ public:
 private:
     // One pass; true when another should run at once.
     bool DispatchPass(bool firstOfFrame);
+    // With a modal window open, to it alone; else to the focused top-level window, the
+    // menu bar, and for Ctrl and Alt chords to every shown top-level window.
     void OfferHotkey(int code);
     // The direct child of the desktop that holds the element, or null.
     XElement* TopLevelOf(XElement* element) const;

@@ -252,6 +252,14 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
         }
     }
+    // The frame's overlay pass draws the toolkit: a window shown is drawn in the next
+    // frame, which ends its opening fade.
+    XDialog* console = g_pXFrame->GetConsoleWindow()->GetDialog();
+    g_pXFrame->GetConsoleWindow()->SetVisible(true);
+    ASSERT_NE(console->GetShownTime(), 0u);
+    ::usleep(5000);
+    EXPECT_TRUE(app.RunFrame());
+    EXPECT_EQ(console->GetShownTime(), 0u) << "the console window was not drawn";
     app.DeInit();
     EXPECT_EQ(g_pXFrame, nullptr);
     EXPECT_EQ(g_pXDesktop, nullptr);

@@ -4,6 +4,8 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/forcefield.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,10 @@ TEST(ActorFactory, MapMarkerTypesMakeTheirClasses) {
         {kActorPath, true, [](Actor* a) { return dynamic_cast<EPath*>(a) != nullptr; }},
         {kActorStreet, false, [](Actor* a) { return dynamic_cast<EStreet*>(a) != nullptr; }},
         {kActorAmbientPolygon, false, [](Actor* a) { return dynamic_cast<EAmbientPolygon*>(a) != nullptr; }},
+        {kActorForceField, false, [](Actor* a) { return dynamic_cast<EForceField*>(a) != nullptr; }},
+        {kActorForceVolume, false, [](Actor* a) { return dynamic_cast<EForceVolume*>(a) != nullptr; }},
+        {kActorBridgeInstallPoint, false,
+         [](Actor* a) { return dynamic_cast<EBridgeInstallPoint*>(a) != nullptr; }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Actor> made(scene->CreateActorOfType(c.type, 17, false));

@@ -360,6 +360,61 @@ TEST_F(DesktopTest, HotkeysFireOnReleaseToTheFocusedWindowThenTheMenuBar) {
     EXPECT_TRUE(input.keys.empty()); // all three in one frame
 }
 
+TEST_F(DesktopTest, AModalWindowTakesHotkeysAlone) {
+    RecordingWindow* other = AddWindow(Rect(0, 0, 200, 200));
+    auto* bar = new RecordingWindow(Rect(0, 0, 800, 20), "bar");
+    g_pXDesktop->SetClient(bar);
+    auto* modal = new RecordingWindow(Rect(300, 300, 100, 100), "modal");
+    g_pXDesktop->AddModal(modal);
+    auto hotkeys = [](const RecordingWindow* r) {
+        std::vector<int> codes;
+        for (const XEvent& e : r->inputs)
+            if (e.mType == 15) codes.push_back(e.mA.i);
+        return codes;
+    };
+    struct Case {
+        const char* what;
+        std::set<int> modifiers;
+        int key;
+        XElement* focus; // null: the modal window's own focus
+        bool modalAnswers;
+    };
+    const Case cases[] = {
+        {"ctrl chord, declined", {66}, 143, nullptr, false},
+        {"alt chord, declined", {68}, 130, nullptr, false},
+        {"plain key, declined", {}, 174, nullptr, false},
+        {"ctrl chord, taken", {66}, 143, nullptr, true},
+        // Even with the focus left on a window behind it.
+        {"focus behind it", {66}, 143, other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (RecordingWindow* r : {other, bar, modal}) r->inputs.clear();
+        modal->answer = c.modalAnswers;
+        if (c.focus) g_pXDesktop->SetFocus(c.focus);
+        input.keysDown = c.modifiers;
+        input.KeyDown(c.key);
+        input.KeyUp(c.key);
+        Frame();
+        int code = c.key;
+        if (c.modifiers.count(66)) code |= 0x20000;
+        if (c.modifiers.count(68)) code |= 0x40000;
+        EXPECT_EQ(hotkeys(modal), std::vector<int>{code});
+        EXPECT_TRUE(hotkeys(bar).empty());
+        EXPECT_TRUE(hotkeys(other).empty());
+    }
+    // Closed, the chord reaches the bar and every window again.
+    g_pXDesktop->RemoveChild(modal);
+    for (RecordingWindow* r : {other, bar}) r->inputs.clear();
+    input.keysDown = {66};
+    input.KeyDown(143);
+    input.KeyUp(143);
+    Frame();
+    EXPECT_EQ(hotkeys(bar).size(), 2u);
+    EXPECT_EQ(hotkeys(other).size(), 2u) << "it holds the focus, and is shown";
+    delete modal;
+}
+
 TEST_F(DesktopTest, TabMovesTheFocusAndEndsThePass) {
     RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
     RecordingWindow* top = AddWindow(Rect(300, 0, 100, 100));

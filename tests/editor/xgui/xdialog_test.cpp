@@ -229,6 +229,29 @@ TEST_F(DialogTest, TheFrameHasGameAndToolsAndQuitsOnCtrlQ) {
     EXPECT_TRUE(g_pXDesktop->IsVisible());
 }
 
+TEST_F(DialogTest, CtrlQUnderAModalWindowDoesNotQuit) {
+    XFrame* frame = CreateXFrame();
+    RecordingListener quitEntry;
+    frame->GetQuitItem()->SetListener(&quitEntry);
+    auto* question = new XDialog(Rect(200, 200, 200, 100), "question", 15);
+    question->SetListener(&listener);
+    g_pXDesktop->AddModal(question);
+    auto ctrlQ = [&] {
+        input.keysDown = {66};
+        input.KeyDown(143);
+        input.KeyUp(143);
+        for (int i = 0; i < 3; ++i) Frame(600, 400); // room for a simulated click
+    };
+    ctrlQ();
+    EXPECT_TRUE(quitEntry.events.empty()) << "the open question keeps the program running";
+    // Answered and closed, the chord quits again.
+    question->SetVisible(false);
+    EXPECT_EQ(g_pXDesktop->GetModalCount(), 0);
+    ctrlQ();
+    EXPECT_EQ(quitEntry.events.size(), 1u);
+    frame->GetQuitItem()->SetListener(frame);
+}
+
 TEST_F(DialogTest, CreatingTheToolsHandsTheConsoleToTheWindowAndBack) {
     BLConsole* start = GetConsole();
     ConPrint("|before the tools");
