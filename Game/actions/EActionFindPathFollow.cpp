@@ -50,10 +50,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kHeadingMatch = 0.17453293f; // 10 degrees
 constexpr const char16_t kHoseHint[] = u"HINT_FIRE_NOT_REACHABLE";
 
-float Length2D(const VisVector_cl& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 // Degrees folded into -180..180.
 float FoldDegrees(float d) {
     if (!std::isfinite(d)) return 0.0f;
