@@ -83,6 +83,8 @@ protected:
         o->mID = id;
         EXPECT_EQ(scene->get()->AddActor(o, false), o);
         o->SetTransform(VisVector_cl(at.x, at.y, at.z, 1.0f), VisMatrix3x3_cl());
+        // Outline distances are measured from the bounds' centre (no model here).
+        o->mBoundsCentre = VisVector_cl(at.x, at.y, at.z, 1.0f);
         return o;
     }
     EVehicle* Vehicle(int32_t id, int32_t type, const VisVector_cl& at = VisVector_cl(0, 0, 0)) {
@@ -972,6 +974,134 @@ TEST_F(FindPathTest, NotANumberTargetsDoNotCrash) {
     ASSERT_NE(o->PushActionFindPathToPoint(0, nan, 0.0f, nan), nullptr);
     for (int i = 0; i < 10 && o->HasActions(); ++i) Step(o);
     SUCCEED();
+}
+
+TEST_F(FindPathTest, BlinkersGoOnBeforeATurnOnTheStreetAndOffAfterIt) {
+    struct Case {
+        float turnY; // where the street goes after the corner at (1000, 0)
+        int32_t state;
+    } cases[] = {{-2000.0f, 2}, {2000.0f, 1}, {0.0f, 0}};
+    int id = 1;
+    for (const Case& c : cases) {
+        EVehicle* v = Vehicle(id++, 25);
+        EActionFindPath* a = v->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        a->mMainPath.Reset(ERouterPath::kStraight);
+        a->mMainPath.AddNode(VisVector_cl(0, 0, 0), 0.0f, 0);
+        a->mMainPath.AddNode(VisVector_cl(1000, 0, 0), 0.0f, 1);
+        const float after = c.turnY == 0.0f ? 0.0f : std::atan2(c.turnY, 0.0f);
+        a->mMainPath.AddNode(VisVector_cl(c.turnY == 0.0f ? 3000.0f : 1000.0f, c.turnY, 0), after, 1);
+        a->UpdateBlinkers(0.0f);
+        EXPECT_EQ(a->mBlinkerState, c.state) << c.turnY;
+        if (c.state != 0) {
+            EXPECT_FLOAT_EQ(a->mBlinkerEnd, 500.0f);
+        }
+        v->ClearActions();
+    }
+}
+
+TEST_F(FindPathTest, APursuedPersonWithinTheWarnDistanceIsMadeToWaitTenSeconds) {
+    EPerson* p = Person(1);
+    p->SetSpeed(2.0f);
+    EPerson* pursued = Person(2, VisVector_cl(200, 0, 0));
+    ASSERT_NE(pursued->PushActionWait(0, 1.0f), nullptr);
+    EActionFindPath* a = p->PushActionFindPathToObject(0, pursued, 25, 0.0f, 20.0f, 300.0f);
+    ASSERT_NE(a, nullptr);
+    Step(p);
+    Step(p);
+    Step(p);
+    ASSERT_EQ(a->mPhase, EActionFindPath::kFollowing);
+    pursued->SetPosition(2000.0f, 400.0f, 0.0f);
+    Step(p);
+    EXPECT_EQ(a->mPhase, EActionFindPath::kPrepare);
+    Step(p);
+    EXPECT_EQ(router->requests.size(), 2u);
+    // A target that is gone ends the action.
+    scene->get()->RemoveActor(pursued);
+    for (int i = 0; i < 3 && p->HasActions(); ++i) Step(p);
+    EXPECT_FALSE(p->HasActions());
+}
+
+TEST_F(FindPathTest, ASlowerVehicleAheadGoingTheSameWayCapsTheSpeed) {
+    EVehicle* v = Vehicle(1, 25);
+    v->SetSpeed(5.0f);
+    EVehicle* ahead = Vehicle(2, 25, VisVector_cl(300, 0, 0));
+    ahead->SetMoving(true);
+    ahead->mCurrentSpeed = 2.0f;
+    Obstacle(ahead);
+    // Only the look-ahead points from x = 60 on touch it.
+    router->collisions = [&](Actor*, const VisVector_cl& at, const VisMatrix3x3_cl&, ECollisionSet& out) {
+        if (at.x > 60.0f) out.insert(shapes.front().get());
+    };
+    EActionFindPath* a = v->PushActionFindPathToPoint(0, 5000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mForceLocal = true;
+    Step(v);
+    Step(v);
+    EXPECT_FLOAT_EQ(a->mSpeedCap, 2.0f);
+    EXPECT_FALSE(a->mWaiting);
+    for (int i = 0; i < 60; ++i) Step(v);
+    EXPECT_LE(a->mCurrentSpeed, 2.0f + 1e-5f);
+}
+
+TEST_F(FindPathTest, NearTheTargetTheLookAheadUsesStepNOnlyBeforeAnotherMove) {
+    struct Case {
+        const char* next;
+        bool restored;
+    } cases[] = {{"EActionMove", true}, {"EActionFindPath", true}, {"EActionWait", false}};
+    int id = 1;
+    for (const Case& c : cases) {
+        EVehicle* v = Vehicle(id++, 25);
+        v->SetSpeed(5.0f);
+        EActionFindPath* a = v->PushActionFindPathToPoint(0, 400.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        a->mForceLocal = true;
+        v->GetActionList()->Push(kPushAppend, new NamedAction(c.next));
+        Step(v);
+        a->mSpeedCap = 1.0f;
+        Step(v);
+        EXPECT_FLOAT_EQ(a->mSpeedCap, c.restored ? 5.0f : 1.0f) << c.next;
+        v->GetActionList()->Clear();
+    }
+}
+
+TEST_F(FindPathTest, APartialPathIsFollowedThenPlannedOnFromItsEnd) {
+    EGenericObject* o = Object(1);
+    o->SetSpeed(10.0f);
+    ERouterPath part;
+    part.Reset(ERouterPath::kStraight);
+    part.AddNode(VisVector_cl(0, 0, 0), 0.0f, 0);
+    part.AddNode(VisVector_cl(200, 0, 0), 0.0f, 1);
+    router->Script(o, {ERouterSearch::kSuccessWithLimit}, &part);
+    EActionFindPath* a = o->PushActionFindPathToPoint(0, 1000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 200 && router->requests.size() < 2; ++i) Step(o);
+    ASSERT_EQ(router->requests.size(), 2u);
+    EXPECT_NEAR(router->requests[1].position.x, 200.0f, 1.0f) << "from the partial path's end";
+    EXPECT_TRUE(o->HasActions());
+}
+
+TEST_F(FindPathTest, AFailedStreetEntrySearchIsRetriedAsACountedLocalSearch) {
+    EVehicle* v = Vehicle(1, 25);
+    v->SetSpeed(1.0f);
+    ERouterPath street;
+    street.Reset(ERouterPath::kStraight);
+    street.AddNode(VisVector_cl(0, 0, 0), 0.0f, 0);
+    street.AddNode(VisVector_cl(500, 0, 0), 0.0f, 1);
+    street.AddNode(VisVector_cl(900, 0, 0), 0.0f, 1);
+    router->Script(v, {ERouterSearch::kSuccess}, &street);
+    router->Script(v, {ERouterSearch::kFailed});
+    EActionFindPath* a = v->PushActionFindPathToPoint(0, 1000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    Step(v);
+    Step(v);
+    ASSERT_EQ(a->mPhase, EActionFindPath::kEntrySearch);
+    Step(v);
+    ASSERT_EQ(router->requests.size(), 3u);
+    EXPECT_EQ(router->requests[2].type, ERouterSearch::kLocal);
+    EXPECT_TRUE(a->mForceLocal);
+    EXPECT_EQ(a->mSearchCount, 1);
+    EXPECT_EQ(a->mPhase, EActionFindPath::kFirstSearch);
 }
 
 // ---- smoothing ----
