@@ -97,12 +97,7 @@ bool ReadTarget(EArchive& archive, std::unique_ptr<ERouterTarget>& target) {
 EActionFindPath::EActionFindPath() = default;
 
 EActionFindPath::~EActionFindPath() {
-    if (mTerrainEffect) {
-        mTerrainEffect->Stop();
-        mTerrainEffect->SetFinished();
-        delete mTerrainEffect;
-        mTerrainEffect = nullptr;
-    }
+    ReleaseTerrainEffect();
 }
 
 EPerson* EActionFindPath::OwnerPerson() const {
@@ -934,7 +929,7 @@ bool EActionFindPath::SerializeFrom(EArchive& archive) {
     if (effect) {
         auto restored = std::make_unique<ParticleEffect>();
         if (!ok(archive.Read(*restored))) return false;
-        if (mTerrainEffect) delete mTerrainEffect;
+        ReleaseTerrainEffect();
         mTerrainEffect = restored.release();
     }
     BLString name;

@@ -98,6 +98,8 @@ public:
     float GetTargetSpeed(bool ignoreCap, bool applyArea);
     void UpdateBlinkers(float distance);
     void UpdateTerrainEffect(const VisVector_cl& position);
+    // The ground effect stopped, marked finished and given back.
+    void ReleaseTerrainEffect();
     // The speed the unit follows its path at (its own, its leader's or its map path's).
     float GetBaseSpeed();
     // Stops the unit where it stands; the moving flag is cleared only with clearMoving.

@@ -11,6 +11,7 @@
 #include "Game/common/Rotation.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
@@ -21,6 +22,7 @@
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "platform/engine/ventity.h"
@@ -671,12 +673,42 @@ void EActionFindPath::UpdateBlinkers(float distance) {
 }
 
 void EActionFindPath::UpdateTerrainEffect(const VisVector_cl& position) {
-    // Dust and spray come from virtual objects naming a particle effect on grid cells
-    // marked 0x10; until the virtual objects carry effect names nothing is started here,
-    // and an effect restored from a save only follows the vehicle.
     EScene* scene = GetScene();
-    if (!scene || !(scene->GetGrid().GetNodeFlags(position.x, position.y) & 0x10)) return;
-    if (mTerrainEffect) mTerrainEffect->SetPosition(position);
+    if (!scene) return;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!(grid.GetNodeFlags(position.x, position.y) & ESceneGrid::kDust)) return;
+    if (!grid.FindActorsInSquare(position.x, position.y, position.z, 10.0f, kActorVirtualObject)) return;
+    BLString name;
+    for (int i = 0; i < grid.GetResultCount() && name.IsEmpty(); ++i) {
+        auto* area = dynamic_cast<EVirtualObject*>(grid.GetResult(i));
+        if (area && area->mDustEffects && !area->mDustEffectFile.IsEmpty()) name = area->mDustEffectFile;
+    }
+    if (name.IsEmpty()) {
+        if (mTerrainEffect) mTerrainEffect->SetFinished();
+        return;
+    }
+    if (mTerrainEffect && mTerrainEffectName == name) {
+        if (mTerrainEffect->IsFinished()) mTerrainEffect->Restart();
+        mTerrainEffect->SetPosition(position);
+        return;
+    }
+    ReleaseTerrainEffect();
+    mTerrainEffect = ParticleManager::Instance().CreateEffect(name);
+    if (!mTerrainEffect) return;
+    mTerrainEffect->SetPosition(position);
+    mTerrainEffectName = name;
+    BroadcastParticleEffect(mTerrainEffect);
+}
+
+void EActionFindPath::ReleaseTerrainEffect() {
+    if (!mTerrainEffect) return;
+    mTerrainEffect->Stop();
+    mTerrainEffect->SetFinished();
+    if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mTerrainEffect))
+        ParticleManager::Instance().DestroyEffect(mTerrainEffect);
+    else
+        delete mTerrainEffect;
+    mTerrainEffect = nullptr;
 }
 
 // ---- targets that move (kinds 24 and 25) ----

@@ -2,9 +2,13 @@
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/common/Rotation.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routertarget.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "re_dodeziz/variable.h"
@@ -1102,6 +1106,40 @@ TEST_F(FindPathTest, AFailedStreetEntrySearchIsRetriedAsACountedLocalSearch) {
     EXPECT_TRUE(a->mForceLocal);
     EXPECT_EQ(a->mSearchCount, 1);
     EXPECT_EQ(a->mPhase, EActionFindPath::kFirstSearch);
+}
+
+TEST_F(FindPathTest, VehiclesRaiseTheGroundEffectOfDustAreasTheyCross) {
+    auto* area = new EVirtualObject();
+    area->mID = 50;
+    for (auto [x, y] : {std::pair{-10.0f, -100.0f}, {600.0f, -100.0f}, {600.0f, 100.0f}, {-10.0f, 100.0f}})
+        area->mPolygon.AddPoint(x, y, 0.0f, false);
+    area->ExtendBoundingBox(VisVector_cl(-10, -100, 0), VisVector_cl(600, 100, area->mHeight));
+    area->mDustEffects = true;
+    area->mDustEffectFile = "dusttrail";
+    ASSERT_EQ(scene->get()->AddActor(area, false), area);
+    if (!(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust))
+        scene->get()->GetGrid().AddActor(area);
+    ASSERT_TRUE(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust);
+
+    EVehicle* v = Vehicle(1, 25);
+    v->SetSpeed(4.0f);
+    EActionFindPath* a = v->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mForceLocal = true;
+    const int before = ParticleManager::Instance().GetEffectCount();
+    for (int i = 0; i < 20; ++i) Step(v);
+    ASSERT_NE(a->mTerrainEffect, nullptr);
+    EXPECT_STREQ(a->mTerrainEffectName.GetText(), "dusttrail");
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1);
+    // A person raises none.
+    EPerson* p = Person(2, VisVector_cl(0, 50, 0));
+    EActionFindPath* b = p->PushActionFindPathToPoint(0, 500.0f, 50.0f, 0.0f);
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 10; ++i) Step(p);
+    EXPECT_EQ(b->mTerrainEffect, nullptr);
+    // The action gives its effect back when it goes.
+    v->ClearActions();
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before);
 }
 
 // ---- smoothing ----
