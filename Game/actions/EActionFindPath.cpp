@@ -13,6 +13,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
@@ -727,11 +728,49 @@ void EActionFindPath::OnExitLegFound() {
     mPhase = kFollowing;
 }
 
-bool EActionFindPath::RetargetGroupStreet(VisVector_cl& /*exitStart*/) {
-    // Re-aiming at the street point nearest the target needs the street segments' widths
-    // of the street graphs; until the route finder answers that, the group's street
-    // target is dropped and the exit leg leads to the unit's own formation spot.
+bool EActionFindPath::RetargetGroupStreet(const VisVector_cl& exitStart) {
     mGroupStreetTargetTried = true;
+    if (!mGroupStreetTarget || !mSearchTarget || mGroupStreetTarget->GetPointCount() == 0) {
+        mGroupStreetTargetActive = false;
+        return false;
+    }
+    // The street point nearest the group's target, a height below it counting tenfold.
+    const VisVector_cl target = mGroupStreetTarget->GetPoint(0);
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(
+        mWaterStreets ? ERouteFinder::kWaterStreets : ERouteFinder::kCarStreets);
+    bool found = false;
+    float best = std::numeric_limits<float>::infinity(), width = 0.0f;
+    VisVector_cl nearest;
+    for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+        const VisVector_cl along = piece.mEnd - piece.mStart;
+        const float length2 = along.x * along.x + along.y * along.y;
+        float t =
+            length2 > 0.0f
+                ? ((target.x - piece.mStart.x) * along.x + (target.y - piece.mStart.y) * along.y) / length2
+                : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const VisVector_cl point = piece.mStart + along * t;
+        float distance = (target - point).GetLength();
+        const float below = target.z - point.z;
+        if (below > 100.0f) distance += 10.0f * below;
+        if (distance < best) {
+            best = distance;
+            nearest = point;
+            width = piece.mWidth;
+            found = true;
+        }
+    }
+    if (found) {
+        VisVector_cl u = nearest - exitStart;
+        const float l = u.GetLength();
+        if (l > 0.0f) u = u * (1.0f / l);
+        VisVector_cl moved(nearest.x + width * u.y, nearest.y - width * u.x, nearest.z - width * u.z, 1.0f);
+        if ((moved - target).GetLength() < findpath::GetGroupStreetTargetDistance()) {
+            mSearchTarget->SetPoint(0, moved);
+            mGroupStreetTarget->SetPoint(0, moved);
+            return true;
+        }
+    }
     mGroupStreetTargetActive = false;
     return false;
 }

@@ -106,6 +106,10 @@ public:
     void Stop(bool clearMoving);
     // The search start: counted; phase 5 on the fourth start.
     void StartSearch();
+    // Moves the search target and the group street target to the street point nearest the
+    // group's target (beside the street by its width, seen from the exit leg's start);
+    // false, and the group street target dropped, when there is none near enough.
+    bool RetargetGroupStreet(const VisVector_cl& exitStart);
 
     // ---- fields, in their declared order ----
     VisVector_cl mTargetPosition{0, 0, 0, 1};
@@ -190,7 +194,6 @@ private:
     void OnExitLegFound();
     void PublishPath();
     void ClearPublishedPath();
-    bool RetargetGroupStreet(VisVector_cl& exitStart);
     int32_t HandleCollisionResult(int32_t c, const VisVector_cl& p1);
     int32_t MovingTargetStep();
     int32_t MovingTargetEnd();

@@ -7,7 +7,9 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routertarget.h"
+#include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/street.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
@@ -1140,6 +1142,42 @@ TEST_F(FindPathTest, VehiclesRaiseTheGroundEffectOfDustAreasTheyCross) {
     // The action gives its effect back when it goes.
     v->ClearActions();
     EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before);
+}
+
+TEST_F(FindPathTest, AGroupsStreetTargetMovesBesideTheNearestStreetPointWhenItIsNearEnough) {
+    // A north-south street of width 100 through the origin.
+    EStreet street;
+    street.mID = 900;
+    street.mStreetType = EStreet::kCarStreet;
+    street.mPoints.AddPoint(VisVector_cl(0, -1000, 0, 1), false);
+    street.mPoints.AddPoint(VisVector_cl(0, 1000, 0, 1), false);
+    for (auto* node = street.mPoints.mPointList.GetHead(); node; node = node->next)
+        street.mWidths[node->value->mPointID] = 100.0f;
+    ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    graph.AddStreet(&street, true);
+    ASSERT_FALSE(graph.GetPieces().empty());
+    struct Case {
+        float targetX;
+        bool kept;
+        float expectedX;
+    } cases[] = {{300.0f, true, 100.0f}, {2000.0f, false, 2000.0f}};
+    int id = 1;
+    for (const Case& c : cases) {
+        EVehicle* v = Vehicle(id++, 8);
+        EActionFindPath* a = v->PushActionFindPathToPoint(0, c.targetX, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        a->mSearchTarget = std::make_unique<EPointTarget>(VisVector_cl(c.targetX + 10.0f, 0, 0));
+        a->mGroupStreetTarget = std::make_unique<EPointTarget>(VisVector_cl(c.targetX, 0, 0));
+        a->mGroupStreetTargetActive = true;
+        // Coming up the street from the south: "beside" is east of it.
+        EXPECT_EQ(a->RetargetGroupStreet(VisVector_cl(0, -2000, 0, 1)), c.kept) << c.targetX;
+        EXPECT_EQ(a->mGroupStreetTargetActive, c.kept);
+        EXPECT_TRUE(a->mGroupStreetTargetTried);
+        EXPECT_NEAR(a->mGroupStreetTarget->GetPoint(0).x, c.expectedX, 1e-3f);
+        EXPECT_NEAR(a->mSearchTarget->GetPoint(0).x, c.kept ? c.expectedX : c.targetX + 10.0f, 1e-3f);
+        v->ClearActions();
+    }
+    graph.RemoveStreet(&street, true);
 }
 
 // ---- smoothing ----
