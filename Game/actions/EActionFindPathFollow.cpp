@@ -22,6 +22,7 @@
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
@@ -67,6 +68,18 @@ float WrapPi(float a) {
     if (a > kPi) a -= 2.0f * kPi;
     if (a < -kPi) a += 2.0f * kPi;
     return a;
+}
+
+// Inside the scene's map boundary (the inner polygon when it has three or more points, else
+// the outer one); true without a boundary.
+bool InsideMapBoundary(const EGenericObject& object) {
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    const EPolygon* bound = scene->mMapInnerBoundaries.get();
+    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
+    if (!bound || bound->GetPointCount() == 0) return true;
+    const VisVector_cl& p = object.GetLogicalPosition();
+    return bound->ContainsPoint(p.x, p.y);
 }
 
 bool IsGameObjectOwner(const Actor* a) {
@@ -732,7 +745,7 @@ int32_t EActionFindPath::MovingTargetStep() {
             if (pursued->PushActionWait(kPushInterrupt, 10.0f)) pursued->PlayIdleAnimation();
         }
     }
-    if (target->IsMoving() && !target->IsInsideMapBounds()) return kActionFinished;
+    if (target->IsMoving() && !InsideMapBoundary(*target)) return kActionFinished;
     if (mSearchTarget && mSearchTarget->GetPointCount() > 0 &&
         (target->GetLogicalPosition() - mSearchTarget->GetPoint(0)).GetLength() > 250.0f) {
         mPhase = kPrepare;
@@ -744,7 +757,7 @@ int32_t EActionFindPath::MovingTargetStep() {
 int32_t EActionFindPath::MovingTargetEnd() {
     EGenericObject* target = FindTarget();
     if (!target) return kActionFinished;
-    if (target->IsMoving() && !target->IsInsideMapBounds()) return kActionFinished;
+    if (target->IsMoving() && !InsideMapBoundary(*target)) return kActionFinished;
     mPhase = kPrepare;
     return kActionContinue;
 }

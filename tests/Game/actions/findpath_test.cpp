@@ -9,10 +9,12 @@
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
+#include "net/mpeffectevents.h"
 #include "re_dodeziz/variable.h"
 
 #include "tests/Game/actions/actiontestutil.h"
@@ -596,6 +598,82 @@ TEST_F(FindPathTest, InteractionKindsPickTheirTargets) {
     EXPECT_TRUE(router->requests.empty() || router->requests.back().owner != car);
 }
 
+TEST_F(FindPathTest, ObjectTargetsLookForAFreeSpotByOwnerKind) {
+    struct Case {
+        const char* what;
+        int32_t terrainClass; // vehicles only; -1 a person, -2 a plain object
+        float radius;
+    } cases[] = {{"person", -1, 75.0f}, {"ship", 6, 300.0f}, {"car", 0, 100.0f}, {"crate", -2, 100.0f}};
+    EGenericObject* target = Object(1, VisVector_cl(2000, 0, 0));
+    int id = 10;
+    for (const Case& c : cases) {
+        router->nearRadii.clear();
+        EGenericObject* unit = c.terrainClass == -1   ? static_cast<EGenericObject*>(Person(id++))
+                               : c.terrainClass == -2 ? Object(id++)
+                                                      : Vehicle(id++, 8);
+        if (c.terrainClass >= 0) unit->mTerrainClass = c.terrainClass;
+        ASSERT_NE(unit->PushActionFindPathToObject(0, target, 8, 0.0f), nullptr);
+        Step(unit);
+        ASSERT_EQ(router->nearRadii.size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(router->nearRadii[0], c.radius) << c.what;
+        unit->ClearActions();
+    }
+}
+
+TEST_F(FindPathTest, EightOrMoreUnitsTakeTheCellOfTheirOwnIndex) {
+    EScene::Selection* selection = scene->get()->GetPlayerSelection(0);
+    std::vector<EPerson*> persons;
+    // Placed in reverse order of the cells, so that an assignment search would swap them.
+    for (int k = 0; k < 9; ++k) {
+        EPerson* p = Person(k + 1, VisVector_cl(float(8 - k) * 100.0f, 0, 0));
+        selection->Append(p);
+        persons.push_back(p);
+    }
+    // 9 units: 3 columns of offsets -1, 0, 1 around the mean 0, spacing 60.
+    const float expected[] = {-60.0f, 0.0f, 60.0f};
+    for (int k = 0; k < 9; ++k) {
+        EActionFindPath* a = persons[size_t(k)]->PushActionFindPathToPoint(0, 400.0f, 5000.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FLOAT_EQ(a->mLateralOffset, expected[k % 3]) << k;
+        EXPECT_FLOAT_EQ(a->mLongitudinalOffset, float(k / 3 - 1) * 60.0f) << k;
+    }
+    while (selection->GetCount() > 0) selection->Remove(selection->GetHead());
+}
+
+TEST_F(FindPathTest, SavedActionsInEveryPhaseReloadAndGoOn) {
+    struct Case {
+        int32_t phase;
+        int32_t firstResult;
+        size_t newSearches;
+    } cases[] = {{EActionFindPath::kPrepare, 0, 1},
+                 {EActionFindPath::kFollowing, 0, 0},
+                 {EActionFindPath::kFailed, 1, 0}};
+    int id = 1;
+    for (const Case& c : cases) {
+        EGenericObject* o = Object(id++);
+        o->SetSpeed(2.0f);
+        EActionFindPath* a = o->PushActionFindPathToPoint(0, 1000.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        Step(o);
+        Step(o);
+        ASSERT_EQ(a->mPhase, EActionFindPath::kFollowing);
+        a->mPhase = c.phase;
+        const std::vector<uint8_t> bytes = Saved(a);
+        auto* b = new EActionFindPath();
+        ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return b->SerializeFrom(in); }));
+        o->GetActionList()->RemoveAction(a);
+        o->GetActionList()->Push(kPushAppend, b);
+        const size_t searches = router->requests.size();
+        const float x = o->GetLogicalPosition().x;
+        EXPECT_EQ(b->Update(), c.firstResult) << "phase " << c.phase;
+        EXPECT_EQ(router->requests.size(), searches + c.newSearches) << "phase " << c.phase;
+        if (c.phase == EActionFindPath::kFollowing) {
+            EXPECT_GT(o->GetLogicalPosition().x, x) << "follows on";
+        }
+        o->GetActionList()->Clear();
+    }
+}
+
 // ---- search control ----
 
 TEST_F(FindPathTest, TheFourthSearchStartEndsTheActionUnlessOneSucceededBetween) {
@@ -1028,6 +1106,31 @@ TEST_F(FindPathTest, APursuedPersonWithinTheWarnDistanceIsMadeToWaitTenSeconds) 
     EXPECT_FALSE(p->HasActions());
 }
 
+TEST_F(FindPathTest, AMovingTargetThatLeftTheMapBoundaryEndsThePursuit) {
+    struct Case {
+        float targetX;
+        bool moving;
+        bool ends;
+    } cases[] = {{3000.0f, true, true}, {3000.0f, false, false}, {800.0f, true, false}};
+    scene->get()->mMapOuterBoundaries = std::make_unique<EPolygon>();
+    for (auto [x, y] :
+         {std::pair{-1000.0f, -1000.0f}, {1000.0f, -1000.0f}, {1000.0f, 1000.0f}, {-1000.0f, 1000.0f}})
+        scene->get()->mMapOuterBoundaries->AddPoint(x, y, 0.0f, false);
+    int id = 1;
+    for (const Case& c : cases) {
+        EPerson* p = Person(id++);
+        p->SetSpeed(2.0f);
+        EPerson* pursued = Person(id++, VisVector_cl(c.targetX, 0, 0));
+        pursued->SetMoving(c.moving);
+        EActionFindPath* a = p->PushActionFindPathToObject(0, pursued, 24, 100.0f, 20.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        Step(p);
+        Step(p);
+        EXPECT_EQ(!p->HasActions(), c.ends) << c.targetX << " moving " << c.moving;
+        p->ClearActions();
+    }
+}
+
 TEST_F(FindPathTest, ASlowerVehicleAheadGoingTheSameWayCapsTheSpeed) {
     EVehicle* v = Vehicle(1, 25);
     v->SetSpeed(5.0f);
@@ -1129,9 +1232,16 @@ TEST_F(FindPathTest, VehiclesRaiseTheGroundEffectOfDustAreasTheyCross) {
     ASSERT_NE(a, nullptr);
     a->mForceLocal = true;
     const int before = ParticleManager::Instance().GetEffectCount();
+    game.SetSessionType(3); // a host tells its clients of the new effect
     for (int i = 0; i < 20; ++i) Step(v);
     ASSERT_NE(a->mTerrainEffect, nullptr);
     EXPECT_STREQ(a->mTerrainEffectName.GetText(), "dusttrail");
+    int announced = 0;
+    for (const auto& event : game.GetClientQueue())
+        if (auto* run = dynamic_cast<const MPRunParticleEffectEvent*>(event.get()))
+            announced += std::strcmp(run->mEffectName.GetText(), "dusttrail") == 0;
+    EXPECT_EQ(announced, 1);
+    game.SetSessionType(0);
     EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1);
     // A person raises none.
     EPerson* p = Person(2, VisVector_cl(0, 50, 0));
