@@ -591,6 +591,23 @@ TEST_F(FindPathTest, InteractionKindsPickTheirTargets) {
         }
         unit->ClearActions();
     }
+    // Kind 17: the object target's approach variant; kind 23: a point with a heading.
+    EPerson* walker = Person(id++);
+    EActionFindPath* variant = walker->PushActionFindPathToObject(0, target, 17, 0.0f, 50.0f, 200.0f);
+    ASSERT_NE(variant, nullptr);
+    Step(walker);
+    auto* approach = dynamic_cast<EObjectTarget*>(variant->mSearchTarget.get());
+    ASSERT_NE(approach, nullptr);
+    EXPECT_EQ(approach->mApproachMode, 2);
+    EXPECT_FLOAT_EQ(approach->mDistance, 150.0f);
+    walker->ClearActions();
+    EActionFindPath* facing = walker->PushActionFindPathToObject(0, target, 23, 0.0f, 50.0f, 200.0f);
+    ASSERT_NE(facing, nullptr);
+    Step(walker);
+    ASSERT_NE(facing->mSearchTarget, nullptr);
+    EXPECT_EQ(facing->mSearchTarget->GetKind(), ERouterTarget::kPoint);
+    EXPECT_TRUE(facing->mSearchTarget->HasHeading(0));
+    walker->ClearActions();
     // Kind 9 for a vehicle that is no turntable ladder: nothing to search for, it ends.
     EVehicle* car = Vehicle(id++, 8);
     ASSERT_NE(car->PushActionFindPathToObject(0, target, 9, 0.0f), nullptr);

@@ -104,6 +104,16 @@ TEST_F(TurnMoveTest, HelicoptersEaseInAndOutOfATurn) {
     EXPECT_NEAR(Heading(car), 0.25f * kPi / 2, 0.01f);
 }
 
+TEST_F(TurnMoveTest, AVehicleDrivesWhileItTurnsAndStopsAfterwards) {
+    EVehicle* v = Vehicle(1, 8);
+    ASSERT_NE(v->PushActionTurnToPoint(0, 0.0f, 500.0f, 0.0f, 2.0f), nullptr);
+    Step(v);
+    EXPECT_TRUE(v->IsDriving());
+    EXPECT_TRUE(v->IsMoving());
+    ASSERT_GT(StepsUntilIdle(v, 40), 0);
+    EXPECT_FALSE(v->IsDriving());
+}
+
 TEST_F(TurnMoveTest, ABlockedTurnPausesUntilFreeOrGivesUpWhenBlockedEvenWithFlagTwo) {
     EGenericObject* o = Object(1);
     bool blockedForTwo = false;
