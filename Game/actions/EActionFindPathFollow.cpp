@@ -566,11 +566,11 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
             bool asked = false;
             if (person && (mUnitCollisionMode || person->mLinkedPersonId == mOwner->mID) &&
                 person->CanStepAside()) {
-                person->ApplyEffect(5, 200.0f, mOwner);
+                person->Hurt(5, 200.0f, mOwner);
                 asked = true;
                 if (step > 0) continue;
             } else if (person && ownerPerson && ownerPerson->HasStatus(5) && person->CanStepAside()) {
-                person->ApplyEffect(5, 200.0f, mOwner);
+                person->Hurt(5, 200.0f, mOwner);
                 if (step > 0) continue;
             }
             if (other->IsMoving()) {

@@ -153,6 +153,13 @@ public:
     bool HasStatus(int32_t kind) const;
     // A healthy civilian or animal free to react may step aside for a unit.
     bool CanStepAside() const { return IsPassableBystander(); }
+    // The person's entry for harm and requests from others (kind 5 with a distance: step
+    // aside from source). The reactions come with the person's behaviour; until then the
+    // last request is kept.
+    void Hurt(int32_t kind, float amount, EGenericObject* source);
+    int32_t mLastHurtKind = 0;
+    float mLastHurtAmount = 0.0f;
+    int32_t mLastHurtSource = -1;
 
     // ---- injuries, contamination and death ----
     void Injure(int32_t reason, float damage, int32_t eventId, bool collapse);

@@ -968,6 +968,24 @@ TEST_F(FindPathTest, ACivilVehicleInTheWayOfASquadVehicleEvadesButAGetawayCarDoe
     }
 }
 
+TEST_F(FindPathTest, ACivilianInTheWayOfASquadVehicleIsAskedToStepAside) {
+    EVehicle* engine = Vehicle(1, 8);
+    engine->SetSpeed(2.0f);
+    EPerson* civilian = Person(2, VisVector_cl(150, 0, 0));
+    civilian->SetRole(EPerson::kRoleCivilian, false);
+    ASSERT_TRUE(civilian->CanStepAside());
+    Obstacle(civilian);
+    EActionFindPath* a = engine->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mForceLocal = true;
+    Step(engine);
+    Step(engine);
+    EXPECT_EQ(civilian->mLastHurtKind, 5);
+    EXPECT_FLOAT_EQ(civilian->mLastHurtAmount, 200.0f);
+    EXPECT_EQ(civilian->mLastHurtSource, 1);
+    EXPECT_TRUE(a->mWaiting) << "waits for the asked person";
+}
+
 TEST_F(FindPathTest, AStandingObstacleTheSearchKnewIsIgnoredInTheLookAheadAndANewOneReplans) {
     struct Case {
         bool newer;
