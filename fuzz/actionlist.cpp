@@ -1,11 +1,14 @@
-// Saved action lists (save games and recordings carry them): whatever the bytes, reading
-// either fails cleanly or gives a list that writes back and reads again to the same
-// actions.
+// Saved action lists (save games and recordings carry them), with every registered action
+// class: whatever the bytes, reading either fails cleanly or gives a list that writes back
+// and reads again to the same actions.
 #include "fuzz/fuzz.h"
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionTurnTo.h"
+#include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
 
 #include <cstdlib>
@@ -77,7 +80,23 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         list.Push(kPushAppend, a);
     }
     EActionList empty;
-    return {{"three.sav", Save(list)}, {"empty.sav", Save(empty)}};
+    // The movement actions: a path search under way with its target and path, a turn, an
+    // evade and a straight move.
+    EActionList moving;
+    auto* find = new EActionFindPath;
+    find->mSearchTarget = std::make_unique<EPointTarget>(VisVector_cl(100, 200, 0), 1.5f);
+    find->mCandidateCount = 2;
+    find->mCandidates[1] = 7;
+    find->mPhase = EActionFindPath::kFollowing;
+    find->mMainPath.Reset(ERouterPath::kStraight);
+    find->mMainPath.AddNode(VisVector_cl(0, 0, 0), 0.0f, 0);
+    find->mMainPath.AddNode(VisVector_cl(100, 200, 0), 1.1f, 1);
+    find->mTerrainEffectName = "dust";
+    moving.Push(kPushAppend, find);
+    moving.Push(kPushAppend, new EActionTurnTo);
+    moving.Push(kPushAppend, new EActionEvade);
+    moving.Push(kPushAppend, new EActionMoveToPoint);
+    return {{"three.sav", Save(list)}, {"empty.sav", Save(empty)}, {"moving.sav", Save(moving)}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,9 @@
 #include "Game/actions/ActionRegistry.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionTag.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
 #include "platform/os/text.h"
 
@@ -113,8 +115,12 @@ void RegisterActionClasses() {
     // The action classes join here in table order as they are built.
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionEvade>();
+    RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
+    RegisterActionClass<EActionTurnTo>();
     RegisterActionClass<EActionWait>();
 }

@@ -48,8 +48,9 @@ ReadResult ReadAfterMark(EArchive& archive, EScene* scene);
 // Classes whose push works on physically simulated objects too.
 enum class PushPhysics { kRefuse, kAllow };
 
-template <class T, class... Args>
-T* PushActionOf(EGenericObject& object, int32_t mode, PushPhysics physics, Args&&... args) {
+// The push with a class's own initialisation: init(action) answers whether it took.
+template <class T, class InitFn>
+T* PushActionWith(EGenericObject& object, int32_t mode, PushPhysics physics, InitFn&& init) {
     if (physics == PushPhysics::kRefuse && object.mPhysicsActive) return nullptr;
     EActionList& list = *object.mActions;
     if ((mode == kPushInterrupt || mode == kPushReplaceFirst) && !list.IsEmpty() &&
@@ -60,10 +61,17 @@ T* PushActionOf(EGenericObject& object, int32_t mode, PushPhysics physics, Args&
         delete action;
         return nullptr;
     }
-    if (!action->Init(&object, std::forward<Args>(args)...)) {
+    if (!init(*action)) {
         list.RemoveAction(action);
         return nullptr;
     }
     if (object.mRecording) object.RecordPush(*action, mode);
     return action;
+}
+
+// The push of a class whose initialisation is Init(owner, args...).
+template <class T, class... Args>
+T* PushActionOf(EGenericObject& object, int32_t mode, PushPhysics physics, Args&&... args) {
+    return PushActionWith<T>(object, mode, physics,
+                             [&](T& action) { return action.Init(&object, std::forward<Args>(args)...); });
 }

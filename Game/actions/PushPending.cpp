@@ -22,14 +22,6 @@ EAction* EGenericObject::PushActionMoveWithHoseToObject(int32_t, EGenericObject*
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFindPathToObject(int32_t, EGenericObject*, int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFindPathToObject(int32_t, EGenericObject*, int32_t, float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -97,10 +89,6 @@ EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionTurnToObject(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 
@@ -316,11 +304,6 @@ EAction* EGenericObject::PushActionCheckFreeConnector(int32_t, EGenericObject*) 
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMoveToPoint(int32_t, const VisVector_cl&, const VisMatrix3x3_cl&, float,
-                                               float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
@@ -350,26 +333,6 @@ EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
 }
 
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionFindPathToPoint(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFindPathToPointWithHeading(int32_t, float, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFindPathToTarget(int32_t, ERouterTarget*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEvade(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionTurnToPoint(int32_t, float, float, float, float) {
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
     return nullptr;
@@ -517,10 +480,6 @@ EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFindPathToPointWithFlags(int32_t, float, float, float, int32_t) {
     return nullptr;
 }
 

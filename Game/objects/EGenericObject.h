@@ -29,10 +29,14 @@
 class EAction;
 class EActionDeleteOwner;
 class EActionDisappear;
+class EActionEvade;
+class EActionFindPath;
 class EActionList;
 class EActionNOP;
 class EActionSwitchAnim;
 class EActionTag;
+class EActionTurnTo;
+class EActionMoveToPoint;
 class EActionWait;
 class EArchive;
 class EAnimationInfo;
@@ -514,6 +518,37 @@ public:
     EPerson* GetSecondLinkedPerson() const;
     void ChangePrototypeNarrow(const char* name);
 
+    // ---- movement marks (set by the movement actions) ----
+    // The moving flag (mNetMoving: saved and replicated); nothing when unchanged. Starting
+    // also marks the object as having moved.
+    void SetMoving(bool on) {
+        if (mNetMoving == on) return;
+        mNetMoving = on;
+        if (on) mHasMoved = true;
+    }
+    bool IsMoving() const { return mNetMoving; }
+    // The state flag: on while a movement action drives the object.
+    void SetStateFlag() { mStateFlag = 1; }
+    void ResetStateFlag() { mStateFlag = 0; }
+    // The path-finding mark (mNetFindingPath) and the route-following mark, which other
+    // units' collision checks read.
+    void SetPathFindingActive(bool on) { mNetFindingPath = on; }
+    bool IsPathFindingActive() const { return mNetFindingPath; }
+    void SetRouteActive(bool on) { mRouteActive = on; }
+    bool IsRouteActive() const { return mRouteActive; }
+    // Whether the owner player counts this object's movement (multiplayer statistics).
+    bool CountsForPlayer() const { return mCountsForPlayer; }
+    // A movement step: the direction of travel and the new position. Ground marks follow
+    // it once the terrain grid keeps tracks; until then it only remembers the direction.
+    void OnMoved(const VisVector_cl& direction, const VisVector_cl& position) {
+        mLastMoveDirection = direction;
+        mLastMovePosition = position;
+    }
+    // The last place the object stood on sound ground (where a stuck unit is put back).
+    void RememberGoodPosition() { mLastGoodPosition = mPosition; }
+    // Ends a running smoothed glide with the entity at the logical transform.
+    void StopSmoothing() { EndSmoothedMove(); }
+
     // ---- child models and techniques (EGenericObjectChildren.cpp) ----
     // Puts the techniques on the entity's model surfaces (the first replaces unless add
     // is set, the others are added); no shader set when nothing was built.
@@ -591,6 +626,28 @@ public:
     // ---- push methods: each makes its action, queues it by mode (EActionPushMode) and
     // runs its Init; null when refused (Game/actions/PushAction.h tells the steps) ----
     EActionWait* PushActionWait(int32_t mode, float seconds);
+    // Path finding to a point (with init flags: bit 0 ignores the hose length, bit 1 asks
+    // for search flag 0x8000), to a point with a heading to arrive at, to an object for an
+    // interaction kind (the short form stops at 50 and warns at 200), and to a given
+    // route-finder target (copied; null is refused).
+    EActionFindPath* PushActionFindPathToPoint(int32_t mode, float x, float y, float z);
+    EActionFindPath* PushActionFindPathToPointWithFlags(int32_t mode, float x, float y, float z,
+                                                        int32_t flags);
+    EActionFindPath* PushActionFindPathToPointWithHeading(int32_t mode, float x, float y, float z,
+                                                          float heading);
+    EActionFindPath* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind,
+                                                float kindValue, float stopDistance, float warnDistance);
+    EActionFindPath* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind,
+                                                float kindValue);
+    EActionFindPath* PushActionFindPathToTarget(int32_t mode, ERouterTarget* target);
+    // Turning on the spot (turn time: seconds for half a turn, 0 at once), evading a squad
+    // vehicle, and the straight glide (works on physically simulated objects too).
+    EActionTurnTo* PushActionTurnToObject(int32_t mode, EGenericObject* target, float turnTime);
+    EActionTurnTo* PushActionTurnToPoint(int32_t mode, float x, float y, float z, float turnTime);
+    EActionEvade* PushActionEvade(int32_t mode, EGenericObject* other);
+    EActionMoveToPoint* PushActionMoveToPoint(int32_t mode, const VisVector_cl& position,
+                                              const VisMatrix3x3_cl& rotation, float endSpeed,
+                                              float duration);
     EActionNOP* PushActionNOP(int32_t mode);
     EActionDeleteOwner* PushActionDeleteOwner(int32_t mode);
     EActionDisappear* PushActionDisappear(int32_t mode, float duration, float delay, bool fade);
@@ -600,9 +657,6 @@ public:
     // Classes not built yet: these answer null, as for an action that cannot be created
     // (Game/actions/PushPending.cpp); each class replaces its lines with the real push.
     EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
-    EAction* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind, float kindValue,
-                                        float stopDistance, float warnDistance);
-    EAction* PushActionFindPathToObject(int32_t mode, EGenericObject* target, int32_t kind, float kindValue);
     EAction* PushActionPull(int32_t mode, EGenericObject* object);
     EAction* PushActionStopPulling(int32_t mode);
     EAction* PushActionLeaveCar(int32_t mode, EGenericObject* car, int32_t value1, int32_t value2);
@@ -620,7 +674,6 @@ public:
     EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
     EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
-    EAction* PushActionTurnToObject(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionPrepareAim(int32_t mode);
     EAction* PushActionThrow(int32_t mode, float x, float y, float z);
@@ -677,8 +730,6 @@ public:
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
                                     int32_t originator);
     EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
-    EAction* PushActionMoveToPoint(int32_t mode, const VisVector_cl& position,
-                                   const VisMatrix3x3_cl& rotation, float endSpeed, float duration);
     EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
     EAction* PushActionUnitArrived(int32_t mode);
     EAction* PushActionDive(int32_t mode, float value);
@@ -691,11 +742,6 @@ public:
     EAction* PushActionRepair(int32_t mode, EGenericObject* object);
     // Push methods that come with their classes' own descriptions; also pending until
     // those classes are built.
-    EAction* PushActionFindPathToPoint(int32_t mode, float x, float y, float z);
-    EAction* PushActionFindPathToPointWithHeading(int32_t mode, float x, float y, float z, float heading);
-    EAction* PushActionFindPathToTarget(int32_t mode, ERouterTarget* target);
-    EAction* PushActionEvade(int32_t mode, EGenericObject* other);
-    EAction* PushActionTurnToPoint(int32_t mode, float x, float y, float z, float turnTime);
     EAction* PushActionUpdateEnteredHouse(int32_t mode, const VisVector_cl& position, EOpenHouse* house);
     EAction* PushActionLeaveHouse(int32_t mode, EOpenHouse* house);
     EAction* PushActionFlyTo(int32_t mode, float x, float y, float z, bool land, float heading);
@@ -740,7 +786,6 @@ public:
     EAction* PushActionJump(int32_t mode, float x, float y, float z, bool freeSpot = false);
     EAction* PushActionGetDog(int32_t mode, EGenericObject* vehicle);
     EAction* PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* object, int32_t equipment);
-    EAction* PushActionFindPathToPointWithFlags(int32_t mode, float x, float y, float z, int32_t flags);
     // Other names for forms above (Game/actions/PushForms.cpp): the object search with the
     // kind value 0 and the default distances, the flight along a path.
     EAction* PushActionFindPathToObjectForKind(int32_t mode, EGenericObject* target, int32_t kind);
@@ -965,6 +1010,15 @@ public:
     bool mRecording = false;
     EArchive* mRecordingArchive = nullptr;
     int32_t mRecordingSteps = 0; // steps written since the recording started
+
+    // Movement marks (see SetMoving); none of them is saved.
+    bool mHasMoved = false;
+    uint8_t mStateFlag = 0;
+    bool mRouteActive = false;
+    bool mCountsForPlayer = false;
+    VisVector_cl mLastMoveDirection{0, 0, 0};
+    VisVector_cl mLastMovePosition{0, 0, 0};
+    VisVector_cl mLastGoodPosition{0, 0, 0};
 
 private:
     void Construct(bool flag);

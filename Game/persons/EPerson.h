@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class EFireObject;
 class EOpenHouse;
@@ -145,6 +146,23 @@ public:
     bool MayEnableCommands() const;
     bool IsHealthy() const { return mLifeState == kHealthy; }
 
+    // ---- movement (what the movement actions ask of a person) ----
+    // "idle"; the move animation: "walk" when asked to walk or when the person need not
+    // run, else "run". Equipment, gender and swimming variants come with the animations.
+    void PlayIdleAnimation();
+    void PlayMoveAnimation(bool walk);
+    // Whether the person's status list holds the kind.
+    bool HasStatus(int32_t kind) const;
+    // A healthy civilian or animal free to react may step aside for a unit.
+    bool CanStepAside() const { return IsPassableBystander(); }
+    // The person's entry for harm and requests from others (kind 5 with a distance: step
+    // aside from source). The reactions come with the person's behaviour; until then the
+    // last request is kept.
+    void Hurt(int32_t kind, float amount, EGenericObject* source);
+    int32_t mLastHurtKind = 0;
+    float mLastHurtAmount = 0.0f;
+    int32_t mLastHurtSource = -1;
+
     // ---- injuries, contamination and death ----
     void Injure(int32_t reason, float damage, int32_t eventId, bool collapse);
     void Kill(int32_t reason, bool keepAnimation, int32_t eventId);
@@ -266,6 +284,10 @@ public:
     uint8_t mLyingBox = 0;
     uint8_t mHasMessages = 0;
     int32_t mFollowTargetId = -1;
+    // The person this one is linked to (leads or is led by; 0 or less none) and its
+    // status kinds; the link and status work fills them.
+    int32_t mLinkedPersonId = -1;
+    std::vector<int32_t> mStatusKinds;
     uint8_t mSavedNoReact = 0;
     struct RetreatTimer {
         float mUnused = 0.0f;

@@ -6,6 +6,26 @@
 
 void EPerson::PlayInjuredAnimation() {}
 
+void EPerson::PlayIdleAnimation() {
+    PlayAnimation(BLString("idle"), true, false, false);
+}
+
+void EPerson::PlayMoveAnimation(bool walk) {
+    PlayAnimation(BLString(walk || !ShouldRun() ? "walk" : "run"), true, false, false);
+}
+
+void EPerson::Hurt(int32_t kind, float amount, EGenericObject* source) {
+    mLastHurtKind = kind;
+    mLastHurtAmount = amount;
+    mLastHurtSource = source ? source->mID : -1;
+}
+
+bool EPerson::HasStatus(int32_t kind) const {
+    for (int32_t k : mStatusKinds)
+        if (k == kind) return true;
+    return false;
+}
+
 void EPerson::PlayDeadAnimation() {
     if (mWaitForHitAnimation) return;
     mIdleAnimationPlaying = 0;

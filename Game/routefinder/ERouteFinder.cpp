@@ -49,6 +49,7 @@ ERouterGrid& ERouteFinder::GetAreaGrid() {
 // ---- registration ----
 
 int32_t ERouteFinder::GetAreaAt(const VisVector_cl& point) {
+    if (mMovementQueries) return mMovementQueries->GetAreaAt(point);
     ERouterGrid& areas = mEnvironment->GetAreaGrid();
     const BLArray<ECollisionObject*>& cell = areas.GetCellShapes(ERouterGrid::GetCellIndex(point.x, point.y));
     for (int k = 0; k < cell.GetCount(); ++k)
@@ -126,6 +127,7 @@ bool ERouteFinder::IsVirtualObjectRegistered(const Actor* object) const {
 
 bool ERouteFinder::HasCollision(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                                 int32_t flags, float margin) {
+    if (mMovementQueries) return mMovementQueries->HasCollision(object, position, rotation, flags, margin);
     return mEnvironment->HasCollision(object, position, rotation, flags, margin, false, 0);
 }
 
@@ -146,6 +148,8 @@ bool ERouteFinder::HasCollisionEx(Actor* object, const VisVector_cl& position,
 bool ERouteFinder::FindCollisions(Actor* object, const VisVector_cl& position,
                                   const VisMatrix3x3_cl& rotation, ECollisionSet& result, int32_t flags,
                                   float margin) {
+    if (mMovementQueries)
+        return mMovementQueries->FindCollisions(object, position, rotation, result, flags, margin);
     return mEnvironment->FindCollisions(object, position, rotation, result, flags, margin);
 }
 
@@ -246,6 +250,7 @@ const EOrientedBox* ERouteFinder::GetZone(const Actor* object) const {
 }
 
 float ERouteFinder::GetSpeedFactor(Actor* owner, const VisVector_cl& point) {
+    if (mMovementQueries) return mMovementQueries->GetSpeedFactor(owner, point);
     return GetAreaGrid().GetSpeedFactor(owner, point);
 }
 
@@ -265,16 +270,21 @@ bool ERouteFinder::FindFirstHit(const VisVector_cl& start, const VisVector_cl& e
 
 bool ERouteFinder::FindFreePositionNear(Actor* object, VisVector_cl& position, float step, int32_t flags) {
     const VisVector_cl reference = position;
+    if (mMovementQueries)
+        return mMovementQueries->FindFreePositionNear(object, reference, position, step, flags);
     return mEnvironment->FindFreePositionNear(object, position, reference, step, flags);
 }
 
 bool ERouteFinder::FindFreePositionNear(Actor* object, const VisVector_cl& reference, VisVector_cl& position,
                                         float step, int32_t flags) {
+    if (mMovementQueries)
+        return mMovementQueries->FindFreePositionNear(object, reference, position, step, flags);
     return mEnvironment->FindFreePositionNear(object, position, reference, step, flags);
 }
 
 bool ERouteFinder::FindFreePosition(Actor* object, VisVector_cl& position, float step, float margin,
                                     int32_t flags, const EOrientedBox* zone) {
+    if (mMovementQueries) return mMovementQueries->FindFreePosition(object, position, step, margin, flags);
     return mEnvironment->FindFreePosition(object, position, step, margin, flags, zone);
 }
 

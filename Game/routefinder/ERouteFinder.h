@@ -67,6 +67,35 @@ public:
     };
     // Null removes the source; the caller keeps ownership.
     void SetObstacleQueries(ObstacleQueries* queries) { mObstacleQueries = queries; }
+    // A second test hook, for the movement actions' questions: an installed source makes
+    // the searches (started ones and the private shortcut searches) and answers the
+    // placed-shape collision, collision-set, free-position, area and speed-factor
+    // questions instead of the environment (none installed: the real searches and shapes).
+    class MovementQueries {
+    public:
+        virtual ~MovementQueries() = default;
+        virtual std::unique_ptr<ERouterSearch> MakeSearch(int32_t type, EGenericObject* owner,
+                                                          const VisVector_cl& position,
+                                                          const VisMatrix3x3_cl& rotation,
+                                                          const ERouterTarget* target, int32_t flags) = 0;
+        virtual bool HasCollision(Actor* object, const VisVector_cl& position,
+                                  const VisMatrix3x3_cl& rotation, int32_t flags, float margin) = 0;
+        virtual bool FindCollisions(Actor* object, const VisVector_cl& position,
+                                    const VisMatrix3x3_cl& rotation, ECollisionSet& result, int32_t flags,
+                                    float margin) = 0;
+        virtual bool FindFreePosition(Actor* object, VisVector_cl& position, float step, float margin,
+                                      int32_t flags) = 0;
+        virtual bool FindFreePositionNear(Actor* object, const VisVector_cl& reference,
+                                          VisVector_cl& position, float step, int32_t flags) = 0;
+        virtual int32_t GetAreaAt(const VisVector_cl& point) = 0;
+        virtual float GetSpeedFactor(Actor* owner, const VisVector_cl& point) = 0;
+    };
+    // Null removes the source; the caller keeps ownership.
+    void SetMovementQueries(MovementQueries* queries) { mMovementQueries = queries; }
+    // A local search that the route finder does not keep (the caller computes and owns it).
+    std::unique_ptr<ERouterSearch> MakePrivateLocalSearch(EGenericObject* owner, const VisVector_cl& position,
+                                                          const VisMatrix3x3_cl& rotation,
+                                                          const ERouterTarget* target, int32_t flags);
     // True while "q4_rf_debug" asks for the route finder's debug drawing.
     static bool IsDebugDrawing();
 
@@ -256,4 +285,5 @@ private:
     bool mMapLoading = false;
     bool mBuildPending[2] = {false, false};
     ObstacleQueries* mObstacleQueries = nullptr;
+    MovementQueries* mMovementQueries = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 void ERouteFinder::AddSearch(EGenericObject* owner, std::unique_ptr<ERouterSearch> search) {
+    if (!search) return;
     ERouterSearch* raw = search.get();
     mSearches[owner] = std::move(search);
     InsertSearch(raw);
@@ -28,7 +29,22 @@ void ERouteFinder::StartLocalSearch(EGenericObject* owner, const VisVector_cl& p
     if (!owner) return;
     // The old search goes before the new one is made: its nodes are freed first.
     CancelSearch(owner);
+    if (mMovementQueries) {
+        AddSearch(owner, mMovementQueries->MakeSearch(ERouterSearch::kLocal, owner, position, rotation,
+                                                      target, flags));
+        return;
+    }
     AddSearch(owner, std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags));
+}
+
+std::unique_ptr<ERouterSearch> ERouteFinder::MakePrivateLocalSearch(EGenericObject* owner,
+                                                                    const VisVector_cl& position,
+                                                                    const VisMatrix3x3_cl& rotation,
+                                                                    const ERouterTarget* target,
+                                                                    int32_t flags) {
+    if (mMovementQueries)
+        return mMovementQueries->MakeSearch(ERouterSearch::kLocal, owner, position, rotation, target, flags);
+    return std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags);
 }
 
 void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
@@ -36,6 +52,11 @@ void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& 
                                      int32_t flags, int32_t graphKind, int32_t costMode) {
     if (!owner) return;
     CancelSearch(owner);
+    if (mMovementQueries) {
+        AddSearch(owner, mMovementQueries->MakeSearch(ERouterSearch::kStreet, owner, position, rotation,
+                                                      target, flags));
+        return;
+    }
     AddSearch(owner, std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags,
                                                            graphKind, costMode));
 }

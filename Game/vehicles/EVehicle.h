@@ -106,6 +106,22 @@ public:
     bool IsReturningToBase() const { return mReturningToBase; }
     const VisVector_cl& GetDestination() const { return mHomePosition; }
 
+    // ---- driving (told by the movement actions) ----
+    // Engine and driving state on as a movement action starts the vehicle.
+    void OnStartDriving() { mDriving = true; }
+    // ... and off as it stops it; helicopters, drones, types 10, 12 and 30 and vehicles of
+    // the water classes (boat 5, ship 6) keep driving.
+    void OnStopDriving() {
+        const int32_t t = GetVehicleType();
+        const int32_t c = GetTerrainClass();
+        if (IsHelicopter() || IsDrone() || t == 10 || t == 12 || t == 30 || c == 5 || c == 6) return;
+        mDriving = false;
+    }
+    bool IsDriving() const { return mDriving; }
+    // The siren on; the sound itself comes with the siren work, which reads the request.
+    void StartSiren() { ++mSirenRequests; }
+    int32_t GetSirenRequests() const { return mSirenRequests; }
+
     // ---- the object's operations ----
     void OnAddedToScene() override;
     void Hide() override;
@@ -256,6 +272,8 @@ private:
                         EGenericObject* near);
 
     std::unique_ptr<EVehicleKind> mKind;
+    bool mDriving = false;
+    int32_t mSirenRequests = 0;
     bool mReturningToBase = false;
     bool mCrewCreated = false;
     bool mLastChildTransformResult = true;

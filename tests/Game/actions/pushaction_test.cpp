@@ -541,11 +541,8 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
     EGenericObject o(kActorObject);
     EGenericObject other(kActorObject);
     const VisVector_cl point(1, 2, 3);
-    const VisMatrix3x3_cl rotation;
     const EAction* results[] = {
         o.PushActionMoveWithHoseToObject(0, &other),
-        o.PushActionFindPathToObject(0, &other, 1, 1.0f, 1.0f, 1.0f),
-        o.PushActionFindPathToObject(0, &other, 1, 1.0f),
         o.PushActionPull(0, &other),
         o.PushActionStopPulling(0),
         o.PushActionLeaveCar(0, &other, 1, 1),
@@ -563,7 +560,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionArrestPerson(0, &other, true),
         o.PushActionAskPerson(0, &other),
         o.PushActionUseEquipmentAtPoint(0, point, 1.0f),
-        o.PushActionTurnToObject(0, &other, 1.0f),
         o.PushActionAim(0, &other, 1.0f),
         o.PushActionPrepareAim(0),
         o.PushActionThrow(0, 1.0f, 1.0f, 1.0f),
@@ -617,7 +613,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionThrowMolotov(0, point, 1.0f),
         o.PushActionThrowMolotov(0, point, 1.0f, 1.0f, 1),
         o.PushActionCheckFreeConnector(0, &other),
-        o.PushActionMoveToPoint(0, point, rotation, 1.0f, 1.0f),
         o.PushActionCheckVictim(0, &other, 1.0f),
         o.PushActionUnitArrived(0),
         o.PushActionDive(0, 1.0f),
@@ -626,11 +621,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionShoot(0, &other),
         o.PushActionEnterCar(0, &other),
         o.PushActionInterruptAnim(0, "idle", true),
-        o.PushActionFindPathToPoint(0, 1.0f, 2.0f, 3.0f),
-        o.PushActionFindPathToPointWithHeading(0, 1.0f, 2.0f, 3.0f, 90.0f),
-        o.PushActionFindPathToTarget(0, nullptr),
-        o.PushActionEvade(0, &other),
-        o.PushActionTurnToPoint(0, 1.0f, 2.0f, 3.0f, 1.0f),
         o.PushActionUpdateEnteredHouse(0, point, nullptr),
         o.PushActionLeaveHouse(0, nullptr),
         o.PushActionFlyTo(0, 1.0f, 2.0f, 3.0f, true, 90.0f),
@@ -668,8 +658,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionJump(0, 1.0f, 2.0f, 3.0f),
         o.PushActionGetDog(0, &other),
         o.PushActionGetEquipmentFromObject(0, &other, 0x200000),
-        o.PushActionFindPathToPointWithFlags(0, 1.0f, 2.0f, 3.0f, 2),
-        o.PushActionFindPathToObjectForKind(0, &other, 8),
         o.PushActionFlyToObject(0, nullptr, false),
     };
     for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], nullptr) << "push " << i;
