@@ -2,7 +2,7 @@
 // the form (bit 0: the scene's list); the rest is the stored form. Whatever reads must
 // write back a form that reads again and then writes exactly the same bytes.
 // fuzz-link: q4_Game
-#include "fuzz/fuzz.h"
+#include "fuzz/storedforms.h"
 
 #include "Game/BaseGameEntity.h"
 #include "Game/effects/EFireHose.h"
@@ -63,12 +63,6 @@ bool ReadBack(const std::string& path, Read read) {
     return read(in);
 }
 
-std::vector<unsigned char> WithSelector(int selector, const std::vector<unsigned char>& form) {
-    std::vector<unsigned char> out(1, static_cast<unsigned char>(selector));
-    out.insert(out.end(), form.begin(), form.end());
-    return out;
-}
-
 // One hose read back (list false) or the scene's list; the bytes written after reading.
 bool RoundTrip(bool list, const std::string& path, std::vector<unsigned char>& written, const char* name) {
     EScene& scene = Scene();
@@ -91,8 +85,10 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     EScene& scene = Scene();
     EFireHose* hose = scene.AddHose(static_cast<EPerson*>(scene.FindObject(1)), scene.FindObject(2), 7);
     q4fuzz::Seeds seeds = {
-        {"hose.save", WithSelector(0, Written("seed", [&](EArchive& out) { hose->SerializeTo(out); }))},
-        {"hoses.save", WithSelector(1, Written("seed", [&](EArchive& out) { scene.WriteHoses(out); }))}};
+        {"hose.save",
+         q4fuzz::WithSelector(0, Written("seed", [&](EArchive& out) { hose->SerializeTo(out); }))},
+        {"hoses.save",
+         q4fuzz::WithSelector(1, Written("seed", [&](EArchive& out) { scene.WriteHoses(out); }))}};
     Clear(scene);
     return seeds;
 }

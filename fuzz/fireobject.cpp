@@ -3,7 +3,7 @@
 // stored form. Whatever reads a stored form must write back a form that reads again and
 // then writes exactly the same bytes; a replicated state only has to read without harm.
 // fuzz-link: q4_Game
-#include "fuzz/fuzz.h"
+#include "fuzz/storedforms.h"
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
@@ -33,47 +33,10 @@ EScene& Scene() {
     return *scene;
 }
 
-std::vector<unsigned char> Write(EFireObject& fire, bool save, const std::string& name) {
-    const std::string path = q4fuzz::WriteTemp(name, "", 0);
-    if (save) {
-        EArchive out;
-        if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
-        out.SetVersion(291);
-        fire.SerializeTo(out);
-    } else {
-        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE);
-        if (!file) std::abort();
-        const bool ok = fire.WriteMapChunk(file);
-        BLFileSystem::Close(&file);
-        if (!ok) std::abort();
-    }
-    return q4fuzz::ReadFile(path);
-}
-
-bool Read(EFireObject& fire, bool save, const std::string& path) {
-    if (save) {
-        EArchive in;
-        if (!in.OpenRead(path.c_str(), nullptr)) return false;
-        in.SetVersion(291);
-        return fire.SerializeFrom(in);
-    }
-    BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ);
-    if (!file) return false;
-    const bool ok = fire.ReadMapChunk(file);
-    BLFileSystem::Close(&file);
-    return ok;
-}
-
 // Leaves the scene's lists and grid before the object goes.
 void Drop(EFireObject& fire) {
     fire.LeaveUpdateList();
     Scene().GetGrid().RemoveActor(&fire, true);
-}
-
-std::vector<unsigned char> WithSelector(int selector, const std::vector<unsigned char>& form) {
-    std::vector<unsigned char> out(1, static_cast<unsigned char>(selector));
-    out.insert(out.end(), form.begin(), form.end());
-    return out;
 }
 
 } // namespace
@@ -85,8 +48,8 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     fire.AddSmallFire("seed_small", VisVector_cl(1, 2, 3), VisVector_cl(0, 0, 90));
     fire.AddLargeFire("seed_large", VisVector_cl(0, 0, 10), VisVector_cl(0, 0, 0));
     fire.mSootShown = 0.25f;
-    q4fuzz::Seeds seeds = {{"fire.chunk", WithSelector(0, Write(fire, false, "seed"))},
-                           {"fire.save", WithSelector(1, Write(fire, true, "seed"))}};
+    q4fuzz::Seeds seeds = {{"fire.chunk", q4fuzz::WithSelector(0, q4fuzz::WriteForm(fire, false, "seed"))},
+                           {"fire.save", q4fuzz::WithSelector(1, q4fuzz::WriteForm(fire, true, "seed"))}};
     {
         // A replicated state with every field changed.
         EFireObject sent;
@@ -101,7 +64,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         const NetBitStream& bits = *out.GetStream();
         std::vector<unsigned char> bytes(bits.GetByteCount());
         bits.CopyBytes(bytes.data());
-        seeds.push_back({"fire.net", WithSelector(2, bytes)});
+        seeds.push_back({"fire.net", q4fuzz::WithSelector(2, bytes)});
     }
     Drop(fire);
     ParticleManager::Instance().Clear();
@@ -128,14 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in = q4fuzz::WriteTemp("in", data + 1, size - 1);
     {
         EFireObject fire;
-        if (Read(fire, save, in)) {
-            const std::vector<unsigned char> first = Write(fire, save, "first");
+        if (q4fuzz::ReadForm(fire, save, in)) {
+            const std::vector<unsigned char> first = q4fuzz::WriteForm(fire, save, "first");
             EFireObject back;
-            if (!Read(back, save, q4fuzz::WriteTemp("again", first.data(), first.size()))) std::abort();
-            const std::vector<unsigned char> second = Write(back, save, "second");
+            if (!q4fuzz::ReadForm(back, save, q4fuzz::WriteTemp("again", first.data(), first.size())))
+                std::abort();
+            const std::vector<unsigned char> second = q4fuzz::WriteForm(back, save, "second");
             EFireObject third;
-            if (!Read(third, save, q4fuzz::WriteTemp("third", second.data(), second.size()))) std::abort();
-            if (Write(third, save, "fourth") != second) std::abort();
+            if (!q4fuzz::ReadForm(third, save, q4fuzz::WriteTemp("third", second.data(), second.size())))
+                std::abort();
+            if (q4fuzz::WriteForm(third, save, "fourth") != second) std::abort();
             Drop(third);
             Drop(back);
         }

@@ -1,8 +1,9 @@
 // Map chunks and save forms of force fields, force volumes and bridge install points. The
 // first byte picks the kind (bits 0-1, 3 counts as 0) and the form (bit 2: save form);
-// the rest is the stored form. Whatever reads must write back a
-// form that reads again and then writes exactly the same bytes. fuzz-link: q4_Game
-#include "fuzz/fuzz.h"
+// the rest is the stored form. Whatever reads must write back a form that reads again and
+// then writes exactly the same bytes.
+// fuzz-link: q4_Game
+#include "fuzz/storedforms.h"
 
 #include "Game/scene/archive.h"
 #include "Game/world/bridgeinstallpoint.h"
@@ -23,56 +24,6 @@ std::unique_ptr<Actor> Make(int kind) {
         case 2: return std::make_unique<EBridgeInstallPoint>();
         default: return std::make_unique<EForceField>();
     }
-}
-
-bool ReadChunk(Actor& actor, const std::string& path) {
-    BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_READ);
-    if (!file) return false;
-    const bool ok = actor.ReadMapChunk(file);
-    BLFileSystem::Close(&file);
-    return ok;
-}
-
-std::vector<unsigned char> WriteChunk(Actor& actor, const std::string& name) {
-    const std::string path = q4fuzz::WriteTemp(name, "", 0);
-    BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE);
-    if (!file) std::abort();
-    const bool ok = actor.WriteMapChunk(file);
-    BLFileSystem::Close(&file);
-    if (!ok) std::abort();
-    return q4fuzz::ReadFile(path);
-}
-
-bool ReadSave(Actor& actor, const std::string& path) {
-    EArchive in;
-    if (!in.OpenRead(path.c_str(), nullptr)) return false;
-    in.SetVersion(291);
-    return actor.SerializeFrom(in);
-}
-
-std::vector<unsigned char> WriteSave(Actor& actor, const std::string& name) {
-    const std::string path = q4fuzz::WriteTemp(name, "", 0);
-    {
-        EArchive out;
-        if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
-        out.SetVersion(291);
-        actor.SerializeTo(out);
-    }
-    return q4fuzz::ReadFile(path);
-}
-
-std::vector<unsigned char> Write(Actor& actor, bool save, const std::string& name) {
-    return save ? WriteSave(actor, name) : WriteChunk(actor, name);
-}
-
-bool Read(Actor& actor, bool save, const std::string& path) {
-    return save ? ReadSave(actor, path) : ReadChunk(actor, path);
-}
-
-std::vector<unsigned char> WithSelector(int selector, const std::vector<unsigned char>& form) {
-    std::vector<unsigned char> out(1, static_cast<unsigned char>(selector));
-    out.insert(out.end(), form.begin(), form.end());
-    return out;
 }
 
 } // namespace
@@ -102,10 +53,10 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     const char* names[3] = {"field", "volume", "bridge"};
     q4fuzz::Seeds seeds;
     for (int kind = 0; kind < 3; ++kind) {
-        seeds.push_back(
-            {std::string(names[kind]) + ".chunk", WithSelector(kind, WriteChunk(*actors[kind], "seed"))});
-        seeds.push_back(
-            {std::string(names[kind]) + ".save", WithSelector(4 | kind, WriteSave(*actors[kind], "seed"))});
+        seeds.push_back({std::string(names[kind]) + ".chunk",
+                         q4fuzz::WithSelector(kind, q4fuzz::WriteChunk(*actors[kind], "seed"))});
+        seeds.push_back({std::string(names[kind]) + ".save",
+                         q4fuzz::WithSelector(4 | kind, q4fuzz::WriteSave(*actors[kind], "seed"))});
     }
     return seeds;
 }
@@ -117,8 +68,8 @@ namespace {
 std::vector<unsigned char> Reread(int kind, bool save, const std::vector<unsigned char>& form,
                                   const char* name) {
     std::unique_ptr<Actor> actor = Make(kind);
-    if (!Read(*actor, save, q4fuzz::WriteTemp("reread", form.data(), form.size()))) std::abort();
-    return Write(*actor, save, name);
+    if (!q4fuzz::ReadForm(*actor, save, q4fuzz::WriteTemp("reread", form.data(), form.size()))) std::abort();
+    return q4fuzz::WriteForm(*actor, save, name);
 }
 
 void ExpectEqual(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
@@ -137,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int kind = data[0] & 3;
     const bool save = (data[0] & 4) != 0;
     std::unique_ptr<Actor> first = Make(kind);
-    if (!Read(*first, save, q4fuzz::WriteTemp("input", data + 1, size - 1))) return 0;
-    const std::vector<unsigned char> once = Write(*first, save, "once");
+    if (!q4fuzz::ReadForm(*first, save, q4fuzz::WriteTemp("input", data + 1, size - 1))) return 0;
+    const std::vector<unsigned char> once = q4fuzz::WriteForm(*first, save, "once");
     const std::vector<unsigned char> twice = Reread(kind, save, once, "twice");
     if (!save) {
         ExpectEqual(once, twice);
