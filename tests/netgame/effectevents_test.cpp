@@ -16,6 +16,7 @@
 #include "net/mpeffectevents.h"
 #include "net/mpmissionevents.h"
 #include "net/mpvehicleevents.h"
+#include "netgame/hostevents.h"
 #include "re_dodeziz/stringtable.h"
 #include "support/bytebuilder.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -29,24 +30,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes RecordOf(MPEvent* event) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive a;
-    WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
-    Bytes b(size_t(a.GetByteCount()));
-    if (!b.empty()) a.CopyBytes(b.data());
-    return b;
-}
-
-void RunOnClient(std::vector<MPEvent*> events) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive out;
-    for (MPEvent* e : events) WriteMPEvent(std::unique_ptr<MPEvent>(e), out);
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive in(*out.GetStream());
-    EXPECT_FALSE(ReadMPEventBatch(in, -1).IsViolation());
-}
+using hostevents::RecordOf;
+using hostevents::RunOnClient;
 
 // A controller that notes each special animation it is asked for.
 std::vector<std::string> g_calls;

@@ -11,6 +11,7 @@
 #include "app/SessionType.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpfreeplayevents.h"
+#include "netgame/hostevents.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
@@ -24,25 +25,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes RecordOf(MPEvent* event) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive a;
-    WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
-    Bytes b(size_t(a.GetByteCount()));
-    if (!b.empty()) a.CopyBytes(b.data());
-    return b;
-}
-
-void RunOnClient(std::vector<MPEvent*> events) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive out;
-    for (MPEvent* e : events) WriteMPEvent(std::unique_ptr<MPEvent>(e), out);
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive in(*out.GetStream());
-    const MPBatchResult result = ReadMPEventBatch(in, -1);
-    EXPECT_FALSE(result.IsViolation());
-}
+using hostevents::RecordOf;
+using hostevents::RunOnClient;
 
 struct PointsDisplay : EFreeplayDisplay {
     void SetPointsText(const char* text) override { shown.push_back(text); }

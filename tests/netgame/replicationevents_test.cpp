@@ -17,6 +17,7 @@
 #include "net/game/mpeventtable.h"
 #include "net/mpobjectevents.h"
 #include "net/mpsceneevents.h"
+#include "netgame/hostevents.h"
 #include "support/bytebuilder.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -30,25 +31,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes RecordOf(MPEvent* event) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive a;
-    WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
-    Bytes b(size_t(a.GetByteCount()));
-    if (!b.empty()) a.CopyBytes(b.data());
-    return b;
-}
-
-// Writes the events as one batch from the host and runs it on this process's scene.
-MPBatchResult RunOnClient(std::vector<MPEvent*> events) {
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive out;
-    for (MPEvent* e : events) WriteMPEvent(std::unique_ptr<MPEvent>(e), out);
-    ESerialStringTable::Get()->Reset();
-    EMemoryArchive in(*out.GetStream());
-    return ReadMPEventBatch(in, -1);
-}
+using hostevents::RecordOf;
+using hostevents::RunOnClient;
 
 VisMatrix3x3_cl TurnedAboutZ(float degrees) {
     const float r = degrees * 3.14159265f / 180.0f;
