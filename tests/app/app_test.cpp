@@ -354,7 +354,9 @@ TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
     }
     ASSERT_EQ(VVideo::GetXRes(), 1024);
     ASSERT_EQ(VVideo::GetYRes(), 768);
-    for (int i = 0; i < 2000 && app.GetRawRunningTime() < 3.0; ++i) ASSERT_TRUE(app.RunFrame());
+    // Three seconds of menu after the start, whose intro films run first on a window.
+    const double menuShown = app.GetRawRunningTime();
+    for (int i = 0; i < 2000 && app.GetRawRunningTime() < menuShown + 3.0; ++i) ASSERT_TRUE(app.RunFrame());
     ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
     ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
     std::vector<uint8_t> rgba;
