@@ -94,13 +94,12 @@ void UISw3SaveGameList::Scan() {
             if (find->IsDirectory()) continue;
             SaveGameEntry* entry = NewEntry();
             entry->fileName = InFolder(folder, find->GetName().GetText());
-            if (!ReadSaveGameHeader(entry->fileName, entry->header)) {
+            // The list shows no pictures of its own (the dialogs read the one they show
+            // again): a folder of thousands of saves keeps its header fields only.
+            if (!ReadSaveGameHeader(entry->fileName, entry->header, false)) {
                 delete entry;
                 continue;
             }
-            // The list shows no pictures of its own (the dialogs read the one they show
-            // again): a folder of thousands of saves keeps its header fields only.
-            std::vector<uint8_t>().swap(entry->header.pixels);
             entry->SetTimes(os::FILETIME{entry->header.createdLow, entry->header.createdHigh});
             entry->isNew = false;
             entry->SetPlayTime();

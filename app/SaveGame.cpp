@@ -77,14 +77,16 @@ std::u16string GetSaveSlotName(int slot) {
     return folder + os::NarrowToWide(name);
 }
 
-bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header) {
+bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header, bool withPicture) {
     EArchive archive;
-    std::vector<uint8_t> bytes;
+    // One buffer for every header read: a folder of saves is scanned header after header,
+    // and a fresh 125-KB block each time costs more in page faults than the reading.
+    static thread_local std::vector<uint8_t> bytes;
     if (!archive.OpenRead(Wide(fileName), &bytes)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
         return false;
     }
-    switch (header.Read(bytes.data(), bytes.size())) {
+    switch (header.Read(bytes.data(), bytes.size(), withPicture)) {
         case SaveGameHeader::ReadResult::Ok: return true;
         case SaveGameHeader::ReadResult::WrongSize:
             ConPrintAndLog("Invalid save game '%S'", fileName.c_str());

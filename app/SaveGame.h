@@ -13,8 +13,8 @@ std::u16string GetSaveFolder();
 std::u16string GetSaveSlotName(int slot);
 
 // True when the file opens, its header block has the expected size and version 2; a
-// console message names the file otherwise.
-bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header);
+// console message names the file otherwise. Without the picture its pixels stay empty.
+bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header, bool withPicture = true);
 
 // Writes the running game: the header (time, play time, comment, thumbnail), the two
 // numbers the loading page shows, then the scene. False with a message on failure.

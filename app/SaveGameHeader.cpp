@@ -54,7 +54,7 @@ std::vector<uint8_t> SaveGameHeader::Write() const {
     return out;
 }
 
-SaveGameHeader::ReadResult SaveGameHeader::Read(const uint8_t* data, std::size_t size) {
+SaveGameHeader::ReadResult SaveGameHeader::Read(const uint8_t* data, std::size_t size, bool withPicture) {
     if (!data || size != std::size_t(kSize)) return ReadResult::WrongSize;
     uint32_t v = GetU32(data + kVersionAt);
     if (v != kVersion) {
@@ -71,6 +71,9 @@ SaveGameHeader::ReadResult SaveGameHeader::Read(const uint8_t* data, std::size_t
     width = GetU32(data + kWidthAt);
     height = GetU32(data + kHeightAt);
     bytesPerPixel = GetU32(data + kBppAt);
-    pixels.assign(data + kPixelsAt, data + kPixelsAt + kThumbBytes);
+    if (withPicture)
+        pixels.assign(data + kPixelsAt, data + kPixelsAt + kThumbBytes);
+    else
+        pixels.clear();
     return ReadResult::Ok;
 }

@@ -34,5 +34,6 @@ struct SaveGameHeader {
 
     enum class ReadResult { Ok, WrongSize, WrongVersion };
     // Takes the fields from a header block; refuses a block of another size or version.
-    ReadResult Read(const uint8_t* data, std::size_t size);
+    // Without the picture the pixels are left empty (a list of saves shows none).
+    ReadResult Read(const uint8_t* data, std::size_t size, bool withPicture = true);
 };

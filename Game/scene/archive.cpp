@@ -110,14 +110,17 @@ bool EArchive::OpenRead(const BLWString& name, std::vector<uint8_t>* header, int
         return false;
     }
     mTypeTags = flag != 0;
-    std::vector<uint8_t> bytes;
+    // Straight into the caller's buffer: one kept across reads is not allocated again.
+    std::vector<uint8_t> unused;
+    std::vector<uint8_t>& bytes = header ? *header : unused;
+    bytes.clear();
     int32_t length = 0;
     if (!ReadLength(length, 1) || (length > 0 && !ReadValueBytes(bytes, length))) {
         ConPrintAndLog("?Archive '%S' has a damaged header", name.GetText());
+        bytes.clear();
         Close();
         return false;
     }
-    if (header) *header = std::move(bytes);
     return true;
 }
 
