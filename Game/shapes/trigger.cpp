@@ -202,14 +202,19 @@ bool ETrigger::SerializeFrom(EArchive& archive) {
     if (!Actor::SerializeFrom(archive)) return false;
     EPolygon polygon;
     bool shown = mShown;
+    // An empty filter reads as no bytes and leaves its target alone: it is read into a
+    // text of its own, and only the values after it tell a save cut short.
+    BLWString filter;
     const bool ok = polygon.SerializeFrom(archive) && archive.Read(mHeight) > 0 && archive.Read(mFlags) > 0 &&
-                    archive.Read(mNameFilter) > 0 && archive.Read(mActive) > 0 && archive.Read(shown) > 0 &&
-                    archive.Read(mReserved) > 0 && archive.Read(mTriggerMode) > 0 &&
-                    archive.Read(mMaxTriggers) > 0 && archive.Read(mTriggerCount) > 0;
+                    (archive.Read(filter), !archive.IsDamaged()) && archive.Read(mActive) > 0 &&
+                    archive.Read(shown) > 0 && archive.Read(mReserved) > 0 &&
+                    archive.Read(mTriggerMode) > 0 && archive.Read(mMaxTriggers) > 0 &&
+                    archive.Read(mTriggerCount) > 0;
     if (!ok) {
         ConPrintAndLog("?Trigger::SerializeFrom failed");
         return false;
     }
+    mNameFilter = filter;
     mPolygon.CopyPoints(polygon);
     SetVisible(shown);
     return true;

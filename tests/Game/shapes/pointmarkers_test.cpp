@@ -506,6 +506,15 @@ TEST(Trigger, ChunkVersionsAndSaveForm) {
     EXPECT_FALSE(saved.mShown);
     ETrigger cut;
     EXPECT_FALSE(ReadSave(WriteSave(trigger, dir, 3), cut));
+
+    // A trigger without a name filter is saved and read back too, and the read empties a
+    // filter the reading trigger had.
+    trigger.mNameFilter = BLWString();
+    ETrigger unfiltered;
+    unfiltered.mNameFilter = BLWString(u"left over");
+    ASSERT_TRUE(ReadSave(WriteSave(trigger, dir), unfiltered));
+    EXPECT_EQ(unfiltered.mNameFilter, BLWString());
+    EXPECT_EQ(unfiltered.mTriggerCount, 2);
 }
 
 // ---- spawn points ---------------------------------------------------------------------
