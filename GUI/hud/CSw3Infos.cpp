@@ -1,4 +1,5 @@
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/infobarshared.h"
 
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/actions/EAction.h"
@@ -35,6 +36,8 @@ BLVariable q4_poll_selinfo("q4_poll_selinfo", true);
 
 namespace {
 
+using namespace infobar;
+
 constexpr float kBarWidth = 383.0f;
 constexpr float kSlideTime = 0.15f;
 constexpr float kScreenH = 768.0f;
@@ -60,17 +63,8 @@ EGenericObject* FindObject(int32_t id) {
     return scene && id >= 0 ? scene->FindObject(id) : nullptr;
 }
 
-EPerson* FindPersonById(int32_t id) {
-    EScene* scene = GetScene();
-    return scene && id >= 0 ? dynamic_cast<EPerson*>(scene->FindPerson(id)) : nullptr;
-}
-
 EVehicle* FindVehicleById(int32_t id) {
     return dynamic_cast<EVehicle*>(FindObject(id));
-}
-
-BLWString PrototypeName(const EGenericObject* object) {
-    return object && object->mPrototype ? object->mPrototype->GetName() : BLWString();
 }
 
 int Gender(const EPerson* person) {
@@ -78,28 +72,11 @@ int Gender(const EPerson* person) {
     return prototype ? prototype->mGender : 0;
 }
 
-bool CanBark(const EPerson* person) {
-    return person && person->GetRole() && person->GetRole()->CanBark();
-}
-
 int CountIds(const std::vector<int32_t>& seats) {
     int n = 0;
     for (int32_t id : seats)
         if (id != 0) ++n;
     return n;
-}
-
-UIColor Colour(float r, float g, float b) {
-    UIColor c;
-    c.SetFloats(r, g, b, 1.0f);
-    return c;
-}
-
-// Fractions of objects whose values a modification or a damaged save can set to
-// anything: NaN and values outside 0..1 are held inside.
-float Clamp01(float f) {
-    if (!(f >= 0.0f)) return 0.0f;
-    return f > 1.0f ? 1.0f : f;
 }
 
 const struct {
@@ -573,15 +550,7 @@ void CSw3Infos::RefreshPerson(EPerson* person) {
         } else if (repaired != -1) {
             EVehicle* v = FindVehicleById(repaired);
             if (!v) return;
-            const Portrait* entry = FindPortrait(PrototypeName(v));
-            if (entry && entry->secondPicture) {
-                mSelectedInfo->SetBitmapObject(entry->secondPicture, false);
-                mSelectedInfo->Show();
-                SetLinkedText(entry->nameId);
-            } else {
-                mSelectedInfo->Hide();
-                ClearLinkedText();
-            }
+            ShowSecondPortrait(v);
             mLinked.state->Show();
         } else {
             const bool historic = Game::Current() && Game::Current()->IsHistoricMode();
@@ -601,6 +570,18 @@ void CSw3Infos::RefreshPerson(EPerson* person) {
         }
     }
     ApplyOwner(person);
+}
+
+void CSw3Infos::ShowSecondPortrait(const EVehicle* vehicle) {
+    const Portrait* entry = FindPortrait(PrototypeName(vehicle));
+    if (entry && entry->secondPicture) {
+        mSelectedInfo->SetBitmapObject(entry->secondPicture, false);
+        mSelectedInfo->Show();
+        SetLinkedText(entry->nameId);
+    } else {
+        mSelectedInfo->Hide();
+        ClearLinkedText();
+    }
 }
 
 void CSw3Infos::ShowLinked(EPerson* q, bool monitor) {

@@ -158,6 +158,9 @@ private:
     void RefreshVehicle(EVehicle* vehicle);
     void RefreshPerson(EPerson* person);
     void ShowLinked(EPerson* person, bool monitor);
+    // The vehicle's second portrait with its name in the selected-info place, or the place
+    // hidden and the linked text cleared when it has none.
+    void ShowSecondPortrait(const EVehicle* vehicle);
     void ApplyOwner(EGenericObject* object);
     void HideAll();
     // Status parts.

@@ -3,6 +3,7 @@
 // a vehicle's seats.
 
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/infobarshared.h"
 
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototype.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using namespace infobar;
+
 const char16_t* const kHeartbeat = u"mod:Audio/FX/misc/72_ecg_heartbeat.wav";
 const char16_t* const kFlatLine = u"mod:Audio/FX/misc/73_ecg_flatline.wav";
 constexpr float kSampleLength = 5.7f;
@@ -35,22 +38,10 @@ const char16_t* const kGenericOver = u"base:gui/Infobar/icon_infobar_ov.dds";
 const char16_t* const kGenericDown = u"base:gui/Infobar/icon_infobar_cl.dds";
 const char16_t* const kDogSeat = u"mod:units/personnel/ambulance/030dog leader/icon_dog_infobar_on.dds";
 
-UIColor Colour(float r, float g, float b) {
-    UIColor c;
-    c.SetFloats(r, g, b, 1.0f);
-    return c;
-}
-
 const UIColor kGreen = Colour(0, 1, 0);
 const UIColor kRed = Colour(1, 0, 0);
 const UIColor kOrange = Colour(1, 0.5f, 0);
 const UIColor kBlack = Colour(0, 0, 0);
-
-// Values a modification or a damaged save can set to anything are held inside 0..1.
-float Clamp01(float f) {
-    if (!(f >= 0.0f)) return 0.0f;
-    return f > 1.0f ? 1.0f : f;
-}
 
 float LifeFraction(const EPerson* p) {
     return Clamp01(p->mHealth / std::max(p->mMaxHealth, 1.0f));
@@ -60,10 +51,6 @@ float VitalFraction(const EPerson* p) {
     return Clamp01(p->GetVitalFraction());
 }
 
-bool CanBark(const EPerson* p) {
-    return p && p->GetRole() && p->GetRole()->CanBark();
-}
-
 bool IsDead(const EPerson* p) {
     return p->mLifeState == EPerson::kDead || (p->mLifeState == EPerson::kDying && !p->mRevival);
 }
@@ -71,15 +58,6 @@ bool IsDead(const EPerson* p) {
 EPerson* FindPerson(int32_t id) {
     EScene* scene = GetScene();
     return scene && id > 0 ? dynamic_cast<EPerson*>(scene->FindPerson(id)) : nullptr;
-}
-
-EPerson* FindPersonOrZero(int32_t id) {
-    EScene* scene = GetScene();
-    return scene && id >= 0 ? dynamic_cast<EPerson*>(scene->FindPerson(id)) : nullptr;
-}
-
-BLWString PrototypeName(const EGenericObject* object) {
-    return object && object->mPrototype ? object->mPrototype->GetName() : BLWString();
 }
 
 BLWString Joined(const BLWString& folder, const char16_t* name) {
@@ -169,9 +147,9 @@ void CSw3Infos::UpdateStatus() {
 void CSw3Infos::StatusPerson(EPerson* o) {
     EPerson* p = o;
     if (o->mTransportVehicleId >= 0)
-        if (EPerson* in = FindPersonOrZero(o->mTransportVehicleId)) p = in;
+        if (EPerson* in = FindPersonById(o->mTransportVehicleId)) p = in;
     if (p->mHolderId >= 0)
-        if (EPerson* holder = FindPersonOrZero(p->mHolderId)) p = holder;
+        if (EPerson* holder = FindPersonById(p->mHolderId)) p = holder;
 
     if (!p->mStatusFlag && p->mLifeState >= EPerson::kInjured && p->GetRoleType() != EPerson::kRoleSquad)
         SetLinkedText(BLWString(u"ID_VICTIM_UNKNOWN"));
@@ -222,7 +200,7 @@ void CSw3Infos::StatusPerson(EPerson* o) {
 
     bool keepMonitor = false;
     if (linked >= 0) {
-        EPerson* q = FindPersonOrZero(linked);
+        EPerson* q = FindPersonById(linked);
         if (!q) {
             mLinked.contam->Hide();
         } else {
@@ -254,15 +232,7 @@ void CSw3Infos::StatusPerson(EPerson* o) {
         EScene* scene = GetScene();
         auto* v = scene ? dynamic_cast<EVehicle*>(scene->FindObject(repaired)) : nullptr;
         if (v) {
-            const Portrait* entry = FindPortrait(PrototypeName(v));
-            if (entry && entry->secondPicture) {
-                mSelectedInfo->SetBitmapObject(entry->secondPicture, false);
-                mSelectedInfo->Show();
-                SetLinkedText(entry->nameId);
-            } else {
-                mSelectedInfo->Hide();
-                ClearLinkedText();
-            }
+            ShowSecondPortrait(v);
             SetBar(mLinked, Clamp01(v->mHealth / std::max(v->mMaxHealth, 1.0f)), kGreen);
         }
     }
