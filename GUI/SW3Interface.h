@@ -317,9 +317,16 @@ public:
     static const std::deque<MarketCall>& GetMarketCalls();
     static void ClearMarketCalls();
 
+    // While set the department keys open no base (missions lock them while they load).
+    static void SetBasesLocked(bool locked) { s_basesLocked = locked; }
+    static bool AreBasesLocked() { return s_basesLocked; }
+
     // A change of the player's vehicle stock shows at once in an open vehicle info panel.
     // Until the panel exists the requests are counted.
     static void RefreshOpenVehicleInfo();
     static int GetVehicleInfoRefreshCount();
     static void ClearVehicleInfoRefreshCount();
+
+private:
+    static inline bool s_basesLocked = false;
 };

@@ -13,6 +13,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/loadprogress.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
@@ -82,6 +83,12 @@ float Game::GetAppTime() {
     return g_timeSource();
 }
 
+namespace {
+void ShowLoadProgress(float fraction) {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetProgress(fraction, false);
+}
+} // namespace
+
 Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
     ResetCameraSwitches();
@@ -96,6 +103,8 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     mScreamVoices = std::make_unique<VoiceSamples>();
     mCommandVoices = std::make_unique<VoiceSamples>();
     LoadVoiceTables();
+    // Map and save reads fill the loading page's bar.
+    ELoadProgress::SetHandler(ShowLoadProgress);
 }
 
 void Game::LoadVoiceTables() {
@@ -105,6 +114,7 @@ void Game::LoadVoiceTables() {
 
 Game::~Game() {
     StopSession();
+    if (ELoadProgress::GetHandler() == ShowLoadProgress) ELoadProgress::SetHandler(nullptr);
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
         ParticleManager::Instance().ClearListener();
     if (s_current == this) s_current = nullptr;
@@ -613,6 +623,8 @@ bool Game::LoadMap(const std::u16string& path) {
     if (!scene) return false;
     BLFile* file = BLFileSystem::Open(name, BLFM_READ, true, 0);
     if (!file) return false;
+    // The loading page shows an empty bar before the reader starts filling it.
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetProgress(0.0f, false);
     const bool read = ReadMapFile(file, *scene);
     BLFileSystem::Close(&file);
     return read;

@@ -292,6 +292,19 @@ public:
     void QueueEventToClients(MPEvent* event);
     void QueueEventToServer(MPEvent* event);
 
+    // --- Input ------------------------------------------------------------------------
+    // Registers the game's named input actions (again after a binding reset) and, the
+    // first time, binds each one left unbound to its default keys in the "ui" context.
+    static void RegisterInputActions();
+    static bool AreInputActionsRegistered();
+    static void ResetInputActionsForTest();
+    // The number keys 1-3 choose the game speed in every context; the editor removes them.
+    static void BindSpeedKeys();
+    static void UnbindSpeedKeys();
+    // Orders waiting for their target click are dropped, the pointer restriction to
+    // blinking buttons is lifted and the game no longer waits for a target.
+    void CancelPendingOrders();
+
     // --- Orders -----------------------------------------------------------------------
     // The game's one order stack (made on first use), updated once per simulation step and
     // emptied by Reset.

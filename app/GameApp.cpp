@@ -209,6 +209,8 @@ bool GameApp::StartGame(const std::u16string& mapName) {
     mGame = std::make_unique<Game>();
     InitIngameGui();
     InitMenus();
+    // The intro films and the menus already listen to the skip and Escape keys.
+    Game::RegisterInputActions();
     PrecachePrototypes();
     LoadCampaignAndAchievements();
     if (!mapName.empty()) return LoadCommandLineMap(mapName);
@@ -235,8 +237,15 @@ void GameApp::DestroyInterface() {
     SW3Interface::Destroy();
 }
 
+void GameApp::BindKeys() {
+    Trace("key bindings");
+    Game::BindSpeedKeys();
+}
+
 void GameApp::EditorStart() {
     Trace("editor start");
+    // The editor's number keys belong to its own tools.
+    Game::UnbindSpeedKeys();
     InitWidgetToolkit();
     CreateEditor();
 }

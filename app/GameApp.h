@@ -63,7 +63,8 @@ private:
     // coder for compressed messages.
     void NetInit();
     void ResetInputDevices() { Trace("input reset"); }
-    void BindKeys() { Trace("key bindings"); }
+    // The hard keys that work everywhere in a game: the speed keys 1-3.
+    void BindKeys();
     // The one command manager and every built-in command, once, before any map.
     void CreateCommands();
     // After the scene, so that no object still holds a command.

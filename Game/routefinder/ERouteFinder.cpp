@@ -17,8 +17,9 @@
 
 #include <algorithm>
 
-// Debug drawing of the route finder (an input action steps it 0, 1, 2).
-BLVariable q4_rf_debug("q4_rf_debug", false);
+// Debug drawing of the route finder: on for any value but 0. Kept as a whole number so the
+// debug key can step it through 0, 1 and 2.
+BLVariable q4_rf_debug("q4_rf_debug", 0);
 
 ERouteFinder::ERouteFinder() : mEnvironment(std::make_unique<ERouterEnvironment>()) {
     // Searches keep pointers to the shapes at whose corners they walk.

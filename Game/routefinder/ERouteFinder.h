@@ -39,6 +39,10 @@ struct ERouteTestCase {
     int32_t mSelected = -2; // -2 nothing, -1 the start, 0 or more a target
 };
 
+class BLVariable;
+// The route finder's debug drawing: 0 off; a game key steps it through 1 and 2.
+extern BLVariable q4_rf_debug;
+
 class ERouteFinder {
 public:
     // The street sets: car streets and water streets (a street's type picks its set).

@@ -11,6 +11,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/loadprogress.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
@@ -390,6 +391,7 @@ bool EScene::ReadMap(BLFile* file) {
     if (!file) return false;
     mReadingMap = true;
     SerializeScope scope("Scene");
+    ELoadProgress progress;
     bool routerLoading = false;
     auto fail = [this, &routerLoading]() {
         // What was read stays: its held-back street builds are done.
@@ -429,6 +431,7 @@ bool EScene::ReadMap(BLFile* file) {
         for (int i = 0; i < kHeightFieldSize * kHeightFieldSize; ++i)
             mHeights[i] = uint16_t(bytes[size_t(i) * 2] | (bytes[size_t(i) * 2 + 1] << 8));
     }
+    progress.Report(0.05f);
 
     BLString floor;
     if (!ReadStringFromFile(file, floor)) return fail();
@@ -465,6 +468,7 @@ bool EScene::ReadMap(BLFile* file) {
     if (version >= 285 && !mMapInnerBoundaries->ReadFromFile(file)) return fail();
     ApplyHeightsToTerrain();
     mGrid->RecomputeHeights();
+    progress.Report(0.1f);
 
     // The prototypes, each loaded once before any object asks for it.
     int32_t objectCount = 0;
@@ -490,14 +494,17 @@ bool EScene::ReadMap(BLFile* file) {
             }
             name = FixPrototypeName(name);
             names.push_back(name);
+            progress.ReportStep(i + 1, nameCount, 0.1f, 0.2f);
             if (version >= 290 && prototypes)
                 if (EPrototype* prototype = prototypes->GetPrototype(name))
                     prototype->CollectDependencies(names);
         }
         if (version >= 290 && Game::Current() && prototypes) prototypes->UnloadUnusedPrototypes(names);
         std::set<BLWString, EPrototypeManager::NoCase> loaded;
-        for (const BLWString& name : names)
-            if (prototypes && loaded.insert(name).second) prototypes->GetPrototype(name);
+        for (size_t n = 0; n < names.size(); ++n) {
+            if (prototypes && loaded.insert(names[n]).second) prototypes->GetPrototype(names[n]);
+            progress.ReportStep(int(n + 1), int(names.size()), 0.2f, 0.4f);
+        }
     }
 
     for (int32_t i = 0; i < objectCount; ++i) {
@@ -516,6 +523,7 @@ bool EScene::ReadMap(BLFile* file) {
             delete object;
             return fail();
         }
+        progress.ReportStep(i + 1, objectCount, 0.4f, 0.85f);
     }
 
     // In a game the persons trapped in vehicles are bound to them.
@@ -732,6 +740,7 @@ bool EScene::ReadMap(BLFile* file) {
     mFlash->SetFrequency(lightning);
     if (version >= 287 && !Skip(file, 21)) return fail();
     if (version >= 284 && !mGrid->ReadMapChunk(file)) return fail();
+    progress.Report(0.95f);
 
     UpdateSunFromTime();
     WriteCameraPose(mCameraStartPos, mCameraStartRot);
@@ -777,6 +786,7 @@ bool EScene::ReadMap(BLFile* file) {
     // Traffic lights find their groups and stop areas by name once everything is read.
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
         if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();
+    progress.Finish();
     mReadingMap = false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/loadprogress.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -267,6 +268,7 @@ bool EScene::SerializeTo(EArchive& archive) {
 bool EScene::SerializeFrom(EArchive& archive) {
     if (!EnsureGame()) return false;
     Game* game = Game::Current();
+    ELoadProgress progress;
     Clear();
     MarkCameraChanged();
     if (mAmbientSounds) mAmbientSounds->StopAll();
@@ -308,7 +310,10 @@ bool EScene::SerializeFrom(EArchive& archive) {
     }
     if (prototypes) {
         prototypes->UnloadUnusedPrototypes(names);
-        for (const BLWString& name : names) prototypes->GetPrototype(name);
+        for (size_t n = 0; n < names.size(); ++n) {
+            prototypes->GetPrototype(names[n]);
+            progress.ReportStep(int(n + 1), int(names.size()), 0.0f, 0.3f);
+        }
     }
 
     int32_t height = 0, width = 0;
@@ -365,6 +370,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
             return fail();
         }
         FinishRestoredActor(actor);
+        progress.ReportStep(int(i + 1), int(order.size()), 0.3f, 0.9f);
     }
 
     for (int player = 0; player < kPlayerCount; ++player) {
@@ -576,6 +582,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
 
     for (auto* n = mActors.First(); n; n = mActors.Next(n)) n->GetValue()->OnSaveGameLoaded();
     game->ResetStepClock();
+    progress.Finish();
     mMakingNetCopy = false;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
+#include "app/Game.h"
 #include "app/GameVariables.h"
 #include "guitestutil.h"
 #include "support/video/filmwriter.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,7 @@ protected:
                     firstY = int(y->GetTexel(2, 2) >> 24);
         }
         if (frames == 1) speedInFirstFrame = GetGameSpeed();
+        if (frames == 3 && onThirdFrame) onThirdFrame();
     }
     // Ten frames a second, Y = 16 + 8 x frame: the first frame shown tells where the
     // film started.
@@ -108,6 +111,7 @@ protected:
     bool multi = true;
     int frames = 0, frameTimeCleared = -1, quitAfter = -1, firstY = -1;
     float speedInFirstFrame = 0.0f;
+    std::function<void()> onThirdFrame;
 };
 
 TEST_F(FullscreenVideoTest, TheLateFilmStartsLateOnTwoProcessorsOnly) {
@@ -228,3 +232,44 @@ TEST_F(FullscreenVideoTest, WithoutItsVideoElementNothingPlays) {
 }
 
 } // namespace
+
+// The game's skip keys during a film: a click skips on its release (its press only), the
+// Escape key at once, Enter and Space on their release.
+TEST_F(FullscreenVideoTest, TheSkipKeysStopTheFilm) {
+    Film("media/video/a.ogv");
+    Game::ResetInputActionsForTest();
+    Game::RegisterInputActions();
+    InputManager* input = InputManager::GetInstance();
+    struct Press {
+        const char* control;
+        float value;
+    };
+    const struct Case {
+        std::vector<Press> presses;
+        bool skips;
+    } cases[] = {
+        {{{"Mouse0.Button0", 1.0f}}, false},
+        {{{"Mouse0.Button0", 1.0f}, {"Mouse0.Button0", -1.0f}}, true},
+        {{{"Keyboard0.Escape", 1.0f}}, true},
+        {{{"Keyboard0.Return", 1.0f}}, false},
+        {{{"Keyboard0.Return", -1.0f}}, true},
+        {{{"Keyboard0.Enter", -1.0f}}, true},
+        {{{"Keyboard0.Space", 1.0f}, {"Keyboard0.Space", -1.0f}}, true},
+        {{{"Keyboard0.F1", 1.0f}, {"Keyboard0.F1", -1.0f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses.back().control);
+        onThirdFrame = [&] {
+            for (const Press& p : c.presses) input->DispatchControl(input->FindControl(p.control), p.value);
+        };
+        frames = 0;
+        PlayFullscreenVideo(u"base:../media/video/a.ogv");
+        if (c.skips)
+            EXPECT_EQ(frames, 3) << "the loop ends with the frame that skipped";
+        else
+            EXPECT_GT(frames, 40) << "two seconds of film at 25 frames a second";
+        EXPECT_FALSE(dialog().IsPlaying());
+    }
+    onThirdFrame = nullptr;
+    Game::ResetInputActionsForTest();
+}

@@ -170,6 +170,19 @@ bool UIElement::HoverTest(float x, float y, const UITransform& parent, bool cove
     return true;
 }
 
+UIElement* UIElement::FindElementAt(float x, float y, const UITransform& parent) {
+    if (mHidden) return nullptr;
+    UITransform t = mTransform;
+    t.Combine(parent);
+    if (!t.Contains(ToPixelX(x), ToPixelY(y))) return nullptr;
+    if (UIContainer* container = AsContainer()) {
+        t.Translate(container->mContentOffsetX, container->mContentOffsetY);
+        for (BLListNode<UIElement*>* node = container->mChildren.GetHead(); node; node = node->next)
+            if (UIElement* found = node->value->FindElementAt(x, y, t)) return found;
+    }
+    return this;
+}
+
 void UIElement::AttachTo(UIContainer* container) {
     OnAttached();
     if (container)

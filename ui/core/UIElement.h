@@ -37,6 +37,9 @@ public:
     // x, y in virtual units.
     virtual bool HitTest(float x, float y, const UITransform& parent, UIElement** out);
     virtual bool HoverTest(float x, float y, const UITransform& parent, bool covered, UIElement** out);
+    // The front-most, deepest shown element covering the point (virtual units), pickable
+    // or not; null when the point lies outside this element.
+    UIElement* FindElementAt(float x, float y, const UITransform& parent);
     virtual void AttachTo(UIContainer* container);
     virtual void Detach();
     virtual void OnAttached();
@@ -203,6 +206,7 @@ protected:
     unsigned mRemovals = 0; // children taken out of the list so far
 
 private:
+    friend class UIElement; // FindElementAt walks the children through their offsets
     BLListNode<UIElement*>* FindNode(const UIElement* element) const;
     bool ProcessIf(UIParseContext& context, const BLXmlElement* node);
     bool AdoptCreated(UIParseContext& context, UIBase* created, const BLXmlElement* node);

@@ -15,6 +15,7 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/streetgraph.h"
+#include "Game/scene/loadprogress.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
@@ -923,4 +924,44 @@ TEST_F(SceneMapTest, APersonReadFromItsChunkIsCompleted) {
         EXPECT_EQ(person->mContaminationIcon != nullptr, c.contaminated) << c.what;
         S().RemoveActor(person);
     }
+}
+
+namespace {
+std::vector<float> g_progress;
+void RecordProgress(float fraction) {
+    g_progress.push_back(fraction);
+}
+} // namespace
+
+TEST_F(SceneMapTest, InAGameTheReadFillsTheLoadingBarInFewRisingSteps) {
+    for (int i = 0; i < 600; ++i)
+        Place(i % 2 ? u"mod:Prototypes/Objects/Misc/crate.q4p" : u"mod:Prototypes/Objects/Misc/bench.q4p",
+              float(100 * (i % 30)), float(100 * (i / 30)));
+    const std::vector<uint8_t> bytes = Write();
+    ELoadProgress::SetHandler(RecordProgress);
+    g_progress.clear();
+    ASSERT_TRUE(Read(bytes)) << "outside a game";
+    EXPECT_TRUE(g_progress.empty()) << "the editor has no loading page";
+    {
+        Game game;
+        ELoadProgress::SetHandler(RecordProgress);
+        ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    }
+    ELoadProgress::SetHandler(nullptr);
+    ASSERT_GE(g_progress.size(), 10u) << "the bar moves along the read";
+    EXPECT_LE(g_progress.size(), 110u) << "not once per object";
+    EXPECT_EQ(g_progress.front(), 0.0f);
+    EXPECT_EQ(g_progress.back(), 1.0f);
+    for (size_t i = 1; i < g_progress.size(); ++i) EXPECT_GT(g_progress[i] - g_progress[i - 1], 0.01f) << i;
+    // A read that fails ends without the full bar.
+    g_progress.clear();
+    {
+        Game game;
+        ELoadProgress::SetHandler(RecordProgress);
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + ptrdiff_t(bytes.size() * 3 / 4));
+        EXPECT_FALSE(Read(cut));
+    }
+    ELoadProgress::SetHandler(nullptr);
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_LT(g_progress.back(), 1.0f);
 }

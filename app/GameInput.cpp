@@ -1,0 +1,209 @@
+// The game's named input actions, their handlers and the default keys they start with.
+// Handlers look at what is on the screen when a value arrives: a film playing over
+// everything takes the skip keys, the loading page takes Enter and Space, the menus take
+// Escape in their fixed order, and only then the running game sees the key.
+
+#include "app/Game.h"
+
+#include "GUI/CSw3FullscreenVideo.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/MenuEscape.h"
+#include "Game/mission/EOrderStack.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+#include "ui/core/UIEvent.h"
+#include "ui/core/UIManager.h"
+#include "ui/input/InputManager.h"
+
+#include <iterator>
+
+namespace {
+
+bool s_inputActionsRegistered = false;
+
+bool IsPress(float value) {
+    return value > 0.0f;
+}
+bool IsRelease(float value) {
+    return value < 0.0f;
+}
+
+// The film dialog takes its skip keys only while it stands on the screen.
+bool FilmDialogAttached() {
+    return CSw3FullscreenVideo::Instance().IsAttached();
+}
+bool FilmPlaying() {
+    return CSw3FullscreenVideo::Instance().IsPlaying();
+}
+
+void OnLeftClick(float value) {
+    // While a film plays the click reaches nothing else; its release skips the film.
+    if (FilmPlaying()) {
+        if (IsRelease(value)) CSw3FullscreenVideo::Instance().Stop();
+        return;
+    }
+}
+
+void OnRightClick(float value) {
+    if (!IsPress(value)) return;
+    if (Game* game = Game::Current()) game->CancelPendingOrders();
+}
+
+// The deepest element under the pointer, whether it takes clicks or not (a scroll text's
+// lines do not); null over the bare screen.
+UIElement* ElementUnderPointer(UIManager& manager) {
+    UIContainer* root = manager.GetRoot();
+    if (!root) return nullptr;
+    float x, y;
+    manager.GetPointerPosition(x, y);
+    UIElement* found = root->FindElementAt(x, y, manager.GetRootTransform());
+    return found == root ? nullptr : found;
+}
+
+void SendScroll(int type, float value) {
+    if (!IsPress(value)) return;
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized()) return;
+    UIScrollEvent event(type, ElementUnderPointer(*manager), value);
+    manager->BroadcastEvent(&event);
+}
+
+void OnScrollUp(float value) {
+    SendScroll(UIScrollEvent::kUp, value);
+}
+void OnScrollDown(float value) {
+    SendScroll(UIScrollEvent::kDown, value);
+}
+
+void OnSwitchMenu(float value) {
+    if (!IsPress(value)) return;
+    if (FilmDialogAttached()) {
+        CSw3FullscreenVideo::Instance().Stop();
+        return;
+    }
+    // The notice waits for its answer, and a loading page is left by starting the mission.
+    if (CSw3Notice::Instance().IsAttached()) return;
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) return;
+    if (MenuEscape::OnSwitchMenu()) return;
+    // No menu on the screen: the running game's own menu.
+    if (Game::Current() && SW3Interface::Navigator) SW3Interface::Navigator->ToggleMenu();
+}
+
+// Enter and Space start a loaded mission and skip a film.
+void OnStartOrSkip(float value) {
+    if (IsPress(value)) {
+        if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->StartIfEnabled();
+        return;
+    }
+    if (IsRelease(value) && FilmDialogAttached()) CSw3FullscreenVideo::Instance().Stop();
+}
+
+// The department keys open a base's browser unless the bases are locked (missions lock
+// them while they load, and a mission may keep them locked).
+template <void (CSw3Navigator::*Toggle)()>
+void OnSwitchBase(float value) {
+    if (!IsPress(value) || SW3Interface::AreBasesLocked()) return;
+    if (!Game::Current() || !Game::GetMission()) return;
+    if (CSw3Navigator* navigator = SW3Interface::Navigator) (navigator->*Toggle)();
+}
+
+template <int Speed>
+void OnSpeed(float value) {
+    if (!IsPress(value) || !Game::GetMission()) return;
+    // The number keys are hard keys: a digit typed into a save name is no speed change.
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsKeyboardCaptured()) return;
+    if (CSw3Navigator* navigator = SW3Interface::Navigator) navigator->SetSpeed(Speed);
+}
+
+// Steps the route finder's debug drawing: off, on, with details, off again.
+void OnRouteFinderDebug(float value) {
+    if (!IsPress(value)) return;
+    const int next = (q4_rf_debug.GetInt() + 1) % 3;
+    q4_rf_debug.SetInt(next);
+    ConPrint("q4_rf_debug %d\n", next);
+}
+
+struct ActionRow {
+    const char* name;
+    InputActionCallback callback;
+    // Controls bound to it in the "ui" context at the first start; null ends the list.
+    const char* keys[3];
+};
+
+const ActionRow kActions[] = {
+    {"LeftClick", OnLeftClick, {"Mouse0.Button0", nullptr, nullptr}},
+    {"RightClick", OnRightClick, {"Mouse0.Button1", nullptr, nullptr}},
+    {"ScrollUp", OnScrollUp, {"Mouse0.Z0+", nullptr, nullptr}},
+    {"ScrollDown", OnScrollDown, {"Mouse0.Z0-", nullptr, nullptr}},
+    {"SwitchMenu", OnSwitchMenu, {"Keyboard0.Escape", nullptr, nullptr}},
+    {"CenterCamZ", OnStartOrSkip, {"Keyboard0.Return", "Keyboard0.Enter", nullptr}},
+    {"EnableHighlightingIcons", OnStartOrSkip, {"Keyboard0.Space", nullptr, nullptr}},
+    {"SwitchBaseFireDept",
+     OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>,
+     {"Keyboard0.F1", nullptr, nullptr}},
+    {"SwitchBasePolice", OnSwitchBase<&CSw3Navigator::TogglePolice>, {"Keyboard0.F2", nullptr, nullptr}},
+    {"SwitchBaseAmbulance",
+     OnSwitchBase<&CSw3Navigator::ToggleAmbulance>,
+     {"Keyboard0.F3", nullptr, nullptr}},
+    {"SwitchBaseTHW", OnSwitchBase<&CSw3Navigator::ToggleTechnical>, {"Keyboard0.F4", nullptr, nullptr}},
+    {"SpeedOne", OnSpeed<1>, {nullptr, nullptr, nullptr}},
+    {"SpeedTwo", OnSpeed<2>, {nullptr, nullptr, nullptr}},
+    {"SpeedThree", OnSpeed<3>, {nullptr, nullptr, nullptr}},
+    {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
+};
+
+} // namespace
+
+void Game::RegisterInputActions() {
+    InputManager* input = InputManager::GetInstance();
+    if (!input) return;
+    for (const ActionRow& row : kActions) input->AddAction(row.name, row.callback);
+    if (s_inputActionsRegistered) return;
+    s_inputActionsRegistered = true;
+    // Keys the player (or a configuration read before) bound already stay as they are.
+    for (const ActionRow& row : kActions) {
+        BLString binding("ui.");
+        binding += row.name;
+        if (input->IsActionBound(row.name)) continue;
+        for (const char* key : row.keys) {
+            if (!key) break;
+            if (!input->FindControl(key)) continue;
+            input->Bind(key, binding.GetText());
+        }
+    }
+}
+
+bool Game::AreInputActionsRegistered() {
+    return s_inputActionsRegistered;
+}
+
+void Game::ResetInputActionsForTest() {
+    s_inputActionsRegistered = false;
+}
+
+void Game::BindSpeedKeys() {
+    InputManager* input = InputManager::GetInstance();
+    if (!input) return;
+    // The number keys change the speed whatever the binding context and input mode.
+    input->HardBind("Keyboard0.1", OnSpeed<1>);
+    input->HardBind("Keyboard0.2", OnSpeed<2>);
+    input->HardBind("Keyboard0.3", OnSpeed<3>);
+}
+
+void Game::UnbindSpeedKeys() {
+    InputManager* input = InputManager::GetInstance();
+    if (!input) return;
+    for (const char* key : {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"}) input->HardUnbind(key);
+}
+
+void Game::CancelPendingOrders() {
+    EOrderStack& orders = GetOrderStack();
+    if (!mTargetWanted && orders.GetAwaiting().empty()) return;
+    orders.CancelAwaitingOrders();
+    if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
+    mTargetWanted = false;
+}
