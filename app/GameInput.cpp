@@ -25,8 +25,10 @@ namespace {
 
 bool s_inputActionsRegistered = false;
 
+// Keys deliver 1 when pressed, 0.5 while held (repeats) and -1 when released; the menu and
+// order keys act once per press, so a held Escape does not back out of every screen.
 bool IsPress(float value) {
-    return value > 0.0f;
+    return value >= 1.0f;
 }
 bool IsRelease(float value) {
     return value < 0.0f;
@@ -64,8 +66,9 @@ UIElement* ElementUnderPointer(UIManager& manager) {
     return found == root ? nullptr : found;
 }
 
+// The wheel delivers its amount (scaled by the mouse speed) and no repeats.
 void SendScroll(int type, float value) {
-    if (!IsPress(value)) return;
+    if (!(value > 0.0f)) return;
     UIManager* manager = UIManager::GetInstance();
     if (!manager || !manager->IsInitialized()) return;
     UIScrollEvent event(type, ElementUnderPointer(*manager), value);

@@ -174,8 +174,16 @@ void VKeyboardPC::DeInit() {
     m_bInit = false;
 }
 
+// Bit 1: down now; bit 2: went down since the frame began.
+void VKeyboardPC::BeginFrame() {
+    for (uint8_t& k : m_keys) k &= 1;
+}
+
 void VKeyboardPC::HandleKey(const VisKeyCodes_t& k, bool down, bool repeat) {
-    if (k.engineKey > 0 && k.engineKey < 256) m_keys[k.engineKey] = down ? 1 : 0;
+    if (k.engineKey > 0 && k.engineKey < 256) {
+        uint8_t& state = m_keys[k.engineKey];
+        state = down ? uint8_t(state | 3) : uint8_t(state & 2);
+    }
     if (k.virtualKey > 0) os::SetKeyDown(k.virtualKey, down);
     if (down && !repeat && k.engineKey > 0) {
         VInputKeyDataObject_cl data(&VInputCallbacks::OnKeyDown, k.scanCode, k.engineKey);

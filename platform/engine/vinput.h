@@ -33,8 +33,11 @@ public:
     bool Init(int method = 2, bool exclusive = true);
     void DeInit();
     bool IsInitialized() const { return m_bInit; }
-    // Non-zero while the key with that engine code is down.
+    // Non-zero while the key with that engine code is down, and for the rest of the frame
+    // in which it went down: a tap quicker than a frame still reads as one press.
     int GetControlValue(unsigned int code) const { return code < 256 ? m_keys[code] : 0; }
+    // Before a frame's events: taps of the frame before are over.
+    void BeginFrame();
 
     // The event side: a key went down or up (repeats arrive as further downs).
     void HandleKey(const VisKeyCodes_t& k, bool down, bool repeat);

@@ -116,8 +116,10 @@ TEST_F(GameInputTest, EscapeOnPressGoesToTheFirstOpenMenu) {
     MenuEscape::SetScreen(MenuEscape::kOptions, {[&] { return optionsOpen; }, [&] { ++optionsBacks; }});
     MenuEscape::SetScreen(MenuEscape::kMods, {[] { return true; }, [&] { ++modsBacks; }});
     Send("Keyboard0.Escape", 1.0f);
+    Send("Keyboard0.Escape", 0.5f);
+    Send("Keyboard0.Escape", 0.5f);
     Send("Keyboard0.Escape", -1.0f);
-    EXPECT_EQ(optionsBacks, 1) << "once, on the press";
+    EXPECT_EQ(optionsBacks, 1) << "once, on the press; a held key's repeats go back no further";
     EXPECT_EQ(modsBacks, 0);
     optionsOpen = false;
     Send("Keyboard0.Escape", 1.0f);

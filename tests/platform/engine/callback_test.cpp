@@ -144,8 +144,17 @@ TEST(Input, KeyboardAndMouseFeedStatesAndNotifications) {
     EXPECT_NE(kb.GetControlValue(127), 0);
     EXPECT_TRUE(os::IsKeyDown('A'));
     kb.HandleKey(a, false, false);
-    EXPECT_EQ(kb.GetControlValue(127), 0);
+    // A tap within one frame reads as down until the next frame begins.
+    EXPECT_NE(kb.GetControlValue(127), 0);
     EXPECT_FALSE(os::IsKeyDown('A'));
+    kb.BeginFrame();
+    EXPECT_EQ(kb.GetControlValue(127), 0);
+    // A key held across frames stays down; released in a later frame, it is up at once.
+    kb.HandleKey(a, true, false);
+    kb.BeginFrame();
+    EXPECT_NE(kb.GetControlValue(127), 0);
+    kb.HandleKey(a, false, false);
+    EXPECT_EQ(kb.GetControlValue(127), 0);
     EXPECT_EQ(kb.GetControlValue(100000), 0);
 
     VMousePC mouse;
@@ -162,7 +171,8 @@ TEST(Input, KeyboardAndMouseFeedStatesAndNotifications) {
     EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_WHEEL), 2);
     mouse.BeginFrame();
     EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_WHEEL), 0) << "the wheel counts one frame";
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"down key 127 scan 30", "bdown button 1", "bup button 1"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down key 127 scan 30", "down key 127 scan 30",
+                                                 "bdown button 1", "bup button 1"}));
 
     kb.HandleText("a\xC3\xBC\xE2\x82\xAC"); // a, u umlaut, euro sign
     char16_t c;
