@@ -15,7 +15,9 @@
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/input/InputManager.h"
 #include "ui/widgets/UIButton.h"
 
 #include <algorithm>
@@ -202,6 +204,34 @@ protected:
         UIEvent event(type, sender);
         manager->BroadcastEvent(&event);
     }
+    // One frame through the input layer: the pointer at (x, y) with the left button as
+    // given; the interface updates every attached screen.
+    void PointerFrame(float dt, float x, float y, bool left) {
+        Step(dt);
+        VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+        mouse.HandleMotion(int(x), int(y));
+        mouse.HandleButton(0, left);
+        InputManager::GetInstance()->Update();
+        manager->GetCursor()->Update();
+        manager->Update();
+    }
+    void Centre(UIElement* element, float& x, float& y) {
+        UITransform t;
+        element->GetScreenTransform(t);
+        x = t.x + t.offsetX + t.width / 2;
+        y = t.y + t.offsetY + t.height / 2;
+    }
+    void PointerClick(UIElement* element) {
+        ASSERT_NE(element, nullptr);
+        float x = 0, y = 0;
+        Centre(element, x, y);
+        PointerFrame(0.0f, x, y, false);
+        PointerFrame(0.0f, x, y, true);
+        PointerFrame(0.0f, x, y, false);
+    }
+    void Settle(int frames = 60) {
+        for (int i = 0; i < frames; ++i) PointerFrame(1.0f / 30.0f, 1, 1, false);
+    }
     static std::u16string ImageOf(UIGeneralButton* button, int state) {
         Bitmap* image = button->GetStateLook(state).image;
         return image ? std::u16string(image->GetName().GetText()) : u"";
@@ -250,6 +280,30 @@ TEST_F(FreeplayMenuTest, TheStandardMenuEnablesStartAndResultsTheFrameAfterTheFi
         EXPECT_FALSE(Get(m, id)->IsDisabled()) << id;
     EXPECT_EQ(Get(m, "mapButton2")->GetState(), UISelectable::kHighlighted) << "the chosen town is held lit";
     EXPECT_FALSE(m.IsPending());
+}
+
+TEST_F(FreeplayMenuTest, ThePointerChoosesATownAndADoubleClickOnItsPictureStartsIt) {
+    CSw3FreeplayMenu& m = Standard();
+    m.Open();
+    Settle();
+    ASSERT_FALSE(m.IsSliding());
+    // Hovering a town's picture lights its button too.
+    float x = 0, y = 0;
+    Centre(Get(m, "mapThumb3"), x, y);
+    PointerFrame(0.0f, x, y, false);
+    EXPECT_EQ(Get(m, "mapButton3")->GetState(), UISelectable::kHighlighted);
+    PointerClick(Get(m, "mapThumb3"));
+    EXPECT_EQ(m.GetSelectedMap(), Get(m, "mapButton3"));
+    Settle(2);
+    EXPECT_FALSE(Get(m, "btnOk")->IsDisabled());
+    EXPECT_TRUE(starts.empty()) << "one click only chooses";
+    PointerClick(Get(m, "mapThumb1"));
+    PointerClick(Get(m, "mapThumb1"));
+    EXPECT_EQ(m.GetPendingAction(), Get(m, "mapButton1"));
+    Settle();
+    EXPECT_EQ(starts, (std::vector<Start>{{0, u"2012_fp1.q4m"}}));
+    EXPECT_FALSE(m.IsAttached());
+    EXPECT_FALSE(mainMenu->IsAttached());
 }
 
 TEST_F(FreeplayMenuTest, ChoosingATownSwapsItsLitAndDisabledPicturesAndGivesThePreviousOnesBack) {
