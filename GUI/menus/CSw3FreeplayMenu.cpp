@@ -42,6 +42,14 @@ constexpr const char16_t* kStandardFiles[] = {u"2012_fp1.q4m", u"2012_fp2.q4m", 
 // Which object holds each Escape place, so that a menu that goes away gives up only its own.
 const CSw3FreeplayMenu* g_escapeOwner[MenuEscape::kPlaces] = {};
 
+// A part of the menu by id, searched below the dialog only: ids compare without case, and
+// the dialog's own id may read like one of its parts.
+UIBase* FindPart(UIContainer& dialog, const char* id) {
+    for (BLListNode<UIElement*>* node = dialog.GetChildren().GetHead(); node; node = node->next)
+        if (UIBase* found = node->value->FindById(id)) return found;
+    return nullptr;
+}
+
 void Link(UIGeneralButton* a, UIGeneralButton* b) {
     auto* first = dynamic_cast<UIDualButton*>(a);
     auto* second = dynamic_cast<UIDualButton*>(b);
@@ -148,19 +156,19 @@ bool CSw3FreeplayMenu::Create() {
     if (!Load(mEdition.layout)) return false;
     const char* missing = nullptr;
     auto element = [&](const char* id) -> UIElement* {
-        UIBase* found = FindById(id);
+        UIBase* found = FindPart(*this, id);
         UIElement* e = found ? found->AsElement() : nullptr;
         if (!e && !missing) missing = id;
         return e;
     };
     auto button = [&](const char* id) -> UIGeneralButton* {
-        UIBase* found = FindById(id);
+        UIBase* found = FindPart(*this, id);
         UIGeneralButton* b = found ? found->AsGeneralButton() : nullptr;
         if (!b && !missing) missing = id;
         return b;
     };
     auto text = [&](const char* id) -> UIStaticText* {
-        UIStaticText* t = dynamic_cast<UIStaticText*>(FindById(id));
+        UIStaticText* t = dynamic_cast<UIStaticText*>(FindPart(*this, id));
         if (!t && !missing) missing = id;
         return t;
     };

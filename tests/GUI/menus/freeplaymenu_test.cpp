@@ -75,7 +75,8 @@ std::string MenuLayout(bool maps, const std::string& without = "") {
             ++i;
         }
     }
-    std::string xml = "<dialog id=\"Freeplay\" version=\"1\">";
+    // The dialog's own id may read like the menu's frame (ids compare without case).
+    std::string xml = "<dialog id=\"FreeplayMenu\" version=\"1\">";
     xml +=
         keep("freeplaymenu") ? "<Box id=\"freeplaymenu\" width=\"1000\" height=\"700\">" : "<Box id=\"x\">";
     xml += left;
