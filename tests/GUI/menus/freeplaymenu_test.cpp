@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,14 @@ std::vector<uint8_t> DefFont() {
     return b;
 }
 
+// The edition choice closes as a screen once it is one.
+template <class Screen>
+void CloseIfAttached(Screen& screen) {
+    if constexpr (requires { screen.Close(); }) {
+        if (screen.IsAttached()) screen.Close();
+    }
+}
+
 struct Start {
     int mode;
     std::u16string file;
@@ -142,6 +152,8 @@ protected:
         Write("gui/MainMenu/Freeplay/freeplaymenu2013.xml", MenuLayout(false));
         Write("gui/MainMenu/Freeplay/freeplaymenu2014.xml", MenuLayout(false));
         Write("gui/MainMenu/mainmenu.xml", MainMenuLayout());
+        CopyFromSource("gui/2014/selectGameVersionMenu/selectgameversionmenu.xml");
+        CopyFromSource("gui/ui_standard/styles.xml");
         for (const char* name : {"q2012_freeplay_endless", "q2012_freeplay_training",
                                  "q2013_freeplay_training", "q2014_freeplay_training"})
             Var(name).ResetToDefault();
@@ -171,6 +183,7 @@ protected:
                                    static_cast<CSw3Dialog*>(&CSw3FreeplayMenu2014::Instance()),
                                    static_cast<CSw3Dialog*>(&CSw3FreeplayGildraMenu::Instance())})
             if (single->IsAttached()) single->Close();
+        CloseIfAttached(CSw3SelectGameVersionMenu::Instance());
         if (mainMenu->IsAttached()) mainMenu->Close();
         SW3Interface::MainMenu = nullptr;
         manager->DestroyElement(mainMenu);
@@ -187,6 +200,13 @@ protected:
                                  "q2013_freeplay_training", "q2014_freeplay_training"})
             Var(name).ResetToDefault();
         GuiTest::TearDown();
+    }
+    // The game's own layout of a screen Back leads to.
+    void CopyFromSource(const std::string& relative) {
+        std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << relative;
+        Write(relative, text);
     }
     CSw3FreeplayMenu& Standard() { return *menus[0]; }
     void Frames(CSw3FreeplayMenu& m, int n, float dt = 0.05f) {
@@ -553,6 +573,7 @@ TEST_F(FreeplayMenuTest, BackSelectsThe2014EditionAndOpensTheChoiceOfEditionForF
     for (CSw3FreeplayMenu* m : menus) {
         SCOPED_TRACE(m->GetClassName());
         CSw3MainMenu::SelectEdition2013();
+        CloseIfAttached(CSw3SelectGameVersionMenu::Instance());
         CSw3SelectGameVersionMenu::Instance().Reset();
         m->Open();
         Frames(*m, 20);
