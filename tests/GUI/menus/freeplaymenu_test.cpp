@@ -12,6 +12,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/Game.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
@@ -523,6 +524,23 @@ TEST_F(FreeplayMenuTest, ModeAndLessonsAreWrittenToTheirSwitchesAndSurviveReopen
         EXPECT_EQ(TextIdOf(m, "textTrainingToggle"), u"ID_TRAINING_OFF");
         m.Close();
     }
+}
+
+TEST_F(FreeplayMenuTest, ModeAndLessonsComeBackAfterARestartThroughTheConfigurationFile) {
+    CSw3FreeplayMenu& m = *menus[2];
+    m.Open();
+    m.ToggleMode();
+    m.ToggleTraining();
+    m.Close();
+    const BLWString file(os::Utf8ToWide((root / "q4.cfg").string()).c_str());
+    ASSERT_TRUE(GetVariableManager()->SaveConfig(file));
+    // A fresh start: defaults first, then the file.
+    Var("q2012_freeplay_endless").ResetToDefault();
+    Var("q2014_freeplay_training").ResetToDefault();
+    ASSERT_TRUE(GetVariableManager()->LoadConfig(file));
+    m.Open();
+    EXPECT_EQ(TextIdOf(m, "textGameModeToggle"), u"ID_GAMEMODE_CHALLENGE");
+    EXPECT_EQ(TextIdOf(m, "textTrainingToggle"), u"ID_TRAINING_ON");
 }
 
 TEST_F(FreeplayMenuTest, AStoredModeReadAsTextOpensTheMenuInThatMode) {
