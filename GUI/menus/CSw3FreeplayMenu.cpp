@@ -66,8 +66,6 @@ void SwapChosenLook(UIGeneralButton* button) {
     UIButtonLook& disabled = button->GetStateLook(UISelectable::kDisabled);
     UIButtonLook& highlighted = button->GetStateLook(UISelectable::kHighlighted);
     std::swap(disabled.image, highlighted.image);
-    // The picture that was on screen may now belong to a state not drawn.
-    button->HideRenderObjects();
 }
 
 } // namespace
@@ -345,8 +343,10 @@ void CSw3FreeplayMenu::SelectMap(int position) {
     if (!HasMaps() || position < 0 || position >= kMaps || !mMapButtons[position]) return;
     if (mSelectedMap == mMapButtons[position]) return;
     for (int i = 0; i < kMaps; ++i) {
-        // Only the state: the button's looks stay as they are.
+        // Only the state: the button's looks stay as they are. The reset skips leaving the
+        // old state, so its picture would stay on screen until hidden here.
         mMapButtons[i]->UISelectable::ResetState();
+        mMapButtons[i]->HideRenderObjects();
         const bool chosen = i == position;
         if (mSelectedLook[i] != chosen) {
             SwapChosenLook(mMapButtons[i]);

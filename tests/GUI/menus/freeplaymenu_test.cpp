@@ -368,6 +368,36 @@ TEST_F(FreeplayMenuTest, ChoosingATownSwapsItsLitAndDisabledPicturesAndGivesTheP
     expectLooks(-1);
 }
 
+TEST_F(FreeplayMenuTest, ChoosingATownLeavesNoPictureOfAnEarlierStateOnScreen) {
+    CSw3FreeplayMenu& m = Standard();
+    m.Open();
+    Frames(m, 20);
+    auto render = [&] { m.Render(manager->GetRootTransform(), 100); };
+    auto shown = [](UIGeneralButton* b, int state) {
+        Bitmap* image = b->GetStateLook(state).image;
+        return image && image->IsVisible();
+    };
+    UIGeneralButton* hovered = Get(m, "mapButton2");
+    UIGeneralButton* chosen = Get(m, "mapButton1");
+    hovered->Highlight();
+    render();
+    ASSERT_TRUE(shown(hovered, UISelectable::kHighlighted));
+    m.SelectMap(0);
+    render();
+    EXPECT_TRUE(shown(hovered, UISelectable::kNormal));
+    EXPECT_FALSE(shown(hovered, UISelectable::kHighlighted)) << "the lit picture went with the state";
+    m.Update(); // holds the chosen town lit
+    render();
+    EXPECT_TRUE(shown(chosen, UISelectable::kHighlighted));
+    m.SelectMap(1);
+    m.Update();
+    render();
+    EXPECT_FALSE(shown(chosen, UISelectable::kHighlighted)) << "the previous town's chosen look is gone";
+    EXPECT_FALSE(shown(chosen, UISelectable::kDisabled));
+    EXPECT_TRUE(shown(chosen, UISelectable::kNormal));
+    EXPECT_TRUE(shown(hovered, UISelectable::kHighlighted));
+}
+
 TEST_F(FreeplayMenuTest, ADoubleClickOnATownStartsItInTheShownModeAfterTheSlideOut) {
     struct Case {
         const char* id;
