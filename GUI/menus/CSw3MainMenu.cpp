@@ -1,6 +1,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -600,9 +601,9 @@ void CSw3MainMenu::OpenCampaign2014() {
     g_opened.push_back("CSw3CampaignMenu2014");
 }
 void CSw3MainMenu::OpenFreeplay() {
-    g_opened.push_back(IsEdition2014()   ? "CSw3FreeplayMenu2014"
-                       : IsEdition2013() ? "CSw3FreeplayMenu2013"
-                                         : "CSw3FreeplayMenu");
+    CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
+    g_opened.push_back(menu.GetClassName());
+    if (!menu.IsAttached()) menu.Open();
 }
 
 // --- Editions and button pictures ---
