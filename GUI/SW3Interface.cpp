@@ -13,6 +13,8 @@
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/menus/CSw3DownloadPage.h"
+#include "GUI/menus/CSw3FreeplayGildraMenu.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -193,6 +195,14 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceDialogSlot<CSw3FullscreenVideo>>();
         case SW3Interface::kLoadingSaveGame:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3LoadingSaveGame>>();
+        case SW3Interface::kFreeplayMenu:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayMenu>>();
+        case SW3Interface::kFreeplayGildraMenu:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayGildraMenu>>();
+        case SW3Interface::kFreeplayMenu2013:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayMenu2013>>();
+        case SW3Interface::kFreeplayMenu2014:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayMenu2014>>();
         default: return nullptr;
     }
 }
