@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
@@ -575,6 +576,8 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     Reset(keepSession);
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
+    // The lessons switch of the edition's freeplay menu (always off in a shared game).
+    freeplay->mTrainingMode = CSw3FreeplayMenu::ForActiveEdition().IsTrainingOn();
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
     mMapName = map;
     // The loading page stands in front while the map loads.
