@@ -477,6 +477,14 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 3, 3, rows)) return false;
     for (const TableRow& row : rows) {
+        // A scalable font the program draws with itself is copied as it is.
+        if (row.cells[2] == "scalable") {
+            std::string bytes;
+            if (!ReadFile((fs::path(fontFolder) / row.cells[1]).string(), bytes))
+                return Fail(out, Where(tableFile, row.line) + "cannot read " + row.cells[1]);
+            if (!out.Write(row.cells[0], std::vector<uint8_t>(bytes.begin(), bytes.end()))) return false;
+            continue;
+        }
         int size = 0;
         if (!ParseInt(row.cells[2], size) || size < 4 || size > 128)
             return Fail(out, Where(tableFile, row.line) + "pixel size must be 4 to 128");
