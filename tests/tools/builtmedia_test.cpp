@@ -191,6 +191,20 @@ TEST_F(BuiltMedia, TheLetteringListAndItsFontAreThere) {
     }
 }
 
+// The install markers are drawn blended: the picture keeps its cover, clear at the corners
+// and nearly solid in the middle.
+TEST_F(BuiltMedia, TheBridgeMarkerPictureKeepsItsOpacity) {
+    const std::vector<uint8_t> tga = Bytes(kMedia / "textures" / "bridgeinstall.tga");
+    ASSERT_EQ(tga.size(), 18u + 64u * 64u * 4u);
+    EXPECT_EQ(tga[16], 32);
+    auto alpha = [&](int x, int y) { return tga[18 + size_t(y * 64 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_GT(alpha(32, 32), 200);
+    // Pictures without an opacity stay at 24 bits.
+    EXPECT_EQ(Bytes(kMedia / "textures" / "default_terrain.tga")[16], 24);
+}
+
 TEST_F(BuiltMedia, NoNameInTwoSpellings) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {
