@@ -99,6 +99,15 @@ std::u16string DdsName(const std::u16string& bmp) {
     return out;
 }
 
+// Beside a generated file: an empty marker saying a build wrote it, and the file of that
+// name that was there before (a stock texture), kept until the lettering is removed.
+struct GeneratedFile {
+    explicit GeneratedFile(const std::u16string& dds)
+        : marker(std::u16string_view(u"mod:" + dds + u".lettered")),
+          kept(std::u16string_view(u"mod:" + dds + u".stock")) {}
+    BLWString marker, kept;
+};
+
 // The engine holds textures by the names the models and the program asked for: the
 // "mod:" name, or the media name without a device, as model files write it.
 void ReloadTexture(const std::u16string& ddsName) {
@@ -201,9 +210,15 @@ bool EUserDefTextures::ForEachTexture(bool building) {
                 clean = false;
                 continue;
             }
-            // A texture never built has no file: it is only reloaded.
+            // Only what a build wrote goes; a texture never built is only reloaded.
             const std::u16string dds = DdsName(bmp);
-            BLFileSystem::Delete(BLWString(std::u16string_view(u"mod:" + dds)));
+            const GeneratedFile file(dds);
+            if (BLFileSystem::Exists(file.marker, false)) {
+                const BLWString target(std::u16string_view(u"mod:" + dds));
+                BLFileSystem::Delete(target);
+                if (BLFileSystem::Exists(file.kept, false)) BLFileSystem::Rename(file.kept, target);
+                BLFileSystem::Delete(file.marker);
+            }
             ReloadTexture(dds);
         }
     }
@@ -273,10 +288,20 @@ bool EUserDefTextures::BuildTexture(const BLWString& bmp, const BLWString& text,
         }
     }
     const BLWString target(std::u16string_view(u"mod:" + dds));
+    const GeneratedFile file(dds);
+    // A file of that name we did not write (without a modification the "mod:" folder is
+    // the media folder, which holds the stock textures) is kept aside and comes back when
+    // the lettering is removed.
+    if (BLFileSystem::Exists(target, false) && !BLFileSystem::Exists(file.marker, false) &&
+        !BLFileSystem::Exists(file.kept, false) && !BLFileSystem::Rename(target, file.kept)) {
+        ConPrintAndLog("?Could not write %s", Narrow(target).c_str());
+        return false;
+    }
     if (!WriteDds(target)) {
         ConPrintAndLog("?Could not write %s", Narrow(target).c_str());
         return false;
     }
+    if (BLFile* marker = BLFileSystem::Open(file.marker, BLFM_WRITE)) BLFileSystem::Close(&marker);
     ReloadTexture(dds);
     return clean;
 }

@@ -13,7 +13,9 @@
 // 96 dpi, and optional "dir" (quarter turns), "mirror", "red", "green", "blue".
 //
 // The generated files go to the "mod:" device's own folder: the active modification's
-// folder, or the media folder without one.
+// folder, or the media folder without one. A file of the same name that a build did not
+// write (a stock texture) is kept aside beside it and comes back on removal; removal
+// deletes only what a build wrote.
 //
 // Every problem is reported on the console and the work goes on with the next text,
 // texture or group. The FreeType library and the one open font are kept for the whole
@@ -48,7 +50,8 @@ public:
                const BLWString& technical);
     // Builds from the texts set before.
     bool Build();
-    // Deletes every generated file and reloads the textures (also those never built).
+    // Deletes every generated file (bringing back a file it had replaced) and reloads the
+    // textures (also those never built).
     // False when the list could not be read or an entry was reported.
     bool RemoveAll();
     bool DeleteAll() { return RemoveAll(); }

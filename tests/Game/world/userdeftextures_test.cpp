@@ -613,6 +613,30 @@ TEST_F(UserTextureFiles, HeldTexturesReloadAndRemovingBringsBackTheStockOnes) {
     EXPECT_EQ(byMod->GetCompressedTopLevel(), stockBlocks);
 }
 
+// Without a modification the "mod:" folder is the media folder: a stock file of the
+// generated name must survive building and removing, however often.
+TEST_F(UserTextureFiles, AStockFileOfTheSameNameIsKeptAndComesBack) {
+    const std::vector<uint8_t> stock = {'s', 't', 'o', 'c', 'k'};
+    Write(Mod("Veh/side.dds"), stock);
+    Write(Base("Veh/side.bmp"), GreyBmp(8, 8, 40));
+    WriteList(R"(<l font="base:Fonts/sans.ttf"><vehiclegroup name="Police"><texture bmp="Veh/side.bmp"/>
+        </vehiclegroup></l>)");
+    EUserDefTextures t;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("build " + std::to_string(round));
+        ASSERT_TRUE(t.Build(u"F", u"P", u"A", u"T"));
+        EXPECT_EQ(Read(Mod("Veh/side.dds")).size(), 4u + 124u + 4u * 8u);
+        EXPECT_EQ(Read(Mod("Veh/side.dds.stock")), stock);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("removal " + std::to_string(round));
+        ASSERT_TRUE(t.RemoveAll());
+        EXPECT_EQ(Read(Mod("Veh/side.dds")), stock);
+        EXPECT_FALSE(std::filesystem::exists(Mod("Veh/side.dds.stock")));
+        EXPECT_FALSE(std::filesystem::exists(Mod("Veh/side.dds.lettered")));
+    }
+}
+
 TEST_F(UserTextureFiles, TenThousandTextsBuild) {
     Write(Base("v/many.bmp"), GreyBmp(64, 64, 10));
     std::string xml = R"(<l font="base:Fonts/sans.ttf"><vehiclegroup name="TEC"><texture bmp="v/many.bmp">)";
