@@ -402,7 +402,7 @@ TEST_F(UserTextureFiles, BuildDrawsTheGroupTextCentredInEveryBox) {
     ASSERT_TRUE(built.Build(BLWString(std::u16string_view(text)), u"P", u"A", u"T"));
     EXPECT_TRUE(mark.Since().empty()) << mark.Since().front();
 
-    // The same picture drawn by hand, each pen from the Part's centring with the width
+    // The same picture drawn by hand, each pen centred on its box from the width
     // and the size metrics read from FreeType here.
     const std::vector<uint8_t> grey = GreyBmp(128, 96, 60);
     EUserDefTextures want;
