@@ -15,6 +15,7 @@
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
@@ -270,7 +271,11 @@ void EScene::Update() {
         }
     }
 
-    if (IsEditorRunning()) UpdateEditorObjects(*this);
+    if (IsEditorRunning())
+        UpdateEditorObjects(*this);
+    else
+        for (auto* n = mBridgeInstallPoints.First(); n; n = mBridgeInstallPoints.Next(n))
+            if (auto* point = dynamic_cast<EBridgeInstallPoint*>(n->GetValue())) point->DriveMarkers();
 
     UpdateHoses();
     UpdateVisibleCells(*this);

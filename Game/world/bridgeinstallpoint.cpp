@@ -154,6 +154,24 @@ void EBridgeInstallPoint::MarkInstalled() {
     mSiteBarricade = -1;
 }
 
+namespace {
+EBridgeInstallPoint::IdleBridgeLayerQuery gIdleBridgeLayer = nullptr;
+EBridgeInstallPoint::EditorListSink gEditorList = nullptr;
+} // namespace
+
+void EBridgeInstallPoint::SetIdleBridgeLayerQuery(IdleBridgeLayerQuery query) {
+    gIdleBridgeLayer = query;
+}
+
+void EBridgeInstallPoint::SetEditorListSink(EditorListSink sink) {
+    gEditorList = sink;
+}
+
+void EBridgeInstallPoint::DriveMarkers() {
+    const bool show = gIdleBridgeLayer && gIdleBridgeLayer() && !mInstalled && !mBarricaded;
+    ShowMarkers(show, show);
+}
+
 void EBridgeInstallPoint::ShowMarkers(bool show, bool wholeRing) {
     if (show == mMarkersShown && wholeRing == mWholeRing) return;
     mMarkersShown = show;
@@ -288,6 +306,7 @@ bool EBridgeInstallPoint::ReadMapChunk(BLFile* file) {
     mBankAreaA = bankA;
     mBankAreaB = bankB;
     Refile();
+    if (EScene::IsEditorRunning() && gEditorList) gEditorList(this);
     return true;
 }
 

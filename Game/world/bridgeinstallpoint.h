@@ -51,6 +51,19 @@ public:
     // lies inside blocking areas plus the line across the gap.
     void ShowMarkers(bool show, bool wholeRing);
 
+    // A game's frame: the whole marker ring while the current player's selection holds a
+    // bridge-laying vehicle that has laid no bridge and is busy at no install point, and
+    // the point is neither installed nor barricaded; no markers otherwise.
+    void DriveMarkers();
+    // Asks whether the selection holds such a vehicle; the vehicle code installs it. Null
+    // (the start) answers no.
+    using IdleBridgeLayerQuery = bool (*)();
+    static void SetIdleBridgeLayerQuery(IdleBridgeLayerQuery query);
+    // The editor's install-point list: while the editor runs, every point read from a map
+    // is handed to it. The editor's install-point tool installs it; null lists nowhere.
+    using EditorListSink = void (*)(EBridgeInstallPoint* point);
+    static void SetEditorListSink(EditorListSink sink);
+
     // Editor steps: each re-files the point in the scene grid and recomputes the ends.
     void SetBox(const EOrientedBox& box);
     void Move(const VisVector_cl& offset);

@@ -4,11 +4,13 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/world/terraintypes.h"
+#include "Game/world/userdeftextures.h"
 #include "audio/decoder.h"
 #include "audio/musicplayer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
@@ -16,6 +18,9 @@
 #include "tools/filmreader.h"
 
 #include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +178,33 @@ TEST_F(BuiltMedia, CampaignLoadingPicturesAndHonourTooltips) {
 
 // The program finds names without regard to letter case: a folder or file in two
 // spellings ("Textures" and "textures") would hide one of them.
+// The lettering list names a font the media hold: building with the stock list opens it
+// and reports nothing.
+TEST_F(BuiltMedia, TheLetteringListAndItsFontAreThere) {
+    EUserDefTextures lettering;
+    EXPECT_TRUE(lettering.LoadFont(u"base:Fonts/lettering.ttf"));
+    GetConsole()->Clear();
+    EXPECT_TRUE(lettering.Build(u"Fire", u"Police", u"Rescue", u"Tech"));
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        EXPECT_TRUE(!line || line->IsEmpty()) << line->GetText();
+    }
+}
+
+// The install markers are drawn blended: the picture keeps its cover, clear at the corners
+// and nearly solid in the middle.
+TEST_F(BuiltMedia, TheBridgeMarkerPictureKeepsItsOpacity) {
+    const std::vector<uint8_t> tga = Bytes(kMedia / "textures" / "bridgeinstall.tga");
+    ASSERT_EQ(tga.size(), 18u + 64u * 64u * 4u);
+    EXPECT_EQ(tga[16], 32);
+    auto alpha = [&](int x, int y) { return tga[18 + size_t(y * 64 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_GT(alpha(32, 32), 200);
+    // Pictures without an opacity stay at 24 bits.
+    EXPECT_EQ(Bytes(kMedia / "textures" / "default_terrain.tga")[16], 24);
+}
+
 TEST_F(BuiltMedia, NoNameInTwoSpellings) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {
@@ -325,6 +357,18 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
             return count > 100;
         }
         return true;
+    }
+    // Scalable fonts the program draws with itself.
+    if (ext == ".ttf") {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        bool ok = FT_Init_FreeType(&library) == 0 &&
+                  FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) == 0 &&
+                  face->num_glyphs > 0;
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+        why = "FreeType cannot open it";
+        return ok;
     }
     // Copied as they are (shader sources, notes): the same bytes as the committed file.
     if (ext == ".shaderlib" || ext == ".vert" || ext == ".frag" || ext == ".txt") {

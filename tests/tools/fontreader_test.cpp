@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -27,6 +28,17 @@ TEST(BuiltFonts, ReadBackThroughTheFontReader) {
     ASSERT_GE(rows.size(), 3u);
     for (const TableRow& row : rows) {
         SCOPED_TRACE(row.cells[0]);
+        if (row.cells[2] == "scalable") {
+            // Copied byte for byte.
+            auto bytes = [](const std::string& path) {
+                std::ifstream f(path, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(f), {});
+            };
+            const std::string copy = bytes(media + row.cells[0]);
+            EXPECT_FALSE(copy.empty());
+            EXPECT_EQ(copy, bytes(std::string(Q4_FONT_DIR) + "/" + row.cells[1]));
+            continue;
+        }
         BitmapFont made;
         ASSERT_TRUE(RasteriseFont(std::string(Q4_FONT_DIR) + "/" + row.cells[1], std::stoi(row.cells[2]),
                                   DefaultFontCodes(), made, error))

@@ -443,12 +443,14 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;
         std::vector<float> alphas;
+        bool opacityGiven = false;
         std::stringstream list(row.cells[4]);
         for (std::string cell; std::getline(list, cell, ',');) {
             Colour c;
             float a = 1;
             if (!ParseColourAlpha(cell, c, a)) return Fail(out, where + "bad colour \"" + cell + "\"");
             colours.push_back(c), alphas.push_back(a);
+            opacityGiven |= cell.find('/') != std::string::npos;
         }
         if (colours.empty()) return Fail(out, where + "no colour");
         const std::string label = row.cells.size() > 5 ? row.cells[5] : "";
@@ -462,8 +464,11 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         std::vector<std::vector<uint8_t>> files;
         for (int state = 0; state < (states ? 4 : 1); ++state) {
             const Image picture = DrawPicture(w, h, style, colours, alphas, label, state);
-            // A day gradient's opacity is a value of its own (the sun's strength), not cover.
-            files.push_back(tga ? WriteTga(picture, style == "daygradient") : WriteDdsFor(picture));
+            // A day gradient's opacity is a value of its own (the sun's strength), not cover;
+            // other TGA pictures keep their cover only when the row gives an opacity
+            // (pictures drawn with blending, such as ground markers).
+            files.push_back(tga ? WriteTga(picture, style == "daygradient" || opacityGiven)
+                                : WriteDdsFor(picture));
         }
         const char* suffixes[] = {"", "_over", "_down", "_disabled"};
         for (const std::string& each : NameAlternatives(name))
@@ -477,6 +482,14 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 3, 3, rows)) return false;
     for (const TableRow& row : rows) {
+        // A scalable font the program draws with itself is copied as it is.
+        if (row.cells[2] == "scalable") {
+            std::string bytes;
+            if (!ReadFile((fs::path(fontFolder) / row.cells[1]).string(), bytes))
+                return Fail(out, Where(tableFile, row.line) + "cannot read " + row.cells[1]);
+            if (!out.Write(row.cells[0], std::vector<uint8_t>(bytes.begin(), bytes.end()))) return false;
+            continue;
+        }
         int size = 0;
         if (!ParseInt(row.cells[2], size) || size < 4 || size > 128)
             return Fail(out, Where(tableFile, row.line) + "pixel size must be 4 to 128");

@@ -260,3 +260,81 @@ TEST(BridgeInstallPoint, MarkerRingWholeOrWhereTheWaterIs) {
 }
 
 } // namespace
+
+namespace {
+
+bool gIdleLayerSelected = false;
+bool IdleLayerSelected() {
+    return gIdleLayerSelected;
+}
+
+std::vector<EBridgeInstallPoint*> gListed;
+void ListPoint(EBridgeInstallPoint* point) {
+    gListed.push_back(point);
+}
+
+TEST(BridgeInstallPoint, TheSelectionDrivesTheWholeRingInAGame) {
+    MarkerScene fixture;
+    EScene& scene = *fixture.scene;
+    EBridgeInstallPoint* point = PlacePoint(scene);
+    struct Case {
+        const char* what;
+        bool query, selected, installed, barricaded;
+        int markers;
+    };
+    const Case cases[] = {
+        {"no vehicle code yet", false, true, false, false, 0},
+        {"no bridge layer selected", true, false, false, false, 0},
+        {"an idle bridge layer selected", true, true, false, false, 36},
+        {"the bridge is laid", true, true, true, false, 0},
+        {"a bridge is being laid", true, true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EBridgeInstallPoint::SetIdleBridgeLayerQuery(c.query ? IdleLayerSelected : nullptr);
+        gIdleLayerSelected = c.selected;
+        point->mInstalled = c.installed;
+        point->mBarricaded = c.barricaded;
+        point->DriveMarkers();
+        EXPECT_EQ(point->GetMarkerCount(), c.markers);
+        EXPECT_EQ(point->GetMarkers().IsBuilt(), c.markers > 0);
+        EXPECT_EQ(point->mWholeRing, c.markers > 0);
+    }
+    // The scene's step drives every point of a game, and none while the editor runs.
+    point->mInstalled = point->mBarricaded = false;
+    EBridgeInstallPoint::SetIdleBridgeLayerQuery(IdleLayerSelected);
+    gIdleLayerSelected = true;
+    {
+        EditorOn editor;
+        scene.Update();
+        EXPECT_EQ(point->GetMarkerCount(), 0);
+    }
+    scene.Update();
+    EXPECT_EQ(point->GetMarkerCount(), 36);
+    gIdleLayerSelected = false;
+    scene.Update();
+    EXPECT_EQ(point->GetMarkerCount(), 0);
+    EBridgeInstallPoint::SetIdleBridgeLayerQuery(nullptr);
+}
+
+TEST(BridgeInstallPoint, PointsReadInTheEditorEnterItsList) {
+    MarkerScene fixture;
+    TempDir dir;
+    EBridgeInstallPoint* point = PlacePoint(*fixture.scene);
+    const std::vector<uint8_t> bytes = WriteChunk(*point, dir);
+    EBridgeInstallPoint::SetEditorListSink(ListPoint);
+    gListed.clear();
+    EBridgeInstallPoint inGame;
+    ASSERT_TRUE(ReadChunk(bytes, inGame, dir));
+    EXPECT_TRUE(gListed.empty()) << "no editor";
+    {
+        EditorOn editor;
+        EBridgeInstallPoint read, refused;
+        ASSERT_TRUE(ReadChunk(bytes, read, dir));
+        EXPECT_FALSE(ReadChunk(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), refused, dir));
+        EXPECT_EQ(gListed, std::vector<EBridgeInstallPoint*>{&read}) << "only what read whole";
+    }
+    EBridgeInstallPoint::SetEditorListSink(nullptr);
+}
+
+} // namespace

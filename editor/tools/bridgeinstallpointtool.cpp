@@ -1,0 +1,55 @@
+#include "editor/tools/bridgeinstallpointtool.h"
+
+#include "Game/world/bridgeinstallpoint.h"
+
+namespace {
+
+EBridgeInstallPointTool* gTool = nullptr;
+
+void ListReadPoint(EBridgeInstallPoint* point) {
+    if (gTool) gTool->AddPoint(point);
+}
+
+} // namespace
+
+EBridgeInstallPointTool::EBridgeInstallPointTool() {
+    gTool = this;
+    EBridgeInstallPoint::SetEditorListSink(ListReadPoint);
+}
+
+EBridgeInstallPointTool::~EBridgeInstallPointTool() {
+    if (gTool != this) return;
+    gTool = nullptr;
+    EBridgeInstallPoint::SetEditorListSink(nullptr);
+}
+
+void EBridgeInstallPointTool::HideCurrentMarkers() {
+    if (!mCurrent) return;
+    // Both variants, so that whichever ring shows goes.
+    mCurrent->ShowMarkers(false, false);
+    mCurrent->ShowMarkers(false, true);
+}
+
+int EBridgeInstallPointTool::AddPoint(EBridgeInstallPoint* point) {
+    HideCurrentMarkers();
+    mRows.push_back({point ? point->GetName().ToNarrow() : BLString(), point});
+    return int(mRows.size()) - 1;
+}
+
+void EBridgeInstallPointTool::Reset() {
+    HideCurrentMarkers();
+    mCurrent = nullptr;
+    mRows.clear();
+    mSelectedRow = -1;
+}
+
+void EBridgeInstallPointTool::Select(EBridgeInstallPoint* point) {
+    HideCurrentMarkers();
+    mCurrent = point;
+    mSelectedRow = int(mRows.size()) - 1;
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].point == point) {
+            mSelectedRow = int(i);
+            break;
+        }
+}
