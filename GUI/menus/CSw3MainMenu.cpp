@@ -1,6 +1,10 @@
 #include "GUI/menus/CSw3MainMenu.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3CampaignMenu2014.h"
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -568,7 +572,12 @@ int CSw3MainMenu::GetSaveThumbnail(uint8_t* out, int& width, int& height, int& b
 
 namespace {
 std::vector<std::string> g_opened;
+
+// A screen that stands already is left as it is.
+void OpenOnce(CSw3Dialog& screen) {
+    if (!screen.IsAttached()) screen.Open();
 }
+} // namespace
 
 const std::vector<std::string>& CSw3MainMenu::GetOpenedMenus() {
     return g_opened;
@@ -583,6 +592,7 @@ void CSw3MainMenu::OpenOptions() {
 }
 void CSw3MainMenu::OpenCredits() {
     g_opened.push_back("CSw3CreditsMenu");
+    OpenOnce(CSw3CreditsMenu::Instance());
 }
 void CSw3MainMenu::OpenAchievements() {
     g_opened.push_back("CSw3AchievementsMenu");
@@ -592,12 +602,15 @@ void CSw3MainMenu::OpenMatchmaking() {
 }
 void CSw3MainMenu::OpenCampaignGildra() {
     g_opened.push_back("CSw3CampaignMenuGildra");
+    OpenOnce(CSw3CampaignMenuGildra::Instance());
 }
 void CSw3MainMenu::OpenCampaign2013() {
     g_opened.push_back("CSw3CampaignMenu2013");
+    OpenOnce(CSw3CampaignMenu2013::Instance());
 }
 void CSw3MainMenu::OpenCampaign2014() {
     g_opened.push_back("CSw3CampaignMenu2014");
+    OpenOnce(CSw3CampaignMenu2014::Instance());
 }
 void CSw3MainMenu::OpenFreeplay() {
     g_opened.push_back(IsEdition2014()   ? "CSw3FreeplayMenu2014"
