@@ -227,14 +227,15 @@ TEST_F(CampaignMenuTest, AFirstMissionOfTheSpecialSeriesMarksItStartedOnce) {
     Progress().SetGildraStarted(false);
     const int saves = Progress().GetSaveCount();
     CSw3CampaignMenu& menu = Gildra();
+    menu.StartMission(Progress().FindMission(3), false);
+    EXPECT_FALSE(Progress().IsGildraStarted()) << "a campaign mission is not one of the series";
+    EXPECT_EQ(Progress().GetSaveCount(), saves);
     menu.StartMission(Progress().FindMission(13), false);
     EXPECT_TRUE(Progress().IsGildraStarted());
     EXPECT_EQ(Progress().GetSaveCount(), saves + 1);
     menu.StartMission(Progress().FindMission(14), false);
     EXPECT_EQ(Progress().GetSaveCount(), saves + 1) << "already marked";
-    menu.StartMission(Progress().FindMission(3), false);
-    EXPECT_EQ(Progress().GetSaveCount(), saves + 1);
-    EXPECT_EQ(game->GetPendingCampaignMission(), 3);
+    EXPECT_EQ(game->GetPendingCampaignMission(), 14);
     Progress().SetGildraStarted(false);
 }
 
@@ -469,6 +470,60 @@ TEST_F(CampaignMenuTest, TheSecondListAndBackLeaveTheMenuAsItWasOpened) {
     Open(kEditions[0]);
     EXPECT_FALSE(menu.IsGildraMode());
     EXPECT_EQ(menu.GetList()->GetItemCount(), listed);
+}
+
+TEST_F(CampaignMenuTest, EachEditionSlidesByItsOwnColumnOfDelays) {
+    constexpr float kNone = -1.0f;
+    struct Row {
+        const char* id;
+        float in2013, inGildra, out2013, outGildra;
+    };
+    const Row rows[] = {
+        {"CampaignSliderTopLeft", 0, 0, 0, 0},
+        {"continuecampaign", 250, 250, 250, 250},
+        {"newcampaign", 290, 290, 290, 290},
+        {"startmission", 330, 330, 330, 330},
+        {"campaigngildramissions", kNone, 370, kNone, 370},
+        {"campaignnormalmissions", kNone, 410, kNone, kNone}, // grows hidden, never shrinks
+        {"loadsavegame", 370, 450, 370, 410},
+        {"highscores", 410, 490, 410, 450},
+        {"CampaignSliderDownLeft", 450, 530, 450, 490},
+        {"campaignBack", 490, 570, 490, 530},
+        {"CampaignMissionselect", 530, 610, 530, 570},
+    };
+    std::vector<const char*> ids;
+    for (const Row& r : rows) ids.push_back(r.id);
+    for (const Edition* e : {&kEditions[1], &kEditions[2], &kEditions[0]}) {
+        const bool gildra = e->menu == Gildra;
+        CSw3CampaignMenu& menu = e->menu();
+        for (bool out : {false, true}) {
+            SCOPED_TRACE(std::string(e->name) + (out ? " out" : " in"));
+            if (out)
+                menu.SlideOut();
+            else
+                menu.Open();
+            const auto first = FirstChanges(menu, ids);
+            for (const Row& r : rows) {
+                const float delay =
+                    out ? (gildra ? r.outGildra : r.out2013) : (gildra ? r.inGildra : r.in2013);
+                if (delay == kNone) {
+                    EXPECT_FALSE(first.count(r.id)) << r.id;
+                    continue;
+                }
+                ASSERT_TRUE(first.count(r.id)) << r.id;
+                EXPECT_GT(first.at(r.id), delay) << r.id;
+                EXPECT_LE(first.at(r.id), delay + 10.0f) << r.id;
+            }
+        }
+        // Out already: nothing more; in again unless forced at rest: nothing either.
+        menu.SlideOut();
+        EXPECT_TRUE(FirstChanges(menu, ids, 100.0f).empty());
+        menu.SlideIn(true);
+        FirstChanges(menu, ids);
+        menu.SlideIn(false);
+        EXPECT_TRUE(FirstChanges(menu, ids, 100.0f).empty());
+        menu.Close();
+    }
 }
 
 } // namespace

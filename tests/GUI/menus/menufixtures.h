@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,30 @@ protected:
         ASSERT_NE(sender, nullptr);
         UIEvent event(type, sender);
         manager->BroadcastEvent(&event);
+    }
+    // Frames of 5 ms for up to that many ms: per id, the time of the first frame at which
+    // the element's width or x had changed from what it was at the call.
+    std::map<std::string, float> FirstChanges(UIContainer& in, const std::vector<const char*>& ids,
+                                              float untilMs = 1500.0f) {
+        struct Snap {
+            UIElement* e;
+            float width, x;
+        };
+        std::map<std::string, Snap> snaps;
+        for (const char* id : ids) {
+            UIBase* found = in.FindById(id);
+            UIElement* e = found ? found->AsElement() : nullptr;
+            if (e) snaps[id] = {e, e->GetTransform().width, e->GetTransform().offsetX};
+        }
+        std::map<std::string, float> first;
+        for (float t = 5.0f; t <= untilMs; t += 5.0f) {
+            Frames(1, 0.005f);
+            for (auto& [id, s] : snaps)
+                if (!first.count(id) &&
+                    (s.e->GetTransform().width != s.width || s.e->GetTransform().offsetX != s.x))
+                    first[id] = t;
+        }
+        return first;
     }
     bool HasLine(const std::string& text) {
         const auto lines = ConsoleLines();

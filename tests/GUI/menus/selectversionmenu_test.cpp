@@ -180,4 +180,34 @@ TEST_F(SelectVersionTest, BackAndEscapeReturnToTheMainMenuOnceThePanelsHaveSlidO
     }
 }
 
+TEST_F(SelectVersionTest, PanelsAndPairsFollowTheUpperPanelByTheirDelays) {
+    struct Row {
+        const char* id;
+        float delay;
+    };
+    const Row rows[] = {{"SliderTopLeft_SelectVersion", 0},
+                        {"btnSV_za2012", 250},
+                        {"btnSV_sw2013", 290},
+                        {"btnSV_sw2014", 330},
+                        {"SliderDownLeft_SelectVersion", 370},
+                        {"btnSV_back", 410}};
+    std::vector<const char*> ids;
+    for (const Row& r : rows) ids.push_back(r.id);
+    for (bool out : {false, true}) {
+        if (out)
+            selection().SlideOut();
+        else
+            selection().OpenFor(0);
+        const auto first = FirstChanges(selection(), ids);
+        for (const Row& r : rows) {
+            ASSERT_TRUE(first.count(r.id)) << r.id << (out ? " out" : " in");
+            EXPECT_GT(first.at(r.id), r.delay) << r.id << (out ? " out" : " in");
+            EXPECT_LE(first.at(r.id), r.delay + 10.0f) << r.id << (out ? " out" : " in");
+        }
+    }
+    // At rest outside, another slide-out moves nothing.
+    selection().SlideOut();
+    EXPECT_TRUE(FirstChanges(selection(), ids, 200.0f).empty());
+}
+
 } // namespace
