@@ -404,7 +404,7 @@ void CSw3CampaignMenu::Continue() {
     if (entry) StartMission(entry, false);
 }
 
-void CSw3CampaignMenu::NewCampaign() {
+bool CSw3CampaignMenu::NewCampaign() {
     ECampaignProgress& progress = Progress();
     if (mEdition != kGildra) {
         const bool in2014 = mEdition == k2014;
@@ -415,8 +415,9 @@ void CSw3CampaignMenu::NewCampaign() {
         if (const ECampaignMission* entry = progress.FindMissionByOrder(first)) {
             StartMission(entry, false);
             progress.SaveProgress();
+            return true;
         }
-        return;
+        return false;
     }
     progress.ResetProgress(false, false, mGildraMode, !mGildraMode);
     const int32_t tutorial = progress.GetTutorialMissionIndex();
@@ -426,13 +427,14 @@ void CSw3CampaignMenu::NewCampaign() {
         if (Game* game = Game::Current()) game->SetPendingCampaignMission(tutorial, false);
         progress.SetTutorialDone(true);
         progress.SaveProgress();
-        return;
+        return true;
     }
     const ECampaignMission* entry = mGildraMode
                                         ? progress.FindMissionByOrder(progress.GetFirstSpecialMissionOrder())
                                         : progress.FindMission(1);
     if (entry) StartMission(entry, false);
     progress.SaveProgress();
+    return entry != nullptr;
 }
 
 void CSw3CampaignMenu::Clear() {

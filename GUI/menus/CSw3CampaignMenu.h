@@ -29,8 +29,9 @@ public:
     // Escape: Back, unless the panels are still moving.
     void OnBack();
 
-    // Forgets the edition's results and starts its first mission.
-    void NewCampaign();
+    // Forgets the edition's results and starts its first mission; false when the campaign
+    // has no such mission (nothing is started then).
+    bool NewCampaign();
     // The last listed mission again (the edition's first one when none is listed).
     void Continue();
     // Closes the menus and leaves the entry's mission to the game's next frame.

@@ -389,8 +389,15 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
 void CSw3MainMenu::OnBack() {
     if (mSlideState == kIn && !IsSliding())
         AskReallyQuit();
-    else if (mSlideState == kOut)
-        CSw3SelectGameVersionMenu::Instance().OnBack();
+    else if (mSlideState == kOut) {
+        CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
+        // Out with nothing in front (a screen that does not exist yet was asked for): back
+        // in, rather than leaving the player before an empty screen.
+        if (selection.IsAttached())
+            selection.OnBack();
+        else
+            RefreshEdition(false);
+    }
 }
 
 void CSw3MainMenu::AskReallyQuit() {

@@ -200,13 +200,13 @@ void CSw3SelectGameVersionMenu::RunChoice() {
     switch (mPurpose) {
         case CSw3MainMenu::kPurposeCampaign:
             if (!HasCampaignProgress()) {
-                // A new player goes straight into the edition's first mission.
-                if (edition == 2)
-                    CSw3CampaignMenu2014::Instance().NewCampaign();
-                else if (edition == 1)
-                    CSw3CampaignMenu2013::Instance().NewCampaign();
-                else
-                    CSw3CampaignMenuGildra::Instance().NewCampaign();
+                // A new player goes straight into the edition's first mission; a campaign
+                // without it leaves the player at the edition's menu rather than nowhere.
+                CSw3CampaignMenu& menu =
+                    edition == 2   ? static_cast<CSw3CampaignMenu&>(CSw3CampaignMenu2014::Instance())
+                    : edition == 1 ? static_cast<CSw3CampaignMenu&>(CSw3CampaignMenu2013::Instance())
+                                   : static_cast<CSw3CampaignMenu&>(CSw3CampaignMenuGildra::Instance());
+                if (!menu.NewCampaign() && !menu.IsAttached()) menu.Open();
             } else if (main) {
                 if (edition == 2)
                     main->OpenCampaign2014();

@@ -210,4 +210,22 @@ TEST_F(SelectVersionTest, PanelsAndPairsFollowTheUpperPanelByTheirDelays) {
     EXPECT_TRUE(FirstChanges(selection(), ids, 200.0f).empty());
 }
 
+TEST_F(SelectVersionTest, ANewPlayerWithoutTheEditionsFirstMissionGetsItsMenu) {
+    GetCampaignProgress()->ClearMissions(); // campaign data without any 2013 mission
+    selection().OpenFor(CSw3MainMenu::kPurposeCampaign);
+    Frames(60);
+    Click(ButtonOf(selection(), "btnSV_sw2013"));
+    Frames(60);
+    EXPECT_FALSE(selection().IsAttached());
+    EXPECT_EQ(game->GetPendingCampaignMission(), 0);
+    EXPECT_TRUE(CSw3CampaignMenu2013::Instance().IsAttached()) << "somewhere to go back from";
+}
+
+TEST_F(SelectVersionTest, EscapeWithNothingInFrontOfTheSlidOutMainMenuSlidesItIn) {
+    ASSERT_EQ(mainMenu->GetSlideState(), CSw3MainMenu::kOut);
+    ASSERT_FALSE(selection().IsAttached());
+    mainMenu->OnBack();
+    EXPECT_EQ(mainMenu->GetSlideState(), CSw3MainMenu::kSlidingIn);
+}
+
 } // namespace
