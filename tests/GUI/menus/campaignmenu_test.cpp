@@ -526,4 +526,22 @@ TEST_F(CampaignMenuTest, EachEditionSlidesByItsOwnColumnOfDelays) {
     }
 }
 
+TEST_F(CampaignMenuTest, AHundredPlayedMissionsAreAllListedAndContinueTakesTheLast) {
+    Progress().ClearMissions();
+    for (int order = 0; order < 100; ++order) {
+        ECampaignMission m;
+        m.index = order + 1;
+        m.order = order;
+        m.final = order == 99;
+        Progress().AddMission(m);
+        Progress().SetMissionResult(m.index, 60.0f, 3);
+    }
+    CSw3CampaignMenu& menu = Open(kEditions[0]);
+    EXPECT_EQ(menu.GetList()->GetItemCount(), 100);
+    EXPECT_EQ(menu.GetLastListed(), 100);
+    Click(Button(menu, "continuecampaign"));
+    Finish();
+    EXPECT_EQ(game->GetPendingCampaignMission(), 100);
+}
+
 } // namespace
