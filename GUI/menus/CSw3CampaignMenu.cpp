@@ -245,8 +245,8 @@ void CSw3CampaignMenu::Pend(int target) {
 }
 
 bool CSw3CampaignMenu::OnEvent(UIEvent* event) {
-    if (mPendingFlag) return true;
-    if (!event) return false;
+    // Refused while a choice waits, and left to the screens behind.
+    if (mPendingFlag || !event) return false;
     UIElement* sender = event->GetSender();
     switch (event->GetType()) {
         case 2: {

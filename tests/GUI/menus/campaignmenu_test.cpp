@@ -544,4 +544,12 @@ TEST_F(CampaignMenuTest, AHundredPlayedMissionsAreAllListedAndContinueTakesTheLa
     EXPECT_EQ(game->GetPendingCampaignMission(), 100);
 }
 
+TEST_F(CampaignMenuTest, AWaitingMenuLeavesTheScreensBehindItTheirEvents) {
+    CSw3CampaignMenu& menu = Open(kEditions[2]);
+    Click(Button(menu, "campaignBack"));
+    ASSERT_TRUE(menu.IsPending());
+    Click(ButtonOf(*mainMenu, "quit")); // the main menu's own button, behind the campaign menu
+    EXPECT_TRUE(CSw3Notice::Instance().IsAttached()) << "the main menu asked to quit";
+}
+
 } // namespace
