@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "menufixtures.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -226,6 +227,16 @@ TEST_F(SelectVersionTest, EscapeWithNothingInFrontOfTheSlidOutMainMenuSlidesItIn
     ASSERT_FALSE(selection().IsAttached());
     mainMenu->OnBack();
     EXPECT_EQ(mainMenu->GetSlideState(), CSw3MainMenu::kSlidingIn);
+}
+
+TEST_F(SelectVersionTest, ClosingWithNoEditionOnLeavesTheMainMenusLookAlone) {
+    CSw3MainMenu::SelectEdition2012();
+    GetVariableManager()->Find("za2012_mode_active")->SetBool(false);
+    selection().OpenFor(0);
+    GetConsole()->Clear();
+    selection().Close();
+    EXPECT_FALSE(HasLine("base:gui/MainMenu/bg_")) << "no edition: no pictures set";
+    EXPECT_FALSE(selection().IsShown());
 }
 
 } // namespace
