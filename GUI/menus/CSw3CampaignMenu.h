@@ -6,7 +6,7 @@
 // have slid out. Starting a mission closes the menus and leaves the mission to the game's
 // next frame. The editions differ in their layout, the missions they list, where a new
 // campaign starts and the hint they show again; the 2012 edition's menu also switches
-// between its normal and its Gildra missions.
+// between its normal and its special missions.
 
 #include "GUI/Sw3Dialog.h"
 
@@ -45,7 +45,7 @@ public:
     UISw3MissionList* GetList() const { return mList; }
     int GetLastListed() const { return mLastListed; }
     bool IsPending() const { return mPendingFlag; }
-    // 2012 edition: true while the Gildra missions are listed.
+    // 2012 edition: true while the special missions are listed.
     bool IsGildraMode() const { return mGildraMode; }
 
 protected:

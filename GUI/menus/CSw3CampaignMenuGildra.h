@@ -1,5 +1,5 @@
 #pragma once
-// The 2012 edition's campaign menu: the normal campaign and, on a second list, the Gildra
+// The 2012 edition's campaign menu: the normal campaign and, on a second list, the special
 // missions.
 
 #include "GUI/menus/CSw3CampaignMenu.h"

@@ -64,7 +64,7 @@ public:
     void SetTutorialDone(bool on) { mTutorialDone = on; }
     bool IsGildraStarted() const { return mGildraStarted; }
     void SetGildraStarted(bool on) { mGildraStarted = on; }
-    // The tutorial was played, or a mission outside the Gildra series has a result, or a
+    // The tutorial was played, or a mission outside the first special series has a result, or a
     // medal was won.
     bool HasProgress() const;
     // Forgets the results of the chosen kinds (normal: entries of none of the three
