@@ -1,8 +1,8 @@
 #!/bin/sh
 # The way into the campaign in a real window on a private Xvfb display of 1024 x 768:
 # main menu -> Campaign -> the 2014 edition -> its campaign menu (a new player without
-# campaign missions gets the menu) -> Back -> the edition choice -> Back -> the main menu
-# -> Leave -> OK. The program ends with 0 and no complaint in its log, and each screen
+# campaign missions gets the menu) -> Load a game -> the load and save menu -> Back -> the
+# campaign menu -> Back -> the edition choice -> Back -> the main menu -> Leave -> OK. The program ends with 0 and no complaint in its log, and each screen
 # on the way changed what the window shows.
 # Usage: campaign_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
@@ -21,8 +21,11 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 log=$XDG_DATA_HOME/q4/q4/q4.log
 
 # Where the layouts put things (the boxes of 1000 x 744 are centred): the main menu's
-# Campaign and Leave, the choice's 2014 and Back, the campaign menu's Back, the notice's OK.
+# Campaign and Leave, the choice's 2014 and Back, the campaign menu's Load and Back, the
+# load and save menu's Back, the notice's OK.
 campaign_x=238 campaign_y=218
+load_x=238 load_y=374
+loadsave_back_x=238 loadsave_back_y=464
 e2014_x=238 e2014_y=354
 choice_back_x=238 choice_back_y=482
 campaign_back_x=238 campaign_back_y=520
@@ -76,6 +79,8 @@ step() {
 failed=0
 step $campaign_x $campaign_y "Campaign"
 step $e2014_x $e2014_y "2014"
+step $load_x $load_y "the campaign menu's Load"
+step $loadsave_back_x $loadsave_back_y "the load and save menu's Back"
 step $campaign_back_x $campaign_back_y "the campaign menu's Back"
 step $choice_back_x $choice_back_y "the choice's Back"
 xdotool mousemove $leave_x $leave_y
