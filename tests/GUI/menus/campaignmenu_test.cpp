@@ -552,4 +552,14 @@ TEST_F(CampaignMenuTest, AWaitingMenuLeavesTheScreensBehindItTheirEvents) {
     EXPECT_TRUE(CSw3Notice::Instance().IsAttached()) << "the main menu asked to quit";
 }
 
+TEST_F(CampaignMenuTest, TheInterfacesTeardownClosesAnOpenCampaignMenu) {
+    Open(kEditions[1]);
+    ASSERT_TRUE(M2013().IsAttached());
+    SW3Interface::DestroyMenus();
+    EXPECT_FALSE(M2013().IsAttached());
+    // The main menu went with the teardown; the fixture closes a fresh one.
+    mainMenu = new CSw3MainMenu();
+    SW3Interface::MainMenu = mainMenu;
+}
+
 } // namespace
