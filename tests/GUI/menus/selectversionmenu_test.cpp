@@ -120,6 +120,9 @@ TEST_F(SelectVersionTest, EachEditionLeadsToTheMenuOfThePurpose) {
         {0, "btnSV_za2012_icon", true, CSw3MainMenu::IsEdition2012, "CSw3CampaignMenuGildra",
          &CSw3CampaignMenuGildra::Instance(), 0},
         {1, "btnSV_sw2013", false, CSw3MainMenu::IsEdition2013, "CSw3Matchmaking", nullptr, 0},
+        // The freeplay menu is picked by the edition just set.
+        {2, "btnSV_sw2013", false, CSw3MainMenu::IsEdition2013, "CSw3FreeplayMenu2013", nullptr, 0},
+        {2, "btnSV_za2012_icon", false, CSw3MainMenu::IsEdition2012, "CSw3FreeplayMenu", nullptr, 0},
         {3, "btnSV_za2012", false, CSw3MainMenu::IsEdition2012, "CSw3AchievementsMenu", nullptr, 0},
     };
     for (const Case& c : cases) {
