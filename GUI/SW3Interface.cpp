@@ -12,12 +12,20 @@
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3CampaignMenu2014.h"
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+
+#include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3ModsMenu.h"
+#include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "app/Game.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
@@ -203,6 +211,19 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayMenu2013>>();
         case SW3Interface::kFreeplayMenu2014:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayMenu2014>>();
+
+        case SW3Interface::kCampaignMenuGildra:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CampaignMenuGildra>>();
+        case SW3Interface::kCampaignMenu2013:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CampaignMenu2013>>();
+        case SW3Interface::kCampaignMenu2014:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CampaignMenu2014>>();
+        case SW3Interface::kLoadSaveMenu:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3LoadSaveMenu>>();
+        case SW3Interface::kCredits: return std::make_unique<sw3::InstanceDialogSlot<CSw3CreditsMenu>>();
+        case SW3Interface::kModsMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3ModsMenu>>();
+        case SW3Interface::kSelectGameVersionMenu:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
         default: return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -361,6 +362,16 @@ void Game::WindDownMission(int result) {
         mission->GetCutscene()->HideBars();
     if (scene && scene->mCrosshair) scene->mCrosshair->Hide();
     Pause(false, true);
+}
+
+void Game::LaunchPendingMission() {
+    if (mPendingCampaignMission == 0) return;
+    const int32_t index = mPendingCampaignMission;
+    const bool flag = mPendingCampaignFlag;
+    mPendingCampaignMission = 0;
+    mPendingCampaignFlag = false;
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Pause();
+    GetCampaignProgress()->LaunchMission(index, flag ? 1 : 0);
 }
 
 void Game::UpdateCutscene() {

@@ -197,6 +197,14 @@ public:
     // mode, or the campaign mission index and -1.
     int GetLoadingPageNumber() const { return mFreeplayRunning ? mFreeplayMap : mMissionIndex; }
     int GetLoadingPageMode() const { return mFreeplayRunning ? mFreeplayMode : -1; }
+    // The campaign mission a menu chose (index 0: none) and its start flag; the next frame
+    // step pauses the music, launches it and clears both.
+    void SetPendingCampaignMission(int32_t index, bool flag) {
+        mPendingCampaignMission = index;
+        mPendingCampaignFlag = flag;
+    }
+    int32_t GetPendingCampaignMission() const { return mPendingCampaignMission; }
+    bool GetPendingCampaignFlag() const { return mPendingCampaignFlag; }
 
     // --- Saved form ---------------------------------------------------------------
     // The game's main section: its own values, then the parts of the mission or
@@ -503,7 +511,7 @@ private:
     void RecordStep();
     // Frame parts: pending campaign mission, cutscene, terrain visibility, pointer and
     // camera, mission frame update, liquids.
-    void LaunchPendingMission() {}
+    void LaunchPendingMission();
     void UpdateCutscene();
     // The view volume from the main camera, then the terrain's visibility pass (not while
     // the scene reads a map or copies an actor).
@@ -567,6 +575,8 @@ private:
     int mMissionResult = 0;
     bool mGameEndReported = false;
     bool mGameEndPending = false;
+    int32_t mPendingCampaignMission = 0;
+    bool mPendingCampaignFlag = false;
     std::u16string mMapName;
     const IndividualScoreTable* mScoreTable = nullptr;
     bool mFreeplayRunning = false;

@@ -2,6 +2,11 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3CampaignMenu2014.h"
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -386,8 +391,15 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
 void CSw3MainMenu::OnBack() {
     if (mSlideState == kIn && !IsSliding())
         AskReallyQuit();
-    else if (mSlideState == kOut)
-        CSw3SelectGameVersionMenu::Instance().OnBack();
+    else if (mSlideState == kOut) {
+        CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
+        // Out with nothing in front (a screen that does not exist yet was asked for): back
+        // in, rather than leaving the player before an empty screen.
+        if (selection.IsAttached())
+            selection.OnBack();
+        else
+            RefreshEdition(false);
+    }
 }
 
 void CSw3MainMenu::AskReallyQuit() {
@@ -569,7 +581,12 @@ int CSw3MainMenu::GetSaveThumbnail(uint8_t* out, int& width, int& height, int& b
 
 namespace {
 std::vector<std::string> g_opened;
+
+// A screen that stands already is left as it is.
+void OpenOnce(CSw3Dialog& screen) {
+    if (!screen.IsAttached()) screen.Open();
 }
+} // namespace
 
 const std::vector<std::string>& CSw3MainMenu::GetOpenedMenus() {
     return g_opened;
@@ -584,6 +601,7 @@ void CSw3MainMenu::OpenOptions() {
 }
 void CSw3MainMenu::OpenCredits() {
     g_opened.push_back("CSw3CreditsMenu");
+    OpenOnce(CSw3CreditsMenu::Instance());
 }
 void CSw3MainMenu::OpenAchievements() {
     g_opened.push_back("CSw3AchievementsMenu");
@@ -593,12 +611,15 @@ void CSw3MainMenu::OpenMatchmaking() {
 }
 void CSw3MainMenu::OpenCampaignGildra() {
     g_opened.push_back("CSw3CampaignMenuGildra");
+    OpenOnce(CSw3CampaignMenuGildra::Instance());
 }
 void CSw3MainMenu::OpenCampaign2013() {
     g_opened.push_back("CSw3CampaignMenu2013");
+    OpenOnce(CSw3CampaignMenu2013::Instance());
 }
 void CSw3MainMenu::OpenCampaign2014() {
     g_opened.push_back("CSw3CampaignMenu2014");
+    OpenOnce(CSw3CampaignMenu2014::Instance());
 }
 void CSw3MainMenu::OpenFreeplay() {
     CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();

@@ -128,7 +128,8 @@ public:
     // modifications, standard and 2013 freeplay, matchmaking, credits, Gildra campaign,
     // load and save, and achievements menus.
     static bool IsReturningScreen(const UIElement* sender);
-    // The screens the openers opened, by class name, until those screens exist.
+    // The screens the openers were asked for, by class name, in order (those that do not
+    // exist yet are only noted here).
     static const std::vector<std::string>& GetOpenedMenus();
     static void ClearOpenedMenus();
 

@@ -1,11 +1,36 @@
 #include "GUI/menus/MenuEscape.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3CampaignMenu2014.h"
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreditsMenu.h"
+#include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 
 namespace {
+
 MenuEscape::Screen g_screens[MenuEscape::kPlaces];
+
+template <class Menu>
+MenuEscape::Screen ScreenOf(Menu& (*instance)()) {
+    return {[instance] { return instance().IsAttached(); }, [instance] { instance().OnBack(); }};
+}
+
+const bool g_installed = (MenuEscape::InstallMenus(), true);
+
+} // namespace
+
+void MenuEscape::InstallMenus() {
+    (void)g_installed;
+    SetScreen(kMods, ScreenOf(&CSw3ModsMenu::Instance));
+    SetScreen(kCredits, ScreenOf(&CSw3CreditsMenu::Instance));
+    SetScreen(kLoadSave, ScreenOf(&CSw3LoadSaveMenu::Instance));
+    SetScreen(kCampaignGildra, ScreenOf(&CSw3CampaignMenuGildra::Instance));
+    SetScreen(kCampaign2013, ScreenOf(&CSw3CampaignMenu2013::Instance));
+    SetScreen(kCampaign2014, ScreenOf(&CSw3CampaignMenu2014::Instance));
 }
 
 void MenuEscape::SetScreen(Place place, Screen screen) {

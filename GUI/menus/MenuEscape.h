@@ -17,6 +17,11 @@ public:
         kFreeplay2013,
         kFreeplay2014,
         kOtherMenus,
+        kCredits,
+        kLoadSave,
+        kCampaignGildra,
+        kCampaign2013,
+        kCampaign2014,
         kServerBrowser,
         kCreateServer,
         kLobby,
@@ -28,6 +33,8 @@ public:
     };
     static void SetScreen(Place place, Screen screen);
     static void ClearScreens();
+    // The places of the menus that exist, filled as at start (the table starts so).
+    static void InstallMenus();
     // True when a screen took the Escape.
     static bool OnSwitchMenu();
 };

@@ -91,6 +91,40 @@ void ECampaignProgress::SetMissionResult(int32_t index, float efficiency, int32_
     mResults[index] = Result{efficiency, medal};
 }
 
+bool ECampaignProgress::HasProgress() const {
+    if (mTutorialDone) return true;
+    for (const auto& [index, result] : mResults) {
+        if (result.medal >= 1 && result.medal <= 3) return true;
+        const ECampaignMission* mission = FindMission(index);
+        if (mission && !mission->specialMission && result.efficiency >= 0.0f) return true;
+    }
+    return false;
+}
+
+void ECampaignProgress::ResetProgress(bool special2014, bool special2013, bool gildra, bool normal) {
+    for (const auto& m : mMissions) {
+        const bool isNormal = !m->specialMission && !m->specialMission2013 && !m->specialMission2014;
+        if ((special2014 && m->specialMission2014) || (special2013 && m->specialMission2013) ||
+            (gildra && m->specialMission) || (normal && isNormal)) {
+            mResults.erase(m->index);
+        }
+    }
+    mUnitUpgrades.clear();
+    mTutorialDone = false;
+}
+
+int32_t ECampaignProgress::GetTutorialMissionIndex() const {
+    for (const auto& m : mMissions)
+        if (m->tutorial) return m->index;
+    return -1;
+}
+
+bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
+    if (!FindMission(index)) return false;
+    mLaunches.push_back(Launch{index, flag});
+    return true;
+}
+
 ECampaignProgress* GetCampaignProgress() {
     static ECampaignProgress progress;
     return &progress;

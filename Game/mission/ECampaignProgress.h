@@ -59,6 +59,32 @@ public:
     void SetMissionResult(int32_t index, float efficiency, int32_t medal);
     void ClearResults() { mResults.clear(); }
 
+    // --- What the campaign menus start and remember ---------------------------------
+    bool IsTutorialDone() const { return mTutorialDone; }
+    void SetTutorialDone(bool on) { mTutorialDone = on; }
+    bool IsGildraStarted() const { return mGildraStarted; }
+    void SetGildraStarted(bool on) { mGildraStarted = on; }
+    // The tutorial was played, or a mission outside the first special series has a result, or a
+    // medal was won.
+    bool HasProgress() const;
+    // Forgets the results of the chosen kinds (normal: entries of none of the three
+    // special kinds), the unit upgrades and the tutorial mark; nothing is saved.
+    void ResetProgress(bool special2014, bool special2013, bool gildra, bool normal);
+    // The mission index of the first entry marked tutorial; -1 when none.
+    int32_t GetTutorialMissionIndex() const;
+    // The progress file is not written yet: each call is counted.
+    void SaveProgress() { ++mSaves; }
+    int GetSaveCount() const { return mSaves; }
+    // Starts the campaign mission with that index; false and nothing started for one
+    // without entry. The mission's start comes with the campaign's launch: until then
+    // each accepted launch is kept in order.
+    bool LaunchMission(int32_t index, int32_t flag);
+    struct Launch {
+        int32_t index, flag;
+    };
+    const std::vector<Launch>& GetLaunches() const { return mLaunches; }
+    void ClearLaunches() { mLaunches.clear(); }
+
 private:
     template <typename Marked>
     int32_t FirstOrder(Marked marked) const;
@@ -73,6 +99,10 @@ private:
         bool operator()(const BLWString& a, const BLWString& b) const { return a.Compare(b.GetText()) < 0; }
     };
     std::map<BLWString, int32_t, NoCase> mUnitUpgrades;
+    bool mTutorialDone = false;
+    bool mGildraStarted = false;
+    int mSaves = 0;
+    std::vector<Launch> mLaunches;
 };
 
 // The program's campaign progress, made on first use.

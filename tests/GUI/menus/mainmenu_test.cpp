@@ -15,6 +15,7 @@
 #include "app/SessionType.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
+#include "menufixtures.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
@@ -112,13 +113,16 @@ protected:
             SW3Interface::MenuBackdrop = nullptr;
         }
         CSw3MainMenu::GetNeighbours() = {};
+        if (CSw3SelectGameVersionMenu::Instance().IsAttached()) CSw3SelectGameVersionMenu::Instance().Close();
         CSw3SelectGameVersionMenu::Instance().Reset();
         MenuEscape::ClearScreens();
+        MenuEscape::InstallMenus();
         SW3Interface::MainMenu = nullptr;
         GuiTest::TearDown();
     }
     void WriteMenu(const std::string& xml = MenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
     void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout)); }
+    void WriteSelection() { Write(menufixture::kSelectionFile, menufixture::SelectionLayout()); }
     CSw3MainMenu* MakeMenu() {
         menu = new CSw3MainMenu();
         return menu;
@@ -399,10 +403,11 @@ TEST_F(MainMenuTest, TheEditionChoosesTheBackgroundPictures) {
         {none, false, u"bg_2014.dds", u"sm_mainmenu-frame_2014.dds", u"sm_menubtn-frame01-04_2014"},
     };
     WriteMenu();
+    WriteSelection();
     MakeMenu()->Open();
     ASSERT_TRUE(menu->IsAttached());
     for (const Case& c : cases) {
-        CSw3SelectGameVersionMenu::Instance().Reset();
+        if (CSw3SelectGameVersionMenu::Instance().IsAttached()) CSw3SelectGameVersionMenu::Instance().Close();
         if (c.choiceShown) CSw3SelectGameVersionMenu::Instance().OpenFor(0);
         c.select();
         GetConsole()->Clear();
@@ -487,12 +492,14 @@ TEST_F(MainMenuTest, APairClickRunsItsActionOnceThePanelsHaveSlidOut) {
                           {"multiplayer", 1, nullptr},        {"achievements2", 3, nullptr},
                           {"credits", -1, "CSw3CreditsMenu"}, {"options2", -1, "CSw3OptionsMenu"}};
     WriteMenu();
+    WriteSelection();
+    CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
     for (const Case& c : cases) {
         if (menu) {
             menu->Close();
             manager->DestroyElement(menu);
         }
-        CSw3SelectGameVersionMenu::Instance().Reset();
+        if (selection.IsAttached()) selection.Close();
         CSw3MainMenu::ClearOpenedMenus();
         MakeMenu()->Open();
         Frame(1.0f / 60.0f);
@@ -502,15 +509,16 @@ TEST_F(MainMenuTest, APairClickRunsItsActionOnceThePanelsHaveSlidOut) {
         EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kSlidingOut) << c.id;
         Click(Get(*menu, "quit")); // refused while busy
         EXPECT_FALSE(CSw3Notice::Instance().IsAttached()) << c.id;
-        EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetOpenCount(), 0) << c.id;
+        EXPECT_FALSE(selection.IsAttached()) << c.id;
         Settle();
         EXPECT_FALSE(menu->IsBusy()) << c.id;
         if (c.purpose >= 0) {
-            EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetOpenCount(), 1) << c.id;
-            EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetPurpose(), c.purpose) << c.id;
+            EXPECT_TRUE(selection.IsAttached()) << c.id;
+            EXPECT_TRUE(selection.IsShown()) << c.id;
+            EXPECT_EQ(selection.GetPurpose(), c.purpose) << c.id;
             EXPECT_TRUE(CSw3MainMenu::GetOpenedMenus().empty()) << c.id;
         } else {
-            EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetOpenCount(), 0) << c.id;
+            EXPECT_FALSE(selection.IsAttached()) << c.id;
             EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), std::vector<std::string>{c.opened}) << c.id;
         }
     }
@@ -542,14 +550,20 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     EXPECT_TRUE(menu->IsAttached());
     EXPECT_FALSE(menu->IsHidden());
     // Out (state 2): Escape goes back out of the version selection.
+    WriteSelection();
     menu->SetSlidOut();
+    CSw3SelectGameVersionMenu& selection = CSw3SelectGameVersionMenu::Instance();
+    selection.OpenFor(CSw3MainMenu::kPurposeFreeplay);
+    Settle();
+    ASSERT_FALSE(selection.IsBusy());
     menu->OnBack();
-    EXPECT_EQ(CSw3SelectGameVersionMenu::Instance().GetBackCount(), 1);
+    EXPECT_TRUE(selection.IsBusy()) << "the choice slides out to go back";
     EXPECT_FALSE(notice.IsAttached());
 }
 
 TEST_F(MainMenuTest, BackOutOfTheEditionChoiceSlidesTheMainMenuIn) {
     WriteMenu();
+    WriteSelection();
     MakeMenu()->Open();
     SW3Interface::MainMenu = menu;
     Frame(1.0f / 60.0f);
@@ -561,6 +575,9 @@ TEST_F(MainMenuTest, BackOutOfTheEditionChoiceSlidesTheMainMenuIn) {
     EXPECT_EQ(selection.GetPurpose(), CSw3MainMenu::kPurposeFreeplay);
     ASSERT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
     menu->OnBack();
+    EXPECT_TRUE(selection.IsShown()) << "shown while its panels slide out";
+    for (int i = 0; i < 60 && selection.IsAttached(); ++i) Frame(1.0f / 60.0f);
+    EXPECT_FALSE(selection.IsAttached());
     EXPECT_FALSE(selection.IsShown());
     EXPECT_EQ(selection.GetPurpose(), -1);
     EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kSlidingIn);
