@@ -4,6 +4,7 @@
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/undo.h"
 #include "Game/shapes/street.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
@@ -292,6 +293,8 @@ TEST(ERouterStreetGraph, ConnectivityAndTheStreetCheckCommand) {
     finder.AddStreet(s.Add({V(500, 0), V(500, 2000)}), 1); // the bridge to the island
     EXPECT_TRUE(finder.IsStreetGraphConnected(0));
     EScene::SetEditorRunning(false);
+    // The editor's street added an undo step; later tests start from an empty history.
+    EUndoDialog::Clear();
 }
 
 TEST(ERouteFinder, StreetsMoveBetweenTheGraphsByTheirType) {
