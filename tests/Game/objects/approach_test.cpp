@@ -4,9 +4,12 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/terraintype.h"
 
 #include "tests/Game/objects/objecttestutil.h"
 
@@ -93,6 +96,35 @@ TEST_F(ObjectApproachTest, TheSideTowardsTheUnitAndTheDistancesOfWorkFromAfar) {
                                         : Vehicle(VisVector_cl(1000, 0, 0), c.vehicleType);
         ExpectAt(Approach(unit, c.kind), c.x, 0, 0);
     }
+}
+
+TEST_F(ObjectApproachTest, TheNearestSurfaceOfTheObstacleBoxOnTheUnitsSide) {
+    // A solid box 200 on each side around the centre; the radius (200) reaches past it.
+    ERouteFinder& router = ERouteFinder::Get();
+    router.Clear();
+    ETerrainType solid("Solid");
+    for (int c = 0; c < ETerrainType::kClassCount; ++c) solid.SetFactor(c, 0.0f);
+    std::unique_ptr<EPrototype> prototype = MakePrototype();
+    prototype->mTerrainTypes[0] = prototype->mTerrainTypes[1] = prototype->mTerrainTypes[2] = &solid;
+    auto geom = std::make_unique<EPhysicsGeomDesc>();
+    geom->mClass = 1;
+    geom->mSize = VisVector_cl(200, 200, 200);
+    prototype->GetPhysics().AddBody()->AddGeom(std::move(geom));
+    target->mPrototype = prototype.get();
+    target->mRadius = 200.0f;
+    ASSERT_NE(router.AddObject(target), nullptr);
+    EPerson* unit = Person(VisVector_cl(1000, 0, 0));
+    // 1.1 radii out (220), back onto the box's face at 100; then the kind's distance.
+    ExpectAt(Approach(unit, 0), 100, 0, 0);
+    ExpectAt(Approach(unit, 15), 300, 0, 0);
+    // Seen from the side the face is the other one.
+    ExpectAt(Approach(Person(VisVector_cl(0, -1000, 0)), 0), 0, -100, 0);
+    router.RemoveObject(target);
+    target->mPrototype = nullptr;
+    target->mRadius = 200.0f; // registering took the radius from the box
+    // Without shapes: both radii from the centre.
+    ExpectAt(Approach(unit, 0), 220, 0, 0);
+    router.Clear();
 }
 
 TEST_F(ObjectApproachTest, AUnitAboveTheCentreGivesNoDirection) {
