@@ -3,6 +3,7 @@
 
 #include "Game/actions/pendingpush.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
@@ -193,10 +194,24 @@ TEST_F(FollowTest, ACarriedPersonJumpsBigHeightChangesAndGlidesSmallOnes) {
         EXPECT_NEAR(carried->mPosition.x, 10.0f, 0.01f);
         EXPECT_NEAR(carried->mPosition.y, 78.0f, 0.01f);
     }
+    // A child is held higher and closer; a diving carrier tows the person behind it.
+    EPrototypePerson kid(u"", u"kid", u"mod:Prototypes/kid.q4p", EPrototype::New{});
+    kid.mGender = 2;
+    carried->mPrototype = &kid;
+    carried->mHeightOffset = 500.0f; // a jump: set at once, not placed
+    carrier->UpdateCarriedPerson(VisVector_cl(0, 0, 0), VisMatrix3x3_cl());
+    EXPECT_NEAR(carried->mPosition.x, 43.0f, 0.01f);
+    EXPECT_NEAR(carried->mPosition.z, 35.0f, 0.01f);
+    carrier->mCanDive = true;
+    carrier->mInWater = true;
+    carried->mHeightOffset = 500.0f;
+    carrier->UpdateCarriedPerson(VisVector_cl(0, 0, 0), VisMatrix3x3_cl());
+    EXPECT_NEAR(carried->mPosition.x, -30.0f, 0.01f);
+    carried->mPrototype = nullptr;
     // A hidden or vanished carried person stays where it is.
     carried->mHidden = true;
     carrier->UpdateCarriedPerson(VisVector_cl(500, 0, 0), VisMatrix3x3_cl());
-    EXPECT_NEAR(carried->mPosition.y, 78.0f, 0.01f);
+    EXPECT_NEAR(carried->mPosition.x, -30.0f, 0.01f);
     carrier->mCarriedPersonId = 99999;
     carrier->UpdateCarriedPerson(VisVector_cl(500, 0, 0), VisMatrix3x3_cl());
 }
@@ -216,6 +231,12 @@ TEST_F(FollowTest, ALedPersonWalksBesideItsLeader) {
     EXPECT_NEAR(led->mPosition.x, 135.0f, 0.01f);
     EXPECT_EQ(led->mPlacementMode, EGenericObject::kPlaceAxisAligned) << "takes the leader's placement";
     EXPECT_TRUE(led->mSmoothing.mActive);
+    // A client puts the led person there at once.
+    game.SetSessionType(4);
+    leader->UpdateLedObject(VisVector_cl(200, 0, 0), VisMatrix3x3_cl());
+    EXPECT_NEAR(led->mPosition.x, 235.0f, 0.01f);
+    EXPECT_FALSE(led->mSmoothing.mActive);
+    game.SetSessionType(0);
     // Releasing: no step aside.
     leader->SetLedObject(-1);
     EXPECT_EQ(leader->mPosition.x, 30.0f);
