@@ -15,6 +15,7 @@
 #include "Game/world/bridgeinstallpoint.h"
 #include "app/Game.h"
 
+#include "support/consolemark.h"
 #include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/objects/objecttestutil.h"
@@ -322,6 +323,22 @@ TEST_F(MovementTest, LockedOrHighEntrancesLeaveTheRouteIncomplete) {
     EXPECT_EQ(PathTargetsX(outside), (std::vector<float>{3160}));
     EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionEnterHouse"}));
     EXPECT_EQ(PendingPushes()[0].value, float(locked->mID));
+}
+
+TEST_F(MovementTest, AHouseWithoutEntranceIsEnteredAtItsPositionWithAMessage) {
+    EOpenHouse* house = House(VisVector_cl(500, 0, 0));
+    EXPECT_EQ(house->GetEntranceDoorId(), 7);
+    static_cast<EPrototypeHouse*>(prototypes.back().get())->mDoors.clear();
+    EXPECT_EQ(house->GetEntranceDoorId(), 0);
+    EXPECT_TRUE(house->IsEntranceLow());
+    EXPECT_FALSE(house->IsEntranceLocked());
+    testsupport::ConsoleMark mark;
+    EPerson* person = Person(VisVector_cl(0, 0, 0));
+    ERouteLegList legs;
+    EXPECT_TRUE(
+        person->PlanRoute(ObjectIn(house, VisVector_cl(520, 0, 0)), VisVector_cl(520, 0, 0), 0, &legs));
+    ExpectLegs(legs, {{kWalk, 500, 0, nullptr}, {kEnter, 500, 0, house}, {kWalk, 520, 0, nullptr}});
+    EXPECT_TRUE(mark.Has("?open house has NO entrance door! (500 / 0)"));
 }
 
 TEST_F(MovementTest, QueuedHouseEntriesAndExitsDecideWhereThePersonWillBe) {
