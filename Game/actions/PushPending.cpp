@@ -5,6 +5,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/world/bridgeinstallpoint.h"
 
 std::vector<PendingPush>& PendingPushes() {
     static std::vector<PendingPush> log;
@@ -17,6 +19,15 @@ void RecordPendingPush(int32_t object, const char* method, int32_t mode, const V
     if (log.size() >= 256) log.erase(log.begin());
     log.push_back({object, method, mode, point, value});
 }
+
+namespace {
+
+// The identifier of the actor a pending push names (-1 for none), as the logged value.
+float ActorIdValue(const Actor* actor) {
+    return actor ? float(actor->mID) : -1.0f;
+}
+
+} // namespace
 
 EAction* EGenericObject::PushActionMoveWithHoseToObject(int32_t, EGenericObject*) {
     return nullptr;
@@ -120,7 +131,8 @@ EAction* EGenericObject::PushActionUsePath(int32_t, const char*, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFlyAlongPath(int32_t, EPath*, bool) {
+EAction* EGenericObject::PushActionFlyAlongPath(int32_t mode, EPath*, bool reverse) {
+    RecordPendingPush(mID, "PushActionFlyAlongPath", mode, VisVector_cl(0, 0, 0), reverse ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -144,7 +156,8 @@ EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterHouse(int32_t, EOpenHouse*) {
+EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
+    RecordPendingPush(mID, "PushActionEnterHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
     return nullptr;
 }
 
@@ -208,7 +221,8 @@ EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, b
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionCrossBridge(int32_t, EBridgeInstallPoint*) {
+EAction* EGenericObject::PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge) {
+    RecordPendingPush(mID, "PushActionCrossBridge", mode, VisVector_cl(0, 0, 0), ActorIdValue(bridge));
     return nullptr;
 }
 
@@ -338,7 +352,8 @@ EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_c
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLeaveHouse(int32_t, EOpenHouse*) {
+EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
+    RecordPendingPush(mID, "PushActionLeaveHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
     return nullptr;
 }
 
@@ -373,11 +388,13 @@ EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& positi
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMoveAlongPath(int32_t, EPath*, bool) {
+EAction* EGenericObject::PushActionMoveAlongPath(int32_t mode, EPath*, bool pathOption) {
+    RecordPendingPush(mID, "PushActionMoveAlongPath", mode, VisVector_cl(0, 0, 0), pathOption ? 1.0f : 0.0f);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMoveToCoords(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionMoveToCoords(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionMoveToCoords", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
@@ -483,12 +500,8 @@ EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObjec
     return nullptr;
 }
 
-// Movement orders: the route planning comes with the generic object's movement orders.
+// The planned move with an arrival heading comes with the route planning of missions.
 EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
     RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
     return nullptr;
-}
-
-void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct) {
-    RecordPendingPush(mID, "MoveToPosition", mode, point, direct ? 1.0f : 0.0f);
 }

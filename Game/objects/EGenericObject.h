@@ -16,6 +16,7 @@
 // (the operations whose behaviour arrives with later work: they keep their members and
 // give neutral answers).
 
+#include "Game/objects/ERouteLeg.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/animationcontroller.h"
 
@@ -344,9 +345,13 @@ public:
     void EvaluateFireChildren();
     // True when the object removed itself.
     bool FollowPath();
-    void UpdateCarriedPerson();
-    void UpdateTrailingObject();
-    void UpdateLedObject();
+    // The followers at the object's own transform, and at a given one.
+    void UpdateCarriedPerson() { UpdateCarriedPerson(mPosition, mRotation); }
+    void UpdateTrailingObject() { UpdateTrailingObject(mPosition, mRotation); }
+    void UpdateLedObject() { UpdateLedObject(mPosition, mRotation); }
+    void UpdateCarriedPerson(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void UpdateTrailingObject(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void UpdateLedObject(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
     // ---- traffic lights and object kinds (EGenericObjectTraffic.cpp) ----
     // After a map read in a game: an object named "traffic_<group>_<index>_<seconds>"
     // becomes a light of that group (group 0 blinks), finds its stop area
@@ -622,6 +627,50 @@ public:
     void SetRecording(bool on, EArchive* archive);
     // One recorded step: the position, the rotation and the text "---".
     void WriteRecordingStep(EArchive& archive);
+
+    // ---- more list queries and the movement orders (EGenericObjectMovement.cpp) ----
+    EAction* GetCurrentAction() const;
+    // Null with fewer than two actions.
+    EAction* GetSecondAction() const;
+    // The first action of that class name (letter case ignored), or null.
+    EAction* FindAction(const char* name) const;
+    // The running action is an "EActionWait".
+    bool IsWaiting() const;
+    // A multiplayer client has no list: these read the replicated type id.
+    bool HasNoActions() const;
+    bool HasNoReplicatedAction() const { return mNetActionType == 0; }
+    bool HasReplicatedAction() const { return mNetActionType != 0; }
+    bool IsCurrentActionTypeName(const char* name) const;
+    bool IsCurrentActionWait() const;
+    // How far the running movement action has come along its route; 0 for other actions.
+    float GetPathProgress();
+    void KeepOnlyCurrentAction();
+    // Where a new plan starts: the object's position, or with mode 0 behind queued
+    // movement the target point of the last queued path action (and, with moves, of
+    // the last "EActionMove", whichever comes last).
+    VisVector_cl GetPlanStart(int32_t mode, bool withMoves) const;
+    // Sends the unit to the point (and the object standing there) by a planned route.
+    void MoveTo(int32_t mode, EGenericObject* target, const VisVector_cl& point, bool direct);
+    // Sends the unit to where it should stand to work on target; the last leg hands the
+    // kind and the three values to the path action.
+    void MoveToObject(int32_t mode, EGenericObject* target, int32_t kind, float p1, float p2, float p3);
+    // Plans only the bridge crossings from where the queued movement ends.
+    void MoveToPointAcrossZones(int32_t mode, const VisVector_cl& point, bool direct);
+    // Like MoveToPosition; the walk to exactly that point carries nearValue to its path
+    // action's initialisation flags.
+    void MoveToPointAt(int32_t mode, const VisVector_cl& point, float nearValue, bool direct);
+    // Fills legs (when given; emptied first) with the route to point; true when the route
+    // is complete. False with legs present: a locked target house or a missing bridge.
+    bool PlanRoute(EGenericObject* target, const VisVector_cl& point, int32_t mode, ERouteLegList* legs);
+    // One push per leg in the order that leaves them in plan order in the list.
+    void PushRouteLegs(const ERouteLegList& legs, int32_t mode, bool nearFlag, const VisVector_cl& nearPoint,
+                       float nearValue, bool direct);
+    void PushRouteLegsDefault(const ERouteLegList& legs, int32_t mode, bool direct);
+    // Appends the bridge crossings from start's zone to end's and a walk to end; false
+    // (crossing legs kept) when no chain of usable bridges joins the zones.
+    bool PlanZoneCrossing(const VisVector_cl& start, const VisVector_cl& end, ERouteLegList* legs);
+    // Leads the person of that id (-1 none); the leader steps aside to a free spot.
+    void SetLedObject(int32_t id);
 
     // ---- push methods: each makes its action, queues it by mode (EActionPushMode) and
     // runs its Init; null when refused (Game/actions/PushAction.h tells the steps) ----

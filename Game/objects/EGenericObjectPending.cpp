@@ -1,5 +1,5 @@
 // Operations of the generic object whose behaviour comes with later work: network state,
-// visibility, fire, movement orders and followers. Until then
+// visibility and fire. Until then
 // each keeps what it is given and answers neutrally, so that the update step and the
 // other aspects can already call them. Each moves into its own aspect file when its
 // work is done.
@@ -42,12 +42,7 @@ void EGenericObject::RefreshShaderEffects() {}
 
 void EGenericObject::UpdateSelectionMarker() {}
 
-// ---- approach, burning and fire -------------------------------------------------------
-
-VisVector_cl& EGenericObject::GetApproachPosition(VisVector_cl& out, Actor* other, int kind,
-                                                  VisVector_cl* hint) {
-    return Actor::GetApproachPosition(out, other, kind, hint);
-}
+// ---- burning and fire -------------------------------------------------------
 
 void EGenericObject::SetBurning(bool burning) {
     Actor::SetBurning(burning);
@@ -88,19 +83,3 @@ bool EGenericObject::Explode() {
 void EGenericObject::IgniteFireChildren() {}
 
 void EGenericObject::EvaluateFireChildren() {}
-
-// ---- movement orders and followers ----------------------------------------------------
-
-bool EGenericObject::FollowPath() {
-    return false;
-}
-
-void EGenericObject::UpdateCarriedPerson() {}
-
-void EGenericObject::UpdateTrailingObject() {}
-
-void EGenericObject::UpdateLedObject() {}
-
-bool EGenericObject::IsIdle() {
-    return mActions->IsEmpty();
-}

@@ -63,6 +63,70 @@ void EOpenHouse::Close() {
     mShownOpen = false;
 }
 
+namespace {
+
+const EPrototypeDoor* EntranceDoor(const EPrototype* prototype) {
+    const auto* house = dynamic_cast<const EPrototypeHouse*>(prototype);
+    int index = 0;
+    return house ? house->GetEntranceDoor(index) : nullptr;
+}
+
+} // namespace
+
+int32_t EOpenHouse::GetEntranceDoorId() const {
+    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    return door ? door->mId : 0;
+}
+
+bool EOpenHouse::IsEntranceLow() const {
+    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    return !door || door->mPosition.z < 100.0f;
+}
+
+bool EOpenHouse::IsEntranceLocked() const {
+    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    if (!door) return false;
+    auto it = mDoorStates.find(door->mId);
+    return it != mDoorStates.end() && it->second == kDoorLocked;
+}
+
+VisVector_cl EOpenHouse::GetEntrancePosition(bool outside) {
+    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    if (!door) {
+        ConPrintAndLog("?open house has NO entrance door! (%.0f / %.0f)", double(mPosition.x),
+                       double(mPosition.y));
+        return VisVector_cl(mPosition.x, mPosition.y, mPosition.z, 1.0f);
+    }
+    return GetDoorFrontPosition(door->mId, outside);
+}
+
+VisVector_cl EOpenHouse::GetDoorPosition(int32_t id, const VisVector_cl& offset) {
+    const auto* house = dynamic_cast<const EPrototypeHouse*>(mPrototype);
+    const EPrototypeDoor* door = house ? house->FindDoorByID(id) : nullptr;
+    if (!door) {
+        ConPrintAndLog("?door not found in EOpenHouse::GetDoorPosition()");
+        return VisVector_cl(0, 0, 0, 1.0f);
+    }
+    // The door centres come from the door parts' models; until the parts are built every
+    // door turns about its record's origin.
+    const VisVector_cl centre(0, 0, 0);
+    VisVector_cl sum(0, 0, 0);
+    int count = 0;
+    for (const auto& child : house->mDoors) {
+        const auto* member = dynamic_cast<const EPrototypeDoor*>(child.get());
+        if (!member || (member != door && (door->mGroupId == 0 || member->mGroupId != door->mGroupId)))
+            continue;
+        if (!mDoorStates.count(member->mId)) continue;
+        sum += member->mRotation * (offset + centre) + member->mPosition;
+        ++count;
+    }
+    if (count == 0) return VisVector_cl(mPosition.x, mPosition.y, mPosition.z, 1.0f);
+    const VisVector_cl local = sum / float(count);
+    VisVector_cl world = mRotation * local + mPosition;
+    world.w = 1.0f;
+    return world;
+}
+
 EOpenHouse* FindOpenHouseAt(const VisVector_cl& point, bool wide) {
     EScene* scene = GetScene();
     if (!scene || scene->mOpenHouses.GetCount() == 0) return nullptr;

@@ -40,6 +40,22 @@ public:
         auto it = mDoorStates.find(door);
         return it != mDoorStates.end() && (it->second == kDoorOpen || it->second == kDoorAlwaysOpen);
     }
+    // The entrance: the prototype's first door with the entrance flag (id 0 when none).
+    int32_t GetEntranceDoorId() const;
+    // True without an entrance door or when it lies below height 100 in the house.
+    bool IsEntranceLow() const;
+    bool IsEntranceLocked() const;
+    // 60 in front of (outside) or behind the entrance door; the house's own position, with
+    // a message, for a prototype without one.
+    VisVector_cl GetEntrancePosition(bool outside);
+    // The door's point with the local offset in the world; a grouped door answers the
+    // mean over the group's doors that have a state. A door without a state gives the
+    // house position; an unknown id the origin, with a message.
+    VisVector_cl GetDoorPosition(int32_t door, const VisVector_cl& offset);
+    VisVector_cl GetDoorFrontPosition(int32_t door, bool outside) {
+        return GetDoorPosition(door, VisVector_cl(outside ? 60.0f : -60.0f, 0, 0));
+    }
+
     // Shows the house open for viewing (once; with the entrance door when asked), and
     // closed again.
     void Open(bool withEntranceDoor);

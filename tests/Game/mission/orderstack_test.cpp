@@ -2,6 +2,7 @@
 // time, unit lock), the per-step dispatch at the map's entry points with blocked places
 // and one order per step, the crew, and the saved form.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
@@ -433,7 +434,7 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
         bool voice;
     };
     const Case cases[] = {
-        {truck, true, {"PushActionMove", "MoveToPosition"}, {kPushInterrupt, kPushAppend}, true},
+        {truck, true, {"PushActionMove"}, {kPushInterrupt}, true},
         {truck, false, {"PushActionMove"}, {kPushInterrupt}, true},
         {rescue, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, true},
         {bomber,
@@ -464,9 +465,16 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
         if (c.prototype == truck) {
             EXPECT_EQ(driveIn.value, c.target ? 1.0f : 0.0f) << "the last-leg flag";
         }
-        if (c.target && c.prototype != bomber) {
+        if (c.target && c.prototype == rescue) {
             EXPECT_EQ(PendingPushes()[1].point.x, 3000.0f);
             EXPECT_EQ(PendingPushes()[1].point.y, 4000.0f);
+        }
+        if (c.target && c.prototype == truck) {
+            // The way on to the target is a planned route: one path over open ground.
+            auto* way = dynamic_cast<EActionFindPath*>(LastVehicle()->GetActionList()->GetLast());
+            ASSERT_NE(way, nullptr);
+            EXPECT_EQ(way->mTargetPosition.x, 3000.0f);
+            EXPECT_EQ(way->mTargetPosition.y, 4000.0f);
         }
         if (c.prototype == bomber) {
             const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(LastVehicle()->mPosition, o.mTarget);

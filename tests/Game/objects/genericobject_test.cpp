@@ -252,7 +252,10 @@ TEST_F(GenericObjectTest, AnActionThatRemovesItsOwnerHidesItAndEndsTheStep) {
 TEST_F(GenericObjectTest, TheIdleStateFollowsTheActionListAndClientsRunNoActions) {
     actiontest::Log log;
     EGenericObject* o = MakeObject();
-    o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {0, 1}));
+    // A running action that may be interrupted leaves the object idle; this one may not.
+    auto* running = new actiontest::ScriptedAction(&log, "A", {0, 1});
+    running->mInterruptible = false;
+    o->mActions->Push(kPushAppend, running);
     EXPECT_FALSE(o->UpdateOnClient());
     EXPECT_TRUE(log.empty()) << "a client leaves actions to the server";
     EXPECT_TRUE(o->mIdle);
@@ -302,7 +305,9 @@ TEST_F(AnimatedObjectTest, WaitingForAnAnimationHoldsTheActionsButNotThePlacemen
     o->mAnimController.PlayAnimation(&walk, false, 0.0f);
     o->mCurrentAnimation = &walk;
     o->mWaitForAnimation = true;
-    o->mActions->Push(kPushAppend, new actiontest::ScriptedAction(&log, "A", {0}));
+    auto* held = new actiontest::ScriptedAction(&log, "A", {0});
+    held->mInterruptible = false;
+    o->mActions->Push(kPushAppend, held);
     o->mPlacementMode = EGenericObject::kPlaceNone;
     o->mHeightOffset = 50.0f;
     o->SetPosition(0, 0, 500);
