@@ -1,0 +1,498 @@
+// The settings screen: opening, tabs and the pending switch, Back and Escape with what
+// each keeps, the game page's values and the sound page's sliders and previews.
+
+#include "../guitestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3OptionsMenu.h"
+#include "GUI/menus/MenuEscape.h"
+#include "app/GameVariables.h"
+#include "audio/helper.h"
+#include "audio/sample.h"
+#include "audio/soundsystem.h"
+#include "platform/os/text.h"
+#include "platform/sound/loopback.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/variable.h"
+#include "support/audio/wavwriter.h"
+#include "support/bytebuilder.h"
+#include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/UISlider.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+extern BLVariable q4_scrollspeed;
+extern BLVariable q4_tutorialenabled;
+
+namespace {
+
+std::vector<uint8_t> DefFont() {
+    ByteBuilder b;
+    for (int code = 32; code < 127; ++code) b.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
+    return b.bytes;
+}
+
+std::string Button(const std::string& id, const char* kind = "Button") {
+    return "<" + std::string(kind) + " id=\"" + id +
+           "\" width=\"100\" height=\"20\"><normal image=\"base:gui/px.dds\"/></" + kind + ">";
+}
+
+std::string Text(const std::string& id) {
+    return "<StaticText id=\"" + id + "\" font=\"base:Fonts/t\" width=\"100\" height=\"10\"/>";
+}
+
+std::string Slider(const std::string& id) {
+    return "<Slider id=\"" + id +
+           "\" width=\"200\" height=\"20\"><normal image=\"base:gui/px.dds\"/></Slider>";
+}
+
+std::string Chooser(const std::string& name) {
+    return Text("text" + name) + Button("btn" + name + "Left") + Button("btn" + name + "Right");
+}
+
+// The settings screen with every element the dialog looks up.
+std::string OptionsLayout() {
+    std::string xml =
+        "<dialog id=\"Options\" version=\"1\"><Box id=\"optionsmenu\" width=\"700\" height=\"500\">";
+    xml += "<Box id=\"boxGameOptions\" x=\"300\" width=\"380\" height=\"400\">" + Chooser("Tooltips") +
+           Chooser("Scrollspeed") + Chooser("Tutorial") + "</Box>";
+    xml += "<Box id=\"boxGfxOptions\" x=\"300\" width=\"380\" height=\"400\"/>";
+    xml += "<Box id=\"boxSoundOptions\" x=\"300\" width=\"380\" height=\"400\">" +
+           Slider("sliderVolumeMusic") + Slider("sliderVolumeFX") + Slider("sliderVolumeVideos") + "</Box>";
+    xml += "<Box id=\"boxUserOptions\" x=\"300\" width=\"380\" height=\"400\"/>";
+    xml += "<Box id=\"OptionsSliderTopLeft\" x=\"20\" width=\"250\" height=\"200\">";
+    for (const char* tab : {"Game", "Gfx", "Sound", "User"}) {
+        const std::string id = std::string("btnSelect") + tab + "Options";
+        xml += Button(id, "DualButton") + Button(id + "2", "DualButton");
+    }
+    xml += "</Box><Box id=\"OptionsSliderDownLeft\" x=\"20\" y=\"300\" width=\"250\" height=\"100\">" +
+           Button("OptionsBtnBack", "DualButton") + Button("OptionsBtnBack2", "DualButton") + "</Box>";
+    return xml + "</Box></dialog>";
+}
+
+std::string MainMenuLayout() {
+    std::string xml = "<dialog id=\"Main\" version=\"1\"><Box id=\"mainmenu\" width=\"10\" height=\"10\">";
+    for (const char* id : {"campaign", "freeplay", "multiplayer", "achievements", "options", "checkpatch",
+                           "credits", "quit"}) {
+        xml += Button(id, "DualButton");
+        xml += Button(std::string(id) + "2", "DualButton");
+    }
+    for (const char* id : {"bmpBackground", "bmpBackgroundFrame", "bmpSliderTopLeft", "bmpSliderDownLeft"})
+        xml += std::string("<StaticBitmap id=\"") + id + "\" image=\"base:gui/px.dds\"/>";
+    xml += "<Box id=\"mainmenubox\" width=\"400\" height=\"300\"/><Box id=\"SliderTopLeft\" x=\"20\" "
+           "width=\"300\" height=\"200\"/><Box id=\"SliderDownLeft\" x=\"20\" y=\"400\" width=\"300\" "
+           "height=\"200\"/><Box id=\"TestMap\" width=\"5\" height=\"5\"/>";
+    return xml + "</Box></dialog>";
+}
+
+// Half a second of a quiet tone, 16-bit mono.
+std::vector<uint8_t> ToneWav() {
+    std::vector<uint8_t> data(22050, 0);
+    for (size_t i = 0; i < data.size(); i += 2) data[i + 1] = (i / 100) % 2 ? 0x10 : 0xf0;
+    return audiotest::Wav(data);
+}
+
+class OptionsMenuTest : public guitest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(SW3Interface::Init());
+        Write("gui/px.dds", uitest::MakeDds(4, 4));
+        Write("Fonts/t.def", DefFont());
+        Write("Fonts/t.dds", uitest::MakeDds(128, 256));
+        Write("gui/MainMenu/Options/Optionsmenu.xml", OptionsLayout());
+        Write("gui/MainMenu/mainmenu.xml", MainMenuLayout());
+        for (BLVariable* v : {&q4_scrollspeed, &q4_tutorialenabled, &a_musicvolume, &a_3dvolume, &a_2dvolume,
+                              &a_voicevolume, &a_videovolume, &r_gamma})
+            v->ResetToDefault();
+        Tooltips().ResetToDefault();
+        mainMenu = new CSw3MainMenu();
+        SW3Interface::MainMenu = mainMenu;
+    }
+    void TearDown() override {
+        if (options) {
+            if (options->IsAttached()) options->UIDialog::Close();
+            manager->DestroyElement(options);
+            options = nullptr;
+        }
+        if (mainMenu->IsAttached()) mainMenu->UIDialog::Close();
+        SW3Interface::MainMenu = nullptr;
+        manager->DestroyElement(mainMenu);
+        for (BLVariable* v : {&q4_scrollspeed, &q4_tutorialenabled, &a_musicvolume, &a_3dvolume, &a_2dvolume,
+                              &a_voicevolume, &a_videovolume, &r_gamma})
+            v->ResetToDefault();
+        Tooltips().ResetToDefault();
+        GuiTest::TearDown();
+    }
+    static BLVariable& Tooltips() { return *GetVariableManager()->Find("ui_tooltips"); }
+    CSw3OptionsMenu* Open() {
+        if (!options) options = new CSw3OptionsMenu();
+        options->Open();
+        EXPECT_TRUE(options->IsAttached()) << ::testing::PrintToString(ConsoleLines());
+        return options;
+    }
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) {
+            Step(dt);
+            if (options && options->IsAttached()) options->Update();
+            if (mainMenu->IsAttached()) mainMenu->Update();
+        }
+    }
+    // Lets the opening's slides run out.
+    void Settle() { Frames(20); }
+    void Click(const char* id) {
+        UIBase* found = options->FindById(id);
+        ASSERT_NE(found, nullptr) << id;
+        UIEvent event(2, found->AsElement());
+        manager->BroadcastEvent(&event);
+    }
+    void Switch(const char* tab) {
+        Click(tab);
+        Frames(5);
+        ASSERT_FALSE(options->IsPending()) << tab;
+    }
+    template <class T = UIElement>
+    T* In(const char* id) {
+        UIBase* found = options->FindById(id);
+        return found ? dynamic_cast<T*>(found) : nullptr;
+    }
+    std::string Shown(const char* id) {
+        auto* text = In<UIStaticText>(id);
+        return text ? os::WideToUtf8(text->GetText().GetText()) : "(none)";
+    }
+    void Drag(const char* id, float value) {
+        auto* slider = In<UISlider>(id);
+        ASSERT_NE(slider, nullptr) << id;
+        slider->SetValue(value, true);
+    }
+    bool HasLine(const std::string& part) {
+        for (const std::string& line : ConsoleLines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    CSw3MainMenu* mainMenu = nullptr;
+    CSw3OptionsMenu* options = nullptr;
+};
+
+TEST_F(OptionsMenuTest, OpeningShowsTheGamePageWithItsTabDisabled) {
+    Open();
+    for (int page = 0; page < CSw3OptionsMenu::kPages; ++page) {
+        ASSERT_NE(options->GetPageBox(page), nullptr) << page;
+        EXPECT_EQ(options->GetPageBox(page)->IsHidden(), page != CSw3OptionsMenu::kGame) << page;
+        for (int which : {0, 1})
+            EXPECT_EQ(options->GetTab(page, which)->IsDisabled(), page == CSw3OptionsMenu::kGame) << page;
+    }
+    EXPECT_EQ(options->GetCurrentPage(), options->GetPageBox(CSw3OptionsMenu::kGame));
+    EXPECT_FALSE(options->IsPending());
+    EXPECT_EQ(options->GetTabWidth(), 100.0f);
+    EXPECT_EQ(options->GetPageRestingX(), 300.0f);
+    EXPECT_EQ(options->GetPageStartX(), 700.0f);
+    EXPECT_TRUE(options->IsSliding()) << "the panels come in";
+    Settle();
+    EXPECT_EQ(options->GetPageBox(CSw3OptionsMenu::kGame)->GetTransform().offsetX, 300.0f);
+    EXPECT_EQ(options->GetPanelRestingX(), 20.0f);
+}
+
+TEST_F(OptionsMenuTest, AMissingLayoutLeavesTheMenuClosed) {
+    Write("gui/MainMenu/Options/Optionsmenu.xml", std::vector<uint8_t>{'<', 'd'});
+    options = new CSw3OptionsMenu();
+    options->Open();
+    EXPECT_FALSE(options->IsAttached());
+    EXPECT_EQ(options->GetCurrentPage(), nullptr);
+}
+
+TEST_F(OptionsMenuTest, TheScrollSpeedIsShownByLevelAndWrittenOnlyAfterAChange) {
+    struct Case {
+        float stored;
+        int level;
+        const char* shown;
+        const char* clicks; // L, R
+        float written;
+    };
+    const Case cases[] = {
+        {0.5f, 0, "ID_OPTION_SCROLLSPEED_SLOW", "", 0.5f},
+        {0.3f, 0, "ID_OPTION_SCROLLSPEED_SLOW", "R", 1.0f},
+        {0.75f, 1, "ID_OPTION_SCROLLSPEED_MEDIUM", "", 0.75f},
+        {0.75f, 1, "ID_OPTION_SCROLLSPEED_MEDIUM", "RL", 0.75f},
+        {0.75f, 1, "ID_OPTION_SCROLLSPEED_MEDIUM", "L", 0.5f},
+        {1.0f, 1, "ID_OPTION_SCROLLSPEED_MEDIUM", "R", 2.0f},
+        {2.0f, 2, "ID_OPTION_SCROLLSPEED_FAST", "R", 0.5f},
+        {2.0f, 2, "ID_OPTION_SCROLLSPEED_FAST", "LL", 0.5f},
+        {0.5f, 0, "ID_OPTION_SCROLLSPEED_SLOW", "L", 2.0f},
+        {7.0f, 2, "ID_OPTION_SCROLLSPEED_FAST", "", 7.0f},
+    };
+    for (const Case& c : cases) {
+        q4_scrollspeed.SetFloat(c.stored);
+        Open();
+        EXPECT_EQ(options->GetScrollLevel(), c.level) << c.stored;
+        EXPECT_EQ(Shown("textScrollspeed"), c.shown) << c.stored;
+        for (const char* k = c.clicks; *k; ++k)
+            Click(*k == 'L' ? "btnScrollspeedLeft" : "btnScrollspeedRight");
+        EXPECT_EQ(q4_scrollspeed.GetFloat(), c.stored) << "a click writes nothing";
+        options->ApplyGameOptions();
+        EXPECT_EQ(q4_scrollspeed.GetFloat(), c.written) << c.stored << " " << c.clicks;
+        options->UIDialog::Close();
+    }
+}
+
+TEST_F(OptionsMenuTest, ToggledSwitchesAreWrittenByBackAndTabsButNotByEscape) {
+    enum Leave { kBack, kTab, kEscape };
+    for (Leave leave : {kBack, kTab, kEscape}) {
+        Tooltips().SetBool(true);
+        q4_tutorialenabled.SetBool(false);
+        Open();
+        Settle();
+        EXPECT_EQ(Shown("textTooltips"), "ID_STATIC_ON");
+        EXPECT_EQ(Shown("textTutorial"), "ID_STATIC_OFF");
+        Click("btnTooltipsLeft");
+        Click("btnTutorialRight");
+        EXPECT_EQ(Shown("textTooltips"), "ID_STATIC_OFF");
+        EXPECT_EQ(Shown("textTutorial"), "ID_STATIC_ON");
+        EXPECT_TRUE(Tooltips().GetBool()) << "not yet";
+        if (leave == kBack) Click("OptionsBtnBack2");
+        if (leave == kTab) Click("btnSelectSoundOptions");
+        if (leave == kEscape) options->OnBack();
+        EXPECT_EQ(Tooltips().GetBool(), leave == kEscape) << leave;
+        EXPECT_EQ(q4_tutorialenabled.GetBool(), leave != kEscape) << leave;
+        Frames(20);
+        if (options->IsAttached()) options->UIDialog::Close();
+    }
+}
+
+TEST_F(OptionsMenuTest, ATabSwitchWaitsForTheOldPageAndRefusesEventsMeanwhile) {
+    Open();
+    Settle();
+    Click("btnSelectSoundOptions2"); // the companion acts as its button
+    EXPECT_TRUE(options->IsPending());
+    EXPECT_EQ(options->GetPendingTarget(), options->GetTab(CSw3OptionsMenu::kSound, 0));
+    EXPECT_TRUE(options->GetTab(CSw3OptionsMenu::kSound, 1)->IsDisabled());
+    EXPECT_FALSE(options->GetTab(CSw3OptionsMenu::kGame, 0)->IsDisabled());
+    UIElement* game = options->GetPageBox(CSw3OptionsMenu::kGame);
+    UIElement* sound = options->GetPageBox(CSw3OptionsMenu::kSound);
+    EXPECT_TRUE(game->IsAnimating()) << "the game page slides out over 150 ms";
+
+    Click("btnSelectGfxOptions");
+    Click("btnTooltipsLeft");
+    EXPECT_EQ(options->GetPendingTarget(), options->GetTab(CSw3OptionsMenu::kSound, 0)) << "refused";
+    EXPECT_EQ(Shown("textTooltips"), "ID_STATIC_ON") << "refused";
+
+    Frames(1, 0.1f);
+    EXPECT_TRUE(options->IsPending()) << "still sliding after 100 ms";
+    EXPECT_TRUE(sound->IsHidden());
+    Frames(1, 0.1f);
+    Frames(1, 0.01f);
+    EXPECT_FALSE(options->IsPending());
+    EXPECT_EQ(options->GetPendingTarget(), nullptr);
+    EXPECT_FALSE(sound->IsHidden());
+    EXPECT_TRUE(game->IsHidden());
+    EXPECT_EQ(options->GetCurrentPage(), sound);
+    Frames(3);
+    EXPECT_EQ(sound->GetTransform().offsetX, 300.0f);
+
+    // Back to the game page: its values are read again.
+    Tooltips().SetBool(false);
+    Switch("btnSelectGameOptions");
+    EXPECT_EQ(Shown("textTooltips"), "ID_STATIC_OFF");
+}
+
+TEST_F(OptionsMenuTest, BackClosesOnceThePageHasLeftAndBringsTheMainMenuBack) {
+    mainMenu->Open();
+    mainMenu->SetSlidOut();
+    Open();
+    Settle();
+    Click("OptionsBtnBack");
+    EXPECT_TRUE(options->IsPending());
+    Frames(3);
+    EXPECT_TRUE(options->IsAttached()) << "the page box waits 450 ms and slides 300";
+    Frames(6);
+    EXPECT_FALSE(options->IsAttached());
+    EXPECT_EQ(options->GetCurrentPage(), nullptr);
+    EXPECT_FALSE(options->IsPending());
+    EXPECT_TRUE(mainMenu->IsAttached());
+    EXPECT_EQ(mainMenu->GetSlideState(), CSw3MainMenu::kSlidingIn);
+    // A second opening builds everything again.
+    Open();
+    EXPECT_EQ(options->GetCurrentPage(), options->GetPageBox(CSw3OptionsMenu::kGame));
+}
+
+TEST_F(OptionsMenuTest, EscapeWhileThePanelsSlideDoesNothing) {
+    Open();
+    Frames(1, 0.1f); // both panels under way (the lower one waiting out its delay)
+    ASSERT_TRUE(options->IsSliding());
+    options->OnBack();
+    EXPECT_FALSE(options->IsPending());
+    Settle();
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu()) << "the menu takes the Escape";
+    EXPECT_TRUE(options->IsPending());
+    Frames(20);
+    EXPECT_FALSE(options->IsAttached());
+}
+
+TEST_F(OptionsMenuTest, ASlideOutWithAForeignPageSaysSoAndStillMovesThePanels) {
+    Open();
+    Settle();
+    UIElement* foreign = In("OptionsSliderDownLeft");
+    options->SetCurrentPageForTest(foreign);
+    GetConsole()->Clear();
+    options->SlideOut();
+    EXPECT_TRUE(HasLine("Something goes wrong here in Sw3OptionsMenu SlideOut"));
+    EXPECT_TRUE(In("OptionsSliderTopLeft")->IsAnimating());
+    EXPECT_TRUE(options->GetTab(CSw3OptionsMenu::kGfx, 0)->IsWidthRolling());
+    EXPECT_FALSE(options->GetTab(CSw3OptionsMenu::kUser, 0)->IsWidthRolling()) << "the lettering tab stays";
+    EXPECT_FALSE(options->GetPageBox(CSw3OptionsMenu::kGame)->IsAnimating());
+    // Without a page the last row is passed over quietly.
+    Frames(20);
+    options->SetCurrentPageForTest(nullptr);
+    GetConsole()->Clear();
+    options->SlideIn(true);
+    Frames(20);
+    options->SlideOut();
+    EXPECT_FALSE(HasLine("Something goes wrong"));
+}
+
+TEST_F(OptionsMenuTest, VolumesFollowTheSlidersBackKeepsThemEscapeRestores) {
+    a_musicvolume.SetFloat(0.3f);
+    a_3dvolume.SetFloat(0.8f);
+    a_videovolume.SetFloat(0.6f);
+    r_gamma.SetFloat(1.2f);
+    for (bool escape : {false, true}) {
+        a_musicvolume.SetFloat(0.3f);
+        a_3dvolume.SetFloat(0.8f);
+        a_videovolume.SetFloat(0.6f);
+        Open();
+        Settle();
+        EXPECT_NEAR(In<UISlider>("sliderVolumeFX")->GetValue(), 0.8f, 1e-6);
+        Switch("btnSelectSoundOptions");
+        Drag("sliderVolumeMusic", 0.9f);
+        Drag("sliderVolumeFX", 0.4f);
+        Drag("sliderVolumeVideos", 0.1f);
+        r_gamma.SetFloat(1.5f); // as the brightness slider would
+        EXPECT_FLOAT_EQ(a_musicvolume.GetFloat(), 0.9f) << "written while the slider moves";
+        EXPECT_FLOAT_EQ(a_3dvolume.GetFloat(), 0.4f);
+        EXPECT_FLOAT_EQ(a_2dvolume.GetFloat(), 0.2f);
+        EXPECT_FLOAT_EQ(a_voicevolume.GetFloat(), 0.4f);
+        EXPECT_FLOAT_EQ(a_videovolume.GetFloat(), 0.1f);
+        if (escape)
+            options->OnBack();
+        else
+            Click("OptionsBtnBack");
+        EXPECT_FLOAT_EQ(a_musicvolume.GetFloat(), escape ? 0.3f : 0.9f) << escape;
+        EXPECT_FLOAT_EQ(a_3dvolume.GetFloat(), escape ? 0.8f : 0.4f);
+        EXPECT_FLOAT_EQ(a_2dvolume.GetFloat(), escape ? 0.4f : 0.2f);
+        EXPECT_FLOAT_EQ(a_voicevolume.GetFloat(), escape ? 0.8f : 0.4f);
+        EXPECT_FLOAT_EQ(a_videovolume.GetFloat(), escape ? 0.6f : 0.1f);
+        EXPECT_FLOAT_EQ(r_gamma.GetFloat(), escape ? 1.2f : 1.5f) << "brightness as read on opening";
+        Frames(20);
+        EXPECT_FALSE(options->IsAttached());
+        r_gamma.SetFloat(1.2f);
+    }
+}
+
+TEST_F(OptionsMenuTest, OnlySlidersMovedByMoreThanAThousandthCountAsChanged) {
+    a_musicvolume.SetFloat(0.5f);
+    a_videovolume.SetFloat(0.5f);
+    Open();
+    EXPECT_FALSE(options->SoundOptionsChanged());
+    In<UISlider>("sliderVolumeMusic")->SetValue(0.5009f, false);
+    EXPECT_FALSE(options->SoundOptionsChanged());
+    In<UISlider>("sliderVolumeVideos")->SetValue(0.4985f, false);
+    EXPECT_TRUE(options->SoundOptionsChanged());
+    options->ApplySoundOptions();
+    EXPECT_FLOAT_EQ(a_musicvolume.GetFloat(), 0.5f) << "within the tolerance: not written";
+    EXPECT_FLOAT_EQ(a_videovolume.GetFloat(), 0.4985f);
+}
+
+TEST_F(OptionsMenuTest, AVolumeOutOfRangeIsClampedAndWrittenBackAsShown) {
+    a_musicvolume.SetFloat(7.0f);
+    a_3dvolume.SetFloat(-2.0f);
+    Open();
+    EXPECT_EQ(In<UISlider>("sliderVolumeMusic")->GetValue(), 1.0f);
+    EXPECT_FLOAT_EQ(a_musicvolume.GetFloat(), 1.0f) << "the slider's change is handled like a drag";
+    // A new slider stands at 0 already: clamped to it, it does not move and so writes nothing.
+    EXPECT_EQ(In<UISlider>("sliderVolumeFX")->GetValue(), 0.0f);
+    EXPECT_FLOAT_EQ(a_3dvolume.GetFloat(), -2.0f);
+}
+
+// The previews on the loopback device.
+class OptionsPreviewTest : public OptionsMenuTest {
+protected:
+    void SetUp() override {
+        OptionsMenuTest::SetUp();
+        ASSERT_TRUE(StartAudio());
+        BLFileSystem::AddDevice(u"mod", BLWString((root.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"lang", BLWString((root.string() + "/").c_str()));
+        Write("Audio/FX/sirens/swsiren01.wav", ToneWav());
+        Write("Audio/FX/voices/Hints/SUPERV_TUTORIAL_03.wav", ToneWav());
+        a_2dvolume.SetFloat(0.5f);
+    }
+    void TearDown() override {
+        if (options) {
+            if (options->IsAttached()) options->UIDialog::Close();
+            manager->DestroyElement(options);
+            options = nullptr;
+        }
+        StopAudio();
+        BLFileSystem::RemoveDevice(u"mod");
+        BLFileSystem::RemoveDevice(u"lang");
+        OptionsMenuTest::TearDown();
+    }
+    bool Playing(ASampleRef& ref) { return ref.mSample && ref.mSample->IsPlaying(); }
+
+    SoundTestDevice device;
+};
+
+TEST_F(OptionsPreviewTest, ThePreviewsAreLoadedOnceAndKeptAcrossClosings) {
+    options = new CSw3OptionsMenu();
+    ASSERT_NE(options->GetEffectsPreview().mSample, nullptr);
+    ASSERT_NE(options->GetVideosPreview().mSample, nullptr);
+    EXPECT_EQ(options->GetEffectsPreview().mSample->GetFlags() & ASC_VOLUME, uint32_t(ASC_VOLUME));
+    ASample* siren = options->GetEffectsPreview().mSample;
+    Open();
+    options->UIDialog::Close();
+    EXPECT_EQ(options->GetEffectsPreview().mSample, siren);
+}
+
+TEST_F(OptionsPreviewTest, EachSliderPlaysItsOwnPreviewOnlyWhileTheSoundPageShows) {
+    Open();
+    ASampleRef& siren = options->GetEffectsPreview();
+    ASampleRef& voice = options->GetVideosPreview();
+    EXPECT_FALSE(Playing(siren)) << "reading the volumes on opening plays nothing";
+    Drag("sliderVolumeFX", 0.3f);
+    EXPECT_FALSE(Playing(siren)) << "the sound page is hidden";
+    Settle();
+    Switch("btnSelectSoundOptions");
+    EXPECT_FALSE(Playing(siren));
+
+    Drag("sliderVolumeFX", 0.8f);
+    ASSERT_TRUE(Playing(siren));
+    siren.mSample->SetVolume(-1234);
+    Drag("sliderVolumeFX", 0.6f);
+    EXPECT_TRUE(Playing(siren));
+    int level = 0;
+    ASSERT_TRUE(siren.mSample->GetVolume(level));
+    EXPECT_EQ(level, LinearToDirectSoundVolume(AHelper::GetInstance()->Get2DVolume())) << "only the volume";
+
+    Drag("sliderVolumeVideos", 0.5f);
+    EXPECT_FALSE(Playing(siren));
+    EXPECT_TRUE(Playing(voice));
+    Drag("sliderVolumeFX", 0.7f);
+    EXPECT_TRUE(Playing(siren));
+    EXPECT_FALSE(Playing(voice));
+    Drag("sliderVolumeMusic", 0.2f);
+    EXPECT_FALSE(Playing(siren));
+    EXPECT_FALSE(Playing(voice));
+
+    // With no 2-D volume nothing can be heard.
+    Drag("sliderVolumeFX", 0.0f);
+    EXPECT_FALSE(Playing(siren));
+    Drag("sliderVolumeVideos", 0.9f);
+    EXPECT_FALSE(Playing(voice));
+}
+
+} // namespace
