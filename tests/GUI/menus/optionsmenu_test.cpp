@@ -5,19 +5,24 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
+#include "GUI/menus/CSw3VoiceMenu.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/GameVariables.h"
 #include "audio/helper.h"
+#include "audio/microphone.h"
 #include "audio/sample.h"
 #include "audio/soundsystem.h"
+#include "platform/os/keys.h"
 #include "platform/os/text.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "support/audio/recordedsounds.h"
 #include "support/audio/wavwriter.h"
 #include "support/bytebuilder.h"
 #include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UISlider.h"
@@ -493,6 +498,259 @@ TEST_F(OptionsPreviewTest, EachSliderPlaysItsOwnPreviewOnlyWhileTheSoundPageShow
     EXPECT_FALSE(Playing(siren));
     Drag("sliderVolumeVideos", 0.9f);
     EXPECT_FALSE(Playing(voice));
+}
+
+// --- Microphone calibration ---
+
+std::string VoiceLayout(const char* leaveOut = "") {
+    std::string xml =
+        "<dialog id=\"Voice\" version=\"1\"><Box id=\"voicemenu\" width=\"560\" height=\"320\">";
+    for (const char* id : {"btnCancel", "btnOk", "btnStart", "btnYes", "btnNo"})
+        if (std::string(id) != leaveOut) xml += Button(id);
+    if (std::string("progressbar") != leaveOut)
+        xml += "<StaticBitmap id=\"progressbar\" width=\"400\" height=\"10\" image=\"base:gui/px.dds\" "
+               "imagewidth=\"400\" imageheight=\"10\"/>";
+    xml += "<Box id=\"boxDisplayText\" width=\"500\" height=\"100\">" + Text("TextDisplay") + "</Box>";
+    return xml + "</Box></dialog>";
+}
+
+// A microphone that answers the menu as told: the progress it reports, whether the
+// player lets go of the space bar during the recording and whether it succeeds.
+class RecordingMicrophone : public Microphone {
+public:
+    void Unmute() override { calls.push_back("unmute"); }
+    void SelectRecordingSource() override { calls.push_back("line"); }
+    void SetVolume(float v) override { calls.push_back("volume " + std::to_string(v).substr(0, 4)); }
+    bool Calibrate(float seconds, const Progress& progress) override {
+        calls.push_back("calibrate " + std::to_string(int(seconds)));
+        for (float p : reported)
+            if (progress) progress(p);
+        if (releaseDuring) os::SetKeyDown(os::VK_SPACE, false);
+        if (succeed) q4_voicevolume.SetFloat(0.42f);
+        return succeed;
+    }
+    std::vector<std::string> calls;
+    std::vector<float> reported = {0.0f, 0.1f, 0.3f, 0.5f};
+    bool releaseDuring = false;
+    bool succeed = true;
+};
+
+class VoiceMenuTest : public OptionsMenuTest {
+protected:
+    void SetUp() override {
+        OptionsMenuTest::SetUp();
+        Write("gui/MainMenu/Voice/voicemenu.xml", VoiceLayout());
+        options = new CSw3OptionsMenu();
+        SW3Interface::OptionsMenu = options;
+        q4_voicevolume.ResetToDefault();
+        os::ClearKeyStates();
+    }
+    void TearDown() override {
+        if (voice().IsAttached()) voice().UIDialog::Close();
+        SW3Interface::OptionsMenu = nullptr;
+        os::ClearKeyStates();
+        q4_voicevolume.ResetToDefault();
+        OptionsMenuTest::TearDown();
+    }
+    static CSw3VoiceMenu& voice() { return CSw3VoiceMenu::Instance(); }
+    void VoiceFrame() {
+        Step(1.0f / 60.0f);
+        voice().Update();
+    }
+    void Press(const char* id) {
+        UIBase* found = voice().FindById(id);
+        ASSERT_NE(found, nullptr) << id;
+        UIEvent event(2, found->AsElement());
+        manager->BroadcastEvent(&event);
+    }
+    // The buttons shown, in the order Start, OK, Yes, No, Cancel.
+    std::string ShownButtons() {
+        std::string out;
+        for (const char* id : {"btnStart", "btnOk", "btnYes", "btnNo", "btnCancel"}) {
+            UIBase* found = voice().FindById(id);
+            if (found && !found->AsElement()->IsHidden()) out += std::string(out.empty() ? "" : " ") + id;
+        }
+        return out;
+    }
+    std::string StepText() {
+        auto* text = dynamic_cast<UIStaticText*>(voice().FindById("TextDisplay"));
+        return text ? os::WideToUtf8(text->GetText().GetText()) : "(none)";
+    }
+    size_t Beeps() {
+        size_t n = 0;
+        for (const auto& p : sounds.Plays2dLocal()) n += p.file == BLWString(CSw3VoiceMenu::kBeep) && !p.loop;
+        return n;
+    }
+
+    audiotest::RecordedSounds sounds;
+};
+
+TEST_F(VoiceMenuTest, ARecordingWalksTheStepsAndEndsWhenTheSpaceBarIsLetGo) {
+    RecordingMicrophone microphone;
+    mainMenu->Open();
+    voice().Open();
+    ASSERT_TRUE(voice().IsAttached());
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kIntroduction);
+    EXPECT_EQ(ShownButtons(), "btnStart btnCancel");
+    EXPECT_EQ(voice().GetFullWidth(), 400.0f);
+    EXPECT_EQ(voice().GetProgressBar()->GetTransform().width, 0.0f);
+
+    Press("btnStart");
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kWaitForSpace);
+    EXPECT_EQ(ShownButtons(), "btnCancel");
+    EXPECT_EQ(StepText(), "ID_VOICE_CALIBRATE2");
+    VoiceFrame();
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kWaitForSpace) << "no space bar yet";
+    EXPECT_EQ(Beeps(), 0u);
+
+    os::SetKeyDown(os::VK_SPACE, true);
+    VoiceFrame();
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kSpacePressed);
+    EXPECT_EQ(StepText(), "ID_VOICE_CALIBRATE3");
+    EXPECT_EQ(Beeps(), 1u);
+    EXPECT_TRUE(microphone.calls.empty()) << "the recording starts with the next frame";
+
+    VoiceFrame();
+    EXPECT_EQ(microphone.calls, (std::vector<std::string>{"unmute", "line", "volume 0.50", "calibrate 5"}));
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRecording) << "the bar is still held";
+    EXPECT_FLOAT_EQ(voice().GetLastProgress(), 0.5f);
+    EXPECT_FLOAT_EQ(voice().GetProgressBar()->GetTransform().width, 200.0f) << "at most half";
+    EXPECT_FLOAT_EQ(q4_voicevolume.GetFloat(), 0.42f);
+    EXPECT_EQ(Beeps(), 1u);
+
+    VoiceFrame();
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRecording);
+    os::SetKeyDown(os::VK_SPACE, false);
+    VoiceFrame();
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRestart);
+    EXPECT_EQ(ShownButtons(), "btnYes btnNo");
+    EXPECT_EQ(StepText(), "ID_VOICE_CALIBRATE_RESTART");
+    EXPECT_EQ(Beeps(), 2u);
+    EXPECT_EQ(mainMenu->GetMusicCountdown(), 2) << "the music comes back two frames later";
+
+    // Yes records again without reopening.
+    Press("btnYes");
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kWaitForSpace);
+    EXPECT_EQ(voice().GetProgressBar()->GetTransform().width, 0.0f);
+}
+
+TEST_F(VoiceMenuTest, ReleasedAtOnceOrFailedTheResultStepComesAtOnce) {
+    for (bool succeed : {true, false}) {
+        RecordingMicrophone microphone;
+        microphone.releaseDuring = true;
+        microphone.succeed = succeed;
+        q4_voicevolume.ResetToDefault();
+        voice().Open();
+        Press("btnStart");
+        os::SetKeyDown(os::VK_SPACE, true);
+        VoiceFrame();
+        VoiceFrame();
+        EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRestart) << succeed;
+        EXPECT_FLOAT_EQ(q4_voicevolume.GetFloat(), succeed ? 0.42f : -1.0f);
+        voice().UIDialog::Close();
+    }
+    // Without a working input the microphone of today says so and stores nothing.
+    Microphone plain;
+    voice().Open();
+    Press("btnStart");
+    os::SetKeyDown(os::VK_SPACE, true);
+    VoiceFrame();
+    os::SetKeyDown(os::VK_SPACE, false);
+    GetConsole()->Clear();
+    VoiceFrame();
+    EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRestart);
+    EXPECT_TRUE(HasLine("There was an error opening the preferred Digital Audio In device!"));
+    EXPECT_FLOAT_EQ(q4_voicevolume.GetFloat(), -1.0f);
+}
+
+TEST_F(VoiceMenuTest, CancelStepsBackUnlessAtTheStartAndEveryExitOpensTheOptions) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> presses; // "escape" for the Escape key
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"cancel at the start", {"btnCancel"}, true},
+        {"cancel while waiting", {"btnStart", "btnCancel"}, false},
+        {"escape at the start", {"escape"}, true},
+        {"escape while waiting", {"btnStart", "escape"}, true},
+    };
+    for (const Case& c : cases) {
+        voice().Open();
+        for (const char* p : c.presses) {
+            if (std::string(p) == "escape")
+                voice().OnBack();
+            else
+                Press(p);
+        }
+        EXPECT_EQ(voice().IsAttached(), !c.leaves) << c.what;
+        EXPECT_EQ(options->IsAttached(), c.leaves) << c.what;
+        if (!c.leaves) {
+            EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kIntroduction) << c.what;
+            EXPECT_EQ(ShownButtons(), "btnStart btnCancel") << c.what;
+            EXPECT_EQ(StepText(), "ID_VOICE_CALIBRATE1") << c.what;
+            voice().UIDialog::Close();
+        }
+        if (options->IsAttached()) options->UIDialog::Close();
+    }
+    // No in the result step leaves as well.
+    RecordingMicrophone microphone;
+    microphone.releaseDuring = true;
+    voice().Open();
+    Press("btnStart");
+    os::SetKeyDown(os::VK_SPACE, true);
+    VoiceFrame();
+    VoiceFrame();
+    Press("btnNo");
+    EXPECT_FALSE(voice().IsAttached());
+    EXPECT_TRUE(options->IsAttached());
+}
+
+TEST_F(VoiceMenuTest, TheProgressBarIgnoresSmallChangesButNeverTheFullBar) {
+    voice().Open();
+    UIStaticBitmap* bar = voice().GetProgressBar();
+    struct Case {
+        float p;
+        bool touched;
+        float shown; // last shown progress afterwards
+        float width;
+        float imageWidth;
+    };
+    const Case cases[] = {
+        {0.0f, true, 0.0f, 0.0f, 1.0f},     // from -1; the image never narrower than 1
+        {0.005f, false, 0.0f, 0.0f, 0.0f},  // below 0.01
+        {0.2f, true, 0.2f, 80.0f, 80.0f},   //
+        {0.209f, false, 0.2f, 0.0f, 0.0f},  //
+        {-3.0f, true, 0.0f, 0.0f, 1.0f},    // clamped
+        {1.0f, true, 1.0f, 400.0f, 400.0f}, //
+        {1.0f, true, 1.0f, 400.0f, 400.0f}, // again: the full bar always
+        {0.995f, false, 1.0f, 0.0f, 0.0f},  //
+        {5.0f, true, 1.0f, 400.0f, 400.0f}, // above 1 always
+        {NAN, true, 0.0f, 0.0f, 1.0f},      // no number: empty
+    };
+    for (const Case& c : cases) {
+        bar->SetWidth(-7.0f); // shows whether the bar was touched
+        voice().SetProgress(c.p);
+        EXPECT_FLOAT_EQ(voice().GetLastProgress(), c.shown) << c.p;
+        if (c.touched) {
+            EXPECT_FLOAT_EQ(bar->GetTransform().width, c.width) << c.p;
+            EXPECT_FLOAT_EQ(bar->GetImageWidth(), c.imageWidth) << c.p;
+        } else {
+            EXPECT_EQ(bar->GetTransform().width, -7.0f) << c.p << " left alone";
+        }
+    }
+    voice().UIDialog::Close();
+    voice().SetProgress(0.7f); // closed: nothing, no crash
+}
+
+TEST_F(VoiceMenuTest, ALayoutWithoutAnElementLeavesTheMenuClosed) {
+    for (const char* id : {"btnYes", "progressbar"}) {
+        Write("gui/MainMenu/Voice/voicemenu.xml", VoiceLayout(id));
+        GetConsole()->Clear();
+        voice().Open();
+        EXPECT_FALSE(voice().IsAttached()) << id;
+        EXPECT_TRUE(HasLine(id)) << id;
+    }
 }
 
 } // namespace
