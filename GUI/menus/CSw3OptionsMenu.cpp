@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/GameVariables.h"
 #include "audio/sample.h"
@@ -110,6 +111,15 @@ void CSw3OptionsMenu::Reset() {
     mTooltipsText = mScrollText = mTutorialText = nullptr;
     mTooltipsLeft = mTooltipsRight = mScrollLeft = mScrollRight = mTutorialLeft = mTutorialRight = nullptr;
     mMusicSlider = mEffectsSlider = mVideosSlider = nullptr;
+    mResolutionText = mAntialiasText = nullptr;
+    mResolutionLeft = mResolutionRight = mAntialiasLeft = mAntialiasRight = mSaveSettings = nullptr;
+    mBrightnessSlider = nullptr;
+    for (int q = 0; q < kQualities; ++q) {
+        mQualityText[q] = nullptr;
+        mQualityLeft[q] = mQualityRight[q] = nullptr;
+    }
+    for (UITextEdit*& edit : mLettering) edit = nullptr;
+    mBuild = mClear = nullptr;
     mPanelTop = mPanelDown = nullptr;
     mPendingTarget = nullptr;
     mPending = false;
@@ -151,7 +161,8 @@ bool CSw3OptionsMenu::Create() {
     mVideosSlider = Typed<UISlider>(*this, "sliderVolumeVideos");
     ReadSoundOptions();
 
-    ReadGfxOptions();
+    FindGfxElements();
+    FindLetteringElements();
 
     LeavePage(kGame);
     mSwitchDuration = kPageSwitchDuration;
@@ -296,8 +307,10 @@ void CSw3OptionsMenu::Update() {
         } else if (target == mBack[0]) {
             UIDialog::Close();
             if (CSw3MainMenu* main = SW3Interface::MainMenu) main->SlideIn(true);
+            return;
         }
     }
+    UpdateBuildButton();
 }
 
 // --- Events ---
@@ -340,10 +353,19 @@ bool CSw3OptionsMenu::OnEvent(UIEvent* event) {
             ShowScrollSpeed((mScrollLevel + 1) % 3);
             return true;
         }
+        if (OnGfxClick(sender)) return true;
+    }
+    if (type == 6 && sender) {
+        CSw3Notice& notice = CSw3Notice::Instance();
+        if (sender == static_cast<UIElement*>(&notice) && notice.GetOwner() == this) {
+            if (notice.WasConfirmed()) ApplyGfxOptionsAndQuit();
+            return true;
+        }
     }
     if (type == UISlider::kEventValueChanged && sender) {
         if (auto* slider = dynamic_cast<UISlider*>(sender);
-            slider && (slider == mMusicSlider || slider == mEffectsSlider || slider == mVideosSlider)) {
+            slider && (slider == mMusicSlider || slider == mEffectsSlider || slider == mVideosSlider ||
+                       slider == mBrightnessSlider)) {
             OnSliderChanged(slider);
             return true;
         }
@@ -438,6 +460,8 @@ void CSw3OptionsMenu::OnSliderChanged(UISlider* slider) {
         SetEffectsVolume(v);
     else if (slider == mVideosSlider)
         SetVideoVolume(v);
+    else if (slider == mBrightnessSlider)
+        SetBrightness(v);
 }
 
 void CSw3OptionsMenu::SetMenuMusicVolume() {
@@ -499,10 +523,4 @@ void CSw3OptionsMenu::RevertVolumesAndBrightness() {
     a_voicevolume.SetFloat(mEffectsRead);
     r_gamma.SetFloat(mGammaRead);
     a_videovolume.SetFloat(mVideosRead);
-}
-
-// --- Graphics page ---
-
-void CSw3OptionsMenu::ReadGfxOptions() {
-    mGammaRead = r_gamma.GetFloat();
 }

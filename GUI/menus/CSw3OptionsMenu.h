@@ -10,9 +10,14 @@
 #include "GUI/Sw3Dialog.h"
 #include "audio/helper.h"
 
+#include "platform/engine/vvideo.h"
+
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class UIGeneralButton;
+class UITextEdit;
 class UISlider;
 class UIStaticText;
 
@@ -68,11 +73,48 @@ public:
     void ApplySoundOptions();
     void RevertVolumesAndBrightness();
 
-    // The graphics page's part that the dialog needs today: the brightness read when the
-    // page was last shown, restored by Escape.
+    // --- Graphics page: choices stay in the menu until a confirmed save, which quits ---
+    enum Quality { kLighting, kGameRes, kShadows, kPost, kEffects, kQualities };
+    static constexpr int kMinModeHeight = 768;
+
+    // What the graphics and lettering pages ask of the application. Each is empty until
+    // wired; empty ones take the defaults noted.
+    struct Hooks {
+        // The adapter's 32-bit modes in its order (empty: the video layer's).
+        std::function<std::vector<VVideoMode>()> adapterModes;
+        // Empty: the application's display gamma (nothing without an application).
+        std::function<bool(float)> setGamma;
+        // Empty: the base library's RequestQuit.
+        std::function<void()> requestQuit;
+        // The lettering generator: build from the fire, police, ambulance and technical
+        // texts; delete what was built. Empty: nothing, false.
+        std::function<bool(const BLWString&, const BLWString&, const BLWString&, const BLWString&)>
+            buildTextures;
+        std::function<bool()> deleteTextures;
+    };
+    static Hooks& GetHooks();
+
+    // The modes at least minHeight high, each size once, in the adapter's order.
+    static std::vector<VVideoMode> ListVideoModes(const std::vector<VVideoMode>& adapter, int minHeight);
+    void FillDisplayModes();
+    int FindCurrentMode() const;
     void ReadGfxOptions();
-    bool GfxOptionsChanged() const { return false; }
-    void RevertGfxOptions() {}
+    void ShowResolution(int index);
+    void ShowQualityLevel(int quality, int level);
+    void ShowAntialias(int value);
+    void SetBrightness(float sliderValue);
+    bool GfxOptionsChanged() const;
+    void RevertGfxOptions();
+    void ApplyGfxOptionsAndQuit();
+    void ApplyResolution(int index);
+    void BuildTextures();
+    void ClearTextures();
+
+    const std::vector<VVideoMode>& GetDisplayModes() const { return mModes; }
+    int GetModeIndex() const { return mModeIndex; }
+    int GetQualityLevel(int quality) const { return mQuality[quality]; }
+    int GetAntialias() const { return mAntialias; }
+    float GetGammaRead() const { return mGammaRead; }
 
     // Test access.
     UIElement* GetPageBox(int page) const { return (page >= 0 && page < kPages) ? mBoxes[page] : nullptr; }
@@ -98,6 +140,12 @@ private:
     // Puts a value into a slider the way a drag would: the change handled when it moved.
     void PutSlider(UISlider* slider, float value);
     void SetMenuMusicVolume();
+    void FindGfxElements();
+    void FindLetteringElements();
+    bool OnGfxClick(UIElement* sender);
+    void UpdateBuildButton();
+    void SetGamma(float gamma);
+    bool AllLetteringEmpty() const;
 
     UIGeneralButton* mBack[2] = {nullptr, nullptr};
     UIGeneralButton* mTabs[kPages][2] = {};
@@ -127,7 +175,28 @@ private:
     UISlider* mVideosSlider = nullptr;
     float mVideosRead = 0.0f;
 
+    UIStaticText* mResolutionText = nullptr;
+    UIGeneralButton* mResolutionLeft = nullptr;
+    UIGeneralButton* mResolutionRight = nullptr;
+    int32_t mModeIndexRead = -1;
+    int32_t mModeIndex = -1;
+    UISlider* mBrightnessSlider = nullptr;
     float mGammaRead = 1.0f;
+    UIStaticText* mQualityText[kQualities] = {};
+    UIGeneralButton* mQualityLeft[kQualities] = {};
+    UIGeneralButton* mQualityRight[kQualities] = {};
+    int32_t mQualityRead[kQualities] = {3, 3, 3, 3, 3};
+    int32_t mQuality[kQualities] = {3, 3, 3, 3, 3};
+    UIStaticText* mAntialiasText = nullptr;
+    UIGeneralButton* mAntialiasLeft = nullptr;
+    UIGeneralButton* mAntialiasRight = nullptr;
+    int32_t mAntialiasRead = 2;
+    int32_t mAntialias = 2;
+    UIGeneralButton* mSaveSettings = nullptr;
+    UITextEdit* mLettering[4] = {};
+    UIGeneralButton* mBuild = nullptr;
+    UIGeneralButton* mClear = nullptr;
+    std::vector<VVideoMode> mModes;
 
     ASampleRef mEffectsPreview;
     ASampleRef mVideosPreview;
