@@ -3,7 +3,9 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3AppHooks.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/menus/CSw3VoiceMenu.h"
 #include "GUI/menus/MenuEscape.h"
@@ -22,10 +24,12 @@
 #include "support/audio/wavwriter.h"
 #include "support/bytebuilder.h"
 #include "ui/core/UIEvent.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UISlider.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <cmath>
 #include <string>
@@ -33,6 +37,10 @@
 
 extern BLVariable q4_scrollspeed;
 extern BLVariable q4_tutorialenabled;
+extern BLVariable q4_vehicletext_fd;
+extern BLVariable q4_vehicletext_pol;
+extern BLVariable q4_vehicletext_amb;
+extern BLVariable q4_vehicletext_tec;
 
 namespace {
 
@@ -66,10 +74,18 @@ std::string OptionsLayout() {
         "<dialog id=\"Options\" version=\"1\"><Box id=\"optionsmenu\" width=\"700\" height=\"500\">";
     xml += "<Box id=\"boxGameOptions\" x=\"300\" width=\"380\" height=\"400\">" + Chooser("Tooltips") +
            Chooser("Scrollspeed") + Chooser("Tutorial") + "</Box>";
-    xml += "<Box id=\"boxGfxOptions\" x=\"300\" width=\"380\" height=\"400\"/>";
+    xml += "<Box id=\"boxGfxOptions\" x=\"300\" width=\"380\" height=\"400\">" + Chooser("ScreenResolution") +
+           Slider("sliderBrightness") + Chooser("GfxLighting") + Chooser("GfxGameRes") +
+           Chooser("GfxShadows") + Chooser("GfxPost") + Chooser("GfxEffects") + Chooser("GfxAA") +
+           Button("btnGfxSaveSettings") + "</Box>";
     xml += "<Box id=\"boxSoundOptions\" x=\"300\" width=\"380\" height=\"400\">" +
            Slider("sliderVolumeMusic") + Slider("sliderVolumeFX") + Slider("sliderVolumeVideos") + "</Box>";
-    xml += "<Box id=\"boxUserOptions\" x=\"300\" width=\"380\" height=\"400\"/>";
+    xml += "<Box id=\"boxUserOptions\" x=\"300\" width=\"380\" height=\"400\">";
+    for (const char* id :
+         {"editVehicleFireDept", "editVehiclePolice", "editVehicleAmbulance", "editVehicleTEC"})
+        xml += std::string("<TextEdit id=\"") + id +
+               "\" width=\"200\" height=\"20\" font=\"base:Fonts/t\" cursorimage=\"base:gui/px.dds\"/>";
+    xml += Button("btnBuildTextures") + Button("btnClearTextures") + "</Box>";
     xml += "<Box id=\"OptionsSliderTopLeft\" x=\"20\" width=\"250\" height=\"200\">";
     for (const char* tab : {"Game", "Gfx", "Sound", "User"}) {
         const std::string id = std::string("btnSelect") + tab + "Options";
@@ -751,6 +767,368 @@ TEST_F(VoiceMenuTest, ALayoutWithoutAnElementLeavesTheMenuClosed) {
         EXPECT_FALSE(voice().IsAttached()) << id;
         EXPECT_TRUE(HasLine(id)) << id;
     }
+}
+
+// --- Graphics and lettering pages ---
+
+const char* kNoticeLayout =
+    "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
+    "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
+    "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
+    "<Button id=\"btnOk\" x=\"250\" y=\"150\" width=\"100\" height=\"30\"><normal "
+    "image=\"base:gui/px.dds\"/></Button>"
+    "<Button id=\"btnCancel\" x=\"50\" y=\"150\" width=\"100\" height=\"30\"><normal "
+    "image=\"base:gui/px.dds\"/></Button>"
+    "<Button id=\"btnOkSingle\" x=\"150\" y=\"150\" width=\"100\" height=\"30\"><normal "
+    "image=\"base:gui/px.dds\"/></Button>"
+    "<StaticBitmap id=\"bmpBackground\" width=\"400\" height=\"200\" image=\"base:gui/px.dds\"/>"
+    "</Box></dialog>";
+
+VVideoMode Mode(int x, int y, int hz = 60) {
+    VVideoMode m;
+    m.m_iXRes = x;
+    m.m_iYRes = y;
+    m.m_iRefreshRate = hz;
+    return m;
+}
+
+const char* const kStartVariables[] = {"start_resolution_x", "start_resolution_y", "start_lightingdetail",
+                                       "start_upscale",      "start_shadowdetail", "start_postdetail",
+                                       "start_effectdetail", "start_antialias"};
+
+class GfxPageTest : public OptionsMenuTest {
+protected:
+    void SetUp() override {
+        OptionsMenuTest::SetUp();
+        Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout));
+        for (const char* name : kStartVariables) Var(name).ResetToDefault();
+        for (BLVariable* v :
+             {&q4_vehicletext_fd, &q4_vehicletext_pol, &q4_vehicletext_amb, &q4_vehicletext_tec})
+            v->ResetToDefault();
+        adapter = {Mode(1024, 768, 60), Mode(1024, 768, 75), Mode(1280, 720), Mode(1280, 1024),
+                   Mode(800, 600)};
+        CSw3OptionsMenu::Hooks& hooks = CSw3OptionsMenu::GetHooks();
+        hooks.adapterModes = [this] { return adapter; };
+        hooks.setGamma = [this](float g) {
+            gammas.push_back(g);
+            return true;
+        };
+        hooks.requestQuit = [this] { ++quits; };
+        appHooks.runModalFrame = [this] {
+            ++modalFrames;
+            noticeDuringFrame = CSw3Notice::Instance().IsAttached();
+        };
+        SetSw3AppHooks(&appHooks);
+    }
+    void TearDown() override {
+        CSw3Notice& notice = CSw3Notice::Instance();
+        if (notice.IsAttached()) notice.UIDialog::Close();
+        SetSw3AppHooks(nullptr);
+        CSw3OptionsMenu::GetHooks() = {};
+        for (const char* name : kStartVariables) Var(name).ResetToDefault();
+        for (BLVariable* v :
+             {&q4_vehicletext_fd, &q4_vehicletext_pol, &q4_vehicletext_amb, &q4_vehicletext_tec})
+            v->ResetToDefault();
+        OptionsMenuTest::TearDown();
+    }
+    static BLVariable& Var(const char* name) { return *GetVariableManager()->Find(name); }
+    void Answer(bool ok) {
+        CSw3Notice& notice = CSw3Notice::Instance();
+        ASSERT_TRUE(notice.IsAttached());
+        UIBase* button = notice.FindById(ok ? "btnOk" : "btnCancel");
+        ASSERT_NE(button, nullptr);
+        UIEvent event(2, button->AsElement());
+        manager->BroadcastEvent(&event);
+    }
+
+    std::vector<VVideoMode> adapter;
+    std::vector<float> gammas;
+    int quits = 0;
+    int modalFrames = 0;
+    bool noticeDuringFrame = false;
+    Sw3AppHooks appHooks;
+};
+
+TEST_F(GfxPageTest, TheModesAreTheTallEnoughSizesOnceEachInTheAdaptersOrder) {
+    Open();
+    const auto& modes = options->GetDisplayModes();
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0].m_iXRes, 1024);
+    EXPECT_EQ(modes[0].m_iYRes, 768);
+    EXPECT_EQ(modes[1].m_iXRes, 1280);
+    EXPECT_EQ(modes[1].m_iYRes, 1024);
+
+    struct Case {
+        int x, y;
+        int index;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, 0, -1, "ID_STATIC_AUTO"}, Case{1280, 1024, 1, "1280 x 1024"},
+                          Case{1280, 720, -1, "ID_STATIC_AUTO"}, Case{1024, 768, 0, "1024 x 768"}}) {
+        Var("start_resolution_x").SetInt(c.x);
+        Var("start_resolution_y").SetInt(c.y);
+        options->ReadGfxOptions();
+        EXPECT_EQ(options->FindCurrentMode(), c.index) << c.x << " x " << c.y;
+        EXPECT_EQ(Shown("textScreenResolution"), c.shown) << c.x << " x " << c.y;
+    }
+    // Cycling: automatic, the list, automatic again, both ways.
+    Var("start_resolution_x").SetInt(0);
+    Var("start_resolution_y").SetInt(0);
+    options->ReadGfxOptions();
+    Click("btnScreenResolutionLeft");
+    EXPECT_EQ(Shown("textScreenResolution"), "1280 x 1024") << "left from automatic: the last";
+    Click("btnScreenResolutionRight");
+    EXPECT_EQ(Shown("textScreenResolution"), "ID_STATIC_AUTO") << "right from the last: automatic";
+    Click("btnScreenResolutionRight");
+    EXPECT_EQ(options->GetModeIndex(), 0);
+    Click("btnScreenResolutionLeft");
+    EXPECT_EQ(options->GetModeIndex(), -1);
+    EXPECT_EQ(Var("start_resolution_x").GetInt(), 0) << "clicks write nothing";
+}
+
+TEST_F(GfxPageTest, WithoutModesOnlyAutomaticRemainsAndManyModesAreAllKept) {
+    adapter.clear();
+    Open();
+    for (const char* id : {"btnScreenResolutionLeft", "btnScreenResolutionRight"}) {
+        Click(id);
+        EXPECT_EQ(options->GetModeIndex(), -1) << id;
+        EXPECT_EQ(Shown("textScreenResolution"), "ID_STATIC_AUTO") << id;
+    }
+    options->UIDialog::Close();
+    adapter.clear();
+    for (int i = 0; i < 500; ++i) adapter.push_back(Mode(800 + i, 768 + i % 7));
+    Open();
+    EXPECT_EQ(options->GetDisplayModes().size(), 500u);
+    Click("btnScreenResolutionLeft");
+    EXPECT_EQ(Shown("textScreenResolution"), "1299 x 770");
+}
+
+TEST_F(GfxPageTest, StoredLevelsOutsideTheRangeAreRepairedAndWritten) {
+    struct Case {
+        int stored;
+        int shownLevel;
+        int storedAfter;
+    };
+    for (const Case& c : {Case{0, 3, 3}, Case{9, 3, 3}, Case{-4, 3, 3}, Case{1, 1, 1}, Case{5, 5, 5}}) {
+        for (const char* name : {"start_lightingdetail", "start_upscale", "start_shadowdetail",
+                                 "start_postdetail", "start_effectdetail"})
+            Var(name).SetInt(c.stored);
+        Open();
+        for (int q = 0; q < CSw3OptionsMenu::kQualities; ++q)
+            EXPECT_EQ(options->GetQualityLevel(q), c.shownLevel) << c.stored << " quality " << q;
+        EXPECT_EQ(Var("start_shadowdetail").GetInt(), c.storedAfter) << c.stored;
+        EXPECT_EQ(Var("start_upscale").GetInt(), c.storedAfter) << c.stored;
+        options->UIDialog::Close();
+    }
+    struct Aa {
+        int stored;
+        int value;
+        int storedAfter;
+        const char* shown;
+    };
+    for (const Aa& c : {Aa{0, 2, 2, "ID_STATIC_OFF"}, Aa{6, 2, 2, "ID_STATIC_OFF"},
+                        Aa{1, 1, 1, "ID_STATIC_ON"}, Aa{4, 4, 4, "(any)"}}) {
+        Var("start_antialias").SetInt(c.stored);
+        Open();
+        EXPECT_EQ(options->GetAntialias(), c.value) << c.stored;
+        EXPECT_EQ(Var("start_antialias").GetInt(), c.storedAfter) << c.stored;
+        if (std::string(c.shown) != "(any)") {
+            EXPECT_EQ(Shown("textGfxAA"), c.shown) << c.stored;
+        }
+        options->UIDialog::Close();
+    }
+}
+
+TEST_F(GfxPageTest, QualityAndAntialiasButtonsCycle) {
+    Var("start_lightingdetail").SetInt(5);
+    Var("start_postdetail").SetInt(1);
+    Var("start_antialias").SetInt(1);
+    Open();
+    Click("btnGfxLightingRight");
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kLighting), 1);
+    EXPECT_EQ(Shown("textGfxLighting"), "ID_STATIC_VERY_LOW");
+    Click("btnGfxLightingLeft");
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kLighting), 5);
+    EXPECT_EQ(Shown("textGfxLighting"), "ID_STATIC_VERY_HIGH");
+    Click("btnGfxPostLeft");
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kPost), 5);
+    Click("btnGfxPostRight");
+    Click("btnGfxPostRight");
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kPost), 2);
+    EXPECT_EQ(Shown("textGfxPost"), "ID_STATIC_LOW");
+    for (const char* id : {"btnGfxAALeft", "btnGfxAARight"}) {
+        Click(id);
+        EXPECT_EQ(options->GetAntialias(), 2) << id;
+        Click(id);
+        EXPECT_EQ(options->GetAntialias(), 1) << id;
+    }
+    EXPECT_EQ(Var("start_lightingdetail").GetInt(), 5) << "clicks write nothing";
+}
+
+TEST_F(GfxPageTest, TheBrightnessSliderAndTheGammaAreTiedBothWays) {
+    struct Case {
+        float gamma;
+        float slider;
+        float gammaAfter; // the stored gamma once the page was read
+    };
+    const Case cases[] = {
+        {1.0f, 0.75f, 1.0f}, {4.0f, 0.0f, 4.0f}, {0.0f, 1.0f, 0.0f},
+        {2.0f, 0.5f, 2.0f},  {7.0f, 0.0f, 7.0f}, // clamped; the slider does not move from 0, so nothing is
+                                                 // written
+        {NAN, 0.75f, 1.0f},                      // no number: shown and written as the default
+    };
+    for (const Case& c : cases) {
+        r_gamma.SetFloat(c.gamma);
+        gammas.clear();
+        Open();
+        auto* slider = In<UISlider>("sliderBrightness");
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.slider) << c.gamma;
+        EXPECT_FLOAT_EQ(r_gamma.GetFloat(), c.gammaAfter) << c.gamma;
+        ASSERT_FALSE(gammas.empty()) << c.gamma;
+        EXPECT_TRUE(std::isfinite(gammas.back())) << c.gamma;
+        options->UIDialog::Close();
+    }
+    r_gamma.SetFloat(1.0f);
+    Open();
+    Drag("sliderBrightness", 0.0f);
+    EXPECT_FLOAT_EQ(r_gamma.GetFloat(), 4.0f);
+    Drag("sliderBrightness", 0.5f);
+    EXPECT_FLOAT_EQ(r_gamma.GetFloat(), 2.0f);
+}
+
+TEST_F(GfxPageTest, SavingAsksThenWritesOnlyWhatChangedAndQuits) {
+    Var("start_lightingdetail").SetInt(2);
+    Var("start_shadowdetail").SetInt(4);
+    Var("start_antialias").SetInt(1);
+    Var("start_resolution_x").SetInt(1280);
+    Var("start_resolution_y").SetInt(1024);
+    Open();
+
+    // Nothing changed: the question comes, the answer changes nothing.
+    Click("btnGfxSaveSettings");
+    EXPECT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::Instance().GetOwner(), options);
+    Answer(true);
+    EXPECT_EQ(quits, 0) << "the program keeps running";
+
+    // Cancel keeps everything.
+    Click("btnGfxLightingRight");
+    Click("btnGfxSaveSettings");
+    Answer(false);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(Var("start_lightingdetail").GetInt(), 2);
+
+    // Confirmed: the changed ones, automatic as 0 x 0, then the quit.
+    Click("btnScreenResolutionRight"); // from the last mode to automatic
+    Click("btnGfxAARight");
+    Var("start_shadowdetail").SetInt(1); // changed elsewhere: not written over
+    Click("btnGfxSaveSettings");
+    Answer(true);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Var("start_lightingdetail").GetInt(), 3);
+    EXPECT_EQ(Var("start_shadowdetail").GetInt(), 1);
+    EXPECT_EQ(Var("start_antialias").GetInt(), 2);
+    EXPECT_EQ(Var("start_resolution_x").GetInt(), 0);
+    EXPECT_EQ(Var("start_resolution_y").GetInt(), 0);
+}
+
+TEST_F(GfxPageTest, ABrightnessChangeAloneIsSavedAndQuits) {
+    r_gamma.SetFloat(1.0f);
+    Open();
+    Settle();
+    Switch("btnSelectGfxOptions");
+    Drag("sliderBrightness", 0.5f);
+    r_gamma.SetFloat(1.0f); // as if something else had put it back
+    Click("btnGfxSaveSettings");
+    Answer(true);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FLOAT_EQ(r_gamma.GetFloat(), 2.0f);
+}
+
+TEST_F(GfxPageTest, LeavingThePageWithChangesRevertsThem) {
+    Var("start_lightingdetail").SetInt(2);
+    Var("start_resolution_x").SetInt(1024);
+    Var("start_resolution_y").SetInt(768);
+    r_gamma.SetFloat(1.0f);
+    Open();
+    Settle();
+    Switch("btnSelectGfxOptions");
+    Click("btnGfxLightingRight");
+    Click("btnScreenResolutionRight");
+    Drag("sliderBrightness", 0.25f);
+    Var("start_lightingdetail").SetInt(5); // a stray write the revert puts back
+    gammas.clear();
+    Click("btnSelectSoundOptions");
+    EXPECT_EQ(options->GetModeIndex(), 0) << "the shown size is the stored one again";
+    EXPECT_FLOAT_EQ(In<UISlider>("sliderBrightness")->GetValue(), 0.75f);
+    EXPECT_FLOAT_EQ(r_gamma.GetFloat(), 1.0f);
+    ASSERT_FALSE(gammas.empty());
+    EXPECT_FLOAT_EQ(gammas.back(), 1.0f);
+    EXPECT_EQ(Var("start_lightingdetail").GetInt(), 2);
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kLighting), 3) << "until the next read";
+    Frames(5);
+    Switch("btnSelectGfxOptions");
+    EXPECT_EQ(options->GetQualityLevel(CSw3OptionsMenu::kLighting), 2);
+    EXPECT_EQ(Shown("textGfxLighting"), "ID_STATIC_LOW");
+}
+
+TEST_F(GfxPageTest, LetteringIsBuiltBehindAWaitNoticeAndClearedAgain) {
+    std::vector<std::u16string> built;
+    int deletes = 0;
+    CSw3OptionsMenu::Hooks& hooks = CSw3OptionsMenu::GetHooks();
+    hooks.buildTextures = [&](const BLWString& fd, const BLWString& pol, const BLWString& amb,
+                              const BLWString& tec) {
+        EXPECT_EQ(modalFrames, 1) << "the notice is drawn first";
+        built = {fd.GetText(), pol.GetText(), amb.GetText(), tec.GetText()};
+        return true;
+    };
+    hooks.deleteTextures = [&] {
+        ++deletes;
+        return true;
+    };
+    q4_vehicletext_pol.SetWString(u"POLIZEI");
+    Open();
+    Settle();
+    ASSERT_NE(In<UITextEdit>("editVehiclePolice"), nullptr) << ::testing::PrintToString(ConsoleLines());
+    EXPECT_EQ(os::WideToUtf8(In<UITextEdit>("editVehiclePolice")->GetText().GetText()), "POLIZEI");
+    Switch("btnSelectUserOptions");
+    UIGeneralButton* build = In<UIGeneralButton>("btnBuildTextures");
+    UIGeneralButton* clear = In<UIGeneralButton>("btnClearTextures");
+    EXPECT_FALSE(build->IsDisabled());
+
+    std::u16string longText(500, u'W');
+    In<UITextEdit>("editVehicleFireDept")->SetText(BLWString(longText.c_str()));
+    In<UITextEdit>("editVehicleTEC")->SetText(BLWString(u"THW"));
+    Click("btnBuildTextures");
+    EXPECT_TRUE(noticeDuringFrame);
+    EXPECT_EQ(built, (std::vector<std::u16string>{longText, u"POLIZEI", u"", u"THW"}));
+    EXPECT_EQ(std::u16string(q4_vehicletext_fd.GetWString().GetText()), longText);
+    EXPECT_EQ(std::u16string(q4_vehicletext_tec.GetWString().GetText()), u"THW");
+    EXPECT_FALSE(CSw3Notice::Instance().IsAttached());
+    EXPECT_TRUE(manager->GetCursor()->IsVisible());
+    EXPECT_FALSE(clear->IsDisabled());
+
+    Click("btnClearTextures");
+    EXPECT_EQ(deletes, 1);
+    for (const char* id :
+         {"editVehicleFireDept", "editVehiclePolice", "editVehicleAmbulance", "editVehicleTEC"})
+        EXPECT_TRUE(In<UITextEdit>(id)->GetText().IsEmpty()) << id;
+    for (BLVariable* v : {&q4_vehicletext_fd, &q4_vehicletext_pol, &q4_vehicletext_amb, &q4_vehicletext_tec})
+        EXPECT_TRUE(v->GetWString().IsEmpty());
+    EXPECT_TRUE(build->IsDisabled());
+    EXPECT_TRUE(clear->IsDisabled());
+
+    // All empty: the button stays disabled and a request does nothing.
+    build->Enable();
+    Frames(1);
+    EXPECT_TRUE(build->IsDisabled());
+    built.clear();
+    options->BuildTextures();
+    EXPECT_TRUE(built.empty());
+    EXPECT_EQ(modalFrames, 1);
+    In<UITextEdit>("editVehicleAmbulance")->SetText(BLWString(u"RTW"));
+    Frames(1);
+    EXPECT_FALSE(build->IsDisabled());
 }
 
 } // namespace
