@@ -262,6 +262,27 @@ TEST_F(OptionsMenuTest, TheScrollSpeedIsShownByLevelAndWrittenOnlyAfterAChange) 
     }
 }
 
+// Counts the clears of its state.
+class ClearCountingDevice : public InputDevice {
+public:
+    void Clear() override { ++clears; }
+    void ReleaseAll() override {}
+    bool Update() override { return true; }
+    int clears = 0;
+};
+
+TEST_F(OptionsMenuTest, WritingTheGamePageAlwaysDropsHeldInputs) {
+    ClearCountingDevice device;
+    InputManager::GetInstance()->RegisterDevice(&device, false, false);
+    Open();
+    Settle();
+    options->ApplyGameOptions();
+    EXPECT_EQ(device.clears, 1) << "even without a change";
+    Click("btnSelectGfxOptions");
+    EXPECT_EQ(device.clears, 2) << "leaving the game page";
+    InputManager::GetInstance()->UnregisterDevice(&device);
+}
+
 TEST_F(OptionsMenuTest, ToggledSwitchesAreWrittenByBackAndTabsButNotByEscape) {
     enum Leave { kBack, kTab, kEscape };
     for (Leave leave : {kBack, kTab, kEscape}) {
@@ -972,10 +993,13 @@ TEST_F(GfxPageTest, TheBrightnessSliderAndTheGammaAreTiedBothWays) {
         float gammaAfter; // the stored gamma once the page was read
     };
     const Case cases[] = {
-        {1.0f, 0.75f, 1.0f}, {4.0f, 0.0f, 4.0f}, {0.0f, 1.0f, 0.0f},
-        {2.0f, 0.5f, 2.0f},  {7.0f, 0.0f, 7.0f}, // clamped; the slider does not move from 0, so nothing is
-                                                 // written
-        {NAN, 0.75f, 1.0f},                      // no number: shown and written as the default
+        {1.0f, 0.75f, 1.0f},
+        {4.0f, 0.0f, 4.0f},
+        {0.0f, 1.0f, 0.0f},
+        {2.0f, 0.5f, 2.0f},
+        {7.0f, 0.0f, 7.0f}, // clamped; the slider does not move from 0, so nothing is
+                            // written
+        {NAN, 0.75f, 1.0f}, // no number: shown and written as the default
     };
     for (const Case& c : cases) {
         r_gamma.SetFloat(c.gamma);
