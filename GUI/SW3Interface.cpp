@@ -26,6 +26,8 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
+
+#include "GUI/menus/CSw3OptionsMenu.h"
 #include "app/Game.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
@@ -189,6 +191,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapPageSlot<UISw3Page, SW3Interface::IngamePage>>();
         case SW3Interface::kMainMenu:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MainMenu, SW3Interface::MainMenu>>();
+        case SW3Interface::kOptionsMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3OptionsMenu, SW3Interface::OptionsMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
         case SW3Interface::kInfos:

@@ -3,6 +3,7 @@
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3OptionsMenu.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
@@ -15,6 +16,7 @@
 #include "Game/world/conditionlist.h"
 #include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
+#include "Game/world/userdeftextures.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
 #include "app/Game.h"
@@ -230,6 +232,13 @@ void GameApp::InitIngameGui() {
 void GameApp::InitMenus() {
     Trace("menus");
     SW3Interface::InitMenus();
+    // The settings' lettering page paints the services' texts onto their vehicles.
+    CSw3OptionsMenu::Hooks& hooks = CSw3OptionsMenu::GetHooks();
+    hooks.buildTextures = [](const BLWString& fire, const BLWString& police, const BLWString& ambulance,
+                             const BLWString& technical) {
+        return EUserDefTextures().Build(fire, police, ambulance, technical);
+    };
+    hooks.deleteTextures = [] { return EUserDefTextures().DeleteAll(); };
 }
 
 void GameApp::DestroyInterface() {

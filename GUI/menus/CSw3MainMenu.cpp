@@ -10,6 +10,7 @@
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -598,6 +599,8 @@ void CSw3MainMenu::ClearOpenedMenus() {
 
 void CSw3MainMenu::OpenOptions() {
     g_opened.push_back("CSw3OptionsMenu");
+    if (CSw3OptionsMenu* options = SW3Interface::OptionsMenu; options && !options->IsAttached())
+        options->Open();
 }
 void CSw3MainMenu::OpenCredits() {
     g_opened.push_back("CSw3CreditsMenu");

@@ -1,0 +1,118 @@
+#!/bin/sh
+# The options menu in a real window on a private Xvfb display of 1024 x 768 (layout points
+# are window pixels): from the main menu to the options, the sound tab, a click on the
+# music slider's track, Back, then Leave and OK on the main menu. The configuration file
+# written at the end holds the new music volume, and the log has no complaint.
+# Usage: optionsmenu_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
+q4=$1
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
+done
+if [ -z "$Q4_OPTIONSMENU_X11_INNER" ]; then
+    Q4_OPTIONSMENU_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+unset SDL_VIDEODRIVER
+
+# Where the layouts put things: both menus' boxes (1000 x 744) are centred, the notice's
+# window (480 x 220) as well. Options is the first entry of the main menu's lower panel,
+# the sound tab the third of the options' upper panel, Back the lower panel's entry; the
+# music slider's track runs from x 686 to 938 at y 238 (the sound page rests at 432, 162).
+options_x=238 options_y=470
+sound_x=238 sound_y=332
+music_x=900 music_y=238
+back_x=238 back_y=482
+leave_x=238 leave_y=632
+ok_x=636 ok_y=456
+
+# start <name>: starts q4 with its terminal on a pipe, waits for the backdrop's film (the
+# main menu has opened), then for its slide-in and the window.
+start() {
+    name=$1
+    export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    log=$XDG_DATA_HOME/q4/q4/q4.log
+    mkfifo "$work/$name.in"
+    "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
+    pid=$!
+    exec 3>"$work/$name.in"
+    i=0
+    until grep -q "menu_backdrop" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
+            echo "$name: the main menu did not open"
+            cat "$work/$name.out"
+            kill $pid 2>/dev/null
+            return 1
+        fi
+        sleep 0.5
+    done
+    wid=
+    i=0
+    while [ -z "$wid" ] && [ $i -lt 60 ]; do
+        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.5
+        i=$((i + 1))
+    done
+    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    # The panels slide in within a second of frame time; a loaded machine with a
+    # sanitizer build runs few frames a second.
+    sleep 8
+}
+
+click() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool click 1
+    sleep 3
+}
+
+# ends <name> <seconds>: the program ends by itself with 0 within that time.
+ends() {
+    i=0
+    while kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt $(($2 * 10)) ]; then
+            echo "$1: still running"
+            kill $pid
+            wait $pid
+            return 1
+        fi
+        sleep 0.1
+    done
+    wait $pid
+    rc=$?
+    exec 3>&-
+    [ $rc -eq 0 ] || { echo "$1: ended with $rc"; cat "$work/$1.out"; return 1; }
+    # No complaint, but for the machine's missing sound device and the film element's own
+    # line about the film it opened.
+    if grep "^?" "$log" | grep -v "successfully opened video file" | grep -v "DirectSoundCreate8" | grep -q .; then
+        echo "$1: complaints in the log"
+        grep "^?" "$log"
+        return 1
+    fi
+}
+
+failed=0
+start music || exit 1
+click $options_x $options_y
+sleep 3
+click $sound_x $sound_y
+click $music_x $music_y
+click $back_x $back_y
+sleep 3
+click $leave_x $leave_y
+click $ok_x $ok_y
+ends music 10 || failed=1
+# The configuration is UTF-16 text: its ASCII is read with the zero bytes dropped.
+config=$XDG_DATA_HOME/q4/q4/q4.cfg
+volume=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_musicvolume" Value="[0-9.]*"' | grep -o '[0-9.]*"$' | tr -d '"')
+# The click lands near the right end of the track: far above the default 0.3.
+if ! awk -v v="$volume" 'BEGIN { exit !(v > 0.6 && v <= 1.0) }'; then
+    echo "music: a_musicvolume is '$volume' in $config"
+    failed=1
+fi
+exit $failed
