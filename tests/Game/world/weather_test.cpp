@@ -1,9 +1,9 @@
 #include "Game/world/crosshair.h"
+#include "Game/world/visualrandom.h"
 #include "Game/world/weathercomponent.h"
 #include "Game/world/weatherlayers.h"
 #include "app/EngineApp.h"
 #include "platform/engine/vmath.h"
-#include "platform/os/random.h"
 #include "platform/os/time.h"
 
 #include "support/bytebuilder.h"
@@ -144,7 +144,7 @@ TEST(EWeatherLightning, FlashesStartAtRandomOnlyAboveTheLowestFrequency) {
         bool flashes;
     } cases[] = {{0.01f, false}, {1.0f, true}};
     for (const auto& c : cases) {
-        os::srand(7);
+        visualrandom::Seed(7);
         EWeatherLightning lightning;
         lightning.SetFrequency(c.frequency);
         bool flashed = false;
