@@ -16,6 +16,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/world/detailpolygon.h"
+#include "Game/world/liquid.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -227,6 +228,9 @@ void EScene::Update() {
         if (layer) layer->Update();
     if (mFlash) mFlash->Update();
     if (mStorm) mStorm->Update();
+    if (mFog) mFog->Update();
+    for (auto* node = mLiquids.First(); node; node = mLiquids.Next(node))
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->UpdateCameraPosition();
 
     if (mFirstUpdate) {
         mFirstUpdate = false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class VCompiledTechnique;
 class VisMeshBuffer_cl;
@@ -44,16 +45,134 @@ public:
     bool IsVisible() const { return mVisible; }
     // The frame step; the layers have no particles to move yet.
     virtual void Update() {}
+    // The mesh object the weather component draws (null for a layer without one).
+    virtual VisMeshBufferObject_cl* GetMeshObject() const { return nullptr; }
 
 protected:
     float mIntensity = 0.0f;
     bool mVisible = false;
 };
 
-class EWeatherRain : public EWeatherLayer {};
-class EWeatherHail : public EWeatherLayer {};
-class EWeatherMeteor : public EWeatherLayer {};
-class EWeatherSnow : public EWeatherLayer {};
+class ParticleEffect;
+
+// Rain, hail, meteors and snow: a fixed number of particles in a 3000 x 3000 box that
+// travels in front of the camera, one triangle each in a dynamic mesh, of which the
+// intensity shows floor(intensity x count). Rain and hail drops that reach the ground
+// start splash effects. Particle positions are relative to the box centre, where the
+// mesh object stands.
+class EWeatherPrecipitation : public EWeatherLayer {
+public:
+    enum Kind { kRain, kHail, kMeteor, kSnow };
+    static constexpr unsigned kRenderOrder = 0x10000000u;
+    static constexpr int kVertexBytes = 24;
+    static constexpr float kHalfBox = 1500.0f;
+
+    // x, y, z, w each: position, jitter (short records) and velocity (long ones), size.
+    struct Particle {
+        float p[4] = {0, 0, 0, 1};
+        float j[4] = {0, 0, 0, 1};
+        float v[4] = {0, 0, 0, 1};
+        float s = 0.0f;
+        // Snow's turbulence offset.
+        float d[3] = {0, 0, 0};
+    };
+
+    ~EWeatherPrecipitation() override;
+
+    // Held to 0..1 (NaN: 1); shown above 0.01.
+    void SetIntensity(float intensity) override;
+    // Shown: the weather bit on the mesh object, and rain and hail make their splash
+    // effects; hidden: 0, and the splash effects are destroyed.
+    void SetVisible(bool visible) override;
+    // Once per frame: hides below 0.01; while shown moves the box with the camera and,
+    // unless the game is paused, the particles.
+    void Update() override;
+    VisMeshBufferObject_cl* GetMeshObject() const override { return mMeshObject; }
+    VisMeshBuffer_cl* GetMeshBuffer() const { return mMesh; }
+
+    Kind GetKind() const { return mKind; }
+    int GetParticleCount() const { return int(mParticles.size()); }
+    int GetShownCount() const;
+    const Particle& GetParticle(int i) const { return mParticles[size_t(i)]; }
+    Particle& GetParticle(int i) { return mParticles[size_t(i)]; }
+    const float* GetBoxCentre() const { return mCentre; }
+    int GetSplashCount() const { return int(mSplashes.size()); }
+    ParticleEffect* GetSplash(int i) const { return mSplashes[size_t(i)]; }
+    int GetSplashIndex() const { return mSplashIndex; }
+
+    // The first simulation of each kind scatters its particles once per program run;
+    // tests start that again.
+    static void ResetScatterForTest();
+
+protected:
+    EWeatherPrecipitation(Kind kind, int count, const char* texture, const char* technique,
+                          const char* splash, int splashCount);
+
+private:
+    void Simulate(const float centre[3]);
+    void Respawn(Particle& particle, bool first);
+    void CreateSplashes();
+    void DestroySplashes();
+    bool Lands(const Particle& particle, const float centre[3]) const;
+    void Splash(const float at[3]);
+    void WriteTriangle(uint8_t* out, const Particle& particle, bool shown) const;
+
+    Kind mKind;
+    VisMeshBuffer_cl* mMesh = nullptr;
+    VisMeshBufferObject_cl* mMeshObject = nullptr;
+    VCompiledTechnique* mTechnique = nullptr;
+    const char* mSplashName = nullptr;
+    int mSplashTotal = 0;
+    std::vector<ParticleEffect*> mSplashes;
+    int mSplashIndex = 0;
+    std::vector<Particle> mParticles;
+    float mLastCamera[4] = {0, 0, 0, 1};
+    float mCentre[4] = {0, 0, 0, 1};
+    // Snow's turbulence.
+    float mTurbulence = 0.2f;
+    // The colour of this frame's shown triangles.
+    uint8_t mColour[4] = {255, 255, 255, 255};
+
+    friend class EWeatherSnow;
+};
+
+// Rain also runs the nine looping weather sounds, whose volumes follow the intensities of
+// rain, hail, wind, storm and snow.
+class EWeatherRain : public EWeatherPrecipitation {
+public:
+    static constexpr int kChannels = 9;
+    EWeatherRain();
+    ~EWeatherRain() override;
+    void Update() override;
+    // The channels' handles (0: silent) and current volumes.
+    int32_t GetChannelHandle(int channel) const { return mHandles[channel]; }
+    float GetChannelVolume(int channel) const { return mVolumes[channel]; }
+    // Moves every channel's volume towards its target by this frame (0.3 per second).
+    void UpdateSounds(float dt);
+
+private:
+    int32_t mHandles[kChannels] = {};
+    float mVolumes[kChannels] = {};
+    bool mStartFailed[kChannels] = {};
+};
+
+class EWeatherHail : public EWeatherPrecipitation {
+public:
+    EWeatherHail();
+};
+
+class EWeatherMeteor : public EWeatherPrecipitation {
+public:
+    EWeatherMeteor();
+};
+
+class EWeatherSnow : public EWeatherPrecipitation {
+public:
+    EWeatherSnow();
+    // Held to 0..1.
+    void SetTurbulence(float turbulence);
+    float GetTurbulence() const { return mTurbulence; }
+};
 
 // The depth fog: distances in units of 10000 world units. Every setter hands the fog to
 // the application at once (EngineApp::SetFog), and so does the construction.
@@ -115,7 +234,7 @@ public:
     // The texture layers' offsets (x, y in 0..1 after every update).
     const float* GetOffset(int layer) const { return mOffset[layer == 0 ? 0 : 1]; }
     VisMeshBuffer_cl* GetMeshBuffer() const { return mMesh; }
-    VisMeshBufferObject_cl* GetMeshObject() const { return mMeshObject; }
+    VisMeshBufferObject_cl* GetMeshObject() const override { return mMeshObject; }
 
 private:
     void Simulate();

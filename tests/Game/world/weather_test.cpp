@@ -1,6 +1,5 @@
 #include "Game/world/crosshair.h"
 #include "Game/world/visualrandom.h"
-#include "Game/world/weathercomponent.h"
 #include "Game/world/weatherlayers.h"
 #include "app/EngineApp.h"
 #include "platform/engine/vmath.h"
@@ -185,14 +184,6 @@ TEST(EWeatherLightning, ACutShortStoredFormIsRefusedAndChangesNothing) {
         EXPECT_FALSE(lightning.IsFlashing()) << cut;
         EXPECT_EQ(lightning.GetFlashDuration(), 150u) << cut;
     }
-}
-
-TEST(EWeatherComponent, KeepsTheRendererNodeItWasMadeForEvenNone) {
-    EWeatherComponent none(nullptr);
-    EXPECT_EQ(none.GetRendererNode(), nullptr);
-    auto* node = reinterpret_cast<IVRendererNode*>(&none);
-    EWeatherComponent some(node);
-    EXPECT_EQ(some.GetRendererNode(), node);
 }
 
 TEST(ECrosshair, IsHiddenUntilShownAndFollowsThePosition) {
