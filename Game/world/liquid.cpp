@@ -14,6 +14,7 @@
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/mapstream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -592,8 +593,9 @@ bool ELiquid::ReadMapChunk(BLFile* file) {
     mBaseTexture = base;
     mNormalMap = normal;
     mCubeMap = cube;
-    mOpacity = opacity;
-    mPaintOrder = paintOrder;
+    // Held as the setters hold them: an alpha byte and a sort key are made from these.
+    mOpacity = Clamp(opacity, 0.0f, 1.0f);
+    mPaintOrder = std::clamp(paintOrder, kMinPaintOrder, kMaxPaintOrder);
     mFlowDirectionX = flowX;
     mFlowDirectionY = flowY;
     mFullbright = fullbright;
@@ -672,14 +674,14 @@ bool ELiquid::SerializeFrom(EArchive& archive) {
     mActivated = activated;
     mReserved = reserved;
     mUpdateHeight = updateHeight;
-    mOpacity = opacity;
+    mOpacity = Clamp(opacity, 0.0f, 1.0f);
     mFlowSpeed = flowSpeed;
     mFlowDirectionX = flowX;
     mFlowDirectionY = flowY;
     mTextureScale = scale;
     mSkyReflection = reflection;
     mSpare = spare;
-    mPaintOrder = paintOrder;
+    mPaintOrder = std::clamp(paintOrder, kMinPaintOrder, kMaxPaintOrder);
     mFullbright = fullbright;
     mBaseTexture = base;
     mNormalMap = normal;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -543,6 +544,31 @@ TEST_F(LiquidFormsTest, EveryOlderVersionIsReadThroughItsGates) {
         EXPECT_FLOAT_EQ(liquid.mFlowDirectionY, c.version >= 272 ? 0.25f : 1.0f);
         EXPECT_EQ(liquid.mFullbright, c.fullbright);
         EXPECT_GT(liquid.GetVertexCount(), 0) << "activated: built after reading";
+    }
+}
+
+TEST_F(LiquidFormsTest, OutOfRangeOpacityAndPaintOrderAreHeldOnReading) {
+    // Straight from a file, these would become an alpha byte and a sort key out of range.
+    const struct {
+        float opacity;
+        int32_t paintOrder;
+        float storedOpacity;
+        int storedOrder;
+    } cases[] = {{7.1e31f, INT32_MIN, 1.0f, -49},
+                 {-3.0f, INT32_MAX, 0.0f, 50},
+                 {std::numeric_limits<float>::quiet_NaN(), 12, 1.0f, 12}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> body = ChunkBody(273);
+        // Opacity and paint order sit 17 bytes before the end (then flow x, y and a byte).
+        const size_t at = body.size() - 17;
+        std::memcpy(&body[at], &c.opacity, 4);
+        std::memcpy(&body[at + 4], &c.paintOrder, 4);
+        ELiquid liquid;
+        ASSERT_TRUE(ReadChunk(liquid, body));
+        EXPECT_EQ(liquid.GetFactor(), c.storedOpacity) << c.opacity;
+        EXPECT_EQ(liquid.mPaintOrder, c.storedOrder) << c.paintOrder;
+        EXPECT_EQ(liquid.GetMeshObject()->GetSubOrder(), 6549 - c.storedOrder);
+        EXPECT_EQ(VertexAt(liquid, 0).a, uint8_t(255 * c.storedOpacity));
     }
 }
 
