@@ -107,6 +107,9 @@ public:
     // gives them to the world each frame. Nothing without the depth fog effect.
     void SetFog(bool enabled, uint32_t colour, float start, float end);
     bool IsFogEnabled() const { return mFogEnabled; }
+    // Test access: sees every SetFog call with its values, with or without the effect.
+    using FogObserver = std::function<void(bool enabled, uint32_t colour, float start, float end)>;
+    static void SetFogObserver(FogObserver observer);
     // The depth fog effect the render pipeline made at start-up (null without a renderer).
     VDeferredShadingDepthFog* GetDepthFog() const { return mDepthFog; }
     // The edge smoothing made at start-up with the strength of r_aa_strength.

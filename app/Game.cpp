@@ -21,6 +21,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
+#include "Game/world/liquid.h"
 #include "Game/world/terrain.h"
 #include "app/GameRecording.h"
 #include "app/GameVariables.h"
@@ -214,6 +215,18 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     if (EScene* scene = GetScene()) scene->RunObjectFrameSlots();
     // Draws only while "q4_rf_debug" is on.
     ERouteFinder::Get().DebugDraw();
+}
+
+// The liquids' camera position, and their shader time by this frame (the scene has no
+// render preparation of its own yet, so the time advances here).
+void Game::UpdateLiquids() {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (auto* node = scene->mLiquids.First(); node; node = scene->mLiquids.Next(node))
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) {
+            liquid->UpdateCameraPosition();
+            liquid->PrepareRender();
+        }
 }
 
 void Game::UploadReadyTerrainTiles() {

@@ -520,7 +520,7 @@ private:
     void UpdatePointerAndCamera() {}
     void UpdateMissionFrame();
     void UpdateMissionWhilePaused();
-    void UpdateLiquids() {}
+    void UpdateLiquids();
     // Selection parts: the current player's selection in the scene, the host's
     // selection events and the interface refresh.
     int GetSelectionCount() const;

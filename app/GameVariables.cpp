@@ -4,6 +4,7 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/world/detailpolygon.h"
+#include "Game/world/liquid.h"
 #include "app/EngineApp.h"
 #include "app/Game.h"
 #include "net/game/mpsessionevents.h"
@@ -86,9 +87,9 @@ std::string GetVersionType() {
 
 namespace {
 
-// Liquids, then detail polygons, are rebuilt for a new detail level (the liquids join
-// with their meshes).
+// Liquids, then detail polygons, are rebuilt for a new detail level.
 void RebuildLiquidsAndDetailPolygons() {
+    RebuildLiquids();
     RebuildDetailPolygons();
 }
 

@@ -290,7 +290,16 @@ void EngineApp::SetUpSun(float intensity) {
     mRenderer->CreateSun(intensity, nullptr, mSunShadowRange, 2048, false, false, offset);
 }
 
+namespace {
+EngineApp::FogObserver gFogObserver;
+} // namespace
+
+void EngineApp::SetFogObserver(FogObserver observer) {
+    gFogObserver = std::move(observer);
+}
+
 void EngineApp::SetFog(bool enabled, uint32_t colour, float start, float end) {
+    if (gFogObserver) gFogObserver(enabled, colour, start, end);
     if (!mDepthFog) return;
     mFogEnabled = enabled;
     // The effect switches the world's linear depth fog along with itself.

@@ -24,6 +24,7 @@
 #include "audio/voicegrid.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/vprofiling.h"
+#include "platform/engine/vrenderernode.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
@@ -175,11 +176,21 @@ EScene::EScene()
     SetAmbientGradient("default.tga");
     mCameraPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
     mCameraTargetPath = std::make_unique<ERouterPath>(ERouterPath::kCurved);
-    // The weather component joins the renderer's main node; the engine has none yet.
+    // The weather component joins the renderer's main node when the engine has one; the
+    // scene keeps a reference of its own, so a node that goes first cannot leave it dangling.
     mWeather = nullptr;
+    if (IVRendererNode* node = VisRenderer_GetRendererNode(0)) {
+        mWeather = new EWeatherComponent(node);
+        mWeather->AddRef();
+    }
 }
 
 EScene::~EScene() {
+    if (mWeather) {
+        if (IVRendererNode* node = mWeather->GetOwnerNode()) node->RemoveComponent(mWeather);
+        mWeather->Release();
+        mWeather = nullptr;
+    }
     mRain.reset();
     mHail.reset();
     mMeteor.reset();

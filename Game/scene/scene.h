@@ -695,8 +695,8 @@ public:
     std::unique_ptr<EDaylight> mSun;
     std::unique_ptr<EQuadBatcher> mQuadBatcher;
     std::unique_ptr<EAmbientSounds> mAmbientSounds;
-    // The weather's drawing component belongs to the renderer node it is made for; the
-    // scene only points to it. Null while the engine has no renderer node (headless).
+    // The weather's drawing component, made on renderer node 0 when the scene is built
+    // (held by reference, removed from its node with the scene). Null without a node.
     EWeatherComponent* mWeather = nullptr;
     // The engine profiler's elements of the scene's own work, in this order: weather
     // effects, light source updates, depth-buffer readbacks, grid visibility update,

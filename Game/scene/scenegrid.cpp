@@ -101,7 +101,7 @@ void ESceneGrid::AddActor(Actor* a) {
             const float x = NodeCoord(col), y = NodeCoord(row);
             Node& node = GetNode(col, row);
             if (liquid) {
-                if (!liquid->ContainsPoint(x, y)) continue;
+                if (!liquid->CoversPoint(x, y)) continue;
                 if (liquid->RaisesGround())
                     node.surfaceHeight = std::max(node.surfaceHeight, liquid->GetSurfaceZ() + 10.0f);
             } else if (vobject) {

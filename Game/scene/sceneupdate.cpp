@@ -17,6 +17,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/detailpolygon.h"
+#include "Game/world/liquid.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
@@ -228,6 +229,9 @@ void EScene::Update() {
         if (layer) layer->Update();
     if (mFlash) mFlash->Update();
     if (mStorm) mStorm->Update();
+    if (mFog) mFog->Update();
+    for (auto* node = mLiquids.First(); node; node = mLiquids.Next(node))
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->UpdateCameraPosition();
 
     if (mFirstUpdate) {
         mFirstUpdate = false;

@@ -278,9 +278,9 @@ TEST_F(SceneGridTest, OutsideTheGrid) {
 std::unique_ptr<ELiquid> MakeLiquid(float x0, float y0, float x1, float y1, float z, bool raise) {
     auto liquid = std::make_unique<ELiquid>();
     for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-        liquid->mPolygon.AddPoint(x, y, z, false);
+        liquid->mPoints.AddPoint(x, y, z, false);
     liquid->ExtendBoundingBox(VisVector_cl(x0, y0, z), VisVector_cl(x1, y1, z));
-    liquid->SetRaiseGround(raise);
+    liquid->mUpdateHeight = raise;
     return liquid;
 }
 

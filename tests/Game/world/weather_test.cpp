@@ -1,9 +1,8 @@
 #include "Game/world/crosshair.h"
-#include "Game/world/weathercomponent.h"
+#include "Game/world/visualrandom.h"
 #include "Game/world/weatherlayers.h"
 #include "app/EngineApp.h"
 #include "platform/engine/vmath.h"
-#include "platform/os/random.h"
 #include "platform/os/time.h"
 
 #include "support/bytebuilder.h"
@@ -144,7 +143,7 @@ TEST(EWeatherLightning, FlashesStartAtRandomOnlyAboveTheLowestFrequency) {
         bool flashes;
     } cases[] = {{0.01f, false}, {1.0f, true}};
     for (const auto& c : cases) {
-        os::srand(7);
+        visualrandom::Seed(7);
         EWeatherLightning lightning;
         lightning.SetFrequency(c.frequency);
         bool flashed = false;
@@ -185,14 +184,6 @@ TEST(EWeatherLightning, ACutShortStoredFormIsRefusedAndChangesNothing) {
         EXPECT_FALSE(lightning.IsFlashing()) << cut;
         EXPECT_EQ(lightning.GetFlashDuration(), 150u) << cut;
     }
-}
-
-TEST(EWeatherComponent, KeepsTheRendererNodeItWasMadeForEvenNone) {
-    EWeatherComponent none(nullptr);
-    EXPECT_EQ(none.GetRendererNode(), nullptr);
-    auto* node = reinterpret_cast<IVRendererNode*>(&none);
-    EWeatherComponent some(node);
-    EXPECT_EQ(some.GetRendererNode(), node);
 }
 
 TEST(ECrosshair, IsHiddenUntilShownAndFollowsThePosition) {

@@ -1,0 +1,151 @@
+// Liquids on real GL: a water surface drawn with its technique over a grey ground and read
+// back. Fullbright water with a flat base texture, no flow and no sky reflection shows
+// the texture's colour blended by the vertex alpha (255 x opacity); at opacity 0 the
+// ground stays as it was.
+
+#include "Game/world/liquid.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vrender.h"
+#include "platform/engine/vrenderloophelper.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+#include "tests/platform/engine/gl_fixture.h"
+#include "tests/platform/engine/media_fixture.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> SourceMedia(const char* name) {
+    std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+constexpr int kWidth = 64, kHeight = 48;
+constexpr uint8_t kGround = 128;
+
+VTextureObject* Plain(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t texels[4 * 4 * 4];
+    for (int i = 0; i < 16; ++i)
+        texels[i * 4] = r, texels[i * 4 + 1] = g, texels[i * 4 + 2] = b, texels[i * 4 + 3] = a;
+    VTextureObject* t = Vision::TextureManager.Create2DTextureObject(name, 4, 4, 1, VTF_R8G8B8A8, 0);
+    t->AddRef();
+    EXPECT_TRUE(t->UpdateRect(0, 0, 0, 4, 4, 16, texels));
+    return t;
+}
+
+// The water's colour over the ground as the pass blends it: fullbright, flow 0 and
+// reflection 0 leave the base texel; alpha = texel alpha x vertex alpha.
+float WaterTwin(float texel, float vertexAlpha, float ground) {
+    const float a = vertexAlpha / 255.0f;
+    return texel * a + ground * (1.0f - a);
+}
+
+class LiquidGL : public MediaTest {
+protected:
+    VisionApp_cl app;
+    OffscreenGL gl;
+
+    void SetUp() override {
+        MediaTest::SetUp();
+        Vision::Shaders.ResetProgramCache();
+        for (const char* f :
+             {"shaders/MapElements.ShaderLib", "shaders/glsl/liquid.vert", "shaders/glsl/liquid.frag"})
+            streams.Put(f, SourceMedia(f));
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
+        ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
+        gl.Start(app, kWidth, kHeight);
+        if (!gl.Started()) return;
+        VisRenderableTextureConfig_t cfg;
+        cfg.m_iWidth = kWidth, cfg.m_iHeight = kHeight, cfg.m_eFormat = VTF_R8G8B8A8;
+        target = Vision::TextureManager.CreateRenderableTexture("<liquid probe>", cfg);
+        target->AddRef();
+        textures.push_back(Plain("base:textures/water/base/liquid6.dds", 40, 160, 80, 255));
+        textures.push_back(Plain("base:textures/water/normal/water_normal1.dds", 128, 128, 255, 255));
+    }
+    void TearDown() override {
+        liquid.reset();
+        if (gl.Started()) {
+            target->Release();
+            for (VTextureObject* t : textures) t->Release();
+        }
+        Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
+        if (app.IsEngineInitialized()) app.DeInitEngine();
+        MediaTest::TearDown();
+    }
+
+    // Water over x -150..150, y -100..100, fullbright, still, reflecting nothing.
+    ELiquid& Water(float opacity) {
+        liquid = std::make_unique<ELiquid>();
+        for (auto [x, y] :
+             {std::pair{-150.0f, -100.0f}, {150.0f, -100.0f}, {150.0f, 100.0f}, {-150.0f, 100.0f}})
+            liquid->mPoints.AddPoint(x, y, 0, false);
+        liquid->SetFlowSpeed(0.0f);
+        liquid->SetSkyReflection(0.0f);
+        liquid->SetFullbright(true);
+        liquid->SetFactor(opacity);
+        // The sky cube map is not among the test's media.
+        g_reports.clear();
+        return *liquid;
+    }
+
+    // Draws stage 128 over the grey ground, looking straight down on x -200..200,
+    // y -150..150.
+    void Draw(VisMeshBufferObject_cl* object) {
+        VisMeshBufferObjectCollection_cl drawn;
+        drawn.AppendEntry(object);
+        VisRenderContext_cl context(nullptr, 90, 0, kWidth, kHeight);
+        context.SetName("Probe");
+        context.SetPriority(-10);
+        context.SetClipPlanes(10.0f, 50000.0f);
+        context.SetRenderTarget(0, target);
+        context.SetClearColor(VColorRef(kGround, kGround, kGround, 255));
+        context.SetRenderHook([&](VisRenderContext_cl&) {
+            VisMatrix4x4_cl projection;
+            projection(0, 0) = 1.0f / 200, projection(1, 1) = 1.0f / 150;
+            projection(2, 2) = 1.0f / 2000, projection(2, 3) = 0.5f;
+            Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+            Vision::Renderer.SetProjectionMatrix(projection);
+            Vision::RenderLoopHelper.RenderMeshBufferObjects(drawn, ELiquid::kRenderOrder);
+        });
+        Vision::Contexts.AddContext(&context);
+        EXPECT_TRUE(app.RunFrame());
+        Vision::Contexts.RemoveContext(&context);
+        context.SetRenderTarget(0, nullptr);
+        for (const std::string& r : g_reports) ADD_FAILURE() << r;
+    }
+    void ExpectPixel(int x, int y, const float (&want)[3], const char* what) {
+        float v[4] = {};
+        ASSERT_TRUE(target->ReadTexel(x, kHeight - 1 - y, v));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k] * 255.0f, want[k], 3.0f) << what << " channel " << k;
+    }
+
+    VisRenderableTexture_cl* target = nullptr;
+    std::vector<VTextureObject*> textures;
+    std::unique_ptr<ELiquid> liquid;
+};
+
+TEST_F(LiquidGL, FullbrightWaterIsItsTextureBlendedByTheVertexAlpha) {
+    if (!gl.Started()) return;
+    ELiquid& water = Water(0.5f);
+    Draw(water.GetMeshObject());
+    const float a = 127.0f; // 255 x 0.5, truncated
+    ExpectPixel(32, 24, {WaterTwin(40, a, kGround), WaterTwin(160, a, kGround), WaterTwin(80, a, kGround)},
+                "inside");
+    ExpectPixel(2, 2, {kGround, kGround, kGround}, "outside the border");
+}
+
+TEST_F(LiquidGL, OpacityZeroLeavesTheGroundUnchanged) {
+    if (!gl.Started()) return;
+    ELiquid& water = Water(0.0f);
+    Draw(water.GetMeshObject());
+    ExpectPixel(32, 24, {kGround, kGround, kGround}, "inside");
+}
+
+} // namespace
