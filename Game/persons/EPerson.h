@@ -17,6 +17,7 @@
 #include <vector>
 
 class EFireObject;
+struct EMessagePool;
 class EOpenHouse;
 class EPrototype;
 class EScreenMask;
@@ -262,12 +263,31 @@ public:
     // again.
     bool LoadModel(const char* name) override;
 
-    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
-    void PlayDeadAnimation();
-    void ReleaseAll();
+    // ---- lifecycle and links (EPersonLifecycle.cpp) ----
+    bool UpdateOnClient() override;
+    // The entity's trace box lying on the ground (unless forced: once, and not for an
+    // enclosed person); standing or, when running faster than 1.8, stretched in x.
     void SetLyingTraceBox(bool force);
     void RefreshTraceBox();
+    // Riding along with a vehicle or a leader (the first taker stays until cleared).
+    void SetInVehicle(bool flag, EGenericObject* taker);
+    void ReleaseLedPerson();
+    // Lets go of hose, equipment, carried, led and dragged objects and splits a stretcher
+    // team before a fall.
+    void ReleaseAll();
+    // The open house at the position takes the person and its companions.
+    EOpenHouse* UpdateContainingHouse();
+    void RefreshMessagePoolFlag();
+    // A random line of the person's pool; the shared empty text without one.
+    const BLWString& GetRandomMessage() const;
+    // Waits up to 4 seconds, then walks the escape path when fleeing, else the standard.
+    void StartPathWalk();
+    // While fire hurts a historic fire fighter standing still: after 2 seconds it walks
+    // to its path's end and the mission shows the endangered hint.
     void UpdateHistoricRetreat(float damage);
+
+    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
+    void PlayDeadAnimation();
     void FocusCameraOnPerson();
 
     // ---- fields, in their declared order ----
@@ -373,6 +393,7 @@ public:
 
 private:
     bool IsAimingAction() const;
+    const EMessagePool* FindMessagePool() const;
     bool IsHistoricSquadMember() const;
     void GetHandPosition(int hand, VisVector_cl& position, VisMatrix3x3_cl* rotation);
     void Play(const char* name);

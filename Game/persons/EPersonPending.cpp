@@ -22,16 +22,6 @@ void EPerson::PlayDeadAnimation() {
     mIdleAnimationPlaying = 0;
 }
 
-void EPerson::ReleaseAll() {}
-
-void EPerson::SetLyingTraceBox(bool /*force*/) {
-    mLyingBox = 1;
-}
-
-void EPerson::RefreshTraceBox() {}
-
-void EPerson::UpdateHistoricRetreat(float /*damage*/) {}
-
 void EPerson::FocusCameraOnPerson() {}
 
 // The stand-up and repair actions do not exist yet: like every push whose class is

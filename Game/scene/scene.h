@@ -608,6 +608,8 @@ public:
     bool mSelectionChanged = false;
     BLMapTree<BLString, ECameraMove*> mCameraLocations;
     BLMapTree<BLString, EMessagePool*> mMessagePools;
+    // The pool persons that use the default pool talk from.
+    BLString mDefaultMessagePool;
     ActorMap mBridgeInstallPoints;
     ActorMap mStoppingPoints;
     int32_t mScoring[26] = {};
