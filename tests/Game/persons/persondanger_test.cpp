@@ -9,6 +9,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/shapes/polygon.h"
+#include "Game/world/crosshair.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/persons/persontestutil.h"
 
@@ -420,16 +421,17 @@ TEST_F(DangerTest, FireHeatIsFeltByHouse) {
     EPerson* in = Civilian(11, 0, 0);
     in->mContainingHouseId = 500;
     ASSERT_NE(out->mFireObject, nullptr);
-    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1.0f + 100000.0f * 0.25f);
+    // Outside: fires of objects outside, the house's outer fire among them.
+    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1.0f + 1000.0f + 100000.0f * 0.25f);
     EXPECT_FLOAT_EQ(in->GetFireHeatAt(VisVector_cl(0, 0, 0)), 10.0f + 100.0f + 10000.0f);
     // f of 0 adds nothing; f above 1 adds the whole heat.
     far->mPosition.x = 150.0f;
-    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1.0f);
+    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1001.0f);
     far->mPosition.x = 40.0f;
-    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 100001.0f);
+    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 101001.0f);
     // A fire that does not burn is not felt, nor does a person without a fire object feel.
     far->Extinguish();
-    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1.0f);
+    EXPECT_FLOAT_EQ(out->GetFireHeatAt(VisVector_cl(0, 0, 0)), 1001.0f);
     EXPECT_EQ(Make(Proto(EPerson::kRoleCivilian))->GetFireHeatAt(VisVector_cl(0, 0, 0)), 0.0f);
 }
 

@@ -93,7 +93,7 @@ TEST_F(PersonTest, SettingEquipmentMakesItsModelOnceAndTheHistoricExtinguisherIs
 TEST_F(PersonTest, GlovesRefreshTheInfoBarOfTheOnlySelectedPerson) {
     StartGame();
     EPerson* p = Add(Proto(EPerson::kRoleSquad), 1);
-    scene->get()->GetSelection()->AddTail(p);
+    scene->get()->GetSelection()->Append(p);
     p->Select();
     game->ClearSelectionRefresh();
     p->SetEquipment(0x200000);
