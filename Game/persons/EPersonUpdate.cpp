@@ -81,7 +81,9 @@ VisVector_cl VelocityOf(const Actor* source) {
     return object->mLastMoveDirection * object->mCurrentSpeed;
 }
 
+// An object's stored position (not the centre of its box); other actors' own.
 VisVector_cl PositionOf(Actor* actor) {
+    if (const auto* object = dynamic_cast<const EGenericObject*>(actor)) return object->GetLogicalPosition();
     VisVector_cl p(0, 0, 0);
     actor->GetPosition(p);
     return p;
@@ -259,7 +261,8 @@ void EPerson::ReactToDanger(int32_t kind, float strength, Actor* source) {
             break;
         case 5:
             if (strength > 0.0f && source) {
-                const VisVector_cl a = PositionOf(source);
+                VisVector_cl a = PositionOf(source);
+                a.w = 1.0f;
                 VisVector_cl d = mPosition - a;
                 d.w = 0.0f;
                 const VisVector_cl v = VelocityOf(source);

@@ -134,7 +134,8 @@ TEST_F(DangerTest, OutsideTheBoundaryOnlyKindsThreeSevenAndEightReachTheMission)
     EPerson* p = Civilian(5, 2000, 500);
     p->mMovementClass = 1;
     for (int kind : {1, 2, 4, 7, 3, 8}) p->ReactToDanger(kind, 10.0f, nullptr);
-    EXPECT_EQ(log.log, (std::vector<std::string>{"91 5 -1 7", "91 5 -1 3", "91 5 -1 8"}));
+    EXPECT_EQ(log.log, (std::vector<std::string>{"91 5 -1 7", "91 5 -1 3", "94 5 3", "91 5 -1 8"}))
+        << "energy injures at once";
     ASSERT_EQ(p->GetDangerRecordCount(), 1) << "kind 7 makes no record; kind 3 does";
     DangerRecord r;
     p->GetDangerRecord(0, r);

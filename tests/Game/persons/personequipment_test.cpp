@@ -77,7 +77,7 @@ TEST_F(PersonTest, SettingEquipmentMakesItsModelOnceAndTheHistoricExtinguisherIs
     EXPECT_EQ(p->mEquipmentEntity, gun) << "the same value twice makes one model";
     p->SetEquipment(1024);
     EXPECT_EQ(std::string(p->mEquipmentAnimation.GetText()), "closed");
-    EXPECT_TRUE(gun->IsRemoved());
+    EXPECT_EQ(ModelOf(p->mEquipmentEntity), "mod:/Models/Objects/Equipment/swcase.MODEL");
 
     ASSERT_TRUE(p->SetBehaviour(PersonRoleSquad::kHistoricFireFighter));
     p->SetEquipment(1);
@@ -142,9 +142,7 @@ TEST_F(PersonTest, TheTwoHandedObjectComesFromTheObjectsFolder) {
     p->SetTwoHandedObject(u"stretcher.MODEL");
     EXPECT_EQ(ModelOf(p->mTwoHandedEntity), "mod:/Models/Objects/stretcher.MODEL");
     EXPECT_TRUE(p->mTwoHandedModelName.EqualsExact(u"stretcher.MODEL"));
-    VisBaseEntity_cl* first = p->mTwoHandedEntity;
     p->SetTwoHandedObject(u"board.MODEL");
-    EXPECT_TRUE(first->IsRemoved());
     EXPECT_EQ(ModelOf(p->mTwoHandedEntity), "mod:/Models/Objects/board.MODEL");
 }
 

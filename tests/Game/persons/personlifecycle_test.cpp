@@ -23,6 +23,9 @@ TEST_F(PersonTest, MessagePoolsGiveLinesOnlyWhenTheyHoldSome) {
     s.AddMessagePool("street")->mMessages = {BLWString(u"one"), BLWString(u"two")};
     s.mDefaultMessagePool = "street";
     EPerson* p = Add(Proto(EPerson::kRoleCivilian), 1);
+    EPerson* silent = Add(Proto(EPerson::kRoleCivilian), 2);
+    silent->mUseDefaultMessagePool = 0;
+    silent->mCustomMessagePool = "missing";
     p->RefreshMessagePoolFlag();
     EXPECT_TRUE(p->HasMessages());
     os::srand(1); // 41 % 2
@@ -38,7 +41,7 @@ TEST_F(PersonTest, MessagePoolsGiveLinesOnlyWhenTheyHoldSome) {
         EXPECT_FALSE(p->HasMessages()) << c.pool;
         const BLWString& text = p->GetRandomMessage();
         EXPECT_TRUE(text.IsEmpty()) << c.pool;
-        EXPECT_EQ(&text, &Make(Proto(EPerson::kRoleCivilian))->GetRandomMessage()) << "one shared empty text";
+        EXPECT_EQ(&text, &silent->GetRandomMessage()) << "one shared empty text";
     }
 }
 
