@@ -119,15 +119,7 @@ bool EPerson::Update() {
     if (!mStatusFlag) mStatusFlag = cheat_alwaysclassified.GetBool() ? 1 : 0;
     if (IsHistoricFirefighter() && mHistoricDownReady && IsAnimationFinished())
         if (EMission* mission = GetRunningMission()) mission->OnPersonAnimationFinished(this);
-    if (mWaitForHitAnimation) {
-        if (mPhysicsActive) {
-            mWaitForHitAnimation = 0;
-        } else if (IsAnimationFinished()) {
-            mWaitForHitAnimation = 0;
-            PlayInjuredAnimation();
-            SetLyingTraceBox(false);
-        }
-    }
+    UpdateHitAnimationWait();
     if (mLifeState == kDead) {
         if (IsAnimal() && mCurrentAnimation && mCurrentAnimation->mName.Compare("die") == 0 &&
             IsAnimationFinished())

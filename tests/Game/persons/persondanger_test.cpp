@@ -461,3 +461,32 @@ TEST_F(DangerTest, CreateCrosshairReplacesTheSceneCrosshair) {
     EXPECT_EQ(s.mCrosshair.get(), second);
     EXPECT_FALSE(second->IsShown());
 }
+
+TEST_F(DangerTest, TheStepAdvancesTheTimersAndACarriedPersonScreamsWhenItsIntervalIsOver) {
+    StartGame();
+    EPerson* p = Civilian(1, 0, 0);
+    p->mScreamTimer = 0.0f;
+    p->mScreamInterval = 20.0f;
+    p->mScreamDelay = -1.0f;
+    p->mAiming = 1;
+    EXPECT_FALSE(p->Update());
+    EXPECT_FLOAT_EQ(p->mScreamTimer, game->GetStepTime());
+    EXPECT_EQ(p->mScreamDelay, -1.0f) << "-1 means no delay runs";
+    EXPECT_EQ(p->mAiming, 0);
+    p->mScreamDelay = 0.0f;
+    p->Update();
+    EXPECT_FLOAT_EQ(p->mScreamDelay, game->GetStepTime());
+
+    // Held by someone and past its interval: the timer starts again with 10 to 30 seconds.
+    p->mHolderId = 7;
+    p->mScreamTimer = 20.5f;
+    os::srand(1);
+    p->UpdateCarriedScream(-1);
+    EXPECT_EQ(p->mScreamTimer, 0.0f);
+    EXPECT_FLOAT_EQ(p->mScreamInterval, 10.0f + 20.0f * 41.0f / 32767.0f);
+    // Not held: no scream however long it waited.
+    p->mHolderId = -1;
+    p->mScreamTimer = 100.0f;
+    p->UpdateCarriedScream(-1);
+    EXPECT_EQ(p->mScreamTimer, 100.0f);
+}
