@@ -906,6 +906,8 @@ public:
     // The object drives backwards (the movement actions set it with each step).
     bool mReversing = false;
     bool mInWater = false;
+    // A person stands in deep water (set only through EPerson::SetInDeepWater).
+    bool mInDeepWater = false;
     bool mKinematic = false;
 
     // Flags and states.

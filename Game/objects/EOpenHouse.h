@@ -60,6 +60,10 @@ public:
     // closed again.
     void Open(bool withEntranceDoor);
     void Close();
+    // Asked when persons or dragged objects move in or out; the open look that depends on
+    // them comes with the open houses' display, until then the requests are counted.
+    void RefreshOpenState() { ++mOpenStateRefreshes; }
+    int mOpenStateRefreshes = 0;
 
     std::vector<int32_t> mSquadPersons;
     std::vector<int32_t> mOtherPersons;

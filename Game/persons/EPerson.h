@@ -17,11 +17,13 @@
 #include <vector>
 
 class EFireObject;
+struct EMessagePool;
 class EOpenHouse;
 class EPrototype;
 class EScreenMask;
 class EVehicle;
 class ParticleEffect;
+class VisModel_cl;
 class PersonRoleInfo;
 
 // One danger that reached the person during a fire cycle.
@@ -147,10 +149,18 @@ public:
     bool IsHealthy() const { return mLifeState == kHealthy; }
 
     // ---- movement (what the movement actions ask of a person) ----
-    // "idle"; the move animation: "walk" when asked to walk or when the person need not
-    // run, else "run". Equipment, gender and swimming variants come with the animations.
+    // ---- animations (EPersonAnimations.cpp) ----
+    // The standing, moving and lying looks by state, equipment and gender; a person in
+    // deep water always walks.
     void PlayIdleAnimation();
-    void PlayMoveAnimation(bool walk);
+    void PlayMoveAnimation(bool forceWalk, bool forceRun = false);
+    void PlayInjuredAnimation();
+    // Entering deep water while crossing a bridge is ignored; a change replays the look.
+    void SetInDeepWater(bool flag);
+    // While waiting for the hit animation: lies down once it has ended.
+    void UpdateHitAnimationWait();
+    // The animal role's sound when hurt (EPersonCare.cpp).
+    void PlayAnimalHurtSound();
     // Whether the person's status list holds the kind.
     bool HasStatus(int32_t kind) const;
     // A healthy civilian or animal free to react may step aside for a unit.
@@ -200,15 +210,85 @@ public:
     float GetSpeed() override;
     void InterpolateNetState() override;
 
-    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
-    void PlayInjuredAnimation();
-    void PlayDeadAnimation();
-    void ReleaseAll();
+    // ---- the step and dangers (EPersonUpdate.cpp) ----
+    // The generic update, then timers, dying, contamination, role behaviour, the danger
+    // reaction and the water, idle and aiming steps. True when the object has finished.
+    bool Update() override;
+    void UpdateTimedBlock();
+    void UpdateCarriedScream(int32_t voice);
+    void UpdateWaterEffect();
+    void UpdateAimMarker();
+    // Persons take every effect as a danger.
+    void ApplyEffect(int kind, float amount, Actor* source) override;
+    // A danger of the kind (0-11) reaches the person: it may be injured at once, keeps a
+    // record for this fire cycle and may step away or turn.
+    void ReactToDanger(int32_t kind, float strength, Actor* source);
+    // Once per fire cycle: fire damage from the records, then flight or calming down.
+    void UpdateDangerReaction();
+    void ClearDangerReaction();
+    int GetDangerRecordCount() const { return int(mDangerRecords.size()); }
+    // Copies the record; an index outside the list leaves out untouched.
+    void GetDangerRecord(int index, DangerRecord& out) const;
+    bool HasDangerFromSource(int32_t id) const;
+    // The heat of the burning fires this person can feel at the point; 0 without an own
+    // fire object.
+    float GetFireHeatAt(const VisVector_cl& point) const;
+    struct RetreatTimer {
+        float mUnused = 0.0f;
+        float mStart = 0.0f;
+        float mDuration = 2.0f;
+    };
+    bool IsHistoricRetreatDue(const RetreatTimer& timer) const;
+    // "ID_HISTORIC_FIREFIGHTER_ENDANGERED_01" through the mission, once per game time.
+    void ShowHistoricEndangeredHint();
+    // Injury progress and idle behaviour steps (EPersonCare.cpp).
+    void UpdateInjured();
+    void UpdateIdleBehaviour();
+
+    // ---- equipment (EPersonEquipment.cpp) ----
+    // The model file of an equipment value under "mod:/Models/Objects/Equipment/"; null
+    // for values without a model, "" for the gloves.
+    static const char* GetEquipmentModel(int32_t value, bool historic, bool hoseConnected);
+    // Stores the value and shows its model in the right hand.
+    void SetEquipment(int32_t equipment);
+    // A hand's world point (10 along the hand bone) and rotation; without a skeleton the
+    // entity's, without an entity the object's own.
+    void GetRightHandPosition(VisVector_cl& position, VisMatrix3x3_cl* rotation);
+    void GetLeftHandPosition(VisVector_cl& position, VisMatrix3x3_cl* rotation);
+    void UpdateEquipmentTransform();
+    // Replaces the object held in both hands ("mod:/Models/Objects/" + name).
+    void SetTwoHandedObject(const char16_t* name);
+    void UpdateTwoHandedObjectTransform();
+    // In the editor the equipment model comes back on the new model; bleeding is applied
+    // again.
+    bool LoadModel(const char* name) override;
+
+    // ---- lifecycle and links (EPersonLifecycle.cpp) ----
+    bool UpdateOnClient() override;
+    // The entity's trace box lying on the ground (unless forced: once, and not for an
+    // enclosed person); standing or, when running faster than 1.8, stretched in x.
     void SetLyingTraceBox(bool force);
     void RefreshTraceBox();
+    // Riding along with a vehicle or a leader (the first taker stays until cleared).
+    void SetInVehicle(bool flag, EGenericObject* taker);
+    void ReleaseLedPerson();
+    // Lets go of hose, equipment, carried, led and dragged objects and splits a stretcher
+    // team before a fall.
+    void ReleaseAll();
+    // The open house at the position takes the person and its companions.
+    EOpenHouse* UpdateContainingHouse();
+    void RefreshMessagePoolFlag();
+    // A random line of the person's pool; the shared empty text without one.
+    const BLWString& GetRandomMessage() const;
+    // Waits up to 4 seconds, then walks the escape path when fleeing, else the standard.
+    void StartPathWalk();
+    // While fire hurts a historic fire fighter standing still: after 2 seconds it walks
+    // to its path's end and the mission shows the endangered hint.
     void UpdateHistoricRetreat(float damage);
+
+    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
+    void PlayDeadAnimation();
     void FocusCameraOnPerson();
-    void SetEquipment(int32_t equipment);
 
     // ---- fields, in their declared order ----
     int32_t mLifeState = kHealthy;
@@ -233,6 +313,11 @@ public:
     VisBaseEntity_cl* mEquipmentEntity = nullptr;
     VisBaseEntity_cl* mTwoHandedEntity = nullptr;
     BLWString mTwoHandedModelName;
+    // The vertex animation asked of the equipment model ("closed" or "default").
+    BLString mEquipmentAnimation;
+    // The hand bones "hand_r", "hand_l" of mHandBoneModel (-1 none).
+    const VisModel_cl* mHandBoneModel = nullptr;
+    int mHandBones[2] = {-1, -1};
     std::unique_ptr<EScreenMask> mContaminationIcon;
     std::unique_ptr<EScreenMask> mEscapeIcon;
     std::unique_ptr<EScreenMask> mThirdIcon;
@@ -289,17 +374,15 @@ public:
     int32_t mLinkedPersonId = -1;
     std::vector<int32_t> mStatusKinds;
     uint8_t mSavedNoReact = 0;
-    struct RetreatTimer {
-        float mUnused = 0.0f;
-        float mStart = 0.0f;
-        float mDuration = 2.0f;
-    } mRetreatTimer;
+    RetreatTimer mRetreatTimer;
     uint8_t mCameraFocused = 0;
     uint8_t mHistoricDownReady = 0;
     // The person fighting this one (-1 none): it does not block its opponent's moves.
     int32_t mOpponentId = -1;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
+    // The last name played through the person's animation slot that its prototype has.
+    BLString mAnimationName;
     // Set once the person came out of a map file.
     uint8_t mMapLoaded = 0;
     // A dying person (life state 2) with this mark still counts as living.
@@ -309,6 +392,15 @@ public:
     uint8_t mPlaceholder = 0;
 
 private:
+    bool IsAimingAction() const;
+    const EMessagePool* FindMessagePool() const;
+    bool IsHistoricSquadMember() const;
+    void GetHandPosition(int hand, VisVector_cl& position, VisMatrix3x3_cl* rotation);
+    void Play(const char* name);
+    void Play(const char* run, const char* walk, bool running);
+    void PlayDrowning();
+    void PlayPlainMove(bool running);
+    void PlayPlainIdle();
     void ReleaseFollowers();
     void EndOwnFollow();
     void CountStatistic(bool died);

@@ -578,6 +578,7 @@ void EPerson::ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& /*rotation
 void EPerson::PlayAnimation(const BLString& name, bool loop, bool restart, bool wait) {
     mWaitForHitAnimation = 0;
     mIdleAnimationPlaying = 0;
+    if (HasAnimation(name.GetText())) mAnimationName = name;
     EGenericObject::PlayAnimation(name, loop, restart, wait);
 }
 

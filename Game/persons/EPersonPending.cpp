@@ -4,20 +4,11 @@
 
 #include "Game/persons/EPerson.h"
 
-void EPerson::PlayInjuredAnimation() {}
-
-void EPerson::PlayIdleAnimation() {
-    PlayAnimation(BLString("idle"), true, false, false);
-}
-
-void EPerson::PlayMoveAnimation(bool walk) {
-    PlayAnimation(BLString(walk || !ShouldRun() ? "walk" : "run"), true, false, false);
-}
-
 void EPerson::Hurt(int32_t kind, float amount, EGenericObject* source) {
     mLastHurtKind = kind;
     mLastHurtAmount = amount;
     mLastHurtSource = source ? source->mID : -1;
+    ReactToDanger(kind, amount, source);
 }
 
 bool EPerson::HasStatus(int32_t kind) const {
@@ -31,21 +22,7 @@ void EPerson::PlayDeadAnimation() {
     mIdleAnimationPlaying = 0;
 }
 
-void EPerson::ReleaseAll() {}
-
-void EPerson::SetLyingTraceBox(bool /*force*/) {
-    mLyingBox = 1;
-}
-
-void EPerson::RefreshTraceBox() {}
-
-void EPerson::UpdateHistoricRetreat(float /*damage*/) {}
-
 void EPerson::FocusCameraOnPerson() {}
-
-void EPerson::SetEquipment(int32_t equipment) {
-    mEquipment = equipment;
-}
 
 // The stand-up and repair actions do not exist yet: like every push whose class is
 // missing, these answer null and queue nothing.

@@ -200,6 +200,7 @@ EScene::~EScene() {
     mFlash.reset();
     mWind.reset();
     mCrosshair.reset();
+    mHistoricHintTime = 0.0f;
     mVoiceGrid.reset();
     DeleteValues(mAnimationInfos);
     mTerrain.reset();

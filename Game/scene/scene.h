@@ -608,6 +608,8 @@ public:
     bool mSelectionChanged = false;
     BLMapTree<BLString, ECameraMove*> mCameraLocations;
     BLMapTree<BLString, EMessagePool*> mMessagePools;
+    // The pool persons that use the default pool talk from.
+    BLString mDefaultMessagePool;
     ActorMap mBridgeInstallPoints;
     ActorMap mStoppingPoints;
     int32_t mScoring[26] = {};
@@ -691,6 +693,11 @@ public:
     std::unique_ptr<EWeatherWind> mWind;
     // Null until a person aims.
     std::unique_ptr<ECrosshair> mCrosshair;
+    // Deletes the crosshair and makes a new one, which it answers.
+    ECrosshair* CreateCrosshair();
+    // The game time at which the historic fire fighters' endangered hint was last shown
+    // (0 never): the hint comes once per game-time stamp, whichever person asks.
+    float mHistoricHintTime = 0.0f;
     // The sun and the object lights' brightness, set from the clock.
     std::unique_ptr<EDaylight> mSun;
     std::unique_ptr<EQuadBatcher> mQuadBatcher;

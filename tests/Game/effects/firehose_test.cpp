@@ -58,6 +58,15 @@ protected:
         mCoupling->mBoxMin = VisVector_cl(-10, -10, z);
         mCoupling->mBoxMax = VisVector_cl(10, 10, z + 100);
     }
+    // The scene lays a hose; the carrier's hose model it hands out is replaced by the test's
+    // hand again, whose position the test sets.
+    EFireHose* AddHose(int32_t id) {
+        mCarrier->mEquipmentEntity = nullptr;
+        EFireHose* hose = mScene->AddHose(mCarrier, mCoupling, id);
+        if (mCarrier->mEquipmentEntity) mCarrier->mEquipmentEntity->Remove();
+        mCarrier->mEquipmentEntity = mHand;
+        return hose;
+    }
     // The carrier's nozzle end (the hand's position less 10 along its facing) at p.
     void CarrierAt(const VisVector_cl& p) { mHand->SetPosition(VisVector_cl(p.x + 10, p.y, p.z)); }
     VisVector_cl Anchor() const { return VisVector_cl(17, 0, mCoupling->mPosition.z + 60); }
@@ -368,7 +377,7 @@ TEST_F(FireHoseTest, SaveFormRoundTripsAndRefusesBadCornerCounts) {
 TEST_F(FireHoseTest, TheSceneLaysFindsTakesBackAndStoresHoses) {
     Game game;
     game.SetSessionType(3); // hosting
-    EFireHose* hose = mScene->AddHose(mCarrier, mCoupling, 12);
+    EFireHose* hose = AddHose(12);
     ASSERT_NE(hose, nullptr);
     EXPECT_EQ(mScene->FindHose(12), hose);
     EXPECT_EQ(mScene->AddHose(mCarrier, mCoupling, 12), hose) << "one hose per identifier";
@@ -442,7 +451,7 @@ TEST_F(FireHoseTest, TheSceneLaysFindsTakesBackAndStoresHoses) {
 }
 
 TEST_F(FireHoseTest, AnObjectThatGoesAwayLeavesTheHoseEmptyHanded) {
-    EFireHose* hose = mScene->AddHose(mCarrier, mCoupling, 3);
+    EFireHose* hose = AddHose(3);
     ASSERT_NE(hose, nullptr);
     mScene->RemoveActor(mCoupling);
     EXPECT_EQ(hose->GetEndObject(), nullptr);
