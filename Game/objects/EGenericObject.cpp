@@ -19,6 +19,7 @@
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vscreenmask.h"
+#include "platform/engine/vshader.h"
 
 namespace {
 
@@ -99,10 +100,13 @@ EGenericObject::~EGenericObject() {
     DestroyLights();
 
     for (VisMeshBufferObject_cl** mesh :
-         {&mMarkerMesh, &mMarkerObject, &mMarkerObjectTop, &mFakeShadow[0], &mFakeShadow[1]}) {
+         {&mMarkerObject, &mMarkerObjectTop, &mFakeShadow[0], &mFakeShadow[1]}) {
         delete *mesh;
         *mesh = nullptr;
     }
+    if (mMarkerMesh) mMarkerMesh->Release();
+    mMarkerMesh = nullptr;
+    RemoveHighlightIcon();
     if (mFakeShadowMesh) mFakeShadowMesh->Release();
     mFakeShadowMesh = nullptr;
     // Only entities the engine still holds are touched: they are the object's own.
@@ -114,6 +118,7 @@ EGenericObject::~EGenericObject() {
 
     if (mSelectionMask && scene) scene->DeselectForAllPlayers(this);
     mDroneHighlight = false;
+    if (mDroneTechnique) mDroneTechnique->Release();
     mDroneTechnique = nullptr;
     RefreshShaderEffects();
 
@@ -307,7 +312,3 @@ bool EGenericObject::IsSquadUnit() {
     if (EPerson* person = AsPerson(this)) return person->GetRoleType() == EPerson::kRoleSquad;
     return false;
 }
-
-void EGenericObject::StartParticleEffect(bool) {}
-
-void EGenericObject::StopParticleEffect() {}
