@@ -639,6 +639,16 @@ public:
     void StopParticleEmission();
     void ResumeParticleEmission();
     bool IsParticleEffectFinished() const;
+    // False for non-emitters; true when the effect is finished or no layer still runs.
+    bool IsParticleEffectIdle() const;
+    // Each layer's values as cached when the object entered the scene, times the scale.
+    void SetParticleBirthRateScale(float scale);
+    void SetParticleSpeedScale(float scale);
+    void SetParticleSizeScale(float scale);
+    // Every layer's direction becomes the vector (four components).
+    void SetParticleDirection(const VisVector_cl& direction);
+    // The emission of the enabled child model made from that record stops.
+    void StopChildParticleEmission(const EPrototypeChild* child);
     // The emitter's effect of a particle prototype (null otherwise).
     ParticleEffect* GetEmitterEffect() const;
     // The prototype's grid byte ("Collision") and particle flag; false without one.

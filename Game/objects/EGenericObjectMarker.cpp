@@ -5,10 +5,12 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/effects/ParticleLayer.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/world/highlightring.h"
 #include "app/Game.h"
@@ -19,6 +21,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtimer.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,4 +214,69 @@ bool EGenericObject::IsParticleEffectFinished() const {
     if (!IsParticlePrototype()) return true;
     const ParticleEffect* effect = GetEmitterEffect();
     return !effect || effect->IsFinished();
+}
+
+bool EGenericObject::IsParticleEffectIdle() const {
+    if (!IsParticlePrototype()) return false;
+    const ParticleEffect* effect = GetEmitterEffect();
+    if (!effect || effect->IsFinished() || effect->GetLayerCount() == 0) return true;
+    for (int i = 0; i < effect->GetLayerCount(); ++i) {
+        const ParticleLayer* layer = effect->GetLayer(i);
+        if (layer && !layer->IsFinished() && !layer->IsStopped()) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Hands every layer a changed copy of its settings; the layer rebuilds its material.
+template <class Change>
+void ChangeLayers(ParticleEffect* effect, const std::vector<std::array<float, 5>>& cached, Change change) {
+    if (!effect) return;
+    for (int i = 0; i < effect->GetLayerCount(); ++i) {
+        ParticleLayer* layer = effect->GetLayer(i);
+        if (!layer) continue;
+        ParticleLayerSettings settings;
+        layer->GetSettings(settings);
+        static const std::array<float, 5> kNone = {0, 0, 0, 0, 0};
+        change(settings, size_t(i) < cached.size() ? cached[size_t(i)] : kNone);
+        layer->SetupMaterial(settings);
+    }
+}
+
+} // namespace
+
+void EGenericObject::SetParticleBirthRateScale(float scale) {
+    ChangeLayers(
+        GetEmitterEffect(), mEmitterLayers,
+        [scale](ParticleLayerSettings& s, const std::array<float, 5>& c) { s.mBirthRate = c[0] * scale; });
+}
+
+void EGenericObject::SetParticleSpeedScale(float scale) {
+    ChangeLayers(GetEmitterEffect(), mEmitterLayers,
+                 [scale](ParticleLayerSettings& s, const std::array<float, 5>& c) {
+                     s.mSpeedStart = c[1] * scale;
+                     s.mSpeedEnd = c[2] * scale;
+                 });
+}
+
+void EGenericObject::SetParticleSizeScale(float scale) {
+    ChangeLayers(GetEmitterEffect(), mEmitterLayers,
+                 [scale](ParticleLayerSettings& s, const std::array<float, 5>& c) {
+                     s.mSizeStart = c[3] * scale;
+                     s.mSizeEnd = c[4] * scale;
+                 });
+}
+
+void EGenericObject::SetParticleDirection(const VisVector_cl& direction) {
+    ChangeLayers(
+        GetEmitterEffect(), mEmitterLayers,
+        [&direction](ParticleLayerSettings& s, const std::array<float, 5>&) { s.mDirection = direction; });
+}
+
+void EGenericObject::StopChildParticleEmission(const EPrototypeChild* child) {
+    if (!child) return;
+    auto it = mChildModels.find(child->mId);
+    if (it == mChildModels.end() || !it->second.mEnabled || !it->second.mEntity) return;
+    if (ParticleEffect* effect = Emitter_cl::GetEffectOf(it->second.mEntity)) effect->Stop();
 }
