@@ -392,3 +392,39 @@ TEST_F(ObjectFireTest, OnlyOpenHousesSwitchTheirFireSignalChildren) {
         o->mPrototype = nullptr;
     }
 }
+
+TEST_F(ObjectFireTest, ATrafficGroupBlinksAndComesBackWithItsFirstLightGreen) {
+    std::vector<EGenericObject*> lights;
+    auto* group = new EScene::TrafficLightGroup();
+    group->mPosition = 3;
+    for (int index : {1, 2, 3}) {
+        EGenericObject* light = Burnable(kActorObject, 0);
+        light->mTrafficGroup = 5;
+        light->mTrafficIndex = index;
+        group->mMembers.push_back({index, light->mID});
+        lights.push_back(light);
+    }
+    S().mTrafficLightGroups.Insert(5, group);
+
+    lights[0]->SetTrafficGroupBlinking(true, true);
+    for (EGenericObject* light : lights) {
+        EXPECT_EQ(light->mTrafficState, 3);
+        EXPECT_EQ(light->mObjectFlags & 0x4u, 0x4u) << "marked usable";
+    }
+    lights[2]->SetTrafficGroupBlinking(false, true);
+    EXPECT_EQ(lights[0]->mTrafficState, 0) << "member 1 is green";
+    EXPECT_EQ(lights[1]->mTrafficState, 2);
+    EXPECT_EQ(lights[2]->mTrafficState, 2);
+    for (EGenericObject* light : lights) EXPECT_EQ(light->mObjectFlags & 0x4u, 0u);
+    EXPECT_EQ(group->mPosition, 1);
+
+    // Without the marks the flags stay; an object of no group changes nothing.
+    lights[0]->mObjectFlags = 0x4;
+    lights[1]->SetTrafficGroupBlinking(true, false);
+    EXPECT_EQ(lights[0]->mObjectFlags, 0x4u);
+    EXPECT_EQ(lights[2]->mObjectFlags, 0u);
+    EGenericObject* alone = Burnable(kActorObject, 0);
+    alone->mTrafficGroup = 9;
+    alone->SetTrafficGroupBlinking(true, true);
+    EXPECT_EQ(alone->mTrafficState, 0);
+}
