@@ -6,9 +6,14 @@
 #include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "platform/os/random.h"
 #include "tests/Game/objects/objecttestutil.h"
@@ -56,10 +61,20 @@ protected:
     }
     EScene& S() { return *scene->get(); }
 
+    // An object of the class of that scene type.
+    static EGenericObject* Make(uint32_t type) {
+        switch (type) {
+            case kActorHouse: return new EHouse();
+            case kActorOpenHouse: return new EOpenHouse();
+            case kActorPerson: return new EPerson();
+            case kActorVehicle: return new EVehicle();
+            default: return new EObject();
+        }
+    }
     // An object of the type in the scene (which owns it) with fire children of the
     // materials.
     EGenericObject* Burnable(uint32_t type, std::vector<const char*> materials) {
-        auto* object = new EGenericObject(type);
+        EGenericObject* object = Make(type);
         object->mPosition = VisVector_cl(0, 0, 0, 1);
         S().AddActor(object, false);
         for (const char* material : materials) {

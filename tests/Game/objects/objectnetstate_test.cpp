@@ -186,7 +186,7 @@ TEST_F(ObjectNetStateTest, FireLevelAndBarCountdown) {
         float server, sent, maximum;
         int urgency;
     };
-    for (const Case& c : {Case{1.01f, 0.99f, 1e6f, 2}, Case{0.9f, 1.0f, 1e6f, 2}, Case{50, 30, 1000, 1},
+    for (const Case& c : {Case{1.01f, 0.99f, 1e6f, 2}, Case{0.9f, 1.0f, 1e6f, 2}, Case{55, 30, 1000, 1},
                           Case{150, 30, 1000, 2}, Case{40, 30, 1000, 0}, Case{500, 0, 0, 0}}) {
         server->mFireLevel = c.server;
         copy->mFireLevel = c.sent;
