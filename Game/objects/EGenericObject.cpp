@@ -291,14 +291,17 @@ void EGenericObject::DeselectForPlayer(int player) {
     if (Game::Current() && (mSelectionMask & bit))
         if (EMission* mission = GetRunningMission(); mission && !mission->OnDeselect(this)) return;
     mSelectionMask &= ~bit;
+    CancelPickCommands(false);
 }
 
 void EGenericObject::Deselect() {
     mSelectionMask &= ~PlayerBit(Game::CurrentPlayerIndex());
+    CancelPickCommands(false);
 }
 
 void EGenericObject::DeselectAll() {
     mSelectionMask = 0;
+    CancelPickCommands(false);
 }
 
 bool EGenericObject::IsControllable() const {

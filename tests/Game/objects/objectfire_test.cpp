@@ -13,6 +13,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/polygon.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "platform/os/random.h"

@@ -39,8 +39,9 @@ protected:
         ObjectTest::SetUp();
         streams.Put("shaders/q4effects.ShaderLib", kLibrary);
         Vision::File.SetStreamManager(&streams);
-        if (!Vision::Shaders.IsLibraryLoaded("shaders/q4effects"))
+        if (!Vision::Shaders.IsLibraryLoaded("shaders/q4effects")) {
             ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/q4effects"));
+        }
     }
     void TearDown() override {
         ObjectTest::TearDown();
