@@ -42,9 +42,12 @@ bool ContainsNoCase(const char* text, const char* part) {
     return BLString(text).FindNoCase(part) >= 0;
 }
 
+// Every technique in the list is a reference of the list's owner, who releases it.
 void AddTechnique(std::vector<VCompiledTechnique*>& list, const char* name, const char* params, int flags) {
-    if (VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(name, params, nullptr, flags))
+    if (VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(name, params, nullptr, flags)) {
+        technique->AddRef();
         list.push_back(technique);
+    }
 }
 
 void SetFireEffectsVisible(EFireObject* fire, bool visible) {
@@ -87,7 +90,10 @@ bool EGenericObject::ApplyShaderEffects(std::vector<VCompiledTechnique*>& techni
                         "highlite_fwdrone", "GlowColor=1.0,1.0,1.0,1.0", nullptr, 2);
                     if (mDroneTechnique) mDroneTechnique->AddRef();
                 }
-                if (mDroneTechnique) techniques.push_back(mDroneTechnique);
+                if (mDroneTechnique) {
+                    mDroneTechnique->AddRef();
+                    techniques.push_back(mDroneTechnique);
+                }
             }
             if (mTutorialHighlight) {
                 std::snprintf(params, sizeof params, "glowcolor=%0.2f,%0.2f,%0.2f,%0.2f",
@@ -130,6 +136,8 @@ bool EGenericObject::ApplyShaderEffects(std::vector<VCompiledTechnique*>& techni
 void EGenericObject::RefreshShaderEffects() {
     std::vector<VCompiledTechnique*> techniques;
     ApplyShaderEffects(techniques, nullptr);
+    // The entities hold what they were given.
+    for (VCompiledTechnique* technique : techniques) technique->Release();
 }
 
 void EGenericObject::RefreshShadowAndEffects() {

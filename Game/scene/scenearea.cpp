@@ -18,11 +18,12 @@
 
 namespace {
 
-constexpr uint8_t kUnassigned = 0;
-constexpr uint8_t kLastArea = 250;
-constexpr uint8_t kWater = 253;
-constexpr uint8_t kBlocked = 254;
-constexpr uint8_t kOutside = 255;
+// Cell labels (named apart from the grid's node flags).
+constexpr uint8_t kAreaUnassigned = 0;
+constexpr uint8_t kAreaLast = 250;
+constexpr uint8_t kAreaWater = 253;
+constexpr uint8_t kAreaBlocked = 254;
+constexpr uint8_t kAreaOutside = 255;
 
 constexpr uint32_t kObjectKinds = kActorObject | kActorHouse | kActorVehicle | kActorPerson | kActorOpenHouse;
 
@@ -40,7 +41,7 @@ uint8_t VirtualObjectMark(EVirtualObject* area) {
         type.GetFactor(ETerrainType::kCar) <= 0.0f &&
         (type.GetFactor(ETerrainType::kBoat) > 0.0f || type.GetFactor(ETerrainType::kShip) > 0.0f ||
          type.GetFactor(ETerrainType::kDiver) > 0.0f);
-    return water ? kWater : kBlocked;
+    return water ? kAreaWater : kAreaBlocked;
 }
 
 // A static obstacle that no walker passes whose shapes reach into the cell at (x, y).
@@ -63,7 +64,7 @@ bool BlocksCell(EGenericObject* object, float x, float y) {
 } // namespace
 
 uint8_t ESceneGrid::GetArea(int col, int row) const {
-    return InGrid(col, row) ? mAreas[CellIndex(col, row)] : kOutside;
+    return InGrid(col, row) ? mAreas[CellIndex(col, row)] : kAreaOutside;
 }
 
 uint8_t ESceneGrid::GetAreaAt(const VisVector_cl& p) const {
@@ -73,12 +74,12 @@ uint8_t ESceneGrid::GetAreaAt(const VisVector_cl& p) const {
 uint8_t ESceneGrid::FindNearestArea(const VisVector_cl& p) const {
     const int c = ToIndex(p.x), r = ToIndex(p.y);
     const uint8_t own = GetArea(c, r);
-    if (own < kWater) return own;
+    if (own < kAreaWater) return own;
     for (int i = 0; i < 50; ++i) {
         const int cells[8][2] = {{c + i, r},     {c - i, r},     {c, r + i},     {c, r - i},
                                  {c - i, r - i}, {c - i, r + i}, {c + i, r - i}, {c + i, r + i}};
         for (const auto& cell : cells)
-            if (InGrid(cell[0], cell[1]) && mAreas[CellIndex(cell[0], cell[1])] < kWater)
+            if (InGrid(cell[0], cell[1]) && mAreas[CellIndex(cell[0], cell[1])] < kAreaWater)
                 return mAreas[CellIndex(cell[0], cell[1])];
     }
     return own;
@@ -93,7 +94,7 @@ void ESceneGrid::FillArea(int col, int row, uint8_t label) {
         const int x = index % W, y = index / W;
         const int next[4][2] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
         for (const auto& n : next) {
-            if (!InGrid(n[0], n[1]) || mAreas[CellIndex(n[0], n[1])] != kUnassigned) continue;
+            if (!InGrid(n[0], n[1]) || mAreas[CellIndex(n[0], n[1])] != kAreaUnassigned) continue;
             mAreas[CellIndex(n[0], n[1])] = label;
             if (!PushFill(CellIndex(n[0], n[1]))) return;
         }
@@ -103,7 +104,7 @@ void ESceneGrid::FillArea(int col, int row, uint8_t label) {
 bool ESceneGrid::BuildAreas() {
     EScene* scene = GetScene();
     uint8_t* areas = mAreas.get();
-    std::fill(areas, areas + W * W, kUnassigned);
+    std::fill(areas, areas + W * W, kAreaUnassigned);
 
     // Marks: outside the boundary, water and blocked cells.
     const EPolygon* boundary = scene ? scene->mMapOuterBoundaries.get() : nullptr;
@@ -113,20 +114,20 @@ bool ESceneGrid::BuildAreas() {
             const float x = NodeCoord(col), y = NodeCoord(row);
             uint8_t& cell = areas[CellIndex(col, row)];
             if (bounded && !boundary->ContainsPoint(x, y)) {
-                cell = kOutside;
+                cell = kAreaOutside;
                 continue;
             }
             for (Actor* actor : mCells[CellIndex(col, row)]) {
                 if (!actor) continue;
                 if (actor->GetType() == kActorVirtualObject) {
                     const uint8_t mark = VirtualObjectMark(static_cast<EVirtualObject*>(actor));
-                    if (mark == kWater) {
-                        cell = kWater;
+                    if (mark == kAreaWater) {
+                        cell = kAreaWater;
                         break;
                     }
-                    if (mark == kBlocked) cell = kBlocked;
+                    if (mark == kAreaBlocked) cell = kAreaBlocked;
                 } else if (actor->GetType() & kObjectKinds) {
-                    if (BlocksCell(static_cast<EGenericObject*>(actor), x, y)) cell = kBlocked;
+                    if (BlocksCell(static_cast<EGenericObject*>(actor), x, y)) cell = kAreaBlocked;
                 }
             }
         }
@@ -134,7 +135,7 @@ bool ESceneGrid::BuildAreas() {
     // Numbering from the banks of the bridge install points.
     int next = 1;
     if (scene)
-        for (auto* n = scene->mBridgeInstallPoints.First(); n && next <= kLastArea;
+        for (auto* n = scene->mBridgeInstallPoints.First(); n && next <= kAreaLast;
              n = scene->mBridgeInstallPoints.Next(n)) {
             auto* point = static_cast<EBridgeInstallPoint*>(n->GetValue());
             if (!point) continue;
@@ -147,9 +148,9 @@ bool ESceneGrid::BuildAreas() {
                 const int col = ToIndex(at.x), row = ToIndex(at.y);
                 if (!InGrid(col, row)) continue;
                 const uint8_t value = areas[CellIndex(col, row)];
-                if (value >= kWater) continue;
+                if (value >= kAreaWater) continue;
                 uint8_t& bank = side == 0 ? point->mBankAreaA : point->mBankAreaB;
-                if (value != kUnassigned) {
+                if (value != kAreaUnassigned) {
                     bank = value;
                     continue;
                 }
@@ -158,15 +159,14 @@ bool ESceneGrid::BuildAreas() {
                 ++next;
             }
         }
-
     for (int i = 0; i < W * W; ++i)
-        if (areas[i] == kUnassigned) areas[i] = kBlocked;
+        if (areas[i] == kAreaUnassigned) areas[i] = kAreaBlocked;
 
     // Blocked pockets that border a single area join it.
     std::vector<uint8_t> visited(size_t(W) * W, 0);
     std::vector<int> region;
     for (int start = 0; start < W * W; ++start) {
-        if (areas[start] != kBlocked || visited[size_t(start)]) continue;
+        if (areas[start] != kAreaBlocked || visited[size_t(start)]) continue;
         region.clear();
         mFillTop = 0;
         visited[size_t(start)] = 1;
@@ -182,14 +182,14 @@ bool ESceneGrid::BuildAreas() {
                 if (!InGrid(nb[0], nb[1])) continue;
                 const int k = CellIndex(nb[0], nb[1]);
                 const uint8_t value = areas[k];
-                if (value == kBlocked) {
+                if (value == kAreaBlocked) {
                     if (visited[size_t(k)]) continue;
                     visited[size_t(k)] = 1;
                     if (!PushFill(k)) {
                         full = true;
                         break;
                     }
-                } else if (value != kWater && value != kOutside) {
+                } else if (value != kAreaWater && value != kAreaOutside) {
                     if (label == -1)
                         label = value;
                     else if (label != value)

@@ -16,6 +16,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
+#include "net/mpobjectevents.h"
 #include "platform/os/random.h"
 #include "tests/Game/objects/objecttestutil.h"
 #include "tests/support/audio/recordedsounds.h"
@@ -390,23 +391,40 @@ TEST_F(ObjectFireTest, OnlyOpenHousesSwitchTheirFireSignalChildren) {
     const int other = addChild(u"Smoke", particle.get());
     const int plain = addChild(u"FireSignal", house.get()); // not a particle prototype
 
+    // The switches a hosting server sends its clients show which children were switched.
+    Game game;
+    game.SetSessionType(3);
+    auto switched = [&game] {
+        std::vector<std::pair<int, bool>> out;
+        for (const auto& event : game.GetClientQueue())
+            if (event->GetType() == MPChildEnabledEvent::kType) {
+                auto* e = static_cast<MPChildEnabledEvent*>(event.get());
+                out.push_back({e->mChildId, e->mEnabled});
+            }
+        game.ClearClientQueue();
+        return out;
+    };
+    using Switches = std::vector<std::pair<int, bool>>;
     for (uint32_t type : {kActorOpenHouse, kActorHouse}) {
         EGenericObject* o = Burnable(type, 1);
         o->mPrototype = house.get();
+        switched();
         o->mFireChildren[0]->mUnlink = true; // the child that raises the signal
         o->mFireChildren[0]->mBurning = true;
         o->EvaluateFireChildren();
         EXPECT_EQ(o->mFireSignal, type == kActorOpenHouse) << type;
-        EXPECT_EQ(o->mChildModels.count(signal) && o->mChildModels[signal].mEnabled, type == kActorOpenHouse);
-        EXPECT_FALSE(o->mChildModels.count(other) && o->mChildModels[other].mEnabled);
-        EXPECT_FALSE(o->mChildModels.count(plain) && o->mChildModels[plain].mEnabled);
+        EXPECT_EQ(switched(), (type == kActorOpenHouse ? Switches{{signal, true}} : Switches{})) << type;
+        o->EvaluateFireChildren();
+        EXPECT_EQ(switched(), Switches{}) << "unchanged: nothing switched";
         o->mFireChildren[0]->mBurning = false;
         o->EvaluateFireChildren();
         EXPECT_FALSE(o->mFireSignal);
-        EXPECT_FALSE(o->mChildModels.count(signal) && o->mChildModels[signal].mEnabled)
-            << "switched off again";
+        EXPECT_EQ(switched(), (type == kActorOpenHouse ? Switches{{signal, false}} : Switches{})) << type;
         o->mPrototype = nullptr;
     }
+    (void)other;
+    (void)plain;
+    game.SetSessionType(0);
 }
 
 TEST_F(ObjectFireTest, ATrafficGroupBlinksAndComesBackWithItsFirstLightGreen) {

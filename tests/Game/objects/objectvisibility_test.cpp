@@ -57,6 +57,7 @@ protected:
             std::string text = t->GetEffectName();
             if (*t->GetParamText()) text += std::string(" ") + t->GetParamText();
             out.push_back(text);
+            t->Release();
         }
         return out;
     }
