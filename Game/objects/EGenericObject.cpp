@@ -117,10 +117,10 @@ EGenericObject::~EGenericObject() {
     mMarkerEntity = nullptr;
 
     if (mSelectionMask && scene) scene->DeselectForAllPlayers(this);
+    // The entity goes below; its techniques are not rebuilt (the prototype may be gone).
     mDroneHighlight = false;
     if (mDroneTechnique) mDroneTechnique->Release();
     mDroneTechnique = nullptr;
-    RefreshShaderEffects();
 
     // The controller lets go of the entity's animation configuration first.
     mAnimController.Reset();
