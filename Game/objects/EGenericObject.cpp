@@ -19,6 +19,7 @@
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vscreenmask.h"
+#include "platform/engine/vshader.h"
 
 namespace {
 
@@ -99,10 +100,13 @@ EGenericObject::~EGenericObject() {
     DestroyLights();
 
     for (VisMeshBufferObject_cl** mesh :
-         {&mMarkerMesh, &mMarkerObject, &mMarkerObjectTop, &mFakeShadow[0], &mFakeShadow[1]}) {
+         {&mMarkerObject, &mMarkerObjectTop, &mFakeShadow[0], &mFakeShadow[1]}) {
         delete *mesh;
         *mesh = nullptr;
     }
+    if (mMarkerMesh) mMarkerMesh->Release();
+    mMarkerMesh = nullptr;
+    RemoveHighlightIcon();
     if (mFakeShadowMesh) mFakeShadowMesh->Release();
     mFakeShadowMesh = nullptr;
     // Only entities the engine still holds are touched: they are the object's own.
@@ -113,9 +117,10 @@ EGenericObject::~EGenericObject() {
     mMarkerEntity = nullptr;
 
     if (mSelectionMask && scene) scene->DeselectForAllPlayers(this);
+    // The entity goes below; its techniques are not rebuilt (the prototype may be gone).
     mDroneHighlight = false;
+    if (mDroneTechnique) mDroneTechnique->Release();
     mDroneTechnique = nullptr;
-    RefreshShaderEffects();
 
     // The controller lets go of the entity's animation configuration first.
     mAnimController.Reset();
@@ -286,14 +291,17 @@ void EGenericObject::DeselectForPlayer(int player) {
     if (Game::Current() && (mSelectionMask & bit))
         if (EMission* mission = GetRunningMission(); mission && !mission->OnDeselect(this)) return;
     mSelectionMask &= ~bit;
+    CancelPickCommands(false);
 }
 
 void EGenericObject::Deselect() {
     mSelectionMask &= ~PlayerBit(Game::CurrentPlayerIndex());
+    CancelPickCommands(false);
 }
 
 void EGenericObject::DeselectAll() {
     mSelectionMask = 0;
+    CancelPickCommands(false);
 }
 
 bool EGenericObject::IsControllable() const {
@@ -307,7 +315,3 @@ bool EGenericObject::IsSquadUnit() {
     if (EPerson* person = AsPerson(this)) return person->GetRoleType() == EPerson::kRoleSquad;
     return false;
 }
-
-void EGenericObject::StartParticleEffect(bool) {}
-
-void EGenericObject::StopParticleEffect() {}

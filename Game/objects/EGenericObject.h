@@ -46,6 +46,8 @@ class ECommand;
 class EFireHose;
 class EFireObject;
 class EFPEvent;
+class EHighlightRing;
+class ParticleEffect;
 class EForceField;
 class ELightSource;
 class EOpenHouse;
@@ -339,6 +341,42 @@ public:
     // A reported contact: marks the touched objects and tells the running mission.
     static void OnPhysicsContact(const EPhysicsContact* contact);
 
+    // ---- fire (EGenericObjectFire.cpp) ----
+    // Every fire child of that name (case ignored) is ignited.
+    void IgniteFireChildByName(const BLWString& name);
+    bool IsFireChildBurningByName(const BLWString& name);
+    // The active children's heat over the number of all fire children (0 without any).
+    float GetAverageFireTemperature() const;
+    // The materials' "maxtemp" averaged over all fire children; 0 when the sum is 0.1
+    // or less.
+    float GetAverageFireMaxTemp() const;
+    // The bar over an object being cooled, per frame; hidden while nothing is cooled.
+    void DrawExtinguishingBar();
+    void RemoveExtinguishingBar();
+    // Open houses only: the "FireSignal" particle children follow the flag.
+    void SetFireSignal(bool on);
+    // The object's traffic group blinks, or returns to its cycle with light 1 green;
+    // markMembers also sets or clears "Flag: Usable" (0x4) on every member.
+    void SetTrafficGroupBlinking(bool blinking, bool markMembers);
+    // False when a unit the player may command (or one following a path) stands where
+    // the object would stand.
+    bool IsPlaceFreeOfUnits(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    // The model, effects, lights and placement made again from the prototype.
+    void ResetModelState();
+
+    // ---- effects and visibility (EGenericObjectVisibility.cpp) ----
+    // The entity casts shadows as the prototype says; then the techniques are rebuilt.
+    void RefreshShadowAndEffects();
+    void SetShaderEffect(const BLString& name);
+    void SetMouseOverHighlight(bool on);
+    void SetTutorialHighlight(bool on);
+    void SetDroneHighlight(bool on);
+    // The darkening shown is 0.8 of the amount.
+    void SetDarken(float amount);
+    // Frees an enclosed (trapped) object: the enclosure bit goes and a person gets its
+    // picking box back.
+    void ReleaseEnclosure();
+
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();
     void UpdateSelectionMarker();
@@ -589,13 +627,35 @@ public:
     bool IsSquadUnit();
     // True when the object's prototype defines animations.
     bool PrototypeHasAnimations() const;
-    // Particle emitters: only particle prototypes have an effect to start or stop, and
-    // no prototype makes one yet, so both do nothing until the particle system exists.
+    // ---- selection marker, highlighting icon, emitters (EGenericObjectMarker.cpp) ----
+    // The ground marker of a squad unit (made once, only while a game runs).
+    void CreateSelectionMarker();
+    void SetMarkerColour(float r, float g, float b, float a);
+    void PlaceSelectionMarker(const VisVector_cl& position);
+    // The icon the command bar arms: frame -1 shows frame 35.
+    void SetHighlightIcon(int32_t frame);
+    void RemoveHighlightIcon();
+    void UpdateHighlightIcon();
+    // Particle emitters: only particle prototypes have an effect; the others change
+    // nothing and send nothing. A server tells its clients (events 34, 35, 96, 97).
     void StartParticleEffect(bool restart);
     void StopParticleEffect();
-    // Emission paused and resumed without ending the effect; nothing either until then.
-    void StopParticleEmission() {}
-    void ResumeParticleEmission() {}
+    // Emission paused and resumed without ending the effect.
+    void StopParticleEmission();
+    void ResumeParticleEmission();
+    bool IsParticleEffectFinished() const;
+    // False for non-emitters; true when the effect is finished or no layer still runs.
+    bool IsParticleEffectIdle() const;
+    // Each layer's values as cached when the object entered the scene, times the scale.
+    void SetParticleBirthRateScale(float scale);
+    void SetParticleSpeedScale(float scale);
+    void SetParticleSizeScale(float scale);
+    // Every layer's direction becomes the vector (four components).
+    void SetParticleDirection(const VisVector_cl& direction);
+    // The emission of the enabled child model made from that record stops.
+    void StopChildParticleEmission(const EPrototypeChild* child);
+    // The emitter's effect of a particle prototype (null otherwise).
+    ParticleEffect* GetEmitterEffect() const;
     // The prototype's grid byte ("Collision") and particle flag; false without one.
     bool PrototypeInGrid() const;
     bool IsParticlePrototype() const;
@@ -972,10 +1032,10 @@ public:
     VCompiledTechnique* mDroneTechnique = nullptr;
     float mDarken = 0.0f;
     int32_t mOcclusionCounter = 0;
-    void* mHighlightIcon = nullptr; // the highlighting ring; comes with the map elements
+    EHighlightRing* mHighlightIcon = nullptr;
     int32_t mHighlightFrame = -1;
     BLString mShaderEffect;
-    VisMeshBufferObject_cl* mMarkerMesh = nullptr;
+    VisMeshBuffer_cl* mMarkerMesh = nullptr; // one reference, released with the objects
     VisMeshBufferObject_cl* mMarkerObject = nullptr;
     VisMeshBufferObject_cl* mMarkerObjectTop = nullptr;
     int32_t mMarkerState = 0;

@@ -43,15 +43,20 @@ void EGenericObject::SetHolder(EGenericObject* holder, bool hide) {
         if (hide) {
             Hide();
         } else {
-            ERouteFinder::Get().RemoveObject(this);
+            // Showing registers an unknown object with the route finder: held, it is
+            // taken out again afterwards.
             Show();
+            ERouteFinder::Get().RemoveObject(this);
             if (mWaitingPoint) mWaitingPoint->SetEnabled(false);
         }
         return;
     }
     mHolderId = -1;
-    if (!mHidden) ERouteFinder::Get().AddObject(this);
+    const bool hidden = mHidden;
+    if (!hidden) ERouteFinder::Get().AddObject(this);
     Show();
+    // A hidden object freed is shown again but becomes no obstacle.
+    if (hidden) ERouteFinder::Get().RemoveObject(this);
 }
 
 void EGenericObject::SetTrailingObject(int32_t id) {

@@ -58,17 +58,18 @@ void EGenericObject::OnAddedToScene() {
     const bool netCopy = scene && scene->mMakingNetCopy;
     if (UsesFakeShadow() && !netCopy) ApplyFakeShadow(1.0f);
 
-    // Squad units in a running game get their selection marker and the two hidden
-    // marker objects above them.
-    if (!EScene::IsEditorRunning() && IsSquadUnit() && !mMarkerMesh) {
-        mMarkerMesh = new VisMeshBufferObject_cl();
-        mMarkerObject = new VisMeshBufferObject_cl();
-        mMarkerObjectTop = new VisMeshBufferObject_cl();
-        for (VisMeshBufferObject_cl* marker : {mMarkerObject, mMarkerObjectTop}) {
-            marker->SetVisibleBitmask(0);
-            marker->SetUseEulerAngles(true);
-        }
+    // Squad units in a running game get their selection marker (hidden until selected).
+    if (!EScene::IsEditorRunning() && IsSquadUnit()) {
+        CreateSelectionMarker();
+        for (VisMeshBufferObject_cl* marker : {mMarkerObject, mMarkerObjectTop})
+            if (marker) {
+                marker->SetVisibleBitmask(0);
+                marker->SetUseEulerAngles(true);
+            }
     }
+    mMarkerState = 0;
+    // A full bar stands for the fire children's average highest heat.
+    mBarMaximum = GetAverageFireMaxTemp();
 
     // Emitters keep the values of each layer that intensity changes scale from, and run.
     if (IsParticlePrototype())

@@ -303,10 +303,6 @@ EFireObject* EScene::CreateFireObject(bool raiseId) {
     return static_cast<EFireObject*>(AddActor(new EFireObject(), raiseId));
 }
 
-void EScene::AssignVehicleNumber(EVehicle* vehicle) {
-    if (vehicle) vehicle->mVoiceNumber = mNextVehicleNumber++;
-}
-
 EForceField* EScene::AddForceField(const VisVector_cl& position) {
     ConPrintAndLog("!EScene::AddForceField aufgerufen, aber ForceFields nicht unterst\xfctzt!");
     return static_cast<EForceField*>(AddActor(new EForceField(position, 100.0f, 100.0f), false));

@@ -263,7 +263,15 @@ public:
     // raiseId as for AddActor.
     EFireObject* CreateFireObject(bool raiseId);
     // Gives a squad vehicle its voice-command number: for now the next of a running count.
-    void AssignVehicleNumber(EVehicle* vehicle);
+    // The number painted on a squad vehicle: 1..50 in missions (then only returned
+    // ones), per vehicle kind in free play and multiplayer. True when it got one.
+    bool AssignVehicleNumber(EVehicle* vehicle);
+    // Takes the number back: to the kind's list in free play (answering false), else to
+    // the common list, or, for the most recently issued one, by lowering the counter.
+    bool FreeVehicleNumber(EVehicle* vehicle, bool lastIssued);
+    // The list of mFreeVehicleNumbers that keeps a vehicle kind's returned numbers in
+    // free play; -1 for kinds that carry no number.
+    static int VehicleNumberList(int32_t kindCode);
     // Force fields are not supported in play; the call says so and still adds a field
     // (radius 100, force 100) at the position.
     EForceField* AddForceField(const VisVector_cl& position);

@@ -10,4 +10,7 @@ void EScene::RunObjectFrameSlots() {
         object->AdvanceWaterJets();
         object->DrawDebugOverlay();
     }
+    // The bars over objects being cooled (and their highlighting icons) follow the view.
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->DrawExtinguishingBar();
 }

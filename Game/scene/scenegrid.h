@@ -133,7 +133,18 @@ public:
     void DrawDebug() const;
 
     // ---- areas and their fill stack ----
+    // Cell labels: 1..250 land areas, 253 water, 254 blocked (or land no area claimed),
+    // 255 outside the map's outer boundary (and outside the grid).
     uint8_t* GetAreas() { return mAreas.get(); }
+    // Recomputes every label from the map's boundary, water, static obstacles and the
+    // bridge install points' banks (which take their area numbers); always true.
+    bool BuildAreas();
+    uint8_t GetArea(int col, int row) const;
+    uint8_t GetAreaAt(const VisVector_cl& p) const;
+    // The land area of p's cell, else of the nearest land cell within 50 rings (greater
+    // column, smaller column, greater row, smaller row, then the diagonals); else the
+    // cell's own label.
+    uint8_t FindNearestArea(const VisVector_cl& p) const;
     bool PushFill(int value);
     bool PopFill(int& value);
 
@@ -175,6 +186,8 @@ private:
     void AppendResult(Actor* actor);
     bool QueryRange(const CellRange& range, uint32_t mask);
     void ApplyAmbient(const EPolygon& polygon, uint32_t bits, bool add);
+    // Gives the 4-connected unassigned cells around (col, row) the label.
+    void FillArea(int col, int row, uint8_t label);
     void MarkWater();
     void AddFloors(Actor* actor);
     void RemoveFloors(Actor* actor);

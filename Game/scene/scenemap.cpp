@@ -210,6 +210,8 @@ bool IsFireObjectWithParent(Actor* actor) {
 
 bool EScene::WriteMap(BLFile* file) {
     if (!file) return false;
+    // The stored area labels are those of the map as it is written.
+    mGrid->BuildAreas();
     SerializeScope scope("Scene");
     bool ok = WriteI32ToFile(file, kMapVersion) && WriteBoolToFile(file, mMapMark) &&
               WriteI32ToFile(file, mNextActorID) && WriteI32ToFile(file, kHeightFieldSize) &&

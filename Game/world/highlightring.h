@@ -63,5 +63,9 @@ public:
     bool mShown = false;
     float mOpacity = 0.0f; // 0..1
     bool mWanted = false;
+    float mRemaining = 0.0f; // seconds the owner still keeps the icon after it is no longer wanted
+    // Seconds the icons stay shown after the player asked for them (the game's
+    // highlighting time; 0: none are shown).
+    static inline float sHighlightTime = 0.0f;
     BLString mTexture{"../gui/icons/highlighting/highlighting_01.dds"};
 };

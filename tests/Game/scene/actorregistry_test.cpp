@@ -370,6 +370,8 @@ TEST_F(ActorRegistryTest, RemovingAHiddenGameObjectLeavesTheRouteFinderAlone) {
     Actor* shown = scene->AddActor(NewPerson(), false);
     Actor* hidden = scene->AddActor(NewPerson(), false);
     hidden->Hide();
+    // Hiding takes an object out of the obstacles; one registered while hidden stays.
+    finder.AddObject(hidden);
     scene->RemoveActor(shown);
     scene->RemoveActor(hidden);
     EXPECT_FALSE(finder.IsObjectRegistered(shown));

@@ -48,7 +48,7 @@ TEST_F(VehicleTest, AVehicleFromAPrototypeStartsWithItsDefaults) {
     EXPECT_EQ(v->mShotResistance, 40.0f);
     EXPECT_EQ(v->mMaxSteerAngle, 45.0f);
     EXPECT_EQ(v->mEndangeredDelay, 2.0f);
-    EXPECT_EQ(v->mVoiceNumber, 1) << "a squad vehicle gets a number from the scene";
+    EXPECT_EQ(v->mVoiceNumber, -1) << "numbers are handed out only in a game, to squad units";
     EXPECT_EQ(v->mSirenSound, -1);
     EXPECT_EQ(v->mTrainSound, -1);
     EXPECT_EQ(v->mPassengers, (std::vector<int32_t>{0, 0, 0}));
@@ -176,13 +176,18 @@ TEST_F(VehicleTest, TheControllerInitRunsInAGameAndDuringLoadingButNotInTheEdito
 }
 
 TEST_F(VehicleTest, ASquadVehicleWithoutANumberGetsTheNextOne) {
+    StartGame();
     EVehicle* a = MakeVehicle(VProto(0));
     EXPECT_EQ(a->mVoiceNumber, -1);
+    a->mIsSquadUnit = true;
     a->SetVehicleType(6);
     EVehicle* b = MakeVehicle(VProto(24));
     EXPECT_EQ(a->mVoiceNumber, 1);
-    EXPECT_EQ(b->mVoiceNumber, 2);
+    EXPECT_EQ(b->mVoiceNumber, -1) << "not marked as a squad unit";
+    b->mIsSquadUnit = true;
     b->SetVehicleType(20);
+    EXPECT_EQ(b->mVoiceNumber, 2);
+    b->SetVehicleType(21);
     EXPECT_EQ(b->mVoiceNumber, 2) << "a numbered vehicle keeps its number";
 }
 
