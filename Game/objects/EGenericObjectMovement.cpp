@@ -6,6 +6,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/objectzones.h"
@@ -370,6 +371,8 @@ void EGenericObject::MoveTo(int32_t mode, EGenericObject* target, const VisVecto
 }
 
 void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct) {
+    // Logged with the pushes so that what reactions ask for can be traced.
+    RecordPendingPush(mID, "MoveToPosition", mode, point);
     MoveTo(mode, ObjectBelow(point, this), point, direct);
 }
 

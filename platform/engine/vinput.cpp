@@ -174,9 +174,12 @@ void VKeyboardPC::DeInit() {
     m_bInit = false;
 }
 
-// Bit 1: down now; bit 2: went down since the frame began.
-void VKeyboardPC::BeginFrame() {
-    for (uint8_t& k : m_keys) k &= 1;
+int VKeyboardPC::GetControlValue(unsigned int code) const {
+    if (code >= 256) return 0;
+    const int value = m_keys[code];
+    // The press has been seen: from now on only the key's real state counts.
+    m_keys[code] &= 1;
+    return value;
 }
 
 void VKeyboardPC::HandleKey(const VisKeyCodes_t& k, bool down, bool repeat) {

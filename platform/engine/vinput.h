@@ -33,11 +33,9 @@ public:
     bool Init(int method = 2, bool exclusive = true);
     void DeInit();
     bool IsInitialized() const { return m_bInit; }
-    // Non-zero while the key with that engine code is down, and for the rest of the frame
-    // in which it went down: a tap quicker than a frame still reads as one press.
-    int GetControlValue(unsigned int code) const { return code < 256 ? m_keys[code] : 0; }
-    // Before a frame's events: taps of the frame before are over.
-    void BeginFrame();
+    // Non-zero while the key with that engine code is down. A key pressed and released
+    // before anyone read it (a tap quicker than a frame) reads as down once, then as up.
+    int GetControlValue(unsigned int code) const;
 
     // The event side: a key went down or up (repeats arrive as further downs).
     void HandleKey(const VisKeyCodes_t& k, bool down, bool repeat);
@@ -53,7 +51,8 @@ public:
 
 private:
     bool m_bInit = false;
-    uint8_t m_keys[256] = {};
+    // Bit 1: down now; bit 2: went down and nobody has read it since.
+    mutable uint8_t m_keys[256] = {};
     std::u16string m_typed;
 };
 

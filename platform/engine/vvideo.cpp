@@ -259,7 +259,6 @@ bool VVideo::PumpMessages() {
     VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
     VKeyboardPC& keyboard = VInputDeviceManagerPC::GetKeyboard();
     mouse.BeginFrame();
-    keyboard.BeginFrame();
     if (g_video.sdlVideo) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {

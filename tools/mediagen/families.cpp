@@ -505,6 +505,38 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
     return true;
 }
 
+// A two-tone siren: 620 and 830 Hz by turns every half second, the phase kept across the
+// switch so no click is heard, with short fades at both ends.
+std::vector<int16_t> Siren(int rate, double seconds) {
+    const size_t n = size_t(seconds * rate), fade = size_t(rate / 50);
+    std::vector<int16_t> out(n);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double hz = (i / size_t(rate / 2)) % 2 ? 830.0 : 620.0;
+        phase += 2.0 * 3.14159265358979 * hz / rate;
+        double gain = 1.0;
+        if (i < fade) gain = double(i) / double(fade);
+        if (n - i < fade) gain = double(n - i) / double(fade);
+        out[i] = int16_t(std::lround(std::sin(phase) * gain * 20000.0));
+    }
+    return out;
+}
+
+// A plain tone at the given frequency with short fades: beeps, and the stand-in for spoken
+// hints until voices are recorded.
+std::vector<int16_t> Tone(int rate, double seconds, int hz) {
+    const size_t n = size_t(seconds * rate), fade = size_t(rate / 50);
+    std::vector<int16_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        double gain = 1.0;
+        if (i < fade) gain = double(i) / double(fade);
+        if (n - i < fade) gain = double(n - i) / double(fade);
+        out[i] =
+            int16_t(std::lround(std::sin(2.0 * 3.14159265358979 * hz * double(i) / rate) * gain * 16000.0));
+    }
+    return out;
+}
+
 bool WriteSounds(MediaOut& out, const std::string& tableFile) {
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 4, 4, rows)) return false;
@@ -521,11 +553,19 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile) {
             return Fail(out, Where(tableFile, row.line) + "length must be 0.5 to 60.0 seconds");
         if (!ParseInt(row.cells[3], seed) || seed < 0)
             return Fail(out, Where(tableFile, row.line) + "seed must be a whole number 0 or above");
-        if (row.cells[1] != "crackle")
-            return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
         const int rate = 22050;
-        if (!out.Write(row.cells[0], WriteWav(Crackle(rate, tenths / 10.0, unsigned(seed)), 1, rate)))
-            return false;
+        std::vector<int16_t> samples;
+        if (row.cells[1] == "crackle")
+            samples = Crackle(rate, tenths / 10.0, unsigned(seed));
+        else if (row.cells[1] == "siren")
+            samples = Siren(rate, tenths / 10.0);
+        else if (row.cells[1] == "tone" && seed >= 20 && seed <= 8000)
+            samples = Tone(rate, tenths / 10.0, seed);
+        else if (row.cells[1] == "tone")
+            return Fail(out, Where(tableFile, row.line) + "a tone's frequency must be 20 to 8000 hertz");
+        else
+            return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
+        if (!out.Write(row.cells[0], WriteWav(samples, 1, rate))) return false;
     }
     return true;
 }

@@ -143,17 +143,14 @@ TEST(Input, KeyboardAndMouseFeedStatesAndNotifications) {
     kb.HandleKey(a, true, true); // repeat: state only
     EXPECT_NE(kb.GetControlValue(127), 0);
     EXPECT_TRUE(os::IsKeyDown('A'));
+    EXPECT_NE(kb.GetControlValue(127), 0) << "read while down";
     kb.HandleKey(a, false, false);
-    // A tap within one frame reads as down until the next frame begins.
-    EXPECT_NE(kb.GetControlValue(127), 0);
+    EXPECT_EQ(kb.GetControlValue(127), 0) << "up once the press was seen";
     EXPECT_FALSE(os::IsKeyDown('A'));
-    kb.BeginFrame();
-    EXPECT_EQ(kb.GetControlValue(127), 0);
-    // A key held across frames stays down; released in a later frame, it is up at once.
+    // A tap nobody read in between reads as down once, then as up.
     kb.HandleKey(a, true, false);
-    kb.BeginFrame();
-    EXPECT_NE(kb.GetControlValue(127), 0);
     kb.HandleKey(a, false, false);
+    EXPECT_NE(kb.GetControlValue(127), 0);
     EXPECT_EQ(kb.GetControlValue(127), 0);
     EXPECT_EQ(kb.GetControlValue(100000), 0);
 
