@@ -125,6 +125,7 @@ BLVariable q4_make_screenshot("q4_make_screenshot", true, BLVariable::kPersisten
 BLVariable q4_playername("q4_playername", u"", BLVariable::kPersistent);
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
 BLVariable q4_fakeshadow("q4_fakeshadow", true, BLVariable::kPersistent);
+BLVariable q4_voiceactive("q4_voiceactive", true, BLVariable::kPersistent);
 BLVariable q4_novistest("q4_novistest", false);
 BLVariable q4_fastchildupdate("q4_fastchildupdate", false);
 BLVariable q4_mp_noragdolls("q4_mp_noragdolls", true);

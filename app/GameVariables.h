@@ -39,6 +39,7 @@ extern BLVariable q4_make_screenshot;      // the menu takes the save-game pictu
 extern BLVariable q4_playername;           // last entered player name (wide)
 extern BLVariable r_gamma;                 // display gamma; a change sets it
 extern BLVariable q4_fakeshadow;           // objects cast a flat shadow under them
+extern BLVariable q4_voiceactive;          // vehicles show their voice-command number
 extern BLVariable q4_novistest;            // new entities skip the engine's visibility test
 extern BLVariable q4_fastchildupdate;      // child models are only moved along in a game
 extern BLVariable q4_mp_noragdolls;        // persons in multiplayer games never fall as ragdolls
