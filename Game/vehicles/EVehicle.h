@@ -315,11 +315,13 @@ public:
     std::unique_ptr<EScreenMask> mHealthBar;
     std::unique_ptr<EScreenMask> mHealthBarFrame;
 
-private:
+    // Steps of the update.
     void UpdateTrain();
     void UpdateSmoke();
     void UpdateHazardLights();
     void UpdateRepair();
+
+private:
     // The smoke's place: 0.4 of the box length ahead, at the box top.
     VisVector_cl SmokePosition() const;
     // The steps Explode, ExplodeOnClient and MakeWreck share.
