@@ -309,7 +309,8 @@ EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) 
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnitArrived(int32_t) {
+EAction* EGenericObject::PushActionUnitArrived(int32_t mode) {
+    RecordPendingPush(mID, "PushActionUnitArrived", mode);
     return nullptr;
 }
 

@@ -149,10 +149,16 @@ public:
         return (mObjectFlags & kFlagEnclosedPerson) && !mEnclosedPersonName.IsEmpty();
     }
 
-    // ---- crew and return (the crew members come with the crew work) ----
+    // ---- crew, arrival and return (EVehicleCrew.cpp) ----
+    // Mans the vehicle from its catalogue unit's crew (the mission may change the list).
     void CreateCrew();
     bool IsCrewCreated() const { return mCrewCreated; }
+    // At mission start: from the start or entry point to the home position.
+    void EnterFromStartPoint();
     void ReturnToBase();
+    // The prototype file tried when a crew member's is missing: "_upgraded2" before a
+    // trailing "_m" or "_f" of the name, else before the extension.
+    static BLWString UpgradedCrewPrototype(const BLWString& path);
     bool IsReturningToBase() const { return mReturningToBase; }
     const VisVector_cl& GetDestination() const { return mHomePosition; }
 

@@ -385,19 +385,6 @@ void EVehicle::RemoveAttachedObjects() {
     EGenericObject::RemoveAttachedObjects();
 }
 
-// ---- crew and return -----------------------------------------------------------------------
-
-void EVehicle::CreateCrew() {
-    BLString crew;
-    if (EMission* mission = GetRunningMission()) mission->GetVehicleCrew(this, crew);
-    mCrewCreated = true;
-}
-
-void EVehicle::ReturnToBase() {
-    ClearActions();
-    mReturningToBase = true;
-}
-
 // ---- scene entry, update -------------------------------------------------------------------
 
 void EVehicle::OnAddedToScene() {
