@@ -5,6 +5,8 @@
 #include "Game/world/screenmask.h"
 #include "app/Game.h"
 #include "audio/soundplayer.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vvideo.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <filesystem>
@@ -177,6 +179,72 @@ TEST_F(VehicleSignalsTest, ABurningLocomotiveStopsTheTrainWithItsBrakes) {
     EXPECT_EQ(train->mPathSpeedStep, 0.5f);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds[0], "PlaySample3d mod:Audio/FX/Vehicles/Train05.wav");
+}
+
+} // namespace
+
+namespace {
+
+// A ground point the main camera shows with some room around it.
+bool FindOnScreen(VisVector_cl& out) {
+    auto on = [](const VisVector_cl& p) {
+        float x = 0, y = 0;
+        return Vision::Game.Project2D(p, x, y) && x >= 60 && y >= 60 && x < float(VVideo::GetXRes()) - 60 &&
+               y < float(VVideo::GetYRes()) - 60;
+    };
+    for (float x = -4000; x <= 4000; x += 250)
+        for (float y = -4000; y <= 4000; y += 250)
+            if (on(VisVector_cl(x, y, 0)) && on(VisVector_cl(x, y, 300))) {
+                out = VisVector_cl(x, y, 0, 1);
+                return true;
+            }
+    return false;
+}
+
+TEST_F(VehicleSignalsTest, TheBadgeAndHealthBarSitOverTheVehicleInTheirColours) {
+    StartGame();
+    VisVector_cl at;
+    ASSERT_TRUE(FindOnScreen(at));
+    struct Case {
+        float health;
+        unsigned frame, bar;
+        float width;
+    } cases[] = {{450.0f, 0x968C2828u, 0xAAFA5050u, 40.0f}, {550.0f, 0x96288C28u, 0xAA50FA50u, 4.4f}};
+    int32_t id = 7;
+    for (const Case& c : cases) {
+        EVehicle* v = AddVehicle(VProto(6), id++);
+        v->mPosition = at;
+        v->mEntity->SetPosition(at);
+        v->mSelectionMask = 0xFFFFFFFFu;
+        v->SetVoiceNumber(42);
+        v->mHealth = c.health;
+        v->DrawOverlay();
+        EScreenMask* first = v->GetNumberMask(0);
+        EScreenMask* second = v->GetNumberMask(1);
+        EScreenMask* icon = v->GetNumberMask(2);
+        EScreenMask* back = v->GetNumberMask(3);
+        ASSERT_TRUE(first && second && icon && back);
+        for (EScreenMask* m : {first, second, icon, back}) {
+            EXPECT_TRUE(m->IsShown());
+            EXPECT_EQ(m->GetColor(), 0xFFDCE200u);
+        }
+        EXPECT_FLOAT_EQ(first->GetX() - icon->GetX(), 61.0f);
+        EXPECT_FLOAT_EQ(second->GetX() - first->GetX(), 8.0f);
+        EXPECT_FLOAT_EQ(icon->GetWidth(), 64.0f);
+        EXPECT_FLOAT_EQ(first->GetHeight(), 16.0f);
+        EXPECT_FLOAT_EQ(back->GetX(), icon->GetX() - 1.0f);
+        EXPECT_FLOAT_EQ(back->GetWidth(), 79.0f);
+        EXPECT_FLOAT_EQ(back->GetY(), icon->GetY() - 1.0f);
+        ASSERT_TRUE(v->GetHealthBar() && v->GetHealthBarFrame());
+        EXPECT_TRUE(v->GetHealthBar()->IsShown());
+        EXPECT_EQ(v->GetHealthBarFrame()->GetColor(), c.frame) << c.health;
+        EXPECT_EQ(v->GetHealthBar()->GetColor(), c.bar) << c.health;
+        // Screen positions are large numbers: an eighth of a pixel is within their precision.
+        EXPECT_NEAR(v->GetHealthBar()->GetWidth(), c.width, 0.13f) << c.health;
+        EXPECT_FLOAT_EQ(v->GetHealthBarFrame()->GetWidth(), 42.0f);
+        EXPECT_FLOAT_EQ(v->GetHealthBarFrame()->GetY() - icon->GetY(), 18.0f)
+            << "the bar sits under the badge";
+    }
 }
 
 } // namespace
