@@ -129,6 +129,7 @@ BLVariable q4_showFireDroneHint("q4_showFireDroneHint", true, BLVariable::kPersi
 BLVariable q4_showFireHelicopterHint("q4_showFireHelicopterHint", true, BLVariable::kPersistent);
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
 BLVariable q4_fakeshadow("q4_fakeshadow", true, BLVariable::kPersistent);
+BLVariable q4_voiceactive("q4_voiceactive", true, BLVariable::kPersistent);
 BLVariable q4_novistest("q4_novistest", false);
 BLVariable q4_fastchildupdate("q4_fastchildupdate", false);
 BLVariable q4_mp_noragdolls("q4_mp_noragdolls", true);

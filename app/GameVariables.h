@@ -46,6 +46,8 @@ extern BLVariable q4_novistest;              // new entities skip the engine's v
 extern BLVariable q4_fastchildupdate;        // child models are only moved along in a game
 extern BLVariable q4_mp_noragdolls;          // persons in multiplayer games never fall as ragdolls
 extern BLVariable q4_mp_nophysics;           // no physics switched on in multiplayer games
+
+extern BLVariable q4_voiceactive; // vehicles show their voice-command number
 extern BLVariable cheat_alwaysclassified;
 extern BLVariable cheat_developerkeys;
 extern BLVariable cheat_mastermode;

@@ -127,7 +127,8 @@ EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUsePath(int32_t, const char*, float, bool) {
+EAction* EGenericObject::PushActionUsePath(int32_t mode, const char*, float speed, bool) {
+    RecordPendingPush(mID, "PushActionUsePath", mode, VisVector_cl(0, 0, 0), speed);
     return nullptr;
 }
 
@@ -322,7 +323,8 @@ EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) 
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnitArrived(int32_t) {
+EAction* EGenericObject::PushActionUnitArrived(int32_t mode) {
+    RecordPendingPush(mID, "PushActionUnitArrived", mode);
     return nullptr;
 }
 

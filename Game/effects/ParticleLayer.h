@@ -62,6 +62,8 @@ public:
     void SetEulerAngles(const VisVector_cl& angles, const VisMatrix3x3_cl& rotation);
     void GetSettings(ParticleLayerSettings& out) const { out.Assign(mSettings); }
     const ParticleLayerSettings& GetSettings() const { return mSettings; }
+    // The emission rate (particles per second), changed while the layer runs.
+    void SetBirthRate(float rate) { mSettings.mBirthRate = rate; }
     void InitParticle(Particle& p);
     void InitChild(ParticleEffect& child);
 

@@ -8,7 +8,10 @@
 //
 // Bodies by aspect: EVehicleObject.cpp (construction, type, seats, update, the
 // object's operations), EVehicleParts.cpp (doors, wheels, placement and the nod),
-// EVehiclePending.cpp (damage, lights, crew and stored forms that come later).
+// EVehicleDamage.cpp (damage, smoke, explosion and wrecks), EVehicleSignals.cpp
+// (sirens, lights, the number badge and health bar, trains), EVehicleCrew.cpp (crew,
+// arrival, return and approach positions), EVehicleStored.cpp (map chunk, save part and
+// sync record).
 
 #include "Game/objects/EGenericObject.h"
 
@@ -26,6 +29,8 @@ class EPrototypeChild;
 class EPrototypeDoor;
 class EPrototypeVehicle;
 class EVehicleKind;
+class EScreenMask;
+class ParticleEffect;
 
 class EVehicle : public EGenericObject {
 public:
@@ -65,12 +70,57 @@ public:
     // less 15 (a landed helicopter). The scene's floor height, or the ground's outside a
     // scene. The controller's IsOnGround asks this.
     bool IsOnGround() const;
-    // Lights switched off: such a vehicle does not count as queued traffic on a path.
-    void SetLightsOff(bool off) { mLightsOff = off; }
-    // A client shows the explosion its host's vehicle had: for now the vehicle becomes a
-    // wreck; the blast, wreck model and sound come with the vehicle's damage.
-    void ExplodeOnClient() { mWreck = true; }
     bool AreLightsOff() const { return mLightsOff; }
+
+    // ---- damage, smoke, explosion and wrecks (EVehicleDamage.cpp) ----
+    // Damage by type (1 direct, 2 shot, 3 and 7 heat, 4 halt, 10 killing shot); outside
+    // the map boundary only heat counts.
+    void ApplyEffect(int kind, float amount, Actor* source) override;
+    // Positive amounts take health (cause 1: direct damage); negative ones are water on
+    // the smoke of a defective vehicle.
+    void ChangeHealth(float amount, int cause);
+    void ApplyPendingDamage();
+    // Defective: no commands, occupants leave, the smoke starts; off only stops the smoke.
+    void SetDefective(bool on);
+    void StartSmoke();
+    void StopSmoke();
+    void UpdateSmokeEffect();
+    // Burns while defective or while a fire child burns.
+    bool IsBurning() { return IsAnyFireChildBurning(); }
+    // The full explosion; false when the mission refuses it or for a wreck.
+    bool Explode() override;
+    // What a client shows of its host's explosion.
+    bool ExplodeOnClient();
+    // A wreck at once: no effect, sound, jump or blast.
+    void MakeWreck();
+    void LoadWreckModel();
+    void SetWreckInEditor(bool on);
+    // The historic engine's watch over being hurt while standing still.
+    void WatchEndangered(float amount);
+    bool IsEndangeredDelayOver() const;
+    void PlayEndangeredHint();
+    void StartHistoricBreakdown();
+    bool IsJumping() const { return mJumping; }
+
+    // ---- sirens, lights, badge and trains (EVehicleSignals.cpp) ----
+    void PlaySiren(float seconds);
+    void PlaySirenOnce() { PlaySiren(0.0f); }
+    void UpdateSirenSound();
+    // Lights switched off: such a vehicle does not count as queued traffic on a path.
+    void SetLightsOff(bool off);
+    void SetBrakeLights(bool on) override;
+    void UpdateBrakeLights();
+    void SetHazardLights(bool on);
+    void SetVoiceNumber(int32_t number);
+    // Called by the scene once per frame: the badge, the health bar and the progress bar.
+    void DrawOverlay();
+    EScreenMask* GetNumberMask(int index) const { return mNumberMasks[index].get(); }
+    EScreenMask* GetHealthBar() const { return mHealthBar.get(); }
+    EScreenMask* GetHealthBarFrame() const { return mHealthBarFrame.get(); }
+    bool AttachWagon(EGenericObject* object);
+    bool DetachWagon(EGenericObject* object);
+    int32_t GetWagonCount() const { return int32_t(mWagons.size()); }
+    void StopTrain();
 
     // ---- seats and transport places (person identifiers, 0 = free) ----
     // Hides the person and makes this its vehicle; false when all seats are taken.
@@ -99,10 +149,16 @@ public:
         return (mObjectFlags & kFlagEnclosedPerson) && !mEnclosedPersonName.IsEmpty();
     }
 
-    // ---- crew and return (the crew members come with the crew work) ----
+    // ---- crew, arrival and return (EVehicleCrew.cpp) ----
+    // Mans the vehicle from its catalogue unit's crew (the mission may change the list).
     void CreateCrew();
     bool IsCrewCreated() const { return mCrewCreated; }
+    // At mission start: from the start or entry point to the home position.
+    void EnterFromStartPoint();
     void ReturnToBase();
+    // The prototype file tried when a crew member's is missing: "_upgraded2" before a
+    // trailing "_m" or "_f" of the name, else before the extension.
+    static BLWString UpgradedCrewPrototype(const BLWString& path);
     bool IsReturningToBase() const { return mReturningToBase; }
     const VisVector_cl& GetDestination() const { return mHomePosition; }
 
@@ -132,6 +188,12 @@ public:
     // fails the read.
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The save part (no class version; the siren file from archive version 279) and the
+    // sync record of change flags and values; counts are bounded by what remains.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
     void InterpolateNetState() override;
     void InitChildren() override;
     void RefreshChildStates() override;
@@ -227,6 +289,7 @@ public:
     int32_t mSirenSound = -1;
     VisVector_cl mHomePosition{0, 0, 0, 1};
     VisMatrix3x3_cl mHomeRotation;
+    Actor* mStartEntryPoint = nullptr;
     int32_t mStartEntryPointId = -1;
     float mArrivalDelay = 0.0f;
     float mReturnDelay = 0.0f;
@@ -242,15 +305,37 @@ public:
     int32_t mEventId = -1;
     // A vehicle a mission keeps hidden until it lets it enter.
     bool mWaitingToArrive = false;
+    // The damage smoke and the explosion that stays on the wreck, and their names.
+    ParticleEffect* mSmokeEffect = nullptr;
+    ParticleEffect* mExplosionEffect = nullptr;
+    BLString mSmokeEffectName;
+    BLString mExplosionEffectName;
+    std::vector<float> mSmokeLayerRates;
+    float mJumpBaseZ = 0.0f;
+    float mJumpTime = 0.0f;
+    bool mJumping = false;
+    float mSirenTime = 0.0f;
+    BLWString mSirenFile;
+    // First digit, second digit, voice icon, background.
+    std::unique_ptr<EScreenMask> mNumberMasks[4];
+    std::unique_ptr<EScreenMask> mHealthBar;
+    std::unique_ptr<EScreenMask> mHealthBarFrame;
 
-private:
-    // Steps of the update that the damage, signal and train work fill in.
+    // Steps of the update.
     void UpdateTrain();
     void UpdateSmoke();
     void UpdateHazardLights();
     void UpdateRepair();
-    void ApplyPendingDamage();
-    void UpdateSiren();
+
+private:
+    // The smoke's place: 0.4 of the box length ahead, at the box top.
+    VisVector_cl SmokePosition() const;
+    // The steps Explode, ExplodeOnClient and MakeWreck share.
+    void BecomeWreck(bool client);
+    void FreeWreckParts();
+    void CountOccupantsLost(bool hooks);
+    void LeaveScorchMark();
+    void UpdateJump(float frameTime);
     // The prototype as a vehicle prototype; null for another class or none.
     EPrototypeVehicle* VehiclePrototype() const;
     void SetDefaults();

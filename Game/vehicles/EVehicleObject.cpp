@@ -18,6 +18,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/screenmask.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "platform/engine/ventity.h"
@@ -384,19 +385,6 @@ void EVehicle::RemoveAttachedObjects() {
     EGenericObject::RemoveAttachedObjects();
 }
 
-// ---- crew and return -----------------------------------------------------------------------
-
-void EVehicle::CreateCrew() {
-    BLString crew;
-    if (EMission* mission = GetRunningMission()) mission->GetVehicleCrew(this, crew);
-    mCrewCreated = true;
-}
-
-void EVehicle::ReturnToBase() {
-    ClearActions();
-    mReturningToBase = true;
-}
-
 // ---- scene entry, update -------------------------------------------------------------------
 
 void EVehicle::OnAddedToScene() {
@@ -432,16 +420,13 @@ bool EVehicle::Update() {
     UpdateTrain();
     FitFireObject();
     UpdateSmoke();
-    if (mBrakeLightTime > 0.0f) {
-        mBrakeLightTime -= Game::Current() ? Game::Current()->GetStepTime() : 0.0f;
-        if (mBrakeLightTime <= 0.0f) SetBrakeLights(false);
-    }
+    UpdateBrakeLights();
     UpdateHazardLights();
     if (mWreck) return false;
     UpdateRepair();
     if (!mHidden && mKind) mKind->Update();
     ApplyPendingDamage();
-    UpdateSiren();
+    UpdateSirenSound();
     if (IsHistoricTLF() && mHistoricLost && !mAnimController.IsPlaying())
         if (EMission* mission = GetRunningMission()) mission->OnVehicleWrecked(this);
     return false;
@@ -453,7 +438,7 @@ bool EVehicle::UpdateOnClient() {
     UpdateSmoke();
     if (mWreck) return false;
     if (!mHidden && mKind) mKind->UpdateOnClient();
-    UpdateSiren();
+    UpdateSirenSound();
     return false;
 }
 

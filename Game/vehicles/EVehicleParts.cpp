@@ -520,6 +520,7 @@ void EVehicle::UpdateSmoothedTransform(float frameTime) {
     }
     for (auto& [id, animation] : mDoorAnimations)
         if (animation) animation->Update();
+    UpdateJump(frameTime);
 }
 
 // ---- debug drawing -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Game/world/screenmask.h"
 
 #include "platform/engine/vscreenmask.h"
+#include "platform/engine/vshader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,30 @@ EScreenMask::EScreenMask(int order) : mMask(new VisScreenMask_cl("PlainWhite.dds
 }
 
 EScreenMask::~EScreenMask() {
+    if (mTechnique) mTechnique->Release();
     mMask->Release();
+}
+
+void EScreenMask::SetAlpha(float value) {
+    if (!mTechnique || mTechnique->GetShaderCount() == 0 || !mTechnique->GetShader(0)) return;
+    const float values[4] = {value, 0.0f, 0.0f, 0.0f};
+    mTechnique->GetShader(0)->GetConstantBuffer().SetSingleParameterF("alpha", values, 1);
+}
+
+EScreenMaskFile::EScreenMaskFile(const char* file, int order)
+    : EScreenMask(order), mTexture(file ? file : ""), mOrder(order) {
+    mMask->LoadFromFile(mTexture.GetText());
+}
+
+EScreenMaskFile::~EScreenMaskFile() = default;
+
+void EScreenMaskFile::SetTechnique(const char* effect, const char* parameters) {
+    VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(
+        effect ? effect : "", parameters && *parameters ? parameters : nullptr, nullptr, 0);
+    if (technique) technique->AddRef();
+    if (mTechnique) mTechnique->Release();
+    mTechnique = technique;
+    mMask->SetTechnique(technique);
 }
 
 void EScreenMask::SetRect(float x1, float y1, float x2, float y2, int red, int green, int blue, int alpha) {

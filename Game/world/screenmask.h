@@ -1,10 +1,10 @@
 #pragma once
-// A rectangular overlay on the engine's screen masks, plain coloured, shown and hidden by
-// its owner (cinema bars, fades, tints). Textured masks and their techniques come with the
-// rest of the screen-mask work.
+// A rectangular overlay on the engine's screen masks, plain coloured or textured, shown
+// and hidden by its owner (cinema bars, fades, tints, badges and bars over units).
 
 #include "re_dodeziz/string.h"
 
+class VCompiledTechnique;
 class VisScreenMask_cl;
 
 class EScreenMask {
@@ -20,6 +20,8 @@ public:
     void Show();
     void Hide();
     bool IsShown() const { return mShown; }
+    // The "alpha" constant of the technique's first pass; nothing without a technique.
+    void SetAlpha(float value);
 
     // The rectangle and colour as set.
     float GetX() const;
@@ -29,18 +31,23 @@ public:
     unsigned GetColor() const;
     VisScreenMask_cl* GetEngineMask() const { return mMask; }
 
-private:
-    VisScreenMask_cl* mMask = nullptr; // held by reference
+protected:
+    VisScreenMask_cl* mMask = nullptr;        // held by reference
+    VCompiledTechnique* mTechnique = nullptr; // held by reference; only file masks set one
     bool mShown = false;
 };
 
 // A mask showing a texture file (the icons over persons and vehicles), drawn in the
-// given order. For now it keeps the file name; placing and drawing the texture come with
-// the textured masks.
+// given order.
 class EScreenMaskFile : public EScreenMask {
 public:
-    EScreenMaskFile(const char* file, int order)
-        : EScreenMask(order), mTexture(file ? file : ""), mOrder(order) {}
+    EScreenMaskFile(const char* file, int order);
+    ~EScreenMaskFile() override;
+
+    // The technique of that effect with the parameter text (none when empty); the mask
+    // draws with it.
+    void SetTechnique(const char* effect, const char* parameters);
+    VCompiledTechnique* GetTechnique() const { return mTechnique; }
 
     BLString mTexture;
     int mOrder;

@@ -75,6 +75,12 @@ public:
     // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
     virtual void SetLightAnimation(int /*mode*/) {}
     virtual void SetLightState(bool /*on*/) {}
+    // Historic engine (30): the breakdown of its first defect.
+    virtual void Disable() {}
+    // Approach positions: the object at the first slot (kind 16) and the local point
+    // (kind 19) of the controllers that keep them; none for the base.
+    virtual EGenericObject* GetFirstObjectSlot() const { return nullptr; }
+    virtual bool GetLocalPoint(VisVector_cl& /*out*/) const { return false; }
 
     // True when the ground lies at most 15 units below the bottom of the vehicle's box.
     bool IsOnGround() const;

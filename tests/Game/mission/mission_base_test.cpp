@@ -193,7 +193,7 @@ TEST_F(MissionTest, AMapLoadGivesTheDefaultRequestsVehicleSpeedsCrewsAndTakesHom
     }
     EXPECT_FLOAT_EQ(squad->GetSpeed(), 15.0f / 9.0f) << "an empty catalogue answers 15";
     EXPECT_TRUE(squad->IsCrewCreated());
-    EXPECT_EQ(m.asked, (std::vector<int32_t>{squad->mID}));
+    EXPECT_TRUE(m.asked.empty()) << "without a catalogue unit the crew hook is not asked";
     EXPECT_EQ(taxi->GetSpeed(), taxiSpeed) << "civil vehicles keep their speed";
     EXPECT_FALSE(taxi->IsCrewCreated());
     for (EVehicle* v : {squad, taxi}) {

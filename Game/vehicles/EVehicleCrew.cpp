@@ -1,0 +1,183 @@
+// A squad vehicle's part in a mission beyond its own object: its crew from the unit
+// catalogue, its drive or flight in from its start or entry point, and its way back to
+// base with the comeback after a delay.
+
+#include "Game/vehicles/EVehicle.h"
+
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/mission/EMission.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/startentrypoint.h"
+#include "app/Game.h"
+
+#include <cmath>
+
+namespace {
+
+EPrototype* FindPrototype(const BLWString& path) {
+    EPrototypeManager* manager = EPrototypeManager::GetInstance();
+    return manager && !path.IsEmpty() ? manager->GetPrototype(path) : nullptr;
+}
+
+// The heading of a rotation's facing column, in degrees.
+float Heading(const VisMatrix3x3_cl& rotation) {
+    const VisVector_cl facing = rotation.GetColumn(0);
+    return std::atan2(facing.y, facing.x) * 180.0f / 3.14159265f;
+}
+
+// The first equipment an ability gives, in the order of the table.
+int32_t CrewEquipment(const EPerson& person) {
+    if (person.CanHeal()) return 1024;
+    if (person.CanAimedShot()) return 128;
+    if (person.CanRepair()) return 8192;
+    if (person.HasCommand("ScoutHouse")) return 0x20000;
+    if (person.IsFirefighter()) return 0x200000;
+    if (person.CanUseRoadBlock()) return 4096;
+    if (person.CanGetFlashgrenade()) return 0x800000;
+    return 0;
+}
+
+} // namespace
+
+BLWString EVehicle::UpgradedCrewPrototype(const BLWString& path) {
+    const int dot = path.ReverseFind(u'.');
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    const int end = dot > slash ? dot : path.GetLength();
+    int at = end;
+    if (end - slash > 2 && path[end - 2] == u'_' &&
+        (path[end - 1] == u'm' || path[end - 1] == u'M' || path[end - 1] == u'f' || path[end - 1] == u'F'))
+        at = end - 2;
+    BLWString out = path.Left(at);
+    out += u"_upgraded2";
+    out += path.Right(path.GetLength() - at);
+    return out;
+}
+
+void EVehicle::CreateCrew() {
+    mCrewCreated = true;
+    EScene* scene = GetScene();
+    if (!mPrototype || !scene) return;
+    // The unit is named by the prototype's name up to its first blank.
+    BLWString name = mPrototype->GetName();
+    const int blank = name.Find(u' ');
+    if (blank >= 0) name = name.Left(blank);
+    EVehicleUnit* unit = GetUnitCatalogue()->FindVehicle(name);
+    if (!unit) return;
+
+    BLString crew;
+    for (const BLWString& id : unit->GetDefaultCrewIds()) {
+        if (!crew.IsEmpty()) crew += ",";
+        crew += id.ToNarrow();
+    }
+    EMission* mission = GetRunningMission();
+    if (mission) mission->GetVehicleCrew(this, crew);
+
+    auto addDrone = [&](const char16_t* path) {
+        EPrototype* prototype = FindPrototype(BLWString(path));
+        if (!prototype) return;
+        auto* drone = static_cast<EVehicle*>(scene->AddActor(new EVehicle(prototype, false), true));
+        if (drone) AttachObject(drone);
+    };
+    if (HasCommand("SendDrone")) addDrone(u"mod:Prototypes/Vehicles/Police/sekd.q4p");
+    if (HasCommand("SendDroneFW")) addDrone(u"mod:Prototypes/Vehicles/Fire Department/FWD.q4p");
+
+    const BLWString list = crew.ToWide();
+    int start = 0;
+    while (start <= list.GetLength()) {
+        int comma = list.Find(u',', start);
+        if (comma < 0) comma = list.GetLength();
+        BLWString id = list.Mid(start, comma - start);
+        start = comma + 1;
+        if (id.IsEmpty()) continue;
+        EPersonnelUnit* personnel = GetUnitCatalogue()->FindPersonnel(id);
+        if (!personnel) continue;
+        const BLWString& path = personnel->GetCurrentBasePrototype().mPrototype;
+        EPrototype* prototype = FindPrototype(path);
+        if (!prototype) prototype = FindPrototype(UpgradedCrewPrototype(path));
+        if (!prototype) continue;
+        auto* person = AsPerson(scene->AddActor(new EPerson(prototype, false), true));
+        if (!person) continue;
+        person->mOwnerPlayer = mOwnerPlayer;
+        person->SetParentObject(this);
+        AddPassenger(person);
+        person->RemoveFlags(256);
+        if (const int32_t equipment = CrewEquipment(*person)) person->SetEquipment(equipment);
+        if (person->HasCommand("SendDog"))
+            if (EPrototype* dogPrototype = FindPrototype(u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p"))
+                if (auto* dog = AsPerson(scene->AddActor(new EPerson(dogPrototype, false), true))) {
+                    dog->mOwnerPlayer = mOwnerPlayer;
+                    dog->SetParentObject(this);
+                    AddTransport(dog);
+                }
+        if (mission) mission->OnCrewMemberAdded(person, this);
+    }
+}
+
+void EVehicle::EnterFromStartPoint() {
+    const int32_t code = GetVehicleType();
+    if (code == 9 || code == 203) Hide();
+    Game* game = Game::Current();
+    if (Game::IsMultiplayer() || (game && game->IsFreeplay())) {
+        mStartEntryPoint = nullptr;
+        return;
+    }
+    EScene* scene = GetScene();
+    mStartEntryPoint =
+        scene && mStartEntryPointId >= 0 ? scene->FindStartEntryPoint(mStartEntryPointId) : nullptr;
+    mHomePosition = mPosition;
+    mHomeRotation = mRotation;
+    auto* point = static_cast<EStartEntryPoint*>(mStartEntryPoint);
+    if (!point) return;
+
+    const float heading = std::atan2(point->mDirection.y, point->mDirection.x) * 180.0f / 3.14159265f;
+    const VisMatrix3x3_cl rotation = VisMath_cl::EulerToMatrix(heading, 0.0f, 0.0f);
+    if (IsHelicopter()) {
+        mPlacementMode = 0;
+        mHeightOffset = (scene ? scene->GetGrid().GetTopHeight(point->mPosition) : 0.0f) + 1000.0f;
+    }
+    SetTransformAndPlace(point->mPosition, rotation);
+    Hide();
+    if (mWaitForMission) return;
+
+    ClearActions();
+    PushActionWait(kPushAppend, mArrivalDelay);
+    PushActionShowIfNotColliding(kPushAppend);
+    if (IsHelicopter()) {
+        EMission* mission = GetRunningMission();
+        const bool land = mission && mission->IsHelicopterOptionSet();
+        PushActionFlyTo(kPushAppend, mHomePosition.x, mHomePosition.y, mHomePosition.z, land,
+                        Heading(mHomeRotation));
+    } else {
+        PushMoveTo(mHomePosition, Heading(mHomeRotation));
+    }
+    PushActionUnitArrived(kPushAppend);
+}
+
+void EVehicle::ReturnToBase() {
+    ClearActions();
+    SetCommandsEnabled(false);
+    if (Game* game = Game::Current()) game->DeselectObject(this);
+    mReturningToBase = true;
+    if (!mPhysicsActive) {
+        EActionList* actions = GetActionList();
+        if (!actions || actions->IsEmpty() || actions->GetFirst()->mInterruptible)
+            PushActionReturnToBase(kPushInterrupt);
+    }
+    Game* game = Game::Current();
+    if (Game::IsMultiplayer() || (game && game->IsFreeplay())) return;
+    // The comeback: away for the return delay, then back home.
+    PushActionWait(kPushAppend, mReturnDelay);
+    PushActionShowIfNotColliding(kPushAppend);
+    if (IsHelicopter())
+        PushActionFlyTo(kPushAppend, mHomePosition.x, mHomePosition.y, mHomePosition.z, true,
+                        Heading(mHomeRotation));
+    else
+        PushMoveTo(mHomePosition, Heading(mHomeRotation));
+    PushActionUnitArrived(kPushAppend);
+}

@@ -1,0 +1,357 @@
+// The vehicle's stored forms: its map chunk by version, its save part and its sync record.
+
+#include "Game/objects/EPartAnimation.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/scene/memoryarchive.h"
+#include "app/Game.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace vehicletest;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void PutF(Bytes& b, float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    Put32(b, v);
+}
+// An empty wide string: length 0 and the terminating zero.
+void PutEmptyWide(Bytes& b) {
+    Put32(b, 0);
+    b.push_back(0), b.push_back(0);
+}
+void PutNarrow(Bytes& b, const std::string& s) {
+    Put32(b, uint32_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+}
+void PutWide(Bytes& b, const std::string& s) {
+    Put32(b, uint32_t(s.size()));
+    for (char c : s) b.push_back(uint8_t(c)), b.push_back(0);
+    b.push_back(0), b.push_back(0);
+}
+
+std::string Hex(const Bytes& b, size_t from = 0) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = from; i < b.size(); ++i) {
+        out += digits[b[i] >> 4];
+        out += digits[b[i] & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+class VehicleStoredTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        // Map chunks name their prototype: the reader finds it in the registry.
+        EPrototypeManager::DestroyInstance();
+        std::filesystem::create_directories(mod.Path("Prototypes/Vehicles/Test"));
+        mod.Write("Prototypes/Vehicles/Test/car.q4p", "<Prototype Name=\"car\"></Prototype>");
+        GetPrototypeManager()->Rescan();
+    }
+    void TearDown() override {
+        VehicleTest::TearDown();
+        EPrototypeManager::DestroyInstance();
+    }
+    // The registry's vehicle prototype with the type code.
+    EPrototypeVehicle* Registered(int code) {
+        auto* p = dynamic_cast<EPrototypeVehicle*>(
+            GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Test/car.q4p")));
+        EXPECT_NE(p, nullptr);
+        if (p) p->mTaskType = code;
+        return p;
+    }
+    Bytes WriteChunk(EGenericObject& o, bool genericOnly = false) {
+        const std::string path = mod.Path("chunk.bin").string();
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), 1, true, 0);
+        EXPECT_NE(file, nullptr);
+        EXPECT_TRUE(genericOnly ? o.EGenericObject::WriteMapChunk(file) : o.WriteMapChunk(file));
+        BLFileSystem::Close(&file);
+        return scenetest::ReadFileBytes(path);
+    }
+    bool ReadChunk(const Bytes& bytes, EGenericObject& o) {
+        const std::string path = mod.Path("chunkin.bin").string();
+        scenetest::WriteFileBytes(path, bytes);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), 0, true, 0);
+        EXPECT_NE(file, nullptr);
+        const bool ok = o.ReadMapChunk(file);
+        BLFileSystem::Close(&file);
+        return ok;
+    }
+    Bytes Save(EVehicle& v, int version = 279) {
+        const std::string path = mod.Path("vehicle.sav").string();
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            out.SetVersion(version);
+            EXPECT_TRUE(v.SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(path);
+    }
+    bool Load(const Bytes& bytes, EVehicle& v, int version = 279) {
+        const std::string path = mod.Path("load.sav").string();
+        scenetest::WriteFileBytes(path, bytes);
+        EArchive in;
+        EXPECT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        in.SetVersion(version);
+        return v.SerializeFrom(in);
+    }
+    Bytes GenericSave(EVehicle& v) {
+        const std::string path = mod.Path("generic.sav").string();
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            out.SetVersion(279);
+            EXPECT_TRUE(v.EGenericObject::SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(path);
+    }
+    // The generic part of a vehicle's chunk, the start of every hand-built one.
+    Bytes GenericPart(EVehicle& v) { return WriteChunk(v, true); }
+};
+
+TEST_F(VehicleStoredTest, TheMapChunkOfANewVehicleEndsInItsFiftyFourBytes) {
+    EPrototypeVehicle* p = Registered(0);
+    p->mSmokeLevelDuration = 1.5f;
+    EVehicle* v = MakeVehicle(p);
+    v->mID = 5;
+    const Bytes generic = GenericPart(*v);
+    const Bytes all = WriteChunk(*v);
+    ASSERT_EQ(all.size(), generic.size() + 54);
+    Bytes expected = {0x10, 0x01, 0x00, 0x00, 0x00, 0x40, 0x9C, 0x45, 0x00, 0x40, 0x9C, 0x45, 0x00, 0x01};
+    for (int i = 0; i < 3; ++i) PutEmptyWide(expected);
+    PutF(expected, 0.0f); // shot resistance
+    PutF(expected, 1.5f); // smoke level duration
+    Put32(expected, uint32_t(-1));
+    PutF(expected, 0.0f);
+    PutF(expected, 0.0f);
+    expected.push_back(0), expected.push_back(0);
+    EXPECT_EQ(Hex(all, generic.size()), Hex(expected));
+
+    EVehicle* back = new EVehicle(Registered(0), false); // the read files it in the scene
+    ASSERT_TRUE(ReadChunk(all, *back));
+    // The generic part takes the model's box on reading; the vehicle's own part stays.
+    const Bytes again = WriteChunk(*back);
+    ASSERT_GE(again.size(), 54u);
+    EXPECT_EQ(Hex(again, again.size() - 54), Hex(all, all.size() - 54)) << "byte-identical round trip";
+}
+
+TEST_F(VehicleStoredTest, OlderChunksReadWhatTheirVersionCarries) {
+    struct Case {
+        uint32_t version;
+        bool extraInt;
+        bool narrow;
+        bool enclosed;
+        float smokeDuration; // the prototype gives 2.5
+    } cases[] = {{258, true, true, false, 2.5f},  {259, true, true, false, 2.5f},
+                 {260, true, true, true, 2.5f},   {261, false, true, true, 2.5f},
+                 {262, false, true, true, 2.5f},  {263, false, false, true, 2.5f},
+                 {264, false, false, true, 4.0f}, {273, false, false, true, 4.0f}};
+    for (const Case& c : cases) {
+        EPrototypeVehicle* p = Registered(0);
+        p->mSmokeLevelDuration = 2.5f;
+        EVehicle* v = MakeVehicle(p);
+        Bytes b = GenericPart(*v);
+        Put32(b, c.version);
+        PutF(b, 300.0f);
+        PutF(b, 4000.0f);
+        b.push_back(1);
+        if (c.extraInt) Put32(b, 0xDEADBEEF);
+        b.push_back(0);
+        auto name = [&](const std::string& s) { c.narrow ? PutNarrow(b, s) : PutWide(b, s); };
+        name("road");
+        name("away");
+        if (c.enclosed) name("Anna");
+        if (c.version >= 262) PutF(b, 12.0f);
+        if (c.version >= 264) PutF(b, 4.0f);
+        if (c.version >= 265) {
+            Put32(b, 3);
+            PutF(b, 1.0f);
+            PutF(b, 2.0f);
+            b.push_back(1);
+        }
+        if (c.version >= 272) b.push_back(1);
+        EVehicle* back = new EVehicle(p, false); // the read files it in the scene
+        ASSERT_TRUE(ReadChunk(b, *back)) << c.version;
+        EXPECT_EQ(back->mHealth, 300.0f) << c.version;
+        EXPECT_EQ(back->mMaxHealth, 4000.0f) << c.version;
+        EXPECT_TRUE(back->mWreck) << c.version;
+        EXPECT_FALSE(back->AreLightsOff()) << c.version;
+        EXPECT_EQ(back->mStandardPath, BLWString(u"road")) << c.version;
+        EXPECT_EQ(back->mEscapePath, BLWString(u"away")) << c.version;
+        EXPECT_EQ(back->mEnclosedPersonName, BLWString(c.enclosed ? u"Anna" : u"")) << c.version;
+        EXPECT_EQ(back->mSmokeLevelDuration, c.smokeDuration) << c.version;
+        EXPECT_EQ(back->mStartEntryPointId, c.version >= 265 ? 3 : -1) << c.version;
+        EXPECT_EQ(back->mTransportWreck, c.version >= 272) << c.version;
+    }
+}
+
+TEST_F(VehicleStoredTest, TheFirstVersionsCarryNoHealthAndACutChunkStillReads) {
+    for (uint32_t version : {256u, 257u}) {
+        EVehicle* v = MakeVehicle(Registered(0));
+        Bytes b = GenericPart(*v);
+        Put32(b, version);
+        if (version == 256) PutNarrow(b, "dropped");
+        EVehicle* back = new EVehicle(Registered(0), false); // the read files it in the scene
+        EXPECT_TRUE(ReadChunk(b, *back)) << version;
+        EXPECT_EQ(back->mHealth, 5000.0f) << version;
+    }
+    EVehicle* v = MakeVehicle(Registered(0));
+    Bytes b = GenericPart(*v);
+    Put32(b, 272);
+    PutF(b, 10.0f);
+    Put32(b, 0x7FFFFFFF);                                // a length beyond what remains
+    EVehicle* back = new EVehicle(Registered(0), false); // the read files it in the scene
+    EXPECT_TRUE(ReadChunk(b, *back)) << "only the generic part fails the read";
+}
+
+TEST_F(VehicleStoredTest, TheSavePartRoundTripsWithEffectsWagonsAndDoorAnimations) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(6, 2, 1), 7);
+    v->SetDefective(true);
+    v->mSmokeLevel = 4.5f;
+    v->mWagons.emplace_back(12, VisVector_cl(-400, 0, 0));
+    v->mDoorAnimations[3] = std::make_unique<EPartAnimation>();
+    v->mDoorAnimations[3]->mElapsed = 0.25f;
+    v->mSirenFile = u"mod:Audio/mine.wav";
+    v->mHomePosition = VisVector_cl(10, 20, 30);
+    v->mArrivalDelay = 4.0f;
+    v->mPassengers[1] = 55;
+    // The fire object stays the first vehicle's: the copy links none.
+    v->mFireObject = nullptr;
+    v->mFireObjectId = -1;
+    const Bytes saved = Save(*v);
+
+    EVehicle* back = MakeVehicle(VProto(6, 2, 1)); // a save reads into an object outside the scene
+    ASSERT_TRUE(Load(saved, *back));
+    EXPECT_TRUE(back->mSmoking);
+    EXPECT_TRUE(back->mDefective);
+    EXPECT_EQ(back->mSmokeLevel, 4.5f);
+    EXPECT_EQ(back->mSmokeEffectName, BLString("carburns01"));
+    EXPECT_NE(back->mSmokeEffect, nullptr);
+    ASSERT_EQ(back->mWagons.size(), 1u);
+    EXPECT_EQ(back->mWagons[0].first, 12);
+    ASSERT_EQ(back->mDoorAnimations.count(3), 1u);
+    EXPECT_EQ(back->mDoorAnimations[3]->mElapsed, 0.25f);
+    EXPECT_EQ(back->mSirenFile, BLWString(u"mod:Audio/mine.wav"));
+    EXPECT_EQ(back->mPassengers, (std::vector<int32_t>{0, 55}));
+    EXPECT_EQ(back->mArrivalDelay, 4.0f);
+    const Bytes again = Save(*back);
+    EXPECT_EQ(Hex(again, again.size() - (saved.size() - GenericSave(*v).size())),
+              Hex(saved, GenericSave(*v).size()))
+        << "the vehicle's part reads back into the same bytes";
+}
+
+TEST_F(VehicleStoredTest, AnOlderArchiveHasNoSirenFile) {
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mSirenFile = u"mod:Audio/mine.wav";
+    v->mVoiceNumber = -1;
+    const Bytes saved = Save(*v, 278);
+    EVehicle* back = MakeVehicle(VProto(6));
+    back->mSirenFile = u"stale";
+    ASSERT_TRUE(Load(saved, *back, 278));
+    EXPECT_TRUE(back->mSirenFile.IsEmpty());
+}
+
+TEST_F(VehicleStoredTest, ASavedWreckGetsItsWreckModelBack) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->MakeWreck();
+    const Bytes saved = Save(*v);
+    EVehicle* back = MakeVehicle(VProto(6));
+    ASSERT_TRUE(Load(saved, *back));
+    EXPECT_TRUE(back->mWreck);
+    EXPECT_EQ(back->mBurnState, 4);
+    ASSERT_NE(back->mEntity, nullptr);
+    EXPECT_STREQ(back->mEntity->GetModelFileName(), "mod:Models/Objects/Wrecks/wreck01.MODEL");
+}
+
+TEST_F(VehicleStoredTest, ASaveWithOversizedCountsIsRefusedWithoutAllocating) {
+    EVehicle* v = AddVehicle(VProto(6, 2), 7);
+    v->mVoiceNumber = -1;
+    const Bytes good = Save(*v);
+    // Cut anywhere in the vehicle's own part: the read fails and does not crash.
+    const Bytes generic = GenericSave(*v);
+    for (size_t cut = generic.size(); cut < good.size(); cut += 7) {
+        EVehicle* back = MakeVehicle(VProto(6, 2));
+        EXPECT_FALSE(Load(Bytes(good.begin(), good.begin() + long(cut)), *back)) << cut;
+    }
+}
+
+TEST_F(VehicleStoredTest, TheSyncRankSendsBigChangesAtOnceAndSmallOnesLater) {
+    struct Case {
+        float health;
+        float smoke;
+        int rank;
+    } cases[] = {
+        {5000.0f, 0.0f, 0}, {4940.0f, 0.0f, 2}, {4960.0f, 0.0f, 1}, {5000.0f, 0.6f, 1}, {5000.0f, 0.4f, 0}};
+    for (const Case& c : cases) {
+        EVehicle* server = MakeVehicle(VProto(0));
+        EVehicle* copy = MakeVehicle(VProto(0));
+        server->mNetCopy = copy;
+        server->mHealth = c.health;
+        server->mSmokeLevel = c.smoke;
+        EMemoryArchive archive;
+        EXPECT_EQ(server->WriteNetState(archive, 0), c.rank) << c.health << " " << c.smoke;
+        server->mNetCopy = nullptr;
+    }
+}
+
+TEST_F(VehicleStoredTest, AClientTakesTheSentWreckSmokeLightsAndNumber) {
+    EVehicle* server = MakeVehicle(VProto(0));
+    EVehicle* copy = MakeVehicle(VProto(0));
+    server->mNetCopy = copy;
+    server->mHealth = 1200.0f;
+    server->SetLightsOff(false);
+    server->SetVoiceNumber(42);
+    server->mWagons.emplace_back(9, VisVector_cl(-300, 0, 0));
+    EMemoryArchive archive;
+    EXPECT_EQ(server->WriteNetState(archive, 1), 1);
+    EXPECT_EQ(copy->mHealth, 1200.0f) << "the copy keeps what was sent";
+    EMemoryArchive probe;
+    EXPECT_EQ(server->WriteNetState(probe, 0), 0) << "nothing left to send";
+    server->mNetCopy = nullptr;
+
+    EVehicle* client = MakeVehicle(VProto(0));
+    EMemoryArchive in(*archive.GetStream());
+    client->ReadNetState(in);
+    EXPECT_EQ(client->mHealth, 1200.0f);
+    EXPECT_FALSE(client->AreLightsOff());
+    EXPECT_EQ(client->mVoiceNumber, 42);
+    ASSERT_EQ(client->mWagons.size(), 1u);
+    EXPECT_EQ(client->mWagons[0].first, 9);
+}
+
+TEST_F(VehicleStoredTest, APeersHugeWagonCountAllocatesNothing) {
+    // Hand-made: every field unchanged but the wagons, with a count of 2^31 - 1.
+    EMemoryArchive forged;
+    EVehicle* blank = MakeVehicle(VProto(0));
+    blank->mNetCopy = MakeVehicle(VProto(0));
+    blank->EGenericObject::WriteNetState(forged, 1);
+    for (int field = 0; field < 15; ++field) forged.Write(false);
+    forged.Write(true);
+    forged.Write(int32_t(0x7FFFFFFF));
+    blank->mNetCopy = nullptr;
+    EVehicle* client = MakeVehicle(VProto(0));
+    EMemoryArchive in(*forged.GetStream());
+    client->ReadNetState(in);
+    EXPECT_TRUE(client->mWagons.empty());
+}
+
+} // namespace
