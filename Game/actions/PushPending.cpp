@@ -13,6 +13,18 @@ std::vector<PendingPush>& PendingPushes() {
     return log;
 }
 
+namespace {
+MoveOrderWatcher s_moveOrderWatcher = nullptr;
+}
+
+void SetMoveOrderWatcher(MoveOrderWatcher watcher) {
+    s_moveOrderWatcher = watcher;
+}
+
+void NotifyMoveOrder(int32_t object, int32_t mode, const VisVector_cl& point) {
+    if (s_moveOrderWatcher) s_moveOrderWatcher(object, mode, point);
+}
+
 void RecordPendingPush(int32_t object, const char* method, int32_t mode, const VisVector_cl& point,
                        float value) {
     std::vector<PendingPush>& log = PendingPushes();

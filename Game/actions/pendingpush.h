@@ -21,3 +21,9 @@ struct PendingPush {
 std::vector<PendingPush>& PendingPushes();
 void RecordPendingPush(int32_t object, const char* method, int32_t mode,
                        const VisVector_cl& point = {0, 0, 0}, float value = 0.0f);
+
+// Move orders given to objects (`EGenericObject::MoveToPosition`): a watcher a test may
+// install sees each order's object, mode and point; null (the default) watches nothing.
+using MoveOrderWatcher = void (*)(int32_t object, int32_t mode, const VisVector_cl& point);
+void SetMoveOrderWatcher(MoveOrderWatcher watcher);
+void NotifyMoveOrder(int32_t object, int32_t mode, const VisVector_cl& point);

@@ -371,8 +371,7 @@ void EGenericObject::MoveTo(int32_t mode, EGenericObject* target, const VisVecto
 }
 
 void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct) {
-    // Logged with the pushes so that what reactions ask for can be traced.
-    RecordPendingPush(mID, "MoveToPosition", mode, point);
+    NotifyMoveOrder(mID, mode, point);
     MoveTo(mode, ObjectBelow(point, this), point, direct);
 }
 

@@ -26,7 +26,16 @@ protected:
                     std::initializer_list<const char*> commands = {}, int gender = 0) {
         EPrototypePerson* p = Proto(role, commands, animations);
         p->mGender = gender;
-        return Add(p, id);
+        EPerson* person = Add(p, id);
+        // The entity checks the prototype's animation records against its model; a model an
+        // earlier test left in the engine's cache would drop the records these tests name.
+        for (const char* a : animations)
+            if (!p->FindAnimation(a)) {
+                auto info = std::make_unique<EAnimationInfo>();
+                info->mName = a;
+                p->mAnimations[BLString(a)] = std::move(info);
+            }
+        return person;
     }
     static std::string Name(const EPerson* p) { return p->mAnimationName.GetText(); }
 };

@@ -35,12 +35,24 @@ protected:
     void SetUp() override {
         PersonTest::SetUp();
         PendingPushes().clear();
+        Moves().clear();
+        SetMoveOrderWatcher(WatchMove);
     }
-    // The moves the persons asked for since the last call.
+    void TearDown() override {
+        SetMoveOrderWatcher(nullptr);
+        PersonTest::TearDown();
+    }
+    // The move orders the persons were given since the last call.
+    static std::vector<PendingPush>& Moves() {
+        static std::vector<PendingPush> moves;
+        return moves;
+    }
+    static void WatchMove(int32_t object, int32_t mode, const VisVector_cl& point) {
+        Moves().push_back({object, "MoveToPosition", mode, point, 0.0f});
+    }
     std::vector<PendingPush> TakeMoves() {
         std::vector<PendingPush> moves;
-        for (const PendingPush& p : PendingPushes())
-            if (p.method == "MoveToPosition") moves.push_back(p);
+        moves.swap(Moves());
         PendingPushes().clear();
         return moves;
     }

@@ -36,6 +36,10 @@ protected:
         weather::SetFrameTimeSource([this] { return frameTime; });
         EWeatherPrecipitation::ResetScatterForTest();
         visualrandom::Seed(1);
+        // The splashes are read from a folder that holds no effects, so each is the bare
+        // stand-in whatever media an earlier test's application left reachable.
+        ParticleManager::DestroyInstance();
+        ParticleManager::Instance().SetBasePath(BLString("base:no_effects_here/"));
     }
     void TearDown() override {
         camera->Set(savedRotation, savedPosition);
@@ -43,6 +47,7 @@ protected:
                                                savedAmbient[3]);
         weather::SetFrameTimeSource(nullptr);
         os::SetKeyDown(os::VK_INSERT, false);
+        ParticleManager::DestroyInstance();
     }
 
     struct Vertex {
