@@ -60,7 +60,8 @@ TEST_F(VehicleCrewTest, AVehicleFromAnEntryPointWaitsShowsDrivesHomeAndArrives) 
     AddPoint(3, VisVector_cl(5000, 0, 0, 1), VisVector_cl(0, 1, 0));
     v->EnterFromStartPoint();
     EXPECT_TRUE(v->mHidden);
-    EXPECT_EQ(v->mPosition.x, 5000.0f);
+    // A hidden object in a game waits far off the map and comes back where it was hidden.
+    EXPECT_EQ(v->mPositionBeforeHide.x, 5000.0f);
     EXPECT_NEAR(v->mRotation.GetColumn(0).y, 1.0f, 1e-4f) << "heading from the point's direction";
     EXPECT_EQ(v->mHomePosition.x, 100.0f);
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
