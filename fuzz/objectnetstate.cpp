@@ -16,11 +16,13 @@
 
 namespace {
 
+// Made once and never destroyed: at the process's exit the route finder, which a scene
+// clears when it goes, may already be gone.
 EScene& Scene() {
-    static std::unique_ptr<EScene> scene;
+    static EScene* scene = nullptr;
     if (!scene) {
-        scene = std::make_unique<EScene>();
-        SetScene(scene.get());
+        scene = new EScene();
+        SetScene(scene);
     }
     return *scene;
 }
