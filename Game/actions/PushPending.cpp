@@ -371,6 +371,13 @@ EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
     return nullptr;
 }
 
+EAction* EGenericObject::PushActionLeaveHouseByJumppad(int32_t mode, EOpenHouse* house,
+                                                       EGenericObject* jumppad) {
+    RecordPendingPush(mID, "PushActionLeaveHouseByJumppad", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
+    (void)jumppad;
+    return nullptr;
+}
+
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
     return nullptr;

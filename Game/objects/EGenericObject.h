@@ -853,6 +853,8 @@ public:
     // those classes are built.
     EAction* PushActionUpdateEnteredHouse(int32_t mode, const VisVector_cl& position, EOpenHouse* house);
     EAction* PushActionLeaveHouse(int32_t mode, EOpenHouse* house);
+    // A person leaves the open house over the jump pad placed at it.
+    EAction* PushActionLeaveHouseByJumppad(int32_t mode, EOpenHouse* house, EGenericObject* jumppad);
     EAction* PushActionFlyTo(int32_t mode, float x, float y, float z, bool land, float heading);
     EAction* PushActionLinkPerson(int32_t mode, EGenericObject* person, bool ignoreDistance = false);
     EAction* PushActionPutFollowerInCar(int32_t mode, EGenericObject* vehicle);

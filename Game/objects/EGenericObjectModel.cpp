@@ -5,6 +5,7 @@
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
@@ -217,6 +218,9 @@ void EGenericObject::SetBurnState(int32_t state, bool force) {
     if (state == kBurnFull && mPrototype && mPrototype->mDirtSpot && scene)
         scene->mDirtspots.push_back(
             std::make_unique<EDirtSpot>(this, mPosition, GetRadius(), 180.0f, mPrototype->mDirtSpotTexture));
+    // Burnt down: the healthy civilians and animals inside die.
+    if (state == kBurnFull)
+        if (EOpenHouse* house = AsOpenHouse(this)) house->KillOccupantsByFire();
 
     bool lookOnly = false; // the state has no model of its own: only the darkening changes
     if ((state == kBurnHalf || state == kBurnFull) && model && model->IsEmpty()) {
@@ -251,6 +255,13 @@ void EGenericObject::SetBurnState(int32_t state, bool force) {
         if (mEntity && mPrototype) SetEntityVisibleAndShadows(mEntity, mPrototype->mCastShadow);
         RefreshShaderEffects();
     }
+    // Open doors are posed anew on the new look.
+    if (EOpenHouse* house = AsOpenHouse(this))
+        for (auto& [id, door] : house->mDoorStates)
+            if (door.mState == EOpenHouse::kDoorOpen || door.mState == EOpenHouse::kDoorAlwaysOpen) {
+                house->PlayDoorAnim(id, false, 0.0f);
+                house->PlayDoorAnim(id, true, 0.0f);
+            }
     if (scene && registered) scene->GetGrid().AddActor(this);
 }
 

@@ -540,7 +540,9 @@ bool ReadContainingHouse(EArchive& a, Object& o, Object&) {
         EScene* scene = GetScene();
         Actor* house =
             scene && o.mContainingHouseId >= 0 ? scene->FindOpenHouse(o.mContainingHouseId) : nullptr;
-        person->SetContainingHouse(Actor::AsOpenHouse(house));
+        EOpenHouse* openHouse = Actor::AsOpenHouse(house);
+        person->SetContainingHouse(openHouse);
+        if (openHouse) openHouse->RefreshOpenState();
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Game/objects/EGenericObject.h"
 
 #include "Game/objects/EOpenHouse.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
@@ -47,6 +48,18 @@ bool IsDegenerate(const Actor& actor) {
            actor.mBoxMin.z == actor.mBoxMax.z;
 }
 
+// What an open house carries along in the editor: the objects registered inside it
+// and the persons of its two lists.
+std::vector<int32_t> CarriedAlong(EGenericObject& object) {
+    std::vector<int32_t> ids(object.mContainedIds);
+    if (EOpenHouse* house = Actor::AsOpenHouse(&object)) {
+        for (const std::vector<int32_t>* list : {&house->mSquadPersons, &house->mOtherPersons})
+            for (int32_t id : *list)
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
+}
+
 } // namespace
 
 // ---- setters ------------------------------------------------------------------------
@@ -65,7 +78,7 @@ void EGenericObject::SetPosition(float x, float y, float z) {
     if (mType == kActorOpenHouse && EScene::IsEditorRunning())
         if (EScene* scene = GetScene()) {
             const VisVector_cl delta = mPosition - old;
-            for (int32_t id : std::vector<int32_t>(mContainedIds)) {
+            for (int32_t id : CarriedAlong(*this)) {
                 EGenericObject* inside = scene->FindObject(id);
                 if (!inside || inside->IsSelectedBy(Game::CurrentPlayerIndex())) continue;
                 const VisVector_cl& p = inside->mPosition;
@@ -84,7 +97,7 @@ void EGenericObject::SetRotation(const VisMatrix3x3_cl& rotation) {
     if (mType == kActorOpenHouse && EScene::IsEditorRunning())
         if (EScene* scene = GetScene()) {
             const VisMatrix3x3_cl oldT = old.GetTransposed();
-            for (int32_t id : std::vector<int32_t>(mContainedIds)) {
+            for (int32_t id : CarriedAlong(*this)) {
                 EGenericObject* inside = scene->FindObject(id);
                 if (!inside || inside->IsSelectedBy(Game::CurrentPlayerIndex())) continue;
                 const VisVector_cl d = inside->mPosition - mPosition;
@@ -143,12 +156,17 @@ void EGenericObject::OnTransformChanged() {
         EGenericObject* houseObject = house;
         const int32_t houseId = houseObject ? houseObject->mID : -1;
         if (houseId != mContainingHouseId) {
-            if (mContainingHouseId != -1)
-                if (EGenericObject* old = scene->FindObject(mContainingHouseId)) {
-                    auto& ids = old->mContainedIds;
-                    ids.erase(std::remove(ids.begin(), ids.end(), mID), ids.end());
-                }
-            if (houseObject) houseObject->mContainedIds.push_back(mID);
+            if (EPerson* person = AsPerson(this)) {
+                // Persons are filed in the house's own lists.
+                person->SetContainingHouse(house);
+            } else {
+                if (mContainingHouseId != -1)
+                    if (EGenericObject* old = scene->FindObject(mContainingHouseId)) {
+                        auto& ids = old->mContainedIds;
+                        ids.erase(std::remove(ids.begin(), ids.end(), mID), ids.end());
+                    }
+                if (houseObject) houseObject->mContainedIds.push_back(mID);
+            }
             mContainingHouseId = houseId;
         }
     }

@@ -13,4 +13,7 @@ public:
     bool ReadMapChunk(BLFile* file) override;
     // Units sent to a burning house go to its nearest outside fire (approach kind 26).
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
+    // The nearest burning outside fire of the house within 1400 of an asking object,
+    // person or vehicle, else the nearest cold one; false when neither is that near.
+    static bool FindNearestOutsideFire(EGenericObject& house, Actor* other, VisVector_cl& out);
 };

@@ -93,31 +93,42 @@ bool EObject::UpdateOnClient() {
 
 // ---- the approach to a burning house --------------------------------------------------
 
-VisVector_cl& EHouse::GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) {
-    constexpr int kApproachBurningHouse = 26;
+bool EHouse::FindNearestOutsideFire(EGenericObject& house, Actor* other, VisVector_cl& out) {
     constexpr float kReach = 1400.0f;
     const uint32_t asking = other ? other->GetType() : 0;
-    if (kind == kApproachBurningHouse &&
-        (asking == kActorObject || asking == kActorVehicle || asking == kActorPerson) && HasFireChildren()) {
-        VisVector_cl from;
-        other->GetPosition(from);
-        EFireObject* burning = nullptr;
-        EFireObject* cold = nullptr;
-        float burningDistance = 0.0f, coldDistance = 0.0f;
-        for (EFireObject* fire : mFireChildren) {
-            if (!fire || fire->IsInHouse()) continue;
-            VisVector_cl at;
-            fire->GetPosition(at);
-            const float d = VisVector_cl(at.x - from.x, at.y - from.y, at.z - from.z).GetLength();
-            EFireObject*& nearest = fire->IsBurning() ? burning : cold;
-            float& nearestDistance = fire->IsBurning() ? burningDistance : coldDistance;
-            if (!nearest || d < nearestDistance) {
-                nearest = fire;
-                nearestDistance = d;
-            }
+    if ((asking != kActorObject && asking != kActorVehicle && asking != kActorPerson) ||
+        !house.HasFireChildren())
+        return false;
+    VisVector_cl from;
+    other->GetPosition(from);
+    EFireObject* burning = nullptr;
+    EFireObject* cold = nullptr;
+    float burningDistance = 0.0f, coldDistance = 0.0f;
+    for (EFireObject* fire : house.mFireChildren) {
+        if (!fire || fire->IsInHouse()) continue;
+        VisVector_cl at;
+        fire->GetPosition(at);
+        const float d = VisVector_cl(at.x - from.x, at.y - from.y, at.z - from.z).GetLength();
+        EFireObject*& nearest = fire->IsBurning() ? burning : cold;
+        float& nearestDistance = fire->IsBurning() ? burningDistance : coldDistance;
+        if (!nearest || d < nearestDistance) {
+            nearest = fire;
+            nearestDistance = d;
         }
-        if (burning && burningDistance < kReach) return burning->GetPosition(out);
-        if (cold && coldDistance < kReach) return cold->GetPosition(out);
     }
+    if (burning && burningDistance < kReach) {
+        burning->GetPosition(out);
+        return true;
+    }
+    if (cold && coldDistance < kReach) {
+        cold->GetPosition(out);
+        return true;
+    }
+    return false;
+}
+
+VisVector_cl& EHouse::GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) {
+    constexpr int kApproachBurningHouse = 26;
+    if (kind == kApproachBurningHouse && FindNearestOutsideFire(*this, other, out)) return out;
     return EGenericObject::GetApproachPosition(out, other, kind, hint);
 }

@@ -1,97 +1,517 @@
+// The open house's structure: its part models (walls, doors, ceiling), the states and
+// turns of its doors, and the points through which units enter and approach it.
+
 #include "Game/objects/EOpenHouse.h"
 
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
-#include "app/Helpers.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
 #include "re_dodeziz/console/console.h"
-#include "re_dodeziz/file.h"
 
-bool EOpenHouse::WriteMapChunk(BLFile* file) {
-    return EGenericObject::WriteMapChunk(file) && file->WriteU32(kMapChunkVersion);
-}
-
-bool EOpenHouse::ReadMapChunk(BLFile* file) {
-    SerializeScope scope("OpenHouse");
-    if (!EGenericObject::ReadMapChunk(file)) return false;
-    uint32_t version = 0;
-    if (!file->ReadU32(version)) version = 0;
-    if (version > kMapChunkVersion) {
-        ConPrintAndLog("?Invalid open house version");
-        return false;
-    }
-    LoadModel(nullptr);
-    if (EScene* scene = GetScene()) scene->AddActor(this, false);
-    // The entrance follows the house's lock: locked doors open again when it is lifted.
-    const bool locked = (mObjectFlags & kFlagLocked) != 0;
-    if (const auto* prototype = dynamic_cast<const EPrototypeHouse*>(mPrototype)) {
-        for (const auto& child : prototype->mDoors) {
-            const auto* door = dynamic_cast<const EPrototypeDoor*>(child.get());
-            if (!door || !door->mEntrance) continue;
-            auto it = mDoorStates.find(door->mId);
-            if (it == mDoorStates.end()) continue;
-            if (locked)
-                it->second = kDoorLocked;
-            else if (it->second == kDoorLocked)
-                it->second = kDoorClosed;
-        }
-    }
-    const Game* game = Game::Current();
-    if (game && game->IsFreeplay() && !(mObjectFlags & kFlagAccessible) && !locked)
-        ConPrintAndLog("?Inaccessible open house at (%.0f / %.0f)", double(mPosition.x), double(mPosition.y));
-    return true;
-}
-
-void EOpenHouse::EvictAll() {
-    EScene* scene = GetScene();
-    if (!scene) return;
-    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
-        if (auto* person = dynamic_cast<EGenericObject*>(n->GetValue()))
-            if (person->mContainingHouseId == mID) person->mContainingHouseId = -1;
-}
-
-void EOpenHouse::Open(bool withEntranceDoor) {
-    if (mShownOpen) return;
-    mShownOpen = true;
-    (void)withEntranceDoor; // the entrance door opens with the door animations
-}
-
-void EOpenHouse::Close() {
-    mShownOpen = false;
-}
+#include <cmath>
 
 namespace {
 
-const EPrototypeDoor* EntranceDoor(const EPrototype* prototype) {
-    const auto* house = dynamic_cast<const EPrototypeHouse*>(prototype);
-    int index = 0;
-    return house ? house->GetEntranceDoor(index) : nullptr;
+VisVector_cl Point(const VisVector_cl& v) {
+    return VisVector_cl(v.x, v.y, v.z);
+}
+
+void RemoveEntity(VisBaseEntity_cl*& entity) {
+    if (entity && Vision::Game.IsEntityAlive(entity)) {
+        entity->SetUserData(nullptr);
+        Vision::Game.RemoveEntity(entity);
+    }
+    entity = nullptr;
+}
+
+const EPrototypeDoor* AsDoor(const EPrototypeChild* record) {
+    return record && (record->mType == EPrototypeChild::kDoor ||
+                      record->mType == EPrototypeChild::kObsoleteDoor)
+               ? static_cast<const EPrototypeDoor*>(record)
+               : nullptr;
+}
+
+// The initial state of a door by its "ActionType"; other values start closed.
+int32_t InitialDoorState(int actionType) {
+    switch (actionType) {
+        case 16: return EOpenHouse::kDoorOpen;
+        case 17: return EOpenHouse::kDoorLocked;
+        case 18: return EOpenHouse::kDoorAlwaysOpen;
+        default: return EOpenHouse::kDoorClosed;
+    }
+}
+
+// The door's turn taken to its end at once.
+void SnapPart(EPartAnimation& animation, bool open) {
+    animation.mElapsed = 0.0f;
+    animation.mState = open ? EPartAnimation::kOpen : EPartAnimation::kClosed;
+    if (!animation.mEntity || !animation.mPart) return;
+    if (open) {
+        animation.ApplyPose();
+    } else {
+        const VisMatrix3x3_cl house = animation.mOwner ? animation.mOwner->mRotation : VisMatrix3x3_cl();
+        animation.mEntity->SetRotationMatrix(house * animation.mPart->mRotation);
+    }
 }
 
 } // namespace
 
+EOpenHouse::EOpenHouse(bool flag) : EGenericObject(kActorOpenHouse, flag) {
+    mCeiling.mVisible = true;
+}
+
+EOpenHouse::~EOpenHouse() {
+    RemovePartEntities();
+    mHouseLights[0].reset();
+    mHouseLights[1].reset();
+    mOpenAnimation.reset();
+    mCloseAnimation.reset();
+    mClosedAnimation.reset();
+    mSquadPersons.clear();
+    mOtherPersons.clear();
+    mDoorStates.clear();
+    if (mCeiling.mController) mCeiling.mController->Reset();
+    mWallParts.clear();
+    mDoorParts.clear();
+}
+
+const EPrototypeHouse* EOpenHouse::HousePrototype() const {
+    return dynamic_cast<const EPrototypeHouse*>(mPrototype);
+}
+
+std::vector<const EPrototypeDoor*> EOpenHouse::DoorGroup(const EPrototypeDoor& door) const {
+    std::vector<const EPrototypeDoor*> members;
+    const EPrototypeHouse* house = HousePrototype();
+    if (!house || door.mGroupId == 0) {
+        if (mDoorStates.count(door.mId)) members.push_back(&door);
+        return members;
+    }
+    for (const auto& record : house->mDoors) {
+        const EPrototypeDoor* member = AsDoor(record.get());
+        if (member && member->mGroupId == door.mGroupId && mDoorStates.count(member->mId))
+            members.push_back(member);
+    }
+    return members;
+}
+
+// ---- parts -------------------------------------------------------------------------------
+
+void EOpenHouse::CreatePartModels(const std::vector<std::unique_ptr<EPrototypeChild>>& records,
+                                  std::map<int32_t, EChildState>& parts) {
+    for (const auto& record : records) {
+        if (!record) continue;
+        auto it = parts.find(record->mId);
+        if (it == parts.end()) {
+            EChildState state;
+            state.mChildId = record->mId;
+            state.mEnabled = true;
+            state.mVisible = true;
+            it = parts.emplace(record->mId, state).first;
+        }
+        CreateChildModel(*record, it->second);
+    }
+}
+
+void EOpenHouse::PlacePartModels(const std::vector<std::unique_ptr<EPrototypeChild>>& records,
+                                 std::map<int32_t, EChildState>& parts) {
+    for (const auto& record : records) {
+        if (!record) continue;
+        auto it = parts.find(record->mId);
+        if (it == parts.end()) continue;
+        EChildState& state = it->second;
+        state.mPosition = record->mPosition;
+        state.mRotation = record->mRotation;
+        if (!state.mEntity) continue;
+        state.mEntity->SetPosition(mRotation * record->mPosition + Point(mPosition));
+        state.mEntity->SetRotationMatrix(mRotation * record->mRotation);
+    }
+}
+
+void EOpenHouse::BuildCeiling(bool create) {
+    const EPrototypeHouse* house = HousePrototype();
+    if (!house || !house->mCeiling) return;
+    const EPrototypeChild& record = *house->mCeiling;
+    if (mCeiling.mChildId == -1) {
+        if (mCeiling.mController) mCeiling.mController->Reset();
+        RemoveEntity(mCeiling.mEntity);
+        mCeiling = EChildState();
+        mCeiling.mChildId = record.mId;
+        mCeiling.mEnabled = true;
+        mCeiling.mVisible = true;
+    }
+    if (create) {
+        CreateChildModel(record, mCeiling);
+        return;
+    }
+    mCeiling.mPosition = record.mPosition;
+    mCeiling.mRotation = record.mRotation;
+    if (mCeiling.mEntity) {
+        mCeiling.mEntity->SetPosition(mRotation * record.mPosition + Point(mPosition));
+        mCeiling.mEntity->SetRotationMatrix(mRotation * record.mRotation);
+    }
+}
+
+void EOpenHouse::InitChildren() {
+    EGenericObject::InitChildren();
+    const EPrototypeHouse* house = HousePrototype();
+    if (!house) return;
+    PlacePartModels(house->mDoors, mDoorParts);
+    PlacePartModels(house->mWalls, mWallParts);
+    BuildCeiling(false);
+    // Open and turning doors keep their pose on the moved house.
+    for (auto& [id, door] : mDoorStates)
+        if (door.mAnimation.mState != EPartAnimation::kClosed) door.mAnimation.ApplyPose();
+}
+
+void EOpenHouse::RefreshChildStates() {
+    EGenericObject::RefreshChildStates();
+    InitDoors();
+}
+
+void EOpenHouse::BindDoorEntities() {
+    for (auto& [id, door] : mDoorStates) {
+        auto part = mDoorParts.find(id);
+        EChildState* state = part != mDoorParts.end() ? &part->second : nullptr;
+        door.mAnimation.mChild = state;
+        door.mAnimation.mEntity = state ? state->mEntity : nullptr;
+    }
+}
+
+void EOpenHouse::InitDoors() {
+    const EPrototypeHouse* house = HousePrototype();
+    if (!house) return;
+    const bool copying = GetScene() && GetScene()->mMakingNetCopy;
+    CreatePartModels(house->mDoors, mDoorParts);
+    CreatePartModels(house->mWalls, mWallParts);
+    BuildCeiling(true);
+
+    for (const auto& record : house->mDoors) {
+        auto* door = const_cast<EPrototypeDoor*>(AsDoor(record.get()));
+        if (!door) continue;
+        EOpenHouseDoor candidate;
+        candidate.mDoorId = door->mId;
+        candidate.mState = InitialDoorState(door->mActionType);
+        auto part = mDoorParts.find(door->mId);
+        EChildState* state = part != mDoorParts.end() ? &part->second : nullptr;
+
+        // Animated doors: the first that carries them gives the three animations.
+        if (door->mDoorType == 1 && state && state->mEntity)
+            if (VisModel_cl* model = state->mEntity->GetMesh())
+                for (int s = 0; s < model->GetSequenceSetCount(); ++s) {
+                    const VisAnimSequenceSet_cl* set = model->GetSequenceSet(s);
+                    for (int q = 0; set && q < set->GetSequenceCount(); ++q) {
+                        const VisAnimSequence_cl* sequence = set->GetSequence(q);
+                        if (!sequence) continue;
+                        const BLString name(sequence->GetName());
+                        std::unique_ptr<EAnimationInfo>* slot = nullptr;
+                        if (name.Compare("open") == 0) slot = &mOpenAnimation;
+                        if (name.Compare("close") == 0) slot = &mCloseAnimation;
+                        if (name.Compare("closed") == 0) slot = &mClosedAnimation;
+                        if (!slot || *slot) continue;
+                        auto info = std::make_unique<EAnimationInfo>();
+                        info->mName = name;
+                        info->mSetIndex = s;
+                        info->mSequenceIndex = q;
+                        info->mKind = sequence->GetType();
+                        info->mOwnerFlag = true;
+                        info->mValid = true;
+                        *slot = std::move(info);
+                    }
+                }
+
+        if (copying || !state) continue;
+        if (state->mEntity) {
+            const VisBoundingBox_cl box = state->mEntity->GetLocalBoundingBox();
+            if (box.IsValid()) {
+                candidate.mCentre.x = 0.5f * (box.m_vMin.x + box.m_vMax.x);
+                candidate.mCentre.y = 0.5f * (box.m_vMin.y + box.m_vMax.y);
+            }
+        }
+        candidate.mAnimation = EPartAnimation(this, door, state);
+        if (mDoorStates.count(door->mId)) continue;
+        const int32_t initial = candidate.mState;
+        mDoorStates.emplace(door->mId, candidate);
+        if (initial == kDoorOpen || initial == kDoorAlwaysOpen) PlayDoorAnim(door->mId, true, 0.0f);
+    }
+    BindDoorEntities();
+    // Parts made or placed again stand closed: open and turning doors take their pose.
+    for (auto& [id, door] : mDoorStates)
+        if (door.mAnimation.mState != EPartAnimation::kClosed) door.mAnimation.ApplyPose();
+    mDoorsChanged = false;
+}
+
+void EOpenHouse::RemovePartEntities() {
+    for (auto* parts : {&mDoorParts, &mWallParts})
+        for (auto& [id, state] : *parts) RemoveEntity(state.mEntity);
+    if (mCeiling.mEntity) mCeiling.mEntity->SetUserData(nullptr);
+    RemoveEntity(mCeiling.mEntity);
+    for (auto& [id, door] : mDoorStates) door.mAnimation.mEntity = nullptr;
+}
+
+void EOpenHouse::RestoreDoorAnimations() {
+    if (mShownOpen) SetUpperPartsVisible(false);
+    for (auto& [id, door] : mDoorStates)
+        if (door.mState == kDoorOpen || door.mState == kDoorAlwaysOpen) {
+            PlayDoorAnim(id, false, 0.0f);
+            PlayDoorAnim(id, true, 0.0f);
+        }
+}
+
+void EOpenHouse::UpdateDoorAnimations() {
+    for (auto& [id, door] : mDoorStates) door.mAnimation.Update();
+}
+
+void EOpenHouse::DestroyEntity(bool keepWaitingPoint) {
+    EGenericObject::DestroyEntity(keepWaitingPoint);
+    RemovePartEntities();
+}
+
+void EOpenHouse::SetPartsVisible(bool visible) {
+    for (auto* parts : {&mDoorParts, &mWallParts})
+        for (auto& [id, state] : *parts) {
+            if (!state.mEntity) continue;
+            state.mEntity->SetVisibleBitmask(visible ? 1u : 0u);
+            state.mEntity->SetTraceAccuracy(visible ? 7 : 0);
+            if (ParticleEffect* effect = Emitter_cl::GetEffectOf(state.mEntity)) effect->SetVisible(visible);
+        }
+}
+
+void EOpenHouse::Hide() {
+    if (mHidden) return;
+    EGenericObject::Hide();
+    SetPartsVisible(false);
+    SetUpperPartsVisible(false);
+    if (mInvisible) MakeInvisible();
+}
+
+void EOpenHouse::Show() {
+    if (!mHidden) return;
+    EGenericObject::Show();
+    SetPartsVisible(true);
+    SetUpperPartsVisible(true);
+    if (mInvisible) MakeInvisible();
+}
+
+void EOpenHouse::MakeInvisible() {
+    EGenericObject::MakeInvisible();
+    for (auto& [id, state] : mChildModels)
+        if (state.mEntity) state.mEntity->SetVisibleBitmask(0);
+    for (auto* parts : {&mDoorParts, &mWallParts})
+        for (auto& [id, state] : *parts)
+            if (state.mEntity) state.mEntity->SetVisibleBitmask(0);
+}
+
+void EOpenHouse::GetChildPosition(VisVector_cl& out, int childId) {
+    for (auto* parts : {&mDoorParts, &mWallParts}) {
+        auto it = parts->find(childId);
+        if (it == parts->end() || !it->second.mEntity) continue;
+        VisBaseEntity_cl* entity = it->second.mEntity;
+        const VisBoundingBox_cl box = entity->GetLocalBoundingBox();
+        const VisVector_cl middle = box.IsValid() ? (box.m_vMin + box.m_vMax) * 0.5f : VisVector_cl(0, 0, 0);
+        out = entity->GetRotationMatrix() * Point(middle) + Point(entity->GetPosition());
+        out.w = 1.0f;
+        return;
+    }
+    EGenericObject::GetChildPosition(out, childId);
+}
+
+int EOpenHouse::GetChildIdOfEntity(VisBaseEntity_cl* entity) {
+    if (const int id = EGenericObject::GetChildIdOfEntity(entity); id != 0) return id;
+    if (!entity) return 0;
+    for (const auto* parts : {&mDoorParts, &mWallParts})
+        for (const auto& [id, state] : *parts)
+            if (state.mEntity == entity) return id;
+    return 0;
+}
+
+bool EOpenHouse::ApplyShaderEffects(std::vector<VCompiledTechnique*>& techniques, const char* technique) {
+    if (!EGenericObject::ApplyShaderEffects(techniques, technique)) return false;
+    for (auto* parts : {&mDoorParts, &mWallParts})
+        for (auto& [id, state] : *parts)
+            if (state.mEntity) ApplyTechniques(state.mEntity, techniques, false);
+    if (mCeiling.mEntity) ApplyTechniques(mCeiling.mEntity, techniques, false);
+    return true;
+}
+
+// ---- doors -------------------------------------------------------------------------------
+
+int32_t EOpenHouse::GetDoorState(int32_t door) const {
+    auto it = mDoorStates.find(door);
+    return it == mDoorStates.end() ? 0 : it->second.mState;
+}
+
+bool EOpenHouse::IsDoorOpen(int32_t door) const {
+    const int32_t state = GetDoorState(door);
+    return state == kDoorOpen || state == kDoorAlwaysOpen;
+}
+
+bool EOpenHouse::IsDoorAlwaysOpen(int32_t door) const {
+    return GetDoorState(door) == kDoorAlwaysOpen;
+}
+
+bool EOpenHouse::IsDoorLocked(int32_t door) const {
+    return GetDoorState(door) == kDoorLocked;
+}
+
+bool EOpenHouse::IsDoorIdle(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    if (!record) return true;
+    for (const EPrototypeDoor* member : DoorGroup(*record)) {
+        const EPartAnimation& animation = mDoorStates.at(member->mId).mAnimation;
+        if (animation.mState == EPartAnimation::kOpening || animation.mState == EPartAnimation::kClosing)
+            return false;
+    }
+    return true;
+}
+
+int32_t EOpenHouse::FindDoorByGroup(int32_t group) const {
+    if (const EPrototypeHouse* house = HousePrototype())
+        for (const auto& record : house->mDoors)
+            if (const EPrototypeDoor* door = AsDoor(record.get()); door && door->mGroupId == group)
+                return door->mId;
+    return -1;
+}
+
+bool EOpenHouse::IsEntranceDoor(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    return record && record->mEntrance;
+}
+
+bool EOpenHouse::HasEntranceDoorChild() const {
+    const EPrototypeHouse* house = HousePrototype();
+    int index = 0;
+    const EPrototypeDoor* entrance = house ? house->GetEntranceDoor(index) : nullptr;
+    return entrance && mDoorParts.count(entrance->mId);
+}
+
+void EOpenHouse::MoveDoor(const EPrototypeDoor& door, EOpenHouseDoor& state, bool open, float duration) {
+    if (door.mDoorType == 0) {
+        EPartAnimation& animation = state.mAnimation;
+        if (duration <= 0.0f) {
+            SnapPart(animation, open);
+            return;
+        }
+        if (open)
+            animation.Open(duration);
+        else
+            animation.Close(duration);
+        return;
+    }
+    // A door whose model carries its animations plays "open" or "close".
+    auto part = mDoorParts.find(door.mId);
+    const EAnimationInfo* info = open ? mOpenAnimation.get() : mCloseAnimation.get();
+    if (part == mDoorParts.end() || !part->second.mEntity || !info) return;
+    EChildState& child = part->second;
+    if (!child.mController) {
+        child.mController = std::make_shared<EAnimationController>();
+        child.mController->Attach(child.mEntity, true, false);
+    }
+    child.mController->PlayAnimation(info, false, duration <= 0.0f ? 1.0f : 0.0f);
+}
+
+void EOpenHouse::PlayDoorAnim(int32_t door, bool open, float duration) {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    if (!record) {
+        ConPrintAndLog("?EOpenHouse::PlayDoorAnim() door not found %d", door);
+        return;
+    }
+    for (const EPrototypeDoor* member : DoorGroup(*record)) {
+        EOpenHouseDoor& state = mDoorStates.at(member->mId);
+        if (open && state.mState == kDoorClosed) state.mState = kDoorOpen;
+        if (!open && state.mState == kDoorOpen) state.mState = kDoorClosed;
+        MoveDoor(*member, state, open, duration);
+    }
+    mDoorsChanged = true;
+}
+
+void EOpenHouse::OpenDoor(int32_t door) {
+    auto it = mDoorStates.find(door);
+    if (it == mDoorStates.end() || it->second.mState != kDoorClosed) return;
+    it->second.mState = kDoorOpen;
+    PlayDoorAnim(door, true, 1.0f);
+    ERouteFinder::Get().UpdateObject(this);
+}
+
+void EOpenHouse::CloseDoor(int32_t door) {
+    auto it = mDoorStates.find(door);
+    if (it == mDoorStates.end() || it->second.mState != kDoorOpen) return;
+    it->second.mState = kDoorClosed;
+    PlayDoorAnim(door, false, 0.8f);
+    ERouteFinder::Get().UpdateObject(this);
+}
+
+void EOpenHouse::BreakDoor(int32_t door) {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    if (!record) return;
+    std::vector<const EPrototypeDoor*> members;
+    if (record->mGroupId == 0) {
+        members.push_back(record);
+    } else {
+        for (const auto& child : house->mDoors)
+            if (const EPrototypeDoor* member = AsDoor(child.get());
+                member && member->mGroupId == record->mGroupId)
+                members.push_back(member);
+    }
+    for (const EPrototypeDoor* member : members) {
+        auto part = mDoorParts.find(member->mId);
+        if (part != mDoorParts.end()) {
+            RemoveEntity(part->second.mEntity);
+            part->second.mVisible = false;
+            // Not made again when the parts are rebuilt.
+            part->second.mEnabled = false;
+        }
+        auto state = mDoorStates.find(member->mId);
+        if (state == mDoorStates.end()) continue;
+        state->second.mState = kDoorAlwaysOpen;
+        state->second.mAnimation.mEntity = nullptr;
+    }
+    ERouteFinder::Get().RemoveObject(this);
+    ERouteFinder::Get().AddObject(this);
+    mDoorsChanged = true;
+}
+
+// ---- positions ---------------------------------------------------------------------------
+
 int32_t EOpenHouse::GetEntranceDoorId() const {
-    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    const EPrototypeHouse* house = HousePrototype();
+    int index = 0;
+    const EPrototypeDoor* door = house ? house->GetEntranceDoor(index) : nullptr;
     return door ? door->mId : 0;
 }
 
 bool EOpenHouse::IsEntranceLow() const {
-    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    const EPrototypeHouse* house = HousePrototype();
+    int index = 0;
+    const EPrototypeDoor* door = house ? house->GetEntranceDoor(index) : nullptr;
     return !door || door->mPosition.z < 100.0f;
 }
 
 bool EOpenHouse::IsEntranceLocked() const {
-    const EPrototypeDoor* door = EntranceDoor(mPrototype);
-    if (!door) return false;
-    auto it = mDoorStates.find(door->mId);
-    return it != mDoorStates.end() && it->second == kDoorLocked;
+    const EPrototypeHouse* house = HousePrototype();
+    int index = 0;
+    const EPrototypeDoor* door = house ? house->GetEntranceDoor(index) : nullptr;
+    return door && GetDoorState(door->mId) == kDoorLocked;
 }
 
 VisVector_cl EOpenHouse::GetEntrancePosition(bool outside) {
-    const EPrototypeDoor* door = EntranceDoor(mPrototype);
+    const EPrototypeHouse* house = HousePrototype();
+    int index = 0;
+    const EPrototypeDoor* door = house ? house->GetEntranceDoor(index) : nullptr;
     if (!door) {
         ConPrintAndLog("?open house has NO entrance door! (%.0f / %.0f)", double(mPosition.x),
                        double(mPosition.y));
@@ -101,31 +521,107 @@ VisVector_cl EOpenHouse::GetEntrancePosition(bool outside) {
 }
 
 VisVector_cl EOpenHouse::GetDoorPosition(int32_t id, const VisVector_cl& offset) {
-    const auto* house = dynamic_cast<const EPrototypeHouse*>(mPrototype);
+    const EPrototypeHouse* house = HousePrototype();
     const EPrototypeDoor* door = house ? house->FindDoorByID(id) : nullptr;
     if (!door) {
         ConPrintAndLog("?door not found in EOpenHouse::GetDoorPosition()");
         return VisVector_cl(0, 0, 0, 1.0f);
     }
-    // The door centres come from the door parts' models; until the parts are built every
-    // door turns about its record's origin.
-    const VisVector_cl centre(0, 0, 0);
     VisVector_cl sum(0, 0, 0);
     int count = 0;
-    for (const auto& child : house->mDoors) {
-        const auto* member = dynamic_cast<const EPrototypeDoor*>(child.get());
-        if (!member || (member != door && (door->mGroupId == 0 || member->mGroupId != door->mGroupId)))
-            continue;
-        if (!mDoorStates.count(member->mId)) continue;
-        sum += member->mRotation * (offset + centre) + member->mPosition;
+    for (const EPrototypeDoor* member : DoorGroup(*door)) {
+        const VisVector_cl& centre = mDoorStates.at(member->mId).mCentre;
+        sum += member->mRotation * Point(offset + Point(centre)) + Point(member->mPosition);
         ++count;
     }
     if (count == 0) return VisVector_cl(mPosition.x, mPosition.y, mPosition.z, 1.0f);
-    const VisVector_cl local = sum / float(count);
-    VisVector_cl world = mRotation * local + mPosition;
+    VisVector_cl world = mRotation * (sum / float(count)) + Point(mPosition);
     world.w = 1.0f;
     return world;
 }
+
+VisVector_cl& EOpenHouse::GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) {
+    switch (kind) {
+        case kApproachEntranceDoor: {
+            out = GetDoorPosition(GetEntranceDoorId(), VisVector_cl(0, 0, 0));
+            out.z = GetFloorHeightAt(VisVector_cl(out.x, out.y, out.z + 100.0f));
+            out.w = 1.0f;
+            if (hint && other) {
+                VisVector_cl from;
+                other->GetPosition(from);
+                VisVector_cl d = Point(out) - Point(from);
+                d.Normalize();
+                *hint = d;
+            }
+            return out;
+        }
+        case kApproachWindowParking: {
+            const EPrototypeHouse* house = HousePrototype();
+            int index = 0;
+            const EPrototypeDoor* entrance = house ? house->GetEntranceDoor(index) : nullptr;
+            const EPrototypeChild* record = entrance ? mPrototype->FindChildByID(entrance->mId) : nullptr;
+            if (!record) {
+                ConPrintAndLog("?door not found for ETP_ENTRY_WINDOW_PARKING");
+                out = VisVector_cl(mPosition.x, mPosition.y, mPosition.z, 1.0f);
+                return out;
+            }
+            auto* asking = dynamic_cast<EGenericObject*>(other);
+            const float r = asking ? asking->GetRadius() : 50.0f;
+            const VisVector_cl doorPoint = GetDoorPosition(record->mId, VisVector_cl(r, 0, 0));
+            static constexpr int kSteps[10] = {0, 0, -1, 1, -2, 2, -3, 3, -4, 4};
+            VisVector_cl candidate;
+            VisCollisionToolkit_cl toolkit;
+            for (int i = 0; i < 10; ++i) {
+                const VisVector_cl local(450.0f, 128.0f * float(kSteps[i]), 0.0f);
+                const VisVector_cl inHouse = record->mRotation * local + Point(record->mPosition);
+                candidate = mRotation * inHouse + Point(mPosition);
+                if (toolkit.TraceLine(Point(candidate), Point(doorPoint), 0u, 0xFFFFFFFFu)) break;
+            }
+            candidate.z = GetFloorHeightAt(candidate);
+            candidate.w = 1.0f;
+            out = candidate;
+            if (hint) {
+                VisVector_cl from(0, 0, 0);
+                if (other) other->GetPosition(from);
+                VisVector_cl d = Point(candidate) - Point(from);
+                d.Normalize();
+                *hint = d;
+            }
+            return out;
+        }
+        case kApproachOutsideEntrance: out = GetEntrancePosition(true); return out;
+        case kApproachOutsideFire:
+            if (EHouse::FindNearestOutsideFire(*this, other, out)) return out;
+            break;
+        default: break;
+    }
+    return EGenericObject::GetApproachPosition(out, other, kind, hint);
+}
+
+void EOpenHouse::DebugDraw() {
+    if (!s_debug || !EScene::IsEditorRunning()) return;
+    const EPrototypeHouse* house = HousePrototype();
+    if (!house) return;
+    auto toWorld = [&](const EPrototypeDoor& door, const VisVector_cl& local) {
+        return mRotation * (door.mRotation * local + Point(door.mPosition)) + Point(mPosition);
+    };
+    const VisVector_cl corners[4] = {VisVector_cl(-50, -50, 0), VisVector_cl(50, -50, 0),
+                                     VisVector_cl(50, 50, 0), VisVector_cl(-50, 50, 0)};
+    for (const auto& record : house->mDoors) {
+        const EPrototypeDoor* door = AsDoor(record.get());
+        if (!door) continue;
+        for (int i = 0; i < 4; ++i)
+            Vision::Game.DrawSingleLine(toWorld(*door, corners[i]), toWorld(*door, corners[(i + 1) % 4]),
+                                        V_RGBA::WHITE);
+    }
+    VisVector_cl at;
+    EGenericObject::GetApproachPosition(at, nullptr, 0, nullptr);
+    const VColorRef yellow(255, 255, 0, 255);
+    Vision::Game.DrawSingleLine(at - VisVector_cl(50, 0, 0), at + VisVector_cl(50, 0, 0), yellow);
+    Vision::Game.DrawSingleLine(at - VisVector_cl(0, 50, 0), at + VisVector_cl(0, 50, 0), yellow);
+}
+
+// ---- finding a house ---------------------------------------------------------------------
 
 EOpenHouse* FindOpenHouseAt(const VisVector_cl& point, bool wide) {
     EScene* scene = GetScene();

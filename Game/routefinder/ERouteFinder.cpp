@@ -70,6 +70,7 @@ void ERouteFinder::RemoveObject(Actor* object) {
 }
 
 bool ERouteFinder::UpdateObject(Actor* object) {
+    ++mObjectUpdates;
     return mEnvironment->UpdateObject(object);
 }
 
@@ -397,6 +398,7 @@ void ERouteFinder::Clear() {
     mMapLoading = false;
     mBuildPending[kCarStreets] = mBuildPending[kWaterStreets] = false;
     mVirtualObjectRefreshes = 0;
+    mObjectUpdates = 0;
 }
 
 // ---- console commands ----
@@ -445,9 +447,9 @@ bool OpenHouses(bool open) {
         auto* house = dynamic_cast<EOpenHouse*>(n->GetValue());
         if (!house) continue;
         if (open)
-            house->Open(true);
+            house->ShowOpen(true);
         else
-            house->Close();
+            house->ShowClosed(true);
     }
     return true;
 }

@@ -155,6 +155,8 @@ public:
     bool RefreshVirtualObject(Actor* object);
     // How often RefreshVirtualObject ran since the last Clear (all objects together).
     int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
+    // How often UpdateObject was asked since the last Clear (all objects together).
+    int GetObjectUpdateCount() const { return mObjectUpdates; }
     bool IsObjectRegistered(const Actor* object) const;
     bool IsVirtualObjectRegistered(const Actor* object) const;
     bool IsStreetRegistered(const Actor* street) const {
@@ -286,6 +288,7 @@ private:
     std::vector<ERouterSearch*> mActive;
     bool mUpdateProfiled = false;
     int mVirtualObjectRefreshes = 0;
+    int mObjectUpdates = 0;
     bool mMapLoading = false;
     bool mBuildPending[2] = {false, false};
     ObstacleQueries* mObstacleQueries = nullptr;

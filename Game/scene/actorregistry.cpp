@@ -5,6 +5,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
@@ -204,7 +205,10 @@ void EScene::RemoveActor(Actor* actor) {
 
     if (IsGameObjectType(type)) {
         if (type == kActorVehicle) Unfile(mSquadVehicles, actor);
-        // Persons inside a removed open house are outside again.
+        // A removed person leaves its open house; persons inside a removed open house are
+        // outside again.
+        if (type == kActorPerson)
+            if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetContainingHouse(nullptr);
         if (type == kActorOpenHouse)
             if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
         Unfile(*GetKindMap(type), actor);

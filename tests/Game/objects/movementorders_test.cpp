@@ -83,7 +83,7 @@ protected:
         prototype->mDoors.push_back(std::move(door));
         EOpenHouse* house = File(new EOpenHouse(), at);
         house->mPrototype = prototype;
-        house->mDoorStates[7] = doorState;
+        house->mDoorStates[7].mState = doorState;
         return house;
     }
     // A plain object standing in the house.

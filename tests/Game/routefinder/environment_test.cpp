@@ -253,16 +253,16 @@ TEST_F(RouterEnvTest, OpenHouseWallsAndClosedDoors) {
     house->mPrototype = houseProto;
     house->SetTransform(V(1000, 2000, 0), VisMatrix3x3_cl());
     house->mDoorParts[door->mId].mEnabled = true;
-    house->mDoorStates[door->mId] = 1;
+    house->mDoorStates[door->mId].mState = 1;
     house->mWallParts[wall->mId].mEnabled = true;
     {
         testsupport::ConsoleMark mark;
         EXPECT_EQ(Build(house).size(), 2u) << "floor and the closed door";
         EXPECT_TRUE(mark.Has("?Open house wall has no entity (1000, 2000)"));
     }
-    house->mDoorStates[door->mId] = 2;
+    house->mDoorStates[door->mId].mState = 2;
     EXPECT_EQ(Build(house).size(), 1u) << "an open door is no obstacle";
-    house->mDoorStates[door->mId] = 4;
+    house->mDoorStates[door->mId].mState = 4;
     EXPECT_EQ(Build(house).size(), 2u) << "a locked door is closed";
 }
 

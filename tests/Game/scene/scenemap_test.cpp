@@ -860,13 +860,13 @@ TEST_F(SceneMapTest, OpenHousesSetTheirEntranceFromTheLockAndReportInaccessibleO
         }
         GetConsole()->Clear();
         auto* read = new EOpenHouse();
-        read->mDoorStates[4] = c.before;
-        read->mDoorStates[5] = EOpenHouse::kDoorLocked;
+        read->mDoorStates[4].mState = c.before;
+        read->mDoorStates[5].mState = EOpenHouse::kDoorLocked;
         const int32_t id = house->mID;
         S().RemoveActor(house); // the read house takes its identifier
         ASSERT_TRUE(readChunk(read, chunk)) << scenetest::LastConsoleLine();
-        EXPECT_EQ(read->mDoorStates[4], c.after) << c.flags;
-        EXPECT_EQ(read->mDoorStates[5], EOpenHouse::kDoorLocked) << "not an entrance";
+        EXPECT_EQ(read->mDoorStates[4].mState, c.after) << c.flags;
+        EXPECT_EQ(read->mDoorStates[5].mState, EOpenHouse::kDoorLocked) << "not an entrance";
         EXPECT_EQ(S().FindObject(id), read);
         EXPECT_EQ(scenetest::LastConsoleLine() == "?Inaccessible open house at (300 / 40)", c.reported)
             << c.flags;
