@@ -340,7 +340,9 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     mEquipment = 0;
     archive.Read(mSaveValue);
     if (!EGenericObject::SerializeFrom(archive)) return false;
-    const bool copy = MakingNetCopy();
+    // The scene raises its copying flag while it reads a save game too; only the
+    // multiplayer copy itself leaves the links alone.
+    const bool copy = mIsNetCopy || (MakingNetCopy() && GetScene()->mMakingNetCopyFx);
     EScene* scene = GetScene();
 
     auto readFlag = [&](uint8_t& field) {

@@ -9,6 +9,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/world/screenmask.h"
+#include "app/SaveGameHeader.h"
 #include "net/bitstream.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/persons/persontestutil.h"
@@ -648,6 +649,73 @@ TEST_F(PersonNetTest, AClientTakesWhatTheRecordCarries) {
         other->ReadNetState(partial);
         S().RemoveActor(other);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PersonStoredTest, ASaveWithPersonsRestoresThem) {
+    StartGame();
+    EPerson* man = Placed("civilian", 60);
+    man->mLifeState = EPerson::kInjured;
+    man->mHealth = 0.0f;
+    man->mInjuryReason = EPerson::kReasonShot;
+    man->mDangerRecords.resize(2);
+    man->mDangerRecords[1].mKind = 4;
+    man->mStandardPathName = u"north";
+    EPerson* crook = Placed("gangster", 61);
+    crook->mFollowTargetId = 60;
+    crook->ShowThirdIcon(true);
+    const std::string path = mod.Path("world.sav").string();
+    auto save = [&] {
+        const std::vector<uint8_t> header = SaveGameHeader().Write();
+        {
+            EArchive out;
+            EXPECT_TRUE(out.OpenWrite(path.c_str(), header.data(), int(header.size())));
+            EXPECT_TRUE(S().SerializeTo(out));
+        }
+        return scenetest::ReadFileBytes(path);
+    };
+    auto load = [&](const Bytes& bytes) {
+        scene.reset();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        scenetest::WriteFileBytes(path, bytes);
+        EArchive in;
+        std::vector<uint8_t> header;
+        EXPECT_TRUE(in.OpenRead(path.c_str(), &header));
+        return S().SerializeFrom(in);
+    };
+    const Bytes first = save();
+    ASSERT_TRUE(load(first)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mPersons.GetCount(), 2);
+    auto* m = Actor::AsPerson(S().FindActor(60));
+    auto* c = Actor::AsPerson(S().FindActor(61));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(m->mLifeState, EPerson::kInjured);
+    EXPECT_EQ(m->mInjuryReason, EPerson::kReasonShot);
+    EXPECT_EQ(m->GetDangerRecordCount(), 2);
+    EXPECT_EQ(m->mStandardPathName, BLWString(u"north"));
+    EXPECT_EQ(m->mLyingBox, 1);
+    EXPECT_EQ(c->GetRoleType(), EPerson::kRoleGangster);
+    EXPECT_EQ(c->mFollowTargetId, 60);
+    EXPECT_NE(c->mThirdIcon, nullptr);
+    ASSERT_NE(c->mFireObject, nullptr);
+    EXPECT_EQ(c->mFireObject->mParent, c);
+    // What was read saves to the same bytes again after one round.
+    const Bytes settled = save();
+    ASSERT_TRUE(load(settled)) << scenetest::LastConsoleLine();
+    const Bytes third = save();
+    size_t at = 0;
+    while (at < settled.size() && at < third.size() && settled[at] == third[at]) ++at;
+    EXPECT_TRUE(third == settled) << settled.size() << " " << third.size() << " first difference at " << at
+                                  << ": "
+                                  << Hex(Bytes(settled.begin() + long(at > 16 ? at - 16 : 0),
+                                               settled.begin() + long(std::min(settled.size(), at + 16))))
+                                  << " / "
+                                  << Hex(Bytes(third.begin() + long(at > 16 ? at - 16 : 0),
+                                               third.begin() + long(std::min(third.size(), at + 16))));
 }
 
 } // namespace
