@@ -15,9 +15,11 @@
 
 namespace {
 
+// The scene copies an object for the network (it raises the same copying flag while it
+// reads a save game, which must read what the save wrote).
 bool MakingNetCopy() {
     EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
+    return scene && scene->mMakingNetCopy && scene->mMakingNetCopyFx;
 }
 
 int64_t FileRemaining(BLFile* file) {

@@ -7,8 +7,10 @@
 //
 // Bodies by aspect: EPersonObject.cpp (construction, prototype, roles, fleeing, links,
 // queries), EPersonInjury.cpp (damage, death, contamination, ragdoll fall),
-// EPersonStretcher.cpp (splitting a stretcher team), EPersonPending.cpp (operations whose
-// behaviour arrives with the person's update, animations, equipment and lifecycle work).
+// EPersonStretcher.cpp (splitting a stretcher team), EPersonUpdate.cpp (the step and
+// dangers), EPersonAnimations.cpp, EPersonEquipment.cpp, EPersonLifecycle.cpp,
+// EPersonStored.cpp (map chunk and save part), EPersonNet.cpp (sync record) and
+// EPersonCare.cpp (injury progress, idle behaviour, harm from others).
 
 #include "Game/objects/EGenericObject.h"
 
@@ -23,6 +25,7 @@ class EPrototype;
 class EScreenMask;
 class EVehicle;
 class ParticleEffect;
+class VisAnimConfig_cl;
 class VisModel_cl;
 class PersonRoleInfo;
 
@@ -81,6 +84,15 @@ public:
     // "?Invalid person version.".
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The save-game part: equipment and save value, the generic part, then the person's
+    // values, its role's part and its danger records. A failing part fails the whole.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    // The sync record (EPersonNet.cpp): mode 0 ranks the changes against the last-sent
+    // copy (0 none, 1 may wait, 2 at once); other modes write each value's change bit
+    // and, when set, the value.
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
     // Replaces the role by one of the type code; survive matters for drowning only.
     void SetRole(int32_t type, bool survive);
     // The role's behaviour code, squad type or animal kind; false when out of range.
@@ -112,6 +124,8 @@ public:
     bool IsTreating() const { return mTreatTargetId >= 0; }
     int32_t GetTreatTarget() const { return mTreatTargetId; }
     void RemoveEquipment();
+    // Removes the equipment model from the engine (the value stays).
+    void ReleaseEquipmentEntity();
     void HideEquipmentModel();
     void ShowEquipmentModel();
     void RemoveTwoHandedObject();
@@ -286,9 +300,11 @@ public:
     // to its path's end and the mission shows the endangered hint.
     void UpdateHistoricRetreat(float damage);
 
-    // ---- bodies that arrive with later person work (EPersonPending.cpp) ----
-    void PlayDeadAnimation();
+    // A historic fire fighter whose health ran out: during a mission the camera turns to
+    // it from 2000 away (steeply near the map's edge) unless it is already there.
     void FocusCameraOnPerson();
+    // The dead look (EPersonCare.cpp).
+    void PlayDeadAnimation();
 
     // ---- fields, in their declared order ----
     int32_t mLifeState = kHealthy;
@@ -313,8 +329,10 @@ public:
     VisBaseEntity_cl* mEquipmentEntity = nullptr;
     VisBaseEntity_cl* mTwoHandedEntity = nullptr;
     BLWString mTwoHandedModelName;
-    // The vertex animation asked of the equipment model ("closed" or "default").
+    // The vertex animation started on the equipment model ("closed" or "default") and
+    // the configuration playing it (one reference; null when the model lacks it).
     BLString mEquipmentAnimation;
+    VisAnimConfig_cl* mEquipmentAnimConfig = nullptr;
     // The hand bones "hand_r", "hand_l" of mHandBoneModel (-1 none).
     const VisModel_cl* mHandBoneModel = nullptr;
     int mHandBones[2] = {-1, -1};

@@ -79,6 +79,29 @@ VisBaseEntity_cl* MakeEntity(const char* path) {
     return Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(0, 0, 0), path);
 }
 
+// Starts the model's vertex animation of that name on the entity, looped; the
+// configuration comes back with one reference (null when the model has no such
+// animation).
+VisAnimConfig_cl* StartVertexAnimation(VisBaseEntity_cl* entity, const char* name) {
+    VisModel_cl* model = entity->GetMesh();
+    const VisAnimSequence_cl* sequence = model ? model->GetSequence(name, VIS_MODELANIM_VERTEX) : nullptr;
+    if (!sequence) return nullptr;
+    VisAnimConfig_cl* config = nullptr;
+    if (sequence->IsMorphSequence()) {
+        config = VisAnimConfig_cl::CreateMorphingConfig(model);
+        if (config) config->GetMorphingDeformer()->AddMorphTarget(sequence, 1.0f);
+    } else {
+        config = VisAnimConfig_cl::CreateVertexConfig(model);
+        if (config)
+            config->AddVertexAnimControl(
+                VisVertexAnimControl_cl::Create(sequence, VANIMCTRL_LOOP, 1.0f, true));
+    }
+    if (!config) return nullptr;
+    config->AddRef();
+    entity->SetAnimConfig(config);
+    return config;
+}
+
 } // namespace
 
 const char* EPerson::GetEquipmentModel(int32_t value, bool historic, bool hoseConnected) {
@@ -87,6 +110,18 @@ const char* EPerson::GetEquipmentModel(int32_t value, bool historic, bool hoseCo
     if (hoseConnected && value == 256) return "firehose02.MODEL";
     const EquipmentRow* row = FindRow(value);
     return row ? row->model : nullptr;
+}
+
+void EPerson::ReleaseEquipmentEntity() {
+    if (mEquipmentEntity) {
+        if (mEquipmentEntity->GetAnimConfig() == mEquipmentAnimConfig)
+            mEquipmentEntity->SetAnimConfig(nullptr);
+        mEquipmentEntity->Remove();
+        mEquipmentEntity = nullptr;
+    }
+    if (mEquipmentAnimConfig) mEquipmentAnimConfig->Release();
+    mEquipmentAnimConfig = nullptr;
+    mEquipmentAnimation = BLString();
 }
 
 bool EPerson::IsHistoricSquadMember() const {
@@ -98,11 +133,7 @@ void EPerson::SetEquipment(int32_t equipment) {
     if (equipment == mEquipment) return;
     mEquipment = equipment;
     if (mIsNetCopy) return;
-    if (mEquipmentEntity) {
-        mEquipmentEntity->Remove();
-        mEquipmentEntity = nullptr;
-    }
-    mEquipmentAnimation = BLString();
+    ReleaseEquipmentEntity();
     if (!FindRow(equipment)) return;
     const char* model = GetEquipmentModel(equipment, IsHistoricSquadMember(), mHose != nullptr);
     if (model && *model) {
@@ -112,6 +143,7 @@ void EPerson::SetEquipment(int32_t equipment) {
             mEquipmentEntity->SetUserData(this);
             mEquipmentEntity->SetUserType(mType);
             mEquipmentAnimation = equipment == 1024 ? "closed" : "default";
+            mEquipmentAnimConfig = StartVertexAnimation(mEquipmentEntity, mEquipmentAnimation.GetText());
         }
     }
     if (Game* game = Game::Current(); game && IsSelected()) {

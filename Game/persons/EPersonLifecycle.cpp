@@ -1,7 +1,7 @@
 // What ties a person to its surroundings: the client step, its trace boxes, riding along
 // with a vehicle or a leader, letting go of everything before a fall, the open house it
 // stands in, its message pool, the walk along its path, the historic fire fighters'
-// retreat and the "cheat_run" command.
+// retreat with its camera focus and the "cheat_run" command.
 
 #include "Game/persons/EPerson.h"
 
@@ -12,12 +12,16 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "app/CameraLookAt.h"
 #include "app/Game.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/command.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
 
@@ -239,4 +243,28 @@ void EPerson::UpdateHistoricRetreat(float damage) {
     }
     mRetreatTimer.mStart = 0.0f;
     ShowHistoricEndangeredHint();
+}
+
+void EPerson::FocusCameraOnPerson() {
+    if (!GetRunningMission()) return;
+    mCameraFocused = 1;
+    if (UIManager* ui = UIManager::GetInstance(); ui && ui->GetCursor()) ui->GetCursor()->Hide();
+    EScene* scene = GetScene();
+    ESceneCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera) return;
+    VisVector_cl angles;
+    camera->GetOrientation(angles);
+    // Near the map's edge the camera looks down as steeply as it may.
+    if (scene->mMapOuterBoundaries && scene->mMapOuterBoundaries->GetPointCount() > 0 &&
+        scene->mMapOuterBoundaries->GetDistance(mPosition, false, nullptr) < 500.0f) {
+        angles.y = camera->mMaxPitch;
+    }
+    const VisVector_cl forward = VisMath_cl::EulerToMatrix(angles.x, angles.y, angles.z).GetColumn(0);
+    const VisVector_cl point = mPosition - forward * 2000.0f;
+    const VisVector_cl current = camera->GetPosition();
+    if ((current - point).GetLength() <= 50.0f) return;
+    VisVector_cl position, rotation;
+    ComputeCameraLookAt(mPosition, angles, position, rotation, 2000.0f, true);
+    scene->ClearCameraMoves();
+    scene->AddCameraMove(position, rotation, 1.0f, false, false);
 }

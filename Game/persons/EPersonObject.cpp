@@ -73,11 +73,8 @@ EPerson::~EPerson() {
         mFireObject = nullptr;
     }
     mRole.reset();
-    if (mEquipmentEntity) {
-        mEquipmentEntity->SetUserData(nullptr);
-        mEquipmentEntity->Remove();
-        mEquipmentEntity = nullptr;
-    }
+    if (mEquipmentEntity) mEquipmentEntity->SetUserData(nullptr);
+    ReleaseEquipmentEntity();
     mContaminationIcon.reset();
     mEscapeIcon.reset();
     mThirdIcon.reset();
@@ -392,10 +389,7 @@ void EPerson::SetBeingTreated(bool flag) {
 
 void EPerson::RemoveEquipment() {
     if (mEquipment == 0) return;
-    if (mEquipmentEntity) {
-        mEquipmentEntity->Remove();
-        mEquipmentEntity = nullptr;
-    }
+    ReleaseEquipmentEntity();
     mEquipment = 0;
 }
 
@@ -553,10 +547,7 @@ void EPerson::GetLeadOffset(VisVector_cl& out) {
 void EPerson::DestroyEntity(bool keep) {
     EGenericObject::DestroyEntity(keep);
     if (keep) return;
-    if (mEquipmentEntity) {
-        mEquipmentEntity->Remove();
-        mEquipmentEntity = nullptr;
-    }
+    ReleaseEquipmentEntity();
     mContaminationIcon.reset();
     mEscapeIcon.reset();
     mThirdIcon.reset();

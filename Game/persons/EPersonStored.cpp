@@ -1,8 +1,10 @@
 // The person's chunk in a map file: life, injuries, contamination and resistances, the
 // two path names, the role with its own chunk, messages, counters and the open house it
-// stands in. Every older layout from 256 on is read.
+// stands in. Every older layout from 256 on is read. Also the person's part of a save
+// game (no class version of its own: the archive's version gates it).
 
 #include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypetypes.h"
@@ -11,10 +13,12 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/persons/PersonStream.h"
 #include "Game/scene/scene.h"
+#include "Game/world/screenmask.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/path.h"
 
 #include <memory>
 
@@ -148,7 +152,8 @@ bool EPerson::ReadMapChunk(BLFile* file) {
         SetRole(roleType, true);
         if (mRole) {
             bool roleRead = false;
-            if (mRole->GetType() == kRoleAnimal && version < 262) {
+            // Animal chunks from before the role version held only the fleeing flag.
+            if (mRole->GetType() == kRoleAnimal && version < 263) {
                 roleRead = ReadByte(file, mRole->mFleeing);
             } else {
                 roleRead = mRole->ReadMapChunk(file, roleVersion);
@@ -168,11 +173,17 @@ bool EPerson::ReadMapChunk(BLFile* file) {
     if (auto* animal = dynamic_cast<PersonRoleAnimal*>(mRole.get()); animal && animal->IsFlyingAnimal())
         ++mHoldCounter;
     EScene* scene = GetScene();
-    if (scene) scene->AddActor(this, false);
-    if (mEquipmentEntity) {
-        mEquipmentEntity->Remove();
-        mEquipmentEntity = nullptr;
+    if (scene) {
+        // The scene keeps the actor it has under an identifier and deletes a newcomer:
+        // a second person of a taken identifier is refused instead.
+        Actor* holder = mID == -1 ? nullptr : scene->FindActor(mID);
+        if (holder && holder != this) {
+            ConPrintAndLog("?Person %d is already in the scene", mID);
+            return false;
+        }
+        if (!holder) scene->AddActor(this, false);
     }
+    ReleaseEquipmentEntity();
     mEquipment = 0;
     SetEquipment(equipment);
     const auto* prototype = dynamic_cast<const EPrototypePerson*>(mPrototype);
@@ -196,5 +207,271 @@ bool EPerson::ReadMapChunk(BLFile* file) {
     }
     mMapLoaded = 1;
     if (!IsHealthy()) SetLyingTraceBox(false);
+    return true;
+}
+
+// ---- save-game part ------------------------------------------------------------------------
+
+namespace {
+
+bool MakingNetCopy() {
+    EScene* scene = GetScene();
+    return scene && scene->mMakingNetCopy;
+}
+
+// A count that cannot fit into what is left (each entry at least entryBytes) is refused.
+bool CountFits(EArchive& archive, int32_t count, int64_t entryBytes) {
+    if (archive.IsDamaged() || count < 0) return false;
+    return int64_t(count) * entryBytes <= int64_t(archive.GetRemainingBytes());
+}
+
+bool WriteDanger(EArchive& archive, const DangerRecord& record) {
+    archive.Write(record.mStrength);
+    archive.Write(record.mDirection);
+    archive.Write(record.mKind);
+    archive.Write(record.mSourceId);
+    return true;
+}
+
+bool ReadDanger(EArchive& archive, DangerRecord& record) {
+    if (archive.IsDamaged()) return false;
+    archive.Read(record.mStrength);
+    archive.Read(record.mDirection);
+    archive.Read(record.mKind);
+    archive.Read(record.mSourceId);
+    return !archive.IsDamaged();
+}
+
+bool EndsWithInjured(const BLWString& name) {
+    static constexpr char16_t kEnding[] = u"injured";
+    const int n = name.GetLength();
+    if (n < 7) return false;
+    const char16_t* tail = name.GetText() + n - 7;
+    for (int i = 0; i < 7; ++i) {
+        char16_t c = tail[i];
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        if (c != kEnding[i]) return false;
+    }
+    return true;
+}
+
+// Archive texts of length 0 leave their target as it was: read into a cleared one.
+template <class Text>
+void ReadText(EArchive& archive, Text& text) {
+    text = Text();
+    archive.Read(text);
+}
+
+} // namespace
+
+bool EPerson::SerializeTo(EArchive& archive) {
+    archive.Write(mEquipment);
+    archive.Write(mSaveValue);
+    if (!EGenericObject::SerializeTo(archive)) return false;
+    archive.Write(mLifeState);
+    archive.Write(mHealth);
+    archive.Write(mMaxHealth);
+    archive.Write(mLife);
+    archive.Write(mMaxLife);
+    archive.Write(mInjuryReason);
+    for (uint8_t c : mContaminated) archive.Write(c != 0);
+    for (float r : mResistance) archive.Write(r);
+    archive.Write(mInjuredLifeDrain);
+    archive.Write(mContaminationLifeDrain);
+    archive.Write(mMedicateLifeGain);
+    archive.Write(mBleeding != 0);
+    archive.Write(GetRoleType());
+    if (mRole && !mRole->SerializeTo(archive)) return false;
+    archive.Write(mFireObject ? mFireObject->mID : mFireObjectId);
+    archive.Write(mStandardPathName);
+    archive.Write(mEscapePathName);
+    archive.Write(mInVehicle != 0);
+    archive.Write(mBeingTreated != 0);
+    archive.Write(mScreamTimer);
+    archive.Write(mScreamInterval);
+    archive.Write(mTransportVehicleId);
+    archive.Write(mContainingHouseLink);
+    archive.Write(mRagdollBloodSpotDone != 0);
+    archive.Write(mTargetObjectId);
+    archive.Write(mVoiceName);
+    archive.Write(mFleeDirection);
+    archive.Write(mFleeStrength);
+    archive.Write(int32_t(mDangerRecords.size()));
+    for (const DangerRecord& record : mDangerRecords)
+        if (!WriteDanger(archive, record)) return false;
+    archive.Write(mMovementClass);
+    archive.Write(mDangerReactionState);
+    archive.Write(mUseDefaultMessagePool != 0);
+    archive.Write(mCustomMessagePool);
+    archive.Write(mFoundByDog != 0);
+    archive.Write(mWaitForHitAnimation != 0);
+    archive.Write(mTwoHandedModelName);
+    archive.Write(mTimedBlock != 0);
+    archive.Write(mTimedBlockEnd);
+    archive.Write(mStatusFlag != 0);
+    archive.Write(mTakerId);
+    archive.Write(mIdleTimer);
+    archive.Write(mIsRescueDog != 0);
+    archive.Write(mIdleAnimationPlaying != 0);
+    archive.Write(mTreatmentAssigned != 0);
+    archive.Write(mTreated != 0);
+    archive.Write(mHelpTimer);
+    archive.Write(mDangerHealthThreshold);
+    archive.Write(mUpgradeLevel);
+    archive.Write(mSavedInts[0]);
+    archive.Write(mSavedByte != 0);
+    archive.Write(mSpareCounter);
+    archive.Write(mHoldCounter);
+    archive.Write(mNoReact != 0);
+    archive.Write(mHideEscapeIcon != 0);
+    archive.Write(mHasMessages != 0);
+    archive.Write(mFollowTargetId);
+    archive.Write(mThirdIcon != nullptr);
+    return true;
+}
+
+bool EPerson::SerializeFrom(EArchive& archive) {
+    auto failed = [](const char* what) {
+        ConPrintAndLog("?EPerson::SerializeFrom failed (%s)", what);
+        return false;
+    };
+    int32_t equipment = 0;
+    archive.Read(equipment);
+    mEquipment = 0;
+    archive.Read(mSaveValue);
+    if (!EGenericObject::SerializeFrom(archive)) return false;
+    // The scene raises its copying flag while it reads a save game too; only the
+    // multiplayer copy itself leaves the links alone.
+    const bool copy = mIsNetCopy || (MakingNetCopy() && GetScene()->mMakingNetCopyFx);
+    EScene* scene = GetScene();
+
+    auto readFlag = [&](uint8_t& field) {
+        bool value = field != 0;
+        archive.Read(value);
+        field = value ? 1 : 0;
+    };
+    archive.Read(mLifeState);
+    archive.Read(mHealth);
+    archive.Read(mMaxHealth);
+    archive.Read(mLife);
+    archive.Read(mMaxLife);
+    archive.Read(mInjuryReason);
+    for (uint8_t& c : mContaminated) readFlag(c);
+    for (float& r : mResistance) archive.Read(r);
+    archive.Read(mInjuredLifeDrain);
+    archive.Read(mContaminationLifeDrain);
+    archive.Read(mMedicateLifeGain);
+    readFlag(mBleeding);
+    int32_t roleType = kRoleNone;
+    archive.Read(roleType);
+    if (archive.IsDamaged()) return failed("life values");
+    SetRole(roleType, false);
+    if (mRole && !mRole->SerializeFrom(archive)) return failed("role");
+    if (archive.IsDamaged()) return failed("role");
+
+    // A stretcher team carrying someone takes the loaded variant of its prototype.
+    if (mPrototype && HasAnimation("paramedicput") && mCarriedPersonId != -1) {
+        const BLPath path(mPrototype->GetFilePath());
+        if (!EndsWithInjured(path.GetName())) {
+            BLWString loaded;
+            loaded.Format(u"%s%s%sinjured.q4p", path.GetDevice().GetText(), path.GetFolder().GetText(),
+                          path.GetName().GetText());
+            ChangePrototype(loaded.GetText());
+        }
+    }
+
+    int32_t fireId = -1;
+    archive.Read(fireId);
+    if (copy) {
+        mFireObject = scene && !Game::IsMatch() && fireId >= 0
+                          ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId))
+                          : nullptr;
+        mFireObjectId = mFireObject ? fireId : -1;
+    } else if (scene) {
+        EFireObject* saved =
+            fireId >= 0 ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId)) : nullptr;
+        if (mFireObject && mFireObject != saved) scene->RemoveActor(mFireObject);
+        mFireObject = saved;
+        mFireObjectId = saved ? saved->mID : -1;
+        if (saved) {
+            saved->mParent = this;
+            saved->mLinkedUnit = this;
+        }
+    }
+
+    ReadText(archive, mStandardPathName);
+    ReadText(archive, mEscapePathName);
+    readFlag(mInVehicle);
+    readFlag(mBeingTreated);
+    archive.Read(mScreamTimer);
+    archive.Read(mScreamInterval);
+    int32_t vehicleId = -1, houseId = -1;
+    archive.Read(vehicleId);
+    archive.Read(houseId);
+    mTransportVehicleId = vehicleId >= 0 && scene && scene->FindVehicle(vehicleId) ? vehicleId : -1;
+    mContainingHouseLink = houseId >= 0 && scene && scene->FindOpenHouse(houseId) ? houseId : -1;
+    readFlag(mRagdollBloodSpotDone);
+    archive.Read(mTargetObjectId);
+    ReadText(archive, mVoiceName);
+    archive.Read(mFleeDirection);
+    archive.Read(mFleeStrength);
+
+    int32_t count = 0;
+    archive.Read(count);
+    // Strength, direction, kind and source: 24 bytes each at least.
+    if (!CountFits(archive, count, 24)) return failed("danger records");
+    mDangerRecords.clear();
+    mDangerRecords.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        DangerRecord record;
+        if (!ReadDanger(archive, record)) return failed("danger record");
+        mDangerRecords.push_back(record);
+    }
+    archive.Read(mMovementClass);
+    archive.Read(mDangerReactionState);
+    readFlag(mUseDefaultMessagePool);
+    ReadText(archive, mCustomMessagePool);
+    readFlag(mFoundByDog);
+    readFlag(mWaitForHitAnimation);
+    if (archive.IsDamaged()) return failed("reaction values");
+
+    ReleaseEquipmentEntity();
+    mEquipment = 0;
+    SetEquipment(equipment);
+    BLWString twoHanded;
+    archive.Read(twoHanded);
+    if (!twoHanded.IsEmpty()) SetTwoHandedObject(twoHanded.GetText());
+
+    readFlag(mTimedBlock);
+    archive.Read(mTimedBlockEnd);
+    readFlag(mStatusFlag);
+    archive.Read(mTakerId);
+    archive.Read(mIdleTimer);
+    readFlag(mIsRescueDog);
+    readFlag(mIdleAnimationPlaying);
+    readFlag(mTreatmentAssigned);
+    readFlag(mTreated);
+    archive.Read(mHelpTimer);
+    archive.Read(mDangerHealthThreshold);
+    archive.Read(mUpgradeLevel);
+    archive.Read(mSavedInts[0]);
+    readFlag(mSavedByte);
+    if (archive.IsDamaged()) return failed("state values");
+
+    for (int32_t kind = 0; kind < kContaminationKinds; ++kind)
+        if (mContaminated[kind]) Contaminate(kind);
+    if (mLifeState != kHealthy && !copy) SetLyingTraceBox(false);
+
+    archive.Read(mSpareCounter);
+    archive.Read(mHoldCounter);
+    readFlag(mNoReact);
+    readFlag(mHideEscapeIcon);
+    readFlag(mHasMessages);
+    archive.Read(mFollowTargetId);
+    if (mHideEscapeIcon) mEscapeIcon.reset();
+    bool thirdIcon = false;
+    archive.Read(thirdIcon);
+    if (archive.IsDamaged()) return failed("counters");
+    ShowThirdIcon(thirdIcon);
     return true;
 }

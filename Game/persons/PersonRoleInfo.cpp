@@ -146,7 +146,7 @@ int PersonRoleInfo::WriteNetState(EArchive& archive, int mode) {
     if (!changed) return 0;
     archive.Write(mFleeing);
     if (sent) sent->mFleeing = mFleeing;
-    if (mPerson) mPerson->mNetUpdateSkips = 0;
+    if (mPerson) mPerson->mNetWaitCount = 0;
     return 1;
 }
 

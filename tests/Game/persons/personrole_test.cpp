@@ -141,11 +141,11 @@ TEST_F(PersonTest, TheFleeingFlagIsSentOnlyWhenItChanged) {
     EXPECT_EQ(p->GetRole()->WriteNetState(probe, 0), 0);
     p->GetRole()->mFleeing = true;
     EXPECT_EQ(p->GetRole()->WriteNetState(probe, 0), 2);
-    p->mNetUpdateSkips = 5;
+    p->mNetWaitCount = 5;
     EMemoryArchive out;
     EXPECT_EQ(p->GetRole()->WriteNetState(out, 1), 1);
     EXPECT_TRUE(copy.GetRole()->mFleeing);
-    EXPECT_EQ(p->mNetUpdateSkips, 0);
+    EXPECT_EQ(p->mNetWaitCount, 0);
     EMemoryArchive in(*out.GetStream());
     EPerson client;
     client.GetRole()->ReadNetState(in);
