@@ -1,5 +1,7 @@
 #include "GUI/hud/CSw3Infos.h"
+
 #include "GUI/hud/infobarshared.h"
+#include "Game/objects/infopanel.h"
 
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/actions/EAction.h"
@@ -119,9 +121,16 @@ CSw3Infos::Neighbours& CSw3Infos::GetNeighbours() {
     return neighbours;
 }
 
-CSw3Infos::CSw3Infos() = default;
+CSw3Infos::CSw3Infos() {
+    // The game's objects clear the panel through these (an exploding vehicle it shows).
+    EInfoPanelHooks& hooks = GetInfoPanelHooks();
+    hooks.owner = this;
+    hooks.shownObject = [this] { return GetShownObject(); };
+    hooks.setSelection = [this](EGenericObject* object, bool force) { SetSelection(object, force); };
+}
 
 CSw3Infos::~CSw3Infos() {
+    if (EInfoPanelHooks& hooks = GetInfoPanelHooks(); hooks.owner == this) hooks = EInfoPanelHooks();
     StopMonitor();
     // The elements show the table's pictures without owning them: they go first.
     ForgetElements();

@@ -2,6 +2,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
 
 void EScene::RunObjectFrameSlots() {
     for (int i = 0; i < mUpdateList.GetCount(); ++i) {
@@ -10,7 +11,12 @@ void EScene::RunObjectFrameSlots() {
         object->AdvanceWaterJets();
         object->DrawDebugOverlay();
     }
-    // The bars over objects being cooled (and their highlighting icons) follow the view.
-    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
-        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->DrawExtinguishingBar();
+    // The bars over objects being cooled (and their highlighting icons) follow the view;
+    // vehicles draw theirs with their badge and health bar.
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
+        if (auto* vehicle = Actor::AsVehicle(n->GetValue()))
+            vehicle->DrawOverlay();
+        else if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
+            object->DrawExtinguishingBar();
+    }
 }

@@ -161,6 +161,13 @@ public:
     static BLWString UpgradedCrewPrototype(const BLWString& path);
     bool IsReturningToBase() const { return mReturningToBase; }
     const VisVector_cl& GetDestination() const { return mHomePosition; }
+    // Where a unit stands to carry out a command of the kind on the vehicle: at a door of
+    // the kind's action type, at the front, beside it, at the rear, at a free hose
+    // connector, at the controller's object or point; other kinds as any object. A person
+    // takes the nearest free spot there. The direction is (0, 1, 0), towards the front for
+    // kind 7.
+    VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* unit, int kind,
+                                      VisVector_cl* direction) override;
 
     // ---- driving (told by the movement actions) ----
     // Engine and driving state on as a movement action starts the vehicle.
@@ -330,6 +337,9 @@ public:
 private:
     // The smoke's place: 0.4 of the box length ahead, at the box top.
     VisVector_cl SmokePosition() const;
+    // The entity's model box about the vehicle's position (the world box moved there when
+    // the entity has none).
+    VisBoundingBox_cl LocalBox() const;
     // The steps Explode, ExplodeOnClient and MakeWreck share.
     void BecomeWreck(bool client);
     void FreeWreckParts();

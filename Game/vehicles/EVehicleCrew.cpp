@@ -1,6 +1,6 @@
 // A squad vehicle's part in a mission beyond its own object: its crew from the unit
-// catalogue, its drive or flight in from its start or entry point, and its way back to
-// base with the comeback after a delay.
+// catalogue, its drive or flight in from its start or entry point, its way back to base
+// with the comeback after a delay, and where units stand to work on it.
 
 #include "Game/vehicles/EVehicle.h"
 
@@ -8,13 +8,17 @@
 #include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/startentrypoint.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 #include "app/Game.h"
+#include "platform/engine/ventity.h"
 
 #include <cmath>
 
@@ -180,4 +184,144 @@ void EVehicle::ReturnToBase() {
     else
         PushMoveTo(mHomePosition, Heading(mHomeRotation));
     PushActionUnitArrived(kPushAppend);
+}
+
+// ---- approach positions --------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kFireHoseEquipment = 256;
+constexpr int32_t kHoseConnectorVehicle = 200;
+
+VisVector_cl Flat(const VisVector_cl& v) {
+    return VisVector_cl(v.x, v.y, v.z);
+}
+
+} // namespace
+
+VisVector_cl& EVehicle::GetApproachPosition(VisVector_cl& out, Actor* unit, int kind,
+                                            VisVector_cl* direction) {
+    EScene* scene = GetScene();
+    const VisVector_cl forward = mRotation.GetColumn(0);
+    const VisVector_cl side = mRotation.GetColumn(1);
+    const VisVector_cl centre = Flat(mPosition);
+    VisVector_cl unitPosition = centre;
+    if (unit) unit->GetPosition(unitPosition);
+    unitPosition = Flat(unitPosition);
+    const float unitRadius = unit ? unit->GetRadius() : 0.0f;
+    auto onFloor = [&](VisVector_cl p) {
+        p.z += 100.0f;
+        if (scene) p.z = scene->GetGrid().GetFloorHeight(p);
+        p.w = 1.0f;
+        return p;
+    };
+    // At a door of the action type: out along the door's x by the approach distance, at
+    // the door model's middle across it.
+    auto atDoor = [&](int32_t actionType, float extra, VisVector_cl& at) {
+        EPrototypeDoor* door = FindDoor(actionType, nullptr, dynamic_cast<EGenericObject*>(unit));
+        if (!door) return false;
+        float across = 0.0f;
+        auto state = mDoorStates.find(door->mId);
+        if (state != mDoorStates.end() && state->second.mEntity) {
+            const VisBoundingBox_cl box = state->second.mEntity->GetLocalBoundingBox();
+            if (box.IsValid()) across = 0.5f * (box.m_vMin.y + box.m_vMax.y);
+        }
+        const float reach = (unit ? unitRadius * 1.1f + 20.0f : 50.0f) + extra;
+        const VisVector_cl local = door->mRotation * VisVector_cl(reach, across, 0.0f) +
+                                   VisVector_cl(door->mPosition.x, door->mPosition.y, 0.0f);
+        at = onFloor(mRotation * local + centre);
+        return true;
+    };
+    const VisBoundingBox_cl box = LocalBox();
+    const VisVector_cl front = centre + forward * (0.6f * box.m_vMax.x);
+
+    VisVector_cl at;
+    VisVector_cl facing(0.0f, 1.0f, 0.0f);
+    bool found = false;
+    switch (kind) {
+        case 1: found = atDoor(FindDoor(1, nullptr, nullptr) ? 1 : 2, 0.0f, at); break;
+        case 2:
+        case 5: found = atDoor(3, 0.0f, at); break;
+        case 3: found = atDoor(3, 30.0f, at); break;
+        case 4: found = atDoor(2, 0.0f, at); break;
+        case 7: {
+            at = onFloor(front);
+            found = true;
+            VisVector_cl d = Flat(at) - unitPosition;
+            d.z = 0.0f;
+            if (d.GetLength() > 0.0f) {
+                d.Normalize();
+                facing = d;
+            }
+            break;
+        }
+        case 11: {
+            VisVector_cl d = unitPosition - front;
+            d.z = 0.0f;
+            if (d.GetLength() < 0.01f)
+                d = VisVector_cl(1.0f, 0.0f, 0.0f);
+            else
+                d.Normalize();
+            float distance = GetRadius() + unitRadius;
+            if (EPerson* person = AsPerson(unit); person && (person->mEquipment & kFireHoseEquipment))
+                distance += 200.0f;
+            if (d.x >= 0.0f)
+                at = front + d * distance;
+            else
+                at = front + side * (d.y >= 0.0f ? distance : -distance);
+            at = onFloor(at);
+            found = true;
+            break;
+        }
+        case 16:
+            if (EGenericObject* held = mKind ? mKind->GetFirstObjectSlot() : nullptr) {
+                held->GetPosition(at);
+                found = true;
+            }
+            break;
+        case 17:
+            at = centre;
+            found = true;
+            break;
+        case 19: {
+            VisVector_cl local;
+            if (mKind && mKind->GetLocalPoint(local)) {
+                at = onFloor(centre + mRotation * (Flat(local) + VisVector_cl(50.0f, 0.0f, -150.0f)));
+                found = true;
+            }
+            break;
+        }
+        case 21:
+            at = onFloor(centre + forward * (box.m_vMin.x - (unitRadius + 100.0f)));
+            found = true;
+            break;
+        case 39: {
+            if (GetVehicleType() != kHoseConnectorVehicle || !mKind) break;
+            // The free connector nearest to the unit (a hose on it makes it busy).
+            EGenericObject* best = nullptr;
+            float bestDistance = 0.0f;
+            for (EGenericObject* connector : mKind->mAttachedObjects) {
+                if (!connector || connector->mHoseConnected >= 1) continue;
+                const float distance = (Flat(connector->mPosition) - unitPosition).GetLength();
+                if (!best || distance < bestDistance) {
+                    best = connector;
+                    bestDistance = distance;
+                }
+            }
+            if (!best) break;
+            const float reach = best->GetRadius() + unitRadius + 10.0f;
+            at = onFloor(Flat(best->mPosition) + best->mRotation.GetColumn(0) * reach);
+            found = true;
+            break;
+        }
+        default: break;
+    }
+    if (!found) return EGenericObject::GetApproachPosition(out, unit, kind, direction);
+    at.w = 1.0f;
+    // A person takes the nearest spot where it fits.
+    if (AsPerson(unit)) ERouteFinder::Get().FindFreePosition(unit, at, 150.0f, 10.0f, 1024);
+    out = at;
+    out.w = 1.0f;
+    if (direction) *direction = facing;
+    return out;
 }

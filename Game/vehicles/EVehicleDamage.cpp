@@ -18,6 +18,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EPartAnimation.h"
+#include "Game/objects/infopanel.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -40,6 +41,8 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,12 +70,23 @@ float RandomUnit() {
 
 // Everything but heat counts only inside the active map boundary: the inner polygon, or
 // the outer one while the inner has fewer than three points; no points restrict nothing.
-bool OutsideActiveBoundary(const EScene* scene, const VisVector_cl& at) {
-    if (!scene) return false;
+// The inner boundary when it has three points, else the outer one; null when that is
+// empty too.
+const EPolygon* ActiveBoundary(const EScene* scene) {
+    if (!scene) return nullptr;
     const EPolygon* boundary = scene->mMapInnerBoundaries.get();
     if (!boundary || boundary->GetPointCount() < 3) boundary = scene->mMapOuterBoundaries.get();
-    if (!boundary || boundary->GetPointCount() == 0) return false;
-    return !boundary->ContainsPoint(at.x, at.y);
+    return boundary && boundary->GetPointCount() > 0 ? boundary : nullptr;
+}
+
+bool OutsideActiveBoundary(const EScene* scene, const VisVector_cl& at) {
+    const EPolygon* boundary = ActiveBoundary(scene);
+    return boundary && !boundary->ContainsPoint(at.x, at.y);
+}
+
+UIMouseCursor* Cursor() {
+    UIManager* ui = UIManager::GetInstance();
+    return ui ? ui->GetCursor() : nullptr;
 }
 
 // The mission statistics a person lost with a vehicle counts under, by role.
@@ -218,6 +232,10 @@ void EVehicle::SetDefective(bool on) {
         } else if (mHistoricLost) {
             RemoveAllCommands();
             ClearActions();
+            if (UIMouseCursor* cursor = Cursor()) {
+                cursor->Show();
+                cursor->UnlockPosition();
+            }
         }
     }
 }
@@ -225,9 +243,10 @@ void EVehicle::SetDefective(bool on) {
 // ---- smoke ---------------------------------------------------------------------------------
 
 VisVector_cl EVehicle::SmokePosition() const {
-    const float length = mBoxMax.x - mBoxMin.x;
+    const VisBoundingBox_cl box = LocalBox();
+    const float length = box.m_vMax.x - box.m_vMin.x;
     VisVector_cl at = mPosition + mRotation.GetColumn(0) * (0.4f * length);
-    at.z = mPosition.z + mBoxMax.z;
+    at.z = mPosition.z + box.m_vMax.z;
     return at;
 }
 
@@ -444,6 +463,7 @@ bool EVehicle::Explode() {
     SetVoiceNumber(-1);
     if (game) game->DeselectObject(this);
     DeselectAll();
+    ClearInfoPanelFor(this);
 
     const bool inView = IsInCameraView();
     BecomeWreck(false);
@@ -452,7 +472,8 @@ bool EVehicle::Explode() {
     if (mExplosionEffectName.IsEmpty()) mExplosionEffectName = "explosioncar01";
     mExplosionEffect = ParticleManager::Instance().CreateEffect(mExplosionEffectName);
     if (mExplosionEffect) {
-        mExplosionEffect->SetPosition(VisVector_cl(mPosition.x, mPosition.y, mPosition.z + mBoxMax.z));
+        mExplosionEffect->SetPosition(
+            VisVector_cl(mPosition.x, mPosition.y, mPosition.z + LocalBox().m_vMax.z));
         mExplosionEffect->SetOrientation(mRotation);
     }
 
@@ -481,7 +502,7 @@ bool EVehicle::Explode() {
 
     // The blast: the fire material's push, once, on the vehicles and persons around.
     EForceField blast;
-    blast.mPosition = VisVector_cl(mPosition.x, mPosition.y, mPosition.z + mBoxMin.z);
+    blast.mPosition = VisVector_cl(mPosition.x, mPosition.y, mPosition.z + LocalBox().m_vMin.z);
     const EMaterial* material = mFireObject ? mFireObject->GetMaterial() : nullptr;
     blast.mForce = material ? material->mForce : 0.0f;
     blast.mRadius = material ? material->mForceRadius : 0.0f;
@@ -516,7 +537,8 @@ bool EVehicle::ExplodeOnClient() {
     if (mExplosionEffectName.IsEmpty()) mExplosionEffectName = "explosioncar01";
     if (!mExplosionEffect) mExplosionEffect = ParticleManager::Instance().CreateEffect(mExplosionEffectName);
     if (mExplosionEffect) {
-        mExplosionEffect->SetPosition(VisVector_cl(mPosition.x, mPosition.y, mPosition.z + mBoxMax.z));
+        mExplosionEffect->SetPosition(
+            VisVector_cl(mPosition.x, mPosition.y, mPosition.z + LocalBox().m_vMax.z));
         mExplosionEffect->SetOrientation(mRotation);
     }
     LoadWreckModel();
@@ -549,6 +571,7 @@ void EVehicle::MakeWreck() {
     SetVoiceNumber(-1);
     if (Game* game = Game::Current()) game->DeselectObject(this);
     DeselectAll();
+    ClearInfoPanelFor(this);
     BecomeWreck(false);
     LoadWreckModel();
     AddFlags(kFlagWreck);
@@ -575,7 +598,7 @@ void EVehicle::UpdateJump(float frameTime) {
         // A wreck thrown about by physics keeps its fire on top.
         if (mExplosionEffect && mEntity) {
             const VisVector_cl at = mEntity->GetPosition();
-            mExplosionEffect->SetPosition(VisVector_cl(at.x, at.y, at.z + mBoxMax.z));
+            mExplosionEffect->SetPosition(VisVector_cl(at.x, at.y, at.z + LocalBox().m_vMax.z));
         }
         return;
     }
@@ -643,13 +666,21 @@ void EVehicle::StartHistoricBreakdown() {
     EMission* mission = GetRunningMission();
     if (!mission) return;
     mHistoricBreakdown = true;
+    if (UIMouseCursor* cursor = Cursor()) {
+        cursor->LockPosition();
+        cursor->Hide();
+    }
     EScene* scene = GetScene();
     if (!scene) return;
     ESceneCamera* camera = GetSceneCamera();
     if (!camera) return;
-    // The camera swings over to the engine unless it looks at it already.
+    // The camera swings over to the engine unless it looks at it already; near the map's
+    // edge it looks down at its steepest so that it stays over the map.
     VisVector_cl angles, position, rotation;
     camera->GetOrientation(angles);
+    if (const EPolygon* boundary = ActiveBoundary(scene);
+        boundary && boundary->GetDistance(mPosition, true, nullptr) < 500.0f)
+        angles.y = camera->mMaxPitch;
     ComputeCameraLookAt(mPosition, angles, position, rotation, 2000.0f, true);
     if ((position - camera->GetPosition()).GetLength() <= 50.0f) return;
     scene->ClearCameraMoves();

@@ -504,6 +504,15 @@ void EVehicle::EnablePhysics() {
     EGenericObject::EnablePhysics();
 }
 
+VisBoundingBox_cl EVehicle::LocalBox() const {
+    if (mEntity) {
+        const VisBoundingBox_cl box = mEntity->GetLocalBoundingBox();
+        if (box.IsValid()) return box;
+    }
+    const VisVector_cl at(mPosition.x, mPosition.y, mPosition.z);
+    return VisBoundingBox_cl(mBoxMin - at, mBoxMax - at);
+}
+
 bool EVehicle::IsAnyFireChildBurning() {
     return mDefective || EGenericObject::IsAnyFireChildBurning();
 }

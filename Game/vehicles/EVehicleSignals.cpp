@@ -18,6 +18,7 @@
 #include "audio/soundplayer.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vscreenmask.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
@@ -190,6 +191,7 @@ void EVehicle::SetVoiceNumber(int32_t number) {
 }
 
 void EVehicle::DrawOverlay() {
+    UpdateHighlightIcon();
     if (!mEntity) return;
     auto hideNumbers = [this] {
         for (auto& mask : mNumberMasks)
@@ -199,9 +201,17 @@ void EVehicle::DrawOverlay() {
         if (mHealthBar) mHealthBar->Hide();
         if (mHealthBarFrame) mHealthBarFrame->Hide();
     };
+    // The generic progress bar's two masks.
+    auto hideProgress = [this] {
+        for (VisScreenMask_cl* mask : mBarMasks)
+            if (mask) mask->SetVisibleBitmask(0);
+    };
     const bool game = InGame();
     if (mHidden || !q4_voiceactive.GetBool()) hideNumbers();
-    if ((mHidden || !IsSelected() || !IsInCameraView()) && game) hideBar();
+    if ((mHidden || !IsSelected() || !IsInCameraView()) && game) {
+        hideBar();
+        hideProgress();
+    }
     if (mHidden) return;
 
     if (!mHealthBarFrame) mHealthBarFrame = std::make_unique<EScreenMask>(-2);
@@ -211,11 +221,12 @@ void EVehicle::DrawOverlay() {
     const VisVector_cl at = mEntity->GetPosition();
     float x = 0.0f, y = 0.0f;
     bool projected = Vision::Game.Project2D(mPosition, x, y);
-    const float corners[4][2] = {
-        {mBoxMin.x, mBoxMin.y}, {mBoxMin.x, mBoxMax.y}, {mBoxMax.x, mBoxMin.y}, {mBoxMax.x, mBoxMax.y}};
+    const VisBoundingBox_cl box = LocalBox();
+    const VisVector_cl &lo = box.m_vMin, &hi = box.m_vMax;
+    const float corners[4][2] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, lo.y}, {hi.x, hi.y}};
     for (const auto& c : corners) {
         float cx = 0.0f, cy = 0.0f;
-        const VisVector_cl corner = at + VisVector_cl(c[0], c[1], mBoxMax.z);
+        const VisVector_cl corner = at + VisVector_cl(c[0], c[1], hi.z);
         if (!Vision::Game.Project2D(corner, cx, cy)) {
             projected = false;
             break;
@@ -225,6 +236,7 @@ void EVehicle::DrawOverlay() {
     if (!projected) {
         hideNumbers();
         hideBar();
+        hideProgress();
         return;
     }
     x *= UIManager::GetScreenScaleX();
@@ -251,7 +263,7 @@ void EVehicle::DrawOverlay() {
         }
         // A thin line from the middle of the vehicle up to the badge.
         float mx = 0.0f, my = 0.0f;
-        const VisVector_cl middle = mPosition + VisVector_cl(0, 0, (mBoxMax.z - mBoxMin.z) * 0.5f);
+        const VisVector_cl middle = mPosition + VisVector_cl(0, 0, (hi.z - lo.z) * 0.5f);
         if (Vision::Game.Project2D(middle, mx, my)) {
             my *= UIManager::GetScreenScaleY();
             int w = 0, h = 0;
@@ -276,9 +288,14 @@ void EVehicle::DrawOverlay() {
         }
         mHealthBarFrame->Show();
         mHealthBar->Show();
+        if (game) DrawExtinguishingBar();
     } else if (IsBurning()) {
-        // The generic progress bar of a burning unit: the smoke out of 10.
-        if (mSmoking) mProgress = mSmokeLevel / 10.0f;
+        // The generic progress bar of a burning unit, for the smoke: its level out of 10.
+        if (mSmoking) {
+            mFireLevel = mSmokeLevel;
+            mBarMaximum = 10.0f;
+        }
+        DrawExtinguishingBar();
         hideBar();
     } else {
         hideBar();
@@ -341,7 +358,8 @@ void EVehicle::UpdateTrain() {
         const VisVector_cl offset = mWagons[0].second;
         VisVector_cl c = offset;
         const float length = c.GetLength();
-        if (length > 0.0f) c = c * ((mBoxMax.x - mBoxMin.x) * 0.5f / length);
+        const VisBoundingBox_cl box = LocalBox();
+        if (length > 0.0f) c = c * ((box.m_vMax.x - box.m_vMin.x) * 0.5f / length);
         const VisVector_cl coupling = mPosition + mRotation * c;
         const VisMatrix3x3_cl turn = VisMath_cl::LookAt(wagon->mPosition, coupling);
         VisVector_cl target = coupling + turn * (offset - c);

@@ -47,7 +47,8 @@ void EWeatherComponent::Execute() {
         for (const EWeatherLayer* layer : layers)
             if (layer && layer->IsVisible() && layer->GetMeshObject())
                 mCollection->AppendEntry(layer->GetMeshObject());
-        // The crosshair joins once it carries a mesh object of its own.
+        if (ECrosshair* crosshair = scene->mCrosshair.get(); crosshair && crosshair->IsShown())
+            mCollection->AppendEntry(crosshair->GetMeshObject());
     }
     if (mCollection->GetNumEntries() > 0)
         Vision::RenderLoopHelper.RenderMeshBufferObjects(*mCollection, VIS_ALL_STAGES);

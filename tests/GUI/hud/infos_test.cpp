@@ -7,6 +7,7 @@
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/infopanel.h"
 #include "net/game/mpinputevents.h"
 #include "re_dodeziz/variable.h"
 
@@ -673,6 +674,30 @@ TEST_F(InfosTest, LooksSetTheirPictures) {
 
 TEST_F(InfosTest, TheInterfaceMakesItsInfoBar) {
     ASSERT_NE(SW3Interface::GetSlot(SW3Interface::kInfos), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InfosTest, AWreckedVehicleTheBarShowsClearsItThroughTheGamesHooks) {
+    q4_poll_selinfo.SetBool(false);
+    Build();
+    EVehicle* shown = AddVehicle(VehicleProto(u"rtw"), 100, 4);
+    EVehicle* other = AddVehicle(VehicleProto(u"lf"), 101, 3);
+    ASSERT_EQ(GetInfoPanelHooks().owner, bar);
+    bar->SetSelection(shown, false);
+    ASSERT_EQ(bar->GetShownId(), 100);
+    ClearInfoPanelFor(other);
+    EXPECT_EQ(bar->GetShownId(), 100) << "another vehicle leaves the bar alone";
+    shown->MakeWreck();
+    EXPECT_EQ(bar->GetShownId(), -1);
+    EXPECT_TRUE(bar->IsAutoClosing());
+    manager->DestroyElement(bar);
+    bar = nullptr;
+    EXPECT_EQ(GetInfoPanelHooks().owner, nullptr) << "the hooks go with the bar";
+    EXPECT_FALSE(GetInfoPanelHooks().setSelection);
+    q4_poll_selinfo.SetBool(true);
 }
 
 } // namespace

@@ -6,13 +6,22 @@
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/objects/infopanel.h"
+#include "Game/scene/cameramove.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "audio/soundplayer.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/ui/uitestutil.h"
+#include "ui/BitmapManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <string>
 #include <vector>
@@ -417,6 +426,96 @@ TEST_F(VehicleDamageTest, ARepairAddsHealthEachStepAndLiftsTheDarkeningAboveTenP
     v->mRepairing = false;
     Step(v);
     EXPECT_EQ(v->mHealth, 500.5f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleDamageTest, TheInfoPanelShowingAnExplodedOrWreckedVehicleIsCleared) {
+    Hooks();
+    EVehicle* shown = AddVehicle(VProto(6), 7);
+    EVehicle* other = AddVehicle(VProto(6), 8);
+    std::vector<std::string> calls;
+    EInfoPanelHooks& panel = GetInfoPanelHooks();
+    panel.shownObject = [&] { return static_cast<EGenericObject*>(shown); };
+    panel.setSelection = [&](EGenericObject* o, bool force) {
+        calls.push_back((o ? std::to_string(o->mID) : std::string("none")) + (force ? " 1" : " 0"));
+    };
+    other->MakeWreck();
+    EXPECT_TRUE(calls.empty()) << "the panel shows another vehicle";
+    ASSERT_TRUE(shown->Explode());
+    EXPECT_EQ(calls, (std::vector<std::string>{"none 0"}));
+    EVehicle* third = AddVehicle(VProto(6), 9);
+    shown = third;
+    third->MakeWreck();
+    EXPECT_EQ(calls, (std::vector<std::string>{"none 0", "none 0"}));
+    panel = EInfoPanelHooks();
+}
+
+TEST_F(VehicleDamageTest, TheHistoricBreakdownSwingsTheCameraOverLookingSteeplyNearTheEdge) {
+    Hooks();
+    EPolygon& outer = *scene->get()->mMapOuterBoundaries;
+    for (auto [x, y] :
+         {std::pair{-5000.0f, -5000.0f}, {5000.0f, -5000.0f}, {5000.0f, 5000.0f}, {-5000.0f, 5000.0f}})
+        outer.AddPoint(VisVector_cl(x, y, 0), false);
+    ESceneCamera* camera = GetSceneCamera();
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        float x, pitch;
+    } cases[] = {{0.0f, 50.0f}, {4400.0f, 50.0f}, {4600.0f, 55.0f}};
+    int32_t id = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        camera->SetPosition(VisVector_cl(-20000, -20000, 9000));
+        camera->SetOrientation(30.0f, 50.0f, 0.0f);
+        EVehicle* v = AddVehicle(VProto(30), id++);
+        v->SetTransform(VisVector_cl(c.x, 0, 0, 1), VisMatrix3x3_cl());
+        v->StartHistoricBreakdown();
+        EXPECT_TRUE(v->mHistoricBreakdown);
+        ASSERT_EQ(scene->get()->mCameraMoves.GetCount(), 1);
+        const ECameraMove* move = scene->get()->mCameraMoves.GetHead()->value;
+        EXPECT_FLOAT_EQ(move->mRotation.y, c.pitch);
+        EXPECT_FLOAT_EQ(move->mDuration, 1.0f);
+        scene->get()->ClearCameraMoves();
+    }
+    // Without a mission nothing happens.
+    hooks.reset();
+    EVehicle* v = AddVehicle(VProto(30), id++);
+    v->StartHistoricBreakdown();
+    EXPECT_FALSE(v->mHistoricBreakdown);
+    EXPECT_TRUE(scene->get()->mCameraMoves.IsEmpty());
+}
+
+TEST_F(VehicleDamageTest, TheHistoricBreakdownHidesTheCursorAndALostEngineBringsItBack) {
+    Hooks();
+    // A software cursor with a picture of its own, so that it can be shown.
+    scenetest::WriteFileBytes(mod.Path("cursor.dds").string(), uitest::MakeDds(8, 8));
+    ASSERT_EQ(Vision::File.GetDiskManager().GetDataDirectoryCount(), 0);
+    Vision::File.GetDiskManager().AddDataDirectory(mod.Path("").string());
+    BitmapManager::CreateInstance();
+    UIManager::CreateInstance();
+    GetVariableManager()->Find("ui_hardwarecursor")->SetBool(false);
+    UIManager::GetInstance()->Initialize();
+    UIMouseCursor* cursor = UIManager::GetInstance()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    cursor->Hide();
+    cursor->SetImage(BLWString(u"cursor.dds"), 0, 0);
+    cursor->Show();
+    ASSERT_TRUE(cursor->IsVisible());
+    EVehicle* v = AddVehicle(VProto(30), 7);
+    v->SetDefective(true);
+    EXPECT_TRUE(v->mHistoricBreakdown);
+    EXPECT_FALSE(cursor->IsVisible());
+    v->SetDefective(false);
+    v->mHistoricLost = true;
+    v->SetDefective(true);
+    EXPECT_TRUE(cursor->IsVisible());
+    UIManager::GetInstance()->Shutdown(nullptr);
+    UIManager::DestroyInstance();
+    BitmapManager::DestroyInstance();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    GetVariableManager()->Find("ui_hardwarecursor")->ResetToDefault();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "audio/soundplayer.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vscreenmask.h"
 #include "platform/engine/vvideo.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -245,6 +246,59 @@ TEST_F(VehicleSignalsTest, TheBadgeAndHealthBarSitOverTheVehicleInTheirColours) 
         EXPECT_FLOAT_EQ(v->GetHealthBarFrame()->GetY() - icon->GetY(), 18.0f)
             << "the bar sits under the badge";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The bar's masks shown, none made counting as hidden.
+bool ProgressShown(const EVehicle* v) {
+    return v->mBarMasks[0] && v->mBarMasks[0]->GetVisibleBitmask() != 0 && v->mBarMasks[1] &&
+           v->mBarMasks[1]->GetVisibleBitmask() != 0;
+}
+
+TEST_F(VehicleSignalsTest, AnUnselectedSmokingVehicleShowsItsSmokeLevelOnTheProgressBar) {
+    StartGame();
+    VisVector_cl at;
+    ASSERT_TRUE(FindOnScreen(at));
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mPosition = at;
+    v->mEntity->SetPosition(at);
+    v->SetDefective(true);
+    ASSERT_TRUE(v->mSmoking);
+    v->mBarCountdown = 10;
+    // Below a level of 1 the bar stays hidden; from there it shows the level out of 10.
+    v->mSmokeLevel = 0.5f;
+    v->DrawOverlay();
+    EXPECT_FALSE(ProgressShown(v));
+    v->mSmokeLevel = 4.0f;
+    v->DrawOverlay();
+    EXPECT_EQ(v->mFireLevel, 4.0f);
+    EXPECT_EQ(v->mBarMaximum, 10.0f);
+    ASSERT_TRUE(ProgressShown(v));
+    float w = 0.0f, h = 0.0f;
+    v->mBarMasks[1]->GetTargetSize(w, h);
+    EXPECT_NEAR(w, 16.0f, 1e-4f);
+    EXPECT_FALSE(v->GetHealthBar() && v->GetHealthBar()->IsShown()) << "no health bar while unselected";
+    // The countdown over: hidden again.
+    v->mBarCountdown = 0;
+    v->DrawOverlay();
+    EXPECT_FALSE(ProgressShown(v));
+}
+
+TEST_F(VehicleSignalsTest, TheScenesFrameStepDrawsEachVehiclesOverlay) {
+    StartGame();
+    VisVector_cl at;
+    ASSERT_TRUE(FindOnScreen(at));
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mPosition = at;
+    v->mEntity->SetPosition(at);
+    v->mSelectionMask = 0xFFFFFFFFu;
+    EXPECT_EQ(v->GetHealthBar(), nullptr);
+    scene->get()->RunObjectFrameSlots();
+    ASSERT_NE(v->GetHealthBar(), nullptr);
+    EXPECT_TRUE(v->GetHealthBar()->IsShown());
 }
 
 } // namespace
