@@ -1,8 +1,10 @@
 #include "Game/effects/DroneScanEffect.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/effects/RendererParticleHooks.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "app/EngineApp.h"
 #include "app/GameVariables.h"
@@ -331,4 +333,141 @@ void DroneScanEffect::UpdateSound() {
         return;
     }
     if (AHelper* helper = AHelper::GetInstance()) helper->SetSamplePosition(mSound, p.x, p.y, p.z, false);
+}
+
+// ---- scan sign ----
+
+namespace {
+
+// The largest heat share of the object's fire objects.
+float HeatRatio(const EGenericObject& object) {
+    float ratio = 0.0f;
+    for (const EFireObject* fire : object.mFireChildren)
+        if (fire) ratio = std::max(ratio, fire->GetHeatRatio());
+    return ratio;
+}
+
+// 1 at the leading edge, fading over "after" degrees behind it and "before" degrees
+// ahead of it; a zero angle fades at once.
+float EdgeFactor(float degrees, float before, float after) {
+    const float behind = after > 0.0f ? 1.0f - degrees / after : (degrees == 0.0f ? 1.0f : 0.0f);
+    const float ahead = before > 0.0f ? 1.0f - (360.0f - degrees) / before : 0.0f;
+    return std::max({behind, ahead, 0.0f});
+}
+
+} // namespace
+
+DroneScanSign::DroneScanSign(EGenericObject* object, const VisVector_cl& dronePosition)
+    : mObjectId(object ? object->GetID() : -1) {
+    DroneScanSettings::Load();
+    mAnchor[0] = dronePosition.x;
+    mAnchor[1] = dronePosition.y;
+    mAnchor[2] = dronePosition.z;
+    VisMBVertexDescriptor_t desc;
+    desc.m_iStride = DroneScanEffect::kVertexSize;
+    desc.m_iPosOfs = 0;
+    desc.m_iTexCoordOfs[0] = 12;
+    desc.m_iColorOfs = 20;
+    mMesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
+    mMesh->AddRef();
+    mMesh->SetChannelTexture("base:textures/DroneScan_TextBox.dds", 0);
+    mTechnique = Vision::Shaders.CreateTechnique("dronesign", "");
+    if (mTechnique) mTechnique->AddRef();
+    mMesh->SetDefaultTechnique(mTechnique);
+    mObject = new VisMeshBufferObject_cl(mMesh);
+    mObject->SetOrder(kRenderOrder, 0);
+    mObject->SetVisibleBitmask(0xFFFFFFFFu);
+    if (object) {
+        object->SetDroneHighlight(true);
+        mHeatTimer = 0.0f;
+    }
+}
+
+DroneScanSign::~DroneScanSign() {
+    if (EScene* scene = GetScene())
+        if (EGenericObject* object = mObjectId > 0 ? scene->FindObject(mObjectId) : nullptr)
+            object->SetDroneHighlight(false);
+    delete mObject;
+    if (mMesh) mMesh->Release();
+    if (mTechnique) mTechnique->Release();
+}
+
+bool DroneScanSign::IsShown() const {
+    return mObject && mObject->GetVisibleBitmask() != 0;
+}
+
+void DroneScanSign::Update(float sweepAngle) {
+    EScene* scene = GetScene();
+    EGenericObject* object = scene && mObjectId > 0 ? scene->FindObject(mObjectId) : nullptr;
+    if (!object) return;
+    const DroneScanSettings& s = DroneScanSettings::Get();
+    const float tick = 1.0f / float(std::max(GetTicksPerSecond(), 1));
+    mHeatTimer -= tick;
+
+    // What the object is going through.
+    if (object->IsAnyFireChildBurning()) {
+        mState = kBurning;
+    } else {
+        if (object->IsHeating()) mHeatTimer = 1.0f;
+        if (mHeatTimer > 0.0f)
+            mState = object->mType == kActorPerson ? 3 : (HeatRatio(*object) > s.blinkStep2 ? 2 : 1);
+        else
+            mState = 0;
+    }
+
+    // The glow, strongest where the sweep's leading edge points.
+    const DroneScanColor& colour = mState == 0 ? s.cool : mState == kBurning ? s.burn : s.warn;
+    float heading = std::atan2(object->mPosition.y - mAnchor[1], object->mPosition.x - mAnchor[0]);
+    if (heading < 0.0f) heading += kTwoPi;
+    float degrees = std::fmod((heading - sweepAngle) * 57.29578f, 360.0f);
+    if (degrees < 0.0f) degrees += 360.0f;
+    const float factor = EdgeFactor(degrees, s.angleBefore, s.angleAfter);
+    mGlow = colour;
+    mGlow.a = (s.minIntensity + (1.0f - s.minIntensity) * factor) * colour.a;
+    if (VCompiledTechnique* glow = object->mDroneTechnique; glow && glow->GetShaderCount() > 0) {
+        const float values[4] = {mGlow.r, mGlow.g, mGlow.b, mGlow.a};
+        glow->GetShader(0)->GetConstantBuffer().SetSingleParameterF("GlowColor", values, 4);
+    }
+
+    // The sign: hidden when cool or burning, else blinking by its level.
+    if (mState == 0 || mState == kBurning) {
+        mObject->SetVisibleBitmask(0);
+        return;
+    }
+    const int level = mState - 1;
+    float brightness = 255.0f;
+    if (s.blinkDuration[level] > 0.0f) {
+        const float phase = mBlinkPhase + tick / s.blinkDuration[level];
+        mBlinkPhase = phase - std::floor(phase);
+        brightness =
+            255.0f * (1.0f - (1.0f - std::cos(kTwoPi * mBlinkPhase)) * 0.5f * s.blinkIntensity[level]);
+    }
+    DroneScanColor c = s.signColor[level];
+    const float alpha = c.a * brightness / 255.0f;
+    // Its lower edge on the top of the object's box, turned towards the camera.
+    VisVector_cl top = object->mPosition;
+    if (!object->mBoxEmpty) {
+        top.x = (object->mBoxMin.x + object->mBoxMax.x) * 0.5f;
+        top.y = (object->mBoxMin.y + object->mBoxMax.y) * 0.5f;
+        top.z = object->mBoxMax.z;
+    }
+    VisVector_cl side(0, 1, 0);
+    if (ECamera* camera = scene->GetCamera()) {
+        VisMatrix3x3_cl r;
+        camera->GetRotationMatrix(r);
+        side = VisVector_cl(r(0, 1), r(1, 1), r(2, 1));
+    }
+    const float hw = s.signWidth * 0.5f;
+    if (auto* out = static_cast<uint8_t*>(mMesh->LockVertices())) {
+        const float corners[4][4] = {
+            {-1, 0, 0, 1}, {-1, 1, 0, 0}, {1, 0, 1, 1}, {1, 1, 1, 0}}; // side, up, u, v
+        for (const auto& k : corners) {
+            PutVertex(out, side.x * hw * k[0], side.y * hw * k[0], side.z * hw * k[0] + s.signHeight * k[1],
+                      k[2], k[3], c, alpha);
+            out += DroneScanEffect::kVertexSize;
+        }
+        mMesh->UnLockVertices();
+    }
+    mObject->SetPosition(top);
+    mObject->SetVisibleBitmask(0xFFFFFFFFu);
 }

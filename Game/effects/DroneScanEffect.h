@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class EGenericObject;
+class VisVector_cl;
 class VCompiledTechnique;
 class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
@@ -110,4 +111,47 @@ private:
     VCompiledTechnique* mTechnique = nullptr;
     BLString mTechniqueParams;
     int32_t mSound = -1;
+};
+
+// The mark of one object the scan found: the object glows in the colour of its state
+// (cool, warming up, burning) most strongly when the sweep's leading edge points at it,
+// and an object warming up, or a person in danger, gets a blinking sign above it. The
+// drone's controller keeps one per object within the scan radius and updates it with
+// the sweep angle at each of its steps.
+class DroneScanSign {
+public:
+    static constexpr unsigned int kRenderOrder = 8388608;
+    // States: 0 cool, 1 and 2 warming up (below and above blink step 2), 3 a person in
+    // danger, 4 burning.
+    static constexpr int kBurning = 4;
+
+    // Switches the object's drone highlight on; the anchor is where the drone is now.
+    DroneScanSign(EGenericObject* object, const VisVector_cl& dronePosition);
+    // Switches the object's drone highlight off.
+    ~DroneScanSign();
+    DroneScanSign(const DroneScanSign&) = delete;
+    DroneScanSign& operator=(const DroneScanSign&) = delete;
+
+    void Update(float sweepAngle);
+
+    int32_t GetObjectId() const { return mObjectId; }
+    int GetState() const { return mState; }
+    float GetHeatTimer() const { return mHeatTimer; }
+    float GetBlinkPhase() const { return mBlinkPhase; }
+    // The glow last given to the object (r, g, b, a in 0..1).
+    const DroneScanColor& GetGlow() const { return mGlow; }
+    VisMeshBuffer_cl* GetMesh() const { return mMesh; }
+    VisMeshBufferObject_cl* GetMeshObject() const { return mObject; }
+    bool IsShown() const;
+
+private:
+    int32_t mObjectId = -1;
+    float mAnchor[4] = {0, 0, 0, 1};
+    float mBlinkPhase = 0.0f;
+    float mHeatTimer = 0.0f;
+    int mState = 0;
+    DroneScanColor mGlow;
+    VisMeshBuffer_cl* mMesh = nullptr;
+    VisMeshBufferObject_cl* mObject = nullptr;
+    VCompiledTechnique* mTechnique = nullptr;
 };

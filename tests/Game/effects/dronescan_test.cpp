@@ -2,6 +2,8 @@
 // draws, its scanning sound, and the scene's list that runs it every frame.
 
 #include "Game/effects/DroneScanEffect.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -265,4 +267,89 @@ TEST_F(DroneScanTest, TheScanningSoundPlaysWhileTheOverlayShows) {
     ESoundPlayer::SetRequestObserver(nullptr);
     scans.clear();
     StopAudio();
+}
+
+namespace {
+
+// A house with one fire object of combustion 1000, 1000 units east of the drone's anchor.
+class DroneScanSignTest : public DroneScanTest {
+protected:
+    void SetUp() override {
+        DroneScanTest::SetUp();
+        WriteSettings();
+        material.mCombustion = 1000.0f;
+        fire.mMaterial = &material;
+        auto* o = new EGenericObject(kActorHouse);
+        o->mID = 30;
+        o->mPosition = VisVector_cl(1000, 0, 0, 1);
+        house = static_cast<EGenericObject*>(scene->AddActor(o, false));
+        house->mFireChildren.push_back(&fire);
+    }
+    void TearDown() override {
+        if (house) house->mFireChildren.clear();
+        DroneScanTest::TearDown();
+    }
+    EMaterial material;
+    EFireObject fire;
+    EGenericObject* house = nullptr;
+};
+
+} // namespace
+
+TEST_F(DroneScanSignTest, ASignHighlightsItsObjectWhileItLives) {
+    {
+        DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+        EXPECT_TRUE(house->mDroneHighlight);
+        EXPECT_EQ(sign.GetObjectId(), 30);
+        sign.Update(0.0f);
+        EXPECT_EQ(sign.GetState(), 0) << "cool";
+        EXPECT_FALSE(sign.IsShown());
+        EXPECT_FLOAT_EQ(sign.GetGlow().b, 1.0f) << "the cool colour";
+    }
+    EXPECT_FALSE(house->mDroneHighlight);
+}
+
+TEST_F(DroneScanSignTest, AWarmingObjectKeepsItsWarningForASecondAfterTheHeatStops) {
+    DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+    fire.mPendingHeat = 10.0f;
+    fire.mHeat = 300.0f;
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 1) << "heat ratio 0.3 is below step 2";
+    EXPECT_TRUE(sign.IsShown());
+    fire.mHeat = 700.0f;
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 2);
+    fire.mPendingHeat = 0.0f;
+    for (int i = 0; i < 18; ++i) sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 2) << "0.9 s later";
+    for (int i = 0; i < 3; ++i) sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 0);
+    EXPECT_FALSE(sign.IsShown());
+    fire.mBurning = true;
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), DroneScanSign::kBurning);
+    EXPECT_FALSE(sign.IsShown()) << "a burning object shows its glow only";
+}
+
+TEST_F(DroneScanSignTest, TheGlowIsFullWhereTheSweepsEdgePoints) {
+    DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+    // The house lies at heading 0 from the anchor; "after" is 90 and "before" 30 degrees.
+    struct Case {
+        float sweepDegrees, alpha;
+    };
+    const float min = 0.25f;
+    for (const Case& c : {Case{0.0f, 1.0f}, Case{-45.0f, min + (1 - min) * 0.5f}, Case{-120.0f, min},
+                          Case{15.0f, min + (1 - min) * 0.5f}, Case{40.0f, min}}) {
+        sign.Update(c.sweepDegrees / 57.29578f);
+        EXPECT_NEAR(sign.GetGlow().a, c.alpha, 1e-4f) << c.sweepDegrees;
+    }
+}
+
+TEST_F(DroneScanSignTest, WithoutItsObjectASignDoesNothing) {
+    DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+    house->mFireChildren.clear();
+    scene->RemoveActor(house);
+    house = nullptr;
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetHeatTimer(), 0.0f);
 }
