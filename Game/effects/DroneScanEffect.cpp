@@ -2,6 +2,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/RendererParticleHooks.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -404,8 +405,13 @@ void DroneScanSign::Update(float sweepAngle) {
     const float tick = 1.0f / float(std::max(GetTicksPerSecond(), 1));
     mHeatTimer -= tick;
 
-    // What the object is going through.
-    if (object->IsAnyFireChildBurning()) {
+    // What the object is going through: a running mission may say (1 to 4; anything
+    // else leaves it to the sign).
+    EMission* mission = GetRunningMission();
+    const int prescribed = mission ? mission->GetScanValue(object) : 0;
+    if (prescribed >= 1 && prescribed <= kBurning) {
+        mState = prescribed;
+    } else if (object->IsAnyFireChildBurning()) {
         mState = kBurning;
     } else {
         if (object->IsHeating()) mHeatTimer = 1.0f;

@@ -4,6 +4,7 @@
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -352,4 +353,31 @@ TEST_F(DroneScanSignTest, WithoutItsObjectASignDoesNothing) {
     house = nullptr;
     sign.Update(0.0f);
     EXPECT_EQ(sign.GetHeatTimer(), 0.0f);
+}
+
+namespace {
+
+class PrescribingMission : public EMission {
+public:
+    int GetScanValue(EGenericObject* /*object*/) override { return value; }
+    int value = 0;
+};
+
+} // namespace
+
+TEST_F(DroneScanSignTest, ARunningMissionMayPrescribeTheState) {
+    PrescribingMission mission;
+    SetRunningMission(&mission);
+    DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+    struct Case {
+        int prescribed, state;
+    };
+    fire.mBurning = true;
+    for (const Case& c : {Case{3, 3}, Case{1, 1}, Case{0, DroneScanSign::kBurning},
+                          Case{7, DroneScanSign::kBurning}, Case{-2, DroneScanSign::kBurning}}) {
+        mission.value = c.prescribed;
+        sign.Update(0.0f);
+        EXPECT_EQ(sign.GetState(), c.state) << c.prescribed;
+    }
+    SetRunningMission(nullptr);
 }
