@@ -591,6 +591,7 @@ void Game::EndSession(int) {
     mEndingSession = true;
     Reset();
     mEndingSession = wasEnding;
+    if (EScene* scene = GetScene()) scene->StopAllSounds();
     if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
 }
 
@@ -598,6 +599,8 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     // A multiplayer match loads its map within the running session.
     const bool keepSession = IsMultiplayerType(mSessionType);
     Reset(keepSession);
+    // The world that was running falls silent before the loading page comes up.
+    if (EScene* scene = GetScene()) scene->StopAllSounds();
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
     // The lessons switch of the edition's freeplay menu (always off in a shared game).

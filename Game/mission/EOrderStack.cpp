@@ -291,6 +291,10 @@ bool EOrderStack::Dispatch(EOrder& order) {
         vehicle = dynamic_cast<EVehicle*>(scene->AddObjectFromPrototype(prototype, -1));
         if (!vehicle) return true;
         vehicle->mOwnerPlayer = order.mOwner;
+        // An ordered unit is the player's: selectable, and painted with its number (the
+        // prototype's type was set before the mark, so the number is asked for here).
+        vehicle->mIsSquadUnit = true;
+        if (vehicle->mVoiceNumber < 0) scene->AssignVehicleNumber(vehicle);
         vehicle->SetPassengerCapacity(order.mSeats, false);
         vehicle->SetTransportCapacity(order.mLoadSpace, false);
         vehicle->SetSpeed(order.mSpeed / 9.0f);
@@ -375,6 +379,7 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
         auto* person = dynamic_cast<EPerson*>(scene->AddObjectFromPrototype(prototype, -1));
         if (!person) continue;
         person->mOwnerPlayer = order.mOwner;
+        person->mIsSquadUnit = true;
         vehicle->AddPassenger(person);
         person->SetUpgradeLevel(level);
         // The first skill the member has gives the equipment it starts with.
@@ -395,6 +400,7 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
             if (EPrototype* dogProto = FindPrototype(BLWString(kRescueDogPrototype)))
                 if (auto* dog = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(dogProto, -1))) {
                     dog->mOwnerPlayer = order.mOwner;
+                    dog->mIsSquadUnit = true;
                     vehicle->AddTransport(dog);
                 }
     }

@@ -230,6 +230,8 @@ void EGenericObject::RemoveAttachedObjects() {
             scene->RemoveActor(carried);
         }
     }
+    // A vehicle that leaves hands its number on.
+    if (EVehicle* vehicle = Actor::AsVehicle(this)) scene->FreeVehicleNumber(vehicle, false);
 }
 
 // ---- techniques ------------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "audio/ambientsounds.h"
+#include "audio/environment.h"
+#include "audio/helper.h"
+#include "audio/musicplayer.h"
 
 void EScene::RebuildAmbientSounds() {
     if (mAmbientSounds) {
@@ -27,4 +30,16 @@ void EScene::RefreshAmbientSounds() {
     for (auto* n = mAmbientPolygons.First(); n; n = mAmbientPolygons.Next(n))
         mGrid->RemoveAmbientPolygon(static_cast<EAmbientPolygon*>(n->GetValue())->mPolygon, 0xFFFFFFFFu);
     RebuildAmbientSounds();
+}
+
+void EScene::StopAllSounds() {
+    if (mAmbientSounds) {
+        mAmbientSounds->Clear();
+        mAmbientSounds->ReleaseAll();
+    }
+    mGrid->ClearAmbientBits();
+    if (AHelper* helper = AHelper::GetInstance()) helper->ReleaseAll();
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->StopAll();
+    // Deferred listener settings would otherwise wait for the next frame's commit.
+    if (AEnvironment* listener = AEnvironment::GetInstance()) listener->Commit();
 }

@@ -4,9 +4,11 @@
 #include "Game/scene/cameramove.h"
 
 #include "Game/mission/EMission.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/CameraLookAt.h"
 #include "app/Game.h"
 #include "re_dodeziz/console/console.h"
@@ -270,8 +272,10 @@ void EScene::UpdateCameraMoves(float frameTime) {
     mCameraMoves.Remove(move);
     if (move->mOwned) delete move;
     mCurrentCameraMove = nullptr;
-    if (EMission* mission = GetRunningMission()) mission->OnCameraPathEnded();
-    MarkFinishedPersonsAndVehicles();
+    if (EMission* mission = GetRunningMission()) {
+        mission->OnCameraPathEnded();
+        MarkFinishedPersonsAndVehicles();
+    }
 }
 
 int EScene::StartCameraPath(const char* baseName, float targetSpeed, float startSpeed) {
@@ -349,7 +353,30 @@ void EScene::UpdateCameraFlight(float frameTime) {
         mCameraTargetPath->Reset(ERouterPath::kCurved);
         flight.mRotations.clear();
         flight.mRotationDistances.clear();
-        if (mission) mission->OnCameraPathEnded();
-        MarkFinishedPersonsAndVehicles();
+        if (mission) {
+            mission->OnCameraPathEnded();
+            MarkFinishedPersonsAndVehicles();
+        }
     }
+}
+
+void EScene::MarkFinishedPersonsAndVehicles() {
+    mPersons.Walk([](auto* node) {
+        EPerson* person = Actor::AsPerson(node->GetValue());
+        if (person && person->IsHistoricFirefighter() && person->mCameraFocused) {
+            person->mHistoricDownReady = 1;
+            person->RemoveAllCommands();
+            person->ClearActions();
+        }
+        return true;
+    });
+    mVehicles.Walk([](auto* node) {
+        EVehicle* vehicle = Actor::AsVehicle(node->GetValue());
+        if (vehicle && vehicle->IsHistoricTLF() && vehicle->mHistoricBreakdown) {
+            vehicle->mHistoricLost = true;
+            vehicle->RemoveAllCommands();
+            vehicle->ClearActions();
+        }
+        return true;
+    });
 }

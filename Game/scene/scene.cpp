@@ -228,6 +228,7 @@ void EScene::Clear() {
     mDirtspots.clear();
     mBloodSpots.clear();
     mPrints.clear();
+    mDroneScans.clear(); // their controllers keep them
 
     // Removal deletes outside the editor; inside it the actor stays alive for the
     // editor's undo, but Clear ends the map, so it is deleted here as well.
@@ -303,4 +304,14 @@ void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
 
 void EScene::AddPrint(std::unique_ptr<EPrint> print) {
     if (print) mPrints.push_back(std::move(print));
+}
+
+void EScene::AddDroneScan(DroneScanEffect* scan) {
+    if (scan && std::find(mDroneScans.begin(), mDroneScans.end(), scan) == mDroneScans.end())
+        mDroneScans.push_back(scan);
+}
+
+void EScene::RemoveDroneScan(DroneScanEffect* scan) {
+    auto it = std::find(mDroneScans.begin(), mDroneScans.end(), scan);
+    if (it != mDroneScans.end()) mDroneScans.erase(it);
 }

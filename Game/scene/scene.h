@@ -36,6 +36,7 @@ class EArchive;
 class EFireHose;
 class EPerson;
 class EDirtSpot;
+class DroneScanEffect;
 class EFireObject;
 class EForceField;
 class EForceVolume;
@@ -262,7 +263,6 @@ public:
     EDecal* CreateDecal(const EDecal& original);
     // raiseId as for AddActor.
     EFireObject* CreateFireObject(bool raiseId);
-    // Gives a squad vehicle its voice-command number: for now the next of a running count.
     // The number painted on a squad vehicle: 1..50 in missions (then only returned
     // ones), per vehicle kind in free play and multiplayer. True when it got one.
     bool AssignVehicleNumber(EVehicle* vehicle);
@@ -404,6 +404,11 @@ public:
     EAmbientSounds* GetAmbientSounds() const { return mAmbientSounds.get(); }
     // Takes every ambient polygon's cells out of the grid's sound masks, then rebuilds.
     void RefreshAmbientSounds();
+    // Silences the world before a load or at the end of a game: the ambient sounds
+    // stopped, forgotten and their samples released, the grid's sound masks cleared,
+    // every sample of the sound layer released, the music stopped and the listener's
+    // settings committed at once.
+    void StopAllSounds();
 
     // Whether the scene runs inside the editor (removal then keeps actors alive).
     static void SetEditorRunning(bool running);
@@ -495,8 +500,10 @@ public:
     void UpdateCameraMoves(float frameTime);
     void MarkCameraChanged();
     bool IsCameraFlightRunning() const;
-    // Persons and vehicles that waited for the camera go on (their areas complete it).
-    void MarkFinishedPersonsAndVehicles() {}
+    // After a mission's camera move or flight: the historic fire fighters and historic
+    // engines that asked for the camera (their camera and breakdown marks) get their done
+    // marks and lose their commands and actions.
+    void MarkFinishedPersonsAndVehicles();
 
     // ---- traffic lights ----
     // A group of traffic lights switching in turn: the member lights by their key
@@ -514,6 +521,14 @@ public:
     // Footprints and skid marks; the scene keeps every laid print until it is emptied.
     void AddPrint(std::unique_ptr<EPrint> print);
     std::vector<std::unique_ptr<EPrint>> mPrints;
+
+    // ---- fire-drone scans ----
+    // The scan overlays of the fire drones, run every frame. Their drones' controllers
+    // own them and register them here; the scene only lets go of them when emptied.
+    // Adding one that is in the list already, or removing one that is not, does nothing.
+    void AddDroneScan(DroneScanEffect* scan);
+    void RemoveDroneScan(DroneScanEffect* scan);
+    std::vector<DroneScanEffect*> mDroneScans;
 
     // ---- water stream ----
     // The speed factor of the water stream for a movement direction: exactly 1 when

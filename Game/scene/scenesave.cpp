@@ -19,6 +19,7 @@
 #include "app/Game.h"
 #include "app/GameVariables.h"
 #include "audio/ambientsounds.h"
+#include "audio/musicplayer.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
@@ -271,11 +272,15 @@ bool EScene::SerializeFrom(EArchive& archive) {
     ELoadProgress progress;
     Clear();
     MarkCameraChanged();
-    if (mAmbientSounds) mAmbientSounds->StopAll();
+    StopAllSounds();
+    // The soundtrack the save names starts paused and is heard once the world is back.
+    MusicPlayer* music = MusicPlayer::GetInstance();
+    if (music) music->Pause();
     mMakingNetCopy = true;
-    auto fail = [this](const char* message = nullptr) {
+    auto fail = [this, music](const char* message = nullptr) {
         if (message) ConPrintAndLog("%s", message);
         mMakingNetCopy = false;
+        if (music) music->Resume();
         return false;
     };
 
@@ -581,6 +586,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     if (!archive.Read(mMapMark)) return fail();
 
     for (auto* n = mActors.First(); n; n = mActors.Next(n)) n->GetValue()->OnSaveGameLoaded();
+    if (music) music->Resume();
     game->ResetStepClock();
     progress.Finish();
     mMakingNetCopy = false;

@@ -3,6 +3,7 @@
 // display and fire-chain preview, the hoses, the expiry of ground marks and the
 // traffic-light groups.
 
+#include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
@@ -321,5 +322,13 @@ void EScene::Update() {
         const std::vector<std::pair<int32_t, int32_t>> members = group->mMembers;
         for (const auto& member : members)
             if (EGenericObject* light = FindObject(member.second)) light->UpdateTrafficLight();
+    }
+
+    // Copied first: a step may end a drone and take its scan out of the list.
+    const std::vector<DroneScanEffect*> scans = mDroneScans;
+    for (DroneScanEffect* scan : scans) {
+        if (std::find(mDroneScans.begin(), mDroneScans.end(), scan) == mDroneScans.end()) continue;
+        scan->Update();
+        scan->UpdateSound();
     }
 }

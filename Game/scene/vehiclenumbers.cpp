@@ -1,6 +1,7 @@
 // The numbers painted on squad vehicles. A mission hands out 1..50 and then only numbers
 // that came back; free play and multiplayer keep a list of returned numbers per vehicle
 // kind, so a number goes back to a vehicle of the same kind, and count on without limit.
+// The vehicle's badge follows its number (EVehicle::SetVoiceNumber).
 
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
@@ -43,12 +44,12 @@ bool EScene::AssignVehicleNumber(EVehicle* vehicle) {
         (!game->IsFreeplay() && !IsMultiplayerType(game->GetSessionType())) || game->GetFreeplayMode() == 2;
     if (common) {
         if (mNextVehicleNumber <= kLastMissionNumber) {
-            vehicle->mVoiceNumber = mNextVehicleNumber++;
+            vehicle->SetVoiceNumber(mNextVehicleNumber++);
             return true;
         }
         std::vector<int32_t>& returned = mFreeVehicleNumbers[0];
         if (returned.empty()) return false;
-        vehicle->mVoiceNumber = returned.back();
+        vehicle->SetVoiceNumber(returned.back());
         returned.pop_back();
         return true;
     }
@@ -56,10 +57,10 @@ bool EScene::AssignVehicleNumber(EVehicle* vehicle) {
     if (list < 0) return false;
     std::vector<int32_t>& returned = mFreeVehicleNumbers[size_t(list)];
     if (!returned.empty()) {
-        vehicle->mVoiceNumber = returned.back();
+        vehicle->SetVoiceNumber(returned.back());
         returned.pop_back();
     } else {
-        vehicle->mVoiceNumber = mNextVehicleNumber++;
+        vehicle->SetVoiceNumber(mNextVehicleNumber++);
     }
     return true;
 }
@@ -73,13 +74,13 @@ bool EScene::FreeVehicleNumber(EVehicle* vehicle, bool lastIssued) {
         const int list = VehicleNumberList(KindCode(vehicle));
         if (list < 0) return false;
         mFreeVehicleNumbers[size_t(list)].push_back(number);
-        vehicle->mVoiceNumber = -1;
+        vehicle->SetVoiceNumber(-1);
         return false;
     }
     if (lastIssued)
         --mNextVehicleNumber;
     else
         mFreeVehicleNumbers[0].push_back(number);
-    vehicle->mVoiceNumber = -1;
+    vehicle->SetVoiceNumber(-1);
     return true;
 }

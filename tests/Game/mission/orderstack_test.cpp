@@ -419,6 +419,30 @@ TEST_F(OrderStackTest, TheCrewBoardsWithItsMessages) {
     EXPECT_NE(scene->FindPerson(LastVehicle()->mPassengers[0]), nullptr);
 }
 
+TEST_F(OrderStackTest, OrderedUnitsJoinTheSquadAndTheirVehiclesAreNumbered) {
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString medic = PersonPrototype("medic");
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    EOrder o = Order(truck);
+    o.mCrew = {medic};
+    stack.InternalPush(o, 0);
+    stack.InternalPush(o, 0);
+    std::vector<EVehicle*> arrived;
+    for (int i = 0; i < 2; ++i) {
+        stack.Update(0.05f);
+        arrived.push_back(LastVehicle());
+    }
+    for (int i = 0; i < 2; ++i) {
+        EVehicle* v = arrived[size_t(i)];
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->mIsSquadUnit);
+        EXPECT_EQ(v->mVoiceNumber, i + 1);
+        EXPECT_NE(v->GetNumberMask(0), nullptr) << "the badge shows the number";
+        ASSERT_EQ(v->GetPassengerCount(), 1);
+        EXPECT_TRUE(static_cast<EPerson*>(scene->FindPerson(v->mPassengers[0]))->mIsSquadUnit);
+    }
+}
+
 TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
     orders.interface = true;
     const BLWString truck = VehiclePrototype("truck", 7);

@@ -7,6 +7,8 @@
 #include "Game/shapes/ambientpolygon.h"
 #include "app/Game.h"
 #include "audio/ambientsounds.h"
+#include "audio/helper.h"
+#include "audio/musicplayer.h"
 #include "audio/sample.h"
 #include "audio/soundsystem.h"
 #include "platform/sound/loopback.h"
@@ -140,6 +142,62 @@ TEST_F(AmbientSceneTest, TheGamesPauseAndTheConsoleCommandsReachTheScenesSet) {
     EXPECT_TRUE(GetCommandManager()->Execute("q4_resumeambient"));
     EXPECT_FALSE(Set().IsPaused());
     EXPECT_TRUE(SeaPlays());
+}
+
+TEST_F(AmbientSceneTest, RefreshingWithEveryPolygonHiddenLeavesNoSoundAndNoMarkedCell) {
+    EAmbientPolygon* shore = (*scene)->CreateAmbientPolygon();
+    for (auto [x, y] : {std::pair{-500.0f, -500.0f}, {500.0f, -500.0f}, {500.0f, 500.0f}, {-500.0f, 500.0f}})
+        shore->mPolygon.AddPoint(x, y, 0, false);
+    shore->mSoundName = u"sea.wav";
+    (*scene)->RebuildAmbientSounds();
+    const ESceneGrid& grid = (*scene)->GetGrid();
+    ASSERT_NE(grid.GetAmbientBits(ESceneGrid::ToIndex(0), ESceneGrid::ToIndex(0)), 0u);
+    sea->Hide();
+    shore->Hide();
+    (*scene)->RefreshAmbientSounds();
+    EXPECT_EQ(Set().GetSoundCount(), 0);
+    for (float x = -1000.0f; x <= 1000.0f; x += 100.0f)
+        for (float y = -1000.0f; y <= 1000.0f; y += 100.0f)
+            ASSERT_EQ(grid.GetAmbientBits(ESceneGrid::ToIndex(x), ESceneGrid::ToIndex(y)), 0u)
+                << x << " " << y;
+    (*scene)->Update();
+    EXPECT_FALSE(SeaPlays());
+}
+
+TEST_F(AmbientSceneTest, StoppingAllSoundsSilencesTheWorldAndItsMusic) {
+    (*scene)->RebuildAmbientSounds();
+    (*scene)->Update();
+    ASSERT_TRUE(SeaPlays());
+    AHelper* helper = AHelper::GetInstance();
+    ASSERT_NE(helper, nullptr);
+    const int siren = helper->PlaySample2D(u"mod:Audio/Ambient/sea.wav", true, -1);
+    ASSERT_TRUE(helper->IsMapped(siren));
+    std::filesystem::create_directories(mod.Path("Audio/Soundtracks"));
+    mod.Write("Audio/Soundtracks/soundtracks.xml",
+              R"(<t><soundtrack name="main"><music file="mod:Audio/Ambient/sea.wav"/></soundtrack></t>)");
+    MusicPlayer music;
+    music.LoadSoundtracks();
+    music.PlaySoundtrack("main", 0.5f);
+    ASSERT_NE(music.GetChannel(0).stream, nullptr);
+
+    (*scene)->StopAllSounds();
+    EXPECT_EQ(Set().GetSoundCount(), 0);
+    EXPECT_EQ(Set().GetSlot(0).mSample, nullptr);
+    for (int i = 0; i < EAmbientSounds::kFireLoops; ++i)
+        EXPECT_EQ(Set().GetFireSlot(i).mSample, nullptr) << i;
+    EXPECT_EQ((*scene)->GetGrid().GetAmbientBits(ESceneGrid::ToIndex(0), ESceneGrid::ToIndex(0)), 0u);
+    EXPECT_EQ(helper->GetMappedCount(), 0);
+    EXPECT_FALSE(helper->IsSamplePlaying(siren));
+    for (int c = 0; c < MusicPlayer::kChannels; ++c) {
+        EXPECT_EQ(music.GetChannel(c).stream, nullptr) << c;
+        EXPECT_EQ(music.GetChannel(c).state, MusicPlayer::kIdle) << c;
+    }
+    // The next map's rebuild brings the sounds back.
+    (*scene)->RebuildAmbientSounds();
+    EXPECT_NE(Set().GetFireSlot(0).mSample, nullptr);
+    (*scene)->Update();
+    EXPECT_TRUE(SeaPlays());
+    GetVariableManager()->Find("q4_musiclevel")->ResetToDefault();
 }
 
 } // namespace

@@ -135,3 +135,17 @@ TEST_F(VehicleNumbersTest, KindCodesChooseTheirLists) {
           Case{203, 33}, Case{300, 28}, Case{301, 30}, Case{400, 29}, Case{0, -1}, Case{401, -1}})
         EXPECT_EQ(EScene::VehicleNumberList(c.kind), c.list) << c.kind;
 }
+
+TEST_F(VehicleNumbersTest, TheBadgeFollowsTheNumberAndALeavingVehicleHandsItOn) {
+    EVehicle* first = Vehicle(3);
+    EVehicle* second = Vehicle(3);
+    StartGame();
+    ASSERT_TRUE(S().AssignVehicleNumber(first));
+    ASSERT_TRUE(S().AssignVehicleNumber(second));
+    EXPECT_NE(first->GetNumberMask(0), nullptr);
+    first->RemoveAttachedObjects();
+    EXPECT_EQ(first->mVoiceNumber, -1);
+    EXPECT_EQ(first->GetNumberMask(0), nullptr) << "no badge without a number";
+    EXPECT_EQ(S().mFreeVehicleNumbers[0], (std::vector<int32_t>{1}));
+    EXPECT_EQ(S().mNextVehicleNumber, 3);
+}
