@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+class ESceneGrid;
 class VCompiledTechnique;
 class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
@@ -119,6 +120,11 @@ public:
     void IncreasePaintOrder();
     void DecreasePaintOrder();
 
+    // The editor's liquid list: a liquid read from a map while the editor runs is handed
+    // to this sink (null: none).
+    using EditorListSink = void (*)(ELiquid* liquid);
+    static void SetEditorListSink(EditorListSink sink);
+
     // ---- per frame ----
     // Render state, then the camera position into the shader while shown.
     void UpdateCameraPosition();
@@ -171,6 +177,8 @@ private:
     void CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangles, const VisVector_cl& boxMin,
                        const VisVector_cl& boxMax);
     void EmptySurface();
+    // Adds the liquid to the grid's cells it covers.
+    void FileInGrid(ESceneGrid& grid);
     void RebuildIfActivated() {
         if (mActivated) Rebuild();
     }
