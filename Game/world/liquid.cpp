@@ -110,6 +110,8 @@ struct RowCrossings {
     bool valid = false;
     float y = 0.0f;
     std::vector<float> xs;
+    // The surface height, asked for every covered cell.
+    float surfaceZ = 0.0f;
 } gRows;
 
 } // namespace
@@ -527,9 +529,14 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
 void ELiquid::FileInGrid(ESceneGrid& grid) {
     gRows.owner = this;
     gRows.valid = false;
+    gRows.surfaceZ = mPoints.GetHighestZ();
     grid.AddActor(this);
     gRows.owner = nullptr;
     gRows.xs.clear();
+}
+
+float ELiquid::GetSurfaceZ() const {
+    return gRows.owner == this ? gRows.surfaceZ : mPoints.GetHighestZ();
 }
 
 bool ELiquid::CoversPoint(float x, float y) const {

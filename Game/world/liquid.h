@@ -85,7 +85,7 @@ public:
     // width + 64 of a river's line.
     bool CoversPoint(float x, float y) const;
     // The water surface: the highest z of the points (-1e30 without points).
-    float GetSurfaceZ() const { return mPoints.GetHighestZ(); }
+    float GetSurfaceZ() const;
 
     // ---- switches ----
     void SetActivated(bool on);
