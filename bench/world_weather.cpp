@@ -1,6 +1,7 @@
 // The weather and water of a map: the four precipitation layers at full intensity (2,420
 // particles written per frame, one floor query each), liquid surfaces built from outlines
-// of 100 and 5,000 points, and a 10,000-unit river filed into the scene grid.
+// of 100, 1,000 (the largest filled one) and 5,000 points (border ring only), and a
+// 10,000-unit river filed into the scene grid.
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -53,7 +54,7 @@ void BM_LiquidBuild(benchmark::State& state) {
     for (auto _ : state) liquid.Rebuild();
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_LiquidBuild)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiquidBuild)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneGridLiquidRegister(benchmark::State& state) {
     EScene& scene = Scene();

@@ -81,7 +81,9 @@ ELiquidVertex MakeVertex(const VisVector_cl& p, uint8_t alpha, float u, float v,
 std::vector<VisVector_cl> PointList(const EPolygon& polygon) {
     std::vector<VisVector_cl> out;
     out.reserve(size_t(polygon.GetPointCount()));
-    for (int i = 0; i < polygon.GetPointCount(); ++i) out.push_back(polygon.GetPoint(i)->GetPosition());
+    // Walked node by node: asking for each index from the head would cost the square.
+    for (auto* node = polygon.mPointList.GetHead(); node; node = node->next)
+        out.push_back(node->value->GetPosition());
     return out;
 }
 
@@ -92,6 +94,25 @@ float GroundDistance(float x, float y, const VisVector_cl& p) {
 bool ReadU8(BLFile* file, bool& value) {
     return ReadBoolFromFile(file, value);
 }
+
+// Beyond this many points an outline is not ear-clipped, as with the detail polygons:
+// clipping ears costs up to the cube of the point count, and no hand draws such a lake.
+// Its border ring is still built.
+constexpr int kMaxEarClipPoints = 1000;
+
+ELiquid::EditorListSink gEditorList = nullptr;
+
+// While a liquid files itself in the grid, which asks about every cell of one row before
+// the next, an area answers from the sorted crossings of the current row with its
+// outline: one walk of the outline per row instead of one per cell.
+struct RowCrossings {
+    const ELiquid* owner = nullptr;
+    bool valid = false;
+    float y = 0.0f;
+    std::vector<float> xs;
+    // The surface height, asked for every covered cell.
+    float surfaceZ = 0.0f;
+} gRows;
 
 } // namespace
 
@@ -190,7 +211,7 @@ void ELiquid::Show() {
     UpdateRenderState();
     if (EScene* scene = GetScene()) {
         if (mActivated)
-            scene->GetGrid().AddActor(this);
+            FileInGrid(scene->GetGrid());
         else
             scene->GetGrid().RemoveActor(this, true);
     }
@@ -217,7 +238,7 @@ void ELiquid::SetVisible(bool visible) {
         UpdateRenderState();
         if (EScene* scene = GetScene()) {
             if (mActivated)
-                scene->GetGrid().AddActor(this);
+                FileInGrid(scene->GetGrid());
             else
                 scene->GetGrid().RemoveActor(this, true);
         }
@@ -365,7 +386,7 @@ void ELiquid::BuildAreaMesh() {
     const VisVector_cl n(0, 0, 1);
     const VisVector_cl t = TangentFor(n);
     BLArray<VisVector_cl> corners;
-    TriangulatePolygon(points.data(), p, corners);
+    if (p <= kMaxEarClipPoints) TriangulatePolygon(points.data(), p, corners);
     const int tri = corners.GetCount() / 3;
     mInteriorTriangles.SetSize(tri, true);
     for (int i = 0; i < tri; ++i)
@@ -490,7 +511,7 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
     ExtendBoundingBox(VisVector_cl(boxMin.x, boxMin.y, boxMin.z, 1.0f),
                       VisVector_cl(boxMax.x, boxMax.y, boxMax.z, 1.0f));
     UpdateRenderState();
-    if (scene) scene->GetGrid().AddActor(this);
+    if (scene) FileInGrid(scene->GetGrid());
 
     if (!editor) return;
     auto place = [](Actor* actor) {
@@ -505,7 +526,38 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
     }
 }
 
+void ELiquid::FileInGrid(ESceneGrid& grid) {
+    gRows.owner = this;
+    gRows.valid = false;
+    gRows.surfaceZ = mPoints.GetHighestZ();
+    grid.AddActor(this);
+    gRows.owner = nullptr;
+    gRows.xs.clear();
+}
+
+float ELiquid::GetSurfaceZ() const {
+    return gRows.owner == this ? gRows.surfaceZ : mPoints.GetHighestZ();
+}
+
 bool ELiquid::CoversPoint(float x, float y) const {
+    if (mPoints.IsClosed() && gRows.owner == this) {
+        // The even-odd rule of EPolygon::ContainsPoint, crossing by crossing the same.
+        if (!gRows.valid || gRows.y != y) {
+            gRows.xs.clear();
+            const auto* head = mPoints.mPointList.GetHead();
+            for (auto* node = head; node; node = node->next) {
+                const EPolygonPoint& a = *node->value;
+                const EPolygonPoint& b = *(node->next ? node->next : head)->value;
+                if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
+                    gRows.xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            }
+            std::sort(gRows.xs.begin(), gRows.xs.end());
+            gRows.valid = true;
+            gRows.y = y;
+        }
+        const auto beyond = gRows.xs.end() - std::upper_bound(gRows.xs.begin(), gRows.xs.end(), x);
+        return beyond % 2 == 1;
+    }
     if (mPoints.IsClosed()) return mPoints.ContainsPoint(x, y);
     const std::vector<VisVector_cl> points = PointList(mPoints);
     if (points.empty()) return false;
@@ -600,7 +652,12 @@ bool ELiquid::ReadMapChunk(BLFile* file) {
     mFlowDirectionY = flowY;
     mFullbright = fullbright;
     if (mActivated) Rebuild();
+    if (EScene::IsEditorRunning() && gEditorList) gEditorList(this);
     return true;
+}
+
+void ELiquid::SetEditorListSink(EditorListSink sink) {
+    gEditorList = sink;
 }
 
 bool ELiquid::SerializeTo(EArchive& archive) {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+class ESceneGrid;
 class VCompiledTechnique;
 class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
@@ -84,7 +85,7 @@ public:
     // width + 64 of a river's line.
     bool CoversPoint(float x, float y) const;
     // The water surface: the highest z of the points (-1e30 without points).
-    float GetSurfaceZ() const { return mPoints.GetHighestZ(); }
+    float GetSurfaceZ() const;
 
     // ---- switches ----
     void SetActivated(bool on);
@@ -118,6 +119,11 @@ public:
     void SetShaderEffectName(const BLString& name);
     void IncreasePaintOrder();
     void DecreasePaintOrder();
+
+    // The editor's liquid list: a liquid read from a map while the editor runs is handed
+    // to this sink (null: none).
+    using EditorListSink = void (*)(ELiquid* liquid);
+    static void SetEditorListSink(EditorListSink sink);
 
     // ---- per frame ----
     // Render state, then the camera position into the shader while shown.
@@ -171,6 +177,8 @@ private:
     void CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangles, const VisVector_cl& boxMin,
                        const VisVector_cl& boxMax);
     void EmptySurface();
+    // Adds the liquid to the grid's cells it covers.
+    void FileInGrid(ESceneGrid& grid);
     void RebuildIfActivated() {
         if (mActivated) Rebuild();
     }

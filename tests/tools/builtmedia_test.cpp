@@ -205,6 +205,41 @@ TEST_F(BuiltMedia, TheBridgeMarkerPictureKeepsItsOpacity) {
     EXPECT_EQ(Bytes(kMedia / "textures" / "default_terrain.tga")[16], 24);
 }
 
+// The weather layers' pictures, the water's, the splashes and the weather sounds, as the
+// program spells them; the splashes are one short burst per layer, and the rain streak
+// keeps its opacity, bright along the middle of its first dash and clear at its sides.
+TEST_F(BuiltMedia, TheWeatherHasItsPicturesSplashesAndSounds) {
+    for (const char* name :
+         {"base:textures/weather/rainmap.tga", "base:textures/hailmap.tga",
+          "base:textures/weather/meteor.tga", "base:textures/weather/snowmap.dds",
+          "base:textures/weather/dustmap_layer0.tga", "base:textures/weather/dustmap_layer1.tga",
+          "base:textures/water/base/liquid6.dds", "base:textures/water/normal/water_normal1.dds",
+          "base:textures/skyboxes/___japan_sky.dds", "mod:Audio/Ambient/Rain01.wav",
+          "mod:Audio/Ambient/Rain02.wav", "mod:Audio/Ambient/Rain03.wav", "mod:Audio/Ambient/Storm01.wav",
+          "mod:Audio/Ambient/Storm02.wav", "mod:Audio/Ambient/snowstorm.wav",
+          "mod:Audio/Ambient/Thunder01.wav", "mod:Audio/Ambient/Thunder02.wav"})
+        EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+    for (const char* splash : {"rainslpash_2emit", "hailsplash_2emit"}) {
+        SCOPED_TRACE(splash);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString((std::string("base:Emitters/") + splash + ".xml").c_str())));
+        ASSERT_EQ(effect.GetLayerCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const ParticleLayerSettings& layer = *effect.GetLayerSettings(i);
+            EXPECT_EQ(layer.mEmissionType, 0) << "one batch, so that the splash finishes";
+            EXPECT_EQ(layer.mRestart, 0);
+            EXPECT_LE(layer.mLifetime + layer.mLifetimeVariation, 1.0f);
+            EXPECT_EQ(layer.mEndColor[3], 0) << "fades out";
+        }
+    }
+    const std::vector<uint8_t> rain = Bytes(kMedia / "textures" / "weather" / "rainmap.tga");
+    ASSERT_EQ(rain.size(), 18u + 16u * 128u * 4u);
+    EXPECT_EQ(rain[16], 32);
+    auto alpha = [&](int x, int y) { return rain[18 + size_t(y * 16 + x) * 4 + 3]; };
+    EXPECT_GT(alpha(8, 16), 180);
+    EXPECT_LT(alpha(0, 16), 60);
+}
+
 TEST_F(BuiltMedia, NoNameInTwoSpellings) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {
@@ -394,11 +429,12 @@ TEST_F(BuiltMedia, EveryFileReadsThroughItsReader) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
-// The fire loops sound (not silence, no clipping) and loop without a click: the step from
-// the last sample back to the first is an ordinary one (a cut between unrelated samples
-// jumps by about the loudness, several times the mean step).
-TEST_F(BuiltMedia, FireLoopsJoinWithoutAClick) {
-    for (const char* name : {"fire01.wav", "fire02.wav", "fire03.wav"}) {
+// The fire and weather loops sound (not silence, no clipping) and loop without a click:
+// the step from the last sample back to the first is an ordinary one (a cut between
+// unrelated samples jumps by about the loudness, several times the mean step).
+TEST_F(BuiltMedia, AmbientLoopsJoinWithoutAClick) {
+    for (const char* name : {"fire01.wav", "fire02.wav", "fire03.wav", "Rain01.wav", "Rain02.wav",
+                             "Rain03.wav", "Storm01.wav", "Storm02.wav", "snowstorm.wav"}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> bytes = Bytes(kMedia / "Audio/Ambient" / name);
         ASSERT_GT(bytes.size(), 44u + 22050);

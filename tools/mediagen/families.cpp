@@ -563,6 +563,10 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile) {
             samples = Tone(rate, tenths / 10.0, seed);
         else if (row.cells[1] == "tone")
             return Fail(out, Where(tableFile, row.line) + "a tone's frequency must be 20 to 8000 hertz");
+        else if (std::vector<int16_t> weather =
+                     WeatherSound(row.cells[1], rate, tenths / 10.0, unsigned(seed));
+                 !weather.empty())
+            samples = std::move(weather);
         else
             return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
         if (!out.Write(row.cells[0], WriteWav(samples, 1, rate))) return false;

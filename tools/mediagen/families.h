@@ -5,6 +5,7 @@
 
 #include "tools/mediagen/painter.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder);
 
 // Sounds: file<TAB>kind<TAB>seconds<TAB>seed. Kinds: crackle (a burning fire: a low roar
-// with sharp cracks). Mono PCM 16-bit at 22050 Hz, made to loop without a seam.
+// with sharp cracks), siren, tone and the weather's (WeatherSound). Mono PCM 16-bit at
+// 22050 Hz; the loops are made to loop without a seam.
 bool WriteSounds(MediaOut& out, const std::string& tableFile);
 
 // The stand-in prototypes the program asks for when a map names a prototype it lacks, and
@@ -57,6 +59,16 @@ bool WritePrototypes(MediaOut& out);
 // The particle effects "missing" (what an absent effect shows) and "default", and the
 // default particle texture, written by the program's effect code (needs "base:").
 bool WriteEffects(MediaOut& out);
+
+// The weather layers' pictures (rain, hail, meteors, snow, the storm's two dust layers),
+// the water's base picture, normal map and sky, and the rain and hail splash effects
+// (written by the program's effect code; needs "base:").
+bool WriteWeather(MediaOut& out);
+
+// The weather's sounds by kind: "rain1", "rain2", "rain3" (light to heavy), "wind",
+// "gale", "snowstorm" (loops without a seam) and "thunder" (one clap); empty for another
+// kind.
+std::vector<int16_t> WeatherSound(const std::string& kind, int rate, double seconds, unsigned seed);
 
 // The built-in commands' names, from the game's own command creation.
 std::vector<std::string> BuiltInCommandNames();

@@ -111,7 +111,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
          {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
           VisStockMedia::kFigureModel, VisStockMedia::kAdultAnim, VisStockMedia::kBoxTexture})
         if (!out.Record(name)) return false;
-    return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out);
+    return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out) &&
+           WriteWeather(out);
 }
 
 // Two families writing one name (letter case ignored, as the program looks names up)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -204,6 +205,44 @@ TEST(ELiquidMesh, DegenerateOutlinesWriteNoNaN) {
     }
 }
 
+// A wavy closed outline of n points around a 6000-unit circle.
+std::vector<std::pair<float, float>> WavyCircle(int n) {
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * float(i) / float(n);
+        const float r = 6000.0f + 300.0f * std::sin(a * 7.0f);
+        points.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return points;
+}
+
+TEST(ELiquidMesh, AHugeOutlineBuildsQuicklyWithoutNaN) {
+    // 50,000 points: no interior ear clipping (its cost grows with the cube of the
+    // points), the border ring alone, built and filed in the grid in moments.
+    scenetest::ScopedScene scene;
+    const int n = 50000;
+    ELiquid lake;
+    SetPoints(lake, WavyCircle(n));
+    const auto start = std::chrono::steady_clock::now();
+    lake.Rebuild();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << "sanitised debug build; a release build takes a fraction";
+    ASSERT_EQ(lake.GetVertexCount(), 6 * n) << "two border triangles per point";
+    for (int i = 0; i < lake.GetVertexCount(); ++i) {
+        const ELiquidVertex v = VertexAt(lake, i);
+        for (float f : {v.x, v.y, v.z, v.u, v.v, v.tx, v.ty, v.tz, v.nx, v.ny, v.nz})
+            ASSERT_TRUE(std::isfinite(f)) << "vertex " << i;
+    }
+    EXPECT_TRUE(scene->GetGrid().FindActorsInSquare(6000, 0, 0, 100, kActorLiquid)) << "filed in the grid";
+
+    // At the bound the outline is still filled.
+    ELiquid pond;
+    SetPoints(pond, WavyCircle(1000));
+    pond.SetBorderWidth(0.0f);
+    pond.Rebuild();
+    EXPECT_EQ(pond.GetVertexCount(), 3 * 998);
+}
+
 TEST(ELiquidCoverage, RiversReachWidthPlusMarginAreasOnlyTheirOutline) {
     ELiquid river;
     river.SetKind(1);
@@ -255,6 +294,27 @@ TEST(ELiquidGrid, CoveredCellsListTheRiverAndRiseToItsSurface) {
     SetPoints(dot, {{5000, 5000}});
     dot.Rebuild();
     EXPECT_FALSE(grid.FindActorsInSquare(5000, 5000, 0, 300, kActorLiquid));
+}
+
+TEST(ELiquidGrid, AnAreaRaisesExactlyTheNodesItsOutlineHolds) {
+    // A notched outline whose corners and edges lie on node rows and columns: the cells
+    // the area files itself in are those the polygon's own point test holds.
+    scenetest::ScopedScene scene;
+    ESceneGrid& grid = scene->GetGrid();
+    grid.RecomputeHeightsInCells(0, 0, ESceneGrid::W, ESceneGrid::W);
+    ELiquid lake;
+    lake.mBorderWidth = 0.0f;
+    SetPoints(lake, {{0, 0}, {1280, 0}, {1280, 1280}, {768, 1280}, {640, 256}, {512, 1300}, {0, 1024}},
+              40.0f);
+    lake.Rebuild();
+    int raised = 0;
+    for (float y = -256; y <= 1536; y += ESceneGrid::kCellSize)
+        for (float x = -256; x <= 1536; x += ESceneGrid::kCellSize) {
+            const bool inside = lake.mPoints.ContainsPoint(x, y);
+            EXPECT_EQ(grid.GetNodeAt(x, y).surfaceHeight == 50.0f, inside) << x << ", " << y;
+            raised += inside;
+        }
+    EXPECT_GT(raised, 50);
 }
 
 TEST(ELiquidSettings, ClampsTestTheUpperBoundFirst) {

@@ -1,0 +1,45 @@
+#include "editor/tools/liquidtool.h"
+
+#include "Game/world/liquid.h"
+
+namespace {
+
+ELiquidTool* gTool = nullptr;
+
+void ListReadLiquid(ELiquid* liquid) {
+    if (gTool) gTool->AddToList(liquid);
+}
+
+} // namespace
+
+ELiquidTool::ELiquidTool() {
+    gTool = this;
+    ELiquid::SetEditorListSink(ListReadLiquid);
+}
+
+ELiquidTool::~ELiquidTool() {
+    if (gTool != this) return;
+    gTool = nullptr;
+    ELiquid::SetEditorListSink(nullptr);
+}
+
+int ELiquidTool::AddToList(ELiquid* liquid) {
+    mRows.push_back({liquid ? liquid->GetName().ToNarrow() : BLString(), liquid});
+    return int(mRows.size()) - 1;
+}
+
+void ELiquidTool::ClearList() {
+    mCurrent = nullptr;
+    mRows.clear();
+    mSelectedRow = -1;
+}
+
+void ELiquidTool::SelectLiquid(ELiquid* liquid) {
+    mCurrent = liquid;
+    mSelectedRow = -1;
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].liquid == liquid) {
+            mSelectedRow = int(i);
+            break;
+        }
+}
