@@ -1,7 +1,9 @@
 // A client's input carried out on the host for that client alone, and the host's answers.
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMission.h"
@@ -13,6 +15,7 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "audio/soundplayer.h"
 #include "net/bitstream.h"
@@ -260,21 +263,60 @@ TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) 
 }
 
 TEST_F(InputEventsTest, APersonLeavesItsVehicleOnlyForItsOwnerAndWaitsWhenAsked) {
+    auto* car = static_cast<EVehicle*>(mScene->AddActor(new EVehicle(), false));
+    car->SetPassengerCapacity(3, true);
     EPerson* mine = Unit(1);
     EPerson* theirs = Unit(2);
-    EPerson* car = Unit(0);
-    mine->mAttachedToId = car->mID;
-    theirs->mAttachedToId = car->mID;
+    EPerson* busy = Unit(1);
+    EPerson* attached = Unit(1); // names the car as its parent instead of a seat
+    for (EPerson* p : {mine, theirs, busy}) car->AddPassenger(p);
+    attached->SetParentObject(car);
+    busy->PushActionNOP(kPushAppend)->mInterruptible = false;
+    // What each person's list holds afterwards.
+    auto actions = [](EPerson* p) {
+        std::vector<std::string> out;
+        for (auto* n = p->GetActionList()->GetHead(); n; n = n->next) out.push_back(n->value->GetName());
+        return out;
+    };
     struct Case {
         EPerson* person;
         float wait;
-        int actions;
-    } cases[] = {{theirs, 2.5f, 0}, {mine, -1.0f, 0}, {mine, 2.5f, 1}};
+        std::vector<std::string> actions;
+    } cases[] = {
+        {theirs, 2.5f, {}},
+        {mine, -1.0f, {"EActionLeaveCar"}},
+        {mine, 2.5f, {"EActionLeaveCar", "EActionWait"}},
+        {busy, -1.0f, {"EActionNOP"}},
+        {attached, 0.0f, {"EActionLeaveCar"}},
+    };
     for (const Case& c : cases) {
         RunFrom(1, RecordBytes(new MPLeaveCarEvent(c.person->mID, c.wait)));
-        EActionList* list = c.person->GetActionList();
-        EXPECT_EQ(c.actions, list ? list->GetCount() : 0) << c.wait;
+        EXPECT_EQ(actions(c.person), c.actions) << c.person->mID << " " << c.wait;
     }
+    auto* leave = static_cast<EActionLeaveCar*>(mine->GetActionList()->GetFirst());
+    EXPECT_EQ(leave->mVehicleId, car->mID);
+    EXPECT_EQ(leave->mExitIndex, -1);
+    EXPECT_FLOAT_EQ(static_cast<EActionWait*>(mine->GetActionList()->GetLast())->mDuration, 2.5f);
+    // A person not in a vehicle and one that does not exist: nothing.
+    EPerson* walking = Unit(1);
+    RunFrom(1, RecordBytes({new MPLeaveCarEvent(walking->mID, 2.5f), new MPLeaveCarEvent(99999, 2.5f)}));
+    EXPECT_TRUE(actions(walking).empty());
+
+    // While the person is recorded, the push is written as the pushes write themselves.
+    EMemoryArchive recording;
+    mine->SetRecording(true, &recording);
+    RunFrom(1, RecordBytes(new MPLeaveCarEvent(mine->mID, -1.0f)));
+    mine->SetRecording(false, nullptr);
+    EMemoryArchive in(*recording.GetStream());
+    BLString mark, name;
+    int32_t mode = -1, id = -1;
+    ASSERT_TRUE(EAction::ReadText(in, mark) && EAction::ReadText(in, name));
+    in.Read(mode);
+    in.Read(id);
+    EXPECT_STREQ("action", mark.GetText());
+    EXPECT_STREQ("EActionLeaveCar", name.GetText());
+    EXPECT_EQ(kPushInterrupt, mode);
+    EXPECT_EQ(mine->mID, id);
 }
 
 TEST_F(InputEventsTest, MarketWishesRunOnTheHostAndChangesOnTheClients) {
