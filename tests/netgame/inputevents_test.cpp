@@ -243,6 +243,11 @@ TEST_F(InputEventsTest, OnlyThePlayersLastCameraReportOfAStepIsApplied) {
     EXPECT_FLOAT_EQ(1023.0f, mGame.GetPlayer(2).GetViewPosition().x);
     EXPECT_EQ(4u, near->mNearPlayers);
     EXPECT_EQ(0u, far->mNearPlayers);
+    // The next step's report far away clears the bit again and sets it where it looks.
+    RunFrom(2, RecordBytes(new MPCameraMovedEvent({9000.0f, 0.0f, 0.0f})));
+    mGame.ApplyCameraReports();
+    EXPECT_EQ(0u, near->mNearPlayers);
+    EXPECT_EQ(4u, far->mNearPlayers);
 }
 
 TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) {

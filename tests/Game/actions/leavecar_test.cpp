@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
+        game->SetSessionType(0);
         router.reset();
         VehicleTest::TearDown();
     }
