@@ -186,7 +186,11 @@ bool EActionLeaveCar::GetOut(EVehicle& vehicle) {
     vehicle.RemoveTransport(&owner);
     owner.SetParentObject(nullptr);
     EGenericObject* holder = scene && owner.mHolderId >= 0 ? scene->FindObject(owner.mHolderId) : nullptr;
-    if (!IsStretcherBearer(holder)) owner.Show();
+    // The seat's release shows the person; one on a bearer's stretcher is shown by him.
+    if (IsStretcherBearer(holder))
+        owner.Hide();
+    else
+        owner.Show();
 
     owner.SetHeightOffset(0.0f);
     owner.SetPositionVector(exit);

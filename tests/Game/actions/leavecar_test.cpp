@@ -279,6 +279,15 @@ TEST_F(LeaveCarTest, AStretcherBearerTakesHisPatientOutHidden) {
     EXPECT_EQ(v->GetTransportCount(), 0);
     EXPECT_TRUE(patient->mHidden) << "shown by the bearer's stretcher";
     EXPECT_FALSE(bearer->mHidden);
+
+    // A person on a bearer's stretcher who leaves by himself stays hidden too.
+    EPerson* held = Add(Proto(EPerson::kRoleCivilian), 12);
+    EVehicle* other = Seated(held, 6, true);
+    held->mHolderId = bearer->mID;
+    ASSERT_NE(Leave(held, other), nullptr);
+    Run(held);
+    EXPECT_EQ(other->GetTransportCount(), 0);
+    EXPECT_TRUE(held->mHidden);
 }
 
 TEST_F(LeaveCarTest, ADogHandlerFetchesTheDogOnlyWhileTheVehicleStillCarriesIt) {
