@@ -12,6 +12,7 @@
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -637,12 +638,6 @@ void SW3Interface::Destroy() {
 
 namespace {
 std::deque<SW3Interface::ChatLine> g_lines;
-std::deque<SW3Interface::MarketCall> g_market;
-
-void Keep(SW3Interface::MarketCall call) {
-    g_market.push_back(std::move(call));
-    while (g_market.size() > SW3Interface::kKeptLines) g_market.pop_front();
-}
 } // namespace
 
 void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16string& text) {
@@ -672,20 +667,38 @@ void SW3Interface::ClearChatLines() {
     g_lines.clear();
 }
 
+CSw3VehicleBrowser* SW3Interface::FindBrowserOfUnit(const std::u16string& unit) {
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers)
+        if (browser && browser->FindUnit(unit)) return browser;
+    return nullptr;
+}
+
 void SW3Interface::RunMarketStep(int step, const std::u16string& unit, int index) {
-    Keep({step, unit, index});
+    CSw3VehicleBrowser* browser = FindBrowserOfUnit(unit);
+    // A peer's index is checked against the list before anything is looked up by it.
+    if (!browser || index < 0 || index >= browser->GetEntryCount()) return;
+    VehicleListItem* record = browser->FindMarketRecord(unit, index);
+    if (!record) return;
+    // Only what the player's own list would offer: no second of the one-only type, no
+    // sale of a vehicle not at the base (it would pay out for nothing).
+    if (step == kBuy && record->MayAddAnother())
+        record->Buy();
+    else if (step == kSell && record->stock > 0)
+        record->Sell();
 }
 
 void SW3Interface::ApplyMarketChange(int change, const std::u16string& unit, int index) {
-    Keep({change, unit, index});
-}
-
-const std::deque<SW3Interface::MarketCall>& SW3Interface::GetMarketCalls() {
-    return g_market;
-}
-
-void SW3Interface::ClearMarketCalls() {
-    g_market.clear();
+    CSw3VehicleBrowser* browser = FindBrowserOfUnit(unit);
+    VehicleListItem* record = browser ? browser->FindMarketRecord(unit, index) : nullptr;
+    if (!record) return;
+    switch (change) {
+        case 0: record->Ordered(); break;
+        case 1: record->Returned(); break;
+        case 2: record->RemoveDestroyed(); break;
+        case 3: record->Bought(); break;
+        case 4: record->Sold(); break;
+        default: break;
+    }
 }
 
 namespace {

@@ -304,18 +304,18 @@ public:
     static void ResetMatchEndScreens();
 
     // The vehicle market. A client's wish runs on the host as the buy or sell step of the
-    // browser that owns the unit; a change made there is applied on each client. Until
-    // the browsers exist the steps are kept as they came.
+    // record in the browser that owns the unit; a change made there is applied on each
+    // client. The browsers are asked in the order ambulance, fire department, police,
+    // technical relief; the record is the one at the index when its unit has the name,
+    // else the first of that name (peers may list units in another order). A unit no
+    // browser lists changes nothing, nor does a wish for an index outside that browser's
+    // list.
     enum MarketStep { kBuy = 100, kSell = 101 };
-    struct MarketCall {
-        int step; // kBuy, kSell, or a change 0-4 (ordered, returned, destroyed removed, bought, sold)
-        std::u16string unit;
-        int index;
-    };
     static void RunMarketStep(int step, const std::u16string& unit, int index);
+    // change: 0 ordered, 1 returned, 2 destroyed removed, 3 bought, 4 sold.
     static void ApplyMarketChange(int change, const std::u16string& unit, int index);
-    static const std::deque<MarketCall>& GetMarketCalls();
-    static void ClearMarketCalls();
+    // The first browser whose list holds the unit name, or null.
+    static CSw3VehicleBrowser* FindBrowserOfUnit(const std::u16string& unit);
 
     // While set the department keys open no base (missions lock them while they load).
     static void SetBasesLocked(bool locked) { s_basesLocked = locked; }

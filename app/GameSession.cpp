@@ -13,6 +13,7 @@
 #include "Game/mission/EOrderStack.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
@@ -1031,12 +1032,18 @@ void Game::OnLeaveCarEvent(int player, int32_t personId, float wait) {
     if (!IsServerType(mSessionType) || !IsClientPlayer(player) || !scene) return;
     auto* person = dynamic_cast<EGenericObject*>(scene->FindPerson(personId));
     if (!person || person->mOwnerPlayer != player) return;
-    EGenericObject* car = person->mAttachedToId > 0 ? scene->FindObject(person->mAttachedToId) : nullptr;
+    // A seated or carried person names its vehicle as its transport; the parent first.
+    EGenericObject* car = person->GetParentObject();
+    if (!car)
+        if (auto* p = dynamic_cast<EPerson*>(person); p && p->mTransportVehicleId >= 0)
+            car = scene->FindObject(p->mTransportVehicleId);
     if (!car) return;
     EActionList* actions = person->GetActionList();
     EAction* first = actions ? actions->GetFirst() : nullptr;
-    if (!first || first->mInterruptible) person->PushActionLeaveCar(4, car, 0, 0);
-    if (wait > 0.0f) person->PushActionWait(0, wait);
+    // The push itself refuses a person driven by physics, removes a leave action that
+    // refuses to start and records the push while the person is recorded.
+    if (!first || first->mInterruptible) person->PushActionLeaveCar(kPushInterrupt, car, -1, -1);
+    if (wait > 0.0f) person->PushActionWait(kPushAppend, wait);
 }
 
 void Game::OnRadarPingReport(int player, float x, float y) {

@@ -869,7 +869,7 @@ void CSw3Infos::OnSeatClicked(bool transport, int index) {
     if (!person->mPhysicsActive) {
         EActionList* actions = person->GetActionList();
         EAction* running = actions ? actions->GetFirst() : nullptr;
-        if (!running || running->mInterruptible) person->PushActionLeaveCar(4, vehicle, 0, 0);
+        if (!running || running->mInterruptible) person->PushActionLeaveCar(4, vehicle, -1, -1);
     }
     if (transport) person->PushActionWait(0, 10.0f);
     SetSelection(vehicle, false);

@@ -2,6 +2,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
+#include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
@@ -117,6 +118,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionDisappear>();
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionSwitchAnim>();

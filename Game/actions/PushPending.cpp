@@ -53,12 +53,6 @@ EAction* EGenericObject::PushActionStopPulling(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLeaveCar(int32_t mode, EGenericObject* car, int32_t, int32_t) {
-    // The vehicle's identifier as the value, so that the callers' choice can be checked.
-    RecordPendingPush(mID, "PushActionLeaveCar", mode, VisVector_cl(0, 0, 0), car ? float(car->mID) : -1.0f);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionPickUp(int32_t, EGenericObject*) {
     return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
@@ -168,6 +169,37 @@ TEST_F(Sw3VehicleListTest, AFillListsTheDepartmentsAvailableUnitsInCatalogueOrde
     EXPECT_EQ(list->GetDepartment(), BLWString(u"fire dept"));
     list->Fill(BLWString(u"Nowhere"), true);
     EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// The browser reaches its department's list: a new department refills it, the same one
+// (in any case) leaves it and its selection alone; records are found by prototype and by
+// unit name, a market event's by its index when the unit there has its name.
+TEST_F(Sw3VehicleListTest, ABrowserFillsItsListForANewDepartmentOnly) {
+    AddUnit(u"LF", 0, 1000, u"mod:lf.q4p");
+    AddUnit(u"DLK", 0, 2000, u"mod:dlk.q4p");
+    AddUnit(u"STW", 1, 500, u"mod:stw.q4p");
+    Campaign();
+    UISw3VehicleList* list = List();
+    CSw3VehicleBrowser browser;
+    EXPECT_FALSE(browser.HasEntries()) << "no list yet";
+    browser.SetVehicleList(list);
+    browser.SetDepartment(BLWString(u"Fire Dept"));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_TRUE(browser.HasEntries());
+    VehicleListItem* dlk = list->GetItem(1);
+    list->SetSelected(1);
+    browser.SetDepartment(BLWString(u"FIRE DEPT"));
+    EXPECT_EQ(list->GetItem(1), dlk) << "not refilled";
+    EXPECT_EQ(list->GetSelected(), 1);
+    EXPECT_EQ(browser.FindEntry(BLWString(u"mod:dlk.q4p")), dlk);
+    EXPECT_EQ(browser.FindUnit(u"dlk"), dlk);
+    EXPECT_EQ(browser.FindMarketRecord(u"DLK", 1), dlk);
+    EXPECT_EQ(browser.FindMarketRecord(u"DLK", 0), dlk) << "the unit at 0 is another";
+    EXPECT_EQ(browser.FindMarketRecord(u"STW", 0), nullptr) << "another department's";
+    browser.SetDepartment(BLWString(u"Police"));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItem(0)->GetUnitName(), u"STW");
+    EXPECT_EQ(browser.GetDepartment(), BLWString(u"Police"));
 }
 
 TEST_F(Sw3VehicleListTest, ARowShowsThePriceImagesTooltipAndNoCountOutsideFreeplay) {

@@ -219,11 +219,10 @@ TEST_F(GameSessionTest, PingsAreAnsweredAndMeasured) {
     struct Case {
         double hostTime;
         float ping;
-    } cases[] = {{g_netNow - 0.25, 250.0f},
-                 {g_netNow, 0.0f},
-                 {std::nan(""), 65535.0f},
-                 {-1e30, 65535.0f},
-                 {g_netNow + 1.0, 65535.0f}};
+    } cases[] = {
+        {g_netNow - 0.25, 250.0f}, {g_netNow, 0.0f}, {std::nan(""), 65535.0f},
+        {-1e30, 65535.0f},         {1e30, 65535.0f}, // a time from far ahead reads as the worst ping too
+        {g_netNow + 1.0, 65535.0f}};
     for (const Case& c : cases) {
         game.OnAckPingEvent(2, c.hostTime);
         EXPECT_EQ(c.ping, game.GetPlayerPing(2)) << c.hostTime;

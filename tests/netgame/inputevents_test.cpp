@@ -1,9 +1,14 @@
 // A client's input carried out on the host for that client alone, and the host's answers.
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/mission/EUnitCatalogue.h"
@@ -13,6 +18,7 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/Game.h"
 #include "audio/soundplayer.h"
 #include "net/bitstream.h"
@@ -91,7 +97,6 @@ protected:
         mGame.SetSessionType(session::Host);
         for (int p = 0; p < 4; ++p) mGame.GetPlayer(p).SetInUse(true);
         CSw3Radar::ClearPings();
-        SW3Interface::ClearMarketCalls();
     }
     void TearDown() override {
         Game::SetNetTimeSource(nullptr);
@@ -238,6 +243,11 @@ TEST_F(InputEventsTest, OnlyThePlayersLastCameraReportOfAStepIsApplied) {
     EXPECT_FLOAT_EQ(1023.0f, mGame.GetPlayer(2).GetViewPosition().x);
     EXPECT_EQ(4u, near->mNearPlayers);
     EXPECT_EQ(0u, far->mNearPlayers);
+    // The next step's report far away clears the bit again and sets it where it looks.
+    RunFrom(2, RecordBytes(new MPCameraMovedEvent({9000.0f, 0.0f, 0.0f})));
+    mGame.ApplyCameraReports();
+    EXPECT_EQ(0u, near->mNearPlayers);
+    EXPECT_EQ(4u, far->mNearPlayers);
 }
 
 TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) {
@@ -260,49 +270,194 @@ TEST_F(InputEventsTest, RadarPingsAreLimitedOnTheHostAndNotEchoedToTheirPlayer) 
 }
 
 TEST_F(InputEventsTest, APersonLeavesItsVehicleOnlyForItsOwnerAndWaitsWhenAsked) {
+    auto* car = static_cast<EVehicle*>(mScene->AddActor(new EVehicle(), false));
+    car->SetPassengerCapacity(3, true);
     EPerson* mine = Unit(1);
     EPerson* theirs = Unit(2);
-    EPerson* car = Unit(0);
-    mine->mAttachedToId = car->mID;
-    theirs->mAttachedToId = car->mID;
+    EPerson* busy = Unit(1);
+    EPerson* attached = Unit(1); // names the car as its parent instead of a seat
+    for (EPerson* p : {mine, theirs, busy}) car->AddPassenger(p);
+    attached->SetParentObject(car);
+    busy->PushActionNOP(kPushAppend)->mInterruptible = false;
+    // What each person's list holds afterwards.
+    auto actions = [](EPerson* p) {
+        std::vector<std::string> out;
+        for (auto* n = p->GetActionList()->GetHead(); n; n = n->next) out.push_back(n->value->GetName());
+        return out;
+    };
     struct Case {
         EPerson* person;
         float wait;
-        int actions;
-    } cases[] = {{theirs, 2.5f, 0}, {mine, -1.0f, 0}, {mine, 2.5f, 1}};
+        std::vector<std::string> actions;
+    } cases[] = {
+        {theirs, 2.5f, {}},
+        {mine, -1.0f, {"EActionLeaveCar"}},
+        {mine, 2.5f, {"EActionLeaveCar", "EActionWait"}},
+        {busy, -1.0f, {"EActionNOP"}},
+        {attached, 0.0f, {"EActionLeaveCar"}},
+    };
     for (const Case& c : cases) {
         RunFrom(1, RecordBytes(new MPLeaveCarEvent(c.person->mID, c.wait)));
-        EActionList* list = c.person->GetActionList();
-        EXPECT_EQ(c.actions, list ? list->GetCount() : 0) << c.wait;
+        EXPECT_EQ(actions(c.person), c.actions) << c.person->mID << " " << c.wait;
     }
+    auto* leave = static_cast<EActionLeaveCar*>(mine->GetActionList()->GetFirst());
+    EXPECT_EQ(leave->mVehicleId, car->mID);
+    EXPECT_EQ(leave->mExitIndex, -1);
+    EXPECT_FLOAT_EQ(static_cast<EActionWait*>(mine->GetActionList()->GetLast())->mDuration, 2.5f);
+    // A person not in a vehicle and one that does not exist: nothing.
+    EPerson* walking = Unit(1);
+    RunFrom(1, RecordBytes({new MPLeaveCarEvent(walking->mID, 2.5f), new MPLeaveCarEvent(99999, 2.5f)}));
+    EXPECT_TRUE(actions(walking).empty());
+
+    // While the person is recorded, the push is written as the pushes write themselves.
+    EMemoryArchive recording;
+    mine->SetRecording(true, &recording);
+    RunFrom(1, RecordBytes(new MPLeaveCarEvent(mine->mID, -1.0f)));
+    mine->SetRecording(false, nullptr);
+    EMemoryArchive in(*recording.GetStream());
+    BLString mark, name;
+    int32_t mode = -1, id = -1;
+    ASSERT_TRUE(EAction::ReadText(in, mark) && EAction::ReadText(in, name));
+    in.Read(mode);
+    in.Read(id);
+    EXPECT_STREQ("action", mark.GetText());
+    EXPECT_STREQ("EActionLeaveCar", name.GetText());
+    EXPECT_EQ(kPushInterrupt, mode);
+    EXPECT_EQ(mine->mID, id);
 }
 
-TEST_F(InputEventsTest, MarketWishesRunOnTheHostAndChangesOnTheClients) {
-    RunFrom(1, RecordBytes({new MPBuyVehicleEvent(u"RTW", 2), new MPSellVehicleEvent(u"LF", 0)}));
-    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
-    EXPECT_EQ(SW3Interface::kBuy, SW3Interface::GetMarketCalls()[0].step);
-    EXPECT_EQ(u"LF", SW3Interface::GetMarketCalls()[1].unit);
+// The four department browsers over lists of units made here, in the order of the
+// interface's browsers.
+class Market {
+public:
+    Market() {
+        for (int i = 0; i < 4; ++i) {
+            lists[i] = new UISw3VehicleList();
+            browsers[i].SetVehicleList(lists[i]);
+            SW3Interface::VehicleBrowsers[i] = &browsers[i];
+        }
+    }
+    ~Market() {
+        for (int i = 0; i < 4; ++i) {
+            SW3Interface::VehicleBrowsers[i] = nullptr;
+            delete lists[i];
+        }
+        GetUnitCatalogue()->mVehicles.clear();
+    }
+    // department: 0 fire, 1 police, 2 ambulance, 3 technical relief.
+    void AddUnit(const char16_t* id, int department, int price, const char16_t* prototype = nullptr) {
+        auto unit = std::make_unique<EVehicleUnit>();
+        unit->mId = BLWString(id);
+        unit->mDepartment = department;
+        auto entry = std::make_unique<EVehicleUnitEntry>();
+        entry->mPrice = price;
+        entry->mPrototype =
+            prototype ? BLWString(prototype) : BLWString((std::u16string(u"mod:") + id + u".q4p").c_str());
+        entry->mMissions = {0};
+        entry->mTexts.mTexts[UnitTextSet::kName] = BLWString(id);
+        unit->mCampaignEntries[0] = entry.get();
+        unit->mFreeplayEntries[0] = entry.get();
+        unit->mEntries.push_back(std::move(entry));
+        GetUnitCatalogue()->mVehicles.push_back(std::move(unit));
+    }
+    // Lists fill with the units the running freeplay's base counts.
+    void Fill(EFreeplay& freeplay) {
+        for (const auto& unit : GetUnitCatalogue()->mVehicles)
+            freeplay.mBaseVehicles[unit->GetCurrentEntry()->mPrototype] = 0;
+        static const char16_t* const kDepartments[4] = {u"Ambulance", u"Fire Dept", u"Police", u"THW"};
+        for (int i = 0; i < 4; ++i) browsers[i].SetDepartment(BLWString(kDepartments[i]));
+    }
+    // "<unit>:<stock>/<in service>" of a browser's records.
+    std::vector<std::string> Counts(int browser) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < lists[browser]->GetItemCount(); ++i) {
+            const VehicleListItem* r = lists[browser]->GetItem(i);
+            std::string name;
+            for (char16_t c : r->GetUnitName()) name += char(c);
+            out.push_back(name + ":" + std::to_string(r->stock) + "/" + std::to_string(r->inService));
+        }
+        return out;
+    }
+    UISw3VehicleList* lists[4];
+    CSw3VehicleBrowser browsers[4];
+};
 
+using Counts = std::vector<std::string>;
+
+TEST_F(InputEventsTest, MarketWishesRunOnTheHostForTheRecordTheyName) {
+    Market market;
+    market.AddUnit(u"RTW", 2, 100);
+    market.AddUnit(u"LF", 0, 300);
+    market.AddUnit(u"DLK", 0, 200);
+    market.AddUnit(u"ONE", 0, 50, VehicleListItem::kOneOnlyPrototype);
+    mGame.SetFreeplay(0, 1);
+    EFreeplay freeplay;
+    freeplay.mParameters.mBuyFactor = 1.0f;
+    freeplay.mParameters.mSellFactor = 0.5f;
+    freeplay.SetMoney(1000);
+    market.Fill(freeplay);
+    ASSERT_EQ(market.Counts(1), (Counts{"LF:0/0", "DLK:0/0", "ONE:0/0"}));
+    struct Step {
+        MPEvent* wish;
+        Counts fire;
+        int money;
+    } steps[] = {
+        {new MPBuyVehicleEvent(u"DLK", 1), {"LF:0/0", "DLK:1/0", "ONE:0/0"}, 800},
+        // The sender lists the units in another order.
+        {new MPBuyVehicleEvent(u"DLK", 0), {"LF:0/0", "DLK:2/0", "ONE:0/0"}, 600},
+        {new MPBuyVehicleEvent(u"DLK", 9999), {"LF:0/0", "DLK:2/0", "ONE:0/0"}, 600},
+        {new MPBuyVehicleEvent(u"DLK", -1), {"LF:0/0", "DLK:2/0", "ONE:0/0"}, 600},
+        {new MPBuyVehicleEvent(u"NONE", 0), {"LF:0/0", "DLK:2/0", "ONE:0/0"}, 600},
+        {new MPSellVehicleEvent(u"LF", 0), {"LF:0/0", "DLK:2/0", "ONE:0/0"}, 600}, // none at the base
+        {new MPSellVehicleEvent(u"DLK", 1), {"LF:0/0", "DLK:1/0", "ONE:0/0"}, 700},
+        {new MPBuyVehicleEvent(u"ONE", 2), {"LF:0/0", "DLK:1/0", "ONE:1/0"}, 650},
+        {new MPBuyVehicleEvent(u"ONE", 2), {"LF:0/0", "DLK:1/0", "ONE:1/0"}, 650}, // only one of it
+    };
+    for (Step& step : steps) {
+        const std::string what = step.wish->GetName();
+        RunFrom(2, RecordBytes(step.wish));
+        EXPECT_EQ(market.Counts(1), step.fire) << what;
+        EXPECT_EQ(freeplay.GetMoney(), step.money) << what;
+    }
+    EXPECT_EQ(market.Counts(0), (Counts{"RTW:0/0"}));
+    // Each change the host made goes to its clients.
+    std::vector<int> told;
+    for (const auto& e : mGame.GetClientQueue())
+        if (e->GetType() >= 61 && e->GetType() <= 65) told.push_back(e->GetType());
+    EXPECT_EQ(told, (std::vector<int>{64, 64, 65, 64}));
+}
+
+TEST_F(InputEventsTest, MarketChangesFromTheHostApplyOnTheClients) {
+    Market market;
+    market.AddUnit(u"RTW", 2, 100);
+    market.AddUnit(u"NEF", 2, 100);
     mGame.SetSessionType(session::Client);
-    SW3Interface::ClearMarketCalls();
+    mGame.SetFreeplay(0, 1);
+    EFreeplay freeplay;
+    market.Fill(freeplay);
     ESerialStringTable::Get()->Reset();
-    const Bytes changes =
-        RecordBytes({new MPVehicleOrderedEvent(u"RTW", 1), new MPVehicleSoldEvent(u"RTW", 4)});
+    const Bytes changes = RecordBytes({
+        new MPVehicleOrderedEvent(u"RTW", 0),
+        new MPVehicleReturnedEvent(u"NEF", 0), // at the index another unit: by its name
+        new MPVehicleRemoveDestroyedEvent(u"RTW", 7),
+        new MPVehicleBoughtEvent(u"NEF", 1),
+        new MPVehicleSoldEvent(u"RTW", 0),
+        new MPVehicleBoughtEvent(u"UNKNOWN", 0),
+    });
     ESerialStringTable::Get()->Reset(); // the client's table, as new as the host's was
-    RunFrom(-1, changes);
-    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
-    EXPECT_EQ(0, SW3Interface::GetMarketCalls()[0].step);
-    EXPECT_EQ(4, SW3Interface::GetMarketCalls()[1].step);
-    EXPECT_EQ(u"RTW", SW3Interface::GetMarketCalls()[1].unit) << "the second time by its table index";
+    const MPBatchResult r = RunFrom(-1, changes);
+    EXPECT_EQ(6, r.executed);
+    EXPECT_EQ(market.Counts(0), (Counts{"RTW:-2/0", "NEF:2/-1"}));
+    EXPECT_TRUE(mGame.GetClientQueue().empty()) << "a client tells nobody";
+
     // An index the client never received damages the record.
     ESerialStringTable::Get()->Reset();
-    RecordBytes(new MPVehicleOrderedEvent(u"Z", 1));
-    const Bytes indexed = RecordBytes(new MPVehicleSoldEvent(u"Z", 1));
+    RecordBytes(new MPVehicleOrderedEvent(u"RTW", 0));
+    const Bytes indexed = RecordBytes(new MPVehicleSoldEvent(u"RTW", 0));
     ESerialStringTable::Get()->Reset();
-    SW3Interface::ClearMarketCalls();
-    const MPBatchResult r = RunFrom(-1, indexed);
-    EXPECT_EQ(MPBatchEnd::kDamaged, r.end);
-    EXPECT_TRUE(SW3Interface::GetMarketCalls().empty());
+    const MPBatchResult bad = RunFrom(-1, indexed);
+    EXPECT_EQ(MPBatchEnd::kDamaged, bad.end);
+    EXPECT_EQ(market.Counts(0), (Counts{"RTW:-2/0", "NEF:2/-1"}));
 }
 
 TEST_F(InputEventsTest, AClientTakesTheHostsTimeOfDayUnlessItsClockIsAhead) {

@@ -77,7 +77,6 @@ protected:
         Game::SetNetTimeSource(FakeTime);
         CSw3Notice::Instance().Dismiss();
         SW3Interface::ClearChatLines();
-        SW3Interface::ClearMarketCalls();
         SetGameSpeed(1.0f);
     }
     void TearDown() override {
@@ -400,13 +399,12 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     client.SetSessionType(session::ClientLobby);
     table->Reset();
     table->AddString("something the client saw before");
-    SW3Interface::ClearMarketCalls();
     batch.GetStream()->SetReadPosition(0);
     const MPBatchResult r = ReadMPEventBatch(batch, -1);
     EXPECT_EQ(3, r.executed);
     EXPECT_FALSE(r.IsViolation());
-    ASSERT_EQ(2u, SW3Interface::GetMarketCalls().size());
-    EXPECT_EQ(u"LF", SW3Interface::GetMarketCalls()[1].unit);
+    ASSERT_EQ(1, table->GetCount()) << "the text after the load order read into an empty table";
+    EXPECT_STREQ("LF", table->GetText(0));
     EXPECT_EQ(session::ClientLoading, client.GetSessionType());
     ASSERT_EQ(1u, client.GetServerQueue().size());
     EXPECT_EQ(MPMapLoadedEvent::kType, client.GetServerQueue()[0]->GetType());

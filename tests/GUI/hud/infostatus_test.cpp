@@ -5,8 +5,9 @@
 #include "infostestutil.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
-#include "Game/actions/pendingpush.h"
+#include "Game/actions/EActionWait.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/game/mpinputevents.h"
@@ -480,18 +481,27 @@ protected:
         vehicle->AddTransport(transported);
         bar->Refresh(vehicle);
         bar->UpdateStatus();
-        PendingPushes().clear();
+        ClearPushes();
     }
     void Click(bool transport) {
         UIGeneralButton* b = bar->GetSeatButton(transport, 0);
         b->Press(0);
         b->Release(0);
     }
+    // The leave actions the occupants run first: "<person> EActionLeaveCar <vehicle>".
     std::vector<std::string> Pushes() {
         std::vector<std::string> out;
-        for (const PendingPush& p : PendingPushes())
-            out.push_back(std::to_string(p.object) + " " + p.method + " " + std::to_string(p.mode));
+        for (EPerson* p : {passenger, transported}) {
+            EActionList* list = p ? p->GetActionList() : nullptr;
+            if (auto* leave = dynamic_cast<EActionLeaveCar*>(list ? list->GetFirst() : nullptr))
+                out.push_back(std::to_string(p->mID) + " EActionLeaveCar " +
+                              std::to_string(leave->mVehicleId));
+        }
         return out;
+    }
+    void ClearPushes() {
+        for (EPerson* p : {passenger, transported})
+            if (p) p->ClearActions();
     }
     std::vector<std::string> Actions(EPerson* p) {
         std::vector<std::string> out;
@@ -528,11 +538,11 @@ TEST_F(SeatClickTest, VehicleKindsThatKeepTheirPassengersIn) {
         passenger->GetRole()->mCanDive = c.diver;
         Click(false);
         EXPECT_EQ(!Pushes().empty(), c.passengerOut) << "passenger, kind " << c.code;
-        PendingPushes().clear();
+        ClearPushes();
         Click(true);
         EXPECT_EQ(!Pushes().empty(), c.transportOut) << "transport, kind " << c.code;
         if (c.transportOut) {
-            EXPECT_EQ(Pushes(), (std::vector<std::string>{"11 PushActionLeaveCar 4"})) << c.code;
+            EXPECT_EQ(Pushes(), (std::vector<std::string>{"11 EActionLeaveCar 100"})) << c.code;
         }
         scene->get()->RemoveActor(vehicle);
     }
@@ -541,10 +551,9 @@ TEST_F(SeatClickTest, VehicleKindsThatKeepTheirPassengersIn) {
 TEST_F(SeatClickTest, PassengerLeavesUnlessLockedOrAPlaceholder) {
     Seat(4);
     Click(false);
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"10 PushActionLeaveCar 4"}));
-    EXPECT_FLOAT_EQ(PendingPushes().back().value, 100.0f);
+    EXPECT_EQ(Pushes(), (std::vector<std::string>{"10 EActionLeaveCar 100"}));
     EXPECT_EQ(bar->GetShownId(), 100);
-    PendingPushes().clear();
+    ClearPushes();
     mission->SetInputLock(true);
     Click(false);
     EXPECT_TRUE(Pushes().empty());
@@ -557,12 +566,14 @@ TEST_F(SeatClickTest, PassengerLeavesUnlessLockedOrAPlaceholder) {
 TEST_F(SeatClickTest, TransportedPersonLeavesAndWaitsTenSeconds) {
     Seat(4);
     Click(true);
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"11 PushActionLeaveCar 4"}));
-    ASSERT_EQ(Actions(transported).size(), 1u);
-    EXPECT_EQ(Actions(transported)[0], "EActionWait");
+    EXPECT_EQ(Pushes(), (std::vector<std::string>{"11 EActionLeaveCar 100"}));
+    EXPECT_EQ(Actions(transported), (std::vector<std::string>{"EActionLeaveCar", "more"}));
+    auto* wait = dynamic_cast<EActionWait*>(transported->GetActionList()->GetLast());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->mDuration, 10.0f);
     // The mission's lock is not asked here.
     mission->SetInputLock(true);
-    PendingPushes().clear();
+    ClearPushes();
     Click(true);
     EXPECT_EQ(Pushes().size(), 1u);
 }

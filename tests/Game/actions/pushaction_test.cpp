@@ -545,7 +545,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionMoveWithHoseToObject(0, &other),
         o.PushActionPull(0, &other),
         o.PushActionStopPulling(0),
-        o.PushActionLeaveCar(0, &other, 1, 1),
         o.PushActionPickUp(0, &other),
         o.PushActionPush(0, &other, 1.0f),
         o.PushActionDrop(0),

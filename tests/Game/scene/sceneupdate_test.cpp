@@ -159,16 +159,22 @@ TEST_F(SceneUpdateTest, AHostSendsTheSceneTimeEverySixtySecondsAhead) {
         int events; // total queued after the update
     };
     // Nothing was sent yet: the time last sent counts as 0:00:00.
-    for (const Step& step : {Step{0, 0, 59, 0}, Step{0, 1, 0, 1}, Step{0, 1, 59, 1}, Step{0, 0, 10, 1},
-                             Step{0, 2, 0, 2}, Step{12, 0, 0, 3}, Step{0, 0, 0, 3}}) {
+    for (const Step& step :
+         {Step{0, 0, 59, 0}, Step{0, 1, 0, 1}, Step{0, 1, 59, 1}, Step{0, 0, 10, 1}, Step{0, 2, 0, 2},
+          Step{12, 0, 0, 3}, Step{0, 0, 0, 3}, Step{12, 0, 59, 3}, Step{12, 1, 0, 4}}) {
         S().SetTimeOfDay(step.h, step.m, step.s);
         S().Update();
         EXPECT_EQ(CountTimeEvents(), step.events) << step.h << ":" << step.m << ":" << step.s;
     }
+    auto* last = dynamic_cast<MPUpdateSceneTimeEvent*>(game->GetClientQueue().back().get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->mHours, 12);
+    EXPECT_EQ(last->mMinutes, 1);
+    EXPECT_EQ(last->mSeconds, 0);
     game->SetSessionType(0);
     S().SetTimeOfDay(18, 0, 0);
     S().Update();
-    EXPECT_EQ(CountTimeEvents(), 3) << "a single-player game sends nothing";
+    EXPECT_EQ(CountTimeEvents(), 4) << "a single-player game sends nothing";
 }
 
 bool gAutosaveOn = false;

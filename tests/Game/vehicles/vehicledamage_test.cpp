@@ -1,6 +1,7 @@
 // Vehicle damage: health thresholds, shots and heat, the smoke and its water, the
 // explosion with its wreck, occupants, sound and jump, and repairs.
 
+#include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/effects/EDirtSpot.h"
@@ -225,14 +226,13 @@ TEST_F(VehicleDamageTest, ADefectSendsTheOccupantsOutSwitchesTheLightsOffAndStar
     v->mObjectFlags |= 0x00ff0004;
     v->SetAllLightsOn();
     v->SetDefective(true);
-    ASSERT_EQ(PendingPushes().size(), 2u);
-    for (const PendingPush& push : PendingPushes()) {
-        EXPECT_EQ(push.method, "PushActionLeaveCar");
-        EXPECT_EQ(push.mode, int(kPushInterrupt));
-        EXPECT_EQ(push.value, 7.0f);
+    for (EPerson* occupant : {a, b}) {
+        ASSERT_EQ(occupant->GetActionCount(), 1) << occupant->mID;
+        auto* leave = dynamic_cast<EActionLeaveCar*>(occupant->GetActionList()->GetFirst());
+        ASSERT_NE(leave, nullptr) << occupant->mID;
+        EXPECT_EQ(leave->mVehicleId, 7);
+        EXPECT_EQ(leave->mExitIndex, -1);
     }
-    EXPECT_EQ(PendingPushes()[0].object, 21);
-    EXPECT_EQ(PendingPushes()[1].object, 22);
     EXPECT_EQ(v->mObjectFlags & 0x00ff0004u, 0x4u);
     EXPECT_FALSE(v->mCommandsEnabled);
     for (const auto& [id, on] : v->mLightStates) EXPECT_EQ(on, 0) << id;

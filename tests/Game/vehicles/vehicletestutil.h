@@ -47,9 +47,12 @@ class VehicleTest : public persontest::PersonTest {
 protected:
     void SetUp() override {
         PersonTest::SetUp();
-        // Door and wheel models are physics entities.
-        if (!Vision::GetTypeManager().FindType("SwPhysXEntity"))
+        // Door and wheel models are physics entities (for this test only: every entity
+        // made while the type is known takes its box from the physics model).
+        if (!Vision::GetTypeManager().FindType("SwPhysXEntity")) {
             Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+            registeredPhysXType = true;
+        }
         EVehicleKind::SetTestMaker(&MakeCountingKind);
     }
     void TearDown() override {
@@ -57,6 +60,7 @@ protected:
         EVehicleKind::SetTestMaker(nullptr);
         vehiclePrototypes.clear();
         PersonTest::TearDown();
+        if (registeredPhysXType) Vision::GetTypeManager().UnregisterType(&SwPhysXEntity::classSwPhysXEntity);
     }
 
     EPrototypeVehicle* VProto(int taskType, int passengers = 0, int transports = 0) {
@@ -109,6 +113,7 @@ protected:
 
     std::vector<std::unique_ptr<EPrototypeVehicle>> vehiclePrototypes;
     std::vector<std::unique_ptr<EVehicle>> vehicles;
+    bool registeredPhysXType = false;
 };
 
 } // namespace vehicletest

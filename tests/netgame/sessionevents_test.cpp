@@ -1,0 +1,158 @@
+// Session records on the side that runs them: turns and their echo, the speed a hosting
+// match sends, a player leaving as the clients see it, lobby entries, paused marks, and
+// indices from the host that no player has.
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3Lobby.h"
+#include "Game/scene/memoryarchive.h"
+#include "app/Game.h"
+#include "app/GameVariables.h"
+#include "net/game/mpeventtable.h"
+#include "net/game/mpsessionevents.h"
+#include "re_dodeziz/stringtable.h"
+#include "support/net/evilpeer.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nettest::Bytes;
+using nettest::RecordBytes;
+
+MPBatchResult RunFrom(int sender, const Bytes& batch) {
+    EMemoryArchive a;
+    a.AppendBits(batch.data(), int(batch.size() * 8));
+    return ReadMPEventBatch(a, sender);
+}
+
+std::vector<int> Types(const MPEventQueue& queue) {
+    std::vector<int> out;
+    for (const auto& e : queue) out.push_back(e->GetType());
+    return out;
+}
+
+class SessionEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mGame.MakeCurrent();
+        SetGameSpeed(1.0f);
+        SW3Interface::ClearChatLines();
+    }
+    void TearDown() override {
+        mGame.SetSessionType(0);
+        SetGameSpeed(1.0f);
+        SW3Interface::ClearChatLines();
+    }
+    Game mGame;
+};
+
+TEST_F(SessionEventsTest, TheNextPlayerIsTheNextRecordInUseRoundTheFour) {
+    struct Case {
+        std::vector<int> inUse;
+        int from, next;
+    } cases[] = {{{0, 1, 3}, 3, 0}, {{2}, 2, 2}, {{0, 1, 3}, 1, 3}, {{0, 3}, 0, 3}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) mGame.GetPlayer(i).SetInUse(false);
+        for (int i : c.inUse) mGame.GetPlayer(i).SetInUse(true);
+        EXPECT_EQ(mGame.NextPlayerIndex(c.from), c.next) << c.from;
+    }
+}
+
+TEST_F(SessionEventsTest, AHostTellsItsClientsOfEachNewActivePlayerAndAClientTellsNobody) {
+    mGame.SetSessionType(session::Host);
+    mGame.SetActivePlayer(2);
+    mGame.SetActivePlayer(2); // no change: nothing more
+    ASSERT_EQ(Types(mGame.GetClientQueue()), (std::vector<int>{MPSetActivePlayerEvent::kType}));
+    EXPECT_EQ(static_cast<MPSetActivePlayerEvent&>(*mGame.GetClientQueue()[0]).mPlayer, 2);
+
+    mGame.ClearClientQueue();
+    mGame.SetSessionType(session::Client);
+    struct Case {
+        int32_t index;
+        int active;
+    } cases[] = {{3, 3}, {-1, 3}, {9, 3}, {0, 0}};
+    for (const Case& c : cases) {
+        RunFrom(-1, RecordBytes(new MPSetActivePlayerEvent(c.index)));
+        EXPECT_EQ(mGame.GetActivePlayerIndex(), c.active) << c.index;
+    }
+    EXPECT_TRUE(mGame.GetClientQueue().empty());
+    EXPECT_TRUE(mGame.GetServerQueue().empty());
+}
+
+TEST_F(SessionEventsTest, OnlyAHostingMatchSendsItsSpeed) {
+    for (int type = 0; type <= 12; ++type) {
+        mGame.SetSessionType(type);
+        mGame.ClearClientQueue();
+        SetGameSpeed(type % 2 ? 2.0f : 0.5f);
+        const bool sent = type == 3 || type == 9 || type == 12;
+        int speeds = 0;
+        for (const auto& e : mGame.GetClientQueue()) speeds += e->GetType() == MPChangeSpeedEvent::kType;
+        EXPECT_EQ(speeds, sent ? 1 : 0) << type;
+    }
+}
+
+TEST_F(SessionEventsTest, AClientShowsWhoLeftAsTheGamesOwnLineAndFreesTheRecord) {
+    GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
+    GetStringTable()->Add(u"ID_MULTIPLAYER_LEAVELOBBY", u"%s has left the lobby");
+    mGame.SetSessionType(session::Client);
+    for (int i = 0; i < 4; ++i) {
+        mGame.GetPlayer(i).SetInUse(true);
+        mGame.GetPlayer(i).SetName(std::u16string(1, char16_t(u'A' + i)));
+    }
+    RunFrom(-1, RecordBytes({new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 2),
+                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAYER_LEAVELOBBY", 3),
+                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", -1),
+                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 9)}));
+    const auto& lines = SW3Interface::GetChatLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].sender, std::u16string(SW3Interface::kSystemSender));
+    EXPECT_EQ(lines[0].text, u"C has left the game");
+    EXPECT_EQ(lines[1].text, u"D has left the lobby");
+    EXPECT_FALSE(mGame.GetPlayer(2).IsInUse());
+    EXPECT_FALSE(mGame.GetPlayer(3).IsInUse());
+    EXPECT_TRUE(mGame.GetPlayer(0).IsInUse()) << "an index no player has changes nobody";
+    EXPECT_EQ(mGame.GetPlayer(0).GetName(), u"A");
+}
+
+TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
+    mGame.SetLocalPlayerName(u"Bob");
+    mGame.SetSessionType(session::ClientLobby);
+    RunFrom(-1, RecordBytes({new MPLobbyAnnouncementEvent(0, true, u"Host", false),
+                             new MPLobbyAnnouncementEvent(1, true, u"bob", false), // not exactly his
+                             new MPLobbyAnnouncementEvent(2, true, u"Bob", true),
+                             new MPLobbyAnnouncementEvent(3, false, u"", false),
+                             new MPLobbyAnnouncementEvent(-1, true, u"Eve", true),
+                             new MPLobbyAnnouncementEvent(9, true, u"Eve", true)}));
+    EXPECT_EQ(mGame.GetLobby().GetOwnEntry(), 2);
+    EXPECT_TRUE(mGame.GetLobby().IsReady(2));
+    EXPECT_EQ(mGame.GetPlayer(0).GetName(), u"Host") << "an entry index no player has changes nobody";
+    EXPECT_TRUE(mGame.GetPlayer(1).IsInUse());
+    EXPECT_FALSE(mGame.GetPlayer(3).IsInUse());
+
+    // The host: ready marks of occupied entries, map-loaded and paused marks of the sender.
+    Game host;
+    host.MakeCurrent();
+    host.SetSessionType(session::ServerLobby);
+    host.GetPlayer(1).SetInUse(true);
+    host.GetPlayer(1).SetName(u"Bob");
+    host.GetLobby().SetEntry(1, true, u"Bob", false, u"Host");
+    RunFrom(1, RecordBytes(new MPLobbyReadyStateEvent(true)));
+    RunFrom(2, RecordBytes(new MPLobbyReadyStateEvent(true))); // entry 2 is free
+    EXPECT_TRUE(host.GetLobby().IsReady(1));
+    EXPECT_FALSE(host.GetLobby().IsReady(2));
+    host.SetSessionType(session::ServerLoading);
+    RunFrom(1, RecordBytes(new MPMapLoadedEvent));
+    EXPECT_TRUE(host.GetPlayer(1).IsMapLoaded());
+    EXPECT_FALSE(host.GetPlayer(2).IsMapLoaded());
+    host.SetSessionType(session::Host);
+    RunFrom(1, RecordBytes(new MPNetworkPausedEvent));
+    EXPECT_TRUE(host.GetPlayer(1).IsPaused());
+    EXPECT_FALSE(host.GetPlayer(2).IsPaused());
+    RunFrom(1, RecordBytes(new MPNetworkResumedEvent));
+    EXPECT_FALSE(host.GetPlayer(1).IsPaused());
+    host.SetSessionType(0);
+    mGame.MakeCurrent();
+}
+
+} // namespace
