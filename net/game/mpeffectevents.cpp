@@ -13,6 +13,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/weatherstatemachine.h"
 #include "app/Game.h"
 #include "app/Supervisor.h"
 #include "net/game/mpwirenumbers.h"
@@ -324,6 +325,52 @@ bool MPPlayRwLightAnimationEvent::Write(EMemoryArchive& archive) {
 bool MPPlayRwLightAnimationEvent::Read(EMemoryArchive& archive) {
     archive.Read(mVehicleId);
     archive.Read(mMode);
+    return true;
+}
+
+// --- 77 ---
+
+void MPChangeWeatherEvent::Execute() {
+    EWeatherStateMachine* weather = EWeatherStateMachine::Get();
+    if (!weather || !Finite(mDirection)) return;
+    weather->SetStateByName(mState.GetText(), mDirection);
+}
+
+bool MPChangeWeatherEvent::Write(EMemoryArchive& archive) {
+    ESerialStringTable::Get()->WriteWideStringObject(archive, mState);
+    archive.Write(mDirection);
+    return true;
+}
+
+bool MPChangeWeatherEvent::Read(EMemoryArchive& archive) {
+    if (ESerialStringTable::Get()->ReadWideStringObject(archive, mState) == 0) archive.MarkDamaged();
+    archive.Read(mDirection);
+    return true;
+}
+
+// --- 78 ---
+
+// The client's special state takes the host's numbers; its sound names stay its own.
+void MPEnableSpecialWeatherEvent::Execute() {
+    EWeatherStateMachine* weather = EWeatherStateMachine::Get();
+    if (!weather || !mValues.IsFinite()) return;
+    EWeatherValues* special = weather->PrepareSpecialState();
+    if (!special) return;
+    const BLWString sound = special->sound;
+    const BLWString sound2 = special->sound2;
+    *special = mValues;
+    special->color.a = 255;
+    special->sound = sound;
+    special->sound2 = sound2;
+    weather->EnterSpecialState();
+}
+
+bool MPEnableSpecialWeatherEvent::Write(EMemoryArchive& archive) {
+    return mValues.SerializeTo(archive);
+}
+
+bool MPEnableSpecialWeatherEvent::Read(EMemoryArchive& archive) {
+    if (!mValues.SerializeFrom(archive)) archive.MarkDamaged();
     return true;
 }
 
