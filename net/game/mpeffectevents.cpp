@@ -22,6 +22,8 @@
 #include "net/mpvehicleevents.h"
 #include "re_dodeziz/stringtable.h"
 
+#include <limits>
+
 using mpwire::Finite;
 
 namespace {
@@ -417,8 +419,9 @@ bool MPRunParticleEffectEvent::Read(EMemoryArchive& archive) {
     mPosition[0] = position.x, mPosition[1] = position.y, mPosition[2] = position.z;
     VisQuaternion_cl orientation;
     archive.Read(orientation);
-    // A quaternion that is not finite gives a rotation that is not either; the run step
+    // A quaternion that is no rotation gives a rotation that is not finite; the run step
     // refuses it.
+    if (!mpwire::IsRotation(orientation)) orientation.x = std::numeric_limits<float>::quiet_NaN();
     const VisMatrix3x3_cl rotation = QuaternionToMatrix(orientation);
     for (int i = 0; i < 9; ++i) mRotation[i] = rotation.m[i];
     return true;
