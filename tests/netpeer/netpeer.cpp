@@ -21,6 +21,8 @@
 #include "app/SessionType.h"
 #include "audio/soundplayer.h"
 #include "net/game/mpeffectevents.h"
+#include "net/game/mpinputevents.h"
+#include "net/game/mpsessionevents.h"
 #include "net/game/mpsoundevents.h"
 #include "net/huffman.h"
 #include "net/mpeffectevents.h"
@@ -154,6 +156,8 @@ struct Peer {
         CreateSerialStringTable();
         scene = std::make_unique<EScene>();
         SetScene(scene.get());
+        // A game minute each second, so the match sees its clock go on.
+        scene->mTimeSpeed = 60;
         game = std::make_unique<Game>();
         game->MakeCurrent();
     }
@@ -225,6 +229,8 @@ int RunHost(double matchSeconds) {
     NetTransportPoolCounts at60{};
     bool have60 = false;
     int quietFlushes = 0;
+    ETimeOfDay timeSent = p.scene->GetTimeOfDay();
+    int timeEvents = 0;
     while (Clock::now() < deadline) {
         const double dt = Pace(last);
         const std::string command = ReadCommand();
@@ -297,6 +303,14 @@ int RunHost(double matchSeconds) {
                     ++effects;
                 }
                 if (tick % 20 == 0) SW3Interface::SendChatLine(u"Host", u"status " + std::u16string(u"ok"));
+                // The time of day once a game minute.
+                const ETimeOfDay& now = p.scene->GetTimeOfDay();
+                if (now.SecondsSince(timeSent) >= 60) {
+                    game.QueueEventToClients(
+                        new MPUpdateSceneTimeEvent(now.mHours, now.mMinutes, now.mSeconds));
+                    timeSent = now;
+                    ++timeEvents;
+                }
             }
             continue;
         }
@@ -318,6 +332,7 @@ int RunHost(double matchSeconds) {
         const NetTransportPoolCounts at150 = GetNetTransportPoolCounts();
         Say("pools60 %zu %zu %zu %zu", at60.apc, at60.sendRecords, at60.entries, at60.chunks);
         Say("pools150 %zu %zu %zu %zu", at150.apc, at150.sendRecords, at150.entries, at150.chunks);
+        Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
         Say("digest %s", Digest(*p.scene).c_str());
         std::fflush(stdout);
         game.EndSession();
@@ -348,6 +363,7 @@ int RunClient(int port, const std::u16string& name, bool joinOnly) {
                 return 0;
             }
             Say("%s: session ended (%s)", who.c_str(), CSw3Notice::GetTextId().c_str());
+            Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
             Say("digest %s", Digest(*p.scene).c_str());
             return 0;
         }
@@ -543,6 +559,12 @@ int RunSoak(double matchSeconds) {
     if (!c3Refused) fail("client 3 was not told its connection broke");
     if (host.Line("digest") != c1.Line("digest")) fail("host and client 1 end with different actors");
     if (host.Line("digest").find("missing") != std::string::npos) fail("the host lost actors");
+    // The client's clock follows the host's (within the time the host's close took).
+    const int hostClock = std::atoi(host.Line("clock ").c_str() + 6);
+    const int clientClock = std::atoi(c1.Line("clock ").c_str() + 6);
+    if (host.Line("clock ").empty() || std::abs(hostClock - clientClock) > 180)
+        fail("client 1's time of day is " + std::to_string(clientClock) + " s, the host's " +
+             std::to_string(hostClock) + " s");
     if (host.Line("digest").rfind("digest actors 10 ", 0) != 0)
         fail("the created actors are not the last ten");
     // The pools stop growing after the warm-up.
