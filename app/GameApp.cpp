@@ -17,6 +17,7 @@
 #include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
 #include "Game/world/userdeftextures.h"
+#include "Game/world/weatherstatemachine.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
 #include "app/Game.h"
@@ -64,6 +65,7 @@ void GameApp::InstallManagers() {
     // The unit catalogue scans the unit files when GameInit makes it.
     InstallMissionManagers(mManagers);
     InstallConditionList(mManagers);
+    InstallWeatherStateMachine(mManagers);
 }
 
 GameApp::~GameApp() {

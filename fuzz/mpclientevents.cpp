@@ -12,6 +12,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/weatherstatemachine.h"
 #include "app/Game.h"
 #include "app/SessionType.h"
 #include "net/game/mpeffectevents.h"
@@ -21,6 +22,7 @@
 #include "net/mpobjectevents.h"
 #include "net/mpsceneevents.h"
 #include "net/mpvehicleevents.h"
+#include "re_dodeziz/xml.h"
 
 #include <memory>
 
@@ -72,6 +74,9 @@ q4fuzz::Seeds Q4FuzzSeeds() {
                                new MPPlayAnimOpenDoorEvent(10, 1, 0.5f, 3),
                                new MPRunParticleEffectEvent(BLString("sparks"), at, turn, 4),
                                new MPRemoveParticleEffectEvent(4)})},
+        {"weather.bin", Batch({new MPChangeWeatherEvent(BLWString(u"storm"), 90.0f),
+                               new MPEnableSpecialWeatherEvent(EWeatherValues()),
+                               new MPChangeWeatherEvent(BLWString(u"unknown"), -1.0f)})},
         {"freeplay.bin",
          Batch({new MPShowFreeplayEvent(1, 5, {1, 2, 0}, BLString("ID_FIRE")),
                 new MPFreeplayScore(10, 5, BLString("ID_FIRE")), new MPFinishFreeplayEvent(1, true, 5),
@@ -86,6 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* g = new Game;
         g->SetSessionType(session::Client);
         g->SetLocalPlayerIndex(2);
+        // The weather the records switch between: a named state and the special one.
+        EWeatherStateMachine::Create();
+        const char climate[] =
+            "<climate><weather name=\"storm\"><storm intensity=\"1\"/></weather></climate>";
+        BLXmlDocument doc;
+        doc.Parse(climate, sizeof(climate) - 1);
+        EWeatherStateMachine::Get()->LoadParameters(doc.FirstChildElement("climate"));
+        EWeatherStateMachine::Get()->Start();
         return g;
     }();
     (void)game;

@@ -1,6 +1,7 @@
 #include "Game/actions/EAction.h"
 
 #include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
@@ -102,11 +103,16 @@ bool EAction::SerializeFrom(EArchive& archive) {
     return true;
 }
 
-void EAction::BroadcastParticleEffect(const ParticleEffect* effect) {
+void EAction::BroadcastParticleEffect(ParticleEffect* effect) {
     Game* game = Game::Current();
     if (!effect || !game || !IsHostingType(game->GetSessionType())) return;
+    // A free effect gets the manager's next identifier first: the clients move, restart
+    // and remove theirs by it.
+    if (effect->GetId() < 0 && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(effect))
+        effect->SetId(ParticleManager::Instance().NextEffectId());
     const VisVector_cl& p = effect->GetPosition();
     const VisMatrix3x3_cl& r = effect->GetRotationMatrix();
     const float position[3] = {p.x, p.y, p.z};
-    game->QueueEventToClients(new MPRunParticleEffectEvent(effect->GetEffectName(), position, r.m));
+    game->QueueEventToClients(
+        new MPRunParticleEffectEvent(effect->GetEffectName(), position, r.m, effect->GetId()));
 }

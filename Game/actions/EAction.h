@@ -94,8 +94,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
 
     // In a hosting multiplayer game, queues the running effect (its template name,
-    // position and orientation) for the clients; elsewhere nothing. Null is ignored.
-    static void BroadcastParticleEffect(const ParticleEffect* effect);
+    // position, orientation and identifier, which a free effect of the manager gets
+    // first) for the clients; elsewhere nothing. Null is ignored.
+    static void BroadcastParticleEffect(ParticleEffect* effect);
 
     // Reads a narrow text into out (empty for a stored length 0); false when the text is
     // cut short or the archive is damaged. For the actions' readers, which must tell a

@@ -13,6 +13,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/weatherstatemachine.h"
 #include "app/Game.h"
 #include "app/Supervisor.h"
 #include "net/game/mpwirenumbers.h"
@@ -20,6 +21,8 @@
 #include "net/mpmissionevents.h"
 #include "net/mpvehicleevents.h"
 #include "re_dodeziz/stringtable.h"
+
+#include <limits>
 
 using mpwire::Finite;
 
@@ -327,6 +330,52 @@ bool MPPlayRwLightAnimationEvent::Read(EMemoryArchive& archive) {
     return true;
 }
 
+// --- 77 ---
+
+void MPChangeWeatherEvent::Execute() {
+    EWeatherStateMachine* weather = EWeatherStateMachine::Get();
+    if (!weather || !Finite(mDirection)) return;
+    weather->SetStateByName(mState.GetText(), mDirection);
+}
+
+bool MPChangeWeatherEvent::Write(EMemoryArchive& archive) {
+    ESerialStringTable::Get()->WriteWideStringObject(archive, mState);
+    archive.Write(mDirection);
+    return true;
+}
+
+bool MPChangeWeatherEvent::Read(EMemoryArchive& archive) {
+    if (ESerialStringTable::Get()->ReadWideStringObject(archive, mState) == 0) archive.MarkDamaged();
+    archive.Read(mDirection);
+    return true;
+}
+
+// --- 78 ---
+
+// The client's special state takes the host's numbers; its sound names stay its own.
+void MPEnableSpecialWeatherEvent::Execute() {
+    EWeatherStateMachine* weather = EWeatherStateMachine::Get();
+    if (!weather || !mValues.IsFinite()) return;
+    EWeatherValues* special = weather->PrepareSpecialState();
+    if (!special) return;
+    const BLWString sound = special->sound;
+    const BLWString sound2 = special->sound2;
+    *special = mValues;
+    special->color.a = 255;
+    special->sound = sound;
+    special->sound2 = sound2;
+    weather->EnterSpecialState();
+}
+
+bool MPEnableSpecialWeatherEvent::Write(EMemoryArchive& archive) {
+    return mValues.SerializeTo(archive);
+}
+
+bool MPEnableSpecialWeatherEvent::Read(EMemoryArchive& archive) {
+    if (!mValues.SerializeFrom(archive)) archive.MarkDamaged();
+    return true;
+}
+
 // --- 79 ---
 
 void MPRunParticleEffectEvent::Execute() {
@@ -370,8 +419,9 @@ bool MPRunParticleEffectEvent::Read(EMemoryArchive& archive) {
     mPosition[0] = position.x, mPosition[1] = position.y, mPosition[2] = position.z;
     VisQuaternion_cl orientation;
     archive.Read(orientation);
-    // A quaternion that is not finite gives a rotation that is not either; the run step
+    // A quaternion that is no rotation gives a rotation that is not finite; the run step
     // refuses it.
+    if (!mpwire::IsRotation(orientation)) orientation.x = std::numeric_limits<float>::quiet_NaN();
     const VisMatrix3x3_cl rotation = QuaternionToMatrix(orientation);
     for (int i = 0; i < 9; ++i) mRotation[i] = rotation.m[i];
     return true;

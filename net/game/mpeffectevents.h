@@ -1,9 +1,11 @@
 #pragma once
-// The host's messages, supervisor videos, object particle switches and the special
-// animations of vehicles (types 15, 21, 34-46, 49, 50, 96, 97). Each is raised on the
+// The host's messages, supervisor videos, object particle switches, the special
+// animations of vehicles and the weather (types 15, 21, 34-46, 49, 50, 77, 78, 96, 97).
+// Each is raised on the
 // host by the operation that performs the change there; the client runs the same
 // operation, or only its visible part, on the object with the same identifier.
 
+#include "Game/world/weathervalues.h"
 #include "net/mpevent.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/string.h"
@@ -138,6 +140,29 @@ public:
     Q4_MP_EFFECT_EVENT_BODY
     int32_t mVehicleId;
     uint8_t mMode;
+};
+
+// 77: the host's weather changed to the named state, its wind turned to the direction.
+class MPChangeWeatherEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 77;
+    MPChangeWeatherEvent(const BLWString& state = BLWString(), float direction = 0.0f)
+        : MPEvent(kType), mState(state), mDirection(direction) {}
+    const char* GetName() const override { return "MPChangeWeatherEvent"; }
+    Q4_MP_EFFECT_EVENT_BODY
+    BLWString mState;
+    float mDirection;
+};
+
+// 78: the host entered the special weather with these values (sound names empty).
+class MPEnableSpecialWeatherEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 78;
+    explicit MPEnableSpecialWeatherEvent(const EWeatherValues& values = EWeatherValues())
+        : MPEvent(kType), mValues(values) {}
+    const char* GetName() const override { return "MPEnableSpecialWeatherEvent"; }
+    Q4_MP_EFFECT_EVENT_BODY
+    EWeatherValues mValues;
 };
 
 // The model a loaded (or unloaded) vehicle shows: the name without its last six

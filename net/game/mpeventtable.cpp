@@ -130,6 +130,8 @@ struct MakerTable {
         makers[MPPlayAnimCloseDoorByNameEvent::kType] = Make<MPPlayAnimCloseDoorByNameEvent>;
         makers[MPAddRifleToGetawayCarEvent::kType] = Make<MPAddRifleToGetawayCarEvent>;
         makers[MPPlayRwLightAnimationEvent::kType] = Make<MPPlayRwLightAnimationEvent>;
+        makers[MPChangeWeatherEvent::kType] = Make<MPChangeWeatherEvent>;
+        makers[MPEnableSpecialWeatherEvent::kType] = Make<MPEnableSpecialWeatherEvent>;
         makers[MPRunParticleEffectEvent::kType] = Make<MPRunParticleEffectEvent>;
         makers[MPRemoveParticleEffectEvent::kType] = Make<MPRemoveParticleEffectEvent>;
     }

@@ -121,14 +121,14 @@ bool MPPhysicsPoseEvent::Read(EMemoryArchive& archive) {
 
 void MPEnablePhysicsEvent::Execute() {
     EGenericObject* object = FindObject(mID);
-    if (!object || !Finite(mPosition) || !Finite(mRotation)) return;
+    if (!object || !Finite(mPosition) || !mpwire::IsRotation(mRotation)) return;
     object->SetTransformAndUpdate(mPosition, QuaternionToMatrix(mRotation));
     object->EnablePhysics();
 }
 
 void MPDisablePhysicsEvent::Execute() {
     EGenericObject* object = FindObject(mID);
-    if (!object || !Finite(mPosition) || !Finite(mRotation)) return;
+    if (!object || !Finite(mPosition) || !mpwire::IsRotation(mRotation)) return;
     object->DisablePhysics();
     object->SetTransformAndUpdate(mPosition, QuaternionToMatrix(mRotation));
 }

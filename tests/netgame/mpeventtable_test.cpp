@@ -122,11 +122,7 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         back->Write(again);
         EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
     }
-    // Every type has its class but the weather's two, whose state machine does not
-    // exist yet.
-    EXPECT_EQ(101, built);
-    EXPECT_EQ(nullptr, CreateMPEvent(77));
-    EXPECT_EQ(nullptr, CreateMPEvent(78));
+    EXPECT_EQ(kMPEventTypeCount, built) << "every type has its class";
 }
 
 TEST(MPEventBatchTest, WrittenQueueReadsBackInOrderAndEmpties) {

@@ -147,3 +147,37 @@ TEST(ObjectDataEventTest, AClientAppliesEntriesUpToTheFirstUnknownActor) {
 }
 
 } // namespace
+
+namespace {
+
+// An actor whose state is a byte block: one longer than what is left damages the read.
+class BlockActor : public Actor {
+public:
+    explicit BlockActor(int32_t id) : Actor(kActorUnknown) { mID = id; }
+    void ReadNetState(EArchive& archive) override {
+        std::vector<uint8_t> block;
+        archive.Read(block);
+        ++reads;
+    }
+    int reads = 0;
+};
+
+TEST(ObjectDataEventTest, AStateThatDamagesTheReadEndsTheBlock) {
+    Fixture f;
+    NetTestActor* five = f.Add(5, 0);
+    auto* six = new BlockActor(6);
+    f.scene->AddActor(six, false);
+    NetTestActor* seven = f.Add(7, 0);
+    // 6's block claims 7 bytes where 4 remain; read again from its length, that 7 would
+    // pass for actor 7's entry.
+    EMemoryArchive data;
+    for (int32_t v : {5, 500, 6, 7, 700}) data.Write(v);
+    std::vector<uint8_t> bytes(size_t(data.GetByteCount()));
+    data.CopyBytes(bytes.data());
+    MPObjectDataEvent(bytes).Execute();
+    EXPECT_EQ(1, five->reads);
+    EXPECT_EQ(1, six->reads);
+    EXPECT_EQ(0, seven->reads) << "nothing after a damaged state lines up";
+}
+
+} // namespace

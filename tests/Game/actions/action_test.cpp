@@ -1,6 +1,7 @@
 #include "Game/actions/EAction.h"
 
 #include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "app/Game.h"
 #include "net/mpeffectevents.h"
 #include "tests/Game/actions/actiontestutil.h"
@@ -154,6 +155,25 @@ TEST(ActionEffects, OnlyHostingGamesQueueTheEffectForTheirClients) {
         for (int k = 0; k < 9; ++k) EXPECT_EQ(event->mRotation[k], yaw90.m[k]) << k;
     }
     EAction::BroadcastParticleEffect(&effect); // no game at all: nothing to queue on
+}
+
+TEST(ActionEffects, AFreeEffectGetsTheManagersNextIdentifierBeforeItIsSent) {
+    Game game;
+    game.SetSessionType(3);
+    ParticleManager& manager = ParticleManager::Instance();
+    ParticleEffect* effect = manager.CreateEffect(BLString("sparks"));
+    ASSERT_NE(nullptr, effect);
+    ASSERT_EQ(-1, effect->GetId());
+    EAction::BroadcastParticleEffect(effect);
+    EAction::BroadcastParticleEffect(effect); // sent again: the same identifier
+    ASSERT_EQ(2u, game.GetClientQueue().size());
+    const auto& first = static_cast<const MPRunParticleEffectEvent&>(*game.GetClientQueue()[0]);
+    const auto& again = static_cast<const MPRunParticleEffectEvent&>(*game.GetClientQueue()[1]);
+    EXPECT_GT(first.mID, 0);
+    EXPECT_EQ(first.mID, again.mID);
+    EXPECT_EQ(effect, manager.FindEffectById(first.mID)) << "the host finds it by the identifier it sent";
+    manager.DestroyEffect(effect);
+    game.ClearClientQueue();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // A TCP relay on 127.0.0.1 between peers and a host that makes the path worse: a delay
-// per direction (order kept), bytes forwarded in pieces of a few bytes, stall windows in
-// which nothing is forwarded, and an abrupt reset of every connection. It captures what
-// it forwarded. One thread; every wait is bounded.
+// per direction with jitter (order kept), a bandwidth cap, bytes forwarded in pieces of a
+// few bytes, stall windows in which nothing is forwarded, and an abrupt reset of every
+// connection. It captures what it forwarded (unless told not to) and counts the bytes
+// and the transport's frames. One thread; every wait is bounded.
 
 #include "support/net/nettestutil.h"
 
@@ -26,6 +27,9 @@ public:
         int minPiece = 0; // 0: forward what arrived as it is
         int maxPiece = 0;
         uint32_t seed = 1;
+        int jitterMs = 0;       // each chunk's delay varies by up to this, either way
+        int bytesPerSecond = 0; // per direction; 0: no cap
+        bool capture = true;    // keep a copy of every byte forwarded
     };
     enum Direction { kToHost = 0, kToPeer = 1 };
 
@@ -60,6 +64,9 @@ public:
         return mCaptured[d];
     }
     int ConnectionCount() const { return mConnections.load(); }
+    // Bytes forwarded, and frames with a payload (pings and pongs not counted), per direction.
+    uint64_t Forwarded(Direction d) const { return mForwarded[d].load(); }
+    uint64_t Frames(Direction d) const { return mFrames[d].load(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -68,8 +75,35 @@ private:
         std::vector<uint8_t> bytes;
         size_t sent = 0;
     };
+    // Follows the frame headers (sequence, payload bits; big-endian) of one direction.
+    struct FrameCounter {
+        uint8_t header[8] = {};
+        int headerBytes = 0;
+        uint64_t payloadLeft = 0;
+        // Answers how many frames with a payload began in these bytes.
+        int Feed(const uint8_t* bytes, size_t n) {
+            int frames = 0;
+            for (size_t i = 0; i < n;) {
+                if (payloadLeft > 0) {
+                    const uint64_t take = std::min<uint64_t>(payloadLeft, n - i);
+                    payloadLeft -= take;
+                    i += size_t(take);
+                    continue;
+                }
+                header[headerBytes++] = bytes[i++];
+                if (headerBytes < 8) continue;
+                headerBytes = 0;
+                const uint32_t bits = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 |
+                                      uint32_t(header[6]) << 8 | header[7];
+                payloadLeft = (uint64_t(bits) + 7) / 8;
+                frames += bits > 0;
+            }
+            return frames;
+        }
+    };
     struct Link {
         int fd[2] = {-1, -1}; // [kToHost] = the host side, [kToPeer] = the peer side
+        FrameCounter frames[2];
         std::deque<Chunk> queue[2];
         bool ended[2] = {false, false}; // the source of that direction closed
         bool closed = false;
@@ -126,22 +160,40 @@ private:
                 }
                 if (n < 0) break;
                 Chunk c;
-                c.due = now + std::chrono::milliseconds(mSettings.delayMs);
+                int delay = mSettings.delayMs;
+                if (mSettings.jitterMs > 0)
+                    delay +=
+                        std::uniform_int_distribution<int>(-mSettings.jitterMs, mSettings.jitterMs)(mRandom);
+                c.due = now + std::chrono::milliseconds(std::max(delay, 0));
                 // Later bytes never overtake earlier ones.
                 if (!l.queue[d].empty() && c.due < l.queue[d].back().due) c.due = l.queue[d].back().due;
                 c.bytes.assign(buffer, buffer + n);
                 l.queue[d].push_back(std::move(c));
             }
+            if (mSettings.bytesPerSecond > 0) {
+                // A bucket of at most a tenth of a second's bytes.
+                const double elapsed = std::chrono::duration<double>(now - mLastFill[d]).count();
+                mTokens[d] = std::min(mTokens[d] + elapsed * mSettings.bytesPerSecond,
+                                      std::max(mSettings.bytesPerSecond / 10.0, 1.0));
+            }
+            mLastFill[d] = now;
             while (!mStalled && !l.queue[d].empty() && l.queue[d].front().due <= now) {
                 Chunk& c = l.queue[d].front();
                 size_t piece = c.bytes.size() - c.sent;
+                if (mSettings.bytesPerSecond > 0) {
+                    if (mTokens[d] < 1.0) break;
+                    piece = std::min(piece, size_t(mTokens[d]));
+                }
                 if (mSettings.maxPiece > 0)
                     piece = std::min(piece, size_t(std::uniform_int_distribution<int>(
                                                 mSettings.minPiece, mSettings.maxPiece)(mRandom)));
                 const ssize_t n =
                     ::send(l.fd[d], c.bytes.data() + c.sent, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n <= 0) break;
-                {
+                if (mSettings.bytesPerSecond > 0) mTokens[d] -= double(n);
+                mForwarded[d] += uint64_t(n);
+                mFrames[d] += uint64_t(l.frames[d].Feed(c.bytes.data() + c.sent, size_t(n)));
+                if (mSettings.capture) {
                     std::lock_guard<std::mutex> guard(mCaptureLock);
                     mCaptured[d].insert(mCaptured[d].end(), c.bytes.begin() + long(c.sent),
                                         c.bytes.begin() + long(c.sent) + n);
@@ -182,6 +234,11 @@ private:
     std::vector<Link> mLinks; // the proxy's thread only
     std::mutex mCaptureLock;
     std::vector<uint8_t> mCaptured[2];
+    std::atomic<uint64_t> mForwarded[2] = {0, 0};
+    std::atomic<uint64_t> mFrames[2] = {0, 0};
+    // The bandwidth cap's buckets (shared by the links of a direction).
+    double mTokens[2] = {0, 0};
+    Clock::time_point mLastFill[2] = {Clock::now(), Clock::now()};
 };
 
 } // namespace nettest

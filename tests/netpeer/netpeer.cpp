@@ -1,0 +1,604 @@
+// q4_netpeer: one peer of a multiplayer session in a process of its own, and the soak
+// that runs four of them. Roles (first argument):
+//   host                   the session's host; prints "port <n>", then follows the
+//                          commands it reads ("start") and runs a match of the soak's mix
+//   client <port> <name>   joins the host at 127.0.0.1:<port> and plays until the host goes
+//   join <port>            tries to join and prints the text the host refused it with
+//   soak                   starts a host and three clients (the third through an impaired
+//                          path), runs the soak's timeline and compares what host and
+//                          client saw; exit code 0 when everything held
+// Every peer writes a digest at its end: the actors it has with their positions and
+// counters, the host also its pool block counts. Everything runs on 127.0.0.1 only and
+// every wait is bounded: a peer ends by itself at its deadline.
+
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3Notice.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/serialstringtable.h"
+#include "app/Game.h"
+#include "app/SessionType.h"
+#include "audio/soundplayer.h"
+#include "net/game/mpeffectevents.h"
+#include "net/game/mpinputevents.h"
+#include "net/game/mpsessionevents.h"
+#include "net/game/mpsoundevents.h"
+#include "net/huffman.h"
+#include "net/mpeffectevents.h"
+#include "net/mpsceneevents.h"
+#include "net/netsession.h"
+#include "net/transport.h"
+#include "re_dodeziz/stringtable.h"
+#include "support/net/impairmentproxy.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += c >= 32 && c < 128 ? char(c) : '?';
+    return out;
+}
+
+// The soak's moving actors: a position and a counter travel in the object data.
+constexpr int kMovingActors = 300;
+constexpr int32_t kFirstCreatedId = 10000;
+constexpr int32_t kCreatedIdRange = 2000;
+
+class SoakActor : public Actor {
+public:
+    explicit SoakActor(int32_t id) : Actor(kActorUnknown) {
+        mID = id;
+        mNetSyncClass = kSyncAlways;
+        x = float(id % 20) * 500.0f;
+        y = float(id / 20) * 500.0f;
+    }
+    void Move(int32_t tick) {
+        x += std::sin(float(tick + mID) * 0.05f) * 20.0f;
+        y += std::cos(float(tick + mID) * 0.03f) * 20.0f;
+        ++counter;
+    }
+    int WriteNetState(EArchive& archive, int mode) override {
+        const bool changed = x != sentX || y != sentY || counter != sentCounter;
+        if (mode == 0) return changed ? 1 : 0;
+        archive.Write(x);
+        archive.Write(y);
+        archive.Write(counter);
+        sentX = x, sentY = y, sentCounter = counter;
+        mNetWaitCount = 0;
+        return 1;
+    }
+    void ReadNetState(EArchive& archive) override {
+        float nx = 0, ny = 0;
+        int32_t n = 0;
+        if (!archive.Read(nx) || !archive.Read(ny) || !archive.Read(n)) return;
+        if (!std::isfinite(nx) || !std::isfinite(ny)) return;
+        x = nx, y = ny, counter = n;
+    }
+    float x, y;
+    int32_t counter = 0;
+    float sentX = -1e30f, sentY = -1e30f;
+    int32_t sentCounter = -1;
+};
+
+// The actors in identifier order with whole-unit positions.
+std::string Digest(EScene& scene) {
+    std::string out;
+    int created = 0;
+    for (int32_t id = 1; id <= kMovingActors; ++id) {
+        auto* a = dynamic_cast<SoakActor*>(scene.FindActor(id));
+        if (!a) {
+            out += " " + std::to_string(id) + ":missing";
+            continue;
+        }
+        out += " " + std::to_string(id) + ":" + std::to_string(std::lround(a->x)) + "," +
+               std::to_string(std::lround(a->y)) + "," + std::to_string(a->counter);
+    }
+    for (int32_t id = kFirstCreatedId; id < kFirstCreatedId + kCreatedIdRange; ++id)
+        if (scene.FindActor(id)) {
+            out += " c" + std::to_string(id);
+            ++created;
+        }
+    return "actors " + std::to_string(created) + out;
+}
+
+void AddMovingActors(EScene& scene, bool host) {
+    for (int32_t id = 1; id <= kMovingActors; ++id) {
+        Actor* a = scene.AddActor(new SoakActor(id), false);
+        if (host) scene.mSyncList.Add(a);
+    }
+}
+
+// The session's clock: real seconds (the program has no frame loop to move the
+// application's time).
+double RealTime() {
+    static const Clock::time_point start = Clock::now();
+    return 1000.0 + Seconds(start);
+}
+
+struct Peer {
+    Peer() {
+        Game::SetNetTimeSource(RealTime);
+        NetHuffmanCoder::Create();
+        CreateSerialStringTable();
+        scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        // A game minute each second, so the match sees its clock go on.
+        scene->mTimeSpeed = 60;
+        game = std::make_unique<Game>();
+        game->MakeCurrent();
+    }
+    ~Peer() {
+        game.reset();
+        SetScene(nullptr);
+        scene.reset();
+        NetHuffmanCoder::Destroy();
+    }
+    // One frame of 50 ms: the network, the steps that are due, the network step.
+    void Frame(double dt) { game->RunSimulationSteps(float(dt), settings); }
+    std::unique_ptr<EScene> scene;
+    std::unique_ptr<Game> game;
+    SimulationSettings settings;
+};
+
+// Sleeps until the next frame of a 20-Hz loop; answers the frame's length.
+double Pace(Clock::time_point& last) {
+    const auto due = last + std::chrono::milliseconds(50);
+    std::this_thread::sleep_until(due);
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return std::min(dt, 0.25);
+}
+
+// A command line from the driver, when one is there.
+std::string ReadCommand() {
+    static std::string pending;
+    char buffer[256];
+    const ssize_t n = ::read(0, buffer, sizeof(buffer));
+    if (n > 0) pending.append(buffer, size_t(n));
+    const size_t end = pending.find('\n');
+    if (end == std::string::npos) return "";
+    std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return line;
+}
+
+// Prints the host's system chat lines (who left) as they come; the lines kept are
+// emptied each time, so every line is seen once however many come.
+void PrintSystemLines(const Game& game, const char* who) {
+    for (const auto& line : SW3Interface::GetChatLines())
+        if (line.game == &game && line.sender == SW3Interface::kSystemSender)
+            Say("%s: system %s", who, Narrow(line.text).c_str());
+    SW3Interface::ClearChatLines();
+}
+
+int RunHost(double matchSeconds) {
+    Peer p;
+    Game& game = *p.game;
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    AddMovingActors(*p.scene, true);
+    GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
+    game.SetLocalPlayerName(u"Host");
+    game.StartServerLobby(0, "127.0.0.1");
+    if (!game.GetServer()) return 2;
+    Say("port %d", game.GetServer()->GetListeningPort());
+    const auto deadline = Clock::now() + std::chrono::seconds(int(matchSeconds) + 120);
+    auto last = Clock::now();
+    bool announcedFull = false, loading = false, started = false, frozen = false;
+    Clock::time_point matchStart;
+    bool inUse[4] = {true, false, false, false};
+    std::vector<int32_t> created;
+    int32_t nextCreated = kFirstCreatedId;
+    std::vector<std::pair<int32_t, int32_t>> loops; // handle, tick to stop at
+    int32_t nextEffect = 1;
+    int64_t sounds = 0, stops = 0, effects = 0;
+    NetTransportPoolCounts at60{};
+    bool have60 = false;
+    int quietFlushes = 0;
+    ETimeOfDay timeSent = p.scene->GetTimeOfDay();
+    int timeEvents = 0;
+    while (Clock::now() < deadline) {
+        const double dt = Pace(last);
+        const std::string command = ReadCommand();
+        const int32_t tickBefore = game.GetTick();
+        p.Frame(dt);
+        PrintSystemLines(game, "host");
+        for (int i = 1; i < 4; ++i) {
+            const bool now = game.GetPlayer(i).IsInUse();
+            if (inUse[i] && !now) Say("host: player %d gone", i);
+            inUse[i] = now;
+        }
+        if (!announcedFull && game.GetPlayer(1).HasName() && game.GetPlayer(2).HasName() &&
+            game.GetPlayer(3).HasName()) {
+            Say("lobby full");
+            announcedFull = true;
+        }
+        if (command == "start" && !loading) {
+            game.StartLobbyMatch(3, u"soak.q4m");
+            loading = true;
+        }
+        if (loading && !started && game.GetPlayer(1).IsMapLoaded() && game.GetPlayer(2).IsMapLoaded() &&
+            game.GetPlayer(3).IsMapLoaded()) {
+            game.StartMatch();
+            started = true;
+            matchStart = Clock::now();
+            Say("match started");
+        }
+        if (!started) continue;
+        const double t = Seconds(matchStart);
+        if (!have60 && t >= 60.0) {
+            at60 = GetNetTransportPoolCounts();
+            have60 = true;
+        }
+        if (t < matchSeconds) {
+            // The simulation's changes, once per step that ran.
+            for (int32_t tick = tickBefore + 1; tick <= game.GetTick(); ++tick) {
+                for (int32_t id = 1; id <= kMovingActors; ++id)
+                    static_cast<SoakActor*>(p.scene->FindActor(id))->Move(tick);
+                if (tick % 10 == 0 && nextCreated < kFirstCreatedId + kCreatedIdRange) {
+                    // Two actors a second come, and the oldest go once ten are there.
+                    if (Actor* a = p.scene->CreateActorOfType(kActorPath, nextCreated++, false))
+                        p.scene->AddActor(a, false), created.push_back(a->mID);
+                    if (created.size() > 10) {
+                        if (Actor* old = p.scene->FindActor(created.front())) p.scene->RemoveActor(old);
+                        created.erase(created.begin());
+                    }
+                }
+                if (tick % 2 == 0) {
+                    // Ten sounds a second, every fifth looping until three seconds later.
+                    const int32_t handle = ESoundPlayer::Instance().NextNetworkedSampleId();
+                    const bool loop = tick % 10 == 0;
+                    game.QueueEventToClients(new MPPlaySample3dEvent(u"mod:Audio/FX/soak.wav",
+                                                                     VisVector_cl(1, 2, 0), loop, handle));
+                    ++sounds;
+                    if (loop) loops.push_back({handle, tick + 60});
+                }
+                while (!loops.empty() && loops.front().second <= tick) {
+                    game.QueueEventToClients(new MPStopSampleEvent(loops.front().first));
+                    loops.erase(loops.begin());
+                    ++stops;
+                }
+                if (tick % 4 == 0) {
+                    const float at[3] = {float(tick % 100), 5, 0};
+                    const float turn[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+                    game.QueueEventToClients(
+                        new MPRunParticleEffectEvent(BLString("soak"), at, turn, nextEffect));
+                    if (nextEffect > 3)
+                        game.QueueEventToClients(new MPRemoveParticleEffectEvent(nextEffect - 3));
+                    ++nextEffect;
+                    ++effects;
+                }
+                if (tick % 20 == 0) SW3Interface::SendChatLine(u"Host", u"status " + std::u16string(u"ok"));
+                // The time of day once a game minute.
+                const ETimeOfDay& now = p.scene->GetTimeOfDay();
+                if (now.SecondsSince(timeSent) >= 60) {
+                    game.QueueEventToClients(
+                        new MPUpdateSceneTimeEvent(now.mHours, now.mMinutes, now.mSeconds));
+                    timeSent = now;
+                    ++timeEvents;
+                }
+            }
+            continue;
+        }
+        // The end: nothing moves any more; once every actor's last state went out, the
+        // digest, then the session ends and the clients see the host go.
+        if (!frozen) {
+            frozen = true;
+            Say("host: match over after %.1f s, %lld sounds, %lld stops, %lld effects", t,
+                static_cast<long long>(sounds), static_cast<long long>(stops),
+                static_cast<long long>(effects));
+        }
+        bool pending = false;
+        for (int32_t id = 1; id <= kMovingActors && !pending; ++id) {
+            EMemoryArchive scratch;
+            pending = static_cast<SoakActor*>(p.scene->FindActor(id))->WriteNetState(scratch, 0) != 0;
+        }
+        quietFlushes = pending ? 0 : quietFlushes + 1;
+        if (quietFlushes < 40) continue; // two seconds without anything left to send
+        const NetTransportPoolCounts at150 = GetNetTransportPoolCounts();
+        Say("pools60 %zu %zu %zu %zu", at60.apc, at60.sendRecords, at60.entries, at60.chunks);
+        Say("pools150 %zu %zu %zu %zu", at150.apc, at150.sendRecords, at150.entries, at150.chunks);
+        Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
+        Say("digest %s", Digest(*p.scene).c_str());
+        std::fflush(stdout);
+        game.EndSession();
+        for (int i = 0; i < 20; ++i) p.Frame(Pace(last));
+        return 0;
+    }
+    Say("host: deadline passed");
+    return 3;
+}
+
+int RunClient(int port, const std::u16string& name, bool joinOnly) {
+    Peer p;
+    Game& game = *p.game;
+    if (!joinOnly) AddMovingActors(*p.scene, false);
+    game.SetLocalPlayerName(name);
+    game.StartClientLobby("127.0.0.1", port);
+    const auto deadline = Clock::now() + std::chrono::seconds(joinOnly ? 60 : 400);
+    auto last = Clock::now();
+    bool joined = false;
+    double lastChat = 0;
+    const auto start = Clock::now();
+    const std::string who = Narrow(name);
+    while (Clock::now() < deadline) {
+        p.Frame(Pace(last));
+        if (game.GetClient() == nullptr) {
+            if (joinOnly) {
+                Say("refused %s", CSw3Notice::GetTextId().c_str());
+                return 0;
+            }
+            Say("%s: session ended (%s)", who.c_str(), CSw3Notice::GetTextId().c_str());
+            Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
+            Say("digest %s", Digest(*p.scene).c_str());
+            return 0;
+        }
+        if (!joined && game.GetSessionType() == session::Client) {
+            joined = true;
+            Say("%s: in the match as player %d", who.c_str(), game.GetLocalPlayerIndex());
+        }
+        if (joined && Seconds(start) - lastChat >= 1.0) {
+            lastChat = Seconds(start);
+            SW3Interface::SendChatLine(name, u"hello");
+        }
+    }
+    Say("%s: deadline passed", who.c_str());
+    return 3;
+}
+
+// ---- the driver ---------------------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string name, buffer;
+    std::vector<std::string> lines;
+    int status = -1;
+    bool Exited() const { return status >= 0; }
+    bool Has(const std::string& prefix) const {
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    std::string Line(const std::string& prefix) const {
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) return l;
+        return "";
+    }
+};
+
+std::string g_self;
+
+Child Spawn(const std::string& name, std::vector<std::string> args) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) std::abort();
+    Child c;
+    c.name = name;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        std::vector<char*> argv{g_self.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(g_self.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    c.in = in[1];
+    c.out = out[0];
+    ::fcntl(c.out, F_SETFL, ::fcntl(c.out, F_GETFL) | O_NONBLOCK);
+    return c;
+}
+
+void Pump(Child& c) {
+    if (c.out < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(c.out, buffer, sizeof(buffer));
+        if (n <= 0) break;
+        c.buffer.append(buffer, size_t(n));
+    }
+    size_t end;
+    while ((end = c.buffer.find('\n')) != std::string::npos) {
+        std::string line = c.buffer.substr(0, end);
+        c.buffer.erase(0, end + 1);
+        // Only the peers' own lines: the console's copies go to the log.
+        if (line.rfind("digest", 0) != 0) std::printf("[%s] %s\n", c.name.c_str(), line.c_str());
+        c.lines.push_back(std::move(line));
+    }
+    if (!c.Exited()) {
+        int status = 0;
+        if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
+            c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    std::fflush(stdout);
+}
+
+int RunSoak(double matchSeconds) {
+    const auto start = Clock::now();
+    const double limit = matchSeconds + 80.0;
+    std::vector<Child*> all;
+    int failures = 0;
+    const auto fail = [&](const std::string& what) {
+        std::printf("SOAK FAILED: %s\n", what.c_str());
+        ++failures;
+    };
+    Child host = Spawn("host", {"host", std::to_string(matchSeconds)});
+    all.push_back(&host);
+    // Waits for a condition while everything runs; false at the soak's limit.
+    const auto until = [&](const std::function<bool()>& condition, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end && Seconds(start) < limit) {
+            for (Child* c : all) Pump(*c);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const auto finish = [&](int code) {
+        for (Child* c : all)
+            if (!c->Exited()) ::kill(c->pid, SIGKILL), ::waitpid(c->pid, nullptr, 0);
+        return code;
+    };
+    if (!until([&] { return host.Has("port "); }, 30)) return fail("the host did not start"), finish(1);
+    const int port = std::atoi(host.Line("port ").c_str() + 5);
+    // Clients 1 and 2 go through proxies that only count; client 3's path is slow,
+    // jittery, narrow and choppy.
+    nettest::ImpairmentProxy direct1(port, {});
+    nettest::ImpairmentProxy direct2(port, {});
+    nettest::ImpairmentProxy::Settings far;
+    far.delayMs = 80;
+    far.jitterMs = 20;
+    far.bytesPerSecond = 512 * 1000 / 8;
+    far.minPiece = 1;
+    far.maxPiece = 7;
+    far.seed = 4;
+    nettest::ImpairmentProxy impaired(port, far);
+    Child c1 = Spawn("client1", {"client", std::to_string(direct1.Port()), "Anna"});
+    Child c2 = Spawn("client2", {"client", std::to_string(direct2.Port()), "Ben"});
+    Child c3 = Spawn("client3", {"client", std::to_string(impaired.Port()), "Cleo"});
+    all.insert(all.end(), {&c1, &c2, &c3});
+    if (!until([&] { return host.Has("lobby full"); }, 60)) return fail("the lobby did not fill"), finish(1);
+    {
+        Child late = Spawn("join1", {"join", std::to_string(port)});
+        all.push_back(&late);
+        if (!until([&] { return late.Exited(); }, 60)) fail("the fourth client got no answer");
+        if (!late.Has("refused ID_MULTIPLAYER_GAMEFULL")) fail("the fourth client was not refused as full");
+        all.pop_back();
+    }
+    ::write(host.in, "start\n", 6);
+    if (!until([&] { return host.Has("match started"); }, 60))
+        return fail("the match did not start"), finish(1);
+    const auto match = Clock::now();
+    const uint64_t down1At0 = direct1.Forwarded(nettest::ImpairmentProxy::kToPeer);
+    const uint64_t up1At0 = direct1.Forwarded(nettest::ImpairmentProxy::kToHost);
+    const uint64_t frames1At0 = direct1.Frames(nettest::ImpairmentProxy::kToPeer);
+    const auto at = [&](double t) { return until([] { return false; }, t - Seconds(match)); };
+
+    at(20);
+    {
+        Child late = Spawn("join2", {"join", std::to_string(port)});
+        all.push_back(&late);
+        if (!until([&] { return late.Exited(); }, 60)) fail("the late client got no answer");
+        if (!late.Has("refused ID_MULTIPLAYER_GAMEBUSY")) fail("the late client was not refused as busy");
+        all.pop_back();
+    }
+    // Each client's player index, as the host gave it.
+    const auto indexOf = [](const Child& c) {
+        for (const auto& l : c.lines) {
+            const size_t at = l.find("in the match as player ");
+            if (at != std::string::npos) return std::string(l.c_str() + at + 23);
+        }
+        return std::string("?");
+    };
+    at(40);
+    ::kill(c2.pid, SIGKILL);
+    if (!until([&] { return host.Has("host: player " + indexOf(c2) + " gone"); }, 30))
+        fail("the host kept the killed client");
+    if (!until([&] { return host.Has("host: system Ben has left the game"); }, 5))
+        fail("the host did not say who left");
+    at(90);
+    impaired.SetStalled(true);
+    at(91.5);
+    impaired.SetStalled(false);
+    at(110);
+    impaired.SetStalled(true);
+    at(115);
+    impaired.SetStalled(false);
+    // The host refuses it, or it gives its host up first: either way it is gone.
+    if (!until([&] { return host.Has("host: player " + indexOf(c3) + " gone"); }, 10))
+        fail("the host kept the stalled client");
+    const double matchEnd = std::max(Seconds(match), matchSeconds);
+    at(matchSeconds);
+    const uint64_t down1 = direct1.Forwarded(nettest::ImpairmentProxy::kToPeer) - down1At0;
+    const uint64_t up1 = direct1.Forwarded(nettest::ImpairmentProxy::kToHost) - up1At0;
+    const uint64_t frames1 = direct1.Frames(nettest::ImpairmentProxy::kToPeer) - frames1At0;
+    if (!until([&] { return host.Exited() && c1.Exited() && c3.Exited(); }, 60))
+        return fail("the peers did not end"), finish(1);
+    for (Child* c : {&host, &c1, &c3})
+        if (c->status != 0) fail(c->name + " ended with " + std::to_string(c->status));
+    const bool c3Refused = c3.Has("Cleo: session ended (ID_MULTIPLAYER_CONNECTION_BROKEN)");
+    if (!c3Refused) fail("client 3 was not told its connection broke");
+    if (host.Line("digest") != c1.Line("digest")) fail("host and client 1 end with different actors");
+    if (host.Line("digest").find("missing") != std::string::npos) fail("the host lost actors");
+    // The client's clock follows the host's (within the time the host's close took).
+    const int hostClock = std::atoi(host.Line("clock ").c_str() + 6);
+    const int clientClock = std::atoi(c1.Line("clock ").c_str() + 6);
+    if (host.Line("clock ").empty() || std::abs(hostClock - clientClock) > 180)
+        fail("client 1's time of day is " + std::to_string(clientClock) + " s, the host's " +
+             std::to_string(hostClock) + " s");
+    if (host.Line("digest").rfind("digest actors 10 ", 0) != 0)
+        fail("the created actors are not the last ten");
+    // The pools stop growing after the warm-up.
+    unsigned long p60[4] = {}, p150[4] = {};
+    std::sscanf(host.Line("pools60").c_str(), "pools60 %lu %lu %lu %lu", &p60[0], &p60[1], &p60[2], &p60[3]);
+    std::sscanf(host.Line("pools150").c_str(), "pools150 %lu %lu %lu %lu", &p150[0], &p150[1], &p150[2],
+                &p150[3]);
+    for (int i = 0; i < 4; ++i)
+        if (double(p150[i]) > double(p60[i]) * 1.1 + 2.0)
+            fail("pool " + std::to_string(i) + " grew from " + std::to_string(p60[i]) + " to " +
+                 std::to_string(p150[i]));
+    const double seconds = std::max(matchEnd, 1.0);
+    std::printf("soak: client 1 received %.0f bytes/s and sent %.0f bytes/s, %.1f messages/s from the host\n",
+                double(down1) / seconds, double(up1) / seconds, double(frames1) / seconds);
+    std::printf("soak: client 3 (impaired path) received %llu bytes in all\n",
+                static_cast<unsigned long long>(impaired.Forwarded(nettest::ImpairmentProxy::kToPeer)));
+    std::printf("soak: %s after %.0f s\n", failures ? "FAILED" : "passed", Seconds(start));
+    return finish(failures ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_self = argv[0];
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string role = argc > 1 ? argv[1] : "";
+    if (role == "host") return RunHost(argc > 2 ? std::atof(argv[2]) : 150.0);
+    if (role == "client" && argc > 3) {
+        std::u16string name;
+        for (const char* c = argv[3]; *c; ++c) name += char16_t(*c);
+        return RunClient(std::atoi(argv[2]), name, false);
+    }
+    if (role == "join" && argc > 2) return RunClient(std::atoi(argv[2]), u"Late", true);
+    if (role == "soak") return RunSoak(argc > 2 ? std::atof(argv[2]) : 150.0);
+    std::fprintf(stderr, "usage: q4_netpeer host|client <port> <name>|join <port>|soak [seconds]\n");
+    return 2;
+}
