@@ -35,6 +35,15 @@ void RemoveEntity(VisBaseEntity_cl*& entity) {
     entity = nullptr;
 }
 
+// A part's animations go before its entity does.
+void RemovePartEntity(EChildState& state) {
+    if (state.mController) {
+        state.mController->Reset();
+        state.mController.reset();
+    }
+    RemoveEntity(state.mEntity);
+}
+
 const EPrototypeDoor* AsDoor(const EPrototypeChild* record) {
     return record && (record->mType == EPrototypeChild::kDoor ||
                       record->mType == EPrototypeChild::kObsoleteDoor)
@@ -143,8 +152,7 @@ void EOpenHouse::BuildCeiling(bool create) {
     if (!house || !house->mCeiling) return;
     const EPrototypeChild& record = *house->mCeiling;
     if (mCeiling.mChildId == -1) {
-        if (mCeiling.mController) mCeiling.mController->Reset();
-        RemoveEntity(mCeiling.mEntity);
+        RemovePartEntity(mCeiling);
         mCeiling = EChildState();
         mCeiling.mChildId = record.mId;
         mCeiling.mEnabled = true;
@@ -253,9 +261,9 @@ void EOpenHouse::InitDoors() {
 
 void EOpenHouse::RemovePartEntities() {
     for (auto* parts : {&mDoorParts, &mWallParts})
-        for (auto& [id, state] : *parts) RemoveEntity(state.mEntity);
+        for (auto& [id, state] : *parts) RemovePartEntity(state);
     if (mCeiling.mEntity) mCeiling.mEntity->SetUserData(nullptr);
-    RemoveEntity(mCeiling.mEntity);
+    RemovePartEntity(mCeiling);
     for (auto& [id, door] : mDoorStates) door.mAnimation.mEntity = nullptr;
 }
 
@@ -470,7 +478,7 @@ void EOpenHouse::BreakDoor(int32_t door) {
     for (const EPrototypeDoor* member : members) {
         auto part = mDoorParts.find(member->mId);
         if (part != mDoorParts.end()) {
-            RemoveEntity(part->second.mEntity);
+            RemovePartEntity(part->second);
             part->second.mVisible = false;
             // Not made again when the parts are rebuilt.
             part->second.mEnabled = false;

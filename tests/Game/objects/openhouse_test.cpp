@@ -19,6 +19,8 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/bytebuilder.h"
@@ -277,6 +279,40 @@ TEST_F(OpenHouseTest, BreakingAGroupedDoorRemovesEveryMembersModelForGood) {
     EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorAlwaysOpen);
     house->CloseDoor(1);
     EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorAlwaysOpen);
+}
+
+TEST_F(OpenHouseTest, AnimatedDoorsPlayTheAnimationsOfTheirModel) {
+    std::filesystem::create_directories(mod.Path("Models/Objects/Misc"));
+    scenetest::WriteFileBytes(mod.Path("Models/Objects/Misc/door.MODEL").string(),
+                              VisStockMedia::MakeDoorModel());
+    Vision::File.GetDiskManager().AddDataDirectory(mod.Path("").string());
+    std::unique_ptr<EPrototype> leaf = MakePrototype();
+    leaf->mModelName = u"mod:Models/Objects/Misc/door.MODEL";
+    EPrototypeHouse* p = HouseProto();
+    for (int id : {1, 2}) {
+        EPrototypeDoor* door = Door(p, id, VisVector_cl(100.0f * id, 0, 0));
+        door->mDoorType = 1;
+        door->mPrototype = leaf.get();
+    }
+    EOpenHouse* house = House(p);
+    ASSERT_NE(house->mOpenAnimation, nullptr);
+    ASSERT_NE(house->mCloseAnimation, nullptr);
+    ASSERT_NE(house->mClosedAnimation, nullptr);
+    EXPECT_EQ(house->mOpenAnimation->mName, BLString("open"));
+    EXPECT_EQ(house->mClosedAnimation->mName, BLString("closed"));
+    EXPECT_TRUE(house->mOpenAnimation->mOwnerFlag && house->mOpenAnimation->mValid);
+
+    house->OpenDoor(1);
+    EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorOpen);
+    const auto& controller = house->mDoorParts[1].mController;
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(house->mDoorParts[1].mEntity->GetAnimConfig(), nullptr) << "its \"open\" plays";
+    EXPECT_EQ(house->mDoorStates[1].mAnimation.mState, EPartAnimation::kClosed) << "no turn of its own";
+    EXPECT_EQ(house->mDoorParts[2].mController, nullptr);
+
+    scene.reset();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    Vision::Models.PurgeUnusedResources();
 }
 
 TEST_F(OpenHouseTest, DoorFrontPointsLieSixtyAlongTheDoorsOwnXAxis) {
