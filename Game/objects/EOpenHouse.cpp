@@ -578,12 +578,13 @@ VisVector_cl& EOpenHouse::GetApproachPosition(VisVector_cl& out, Actor* other, i
             const VisVector_cl doorPoint = GetDoorPosition(record->mId, VisVector_cl(r, 0, 0));
             static constexpr int kSteps[10] = {0, 0, -1, 1, -2, 2, -3, 3, -4, 4};
             VisVector_cl candidate;
-            VisCollisionToolkit_cl toolkit;
+            // The first candidate with a free line to the door (the world's geometry only).
             for (int i = 0; i < 10; ++i) {
                 const VisVector_cl local(450.0f, 128.0f * float(kSteps[i]), 0.0f);
                 const VisVector_cl inHouse = record->mRotation * local + Point(record->mPosition);
                 candidate = mRotation * inHouse + Point(mPosition);
-                if (toolkit.TraceLine(Point(candidate), Point(doorPoint), 0u, 0xFFFFFFFFu)) break;
+                if (Vision::CollisionToolkit.TraceLine(Point(candidate), Point(doorPoint), 0u, 0xFFFFFFFFu))
+                    break;
             }
             candidate.z = GetFloorHeightAt(candidate);
             candidate.w = 1.0f;
