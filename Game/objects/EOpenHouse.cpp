@@ -35,6 +35,15 @@ void RemoveEntity(VisBaseEntity_cl*& entity) {
     entity = nullptr;
 }
 
+// A part's animations go before its entity does.
+void RemovePartEntity(EChildState& state) {
+    if (state.mController) {
+        state.mController->Reset();
+        state.mController.reset();
+    }
+    RemoveEntity(state.mEntity);
+}
+
 const EPrototypeDoor* AsDoor(const EPrototypeChild* record) {
     return record && (record->mType == EPrototypeChild::kDoor ||
                       record->mType == EPrototypeChild::kObsoleteDoor)
@@ -143,8 +152,7 @@ void EOpenHouse::BuildCeiling(bool create) {
     if (!house || !house->mCeiling) return;
     const EPrototypeChild& record = *house->mCeiling;
     if (mCeiling.mChildId == -1) {
-        if (mCeiling.mController) mCeiling.mController->Reset();
-        RemoveEntity(mCeiling.mEntity);
+        RemovePartEntity(mCeiling);
         mCeiling = EChildState();
         mCeiling.mChildId = record.mId;
         mCeiling.mEnabled = true;
@@ -253,9 +261,9 @@ void EOpenHouse::InitDoors() {
 
 void EOpenHouse::RemovePartEntities() {
     for (auto* parts : {&mDoorParts, &mWallParts})
-        for (auto& [id, state] : *parts) RemoveEntity(state.mEntity);
+        for (auto& [id, state] : *parts) RemovePartEntity(state);
     if (mCeiling.mEntity) mCeiling.mEntity->SetUserData(nullptr);
-    RemoveEntity(mCeiling.mEntity);
+    RemovePartEntity(mCeiling);
     for (auto& [id, door] : mDoorStates) door.mAnimation.mEntity = nullptr;
 }
 
@@ -470,7 +478,7 @@ void EOpenHouse::BreakDoor(int32_t door) {
     for (const EPrototypeDoor* member : members) {
         auto part = mDoorParts.find(member->mId);
         if (part != mDoorParts.end()) {
-            RemoveEntity(part->second.mEntity);
+            RemovePartEntity(part->second);
             part->second.mVisible = false;
             // Not made again when the parts are rebuilt.
             part->second.mEnabled = false;
@@ -570,12 +578,13 @@ VisVector_cl& EOpenHouse::GetApproachPosition(VisVector_cl& out, Actor* other, i
             const VisVector_cl doorPoint = GetDoorPosition(record->mId, VisVector_cl(r, 0, 0));
             static constexpr int kSteps[10] = {0, 0, -1, 1, -2, 2, -3, 3, -4, 4};
             VisVector_cl candidate;
-            VisCollisionToolkit_cl toolkit;
+            // The first candidate with a free line to the door (the world's geometry only).
             for (int i = 0; i < 10; ++i) {
                 const VisVector_cl local(450.0f, 128.0f * float(kSteps[i]), 0.0f);
                 const VisVector_cl inHouse = record->mRotation * local + Point(record->mPosition);
                 candidate = mRotation * inHouse + Point(mPosition);
-                if (toolkit.TraceLine(Point(candidate), Point(doorPoint), 0u, 0xFFFFFFFFu)) break;
+                if (Vision::CollisionToolkit.TraceLine(Point(candidate), Point(doorPoint), 0u, 0xFFFFFFFFu))
+                    break;
             }
             candidate.z = GetFloorHeightAt(candidate);
             candidate.w = 1.0f;

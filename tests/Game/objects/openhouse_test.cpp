@@ -19,6 +19,8 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/bytebuilder.h"
@@ -279,6 +281,40 @@ TEST_F(OpenHouseTest, BreakingAGroupedDoorRemovesEveryMembersModelForGood) {
     EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorAlwaysOpen);
 }
 
+TEST_F(OpenHouseTest, AnimatedDoorsPlayTheAnimationsOfTheirModel) {
+    std::filesystem::create_directories(mod.Path("Models/Objects/Misc"));
+    scenetest::WriteFileBytes(mod.Path("Models/Objects/Misc/door.MODEL").string(),
+                              VisStockMedia::MakeDoorModel());
+    Vision::File.GetDiskManager().AddDataDirectory(mod.Path("").string());
+    std::unique_ptr<EPrototype> leaf = MakePrototype();
+    leaf->mModelName = u"mod:Models/Objects/Misc/door.MODEL";
+    EPrototypeHouse* p = HouseProto();
+    for (int id : {1, 2}) {
+        EPrototypeDoor* door = Door(p, id, VisVector_cl(100.0f * id, 0, 0));
+        door->mDoorType = 1;
+        door->mPrototype = leaf.get();
+    }
+    EOpenHouse* house = House(p);
+    ASSERT_NE(house->mOpenAnimation, nullptr);
+    ASSERT_NE(house->mCloseAnimation, nullptr);
+    ASSERT_NE(house->mClosedAnimation, nullptr);
+    EXPECT_EQ(house->mOpenAnimation->mName, BLString("open"));
+    EXPECT_EQ(house->mClosedAnimation->mName, BLString("closed"));
+    EXPECT_TRUE(house->mOpenAnimation->mOwnerFlag && house->mOpenAnimation->mValid);
+
+    house->OpenDoor(1);
+    EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorOpen);
+    const auto& controller = house->mDoorParts[1].mController;
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(house->mDoorParts[1].mEntity->GetAnimConfig(), nullptr) << "its \"open\" plays";
+    EXPECT_EQ(house->mDoorStates[1].mAnimation.mState, EPartAnimation::kClosed) << "no turn of its own";
+    EXPECT_EQ(house->mDoorParts[2].mController, nullptr);
+
+    scene.reset();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    Vision::Models.PurgeUnusedResources();
+}
+
 TEST_F(OpenHouseTest, DoorFrontPointsLieSixtyAlongTheDoorsOwnXAxis) {
     EPrototypeHouse* p = HouseProto();
     EPrototypeDoor* door = Door(p, 4, VisVector_cl(200, 0, 0), 0, 0, true);
@@ -334,6 +370,50 @@ TEST_F(OpenHouseTest, ApproachKindsFourteenAndTwentyTwo) {
 
     house->GetApproachPosition(at, unit, EOpenHouse::kApproachOutsideEntrance, nullptr);
     ExpectNear(at, VisVector_cl(1260, 0, 40), "outside the entrance");
+}
+
+TEST_F(OpenHouseTest, TheWindowParkingPlaceIsTheFirstCandidateWithAFreeLineToTheDoor) {
+    EPrototypeHouse* p = HouseProto();
+    // High above the ground, where the traces meet nothing.
+    EOpenHouse* house = House(p, VisVector_cl(0, 0, 500));
+    VisVector_cl at;
+    GetConsole()->Clear();
+    house->GetApproachPosition(at, nullptr, EOpenHouse::kApproachWindowParking, nullptr);
+    EXPECT_EQ(LastLine(), "?door not found for ETP_ENTRY_WINDOW_PARKING");
+    ExpectNear(at, VisVector_cl(0, 0, 500), "the house position");
+
+    Door(p, 4, VisVector_cl(200, 0, 0), 0, 0, true);
+    house->RefreshChildStates();
+    VisVector_cl direction(0, 0, 0);
+    house->GetApproachPosition(at, nullptr, EOpenHouse::kApproachWindowParking, &direction);
+    // A free line: the first candidate, 450 before the door.
+    float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(650, 0, 500));
+    ExpectNear(at, VisVector_cl(650, 0, floor), "first candidate");
+    EXPECT_NEAR(direction.GetLength(), 1.0f, 1e-4f);
+
+    // A wall across the straight line: the next candidate to the side, 128 to the right.
+    auto wall = std::make_shared<VisTraceMesh_cl>();
+    wall->AddTriangle(VisVector_cl(450, -50, 400), VisVector_cl(450, 50, 400), VisVector_cl(450, 50, 600));
+    wall->AddTriangle(VisVector_cl(450, -50, 400), VisVector_cl(450, 50, 600), VisVector_cl(450, -50, 600));
+    const int id = Vision::CollisionToolkit.AddStaticGeometry(wall, VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    house->GetApproachPosition(at, nullptr, EOpenHouse::kApproachWindowParking, nullptr);
+    Vision::CollisionToolkit.RemoveStaticGeometry(id);
+    floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(650, -128, 500));
+    ExpectNear(at, VisVector_cl(650, -128, floor), "around the wall");
+}
+
+TEST_F(OpenHouseTest, TheJumppadTargetTurnsAndMovesWithTheHouse) {
+    EPrototypeHouse* p = HouseProto();
+    EOpenHouse* house = House(p, VisVector_cl(1000, 0, 0), Yaw(90));
+    EXPECT_FALSE(house->HasJumppadTarget());
+    p->SetJumppadTarget(VisVector_cl(100, 0, 50), Yaw(30));
+    EXPECT_TRUE(house->HasJumppadTarget());
+    const VisVector_cl at = house->GetJumppadTargetPosition();
+    const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(1000, 100, 150));
+    ExpectNear(at, VisVector_cl(1000, 100, floor), "turned with the house, on the floor");
+    EXPECT_TRUE(Near(house->GetJumppadTargetRotation(), Yaw(120)));
+    EOpenHouse bare;
+    ExpectNear(bare.GetJumppadTargetPosition(), VisVector_cl(0, 0, 0), "no prototype");
 }
 
 // ---- the open display --------------------------------------------------------------------
