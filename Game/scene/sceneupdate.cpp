@@ -1,7 +1,7 @@
 // The scene's step: weather, the first-update sun, the game objects of the update list,
 // the host's scene time for its clients, the editor's map autosave, markers, object
-// display and fire-chain preview, the hoses, the expiry of ground marks and the
-// traffic-light groups.
+// display and fire-chain preview, the hoses, the expiry of ground marks, the
+// traffic-light groups and the fire drones' scans.
 
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EBloodSpot.h"

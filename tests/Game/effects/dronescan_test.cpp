@@ -240,6 +240,14 @@ TEST_F(DroneScanTest, TheScanningSoundPlaysWhileTheOverlayShows) {
     mod.Write("Audio/FX/vehicles/firedrone_scan.wav", std::string(wav.begin(), wav.end()));
     SoundTestDevice device;
     ASSERT_TRUE(StartAudio());
+    struct AudioStop {
+        std::vector<std::unique_ptr<DroneScanEffect>>& scans;
+        ~AudioStop() {
+            ESoundPlayer::SetRequestObserver(nullptr);
+            scans.clear(); // their sounds go before the sound system
+            StopAudio();
+        }
+    } stop{scans};
     std::vector<std::string> requests;
     ESoundPlayer::SetRequestObserver([&](const ESoundPlayer::Request& r) {
         requests.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText() +
@@ -266,8 +274,6 @@ TEST_F(DroneScanTest, TheScanningSoundPlaysWhileTheOverlayShows) {
     EXPECT_EQ(requests[1].rfind("StopSampleLocal", 0), 0u);
     EXPECT_FALSE(AHelper::GetInstance()->IsSamplePlaying(handle));
     ESoundPlayer::SetRequestObserver(nullptr);
-    scans.clear();
-    StopAudio();
 }
 
 namespace {
