@@ -531,6 +531,29 @@ TEST_F(InputEventsTest, AnOrderCarryingAVehicleOrAnUnknownOneIsRefusedForNothing
     EXPECT_TRUE(mark.Has("!order from player 1 refused: it carries a vehicle"));
     EXPECT_TRUE(mark.Has("!order from player 2 refused: unknown vehicle"));
     EXPECT_TRUE(mGame.GetOrderStack().GetPending().empty());
+
+    // On the wire: a free, fast order of 200 crew for another player that claims to carry
+    // a vehicle. Its object's form is never read; the order is refused as it stands.
+    EOrder greedy;
+    greedy.mPrototype = BLWString(u"mod:Prototypes/Vehicles/Fire Department/lf.q4p");
+    greedy.mPrice = 0;
+    greedy.mSpeed = 10000.0f;
+    greedy.mOwner = 2;
+    greedy.mCrew.assign(200, BLWString(u"FF"));
+    EMemoryArchive payload;
+    MPOrderEvent(greedy).Write(payload);
+    Bytes bits(size_t(payload.GetByteCount()));
+    payload.CopyBytes(bits.data());
+    EMemoryArchive record;
+    record.Write(int32_t(MPOrderEvent::kType));
+    record.AppendBits(bits.data(), payload.GetBitCount() - 1); // all but "has object"
+    record.Write(true);
+    Bytes wire(size_t(record.GetByteCount()));
+    record.CopyBytes(wire.data());
+    ConsoleMark onWire;
+    EXPECT_EQ(1, RunFrom(3, wire).executed);
+    EXPECT_TRUE(onWire.Has("!order from player 3 refused: it carries a vehicle"));
+    EXPECT_TRUE(mGame.GetOrderStack().GetPending().empty());
 }
 
 } // namespace

@@ -115,6 +115,29 @@ TEST_F(SessionEventsTest, AClientShowsWhoLeftAsTheGamesOwnLineAndFreesTheRecord)
     EXPECT_EQ(mGame.GetPlayer(0).GetName(), u"A");
 }
 
+TEST_F(SessionEventsTest, AnAcceptedHelloAnnouncesTheSessionNameThenTheFourEntries) {
+    mGame.SetSessionType(session::ServerLobby);
+    mGame.SetSessionName(u"Station 4");
+    mGame.GetPlayer(0).SetInUse(true);
+    mGame.GetPlayer(0).SetName(u"Host");
+    mGame.GetPlayer(1).SetInUse(true); // joined, no hello yet
+    auto* hello = new MPHelloEvent;
+    hello->mPlayerName = u"Bob";
+    hello->mVersionMajor = std::to_string(GetVersionMajor());
+    hello->mVersionMinor = std::to_string(GetVersionMinor());
+    hello->mVersionType = GetVersionType();
+    RunFrom(1, RecordBytes(hello));
+    const MPEventQueue& queue = mGame.GetClientQueue();
+    ASSERT_EQ(Types(queue), (std::vector<int>{69, 68, 68, 68, 68}));
+    EXPECT_EQ(static_cast<const MPLobbyServerNameEvent&>(*queue[0]).mSessionName, u"Station 4");
+    for (int entry = 0; entry < 4; ++entry) {
+        const auto& a = static_cast<const MPLobbyAnnouncementEvent&>(*queue[size_t(entry) + 1]);
+        EXPECT_EQ(a.mEntry, entry);
+        EXPECT_EQ(a.mOccupied, entry < 2) << entry;
+        EXPECT_EQ(a.mPlayerName, entry == 0 ? u"Host" : entry == 1 ? u"Bob" : u"") << entry;
+    }
+}
+
 TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
     mGame.SetLocalPlayerName(u"Bob");
     mGame.SetSessionType(session::ClientLobby);
