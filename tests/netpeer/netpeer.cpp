@@ -13,6 +13,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/objects/EObject.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
@@ -77,6 +78,7 @@ std::string Narrow(const std::u16string& text) {
 constexpr int kMovingActors = 300;
 constexpr int32_t kFirstCreatedId = 10000;
 constexpr int32_t kCreatedIdRange = 2000;
+constexpr int32_t kFirstUnitId = 20000;
 
 class SoakActor : public Actor {
 public:
@@ -211,6 +213,19 @@ int RunHost(double matchSeconds) {
     Game& game = *p.game;
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
     AddMovingActors(*p.scene, true);
+    // Two units of each client's player: a player who goes passes them on.
+    std::vector<EGenericObject*> units;
+    for (int owner : {1, 1, 2, 2, 3, 3}) {
+        auto* unit = new EObject;
+        unit->mID = kFirstUnitId + int32_t(units.size());
+        unit->mOwnerPlayer = owner;
+        units.push_back(static_cast<EGenericObject*>(p.scene->AddActor(unit, false)));
+    }
+    const auto owners = [&] {
+        std::string out;
+        for (EGenericObject* u : units) out += " " + std::to_string(u->mOwnerPlayer);
+        return out;
+    };
     GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
     game.SetLocalPlayerName(u"Host");
     game.StartServerLobby(0, "127.0.0.1");
@@ -239,7 +254,7 @@ int RunHost(double matchSeconds) {
         PrintSystemLines(game, "host");
         for (int i = 1; i < 4; ++i) {
             const bool now = game.GetPlayer(i).IsInUse();
-            if (inUse[i] && !now) Say("host: player %d gone", i);
+            if (inUse[i] && !now) Say("host: player %d gone, units owned by%s", i, owners().c_str());
             inUse[i] = now;
         }
         if (!announcedFull && game.GetPlayer(1).HasName() && game.GetPlayer(2).HasName() &&
@@ -535,6 +550,14 @@ int RunSoak(double matchSeconds) {
         fail("the host kept the killed client");
     if (!until([&] { return host.Has("host: system Ben has left the game"); }, 5))
         fail("the host did not say who left");
+    // Nothing stays with a player who left.
+    const auto unitsKept = [&](const Child& c) {
+        const std::string line = host.Line("host: player " + indexOf(c) + " gone");
+        const size_t at = line.find("units owned by");
+        return at != std::string::npos && line.find(" " + indexOf(c), at + 14) == std::string::npos;
+    };
+    if (!unitsKept(c2))
+        fail("the killed client's units were not passed on: " + host.Line("host: player " + indexOf(c2)));
     at(90);
     impaired.SetStalled(true);
     at(91.5);
@@ -546,6 +569,8 @@ int RunSoak(double matchSeconds) {
     // The host refuses it, or it gives its host up first: either way it is gone.
     if (!until([&] { return host.Has("host: player " + indexOf(c3) + " gone"); }, 10))
         fail("the host kept the stalled client");
+    else if (!unitsKept(c3))
+        fail("the stalled client's units were not passed on: " + host.Line("host: player " + indexOf(c3)));
     const double matchEnd = std::max(Seconds(match), matchSeconds);
     at(matchSeconds);
     const uint64_t down1 = direct1.Forwarded(nettest::ImpairmentProxy::kToPeer) - down1At0;
