@@ -8,11 +8,13 @@
 //                          path), runs the soak's timeline and compares what host and
 //                          client saw; exit code 0 when everything held
 // Every peer writes a digest at its end: the actors it has with their positions and
-// counters, the host also its pool block counts. Everything runs on 127.0.0.1 only and
-// every wait is bounded: a peer ends by itself at its deadline.
+// counters, the host also its pool block counts; each passes its console's error lines on
+// to the driver, which allows only those of a peer without media. Everything runs on
+// 127.0.0.1 only and every wait is bounded: a peer ends by itself at its deadline.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/objects/EObject.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
@@ -29,6 +31,7 @@
 #include "net/mpsceneevents.h"
 #include "net/netsession.h"
 #include "net/transport.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
 #include "support/net/impairmentproxy.h"
 
@@ -77,6 +80,7 @@ std::string Narrow(const std::u16string& text) {
 constexpr int kMovingActors = 300;
 constexpr int32_t kFirstCreatedId = 10000;
 constexpr int32_t kCreatedIdRange = 2000;
+constexpr int32_t kFirstUnitId = 20000;
 
 class SoakActor : public Actor {
 public:
@@ -167,8 +171,21 @@ struct Peer {
         scene.reset();
         NetHuffmanCoder::Destroy();
     }
-    // One frame of 50 ms: the network, the steps that are due, the network step.
-    void Frame(double dt) { game->RunSimulationSteps(float(dt), settings); }
+    // One frame of 50 ms: the network, the steps that are due, the network step; then the
+    // console's error lines go to the driver, which knows the ones to expect.
+    void Frame(double dt) {
+        game->RunSimulationSteps(float(dt), settings);
+        ForwardConsoleErrors();
+    }
+    static void ForwardConsoleErrors() {
+        BLConsole* console = GetConsole();
+        if (!console) return;
+        for (int i = 0; i < BLConsole::kLines; ++i) {
+            const BLString* line = console->GetLines()[i];
+            if (line && !line->IsEmpty() && line->GetAt(0) == '?') Say("console %s", line->GetText());
+        }
+        console->Clear();
+    }
     std::unique_ptr<EScene> scene;
     std::unique_ptr<Game> game;
     SimulationSettings settings;
@@ -211,6 +228,19 @@ int RunHost(double matchSeconds) {
     Game& game = *p.game;
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
     AddMovingActors(*p.scene, true);
+    // Two units of each client's player: a player who goes passes them on.
+    std::vector<EGenericObject*> units;
+    for (int owner : {1, 1, 2, 2, 3, 3}) {
+        auto* unit = new EObject;
+        unit->mID = kFirstUnitId + int32_t(units.size());
+        unit->mOwnerPlayer = owner;
+        units.push_back(static_cast<EGenericObject*>(p.scene->AddActor(unit, false)));
+    }
+    const auto owners = [&] {
+        std::string out;
+        for (EGenericObject* u : units) out += " " + std::to_string(u->mOwnerPlayer);
+        return out;
+    };
     GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
     game.SetLocalPlayerName(u"Host");
     game.StartServerLobby(0, "127.0.0.1");
@@ -239,7 +269,7 @@ int RunHost(double matchSeconds) {
         PrintSystemLines(game, "host");
         for (int i = 1; i < 4; ++i) {
             const bool now = game.GetPlayer(i).IsInUse();
-            if (inUse[i] && !now) Say("host: player %d gone", i);
+            if (inUse[i] && !now) Say("host: player %d gone, units owned by%s", i, owners().c_str());
             inUse[i] = now;
         }
         if (!announcedFull && game.GetPlayer(1).HasName() && game.GetPlayer(2).HasName() &&
@@ -440,8 +470,9 @@ void Pump(Child& c) {
     while ((end = c.buffer.find('\n')) != std::string::npos) {
         std::string line = c.buffer.substr(0, end);
         c.buffer.erase(0, end + 1);
-        // Only the peers' own lines: the console's copies go to the log.
-        if (line.rfind("digest", 0) != 0) std::printf("[%s] %s\n", c.name.c_str(), line.c_str());
+        // The digests are compared, the console lines tallied; the rest is the soak's story.
+        if (line.rfind("digest", 0) != 0 && line.rfind("console ", 0) != 0)
+            std::printf("[%s] %s\n", c.name.c_str(), line.c_str());
         c.lines.push_back(std::move(line));
     }
     if (!c.Exited()) {
@@ -535,6 +566,14 @@ int RunSoak(double matchSeconds) {
         fail("the host kept the killed client");
     if (!until([&] { return host.Has("host: system Ben has left the game"); }, 5))
         fail("the host did not say who left");
+    // Nothing stays with a player who left.
+    const auto unitsKept = [&](const Child& c) {
+        const std::string line = host.Line("host: player " + indexOf(c) + " gone");
+        const size_t at = line.find("units owned by");
+        return at != std::string::npos && line.find(" " + indexOf(c), at + 14) == std::string::npos;
+    };
+    if (!unitsKept(c2))
+        fail("the killed client's units were not passed on: " + host.Line("host: player " + indexOf(c2)));
     at(90);
     impaired.SetStalled(true);
     at(91.5);
@@ -546,6 +585,8 @@ int RunSoak(double matchSeconds) {
     // The host refuses it, or it gives its host up first: either way it is gone.
     if (!until([&] { return host.Has("host: player " + indexOf(c3) + " gone"); }, 10))
         fail("the host kept the stalled client");
+    else if (!unitsKept(c3))
+        fail("the stalled client's units were not passed on: " + host.Line("host: player " + indexOf(c3)));
     const double matchEnd = std::max(Seconds(match), matchSeconds);
     at(matchSeconds);
     const uint64_t down1 = direct1.Forwarded(nettest::ImpairmentProxy::kToPeer) - down1At0;
@@ -576,6 +617,21 @@ int RunSoak(double matchSeconds) {
         if (double(p150[i]) > double(p60[i]) * 1.1 + 2.0)
             fail("pool " + std::to_string(i) + " grew from " + std::to_string(p60[i]) + " to " +
                  std::to_string(p150[i]));
+    // Error lines other than those of a peer without media (no devices, no map, no
+    // effects, no dialogs) are faults.
+    const char* expected[] = {"unknown device name in URL", "?Map not found or is corrupted",
+                              "?ParticleManager::LoadParticleEffect(\"soak\")",
+                              "?UIDialog: Could not load 'base:gui/"};
+    int unexpected = 0;
+    for (Child* c : {&host, &c1, &c2, &c3})
+        for (const auto& line : c->lines) {
+            if (line.rfind("console ", 0) != 0) continue;
+            bool known = false;
+            for (const char* e : expected) known |= line.find(e) != std::string::npos;
+            if (!known && ++unexpected <= 10)
+                std::printf("[%s] unexpected %s\n", c->name.c_str(), line.c_str());
+        }
+    if (unexpected) fail(std::to_string(unexpected) + " unexpected error lines");
     const double seconds = std::max(matchEnd, 1.0);
     std::printf("soak: client 1 received %.0f bytes/s and sent %.0f bytes/s, %.1f messages/s from the host\n",
                 double(down1) / seconds, double(up1) / seconds, double(frames1) / seconds);
