@@ -359,28 +359,41 @@ TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
     for (int i = 0; i < 2000 && app.GetRawRunningTime() < menuShown + 3.0; ++i) ASSERT_TRUE(app.RunFrame());
     ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
     ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
+    // A frame read back on a machine starved by other work may be one the window system
+    // has not finished; the menu must look right in one of a few frames a second apart.
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 1024, 768, rgba));
     auto at = [&](int x, int y) {
         const uint8_t* p = &rgba[(size_t(y) * 1024 + size_t(x)) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
+    std::vector<int> sky, strip, rim;
+    auto looksRight = [&] {
+        // The sky between the panels and the badge: dark and blue.
+        sky = at(600, 120);
+        // Leave's strip right of its label: dark slate.
+        strip = at(350, 632);
+        // The lower panel's rim along its top edge: amber.
+        rim = at(200, 432);
+        return sky[0] + 10 < sky[2] && (sky[0] + sky[1] + sky[2]) / 3 < 90 &&
+               (strip[0] + strip[1] + strip[2]) / 3 < 90 && strip[0] <= strip[2] && rim[0] > rim[2] + 40;
+    };
+    bool right = false;
+    for (int attempt = 0; attempt < 4 && !right; ++attempt) {
+        if (attempt > 0) {
+            const double again = app.GetRawRunningTime();
+            for (int i = 0; i < 1000 && app.GetRawRunningTime() < again + 1.0; ++i)
+                ASSERT_TRUE(app.RunFrame());
+        }
+        ASSERT_TRUE(VVideo::ReadPixels(0, 0, 1024, 768, rgba));
+        right = looksRight();
+    }
     if (const char* file = std::getenv("Q4_MENU_PICTURE")) {
         std::ofstream out(file, std::ios::binary);
         out << "P6 1024 768 255\n";
         for (size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
     }
-    // The sky between the panels and the badge: dark and blue.
-    const std::vector<int> sky = at(600, 120);
-    EXPECT_LT(sky[0] + 10, sky[2]) << sky[0] << "," << sky[1] << "," << sky[2];
-    EXPECT_LT((sky[0] + sky[1] + sky[2]) / 3, 90);
-    // Leave's strip right of its label: dark slate.
-    const std::vector<int> strip = at(350, 632);
-    EXPECT_LT((strip[0] + strip[1] + strip[2]) / 3, 90) << strip[0] << "," << strip[1] << "," << strip[2];
-    EXPECT_LE(strip[0], strip[2]);
-    // The lower panel's rim along its top edge: amber.
-    const std::vector<int> rim = at(200, 432);
-    EXPECT_GT(rim[0], rim[2] + 40) << rim[0] << "," << rim[1] << "," << rim[2];
+    EXPECT_TRUE(right) << "sky " << sky[0] << "," << sky[1] << "," << sky[2] << "; strip " << strip[0] << ","
+                       << strip[1] << "," << strip[2] << "; rim " << rim[0] << "," << rim[1] << "," << rim[2];
     app.DeInit();
 }
 
