@@ -460,7 +460,7 @@ bool EVehicle::Explode() {
     if (game && game->IsHosting()) game->QueueEventToClients(new MPExplodeVehicleEvent(mID));
 
     if (mission) mission->OnVehicleWrecked(this);
-    SetVoiceNumber(-1);
+    GiveBackVoiceNumber();
     if (game) game->DeselectObject(this);
     DeselectAll();
     ClearInfoPanelFor(this);
@@ -568,7 +568,7 @@ void EVehicle::MakeWreck() {
     if (mWreck) return;
     EMission* mission = GetRunningMission();
     if (mission) mission->OnVehicleWrecked(this);
-    SetVoiceNumber(-1);
+    GiveBackVoiceNumber();
     if (Game* game = Game::Current()) game->DeselectObject(this);
     DeselectAll();
     ClearInfoPanelFor(this);
