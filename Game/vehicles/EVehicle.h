@@ -112,6 +112,9 @@ public:
     void UpdateBrakeLights();
     void SetHazardLights(bool on);
     void SetVoiceNumber(int32_t number);
+    // The scene's next number for this vehicle, badge and all; and the number given back.
+    void TakeVoiceNumber();
+    void GiveBackVoiceNumber();
     // Called by the scene once per frame: the badge, the health bar and the progress bar.
     void DrawOverlay();
     EScreenMask* GetNumberMask(int index) const { return mNumberMasks[index].get(); }

@@ -68,10 +68,8 @@ float RandomUnit() {
     return float(os::rand()) / float(os::RAND_MAX_MS);
 }
 
-// Everything but heat counts only inside the active map boundary: the inner polygon, or
-// the outer one while the inner has fewer than three points; no points restrict nothing.
-// The inner boundary when it has three points, else the outer one; null when that is
-// empty too.
+// The active map boundary: the inner polygon, or the outer one while the inner has fewer
+// than three points; null when that has no points either (nothing is restricted).
 const EPolygon* ActiveBoundary(const EScene* scene) {
     if (!scene) return nullptr;
     const EPolygon* boundary = scene->mMapInnerBoundaries.get();
@@ -79,6 +77,7 @@ const EPolygon* ActiveBoundary(const EScene* scene) {
     return boundary && boundary->GetPointCount() > 0 ? boundary : nullptr;
 }
 
+// Everything but heat counts only inside the active boundary.
 bool OutsideActiveBoundary(const EScene* scene, const VisVector_cl& at) {
     const EPolygon* boundary = ActiveBoundary(scene);
     return boundary && !boundary->ContainsPoint(at.x, at.y);
@@ -460,7 +459,7 @@ bool EVehicle::Explode() {
     if (game && game->IsHosting()) game->QueueEventToClients(new MPExplodeVehicleEvent(mID));
 
     if (mission) mission->OnVehicleWrecked(this);
-    SetVoiceNumber(-1);
+    GiveBackVoiceNumber();
     if (game) game->DeselectObject(this);
     DeselectAll();
     ClearInfoPanelFor(this);
@@ -568,7 +567,7 @@ void EVehicle::MakeWreck() {
     if (mWreck) return;
     EMission* mission = GetRunningMission();
     if (mission) mission->OnVehicleWrecked(this);
-    SetVoiceNumber(-1);
+    GiveBackVoiceNumber();
     if (Game* game = Game::Current()) game->DeselectObject(this);
     DeselectAll();
     ClearInfoPanelFor(this);

@@ -234,8 +234,7 @@ void EVehicle::SetVehicleType(int32_t code) {
         return;
     }
     SetCommandsEnabled(true);
-    if (mVoiceNumber < 0 && !mIsNetCopy && !SceneCopying())
-        if (EScene* scene = GetScene()) scene->AssignVehicleNumber(this);
+    if (mVoiceNumber < 0 && !mIsNetCopy && !SceneCopying()) TakeVoiceNumber();
 }
 
 // ---- seats and places ----------------------------------------------------------------------

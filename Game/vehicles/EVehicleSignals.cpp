@@ -175,6 +175,23 @@ void EVehicle::UpdateHazardLights() {
 
 // ---- voice number and overlay --------------------------------------------------------------
 
+void EVehicle::TakeVoiceNumber() {
+    EScene* scene = GetScene();
+    if (!scene || !scene->AssignVehicleNumber(this)) return;
+    // The scene only set the number: the badge follows it.
+    const int32_t number = mVoiceNumber;
+    mVoiceNumber = -1;
+    SetVoiceNumber(number);
+}
+
+void EVehicle::GiveBackVoiceNumber() {
+    const int32_t number = mVoiceNumber;
+    if (EScene* scene = GetScene()) scene->FreeVehicleNumber(this, false);
+    // The scene only cleared the number: the badge goes with it.
+    mVoiceNumber = number;
+    SetVoiceNumber(-1);
+}
+
 void EVehicle::SetVoiceNumber(int32_t number) {
     if (number == mVoiceNumber) return;
     mVoiceNumber = number;

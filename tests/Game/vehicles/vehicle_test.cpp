@@ -189,6 +189,26 @@ TEST_F(VehicleTest, ASquadVehicleWithoutANumberGetsTheNextOne) {
     EXPECT_EQ(b->mVoiceNumber, 2);
     b->SetVehicleType(21);
     EXPECT_EQ(b->mVoiceNumber, 2) << "a numbered vehicle keeps its number";
+    // The badge comes with the number.
+    ASSERT_NE(b->GetNumberMask(0), nullptr);
+    EXPECT_EQ(b->GetNumberMask(1), nullptr);
+    EXPECT_NE(b->GetNumberMask(2), nullptr);
+}
+
+TEST_F(VehicleTest, AWreckGivesItsNumberBackForTheNextSquadVehicle) {
+    StartGame();
+    EVehicle* a = AddVehicle(VProto(0), 7);
+    a->mIsSquadUnit = true;
+    a->SetVehicleType(6);
+    EVehicle* b = AddVehicle(VProto(0), 8);
+    b->mIsSquadUnit = true;
+    b->SetVehicleType(6);
+    ASSERT_EQ(a->mVoiceNumber, 1);
+    ASSERT_EQ(b->mVoiceNumber, 2);
+    a->MakeWreck();
+    EXPECT_EQ(a->mVoiceNumber, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a->GetNumberMask(i), nullptr) << i;
+    EXPECT_EQ(scene->get()->mFreeVehicleNumbers[0], (std::vector<int32_t>{1})) << "back with the scene";
 }
 
 TEST_F(VehicleTest, TheGroundTestAllowsFifteenUnitsBelowTheBox) {
