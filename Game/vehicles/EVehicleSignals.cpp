@@ -176,19 +176,13 @@ void EVehicle::UpdateHazardLights() {
 // ---- voice number and overlay --------------------------------------------------------------
 
 void EVehicle::TakeVoiceNumber() {
-    EScene* scene = GetScene();
-    if (!scene || !scene->AssignVehicleNumber(this)) return;
-    // The scene only set the number: the badge follows it.
-    const int32_t number = mVoiceNumber;
-    mVoiceNumber = -1;
-    SetVoiceNumber(number);
+    // The scene sets the number through SetVoiceNumber, which builds the badge.
+    if (EScene* scene = GetScene()) scene->AssignVehicleNumber(this);
 }
 
 void EVehicle::GiveBackVoiceNumber() {
-    const int32_t number = mVoiceNumber;
     if (EScene* scene = GetScene()) scene->FreeVehicleNumber(this, false);
-    // The scene only cleared the number: the badge goes with it.
-    mVoiceNumber = number;
+    // A number the scene did not hand out (or no scene) goes all the same.
     SetVoiceNumber(-1);
 }
 
