@@ -5,6 +5,7 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypetypes.h"
@@ -193,6 +194,14 @@ bool EPerson::ReadMapChunk(BLFile* file) {
         auto spot = std::make_unique<EBloodSpot>();
         spot->Init(this, mPosition, 32.0f, 60.0f, EScene::IsEditorRunning());
         scene->AddBloodspot(std::move(spot));
+    }
+    if (Game::Current() && !EScene::IsEditorRunning() && mFireObject) {
+        // The resistance read gives way to the fire material's, as for a new person.
+        const auto* person = dynamic_cast<const EPrototypePerson*>(mPrototype);
+        mFireObject->SetMaterial(person && !person->mMaterial.IsEmpty() ? person->mMaterial.GetText()
+                                                                        : "Standard");
+        if (EMaterial* material = mFireObject->GetMaterial())
+            mResistance[kReasonFire] = material->mHeatResistance;
     }
     for (int32_t kind = 0; kind < kContaminationKinds; ++kind)
         if (mContaminated[kind]) Contaminate(kind);
@@ -386,7 +395,8 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         mFireObject = scene && !Game::IsMatch() && fireId >= 0
                           ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId))
                           : nullptr;
-        mFireObjectId = mFireObject ? fireId : -1;
+        // The identifier stays for the sync record's comparison.
+        mFireObjectId = fireId;
     } else if (scene) {
         EFireObject* saved =
             fireId >= 0 ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId)) : nullptr;
