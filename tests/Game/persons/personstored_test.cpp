@@ -367,6 +367,25 @@ TEST_F(PersonStoredTest, TheReaderCompletesThePerson) {
     S().RemoveActor(back);
 }
 
+TEST_F(PersonStoredTest, InTheEditorABleedingPersonsSpotIsLaidAtFullSize) {
+    EPerson* p = Placed("civilian", 8);
+    p->mLifeState = EPerson::kDead;
+    p->mInjuryReason = EPerson::kReasonFire;
+    p->mBleeding = 1;
+    const Bytes chunk = Chunk(*p);
+    S().RemoveActor(p);
+    EScene::SetEditorRunning(true);
+    EPerson* back = FromChunk(chunk);
+    ASSERT_NE(back, nullptr) << scenetest::LastConsoleLine();
+    ASSERT_FALSE(S().mBloodSpots.empty());
+    EXPECT_TRUE(S().mBloodSpots.back()->mInstant);
+    EXPECT_FLOAT_EQ(S().mBloodSpots.back()->GetCurrentSize(), S().mBloodSpots.back()->GetFinalSize());
+    // The editor keeps removed actors alive for its undo steps.
+    S().RemoveActor(back);
+    delete back;
+    EScene::SetEditorRunning(false);
+}
+
 // ---- save part ---------------------------------------------------------------------------
 
 TEST_F(PersonStoredTest, TheSavePartRoundTripsForEveryRoleClassWithItsDangerRecords) {
