@@ -223,11 +223,6 @@ bool EPerson::ReadMapChunk(BLFile* file) {
 
 namespace {
 
-bool MakingNetCopy() {
-    EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
-}
-
 // A count that cannot fit into what is left (each entry at least entryBytes) is refused.
 bool CountFits(EArchive& archive, int32_t count, int64_t entryBytes) {
     if (archive.IsDamaged() || count < 0) return false;
@@ -351,7 +346,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     if (!EGenericObject::SerializeFrom(archive)) return false;
     // The scene raises its copying flag while it reads a save game too; only the
     // multiplayer copy itself leaves the links alone.
-    const bool copy = mIsNetCopy || (MakingNetCopy() && GetScene()->mMakingNetCopyFx);
+    const bool copy = mIsNetCopy;
     EScene* scene = GetScene();
 
     auto readFlag = [&](uint8_t& field) {
