@@ -28,8 +28,6 @@ using namespace personstream;
 namespace {
 
 constexpr uint32_t kPersonChunkVersion = 269;
-// Object flag of gangsters.
-constexpr uint32_t kFlagGangster = 0x100;
 
 int64_t Remaining(BLFile* file) {
     return int64_t(file->GetLength()) - int64_t(file->GetPosition());
