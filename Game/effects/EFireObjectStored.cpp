@@ -15,11 +15,9 @@
 
 namespace {
 
-// The scene copies an object for the network (it raises the same copying flag while it
-// reads a save game, which must read what the save wrote).
 bool MakingNetCopy() {
     EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy && scene->mMakingNetCopyFx;
+    return scene && scene->mMakingNetCopy;
 }
 
 int64_t FileRemaining(BLFile* file) {
@@ -179,7 +177,9 @@ bool EFireObject::SerializeTo(EArchive& archive) {
 }
 
 bool EFireObject::SerializeFrom(EArchive& archive) {
-    const bool netCopy = MakingNetCopy();
+    // Only the network copy itself leaves out what its original wrote without: the scene
+    // raises its copying flag while it reads a save game as well.
+    const bool netCopy = mIsNetCopy;
     if (!netCopy) LeaveGrid();
     if (!Actor::SerializeFrom(archive)) return false;
     auto flag = [&archive](bool& out) {

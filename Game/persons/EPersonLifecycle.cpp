@@ -254,9 +254,10 @@ void EPerson::FocusCameraOnPerson() {
     if (!camera) return;
     VisVector_cl angles;
     camera->GetOrientation(angles);
-    // Near the map's edge the camera looks down as steeply as it may.
+    // Near the map's edge the camera looks down as steeply as it may (the distance is to
+    // the edge itself: everyone stands inside the map).
     if (scene->mMapOuterBoundaries && scene->mMapOuterBoundaries->GetPointCount() > 0 &&
-        scene->mMapOuterBoundaries->GetDistance(mPosition, false, nullptr) < 500.0f) {
+        scene->mMapOuterBoundaries->GetDistance(mPosition, true, nullptr) < 500.0f) {
         angles.y = camera->mMaxPitch;
     }
     const VisVector_cl forward = VisMath_cl::EulerToMatrix(angles.x, angles.y, angles.z).GetColumn(0);

@@ -5,6 +5,7 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypetypes.h"
@@ -27,8 +28,6 @@ using namespace personstream;
 namespace {
 
 constexpr uint32_t kPersonChunkVersion = 269;
-// Object flag of gangsters.
-constexpr uint32_t kFlagGangster = 0x100;
 
 int64_t Remaining(BLFile* file) {
     return int64_t(file->GetLength()) - int64_t(file->GetPosition());
@@ -194,6 +193,14 @@ bool EPerson::ReadMapChunk(BLFile* file) {
         spot->Init(this, mPosition, 32.0f, 60.0f, EScene::IsEditorRunning());
         scene->AddBloodspot(std::move(spot));
     }
+    if (Game::Current() && !EScene::IsEditorRunning() && mFireObject) {
+        // The resistance read gives way to the fire material's, as for a new person.
+        const auto* person = dynamic_cast<const EPrototypePerson*>(mPrototype);
+        mFireObject->SetMaterial(person && !person->mMaterial.IsEmpty() ? person->mMaterial.GetText()
+                                                                        : "Standard");
+        if (EMaterial* material = mFireObject->GetMaterial())
+            mResistance[kReasonFire] = material->mHeatResistance;
+    }
     for (int32_t kind = 0; kind < kContaminationKinds; ++kind)
         if (mContaminated[kind]) Contaminate(kind);
     if (GetRoleType() == kRoleGangster)
@@ -213,11 +220,6 @@ bool EPerson::ReadMapChunk(BLFile* file) {
 // ---- save-game part ------------------------------------------------------------------------
 
 namespace {
-
-bool MakingNetCopy() {
-    EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
-}
 
 // A count that cannot fit into what is left (each entry at least entryBytes) is refused.
 bool CountFits(EArchive& archive, int32_t count, int64_t entryBytes) {
@@ -342,7 +344,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     if (!EGenericObject::SerializeFrom(archive)) return false;
     // The scene raises its copying flag while it reads a save game too; only the
     // multiplayer copy itself leaves the links alone.
-    const bool copy = mIsNetCopy || (MakingNetCopy() && GetScene()->mMakingNetCopyFx);
+    const bool copy = mIsNetCopy;
     EScene* scene = GetScene();
 
     auto readFlag = [&](uint8_t& field) {
@@ -386,7 +388,8 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         mFireObject = scene && !Game::IsMatch() && fireId >= 0
                           ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId))
                           : nullptr;
-        mFireObjectId = mFireObject ? fireId : -1;
+        // The identifier stays for the sync record's comparison.
+        mFireObjectId = fireId;
     } else if (scene) {
         EFireObject* saved =
             fireId >= 0 ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId)) : nullptr;

@@ -1,15 +1,20 @@
 // Dangers reaching persons: the records of a fire cycle, the immediate step away or turn,
 // fire damage and flight once a cycle, calming down, and the fire heat a person feels.
 
+#include "Game/BaseGameEntity.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/shapes/polygon.h"
 #include "Game/world/crosshair.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/persons/persontestutil.h"
 
@@ -501,4 +506,64 @@ TEST_F(DangerTest, TheStepAdvancesTheTimersAndACarriedPersonScreamsWhenItsInterv
     p->mScreamTimer = 100.0f;
     p->UpdateCarriedScream(-1);
     EXPECT_EQ(p->mScreamTimer, 100.0f);
+}
+
+TEST_F(DangerTest, AHoseHolderThatWouldPullItsHoseTooFarFleesAlongIt) {
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    EScene& s = *scene->get();
+    auto* coupling = static_cast<EObject*>(s.AddActor(new EObject(), false));
+    coupling->mPosition = VisVector_cl(0, 0, 0, 1);
+    coupling->mBoxMin = VisVector_cl(-10, -10, 0);
+    coupling->mBoxMax = VisVector_cl(10, 10, 100);
+    EPerson* p = Add(Proto(EPerson::kRoleSquad), 700);
+    VisBaseEntity_cl* hand = CreateEngineEntity(2, VisVector_cl(0, 0, 0), nullptr, nullptr);
+    p->mEquipmentEntity = hand;
+    EFireHose hose(5);
+    hose.SetStartObject(p);
+    hose.SetEndObject(coupling);
+    // The nozzle carried out 700 and then 601 to the side: two corners.
+    hand->SetPosition(VisVector_cl(717 + 10, 0, 60));
+    hose.Update();
+    hose.Update();
+    ASSERT_EQ(hose.GetCornerCount(), 1);
+    const VisVector_cl corner = hose.GetControlPoint(1);
+    hand->SetPosition(VisVector_cl(corner.x + 10, corner.y + 601, corner.z));
+    hose.Update();
+    ASSERT_EQ(hose.GetCornerCount(), 2);
+    VisVector_cl behind, ahead;
+    ASSERT_TRUE(hose.GetCornerData(2, behind, ahead));
+    ASSERT_EQ(p->mHose, &hose);
+
+    struct Case {
+        float x;
+        bool alongHose;
+    };
+    // Energy reaches even a squad member; fleeing in +x from x brings it 20 further.
+    for (const Case& c :
+         {Case{hose.GetControlPoint(2).x + 500, false}, Case{hose.GetControlPoint(2).x + 700, true}}) {
+        p->SetPosition(c.x, hose.GetControlPoint(2).y, 0);
+        p->mFleeStrength = 0.0f;
+        p->mDangerReactionState = 0;
+        DangerRecord r;
+        r.mKind = 3;
+        r.mStrength = 20.0f;
+        r.mDirection = VisVector_cl(1, 0, 0);
+        p->mDangerRecords = {r};
+        TakeMoves();
+        p->UpdateDangerReaction();
+        VisVector_cl expected(1, 0, 0);
+        if (c.alongHose) {
+            expected = ahead - p->mPosition;
+            expected.w = 0.0f;
+            expected.Normalize();
+        }
+        EXPECT_NEAR(p->mFleeDirection.x, expected.x, 1e-4f) << c.alongHose;
+        EXPECT_NEAR(p->mFleeDirection.y, expected.y, 1e-4f) << c.alongHose;
+        const std::vector<PendingPush> moves = TakeMoves();
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_NEAR(moves[0].point.x, p->mPosition.x + expected.x * 250.0f, 0.01f);
+    }
+    p->mEquipmentEntity = nullptr;
+    if (Vision::Game.IsEntityAlive(hand)) Vision::Game.RemoveEntity(hand);
 }

@@ -3,6 +3,7 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
@@ -323,12 +324,15 @@ TEST_F(PersonVersionTest, NewerVersionsAndImpossibleCountsAreRefused) {
 
 TEST_F(PersonStoredTest, TheReaderCompletesThePerson) {
     StartGame();
+    S().AddMaterial("Standard")->mHeatResistance = 120.0f;
+    S().AddMaterial("Person")->mHeatResistance = 120.0f;
     EPerson* p = Placed("gangster", 8);
     p->mEquipment = 0x10;
     p->mLifeState = EPerson::kInjured;
     p->mInjuryReason = EPerson::kReasonShot;
     p->mBleeding = 1;
     p->mContaminated[0] = 1;
+    p->mResistance[1] = -123.0f;
     Bytes chunk = Chunk(*p);
     S().RemoveActor(p);
     const size_t spots = S().mBloodSpots.size();
@@ -338,6 +342,9 @@ TEST_F(PersonStoredTest, TheReaderCompletesThePerson) {
     EXPECT_EQ(back->mVoiceName, BLString("Man"));
     EXPECT_TRUE((back->mObjectFlags & EPerson::kFlagGangster) != 0);
     EXPECT_EQ(back->mUpgradeLevel, 0);
+    // In a game the fire material's heat resistance replaces the one read.
+    ASSERT_NE(back->mFireObject, nullptr);
+    EXPECT_FLOAT_EQ(back->mResistance[1], 120.0f);
     EXPECT_NE(back->mContaminationIcon, nullptr);
     EXPECT_EQ(back->mLyingBox, 1);
     ASSERT_EQ(S().mBloodSpots.size(), spots + 1);
@@ -358,6 +365,25 @@ TEST_F(PersonStoredTest, TheReaderCompletesThePerson) {
     EXPECT_EQ(back->mVoiceName, BLString("Woman"));
     EXPECT_EQ(back->mLyingBox, 0);
     S().RemoveActor(back);
+}
+
+TEST_F(PersonStoredTest, InTheEditorABleedingPersonsSpotIsLaidAtFullSize) {
+    EPerson* p = Placed("civilian", 8);
+    p->mLifeState = EPerson::kDead;
+    p->mInjuryReason = EPerson::kReasonFire;
+    p->mBleeding = 1;
+    const Bytes chunk = Chunk(*p);
+    S().RemoveActor(p);
+    EScene::SetEditorRunning(true);
+    EPerson* back = FromChunk(chunk);
+    ASSERT_NE(back, nullptr) << scenetest::LastConsoleLine();
+    ASSERT_FALSE(S().mBloodSpots.empty());
+    EXPECT_TRUE(S().mBloodSpots.back()->mInstant);
+    EXPECT_FLOAT_EQ(S().mBloodSpots.back()->GetCurrentSize(), S().mBloodSpots.back()->GetFinalSize());
+    // The editor keeps removed actors alive for its undo steps.
+    S().RemoveActor(back);
+    delete back;
+    EScene::SetEditorRunning(false);
 }
 
 // ---- save part ---------------------------------------------------------------------------
@@ -510,6 +536,25 @@ protected:
         return *out.GetStream();
     }
 };
+
+TEST_F(PersonNetTest, TheCopyTakesTheScenesFireObjectExceptInAMatch) {
+    StartGame();
+    for (int session : {0, 3}) {
+        game->SetSessionType(session);
+        EPerson* p = Placed("civilian", 46);
+        ASSERT_NE(p->mFireObject, nullptr);
+        S().MakeNetCopy(p);
+        auto* copy = Actor::AsPerson(p->mNetCopy);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->mFireObject, session == 3 ? nullptr : p->mFireObject) << session;
+        EXPECT_EQ(copy->mFireObjectId, p->mFireObject->mID);
+        EXPECT_EQ(p->mFireObject->mParent, p) << "the copy leaves the links alone";
+        EXPECT_EQ(Rank(*p), 0) << session;
+        S().RemoveNetCopy(p);
+        S().RemoveActor(p);
+    }
+    game->SetSessionType(0);
+}
 
 TEST_F(PersonNetTest, HealthIsRankedByHowFarItMoved) {
     struct Case {
