@@ -9,6 +9,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
@@ -106,7 +107,7 @@ bool EOpenHouse::ReadMapChunk(BLFile* file) {
         return false;
     }
     LoadModel(nullptr);
-    if (EScene* scene = GetScene()) scene->AddActor(this, false);
+    if (!JoinSceneFromMap(*this, "Open house")) return false;
     // The entrance follows the house's lock: locked doors open again when it is lifted.
     const bool locked = (mObjectFlags & kFlagLocked) != 0;
     if (const EPrototypeHouse* prototype = HousePrototype()) {

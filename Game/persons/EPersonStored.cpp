@@ -13,6 +13,7 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/persons/PersonStream.h"
+#include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/world/screenmask.h"
 #include "app/Game.h"
@@ -172,16 +173,7 @@ bool EPerson::ReadMapChunk(BLFile* file) {
     if (auto* animal = dynamic_cast<PersonRoleAnimal*>(mRole.get()); animal && animal->IsFlyingAnimal())
         ++mHoldCounter;
     EScene* scene = GetScene();
-    if (scene) {
-        // The scene keeps the actor it has under an identifier and deletes a newcomer:
-        // a second person of a taken identifier is refused instead.
-        Actor* holder = mID == -1 ? nullptr : scene->FindActor(mID);
-        if (holder && holder != this) {
-            ConPrintAndLog("?Person %d is already in the scene", mID);
-            return false;
-        }
-        if (!holder) scene->AddActor(this, false);
-    }
+    if (!JoinSceneFromMap(*this, "Person")) return false;
     ReleaseEquipmentEntity();
     mEquipment = 0;
     SetEquipment(equipment);
@@ -245,16 +237,8 @@ bool ReadDanger(EArchive& archive, DangerRecord& record) {
 }
 
 bool EndsWithInjured(const BLWString& name) {
-    static constexpr char16_t kEnding[] = u"injured";
-    const int n = name.GetLength();
-    if (n < 7) return false;
-    const char16_t* tail = name.GetText() + n - 7;
-    for (int i = 0; i < 7; ++i) {
-        char16_t c = tail[i];
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        if (c != kEnding[i]) return false;
-    }
-    return true;
+    // Compare ignores case; a shorter name is its own right end and cannot match.
+    return name.Right(7).Compare(u"injured") == 0;
 }
 
 // Archive texts of length 0 leave their target as it was: read into a cleared one.

@@ -15,16 +15,8 @@ namespace {
 constexpr const char16_t* kStretcherPrototype = u"mod:Prototypes/Objects/Equipment/stretcher.q4p";
 
 bool EndsWithInjured(const BLWString& name) {
-    static constexpr char16_t kEnding[] = u"injured";
-    const int n = name.GetLength();
-    if (n < 7) return false;
-    const char16_t* tail = name.GetText() + n - 7;
-    for (int i = 0; i < 7; ++i) {
-        char16_t c = tail[i];
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        if (c != kEnding[i]) return false;
-    }
-    return true;
+    // Compare ignores case; a shorter name is its own right end and cannot match.
+    return name.Right(7).Compare(u"injured") == 0;
 }
 
 VisVector_cl Offset(const VisVector_cl& base, const VisMatrix3x3_cl& rotation, float x, float y, float z) {

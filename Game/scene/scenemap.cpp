@@ -12,6 +12,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/loadprogress.h"
+#include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
@@ -800,4 +801,16 @@ void EScene::LoadDefaultMap() {
     mTimeFraction = 0.0f;
     UpdateSunFromTime();
     mTimeSpeed = 1;
+}
+
+bool JoinSceneFromMap(Actor& actor, const char* kind) {
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    Actor* holder = actor.mID == -1 ? nullptr : scene->FindActor(actor.mID);
+    if (holder && holder != &actor) {
+        ConPrintAndLog("?%s %d is already in the scene", kind, actor.mID);
+        return false;
+    }
+    if (!holder) scene->AddActor(&actor, false);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
@@ -103,8 +104,8 @@ bool EVehicle::ReadMapChunk(BLFile* file) {
 
     if (mEnclosedPersonName.IsEmpty()) RemoveFlags(kFlagEnclosedPerson);
     LoadModel(nullptr);
+    if (!JoinSceneFromMap(*this, "Vehicle")) return false;
     EScene* scene = GetScene();
-    if (scene) scene->AddActor(this, false);
     Game* game = Game::Current();
     if (game && mFireObject && p && !p->mMaterial.IsEmpty()) mFireObject->SetMaterial(p->mMaterial.GetText());
     if (mWreck && mPrototype && mPrototype->mDirtSpot && scene)

@@ -202,6 +202,23 @@ TEST_F(VehicleStoredTest, OlderChunksReadWhatTheirVersionCarries) {
     }
 }
 
+// The scene keeps the vehicle it has under an identifier and would delete the newcomer
+// under the reader's feet: a chunk naming a taken identifier is refused before it joins.
+TEST_F(VehicleStoredTest, AChunkWithATakenIdentifierIsRefusedAndLeavesTheHolder) {
+    EPrototypeVehicle* p = Registered(0);
+    EVehicle* holder = AddVehicle(p, 40);
+    const Bytes chunk = WriteChunk(*holder);
+    auto newcomer = std::make_unique<EVehicle>(p, false);
+    EXPECT_FALSE(ReadChunk(chunk, *newcomer));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "?Vehicle 40 is already in the scene");
+    EXPECT_EQ(scene->get()->FindActor(40), holder);
+    // Under a free identifier the same chunk joins the scene.
+    scene->get()->RemoveActor(holder);
+    EVehicle* again = new EVehicle(p, false);
+    ASSERT_TRUE(ReadChunk(chunk, *again));
+    EXPECT_EQ(scene->get()->FindActor(40), again);
+}
+
 TEST_F(VehicleStoredTest, TheFirstVersionsCarryNoHealthAndACutChunkStillReads) {
     for (uint32_t version : {256u, 257u}) {
         EVehicle* v = MakeVehicle(Registered(0));
