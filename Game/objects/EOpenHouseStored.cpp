@@ -9,6 +9,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
@@ -122,7 +123,7 @@ bool EOpenHouse::ReadMapChunk(BLFile* file) {
         }
     }
     const Game* game = Game::Current();
-    if (game && game->IsFreeplay() && !(mObjectFlags & kFlagAccessible) && !IsEntranceLocked())
+    if (game && game->IsFreeMap() && !(mObjectFlags & kFlagAccessible) && !IsEntranceLocked())
         ConPrintAndLog("?Inaccessible open house at (%.0f / %.0f)", double(mPosition.x), double(mPosition.y));
     return true;
 }
@@ -266,6 +267,7 @@ int EOpenHouse::WriteNetState(EArchive& archive, int mode) {
     }
     auto writeByte = [&](bool value, bool* last) {
         const bool differs = !last || *last != value;
+        CountObjectUpdate(differs);
         archive.Write(differs);
         if (!differs) return;
         archive.Write(uint8_t(value ? 1 : 0));
