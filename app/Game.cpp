@@ -599,6 +599,7 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     // A multiplayer match loads its map within the running session.
     const bool keepSession = IsMultiplayerType(mSessionType);
     Reset(keepSession);
+    mFreeMap = true;
     // The world that was running falls silent before the loading page comes up.
     if (EScene* scene = GetScene()) scene->StopAllSounds();
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;

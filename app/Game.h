@@ -190,6 +190,10 @@ public:
     bool ShowLoadingScreen(int mode, const std::u16string& mapName);
     static constexpr const char16_t* kDefaultFreeplayMap = u"2012_fp1.q4m";
     void ClearFreeplayFlag() { mFreeplayRunning = false; }
+    // Set when a map's loading screen is shown, cleared when a campaign mission is launched:
+    // a map played freely, alone or shared, rather than as a campaign mission.
+    bool IsFreeMap() const { return mFreeMap; }
+    void SetFreeMap(bool on) { mFreeMap = on; }
     int GetFreeplayMode() const { return mFreeplayMode; }
     int GetFreeplayMapNumber() const { return mFreeplayMap; }
     bool IsSetUp() const { return mIsSetUp; }
@@ -580,6 +584,7 @@ private:
     std::u16string mMapName;
     const IndividualScoreTable* mScoreTable = nullptr;
     bool mFreeplayRunning = false;
+    bool mFreeMap = false;
     bool mHistoricMode = false;
     int mFreeplayMode = 0;
     int mFreeplayMap = 0;

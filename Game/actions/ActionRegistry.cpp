@@ -3,6 +3,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionLeaveCar.h"
+#include "Game/actions/EActionLeaveHouseByJumppad.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
@@ -119,6 +120,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionFindPath>();
     RegisterActionClass<EActionLeaveCar>();
+    RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionSwitchAnim>();

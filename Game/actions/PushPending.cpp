@@ -365,10 +365,8 @@ EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLeaveHouseByJumppad(int32_t mode, EOpenHouse* house,
-                                                       EGenericObject* jumppad) {
-    RecordPendingPush(mID, "PushActionLeaveHouseByJumppad", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    (void)jumppad;
+EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
+    RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
     return nullptr;
 }
 

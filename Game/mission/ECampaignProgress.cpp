@@ -1,5 +1,7 @@
 #include "Game/mission/ECampaignProgress.h"
 
+#include "app/Game.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -121,6 +123,8 @@ int32_t ECampaignProgress::GetTutorialMissionIndex() const {
 
 bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
     if (!FindMission(index)) return false;
+    // The mission's map is no free map: its houses keep the campaign's rules.
+    if (Game* game = Game::Current()) game->SetFreeMap(false);
     mLaunches.push_back(Launch{index, flag});
     return true;
 }

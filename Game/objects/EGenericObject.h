@@ -153,6 +153,9 @@ public:
     bool ReadMapChunk(BLFile* file) override;
     void Hide() override;
     void Show() override;
+    // Hide without asking whether the object is hidden already: everything it shows is
+    // switched off again.
+    virtual void ForceHide();
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
     void SetBurning(bool burning) override;
     void UpdateBurning() override;
@@ -855,6 +858,7 @@ public:
     EAction* PushActionLeaveHouse(int32_t mode, EOpenHouse* house);
     // A person leaves the open house over the jump pad placed at it.
     EAction* PushActionLeaveHouseByJumppad(int32_t mode, EOpenHouse* house, EGenericObject* jumppad);
+    EAction* PushActionJumpOnPad(int32_t mode, EGenericObject* pad);
     EAction* PushActionFlyTo(int32_t mode, float x, float y, float z, bool land, float heading);
     EAction* PushActionLinkPerson(int32_t mode, EGenericObject* person, bool ignoreDistance = false);
     EAction* PushActionPutFollowerInCar(int32_t mode, EGenericObject* vehicle);
@@ -1135,6 +1139,8 @@ public:
 
 private:
     void Construct(bool flag);
+    // What Hide and ForceHide switch off.
+    void HideBody();
     // One step of the action list; its result (3: the running action asks for the owner
     // to be deleted).
     int RunActions();

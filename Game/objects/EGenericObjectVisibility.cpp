@@ -178,6 +178,14 @@ void EGenericObject::SetDarken(float amount) {
 
 void EGenericObject::Hide() {
     if (mHidden) return;
+    HideBody();
+}
+
+void EGenericObject::ForceHide() {
+    HideBody();
+}
+
+void EGenericObject::HideBody() {
     Actor::Hide();
     if (mEntity) {
         mEntity->SetVisibleBitmask(0);

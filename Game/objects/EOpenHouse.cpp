@@ -303,6 +303,12 @@ void EOpenHouse::Hide() {
     if (mInvisible) MakeInvisible();
 }
 
+void EOpenHouse::ForceHide() {
+    EGenericObject::ForceHide();
+    SetPartsVisible(false);
+    SetUpperPartsVisible(false);
+}
+
 void EOpenHouse::Show() {
     if (!mHidden) return;
     EGenericObject::Show();

@@ -68,6 +68,8 @@ public:
     bool ReadMapChunk(BLFile* file) override;
     void Hide() override;
     void Show() override;
+    // The generic unconditional hide, then the parts and upper parts as Hide does.
+    void ForceHide() override;
     // Kinds 14, 18, 22 and 26 are the house's own; the others the generic object's.
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
     void SetBurning(bool burning) override;

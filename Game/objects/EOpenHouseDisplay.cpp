@@ -98,7 +98,7 @@ bool EOpenHouse::IsOpenForPlayer(int player) {
     if (mForcedOpen || mBasketAtHouse) return true;
     const Game* game = Game::Current();
     const bool multiplayer = Game::IsMultiplayer();
-    if (multiplayer || (game && game->IsFreeplay())) {
+    if (multiplayer || (game && game->IsFreeMap())) {
         if (!(mObjectFlags & kFlagAccessible)) return false;
         if (!mSquadPersons.empty()) return true;
         for (int32_t id : mOtherPersons)

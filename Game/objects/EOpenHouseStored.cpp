@@ -10,6 +10,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/mapjoin.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "app/Game.h"
 #include "app/Helpers.h"
@@ -123,7 +124,7 @@ bool EOpenHouse::ReadMapChunk(BLFile* file) {
         }
     }
     const Game* game = Game::Current();
-    if (game && game->IsFreeplay() && !(mObjectFlags & kFlagAccessible) && !IsEntranceLocked())
+    if (game && game->IsFreeMap() && !(mObjectFlags & kFlagAccessible) && !IsEntranceLocked())
         ConPrintAndLog("?Inaccessible open house at (%.0f / %.0f)", double(mPosition.x), double(mPosition.y));
     return true;
 }
@@ -267,6 +268,7 @@ int EOpenHouse::WriteNetState(EArchive& archive, int mode) {
     }
     auto writeByte = [&](bool value, bool* last) {
         const bool differs = !last || *last != value;
+        CountObjectUpdate(differs);
         archive.Write(differs);
         if (!differs) return;
         archive.Write(uint8_t(value ? 1 : 0));

@@ -399,6 +399,10 @@ public:
     int32_t mOpponentId = -1;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
+    // Raised by each rope, lifting or jump move that holds the person; never below 0.
+    int32_t mSpecialMoveCounter = 0;
+    void EndJump() { mJumpCounter = mJumpCounter > 0 ? mJumpCounter - 1 : 0; }
+    void EndSpecialMove() { mSpecialMoveCounter = mSpecialMoveCounter > 0 ? mSpecialMoveCounter - 1 : 0; }
     // The last name played through the person's animation slot that its prototype has.
     BLString mAnimationName;
     // Set once the person came out of a map file.

@@ -7,6 +7,7 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
@@ -16,6 +17,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
@@ -477,7 +479,7 @@ TEST_F(OpenHouseDisplayTest, InACampaignAHealthySquadMemberInsideOpensTheHouse) 
 }
 
 TEST_F(OpenHouseDisplayTest, InAFreeGameOnlyAccessibleHousesOpenForPersons) {
-    game->SetFreeplay(0, 1);
+    game->SetFreeMap(true);
     EOpenHouse* house = Villa();
     Inside(house, EPerson::kRoleCivilian, 20, EPerson::kInjured);
     Inside(house, EPerson::kRoleSquad, 21);
@@ -504,8 +506,68 @@ TEST_F(OpenHouseDisplayTest, InAFreeGameOnlyAccessibleHousesOpenForPersons) {
     EXPECT_TRUE(house->mShownOpen);
 }
 
+TEST_F(OpenHouseDisplayTest, AFreeplayMissionWithoutAFreeMapKeepsTheCampaignRules) {
+    ECampaignProgress campaign;
+    ECampaignMission mission;
+    mission.index = 3;
+    campaign.AddMission(mission);
+    game->MakeCurrent();
+    EOpenHouse* house = Villa();
+    house->mObjectFlags |= EOpenHouse::kFlagAccessible;
+    Inside(house, EPerson::kRoleCivilian, 20, EPerson::kInjured);
+    struct Case {
+        const char* what;
+        bool freeplay, freeMap;
+        bool open;
+    };
+    const Case cases[] = {
+        {"a freeplay flag alone", true, false, false},
+        {"a free map", false, true, true},
+        {"both", true, true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.freeplay)
+            game->SetFreeplay(0, 1);
+        else
+            game->ClearFreeplayFlag();
+        game->SetFreeMap(c.freeMap);
+        house->RefreshOpenState();
+        EXPECT_EQ(house->mShownOpen, c.open) << c.what;
+    }
+    // Launching a campaign mission ends the free map; an unknown mission leaves it.
+    EXPECT_FALSE(campaign.LaunchMission(4, 0));
+    EXPECT_TRUE(game->IsFreeMap());
+    EXPECT_TRUE(campaign.LaunchMission(3, 0));
+    EXPECT_FALSE(game->IsFreeMap());
+    house->RefreshOpenState();
+    EXPECT_FALSE(house->mShownOpen);
+}
+
+TEST_F(OpenHouseDisplayTest, AForcedHideHidesThePartsOfAHouseAlreadyHidden) {
+    EOpenHouse* house = Villa();
+    VisBaseEntity_cl* wall = house->mWallParts[91].mEntity;
+    ASSERT_NE(wall, nullptr);
+    house->Hide();
+    // Something showed a part again behind the hidden house's back.
+    wall->SetVisibleBitmask(0xFFFFFFFFu);
+    house->mCeiling.mEntity->SetVisibleBitmask(0xFFFFFFFFu);
+    house->Hide();
+    EXPECT_NE(wall->GetVisibleBitmask(), 0u) << "the plain hide asks first";
+    house->ForceHide();
+    EXPECT_EQ(wall->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(house->mCeiling.mEntity->GetVisibleBitmask(), 0u);
+    EXPECT_TRUE(house->mHidden);
+    house->Show();
+    EXPECT_NE(wall->GetVisibleBitmask(), 0u);
+
+    // A shown house: the same as its hide.
+    house->ForceHide();
+    EXPECT_EQ(wall->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(house->mEntity ? house->mEntity->GetVisibleBitmask() : 0u, 0u);
+}
+
 TEST_F(OpenHouseDisplayTest, ABurningHouseStaysOpenUntilFiveUpdatesAfterTheLastExtinguishingHit) {
-    game->SetFreeplay(0, 1);
+    game->SetFreeMap(true);
     EOpenHouse* house = Villa();
     house->mObjectFlags |= EOpenHouse::kFlagAccessible;
     Burn(house);
@@ -680,12 +742,13 @@ TEST_F(OpenHouseTest, OnlyInterruptiblePersonsLeaveOverTheJumppad) {
     wait->mInterruptible = false;
     staying->mObjectFlags |= EOpenHouse::kFlagStaysInside;
     EGenericObject* pad = MakeObject();
-    PendingPushes().clear();
     house->LeaveByJumppad(pad);
-    ASSERT_EQ(PendingPushes().size(), 1u);
-    EXPECT_EQ(PendingPushes()[0].object, leaving->mID);
-    EXPECT_EQ(PendingPushes()[0].method, "PushActionLeaveHouseByJumppad");
-    EXPECT_EQ(PendingPushes()[0].mode, kPushInterrupt);
+    EAction* leave = leaving->GetActionList()->GetFirst();
+    ASSERT_NE(leave, nullptr);
+    EXPECT_STREQ(leave->GetName(), "EActionLeaveHouseByJumppad");
+    EXPECT_EQ(leaving->GetActionList()->GetCount(), 1);
+    EXPECT_EQ(busy->GetActionList()->GetFirst(), wait);
+    EXPECT_TRUE(staying->GetActionList()->IsEmpty());
 }
 
 TEST_F(OpenHouseTest, BurningDownKillsTheHealthyCiviliansAndAnimalsInside) {
@@ -880,6 +943,27 @@ TEST_F(OpenHouseSaveTest, ACutShortSaveFormFailsAndSavedDoorsThePrototypeLostAre
     cut.SetVersion(291);
     EOpenHouse damaged;
     EXPECT_FALSE(damaged.SerializeFrom(cut));
+}
+
+TEST_F(OpenHouseSaveTest, EveryByteAFullNetWriteComparesCountsIntoTheStatistics) {
+    EOpenHouse* host = House(p);
+    game->SetSessionType(3);
+    scene->get()->MakeNetCopy(host);
+    host->mForcedOpen = true;
+    ResetObjectUpdateStats();
+    EMemoryArchive probe;
+    EXPECT_EQ(host->WriteNetState(probe, 0), 2);
+    EXPECT_EQ(GetObjectUpdateStats().changed + GetObjectUpdateStats().unchanged, 0u)
+        << "a probe counts nothing";
+    EMemoryArchive record;
+    host->WriteNetState(record, 1);
+    EXPECT_EQ(GetObjectUpdateStats().changed, 1u) << "forced open";
+    EXPECT_EQ(GetObjectUpdateStats().unchanged, 2u) << "ladder and basket";
+    host->mBasketAtHouse = true;
+    host->WriteNetState(record, 2);
+    EXPECT_EQ(GetObjectUpdateStats().changed, 2u);
+    EXPECT_EQ(GetObjectUpdateStats().unchanged, 4u);
+    game->SetSessionType(0);
 }
 
 TEST_F(OpenHouseSaveTest, NetUpdatesCarryChangedDoorsAndSkipDoorsTheClientLacks) {

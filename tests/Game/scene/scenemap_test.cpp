@@ -856,7 +856,7 @@ TEST_F(SceneMapTest, OpenHousesSetTheirEntranceFromTheLockAndReportInaccessibleO
         std::unique_ptr<Game> game;
         if (c.freeGame) {
             game = std::make_unique<Game>();
-            game->SetFreeplay(0, 1);
+            game->SetFreeMap(true);
         }
         GetConsole()->Clear();
         auto* read = new EOpenHouse();
