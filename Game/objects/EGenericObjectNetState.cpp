@@ -28,6 +28,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -203,7 +206,10 @@ bool PoseFollowsRoute(const Object& o) {
 int PositionChanged(Object& o, Object& c, Pass&) {
     if (PoseFollowsRoute(o)) return kSame;
     VisVector_cl d = o.mPosition - c.mPosition;
-    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float square = d.x * d.x + d.y * d.y + d.z * d.z;
+    // A square of at most 4 has a root of at most 2 (NaN ranks the same): the still skip the root.
+    if (!(square > 4.0f)) return kSame;
+    const float distance = std::sqrt(square);
     if (!(distance > 2.0f)) return kSame;
     return distance > 500.0f ? kLarge : kSmall;
 }
@@ -590,7 +596,7 @@ int ProgressChanged(Object& o, Object& c, Pass&) {
     EScene* scene = GetScene();
     if (EPerson* user = Actor::AsPerson(scene ? scene->FindObject(o.mUserId) : nullptr))
         if (EAction* action = user->mActions ? user->mActions->GetFirst() : nullptr)
-            if (BLString(action->GetName()).CompareExact("EActionUse") == 0)
+            if (const char* name = action->GetName(); name && std::strcmp(name, "EActionUse") == 0)
                 o.mProgress = action->GetFloatValue();
     const float d = std::fabs(o.mProgress - c.mProgress);
     return d > 0.1f ? kLarge : (d > 0.02f ? kSmall : kSame);
@@ -617,7 +623,7 @@ bool ReadDroneHeating(EArchive& a, Object& o, Object&) {
     return true;
 }
 
-const Entry kEntries[] = {
+constexpr Entry kEntries[] = {
     /* 1 holder */ {PLAIN(mHolderId)},
     /* 2 attached-to */ {PLAIN(mAttachedToId)},
     /* 3 speed */
@@ -681,22 +687,50 @@ const Entry kEntries[] = {
 
 #undef PLAIN
 
+// Ranking only (mode 0): the rows' comparisons called directly, in the table's order and
+// with its early stop on the first large change, so that an unchanged object costs no
+// indirect call per row. The result and every side effect match the table loop.
+template <size_t Row>
+bool RankRow(Object& o, Object& c, bool standalone, Pass& pass, int& result) {
+    if constexpr (kEntries[Row].standalone)
+        if (!standalone) return true;
+    constexpr auto changed = kEntries[Row].changed;
+    const int urgency = changed(o, c, pass);
+    if (urgency == kLarge) return false;
+    if (urgency == kSmall) result = 1;
+    return true;
+}
+
+template <size_t... Row>
+int RankRows(Object& o, Object& c, bool standalone, int result, std::index_sequence<Row...>) {
+    Pass pass;
+    pass.mode = 0;
+    return (RankRow<Row>(o, c, standalone, pass, result) && ...) ? result : 2;
+}
+
+// The copy is made of the object's own class; the cast search is only for odd copies.
+Object* CopyOf(Object& o) {
+    Actor* copy = o.mNetCopy;
+    if (!copy) return nullptr;
+    if (typeid(*copy) == typeid(o)) return static_cast<Object*>(copy);
+    return dynamic_cast<Object*>(copy);
+}
+
 } // namespace
 
 int EGenericObject::WriteNetState(EArchive& archive, int mode) {
     int result = Actor::WriteNetState(archive, mode);
-    auto* copy = dynamic_cast<EGenericObject*>(mNetCopy);
+    EGenericObject* copy = CopyOf(*this);
     const bool standalone = IsStandalone();
+    if (mode == 0)
+        return copy ? RankRows(*this, *copy, standalone, result,
+                               std::make_index_sequence<std::size(kEntries)>())
+                    : result;
     Pass pass;
     pass.mode = mode;
     for (const Entry& entry : kEntries) {
         if (entry.standalone && !standalone) continue;
         const int urgency = copy ? entry.changed(*this, *copy, pass) : kSame;
-        if (mode == 0) {
-            if (urgency == kLarge) return 2;
-            if (urgency == kSmall) result = 1;
-            continue;
-        }
         archive.Write(urgency != kSame);
         if (urgency == kSame) continue;
         entry.write(archive, *this, *copy, pass);
@@ -709,7 +743,7 @@ int EGenericObject::WriteNetState(EArchive& archive, int mode) {
 void EGenericObject::ReadNetState(EArchive& archive) {
     Actor::ReadNetState(archive);
     // Without a copy the received targets are taken at once.
-    auto* copy = dynamic_cast<EGenericObject*>(mNetCopy);
+    EGenericObject* copy = CopyOf(*this);
     EGenericObject& targets = copy ? *copy : *this;
     const bool standalone = IsStandalone();
     for (const Entry& entry : kEntries) {

@@ -273,3 +273,102 @@ TEST_F(ObjectNetStateTest, RecordsCutShortOrWithHugeCountsLeaveTheClientWhole) {
         EXPECT_TRUE(reader.mAttachedIds.empty() || reader.mAttachedIds.size() == 3u) << keep;
     }
 }
+
+TEST_F(ObjectNetStateTest, EachRowRanksItsOwnChangeAndTheFirstLargeOneWins) {
+    using O = EGenericObject;
+    struct Case {
+        const char* row;
+        void (*change)(O& server, O& copy);
+        int urgency;
+    };
+    const Case cases[] = {
+        {"holder", [](O& s, O&) { s.mHolderId = 3; }, 2},
+        {"attached-to", [](O& s, O&) { s.mAttachedToId = 2; }, 2},
+        {"speed", [](O& s, O&) { s.mCurrentSpeed = 5.0f; }, 1},
+        {"position", [](O& s, O&) { s.mPosition.x += 10.0f; }, 1},
+        {"rotation", [](O& s, O&) { s.mRotation = VisMath_cl::EulerToMatrix(30, 0, 0); }, 1},
+        {"local distance", [](O& s, O&) { s.mLocalPathDistance = 100.0f; }, 2},
+        {"net distance", [](O& s, O&) { s.mNetPathDistance = 100.0f; }, 2},
+        {"placement", [](O& s, O&) { s.mPlacementMode = 3; }, 2},
+        {"flags", [](O& s, O&) { s.mObjectFlags = 0x4; }, 2},
+        {"kinematic", [](O& s, O&) { s.mKinematic = true; }, 2},
+        {"led object", [](O& s, O&) { s.mLedObjectId = 7; }, 2},
+        {"attached list", [](O& s, O&) { s.mAttachedIds = {1}; }, 2},
+        {"commands enabled", [](O& s, O&) { s.mCommandsEnabled = true; }, 2},
+        {"idle", [](O& s, O&) { s.mIdle = !s.mIdle; }, 2},
+        {"command list", [](O& s, O&) { s.mCommandsChanged = true; }, 2},
+        {"command states", [](O& s, O&) { s.mCommandStatesChanged = true; }, 2},
+        {"traffic state", [](O& s, O&) { s.mTrafficState = 2; }, 1},
+        {"squad unit", [](O& s, O&) { s.mIsSquadUnit = true; }, 2},
+        {"can dive", [](O& s, O&) { s.mCanDive = true; }, 2},
+        {"hose connected", [](O& s, O&) { s.mHoseConnected = 1; }, 2},
+        {"in scene grid", [](O& s, O&) { s.mInSceneGrid = !s.mInSceneGrid; }, 2},
+        {"contained", [](O& s, O&) { s.mContainedIds = {4}; }, 2},
+        {"enclosed person", [](O& s, O&) { s.mHasEnclosedPerson = true; }, 2},
+        {"in water", [](O& s, O&) { s.mInWater = true; }, 2},
+        {"carried person", [](O& s, O&) { s.mCarriedPersonId = 5; }, 2},
+        {"trailing object", [](O& s, O&) { s.mTrailingObjectId = 6; }, 2},
+        {"burn state", [](O& s, O&) { s.mBurnState = 2; }, 1},
+        {"fire signal", [](O& s, O&) { s.mFireSignal = true; }, 1},
+        {"light events",
+         [](O& s, O&) {
+             s.mLightEvents = {{1, true}};
+         },
+         1},
+        {"owner", [](O& s, O&) { s.mOwnerPlayer = 2; }, 2},
+        {"containing house", [](O& s, O&) { s.mContainingHouseId = 3; }, 2},
+        {"observer type", [](O& s, O&) { s.mObserverType = 4; }, 2},
+        {"invisible", [](O& s, O&) { s.mInvisible = true; }, 2},
+        {"bar over", [](O& s, O&) { s.mBarCountdown = 7; }, 2},
+        {"fire level",
+         [](O& s, O& c) {
+             s.mBarMaximum = c.mBarMaximum = 1000.0f;
+             c.mFireLevel = 30.0f;
+             s.mFireLevel = 55.0f;
+         },
+         1},
+        {"bar maximum", [](O& s, O&) { s.mBarMaximum = 900.0f; }, 2},
+        {"drone heating",
+         [](O& s, O&) {
+             s.mHeatingFlag = 1;
+             s.mDroneHighlight = true;
+         },
+         2},
+        // A small change before a large one does not hide it.
+        {"speed and drone heating",
+         [](O& s, O&) {
+             s.mCurrentSpeed = 5.0f;
+             s.mHeatingFlag = 1;
+             s.mDroneHighlight = true;
+         },
+         2},
+        {"light events and bar over",
+         [](O& s, O&) {
+             s.mLightEvents = {{1, true}};
+             s.mBarCountdown = 7;
+         },
+         2},
+        // An object held by another sends no motion of its own.
+        {"held and moving",
+         [](O& s, O& c) {
+             s.mHolderId = c.mHolderId = 3;
+             s.mCurrentSpeed = 5.0f;
+             s.mPosition.x += 600.0f;
+             s.mLocalPathDistance = 100.0f;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        server = std::make_unique<EGenericObject>(kActorObject);
+        copy = std::make_unique<EGenericObject>(kActorObject);
+        server->mNetCopy = copy.get();
+        ASSERT_EQ(Urgency(), 0) << c.row;
+        c.change(*server, *copy);
+        EXPECT_EQ(Urgency(), c.urgency) << c.row;
+        EXPECT_EQ(Urgency(), c.urgency) << c.row << ": ranking again keeps the rank";
+        EMemoryArchive out;
+        EXPECT_EQ(server->WriteNetState(out, 1), c.urgency > 0 ? 1 : 0)
+            << c.row << ": a ranked change is sent";
+        EXPECT_EQ(Urgency(), 0) << c.row << ": the copy took it over";
+    }
+}
