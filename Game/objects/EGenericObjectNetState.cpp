@@ -697,7 +697,8 @@ bool RankRow(Object& o, Object& c, bool standalone, Pass& pass, int& result) {
     constexpr auto changed = kEntries[Row].changed;
     const int urgency = changed(o, c, pass);
     if (urgency == kLarge) return false;
-    if (urgency == kSmall) result = 1;
+    // A small change never lowers the urgent rank the actor part may have given.
+    if (urgency == kSmall && result == 0) result = 1;
     return true;
 }
 

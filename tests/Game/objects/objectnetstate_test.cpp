@@ -121,6 +121,19 @@ TEST_F(ObjectNetStateTest, PositionChangesByDistance) {
     EXPECT_NEAR(client->mRotation[3], server->mRotation[3], 1e-4f);
 }
 
+// A change the actor part ranks urgent (hidden, burning) stays urgent when a generic row
+// has only a small change beside it: the send must not wait.
+TEST_F(ObjectNetStateTest, ASmallChangeBesideAnUrgentActorChangeStaysUrgent) {
+    server->mPosition = copy->mPosition = VisVector_cl(100, 100, 0, 1);
+    server->mPosition.x += 10.0f;
+    EXPECT_EQ(Urgency(), 1);
+    server->mHidden = !copy->mHidden;
+    EXPECT_EQ(Urgency(), 2);
+    server->mHidden = copy->mHidden;
+    server->mBurning = !copy->mBurning;
+    EXPECT_EQ(Urgency(), 2);
+}
+
 TEST_F(ObjectNetStateTest, AClientMovesFromThePreviousTargetToTheNewOne) {
     clientCopy = std::make_unique<EGenericObject>(kActorObject);
     client->mNetCopy = clientCopy.get();
