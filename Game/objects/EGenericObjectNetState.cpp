@@ -746,9 +746,11 @@ void EGenericObject::ReadNetState(EArchive& archive) {
     // Without a copy the received targets are taken at once.
     EGenericObject* copy = CopyOf(*this);
     EGenericObject& targets = copy ? *copy : *this;
-    const bool standalone = IsStandalone();
     for (const Entry& entry : kEntries) {
-        if (entry.standalone && !standalone) continue;
+        // Asked at each row: the holder and attached-to rows in front have just been
+        // applied, so a record that holds or releases the object is read as the server,
+        // which already had the new links, wrote it.
+        if (entry.standalone && !IsStandalone()) continue;
         bool changed = false;
         if (!archive.Read(changed)) return;
         if (changed && !entry.read(archive, *this, targets)) return;

@@ -134,6 +134,20 @@ TEST_F(ObjectNetStateTest, ASmallChangeBesideAnUrgentActorChangeStaysUrgent) {
     EXPECT_EQ(Urgency(), 2);
 }
 
+// The rows of a standalone object are left out once it is held or attached. The record that
+// brings the new holder is written without them, so the client must read it that way too.
+TEST_F(ObjectNetStateTest, TheRecordThatHoldsOrReleasesTheObjectReadsInStep) {
+    for (int32_t holder : {5, -1}) {
+        server->mHolderId = holder;
+        server->mBarMaximum = 1000.0f;
+        server->mFireLevel = holder > 0 ? 750.0f : 250.0f;
+        server->mPosition.x += 100.0f; // a standalone row the server leaves out while held
+        Send();
+        EXPECT_EQ(client->mHolderId, holder);
+        EXPECT_FLOAT_EQ(client->mFireLevel, server->mFireLevel) << holder;
+    }
+}
+
 TEST_F(ObjectNetStateTest, AClientMovesFromThePreviousTargetToTheNewOne) {
     clientCopy = std::make_unique<EGenericObject>(kActorObject);
     client->mNetCopy = clientCopy.get();
