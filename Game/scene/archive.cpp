@@ -334,12 +334,19 @@ int EArchive::Write(int32_t value) {
 
 int EArchive::Write(const char16_t* text) {
     const int n = BLWcsLen(text);
-    std::vector<uint8_t> bytes(size_t(n) * 2);
+    // Names and short texts are turned into bytes on the stack.
+    uint8_t local[256];
+    std::vector<uint8_t> heap;
+    uint8_t* bytes = local;
+    if (size_t(n) * 2 > sizeof local) {
+        heap.resize(size_t(n) * 2);
+        bytes = heap.data();
+    }
     for (int i = 0; i < n; ++i) {
         bytes[size_t(i) * 2] = uint8_t(text[i]);
         bytes[size_t(i) * 2 + 1] = uint8_t(text[i] >> 8);
     }
-    return WriteLengthAndBytes(kTagWideText, n, bytes.data(), n * 2);
+    return WriteLengthAndBytes(kTagWideText, n, bytes, n * 2);
 }
 
 int EArchive::Write(const char* text) {

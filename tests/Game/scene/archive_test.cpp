@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using scenetest::LastConsoleLine;
 using scenetest::ReadFileBytes;
@@ -464,6 +465,32 @@ TEST(EArchive, BufferedValuesReachTheFileInOrderAcrossTheBuffersEnd) {
         EXPECT_EQ(backBig, big);
         EXPECT_EQ(in.Read(text), 6);
         EXPECT_STREQ(text.GetText(), "xy");
+    }
+}
+
+// Wide texts short and long (either side of the size turned into bytes on the stack)
+// store as their length and UTF-16LE characters and read back whole.
+TEST(EArchive, WideTextsOfEveryLengthStoreTheirCharacters) {
+    TempDir dir;
+    for (int length : {1, 127, 128, 129, 3000}) {
+        SCOPED_TRACE(length);
+        std::u16string text;
+        for (int i = 0; i < length; ++i) text.push_back(char16_t(0x20 + (i * 37) % 0x3000));
+        const std::string path = dir.File("wide.sav");
+        {
+            EArchive ar;
+            ASSERT_TRUE(ar.OpenWrite(path.c_str(), nullptr, 0));
+            EXPECT_EQ(ar.Write(text.c_str()), 4 + 2 * length);
+        }
+        ByteBuilder want;
+        want.U8(0).I32(0).I32(length);
+        for (char16_t c : text) want.U16(uint16_t(c));
+        EXPECT_EQ(ReadFileBytes(path), want.bytes);
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        BLWString back;
+        EXPECT_EQ(in.Read(back), 4 + 2 * length);
+        EXPECT_EQ(std::u16string(back.GetText()), text);
     }
 }
 
