@@ -59,6 +59,7 @@ EArchive::~EArchive() {
 }
 
 void EArchive::Close() {
+    FlushPending();
     if (mFile) BLFileSystem::Close(&mFile);
     mFile = nullptr;
 }
@@ -80,8 +81,10 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mTypeTags = false;
     mOpenedForWrite = true;
     mDamaged = false;
+    mWriteFailed = false;
+    if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
     const uint8_t flag = 0;
-    mFile->Write(&flag, 1);
+    Put(&flag, 1);
     if (headerSize < 0 || (headerSize > 0 && !header)) headerSize = 0;
     WriteLengthAndBytes(kTagBlob, headerSize, header, headerSize);
     return true;
@@ -161,33 +164,67 @@ bool EArchive::Pack() {
 }
 
 int EArchive::GetSize() {
-    return mFile ? mFile->GetSize() : 0;
+    if (!mFile) return 0;
+    FlushPending();
+    return mFile->GetSize();
 }
 
-int EArchive::Remaining() const {
+int EArchive::Remaining() {
     if (!mFile) return 0;
+    FlushPending();
     const int left = mFile->GetLength() - mFile->GetPosition();
     return left > 0 ? left : 0;
 }
 
 // ---- writing ----
 
+void EArchive::FlushPending() {
+    if (mPendingSize == 0) return;
+    const int count = mPendingSize;
+    mPendingSize = 0;
+    if (!mFile || mFile->Write(mPending.get(), count) != count) mWriteFailed = true;
+}
+
+int EArchive::Put(const void* bytes, int count) {
+    if (count <= 0) return 0;
+    if (count > kWriteBufferSize - mPendingSize) {
+        FlushPending();
+        if (count >= kWriteBufferSize) {
+            const int put = mFile->Write(bytes, count);
+            if (put != count) mWriteFailed = true;
+            return put;
+        }
+    }
+    std::memcpy(mPending.get() + mPendingSize, bytes, size_t(count));
+    mPendingSize += count;
+    return count;
+}
+
+bool EArchive::Flush() {
+    if (mFile && mOpenedForWrite) {
+        FlushPending();
+        if (!mFile->IsCompressed() && !mFile->Flush()) mWriteFailed = true;
+    }
+    return !mWriteFailed;
+}
+
 int EArchive::WriteValue(int32_t tag, const void* bytes, int count) {
-    if (!mFile) return 0;
+    // A file opened for reading takes nothing.
+    if (!mFile || !mOpenedForWrite) return 0;
     if (mTypeTags) {
         uint8_t t[4];
         PutU32(t, uint32_t(tag));
-        mFile->Write(t, 4);
+        Put(t, 4);
     }
-    return mFile->Write(bytes, count);
+    return Put(bytes, count);
 }
 
 int EArchive::WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count) {
-    if (!mFile) return 0;
+    if (!mFile || !mOpenedForWrite) return 0;
     uint8_t l[4];
     PutU32(l, uint32_t(length));
     int written = WriteValue(tag, l, 4);
-    if (count > 0 && bytes) written += mFile->Write(bytes, count);
+    if (count > 0 && bytes) written += Put(bytes, count);
     return written;
 }
 
@@ -297,12 +334,19 @@ int EArchive::Write(int32_t value) {
 
 int EArchive::Write(const char16_t* text) {
     const int n = BLWcsLen(text);
-    std::vector<uint8_t> bytes(size_t(n) * 2);
+    // Names and short texts are turned into bytes on the stack.
+    uint8_t local[256];
+    std::vector<uint8_t> heap;
+    uint8_t* bytes = local;
+    if (size_t(n) * 2 > sizeof local) {
+        heap.resize(size_t(n) * 2);
+        bytes = heap.data();
+    }
     for (int i = 0; i < n; ++i) {
         bytes[size_t(i) * 2] = uint8_t(text[i]);
         bytes[size_t(i) * 2 + 1] = uint8_t(text[i] >> 8);
     }
-    return WriteLengthAndBytes(kTagWideText, n, bytes.data(), n * 2);
+    return WriteLengthAndBytes(kTagWideText, n, bytes, n * 2);
 }
 
 int EArchive::Write(const char* text) {
@@ -331,6 +375,7 @@ int EArchive::Write64(uint64_t v) {
 
 bool EArchive::ReadValue(void* bytes, int count) {
     if (!mFile) return false;
+    FlushPending();
     if (mTypeTags) {
         uint8_t tag[4];
         if (mFile->Read(tag, 4) != 4) {

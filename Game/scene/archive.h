@@ -60,6 +60,9 @@ class EArchive {
 public:
     // The largest packed particle effect state.
     static constexpr int kScratchSize = 4000000;
+    // Written values gather in a buffer of this size and go to the file in one piece;
+    // a value that would not fit sends the buffer on first, one as large goes straight.
+    static constexpr int kWriteBufferSize = 65536;
 
     EArchive();
     virtual ~EArchive(); // closes the file
@@ -84,7 +87,8 @@ public:
     virtual int WriteStream(EMemoryArchive* other);
 
     // Every Write answers the value bytes written (texts and blobs: 4 + payload; the
-    // tag not counted), 0 with no open file.
+    // tag not counted), 0 with no open file. Buffered values count as written; a file
+    // that then takes fewer bytes shows at Flush.
     virtual int Write(const VisQuaternion_cl& value); // four floats
     virtual int Write(const ParticleEffect& effect);  // the effect's packed form, as a blob
     virtual int Write(const VisMatrix4x4_cl& value);
@@ -142,6 +146,12 @@ public:
 
     // A memory archive's bits without a count; files do not take them (0).
     virtual int AppendStream(EMemoryArchive* other);
+
+    // Sends the buffered values to the file and has the file pass them on. False once
+    // any write since OpenWrite fell short (a full disk, say): a writer that ends with
+    // it fails instead of leaving a cut file behind.
+    bool Flush();
+    bool HasWriteFailed() const { return mWriteFailed; }
 
     // Bytes in the file (while writing: written so far); a memory archive answers bits.
     virtual int GetSize();
@@ -219,7 +229,11 @@ private:
     // Reads count payload bytes (no tag); false when fewer remain.
     bool ReadValueBytes(std::vector<uint8_t>& bytes, int count);
     bool ReadLength(int32_t& length, int unitSize);
-    int Remaining() const;
+    int Remaining();
+    // Appends count bytes to the buffer (or writes them straight); answers count, or
+    // what the file took of a straight write.
+    int Put(const void* bytes, int count);
+    void FlushPending();
     void Close();
     uint8_t* Scratch();
 
@@ -230,6 +244,9 @@ private:
     int mVersion = 0;
     bool mOpenedForWrite = false;
     bool mDamaged = false;
+    bool mWriteFailed = false;
+    std::unique_ptr<uint8_t[]> mPending;
+    int mPendingSize = 0;
 };
 
 // The program-wide marker of a position that is not set.

@@ -24,6 +24,7 @@
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -45,6 +46,24 @@ bool EnsureGame() {
     if (Game::Current()) return true;
     return gGameStarter && gGameStarter() && Game::Current();
 }
+
+// Holds the console's view while a run of lines goes in; the hold that was there before
+// comes back (a released hold refreshes the view once).
+class ConsoleHold {
+public:
+    ConsoleHold() : mConsole(GetConsole()), mWasHeld(mConsole->GetHold()) { mConsole->SetHold(true); }
+    ~ConsoleHold() { Release(); }
+    ConsoleHold(const ConsoleHold&) = delete;
+    ConsoleHold& operator=(const ConsoleHold&) = delete;
+    void Release() {
+        if (mConsole && !mWasHeld) mConsole->SetHold(false);
+        mConsole = nullptr;
+    }
+
+private:
+    BLConsole* mConsole;
+    bool mWasHeld;
+};
 
 // A stored count that the rest of the archive can hold at minBytes per entry.
 bool CountFits(EArchive& archive, uint32_t count, int minBytes) {
@@ -131,15 +150,24 @@ bool EScene::SerializeTo(EArchive& archive) {
     std::vector<Actor*> actors;
     for (auto* n = mActors.First(); n; n = mActors.Next(n)) actors.push_back(n->GetValue());
     archive.Write(uint32_t(actors.size()));
-    int index = 0;
-    for (auto* n = mActors.First(); n; n = mActors.Next(n), ++index) {
+    // One look-up per actor: asking the update list itself would walk it for each.
+    std::vector<const Actor*> updated;
+    updated.reserve(size_t(mUpdateList.GetCount()));
+    for (int i = 0; i < mUpdateList.GetCount(); ++i) updated.push_back(mUpdateList.Get(i));
+    std::sort(updated.begin(), updated.end(), std::less<const Actor*>());
+    // The view shows the actors' lines once, not once per line.
+    ConsoleHold hold;
+    for (auto* n = mActors.First(); n; n = mActors.Next(n)) {
         Actor* actor = n->GetValue();
         archive.Write(int32_t(actor->mID));
         archive.Write(int32_t(actor->GetType()));
-        if (IsGameObjectType(actor->GetType())) archive.Write(!IsInUpdateList(actor));
+        if (IsGameObjectType(actor->GetType()))
+            archive.Write(
+                !std::binary_search(updated.begin(), updated.end(), actor, std::less<const Actor*>()));
         ConPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", n->GetKey(),
                        actor->mID, actor->GetName().GetText(), int(actor->GetType()));
     }
+    hold.Release();
     if (!WriteHoses(archive)) return false;
     for (Actor* actor : actors) {
         archive.Write(int32_t(actor->mID));
@@ -261,7 +289,8 @@ bool EScene::SerializeTo(EArchive& archive) {
         archive.Write(int32_t(n->GetValue()->mIndex));
     }
     archive.Write(mMapMark);
-    return true;
+    // A file that took fewer bytes than were written is no save game.
+    return archive.Flush();
 }
 
 // ---- reading ----

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using scenetest::LastConsoleLine;
 using scenetest::ReadFileBytes;
@@ -420,6 +421,127 @@ TEST(EArchive, ParticleEffectStateTravelsAsABlob) {
     RecordingEffect back;
     EXPECT_EQ(ar.Read(back), 9);
     EXPECT_EQ(back.state, effect.state);
+}
+
+// Written values gather in a buffer: values that end just before, at and just after its
+// end, a blob as large as the buffer and a small value after it land in order, byte for
+// byte, and the size asked for midway counts what is still buffered.
+TEST(EArchive, BufferedValuesReachTheFileInOrderAcrossTheBuffersEnd) {
+    TempDir dir;
+    constexpr int kBuffer = EArchive::kWriteBufferSize;
+    std::vector<uint8_t> big(size_t(kBuffer) + 3);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 13 + 1);
+    // How far before the buffer's end the filler stops: the int after it fits exactly,
+    // is one byte short, needs its last bytes past the end, or finds the buffer full.
+    for (int gap : {5, 4, 3, 1, 0}) {
+        SCOPED_TRACE(gap);
+        const std::string path = dir.File("buffer.sav");
+        const int filler = kBuffer - gap - (1 + 4) - 4;
+        std::vector<uint8_t> fill(size_t(filler), 0xA5);
+        ByteBuilder want;
+        want.U8(0).I32(0).I32(filler).Raw(fill).U32(0x11223344u);
+        {
+            EArchive ar;
+            ASSERT_TRUE(ar.OpenWrite(path.c_str(), nullptr, 0));
+            EXPECT_EQ(ar.Write(fill.data(), filler), 4 + filler);
+            EXPECT_EQ(ar.Write(uint32_t(0x11223344u)), 4);
+            EXPECT_EQ(ar.GetSize(), int(want.bytes.size()));
+            EXPECT_EQ(ar.Write(big.data(), int(big.size())), 4 + int(big.size()));
+            EXPECT_EQ(ar.Write("xy"), 6);
+            EXPECT_TRUE(ar.Flush());
+        }
+        want.I32(int32_t(big.size())).Raw(big).Narrow("xy");
+        EXPECT_EQ(ReadFileBytes(path), want.bytes);
+
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        std::vector<uint8_t> backFill, backBig;
+        uint32_t value = 0;
+        BLString text;
+        EXPECT_EQ(in.Read(backFill), 4 + filler);
+        EXPECT_EQ(in.Read(value), 4);
+        EXPECT_EQ(value, 0x11223344u);
+        EXPECT_EQ(in.Read(backBig), 4 + int(big.size()));
+        EXPECT_EQ(backBig, big);
+        EXPECT_EQ(in.Read(text), 6);
+        EXPECT_STREQ(text.GetText(), "xy");
+    }
+}
+
+// Wide texts short and long (either side of the size turned into bytes on the stack)
+// store as their length and UTF-16LE characters and read back whole.
+TEST(EArchive, WideTextsOfEveryLengthStoreTheirCharacters) {
+    TempDir dir;
+    for (int length : {1, 127, 128, 129, 3000}) {
+        SCOPED_TRACE(length);
+        std::u16string text;
+        for (int i = 0; i < length; ++i) text.push_back(char16_t(0x20 + (i * 37) % 0x3000));
+        const std::string path = dir.File("wide.sav");
+        {
+            EArchive ar;
+            ASSERT_TRUE(ar.OpenWrite(path.c_str(), nullptr, 0));
+            EXPECT_EQ(ar.Write(text.c_str()), 4 + 2 * length);
+        }
+        ByteBuilder want;
+        want.U8(0).I32(0).I32(length);
+        for (char16_t c : text) want.U16(uint16_t(c));
+        EXPECT_EQ(ReadFileBytes(path), want.bytes);
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        BLWString back;
+        EXPECT_EQ(in.Read(back), 4 + 2 * length);
+        EXPECT_EQ(std::u16string(back.GetText()), text);
+    }
+}
+
+// A file that takes fewer bytes than were written (a full disk) shows at Flush, whether
+// the bytes sat in the buffer or went straight; a file that took everything flushes
+// true, and a file opened for reading takes no writes.
+TEST(EArchive, AWriteTheFileRefusesMakesFlushFail) {
+    struct Case {
+        const char* name;
+        int bytes; // blob payload written after the open
+    };
+    const Case cases[] = {
+        {"buffered", 16},
+        {"filling the buffer", EArchive::kWriteBufferSize - 9},
+        {"straight", EArchive::kWriteBufferSize * 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> blob(size_t(c.bytes), 7);
+        EArchive full;
+        ASSERT_TRUE(full.OpenWrite("/dev/full", nullptr, 0));
+        full.Write(blob.data(), c.bytes);
+        EXPECT_FALSE(full.Flush());
+        EXPECT_TRUE(full.HasWriteFailed());
+        EXPECT_FALSE(full.Flush()); // it stays failed
+
+        TempDir dir;
+        const std::string path = dir.File("fine.sav");
+        EArchive fine;
+        ASSERT_TRUE(fine.OpenWrite(path.c_str(), nullptr, 0));
+        fine.Write(blob.data(), c.bytes);
+        EXPECT_TRUE(fine.Flush());
+        EXPECT_EQ(ReadFileBytes(path).size(), size_t(1 + 4 + 4 + c.bytes));
+        // The same archive opened again starts without the old failure.
+        ASSERT_TRUE(full.OpenWrite(path.c_str(), nullptr, 0));
+        EXPECT_TRUE(full.Flush());
+    }
+    TempDir dir;
+    const std::string path = dir.File("read.sav");
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        out.Write(int32_t(9));
+    }
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    EXPECT_EQ(in.Write(int32_t(1)), 0);
+    int32_t nine = 0;
+    EXPECT_EQ(in.Read(nine), 4);
+    EXPECT_EQ(nine, 9);
+    EXPECT_TRUE(in.Flush());
 }
 
 } // namespace

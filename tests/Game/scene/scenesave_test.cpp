@@ -256,6 +256,14 @@ TEST_F(SceneSaveTest, AHoseOrMarkTheSceneCannotRestoreFailsTheRead) {
     EXPECT_EQ(scenetest::LastConsoleLine(), "hose->SerializeFrom failed");
 }
 
+// A file that does not take the bytes (a full disk) fails the save.
+TEST_F(SceneSaveTest, AFileThatRefusesTheBytesFailsTheSave) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100.0f);
+    EArchive out;
+    ASSERT_TRUE(out.OpenWrite("/dev/full", nullptr, 0));
+    EXPECT_FALSE(S().SerializeTo(out));
+}
+
 TEST_F(SceneSaveTest, WithoutAGameNothingIsWrittenUnlessOneCanBeStarted) {
     game.reset();
     const std::string path = dir.File("nogame.sav");
