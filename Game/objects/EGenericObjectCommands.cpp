@@ -150,6 +150,7 @@ void EGenericObject::DisableCommandsExceptOne(const char* a) {
 }
 
 void EGenericObject::CancelPickCommands(bool force) {
+    if (mCommands.empty() && mPickDisabledCommands.empty()) return; // nothing to cancel
     if (!force) {
         const bool roadblock = HasCommand("PickUseRoadblockPosition") && IsCommandEnabled("PickUp") &&
                                !IsCommandEnabled("MoveTo");

@@ -74,7 +74,7 @@ Actor* EScene::Lookup(const ActorMap& map, int32_t id) {
 }
 
 EGenericObject* EScene::FindObject(int32_t id) const {
-    return dynamic_cast<EGenericObject*>(Lookup(mGameObjects, id));
+    return mObjectIndex.Find(id);
 }
 
 EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
@@ -125,11 +125,21 @@ void EScene::FileActor(Actor* actor, bool squadVehicles) {
     if (type == kActorVehicle && squadVehicles && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
     if (ActorMap* kind = GetKindMap(type)) FileOnce(*kind, actor);
     if (IsGameObjectType(type)) {
-        FileOnce(mGameObjects, actor);
+        if (!mGameObjects.Find(actor->mID)) {
+            mGameObjects.Insert(actor->mID, actor);
+            mObjectIndex.Insert(actor->mID, dynamic_cast<EGenericObject*>(actor));
+        }
         // A game object counts as moving until its static mark says otherwise; restored
         // objects keep the membership their save game gives them.
         mUpdateList.Add(actor);
     }
+}
+
+void EScene::UnfileGameObject(Actor* actor) {
+    auto* node = mGameObjects.Find(actor->mID);
+    if (!node || node->GetValue() != actor) return;
+    mGameObjects.RemoveNode(node);
+    mObjectIndex.Remove(actor->mID);
 }
 
 void EScene::ApplyStaticMark(Actor* actor) {
@@ -212,7 +222,7 @@ void EScene::RemoveActor(Actor* actor) {
         if (type == kActorOpenHouse)
             if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
         Unfile(*GetKindMap(type), actor);
-        Unfile(mGameObjects, actor);
+        UnfileGameObject(actor);
         mUpdateList.Remove(actor);
         if (!actor->mHidden) ERouteFinder::Get().RemoveObject(actor);
     } else if (type == kActorVirtualObject) {

@@ -257,6 +257,7 @@ void EScene::Clear() {
                           &mWaitingPoints,  &mBridgeInstallPoints,
                           &mStoppingPoints, &mStartEntryPoints})
         map->Clear();
+    mObjectIndex.Clear();
     DeleteValues(mTrafficLightGroups);
     // Net copies belong to actors that are gone now.
     DeleteValues(mNetCopies);

@@ -12,6 +12,7 @@
 
 #include "Game/scene/archive.h"
 #include "Game/scene/cameramove.h"
+#include "Game/scene/objectindex.h"
 #include "Game/scene/sceneclock.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/list.h"
@@ -604,6 +605,9 @@ public:
     ActorMap mActors;
     ActorMap mDecals;
     ActorMap mGameObjects;
+    // The game objects of mGameObjects by identifier, for FindObject; filed and unfiled
+    // together with it.
+    EObjectIndex mObjectIndex;
     ActorMap mObjects;
     ActorMap mVehicles;
     ActorMap mSquadVehicles;
@@ -742,6 +746,7 @@ private:
     // objects also go to mGameObjects, vehicles to mSquadVehicles).
     ActorMap* GetKindMap(uint32_t type);
     void FileActor(Actor* actor, bool squadVehicles);
+    void UnfileGameObject(Actor* actor);
     // Static game objects (no children, lights, name, animations...) leave the update list.
     void ApplyStaticMark(Actor* actor);
     void ApplyIdRules(Actor* actor, bool raiseId);

@@ -547,6 +547,21 @@ bool EScene::ReadMap(BLFile* file) {
                 vehicle->RemoveFlags(EVehicle::kFlagEnclosedPerson);
             }
         }
+        // The squad's vehicles and persons a map places are the player's units, as
+        // ordered ones are: selectable, and each vehicle painted with its number (in
+        // identifier order). A save game keeps its own marks; the editor marks nothing.
+        if (!IsEditorRunning()) {
+            std::vector<EGenericObject*> units;
+            for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
+                if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+                    object && object->IsSquadUnit())
+                    units.push_back(object);
+            for (EGenericObject* unit : units) {
+                unit->mIsSquadUnit = true;
+                if (EVehicle* vehicle = Actor::AsVehicle(unit); vehicle && vehicle->mVoiceNumber < 0)
+                    AssignVehicleNumber(vehicle);
+            }
+        }
     }
 
     if (!ReadActorList(*this, file, kActorLiquid)) return fail();

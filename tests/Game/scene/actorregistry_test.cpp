@@ -433,3 +433,54 @@ TEST_F(ActorRegistryTest, TheRouteFinderMarksTheObjectsItHolds) {
     EXPECT_FALSE(ERouteFinder::Get().IsObjectRegistered(person));
     delete person;
 }
+
+TEST_F(ActorRegistryTest, FindObjectFollowsRemovalReuseAndClearing) {
+    // Enough objects to grow the index several times, then every third removed and some
+    // of those identifiers taken again by new objects.
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 600; ++i) ids.push_back(scene->AddActor(new EPerson(), false)->mID);
+    const int32_t plain = scene->AddActor(new CountedActor(kActorPerson), false)->mID;
+    std::vector<int32_t> removed, reused;
+    for (size_t i = 0; i < ids.size(); i += 3) {
+        scene->RemoveActor(scene->FindActor(ids[i]));
+        (i % 2 ? removed : reused).push_back(ids[i]);
+    }
+    std::vector<EGenericObject*> newcomers;
+    for (int32_t id : reused) {
+        auto* person = new EPerson();
+        person->mID = id;
+        newcomers.push_back(static_cast<EGenericObject*>(scene->AddActor(person, false)));
+    }
+    for (int32_t id : removed) EXPECT_EQ(scene->FindObject(id), nullptr) << id;
+    for (size_t i = 0; i < reused.size(); ++i)
+        EXPECT_EQ(scene->FindObject(reused[i]), newcomers[i]) << reused[i];
+    // Every identifier the map of game objects holds answers with its object, and no other.
+    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+        EXPECT_EQ(scene->FindObject(n->GetKey()), dynamic_cast<EGenericObject*>(n->GetValue()))
+            << n->GetKey();
+    EXPECT_EQ(scene->FindObject(plain), nullptr) << "filed as a game object, but not one";
+    EXPECT_EQ(scene->FindObject(ids.back() + 1000), nullptr);
+
+    // An actor whose identifier changed after filing leaves only under the one it was
+    // filed with: the entry of another actor under its new identifier stays (in the
+    // editor, whose removals keep the actor alive).
+    EScene::SetEditorRunning(true);
+    EGenericObject* moved = scene->FindObject(ids[1]);
+    EGenericObject* other = scene->FindObject(ids[2]);
+    moved->mID = ids[2];
+    scene->RemoveActor(moved);
+    EXPECT_EQ(scene->FindObject(ids[2]), other);
+    EXPECT_EQ(scene->FindObject(ids[1]), moved) << "still filed, as in the map";
+    moved->mID = ids[1];
+    scene->RemoveActor(moved);
+    EXPECT_EQ(scene->FindObject(ids[1]), nullptr);
+    delete moved;
+    EScene::SetEditorRunning(false);
+
+    scene->Clear();
+    EXPECT_EQ(scene->FindObject(ids[2]), nullptr);
+    EXPECT_EQ(scene->mObjectIndex.GetCount(), 0);
+    auto* again = new EPerson();
+    again->mID = ids[2];
+    EXPECT_EQ(scene->FindObject(scene->AddActor(again, false)->mID), again);
+}

@@ -965,3 +965,55 @@ TEST_F(SceneMapTest, InAGameTheReadFillsTheLoadingBarInFewRisingSteps) {
     ASSERT_FALSE(g_progress.empty());
     EXPECT_LT(g_progress.back(), 1.0f);
 }
+
+TEST_F(SceneMapTest, InAGameTheSquadUnitsAMapPlacesAreThePlayersAndNumbered) {
+    mod.WriteXml("Prototypes/Vehicles/Fire/engine.q4p", "<Prototype Name=\"engine\" TaskType=\"1\"/>");
+    mod.WriteXml("Prototypes/Persons/Squad/firefighter.q4p", "<Prototype Name=\"firefighter\" Role=\"2\"/>");
+    GetPrototypeManager()->Rescan();
+    const int32_t engineId = Place(u"mod:Prototypes/Vehicles/Fire/engine.q4p", 100, 0)->mID;
+    const int32_t carId = Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 200, 0)->mID;
+    const int32_t firefighterId = Place(u"mod:Prototypes/Persons/Squad/firefighter.q4p", 300, 0)->mID;
+    const int32_t civilianId = Place(u"mod:Prototypes/Persons/Civil/man.q4p", 400, 0)->mID;
+    const int32_t secondEngineId = Place(u"mod:Prototypes/Vehicles/Fire/engine.q4p", 500, 0)->mID;
+    const std::vector<uint8_t> bytes = Write();
+    const int32_t ids[] = {engineId, carId, firefighterId, civilianId, secondEngineId};
+    auto marks = [&]() {
+        std::vector<bool> marked;
+        for (int32_t id : ids) {
+            EGenericObject* object = S().FindObject(id);
+            EXPECT_NE(object, nullptr) << id;
+            marked.push_back(object && object->mIsSquadUnit);
+        }
+        return marked;
+    };
+    auto number = [&](int32_t id) { return static_cast<EVehicle*>(S().FindObject(id))->mVoiceNumber; };
+    const std::vector<bool> none(std::size(ids), false);
+
+    // Outside a game, and in the editor even with a game, nothing is marked or numbered.
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(marks(), none);
+    {
+        Game game;
+        EScene::SetEditorRunning(true);
+        EXPECT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+        EXPECT_EQ(marks(), none);
+        EXPECT_EQ(number(engineId), -1);
+        S().Clear();
+        EScene::SetEditorRunning(false);
+    }
+
+    Game game;
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(number(engineId), 1) << "numbered in identifier order";
+    EXPECT_EQ(number(secondEngineId), 2);
+    EXPECT_EQ(number(carId), -1);
+    struct Case {
+        int32_t id;
+        bool selectable;
+    };
+    for (const Case& c :
+         {Case{engineId, true}, Case{carId, false}, Case{firefighterId, true}, Case{civilianId, false}})
+        EXPECT_EQ(S().SelectForPlayer(0, S().FindObject(c.id), false), c.selectable) << c.id;
+    EXPECT_EQ(S().GetPlayerSelection(0)->GetCount(), 2);
+}
