@@ -240,7 +240,9 @@ void ParticleLayer::Start() {
     if (s.mFullStart && !mNested) {
         // Settings read from a stored effect may be huge or not numbers at all.
         const float steady = (s.mLifetime + 0.5f * s.mLifetimeVariation) * s.mBirthRate;
-        const int n = steady > 0.0f ? int(std::min(steady, float(s.mMaxParticles))) : 0;
+        int n = steady > 0.0f ? int(std::min(steady, float(s.mMaxParticles))) : 0;
+        // A state read back may hold fewer pool entries or child slots than the maximum.
+        n = std::min(n, int(s.mSubEffect ? mChildren.size() : mPool.size()));
         mLive.clear();
         const float s0 = s.mSpeed.GetValue(0.0f);
         for (int i = 0; i < n; ++i) {
