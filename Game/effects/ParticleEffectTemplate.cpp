@@ -22,7 +22,9 @@ void ParticleCurve::Set(float scale, std::initializer_list<float> values) {
 float ParticleCurve::GetValue(float t) const {
     if (mCount <= 0) return 0.0f;
     float v;
-    if (t <= 0.0f || mCount == 1) {
+    // A stored particle may carry an age or lifetime that makes the fraction NaN; it reads
+    // as the start rather than reaching the index conversion below.
+    if (!(t > 0.0f) || mCount == 1) {
         v = mValues[0];
     } else if (t >= 1.0f) {
         v = mValues[mCount - 1];

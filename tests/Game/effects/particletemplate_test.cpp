@@ -3,6 +3,7 @@
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,10 @@ TEST(ParticleCurve, BlendsEvenlySpreadValues) {
     ParticleCurve two;
     two.Set(255.0f, {1.0f, 0.0f});
     EXPECT_NEAR(two.GetValue(0.4f), 153.0f, 1e-3f);
+    // A stored particle whose age or lifetime is not finite gives a NaN fraction; it reads as
+    // the curve's start (the sanitizer build stops on the index conversion otherwise).
+    EXPECT_NEAR(c.GetValue(std::nanf("")), 0.2f, 1e-6f);
+    EXPECT_NEAR(two.GetValue(-std::nanf("")), 255.0f, 1e-3f);
 }
 
 TEST_F(ParticleTemplateTest, AddLayerGivesTheDefaults) {
