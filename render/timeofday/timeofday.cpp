@@ -35,7 +35,8 @@ constexpr float B(int k) {
 uint8_t Byte(float v) {
     // A curve value outside 0 .. 1 (curves from a saved form may overshoot) stays a colour.
     if (!(v > 0.0f)) return 0;
-    return uint8_t(std::min(int(v * 255.0f), 255));
+    if (v >= 1.0f) return 255;
+    return uint8_t(int(v * 255.0f));
 }
 
 float Eval(const VKeyCurve* c, float t) {

@@ -95,6 +95,20 @@ TEST(TimeOfDay, DayColoursBlendAmbientAndSunCurves) {
     }
 }
 
+TEST(TimeOfDay, DayColoursClampCurvesFarOutOfRange) {
+    // Curves from a saved form may hold any value; the colour stays a colour, however far out.
+    VTimeOfDay tod;
+    for (int k = 0; k < 3; ++k) {
+        VKeyCurve& c = tod.GetAmbientColorCurve()->GetChannel(k);
+        for (int i = 0; i < c.GetNumPoints(); ++i)
+            c.GetPoint(i).value = k == 0 ? 3.7e36f : k == 1 ? -3.7e36f : 2.0f;
+    }
+    VColorRef c;
+    float s1, s2, s3;
+    tod.GetDayColors(0.0f, c, s1, s2, s3);
+    ExpectColour(c, VColorRef(255, 0, 255, 255), "huge, very negative and just over one");
+}
+
 TEST(TimeOfDay, FogOfTheHourBlendsTwoTexelsAndWrapsAtMidnight) {
     VTimeOfDay tod;
     VisBitmap_cl* lookup = tod.GetFogColorCurve()->GetLookupBitmap();
