@@ -10,7 +10,12 @@ struct ETimeOfDay {
     void AddSeconds(int seconds);
     // (this - other) in seconds, folded into -43200..43200.
     int SecondsSince(const ETimeOfDay& other) const;
-    int ToSeconds() const { return (mHours * 60 + mMinutes) * 60 + mSeconds; }
+    // Seconds since midnight, 0..86399; a stored time may hold any fields, so they are
+    // summed wide and folded onto the dial.
+    int ToSeconds() const {
+        const long long s = ((mHours * 60LL + mMinutes) * 60 + mSeconds) % 86400;
+        return int(s < 0 ? s + 86400 : s);
+    }
     bool operator==(const ETimeOfDay& o) const {
         return mHours == o.mHours && mMinutes == o.mMinutes && mSeconds == o.mSeconds;
     }

@@ -64,7 +64,10 @@ void EDaylight::SetTime(int hours, int minutes, int seconds) {
     mHours = hours;
     mMinutes = minutes;
     mSeconds = seconds;
-    const float t = float(3600 * hours + 60 * minutes) / 86400.0f;
+    // Fields from a saved form may be anything: summed wide and folded onto the dial.
+    long long dial = (3600LL * hours + 60LL * minutes) % 86400;
+    if (dial < 0) dial += 86400;
+    const float t = float(dial) / 86400.0f;
     mDayTime = t;
     // The day arc runs from sunrise to sunset (angle 0 to pi), the night arc on to the
     // next sunrise (pi to 2 pi).

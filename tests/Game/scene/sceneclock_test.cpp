@@ -12,8 +12,15 @@ TEST(SceneClock, AddingSecondsCarriesAndWrapsTheDay) {
         ETimeOfDay expected;
     };
     const Case cases[] = {
-        {{23, 59, 50}, 15, {0, 0, 5}},  {{12, 0, 0}, 3600 * 24, {12, 0, 0}}, {{10, 59, 59}, 1, {11, 0, 0}},
-        {{0, 0, 5}, -10, {23, 59, 55}}, {{1, 2, 3}, 0, {1, 2, 3}},
+        {{23, 59, 50}, 15, {0, 0, 5}},
+        {{12, 0, 0}, 3600 * 24, {12, 0, 0}},
+        {{10, 59, 59}, 1, {11, 0, 0}},
+        {{0, 0, 5}, -10, {23, 59, 55}},
+        {{1, 2, 3}, 0, {1, 2, 3}},
+        // Fields a saved form may hold: folded onto the dial without overflowing.
+        {{6619245, 0, 0}, 0, {21, 0, 0}},
+        {{-1, 0, 0}, 0, {23, 0, 0}},
+        {{0, -2147483647, 0}, 0, {21, 53, 0}},
     };
     for (const Case& c : cases) {
         ETimeOfDay t = c.start;

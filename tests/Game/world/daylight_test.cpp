@@ -54,6 +54,21 @@ TEST(EDaylight, SetTimeKeepsTheTimeAndDerivesDayTimeAndBrightness) {
     }
 }
 
+TEST(EDaylight, FieldsFarOffTheDialFoldOntoIt) {
+    // A saved form may hold any hours and minutes; they fold onto the dial like the clock's.
+    const struct {
+        int h, m, foldedH, foldedM;
+    } cases[] = {{6619245, 0, 21, 0}, {-1, 0, 23, 0}, {0, -2147483647, 21, 53}, {24, 30, 0, 30}};
+    for (const auto& c : cases) {
+        EDaylight far, near;
+        far.SetTime(c.h, c.m, 0);
+        near.SetTime(c.foldedH, c.foldedM, 0);
+        EXPECT_FLOAT_EQ(far.GetDayTime(), near.GetDayTime()) << c.h << ":" << c.m;
+        EXPECT_EQ(far.mNightBrightness, near.mNightBrightness) << c.h << ":" << c.m;
+        EXPECT_EQ(far.mDayBrightness, near.mDayBrightness) << c.h << ":" << c.m;
+    }
+}
+
 TEST(EDaylight, TheSunFollowsItsDayAndNightArcs) {
     const struct {
         int h, m;
