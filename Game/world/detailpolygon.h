@@ -101,7 +101,8 @@ public:
 
     // ---- the ground grid mesher ----
     // Appends the polygon's triangles (three points each, w 1) following the ground;
-    // false when a cell cannot be cut (the triangles of the cells before it stay).
+    // false when a cell cannot be cut (the triangles of the cells before it stay), or at once
+    // when the outline spans more than 2^20 cells (far more than any map holds).
     static bool ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& out);
     // Puts one cell's points into a convex walk; false when no next point can be chosen.
     static bool OrderCellPoints(BLArray<VisVector_cl>& points);

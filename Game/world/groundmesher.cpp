@@ -13,6 +13,9 @@ namespace {
 constexpr float kCell = EDetailPolygon::kCellSize;
 // Beyond this the grid walk would not fit an int (and no map is that large).
 constexpr float kMaxCoordinate = 1.0e8f;
+// The cells one outline may span: sixteen times the scene's whole world. A box beyond it
+// (only a damaged or hostile file gives one) would keep the walk busy for hours.
+constexpr long long kMaxCells = 1LL << 20;
 
 void Emit(BLArray<VisVector_cl>& out, float x, float y, float z) {
     out.Add(VisVector_cl(x, y, z, 1.0f));
@@ -96,6 +99,7 @@ bool EDetailPolygon::ClipToGrid(const EPolygon& polygon, BLArray<VisVector_cl>& 
     int firstColumn, endColumn, firstRow, endRow;
     GetGridRange(lo.x, hi.x, firstColumn, endColumn);
     GetGridRange(lo.y, hi.y, firstRow, endRow);
+    if ((long long)(endColumn - firstColumn) * (endRow - firstRow) > kMaxCells) return false;
 
     auto inside = [&polygon](float x, float y) { return polygon.ContainsPoint(x, y); };
     BLArray<VisVector_cl> cell;

@@ -170,6 +170,23 @@ TEST(GroundMesher, NotchBetweenTwoInsideCornersFailsKeepingEarlierCells) {
     for (const VisVector_cl& p : out) EXPECT_LE(p.y, 256.0f);
 }
 
+TEST(GroundMesher, AnOutlineSpanningFarMoreCellsThanAnyMapIsRefusedAtOnce) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    struct Case {
+        float half;
+        bool meshed;
+    };
+    // 1,024 x 1,024 cells is the most one outline may span; a damaged file's 5e6-unit
+    // triangle (6e9 cells) would keep the walk busy for hours.
+    for (const Case& c : {Case{5.0e6f, false}, Case{70000.0f, false}, Case{200.0f, true}}) {
+        EPolygon triangle;
+        SetOutline(triangle, {{-c.half, -c.half}, {c.half, -c.half}, {0, c.half}});
+        BLArray<VisVector_cl> out;
+        EXPECT_EQ(EDetailPolygon::ClipToGrid(triangle, out), c.meshed) << c.half;
+        EXPECT_EQ(out.GetCount() > 0, c.meshed) << c.half;
+    }
+}
+
 TEST(GroundMesher, OrderCellPointsWalksAConvexPieceInOrder) {
     // A hexagon given out of order; the walk starts at point 0 and follows the boundary.
     const std::vector<VisVector_cl> ring = {{100, 0, 0},  {50, 87, 0},   {-50, 87, 0},
