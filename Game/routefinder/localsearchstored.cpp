@@ -362,7 +362,10 @@ bool ERouterLocalSearch::SerializeFrom(EArchive& archive) {
         return false;
     }
     int32_t water = -1;
-    if (archive.Read(water) != 4 || archive.Read(mSampleStep) != 4) {
+    // The step is 5 or 20 when a search starts; one that is not a sane number would sample
+    // a move without end.
+    if (archive.Read(water) != 4 || archive.Read(mSampleStep) != 4 || !(mSampleStep >= 1.0f) ||
+        !(mSampleStep <= 1000.0f)) {
         ConPrintAndLog("ERouterLocalSearch::SerializeFrom failed");
         return false;
     }

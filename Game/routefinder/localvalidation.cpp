@@ -17,6 +17,10 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// No move on any map is longer (the scene's world is 32,768 units across). A longer one,
+// from a damaged saved search, would overflow the piece count and, once the sample step
+// is lost in a float that large, sample for ever.
+constexpr float kMaxMoveLength = 1.0e6f;
 
 int64_t sPlacements = 0;
 
@@ -168,6 +172,7 @@ int32_t ERouterLocalSearch::ValidateStraight(const SearchItem& item, SearchPose&
     const VisVector_cl target = item.mTarget->mPosition;
     const VisVector_cl D = target - start;
     const float L = Length3(D);
+    if (!(L <= kMaxMoveLength)) return 0;
     const int pieces = int(std::floor(L / mChunkLength)) + 1;
     const float reach = std::min(mManoeuvreLength, L) / 2.0f;
     const bool followZ = !mOwner || mOwner->GetPlacementMode() == 0;
@@ -210,6 +215,7 @@ int32_t ERouterLocalSearch::ValidateStraight(const SearchItem& item, SearchPose&
 bool ERouterLocalSearch::SweepCurve(const SearchItem& item, const ECurve& curve, uint8_t gear,
                                     SearchPose& pose) {
     const float L = curve.GetLength();
+    if (!(L <= kMaxMoveLength)) return false;
     const int pieces = int(std::floor(L / mChunkLength)) + 1;
     const float distance = Length3(item.mTarget->mPosition - item.mPose.mPosition);
     const float reach = std::min(mManoeuvreLength, distance) / 2.0f;

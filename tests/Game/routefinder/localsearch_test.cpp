@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -433,6 +435,49 @@ TEST_F(LocalSearchTest, TheCommonPartsSavedForm) {
     ERouterLocalSearch broken;
     EXPECT_FALSE(read(damaged, broken));
     EXPECT_TRUE(mark.Has("ERouterSearch::SerializeFrom failed with !mPath.SerializeFrom"));
+}
+
+TEST_F(LocalSearchTest, ASavedSampleStepThatIsNoSaneNumberIsRefused) {
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    scenetest::TempDir dir;
+    const std::string path = dir.File("search.sav");
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        ASSERT_TRUE(s.SerializeTo(out));
+    }
+    const std::vector<uint8_t> written = scenetest::ReadFileBytes(path);
+    // No water area (-1), then the person's step of 5.
+    const uint8_t pattern[] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0xa0, 0x40};
+    const auto at = std::search(written.begin(), written.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, written.end());
+    const size_t offset = size_t(at - written.begin()) + 4;
+    struct Case {
+        float step;
+        bool read;
+    };
+    // Zero, negative, NaN or tiny steps would sample a move for ever.
+    for (const Case& c : {Case{5.0f, true}, Case{20.0f, true}, Case{0.0f, false}, Case{-5.0f, false},
+                          Case{std::nanf(""), false}, Case{1e-20f, false}, Case{1e9f, false}}) {
+        std::vector<uint8_t> bytes = written;
+        std::memcpy(bytes.data() + offset, &c.step, 4);
+        scenetest::WriteFileBytes(path, bytes);
+        EArchive in;
+        ERouterLocalSearch back;
+        EXPECT_EQ(in.OpenRead(path.c_str(), nullptr) && back.SerializeFrom(in), c.read) << c.step;
+    }
+}
+
+TEST_F(LocalSearchTest, AMoveFarLongerThanAnyMapFailsInsteadOfSamplingForEver) {
+    // A damaged saved search may aim anywhere; beyond a million units a float loses the
+    // sample step and the straight walk would never end.
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(2.0e9f, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
+    EXPECT_NE(s.GetState(), ERouterSearch::kSuccess);
 }
 
 } // namespace
