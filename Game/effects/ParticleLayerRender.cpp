@@ -51,10 +51,12 @@ int ParticleLayer::ClampOrder(double v, int fallback) {
 }
 
 int ParticleLayer::GetOrderValue() const {
-    if (!mOwner) return mSettings.mPriority;
+    // A stored priority may be the lowest int, which has no negation as a sort key.
+    const int own = ClampOrder(double(mSettings.mPriority), 0);
+    if (!mOwner) return own;
     const float scaled = float(mSettings.mPriority) * mOwner->GetPriorityScale();
-    if (std::isnan(scaled)) return mSettings.mPriority;
-    return ClampOrder(double(ClampOrder(scaled, 0)) + mOwner->GetPriorityOffset(), mSettings.mPriority);
+    if (std::isnan(scaled)) return own;
+    return ClampOrder(double(ClampOrder(scaled, 0)) + mOwner->GetPriorityOffset(), own);
 }
 
 void ParticleLayer::ReleaseMesh() {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using fxtest::FullRenderer;
@@ -347,6 +348,15 @@ TEST_F(ParticleRenderTest, DrawOrderFilterBitsAndVisibility) {
         layer.SetRenderOrder();
         EXPECT_EQ(layer.GetMeshObject()->GetSubOrder(), -e.order);
     }
+    // So may the priority: the lowest int has no negation and takes the one above it.
+    s.mPriority = std::numeric_limits<int>::min();
+    ParticleLayer lowest;
+    lowest.Init(s);
+    EXPECT_EQ(lowest.GetOrderValue(), -2147483647);
+    ParticleLayer& owned = Make(s);
+    mEffect->SetPriority(NAN, 0);
+    owned.SetRenderOrder();
+    EXPECT_EQ(owned.GetMeshObject()->GetSubOrder(), 2147483647);
 }
 
 TEST_F(ParticleRenderTest, LuminousLayersCarryAPointLight) {
