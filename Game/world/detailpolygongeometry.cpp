@@ -308,8 +308,10 @@ void EDetailPolygon::BuildStrip() {
             if (d > mWidth) {
                 alpha = 0;
                 if (mBorderWidth != 0.0f) {
-                    alpha = int((1.0f - (d - mWidth) / mBorderWidth) * 255.0f);
-                    if (alpha < 0) alpha = 0;
+                    // A border a stored strip makes vanishingly thin sends the fade to
+                    // minus infinity; it stays an alpha.
+                    const float fade = (1.0f - (d - mWidth) / mBorderWidth) * 255.0f;
+                    alpha = fade > 0.0f ? (fade < 255.0f ? int(fade) : 255) : 0;
                 }
             }
             v.color = WithAlpha(alpha);

@@ -199,6 +199,27 @@ TEST(DetailPolygonGeometry, StripHasFadingBordersAndCoordinatesAcrossAndAlong) {
     EXPECT_NEAR(Area(v), 1000.0f * 400.0f, 2.0f);
 }
 
+TEST(DetailPolygonGeometry, AStripBorderOfNoWidthStillGivesAlphasInRange) {
+    // A stored strip may carry a border far thinner than a float can fade across.
+    ScopedGround ground(groundworld::Flat(0.0f));
+    for (float border : {1e-42f, 1e-30f, -50.0f}) {
+        EDetailPolygon d;
+        d.mMode = 1;
+        d.mOutline.SetClosed(false);
+        d.mWidth = 150.0f;
+        d.mBorderWidth = border;
+        SetOutline(d, {{0, 0}, {1000, 10}, {1000, 1000}});
+        d.BuildStrip();
+        for (const auto& p : Vertices(d)) {
+            // A border too thin to fade across is a hard edge: nothing half-transparent.
+            EXPECT_TRUE(Alpha(p) == 0 || Alpha(p) == 255) << border << " " << Alpha(p);
+            if (std::fabs(p.y) < 100.0f && p.x < 900.0f) {
+                EXPECT_EQ(Alpha(p), 255) << border;
+            }
+        }
+    }
+}
+
 TEST(DetailPolygonGeometry, StripTurningNinetyDegreesNarrowsAtTheJoint) {
     ScopedGround ground(groundworld::Flat(0.0f));
     EDetailPolygon d;
