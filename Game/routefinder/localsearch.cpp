@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The local search's settings.
 BLVariable q4_rf_personusecurve("q4_rf_personusecurve", true);
@@ -234,7 +235,14 @@ void ERouterLocalSearch::ForgetActor(const Actor* actor) {
 }
 
 SearchNode* ERouterLocalSearch::File(std::unique_ptr<SearchNode> node) {
-    node->mId = ++sLastNodeId;
+    // A saved search may have raised the counter to the top of the range: it wraps to 1,
+    // passing over identifiers this search still holds.
+    int32_t id = sLastNodeId;
+    do {
+        id = id < std::numeric_limits<int32_t>::max() ? id + 1 : 1;
+    } while (mNodes.count(id) != 0);
+    sLastNodeId = id;
+    node->mId = id;
     SearchNode* raw = node.get();
     mNodes[raw->mId] = std::move(node);
     return raw;

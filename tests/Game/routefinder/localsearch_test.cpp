@@ -470,6 +470,18 @@ TEST_F(LocalSearchTest, ASavedSampleStepThatIsNoSaneNumberIsRefused) {
     }
 }
 
+TEST_F(LocalSearchTest, TheNodeCounterRaisedToTheTopByASavedSearchWrapsToOne) {
+    ERouterLocalSearch::RaiseNodeCounter(std::numeric_limits<int32_t>::max() - 1);
+    EPerson* p = Person(V(0, 0, 0));
+    EPointTarget target(V(1000, 0, 0));
+    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
+    EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
+    const int32_t last = ERouterLocalSearch::GetLastNodeId();
+    EXPECT_GT(last, 0);
+    EXPECT_LT(last, 1000) << "wrapped past the top";
+}
+
 TEST_F(LocalSearchTest, AMoveFarLongerThanAnyMapFailsInsteadOfSamplingForEver) {
     // A damaged saved search may aim anywhere; beyond a million units a float loses the
     // sample step and the straight walk would never end.
