@@ -14,6 +14,7 @@
 #include "ui/widgets/UISlider.h"
 #include "uitestutil.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,11 @@ TEST_F(UIListTest, TheSliderAndTheButtonsScrollAndRowsHearOnlyOfChanges) {
     Draw();
     EXPECT_EQ(list->GetFirstShown(), 8) << "floor(0.5 x 15 + 0.5)";
     EXPECT_EQ(Shown(list), (std::vector<int>{8, 9, 10, 11, 12}));
+    const float at = slider->GetValue(); // 8 of 15 after the list's refresh
+    slider->SetValue(std::nanf(""), true);
+    Draw();
+    EXPECT_EQ(slider->GetValue(), at) << "no number leaves the slider where it is";
+    EXPECT_EQ(list->GetFirstShown(), 8);
 
     Build("<TestList id=\"l\" width=\"200\" height=\"100\" numDisplayElements=\"4\" elementHeight=\"20\">"
           "<prev id=\"p\" width=\"9\" height=\"9\"/><next id=\"n\" x=\"20\" width=\"9\" height=\"9\"/>"

@@ -239,7 +239,10 @@ bool UIList::OnEvent(UIEvent* event) {
         mFirstShown += sender == mPrev ? -1 : 1;
         return true;
     }
-    if (event->GetType() == UISlider::kEventValueChanged && sender && sender == mSlider && !mUpdatingSlider)
-        mFirstShown = int(std::floor(mSlider->GetValue() * float(CountItems() - int(mRows.size())) + 0.5f));
+    if (event->GetType() == UISlider::kEventValueChanged && sender && sender == mSlider && !mUpdatingSlider) {
+        // Clamped before the conversion: a slider value that is no number shows the top.
+        const float at = std::floor(mSlider->GetValue() * float(CountItems() - int(mRows.size())) + 0.5f);
+        mFirstShown = at > 0.0f ? (at < float(CountItems()) ? int(at) : CountItems()) : 0;
+    }
     return UIContainer::OnEvent(event);
 }

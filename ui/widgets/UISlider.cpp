@@ -182,6 +182,8 @@ bool UISlider::SetDefaults() {
 }
 
 void UISlider::SetValue(float value, bool notify) {
+    // No number (a drag across a knob track of no length) leaves the slider where it is.
+    if (std::isnan(value)) return;
     value = std::clamp(value, 0.0f, 1.0f);
     if (value == mValue) return;
     mValue = value;
