@@ -1,5 +1,6 @@
 #include "Game/world/daylight.h"
 
+#include "Game/scene/sceneclock.h"
 #include "app/EngineApp.h"
 #include "app/GameTimeOfDay.h"
 #include "re_dodeziz/command.h"
@@ -64,10 +65,9 @@ void EDaylight::SetTime(int hours, int minutes, int seconds) {
     mHours = hours;
     mMinutes = minutes;
     mSeconds = seconds;
-    // Fields from a saved form may be anything: summed wide and folded onto the dial.
-    long long dial = (3600LL * hours + 60LL * minutes) % 86400;
-    if (dial < 0) dial += 86400;
-    const float t = float(dial) / 86400.0f;
+    // Fields from a saved form may be anything: the clock folds them onto the dial. Seconds
+    // do not move the day.
+    const float t = float(ETimeOfDay{hours, minutes, 0}.ToSeconds()) / 86400.0f;
     mDayTime = t;
     // The day arc runs from sunrise to sunset (angle 0 to pi), the night arc on to the
     // next sunrise (pi to 2 pi).
