@@ -69,21 +69,33 @@ bool ADecoderWAV::StreamOpen(const BLWString& fileName) {
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0 ||
         std::memcmp(header + 12, "fmt ", 4) != 0)
         return Fail("?ADecoderWAV::StreamOpen(): invalid magic in '%S'", fileName);
-    // Only plain PCM of one or two channels and 8 or 16 bits can be played; anything
-    // else (and a channel count or sample size of 0) is refused here rather than
-    // reaching the block arithmetic of the buffers as noise or a division by zero.
-    const uint16_t tag = U16At(header + 20);
+    // One or two channels of integer PCM (8, 16, 24 or 32 bits) or float PCM (32 or 64
+    // bits), plain or behind the extensible header whose sub-format names PCM or float.
+    // Wider samples are handed on as 16 bits, the widest the sound buffers take. Anything
+    // else (a channel count or sample size of 0 among them) is refused here rather than
+    // reaching the block arithmetic of the buffers as noise or a division by zero, and
+    // always said in the log: a file that falls silent without a word is a mystery.
+    const bool extensible = U16At(header + 20) == 0xFFFE;
+    uint16_t tag = U16At(header + 20);
     const int channels = U16At(header + 22);
     const int rate = int(U32At(header + 24));
     const int bits = U16At(header + 34);
-    bool supported = tag == 1;
-    if (tag == 0xFFFE) {
+    if (extensible) {
         unsigned char extension[24];
-        supported = mFile->Read(extension, 24) == 24 && U16At(extension + 8) == 1;
+        tag = mFile->Read(extension, 24) == 24 ? U16At(extension + 8) : 0xFFFE;
     }
-    if (!supported || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1000 ||
-        rate > 192000)
-        return Fail("?ADecoderWAV::StreamOpen(): unsupported format in '%S'", fileName);
+    const bool integer = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool real = tag == 3 && (bits == 32 || bits == 64);
+    if (!(integer || real) || channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
+        ConPrintAndLog("?ADecoderWAV::StreamOpen(): unsupported format in '%S' (%s 0x%04X, %d channels, %d "
+                       "bits, %d Hz)",
+                       fileName.GetText(), extensible ? "extensible, sub-format" : "format tag",
+                       unsigned(tag), channels, bits, rate);
+        StreamClose();
+        return false;
+    }
+    mSourceBytes = bits / 8;
+    mFloat = real;
 
     // The data chunk is where "data" first appears after the format's fixed part:
     // chunks in between (LIST and others) are skipped by the search.
@@ -112,10 +124,14 @@ bool ADecoderWAV::StreamOpen(const BLWString& fileName) {
     mDataPosition = mFile->GetPosition();
     // A stated size beyond the end of the file is cut to the bytes that are there.
     mDataSize = std::min<int>(int(size), mFile->GetSize() - mDataPosition);
+    if (IsConverting()) {
+        // Whole samples only, each handed on as two bytes.
+        mDataSize = mDataSize / mSourceBytes * 2;
+    }
     if (mDataSize <= 0)
         return Fail("?ADecoderWAV::StreamOpen(): couldn't find 'data' chunk in '%S'", fileName);
     mDataRead = 0;
-    mFormat = {channels, rate, bits};
+    mFormat = {channels, rate, IsConverting() ? 16 : bits};
     return true;
 }
 
@@ -125,22 +141,80 @@ void ADecoderWAV::StreamClose() {
     mDataPosition = -1;
     mDataSize = -1;
     mDataRead = 0;
+    mSourceBytes = 0;
+    mFloat = false;
+    mHeldByte = -1;
 }
 
 int ADecoderWAV::StreamReset() {
     if (!mFile) return -1;
     mFile->Seek(mDataPosition, BLFS_BEGIN);
     mDataRead = 0;
+    mHeldByte = -1;
     return 0;
+}
+
+bool ADecoderWAV::IsConverting() const {
+    return mFloat || mSourceBytes > 2;
+}
+
+int16_t ADecoderWAV::ConvertSample(const unsigned char* p) const {
+    if (mFloat) {
+        double value = 0.0;
+        if (mSourceBytes == 4) {
+            float f;
+            std::memcpy(&f, p, 4);
+            value = f;
+        } else {
+            std::memcpy(&value, p, 8);
+        }
+        // NaN takes the middle; beyond full scale is clipped.
+        if (!(value == value)) return 0;
+        value = std::clamp(value, -1.0, 1.0);
+        return int16_t(std::lround(value * 32767.0));
+    }
+    // Integer samples are signed and left-justified: the top 16 bits are the sample.
+    return int16_t(U16At(p + mSourceBytes - 2));
 }
 
 int ADecoderWAV::Read(int bytes, void* destination) {
     if (!mFile) return -1;
-    const int n = std::min(bytes, mDataSize - mDataRead);
-    if (n <= 0) return 0;
-    const int got = mFile->Read(destination, n);
-    mDataRead += got;
-    return got;
+    if (!IsConverting()) {
+        const int n = std::min(bytes, mDataSize - mDataRead);
+        if (n <= 0) return 0;
+        const int got = mFile->Read(destination, n);
+        mDataRead += got;
+        return got;
+    }
+    auto* out = static_cast<unsigned char*>(destination);
+    int written = 0;
+    unsigned char source[kConvertBlock * 8];
+    while (written < bytes && mDataRead < mDataSize) {
+        // A read that ended inside a sample left its second byte.
+        if (mHeldByte >= 0) {
+            out[written++] = uint8_t(mHeldByte);
+            mHeldByte = -1;
+            ++mDataRead;
+            continue;
+        }
+        const int wanted = std::min(bytes - written, mDataSize - mDataRead);
+        const int samples = std::min(kConvertBlock, (wanted + 1) / 2);
+        const int got = mFile->Read(source, samples * mSourceBytes) / mSourceBytes;
+        if (got <= 0) break;
+        for (int i = 0; i < got && written < bytes; ++i) {
+            const uint16_t value = uint16_t(ConvertSample(source + i * mSourceBytes));
+            out[written++] = uint8_t(value);
+            ++mDataRead;
+            if (written < bytes) {
+                out[written++] = uint8_t(value >> 8);
+                ++mDataRead;
+            } else {
+                mHeldByte = value >> 8;
+            }
+        }
+        if (got < samples) break;
+    }
+    return written;
 }
 
 int ADecoderWAV::GetSampleDataSize() {

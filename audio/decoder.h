@@ -1,6 +1,7 @@
 #pragma once
 // Sound decoders: they turn a sound file into PCM bytes for a sound buffer. The WAVE
-// decoder reads its file at every call; the Ogg Vorbis decoder reads the whole file
+// decoder reads its file at every call, turning 24- and 32-bit and float samples into
+// 16 bits; the Ogg Vorbis decoder reads the whole file
 // into memory when it opens and decodes from there. A static sample is decoded once
 // by the sound store; a stream keeps its decoder open and reads as it plays.
 
@@ -74,11 +75,22 @@ public:
     float GetDuration() override { return 0.0f; }
 
 private:
+    static constexpr int kConvertBlock = 1024;
+
     bool Fail(const char* format, const BLWString& fileName);
+    // Whether the file's samples are turned into 16 bits as they are read.
+    bool IsConverting() const;
+    int16_t ConvertSample(const unsigned char* sample) const;
 
     BLFile* mFile = nullptr;
     int mDataPosition = -1;
+    // Of the decoded bytes: what the data chunk gives once converted.
     int mDataSize = -1;
+    // Bytes of one sample in the file, and whether they hold a float.
+    int mSourceBytes = 0;
+    bool mFloat = false;
+    // The second byte of a converted sample a read stopped before (-1: none).
+    int mHeldByte = -1;
     // Bytes of the data chunk read so far: reads stop at its end, so chunks after it
     // are never played as sound.
     int mDataRead = 0;

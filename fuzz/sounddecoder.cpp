@@ -19,6 +19,17 @@ std::vector<unsigned char> Tagged(unsigned char tag, const std::vector<uint8_t>&
     return out;
 }
 
+// The extensible header naming a sub-format (1 PCM, 3 float).
+std::vector<uint8_t> Extensible(uint16_t sub, uint16_t bits, const std::vector<uint8_t>& data) {
+    ByteBuilder body;
+    body.Raw("WAVE").Raw("fmt ").U32(40).U16(0xFFFE).U16(2).U32(22050).U32(22050u * bits / 4).U16(bits / 4);
+    body.U16(bits).U16(22).U16(bits).U32(3).U16(sub).U16(0).U32(0x00100000).U32(0xAA000080).U32(0x719B3800);
+    body.Raw("data").U32(uint32_t(data.size())).Raw(data);
+    ByteBuilder file;
+    file.Raw("RIFF").U32(uint32_t(body.bytes.size())).Raw(body.bytes);
+    return file.bytes;
+}
+
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
@@ -27,8 +38,21 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     audiotest::WavOptions list;
     list.before = audiotest::ListChunk("INFOq4");
     list.after = audiotest::ListChunk("tail");
+    audiotest::WavOptions wide, real, wideReal;
+    wide.bits = 24;
+    real.tag = 3;
+    real.bits = 32;
+    wideReal.tag = 3;
+    wideReal.bits = 64;
+    // 199 bytes: the last sample of every wide format is cut.
+    std::vector<uint8_t> odd(tone.begin(), tone.end() - 1);
     return {{"plain.wav", Tagged(0, audiotest::Wav(tone))},
             {"list.wav", Tagged(0, audiotest::Wav(tone, list))},
+            {"24bit.wav", Tagged(0, audiotest::Wav(odd, wide))},
+            {"float.wav", Tagged(0, audiotest::Wav(odd, real))},
+            {"double.wav", Tagged(0, audiotest::Wav(tone, wideReal))},
+            {"extfloat.wav", Tagged(0, Extensible(3, 32, tone))},
+            {"ext32.wav", Tagged(0, Extensible(1, 32, odd))},
             {"mono.ogg", Tagged(1, audiotest::OggTone(0.2, 8000, 1, 440.0, 0.0f))},
             {"stereo.ogg", Tagged(1, audiotest::OggTone(0.1, 11025, 2, 440.0, 0.0f))}};
 }

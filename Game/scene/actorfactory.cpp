@@ -27,6 +27,7 @@
 #include "Game/world/decal.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/forcefield.h"
+#include "Game/world/liquid.h"
 
 #include <new>
 
@@ -92,6 +93,7 @@ Actor* ConstructOfType(uint32_t type) {
         case kActorForceField: return new (std::nothrow) EForceField();
         case kActorForceVolume: return new (std::nothrow) EForceVolume();
         case kActorBridgeInstallPoint: return new (std::nothrow) EBridgeInstallPoint();
+        case kActorLiquid: return new (std::nothrow) ELiquid();
         default: return nullptr;
     }
 }

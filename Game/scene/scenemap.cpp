@@ -186,15 +186,10 @@ bool WriteActorList(BLFile* file, const EScene::ActorMap& map) {
     return true;
 }
 
-// A kind whose class has no map form yet: stored as an empty list.
-bool WriteEmptyList(BLFile* file) {
-    return WriteI32ToFile(file, 0);
-}
-
-// A list inside a block that starts with its own byte count.
-bool WriteSizedEmptyList(BLFile* file) {
+// A list inside a block that starts with its own byte count (a game skips it whole).
+bool WriteSizedActorList(BLFile* file, const EScene::ActorMap& map) {
     const int start = file->GetPosition();
-    if (!WriteI32ToFile(file, 0) || !WriteEmptyList(file)) return false;
+    if (!WriteI32ToFile(file, 0) || !WriteActorList(file, map)) return false;
     const int end = file->GetPosition();
     file->Seek(start, BLFS_BEGIN);
     const bool ok = WriteI32ToFile(file, end - start - 4);
@@ -258,15 +253,16 @@ bool EScene::WriteMap(BLFile* file) {
     for (auto* n = mFireObjects.First(); n; n = mFireObjects.Next(n))
         if (!IsFireObjectWithParent(n->GetValue())) fires.push_back(n->GetValue());
 
-    ok = WriteEmptyList(file) && WriteActorList(file, mVirtualObjects) && WriteActorList(file, mPaths) &&
-         WriteI32ToFile(file, int32_t(fires.size()));
+    ok = WriteActorList(file, mLiquids) && WriteActorList(file, mVirtualObjects) &&
+         WriteActorList(file, mPaths) && WriteI32ToFile(file, int32_t(fires.size()));
     if (!ok) return false;
     for (Actor* fire : fires)
         if (!fire->WriteMapChunk(file)) return false;
-    ok = WriteEmptyList(file) && WriteEmptyList(file) && WriteActorList(file, mTriggers) &&
-         WriteActorList(file, mStreets) && WriteActorList(file, mSpawnPoints) &&
-         WriteI32ToFile(file, mTimeOfDay.mHours) && WriteI32ToFile(file, mTimeOfDay.mMinutes) &&
-         WriteI32ToFile(file, mTimeOfDay.mSeconds) && WriteI32ToFile(file, int32_t(mEntryExitPoints.size()));
+    ok = WriteActorList(file, mForceFields) && WriteActorList(file, mForceVolumes) &&
+         WriteActorList(file, mTriggers) && WriteActorList(file, mStreets) &&
+         WriteActorList(file, mSpawnPoints) && WriteI32ToFile(file, mTimeOfDay.mHours) &&
+         WriteI32ToFile(file, mTimeOfDay.mMinutes) && WriteI32ToFile(file, mTimeOfDay.mSeconds) &&
+         WriteI32ToFile(file, int32_t(mEntryExitPoints.size()));
     if (!ok) return false;
     for (const EEntryExitPoint& point : mEntryExitPoints)
         if (!point.WriteMapChunk(file)) return false;
@@ -280,7 +276,7 @@ bool EScene::WriteMap(BLFile* file) {
          WriteU8(file, mFog->GetColorComponent(0)) && WriteU8(file, mFog->GetColorComponent(1)) &&
          WriteU8(file, mFog->GetColorComponent(2));
     ok = ok && WriteStringToFile(file, mAmbientGradient) && WriteStringToFile(file, mSunGradient) &&
-         WriteSizedEmptyList(file) && WriteActorList(file, mWaitingPoints) &&
+         WriteSizedActorList(file, mDetailPolygons) && WriteActorList(file, mWaitingPoints) &&
          WriteActorList(file, mAmbientPolygons) && WriteVectorToFile(file, mCameraStartPos) &&
          WriteVectorToFile(file, mCameraStartRot);
     if (!ok) return false;
@@ -300,16 +296,16 @@ bool EScene::WriteMap(BLFile* file) {
         for (const BLWString& text : pool->mMessages)
             if (!WriteWStringToFile(file, text)) return false;
     }
-    ok = WriteStringToFile(file, mMapName) && WriteEmptyList(file) && WriteActorList(file, mStoppingPoints) &&
-         WriteF32ToFile(file, mMapBase[0]) && WriteF32ToFile(file, mMapBase[1]) &&
-         WriteF32ToFile(file, mMapTarget[0]) && WriteF32ToFile(file, mMapTarget[1]) &&
-         WriteI32ToFile(file, 3);
+    ok = WriteStringToFile(file, mMapName) && WriteActorList(file, mBridgeInstallPoints) &&
+         WriteActorList(file, mStoppingPoints) && WriteF32ToFile(file, mMapBase[0]) &&
+         WriteF32ToFile(file, mMapBase[1]) && WriteF32ToFile(file, mMapTarget[0]) &&
+         WriteF32ToFile(file, mMapTarget[1]) && WriteI32ToFile(file, 3);
     for (const std::vector<VisVector_cl>& points : mMapWaypoints) {
         ok = ok && WriteI32ToFile(file, int32_t(points.size()));
         for (const VisVector_cl& p : points)
             ok = ok && WriteF32ToFile(file, p.x) && WriteF32ToFile(file, p.y);
     }
-    ok = ok && WriteStringToFile(file, mMapTargetName) && WriteSizedEmptyList(file);
+    ok = ok && WriteStringToFile(file, mMapTargetName) && WriteSizedActorList(file, mDecals);
     for (int index : kMapScoringOrder) ok = ok && WriteI32ToFile(file, mScoring[index]);
     ok = ok && WriteF32ToFile(file, mFlash->GetFrequency()) && WriteU8(file, 0);
     for (int i = 0; i < 5; ++i) ok = ok && WriteI32ToFile(file, 0);
@@ -332,8 +328,7 @@ bool EScene::WriteMap(BLFile* file) {
 
 namespace {
 
-// Reads an int32 count and that many chunks of the kind, each added to the scene. A kind
-// without a class can only be read while the list is empty.
+// Reads an int32 count and that many chunks of the kind, each added to the scene.
 bool ReadActorList(EScene& scene, BLFile* file, uint32_t type) {
     int32_t count = 0;
     if (!ReadI32FromFile(file, count) || !CountFits(file, count, 12)) {
@@ -355,8 +350,7 @@ bool ReadActorList(EScene& scene, BLFile* file, uint32_t type) {
     return true;
 }
 
-// A list that a game does not keep: read and dropped. Without a class only an empty
-// list can be read.
+// A list that a game does not keep: read and dropped.
 bool ReadAndDropList(EScene& scene, BLFile* file, uint32_t type) {
     int32_t count = 0;
     if (!ReadI32FromFile(file, count) || !CountFits(file, count, 12)) return false;

@@ -2,6 +2,9 @@
 // one format version checked once at the start. Every actor exists before the first
 // actor's form is read, so forms may refer to actors that come later.
 
+#include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EDirtSpot.h"
+#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -25,7 +28,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -233,8 +238,15 @@ bool EScene::SerializeTo(EArchive& archive) {
         archive.Write(value);
     archive.Write(false);
     archive.Write(false);
-    // Prints, blood spots and dirt spots have no saved form yet.
-    for (int i = 0; i < 3; ++i) archive.Write(uint32_t(0));
+    archive.Write(uint32_t(mPrints.size()));
+    for (const auto& print : mPrints)
+        if (!print->SerializeTo(archive)) return false;
+    archive.Write(uint32_t(mBloodSpots.size()));
+    for (const auto& spot : mBloodSpots)
+        if (!spot->SerializeTo(archive)) return false;
+    archive.Write(uint32_t(mDirtspots.size()));
+    for (const auto& spot : mDirtspots)
+        if (!spot->SerializeTo(archive)) return false;
     archive.Write(mAmbientGradient);
     archive.Write(mSunGradient);
     archive.Write(uint32_t(mMessagePools.GetCount()));
@@ -504,14 +516,29 @@ bool EScene::SerializeFrom(EArchive& archive) {
         !archive.Read(reserved) || !archive.Read(reserved))
         return fail();
     ApplyRenderSettings();
-    static const char* const kMarkTexts[3] = {
-        "print->SerializeFrom failed", "bloodspot->SerializeFrom failed", "dirtspot->SerializeFrom failed"};
-    for (const char* text : kMarkTexts) {
+    // Each mark's form is at least its floats and its count-prefixed parts.
+    auto readMarks = [&](auto& list, int minBytes, const char* text) {
+        using Mark = typename std::decay_t<decltype(list)>::value_type::element_type;
         uint32_t marks = 0;
-        if (!archive.Read(marks)) return fail();
-        // Ground marks have no saved form yet.
-        if (marks != 0) return fail(text);
-    }
+        if (!archive.Read(marks)) return false;
+        if (!CountFits(archive, marks, minBytes)) {
+            ConPrintAndLog("%s", text);
+            return false;
+        }
+        for (uint32_t i = 0; i < marks; ++i) {
+            auto mark = std::make_unique<Mark>();
+            if (!mark->SerializeFrom(archive)) {
+                ConPrintAndLog("%s", text);
+                return false;
+            }
+            list.push_back(std::move(mark));
+        }
+        return true;
+    };
+    if (!readMarks(mPrints, 12, "print->SerializeFrom failed") ||
+        !readMarks(mBloodSpots, 40, "bloodspot->SerializeFrom failed") ||
+        !readMarks(mDirtspots, 36, "dirtspot->SerializeFrom failed"))
+        return fail();
     BLString ambient("default.tga"), sun("default.tga");
     archive.Read(ambient);
     archive.Read(sun);

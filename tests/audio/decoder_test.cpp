@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -156,13 +157,23 @@ TEST(ADecoderWAV, DamagedOrUnsupportedFilesAreRefusedWithTheirText) {
          "couldn't find 'data' chunk in"},
         {"no data chunk", noData, "couldn't find 'data' chunk in"},
         {"cut in the size", cutInSize, "couldn't find 'data' chunk in"},
-        {"0 channels", with([](WavOptions& o) { o.channels = 0; }), "unsupported format in"},
-        {"6 channels", with([](WavOptions& o) { o.channels = 6; }), "unsupported format in"},
-        {"0 bits", with([](WavOptions& o) { o.bits = 0; }), "unsupported format in"},
-        {"24 bits", with([](WavOptions& o) { o.bits = 24; }), "unsupported format in"},
-        {"float", with([](WavOptions& o) { o.tag = 3; }), "unsupported format in"},
-        {"rate 999", with([](WavOptions& o) { o.rate = 999; }), "unsupported format in"},
-        {"extensible, cut", extensible, "unsupported format in"},
+        {"0 channels", with([](WavOptions& o) { o.channels = 0; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0001, 0 channels, 16 bits, 22050 Hz)"},
+        {"6 channels", with([](WavOptions& o) { o.channels = 6; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0001, 6 channels, 16 bits, 22050 Hz)"},
+        {"0 bits", with([](WavOptions& o) { o.bits = 0; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0001, 1 channels, 0 bits, 22050 Hz)"},
+        {"12 bits", with([](WavOptions& o) { o.bits = 12; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0001, 1 channels, 12 bits, 22050 Hz)"},
+        {"16-bit float", with([](WavOptions& o) { o.tag = 3; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0003, 1 channels, 16 bits, 22050 Hz)"},
+        {"ADPCM", with([](WavOptions& o) { o.tag = 2, o.bits = 4; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0002, 1 channels, 4 bits, 22050 Hz)"},
+        {"rate 999", with([](WavOptions& o) { o.rate = 999; }),
+         "unsupported format in 'base:bad.wav' (format tag 0x0001, 1 channels, 16 bits, 999 Hz)"},
+        {"extensible, cut", extensible,
+         "unsupported format in 'base:bad.wav' (extensible, sub-format 0x0000, 1 channels, 16 bits, 22050 "
+         "Hz)"},
     };
     DebugLevel level(1);
     for (const auto& c : cases) {
@@ -173,7 +184,8 @@ TEST(ADecoderWAV, DamagedOrUnsupportedFilesAreRefusedWithTheirText) {
         EXPECT_EQ(d.GetSampleDataSize(), -1) << c.what;
         ASSERT_EQ(mark.Since().size(), 1u) << c.what;
         std::string expected = std::string("?ADecoderWAV::StreamOpen(): ") + c.text;
-        if (expected.find("''") != std::string::npos) {
+        if (expected.find("base:bad.wav") != std::string::npos) {
+        } else if (expected.find("''") != std::string::npos) {
             expected.replace(expected.find("''"), 2, "'base:bad.wav'");
         } else {
             expected += " 'base:bad.wav'";
@@ -203,6 +215,107 @@ TEST(ADecoderWAV, MessagesNameTheFileAndAreSilentAtDebugLevelZero) {
     EXPECT_FALSE(d.StreamOpen(name));
     EXPECT_FALSE(d.StreamOpen(u"base:missing.wav"));
     EXPECT_TRUE(mark.Since().empty());
+    // A well-formed file of a format the decoder cannot play is always named in the log:
+    // a modder's sound must not fall silent without a word.
+    WavOptions adpcm;
+    adpcm.tag = 2;
+    adpcm.bits = 4;
+    EXPECT_FALSE(d.StreamOpen(dev.Write("adpcm.wav", Wav(Tone(440, 22050, 10), adpcm))));
+    ASSERT_EQ(mark.Since().size(), 1u);
+    EXPECT_EQ(mark.Since()[0],
+              "?ADecoderWAV::StreamOpen(): unsupported format in 'base:adpcm.wav' (format tag "
+              "0x0002, 1 channels, 4 bits, 22050 Hz)");
+}
+
+// A file of the sample bytes, written as the given format tag (0xFFFE: the extensible
+// header naming `sub` as its sub-format).
+std::vector<uint8_t> WavOf(uint16_t tag, uint16_t sub, uint16_t channels, uint16_t bits,
+                           const std::vector<uint8_t>& data) {
+    ByteBuilder b;
+    const uint16_t align = uint16_t(channels * bits / 8);
+    ByteBuilder body;
+    body.Raw("WAVE").Raw("fmt ").U32(tag == 0xFFFE ? 40 : 16).U16(tag).U16(channels).U32(44100);
+    body.U32(44100u * align).U16(align).U16(bits);
+    if (tag == 0xFFFE)
+        body.U16(22)
+            .U16(bits)
+            .U32(channels == 2 ? 3 : 4)
+            .U16(sub)
+            .U16(0)
+            .U32(0x00100000)
+            .U32(0xAA000080)
+            .U32(0x719B3800);
+    body.Raw("data").U32(uint32_t(data.size())).Raw(data);
+    b.Raw("RIFF").U32(uint32_t(body.bytes.size())).Raw(body.bytes);
+    return b.bytes;
+}
+
+std::vector<uint8_t> Floats(std::initializer_list<float> values) {
+    ByteBuilder b;
+    for (float v : values) b.F32(v);
+    return b.bytes;
+}
+
+std::vector<uint8_t> Doubles(std::initializer_list<double> values) {
+    std::vector<uint8_t> out;
+    for (double v : values) {
+        uint8_t bytes[8];
+        std::memcpy(bytes, &v, 8);
+        out.insert(out.end(), bytes, bytes + 8);
+    }
+    return out;
+}
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+TEST(ADecoderWAV, WideIntegerAndFloatSamplesAreHandedOnAs16Bits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        uint16_t tag, sub, channels, bits;
+        std::vector<uint8_t> data;
+        std::vector<int16_t> expected;
+    } cases[] = {
+        // 24 bits: full scale both ways, the smallest step that still shows, -1 and a cut
+        // last sample (two bytes of a third) that is not played.
+        {"24-bit",
+         1,
+         0,
+         1,
+         24,
+         {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x12, 0x34},
+         {32767, -32768, 1, -1}},
+        {"32-bit", 1, 0, 2, 32, {0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0x00, 0x80}, {0x1234, -32768}},
+        {"float",
+         3,
+         0,
+         1,
+         32,
+         Floats({1.0f, -1.0f, 0.5f, 2.0f, -7.0f, nan, 0.0f}),
+         {32767, -32767, 16384, 32767, -32767, 0, 0}},
+        {"double", 3, 0, 1, 64, Doubles({0.25, -0.25}), {8192, -8192}},
+        {"extensible float", 0xFFFE, 3, 2, 32, Floats({0.5f, -0.5f}), {16384, -16384}},
+        {"extensible 24-bit", 0xFFFE, 1, 1, 24, {0x00, 0x00, 0x40}, {16384}},
+    };
+    TempDevices dev;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ADecoderWAV d(false);
+        ASSERT_TRUE(d.StreamOpen(dev.Write("wide.wav", WavOf(c.tag, c.sub, c.channels, c.bits, c.data))));
+        EXPECT_EQ(d.GetFormat().bitsPerSample, 16);
+        EXPECT_EQ(d.GetFormat().channels, c.channels);
+        EXPECT_EQ(d.GetSampleDataSize(), int(c.expected.size() * 2));
+        EXPECT_EQ(Samples(ReadAll(d)), c.expected);
+        // Reads of any size, odd ones splitting a sample, give the same bytes.
+        for (int chunk : {1, 3}) {
+            EXPECT_EQ(d.StreamReset(), 0);
+            EXPECT_EQ(Samples(ReadAll(d, chunk)), c.expected) << chunk;
+        }
+    }
 }
 
 TEST(ADecoderWAV, ExtensiblePcmOpensAndDataInsideSamplesIsSafe) {

@@ -24,6 +24,11 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
+#include "Game/world/forcefield.h"
+#include "Game/world/liquid.h"
 #include "Game/world/screenmask.h"
 #include "Game/world/weatherlayers.h"
 #include "app/Game.h"
@@ -300,6 +305,123 @@ TEST_F(SceneMapTest, AFullSceneReadsBackAndWritesTheSameBytes) {
     EXPECT_TRUE(third == second) << "sizes " << second.size() << ", " << third.size()
                                  << "; first difference at " << FirstDifference(second, third);
     EXPECT_EQ(second.size(), first.size());
+}
+
+// One element of each kind that has a list of its own, every field off its default: a
+// writer that leaves a list out, or a reader that lands elsewhere, shows in the bytes.
+TEST_F(SceneMapTest, EveryMapElementKindSavesLoadsAndSavesToTheSameBytes) {
+    auto* liquid = new ELiquid();
+    liquid->mPoints.AddPoint(VisVector_cl(100, 100, 5), false);
+    liquid->mPoints.AddPoint(VisVector_cl(900, 150, 5), false);
+    liquid->mPoints.AddPoint(VisVector_cl(500, 800, 5), false);
+    liquid->SetWidth(210);
+    liquid->SetBorderWidth(33);
+    liquid->SetShaderEffectName("lake");
+    liquid->SetUpdateHeight(false);
+    liquid->SetFlowSpeed(0.5f);
+    liquid->SetTextureScale(3);
+    liquid->SetSkyReflection(0.25f);
+    liquid->SetBaseTexture("mod:water_b.tga");
+    liquid->SetFactor(0.6f);
+    liquid->IncreasePaintOrder();
+    liquid->SetFlowDirectionX(0.3f);
+    liquid->SetFlowDirectionY(-0.7f);
+    liquid->SetFullbright(true);
+    S().AddActor(liquid, false);
+
+    auto* field = new EForceField();
+    field->SetPosition(VisVector_cl(10, 20, 30));
+    field->SetRadius(400);
+    field->SetType(1);
+    field->SetDirection(VisVector_cl(0, 1, 0));
+    field->SetDirectionVariation(5);
+    field->SetForce(77);
+    field->SetForceVariation(3);
+    field->SetForceType(1);
+    field->SetForceFactor(2);
+    field->SetDuration(9);
+    field->SetForceVolumeName(BLWString(u"gust"));
+    S().AddActor(field, false);
+
+    auto* volume = new EForceVolume();
+    EPolygon outline;
+    outline.AddPoint(VisVector_cl(-300, -300, 0), false);
+    outline.AddPoint(VisVector_cl(300, -300, 0), false);
+    outline.AddPoint(VisVector_cl(0, 300, 0), false);
+    volume->SetPosition(VisVector_cl(40, 50, 60));
+    volume->SetPolygon(outline);
+    volume->SetHeight(120);
+    volume->SetDirection(VisVector_cl(1, 0, 0));
+    volume->SetForce(33);
+    S().AddActor(volume, false);
+
+    auto* bridge = new EBridgeInstallPoint();
+    VisMatrix3x3_cl turn;
+    turn.SetRow(0, VisVector_cl(0, 1, 0));
+    turn.SetRow(1, VisVector_cl(-1, 0, 0));
+    bridge->SetBox(EOrientedBox(VisVector_cl(400, 120, 50), VisVector_cl(2000, 1000, 0), turn));
+    bridge->mMarkerRadius = 250;
+    S().AddActor(bridge, false);
+
+    auto* detail = new EDetailPolygon();
+    detail->mOutline.AddPoint(VisVector_cl(-600, -600, 0), false);
+    detail->mOutline.AddPoint(VisVector_cl(-200, -600, 0), false);
+    detail->mOutline.AddPoint(VisVector_cl(-400, -200, 0), false);
+    detail->SetWidth(90);
+    detail->SetBorderWidth(12);
+    detail->SetTextureScale(4);
+    detail->SetTextureOffsetX(0.25f);
+    detail->SetTextureOffsetY(0.75f);
+    detail->SetRotation(30);
+    detail->SetGlobalOffset(true);
+    detail->SetUseOnlyNormalMap(true);
+    detail->SetIgnoreSpecular(true);
+    detail->SetBlendMode(2);
+    detail->SetTexture("rock.tga");
+    detail->RaisePaintOrder();
+    detail->Rebuild();
+    S().AddActor(detail, false);
+
+    auto* decal = new EDecal();
+    decal->mTextureName = BLWString(u"mod:oil_c.tga");
+    decal->SetWidth(128);
+    decal->SetHeight(64);
+    decal->SetPosition(VisVector_cl(700, -300, 0));
+    decal->SetRotation(0.5f);
+    decal->SetPaintOrder(3);
+    decal->Build();
+    S().AddActor(decal, false);
+    // An empty floor name reads back as the default floor's.
+    S().mFloorFile = "mod:maps/lake.eft";
+
+    const std::vector<uint8_t> first = Write();
+    S().Clear();
+    ASSERT_TRUE(Read(first)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mLiquids.GetCount(), 1);
+    ASSERT_EQ(S().mForceFields.GetCount(), 1);
+    ASSERT_EQ(S().mForceVolumes.GetCount(), 1);
+    ASSERT_EQ(S().mBridgeInstallPoints.GetCount(), 1);
+    ASSERT_EQ(S().mDetailPolygons.GetCount(), 1);
+    ASSERT_EQ(S().mDecals.GetCount(), 1);
+    const auto* readLiquid = static_cast<ELiquid*>(S().mLiquids.First()->GetValue());
+    EXPECT_EQ(readLiquid->mPoints.GetPointCount(), 3);
+    EXPECT_FLOAT_EQ(readLiquid->GetFactor(), 0.6f);
+    EXPECT_EQ(readLiquid->GetBaseTexture(), BLString("mod:water_b.tga"));
+    const auto* readField = static_cast<EForceField*>(S().mForceFields.First()->GetValue());
+    EXPECT_EQ(readField->mForceVolumeName, BLWString(u"gust"));
+    EXPECT_EQ(readField->mDuration, 9u);
+    const auto* readVolume = static_cast<EForceVolume*>(S().mForceVolumes.First()->GetValue());
+    EXPECT_FLOAT_EQ(readVolume->mForce, 33);
+    const auto* readBridge = static_cast<EBridgeInstallPoint*>(S().mBridgeInstallPoints.First()->GetValue());
+    EXPECT_FLOAT_EQ(readBridge->mMarkerRadius, 250);
+    EXPECT_FLOAT_EQ(readBridge->GetBox().GetExtents().x, 400);
+    const auto* readDecal = static_cast<EDecal*>(S().mDecals.First()->GetValue());
+    EXPECT_EQ(readDecal->mPaintOrder, 3);
+    EXPECT_EQ(readDecal->mTextureName, BLWString(u"mod:oil_c.tga"));
+
+    const std::vector<uint8_t> second = Write();
+    EXPECT_TRUE(second == first) << "sizes " << first.size() << ", " << second.size()
+                                 << "; first difference at " << FirstDifference(first, second);
 }
 
 TEST_F(SceneMapTest, StreetsReadWithTheMapAreInTheRouteFindersGraph) {

@@ -3,6 +3,9 @@
 // checks, older bodies, and damaged or cut-short bodies.
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EDirtSpot.h"
+#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/archive.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,114 @@ TEST_F(SceneSaveTest, TheWorldReadsBackIntoAClearedSceneAndSavesToTheSameBytes) 
     while (at < settled.size() && at < third.size() && settled[at] == third[at]) ++at;
     EXPECT_TRUE(third == settled) << "sizes " << settled.size() << ", " << third.size()
                                   << "; first difference at " << at;
+}
+
+namespace {
+
+uint32_t FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+} // namespace
+
+// Two marks of each kind, every saved field off its default, in an order the reader must keep.
+TEST_F(SceneSaveTest, GroundMarksReadBackInOrderAndSaveToTheSameBytes) {
+    for (int i = 0; i < 2; ++i) {
+        const float k = float(i + 1);
+        auto print = std::make_unique<EPrint>();
+        print->Init(VisVector_cl(0, 0, 0), VisVector_cl(10, 0, 0), 8, i ? "skidmarks.dds" : "footsteps.dds",
+                    3.5f * k, true);
+        print->mCurrentTime = 11.25f * k;
+        print->mCreationTime = 9.5f * k;
+        S().AddPrint(std::move(print));
+
+        auto spot = std::make_unique<EBloodSpot>();
+        spot->Init(nullptr, VisVector_cl(100 * k, 200, 3), 32 + k, 45 * k, i == 1);
+        spot->mOwnerID = 7 + i;
+        spot->mAlpha = 0.5f * k;
+        spot->mLastTime = 20 * k;
+        spot->mStateTime = 15 * k;
+        spot->mState = 2 + i;
+        spot->mAxisA = VisVector_cl(0.6f, 0.8f, 0, 1);
+        spot->mAxisB = VisVector_cl(0.8f, -0.6f, 0, 1);
+        spot->mVisible = i == 0;
+        S().mBloodSpots.push_back(std::move(spot));
+
+        auto scorch = std::make_unique<EDirtSpot>(nullptr, VisVector_cl(-50 * k, 60, 7), 140 * k, 180,
+                                                  BLWString(i ? u"burned_spot02.dds" : u"burned_spot03.dds"));
+        scorch->mDuration = 90 * k;
+        scorch->mAlpha = 0.25f * k;
+        scorch->mLastTime = 33 * k;
+        scorch->mCreationTime = 30 * k;
+        scorch->mState = 1 - i;
+        scorch->mRotation.SetRow(0, VisVector_cl(0, 1, 0));
+        scorch->mRotation.SetRow(1, VisVector_cl(-1, 0, 0));
+        S().mDirtspots.push_back(std::move(scorch));
+    }
+
+    const std::vector<uint8_t> first = Save();
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(first)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mPrints.size(), 2u);
+    ASSERT_EQ(S().mBloodSpots.size(), 2u);
+    ASSERT_EQ(S().mDirtspots.size(), 2u);
+    const EPrint& print = *S().mPrints[1];
+    EXPECT_EQ(print.mTexture, BLString("skidmarks.dds"));
+    EXPECT_FLOAT_EQ(print.mDuration, 7.0f);
+    EXPECT_FLOAT_EQ(print.mCurrentTime, 22.5f);
+    EXPECT_FLOAT_EQ(print.mCreationTime, 19.0f);
+    const EBloodSpot& grown = *S().mBloodSpots[1];
+    EXPECT_EQ(grown.mOwnerID, 8);
+    EXPECT_FLOAT_EQ(grown.mValue, 90.0f);
+    EXPECT_FLOAT_EQ(grown.GetFinalSize(), 34 * 2.5f);
+    EXPECT_FLOAT_EQ(grown.GetCurrentSize(), 34 * 2.5f);
+    EXPECT_FLOAT_EQ(grown.mSize, 34.0f) << "the size it was made with, as a host passes it on";
+    EXPECT_TRUE(grown.mInstant);
+    EXPECT_EQ(grown.mState, 3);
+    EXPECT_FLOAT_EQ(grown.mAxisB.y, -0.6f);
+    EXPECT_FALSE(grown.mVisible);
+    const EBloodSpot& growing = *S().mBloodSpots[0];
+    EXPECT_FLOAT_EQ(growing.GetCurrentSize(), 0.0f);
+    EXPECT_FALSE(growing.mInstant);
+    EXPECT_TRUE(growing.mVisible);
+    const EDirtSpot& scorch = *S().mDirtspots[1];
+    EXPECT_EQ(scorch.mTexture, BLWString(u"burned_spot02.dds"));
+    EXPECT_FLOAT_EQ(scorch.mRadius, 280.0f);
+    EXPECT_FLOAT_EQ(scorch.mDuration, 180.0f);
+    EXPECT_FLOAT_EQ(scorch.mCreationTime, 60.0f);
+    EXPECT_EQ(scorch.mState, 0);
+    EXPECT_FLOAT_EQ(scorch.mPosition.x, -100.0f);
+    EXPECT_FLOAT_EQ(scorch.mRotation.m[1], 1.0f);
+    EXPECT_FLOAT_EQ(scorch.mRotation.m[3], -1.0f);
+
+    // A scene built in code settles after one round (as the whole world's round trip does);
+    // from then on the marks keep the bytes too.
+    const std::vector<uint8_t> settled = Save();
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(settled)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(S().mDirtspots.size(), 2u);
+    const std::vector<uint8_t> third = Save();
+    size_t at = 0;
+    while (at < settled.size() && at < third.size() && settled[at] == third[at]) ++at;
+    EXPECT_TRUE(third == settled) << "sizes " << settled.size() << ", " << third.size()
+                                  << "; first difference at " << at;
+}
+
+// A mark count larger than the body could hold is refused with the kind's text.
+TEST_F(SceneSaveTest, AMarkCountTheBodyCannotHoldFailsWithItsKindsText) {
+    auto spot = std::make_unique<EBloodSpot>();
+    spot->Init(nullptr, VisVector_cl(0, 0, 0), 12345.5f, 6789.25f, false);
+    S().mBloodSpots.push_back(std::move(spot));
+    std::vector<uint8_t> bytes = Save();
+    const size_t at = Find(bytes, FloatBits(6789.25f), FloatBits(12345.5f * 2.5f), kBodyStart + 526338);
+    ASSERT_NE(at, 0u);
+    PutU32(bytes, at - 4, 0x40000000u);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "bloodspot->SerializeFrom failed");
 }
 
 TEST_F(SceneSaveTest, ANewerBodyIsRefusedBeforeAnythingElseIsRead) {
