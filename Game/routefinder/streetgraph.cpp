@@ -27,6 +27,10 @@ constexpr size_t kEndPointTable = 10000;
 constexpr int kMaxPiecesPerSegment = 1024;
 // Pieces are at most 1000 long (21 samples) unless a damaged street hit the cap above.
 constexpr int kMaxSpeedSamples = 64;
+// Piece ends closer than this in x and y and than the height in z become one node.
+constexpr float kWeldDistance = 50.0f;
+constexpr float kWeldHeight = 250.0f;
+constexpr double kFarCell = 4.0e18; // well inside the range of a cell number
 
 bool IsFinite(const VisVector_cl& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -356,27 +360,57 @@ void ERouterStreetGraph::BuildNodes() {
         if (byPosition.emplace(p, int32_t(mNodes.size())).second)
             mNodes.push_back(std::make_unique<ERouterStreetNode>(p));
     };
+    // Ends closer than 50 in x and y lie in the same or a neighbouring cell of a 50-unit
+    // grid: each end looks at nine cells instead of every later end. The cells are runs of
+    // the ends sorted by cell and index, so partners come in index order as before.
+    struct CellEntry {
+        int64_t cx, cy;
+        size_t index;
+        bool operator<(const CellEntry& o) const {
+            return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index);
+        }
+    };
+    auto cellOf = [](float v) {
+        // Far-off coordinates share the outermost cells (and a position that is no number
+        // the middle one); the exact test below still decides.
+        const double c = std::floor(double(v) / double(kWeldDistance));
+        return std::isnan(c) ? int64_t(0) : int64_t(std::clamp(c, -kFarCell, kFarCell));
+    };
+    std::vector<CellEntry> cells(count);
+    for (size_t i = 0; i < count; ++i) cells[i] = {cellOf(mEndPoints[i].x), cellOf(mEndPoints[i].y), i};
+    std::sort(cells.begin(), cells.end());
+
     std::vector<uint8_t> merged(count, 0);
     std::vector<size_t> partners;
     for (size_t i = 0; i < count; ++i) {
         if (merged[i]) continue;
         const VisVector_cl e = mEndPoints[i];
         partners.clear();
-        double sx = e.x, sy = e.y, sz = e.z;
-        for (size_t j = i + 1; j < count; ++j) {
-            if (merged[j]) continue;
-            const VisVector_cl& o = mEndPoints[j];
-            if (std::fabs(o.x - e.x) < 50.0f && std::fabs(o.y - e.y) < 50.0f &&
-                std::fabs(o.z - e.z) < 250.0f) {
-                partners.push_back(j);
-                sx += o.x;
-                sy += o.y;
-                sz += o.z;
+        const int64_t cx = cellOf(e.x), cy = cellOf(e.y);
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                // The ends of this cell with a higher index than i.
+                auto it = std::upper_bound(cells.begin(), cells.end(), CellEntry{x, y, i});
+                for (; it != cells.end() && it->cx == x && it->cy == y; ++it) {
+                    const size_t j = it->index;
+                    if (merged[j]) continue;
+                    const VisVector_cl& o = mEndPoints[j];
+                    if (std::fabs(o.x - e.x) < kWeldDistance && std::fabs(o.y - e.y) < kWeldDistance &&
+                        std::fabs(o.z - e.z) < kWeldHeight)
+                        partners.push_back(j);
+                }
             }
-        }
         if (partners.empty()) {
             makeNode(e);
             continue;
+        }
+        // Summed in index order, the order a scan over every later end takes them in.
+        std::sort(partners.begin(), partners.end());
+        double sx = e.x, sy = e.y, sz = e.z;
+        for (size_t j : partners) {
+            sx += mEndPoints[j].x;
+            sy += mEndPoints[j].y;
+            sz += mEndPoints[j].z;
         }
         const double n = double(partners.size() + 1);
         const VisVector_cl mean(float(sx / n), float(sy / n), float(sz / n), e.w);

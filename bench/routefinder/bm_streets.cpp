@@ -1,5 +1,5 @@
-// The street graph build: a square town of crossing streets cut into about 500, 2000
-// and 5000 pieces (the welding of piece ends compares every end with every later one).
+// The street graph build: a square town of crossing streets cut into about 500 to 20,000
+// pieces (piece ends are welded through a grid of cells, so the cost grows about as n log n).
 
 #include "Game/routefinder/streetgraph.h"
 #include "Game/shapes/street.h"
@@ -46,6 +46,12 @@ void BM_StreetGraphBuild(benchmark::State& state) {
     state.counters["pieces"] = double(graph.GetPieces().size());
     state.counters["nodes"] = double(graph.GetNodeCount());
 }
-BENCHMARK(BM_StreetGraphBuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreetGraphBuild)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

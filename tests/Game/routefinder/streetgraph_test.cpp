@@ -8,6 +8,7 @@
 #include "Game/shapes/street.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
+#include "platform/os/random.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -225,6 +227,87 @@ TEST(ERouterStreetGraph, EndsWeldByComparisonWithTheFirstEntry) {
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(20, 0)), nodes.end());
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(80, 0)), nodes.end());
     }
+}
+
+// Ends on either side of a 50-unit boundary, negative ones and far-off ones weld exactly
+// when they lie closer than 50 in x and y and 250 in z.
+TEST(ERouterStreetGraph, EndsWeldAcrossGridCellsAndFarFromTheOrigin) {
+    ScopedRouteFinder rf;
+    Streets s;
+    struct Case {
+        VisVector_cl a, b; // the first two points of a street
+        bool weld;
+    };
+    const Case cases[] = {
+        {V(-10, 0), V(30, 0), true},            // cells -1 and 0
+        {V(-0.5f, -0.5f), V(0.5f, 0.5f), true}, // diagonal neighbours
+        {V(49.9f, 0), V(99.8f, 0), true},       // 49.9 apart, cells 0 and 1
+        {V(-49, -49), V(0.5f, 0.5f), true},
+        {V(-60, 0), V(30, 0), false}, // two cells apart
+        {V(0, 149), V(0, 100), true},
+        {V(0, 150), V(0, 100), false},         // exactly 50 apart in y
+        {V(10, 10, 0), V(20, 20, 260), false}, // too far in z
+        // Far off: the cells are clamped and the distance decides.
+        {V(1e30f, 0), V(1e30f, 30), true},
+        {V(1e30f, 0), V(1e30f, 60), false},
+        {V(-3e25f, 0), V(-3e25f, -20), true},
+    };
+    for (const Case& c : cases) {
+        // The street's third point is far from both, on a line that crosses neither piece.
+        const bool far = std::fabs(c.a.x) > 1e20f;
+        const VisVector_cl third =
+            far ? V(c.b.x, c.b.y + (c.b.y - c.a.y) * 10.0f, c.b.z) : V(c.b.x + 500, c.b.y - 300, c.b.z);
+        ERouterStreetGraph graph(0);
+        graph.AddStreet(s.Add({c.a, c.b, third}), true);
+        // Welded: the first two points are one node; else the second piece's start joins
+        // the first's end only.
+        EXPECT_EQ(graph.GetNodeCount(), c.weld ? 2 : 3)
+            << c.a.x << ", " << c.a.y << " / " << c.b.x << ", " << c.b.y;
+    }
+}
+
+// Clusters of street ends scattered over positive and negative coordinates, each inside
+// 40 x 40 and 400 apart: every cluster becomes one node at the mean of its ends.
+TEST(ERouterStreetGraph, EveryClusterOfEndsBecomesOneNodeAtItsMean) {
+    ScopedRouteFinder rf;
+    Streets s;
+    os::srand(7);
+    auto quarter = [](int range) { return float(os::rand() % (4 * range)) / 4.0f; };
+    constexpr int kClusters = 60, kStreetsPerGap = 3;
+    std::vector<VisVector_cl> centres;
+    for (int i = 0; i < kClusters; ++i)
+        centres.push_back(V(float(i - kClusters / 2) * 400.0f + quarter(100) - 50.0f, quarter(200) - 100.0f));
+    std::vector<std::vector<VisVector_cl>> ends(kClusters);
+    ERouterStreetGraph graph(0);
+    for (int i = 0; i + 1 < kClusters; ++i)
+        for (int k = 0; k < kStreetsPerGap; ++k) {
+            // Side by side in the same order at both ends, and arriving left of a cluster's
+            // centre where the next gap's streets leave right of it: no two streets cross.
+            const float dy = float(k) * 12.0f;
+            const VisVector_cl& from = centres[size_t(i)];
+            const VisVector_cl& to = centres[size_t(i) + 1];
+            const VisVector_cl a = V(from.x + 1.0f + quarter(10), from.y - 15.0f + dy);
+            const VisVector_cl b = V(to.x - 1.0f - quarter(10), to.y - 15.0f + dy);
+            ends[size_t(i)].push_back(a);
+            ends[size_t(i) + 1].push_back(b);
+            graph.AddStreet(s.Add({a, b}), false);
+        }
+    graph.Build();
+    std::vector<VisVector_cl> expected;
+    for (const auto& cluster : ends) {
+        double x = 0, y = 0;
+        for (const VisVector_cl& e : cluster) x += e.x, y += e.y;
+        expected.push_back(V(float(x / double(cluster.size())), float(y / double(cluster.size()))));
+    }
+    std::vector<VisVector_cl> nodes = NodePositions(graph);
+    auto byX = [](const VisVector_cl& a, const VisVector_cl& b) { return a.x < b.x; };
+    std::sort(nodes.begin(), nodes.end(), byX);
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i].x, expected[i].x) << i;
+        EXPECT_EQ(nodes[i].y, expected[i].y) << i;
+    }
+    EXPECT_TRUE(graph.CheckConnected());
 }
 
 TEST(ERouterStreetGraph, OneEdgeEachWayBetweenTwoNodesAndTheFirstPieceWins) {
