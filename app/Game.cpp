@@ -506,7 +506,9 @@ int Game::NextPlayerIndex(int index) const {
     for (int k = 1; k <= Player::kPlayerCount; ++k) {
         int i = (index + k) % Player::kPlayerCount;
         if (i < 0) i += Player::kPlayerCount;
-        if (mPlayers[i].IsInUse()) return i;
+        // Only a player who has joined: record 0 is the host, a client's record is named
+        // once its hello passed.
+        if (mPlayers[i].IsInUse() && (i == 0 || mPlayers[i].HasName())) return i;
     }
     return index;
 }

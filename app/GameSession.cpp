@@ -579,8 +579,13 @@ void Game::OnClientMessage(int player, EMemoryArchive& archive) {
     if (!s.server || !IsClientPlayer(player) || s.peers[player].rejected) return;
     if (!GetPlayer(player).IsInUse()) return;
     if (archive.GetBitCount() > 0) GetPlayer(player).SetLastReceiveTime(GetNetTime());
+    const bool joined = GetPlayer(player).HasName();
     GameExecutor executor(*this, s, player);
     if (ReadMPEventBatch(archive, player, &executor).IsViolation()) CountViolation(player);
+    // A connection takes its slot with its first batch, which must make it a player: a
+    // slot is never held by a connection that has not said who it is.
+    if (!joined && !GetPlayer(player).HasName() && !s.peers[player].rejected)
+        RejectClient(player, "ID_MULTIPLAYER_CONNECTION_BROKEN");
 }
 
 void Game::OnHostMessage(EMemoryArchive& archive) {

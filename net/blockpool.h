@@ -1,14 +1,17 @@
 #pragma once
-// A thread-safe pool of fixed-size blocks that only grows. Everything the network
-// layer makes and drops at message rate (stream chunks, coder nodes, transport
-// records) lives in such a pool, so that once the pools have reached their working
-// size sending and receiving allocate nothing.
+// A thread-safe pool of fixed-size blocks. Everything the network layer makes and drops
+// at message rate (stream chunks, transport records) lives in such a pool, so that once
+// the pools have reached their working size sending and receiving allocate nothing.
+//
+// The pool grows in slabs (each as large as the blocks in use, so it doubles) and hands
+// out blocks from its oldest slabs first. A burst leaves its later slabs wholly free
+// once it is over; those are given back to the system while the pool stays well below
+// its size, keeping the first slab (the initial count) and room for twice what is used.
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <mutex>
 #include <new>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,8 @@ public:
     NetBlockPool(const NetBlockPool&) = delete;
     NetBlockPool& operator=(const NetBlockPool&) = delete;
 
-    // A block taken out of the free queue; when none is free, the pool first makes
-    // as many new blocks as are in use (it doubles).
+    // A free block; when none is free, the pool first makes as many new blocks as are in
+    // use (it doubles).
     void* TakeBlock();
     // Gives a block back. False (and nothing happens) when the block is not one of
     // this pool's blocks in use: a second return, or a foreign pointer.
@@ -50,21 +53,34 @@ public:
     }
 
     size_t GetBlockSize() const { return mBlockSize; }
-    size_t GetBlockCount() const; // blocks made so far, in use or free
+    size_t GetBlockCount() const; // blocks the pool holds, in use or free
     size_t GetUsedCount() const;
     size_t GetFreeCount() const;
 
 private:
-    void Grow(size_t count); // with mLock held
+    struct Slab {
+        unsigned char* base = nullptr;
+        size_t count = 0;
+        bool mapped = false;
+        std::vector<uint32_t> free;  // indices of its free blocks, taken from the back
+        std::vector<uint64_t> inUse; // a bit per block
+    };
+    // With mLock held.
+    void Grow(size_t count);
+    void Shrink();
+    void FreeSlab(Slab& slab);
+    // The slab holding the block and the block's index in it; false for a foreign pointer.
+    bool Locate(const void* block, size_t& slab, size_t& index) const;
     bool Release(void* block);
     void Recycle(void* block);
 
     size_t mAskedSize; // the bytes of a block that may be used; the rounding after them is poisoned
     size_t mBlockSize;
-    std::set<void*> mUsed;
-    std::deque<void*> mFree;
-    std::vector<void*> mSlabs; // every allocation made, freed when the pool dies
+    std::vector<Slab> mSlabs;  // in the order made; the first is never given back
+    size_t mFirstWithFree = 0; // no slab before it has a free block
     size_t mBlockCount = 0;
+    size_t mUsedCount = 0;
+    size_t mFreeCount = 0;
     mutable std::mutex mLock;
 };
 

@@ -313,6 +313,12 @@ bool NetHuffmanCoder::Decode(NetBitStream& in, uint32_t bitCount, std::vector<ui
             }
             uint8_t x = 0;
             for (int k = 0; k < 8; ++k) x = uint8_t((x << 1) | bit());
+            // The escape only ever announces a byte without a leaf; a second leaf for the
+            // same byte would grow the tree past its table.
+            if (mLeaves[x] || mNodeCount + 2 > kMaxNodes) {
+                ok = false;
+                break;
+            }
             bytes.push_back(x);
             AddSymbol(x);
         }

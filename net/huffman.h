@@ -28,8 +28,8 @@ public:
     // Appends the code of count bytes to out.
     void Encode(const uint8_t* bytes, size_t count, NetBitStream& out);
     // Decodes exactly bitCount bits of in into bytes; false for damaged input (a code
-    // cut off, or fewer bits in the stream than asked for).
-    // More than maxBytes of output is damaged input too.
+    // cut off, fewer bits in the stream than asked for, or an escape for a byte that
+    // already has its leaf). More than maxBytes of output is damaged input too.
     bool Decode(NetBitStream& in, uint32_t bitCount, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 
 private:

@@ -35,6 +35,8 @@ void SetBandwidthAdaptionMethod(int method) {
 // --- NetClientSlot ---
 
 void NetClientSlot::OnMessage(NetBitStream* stream, uint32_t) {
+    if (mClosing) return;
+    if (mIndex < 0 && !mSession->Admit(this)) return;
     // Clients never compress: their batches are read as they came.
     if (mSession->mGame) mSession->mGame->OnClientMessage(mIndex + 1, *stream);
 }
@@ -54,6 +56,69 @@ NetServerSession::~NetServerSession() {
 
 void NetServerSession::Update() {
     mServer->Update();
+    for (const auto& w : mWaiting)
+        if (!w->mClosing && w->mConnection->GetSecondsSinceAccept() >= kWaitingSeconds) CloseWaiting(w.get());
+}
+
+int NetServerSession::GetWaitingCount() const {
+    int n = 0;
+    for (const auto& w : mWaiting) n += !w->mClosing;
+    return n;
+}
+
+int NetServerSession::CountWaitingFrom(const std::string& address) const {
+    int n = 0;
+    for (const auto& w : mWaiting) n += !w->mClosing && w->mAddress == address;
+    return n;
+}
+
+void NetServerSession::CloseWaiting(NetClientSlot* client) {
+    // It stays the connection's handler until the transport reports the closure.
+    client->mClosing = true;
+    client->mConnection->Close();
+}
+
+void NetServerSession::MakeRoomForWaiting(const std::string* address) {
+    NetClientSlot* victim = nullptr;
+    int most = 0;
+    for (const auto& w : mWaiting) {
+        if (w->mClosing || (address && w->mAddress != *address)) continue;
+        const int n = CountWaitingFrom(w->mAddress);
+        if (n > most) {
+            most = n;
+            victim = w.get();
+        }
+    }
+    if (victim) CloseWaiting(victim);
+}
+
+const char* NetServerSession::RefusalNow() const {
+    if (!mGame || mGame->GetSessionType() != NetSessionGame::kServerLobby) return "ID_MULTIPLAYER_GAMEBUSY";
+    bool free = false;
+    for (const auto& slot : mSlots) free |= !slot;
+    if (mGame->CountConnectedPlayers() >= mGame->GetMaxPlayers() || !free) return "ID_MULTIPLAYER_GAMEFULL";
+    return nullptr;
+}
+
+bool NetServerSession::Admit(NetClientSlot* client) {
+    auto it =
+        std::find_if(mWaiting.begin(), mWaiting.end(), [&](const auto& w) { return w.get() == client; });
+    if (it == mWaiting.end()) return false;
+    if (const char* refusal = RefusalNow()) {
+        client->mClosing = true;
+        Refuse(client->mConnection, refusal);
+        return false;
+    }
+    int slot = 0;
+    while (mSlots[slot]) ++slot;
+    client->mIndex = slot;
+    mSlots[slot] = std::move(*it);
+    mWaiting.erase(it);
+    client->mConnection->SetReceiveLimits(NetConnection::kServerQueueFrames,
+                                          NetConnection::kServerQueueBytes);
+    ++mCount;
+    mGame->OnClientJoined(slot);
+    return true;
 }
 
 size_t NetServerSession::GetConnectionCount() const {
@@ -119,21 +184,22 @@ void NetServerSession::Refuse(NetServerConnection* connection, const char* textI
 }
 
 void NetServerSession::OnClientConnected(NetServerConnection* connection) {
-    if (!mGame || mGame->GetSessionType() != NetSessionGame::kServerLobby) {
-        Refuse(connection, "ID_MULTIPLAYER_GAMEBUSY");
+    if (const char* refusal = RefusalNow()) {
+        Refuse(connection, refusal);
         return;
     }
-    int slot = -1;
-    for (int i = 0; i < kSlots && slot < 0; ++i)
-        if (!mSlots[i]) slot = i;
-    if (mGame->CountConnectedPlayers() >= mGame->GetMaxPlayers() || slot < 0) {
-        Refuse(connection, "ID_MULTIPLAYER_GAMEFULL");
-        return;
-    }
-    mSlots[slot] = std::make_unique<NetClientSlot>(this, connection, slot);
-    connection->SetHandler(mSlots[slot].get(), 0);
-    ++mCount;
-    mGame->OnClientJoined(slot);
+    NetAddresses a;
+    connection->GetAddresses(a);
+    // The newcomer is kept and the oldest idle one closed: a player who connects from an
+    // address that holds idle connections still gets in with its hello.
+    if (CountWaitingFrom(a.remoteAddress) >= kMaxWaitingPerAddress)
+        MakeRoomForWaiting(&a.remoteAddress);
+    else if (GetWaitingCount() >= kMaxWaiting)
+        MakeRoomForWaiting(nullptr);
+    // Set before the transport reads anything from it.
+    connection->SetReceiveLimits(kWaitingQueueFrames, kWaitingQueueBytes);
+    mWaiting.push_back(std::make_unique<NetClientSlot>(this, connection, -1, a.remoteAddress));
+    connection->SetHandler(mWaiting.back().get(), 0);
 }
 
 void NetServerSession::OnClientDisconnected(NetServerConnection* connection) {
@@ -142,6 +208,11 @@ void NetServerSession::OnClientDisconnected(NetServerConnection* connection) {
         mSlots[i].reset();
         --mCount;
         if (mGame) mGame->OnClientLeft(i);
+        return;
+    }
+    for (auto it = mWaiting.begin(); it != mWaiting.end(); ++it) {
+        if ((*it)->GetConnection() != connection) continue;
+        mWaiting.erase(it);
         return;
     }
 }

@@ -4,12 +4,20 @@
 // session. They turn the transport's callbacks into the game's session events,
 // compress what the host sends, and tell the user about the connection.
 //
+// A new connection waits without a slot until its first message (the hello), which
+// takes the lowest free slot and goes to the game as that player's; the game refuses
+// a client whose first batch does not make it a player. Waiting connections are
+// limited (in all and per address: a newcomer past a limit closes the oldest one of
+// the address with the most), may queue little and are closed when silent for a few
+// seconds, so idle connections cannot keep players out of a lobby.
+//
 // The endpoints reach the game through NetSessionGame, which the game implements, so
 // that the network library knows nothing of the game.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/transport.h"
 
@@ -46,19 +54,27 @@ protected:
 
 class NetServerSession;
 
-// One occupied client slot of a server session.
+// A client connection of a server session: waiting for its first message (index -1)
+// or in its slot.
 class NetClientSlot : public NetConnectionHandler {
 public:
-    NetClientSlot(NetServerSession* session, NetServerConnection* connection, int index)
-        : mSession(session), mConnection(connection), mIndex(index) {}
+    NetClientSlot(NetServerSession* session, NetServerConnection* connection, int index,
+                  std::string address = {})
+        : mSession(session), mConnection(connection), mIndex(index), mAddress(std::move(address)) {}
     void OnMessage(NetBitStream* stream, uint32_t sequence) override;
     NetServerConnection* GetConnection() const { return mConnection; }
     int GetIndex() const { return mIndex; }
+    const std::string& GetAddress() const { return mAddress; }
+    // Closed by the session while waiting: what it still sends is ignored.
+    bool IsClosing() const { return mClosing; }
 
 private:
+    friend class NetServerSession;
     NetServerSession* mSession;
     NetServerConnection* mConnection;
     int mIndex;
+    std::string mAddress;
+    bool mClosing = false;
 };
 
 class NetServerSession : public NetServerHandler {
@@ -66,6 +82,13 @@ public:
     static constexpr int kSlots = 3;
     // The budget a game without a server writes to.
     static constexpr int kNoServerBudget = 524288;
+    // Connections waiting for their first message: in all, from one address, the
+    // seconds they may stay silent and what they may queue meanwhile.
+    static constexpr int kMaxWaiting = 12;
+    static constexpr int kMaxWaitingPerAddress = 4;
+    static constexpr double kWaitingSeconds = 5.0;
+    static constexpr uint32_t kWaitingQueueFrames = 16;
+    static constexpr uint64_t kWaitingQueueBytes = 64u << 10;
 
     // Starts listening on the port (on all addresses unless listenAddress names one);
     // a failed start leaves a session that receives no clients.
@@ -88,7 +111,12 @@ public:
     int GetClientCount() const { return mCount; }
     // Connections the transport holds, refused ones still closing included.
     size_t GetConnectionCount() const;
+    const std::map<int64_t, NetServerConnection*>& GetConnections() const {
+        return mServer->GetConnections();
+    }
     bool IsSlotOccupied(int slot) const { return slot >= 0 && slot < kSlots && mSlots[slot]; }
+    // Connections waiting for their first message (those being closed not counted).
+    int GetWaitingCount() const;
     NetServerConnection* GetConnection(int slot) const;
 
     void OnClientConnected(NetServerConnection* connection) override;
@@ -97,9 +125,19 @@ public:
 private:
     friend class NetClientSlot;
     void Refuse(NetServerConnection* connection, const char* textId);
+    // The text a newcomer is refused with now; null when it may have a slot.
+    const char* RefusalNow() const;
+    // A waiting connection's first message: gives it the lowest free slot, or refuses it.
+    bool Admit(NetClientSlot* client);
+    void CloseWaiting(NetClientSlot* client);
+    int CountWaitingFrom(const std::string& address) const;
+    // Closes the oldest waiting connection of the address (null: of the address that
+    // has the most).
+    void MakeRoomForWaiting(const std::string* address);
 
     NetTcpServer* mServer;
     std::unique_ptr<NetClientSlot> mSlots[kSlots];
+    std::vector<std::unique_ptr<NetClientSlot>> mWaiting; // oldest first
     int mCount = 0;
     int mPort;
     NetSessionGame* mGame;

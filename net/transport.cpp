@@ -101,7 +101,9 @@ std::string DottedText(uint32_t networkAddress) {
 // The worker and game-thread state of one connection.
 class NetConnectionState final : public os::IoWatcher {
 public:
-    explicit NetConnectionState(uint32_t frameLimit) : reader(frameLimit) {
+    NetConnectionState(uint32_t frameLimit, uint32_t queueFrames, uint64_t queueBytes)
+        : frameLimit(frameLimit), queueFrameLimit(queueFrames), queueByteLimit(queueBytes),
+          reader(frameLimit) {
         staging.resize(kStagingBytes);
         iov.reserve(kMaxGather);
     }
@@ -132,6 +134,7 @@ public:
     // entries behind it stay).
     bool Dispatch(NetConnectionHandler* handler);
     void DropEntries();
+    void Unqueue(const NetBitStream* stream);
 
     os::IoWorker* worker = nullptr;
     std::atomic<int> socket{-1};
@@ -144,10 +147,22 @@ public:
     std::atomic<int64_t> softLimit{4 << 20};
     std::atomic<uint32_t> softMs{10000};
     std::atomic<int64_t> hardLimit{32 << 20};
+    // What the peer may send: one frame's payload, and the frames and payload bytes that
+    // wait for the game thread together with the frame being read.
+    std::atomic<uint32_t> frameLimit;
+    std::atomic<uint32_t> queueFrameLimit;
+    std::atomic<uint64_t> queueByteLimit;
+    std::atomic<uint32_t> queuedFrames{0};
+    std::atomic<uint64_t> queuedBytes{0};
     NetFrameReader reader;
 
 private:
     void PushEntry(NetBitStream* stream, uint32_t sequence);
+    // The longest payload the next frame may have: what the frame limit and the room
+    // left in the queue allow.
+    uint32_t RoomForNextFrame() const;
+    // A peer past its limits: what it queued goes unread, then the connection closes.
+    void CloseForViolation();
     void TrySend();
     void DropSends();
     void CheckFlow();
@@ -319,6 +334,10 @@ void NetConnectionState::DropSends() {
 }
 
 void NetConnectionState::PushEntry(NetBitStream* stream, uint32_t sequence) {
+    if (stream) {
+        ++queuedFrames;
+        queuedBytes += stream->GetByteCount();
+    }
     NetEntry* e = EntryPool().Take<NetEntry>();
     e->stream = stream;
     e->sequence = sequence;
@@ -328,6 +347,35 @@ void NetConnectionState::PushEntry(NetBitStream* stream, uint32_t sequence) {
     else
         pendingHead = e;
     pendingTail = e;
+}
+
+void NetConnectionState::Unqueue(const NetBitStream* stream) {
+    if (!stream) return;
+    --queuedFrames;
+    queuedBytes -= stream->GetByteCount();
+}
+
+uint32_t NetConnectionState::RoomForNextFrame() const {
+    const uint64_t queued = queuedBytes.load();
+    const uint64_t limit = queueByteLimit.load();
+    if (queuedFrames.load() >= queueFrameLimit.load() || queued >= limit) return 0;
+    return uint32_t(std::min<uint64_t>(frameLimit.load(), limit - queued));
+}
+
+void NetConnectionState::CloseForViolation() {
+    {
+        // Only the worker's side of the queue: the game thread's part is its own.
+        std::lock_guard<std::mutex> guard(lock);
+        while (pendingHead) {
+            NetEntry* e = pendingHead;
+            pendingHead = e->next;
+            Unqueue(e->stream);
+            delete e->stream;
+            EntryPool().Return(e);
+        }
+        pendingTail = nullptr;
+    }
+    CloseSocket();
 }
 
 void NetConnectionState::CloseSocket() {
@@ -410,11 +458,13 @@ void NetConnectionState::OnIoReady(int bits) {
         size_t at = 0;
         while (at < size_t(n)) {
             size_t used = 0;
+            // Checked when a header is read, before anything is stored for its payload.
+            if (!reader.IsMidFrame()) reader.SetLimit(RoomForNextFrame());
             const NetFrameReader::Result r = reader.Feed(staging.data() + at, size_t(n) - at, used);
             at += used;
             if (r == NetFrameReader::kNeedMore) break;
             if (r == NetFrameReader::kTooLong) {
-                CloseSocket();
+                CloseForViolation();
                 return;
             }
             if (r == NetFrameReader::kMessage) {
@@ -452,6 +502,7 @@ bool NetConnectionState::Dispatch(NetConnectionHandler* handler) {
         std::unique_ptr<NetBitStream> stream(e->stream);
         const uint32_t sequence = e->sequence;
         EntryPool().Return(e);
+        Unqueue(stream.get());
         if (handler) handler->OnMessage(stream.get(), sequence);
     }
     return true;
@@ -463,6 +514,7 @@ void NetConnectionState::DropEntries() {
         while (*list) {
             NetEntry* e = *list;
             *list = e->next;
+            Unqueue(e->stream);
             delete e->stream;
             EntryPool().Return(e);
         }
@@ -472,7 +524,8 @@ void NetConnectionState::DropEntries() {
 
 // --- NetConnection ---
 
-NetConnection::NetConnection(uint32_t frameLimit) : mState(new NetConnectionState(frameLimit)) {}
+NetConnection::NetConnection(uint32_t frameLimit, uint32_t queueFrames, uint64_t queueBytes)
+    : mState(new NetConnectionState(frameLimit, queueFrames, queueBytes)) {}
 
 NetConnection::~NetConnection() {
     delete mState;
@@ -500,7 +553,17 @@ float NetConnection::GetRoundTripTime() const {
     return mState->roundTrip.load();
 }
 void NetConnection::SetFrameLimit(uint32_t bytes) {
-    mState->reader.SetLimit(bytes);
+    mState->frameLimit = bytes;
+}
+void NetConnection::SetReceiveLimits(uint32_t frames, uint64_t bytes) {
+    mState->queueFrameLimit = frames;
+    mState->queueByteLimit = bytes;
+}
+uint32_t NetConnection::GetQueuedFrames() const {
+    return mState->queuedFrames.load();
+}
+uint64_t NetConnection::GetQueuedBytes() const {
+    return mState->queuedBytes.load();
 }
 void NetConnection::SetFlowLimits(int64_t soft, uint32_t softMs, int64_t hard) {
     mState->softLimit = soft;
@@ -514,13 +577,18 @@ int NetConnection::GetSocket() const {
 // --- NetServerConnection ---
 
 NetServerConnection::NetServerConnection(NetTcpServer* server, int socket, int64_t acceptTime)
-    : NetConnection(kServerFrameLimit), mServer(server), mAcceptTime(acceptTime) {
+    : NetConnection(kServerFrameLimit, kServerQueueFrames, kServerQueueBytes), mServer(server),
+      mAcceptTime(acceptTime) {
     mState->socket = socket;
     mState->receiveState = 0;
     mState->worker = server->mWorker.get();
 }
 
 NetServerConnection::~NetServerConnection() = default;
+
+double NetServerConnection::GetSecondsSinceAccept() const {
+    return double(Counter() - mAcceptTime) / double(Frequency());
+}
 
 bool NetServerConnection::SetHandler(NetConnectionHandler* handler, int budget) {
     if (!handler) return false;
@@ -663,7 +731,9 @@ void NetTcpServer::Stop() {
 
 // --- NetTcpClient ---
 
-NetTcpClient::NetTcpClient() : NetConnection(kClientFrameLimit), mWorker(std::make_unique<os::IoWorker>()) {
+NetTcpClient::NetTcpClient()
+    : NetConnection(kClientFrameLimit, kClientQueueFrames, kClientQueueBytes),
+      mWorker(std::make_unique<os::IoWorker>()) {
     mState->worker = mWorker.get();
     Frequency();
 }

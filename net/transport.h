@@ -8,11 +8,13 @@
 // connections, and one per client): the game thread queues sends, the first receive
 // and closes there, and takes the received messages from a locked queue at each
 // Update, calling the handlers on the game thread. Records, queue entries and
-// endpoints come from pools that only grow.
+// endpoints come from pools.
 //
 // Limits that protect a host from its peers: a frame longer than the connection's
-// limit (1 MiB into accepted connections, 16 MiB into clients) closes the connection
-// before its payload is stored; pings are answered at most 20 times a second; a
+// limit (1 MiB into accepted connections, 16 MiB into clients), or one that would
+// take what waits for the game thread past the connection's receive limits (frames
+// and payload bytes), closes the connection before its payload is stored, and what
+// it had queued is dropped unread; pings are answered at most 20 times a second; a
 // connection whose unsent bytes stay above 4 MiB for 10 s, or pass 32 MiB, is closed.
 
 #include <cstdint>
@@ -66,6 +68,11 @@ public:
     static constexpr int kMaxBudget = 8388608;
     static constexpr uint32_t kServerFrameLimit = 1u << 20;
     static constexpr uint32_t kClientFrameLimit = 16u << 20;
+    // Received messages that may wait for the game thread by default.
+    static constexpr uint32_t kServerQueueFrames = 1024;
+    static constexpr uint64_t kServerQueueBytes = 8u << 20;
+    static constexpr uint32_t kClientQueueFrames = 16384;
+    static constexpr uint64_t kClientQueueBytes = 64u << 20;
 
     // Local and remote address texts and ports; false once the socket is closed.
     bool GetAddresses(NetAddresses& out) const;
@@ -75,12 +82,17 @@ public:
     float GetRoundTripTime() const;
     // The longest payload accepted from the peer, in bytes.
     void SetFrameLimit(uint32_t bytes);
+    // The received messages (count and payload bytes, the one being read included)
+    // that may wait for the game thread; a peer that sends past them is closed.
+    void SetReceiveLimits(uint32_t frames, uint64_t bytes);
+    uint32_t GetQueuedFrames() const;
+    uint64_t GetQueuedBytes() const;
     // Unsent bytes allowed above `soft` for `softMs`, and never above `hard`.
     void SetFlowLimits(int64_t soft, uint32_t softMs, int64_t hard);
     int GetSocket() const;
 
 protected:
-    NetConnection(uint32_t frameLimit);
+    NetConnection(uint32_t frameLimit, uint32_t queueFrames, uint64_t queueBytes);
     ~NetConnection();
 
     NetConnectionState* mState;
@@ -90,6 +102,8 @@ class NetServerConnection : public NetConnection {
 public:
     bool SetHandler(NetConnectionHandler* handler, int budget);
     int64_t GetAcceptTime() const { return mAcceptTime; }
+    // Seconds on the transport's counter since the connection was accepted.
+    double GetSecondsSinceAccept() const;
     NetTcpServer* GetServer() const { return mServer; }
     bool Send(const NetBitStream* stream);
     void Close();

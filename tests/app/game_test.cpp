@@ -209,7 +209,7 @@ TEST_F(GameTest, PlayerNamesAndLookups) {
 
     struct Case {
         int from, next;
-    } cases[] = {{0, 2}, {2, 3}, {3, 2}, {1, 2}};
+    } cases[] = {{0, 2}, {2, 2}, {3, 2}, {1, 2}}; // record 3 has no name: it never joined
     for (const Case& c : cases) EXPECT_EQ(game.NextPlayerIndex(c.from), c.next) << c.from;
     EXPECT_EQ(game.CountConnectedPlayers(), 2);
 
@@ -265,6 +265,7 @@ TEST_F(GameTest, SelectionRuleTakesAnEmptySelectionOrReplacesTheOnlyObject) {
 TEST_F(GameTest, TurnsPassOnlyFromTheActivePlayerOfAMultiplayerGame) {
     Game game;
     for (int i : {0, 2, 3}) game.GetPlayer(i).SetInUse(true);
+    for (int i : {2, 3}) game.GetPlayer(i).SetName(u"P" + std::u16string(1, char16_t(u'0' + i)));
     game.SetActivePlayerMode(true);
     game.SetTurnMode(true);
     game.PassTurn();

@@ -91,6 +91,38 @@ TEST(NetBlockPool, ReturnedBlocksAreReusedWithoutGrowing) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// A burst grows the pool far past its working size; once over, the slabs it left wholly
+// free go back, while a working set that stays keeps its blocks (no churn).
+TEST(NetBlockPool, ABurstIsGivenBackOnceItIsOverAndAWorkingSetStays) {
+    NetBlockPool pool(32, 16);
+    std::vector<void*> burst;
+    for (int i = 0; i < 100000; ++i) burst.push_back(pool.TakeBlock());
+    EXPECT_GE(pool.GetBlockCount(), 100000u);
+    // The three taken first stay in use: they sit in the first slab.
+    for (size_t i = 3; i < burst.size(); ++i) ASSERT_TRUE(pool.ReturnBlock(burst[i]));
+    EXPECT_EQ(pool.GetBlockCount(), 16u);
+    EXPECT_EQ(pool.GetUsedCount(), 3u);
+    EXPECT_EQ(pool.GetFreeCount(), 13u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(pool.ReturnBlock(burst[i]));
+    EXPECT_FALSE(pool.ReturnBlock(burst[50000])) << "a block of a slab given back is foreign";
+
+    std::vector<void*> working;
+    for (int i = 0; i < 40; ++i) working.push_back(pool.TakeBlock());
+    const size_t grown = pool.GetBlockCount();
+    EXPECT_EQ(grown, 64u); // 16, then 16 and 32 more
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(pool.ReturnBlock(working.back()));
+            working.pop_back();
+        }
+        for (int i = 0; i < 10; ++i) working.push_back(pool.TakeBlock());
+    }
+    EXPECT_EQ(pool.GetBlockCount(), grown);
+    for (void* block : working) EXPECT_TRUE(pool.ReturnBlock(block));
+    EXPECT_EQ(pool.GetUsedCount(), 0u);
+    EXPECT_EQ(pool.GetBlockCount(), 16u);
+}
+
 TEST(NetBlockPool, ThreadsShareOnePool) {
     NetBlockPool pool(32, 1);
     std::atomic<int> clashes{0};

@@ -170,18 +170,40 @@ TEST(NetHuffman, TheProgramCoderGivesTheSameResult) {
 
 TEST(NetHuffman, DamagedInputGivesNull) {
     const char* damaged[] = {
-        "",                    // not even the pad count
-        "10",                  // still not
-        "10101",               // a first symbol needs 8 plain bits
-        "111",                 // no bytes, yet 7 unused bits claimed
-        "01000001 1",          // six bits left for a first symbol that needs eight
-        "01000001 0 0100 000", // escape, then a byte cut short
+        "",                                    // not even the pad count
+        "10",                                  // still not
+        "10101",                               // a first symbol needs 8 plain bits
+        "111",                                 // no bytes, yet 7 unused bits claimed
+        "01000001 1",                          // six bits left for a first symbol that needs eight
+        "01000001 0 0100 000",                 // escape, then a byte cut short
+        "01000001 0 01000001 000",             // escape for a byte that has its leaf already
+        "01000001 0 01000010 00 01000001 000", // the same, deeper in the tree
     };
     for (const char* pattern : damaged) {
         NetBitStream s;
         Append(s, pattern);
         EXPECT_EQ(s.Decompress(), nullptr) << pattern;
     }
+}
+
+// A host repeating the escape for a known byte grew the tree by two nodes each time,
+// until the nodes ran past the table into the coder's other members.
+TEST(NetHuffman, RepeatedEscapesForAKnownByteAreRefusedAndTheCoderStaysSound) {
+    NetHuffmanCoder coder;
+    std::string pattern = "01000001";
+    for (int i = 0; i < 600; ++i) pattern += " 0 01000001";
+    NetBitStream hostile;
+    Append(hostile, pattern);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(coder.Decode(hostile, hostile.GetBitCount(), bytes));
+
+    // The same coder decodes an honest message afterwards.
+    const std::vector<uint8_t> honest = Input(Shape::EveryByte, 1024, 4);
+    NetBitStream packed;
+    coder.Encode(honest.data(), honest.size(), packed);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(coder.Decode(packed, packed.GetBitCount(), back));
+    EXPECT_EQ(back, honest);
 }
 
 } // namespace

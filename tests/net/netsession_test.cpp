@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "net/bitstream.h"
+#include "net/blockpool.h"
 #include "net/huffman.h"
+#include "platform/os/time.h"
+#include "support/bits.h"
 #include "support/net/nettestutil.h"
 
 namespace {
@@ -48,7 +51,13 @@ struct FakeGame : NetSessionGame {
         log.push_back("host message");
         received.push_back(StreamBytes(batch));
     }
-    void QueueHelloEvent() override { log.push_back("hello"); }
+    // A client's first message is what takes its slot on the host.
+    void QueueHelloEvent() override {
+        log.push_back("hello");
+        NetBitStream hello;
+        hello.Write32(66);
+        if (session) session->Send(hello);
+    }
     bool IsEndingSession() const override { return ending; }
     void EndSession() override { log.push_back("end session"); }
     bool IsNoticeOpen() const override { return noticeOpen; }
@@ -59,6 +68,7 @@ struct FakeGame : NetSessionGame {
     int maxPlayers = 4;
     bool ending = false;
     bool noticeOpen = false;
+    NetClientSession* session = nullptr; // the client this game says hello through
     std::vector<std::string> log;
     std::vector<Bytes> received;
 };
@@ -91,7 +101,15 @@ protected:
     }
     NetClientSession& Join(FakeGame& game) {
         mClients.push_back(std::make_unique<NetClientSession>("127.0.0.1", mPort, &game));
+        game.session = mClients.back().get();
         return *mClients.back();
+    }
+    // The host's log without the messages.
+    std::vector<std::string> Joins() const {
+        std::vector<std::string> out;
+        for (const std::string& line : mHost.log)
+            if (line.rfind("client message", 0) != 0) out.push_back(line);
+        return out;
     }
     // The refusal a raw peer receives: the host's notice record, compressed.
     Bytes RefusalOf(RawPeer& peer) {
@@ -125,7 +143,7 @@ TEST_F(NetSessionTest, ClientsTakeTheLowestFreeSlotAndTheFourthIsRefused) {
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 2; }));
     Join(c);
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 3; }));
-    EXPECT_EQ((std::vector<std::string>{"joined 0", "joined 1", "joined 2"}), mHost.log);
+    EXPECT_EQ((std::vector<std::string>{"joined 0", "joined 1", "joined 2"}), Joins());
     for (FakeGame* g : {&a, &b, &c}) {
         ASSERT_TRUE(Until([&] { return !g->log.empty(); }));
         EXPECT_EQ("hello", g->log[0]);
@@ -147,13 +165,13 @@ TEST_F(NetSessionTest, ClientsTakeTheLowestFreeSlotAndTheFourthIsRefused) {
     // Client 1 leaves; the next one gets slot 1 (player 2).
     mClients[1].reset();
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 2; }));
-    EXPECT_EQ("left 1", mHost.log.back());
+    EXPECT_EQ("left 1", Joins().back());
     EXPECT_FALSE(mServer->IsSlotOccupied(1));
     EXPECT_FALSE(mServer->GetClientAddress(1, address, port));
     FakeGame d;
     Join(d);
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 3; }));
-    EXPECT_EQ("joined 1", mHost.log.back());
+    EXPECT_EQ("joined 1", Joins().back());
 }
 
 TEST_F(NetSessionTest, AHostOutsideItsLobbyIsBusy) {
@@ -180,9 +198,169 @@ TEST_F(NetSessionTest, HostMessagesAreCompressedAndClientMessagesAreNot) {
     EXPECT_EQ(StreamBytes(batch), a.received[0]);
 
     ASSERT_TRUE(client.Send(batch));
-    ASSERT_TRUE(Until([&] { return !mHost.received.empty(); }));
+    ASSERT_TRUE(Until([&] { return mHost.received.size() == 2; })); // the hello, then the batch
     EXPECT_EQ("client message 1", mHost.log.back());
-    EXPECT_EQ(StreamBytes(batch), mHost.received[0]);
+    EXPECT_EQ(StreamBytes(batch), mHost.received[1]);
+}
+
+// A host's batch whose code announces, behind the escape, a byte that already has its
+// leaf is damaged: the client drops it whole and reads the next one.
+TEST_F(NetSessionTest, AHostBatchWithAnEscapeForAKnownByteIsDroppedWhole) {
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1 && client.IsConnected(); }));
+    NetBitStream hostile;
+    std::string pattern = "01000001";
+    for (int i = 0; i < 300; ++i) pattern += " 0 01000001";
+    testbits::Append(hostile, pattern + " 000");
+    ASSERT_TRUE(mServer->GetConnection(0)->Send(&hostile)); // as it is: already "compressed"
+    NetBitStream batch;
+    batch.Write32(84);
+    mServer->SendToClient(0, batch);
+    ASSERT_TRUE(Until([&] { return !a.received.empty(); }));
+    EXPECT_EQ((std::vector<Bytes>{StreamBytes(batch)}), a.received);
+    EXPECT_TRUE(client.IsConnected());
+}
+
+// Idle connections on the host's own address wait without a slot, so every player who
+// says hello gets in; past the per-address limit the oldest of them are closed.
+TEST_F(NetSessionTest, IdleConnectionsTakeNoSlotAndAreLimitedPerAddress) {
+    const int limit = NetServerSession::kMaxWaitingPerAddress;
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < limit + 2; ++i) {
+        idle.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(idle.back()->Connect(mPort));
+    }
+    // Closed without a word: readable means ended.
+    ASSERT_TRUE(Until(
+        [&] { return idle[0]->Readable() && idle[1]->Readable() && mServer->GetWaitingCount() == limit; }));
+    EXPECT_TRUE(idle[0]->WaitClosed());
+    EXPECT_TRUE(idle[1]->WaitClosed());
+    for (int i = 2; i < limit + 2; ++i) EXPECT_FALSE(idle[size_t(i)]->Readable()) << i;
+    EXPECT_EQ(0, mServer->GetClientCount());
+    EXPECT_TRUE(mHost.log.empty());
+
+    FakeGame a, b, c;
+    Join(a);
+    Join(b);
+    Join(c);
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 3; }));
+    EXPECT_EQ((std::vector<std::string>{"joined 0", "joined 1", "joined 2"}), Joins());
+    EXPECT_GE(mServer->GetWaitingCount(), 1) << "idle ones are still open";
+}
+
+int64_t g_counterShift = 0;
+int64_t ShiftedCounter() {
+    return os::QueryPerformanceCounter() + g_counterShift;
+}
+
+struct ShiftedCounterScope {
+    ShiftedCounterScope() {
+        g_counterShift = 0;
+        SetNetTransportCounter(ShiftedCounter);
+    }
+    ~ShiftedCounterScope() { SetNetTransportCounter(nullptr); }
+};
+
+TEST_F(NetSessionTest, AConnectionSilentForItsFirstSecondsIsClosed) {
+    ShiftedCounterScope shifted;
+    RawPeer idle;
+    ASSERT_TRUE(idle.Connect(mPort));
+    ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 1; }));
+    const int64_t second = os::QueryPerformanceFrequency();
+    g_counterShift = int64_t(double(second) * (NetServerSession::kWaitingSeconds - 1.0));
+    for (int i = 0; i < 20; ++i) mServer->Update();
+    EXPECT_FALSE(idle.Readable()) << "a second before its time";
+    g_counterShift = int64_t(double(second) * (NetServerSession::kWaitingSeconds + 0.5));
+    mServer->Update();
+    EXPECT_TRUE(idle.WaitClosed());
+    ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 0 && mServer->GetConnectionCount() == 0; }));
+    EXPECT_TRUE(mHost.log.empty()) << "it never had a slot";
+}
+
+// What a peer may have waiting for the game thread: little before its first message
+// took a slot, more after it. A peer sending past it is closed and what it had
+// queued is never read.
+TEST_F(NetSessionTest, APeerQueuingPastItsLimitsIsClosedUnread) {
+    struct Case {
+        const char* what;
+        bool admitted;
+        int frames;
+        size_t bytes;
+        bool closed;
+    } cases[] = {
+        {"waiting, frames at the limit", false, int(NetServerSession::kWaitingQueueFrames), 10, false},
+        {"waiting, one frame more", false, int(NetServerSession::kWaitingQueueFrames) + 1, 10, true},
+        {"waiting, one frame above the bytes", false, 1, size_t(NetServerSession::kWaitingQueueBytes) + 1,
+         true},
+        {"in its slot, many frames", true, 200, 10, false},
+        {"in its slot, past the frames", true, int(NetConnection::kServerQueueFrames) + 1, 10, true},
+        {"in its slot, past the bytes", true, 9, 1u << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mHost.log.clear();
+        RawPeer peer;
+        ASSERT_TRUE(peer.Connect(mPort));
+        ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 1; }));
+        uint32_t sequence = 0;
+        const auto frame = [&](size_t bytes) {
+            Bytes f = nettest::Header(sequence++, uint32_t(bytes * 8));
+            f.resize(f.size() + bytes, 0x5A);
+            return f;
+        };
+        if (c.admitted) {
+            ASSERT_TRUE(peer.Send(frame(4)));
+            ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1; }));
+        }
+        NetServerConnection* connection = nullptr;
+        for (const auto& [time, each] : mServer->GetConnections()) connection = each;
+        ASSERT_NE(nullptr, connection);
+        // The game thread is busy: nothing is handed over while the peer sends.
+        Bytes all;
+        for (int i = 0; i < c.frames; ++i) {
+            const Bytes f = frame(c.bytes);
+            all.insert(all.end(), f.begin(), f.end());
+        }
+        peer.Send(all);
+        if (c.closed) {
+            EXPECT_TRUE(peer.WaitClosed());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return connection->GetQueuedFrames() == uint32_t(c.frames); }));
+            EXPECT_FALSE(peer.Readable());
+        }
+        const size_t before = mHost.received.size();
+        if (c.closed) {
+            ASSERT_TRUE(Until([&] { return mServer->GetConnectionCount() == 0; }));
+            EXPECT_EQ(before, mHost.received.size()) << "nothing it queued was read";
+        } else {
+            ASSERT_TRUE(Until([&] { return mHost.received.size() == before + size_t(c.frames); }));
+            peer.Close();
+            ASSERT_TRUE(Until([&] { return mServer->GetConnectionCount() == 0; }));
+        }
+        EXPECT_EQ(0, mServer->GetClientCount());
+    }
+}
+
+// One peer sending megabyte frames faster than the game reads them: it is closed once
+// 8 MiB wait, and the chunks the burst took are given back once it is over.
+TEST_F(NetSessionTest, AFloodOfLargeFramesIsClosedAndItsMemoryGivenBack) {
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1 && client.IsConnected(); }));
+    const size_t chunksBefore = NetChunkPool().GetBlockCount();
+    RawPeer flood;
+    ASSERT_TRUE(flood.Connect(mPort));
+    ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 1; }));
+    ASSERT_TRUE(flood.Send(nettest::Header(0, 32)));
+    ASSERT_TRUE(flood.Send(Bytes(4, 1)));
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 2; }));
+    const Bytes payload(1u << 20, 0x33);
+    for (uint32_t i = 1; i < 40; ++i)
+        if (!flood.Send(nettest::Header(i, uint32_t(payload.size() * 8))) || !flood.Send(payload)) break;
+    EXPECT_TRUE(flood.WaitClosed());
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1; }));
+    EXPECT_LE(NetChunkPool().GetBlockCount(), std::max<size_t>(2 * chunksBefore, 4096));
 }
 
 TEST_F(NetSessionTest, SendBudgetFollowsTheAdaptionMethod) {

@@ -53,7 +53,7 @@ struct HelloFields {
     std::string major = "3", minor = "1", type = "f";
 };
 
-Bytes HelloRecord(const HelloFields& f) {
+MPHelloEvent* HelloEvent(const HelloFields& f) {
     auto* h = new MPHelloEvent;
     h->mPlayerName = f.name;
     h->mPassword = f.password;
@@ -62,7 +62,18 @@ Bytes HelloRecord(const HelloFields& f) {
     h->mVersionMajor = f.major;
     h->mVersionMinor = f.minor;
     h->mVersionType = f.type;
-    return RecordOf(h);
+    return h;
+}
+
+Bytes HelloRecord(const HelloFields& f) {
+    return RecordOf(HelloEvent(f));
+}
+
+// Records written one after the other into one batch.
+Bytes RecordsOf(std::vector<MPEvent*> events) {
+    EMemoryArchive a;
+    for (MPEvent* e : events) WriteMPEvent(std::unique_ptr<MPEvent>(e), a);
+    return BytesOf(a);
 }
 
 // A client that speaks frames byte by byte.
@@ -142,12 +153,21 @@ protected:
         for (auto& c : mClients) all.push_back(c.get());
         return all;
     }
-    // A raw client in the next free slot, its player index read from the host.
-    RawClient& JoinRaw(int expectedPlayer) {
+    // A raw client whose first batch is the one given; it takes the next free slot.
+    RawClient& ConnectRaw(const Bytes& firstBatch) {
         mRaw.push_back(std::make_unique<RawClient>());
         RawClient& r = *mRaw.back();
         EXPECT_TRUE(r.peer.Connect(mPort));
-        EXPECT_TRUE(Until([&] { return mHost->GetPlayer(expectedPlayer).IsInUse(); }));
+        EXPECT_TRUE(r.Send(firstBatch));
+        return r;
+    }
+    // A raw client in the next free slot by a hello that passed, its player index read
+    // from the host.
+    RawClient& JoinRaw(int expectedPlayer, std::u16string name = {}) {
+        HelloFields hello;
+        hello.name = name.empty() ? u"Raw" + std::u16string(1, char16_t(u'0' + expectedPlayer)) : name;
+        RawClient& r = ConnectRaw(HelloRecord(hello));
+        EXPECT_TRUE(Until([&] { return mHost->GetPlayer(expectedPlayer).HasName(); }));
         EXPECT_EQ(RecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
         return r;
     }
@@ -272,15 +292,16 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[11].hello.name = u"Bo\nb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RawClient& r = JoinRaw(1);
         ConsoleMark mark;
-        ASSERT_TRUE(r.Send(HelloRecord(c.hello)));
+        RawClient& r = ConnectRaw(HelloRecord(c.hello));
+        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(1)), Answer(r));
         if (c.refusal) {
             EXPECT_EQ(NoticeOf(c.refusal), Answer(r));
             ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
             EXPECT_TRUE(r.peer.WaitClosed());
             for (const std::string& line : mark.Since())
-                EXPECT_TRUE(line.rfind("client[0] disconnected", 0) == 0)
+                EXPECT_TRUE(line.rfind("client[0] disconnected", 0) == 0 ||
+                            line.rfind("client[0] from", 0) == 0)
                     << "the refusal prints nothing: " << line;
         } else {
             ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
@@ -294,11 +315,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
 
 TEST_F(GameSessionTest, ARepeatedHelloChangesNothingAndSendsNothing) {
     Game& host = StartHost();
-    RawClient& r = JoinRaw(1);
+    RawClient& r = JoinRaw(1, u"Ann");
     HelloFields first;
     first.name = u"Ann";
-    ASSERT_TRUE(r.Send(HelloRecord(first)));
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
     host.ClearClientQueue();
     HelloFields again;
     again.name = u"Zed";
@@ -351,11 +370,7 @@ TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
     const Bytes paused = RecordOf(new MPNetworkPausedEvent);
 
     // Two violations are forgiven, the third within 10 s is not.
-    RawClient& a = JoinRaw(1);
-    HelloFields hello;
-    hello.name = u"A";
-    ASSERT_TRUE(a.Send(HelloRecord(hello)));
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    RawClient& a = JoinRaw(1, u"A");
     Deliver(a, hostEvent, 1);
     g_netNow += 20.0; // the first one has expired by the third
     Deliver(a, hostEvent, 1);
@@ -367,27 +382,42 @@ TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
     EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(a));
     ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
 
-    // Before its hello a client may only answer pings; and it has 10 s to say hello.
-    RawClient& b = JoinRaw(1);
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
-    ASSERT_TRUE(b.Send(paused));
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
-    EXPECT_FALSE(host.GetPlayer(1).IsPaused());
-    g_netNow += 9.5;
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
-    EXPECT_FALSE(b.peer.Readable());
-    g_netNow += 0.5;
-    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(b));
+    // A connection takes its slot with its first batch, which must make it a player:
+    // before its hello it may only answer pings, and a batch that ends without a hello
+    // that passed costs it the slot at once.
+    HelloFields hello;
+    hello.name = u"B";
+    struct Case {
+        const char* what;
+        std::vector<MPEvent*> first;
+        bool joins;
+    } cases[] = {
+        {"a ping answer alone", {new MPAckPingEvent(g_netNow)}, false},
+        {"a ping answer, then the hello", {new MPAckPingEvent(g_netNow), HelloEvent(hello)}, true},
+        {"another record before the hello", {new MPNetworkPausedEvent, HelloEvent(hello)}, false},
+        {"a host's record before the hello", {new MPSyncEvent(5), HelloEvent(hello)}, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient& b = ConnectRaw(RecordsOf(c.first));
+        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(1)), Answer(b));
+        if (c.joins) {
+            ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+            b.peer.Close();
+        } else {
+            EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(b));
+            EXPECT_FALSE(host.GetPlayer(1).IsPaused());
+            EXPECT_TRUE(b.peer.WaitClosed());
+        }
+        ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+        mRaw.clear();
+    }
 }
 
 TEST_F(GameSessionTest, SilentClientsAreKeptThroughTheGraceThenDropped) {
     Game& host = StartHost();
     host.SetConnectionTimeout(0.5f); // below the floor of 2 s
-    RawClient& r = JoinRaw(1);
-    HelloFields hello;
-    hello.name = u"Quiet";
-    ASSERT_TRUE(r.Send(HelloRecord(hello)));
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    RawClient& r = JoinRaw(1, u"Quiet");
     g_netNow += 59.0;
     host.CheckClientTimeouts();
     EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "refreshed within the grace";
@@ -439,13 +469,7 @@ TEST_F(GameSessionTest, StoppingTheServerTellsEveryClient) {
 TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
     Game& host = StartHost();
     RawClient* raw[3];
-    for (int p = 1; p <= 3; ++p) {
-        raw[p - 1] = &JoinRaw(p);
-        HelloFields hello;
-        hello.name = std::u16string(u"P") + char16_t(u'0' + p);
-        ASSERT_TRUE(raw[p - 1]->Send(HelloRecord(hello)));
-        ASSERT_TRUE(Until([&] { return host.GetPlayer(p).HasName(); }));
-    }
+    for (int p = 1; p <= 3; ++p) raw[p - 1] = &JoinRaw(p, std::u16string(u"P") + char16_t(u'0' + p));
     host.MakeCurrent();
     host.ClearClientQueue();
     host.SetPlayerPing(2, 12.5f);
@@ -483,11 +507,7 @@ TEST_F(GameSessionTest, AClientLeavingTheMatchPausesAndStopsItsNetworkSteps) {
 
 TEST_F(GameSessionTest, APlayerLeavingIsAnnouncedAndItsRecordFreed) {
     Game& host = StartHost();
-    RawClient& r = JoinRaw(1);
-    HelloFields hello;
-    hello.name = u"Ann";
-    ASSERT_TRUE(r.Send(HelloRecord(hello)));
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
+    RawClient& r = JoinRaw(1, u"Ann");
     host.ClearClientQueue();
     ConsoleMark mark;
     r.peer.Close();

@@ -47,15 +47,26 @@ protected:
     Game mGame;
 };
 
-TEST_F(SessionEventsTest, TheNextPlayerIsTheNextRecordInUseRoundTheFour) {
+// The host (record 0) is always a player; a client only once its hello passed and
+// named its record. Units and turns handed to a record without a name went to a
+// connection that was never a player.
+TEST_F(SessionEventsTest, TheNextPlayerIsTheNextJoinedRecordRoundTheFour) {
     struct Case {
-        std::vector<int> inUse;
+        std::vector<int> joined, waiting; // in use with and without a name
         int from, next;
-    } cases[] = {{{0, 1, 3}, 3, 0}, {{2}, 2, 2}, {{0, 1, 3}, 1, 3}, {{0, 3}, 0, 3}};
+    } cases[] = {
+        {{0, 1, 3}, {}, 3, 0}, {{2}, {}, 2, 2},        {{0, 1, 3}, {}, 1, 3},  {{0, 3}, {}, 0, 3},
+        {{0, 1}, {3}, 1, 0},   {{0, 1}, {2, 3}, 0, 1}, {{0}, {1, 2, 3}, 0, 0}, {{0, 2}, {1}, 0, 2},
+    };
     for (const Case& c : cases) {
-        for (int i = 0; i < 4; ++i) mGame.GetPlayer(i).SetInUse(false);
-        for (int i : c.inUse) mGame.GetPlayer(i).SetInUse(true);
-        EXPECT_EQ(mGame.NextPlayerIndex(c.from), c.next) << c.from;
+        for (int i = 0; i < 4; ++i) mGame.GetPlayer(i).Reset();
+        for (int i : c.joined) {
+            mGame.GetPlayer(i).SetInUse(true);
+            if (i != 0) mGame.GetPlayer(i).SetName(std::u16string(1, char16_t(u'A' + i)));
+        }
+        for (int i : c.waiting) mGame.GetPlayer(i).SetInUse(true);
+        EXPECT_EQ(mGame.NextPlayerIndex(c.from), c.next)
+            << c.from << " with " << c.waiting.size() << " waiting";
     }
 }
 

@@ -99,10 +99,10 @@ protected:
         EvilPeer& e = *mEvil.back();
         EXPECT_TRUE(e.Connect(World().Port()));
         Game& host = World().Host();
-        EXPECT_TRUE(World().Until([&] { return host.GetPlayer(player).IsInUse(); }));
-        EXPECT_EQ(RecordBytes(new MPSetClientIdEvent(player)), e.Receive());
+        // The hello is what takes the slot.
         EXPECT_TRUE(e.SendFrame(RecordBytes(Hello(name))));
         EXPECT_TRUE(World().Until([&] { return host.GetPlayer(player).HasName(); }));
+        EXPECT_EQ(RecordBytes(new MPSetClientIdEvent(player)), e.Receive());
         return e;
     }
     // Sends the batch, then a ping answer carrying a marker, and steps until the host has
@@ -179,7 +179,9 @@ TEST_F(SessionFlowTest, ALeavingPlayerIsNamedToEveryoneAndHisUnitsPassToTheNext)
     GetStringTable()->Add(u"ID_MULTIPLAYER_LEAVELOBBY", u"%s has left the lobby");
     scenetest::ScopedScene hostScene;
     Game& host = World().StartHost(u"Host", hostScene.get());
+    // Slots go in the order the hellos arrive: Bob's first.
     Game& bob = World().AddClient(u"Bob");
+    ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName(); }));
     Game& cy = World().AddClient(u"Cy");
     ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName() && host.GetPlayer(2).HasName(); }));
     ASSERT_TRUE(World().Until([&] { return cy.GetPlayer(1).GetName() == u"Bob"; }));
@@ -216,10 +218,11 @@ TEST_F(SessionFlowTest, ALeavingPlayerIsNamedToEveryoneAndHisUnitsPassToTheNext)
 TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfresh) {
     Game& host = World().StartHost(u"Host");
     host.SetSessionName(u"Station 4");
+    // Slots go in the order the hellos arrive: Bob's first.
     Game& bob = World().AddClient(u"Bob");
+    ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName(); }));
     Game& cy = World().AddClient(u"Cy");
-    // An announcement made before a client's hello passed shows its entry unnamed; the
-    // one after names it.
+    // Every hello that passes announces all four entries, so each learns the other.
     ASSERT_TRUE(World().Until([&] {
         return cy.GetPlayer(1).GetName() == u"Bob" && bob.GetPlayer(2).GetName() == u"Cy" &&
                cy.GetLobby().GetOwnEntry() >= 0 && bob.GetLobby().GetOwnEntry() >= 0;

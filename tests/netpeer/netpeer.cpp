@@ -2,7 +2,9 @@
 // that runs four of them. Roles (first argument):
 //   host                   the session's host; prints "port <n>", then follows the
 //                          commands it reads ("start") and runs a match of the soak's mix
-//   client <port> <name>   joins the host at 127.0.0.1:<port> and plays until the host goes
+//   client <port> <name> [seconds]
+//                          joins the host at 127.0.0.1:<port> and plays until the host goes
+//                          (a match of that length, 150 s when not given)
 //   join <port>            tries to join and prints the text the host refused it with
 //   soak                   starts a host and three clients (the third through an impaired
 //                          path), runs the soak's timeline and compares what host and
@@ -74,6 +76,16 @@ std::string Narrow(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) out += c >= 32 && c < 128 ? char(c) : '?';
     return out;
+}
+
+// The process's resident memory in KiB (0 when it cannot be read).
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // The soak's moving actors: a position and a counter travel in the object data.
@@ -257,6 +269,7 @@ int RunHost(double matchSeconds) {
     int32_t nextEffect = 1;
     int64_t sounds = 0, stops = 0, effects = 0;
     NetTransportPoolCounts at60{};
+    long resident60 = 0;
     bool have60 = false;
     int quietFlushes = 0;
     ETimeOfDay timeSent = p.scene->GetTimeOfDay();
@@ -292,6 +305,7 @@ int RunHost(double matchSeconds) {
         const double t = Seconds(matchStart);
         if (!have60 && t >= 60.0) {
             at60 = GetNetTransportPoolCounts();
+            resident60 = ResidentKiB();
             have60 = true;
         }
         if (t < matchSeconds) {
@@ -362,6 +376,7 @@ int RunHost(double matchSeconds) {
         const NetTransportPoolCounts at150 = GetNetTransportPoolCounts();
         Say("pools60 %zu %zu %zu %zu", at60.apc, at60.sendRecords, at60.entries, at60.chunks);
         Say("pools150 %zu %zu %zu %zu", at150.apc, at150.sendRecords, at150.entries, at150.chunks);
+        Say("memory %ld KiB at 60 s, %ld KiB at the end", resident60, ResidentKiB());
         Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
         Say("digest %s", Digest(*p.scene).c_str());
         std::fflush(stdout);
@@ -373,13 +388,14 @@ int RunHost(double matchSeconds) {
     return 3;
 }
 
-int RunClient(int port, const std::u16string& name, bool joinOnly) {
+int RunClient(int port, const std::u16string& name, bool joinOnly, double matchSeconds) {
     Peer p;
     Game& game = *p.game;
     if (!joinOnly) AddMovingActors(*p.scene, false);
     game.SetLocalPlayerName(name);
     game.StartClientLobby("127.0.0.1", port);
-    const auto deadline = Clock::now() + std::chrono::seconds(joinOnly ? 60 : 400);
+    // As long as the host waits for its match, and a little more: the host ends first.
+    const auto deadline = Clock::now() + std::chrono::seconds(joinOnly ? 60 : int(matchSeconds) + 150);
     auto last = Clock::now();
     bool joined = false;
     double lastChat = 0;
@@ -523,9 +539,10 @@ int RunSoak(double matchSeconds) {
     far.maxPiece = 7;
     far.seed = 4;
     nettest::ImpairmentProxy impaired(port, far);
-    Child c1 = Spawn("client1", {"client", std::to_string(direct1.Port()), "Anna"});
-    Child c2 = Spawn("client2", {"client", std::to_string(direct2.Port()), "Ben"});
-    Child c3 = Spawn("client3", {"client", std::to_string(impaired.Port()), "Cleo"});
+    const std::string length = std::to_string(matchSeconds);
+    Child c1 = Spawn("client1", {"client", std::to_string(direct1.Port()), "Anna", length});
+    Child c2 = Spawn("client2", {"client", std::to_string(direct2.Port()), "Ben", length});
+    Child c3 = Spawn("client3", {"client", std::to_string(impaired.Port()), "Cleo", length});
     all.insert(all.end(), {&c1, &c2, &c3});
     if (!until([&] { return host.Has("lobby full"); }, 60)) return fail("the lobby did not fill"), finish(1);
     {
@@ -599,6 +616,8 @@ int RunSoak(double matchSeconds) {
     const bool c3Refused = c3.Has("Cleo: session ended (ID_MULTIPLAYER_CONNECTION_BROKEN)");
     if (!c3Refused) fail("client 3 was not told its connection broke");
     if (host.Line("digest") != c1.Line("digest")) fail("host and client 1 end with different actors");
+    std::printf("soak: digests of host and client 1 %s (%zu characters)\n",
+                host.Line("digest") == c1.Line("digest") ? "equal" : "DIFFER", host.Line("digest").size());
     if (host.Line("digest").find("missing") != std::string::npos) fail("the host lost actors");
     // The client's clock follows the host's (within the time the host's close took).
     const int hostClock = std::atoi(host.Line("clock ").c_str() + 6);
@@ -651,10 +670,11 @@ int main(int argc, char** argv) {
     if (role == "client" && argc > 3) {
         std::u16string name;
         for (const char* c = argv[3]; *c; ++c) name += char16_t(*c);
-        return RunClient(std::atoi(argv[2]), name, false);
+        return RunClient(std::atoi(argv[2]), name, false, argc > 4 ? std::atof(argv[4]) : 150.0);
     }
-    if (role == "join" && argc > 2) return RunClient(std::atoi(argv[2]), u"Late", true);
+    if (role == "join" && argc > 2) return RunClient(std::atoi(argv[2]), u"Late", true, 0.0);
     if (role == "soak") return RunSoak(argc > 2 ? std::atof(argv[2]) : 150.0);
-    std::fprintf(stderr, "usage: q4_netpeer host|client <port> <name>|join <port>|soak [seconds]\n");
+    std::fprintf(stderr,
+                 "usage: q4_netpeer host|client <port> <name> [seconds]|join <port>|soak [seconds]\n");
     return 2;
 }
