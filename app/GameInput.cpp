@@ -15,8 +15,10 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/ActionDispatcher.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UISelectable.h"
 #include "ui/input/InputManager.h"
 
 #include <iterator>
@@ -34,9 +36,10 @@ bool IsRelease(float value) {
     return value < 0.0f;
 }
 
-// The film dialog takes its skip keys only while it stands on the screen.
+// The film dialog takes its skip keys only while a film plays: it stays attached, hidden,
+// between films.
 bool FilmDialogAttached() {
-    return CSw3FullscreenVideo::Instance().IsAttached();
+    return CSw3FullscreenVideo::Instance().IsAttached() && CSw3FullscreenVideo::Instance().IsPlaying();
 }
 bool FilmPlaying() {
     return CSw3FullscreenVideo::Instance().IsPlaying();
@@ -88,8 +91,12 @@ void OnSwitchMenu(float value) {
         CSw3FullscreenVideo::Instance().Stop();
         return;
     }
-    // The notice waits for its answer, and a loading page is left by starting the mission.
-    if (CSw3Notice::Instance().IsAttached()) return;
+    // A question is answered No (a message put away); a wait goes on. A loading page is
+    // left by starting the mission.
+    if (CSw3Notice::Instance().IsAttached()) {
+        CSw3Notice::Instance().CancelByKey();
+        return;
+    }
     if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) return;
     if (MenuEscape::OnSwitchMenu()) return;
     // No menu on the screen: the running game's own menu.
@@ -103,6 +110,51 @@ void OnStartOrSkip(float value) {
         return;
     }
     if (IsRelease(value) && FilmDialogAttached()) CSw3FullscreenVideo::Instance().Stop();
+}
+
+// The selectable Return pressed, until its release clicks it.
+UISelectable* s_keyPressed = nullptr;
+
+// Return and Enter: start a loaded mission, answer a question Yes, or press the focused
+// control of the screen in front (its release clicks it, as the mouse's does).
+void OnConfirm(float value) {
+    UIManager* manager = UIManager::GetInstance();
+    if (IsRelease(value)) {
+        if (FilmDialogAttached()) CSw3FullscreenVideo::Instance().Stop();
+        UISelectable* pressed = s_keyPressed;
+        s_keyPressed = nullptr;
+        if (pressed && manager && manager->GetFocusSelectable() == pressed &&
+            pressed->GetState() == UISelectable::kPressed)
+            manager->HandleAction(ActionDispatcher::kClickControl, -1.0f);
+        return;
+    }
+    if (!IsPress(value)) return;
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) {
+        page->StartIfEnabled();
+        return;
+    }
+    if (FilmDialogAttached()) return;
+    if (CSw3Notice::Instance().IsAttached()) {
+        CSw3Notice::Instance().ConfirmByKey();
+        return;
+    }
+    if (!manager || !manager->IsInitialized()) return;
+    UISelectable* focus = manager->GetKeyFocus();
+    if (!focus) return;
+    s_keyPressed = focus;
+    manager->HandleAction(ActionDispatcher::kClickControl, 1.0f);
+}
+
+// Tab and the arrow keys move the focus between the controls of the screen in front.
+void OnNextControl(float value) {
+    if (!IsPress(value) && value != 0.5f) return;
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsInitialized())
+        manager->MoveFocusByKey(true);
+}
+void OnPrevControl(float value) {
+    if (!IsPress(value) && value != 0.5f) return;
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsInitialized())
+        manager->MoveFocusByKey(false);
 }
 
 // The department keys open a base's browser unless the bases are locked (missions lock
@@ -143,7 +195,9 @@ const ActionRow kActions[] = {
     {"ScrollUp", OnScrollUp, {"Mouse0.Z0+", nullptr, nullptr}},
     {"ScrollDown", OnScrollDown, {"Mouse0.Z0-", nullptr, nullptr}},
     {"SwitchMenu", OnSwitchMenu, {"Keyboard0.Escape", nullptr, nullptr}},
-    {"CenterCamZ", OnStartOrSkip, {"Keyboard0.Return", "Keyboard0.Enter", nullptr}},
+    {"CenterCamZ", OnConfirm, {"Keyboard0.Return", "Keyboard0.Enter", nullptr}},
+    {"NextControl", OnNextControl, {"Keyboard0.Tab", "Keyboard0.Down", nullptr}},
+    {"PrevControl", OnPrevControl, {"Keyboard0.Up", nullptr, nullptr}},
     {"EnableHighlightingIcons", OnStartOrSkip, {"Keyboard0.Space", nullptr, nullptr}},
     {"SwitchBaseFireDept",
      OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>,

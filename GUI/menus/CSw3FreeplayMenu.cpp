@@ -4,6 +4,7 @@
 #include "GUI/menus/CSw3FreeplayHighscoreMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/Game.h"
 #include "re_dodeziz/console/console.h"
@@ -394,12 +395,19 @@ void CSw3FreeplayMenu::Start(int mode, int index) {
     // backdrop.
     if (!file) return;
     CSw3MainMenu* main = SW3Interface::MainMenu;
-    if (main && main->IsAttached()) main->Close();
+    const bool mainWasOpen = main && main->IsAttached();
+    if (mainWasOpen) main->Close();
     Close();
     const Neighbours& n = GetNeighbours();
     if (n.showLoadingScreen && n.showLoadingScreen(mode, std::u16string(file))) return;
-    // The start has reported the map; the player goes back to the main menu.
-    if (main && !main->IsAttached()) main->Open();
+    // The start failed (its log line names the map): the player stays in this menu, told
+    // why, rather than finding the main menu without a word.
+    if (main && !main->IsAttached()) {
+        main->Open();
+        main->SetSlidOut();
+    }
+    if (!IsAttached()) Open();
+    CSw3Notice::Instance().Show(BLWString(u"ID_FP_START_FAILED"), true, false, this, false);
 }
 
 void CSw3FreeplayMenu::Update() {

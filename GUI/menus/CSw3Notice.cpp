@@ -149,10 +149,7 @@ bool CSw3Notice::OnEvent(UIEvent* event) {
         UIElement* sender = event->GetSender();
         const bool ok = sender == mOk || sender == mOkSingle;
         if (ok || sender == mCancel) {
-            mConfirmed = ok;
-            mWaiting = false;
-            UIDialog::Close();
-            Hide();
+            Answer(ok);
             return true;
         }
     }
@@ -172,6 +169,39 @@ void CSw3Notice::Remember(const BLWString& messageId) {
     mMessageIdText.clear();
     for (char16_t c : messageId.View()) mMessageIdText += c < 0x80 ? static_cast<char>(c) : '?';
     mWaiting = true;
+}
+
+void CSw3Notice::Answer(bool confirmed) {
+    mConfirmed = confirmed;
+    mWaiting = false;
+    UIDialog::Close();
+    Hide();
+}
+
+namespace {
+bool Shown(const UIElement* button) {
+    return button && !button->IsHidden();
+}
+} // namespace
+
+bool CSw3Notice::ConfirmByKey() {
+    if (!IsAttached() || !(Shown(mOk) || Shown(mOkSingle))) return false;
+    Answer(true);
+    return true;
+}
+
+bool CSw3Notice::CancelByKey() {
+    if (!IsAttached()) return false;
+    if (Shown(mCancel)) {
+        Answer(false);
+        return true;
+    }
+    // A message is only read: Escape puts it away as its OK does.
+    if (Shown(mOkSingle)) {
+        Answer(true);
+        return true;
+    }
+    return false;
 }
 
 void CSw3Notice::Dismiss() {

@@ -39,6 +39,10 @@ public:
     const BLWString& GetMessageId() const { return mMessageId; }
     // Closed and hidden without an answer: the end of a wait.
     void Dismiss();
+    // The keyboard's answers: Return takes the OK shown, Escape the Cancel of a question
+    // (or the OK of a message). False when the notice shows no such button (a wait).
+    bool ConfirmByKey();
+    bool CancelByKey();
 
     // Session messages: a modal message with the single OK.
     static void ShowMessage(const char* textId);
@@ -52,6 +56,7 @@ private:
     void Remember(const BLWString& messageId);
     void LayoutButtons();
     void ApplySkin(bool plainStyle);
+    void Answer(bool confirmed);
 
     UIStaticText* mMessage = nullptr;
     UIStaticText* mHeader = nullptr;

@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/GameVariables.h"
@@ -104,6 +105,7 @@ CSw3OptionsMenu::~CSw3OptionsMenu() {
 
 void CSw3OptionsMenu::Reset() {
     mBack[0] = mBack[1] = nullptr;
+    mMods[0] = mMods[1] = nullptr;
     for (auto& pair : mTabs) pair[0] = pair[1] = nullptr;
     for (UIElement*& box : mBoxes) box = nullptr;
     mCurrentPage = nullptr;
@@ -132,6 +134,13 @@ bool CSw3OptionsMenu::Create() {
     mBack[0] = ButtonById(*this, "OptionsBtnBack");
     mBack[1] = ButtonById(*this, "OptionsBtnBack2");
     LinkPair(mBack[0], mBack[1]);
+    // The modifications open from here, where a player looks for what changes the game;
+    // a layout without the pair simply has no way there.
+    if (FindById("OptionsBtnMods")) {
+        mMods[0] = ButtonById(*this, "OptionsBtnMods");
+        mMods[1] = ButtonById(*this, "OptionsBtnMods2");
+        LinkPair(mMods[0], mMods[1]);
+    }
     for (int page = 0; page < kPages; ++page) {
         mTabs[page][0] = ButtonById(*this, kTabIds[page][0]);
         mTabs[page][1] = ButtonById(*this, kTabIds[page][1]);
@@ -210,7 +219,8 @@ void CSw3OptionsMenu::SlideIn(bool force) {
         mPanelDown->StartFade(0.0f, 1.0f, 300.0f, 410.0f);
         mPanelDown->StartMove(out, mPanelRestingX, 300.0f, 410.0f);
     }
-    CSw3MainMenu::GrowButtonPair(mBack[0], mBack[1], mTabWidth, 250.0f, 450.0f);
+    CSw3MainMenu::GrowButtonPair(mMods[0], mMods[1], mTabWidth, 250.0f, 450.0f);
+    CSw3MainMenu::GrowButtonPair(mBack[0], mBack[1], mTabWidth, 250.0f, 490.0f);
     SlideInPage(mBoxes[kGame], kPageSlideDuration, 490.0f);
 }
 
@@ -230,6 +240,7 @@ void CSw3OptionsMenu::SlideOut() {
         mPanelDown->StartFade(1.0f, 0.0f, 300.0f, 370.0f);
         mPanelDown->StartMove(mPanelRestingX, -mPanelDown->GetTransform().width, 300.0f, 370.0f);
     }
+    CSw3MainMenu::ShrinkButtonPair(mMods[0], mMods[1], mTabWidth, 250.0f, 410.0f);
     CSw3MainMenu::ShrinkButtonPair(mBack[0], mBack[1], mTabWidth, 250.0f, 410.0f);
     if (!mCurrentPage) return;
     bool known = false;
@@ -326,6 +337,11 @@ bool CSw3OptionsMenu::OnEvent(UIEvent* event) {
             ApplyGameOptions();
             ApplySoundOptions();
             SlideOut();
+            return true;
+        }
+        if (sender && (sender == mMods[0] || sender == mMods[1])) {
+            // In front of the settings, which stay where they are for its way back.
+            CSw3ModsMenu::Instance().Open();
             return true;
         }
         if (const int page = TabOf(sender); page >= 0) {

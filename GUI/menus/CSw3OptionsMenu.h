@@ -122,6 +122,7 @@ public:
     void SetCurrentPageForTest(UIElement* page) { mCurrentPage = page; }
     UIGeneralButton* GetTab(int page, int which) const { return mTabs[page][which]; }
     UIGeneralButton* GetBack(int which) const { return mBack[which]; }
+    UIGeneralButton* GetMods(int which) const { return mMods[which]; }
     UIElement* GetPendingTarget() const { return mPendingTarget; }
     bool IsPending() const { return mPending; }
     int GetScrollLevel() const { return mScrollLevel; }
@@ -148,6 +149,7 @@ private:
     bool AllLetteringEmpty() const;
 
     UIGeneralButton* mBack[2] = {nullptr, nullptr};
+    UIGeneralButton* mMods[2] = {nullptr, nullptr};
     UIGeneralButton* mTabs[kPages][2] = {};
     UIElement* mCurrentPage = nullptr;
     UIElement* mBoxes[kPages] = {};

@@ -9,6 +9,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/CSw3VoiceMenu.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const bool g_installed = (MenuEscape::InstallMenus(), true);
 void MenuEscape::InstallMenus() {
     (void)g_installed;
     SetScreen(kMods, ScreenOf(&CSw3ModsMenu::Instance));
+    SetScreen(kOtherMenus, ScreenOf(&CSw3VoiceMenu::Instance));
     SetScreen(kCredits, ScreenOf(&CSw3CreditsMenu::Instance));
     SetScreen(kLoadSave, ScreenOf(&CSw3LoadSaveMenu::Instance));
     SetScreen(kCampaignGildra, ScreenOf(&CSw3CampaignMenuGildra::Instance));

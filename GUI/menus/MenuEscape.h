@@ -8,9 +8,10 @@
 class MenuEscape {
 public:
     // The order in which open screens are asked.
+    // The modifications come first: they open in front of the settings.
     enum Place {
-        kOptions,
         kMods,
+        kOptions,
         kFreeplay,
         kFreeplayHighscore,
         kFreeplayGildraChoice,

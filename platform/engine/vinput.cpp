@@ -165,6 +165,8 @@ VisKeyCodes_t VisInput_MapSdlKey(int sdlScancode, int sdlKeycode) {
 bool VKeyboardPC::Init(int method, bool exclusive) {
     (void)method, (void)exclusive;
     ReleaseAll();
+    // A new reader starts with what is typed from now on.
+    m_events.clear();
     m_bInit = true;
     return true;
 }
@@ -182,7 +184,19 @@ int VKeyboardPC::GetControlValue(unsigned int code) const {
     return value;
 }
 
+namespace {
+// A program that never reads its events must not grow the queue for ever.
+constexpr size_t kMaxQueuedEvents = 1024;
+} // namespace
+
 void VKeyboardPC::HandleKey(const VisKeyCodes_t& k, bool down, bool repeat) {
+    if (m_events.size() < kMaxQueuedEvents) {
+        Event event;
+        event.key = k;
+        event.down = down;
+        event.repeat = repeat;
+        m_events.push_back(event);
+    }
     if (k.engineKey > 0 && k.engineKey < 256) {
         uint8_t& state = m_keys[k.engineKey];
         state = down ? uint8_t(state | 3) : uint8_t(state & 2);
@@ -198,7 +212,23 @@ void VKeyboardPC::HandleText(const char* utf8) {
     if (!utf8) return;
     // A bounded queue: a program that never reads the text must not grow it for ever.
     if (m_typed.size() > 1024) m_typed.erase(0, m_typed.size() - 1024);
-    m_typed += os::Utf8ToWide(utf8);
+    const std::u16string units = os::Utf8ToWide(utf8);
+    m_typed += units;
+    for (char16_t unit : units) {
+        if (m_events.size() >= kMaxQueuedEvents) break;
+        Event event;
+        event.isText = true;
+        event.down = true;
+        event.unit = unit;
+        m_events.push_back(event);
+    }
+}
+
+bool VKeyboardPC::PopEvent(Event& event) {
+    if (m_events.empty()) return false;
+    event = m_events.front();
+    m_events.pop_front();
+    return true;
 }
 
 bool VKeyboardPC::PopTypedChar(char16_t& c) {
@@ -209,6 +239,12 @@ bool VKeyboardPC::PopTypedChar(char16_t& c) {
 }
 
 void VKeyboardPC::ReleaseAll() {
+    for (int code = 1; code < 256; ++code) {
+        if (!(m_keys[code] & 1) || m_events.size() >= kMaxQueuedEvents) continue;
+        Event event;
+        event.key.engineKey = code;
+        m_events.push_back(event);
+    }
     for (uint8_t& k : m_keys) k = 0;
     os::ClearKeyStates();
 }

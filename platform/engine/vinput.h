@@ -4,6 +4,7 @@
 // event pump feeds them; they also keep the OS key-state table up to date.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 // Mouse control numbers of GetControlValue.
@@ -39,8 +40,27 @@ public:
 
     // The event side: a key went down or up (repeats arrive as further downs).
     void HandleKey(const VisKeyCodes_t& k, bool down, bool repeat);
-    // Every key up (focus lost).
+    // Every key up (focus lost); keys that were down queue their release.
     void ReleaseAll();
+
+    // Key changes and typed units in the order they arrived, however many came since the
+    // last frame: a reader that polled the key states once a frame would see several keys
+    // typed within one frame in its own order, not the typist's.
+    struct Event {
+        bool isText = false;
+        VisKeyCodes_t key; // key events
+        bool down = false;
+        bool repeat = false;
+        char16_t unit = 0; // text events
+    };
+    // The oldest event not read yet; false when none is left.
+    bool PopEvent(Event& event);
+    void ClearEvents() { m_events.clear(); }
+    size_t GetPendingEventCount() const { return m_events.size(); }
+    // On while a window system composes the typed text (its text events are then the
+    // characters); off, a reader translates the keys itself.
+    void SetTextInput(bool on) { m_textInput = on; }
+    bool HasTextInput() const { return m_textInput; }
 
     // Characters typed since the last frame, as the OS's text input composed them (dead
     // keys and layouts applied): UTF-8 from the event side, read back as UTF-16 units.
@@ -54,6 +74,8 @@ private:
     // Bit 1: down now; bit 2: went down and nobody has read it since.
     mutable uint8_t m_keys[256] = {};
     std::u16string m_typed;
+    std::deque<Event> m_events;
+    bool m_textInput = false;
 };
 
 class VMousePC {

@@ -128,12 +128,16 @@ bool VVideo::Init(const VVideoConfig& cfg) {
         if (g_video.window) g_video.gl = SDL_GL_CreateContext(g_video.window);
         if (!g_video.window || !g_video.gl) {
             const std::string err = SDL_GetError();
+            VInputDeviceManagerPC::GetKeyboard().SetTextInput(false);
             if (g_video.window) SDL_DestroyWindow(g_video.window);
             g_video.window = nullptr;
             g_video.sdlVideo = false;
             GoHeadless(cfg, "no window or GL 3.3 context: " + err);
         } else {
             SDL_GL_MakeCurrent(g_video.window, g_video.gl);
+            // The window system composes the typed characters (layouts, dead keys).
+            SDL_StartTextInput();
+            VInputDeviceManagerPC::GetKeyboard().SetTextInput(true);
             SDL_GL_SetSwapInterval(cfg.vsync ? 1 : 0);
             SDL_GL_GetDrawableSize(g_video.window, &g_video.width, &g_video.height);
             g_video.headless = false;
@@ -156,6 +160,7 @@ void VVideo::DeInit() {
     }
     VisRenderer_DeInitGL();
     if (g_video.gl) SDL_GL_DeleteContext(g_video.gl);
+    VInputDeviceManagerPC::GetKeyboard().SetTextInput(false);
     if (g_video.window) SDL_DestroyWindow(g_video.window);
     g_video = VideoState();
 }

@@ -74,19 +74,14 @@ TEST_F(GameInputTest, DefaultKeysGoToTheirActionsInTheUIContext) {
         const char* control;
         const char* action;
     } cases[] = {
-        {"Mouse0.Button0", "LeftClick"},
-        {"Mouse0.Button1", "RightClick"},
-        {"Mouse0.Z0+", "ScrollUp"},
-        {"Mouse0.Z0-", "ScrollDown"},
-        {"Keyboard0.Escape", "SwitchMenu"},
-        {"Keyboard0.Return", "CenterCamZ"},
-        {"Keyboard0.Enter", "CenterCamZ"},
-        {"Keyboard0.Space", "EnableHighlightingIcons"},
-        {"Keyboard0.F1", "SwitchBaseFireDept"},
-        {"Keyboard0.F2", "SwitchBasePolice"},
-        {"Keyboard0.F3", "SwitchBaseAmbulance"},
-        {"Keyboard0.F4", "SwitchBaseTHW"},
-        {"Keyboard0.F9", "RouteFinderDebug"},
+        {"Mouse0.Button0", "LeftClick"},      {"Mouse0.Button1", "RightClick"},
+        {"Mouse0.Z0+", "ScrollUp"},           {"Mouse0.Z0-", "ScrollDown"},
+        {"Keyboard0.Escape", "SwitchMenu"},   {"Keyboard0.Return", "CenterCamZ"},
+        {"Keyboard0.Enter", "CenterCamZ"},    {"Keyboard0.Space", "EnableHighlightingIcons"},
+        {"Keyboard0.Tab", "NextControl"},     {"Keyboard0.Down", "NextControl"},
+        {"Keyboard0.Up", "PrevControl"},      {"Keyboard0.F1", "SwitchBaseFireDept"},
+        {"Keyboard0.F2", "SwitchBasePolice"}, {"Keyboard0.F3", "SwitchBaseAmbulance"},
+        {"Keyboard0.F4", "SwitchBaseTHW"},    {"Keyboard0.F9", "RouteFinderDebug"},
     };
     for (const auto& c : cases) EXPECT_EQ(BoundAction(c.control), c.action) << c.control;
     // The speed actions exist for the player to bind; the number keys reach them hard.
@@ -112,19 +107,20 @@ TEST_F(GameInputTest, AKeyThePlayerBoundStaysAndTheDefaultIsNotAdded) {
 TEST_F(GameInputTest, EscapeOnPressGoesToTheFirstOpenMenu) {
     Game::RegisterInputActions();
     int optionsBacks = 0, modsBacks = 0;
-    bool optionsOpen = true;
-    MenuEscape::SetScreen(MenuEscape::kOptions, {[&] { return optionsOpen; }, [&] { ++optionsBacks; }});
-    MenuEscape::SetScreen(MenuEscape::kMods, {[] { return true; }, [&] { ++modsBacks; }});
+    // The modifications open in front of the settings: they are asked first.
+    bool modsOpen = true;
+    MenuEscape::SetScreen(MenuEscape::kOptions, {[] { return true; }, [&] { ++optionsBacks; }});
+    MenuEscape::SetScreen(MenuEscape::kMods, {[&] { return modsOpen; }, [&] { ++modsBacks; }});
     Send("Keyboard0.Escape", 1.0f);
     Send("Keyboard0.Escape", 0.5f);
     Send("Keyboard0.Escape", 0.5f);
     Send("Keyboard0.Escape", -1.0f);
-    EXPECT_EQ(optionsBacks, 1) << "once, on the press; a held key's repeats go back no further";
-    EXPECT_EQ(modsBacks, 0);
-    optionsOpen = false;
+    EXPECT_EQ(modsBacks, 1) << "once, on the press; a held key's repeats go back no further";
+    EXPECT_EQ(optionsBacks, 0);
+    modsOpen = false;
     Send("Keyboard0.Escape", 1.0f);
-    EXPECT_EQ(optionsBacks, 1);
     EXPECT_EQ(modsBacks, 1);
+    EXPECT_EQ(optionsBacks, 1);
 }
 
 TEST_F(GameInputTest, TheWheelScrollsTheElementUnderThePointer) {

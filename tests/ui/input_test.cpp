@@ -497,7 +497,7 @@ TEST_F(InputTest, ModesDecideWhatReachesActionsAndTheEventQueue) {
     EXPECT_EQ(keyboard->GetEventCount(), 1) << "mode 0 queues nothing (the release of mode 1 is there)";
     EXPECT_EQ(g_calls.size(), 2u);
     keyboard->FlushEvents();
-    for (int i = 0; i < 20; ++i) keyboard->QueueKeyEvent(100 + i, true);
+    for (int i = 0; i < KeyboardDevice::kMaxEvents + 4; ++i) keyboard->QueueKeyEvent(100 + i, true);
     EXPECT_EQ(keyboard->GetEventCount(), KeyboardDevice::kMaxEvents);
     EXPECT_EQ(keyboard->PopEvent().keyCode, 100);
     Key(146, false);
@@ -839,4 +839,86 @@ TEST_F(InputTest, ScanCodesOfKeysWithoutControlsChangeNothing) {
     EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"Chat", 1}, {"Chat", -1}}));
     EXPECT_EQ(DrainEvents(keyboard),
               (Events{{0, 127, 0, true}, {1, -1, 'a', true}, {0, 127, 0, false}, {1, -1, 'a', false}}));
+}
+
+namespace {
+
+// The characters of the queued character events, in queue order.
+std::u16string TypedText(KeyboardDevice* keyboard) {
+    std::u16string text;
+    while (keyboard->GetEventCount() > 0) {
+        const KeyboardEvent e = keyboard->PopEvent();
+        if (e.kind == 1 && e.pressed) text += char16_t(e.character);
+    }
+    return text;
+}
+
+// Engine code and scan code of a letter or the space bar (US positions).
+std::pair<int, int> KeyOf(char c) {
+    static constexpr int kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (c == ' ') return {94, 0x39};
+    const int letter = (c >= 'a' ? c - 'a' : c - 'A');
+    return {127 + letter, kLetterScan[letter]};
+}
+
+} // namespace
+
+TEST_F(InputTest, KeysTypedWithinOneFrameKeepTheirOrder) {
+    ASSERT_TRUE(os::SetKeyboardLayout("us"));
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
+    input->SetInputMode(2);
+    struct Case {
+        const char* text;
+        int keysPerFrame; // keys typed between two readings of the devices
+        bool textEvents;  // the window system composes the characters
+    };
+    const Case cases[] = {
+        {"fire dept", 9, false},
+        {"fire dept", 9, true},
+        {"hello world", 3, false},
+        {"hello world", 11, true},
+        {"abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz", 53, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.textEvents ? " with text events" : " translated"));
+        engine.SetTextInput(c.textEvents);
+        std::u16string typed;
+        int inFrame = 0;
+        for (const char* p = c.text; *p; ++p) {
+            const auto [code, scan] = KeyOf(*p);
+            KeyWithScan(code, scan, true);
+            if (c.textEvents) engine.HandleText(std::string(1, *p).c_str());
+            KeyWithScan(code, scan, false);
+            if (++inFrame == c.keysPerFrame) {
+                input->Update();
+                typed += TypedText(keyboard);
+                inFrame = 0;
+            }
+        }
+        input->Update();
+        typed += TypedText(keyboard);
+        std::u16string expected;
+        for (const char* p = c.text; *p; ++p) expected += char16_t(*p);
+        EXPECT_EQ(typed, expected);
+    }
+    engine.SetTextInput(false);
+}
+
+TEST_F(InputTest, ABoundKeyPressedAndReleasedWithinOneFrameActsInThatOrder) {
+    input->Bind("Keyboard0.T", "ui.Chat");
+    input->Bind("Keyboard0.A", "ui.ZoomIn");
+    Key(146, true);
+    Key(146, false);
+    Key(127, true);
+    input->Update();
+    EXPECT_EQ(g_calls,
+              (std::vector<std::pair<std::string, float>>{{"Chat", 1}, {"Chat", -1}, {"ZoomIn", 1}}));
+    g_calls.clear();
+    // The window loses the focus: what was held goes up.
+    VInputDeviceManagerPC::GetKeyboard().ReleaseAll();
+    input->Update();
+    EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, float>>{{"ZoomIn", -1}}));
 }

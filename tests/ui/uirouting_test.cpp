@@ -594,3 +594,66 @@ TEST_F(UIRoutingTest, ResettingThePointerStatePicksAgainWhereThePointerIs) {
 }
 
 } // namespace
+
+TEST_F(UIRoutingTest, TheKeysMoveThroughTheFrontScreensControlsByPriorityThenLayoutOrder) {
+    Sel* late = Add<Sel>("late", 300, 100); // no priority: after those with one
+    Sel* second = Add<Sel>("second", 200, 100);
+    second->SetSelectionPriority(2);
+    Sel* first = Add<Sel>("first", 100, 100);
+    first->SetSelectionPriority(1);
+    Sel* partner = Add<Sel>("partner", 120, 100); // shares the first's priority: one stop
+    partner->SetSelectionPriority(1);
+    Sel* hidden = Add<Sel>("hidden", 400, 100);
+    hidden->Hide();
+    Sel* disabled = Add<Sel>("disabled", 500, 100);
+    disabled->Disable();
+    Add<Sel>("rolled", 600, 100, 0, 10); // a button rolled to no width
+    Sel* last = Add<Sel>("last", 700, 100);
+    Frame(1000, 700);
+    auto order = [&](bool forward, int steps) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < steps; ++i) {
+            EXPECT_TRUE(manager->MoveFocusByKey(forward));
+            ids.emplace_back(manager->GetFocusElement()->GetId().GetText());
+        }
+        return ids;
+    };
+    EXPECT_EQ(order(true, 5), (std::vector<std::string>{"first", "second", "late", "last", "first"}));
+    EXPECT_EQ(order(false, 3), (std::vector<std::string>{"last", "late", "second"}));
+    EXPECT_EQ(manager->GetKeyFocus(), second);
+    // The pointer takes the focus back; the keys start again from where it points.
+    Frame(125, 105);
+    EXPECT_EQ(manager->GetFocusElement(), partner);
+    EXPECT_EQ(manager->GetKeyFocus(), nullptr) << "the pointer chose it";
+    EXPECT_EQ(order(true, 1), std::vector<std::string>{"second"}) << "the partner stands for its pair";
+    (void)first, (void)late, (void)last;
+}
+
+TEST_F(UIRoutingTest, AScreenInFrontKeepsTheKeysToItself) {
+    Add<Sel>("behind", 100, 100)->SetSelectionPriority(1);
+    auto* front = new Listener();
+    front->SetId("front");
+    front->SetRect(0, 0, 1024, 768);
+    manager->AddRootElement(front);
+    Sel* yes = Add<Sel>("yes", 300, 300, 10, 10, front);
+    Sel* no = Add<Sel>("no", 100, 300, 10, 10, front);
+    std::vector<UIElement*> seen;
+    for (int i = 0; i < 3; ++i) {
+        manager->MoveFocusByKey(true);
+        seen.push_back(manager->GetFocusElement());
+    }
+    EXPECT_EQ(seen, (std::vector<UIElement*>{yes, no, yes}));
+    // Its controls gone, the keys reach the screen behind again.
+    yes->Hide();
+    no->Hide();
+    manager->MoveFocusByKey(true);
+    EXPECT_EQ(manager->GetFocusElement()->GetId(), "behind");
+    manager->DestroyElement(front);
+}
+
+TEST_F(UIRoutingTest, NothingToFocusLeavesTheFocusAlone) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    a->Hide();
+    EXPECT_FALSE(manager->MoveFocusByKey(true));
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+}

@@ -63,6 +63,14 @@ public:
     // (4001) and "prev_control" (4002) move and click the focus; any other is broadcast as
     // event 13.
     void HandleAction(int actionId, float value);
+    // The keys' focus moves: through the enabled, shown selectables of the front-most
+    // screen (the last root child that has any), ordered by selection priority, those
+    // without one after them in layout order; selectables sharing a priority are one stop
+    // (a button pair). Wraps at both ends. False when the screen has nothing to focus.
+    bool MoveFocusByKey(bool forward);
+    // The focus the keys moved to and would move from: the focus element when it is one
+    // of the stops and the pointer has not chosen it since.
+    UISelectable* GetKeyFocus() const;
     UIMouseCursor* GetCursor() const { return mCursor; }
     ActionContext* GetSavedContext() const { return mSavedContext; }
     void UpdateCursorVisibility();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,77 @@ void UIManager::FocusPrev() {
     mRoot->FindPrevFocus(start, bestPriority, best);
     if (!best) mRoot->FindPrevFocus(INT_MAX, bestPriority, best);
     FinishFocusMove(best);
+}
+
+namespace {
+
+// Selectables shown on the screen below an element, in layout order.
+void CollectKeyStops(UIElement* element, std::vector<UISelectable*>& out) {
+    if (!element || element->IsHidden()) return;
+    const UITransform& t = element->GetTransform();
+    if (UISelectable* selectable = element->AsSelectable()) {
+        if (selectable->GetState() != UISelectable::kDisabled && t.width > 0.0f && t.height > 0.0f)
+            out.push_back(selectable);
+        return;
+    }
+    if (UIContainer* container = element->AsContainer())
+        for (auto* node = container->GetChildren().GetHead(); node; node = node->next)
+            CollectKeyStops(node->value, out);
+}
+
+std::vector<UISelectable*> KeyStops(UIContainer* root) {
+    std::vector<UIElement*> screens;
+    for (auto* node = root->GetChildren().GetHead(); node; node = node->next) screens.push_back(node->value);
+    std::vector<UISelectable*> stops;
+    // The front-most screen with anything to focus (a question in front of a menu keeps
+    // the keys to itself).
+    for (auto it = screens.rbegin(); it != screens.rend() && stops.empty(); ++it) CollectKeyStops(*it, stops);
+    auto rank = [](const UISelectable* s) {
+        const int p = s->GetSelectionPriority();
+        return p == UISelectable::kNotInFocusOrder ? INT_MAX : p;
+    };
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&](const UISelectable* a, const UISelectable* b) { return rank(a) < rank(b); });
+    // A pair sharing a priority is one stop: its first.
+    std::vector<UISelectable*> unique;
+    for (UISelectable* s : stops)
+        if (unique.empty() || rank(s) == INT_MAX || rank(unique.back()) != rank(s)) unique.push_back(s);
+    return unique;
+}
+
+int StopIndex(const std::vector<UISelectable*>& stops, const UISelectable* focus) {
+    if (!focus) return -1;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i] == focus) return int(i);
+        const int p = focus->GetSelectionPriority();
+        if (p != UISelectable::kNotInFocusOrder && stops[i]->GetSelectionPriority() == p &&
+            stops[i]->GetParent() == focus->GetParent())
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+UISelectable* UIManager::GetKeyFocus() const {
+    // A focus the pointer chose is not the keys' (Return must not click what the pointer
+    // happens to rest on in the running game).
+    if (mPointerDecidesFocus != 0) return nullptr;
+    const std::vector<UISelectable*> stops = KeyStops(mRoot);
+    const int i = StopIndex(stops, GetFocusSelectable());
+    return i < 0 ? nullptr : stops[size_t(i)];
+}
+
+bool UIManager::MoveFocusByKey(bool forward) {
+    if (!mInitialised) return false;
+    mPointerDecidesFocus = 0;
+    const std::vector<UISelectable*> stops = KeyStops(mRoot);
+    if (stops.empty()) return false;
+    const int n = int(stops.size());
+    const int at = StopIndex(stops, GetFocusSelectable());
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    FinishFocusMove(stops[size_t(next)]);
+    return true;
 }
 
 void UIManager::FinishFocusMove(UIElement* best) {

@@ -106,33 +106,52 @@ int KeyboardDevice::GetScanCode(int keyNumber) const {
 }
 
 bool KeyboardDevice::Update() {
-    const VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
-    for (int i = 0; i < kKeyCount; ++i) {
-        InputControl* control = GetControl(i);
+    VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
+    // Key changes in the order they happened: several keys typed within one frame keep
+    // the typist's order (for the bound actions as for a text edit).
+    VKeyboardPC::Event event;
+    bool pressedNow = false;
+    while (engine.PopEvent(event)) {
+        if (event.isText) {
+            if (GetMode() != 0 && event.unit != 0) Queue(KeyboardEvent{1, -1, uint16_t(event.unit), true});
+            continue;
+        }
+        const int code = event.key.engineKey;
+        if (code <= 0 || code >= 256) continue;
+        InputControl* control = ControlOfCode(code);
         if (!control) continue;
-        const int code = control->GetKeyCode();
-        const bool down = engine.GetControlValue(unsigned(code)) != 0;
         const bool wasDown = mKeyStates[code] != 0;
-        if (down && !wasDown) {
+        if (event.down && !wasDown) {
+            mKeyStates[code] = 1;
             Deliver(control, 1.0f);
             if (GetMode() != 0) QueueKeyEvent(code, true);
             mRepeatKey = code;
             mRepeatTimer = kFirstRepeat;
-        } else if (down && code == mRepeatKey) {
-            mRepeatTimer -= GetFrameTime();
-            if (mRepeatTimer < 0.0f) {
-                mRepeatTimer = kNextRepeat;
-                Deliver(control, 0.5f);
-                if (GetMode() != 0) QueueKeyEvent(code, true);
-            }
-        } else if (!down && wasDown) {
+            pressedNow = true;
+        } else if (!event.down && wasDown) {
+            mKeyStates[code] = 0;
             Deliver(control, -1.0f);
             if (GetMode() != 0) QueueKeyEvent(code, false);
             if (code == mRepeatKey) mRepeatKey = -1;
         }
-        mKeyStates[code] = down ? 1 : 0;
+    }
+    // The key pressed last repeats while it is held; its wait starts with the next frame.
+    if (!pressedNow && mRepeatKey >= 0 && mKeyStates[mRepeatKey]) {
+        mRepeatTimer -= GetFrameTime();
+        if (mRepeatTimer < 0.0f) {
+            mRepeatTimer = kNextRepeat;
+            Deliver(ControlOfCode(mRepeatKey), 0.5f);
+            if (GetMode() != 0) QueueKeyEvent(mRepeatKey, true);
+        }
     }
     return true;
+}
+
+InputControl* KeyboardDevice::ControlOfCode(int keyCode) const {
+    for (int i = 0; i < kKeyCount; ++i)
+        if (InputControl* control = GetControl(i); control && control->GetKeyCode() == keyCode)
+            return control;
+    return nullptr;
 }
 
 void KeyboardDevice::ReleaseAll() {
@@ -170,8 +189,10 @@ void KeyboardDevice::QueueKeyEvent(int keyCode, bool pressed) {
     // The right Alt key is AltGr.
     if (mKeyStates[69]) control = alt = true;
     const int scan = mScanCodes[keyCode - 62];
-    const char16_t character = os::TranslateKey(scan, shift, control, alt, true);
     Queue(KeyboardEvent{0, keyCode, 0, pressed});
+    // Where the window system composes the characters, its text events carry them.
+    if (VInputDeviceManagerPC::GetKeyboard().HasTextInput()) return;
+    const char16_t character = os::TranslateKey(scan, shift, control, alt, true);
     if (character != 0) Queue(KeyboardEvent{1, -1, uint16_t(character), pressed});
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard and the mouse devices: each frame they read the engine's keyboard or
 // mouse and deliver a value for every control that changed (press 1.0, key repeat 0.5,
-// release -1.0, axis directions a positive magnitude). The keyboard repeats the key
-// pressed last and, in input modes 1 and 2, queues keyboard events for text input.
+// release -1.0, axis directions a positive magnitude). The keyboard takes the key changes
+// and typed characters in the order they arrived, repeats the key pressed last and, in
+// input modes 1 and 2, queues keyboard events for text input.
 
 #include "ui/input/InputManager.h"
 
@@ -20,7 +21,8 @@ struct KeyboardEvent {
 
 class KeyboardDevice : public InputDevice {
 public:
-    static constexpr int kMaxEvents = 16;
+    // Room for a fast typist on a slow frame (a key is a press, a character and a release).
+    static constexpr int kMaxEvents = 256;
     static constexpr int kKeyCount = 99;
     static constexpr float kFirstRepeat = 0.4f;
     static constexpr float kNextRepeat = 0.1f;
@@ -47,6 +49,7 @@ public:
 private:
     class KeyDownHandler;
     void Queue(const KeyboardEvent& event);
+    InputControl* ControlOfCode(int keyCode) const;
 
     uint8_t mKeyStates[256] = {};
     int mRepeatKey = -1;

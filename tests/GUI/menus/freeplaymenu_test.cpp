@@ -9,6 +9,7 @@
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
 #include "app/Game.h"
@@ -449,6 +450,26 @@ TEST_F(FreeplayMenuTest, OkOnTheStandardMenuStartsTheChosenTownTheFrameAfterTheS
     EXPECT_FALSE(m.IsAttached());
 }
 
+TEST_F(FreeplayMenuTest, AStartThatFailsKeepsThePlayerInTheMenuAndSaysWhy) {
+    CSw3FreeplayMenu& m = Standard();
+    m.Open();
+    Frames(m, 20);
+    startSucceeds = false;
+    Send(Get(m, "mapButton2"));
+    Frames(m, 1);
+    Send(Get(m, "btnOk"));
+    for (int guard = 0; starts.empty() && guard < 100; ++guard) Frames(m, 1);
+    ASSERT_EQ(starts, (std::vector<Start>{{0, u"2012_fp2.q4m"}}));
+    EXPECT_TRUE(m.IsAttached()) << "the player stays where they were";
+    EXPECT_TRUE(mainMenu->IsAttached()) << "with the main menu behind, for the way back";
+    EXPECT_EQ(mainMenu->GetSlideState(), CSw3MainMenu::kOut) << "its panels stay out of the way";
+    CSw3Notice& notice = CSw3Notice::Instance();
+    EXPECT_TRUE(CSw3Notice::IsOpenNow());
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_FP_START_FAILED");
+    EXPECT_FALSE(notice.IsQuestion());
+    notice.Dismiss();
+}
+
 TEST_F(FreeplayMenuTest, OkOnThe2013And2014MenusStartsTheirTownInTheShownMode) {
     struct Case {
         int menu;
@@ -506,7 +527,7 @@ TEST_F(FreeplayMenuTest, OnlyTheKnownTownIndexesStart) {
     }
 }
 
-TEST_F(FreeplayMenuTest, ATownThatCannotBeLoadedLeadsBackToTheMainMenu) {
+TEST_F(FreeplayMenuTest, ATownThatCannotBeLoadedKeepsTheMenuAndSaysWhy) {
     // The real start: no map on the device.
     CSw3FreeplayMenu::GetNeighbours() = CSw3FreeplayMenu::DefaultNeighbours();
     Game game;
@@ -514,11 +535,12 @@ TEST_F(FreeplayMenuTest, ATownThatCannotBeLoadedLeadsBackToTheMainMenu) {
     m.Open();
     GetConsole()->Clear();
     m.StartNeverEnding(1);
-    EXPECT_FALSE(m.IsAttached());
+    EXPECT_TRUE(m.IsAttached()) << "the player stays where they were";
     const auto lines = ConsoleLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "?Map not found or is corrupted"), lines.end())
         << ::testing::PrintToString(lines);
-    EXPECT_TRUE(mainMenu->IsAttached()) << "the main menu again";
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_FP_START_FAILED") << "told why";
+    CSw3Notice::Instance().Dismiss();
     EXPECT_FALSE(game.IsFreeplay());
 }
 

@@ -1088,6 +1088,53 @@ TEST_F(NoticeTest, AnswersReachOnlyTheOwnerWithTheNoticeAsSender) {
     manager->DestroyElement(listener);
 }
 
+TEST_F(NoticeTest, ReturnAndEscapeAnswerAsTheButtonsShownDo) {
+    WriteNotice();
+    struct Listener : public UIBox {
+        bool OnEvent(UIEvent* e) override {
+            if (e->GetType() == 6 && e->GetSender() == &CSw3Notice::Instance()) {
+                confirmed = CSw3Notice::Instance().WasConfirmed();
+                ++closes;
+            }
+            return false;
+        }
+        bool confirmed = false;
+        int closes = 0;
+    };
+    auto* listener = new Listener();
+    manager->AddRootElement(listener);
+    CSw3Notice& notice = CSw3Notice::Instance();
+    enum Kind { kQuestion, kMessage, kWait };
+    struct Case {
+        Kind kind;
+        bool escape;
+        bool taken, confirmed;
+    };
+    const Case cases[] = {
+        {kQuestion, false, true, true}, {kQuestion, true, true, false}, {kMessage, false, true, true},
+        {kMessage, true, true, true},   {kWait, false, false, false},   {kWait, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.escape ? " Escape" : " Return"));
+        listener->closes = 0;
+        if (c.kind == kQuestion)
+            notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, listener, BLWString(u""), true);
+        else
+            notice.Show(BLWString(u"ID_ALREADY_PATCHED"), true, c.kind == kWait, listener, true);
+        EXPECT_EQ(c.escape ? notice.CancelByKey() : notice.ConfirmByKey(), c.taken);
+        EXPECT_EQ(notice.IsAttached(), !c.taken) << "a wait is not put away by a key";
+        EXPECT_EQ(listener->closes, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(listener->confirmed, c.confirmed);
+        }
+        if (notice.IsAttached()) notice.Dismiss();
+    }
+    EXPECT_FALSE(notice.ConfirmByKey()) << "nothing to answer while closed";
+    EXPECT_FALSE(notice.CancelByKey());
+    manager->RemoveElement(listener);
+    manager->DestroyElement(listener);
+}
+
 TEST_F(NoticeTest, AQuestionIsClickableInTheRestrictedModeAndAModalNoticeTakesEveryPoint) {
     WriteNotice();
     CSw3Notice& notice = CSw3Notice::Instance();

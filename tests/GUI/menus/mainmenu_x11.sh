@@ -4,7 +4,8 @@
 # on the question ends the program with 0 within 10 s (a sanitizer build on a loaded
 # machine shuts down slowly) and no complaint in its log; a second
 # run answers Escape's question with Cancel, is still running, and ends through "quit"
-# typed on its terminal.
+# typed on its terminal. Then the keyboard alone: Escape asks, Escape answers No; Up
+# brings the focus round to Leave, Return presses it and Return answers its question Yes.
 # Usage: mainmenu_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 q4=$1
 for tool in xvfb-run xdotool; do
@@ -110,4 +111,20 @@ if ! kill -0 $pid 2>/dev/null; then
 fi
 echo quit >&3
 ends cancel 20 || failed=1
+
+start keys || exit 1
+xdotool key Escape
+sleep 3
+xdotool key Escape
+sleep 3
+if ! kill -0 $pid 2>/dev/null; then
+    echo "keys: Escape on the question ended the program"
+    failed=1
+fi
+xdotool key Up
+sleep 2
+xdotool key Return
+sleep 4
+xdotool key Return
+ends keys 15 || failed=1
 exit $failed

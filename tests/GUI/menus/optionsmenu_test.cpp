@@ -5,6 +5,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/menus/CSw3VoiceMenu.h"
@@ -92,6 +93,7 @@ std::string OptionsLayout() {
         xml += Button(id, "DualButton") + Button(id + "2", "DualButton");
     }
     xml += "</Box><Box id=\"OptionsSliderDownLeft\" x=\"20\" y=\"300\" width=\"250\" height=\"100\">" +
+           Button("OptionsBtnMods", "DualButton") + Button("OptionsBtnMods2", "DualButton") +
            Button("OptionsBtnBack", "DualButton") + Button("OptionsBtnBack2", "DualButton") + "</Box>";
     return xml + "</Box></dialog>";
 }
@@ -1156,3 +1158,13 @@ TEST_F(GfxPageTest, LetteringIsBuiltBehindAWaitNoticeAndClearedAgain) {
 }
 
 } // namespace
+
+TEST_F(OptionsMenuTest, TheSettingsOfferTheModificationsAsAPairThatSlidesWithBack) {
+    Open();
+    Settle();
+    ASSERT_NE(options->GetMods(0), nullptr) << "the layout gives the settings the way to the modifications";
+    ASSERT_NE(options->GetMods(1), nullptr);
+    EXPECT_FALSE(options->GetMods(0)->IsDisabled());
+    EXPECT_EQ(options->GetMods(0)->GetTransform().width, options->GetBack(0)->GetTransform().width)
+        << "grown with Back";
+}

@@ -18,12 +18,12 @@ unset SDL_VIDEODRIVER
 
 # Where the layouts put things: both menus' boxes (1000 x 744) are centred, the notice's
 # window (480 x 220) as well. Options is the first entry of the main menu's lower panel,
-# the sound tab the third of the options' upper panel, Back the lower panel's entry; the
+# the sound tab the third of the options' upper panel, Back the lower panel's second entry; the
 # music slider's track runs from x 686 to 938 at y 238 (the sound page rests at 432, 162).
 options_x=238 options_y=470
 sound_x=238 sound_y=332
 music_x=900 music_y=238
-back_x=238 back_y=482
+back_x=238 back_y=536
 leave_x=238 leave_y=632
 ok_x=636 ok_y=456
 
