@@ -227,6 +227,28 @@ TEST_F(UIButtonTest, BlinkingPulsesTheHighlightInFrontOfTheNormalLookUntilPresse
     EXPECT_TRUE(z->IsBlinking());
 }
 
+TEST_F(UIButtonTest, ABlinkingButtonFadedOutStaysOut) {
+    ASSERT_TRUE(Build("<Box id=\"r\"><Button id=\"a\"><normal image=\"base:gui/n.dds\"/>"
+                      "<highlighted image=\"base:gui/h.dds\"/></Button></Box>"));
+    UIGeneralButton* a = Find("a");
+    a->SetBlinking(true);
+    for (const float alpha : {0.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        BLColor colour = a->GetTransform().colour;
+        colour.SetAlpha(alpha);
+        a->SetModulationColor(colour);
+        const uint8_t own = colour.a;
+        for (const double time : {0.5, 1.5, 2.25}) {
+            g_time = time;
+            Render(10);
+            const float pulse = float(std::fabs(std::sin(std::fmod(time, 2 * std::numbers::pi))));
+            EXPECT_LE(AlphaOf(a->GetStateLook(2).image), uint8_t(std::floor(own * pulse + 1.0f))) << time;
+            EXPECT_EQ(AlphaOf(a->GetStateLook(1).image), own) << "the normal look at the button's own alpha";
+            EXPECT_EQ(a->GetTransform().colour.a, own) << "kept for the next frame";
+        }
+    }
+}
+
 TEST_F(UIButtonTest, TheRestrictedModeLetsOnlyBlinkingOrExemptButtonsReact) {
     ASSERT_TRUE(Build("<Box id=\"r\"><Button id=\"plain\" width=\"50\" height=\"50\"/>"
                       "<Button id=\"ex\" x=\"100\" width=\"50\" height=\"50\"/>"

@@ -642,7 +642,7 @@ TEST_F(UIRoutingTest, AScreenInFrontKeepsTheKeysToItself) {
         manager->MoveFocusByKey(true);
         seen.push_back(manager->GetFocusElement());
     }
-    EXPECT_EQ(seen, (std::vector<UIElement*>{yes, no, yes}));
+    EXPECT_EQ(seen, (std::vector<UIElement*>{no, yes, no})) << "left to right without priorities";
     // Its controls gone, the keys reach the screen behind again.
     yes->Hide();
     no->Hide();

@@ -128,22 +128,36 @@ void CollectKeyStops(UIElement* element, std::vector<UISelectable*>& out) {
 }
 
 std::vector<UISelectable*> KeyStops(UIContainer* root) {
-    std::vector<UIElement*> screens;
-    for (auto* node = root->GetChildren().GetHead(); node; node = node->next) screens.push_back(node->value);
     std::vector<UISelectable*> stops;
-    // The front-most screen with anything to focus (a question in front of a menu keeps
-    // the keys to itself).
-    for (auto it = screens.rbegin(); it != screens.rend() && stops.empty(); ++it) CollectKeyStops(*it, stops);
-    auto rank = [](const UISelectable* s) {
-        const int p = s->GetSelectionPriority();
-        return p == UISelectable::kNotInFocusOrder ? INT_MAX : p;
+    // The front-most screen (the root's first child) with anything to focus: a question
+    // in front of a menu keeps the keys to itself.
+    for (auto* node = root->GetChildren().GetHead(); node && stops.empty(); node = node->next)
+        CollectKeyStops(node->value, stops);
+    struct Stop {
+        UISelectable* selectable;
+        int rank;
+        float x, y;
     };
-    std::stable_sort(stops.begin(), stops.end(),
-                     [&](const UISelectable* a, const UISelectable* b) { return rank(a) < rank(b); });
+    std::vector<Stop> ranked;
+    for (UISelectable* s : stops) {
+        const int p = s->GetSelectionPriority();
+        Stop stop{s, p == UISelectable::kNotInFocusOrder ? INT_MAX : p, 0.0f, 0.0f};
+        s->GetScreenPosition(stop.x, stop.y);
+        ranked.push_back(stop);
+    }
+    // Those the layout gives no place follow its own, as a reader meets them: top to
+    // bottom, left to right.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Stop& a, const Stop& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.rank != INT_MAX) return false;
+        if (a.y != b.y) return a.y < b.y;
+        return a.x < b.x;
+    });
     // A pair sharing a priority is one stop: its first.
     std::vector<UISelectable*> unique;
-    for (UISelectable* s : stops)
-        if (unique.empty() || rank(s) == INT_MAX || rank(unique.back()) != rank(s)) unique.push_back(s);
+    for (size_t i = 0; i < ranked.size(); ++i)
+        if (i == 0 || ranked[i].rank == INT_MAX || ranked[i].rank != ranked[i - 1].rank)
+            unique.push_back(ranked[i].selectable);
     return unique;
 }
 

@@ -267,11 +267,13 @@ int UIGeneralButton::Render(const UITransform& parent, int drawOrder) {
     if (mHidden) return drawOrder;
     const bool blinkingNormal = mBlinking && mState == kNormal;
     bool blinkOn = false;
+    // The pulse works within the button's own alpha: a button faded out stays out.
+    const float ownAlpha = float(mTransform.colour.a) / 255.0f;
     if (blinkingNormal) {
         const double time = GetAppTime();
         blinkOn = std::fmod(time, 2.0) <= 1.0;
         BLColor colour = mTransform.colour;
-        colour.SetAlpha(float(std::fabs(std::sin(std::fmod(time, 2.0 * std::numbers::pi)))));
+        colour.SetAlpha(ownAlpha * float(std::fabs(std::sin(std::fmod(time, 2.0 * std::numbers::pi)))));
         SetModulationColor(colour);
     }
     if (mBlinkingLook.image) {
@@ -288,7 +290,7 @@ int UIGeneralButton::Render(const UITransform& parent, int drawOrder) {
         UIButtonLook& pulse = mLooks[mBlinkState];
         drawOrder = DrawLook(pulse, parent, drawOrder, pulse.x, pulse.y, pulse.width, pulse.height);
         BLColor colour = mTransform.colour;
-        colour.SetAlpha(1.0f);
+        colour.SetAlpha(ownAlpha);
         SetModulationColor(colour);
         UIButtonLook& normal = mLooks[kNormal];
         return DrawLook(normal, parent, drawOrder, normal.x, normal.y, normal.width, normal.height);
