@@ -1,7 +1,7 @@
 #include "GUI/CSw3FullscreenVideo.h"
 
 #include "GUI/Sw3AppHooks.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "platform/os/text.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"

@@ -29,7 +29,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 
 #include "GUI/menus/CSw3OptionsMenu.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/command.h"

@@ -1,7 +1,7 @@
 // The interface's message ticker and end-of-match screens as the game reaches them
 // today: what they are asked to show is printed and kept.
 #include "GUI/SW3Interface.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 
 namespace {

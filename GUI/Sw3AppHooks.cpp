@@ -1,6 +1,6 @@
 #include "GUI/Sw3AppHooks.h"
 
-#include "app/EngineApp.h"
+#include "Game/state/AppView.h"
 
 namespace {
 Sw3AppHooks g_hooks;
@@ -14,23 +14,23 @@ namespace sw3 {
 
 bool IsMultiProcessor() {
     if (g_hooks.isMultiProcessor) return g_hooks.isMultiProcessor();
-    EngineApp* app = EngineApp::Current();
+    EAppView* app = EAppView::Current();
     return app && app->IsMultiProcessor();
 }
 
 void ClearFrameTime() {
     if (g_hooks.clearFrameTime) return g_hooks.clearFrameTime();
-    if (EngineApp* app = EngineApp::Current()) app->ClearFrameTime();
+    if (EAppView* app = EAppView::Current()) app->ClearFrameTime();
 }
 
 void RunModalFrame() {
     if (g_hooks.runModalFrame) return g_hooks.runModalFrame();
-    if (EngineApp* app = EngineApp::Current()) app->RunModalFrame();
+    if (EAppView* app = EAppView::Current()) app->RunModalFrame();
 }
 
 bool WantsToQuit() {
     if (g_hooks.wantsToQuit) return g_hooks.wantsToQuit();
-    EngineApp* app = EngineApp::Current();
+    EAppView* app = EAppView::Current();
     return !app || app->WantsToQuit();
 }
 

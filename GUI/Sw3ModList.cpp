@@ -1,6 +1,6 @@
 #include "GUI/Sw3ModList.h"
 
-#include "app/ModManager.h"
+#include "Game/state/ModManager.h"
 #include "ui/core/UISelectable.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"

@@ -2,8 +2,8 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
-#include "app/GameVariables.h"
-#include "app/SaveGame.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/SaveGame.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/filesystem.h"

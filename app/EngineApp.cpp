@@ -1,12 +1,12 @@
 #include "app/EngineApp.h"
 
 #include "Game/effects/ParticleManager.h"
-#include "Game/effects/ViewHelper.h"
 #include "Game/physics/PhysicsWorld.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "audio/helper.h"
 #include "audio/soundsystem.h"
+#include "render/ViewHelper.h"
 
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
@@ -59,12 +59,18 @@ EngineApp::TraceHook& TraceHookRef() {
 } // namespace
 
 EngineApp::EngineApp() : mMultiProcessor(VThreadManager::GetNumberOfProcessors() > 1) {
-    if (!s_current) s_current = this;
+    if (!s_current) {
+        s_current = this;
+        EAppView::SetCurrent(this);
+    }
 }
 
 EngineApp::~EngineApp() {
     EngineApp::DeInit();
-    if (s_current == this) s_current = nullptr;
+    if (s_current == this) {
+        s_current = nullptr;
+        EAppView::SetCurrent(nullptr);
+    }
 }
 
 void EngineApp::SetTraceHook(TraceHook hook) {

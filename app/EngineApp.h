@@ -3,6 +3,7 @@
 // shuts everything down again.
 #pragma once
 
+#include "Game/state/AppView.h"
 #include "app/FrameTimer.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vmath.h"
@@ -42,7 +43,7 @@ struct EngineAppOptions {
     int maxFrames = 0;
 };
 
-class EngineApp : public VisionApp_cl {
+class EngineApp : public VisionApp_cl, public EAppView {
 public:
     enum InitResult { kInitOk = 0, kAlreadyRunning = -1, kInitFailed = -2 };
 
@@ -50,6 +51,10 @@ public:
     ~EngineApp() override;
 
     static EngineApp* Current() { return s_current; }
+    // The engine application's own answers, seen through the application view.
+    float GetFrameTime() const override { return VisionApp_cl::GetFrameTime(); }
+    bool IsEngineInitialized() const override { return VisionApp_cl::IsEngineInitialized(); }
+    void RunModalFrame() override { VisionApp_cl::RunModalFrame(); }
 
     // The base library, the start settings, then the engine and window, physics,
     // renderer, graphics managers, audio and input.
@@ -66,17 +71,17 @@ public:
 
     // Sums of the measured and of the smoothed frame times; they run on while the game
     // is paused and ignore the game speed.
-    double GetRunningTime() const { return mTimer.GetRunningTime(); }
+    double GetRunningTime() const override { return mTimer.GetRunningTime(); }
     double GetRawRunningTime() const { return mTimer.GetRawRunningTime(); }
     // Mode 0: the engine timer since start; 1: milliseconds since start / 1000; 2:
     // performance-counter ticks since start / counts per second; others 0.
     double TimerGetTime(int mode) const;
     // The measured frame time becomes 0 (before a modal loop, so its first frame does not
     // take the time that went before it).
-    void ClearFrameTime() { mTimer.ClearFrameTime(); }
+    void ClearFrameTime() override { mTimer.ClearFrameTime(); }
     // Whether the machine has more than one processor (its thread manager's count at
     // construction); settable for tests.
-    bool IsMultiProcessor() const { return mMultiProcessor; }
+    bool IsMultiProcessor() const override { return mMultiProcessor; }
     void SetMultiProcessor(bool on) { mMultiProcessor = on; }
 
     // Simulation time the physics world still has to simulate, in seconds; the game's
@@ -84,7 +89,7 @@ public:
     float& PhysicsTimeOwed() { return mPhysicsTimeOwed; }
     // Brightness added by lightning flashes (0 at construction).
     float GetFlashBrightness() const { return mFlashBrightness; }
-    void SetFlashBrightness(float value) { mFlashBrightness = value; }
+    void SetFlashBrightness(float value) override { mFlashBrightness = value; }
     // The renderer's settings a map carries. The deferred renderer takes them from here
     // once it exists; until then they are only kept.
     struct RenderSettings {
@@ -94,18 +99,18 @@ public:
         float saturation = 1.0f, contrast = 1.0f, brightness = 0.0f;
     };
     // Stored, and the sun set up again with it once the renderer exists.
-    void SetSunIntensity(float intensity);
+    void SetSunIntensity(float intensity) override;
     float GetSunIntensity() const { return mRenderSettings.sunIntensity; }
     // Stored; switches the start-up glow and, when switching it on, hands it the values
     // (blur offset = blur width in working texels).
-    void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset);
+    void SetGlow(bool active, float bias, float exponent, float scale, float blurOffset) override;
     // Stored, and handed to the tone mapping (mode SCALE, white tint, no motion blur) when
     // the render pipeline made one.
-    void SetToneMapping(float saturation, float contrast, float brightness);
+    void SetToneMapping(float saturation, float contrast, float brightness) override;
     // The map's fog: stored, the depth fog effect and the world's linear depth fog switched
     // with it, colour (0xAARRGGBB), start and end handed to the time-of-day handler, which
     // gives them to the world each frame. Nothing without the depth fog effect.
-    void SetFog(bool enabled, uint32_t colour, float start, float end);
+    void SetFog(bool enabled, uint32_t colour, float start, float end) override;
     bool IsFogEnabled() const { return mFogEnabled; }
     // Test access: sees every SetFog call with its values, with or without the effect.
     using FogObserver = std::function<void(bool enabled, uint32_t colour, float start, float end)>;
@@ -135,11 +140,11 @@ public:
     void PurgeResourceCache() override;
     const RenderSettings& GetRenderSettings() const { return mRenderSettings; }
     // The deferred renderer (null before the render pipeline starts and after it stops).
-    VDeferredRenderingSystem* GetRenderer() const { return mRenderer; }
+    VDeferredRenderingSystem* GetRenderer() const override { return mRenderer; }
     // The light pass the renderer carries (null without a renderer).
     VDeferredShadingLights* GetDeferredLights() const { return mLights; }
     // The time-of-day handler the renderer reads (null outside the render pipeline's life).
-    GameTimeOfDay* GetTimeOfDay() const { return mTimeOfDay; }
+    GameTimeOfDay* GetTimeOfDay() const override { return mTimeOfDay; }
     // The sun as the map and the settings want it: the renderer's sun is made again (no
     // corona, the shadow range of the shadow detail, 2048 texels, no alternate frames, no
     // back light, offset r_shadowoffs) unless it already has those values.
@@ -149,10 +154,10 @@ public:
     // Whether the box of 8 units around the point was hidden behind the opaque scene at
     // the client's last finished test (see OcclusionTable); false outside the main view,
     // when the table is full, and always without the table (no GPU queries, headless).
-    bool SubmitOcclusionBox(const void* client, const VisVector_cl& point);
-    OcclusionTable* GetOcclusionTable() const { return mOcclusion; }
+    bool SubmitOcclusionBox(const void* client, const VisVector_cl& point) override;
+    OcclusionTable* GetOcclusionTable() const override { return mOcclusion; }
     // Display gamma, the same for red, green and blue; on failure a warning and no change.
-    bool SetGamma(float gamma);
+    bool SetGamma(float gamma) override;
     // Game speed as the engine's time scale (0 freezes particles).
     static void SetGameSpeed(float speed);
 

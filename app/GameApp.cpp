@@ -2,6 +2,7 @@
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "Game/actions/ActionRegistry.h"
@@ -13,6 +14,9 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/ModManager.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
@@ -20,9 +24,6 @@
 #include "Game/world/weatherstatemachine.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
-#include "app/ModManager.h"
 #include "audio/musicplayer.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
@@ -50,7 +51,12 @@ BLCommand g_quitCommand("quit", QuitCommand);
 } // namespace
 
 GameApp::GameApp() {
-    if (!s_currentGame) s_currentGame = this;
+    if (!s_currentGame) {
+        s_currentGame = this;
+        // The running game and its events show through the interface from now on.
+        mPreviousDisplay = GetGameDisplay();
+        SetGameDisplay(&Sw3GameDisplay::Instance());
+    }
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
     RegisterEffectEntityTypes();
@@ -70,7 +76,10 @@ void GameApp::InstallManagers() {
 
 GameApp::~GameApp() {
     GameApp::DeInit();
-    if (s_currentGame == this) s_currentGame = nullptr;
+    if (s_currentGame == this) {
+        s_currentGame = nullptr;
+        SetGameDisplay(mPreviousDisplay);
+    }
 }
 
 int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {

@@ -2,14 +2,15 @@
 // starts the game or the editor, drives them every frame and shuts them down in order.
 #pragma once
 
+#include "Game/state/ManagerRegistry.h"
 #include "app/CommandLine.h"
 #include "app/EngineApp.h"
-#include "app/ManagerRegistry.h"
 #include "app/TerminalConsole.h"
 
 #include <memory>
 #include <string>
 
+class EGameDisplay;
 class Game;
 class IVRender2DInterface;
 class MusicPlayer;
@@ -31,7 +32,7 @@ public:
     // Shut-down: the game and its managers, then the engine side.
     void DeInit() override;
 
-    bool IsEditorMode() const { return mEditorMode; }
+    bool IsEditorMode() const override { return mEditorMode; }
     // The on-demand manager singletons; subsystems install theirs before GameInit.
     ManagerRegistry& GetManagers() { return mManagers; }
 
@@ -120,6 +121,8 @@ private:
     inline static GameApp* s_currentGame = nullptr;
 
     bool mEditorMode = false;
+    // The game display installed before this application, back in place when it ends.
+    EGameDisplay* mPreviousDisplay = nullptr;
     bool mStarted = false;
     bool mGameInitDone = false;
     bool mWidgetToolkit = false;

@@ -3,7 +3,7 @@
 // everything takes the skip keys, the loading page takes Enter and Space, the menus take
 // Escape in their fixed order, and only then the running game sees the key.
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"

@@ -1,8 +1,8 @@
 // The application's render set-up: the deferred renderer on the main context, installed
 // as the engine's renderer node 0, seeing with the game's visibility collectors.
 
+#include "Game/state/GameTimeOfDay.h"
 #include "app/EngineApp.h"
-#include "app/GameTimeOfDay.h"
 #include "app/OcclusionTable.h"
 
 #include "platform/engine/vcontext.h"

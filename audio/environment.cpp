@@ -1,9 +1,9 @@
 #include "audio/environment.h"
 
-#include "Game/effects/ViewHelper.h"
 #include "audio/mixer.h"
 #include "platform/sound/dsound.h"
 #include "re_dodeziz/console/console.h"
+#include "render/ViewHelper.h"
 #include "ui/TimeManager.h"
 
 AEnvironment::AEnvironment() {

@@ -4,7 +4,7 @@
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
 #include "net/mpsceneevents.h"

@@ -6,7 +6,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
-#include "app/GameRecording.h"
+#include "Game/state/GameRecording.h"
 
 #include <cstdlib>
 #include <memory>

@@ -2,8 +2,8 @@
 // start of a save file.
 #include "fuzz/fuzz.h"
 
-#include "app/SaveGame.h"
-#include "app/SaveGameHeader.h"
+#include "Game/state/SaveGame.h"
+#include "Game/state/SaveGameHeader.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     SaveGameHeader h;

@@ -8,7 +8,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
-#include "app/camera.h"
+#include "Game/state/camera.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 

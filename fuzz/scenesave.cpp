@@ -7,7 +7,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // fuzz-link: q4_audio
 #include "fuzz/fuzz.h"
 
-#include "audio/voicesamples.h"
+#include "Game/sound/voicesamples.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "re_dodeziz/variable.h"
 
+#include "platform/os/convert.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
-#include "re_dodeziz/convert.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 

@@ -1,6 +1,6 @@
 #include "GUI/hud/CSw3Radar.h"
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/game/mpinputevents.h"
 
 namespace {

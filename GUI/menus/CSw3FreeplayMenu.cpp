@@ -6,7 +6,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"

@@ -4,7 +4,7 @@
 #include "GUI/Sw3ModList.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
-#include "app/ModManager.h"
+#include "Game/state/ModManager.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIEvent.h"

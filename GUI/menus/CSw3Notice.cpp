@@ -1,7 +1,7 @@
 #include "GUI/menus/CSw3Notice.h"
 
 #include "GUI/menus/CSw3MainMenu.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"

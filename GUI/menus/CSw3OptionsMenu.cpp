@@ -6,7 +6,7 @@
 #include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "audio/sample.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"

@@ -3,8 +3,8 @@
 #include "GUI/Sw3AppHooks.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
-#include "app/EngineApp.h"
-#include "app/GameVariables.h"
+#include "Game/state/AppView.h"
+#include "Game/state/GameVariables.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
@@ -159,7 +159,7 @@ void CSw3OptionsMenu::SetGamma(float gamma) {
         GetHooks().setGamma(gamma);
         return;
     }
-    if (EngineApp* app = EngineApp::Current(); app && app->IsEngineInitialized()) app->SetGamma(gamma);
+    if (EAppView* app = EAppView::Current(); app && app->IsEngineInitialized()) app->SetGamma(gamma);
 }
 
 void CSw3OptionsMenu::ReadGfxOptions() {

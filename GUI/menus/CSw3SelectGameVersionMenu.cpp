@@ -6,7 +6,7 @@
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"

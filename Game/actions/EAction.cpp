@@ -4,8 +4,8 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "net/mpeffectevents.h"
 
 #include <cstring>

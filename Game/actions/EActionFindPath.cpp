@@ -16,8 +16,8 @@
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 
 #include <algorithm>
 #include <cmath>

@@ -24,8 +24,8 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 

@@ -7,8 +7,8 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
-#include "audio/soundplayer.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
 

@@ -6,9 +6,9 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
-#include "app/Helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // replaced list, where it stays alive; when the second one goes, the one replaced
 // last comes back. The manager owns every command in the map and in the list.
 
-#include "app/Singleton.h"
+#include "Game/state/Singleton.h"
 #include "re_dodeziz/list.h"
 #include "re_dodeziz/maptree.h"
 #include "re_dodeziz/string.h"

@@ -7,10 +7,10 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
-#include "app/EngineApp.h"
-#include "app/GameVariables.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/AppView.h"
+#include "Game/state/GameVariables.h"
 #include "audio/helper.h"
-#include "audio/soundplayer.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
@@ -36,7 +36,7 @@ constexpr int kVertexCounts[3] = {DroneScanEffect::kBackgroundVertices, DroneSca
 constexpr int kPrimitiveTypes[3] = {MB_PRIMTYPE_TRISTRIP, MB_PRIMTYPE_TRILIST, MB_PRIMTYPE_TRILIST};
 
 float ApplicationFrameStep() {
-    const EngineApp* app = EngineApp::Current();
+    const EAppView* app = EAppView::Current();
     return app ? app->GetFrameTime() * GetGameSpeed() : 0.0f;
 }
 

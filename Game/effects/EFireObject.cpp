@@ -11,10 +11,10 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/circlebillboard.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 

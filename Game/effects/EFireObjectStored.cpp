@@ -6,7 +6,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"

@@ -5,9 +5,9 @@
 #include "Game/effects/RendererParticleHooks.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "app/EngineApp.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/AppView.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -25,7 +25,7 @@ float RunningGameTime() {
 }
 
 float ApplicationFrameStep() {
-    const EngineApp* app = EngineApp::Current();
+    const EAppView* app = EAppView::Current();
     return app ? app->GetFrameTime() * GetGameSpeed() : 0.0f;
 }
 

@@ -8,7 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 

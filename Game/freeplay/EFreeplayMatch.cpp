@@ -1,7 +1,7 @@
 // What a client's freeplay keeps of the host's match: the incident list, and the end.
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/freeplaypending.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/game/mpfreeplayevents.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/trigger.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"

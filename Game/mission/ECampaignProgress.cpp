@@ -1,6 +1,6 @@
 #include "Game/mission/ECampaignProgress.h"
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,9 +10,9 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
 #include "re_dodeziz/variable.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #include "Game/mission/EMission.h"
 
-#include "app/Supervisor.h"
+#include "Game/state/Supervisor.h"
 
 namespace {
 

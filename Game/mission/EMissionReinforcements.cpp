@@ -4,8 +4,8 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 #include "re_dodeziz/geometry.h"
 
 std::vector<EReinforcementRequest> EMission::MakeDefaultReinforcements() {

@@ -3,7 +3,7 @@
 #include "Game/mission/EMissionStatisticNames.h"
 
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"

@@ -14,8 +14,8 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 #include "platform/os/text.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 

@@ -5,7 +5,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"

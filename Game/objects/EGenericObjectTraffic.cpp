@@ -13,9 +13,9 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "Game/world/terraintype.h"
-#include "app/Game.h"
-#include "app/SessionType.h"
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>

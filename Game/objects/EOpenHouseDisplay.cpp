@@ -14,9 +14,9 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "app/Game.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
 

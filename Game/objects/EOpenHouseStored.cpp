@@ -12,8 +12,8 @@
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
-#include "app/Helpers.h"
+#include "Game/state/Game.h"
+#include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 

@@ -3,8 +3,8 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/archive.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "platform/engine/ventity.h"
 
 #include <algorithm>

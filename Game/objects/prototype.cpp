@@ -7,10 +7,10 @@
 #include "Game/objects/prototypexml.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/shapes/orientedbox.h"
+#include "Game/state/AppView.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/terraintype.h"
 #include "Game/world/terraintypes.h"
-#include "app/GameApp.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
 #include "re_dodeziz/console/console.h"
@@ -47,7 +47,7 @@ BLString EngineName(const BLWString& name) {
 
 bool IsPrototypeEditorMode() {
     if (g_editorModeQuery) return g_editorModeQuery();
-    GameApp* app = GameApp::Current();
+    EAppView* app = EAppView::Current();
     return app && app->IsEditorMode();
 }
 

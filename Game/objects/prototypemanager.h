@@ -5,7 +5,7 @@
 // of a list and offers the editor's prototype browser listing, creating, adding folders
 // and deleting. It owns every loaded prototype; main thread only.
 
-#include "app/Singleton.h"
+#include "Game/state/Singleton.h"
 #include "re_dodeziz/string.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypexml.h"
 #include "Game/world/terraintypes.h"
-#include "re_dodeziz/convert.h"
+#include "platform/os/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/path.h"

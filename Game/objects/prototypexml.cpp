@@ -1,6 +1,6 @@
 #include "Game/objects/prototypexml.h"
 
-#include "re_dodeziz/convert.h"
+#include "platform/os/convert.h"
 #include "re_dodeziz/format.h"
 
 #include <charconv>

@@ -12,7 +12,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/string.h"
 

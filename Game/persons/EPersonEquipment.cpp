@@ -7,7 +7,7 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"

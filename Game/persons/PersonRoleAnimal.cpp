@@ -4,7 +4,7 @@
 
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonStream.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/os/random.h"
 
 using namespace personstream;

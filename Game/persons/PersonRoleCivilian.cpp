@@ -6,7 +6,7 @@
 #include "Game/persons/PersonStream.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/waitingpoint.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 
 using namespace personstream;
 

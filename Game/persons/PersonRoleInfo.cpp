@@ -6,7 +6,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonStream.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"
 
 using namespace personstream;

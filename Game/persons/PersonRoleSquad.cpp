@@ -5,7 +5,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonStream.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 
 using namespace personstream;

@@ -1,8 +1,8 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 
 #include "platform/engine/ventity.h"
+#include "platform/os/convert.h"
 #include "re_dodeziz/console/console.h"
-#include "re_dodeziz/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/xml.h"
 

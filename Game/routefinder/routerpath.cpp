@@ -4,7 +4,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"

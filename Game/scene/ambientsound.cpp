@@ -4,7 +4,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
-#include "audio/ambientsounds.h"
+#include "Game/sound/ambientsounds.h"
 #include "audio/environment.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"

@@ -8,9 +8,9 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/state/CameraLookAt.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/CameraLookAt.h"
-#include "app/Game.h"
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>

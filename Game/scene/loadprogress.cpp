@@ -1,6 +1,6 @@
 #include "Game/scene/loadprogress.h"
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 ELoadProgress::ELoadProgress() : mActive(s_handler && Game::Current()) {
     if (mActive) s_handler(0.0f);

@@ -4,9 +4,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/AppView.h"
+#include "Game/state/GameTimeOfDay.h"
 #include "Game/world/terrain.h"
-#include "app/EngineApp.h"
-#include "app/GameTimeOfDay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,32 +67,32 @@ void EScene::SetGlowBlurOffset(float value) {
 void EScene::SetSunIntensity(float value) {
     mSunIntensity = value;
     if (IsEditorRunning())
-        if (EngineApp* app = EngineApp::Current()) app->SetSunIntensity(mSunIntensity);
+        if (EAppView* app = EAppView::Current()) app->SetSunIntensity(mSunIntensity);
 }
 
 void EScene::ApplyToneMapping() const {
-    if (EngineApp* app = EngineApp::Current()) app->SetToneMapping(mSaturation, mContrast, mBrightness);
+    if (EAppView* app = EAppView::Current()) app->SetToneMapping(mSaturation, mContrast, mBrightness);
 }
 
 void EScene::ApplyGlow() const {
-    if (EngineApp* app = EngineApp::Current())
+    if (EAppView* app = EAppView::Current())
         app->SetGlow(mBloomActive, mGlowBias, mGlowExponent, mGlowScale, mGlowBlurOffset);
 }
 
 void EScene::ApplyRenderSettings() const {
-    if (EngineApp* app = EngineApp::Current()) app->SetSunIntensity(mSunIntensity);
+    if (EAppView* app = EAppView::Current()) app->SetSunIntensity(mSunIntensity);
     ApplyGlow();
     ApplyToneMapping();
 }
 
 void EScene::SetAmbientGradient(const char* name) {
     mAmbientGradient = name ? name : "";
-    if (EngineApp* app = EngineApp::Current())
+    if (EAppView* app = EAppView::Current())
         if (GameTimeOfDay* tod = app->GetTimeOfDay()) tod->LoadAmbientGradient(mAmbientGradient.GetText());
 }
 void EScene::SetSunGradient(const char* name) {
     mSunGradient = name ? name : "";
-    if (EngineApp* app = EngineApp::Current())
+    if (EAppView* app = EAppView::Current())
         if (GameTimeOfDay* tod = app->GetTimeOfDay()) tod->LoadSunGradient(mSunGradient.GetText());
 }
 

@@ -10,7 +10,7 @@
 // change of either height variable reaches the scene's camera at once, the pitches only
 // cameras made afterwards.
 
-#include "app/camera.h"
+#include "Game/state/camera.h"
 
 class EArchive;
 

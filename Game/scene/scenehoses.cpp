@@ -5,7 +5,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/mpsceneevents.h"
 #include "re_dodeziz/console/console.h"
 

@@ -4,10 +4,10 @@
 // The vehicle's badge follows its number (EVehicle::SetVoiceNumber).
 
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
-#include "app/Game.h"
-#include "app/SessionType.h"
 
 namespace {
 

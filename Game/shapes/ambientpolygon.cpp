@@ -1,6 +1,6 @@
 #include "Game/shapes/ambientpolygon.h"
 
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"

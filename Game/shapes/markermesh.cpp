@@ -2,7 +2,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"

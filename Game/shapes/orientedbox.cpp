@@ -1,6 +1,6 @@
 #include "Game/shapes/orientedbox.h"
 
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/mapstream.h"
 

@@ -1,7 +1,7 @@
 #include "Game/shapes/polygon.h"
 
 #include "Game/scene/archive.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/console/console.h"

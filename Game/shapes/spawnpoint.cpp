@@ -10,7 +10,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/path.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"

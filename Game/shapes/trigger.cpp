@@ -5,7 +5,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/areatest.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/array.h"
 #include "re_dodeziz/console/console.h"

@@ -5,7 +5,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vmeshbuffer.h"

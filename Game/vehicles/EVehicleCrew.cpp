@@ -16,8 +16,8 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/startentrypoint.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
-#include "app/Game.h"
 #include "platform/engine/ventity.h"
 
 #include <cmath>

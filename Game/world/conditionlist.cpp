@@ -1,8 +1,8 @@
 #include "Game/world/conditionlist.h"
 
 #include "Game/scene/archive.h"
-#include "app/Helpers.h"
-#include "app/ManagerRegistry.h"
+#include "Game/state/Helpers.h"
+#include "Game/state/ManagerRegistry.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"
 

@@ -1,8 +1,8 @@
 #include "Game/world/daylight.h"
 
 #include "Game/scene/sceneclock.h"
-#include "app/EngineApp.h"
-#include "app/GameTimeOfDay.h"
+#include "Game/state/AppView.h"
+#include "Game/state/GameTimeOfDay.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 
@@ -85,7 +85,7 @@ void EDaylight::SetTime(int hours, int minutes, int seconds) {
     mSunDirection.w = 1.0f;
     mSunDirection.Normalize();
     UpdateHourValues();
-    if (EngineApp* app = EngineApp::Current())
+    if (EAppView* app = EAppView::Current())
         if (GameTimeOfDay* tod = app->GetTimeOfDay())
             tod->SetSunState(mDayTime, mSunPosition, mSunDirection, hours, minutes, seconds);
 }

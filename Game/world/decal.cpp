@@ -2,9 +2,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/Helpers.h"
 #include "Game/world/terrain.h"
 #include "Game/world/tgaimage.h"
-#include "app/Helpers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"

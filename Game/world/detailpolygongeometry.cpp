@@ -5,8 +5,8 @@
 #include "Game/world/detailpolygon.h"
 
 #include "Game/scene/scene.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"

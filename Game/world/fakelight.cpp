@@ -2,9 +2,9 @@
 // its lit polygons as unindexed triangles in world space, and the visibility test that
 // decides whether the light takes part in a frame.
 
+#include "Game/state/AppView.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "app/EngineApp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/console/console.h"
@@ -22,7 +22,7 @@ bool Finite(const VisVector_cl& v) {
 
 // The frustum the G-buffer view sees this frame; null while there is none.
 const VisFrustum_cl* GBufferFrustum() {
-    EngineApp* app = EngineApp::Current();
+    EAppView* app = EAppView::Current();
     VDeferredRenderingSystem* renderer = app ? app->GetRenderer() : nullptr;
     VisRenderContext_cl* context = renderer ? renderer->GetGBufferContext() : nullptr;
     VisVisibilityCollector_cl* collector = context ? context->GetVisibilityCollector() : nullptr;

@@ -3,11 +3,11 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/state/AppView.h"
+#include "Game/state/Game.h"
 #include "Game/world/daylight.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/visualrandom.h"
-#include "app/EngineApp.h"
-#include "app/Game.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vlight.h"
@@ -43,7 +43,7 @@ float StepTime() {
 
 double RunningTime() {
     if (gRunningTime) return gRunningTime();
-    EngineApp* app = EngineApp::Current();
+    EAppView* app = EAppView::Current();
     return app ? app->GetRunningTime() : 0.0;
 }
 
@@ -462,7 +462,7 @@ void ELightSource::Update() {
 
     bool occluded = false;
     if (d.mCorona)
-        if (EngineApp* app = EngineApp::Current(); app && app->GetOcclusionTable())
+        if (EAppView* app = EAppView::Current(); app && app->GetOcclusionTable())
             occluded = app->SubmitOcclusionBox(this, mPosition + mCoronaOffset);
 
     const bool editor = EScene::IsEditorRunning();

@@ -3,7 +3,7 @@
 // Every Load replaces the whole content, so pointers to types taken before a
 // modification switch are no longer valid afterwards.
 
-#include "app/Singleton.h"
+#include "Game/state/Singleton.h"
 #include "re_dodeziz/string.h"
 
 #include <map>

@@ -1,11 +1,11 @@
 #include "Game/world/weatherlayers.h"
 
 #include "Game/scene/scene.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/AppView.h"
+#include "Game/state/Game.h"
 #include "Game/world/visualrandom.h"
-#include "app/EngineApp.h"
-#include "app/Game.h"
 #include "audio/helper.h"
-#include "audio/soundplayer.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmath.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -54,7 +54,7 @@ void SetFrameTimeSource(std::function<float()> source) {
 
 float GetFrameTime() {
     if (gFrameTimeSource) return gFrameTimeSource();
-    const EngineApp* app = EngineApp::Current();
+    const EAppView* app = EAppView::Current();
     return app ? app->GetFrameTime() : 0.0f;
 }
 
@@ -76,7 +76,7 @@ uint32_t EWeatherFog::GetPackedColor() const {
 }
 
 void EWeatherFog::Apply() const {
-    if (EngineApp* app = EngineApp::Current())
+    if (EAppView* app = EAppView::Current())
         app->SetFog(mEnabled, GetPackedColor(), mStart * 10000.0f, (mStart + mDepth) * 10000.0f);
 }
 
@@ -270,7 +270,7 @@ VisVector_cl EWeatherWind::GetVector() const {
 }
 
 void EWeatherLightning::SetFlashBrightness(float brightness) {
-    if (EngineApp* app = EngineApp::Current()) app->SetFlashBrightness(brightness);
+    if (EAppView* app = EAppView::Current()) app->SetFlashBrightness(brightness);
 }
 
 void EWeatherLightning::Thunder() {

@@ -175,7 +175,7 @@ public:
 };
 
 // The depth fog: distances in units of 10000 world units. Every setter hands the fog to
-// the application at once (EngineApp::SetFog), and so does the construction.
+// the application at once (EAppView::SetFog), and so does the construction.
 class EWeatherFog : public EWeatherLayer {
 public:
     EWeatherFog();

@@ -2,7 +2,7 @@
 // save-game reader makes one per object it reads.
 
 #include "GUI/menus/CSw3LoadingPage.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/files.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"

@@ -5,10 +5,10 @@
 
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
-#include "app/Game.h"
-#include "audio/ambientsounds.h"
+#include "Game/sound/ambientsounds.h"
+#include "Game/sound/voicesamples.h"
+#include "Game/state/Game.h"
 #include "audio/soundsystem.h"
-#include "audio/voicesamples.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/variable.h"
 

@@ -12,7 +12,7 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"
 

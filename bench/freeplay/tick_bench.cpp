@@ -3,7 +3,7 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include <benchmark/benchmark.h>
 

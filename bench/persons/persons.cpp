@@ -8,7 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"

@@ -1,6 +1,5 @@
 #include "net/game/mpeffectevents.h"
 
-#include "GUI/SW3Interface.h"
 #include "Game/common/Rotation.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
@@ -11,11 +10,12 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/weatherstatemachine.h"
-#include "app/Game.h"
-#include "app/Supervisor.h"
 #include "net/game/mpwirenumbers.h"
 #include "net/mpeffectevents.h"
 #include "net/mpmissionevents.h"
@@ -76,8 +76,8 @@ void MPGameMessageEvent::Execute() {
     if (!game) return;
     if (mPlayer != -1 && mPlayer != game->GetLocalPlayerIndex()) return;
     const BLWString text = GetStringTable()->Lookup(mTextId.GetText());
-    SW3Interface::ShowTickerMessage(std::u16string(text.View()), mColour.r / 255.0f, mColour.g / 255.0f,
-                                    mColour.b / 255.0f);
+    GetGameDisplay()->ShowTickerMessage(std::u16string(text.View()), mColour.r / 255.0f, mColour.g / 255.0f,
+                                        mColour.b / 255.0f);
 }
 
 bool MPGameMessageEvent::Write(EMemoryArchive& archive) {

@@ -1,14 +1,13 @@
 #include "net/game/mpfreeplayevents.h"
 
-#include "GUI/SW3Interface.h"
-#include "GUI/hud/CSw3Radar.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
-#include "audio/soundplayer.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/GameVariables.h"
 #include "net/game/mpwirenumbers.h"
 #include "net/game/mpwiretext.h"
 #include "re_dodeziz/baselib.h"
@@ -34,7 +33,7 @@ std::u16string Number(int32_t value) {
 }
 
 void ShowWhite(const std::u16string& text) {
-    SW3Interface::ShowTickerMessage(text, 1.0f, 1.0f, 1.0f);
+    GetGameDisplay()->ShowTickerMessage(text, 1.0f, 1.0f, 1.0f);
 }
 
 void WriteName(EMemoryArchive& archive, const BLString& name) {
@@ -59,7 +58,7 @@ Player* PlayerOf(int32_t index) {
 
 void MPShowFreeplayEvent::Execute() {
     if (!Finite(mPosition)) return;
-    CSw3Radar::ShowPing(mPosition.x, mPosition.y, -1);
+    GetGameDisplay()->ShowRadarPing(mPosition.x, mPosition.y, -1);
     if (EFreeplay* freeplay = EFreeplay::GetRunning())
         freeplay->ShowIncident(mNumber, mObjectId, mPosition, mName);
 }
@@ -235,9 +234,9 @@ bool MPReportAwardsEvent::Read(EMemoryArchive& archive) {
 void MPReportAwardReceptionEvent::Execute() {
     Player* player = PlayerOf(mPlayer);
     if (!player) return;
-    SW3Interface::ShowChatLine(SW3Interface::kSystemSender,
-                               bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
-    if (mPlayer == Game::Current()->GetLocalPlayerIndex()) SW3Interface::OpenAwardTrophy();
+    GetGameDisplay()->ShowChatLine(EGameDisplay::kSystemSender,
+                                   bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
+    if (mPlayer == Game::Current()->GetLocalPlayerIndex()) GetGameDisplay()->OpenAwardTrophy();
 }
 
 bool MPReportAwardReceptionEvent::Write(EMemoryArchive& archive) {
@@ -253,7 +252,7 @@ bool MPReportAwardReceptionEvent::Read(EMemoryArchive& archive) {
 // --- 87 ---
 
 void MPPublishScoreEvent::Execute() {
-    SW3Interface::ShowLobbyFinishText("ID_MULTIPLAYER_SCORE_PUBLISHED");
+    GetGameDisplay()->ShowLobbyFinishText("ID_MULTIPLAYER_SCORE_PUBLISHED");
 }
 
 bool MPPublishScoreEvent::Write(EMemoryArchive& archive) {
@@ -272,8 +271,8 @@ void MPScoreNotPublished::Execute() {
     const EFreeplay* freeplay = EFreeplay::GetRunning();
     const int mode = freeplay ? freeplay->GetMode() : 0;
     const bool ranked = GetActiveModVariable().empty() && (mode == 1 || mode == 4);
-    SW3Interface::ShowLobbyFinishText(ranked ? "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"
-                                             : "ID_FREEPLAY_MISSION_FINISHED");
+    GetGameDisplay()->ShowLobbyFinishText(ranked ? "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"
+                                                 : "ID_FREEPLAY_MISSION_FINISHED");
 }
 
 bool MPScoreNotPublished::Write(EMemoryArchive&) {

@@ -1,14 +1,13 @@
 #include "net/game/mpinputevents.h"
 
-#include "GUI/SW3Interface.h"
-#include "GUI/hud/CSw3Radar.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
-#include "audio/soundplayer.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "net/bitstream.h"
 #include "net/game/mpwiretext.h"
 #include "net/mpmissionevents.h"
@@ -223,19 +222,19 @@ bool MPMarketWishEvent::Read(EMemoryArchive& archive) {
 void MPBuyVehicleEvent::Execute() {
     Game* game = Game::Current();
     if (game && IsClientIndex(GetSender()) && IsServerType(game->GetSessionType()))
-        SW3Interface::RunMarketStep(SW3Interface::kBuy, mUnitName, mIndex);
+        GetGameDisplay()->RunMarketStep(EGameDisplay::kBuy, mUnitName, mIndex);
 }
 
 void MPSellVehicleEvent::Execute() {
     Game* game = Game::Current();
     if (game && IsClientIndex(GetSender()) && IsServerType(game->GetSessionType()))
-        SW3Interface::RunMarketStep(SW3Interface::kSell, mUnitName, mIndex);
+        GetGameDisplay()->RunMarketStep(EGameDisplay::kSell, mUnitName, mIndex);
 }
 
 void MPMarketChangeEvent::Execute() {
     Game* game = Game::Current();
     if (game && IsClientType(game->GetSessionType()))
-        SW3Interface::ApplyMarketChange(int(GetStep()), mUnitName, mIndex);
+        GetGameDisplay()->ApplyMarketChange(int(GetStep()), mUnitName, mIndex);
 }
 
 bool MPMarketChangeEvent::Write(EMemoryArchive& archive) {
@@ -298,7 +297,7 @@ void MPAddRadarPingEvent::Execute() {
     if (!game || !IsClientType(game->GetSessionType())) return;
     // A player index outside 0-3 is ignored; the local player's own ping is shown already.
     if (mPlayer < 0 || mPlayer > 3 || mPlayer == game->GetLocalPlayerIndex()) return;
-    CSw3Radar::ShowPing(mX, mY, mPlayer);
+    GetGameDisplay()->ShowRadarPing(mX, mY, mPlayer);
     ESoundPlayer::PlaySample2dLocal(BLWString(u"mod:Audio/FX/misc/72_ecg_heartbeat.wav"), false);
 }
 

@@ -1,11 +1,11 @@
 #include "net/game/mpsessionevents.h"
 
-#include "GUI/SW3Interface.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "net/bitstream.h"
 #include "net/game/mpwiretext.h"
 #include "net/mpsceneevents.h"
@@ -390,7 +390,7 @@ bool MPReportChatEvent::Read(EMemoryArchive& archive) {
 
 void MPChatEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientType(game->GetSessionType())) SW3Interface::ShowChatLine(mSenderName, mText);
+    if (game && IsClientType(game->GetSessionType())) GetGameDisplay()->ShowChatLine(mSenderName, mText);
 }
 
 bool MPChatEvent::Write(EMemoryArchive& archive) {

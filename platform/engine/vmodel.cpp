@@ -8,8 +8,8 @@
 #include "platform/engine/vrender.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/os/convert.h"
 #include "platform/os/text.h"
-#include "re_dodeziz/convert.h"
 
 #include <epoxy/gl.h>
 

@@ -5,8 +5,8 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "guitestutil.h"
 #include "support/video/filmwriter.h"
 #include "ui/video/videotestutil.h"

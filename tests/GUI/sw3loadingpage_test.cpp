@@ -6,7 +6,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "guitestutil.h"
 
 #include "re_dodeziz/stringtable.h"

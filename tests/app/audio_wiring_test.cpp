@@ -1,6 +1,6 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "app/GameApp.h"
 #include "audio/helper.h"
 #include "audio/manager.h"

@@ -1,5 +1,5 @@
-#include "app/GameClock.h"
-#include "app/StepTimer.h"
+#include "Game/state/GameClock.h"
+#include "Game/state/StepTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // scroll wheel reaching the element under the pointer, the right click dropping orders
 // that wait for a target, and the route finder's debug key.
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include "GUI/guitestutil.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIEvent.h"

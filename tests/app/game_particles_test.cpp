@@ -1,7 +1,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/effects/ParticleManager.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/mpeffectevents.h"
 
 #include <gtest/gtest.h>

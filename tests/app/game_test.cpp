@@ -1,5 +1,5 @@
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "net/mpevent.h"
 #include "platform/engine/vtimer.h"
 

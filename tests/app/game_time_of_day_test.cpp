@@ -3,9 +3,9 @@
 // (gradient colour and factor, lightning flash).
 
 #include "Game/scene/scene.h"
+#include "Game/state/GameTimeOfDay.h"
 #include "Game/world/daylight.h"
 #include "app/EngineApp.h"
-#include "app/GameTimeOfDay.h"
 
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vbitmap.h"

@@ -1,4 +1,4 @@
-#include "app/Helpers.h"
+#include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmath.h"
 

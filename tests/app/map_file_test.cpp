@@ -3,10 +3,10 @@
 
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/MapFile.h"
 #include "Game/world/conditionlist.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
-#include "app/MapFile.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"

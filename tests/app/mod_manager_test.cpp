@@ -1,5 +1,5 @@
-#include "app/GameVariables.h"
-#include "app/ModManager.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/ModManager.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"

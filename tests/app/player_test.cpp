@@ -1,4 +1,4 @@
-#include "app/Player.h"
+#include "Game/state/Player.h"
 
 #include <gtest/gtest.h>
 

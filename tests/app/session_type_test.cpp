@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/ManagerRegistry.h"
-#include "app/Singleton.h"
+#include "Game/state/ManagerRegistry.h"
+#include "Game/state/Singleton.h"
 
 #include <gtest/gtest.h>
 

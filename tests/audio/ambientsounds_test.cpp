@@ -1,5 +1,5 @@
-#include "app/Game.h"
-#include "audio/ambientsounds.h"
+#include "Game/sound/ambientsounds.h"
+#include "Game/state/Game.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
 #include "audio/sample.h"

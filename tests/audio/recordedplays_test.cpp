@@ -1,5 +1,5 @@
-#include "audio/soundplayer.h"
-#include "audio/voicesamples.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/sound/voicesamples.h"
 
 #include "support/audio/recordedsounds.h"
 

@@ -3,7 +3,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/bitstream.h"
 #include "net/game/mpsessionevents.h"
 

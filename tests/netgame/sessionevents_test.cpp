@@ -2,10 +2,10 @@
 // match sends, a player leaving as the clients see it, lobby entries, paused marks, and
 // indices from the host that no player has.
 #include "GUI/SW3Interface.h"
-#include "GUI/menus/CSw3Lobby.h"
 #include "Game/scene/memoryarchive.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/CSw3Lobby.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/stringtable.h"

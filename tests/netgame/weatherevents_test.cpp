@@ -2,10 +2,10 @@
 // takes over the host's special weather, its own sound names kept.
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "Game/world/weatherlayers.h"
 #include "Game/world/weatherstatemachine.h"
-#include "app/Game.h"
-#include "app/SessionType.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpeventtable.h"
 #include "netgame/hostevents.h"

@@ -1,4 +1,4 @@
-#include "re_dodeziz/convert.h"
+#include "platform/os/convert.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "menufixtures.h"
 #include "re_dodeziz/variable.h"
 

@@ -12,7 +12,7 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"

@@ -9,7 +9,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/scene/archive.h"
-#include "app/SaveGameHeader.h"
+#include "Game/state/SaveGameHeader.h"
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/text.h"

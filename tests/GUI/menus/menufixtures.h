@@ -11,7 +11,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 #include "support/bytebuilder.h"
 #include "ui/core/UIEvent.h"

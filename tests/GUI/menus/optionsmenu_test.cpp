@@ -10,7 +10,7 @@
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/menus/CSw3VoiceMenu.h"
 #include "GUI/menus/MenuEscape.h"
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "audio/helper.h"
 #include "audio/microphone.h"
 #include "audio/sample.h"

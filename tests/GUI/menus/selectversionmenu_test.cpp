@@ -10,7 +10,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "menufixtures.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"

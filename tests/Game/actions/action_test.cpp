@@ -2,7 +2,7 @@
 
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/mpeffectevents.h"
 #include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/scene/scenefixture.h"

@@ -12,8 +12,8 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 #include "net/mpeffectevents.h"
 #include "re_dodeziz/variable.h"
 

@@ -2,8 +2,8 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/common/Rotation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 
 #include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/actions/routefake.h"

@@ -1,4 +1,4 @@
-#include "Game/effects/ViewHelper.h"
+#include "render/ViewHelper.h"
 
 #include <gtest/gtest.h>
 

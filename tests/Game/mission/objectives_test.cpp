@@ -1,5 +1,5 @@
 #include "Game/mission/EObjectiveList.h"
-#include "app/Supervisor.h"
+#include "Game/state/Supervisor.h"
 #include "re_dodeziz/stringtable.h"
 #include "tests/Game/mission/missionfixture.h"
 

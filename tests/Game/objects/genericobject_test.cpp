@@ -7,7 +7,7 @@
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/routerpath.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vprofiling.h"

@@ -2,7 +2,7 @@
 // following the server's state.
 
 #include "Game/objects/EOpenHouse.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "objecttestutil.h"
 
 #include <cmath>

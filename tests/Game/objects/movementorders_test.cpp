@@ -11,9 +11,9 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "app/Game.h"
 
 #include "support/consolemark.h"
 #include "tests/Game/actions/actiontestutil.h"

@@ -6,8 +6,8 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 
 #include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/actions/routefake.h"

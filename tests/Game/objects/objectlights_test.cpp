@@ -6,9 +6,9 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/archive.h"
+#include "Game/state/Game.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "app/Game.h"
 #include "tests/Game/objects/objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"
 

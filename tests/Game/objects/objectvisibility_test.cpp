@@ -4,7 +4,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vmeshbuffer.h"

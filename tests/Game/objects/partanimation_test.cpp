@@ -5,7 +5,7 @@
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/archive.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"
 

@@ -1,7 +1,7 @@
 // Placement of generic objects on analytic ground: the modes, the height offset when the
 // mode changes, hand-turned objects, and the placement of a candidate transform.
 
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "objecttestutil.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
-#include "app/CameraLookAt.h"
+#include "Game/state/CameraLookAt.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"

@@ -11,7 +11,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/memoryarchive.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/file.h"
 #include "tests/Game/objects/objecttestutil.h"

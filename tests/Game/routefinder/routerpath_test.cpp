@@ -1,6 +1,6 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/memoryarchive.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 
 #include <gtest/gtest.h>

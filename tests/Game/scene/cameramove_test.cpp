@@ -1,7 +1,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scenecamera.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 

@@ -4,7 +4,7 @@
 
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
-#include "app/camera.h"
+#include "Game/state/camera.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"

@@ -1,7 +1,7 @@
 // The scene's per-frame calls on the objects of its update list.
 
 #include "Game/objects/EGenericObject.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

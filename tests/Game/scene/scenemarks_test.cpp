@@ -4,8 +4,8 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
-#include "app/SessionType.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "net/mpevent.h"
 #include "tests/Game/scene/scenefixture.h"
 

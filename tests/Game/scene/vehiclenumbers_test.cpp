@@ -2,8 +2,8 @@
 // last-returned first, kept per vehicle kind in free play and multiplayer.
 
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
-#include "audio/ambientsounds.h"
+#include "Game/sound/ambientsounds.h"
 #include "audio/soundsystem.h"
 #include "platform/sound/loopback.h"
 #include "support/audio/measure.h"

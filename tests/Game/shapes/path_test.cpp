@@ -5,8 +5,8 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
 
 #include "markertestutil.h"
 #include "support/bytebuilder.h"

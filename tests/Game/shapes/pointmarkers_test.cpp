@@ -19,7 +19,7 @@
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/os/random.h"
 

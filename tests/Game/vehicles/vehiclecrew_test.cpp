@@ -3,7 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/shapes/startentrypoint.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <string>

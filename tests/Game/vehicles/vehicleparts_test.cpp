@@ -3,7 +3,7 @@
 // the debug axes.
 
 #include "Game/objects/EPartAnimation.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/mpvehicleevents.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/baselib.h"

@@ -1,10 +1,10 @@
 // Sirens, lights, the number badge and health bar, and trains.
 
 #include "Game/actions/EActionList.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/screenmask.h"
-#include "app/Game.h"
-#include "audio/soundplayer.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vvideo.h"

@@ -3,7 +3,7 @@
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/memoryarchive.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenetestutil.h"

@@ -8,7 +8,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/virtualobject.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/shapes/markertestutil.h"

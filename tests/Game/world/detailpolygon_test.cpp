@@ -4,9 +4,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/GameVariables.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/terrain.h"
-#include "app/GameVariables.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"

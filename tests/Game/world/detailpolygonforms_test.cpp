@@ -1,9 +1,9 @@
 // The stored forms of detail polygons: the map chunk written exactly, every older map
 // version read through its gates, the save form's round trip, and damaged input.
 
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "Game/world/detailpolygon.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"

@@ -3,9 +3,9 @@
 // sounds.
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/state/Game.h"
 #include "Game/world/visualrandom.h"
 #include "Game/world/weatherlayers.h"
-#include "app/Game.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrender.h"

@@ -1,9 +1,9 @@
 #include "Game/world/weatherstatemachine.h"
 
 #include "Game/scene/memoryarchive.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "Game/world/weatherlayers.h"
-#include "app/Game.h"
-#include "app/SessionType.h"
 #include "net/game/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/os/random.h"

@@ -4,8 +4,8 @@
 // kLimit of each, oldest first. For tests of the parts that make sounds; whether
 // anything was heard is the sound layer's business.
 
-#include "audio/soundplayer.h"
-#include "audio/voicesamples.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/sound/voicesamples.h"
 
 #include <cstddef>
 #include <string>

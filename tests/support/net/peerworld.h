@@ -8,7 +8,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "net/netsession.h"
 #include "support/net/nettestutil.h"
 

@@ -1,4 +1,4 @@
-#include "app/StepTimer.h"
+#include "Game/state/StepTimer.h"
 
 #include <cmath>
 

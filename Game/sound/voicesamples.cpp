@@ -1,7 +1,7 @@
-#include "audio/voicesamples.h"
+#include "Game/sound/voicesamples.h"
 
-#include "app/Game.h"
-#include "audio/soundplayer.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "audio/soundsystem.h"
 #include "platform/engine/vtimer.h"
 #include "re_dodeziz/filesystem.h"

@@ -1,4 +1,4 @@
-#include "app/GameClock.h"
+#include "Game/state/GameClock.h"
 
 #include "Game/scene/archive.h"
 

@@ -1,11 +1,6 @@
 // The game's side of a multiplayer session: the endpoints, the flushes of the two
 // queues, the receive steps, the join check and the time-outs.
 
-#include "GUI/SW3Interface.h"
-#include "GUI/hud/CSw3Radar.h"
-#include "GUI/menus/CSw3LoadingPage.h"
-#include "GUI/menus/CSw3Lobby.h"
-#include "GUI/menus/CSw3Notice.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
@@ -18,8 +13,10 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
+#include "Game/state/CSw3Lobby.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/GameVariables.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
@@ -165,8 +162,8 @@ public:
     void EndSession() override {
         if (!mDetached) mGame.EndSession();
     }
-    bool IsNoticeOpen() const override { return CSw3Notice::IsOpenNow(); }
-    void OpenNotice(const char* textId) override { CSw3Notice::ShowMessage(textId); }
+    bool IsNoticeOpen() const override { return GetGameDisplay()->IsNoticeOpen(); }
+    void OpenNotice(const char* textId) override { GetGameDisplay()->ShowNotice(textId); }
 
 private:
     Game& mGame;
@@ -550,7 +547,7 @@ void Game::ShowLeaveLine(const char* textId, const std::u16string& name) {
     // The text's one "%s" takes the name; a text without it is shown as it is.
     std::u16string line(pattern.View());
     if (const size_t at = line.find(u"%s"); at != std::u16string::npos) line.replace(at, 2, name);
-    SW3Interface::ShowChatLine(SW3Interface::kSystemSender, line);
+    GetGameDisplay()->ShowChatLine(EGameDisplay::kSystemSender, line);
 }
 
 bool Game::TakePeerLine(int peer) {
@@ -672,7 +669,7 @@ void Game::CheckHostTimeout() {
     }
     if (now - s.hostReceiveTime < GetConnectionTimeout()) return;
     EndSession();
-    if (!CSw3Notice::IsOpenNow()) CSw3Notice::ShowMessage("ID_MULTIPLAYER_CONNECTION_BROKEN");
+    if (!GetGameDisplay()->IsNoticeOpen()) GetGameDisplay()->ShowNotice("ID_MULTIPLAYER_CONNECTION_BROKEN");
 }
 
 // --- Session events ------------------------------------------------------------------
@@ -726,7 +723,7 @@ void Game::OnDisconnectionReason(const std::string& textId) {
     if (!IsClientType(mSessionType)) return;
     PrintPeerLine(0, "disconnected because %s", textId.c_str());
     EndSession();
-    if (!CSw3Notice::IsOpenNow()) CSw3Notice::ShowMessage(textId.c_str());
+    if (!GetGameDisplay()->IsNoticeOpen()) GetGameDisplay()->ShowNotice(textId.c_str());
 }
 
 void Game::OnPingEvent(double hostTime, const uint16_t pings[4]) {
@@ -779,7 +776,7 @@ void Game::StartLobbyMatch(int mode, const std::u16string& mapName) {
     // after it on both sides.
     QueueEventToClients(new MPLoadMapEvent(mode, players, mapName));
     SetSessionType(session::ServerLoading);
-    CSw3LoadingPage::SetMatchLoadingShown(true);
+    GetGameDisplay()->SetMatchLoadingShown(true);
     ShowLoadingScreen(mode, mapName);
 }
 
@@ -789,7 +786,7 @@ void Game::OnLoadMapEvent(int mode, int players, const std::u16string& mapName) 
     mMatchPlayers = std::clamp(players, 1, Player::kPlayerCount);
     ESerialStringTable::Get()->Reset();
     SetSessionType(session::ClientLoading);
-    CSw3LoadingPage::SetMatchLoadingShown(true);
+    GetGameDisplay()->SetMatchLoadingShown(true);
     ShowLoadingScreen(mode, mapName);
     QueueEventToServer(new MPMapLoadedEvent);
 }
@@ -807,13 +804,13 @@ void Game::StartMatch() {
     mLastFlushTick[0] = mTick;
     SetSessionType(session::Host);
     SetActivePlayer(0);
-    CSw3LoadingPage::SetMatchLoadingShown(false);
+    GetGameDisplay()->SetMatchLoadingShown(false);
     ResetNetworkTimers();
 }
 
 void Game::OnStartMatchEvent() {
     if (!IsClientType(mSessionType)) return;
-    CSw3LoadingPage::SetMatchLoadingShown(false);
+    GetGameDisplay()->SetMatchLoadingShown(false);
     SetSessionType(session::Client);
     ResetStepClock();
     ResetNetworkTimers();
@@ -869,7 +866,7 @@ void Game::OnReportChatEvent(int player, const std::u16string& text) {
     std::u16string line = text.substr(0, kMaxChatLength);
     for (char16_t& c : line)
         if (c < u' ') c = u' ';
-    SW3Interface::SendChatLine(record.GetName(), line);
+    GetGameDisplay()->SendChatLine(record.GetName(), line);
 }
 
 void Game::OnDummyEvent(int peer, int32_t time) {
@@ -1061,5 +1058,5 @@ void Game::OnRadarPingReport(int player, float x, float y) {
     }
     if (peer.radarPings >= kRadarPingsPerSecond) return;
     ++peer.radarPings;
-    CSw3Radar::AddPing(x, y, player);
+    GetGameDisplay()->AddRadarPing(x, y, player);
 }

@@ -1,4 +1,4 @@
-#include "app/ManagerRegistry.h"
+#include "Game/state/ManagerRegistry.h"
 
 #include <algorithm>
 

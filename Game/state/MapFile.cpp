@@ -1,8 +1,8 @@
-#include "app/MapFile.h"
+#include "Game/state/MapFile.h"
 
 #include "Game/scene/scene.h"
+#include "Game/state/GameVariables.h"
 #include "Game/world/conditionlist.h"
-#include "app/GameVariables.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/mapstream.h"

@@ -1,13 +1,14 @@
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 
 #include <cstdlib>
 
 #include "Game/mission/EMission.h"
+#include "Game/state/AppView.h"
+#include "Game/state/Game.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
-#include "app/EngineApp.h"
-#include "app/Game.h"
 #include "net/game/mpsessionevents.h"
+#include "platform/engine/vtimer.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -25,7 +26,8 @@ BLVariable q4_firesteps("q4_firesteps", 5);
 
 bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
-    EngineApp::SetGameSpeed(variable->GetFloat());
+    // The game speed is the engine's time scale (0 freezes particles).
+    Vision::Timer.SetTimeScale(variable->GetFloat());
     // A hosting game in a match tells its clients.
     Game* game = Game::Current();
     const int type = game ? game->GetSessionType() : 0;
@@ -105,7 +107,7 @@ bool OnDetailLevelChanged(BLVariable*, bool before, const BLWString& text) {
 
 bool OnGammaChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
-    if (EngineApp* app = EngineApp::Current(); app && app->IsEngineInitialized())
+    if (EAppView* app = EAppView::Current(); app && app->IsEngineInitialized())
         app->SetGamma(variable->GetFloat());
     return true;
 }

@@ -1,8 +1,8 @@
-#include "audio/ambientsounds.h"
+#include "Game/sound/ambientsounds.h"
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "audio/manager.h"
 #include "audio/musicplayer.h"
 #include "audio/sample.h"

@@ -1,10 +1,10 @@
-#include "app/GameRecording.h"
+#include "Game/state/GameRecording.h"
 
 #include "Game/actions/PushAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
-#include "app/Game.h"
-#include "app/SaveGame.h"
+#include "Game/state/Game.h"
+#include "Game/state/SaveGame.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"

@@ -1,4 +1,4 @@
-#include "app/Supervisor.h"
+#include "Game/state/Supervisor.h"
 
 namespace {
 

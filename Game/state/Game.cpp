@@ -1,8 +1,5 @@
-#include "app/Game.h"
+#include "Game/state/Game.h"
 
-#include "GUI/SW3Interface.h"
-#include "GUI/menus/CSw3FreeplayMenu.h"
-#include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
@@ -19,20 +16,21 @@
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/sound/ambientsounds.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/sound/voicesamples.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/GameRecording.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/Helpers.h"
+#include "Game/state/MapFile.h"
+#include "Game/state/Supervisor.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/liquid.h"
 #include "Game/world/terrain.h"
-#include "app/GameRecording.h"
-#include "app/GameVariables.h"
-#include "app/Helpers.h"
-#include "app/MapFile.h"
-#include "app/Supervisor.h"
-#include "audio/ambientsounds.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
-#include "audio/soundplayer.h"
-#include "audio/voicesamples.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeffectevents.h"
@@ -88,7 +86,7 @@ float Game::GetAppTime() {
 
 namespace {
 void ShowLoadProgress(float fraction) {
-    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetProgress(fraction, false);
+    GetGameDisplay()->SetLoadingProgress(fraction);
 }
 } // namespace
 
@@ -607,31 +605,29 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
     // The lessons switch of the edition's freeplay menu (always off in a shared game).
-    freeplay->mTrainingMode = CSw3FreeplayMenu::ForActiveEdition().IsTrainingOn();
+    freeplay->mTrainingMode = GetGameDisplay()->IsFreeplayTrainingOn();
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));
     mMapName = map;
     // The loading page stands in front while the map loads.
     static const char16_t* const kBriefings[5] = {
         u"ID_LOADING_FREEPLAY_NEVERENDING", u"ID_LOADING_FREEPLAY_CHALLENGE", u"ID_LOADING_CAMPAIGN",
         u"ID_LOADING_FREEPLAY_NEVERENDING_MP", u"ID_LOADING_FREEPLAY_CHALLENGE_MP"};
-    CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    if (page) {
-        page->Prepare(mFreeplayMap, mode, false);
-        if (mode >= 0 && mode < 5) page->SetBriefingTextId(BLWString(kBriefings[mode]));
-    }
+    EGameDisplay* display = GetGameDisplay();
+    display->PrepareLoadingPage(mFreeplayMap, mode, false);
+    if (mode >= 0 && mode < 5) display->SetLoadingBriefing(BLWString(kBriefings[mode]));
     if (!LoadFreeplayMap(map)) {
         ConPrintAndLog("?Map not found or is corrupted");
-        if (page && page->IsAttached()) page->Detach();
+        display->CloseLoadingPage();
         Reset(keepSession);
         mFreeplayRunning = false;
         return false;
     }
     // A single player starts when the player is ready; a match waits for the others.
-    if (page && page->IsAttached()) {
+    if (display->IsLoadingPageOpen()) {
         if (IsMultiplayerType(mSessionType))
-            page->ShowCursor();
+            display->ShowLoadingCursor();
         else
-            page->EnableStart(true);
+            display->EnableLoadingStart();
     }
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
@@ -657,7 +653,7 @@ bool Game::LoadMap(const std::u16string& path) {
     BLFile* file = BLFileSystem::Open(name, BLFM_READ, true, 0);
     if (!file) return false;
     // The loading page shows an empty bar before the reader starts filling it.
-    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetProgress(0.0f, false);
+    GetGameDisplay()->SetLoadingProgress(0.0f);
     const bool read = ReadMapFile(file, *scene);
     BLFileSystem::Close(&file);
     return read;

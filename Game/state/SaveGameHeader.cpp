@@ -1,4 +1,4 @@
-#include "app/SaveGameHeader.h"
+#include "Game/state/SaveGameHeader.h"
 
 #include <algorithm>
 

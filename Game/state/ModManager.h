@@ -2,7 +2,7 @@
 // each package's "q4mod.info", switching and activation.
 #pragma once
 
-#include "app/Singleton.h"
+#include "Game/state/Singleton.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,12 @@
-#include "app/SaveGame.h"
+#include "Game/state/SaveGame.h"
 
-#include "GUI/SW3Interface.h"
-#include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
-#include "app/EngineApp.h"
-#include "app/Game.h"
-#include "app/GameVariables.h"
-#include "app/SaveGameHeader.h"
+#include "Game/state/AppView.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/GameVariables.h"
+#include "Game/state/SaveGameHeader.h"
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
@@ -41,21 +40,19 @@ bool CaptureThumbnail(SaveGameHeader&) {
 }
 // The mission loading page stands in front while a save game is read (without its voice).
 void PrepareLoadingPage(int32_t number, int32_t mode, const SaveGameHeader&) {
-    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) {
-        page->Prepare(number, mode, true);
-        page->SetBriefingTextId(BLWString(u"ID_GAME_IS_LOADING"));
-    }
+    EGameDisplay* display = GetGameDisplay();
+    display->PrepareLoadingPage(number, mode, true);
+    display->SetLoadingBriefing(BLWString(u"ID_GAME_IS_LOADING"));
 }
 void CloseLoadingPage() {
-    if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) page->Detach();
+    GetGameDisplay()->CloseLoadingPage();
 }
 // The reader is through: the bar full (which holds the game until the start) and the start
 // offered.
 void EnableLoadingPageStart() {
-    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) {
-        page->SetProgress(1.0f, false);
-        page->EnableStart(true);
-    }
+    EGameDisplay* display = GetGameDisplay();
+    display->SetLoadingProgress(1.0f);
+    display->EnableLoadingStart();
 }
 // The running mission's name (joins with the missions).
 std::u16string GetMissionName() {
@@ -102,7 +99,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
     Game* game = Game::Current();
     if (!game) return false;
     ShowSavingNotice();
-    if (EngineApp* app = EngineApp::Current()) app->RunModalFrame();
+    if (EAppView* app = EAppView::Current()) app->RunModalFrame();
 
     SaveGameHeader header;
     os::FILETIME now = os::GetLocalTimeAsFileTime();

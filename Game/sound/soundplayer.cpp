@@ -1,7 +1,7 @@
-#include "audio/soundplayer.h"
+#include "Game/sound/soundplayer.h"
 
-#include "app/Game.h"
-#include "app/SessionType.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "audio/helper.h"
 #include "net/game/mpsoundevents.h"
 #include "platform/engine/vmath.h"

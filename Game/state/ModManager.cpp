@@ -1,6 +1,6 @@
-#include "app/ModManager.h"
+#include "Game/state/ModManager.h"
 
-#include "app/GameVariables.h"
+#include "Game/state/GameVariables.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"

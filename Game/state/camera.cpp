@@ -1,4 +1,4 @@
-#include "app/camera.h"
+#include "Game/state/camera.h"
 
 #include "platform/engine/vcontext.h"
 

@@ -1,4 +1,4 @@
-#include "app/GameTimeOfDay.h"
+#include "Game/state/GameTimeOfDay.h"
 
 #include "platform/engine/vbitmap.h"
 #include "platform/engine/vfilestream.h"

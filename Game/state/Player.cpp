@@ -1,4 +1,4 @@
-#include "app/Player.h"
+#include "Game/state/Player.h"
 
 IndividualScoreTable::IndividualScoreTable() {
     for (int i = 0; i < ECS_COUNT; ++i) {

@@ -1,4 +1,4 @@
-#include "app/CameraLookAt.h"
+#include "Game/state/CameraLookAt.h"
 
 #include "Game/scene/scenecamera.h"
 #include "platform/engine/vmath.h"

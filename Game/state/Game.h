@@ -5,10 +5,10 @@
 #pragma once
 
 #include "Game/effects/ParticleManagerListener.h"
-#include "app/GameClock.h"
-#include "app/Player.h"
-#include "app/SessionType.h"
-#include "app/StepTimer.h"
+#include "Game/state/GameClock.h"
+#include "Game/state/Player.h"
+#include "Game/state/SessionType.h"
+#include "Game/state/StepTimer.h"
 
 #include <cstdint>
 #include <memory>
@@ -348,7 +348,7 @@ public:
     int32_t GetLastServerFlushTick() const { return mLastFlushTick[0]; }
     int32_t GetLastClientFlushTick() const { return mLastFlushTick[1]; }
 
-    // --- Multiplayer session (app/GameSession.cpp) ------------------------------------
+    // --- Multiplayer session (Game/state/GameSession.cpp) ------------------------------------
     // Opens a server lobby on the port (0 takes a free one; listenAddress limits it to one
     // address): session type 7 with the local player as player 0.
     void StartServerLobby(int port, const char* listenAddress = nullptr);

@@ -1,4 +1,4 @@
-#include "GUI/menus/CSw3Lobby.h"
+#include "Game/state/CSw3Lobby.h"
 
 void CSw3Lobby::SetEntry(int index, bool occupied, const std::u16string& name, bool ready,
                          const std::u16string& localName) {

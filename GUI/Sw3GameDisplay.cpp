@@ -1,0 +1,100 @@
+#include "GUI/Sw3GameDisplay.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Notice.h"
+
+#include <string_view>
+
+static_assert(std::u16string_view(EGameDisplay::kSystemSender) ==
+              std::u16string_view(SW3Interface::kSystemSender));
+static_assert(int(EGameDisplay::kBuy) == int(SW3Interface::kBuy) &&
+              int(EGameDisplay::kSell) == int(SW3Interface::kSell));
+
+Sw3GameDisplay& Sw3GameDisplay::Instance() {
+    static Sw3GameDisplay display;
+    return display;
+}
+
+void Sw3GameDisplay::PrepareLoadingPage(int number, int mode, bool noVoice) {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->Prepare(number, mode, noVoice);
+}
+
+void Sw3GameDisplay::SetLoadingBriefing(const BLWString& textId) {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetBriefingTextId(textId);
+}
+
+void Sw3GameDisplay::SetLoadingProgress(float fraction) {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->SetProgress(fraction, false);
+}
+
+bool Sw3GameDisplay::IsLoadingPageOpen() {
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    return page && page->IsAttached();
+}
+
+void Sw3GameDisplay::CloseLoadingPage() {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage; page && page->IsAttached()) page->Detach();
+}
+
+void Sw3GameDisplay::EnableLoadingStart() {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->EnableStart(true);
+}
+
+void Sw3GameDisplay::ShowLoadingCursor() {
+    if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->ShowCursor();
+}
+
+void Sw3GameDisplay::SetMatchLoadingShown(bool shown) {
+    CSw3LoadingPage::SetMatchLoadingShown(shown);
+}
+
+bool Sw3GameDisplay::IsFreeplayTrainingOn() {
+    return CSw3FreeplayMenu::ForActiveEdition().IsTrainingOn();
+}
+
+void Sw3GameDisplay::ShowChatLine(const std::u16string& sender, const std::u16string& text) {
+    SW3Interface::ShowChatLine(sender, text);
+}
+
+void Sw3GameDisplay::SendChatLine(const std::u16string& sender, const std::u16string& text) {
+    SW3Interface::SendChatLine(sender, text);
+}
+
+void Sw3GameDisplay::ShowTickerMessage(const std::u16string& text, float red, float green, float blue) {
+    SW3Interface::ShowTickerMessage(text, red, green, blue);
+}
+
+void Sw3GameDisplay::AddRadarPing(float x, float y, int player) {
+    CSw3Radar::AddPing(x, y, player);
+}
+
+void Sw3GameDisplay::ShowRadarPing(float x, float y, int player) {
+    CSw3Radar::ShowPing(x, y, player);
+}
+
+bool Sw3GameDisplay::IsNoticeOpen() {
+    return CSw3Notice::IsOpenNow();
+}
+
+void Sw3GameDisplay::ShowNotice(const char* textId) {
+    CSw3Notice::ShowMessage(textId);
+}
+
+void Sw3GameDisplay::RunMarketStep(int step, const std::u16string& unit, int index) {
+    SW3Interface::RunMarketStep(step, unit, index);
+}
+
+void Sw3GameDisplay::ApplyMarketChange(int change, const std::u16string& unit, int index) {
+    SW3Interface::ApplyMarketChange(change, unit, index);
+}
+
+void Sw3GameDisplay::OpenAwardTrophy() {
+    SW3Interface::OpenAwardTrophy();
+}
+
+void Sw3GameDisplay::ShowLobbyFinishText(const char* textId) {
+    SW3Interface::ShowLobbyFinishText(textId);
+}

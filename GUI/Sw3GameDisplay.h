@@ -1,0 +1,33 @@
+#pragma once
+// The interface's answer to what the running game and its multiplayer events show: the
+// loading page, chat and ticker lines, radar pings, the notice box, the market and the
+// match's finishing screens. The application installs it at start-up.
+
+#include "Game/state/GameDisplay.h"
+
+class Sw3GameDisplay : public EGameDisplay {
+public:
+    static Sw3GameDisplay& Instance();
+
+    void PrepareLoadingPage(int number, int mode, bool noVoice) override;
+    void SetLoadingBriefing(const BLWString& textId) override;
+    void SetLoadingProgress(float fraction) override;
+    bool IsLoadingPageOpen() override;
+    void CloseLoadingPage() override;
+    void EnableLoadingStart() override;
+    void ShowLoadingCursor() override;
+    void SetMatchLoadingShown(bool shown) override;
+    bool IsFreeplayTrainingOn() override;
+
+    void ShowChatLine(const std::u16string& sender, const std::u16string& text) override;
+    void SendChatLine(const std::u16string& sender, const std::u16string& text) override;
+    void ShowTickerMessage(const std::u16string& text, float red, float green, float blue) override;
+    void AddRadarPing(float x, float y, int player) override;
+    void ShowRadarPing(float x, float y, int player) override;
+    bool IsNoticeOpen() override;
+    void ShowNotice(const char* textId) override;
+    void RunMarketStep(int step, const std::u16string& unit, int index) override;
+    void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
+    void OpenAwardTrophy() override;
+    void ShowLobbyFinishText(const char* textId) override;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// What the running game, its session and its multiplayer events ask of the interface:
+// the loading page, the lessons switch of the freeplay menu, chat and ticker lines, the
+// radar's pings, the notice box, the market's steps and the match's finishing screens.
+// The interface installs its own display at start-up; until then (tests, servers, tools)
+// a display that shows nothing answers every call.
+
+#include "re_dodeziz/string.h"
+
+#include <string>
+
+class EGameDisplay {
+public:
+    // The sender of the chat lines the game itself writes.
+    static constexpr char16_t kSystemSender[] = u"\u0001";
+    // The market's two steps.
+    enum MarketStep { kBuy = 100, kSell = 101 };
+
+    virtual ~EGameDisplay() = default;
+
+    // The loading page in front of a map or save game; every call does nothing while no
+    // page is up. Prepare takes the map number or mission index, the mode and whether the
+    // page stays silent; the progress runs from 0 to 1.
+    virtual void PrepareLoadingPage(int /*number*/, int /*mode*/, bool /*noVoice*/) {}
+    virtual void SetLoadingBriefing(const BLWString& /*textId*/) {}
+    virtual void SetLoadingProgress(float /*fraction*/) {}
+    virtual bool IsLoadingPageOpen() { return false; }
+    virtual void CloseLoadingPage() {}
+    virtual void EnableLoadingStart() {}
+    virtual void ShowLoadingCursor() {}
+    // A match's loading marker, set while the players load its map.
+    virtual void SetMatchLoadingShown(bool /*shown*/) {}
+    // The lessons switch of the active edition's freeplay menu.
+    virtual bool IsFreeplayTrainingOn() { return false; }
+
+    // A chat line shown here only, and one shown and passed on to the other players.
+    virtual void ShowChatLine(const std::u16string& /*sender*/, const std::u16string& /*text*/) {}
+    virtual void SendChatLine(const std::u16string& /*sender*/, const std::u16string& /*text*/) {}
+    virtual void ShowTickerMessage(const std::u16string& /*text*/, float /*red*/, float /*green*/,
+                                   float /*blue*/) {}
+    // A ping on the radar: added (the host's copy of a player's report) or shown.
+    virtual void AddRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
+    virtual void ShowRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
+    // The notice box with one text.
+    virtual bool IsNoticeOpen() { return false; }
+    virtual void ShowNotice(const char* /*textId*/) {}
+    // The market: a buying or selling step of a unit, and a change the host applied.
+    virtual void RunMarketStep(int /*step*/, const std::u16string& /*unit*/, int /*index*/) {}
+    virtual void ApplyMarketChange(int /*change*/, const std::u16string& /*unit*/, int /*index*/) {}
+    // The end of a match: the award trophy and the lobby's finishing text.
+    virtual void OpenAwardTrophy() {}
+    virtual void ShowLobbyFinishText(const char* /*textId*/) {}
+};
+
+// Never null.
+EGameDisplay* GetGameDisplay();
+// Null goes back to the display that shows nothing.
+void SetGameDisplay(EGameDisplay* display);
