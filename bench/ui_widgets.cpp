@@ -1,6 +1,6 @@
 // Widgets at work: a list of 10,000 items shown in 20 rows scrolled by one every frame
-// (refresh, slider update, rows told their new item), and 1,000 characters typed into a
-// text edit, each one measuring the text again to keep the cursor inside.
+// (refresh, slider update, rows told their new item), and 250 to 16,000 characters typed
+// into a text edit, each one placing the cursor inside the margins again.
 
 #include "platform/engine/vfilestream.h"
 #include "platform/os/files.h"
@@ -95,16 +95,20 @@ void BM_TextEditTyping(benchmark::State& state) {
     UIBox* box = media.Build("<TextEdit id=\"e\" width=\"200\" height=\"20\" font=\"base:font\" "
                              "cursorimage=\"base:img.dds\"/>");
     auto* e = static_cast<UITextEdit*>(box->FindById("e"));
+    const int keys = int(state.range(0));
     for (auto _ : state) {
         e->SetText(BLWString());
         e->ClearReplaceOnType();
         e->SetCursor(0);
-        for (int i = 0; i < 1000; ++i) e->OnChar(char16_t(u'a' + i % 26));
+        for (int i = 0; i < keys; ++i) e->OnChar(char16_t(u'a' + i % 26));
         benchmark::DoNotOptimize(e->GetScroll());
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * keys);
+    // The time of one key: the same at every length when a key costs the same.
+    state.counters["per_key"] = benchmark::Counter(
+        double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     UIManager::GetInstance()->DestroyElement(box);
 }
-BENCHMARK(BM_TextEditTyping);
+BENCHMARK(BM_TextEditTyping)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000);
 
 } // namespace

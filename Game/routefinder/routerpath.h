@@ -42,6 +42,11 @@ public:
         Clear();
         mType = type;
     }
+    // Room for that many nodes (and curves) without growing on the way.
+    void Reserve(int nodes) {
+        mNodes.Reserve(nodes);
+        mCurves.Reserve(nodes);
+    }
     int32_t GetType() const { return mType; }
     void SetType(int32_t type) { mType = type; }
     int GetNodeCount() const { return mNodes.GetCount(); }

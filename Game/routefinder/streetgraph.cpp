@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -219,12 +220,118 @@ void ERouterStreetGraph::RemoveStreet(const Actor* street, bool rebuild) {
 void ERouterStreetGraph::Build() {
     SplitSegments();
     BuildNodes();
+    BuildSearchForm();
 }
 
 void ERouterStreetGraph::Clear() {
     mStreets.clear();
     mPieces.clear();
     mNodes.clear();
+    BuildSearchForm();
+}
+
+void ERouterStreetGraph::BuildSearchForm() {
+    mFirstStep.assign(1, 0);
+    for (const auto& node : mNodes) mFirstStep.push_back(mFirstStep.back() + int32_t(node->mEdges.size()));
+    for (auto& mode : mStepsMade)
+        for (bool& made : mode) made = false;
+    for (auto& mode : mSteps)
+        for (auto& steps : mode) steps.clear();
+
+    // The edge grid: about one cell per edge over the nodes' extent in the ground plane.
+    mFirstCellEdge.clear();
+    mCellEdges.clear();
+    mEdgeCellsX = mEdgeCellsY = 0;
+    if (mNodes.empty()) return;
+    float minX = mNodes[0]->mPosition.x, maxX = minX, minY = mNodes[0]->mPosition.y, maxY = minY;
+    for (const auto& node : mNodes) {
+        minX = std::min(minX, node->mPosition.x), maxX = std::max(maxX, node->mPosition.x);
+        minY = std::min(minY, node->mPosition.y), maxY = std::max(maxY, node->mPosition.y);
+    }
+    const double extent = std::max({double(maxX) - double(minX), double(maxY) - double(minY), 1.0});
+    const double cells = std::ceil(std::sqrt(double(std::max<int32_t>(mFirstStep.back(), 1))));
+    // Never below 100 (a cell per few pieces at worst) nor so small that the count overflows.
+    mEdgeCell = float(std::max(extent / cells, 100.0));
+    if (!std::isfinite(mEdgeCell)) mEdgeCell = std::numeric_limits<float>::max();
+    mEdgeOriginX = minX, mEdgeOriginY = minY;
+    auto count = [&](float lo, float hi) {
+        return 1 + int(std::min(std::floor((double(hi) - double(lo)) / double(mEdgeCell)), 4096.0));
+    };
+    mEdgeCellsX = count(minX, maxX);
+    mEdgeCellsY = count(minY, maxY);
+    auto cellX = [&](float x) {
+        return std::clamp(int(std::floor((double(x) - mEdgeOriginX) / mEdgeCell)), 0, mEdgeCellsX - 1);
+    };
+    auto cellY = [&](float y) {
+        return std::clamp(int(std::floor((double(y) - mEdgeOriginY) / mEdgeCell)), 0, mEdgeCellsY - 1);
+    };
+    // Two passes over the edges: count per cell, then place.
+    std::vector<int32_t> perCell(size_t(mEdgeCellsX) * size_t(mEdgeCellsY) + 1, 0);
+    auto forEachCell = [&](const VisVector_cl& a, const VisVector_cl& b, auto&& visit) {
+        const int x0 = cellX(std::min(a.x, b.x)), x1 = cellX(std::max(a.x, b.x));
+        const int y0 = cellY(std::min(a.y, b.y)), y1 = cellY(std::max(a.y, b.y));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) visit(size_t(y) * size_t(mEdgeCellsX) + size_t(x));
+    };
+    const int32_t nodeCount = int32_t(mNodes.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t n = 0; n < nodeCount; ++n) {
+            const ERouterStreetNode& node = *mNodes[size_t(n)];
+            for (int32_t k = 0; k < int32_t(node.mEdges.size()); ++k) {
+                const int32_t target = node.mEdges[size_t(k)].mTarget;
+                if (target < 0 || target >= nodeCount) continue;
+                forEachCell(node.mPosition, mNodes[size_t(target)]->mPosition, [&](size_t cell) {
+                    if (pass == 0)
+                        ++perCell[cell + 1];
+                    else
+                        mCellEdges[size_t(mFirstCellEdge[cell] + perCell[cell]++)] = {n, k};
+                });
+            }
+        }
+        if (pass == 0) {
+            for (size_t c = 1; c < perCell.size(); ++c) perCell[c] += perCell[c - 1];
+            mFirstCellEdge = perCell;
+            mCellEdges.resize(size_t(perCell.back()));
+            std::fill(perCell.begin(), perCell.end(), 0);
+        }
+    }
+}
+
+const std::vector<ERouterStreetStep>* ERouterStreetGraph::GetSteps(int terrainClass, int costMode) const {
+    if (terrainClass < 0 || terrainClass >= ETerrainType::kClassCount) return nullptr;
+    const int mode = costMode == 1 ? 1 : 0;
+    std::vector<ERouterStreetStep>& steps = mSteps[mode][terrainClass];
+    if (mStepsMade[mode][terrainClass]) return &steps;
+    steps.clear();
+    steps.reserve(size_t(mFirstStep.back()));
+    const int32_t count = int32_t(mNodes.size());
+    for (const auto& node : mNodes)
+        for (const ERouterStreetEdge& edge : node->mEdges) {
+            const bool open = edge.mTarget >= 0 && edge.mTarget < count && edge.IsPassable(terrainClass);
+            steps.push_back(
+                {open ? edge.mTarget : -1, mode == 1 ? edge.GetTravelTime(terrainClass) : edge.GetLength()});
+        }
+    mStepsMade[mode][terrainClass] = true;
+    return &steps;
+}
+
+void ERouterStreetGraph::GetEdgeCell(const VisVector_cl& point, int& x, int& y, float& margin) const {
+    x = y = 0;
+    margin = 0.0f;
+    if (mEdgeCellsX <= 0 || mEdgeCellsY <= 0) return;
+    const double fx = (double(point.x) - mEdgeOriginX) / mEdgeCell;
+    const double fy = (double(point.y) - mEdgeOriginY) / mEdgeCell;
+    auto clampCell = [](double v, int cells) {
+        return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), 0.0, double(cells - 1)));
+    };
+    x = clampCell(fx, mEdgeCellsX);
+    y = clampCell(fy, mEdgeCellsY);
+    // Inside the cell (the last ones reach past the extent): the distance to the nearest
+    // side towards a neighbour.
+    if (fx >= 0.0 && fy >= 0.0 && fx < double(mEdgeCellsX) && fy < double(mEdgeCellsY)) {
+        const double inX = fx - double(x), inY = fy - double(y);
+        margin = float(std::min({inX, 1.0 - inX, inY, 1.0 - inY}) * mEdgeCell);
+    }
 }
 
 void ERouterStreetGraph::RebuildFromScene() {

@@ -62,6 +62,13 @@ public:
     std::vector<ERouterStreetEdge> mEdges;
 };
 
+// One edge of the search form: its target (-1 when the edge cannot be taken) and the cost
+// of taking it.
+struct ERouterStreetStep {
+    int32_t mTarget = -1;
+    float mCost = 0.0f;
+};
+
 class ERouterStreetGraph {
 public:
     // kind 0: car streets ("ST_CARSTREET"), 1: water streets ("ST_WATERSTREET").
@@ -104,12 +111,39 @@ public:
     // The end-point table's size (it grows past 10000 points for large graphs).
     size_t GetEndPointCapacity() const { return mEndPoints.size(); }
 
+    // The search form: the edges of node n are the steps GetFirstStep(n) up to
+    // GetFirstStep(n + 1), in the order of its mEdges. A step list holds, for one terrain
+    // class, each edge's length (cost mode 0, any mode but 1) or travel time (mode 1), with
+    // target -1 where the class cannot pass or the target is no node. Made on first use after
+    // each build; null for a class outside the classes.
+    int32_t GetFirstStep(int node) const { return mFirstStep[size_t(node)]; }
+    const std::vector<ERouterStreetStep>* GetSteps(int terrainClass, int costMode) const;
+
+    // The edge grid: square cells of GetEdgeCellSize() in the ground plane, each listing the
+    // edges (node, index in its mEdges) whose bounding boxes meet it. GetEdgeCell gives the
+    // cell of a point (a point off the grid takes the nearest cell) and how far the point
+    // lies inside it from its nearest side (0 off the grid); every cell at ring r around it
+    // (r cells away in x or y) lies at least (r - 1) * size + that margin from the point.
+    // No cells without nodes.
+    int GetEdgeCellsX() const { return mEdgeCellsX; }
+    int GetEdgeCellsY() const { return mEdgeCellsY; }
+    void GetEdgeCell(const VisVector_cl& point, int& x, int& y, float& margin) const;
+    // The edges of cell (x, y); none outside the grid.
+    std::pair<const std::pair<int32_t, int32_t>*, const std::pair<int32_t, int32_t>*>
+    GetCellEdges(int x, int y) const {
+        if (x < 0 || y < 0 || x >= mEdgeCellsX || y >= mEdgeCellsY) return {nullptr, nullptr};
+        const size_t cell = size_t(y) * size_t(mEdgeCellsX) + size_t(x);
+        return {mCellEdges.data() + mFirstCellEdge[cell], mCellEdges.data() + mFirstCellEdge[cell + 1]};
+    }
+    float GetEdgeCellSize() const { return mEdgeCell; }
+
 private:
     struct StreetLess {
         bool operator()(const Actor* a, const Actor* b) const;
     };
     void SplitSegments();
     void BuildNodes();
+    void BuildSearchForm();
 
     int mKind = 0;
     std::map<const Actor*, std::vector<ERouterStreetSegment>, StreetLess> mStreets;
@@ -119,4 +153,15 @@ private:
     ERouterGrid* mAreas = nullptr;
     // Reused by every build; filled with (0, 0, 0, 1) once.
     std::vector<VisVector_cl> mEndPoints;
+
+    std::vector<int32_t> mFirstStep{0};
+    // Per cost mode (0 length, 1 travel time) and terrain class; empty until asked for.
+    mutable std::vector<ERouterStreetStep> mSteps[2][ETerrainType::kClassCount];
+    mutable bool mStepsMade[2][ETerrainType::kClassCount] = {};
+    // The edge grid: mEdgeCellsX x mEdgeCellsY cells from (mEdgeOriginX, mEdgeOriginY),
+    // each a run of mCellEdges from mFirstCellEdge.
+    float mEdgeOriginX = 0.0f, mEdgeOriginY = 0.0f, mEdgeCell = 1.0f;
+    int mEdgeCellsX = 0, mEdgeCellsY = 0;
+    std::vector<int32_t> mFirstCellEdge;
+    std::vector<std::pair<int32_t, int32_t>> mCellEdges;
 };

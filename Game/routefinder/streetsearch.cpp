@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <queue>
 #include <tuple>
 
@@ -67,29 +69,64 @@ ERouterStreetSearch::ERouterStreetSearch(EGenericObject* owner, const VisVector_
 ERouterStreetSearch::Place ERouterStreetSearch::AttachToGraph(const ERouterStreetGraph& graph,
                                                               const VisVector_cl& point) {
     Place best;
-    float bestScore = 0.0f;
     const VisVector_cl p = Point(point);
     // A point that is not a number is near nothing.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return best;
-    for (int i = 0; i < graph.GetNodeCount(); ++i) {
-        const ERouterStreetNode& node = graph.GetNode(i);
-        for (const ERouterStreetEdge& edge : node.mEdges) {
-            if (edge.mTarget < 0 || edge.mTarget >= graph.GetNodeCount()) continue;
-            const VisVector_cl& to = graph.GetNode(edge.mTarget).mPosition;
-            const VisVector_cl c = router::ClosestPointOnSegment(p, node.mPosition, to);
+    // The least score wins, the first edge in node and edge order among equals. The edge
+    // grid hands out the edges ring by ring around the point; a score is never below the
+    // distance in the ground plane, so once a ring lies further off than the best score
+    // (with a margin for rounding) nothing beyond it can win or tie.
+    float bestScore = 0.0f;
+    int32_t bestNode = -1, bestEdge = -1;
+    VisVector_cl bestPoint;
+    int cx = 0, cy = 0;
+    float margin = 0.0f;
+    graph.GetEdgeCell(p, cx, cy, margin);
+    const float cell = graph.GetEdgeCellSize();
+    const int nx = graph.GetEdgeCellsX(), ny = graph.GetEdgeCellsY();
+    auto visit = [&](int x, int y) {
+        const auto [first, last] = graph.GetCellEdges(x, y);
+        for (const auto* e = first; e != last; ++e) {
+            const auto [i, k] = *e;
+            const ERouterStreetNode& node = graph.GetNode(i);
+            const VisVector_cl& from = node.mPosition;
+            const VisVector_cl& to = graph.GetNode(node.mEdges[size_t(k)].mTarget).mPosition;
+            if (bestNode >= 0) {
+                // Further off in x or y than the best score: neither wins nor ties.
+                const float gx = std::max({std::min(from.x, to.x) - p.x, p.x - std::max(from.x, to.x), 0.0f});
+                const float gy = std::max({std::min(from.y, to.y) - p.y, p.y - std::max(from.y, to.y), 0.0f});
+                if (std::max(gx, gy) > bestScore * 1.0001f + 1.0f) continue;
+            }
+            const VisVector_cl c = router::ClosestPointOnSegment(p, from, to);
             const float d = Distance3D(p, c);
             const float h = std::fabs(p.z - c.z);
             const float score = h > 100.0f ? d + 10.0f * h : d;
-            if (best.mKind != kNone && !(score < bestScore)) continue;
-            bestScore = score;
-            if (SamePosition(c, node.mPosition))
-                best = {kAtNode, i, -1};
-            else if (!SamePosition(c, to))
-                best = {kOnEdge, i, edge.mTarget};
-            else
-                best = {kAtNode, edge.mTarget, -1};
+            if (bestNode >= 0 && !(score < bestScore) &&
+                !(score == bestScore && std::tie(i, k) < std::tie(bestNode, bestEdge)))
+                continue;
+            bestScore = score, bestNode = i, bestEdge = k, bestPoint = c;
         }
+    };
+    for (int r = 0;; ++r) {
+        // Ring r - 1 reached every border of the grid: nothing lies further out.
+        if (r > 0 && cx - r < 0 && cy - r < 0 && cx + r >= nx && cy + r >= ny) break;
+        if (bestNode >= 0 && r > 0 && float(r - 1) * cell + margin > bestScore * 1.0001f + 1.0f) break;
+        if (r == 0) {
+            visit(cx, cy);
+            continue;
+        }
+        for (int x = cx - r; x <= cx + r; ++x) visit(x, cy - r), visit(x, cy + r);
+        for (int y = cy - r + 1; y <= cy + r - 1; ++y) visit(cx - r, y), visit(cx + r, y);
     }
+    if (bestNode < 0) return best;
+    const ERouterStreetNode& node = graph.GetNode(bestNode);
+    const int32_t target = node.mEdges[size_t(bestEdge)].mTarget;
+    if (SamePosition(bestPoint, node.mPosition))
+        best = {kAtNode, bestNode, -1};
+    else if (!SamePosition(bestPoint, graph.GetNode(target).mPosition))
+        best = {kOnEdge, bestNode, target};
+    else
+        best = {kAtNode, target, -1};
     return best;
 }
 
@@ -143,33 +180,65 @@ float ERouterStreetSearch::EdgeWidth(const ERouterStreetGraph& graph, int32_t a,
 }
 
 bool ERouterStreetSearch::FindChain(const ERouterStreetGraph& graph) {
-    // Lowest cost first; equal costs in the order they were queued.
-    using Entry = std::tuple<float, int64_t, int32_t, int32_t>; // cost, order, node, predecessor
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    std::vector<int32_t> settled(size_t(graph.GetNodeCount()), -2);
-    int64_t order = 0;
-    queue.emplace(0.0f, order++, mStart.mA, -1);
-    if (mStart.mKind == kOnEdge) queue.emplace(0.0f, order++, mStart.mB, -1);
+    const std::vector<ERouterStreetStep>* steps = graph.GetSteps(mTerrainClass, mCostMode);
+    // A class outside the classes passes no street: only the start could be reached, and
+    // the start is never the target here.
+    if (!steps) return false;
+    // Lowest cost first; equal costs in the order they were queued. A step that does not
+    // beat what is already queued for its node is left out: it would come out after that
+    // entry and find the node settled.
+    struct Entry {
+        float cost;
+        uint32_t order;
+        int32_t node, predecessor;
+    };
+    auto later = [](const Entry& a, const Entry& b) {
+        return std::tie(a.cost, a.order) > std::tie(b.cost, b.order);
+    };
+    struct NodeState {
+        float queued;        // the least cost queued so far; not a number before the first
+        int32_t predecessor; // -2 until settled
+    };
+    // Kept from search to search: the states and the queue only ever grow.
+    thread_local std::vector<NodeState> nodes;
+    thread_local std::vector<Entry> queue;
+    nodes.assign(size_t(graph.GetNodeCount()), NodeState{std::numeric_limits<float>::quiet_NaN(), -2});
+    queue.clear();
+    uint32_t order = 0;
+    auto push = [&](float cost, int32_t node, int32_t predecessor) {
+        float& best = nodes[size_t(node)].queued;
+        if (cost >= best) return;
+        best = cost;
+        queue.push_back({cost, order++, node, predecessor});
+        std::push_heap(queue.begin(), queue.end(), later);
+    };
+    push(0.0f, mStart.mA, -1);
+    if (mStart.mKind == kOnEdge) push(0.0f, mStart.mB, -1);
     int32_t reached = -1;
     while (!queue.empty()) {
-        const auto [cost, seq, node, predecessor] = queue.top();
-        queue.pop();
-        if (settled[size_t(node)] != -2) continue;
-        settled[size_t(node)] = predecessor;
-        if (node == mTargetPlace.mA || (mTargetPlace.mKind == kOnEdge && node == mTargetPlace.mB)) {
-            reached = node;
+        std::pop_heap(queue.begin(), queue.end(), later);
+        const Entry e = queue.back();
+        queue.pop_back();
+        NodeState& state = nodes[size_t(e.node)];
+        if (state.predecessor != -2) continue;
+        state.predecessor = e.predecessor;
+        if (e.node == mTargetPlace.mA || (mTargetPlace.mKind == kOnEdge && e.node == mTargetPlace.mB)) {
+            reached = e.node;
             break;
         }
-        for (const ERouterStreetEdge& edge : graph.GetNode(node).mEdges) {
-            if (edge.mTarget < 0 || edge.mTarget >= graph.GetNodeCount()) continue;
-            if (!edge.IsPassable(mTerrainClass)) continue;
-            const float step = mCostMode == 1 ? edge.GetTravelTime(mTerrainClass) : edge.GetLength();
-            queue.emplace(cost + step, order++, edge.mTarget, node);
+        const int32_t last = graph.GetFirstStep(e.node + 1);
+        for (int32_t s = graph.GetFirstStep(e.node); s < last; ++s) {
+            const ERouterStreetStep& step = (*steps)[size_t(s)];
+            if (step.mTarget < 0 || nodes[size_t(step.mTarget)].predecessor != -2) continue;
+            push(e.cost + step.mCost, step.mTarget, e.node);
         }
     }
     if (reached < 0) return false;
     mChain.clear();
-    for (int32_t n = reached; n != -1; n = settled[size_t(n)]) mChain.push_back(n);
+    size_t length = 0;
+    for (int32_t n = reached; n != -1; n = nodes[size_t(n)].predecessor) ++length;
+    mChain.reserve(length);
+    for (int32_t n = reached; n != -1; n = nodes[size_t(n)].predecessor) mChain.push_back(n);
     std::reverse(mChain.begin(), mChain.end());
     return mChain.size() > 1;
 }
@@ -178,6 +247,7 @@ void ERouterStreetSearch::MakePoints(const ERouterStreetGraph& graph) {
     const size_t n = mChain.size();
     const int mode = q4_rf_streetmode.GetInt();
     mPoints.clear();
+    mPoints.reserve(n + 2);
     if (mFlags & kExactEnds) mPoints.push_back(Point(mStartPosition));
     for (size_t k = 0; k < n; ++k) {
         const VisVector_cl& P = graph.GetNode(mChain[k]).mPosition;
@@ -207,6 +277,8 @@ void ERouterStreetSearch::BuildPath() {
     const size_t m = mPoints.size();
     if (m < 2) return;
     mPath.Reset(ERouterPath::kCurvedStreet);
+    // The first node, then two curves per inner point and one to the end.
+    mPath.Reserve(int(2 * m));
     const VisVector_cl& p0 = mPoints[0];
     mPath.AddNode(p0, HeadingFromVector(mPoints[1] - p0), 0);
     ECurve curve;

@@ -91,6 +91,14 @@ VisVector_cl ECurve::GetDerivative(float t) const {
 float ECurve::GetLengthTo(float t) const {
     const float h = t * 0.5f;
     auto speed = [this](float u) {
+        if (mDegree == 2) {
+            // The derivative of a quadratic, as GetDerivative works it out (degree-1 weights
+            // 1 - u and u) without the general weight loops: paths are made of these.
+            const float w0 = 1.0f - u;
+            const float x = (0.0f + mDeltas[0].x * w0 + mDeltas[1].x * u) * 2.0f;
+            const float y = (0.0f + mDeltas[0].y * w0 + mDeltas[1].y * u) * 2.0f;
+            return std::sqrt(x * x + y * y);
+        }
         const VisVector_cl d = GetDerivative(u);
         return std::sqrt(d.x * d.x + d.y * d.y);
     };

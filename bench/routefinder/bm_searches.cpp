@@ -1,5 +1,5 @@
 // Street and helicopter searches per query. Streets: a town of car streets on the
-// borders of 1024-unit blocks (8192 wide, "M", or 16384, "L"), with 64 seeded start and
+// borders of 1024-unit blocks (8192, 16384 or 32768 wide), with 64 seeded start and
 // target pairs; beside the full search (attachment, shortest chain, points, path) a plain
 // Dijkstra over the same adjacency arrays from the attached nodes, and Boost.Graph's
 // dijkstra_shortest_paths when its headers are installed. Helicopters: a 6000-unit
@@ -103,7 +103,7 @@ void BM_StreetSearch(benchmark::State& state) {
     state.counters["nodes"] = double(ERouteFinder::Get().GetStreetGraph(0).GetNodeCount());
     state.counters["success"] = double(found) / double(state.iterations());
 }
-BENCHMARK(BM_StreetSearch)->ArgName("size")->Arg(8192)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreetSearch)->ArgName("size")->Arg(8192)->Arg(16384)->Arg(32768)->Unit(benchmark::kMicrosecond);
 
 // The same graph as plain arrays, and the attached start and target nodes of each pair.
 struct Arrays {
@@ -150,7 +150,12 @@ void BM_StreetDijkstraPlain(benchmark::State& state) {
         benchmark::DoNotOptimize(cost[size_t(t)]);
     }
 }
-BENCHMARK(BM_StreetDijkstraPlain)->ArgName("size")->Arg(8192)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreetDijkstraPlain)
+    ->ArgName("size")
+    ->Arg(8192)
+    ->Arg(16384)
+    ->Arg(32768)
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef Q4_BENCH_BOOST_GRAPH
 void BM_StreetDijkstraBoost(benchmark::State& state) {
@@ -171,7 +176,12 @@ void BM_StreetDijkstraBoost(benchmark::State& state) {
         benchmark::DoNotOptimize(distance[size_t(t)]);
     }
 }
-BENCHMARK(BM_StreetDijkstraBoost)->ArgName("size")->Arg(8192)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreetDijkstraBoost)
+    ->ArgName("size")
+    ->Arg(8192)
+    ->Arg(16384)
+    ->Arg(32768)
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 void BM_HeliSearch(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "platform/engine/vinput.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/xml.h"
+#include "ui/TextManager.h"
 #include "ui/TimeManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -306,6 +307,68 @@ TEST_F(UITextEditTest, TheCursorBlinksFromItsLastMoveAndClicksFindTheNearestBoun
     manager->GetCursor()->Update();
     e->Press(0);
     EXPECT_EQ(e->GetCursorIndex(), 2);
+}
+
+// After any run of edits every caret sits where a fresh measurement of the text before it
+// puts it: escapes left open at the end, untouched sections, colour markup, a prompt, edits
+// in the middle and the alignments that measure the whole text.
+TEST_F(UITextEditTest, CaretsAfterEditsMatchAFreshMeasurement) {
+    enum Op { kType, kLeft, kBack, kDelete, kSet };
+    struct Step {
+        Op op;
+        std::u16string text; // typed or set
+    };
+    struct Case {
+        const char* attributes;
+        std::vector<Step> steps;
+    };
+    const std::u16string section(1, char16_t(167));
+    const Case cases[] = {
+        {"", {{kType, u"abc\\"}}},          // an escape still open at the end
+        {"", {{kType, u"a\\nb\\\\c\\ d"}}}, // escapes closed
+        {"", {{kType, u"abcdef"}, {kLeft, u"xxx"}, {kType, u"XY"}, {kBack, u"x"}, {kDelete, u"x"}}},
+        {"prompt=\"> \"", {{kType, u"ab\\"}, {kLeft, u"x"}, {kType, u"c"}}},
+        {"",
+         {{kSet, u"ab\x1b"
+                 u"cd\x1c"
+                 u"ef"},
+          {kType, u"g"},
+          {kLeft, u"xxxxx"},
+          {kType, u"h"}}},
+        {"", {{kType, u"a" + section + u"(3)b"}, {kLeft, u"xxxx"}, {kBack, u"x"}, {kType, u"c"}}},
+        {"textHAlign=\"center\"", {{kType, u"abcd"}, {kLeft, u"xx"}, {kType, u"\\"}}},
+        {"textHAlign=\"right\"", {{kType, u"ab"}, {kBack, u"x"}, {kType, u"cde"}}},
+    };
+    for (const Case& c : cases) {
+        UITextEdit* e = Edit(std::string("width=\"1000\" ") + c.attributes);
+        ASSERT_NE(e, nullptr) << c.attributes;
+        e->Press(0);
+        e->ClearReplaceOnType();
+        for (const Step& step : c.steps) {
+            for (char16_t ch : step.text) {
+                if (step.op == kType) e->OnChar(ch);
+                if (step.op == kLeft) e->OnKeyDown(UITextEdit::kKeyLeft);
+                if (step.op == kBack) e->OnKeyDown(UITextEdit::kKeyBackspace);
+                if (step.op == kDelete) e->OnKeyDown(UITextEdit::kKeyDelete);
+            }
+            if (step.op == kSet) e->SetText(BLWString(std::u16string_view(step.text)));
+        }
+        const BLWString& shown = e->GetDisplayText();
+        const int prompt = shown.GetLength() - e->GetText().GetLength();
+        for (int i = 0; i <= e->GetText().GetLength(); ++i) {
+            float x, y;
+            e->CaretPosition(i, x, y); // selects the edit's font, size and spacing
+            TextManager* text = TextManager::GetInstance();
+            const float whole = text->MeasureText(shown);
+            const float before = text->MeasureText(BLWString(shown.View().substr(0, size_t(prompt + i))));
+            const float align = std::string(c.attributes).find("center") != std::string::npos
+                                    ? (1000 - whole) / 2
+                                : std::string(c.attributes).find("right") != std::string::npos ? 1000 - whole
+                                                                                               : 0.0f;
+            EXPECT_EQ(x, align + e->GetScroll() + before + (before > 0 ? 1.8f : 0.0f))
+                << c.attributes << " step count " << c.steps.size() << " caret " << i;
+        }
+    }
 }
 
 TEST_F(UITextEditTest, WhatScreenXmlRefuses) {

@@ -189,6 +189,94 @@ BLWString UITextEdit::Filtered(const BLWString& text) const {
 void UITextEdit::RebuildDisplayText() {
     mDisplayText = mPrompt;
     mDisplayText += mText;
+    mSectionSigns =
+        int(std::count(mDisplayText.View().begin(), mDisplayText.View().end(), TextMarkup::kSection));
+    mSteps.resize(1);
+    mStepMarkupCurrent = false;
+}
+
+void UITextEdit::InsertDisplayChar(int at, char16_t c) {
+    const char16_t one[2] = {c, 0};
+    mDisplayText.Insert(one, at);
+    if (c == TextMarkup::kSection) ++mSectionSigns;
+    if (int(mSteps.size()) > at + 1) {
+        mSteps.resize(size_t(at) + 1);
+        mStepMarkupCurrent = false;
+    }
+}
+
+void UITextEdit::DeleteDisplayChar(int at) {
+    if (at < 0 || at >= mDisplayText.GetLength()) return;
+    if (mDisplayText.GetAt(at) == TextMarkup::kSection) --mSectionSigns;
+    mDisplayText.Delete(at, 1);
+    if (int(mSteps.size()) > at + 1) {
+        mSteps.resize(size_t(at) + 1);
+        mStepMarkupCurrent = false;
+    }
+}
+
+namespace {
+// The measurement state past a zero inside the text (no markup state of its own).
+constexpr int kEnded = -1;
+} // namespace
+
+float UITextEdit::MeasureDisplayPrefix(TextManager& text, int shown) {
+    shown = std::clamp(shown, 0, mDisplayText.GetLength());
+    Font* font = text.GetCurrentFont();
+    if (!font) return 0.0f;
+    if (mSectionSigns > 0) return text.MeasureText(BLWString(mDisplayText.View().substr(0, size_t(shown))));
+    const float size = text.GetSize(), spacing = text.GetSpacing();
+    if (font != mStepFont || size != mStepSize || spacing != mStepSpacing) {
+        text.GetDefaultFont(); // loaded by a measurement, as before
+        mStepFont = font, mStepSize = size, mStepSpacing = spacing;
+        mSteps.resize(1);
+        mStepMarkupCurrent = false;
+    }
+    if (int(mSteps.size()) <= shown) {
+        if (!mStepMarkupCurrent) {
+            // Back to the state the last entry left: plain text, or the one character that
+            // opens a backslash escape or an untouched section.
+            mStepMarkup.Reset();
+            const int state = mSteps.back().state;
+            if (state == 6) mStepMarkup.Feed(u'\\');
+            if (state == 7) mStepMarkup.Feed(char16_t(27));
+            mStepMarkupCurrent = true;
+        }
+        const char16_t* chars = mDisplayText.GetText();
+        while (int(mSteps.size()) <= shown) {
+            MeasureStep next = mSteps.back();
+            const char16_t c = chars[mSteps.size() - 1];
+            if (next.state == kEnded || c == 0) {
+                // A zero inside the text ends the measurement there, as the end would.
+                if (next.state == 6) {
+                    next.width += font->GetCharAdvance(u'\\', false, size);
+                    ++next.counted;
+                }
+                next.state = kEnded;
+                mSteps.push_back(next);
+                continue;
+            }
+            const int n = mStepMarkup.Feed(c);
+            const MarkupChar* out = mStepMarkup.Output();
+            for (int i = 0; i < n; ++i) {
+                if (out[i].c == 0) continue;
+                next.width += font->GetCharAdvance(out[i].c, false, size);
+                ++next.counted;
+            }
+            next.state = mStepMarkup.GetState();
+            mSteps.push_back(next);
+        }
+    }
+    MeasureStep at = mSteps[size_t(shown)];
+    // The end of the text closes an open backslash escape: the backslash is drawn.
+    if (at.state == 6) {
+        at.width += font->GetCharAdvance(u'\\', false, size);
+        ++at.counted;
+    }
+    if (at.counted > 1 && font->GetLineHeight() > 0.0f)
+        at.width += float(at.counted - 1) *
+                    (spacing / 100.0f * font->GetSpaceAdvance() * size / font->GetLineHeight());
+    return at.width;
 }
 
 void UITextEdit::RaiseTextEvent(int type) {
@@ -268,7 +356,8 @@ void UITextEdit::CaretPosition(int index, float& x, float& y) {
     TextManager* text = SelectFont();
     if (!text) return;
     const float h = text->GetSize();
-    const float whole = text->MeasureText(mDisplayText);
+    const float whole =
+        mAlignH == 1 || mAlignH == 2 ? MeasureDisplayPrefix(*text, mDisplayText.GetLength()) : 0.0f;
     const float left = mMarginLeft, top = mMarginTop;
     const float width = mTransform.width - mMarginLeft - mMarginRight;
     const float height = mTransform.height - mMarginTop - mMarginBottom;
@@ -283,8 +372,7 @@ void UITextEdit::CaretPosition(int index, float& x, float& y) {
         y0 += height - h;
     // The caret marks the insertion point: after the prompt and the text before the index.
     const int shown = std::clamp(mPrompt.GetLength() + index, 0, mDisplayText.GetLength());
-    const BLWString before(mDisplayText.View().substr(0, size_t(shown)));
-    const float prefix = text->MeasureText(before);
+    const float prefix = MeasureDisplayPrefix(*text, shown);
     x = x0 + mScroll + prefix;
     if (prefix > 0) {
         Font* font = text->GetCurrentFont();
@@ -365,10 +453,10 @@ void UITextEdit::OnChar(char16_t c) {
     if (c < 32) return;
     if (mMaxLength > 0 && mText.GetLength() >= mMaxLength) return;
     if (IsForbidden(c)) return;
-    std::u16string text(mText.View());
-    text.insert(size_t(std::clamp(mCursorIndex, 0, int(text.size()))), 1, c);
-    mText = BLWString(std::u16string_view(text));
-    RebuildDisplayText();
+    const int at = std::clamp(mCursorIndex, 0, mText.GetLength());
+    const char16_t one[2] = {c, 0};
+    mText.Insert(one, at);
+    InsertDisplayChar(mPrompt.GetLength() + at, c);
     SetCursor(mCursorIndex + 1);
     RaiseTextEvent(kEventTextChanged);
 }
@@ -378,10 +466,8 @@ void UITextEdit::OnKeyDown(int key) {
     switch (key) {
         case kKeyBackspace:
             if (mCursorIndex > 0 && mCursorIndex <= length) {
-                std::u16string text(mText.View());
-                text.erase(size_t(mCursorIndex - 1), 1);
-                mText = BLWString(std::u16string_view(text));
-                RebuildDisplayText();
+                mText.Delete(mCursorIndex - 1, 1);
+                DeleteDisplayChar(mPrompt.GetLength() + mCursorIndex - 1);
                 SetCursor(mCursorIndex - 1);
                 RaiseTextEvent(kEventTextChanged);
             } else if (mCursorIndex == 0 && mReplaceOnType) {
@@ -391,10 +477,8 @@ void UITextEdit::OnKeyDown(int key) {
             return;
         case kKeyDelete:
             if (mCursorIndex >= 0 && mCursorIndex < length) {
-                std::u16string text(mText.View());
-                text.erase(size_t(mCursorIndex), 1);
-                mText = BLWString(std::u16string_view(text));
-                RebuildDisplayText();
+                mText.Delete(mCursorIndex, 1);
+                DeleteDisplayChar(mPrompt.GetLength() + mCursorIndex);
                 RefreshCursor();
                 RaiseTextEvent(kEventTextChanged);
             }

@@ -5,11 +5,16 @@
 // forbidden characters and a maximum length restrict typing. Each state has a background
 // of a full image and a three-part frame.
 
+#include "ui/TextLayout.h"
 #include "ui/core/UIColor.h"
 #include "ui/core/UISelectable.h"
 #include "ui/widgets/UIFrameLook.h"
 
+#include <cstdint>
+#include <vector>
+
 class Bitmap;
+class Font;
 class TextManager;
 
 struct UITextEditState {
@@ -104,12 +109,34 @@ private:
     // Font, text height and spacing selected; null without a text manager.
     TextManager* SelectFont() const;
     void RebuildDisplayText();
+    // The display text changed from that index on (one character typed or removed there).
+    void InsertDisplayChar(int at, char16_t c);
+    void DeleteDisplayChar(int at);
+    // The width the text manager measures for the first `shown` characters of the display
+    // text, from the running measurement (extended as far as asked; a text with the section
+    // sign, whose markup may draw the names of bound controls, is measured whole each time).
+    float MeasureDisplayPrefix(TextManager& text, int shown);
     void PlaceCursor(int index);
     BLWString Filtered(const BLWString& text) const;
     bool IsForbidden(char16_t c) const;
     void RaiseTextEvent(int type);
 
     BLWString mText, mPrompt, mDisplayText, mFont;
+    // The running measurement of the display text: entry k holds the advance summed over
+    // the characters the first k characters draw, how many they are, and the markup state
+    // they leave (plain, after a backslash or inside an untouched section); the markup as
+    // the last entry leaves it, and the font, size and spacing measured with.
+    struct MeasureStep {
+        float width = 0.0f;
+        int counted = 0;
+        int state = 0;
+    };
+    std::vector<MeasureStep> mSteps{MeasureStep()};
+    TextMarkup mStepMarkup;
+    bool mStepMarkupCurrent = true;
+    const Font* mStepFont = nullptr;
+    float mStepSize = 0.0f, mStepSpacing = 0.0f;
+    int mSectionSigns = 0; // in the display text
     UIColor mTextColour;
     float mTextHeight = 1.0f, mCharSpacing = 0;
     int mAlignH = 0, mAlignV = 1;

@@ -3,6 +3,7 @@
 // failures, and its saved form.
 
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/routefinder/streetsearch.h"
@@ -11,6 +12,7 @@
 #include "Game/shapes/street.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terraintypes.h"
+#include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 #include "support/consolemark.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -193,6 +196,118 @@ TEST_F(StreetSearchTest, HeightAboveAnEdgeWeighsTenfoldOverAHundred) {
         ASSERT_NE(place.mKind, ERouterStreetSearch::kNone);
         EXPECT_EQ(NodeAt(place.mA).y, c.expectedY) << c.z;
     }
+}
+
+// The nearest place by a scan over every edge: the least score, the first among equals.
+ERouterStreetSearch::Place ScanForPlace(const ERouterStreetGraph& graph, const VisVector_cl& p) {
+    ERouterStreetSearch::Place best;
+    float bestScore = 0.0f;
+    for (int i = 0; i < graph.GetNodeCount(); ++i)
+        for (const ERouterStreetEdge& e : graph.GetNode(i).mEdges) {
+            const VisVector_cl& a = graph.GetNode(i).mPosition;
+            const VisVector_cl& b = graph.GetNode(e.mTarget).mPosition;
+            const VisVector_cl c = router::ClosestPointOnSegment(p, a, b);
+            const float d =
+                std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+            const float h = std::fabs(p.z - c.z);
+            const float score = h > 100.0f ? d + 10.0f * h : d;
+            if (best.mKind != ERouterStreetSearch::kNone && !(score < bestScore)) continue;
+            bestScore = score;
+            const bool atA = c.x == a.x && c.y == a.y && c.z == a.z,
+                       atB = c.x == b.x && c.y == b.y && c.z == b.z;
+            best = atA   ? ERouterStreetSearch::Place{ERouterStreetSearch::kAtNode, i, -1}
+                   : atB ? ERouterStreetSearch::Place{ERouterStreetSearch::kAtNode, e.mTarget, -1}
+                         : ERouterStreetSearch::Place{ERouterStreetSearch::kOnEdge, i, e.mTarget};
+        }
+    return best;
+}
+
+// A scattered town of straight, slanted and raised streets; points on it, between its
+// streets and far outside it. Attachment agrees with a scan over every edge, and every
+// chain is as short as the shortest one a plain search over the edges finds.
+TEST_F(StreetSearchTest, AttachmentAndChainsAgreeWithAFullScan) {
+    os::srand(11);
+    auto unit = [] { return float(os::rand()) / 32767.0f; };
+    for (int i = 0; i < 12; ++i) Street({V(0, float(i) * 700.0f), V(8000, float(i) * 700.0f + 300.0f)});
+    for (int i = 0; i < 8; ++i) Street({V(float(i) * 1100.0f, -200), V(float(i) * 1100.0f + 900.0f, 8000)});
+    for (int i = 0; i < 6; ++i) {
+        const VisVector_cl a = V(unit() * 8000.0f, unit() * 8000.0f, unit() < 0.5f ? 0.0f : 400.0f);
+        Street({a, V(a.x + unit() * 3000.0f - 1500.0f, a.y + unit() * 3000.0f - 1500.0f, a.z)});
+    }
+    const ERouterStreetGraph& graph = Graph();
+    ASSERT_GT(graph.GetNodeCount(), 100);
+    std::vector<VisVector_cl> points;
+    for (int i = 0; i < 300; ++i)
+        points.push_back(V(unit() * 9000.0f - 500.0f, unit() * 9000.0f - 500.0f, unit() * 500.0f));
+    for (const VisVector_cl far : {V(-40000, 3000), V(4000, 90000, 50), V(1e7f, -1e7f), V(-30, -30, 2000)})
+        points.push_back(far);
+    // The node positions themselves: ties between the edges that meet there.
+    for (int n = 0; n < graph.GetNodeCount(); n += 7) points.push_back(graph.GetNode(n).mPosition);
+    for (const VisVector_cl& p : points) {
+        const auto got = ERouterStreetSearch::AttachToGraph(graph, p), want = ScanForPlace(graph, p);
+        EXPECT_EQ(got.mKind, want.mKind) << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_EQ(got.mA, want.mA) << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_EQ(got.mB, want.mB) << p.x << ", " << p.y << ", " << p.z;
+    }
+
+    // Shortest lengths from node s by relaxing every edge until nothing changes.
+    auto shortest = [&](int32_t s) {
+        std::vector<double> d(size_t(graph.GetNodeCount()), 1e30);
+        d[size_t(s)] = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int n = 0; n < graph.GetNodeCount(); ++n)
+                for (const ERouterStreetEdge& e : graph.GetNode(n).mEdges)
+                    if (d[size_t(n)] + e.GetLength() < d[size_t(e.mTarget)] - 1e-6) {
+                        d[size_t(e.mTarget)] = d[size_t(n)] + e.GetLength();
+                        changed = true;
+                    }
+        }
+        return d;
+    };
+    int found = 0;
+    for (size_t q = 0; q + 1 < 200; q += 2) {
+        const VisVector_cl &from = points[q], &to = points[q + 1];
+        auto s = Run(from, to);
+        if (s->GetState() != ERouterSearch::kSuccess) continue;
+        ++found;
+        const auto& chain = s->GetChain();
+        double length = 0;
+        for (size_t k = 0; k + 1 < chain.size(); ++k)
+            for (const ERouterStreetEdge& e : graph.GetNode(chain[k]).mEdges)
+                if (e.mTarget == chain[k + 1]) {
+                    length += e.GetLength();
+                    break;
+                }
+        // The chain starts at one of the start's nodes and ends at one of the target's.
+        const auto start = s->GetStartPlace(), target = s->GetTargetPlace();
+        double best = 1e30;
+        for (int32_t a : {start.mA, start.mB}) {
+            if (a < 0) continue;
+            const std::vector<double> d = shortest(a);
+            for (int32_t b : {target.mA, target.mB})
+                if (b >= 0) best = std::min(best, d[size_t(b)]);
+        }
+        EXPECT_NEAR(length, best, 1e-3 * best + 1e-3) << q;
+        EXPECT_TRUE(chain.front() == start.mA || chain.front() == start.mB);
+        EXPECT_TRUE(chain.back() == target.mA || chain.back() == target.mB);
+    }
+    EXPECT_GT(found, 30);
+}
+
+// A street added after a search builds the graph again: the next search takes it.
+TEST_F(StreetSearchTest, ASearchAfterARebuildTakesTheNewStreets) {
+    Street({V(0, 0), V(0, 3000), V(3000, 3000), V(3000, 0)});
+    auto before = Run(V(0, -50), V(3000, -50));
+    ASSERT_EQ(before->GetState(), ERouterSearch::kSuccess);
+    EXPECT_GE(before->GetChain().size(), 4u);
+    Street({V(0, 0), V(3000, 0)});
+    auto after = Run(V(0, -50), V(3000, -50));
+    ASSERT_EQ(after->GetState(), ERouterSearch::kSuccess);
+    for (int32_t n : after->GetChain()) EXPECT_EQ(NodeAt(n).y, 0.0f) << "the new direct street";
+    // A terrain class outside the classes passes no street.
+    car->mTerrainClass = ETerrainType::kClassCount;
+    EXPECT_EQ(Run(V(0, -50), V(3000, -50))->GetState(), ERouterSearch::kFailed);
 }
 
 TEST_F(StreetSearchTest, TravelTimeModeAvoidsSlowStreets) {
