@@ -19,7 +19,7 @@
 
 namespace {
 
-BLWString Wide(const std::u16string& s) {
+BLWString SaveGameWide(const std::u16string& s) {
     return BLWString(s.c_str());
 }
 
@@ -82,7 +82,7 @@ bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header, 
     // One buffer for every header read: a folder of saves is scanned header after header,
     // and a fresh 125-KB block each time costs more in page faults than the reading.
     static thread_local std::vector<uint8_t> bytes;
-    if (!archive.OpenRead(Wide(fileName), &bytes)) {
+    if (!archive.OpenRead(SaveGameWide(fileName), &bytes)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
         return false;
     }
@@ -120,7 +120,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
 
     std::string narrowName = os::WideToNarrow(fileName);
     EArchive archive;
-    bool ok = archive.OpenWrite(Wide(fileName), block.data(), int(block.size()), 1);
+    bool ok = archive.OpenWrite(SaveGameWide(fileName), block.data(), int(block.size()), 1);
     if (!ok) {
         ConPrintAndLog("Can't create file '%s'", narrowName.c_str());
     } else {
@@ -136,7 +136,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
 bool LoadSaveGame(const std::u16string& fileName) {
     EArchive archive;
     std::vector<uint8_t> bytes;
-    if (!archive.OpenRead(Wide(fileName), &bytes, 0)) {
+    if (!archive.OpenRead(SaveGameWide(fileName), &bytes, 0)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
         return false;
     }

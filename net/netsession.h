@@ -47,7 +47,7 @@ protected:
 class NetServerSession;
 
 // One occupied client slot of a server session.
-class NetClientSlot : public NetConnectionHandler {
+class NetClientSlot final : public NetConnectionHandler {
 public:
     NetClientSlot(NetServerSession* session, NetServerConnection* connection, int index)
         : mSession(session), mConnection(connection), mIndex(index) {}
@@ -61,7 +61,7 @@ private:
     int mIndex;
 };
 
-class NetServerSession : public NetServerHandler {
+class NetServerSession final : public NetServerHandler {
 public:
     static constexpr int kSlots = 3;
     // The budget a game without a server writes to.
@@ -105,7 +105,7 @@ private:
     NetSessionGame* mGame;
 };
 
-class NetClientSession : public NetConnectionHandler {
+class NetClientSession final : public NetConnectionHandler {
 public:
     NetClientSession(const char* host, int port, NetSessionGame* game);
     ~NetClientSession();

@@ -24,13 +24,13 @@ float RunningGameTime() {
     return game ? game->GetGameTime() : 0.0f;
 }
 
-float ApplicationFrameStep() {
+float WaterJetApplicationFrameStep() {
     const EngineApp* app = EngineApp::Current();
     return app ? app->GetFrameTime() * GetGameSpeed() : 0.0f;
 }
 
 EWaterJet::TimeSource s_gameTime = RunningGameTime;
-EWaterJet::TimeSource s_frameStep = ApplicationFrameStep;
+EWaterJet::TimeSource s_waterJetFrameStep = WaterJetApplicationFrameStep;
 
 ParticleEffect* CreateEffect(const char* name) {
     return ParticleManager::Instance().CreateEffect(BLString(name));
@@ -80,7 +80,7 @@ constexpr int kOrders[4][6] = {
 
 void EWaterJet::SetTimeSources(TimeSource gameTime, TimeSource frameStep) {
     s_gameTime = gameTime ? gameTime : RunningGameTime;
-    s_frameStep = frameStep ? frameStep : ApplicationFrameStep;
+    s_waterJetFrameStep = frameStep ? frameStep : WaterJetApplicationFrameStep;
 }
 
 EWaterJet::EWaterJet(EGenericObject* owner) : mOwner(owner) {
@@ -119,7 +119,7 @@ void EWaterJet::SetActive(bool on) {
 
 void EWaterJet::AdvanceTime() {
     if (!mActive) return;
-    mShaderTime += s_frameStep();
+    mShaderTime += s_waterJetFrameStep();
     if (mTechnique && mTechnique->GetShaderCount() > 0)
         mTechnique->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gTime", &mShaderTime, 1);
 }

@@ -70,7 +70,7 @@ bool ReadParts(EArchive& archive, std::map<int32_t, EChildState>& parts, bool re
     return true;
 }
 
-void WriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
+void WriteHouseIds(EArchive& archive, const std::vector<int32_t>& ids) {
     archive.Write(int32_t(ids.size()));
     for (int32_t id : ids) archive.Write(id);
 }
@@ -144,8 +144,8 @@ bool EOpenHouse::SerializeTo(EArchive& archive) {
         archive.Write(door.mCentre);
         if (!door.mAnimation.SerializeTo(archive)) return false;
     }
-    WriteIds(archive, mSquadPersons);
-    WriteIds(archive, mOtherPersons);
+    WriteHouseIds(archive, mSquadPersons);
+    WriteHouseIds(archive, mOtherPersons);
     archive.Write(mForcedOpen);
     archive.Write(mLadderInstalled);
     archive.Write(mJumppadState);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr char16_t kBenchVehicle[] = u"mod:Prototypes/Vehicles/Ambulance/rtw.q4p";
 constexpr int kInputs = 100000;
-constexpr float kPi = 3.14159265358979323846f;
 
 float Scaled(int r) {
     return float(r) / 32767.0f * 8000.0f - 4000.0f;
@@ -49,7 +48,7 @@ std::vector<Placement> MakePlacements() {
     std::vector<Placement> out(kInputs);
     for (Placement& p : out) {
         const float x = Scaled(os::rand()), y = Scaled(os::rand());
-        const float a = float(os::rand()) / 32767.0f * 2.0f * kPi - kPi;
+        const float a = float(os::rand()) / 32767.0f * 2.0f * VisMath_cl::kPi - VisMath_cl::kPi;
         p.position = VisVector_cl(x, y, -780.0f, 1.0f);
         p.rotation = VisMatrix3x3_cl(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
     }

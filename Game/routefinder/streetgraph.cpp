@@ -28,7 +28,7 @@ constexpr int kMaxPiecesPerSegment = 1024;
 // Pieces are at most 1000 long (21 samples) unless a damaged street hit the cap above.
 constexpr int kMaxSpeedSamples = 64;
 
-bool IsFinite(const VisVector_cl& p) {
+bool IsFinitePoint(const VisVector_cl& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
@@ -175,7 +175,7 @@ std::vector<ERouterStreetSegment> ERouterStreetGraph::GetStreetSegments(const ES
         ERouterStreetSegment s;
         s.mStart = points[i]->GetPosition();
         s.mEnd = points[i + 1]->GetPosition();
-        if (!IsFinite(s.mStart) || !IsFinite(s.mEnd)) break;
+        if (!IsFinitePoint(s.mStart) || !IsFinitePoint(s.mEnd)) break;
         s.mStart.w = s.mEnd.w = 1.0f;
         s.mWidth = street.GetWidth(points[i]);
         s.mTerrain = terrain;

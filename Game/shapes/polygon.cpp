@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float kHugeBounds = 1e30f;
-constexpr float kLargestFloat = 3.4028235e38f;
+constexpr float kPolygonLargestFloat = 3.4028235e38f;
 
 EPolygonUndoRecorder gUndoRecorder = nullptr;
 
@@ -199,7 +199,7 @@ EPolygonPoint* EPolygon::InsertPoint(const VisVector_cl& position) {
     EPolygonPoint* p = MakePoint(position);
     WidenBounds(*p);
     BLListNode<EPolygonPoint*>* bestNode = nullptr;
-    float best = kLargestFloat;
+    float best = kPolygonLargestFloat;
     for (auto* n = mPointList.GetHead(); n; n = n->next) {
         auto* next = n->next;
         if (!next) {
@@ -329,7 +329,7 @@ struct EdgeHit {
 bool NearestEdge(const BLList<EPolygonPoint*>& points, bool closed, const VisVector_cl& position,
                  float within, EdgeHit& hit) {
     if (points.GetCount() < 2) return false;
-    float best = kLargestFloat;
+    float best = kPolygonLargestFloat;
     bool found = false;
     int i = 0;
     for (auto* n = points.GetHead(); n; n = n->next, ++i) {
@@ -500,7 +500,8 @@ float EPolygon::GetLength() const {
 }
 
 void EPolygon::GetExtentXY(float& width, float& depth) const {
-    float minX = kLargestFloat, minY = kLargestFloat, maxX = -kLargestFloat, maxY = -kLargestFloat;
+    float minX = kPolygonLargestFloat, minY = kPolygonLargestFloat, maxX = -kPolygonLargestFloat,
+          maxY = -kPolygonLargestFloat;
     for (auto* p = mPointList.GetHead(); p; p = p->next) {
         const EPolygonPoint& q = *p->value;
         if (q.x < minX) minX = q.x;

@@ -27,7 +27,7 @@ constexpr const char* kTextureFolder = "base:Textures/Detailpoly/";
 constexpr unsigned kStateBits = 1u | 2u;
 constexpr unsigned kStateClearedOnUpload = 0x10u;
 
-VisMBVertexDescriptor_t VertexLayout() {
+VisMBVertexDescriptor_t DetailpolygonVertexLayout() {
     VisMBVertexDescriptor_t d;
     d.m_iStride = EDetailPolygon::kVertexBytes;
     d.m_iPosOfs = 0;
@@ -43,7 +43,7 @@ bool EditorRuns() {
     return EScene::IsEditorRunning();
 }
 
-int MemoryUsage() {
+int DetailpolygonMemoryUsage() {
     return EditorRuns() ? 2 : 0;
 }
 
@@ -54,7 +54,7 @@ void PutU32(uint8_t* at, uint32_t v) {
     at[2] = uint8_t(v >> 16);
     at[3] = uint8_t(v >> 24);
 }
-void PutF32(uint8_t* at, float f) {
+void DetailpolygonPutF32(uint8_t* at, float f) {
     uint32_t v;
     std::memcpy(&v, &f, 4);
     PutU32(at, v);
@@ -62,7 +62,7 @@ void PutF32(uint8_t* at, float f) {
 uint32_t GetU32(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
-float GetF32(const uint8_t* at) {
+float DetailpolygonGetF32(const uint8_t* at) {
     const uint32_t v = GetU32(at);
     float f;
     std::memcpy(&f, &v, 4);
@@ -70,30 +70,30 @@ float GetF32(const uint8_t* at) {
 }
 
 void EncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
-    PutF32(out + 0, v.x);
-    PutF32(out + 4, v.y);
-    PutF32(out + 8, v.z);
+    DetailpolygonPutF32(out + 0, v.x);
+    DetailpolygonPutF32(out + 4, v.y);
+    DetailpolygonPutF32(out + 8, v.z);
     PutU32(out + 12, v.color);
-    PutF32(out + 16, v.u);
-    PutF32(out + 20, v.v);
-    PutF32(out + 24, v.nx);
-    PutF32(out + 28, v.ny);
-    PutF32(out + 32, v.nz);
+    DetailpolygonPutF32(out + 16, v.u);
+    DetailpolygonPutF32(out + 20, v.v);
+    DetailpolygonPutF32(out + 24, v.nx);
+    DetailpolygonPutF32(out + 28, v.ny);
+    DetailpolygonPutF32(out + 32, v.nz);
 }
 
 void DecodeVertex(const uint8_t* in, EDetailPolygonVertex& v) {
-    v.x = GetF32(in + 0);
-    v.y = GetF32(in + 4);
-    v.z = GetF32(in + 8);
+    v.x = DetailpolygonGetF32(in + 0);
+    v.y = DetailpolygonGetF32(in + 4);
+    v.z = DetailpolygonGetF32(in + 8);
     v.color = GetU32(in + 12);
-    v.u = GetF32(in + 16);
-    v.v = GetF32(in + 20);
-    v.nx = GetF32(in + 24);
-    v.ny = GetF32(in + 28);
-    v.nz = GetF32(in + 32);
+    v.u = DetailpolygonGetF32(in + 16);
+    v.v = DetailpolygonGetF32(in + 20);
+    v.nx = DetailpolygonGetF32(in + 24);
+    v.ny = DetailpolygonGetF32(in + 28);
+    v.nz = DetailpolygonGetF32(in + 32);
 }
 
-int64_t Remaining(BLFile* file) {
+int64_t DetailpolygonRemaining(BLFile* file) {
     return int64_t(file->GetLength()) - int64_t(file->GetPosition());
 }
 
@@ -139,7 +139,8 @@ void RebuildDetailPolygons() {
 }
 
 EDetailPolygon::EDetailPolygon() : Actor(kActorDetailPolygon) {
-    mMesh = new VisMeshBuffer_cl(VertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, MemoryUsage(), true, true);
+    mMesh = new VisMeshBuffer_cl(DetailpolygonVertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1,
+                                 DetailpolygonMemoryUsage(), true, true);
     mMesh->AddRef();
     mMesh->SetFilename("<EDetailPolygon_mesh>");
     mMesh->SetDefaultRenderState(VSimpleRenderState_t(0, kStateBits));
@@ -211,7 +212,7 @@ void EDetailPolygon::UploadMesh() {
     if (!mMesh) return;
     const int triangles = mTriangles.GetCount();
     if (triangles > 0)
-        mMesh->AllocateVertices(VertexLayout(), triangles * 3, 0);
+        mMesh->AllocateVertices(DetailpolygonVertexLayout(), triangles * 3, 0);
     else
         mMesh->FreeVertices();
     mMesh->SetPrimitiveCount(triangles);
@@ -458,7 +459,8 @@ bool EDetailPolygon::ReadMapChunk(BLFile* file) {
     int32_t count = 0;
     BLArray<EDetailPolygonTriangle> triangles;
     if (version >= 258) {
-        if (!ReadI32FromFile(file, count) || count < 0 || int64_t(count) * kTriangleBytes > Remaining(file))
+        if (!ReadI32FromFile(file, count) || count < 0 ||
+            int64_t(count) * kTriangleBytes > DetailpolygonRemaining(file))
             return false;
         triangles.SetSize(count, true);
         uint8_t record[kTriangleBytes];

@@ -26,7 +26,7 @@ constexpr uint32_t kPlacedTypes = 0x201E; // object, house, vehicle, person, ope
 // Render-state flag the builds clear; transparency mode 2 blends by alpha.
 constexpr unsigned kStateClearedOnBuild = 0x10u;
 
-VisMBVertexDescriptor_t VertexLayout() {
+VisMBVertexDescriptor_t LiquidVertexLayout() {
     VisMBVertexDescriptor_t d;
     d.m_iStride = ELiquid::kVertexBytes;
     d.m_iPosOfs = 0;
@@ -98,7 +98,7 @@ bool ReadU8(BLFile* file, bool& value) {
 // Beyond this many points an outline is not ear-clipped, as with the detail polygons:
 // clipping ears costs up to the cube of the point count, and no hand draws such a lake.
 // Its border ring is still built.
-constexpr int kMaxEarClipPoints = 1000;
+constexpr int kLiquidMaxEarClipPoints = 1000;
 
 ELiquid::EditorListSink gEditorList = nullptr;
 
@@ -126,7 +126,7 @@ void RebuildLiquids() {
 ELiquid::ELiquid() : Actor(kActorLiquid) {
     mPoints.mRecordUndo = false;
     mPoints.SetClosed(true);
-    mMesh = new VisMeshBuffer_cl(VertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, 0, true, true);
+    mMesh = new VisMeshBuffer_cl(LiquidVertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, 0, true, true);
     mMesh->AddRef();
     mMesh->SetFilename("<ELiquid_mesh>");
     mMeshObject = new VisMeshBufferObject_cl(mMesh);
@@ -386,7 +386,7 @@ void ELiquid::BuildAreaMesh() {
     const VisVector_cl n(0, 0, 1);
     const VisVector_cl t = TangentFor(n);
     BLArray<VisVector_cl> corners;
-    if (p <= kMaxEarClipPoints) TriangulatePolygon(points.data(), p, corners);
+    if (p <= kLiquidMaxEarClipPoints) TriangulatePolygon(points.data(), p, corners);
     const int tri = corners.GetCount() / 3;
     mInteriorTriangles.SetSize(tri, true);
     for (int i = 0; i < tri; ++i)
@@ -484,7 +484,7 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
     mVertices = vertices;
     for (int i = 0; i < mVertices.GetCount(); ++i) mVertices[i].a = uint8_t(float(mVertices[i].a) * mOpacity);
     if (mMesh) {
-        mMesh->AllocateVertices(VertexLayout(), mVertices.GetCount(), 0, true);
+        mMesh->AllocateVertices(LiquidVertexLayout(), mVertices.GetCount(), 0, true);
         mMesh->SetPrimitiveCount(triangles);
         if (void* bytes = mMesh->LockVertices(); bytes && mVertices.GetCount() > 0) {
             std::memcpy(bytes, &mVertices[0], size_t(mVertices.GetCount()) * kVertexBytes);

@@ -35,14 +35,14 @@ Bytes BytesOf(const EMemoryArchive& a) {
     return b;
 }
 
-Bytes RecordOf(MPEvent* event) {
+Bytes SessionRecordOf(MPEvent* event) {
     EMemoryArchive a;
     WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
     return BytesOf(a);
 }
 
 Bytes NoticeOf(const char* textId) {
-    return RecordOf(new MPDisconnectionReasonEvent(textId));
+    return SessionRecordOf(new MPDisconnectionReasonEvent(textId));
 }
 
 struct HelloFields {
@@ -62,7 +62,7 @@ Bytes HelloRecord(const HelloFields& f) {
     h->mVersionMajor = f.major;
     h->mVersionMinor = f.minor;
     h->mVersionType = f.type;
-    return RecordOf(h);
+    return SessionRecordOf(h);
 }
 
 // A client that speaks frames byte by byte.
@@ -148,7 +148,7 @@ protected:
         RawClient& r = *mRaw.back();
         EXPECT_TRUE(r.peer.Connect(mPort));
         EXPECT_TRUE(Until([&] { return mHost->GetPlayer(expectedPlayer).IsInUse(); }));
-        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
+        EXPECT_EQ(SessionRecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
         return r;
     }
     // The next frame to the raw client, the host pumped while it waits.
@@ -161,7 +161,7 @@ protected:
     void Deliver(RawClient& r, const Bytes& batch, int player) {
         ASSERT_TRUE(r.Send(batch));
         const float ping = float(++mMarker);
-        ASSERT_TRUE(r.Send(RecordOf(new MPAckPingEvent(g_netNow - ping / 1000.0))));
+        ASSERT_TRUE(r.Send(SessionRecordOf(new MPAckPingEvent(g_netNow - ping / 1000.0))));
         ASSERT_TRUE(Until([&] { return std::fabs(mHost->GetPlayerPing(player) - ping) < 0.01f; }));
     }
 
@@ -347,8 +347,8 @@ TEST_F(GameSessionTest, AFullOrBusyHostRefusesNewcomers) {
 
 TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
     Game& host = StartHost();
-    const Bytes hostEvent = RecordOf(new MPSyncEvent(5));
-    const Bytes paused = RecordOf(new MPNetworkPausedEvent);
+    const Bytes hostEvent = SessionRecordOf(new MPSyncEvent(5));
+    const Bytes paused = SessionRecordOf(new MPNetworkPausedEvent);
 
     // Two violations are forgiven, the third within 10 s is not.
     RawClient& a = JoinRaw(1);
@@ -369,12 +369,12 @@ TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
 
     // Before its hello a client may only answer pings; and it has 10 s to say hello.
     RawClient& b = JoinRaw(1);
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    Deliver(b, SessionRecordOf(new MPAckPingEvent(g_netNow)), 1);
     ASSERT_TRUE(b.Send(paused));
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    Deliver(b, SessionRecordOf(new MPAckPingEvent(g_netNow)), 1);
     EXPECT_FALSE(host.GetPlayer(1).IsPaused());
     g_netNow += 9.5;
-    Deliver(b, RecordOf(new MPAckPingEvent(g_netNow)), 1);
+    Deliver(b, SessionRecordOf(new MPAckPingEvent(g_netNow)), 1);
     EXPECT_FALSE(b.peer.Readable());
     g_netNow += 0.5;
     EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), Answer(b));
@@ -453,7 +453,7 @@ TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
     host.FlushServerEvents(); // the first ping is due at once; tick 0 has no sync
     const Bytes first = raw[0]->Receive();
     const uint16_t pings[4] = {0, 0, 13, 12};
-    EXPECT_EQ(RecordOf(new MPPingEvent(g_netNow, pings)), first);
+    EXPECT_EQ(SessionRecordOf(new MPPingEvent(g_netNow, pings)), first);
     EXPECT_EQ(first, raw[1]->Receive());
     EXPECT_EQ(first, raw[2]->Receive());
 
@@ -461,7 +461,7 @@ TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
     g_netNow += 0.5;
     host.FlushServerEvents(); // no ping within the second
     const Bytes second = raw[0]->Receive();
-    EXPECT_EQ(RecordOf(new MPLobbyServerNameEvent(u"x")), second);
+    EXPECT_EQ(SessionRecordOf(new MPLobbyServerNameEvent(u"x")), second);
     EXPECT_EQ(second, raw[2]->Receive());
 }
 

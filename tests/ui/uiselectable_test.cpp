@@ -23,7 +23,7 @@ namespace {
 
 std::vector<std::string> g_events;
 
-class Listener : public UIContainer {
+class UiselectableListener : public UIContainer {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
@@ -37,7 +37,7 @@ public:
     int Render(const UITransform& t, int order) override { return UIContainer::Render(t, order); }
 };
 
-class Sel : public UISelectable {
+class UiselectableSel : public UISelectable {
 public:
     int Render(const UITransform&, int order) override { return order; }
 };
@@ -60,10 +60,10 @@ protected:
         VInputDeviceManagerPC::Init();
         InitInput(false);
         ASSERT_TRUE(StartUI());
-        static BLFactoryT<Sel> factory("UITestSelectable");
+        static BLFactoryT<UiselectableSel> factory("UITestSelectable");
         GetFactoryRegistry().Register(&factory);
         manager = UIManager::GetInstance();
-        listener = new Listener();
+        listener = new UiselectableListener();
         listener->SetId("listener");
         listener->SetRect(0, 0, 1024, 768);
         manager->AddRootElement(listener);
@@ -74,8 +74,8 @@ protected:
         VInputDeviceManagerPC::DeInit();
         UITempMedia::TearDown();
     }
-    Sel* Add(const char* id, int priority, float x = 0, float y = 0) {
-        Sel* s = new Sel();
+    UiselectableSel* Add(const char* id, int priority, float x = 0, float y = 0) {
+        UiselectableSel* s = new UiselectableSel();
         s->SetId(id);
         s->SetRect(0, 0, 10, 10);
         s->GetTransform().SetPosition(x, y);
@@ -84,7 +84,7 @@ protected:
         return s;
     }
     UIManager* manager = nullptr;
-    Listener* listener = nullptr;
+    UiselectableListener* listener = nullptr;
 };
 
 TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
@@ -129,7 +129,7 @@ TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
         {1, kEnable, 1, ""},
         {1, kUnhighlight, 1, ""},
     };
-    Sel* s = Add("s", 1);
+    UiselectableSel* s = Add("s", 1);
     for (const Row& r : rows) {
         s->ResetState();
         if (r.from == 0) s->Disable();
@@ -173,11 +173,11 @@ TEST_F(UISelectableTest, StateNames) {
 }
 
 TEST_F(UISelectableTest, WhatScreenXmlSets) {
-    auto build = [&](const std::string& xml, Sel** out) {
+    auto build = [&](const std::string& xml, UiselectableSel** out) {
         GetConsole()->Clear();
         BLXmlDocument doc;
         EXPECT_TRUE(doc.Parse(xml.data(), xml.size()));
-        auto* s = static_cast<Sel*>(manager->CreateElement("UITestSelectable"));
+        auto* s = static_cast<UiselectableSel*>(manager->CreateElement("UITestSelectable"));
         const bool ok = s->Build(doc.RootElement());
         if (ok)
             *out = s;
@@ -185,7 +185,7 @@ TEST_F(UISelectableTest, WhatScreenXmlSets) {
             manager->DestroyElement(s);
         return ok;
     };
-    Sel* s = nullptr;
+    UiselectableSel* s = nullptr;
     ASSERT_TRUE(
         build("<TestSelectable id=\"a\" width=\"20\" height=\"10\" enable=\"false\" selectionpriority=\"7\" "
               "tooltip=\"ID_TIP\" hotspot=\"mask_a\"><pressed activationMask=\"mask_p\"/>"
@@ -210,7 +210,7 @@ TEST_F(UISelectableTest, WhatScreenXmlSets) {
     EXPECT_TRUE(listener->HitTest(0.5f, 0.5f, manager->GetRootTransform(), &hit));
     EXPECT_EQ(hit, s);
 
-    Sel* bad = nullptr;
+    UiselectableSel* bad = nullptr;
     EXPECT_FALSE(build("<TestSelectable id=\"b\"><normal activationMask=\"m\"/></TestSelectable>", &bad));
     EXPECT_EQ(ConsoleLines().front(), "?Unknown attribute 'activationMask' in UISelectable 'b'");
     EXPECT_FALSE(build("<TestSelectable id=\"c\"><box activationMask=\"m\"/></TestSelectable>", &bad));
@@ -220,7 +220,7 @@ TEST_F(UISelectableTest, AMaskThatCannotBeMadeRaisesOutOfMemory) {
     BLXmlDocument doc;
     const std::string xml = "<TestSelectable id=\"a\" hotspot=\"m\"/>";
     ASSERT_TRUE(doc.Parse(xml.data(), xml.size()));
-    auto* s = static_cast<Sel*>(manager->CreateElement("UITestSelectable"));
+    auto* s = static_cast<UiselectableSel*>(manager->CreateElement("UITestSelectable"));
     ASSERT_TRUE(s->CreateFromNode(doc.RootElement()));
     ui::SetAllocationFailureCountdown(0);
     try {
@@ -236,12 +236,12 @@ TEST_F(UISelectableTest, AMaskThatCannotBeMadeRaisesOutOfMemory) {
 }
 
 TEST_F(UISelectableTest, FocusOrderSkipsElementsWithoutPriorityAndWraps) {
-    Sel* five = Add("five", 5);
+    UiselectableSel* five = Add("five", 5);
     Add("none", UISelectable::kNotInFocusOrder);
-    Sel* three = Add("three", 3);
+    UiselectableSel* three = Add("three", 3);
     Add("five2", 5);
-    Sel* nine = Add("nine", 9);
-    Sel* off = Add("off", 4);
+    UiselectableSel* nine = Add("nine", 9);
+    UiselectableSel* off = Add("off", 4);
     off->Disable();
     std::vector<UIElement*> order;
     for (int i = 0; i < 5; ++i) {

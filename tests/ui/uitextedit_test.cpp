@@ -23,23 +23,23 @@
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_uitexteditEvents;
 double g_time = 0.0;
 
-class Listener : public UIBox {
+class UitexteditListener : public UIBox {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
         if (auto* b = dynamic_cast<UIButtonEvent*>(event)) entry += ":" + std::to_string(b->GetButton());
-        g_events.push_back(entry);
+        g_uitexteditEvents.push_back(entry);
         return UIBox::OnEvent(event);
     }
 };
 
 std::string Events() {
     std::string out;
-    for (const std::string& e : g_events) out += (out.empty() ? "" : " ") + e;
-    g_events.clear();
+    for (const std::string& e : g_uitexteditEvents) out += (out.empty() ? "" : " ") + e;
+    g_uitexteditEvents.clear();
     return out;
 }
 
@@ -51,7 +51,7 @@ class UITextEditTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_events.clear();
+        g_uitexteditEvents.clear();
         g_time = 10.0;
         saved = GetAppClockSources();
         AppClockSources clocks;
@@ -96,11 +96,11 @@ protected:
         const std::string xml = "<Box id=\"r\">" + inner + "</Box>";
         doc = std::make_unique<BLXmlDocument>();
         EXPECT_TRUE(doc->Parse(xml.data(), xml.size())) << xml;
-        root = new Listener();
+        root = new UitexteditListener();
         root->SetRect(0, 0, 1024, 768);
         const bool ok = root->Build(doc->RootElement());
         manager->AddRootElement(root);
-        g_events.clear();
+        g_uitexteditEvents.clear();
         return ok;
     }
     // An edit 100 x 20 at (100, 100) with the test font and cursor, plus the given attributes.
@@ -119,7 +119,7 @@ protected:
 
     AppClockSources saved;
     UIManager* manager = nullptr;
-    Listener* root = nullptr;
+    UitexteditListener* root = nullptr;
     std::unique_ptr<BLXmlDocument> doc;
 };
 

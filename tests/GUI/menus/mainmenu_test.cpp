@@ -78,7 +78,7 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
     return xml + "</Box></dialog>";
 }
 
-const char* kNoticeLayout =
+const char* kMainMenuNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
@@ -121,7 +121,7 @@ protected:
         GuiTest::TearDown();
     }
     void WriteMenu(const std::string& xml = MenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
-    void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout)); }
+    void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kMainMenuNoticeLayout)); }
     void WriteSelection() { Write(menufixture::kSelectionFile, menufixture::SelectionLayout()); }
     CSw3MainMenu* MakeMenu() {
         menu = new CSw3MainMenu();
@@ -1034,7 +1034,7 @@ TEST_F(NoticeTest, TheStyleChoosesTheWindowPicture) {
         notice.Dismiss();
     }
     // Without the window picture nothing is set and nothing fails.
-    std::string layout = kNoticeLayout;
+    std::string layout = kMainMenuNoticeLayout;
     layout.erase(layout.find("<StaticBitmap"), layout.find("</Box>") - layout.find("<StaticBitmap"));
     Write("gui/MainMenu/Notice.xml", layout);
     GetConsole()->Clear();

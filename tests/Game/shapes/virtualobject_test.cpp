@@ -43,7 +43,7 @@ EPerson* PersonAt(EScene& scene, float x, float y, float z) {
 }
 
 // Whether the grid lists the object in the cell of (x, y).
-bool GridHolds(EScene& scene, const Actor* object, float x, float y) {
+bool VirtualobjectGridHolds(EScene& scene, const Actor* object, float x, float y) {
     ESceneGrid& grid = scene.GetGrid();
     grid.FindActorsInSquare(x, y, 0.0f, 1.0f, kActorVirtualObject);
     for (int i = 0; i < grid.GetResultCount(); ++i)
@@ -72,13 +72,13 @@ TEST(EVirtualObjectShape, ThreePointsMakeItActiveAndKnownToTheGrid) {
     EXPECT_TRUE(object->mBoxMax == VisVector_cl(2000, 3000, 562));
     EXPECT_EQ(object->mCellMinX, ESceneGrid::ToIndex(1000));
     EXPECT_EQ(object->mCellMaxY, ESceneGrid::ToIndex(3000));
-    EXPECT_TRUE(GridHolds(*fixture.scene, object, 1500, 2500));
+    EXPECT_TRUE(VirtualobjectGridHolds(*fixture.scene, object, 1500, 2500));
     EXPECT_TRUE(ERouteFinder::Get().IsVirtualObjectRegistered(object));
 
     // Switched off it leaves the grid; on again it comes back.
     object->SetActive(false);
     EXPECT_EQ(object->mCellMinX, -1);
-    EXPECT_FALSE(GridHolds(*fixture.scene, object, 1500, 2500));
+    EXPECT_FALSE(VirtualobjectGridHolds(*fixture.scene, object, 1500, 2500));
     object->SetActive(true);
     EXPECT_TRUE(object->mActive);
     EXPECT_EQ(object->mCellMinX, ESceneGrid::ToIndex(1000));
@@ -265,9 +265,9 @@ TEST_F(EVirtualObjectStored, MapChunkRoundTripAndLayout) {
     EXPECT_EQ(WriteChunk(*back, dir), bytes);
     // Filed in the scene it stays registered in the grid and the route finder.
     ASSERT_EQ(fixture.scene->AddActor(back, false), back);
-    EXPECT_TRUE(GridHolds(*fixture.scene, back, 400, 100));
+    EXPECT_TRUE(VirtualobjectGridHolds(*fixture.scene, back, 400, 100));
     fixture.scene->RemoveActor(back);
-    EXPECT_FALSE(GridHolds(*fixture.scene, back, 400, 100));
+    EXPECT_FALSE(VirtualobjectGridHolds(*fixture.scene, back, 400, 100));
 }
 
 TEST_F(EVirtualObjectStored, OldChunkAndDamagedOnes) {
