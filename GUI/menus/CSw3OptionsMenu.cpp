@@ -37,7 +37,7 @@ BLVariable* Find(const char* name) {
     return variables ? variables->Find(name) : nullptr;
 }
 
-UIElement* ElementById(UIContainer& in, const char* id) {
+UIElement* OptionsMenuElementById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
 }
@@ -139,7 +139,7 @@ bool CSw3OptionsMenu::Create() {
     }
     if (mTabs[kGame][0]) mTabWidth = mTabs[kGame][0]->GetTransform().width;
 
-    for (int page = 0; page < kPages; ++page) mBoxes[page] = ElementById(*this, kBoxIds[page]);
+    for (int page = 0; page < kPages; ++page) mBoxes[page] = OptionsMenuElementById(*this, kBoxIds[page]);
     for (int page : {kGfx, kSound, kUser})
         if (mBoxes[page]) mBoxes[page]->Hide();
     if (mBoxes[kGame]) mPageRestingX = mBoxes[kGame]->GetTransform().offsetX;
@@ -172,11 +172,11 @@ bool CSw3OptionsMenu::Create() {
         mBackdropHeld = true;
     }
 
-    mPanelTop = ElementById(*this, "OptionsSliderTopLeft");
-    mPanelDown = ElementById(*this, "OptionsSliderDownLeft");
+    mPanelTop = OptionsMenuElementById(*this, "OptionsSliderTopLeft");
+    mPanelDown = OptionsMenuElementById(*this, "OptionsSliderDownLeft");
     if (mPanelTop) mPanelRestingX = mPanelTop->GetTransform().offsetX;
 
-    if (UIElement* frame = ElementById(*this, "optionsmenu")) {
+    if (UIElement* frame = OptionsMenuElementById(*this, "optionsmenu")) {
         frame->CenterOnScreen();
         mPageStartX = frame->GetTransform().width;
     }

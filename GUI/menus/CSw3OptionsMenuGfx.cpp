@@ -52,7 +52,7 @@ void WriteInt(const char* name, int value) {
     if (BLVariable* v = Variable(name)) v->SetInt(value);
 }
 
-UIGeneralButton* ButtonById(UIContainer& in, const std::string& id) {
+UIGeneralButton* OptionsMenuGfxButtonById(UIContainer& in, const std::string& id) {
     UIBase* found = in.FindById(id.c_str());
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -118,20 +118,20 @@ void CSw3OptionsMenu::FillDisplayModes() {
 
 void CSw3OptionsMenu::FindGfxElements() {
     mResolutionText = TextById(*this, "textScreenResolution");
-    mResolutionLeft = ButtonById(*this, "btnScreenResolutionLeft");
-    mResolutionRight = ButtonById(*this, "btnScreenResolutionRight");
+    mResolutionLeft = OptionsMenuGfxButtonById(*this, "btnScreenResolutionLeft");
+    mResolutionRight = OptionsMenuGfxButtonById(*this, "btnScreenResolutionRight");
     mBrightnessSlider = dynamic_cast<UISlider*>(FindById("sliderBrightness"));
     FillDisplayModes();
     for (int q = 0; q < kQualities; ++q) {
         const std::string name = kQualityNames[q];
         mQualityText[q] = TextById(*this, "textGfx" + name);
-        mQualityLeft[q] = ButtonById(*this, "btnGfx" + name + "Left");
-        mQualityRight[q] = ButtonById(*this, "btnGfx" + name + "Right");
+        mQualityLeft[q] = OptionsMenuGfxButtonById(*this, "btnGfx" + name + "Left");
+        mQualityRight[q] = OptionsMenuGfxButtonById(*this, "btnGfx" + name + "Right");
     }
     mAntialiasText = TextById(*this, "textGfxAA");
-    mAntialiasLeft = ButtonById(*this, "btnGfxAALeft");
-    mAntialiasRight = ButtonById(*this, "btnGfxAARight");
-    mSaveSettings = ButtonById(*this, "btnGfxSaveSettings");
+    mAntialiasLeft = OptionsMenuGfxButtonById(*this, "btnGfxAALeft");
+    mAntialiasRight = OptionsMenuGfxButtonById(*this, "btnGfxAARight");
+    mSaveSettings = OptionsMenuGfxButtonById(*this, "btnGfxSaveSettings");
     ReadGfxOptions();
 }
 
@@ -143,8 +143,8 @@ void CSw3OptionsMenu::FindLetteringElements() {
         mLettering[i]->ClearReplaceOnType();
         mLettering[i]->SetText(kLetteringVariables[i]->GetWString());
     }
-    mBuild = ButtonById(*this, "btnBuildTextures");
-    mClear = ButtonById(*this, "btnClearTextures");
+    mBuild = OptionsMenuGfxButtonById(*this, "btnBuildTextures");
+    mClear = OptionsMenuGfxButtonById(*this, "btnClearTextures");
 }
 
 int CSw3OptionsMenu::FindCurrentMode() const {

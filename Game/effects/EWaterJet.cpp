@@ -41,7 +41,7 @@ void DestroyEffect(ParticleEffect* effect) {
 }
 
 // One vertex: position, colour (r, g, b, a), texture coordinates; the normal stays zero.
-void PutVertex(uint8_t* at, const VisVector_cl& p, uint8_t alpha, float u, float v) {
+void WaterJetPutVertex(uint8_t* at, const VisVector_cl& p, uint8_t alpha, float u, float v) {
     const float pos[3] = {p.x, p.y, p.z};
     std::memcpy(at, pos, 12);
     const uint8_t colour[4] = {255, 255, 255, alpha};
@@ -297,10 +297,10 @@ void EWaterJet::BuildMesh() {
                 const VisVector_cl edgeB = b + VisVector_cl(e * fin.side, f * fin.side, fin.up) * sizeB;
                 for (int corner : kOrders[fin.order]) {
                     switch (corner) {
-                        case 0: PutVertex(out, a, 255, uA, 0.5f); break;
-                        case 1: PutVertex(out, edgeA, 0, uA, fin.v); break;
-                        case 2: PutVertex(out, edgeB, 0, uB, fin.v); break;
-                        default: PutVertex(out, b, endAlpha, uB, 0.5f); break;
+                        case 0: WaterJetPutVertex(out, a, 255, uA, 0.5f); break;
+                        case 1: WaterJetPutVertex(out, edgeA, 0, uA, fin.v); break;
+                        case 2: WaterJetPutVertex(out, edgeB, 0, uB, fin.v); break;
+                        default: WaterJetPutVertex(out, b, endAlpha, uB, 0.5f); break;
                     }
                     out += kVertexSize;
                 }

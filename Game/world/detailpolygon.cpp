@@ -69,7 +69,7 @@ float DetailpolygonGetF32(const uint8_t* at) {
     return f;
 }
 
-void EncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
+void DetailpolygonEncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
     DetailpolygonPutF32(out + 0, v.x);
     DetailpolygonPutF32(out + 4, v.y);
     DetailpolygonPutF32(out + 8, v.z);
@@ -81,7 +81,7 @@ void EncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
     DetailpolygonPutF32(out + 32, v.nz);
 }
 
-void DecodeVertex(const uint8_t* in, EDetailPolygonVertex& v) {
+void DetailpolygonDecodeVertex(const uint8_t* in, EDetailPolygonVertex& v) {
     v.x = DetailpolygonGetF32(in + 0);
     v.y = DetailpolygonGetF32(in + 4);
     v.z = DetailpolygonGetF32(in + 8);
@@ -106,7 +106,7 @@ bool ReadByte(BLFile* file, uint8_t& value) {
     return file->Read(&value, 1) == 1;
 }
 
-bool ContainsNoCase(const char* text, const char* part) {
+bool DetailpolygonContainsNoCase(const char* text, const char* part) {
     const size_t n = std::strlen(text), m = std::strlen(part);
     for (size_t i = 0; i + m <= n; ++i) {
         size_t k = 0;
@@ -222,7 +222,7 @@ void EDetailPolygon::UploadMesh() {
     if (auto* bytes = static_cast<uint8_t*>(mMesh->LockVertices())) {
         for (int t = 0; t < triangles; ++t)
             for (const EDetailPolygonVertex& v : mTriangles[t].v) {
-                EncodeVertex(v, bytes);
+                DetailpolygonEncodeVertex(v, bytes);
                 bytes += kVertexBytes;
                 const float p[3] = {v.x, v.y, v.z};
                 for (int k = 0; k < 3; ++k) {
@@ -334,7 +334,8 @@ void EDetailPolygon::GetTexturePaths(const BLString& name, BLString& diffuse, BL
     const std::string folder = path.substr(0, slash + 1);
     std::string file = path.substr(slash + 1);
     if (const size_t dot = file.find_last_of('.'); dot != std::string::npos) file.resize(dot);
-    if (ContainsNoCase(name.GetText(), "_c.tga") || ContainsNoCase(name.GetText(), "_c.dds")) {
+    if (DetailpolygonContainsNoCase(name.GetText(), "_c.tga") ||
+        DetailpolygonContainsNoCase(name.GetText(), "_c.dds")) {
         diffuse = BLString((folder + file + ".tga").c_str());
         const std::string stem = file.size() >= 2 ? file.substr(0, file.size() - 2) : std::string();
         normal = BLString((folder + stem + "_n.tga").c_str());
@@ -417,7 +418,7 @@ bool EDetailPolygon::WriteMapChunk(BLFile* file) {
               WriteI32ToFile(file, mTriangles.GetCount());
     uint8_t record[kTriangleBytes];
     for (int t = 0; ok && t < mTriangles.GetCount(); ++t) {
-        for (int k = 0; k < 3; ++k) EncodeVertex(mTriangles[t].v[k], record + k * kVertexBytes);
+        for (int k = 0; k < 3; ++k) DetailpolygonEncodeVertex(mTriangles[t].v[k], record + k * kVertexBytes);
         ok = file->Write(record, kTriangleBytes) == kTriangleBytes;
     }
     return ok;
@@ -466,7 +467,8 @@ bool EDetailPolygon::ReadMapChunk(BLFile* file) {
         uint8_t record[kTriangleBytes];
         for (int t = 0; t < count; ++t) {
             if (file->Read(record, kTriangleBytes) != kTriangleBytes) return false;
-            for (int k = 0; k < 3; ++k) DecodeVertex(record + k * kVertexBytes, triangles[t].v[k]);
+            for (int k = 0; k < 3; ++k)
+                DetailpolygonDecodeVertex(record + k * kVertexBytes, triangles[t].v[k]);
         }
     }
 
@@ -518,7 +520,7 @@ bool EDetailPolygon::SerializeTo(EArchive& archive) {
     uint8_t record[kVertexBytes];
     for (int t = 0; t < mTriangles.GetCount(); ++t)
         for (const EDetailPolygonVertex& v : mTriangles[t].v) {
-            EncodeVertex(v, record);
+            DetailpolygonEncodeVertex(v, record);
             archive.WriteBytes(record, kVertexBytes);
         }
     return !archive.IsDamaged();
@@ -558,7 +560,7 @@ bool EDetailPolygon::SerializeFrom(EArchive& archive) {
     for (int t = 0; t < count; ++t)
         for (EDetailPolygonVertex& v : triangles[t].v) {
             if (archive.Read(record, kVertexBytes) != 4 + kVertexBytes) return false;
-            DecodeVertex(record, v);
+            DetailpolygonDecodeVertex(record, v);
         }
     if (archive.IsDamaged()) return false;
 

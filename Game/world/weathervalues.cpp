@@ -23,7 +23,7 @@ void ReadAttribute(const BLXmlElement& parent, const char* child, const char* at
     if (value) out = WeatherToFloat(value);
 }
 
-void ReadName(const BLXmlElement& parent, const char* child, BLWString& out) {
+void WeathervaluesReadName(const BLXmlElement& parent, const char* child, BLWString& out) {
     const BLXmlElement* e = parent.FirstChildElement(child);
     const char16_t* value = e ? e->Attribute("name") : nullptr;
     if (value) out = BLWString(value);
@@ -50,8 +50,8 @@ void EWeatherValues::Load(const BLXmlElement& element) {
     ReadAttribute(element, "storm", "intensity", storm);
     ReadAttribute(element, "wind", "intensity", wind);
     ReadAttribute(element, "flash", "frequencyfactor", flash);
-    ReadName(element, "sound", sound);
-    ReadName(element, "sound2", sound2);
+    WeathervaluesReadName(element, "sound", sound);
+    WeathervaluesReadName(element, "sound2", sound2);
 }
 
 bool EWeatherValues::SerializeTo(EArchive& archive) const {

@@ -29,9 +29,9 @@ namespace {
 
 std::vector<std::string> g_uiroutingLog;
 double g_tick = 100.0;
-float g_smoothed = 0.1f;
+float g_uiroutingSmoothed = 0.1f;
 
-class Listener : public UIContainer {
+class UiroutingListener : public UIContainer {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
@@ -71,7 +71,7 @@ public:
     }
 };
 
-class Area : public UISensitiveArea {
+class UiroutingArea : public UISensitiveArea {
 public:
     int Render(const UITransform&, int order) override { return order; }
     void OnPointerEnter(float, float) override {
@@ -106,8 +106,8 @@ protected:
         Vision::Timer.SetTickSource([] { return g_tick; });
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return g_smoothed; };
-        clocks.frameTime = [] { return g_smoothed; };
+        clocks.smoothedFrameTime = [] { return g_uiroutingSmoothed; };
+        clocks.frameTime = [] { return g_uiroutingSmoothed; };
         SetAppClockSources(clocks);
         Write("gui/Icons/cursor/cursor_default01.dds", uitest::MakeDds(8, 8));
         VInputDeviceManagerPC::Init();
@@ -115,7 +115,7 @@ protected:
         ASSERT_TRUE(StartUI());
         manager = UIManager::GetInstance();
         manager->Initialize();
-        listener = new Listener();
+        listener = new UiroutingListener();
         listener->SetId("listener");
         listener->SetRect(0, 0, 1024, 768);
         manager->AddRootElement(listener);
@@ -152,7 +152,7 @@ protected:
     }
     AppClockSources saved;
     UIManager* manager = nullptr;
-    Listener* listener = nullptr;
+    UiroutingListener* listener = nullptr;
     InputManager* input = nullptr;
 };
 
@@ -284,7 +284,7 @@ TEST_F(UIRoutingTest, TypedKeysGoToTheCapturingElementOnly) {
 }
 
 TEST_F(UIRoutingTest, HoverEntersAndLeavesSensitiveAreas) {
-    Add<Area>("area", 100, 100);
+    Add<UiroutingArea>("area", 100, 100);
     Frame(105, 105);
     Frame(300, 300);
     EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"area enter", "area leave"}));
@@ -402,7 +402,7 @@ TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
     ASSERT_NE(box, nullptr);
     Sel* a = Add<Sel>("a", 100, 100);
     a->SetTooltip(u"ID_Q4_TIP_SHORT");
-    g_smoothed = 0.1f;
+    g_uiroutingSmoothed = 0.1f;
     Frame(105, 105);
     EXPECT_NEAR(manager->GetTooltipFade(), 0.125f, 1e-5f) << "0.1 s of 0.8";
     for (int i = 0; i < 10; ++i) Frame(105, 105);
@@ -433,11 +433,11 @@ TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
     ASSERT_NE(fadeTime, nullptr);
     fadeTime->SetFloat(0.0f);
     manager->ResetTooltipFade();
-    g_smoothed = 0.001f;
+    g_uiroutingSmoothed = 0.001f;
     Frame(1015, 755);
     EXPECT_NEAR(manager->GetTooltipFade(), 0.1f, 1e-5f) << "a frame time / 0.01";
     fadeTime->SetFloat(0.8f);
-    g_smoothed = 0.1f;
+    g_uiroutingSmoothed = 0.1f;
     manager->GetCursor()->Hide();
     Frame(1015, 755);
     EXPECT_EQ(manager->GetTooltipFade(), 0.0f) << "a hidden cursor hides the tooltip at once";
@@ -503,7 +503,7 @@ protected:
         GetStringTable()->Add(u"ID_Q4_TIP_SHORT", u"short");
         GetStringTable()->Add(u"ID_Q4_TIP_LINK", u"linked");
         GetStringTable()->Add(u"ID_Q4_TIP_OTHER", u"other kind");
-        g_smoothed = 0.1f;
+        g_uiroutingSmoothed = 0.1f;
     }
     void Style(const char16_t* background) {
         manager->SetTooltipStyle(u"base:Fonts/tip", BLColor::FromBytes(255, 255, 255, 255), 16, 0, 10, 20,

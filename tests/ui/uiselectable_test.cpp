@@ -21,7 +21,7 @@
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_uiselectableEvents;
 
 class UiselectableListener : public UIContainer {
 public:
@@ -31,7 +31,7 @@ public:
         if (auto* a = dynamic_cast<UIActionEvent*>(event))
             entry += ":" + std::to_string(a->GetActionId()) + "=" + std::to_string(int(a->GetValue()));
         if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
-        g_events.push_back(entry);
+        g_uiselectableEvents.push_back(entry);
         return UIContainer::OnEvent(event);
     }
     int Render(const UITransform& t, int order) override { return UIContainer::Render(t, order); }
@@ -42,9 +42,9 @@ public:
     int Render(const UITransform&, int order) override { return order; }
 };
 
-std::string Joined() {
+std::string UiselectableJoined() {
     std::string out;
-    for (const std::string& e : g_events) {
+    for (const std::string& e : g_uiselectableEvents) {
         if (!out.empty()) out += " ";
         // Senders are left out of the joined form; the tests of routing look at them.
         out += e.substr(0, e.find('@'));
@@ -56,7 +56,7 @@ class UISelectableTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_events.clear();
+        g_uiselectableEvents.clear();
         VInputDeviceManagerPC::Init();
         InitInput(false);
         ASSERT_TRUE(StartUI());
@@ -136,7 +136,7 @@ TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
         if (r.from >= 2) s->Highlight();
         if (r.from == 3) s->Press(0);
         ASSERT_EQ(s->GetState(), r.from);
-        g_events.clear();
+        g_uiselectableEvents.clear();
         switch (r.op) {
             case kEnable: s->Enable(); break;
             case kDisable: s->Disable(); break;
@@ -150,15 +150,15 @@ TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
             case kReset: s->ResetState(); break;
         }
         EXPECT_EQ(s->GetState(), r.to) << "from " << r.from << " op " << r.op;
-        EXPECT_EQ(Joined(), r.events) << "from " << r.from << " op " << r.op;
+        EXPECT_EQ(UiselectableJoined(), r.events) << "from " << r.from << " op " << r.op;
     }
     // Input does nothing to a disabled element.
     s->Disable();
-    g_events.clear();
+    g_uiselectableEvents.clear();
     s->OnLeftButtonDown(1, 1);
     s->OnLeftButtonUp(1, 1);
     s->OnDoubleClick(1, 1);
-    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(UiselectableJoined(), "");
 }
 
 TEST_F(UISelectableTest, StateNames) {
@@ -192,7 +192,7 @@ TEST_F(UISelectableTest, WhatScreenXmlSets) {
               "<Highlighted activationMask=\"mask_h\"/></TestSelectable>",
               &s));
     EXPECT_EQ(s->GetState(), 0) << "disabled";
-    EXPECT_TRUE(g_events.empty()) << "without event 9";
+    EXPECT_TRUE(g_uiselectableEvents.empty()) << "without event 9";
     EXPECT_EQ(s->GetSelectionPriority(), 7);
     EXPECT_EQ(std::u16string(s->GetTooltip().GetText()), u"ID_TIP");
     EXPECT_STREQ(s->GetStateMasks(1).name.GetText(), "mask_a");

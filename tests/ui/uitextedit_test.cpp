@@ -24,7 +24,7 @@
 namespace {
 
 std::vector<std::string> g_uitexteditEvents;
-double g_time = 0.0;
+double g_uitexteditTime = 0.0;
 
 class UitexteditListener : public UIBox {
 public:
@@ -52,10 +52,10 @@ protected:
     void SetUp() override {
         UITempMedia::SetUp();
         g_uitexteditEvents.clear();
-        g_time = 10.0;
+        g_uitexteditTime = 10.0;
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.appTime = [] { return g_time; };
+        clocks.appTime = [] { return g_uitexteditTime; };
         SetAppClockSources(clocks);
         VInputDeviceManagerPC::Init();
         InitInput(false);
@@ -272,18 +272,18 @@ TEST_F(UITextEditTest, TheCursorBlinksFromItsLastMoveAndClicksFindTheNearestBoun
     e->Press(0);
     Type(e, u"abcd");
     Bitmap* cursor = e->GetCursorImage();
-    const double moved = g_time;
+    const double moved = g_uitexteditTime;
     const struct {
         double after;
         bool shown;
     } times[] = {{0.0, true}, {0.39, true}, {0.45, false}, {0.74, false}, {0.8, true}, {1.2, false}};
     for (const auto& t : times) {
-        g_time = moved + t.after;
+        g_uitexteditTime = moved + t.after;
         root->Render(manager->GetRootTransform(), 0);
         EXPECT_EQ(cursor->IsVisible(), t.shown) << t.after;
     }
     e->OnKeyDown(UITextEdit::kKeyLeft);
-    g_time += 0.1; // 1.3 s after the typing: hidden but for the restart
+    g_uitexteditTime += 0.1; // 1.3 s after the typing: hidden but for the restart
     root->Render(manager->GetRootTransform(), 0);
     EXPECT_TRUE(cursor->IsVisible()) << "the blink restarts at the move";
 

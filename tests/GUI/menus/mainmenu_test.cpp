@@ -43,7 +43,7 @@ const char* const kPairIds[] = {"campaign",    "campaign2",    "freeplay",     "
                                 "credits",     "credits2",     "quit",         "quit2"};
 
 // The menu's layout with one id left out (or none), optionally with the optional parts.
-std::string MenuLayout(const std::string& without = "", bool optional = true) {
+std::string MainmenuMenuLayout(const std::string& without = "", bool optional = true) {
     std::string xml = "<dialog id=\"MenuFixture\" version=\"1\">";
     auto keep = [&](const char* id) { return without != id; };
     xml += keep("mainmenu") ? "<Box id=\"mainmenu\" width=\"10\" height=\"10\">" : "<Box id=\"other\">";
@@ -120,7 +120,7 @@ protected:
         SW3Interface::MainMenu = nullptr;
         GuiTest::TearDown();
     }
-    void WriteMenu(const std::string& xml = MenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
+    void WriteMenu(const std::string& xml = MainmenuMenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
     void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kMainMenuNoticeLayout)); }
     void WriteSelection() { Write(menufixture::kSelectionFile, menufixture::SelectionLayout()); }
     CSw3MainMenu* MakeMenu() {
@@ -200,7 +200,7 @@ TEST_F(MainMenuTest, BuildsFromItsLayoutLinksThePairsAndPlacesItsParts) {
 }
 
 TEST_F(MainMenuTest, ALayoutWithoutTheOptionalPartsBuilds) {
-    WriteMenu(MenuLayout("", false));
+    WriteMenu(MainmenuMenuLayout("", false));
     MakeMenu()->Open();
     EXPECT_TRUE(menu->IsAttached());
     EXPECT_FALSE(HasLine("?CSw3MainMenu"));
@@ -215,7 +215,7 @@ TEST_F(MainMenuTest, EveryRequiredPartMissingOrOfTheWrongKindRefusesTheLayout) {
     MakeMenu();
     for (const std::string& id : ids) {
         GetConsole()->Clear();
-        WriteMenu(MenuLayout(id));
+        WriteMenu(MainmenuMenuLayout(id));
         EXPECT_FALSE(menu->Create()) << id;
         EXPECT_TRUE(HasLine("?CSw3MainMenu: missing element '" + id + "'")) << id;
         menu->Open();
@@ -223,7 +223,7 @@ TEST_F(MainMenuTest, EveryRequiredPartMissingOrOfTheWrongKindRefusesTheLayout) {
         if (menu->IsAttached()) menu->Close();
     }
     // A button where a bitmap belongs counts as missing.
-    std::string wrong = MenuLayout("bmpBackground");
+    std::string wrong = MainmenuMenuLayout("bmpBackground");
     wrong.insert(wrong.size() - 9,
                  "<Button id=\"bmpBackground\"><normal image=\"base:gui/px.dds\"/></Button>");
     WriteMenu(wrong);

@@ -42,7 +42,8 @@ std::vector<PolygoneditXYZ> PolygoneditPoints(const EPolygon& poly) {
     return out;
 }
 
-void ExpectPoints(const EPolygon& poly, const std::vector<PolygoneditXYZ>& want, float tolerance = 0.0f) {
+void PolygoneditExpectPoints(const EPolygon& poly, const std::vector<PolygoneditXYZ>& want,
+                             float tolerance = 0.0f) {
     const auto got = PolygoneditPoints(poly);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -70,7 +71,7 @@ TEST_F(PolygonEdit, SubdividingTheSquare) {
     PolygoneditFill(plain, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     const int changes = plain.GetChangeCount();
     plain.Subdivide(false);
-    ExpectPoints(
+    PolygoneditExpectPoints(
         plain,
         {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}, {5, 10, 0}, {0, 10, 0}, {0, 5, 0}});
     // New points take the next identifiers in the order they went in.
@@ -111,12 +112,12 @@ TEST_F(PolygonEdit, SubdividingOpenAndTinyOutlines) {
     EPolygon line;
     PolygoneditFill(line, {{0, 0, 0}, {10, 20, 4}}, false);
     line.Subdivide(false);
-    ExpectPoints(line, {{0, 0, 0}, {5, 10, 2}, {10, 20, 4}});
+    PolygoneditExpectPoints(line, {{0, 0, 0}, {5, 10, 2}, {10, 20, 4}});
     // A closed two-point outline has the way back as well.
     EPolygon pair;
     PolygoneditFill(pair, {{0, 0, 0}, {10, 0, 0}});
     pair.Subdivide(false);
-    ExpectPoints(pair, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 0}});
+    PolygoneditExpectPoints(pair, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 0}});
     // Coincident neighbours cannot bend a midpoint: it stays plain.
     EPolygon doubled;
     PolygoneditFill(doubled, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}});
@@ -158,7 +159,7 @@ TEST_F(PolygonEdit, OptimizeDropsPointsNearTheLineOfTheirNeighbours) {
         poly.mClosed = c.closed;
         poly.Optimize();
         SCOPED_TRACE(c.in.size());
-        ExpectPoints(poly, c.out);
+        PolygoneditExpectPoints(poly, c.out);
     }
     StepLog::actions.clear();
     EPolygon two;
@@ -172,7 +173,7 @@ TEST_F(PolygonEdit, RotateMoveAndFlatten) {
     EPolygon poly;
     PolygoneditFill(poly, {{10, 0, 1}, {0, 10, 2}, {-10, 0, 3}, {0, -10, 4}});
     poly.Rotate(90);
-    ExpectPoints(poly, {{0, 10, 1}, {-10, 0, 2}, {0, -10, 3}, {10, 0, 4}}, 1e-5f);
+    PolygoneditExpectPoints(poly, {{0, 10, 1}, {-10, 0, 2}, {0, -10, 3}, {10, 0, 4}}, 1e-5f);
     EXPECT_NEAR(poly.GetBoundsMax().x, 10, 1e-5f);
     EXPECT_NEAR(poly.GetBoundsMin().y, -10, 1e-5f);
 
@@ -180,7 +181,7 @@ TEST_F(PolygonEdit, RotateMoveAndFlatten) {
     EPolygon off;
     PolygoneditFill(off, {{100, 0, 0}, {120, 0, 0}});
     off.Rotate(180);
-    ExpectPoints(off, {{120, 0, 0}, {100, 0, 0}}, 1e-4f);
+    PolygoneditExpectPoints(off, {{120, 0, 0}, {100, 0, 0}}, 1e-4f);
 
     poly.Move(5, -5, 10);
     EXPECT_NEAR(poly.GetPoint(0)->x, 5, 1e-5f);
@@ -237,7 +238,7 @@ TEST_F(PolygonEdit, ToGroundFollowsTheFirstHitAndLeavesPointsOverNothing) {
     PolygoneditFill(poly, {{500000, 0, 50}, {500100, 0, 60}});
     poly.ToGround(1.0f);
     // The hit comes from a 64000-unit line: single precision leaves a few thousandths.
-    ExpectPoints(poly, {{500000, 0, 26}, {500100, 0, 60}}, 0.01f);
+    PolygoneditExpectPoints(poly, {{500000, 0, 26}, {500100, 0, 60}}, 0.01f);
     EXPECT_NEAR(poly.GetBoundsMin().z, 26, 0.01f);
     EXPECT_EQ(poly.GetBoundsMax().z, 60.0f);
     EXPECT_EQ(StepLog::actions, std::vector<std::string>{"To Floor"});
@@ -278,7 +279,7 @@ TEST_F(PolygonEdit, UndoAndRedoSwapTheWholeState) {
     const VisVector_cl minAfter = poly.GetBoundsMin();
 
     ASSERT_TRUE(EUndoDialog::Undo());
-    ExpectPoints(poly, before);
+    PolygoneditExpectPoints(poly, before);
     EXPECT_TRUE(poly.GetPoint(2)->mSelected);
     EXPECT_EQ(poly.GetPoint(3)->mPointID, 3);
     EXPECT_TRUE(poly.GetBoundsMin() == minBefore);
@@ -287,7 +288,7 @@ TEST_F(PolygonEdit, UndoAndRedoSwapTheWholeState) {
     EXPECT_EQ(entry->GetSize(), 20 * 8 + 96) << "it now keeps the state after the step";
 
     ASSERT_TRUE(EUndoDialog::Redo());
-    ExpectPoints(poly, after);
+    PolygoneditExpectPoints(poly, after);
     EXPECT_EQ(poly.GetPoint(1)->mPointID, 4);
     EXPECT_TRUE(poly.GetBoundsMin() == minAfter);
     EXPECT_FALSE(poly.GetPoint(1)->mSelected);

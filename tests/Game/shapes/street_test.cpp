@@ -17,7 +17,7 @@ using namespace markertest;
 
 namespace {
 
-void AddPoints(EStreet& street, std::initializer_list<VisVector_cl> points) {
+void StreetAddPoints(EStreet& street, std::initializer_list<VisVector_cl> points) {
     for (const VisVector_cl& p : points) street.mPoints.AddPoint(p, false);
 }
 
@@ -76,7 +76,7 @@ TEST(EStreetOutlines, ShapesGiveTheirOutlines) {
 TEST(EStreetOutlines, WidthsPerSegmentAndTheLastPoint) {
     MarkerScene fixture;
     EStreet street;
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}});
     street.SetWidth(street.mPoints.GetPoint(0), 50.0f, false);
     street.SetWidth(street.mPoints.GetPoint(1), 150.0f, false);
     EXPECT_FLOAT_EQ(street.GetWidth(street.mPoints.GetPoint(2)), 150.0f)
@@ -94,7 +94,7 @@ TEST(EStreetRefresh, MissingWidthsAreFilled) {
     street->Refresh();
     EXPECT_TRUE(street->mWidths.empty()) << "nothing changed since construction";
 
-    AddPoints(*street, {{0, 0, 0}, {1000, 0, 0}});
+    StreetAddPoints(*street, {{0, 0, 0}, {1000, 0, 0}});
     street->Refresh();
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(0)), 200.0f);
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(1)), 200.0f);
@@ -163,7 +163,7 @@ TEST_F(EStreetStored, MapChunkRoundTripAndLayout) {
     EStreet street;
     street.mID = 33;
     street.SetName(u"Canal St");
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
     street.SetWidth(street.mPoints.GetPoint(0), 120.0f, false);
     street.SetStreetType(EStreet::kWaterStreet);
     street.SetTerrainType("Canal");
@@ -226,7 +226,7 @@ TEST_F(EStreetStored, OldAndDamagedChunks) {
 
 TEST_F(EStreetStored, SaveFormRoundTripAndCutShort) {
     EStreet street;
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
     SetWidths(street, 60.0f);
     street.SetStreetType(EStreet::kWaterStreet);
     street.SetTerrainType("Canal");
