@@ -3,8 +3,8 @@
 #   ./build.sh run     install what is missing, build the release, start q4
 #   ./build.sh test    install what is missing, build with sanitizers, run every test
 #   ./build.sh bench   build the release and run the benchmarks
-#   ./build.sh fuzz [seconds]   build the fuzz harnesses (clang) and run each for that
-#                      long (default 60), starting from the seeds our writers produce
+#   ./build.sh fuzz [seconds]   build the fuzz harnesses (in the test build) and run each
+#                      for that long (default 60), starting from the seeds our writers produce
 #   ./build.sh fuzz 4 fixed     the test command's fuzz step: seeds only, one fixed seed
 # Extra arguments after "run" go to q4.
 set -euo pipefail
@@ -38,39 +38,47 @@ configure() { # dir, cmake options...
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The fuzz harnesses: a clang build of its own (build/fuzz) with only what they link.
-fuzz_build() {
-    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DQ4_FUZZ=ON
-    cmake --build build/fuzz --target q4_fuzzers -j "$jobs"
+# The sanitizer build of the test command: clang, AddressSanitizer and UBSan, the fuzzer's
+# coverage marks on every object, so that the tests, the benchmarks and the fuzz harnesses
+# link one set of libraries compiled once; files compiled in batches; line tables only
+# (enough for the sanitizers' reports, a fraction of full debug information).
+test_configure() {
+    CC=clang CXX=clang++ configure build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
+        -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" -DQ4_SANITIZE=ON -DQ4_FUZZ=ON -DQ4_UNITY=ON \
+        -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
 }
 
-# Runs every harness for $1 seconds, $jobs at a time; findings go to build/fuzz/findings.
+# The harnesses, their seeds, corpora, findings and logs.
+fuzzers=build/test/fuzzers
+fuzzdir=build/test/fuzzing
+
+# Runs every harness for $1 seconds, $jobs at a time; findings go to $fuzzdir/findings.
 # With $2 = "fixed" each harness starts from its seeds alone with one fixed random seed, so
 # a run on a fresh clone replays what any other machine ran first; otherwise the corpus
-# each one grows is kept in build/fuzz/corpus/<name> for the next run.
+# each one grows is kept in $fuzzdir/corpus/<name> for the next run.
 # Prints the executions of each and fails when any harness found something.
 fuzz_run() {
-    local secs=$1 out=build/fuzz/runs h n failed=0 corpus=build/fuzz/corpus extra=
+    local secs=$1 out=$fuzzdir/runs h n failed=0 corpus=$fuzzdir/corpus extra=
     if [ "${2:-}" = fixed ]; then
-        corpus=build/fuzz/fixed-corpus extra=-seed=1
+        corpus=$fuzzdir/fixed-corpus extra=-seed=1
         rm -rf "$corpus"
     fi
-    mkdir -p "$out" build/fuzz/findings
+    mkdir -p "$out" "$fuzzdir/findings"
     rm -f "$out"/*.log "$out"/*.rc
-    for h in build/fuzz/fuzzers/fuzz_*; do
+    for h in "$fuzzers"/fuzz_*; do
         n=${h##*/fuzz_}
         mkdir -p "$corpus/$n"
-        rm -rf "build/fuzz/seeds/$n"
-        "$h" -q4_seeds="build/fuzz/seeds/$n" >/dev/null
+        rm -rf "$fuzzdir/seeds/$n"
+        "$h" -q4_seeds="$fuzzdir/seeds/$n" >/dev/null
         echo "$n"
     done | xargs -P "$jobs" -I{} sh -c '
-        build/fuzz/fuzzers/fuzz_{} '"$corpus"'/{} build/fuzz/seeds/{} -max_total_time='"$secs"' '"$extra"' \
+        '"$fuzzers"'/fuzz_{} '"$corpus"'/{} '"$fuzzdir"'/seeds/{} -max_total_time='"$secs"' '"$extra"' \
             -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
-            -print_final_stats=1 -artifact_prefix=build/fuzz/findings/{}- >'"$out"'/{}.log 2>&1
+            -print_final_stats=1 -artifact_prefix='"$fuzzdir"'/findings/{}- >'"$out"'/{}.log 2>&1
         echo $? >'"$out"'/{}.rc'
     printf '%-16s %12s  %s\n' harness executions result
-    for h in build/fuzz/fuzzers/fuzz_*; do
+    for h in "$fuzzers"/fuzz_*; do
         n=${h##*/fuzz_}
         local runs rc
         runs=$(grep -o 'number_of_executed_units: [0-9]*' "$out/$n.log" | grep -o '[0-9]*$' || echo 0)
@@ -87,8 +95,57 @@ fuzz_run() {
 }
 
 jobs=$(nproc)
-export CCACHE_BASEDIR="$src"
-export CCACHE_NOHASHDIR=1
+
+# CPU seconds (user, system) of the children this script has waited for so far.
+cpu_now() {
+    awk -v tck="$(getconf CLK_TCK)" '{ printf "%.0f %.0f\n", $16 / tck, $17 / tck }' /proc/$$/stat
+}
+# stage <name> <wall start> <cpu start>: one line of the closing table.
+stage() {
+    local u s u0 s0
+    read -r u s < <(cpu_now)
+    read -r u0 s0 <<<"$3"
+    printf '%-7s %6d s wall %7d s CPU (%d user + %d system)\n' "$1" $(($(date +%s) - $2)) \
+        $((u - u0 + s - s0)) $((u - u0)) $((s - s0))
+}
+
+# The output ctest printed for test $1 in log $2 (with --output-on-failure): the lines
+# after its result line up to the next test's start or result.
+test_output() {
+    awk -v t="$1" '
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { inb = index($0, ": " t " ") > 0; next }
+        /^ *Start +[0-9]+: / { inb = 0; next }
+        inb { print }' "$2"
+}
+
+# Runs ctest in build/test; a test whose only fault is the leak checker's own fatal error
+# (it could not stop the process's threads, on a busy machine) runs once more, and the
+# log says so. Any other failure, or the same one twice, fails.
+run_tests() {
+    local log=build/test/ctest.log failed t out rc again=()
+    (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    [ "$rc" = 0 ] && return 0
+    failed=build/test/Testing/Temporary/LastTestsFailed.log
+    [ -s "$failed" ] || return "$rc"
+    while IFS= read -r t; do
+        t=${t#*:}
+        out=$(test_output "$t" "$log")
+        if grep -q "LeakSanitizer has encountered a fatal error" <<<"$out" &&
+            ! grep -qE '\[  FAILED  \]|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer: detected)' <<<"$out"; then
+            again+=("$t")
+        else
+            return "$rc"
+        fi
+    done <"$failed"
+    for t in "${again[@]}"; do
+        echo "RERUN: $t stopped on the leak checker's own fatal error; running it once more."
+        (cd build/test && ctest --output-on-failure --timeout 300 -R "^$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$t")\$") 2>&1 |
+            tee -a "$log" | tail -3
+        [ "${PIPESTATUS[0]}" = 0 ] || return 1
+    done
+    echo "RERUN: ${#again[@]} test(s) passed on their second run."
+}
 
 case "$mode" in
 run)
@@ -108,24 +165,28 @@ test)
         exit 1
     fi
     rm -f /tmp/q4-format.$$
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
-        -DQ4_SANITIZE=ON -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
+    read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
+    test_configure
     cmake --build build/test -j "$jobs"
-    built=$(date +%s)
+    build_line=$(stage build "$t0" "$c0")
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     export XDG_DATA_HOME="$src/build/test/home" XDG_RUNTIME_DIR="$src/build/test/run"
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-    set +e
-    (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) | tee build/test/ctest.log
-    rc=${PIPESTATUS[0]}
+    rc=0
+    read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
+    run_tests || rc=1
+    tests_line=$(stage tests "$t0" "$c0")
     # The readers' fuzz harnesses, a few seconds each, the same inputs on every machine.
-    fuzz_build && fuzz_run 4 fixed || rc=1
-    set -e
-    end=$(date +%s)
-    echo "Build took $((built - start)) s, tests took $((end - built)) s."
+    read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
+    fuzz_run 4 fixed || rc=1
+    fuzz_line=$(stage fuzz "$t0" "$c0")
     grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
+    echo "$build_line"
+    echo "$tests_line"
+    echo "$fuzz_line"
+    echo "total   $(($(date +%s) - start)) s wall on $jobs cores"
     exit "$rc"
     ;;
 bench)
@@ -138,7 +199,8 @@ bench)
     ;;
 fuzz)
     install_missing
-    fuzz_build
+    test_configure
+    cmake --build build/test --target q4_fuzzers -j "$jobs"
     fuzz_run "${1:-60}" "${2:-}"
     ;;
 *)

@@ -60,7 +60,7 @@ public:
     int GetFreeSlot();
     static bool SlotExists(int slot);
     // Every entry deleted.
-    void Clear();
+    void Clear() override;
 
     // Null outside the items.
     SaveGameEntry* GetItem(int item) const;

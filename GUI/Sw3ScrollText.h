@@ -40,7 +40,7 @@ public:
     void AddLineById(const BLWString& id);
     // Every line destroyed; the heights 0. The box and slider stay as they are until the
     // next line.
-    void Clear();
+    void Clear() override;
     // 0 shows the top, 1 the bottom.
     void SetScrollPosition(float value);
 

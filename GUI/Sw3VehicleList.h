@@ -63,7 +63,7 @@ public:
     // The department's available vehicle units in catalogue order.
     void Fill(const BLWString& department, bool markNew);
     // Every record freed.
-    void Clear();
+    void Clear() override;
     VehicleListItem* GetItem(int item) const;
     VehicleListItem* FindByPrototype(const BLWString& prototype) const;
     VehicleListItem* FindByName(const BLWString& name) const;

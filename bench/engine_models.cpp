@@ -2,6 +2,7 @@
 // frame, and drawing 1,000 entities (culling and bookkeeping headless; in a real GL
 // context through SDL's offscreen driver when one can be made).
 
+#include "bench/smoke.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
@@ -171,6 +172,6 @@ void BM_Draw1000EntitiesGL(benchmark::State& state) {
     loop.Uninstall(main);
     app.DeInitEngine();
 }
-BENCHMARK(BM_Draw1000EntitiesGL)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_Draw1000EntitiesGL)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(30));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
+#include "bench/smoke.h"
 #include "platform/engine/vthreads.h"
 #include "platform/physics/nx.h"
 #include "re_dodeziz/variable.h"
@@ -93,6 +94,7 @@ void PhysicsStep(benchmark::State& state) {
     const bool worker = state.range(0) != 0;
     r_physx_usethread.SetBool(worker);
     Vision::GetThreadManager().Init(worker ? 1 : 0);
+    const int steps = BenchPasses(600);
     for (auto _ : state) {
         state.PauseTiming();
         EPhysicsWorld* world = EPhysicsWorld::GetInstance();
@@ -128,7 +130,7 @@ void PhysicsStep(benchmark::State& state) {
         }
         state.ResumeTiming();
 
-        for (int step = 0; step < 600; ++step) {
+        for (int step = 0; step < steps; ++step) {
             float owed = 1.0f / 60.0f;
             world->Simulate(owed);
             world->FetchResults();
@@ -142,8 +144,8 @@ void PhysicsStep(benchmark::State& state) {
         state.ResumeTiming();
     }
     // Seconds per step: the inverse of steps per second.
-    state.counters["s_per_step"] =
-        benchmark::Counter(600, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
     Vision::GetThreadManager().DeInit();
 }
 
@@ -154,5 +156,5 @@ BENCHMARK(PhysicsStep)
     ->Arg(1)
     ->ArgNames({"worker"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(BenchIterations(3))
     ->UseRealTime();

@@ -6,6 +6,7 @@
 // of the sun's two 2048 x 2048 shadow cascades, for a ground with 100 boxes, the sun and 32
 // point lights.
 
+#include "bench/smoke.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -209,6 +210,6 @@ void BM_DeferredLightsGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 
 } // namespace

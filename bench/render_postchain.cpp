@@ -6,6 +6,7 @@
 // the fill-rate floor the colour transforms are measured against. The G-buffer effects
 // are timed the same way, each alone, and the occlusion kernel's drawing on the CPU.
 
+#include "bench/smoke.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
@@ -148,7 +149,12 @@ void BM_FinalPassGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_FinalPassGpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FinalPassGpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(20));
 
 // One G-buffer effect's context alone at 1280 x 720 on the GPU: 0 depth of field at
 // quarter size (copy, blur and overlay), 1 depth of field at full size, 2 depth fog,
@@ -229,7 +235,7 @@ void BM_EffectGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 
 // Drawing the occlusion's 64 kernel points for a new range (the hemisphere form).
 void BM_SsaoKernel(benchmark::State& state) {

@@ -56,7 +56,7 @@ class NetServerSession;
 
 // A client connection of a server session: waiting for its first message (index -1)
 // or in its slot.
-class NetClientSlot : public NetConnectionHandler {
+class NetClientSlot final : public NetConnectionHandler {
 public:
     NetClientSlot(NetServerSession* session, NetServerConnection* connection, int index,
                   std::string address = {})
@@ -77,7 +77,7 @@ private:
     bool mClosing = false;
 };
 
-class NetServerSession : public NetServerHandler {
+class NetServerSession final : public NetServerHandler {
 public:
     static constexpr int kSlots = 3;
     // The budget a game without a server writes to.
@@ -143,7 +143,7 @@ private:
     NetSessionGame* mGame;
 };
 
-class NetClientSession : public NetConnectionHandler {
+class NetClientSession final : public NetConnectionHandler {
 public:
     NetClientSession(const char* host, int port, NetSessionGame* game);
     ~NetClientSession();

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace {
-struct NoCaseLess16 {
+struct StringtableNoCaseLess16 {
     bool operator()(const std::u16string& a, const std::u16string& b) const {
         return os::CompareNoCase(std::u16string_view(a), std::u16string_view(b)) < 0;
     }
@@ -17,7 +17,7 @@ const int kVersion = 1;
 } // namespace
 
 struct BLStringTable::Impl {
-    std::map<std::u16string, std::u16string, NoCaseLess16> texts;
+    std::map<std::u16string, std::u16string, StringtableNoCaseLess16> texts;
 };
 
 BLStringTable::BLStringTable() : mImpl(new Impl) {}

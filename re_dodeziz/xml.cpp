@@ -13,7 +13,7 @@
 
 namespace {
 
-std::u16string FromNarrow(const char* s) {
+std::u16string XmlFromNarrow(const char* s) {
     return s ? os::NarrowToWide(s) : std::u16string();
 }
 
@@ -127,7 +127,7 @@ BLXmlElement* BLXmlNode::FirstChildElement() const {
 
 BLXmlElement* BLXmlNode::FirstChildElement(const char* name) const {
     if (!name) return FirstChildElement();
-    std::u16string w = FromNarrow(name);
+    std::u16string w = XmlFromNarrow(name);
     return FirstChildElementW(w.c_str());
 }
 
@@ -147,7 +147,7 @@ BLXmlElement* BLXmlNode::NextSiblingElement() const {
 
 BLXmlElement* BLXmlNode::NextSiblingElement(const char* name) const {
     if (!name) return NextSiblingElement();
-    std::u16string w = FromNarrow(name);
+    std::u16string w = XmlFromNarrow(name);
     return NextSiblingElementW(w.c_str());
 }
 
@@ -162,7 +162,7 @@ BLXmlElement* BLXmlNode::NextSiblingElementW(const char16_t* name) const {
 // ---- BLXmlElement ----
 
 BLXmlElement::BLXmlElement(const char* name) : BLXmlNode(BLXmlNodeType::Element) {
-    mValue = FromNarrow(name);
+    mValue = XmlFromNarrow(name);
 }
 
 BLXmlElement::BLXmlElement(const char16_t* name) : BLXmlNode(BLXmlNodeType::Element) {
@@ -186,7 +186,7 @@ BLXmlAttribute* BLXmlElement::FindAttribute(const char16_t* name) const {
 
 const char16_t* BLXmlElement::Attribute(const char* name) const {
     if (!name) return nullptr;
-    std::u16string w = FromNarrow(name);
+    std::u16string w = XmlFromNarrow(name);
     return AttributeW(w.c_str());
 }
 
@@ -274,13 +274,13 @@ void BLXmlElement::SetAttributeW(const char16_t* name, const char16_t* value) {
 
 void BLXmlElement::SetAttribute(const char* name, const char* value) {
     if (!name) return;
-    std::u16string n = FromNarrow(name), v = FromNarrow(value);
+    std::u16string n = XmlFromNarrow(name), v = XmlFromNarrow(value);
     SetAttributeW(n.c_str(), v.c_str());
 }
 
 void BLXmlElement::SetAttribute(const char* name, const char16_t* value) {
     if (!name) return;
-    std::u16string n = FromNarrow(name);
+    std::u16string n = XmlFromNarrow(name);
     SetAttributeW(n.c_str(), value);
 }
 
@@ -299,7 +299,7 @@ void BLXmlElement::SetBoolAttribute(const char* name, bool value) {
 
 bool BLXmlElement::RemoveAttribute(const char* name) {
     if (!name) return false;
-    std::u16string w = FromNarrow(name);
+    std::u16string w = XmlFromNarrow(name);
     BLXmlAttribute* prev = nullptr;
     for (BLXmlAttribute* a = mAttrFirst; a; prev = a, a = a->mNext) {
         if (!NameIs(a->mName, w.c_str())) continue;
@@ -364,7 +364,7 @@ BLXmlDocument::BLXmlDocument(const char16_t* fileName) : BLXmlNode(BLXmlNodeType
 }
 
 BLXmlDocument::BLXmlDocument(const char* fileName) : BLXmlNode(BLXmlNodeType::Document) {
-    mFileName = FromNarrow(fileName);
+    mFileName = XmlFromNarrow(fileName);
 }
 
 BLXmlDocument::BLXmlDocument(const BLWString& fileName) : BLXmlNode(BLXmlNodeType::Document) {
@@ -406,7 +406,7 @@ bool BLXmlDocument::LoadFile(const BLWString& fileName) {
 }
 
 bool BLXmlDocument::LoadFileA(const char* fileName) {
-    mFileName = FromNarrow(fileName);
+    mFileName = XmlFromNarrow(fileName);
     return LoadFile();
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kDefRecordBytes = 10;
 // Names the engine takes are at most this long; longer ones are refused, not cut.
-constexpr int kMaxNameBytes = 1024;
+constexpr int kTextMaxNameBytes = 1024;
 // Font files above this size are not read (a font of every 16-bit code is far smaller).
 constexpr int kMaxFontFileBytes = 32 << 20;
 // Codes above 16 bits can never be asked for: the program's text is UTF-16.
@@ -82,7 +82,7 @@ void Font::DeletePageSet(FontPageSet* set) {
 
 int Font::CountFontPages(const BLWString& name, bool* numbered) {
     if (numbered) *numbered = false;
-    if (name.ToNarrow().GetLength() > kMaxNameBytes) return 0;
+    if (name.ToNarrow().GetLength() > kTextMaxNameBytes) return 0;
     for (const char16_t* ext : {u".def", u".fnt"}) {
         if (BLFileSystem::Exists(name + ext)) return 1;
         int count = 0;

@@ -23,8 +23,8 @@ namespace {
 
 // The panel's places are in the UI's own 1024 x 768 screen.
 constexpr float kScreenW = 1024.0f;
-constexpr float kScreenH = 768.0f;
-constexpr float kSlideTime = 0.15f;
+constexpr float kNavigatorScreenH = 768.0f;
+constexpr float kNavigatorSlideTime = 0.15f;
 
 const char16_t* const kStandardFolder = u"base:gui/Navigator/";
 const char16_t* const kHistoricFolder = u"base:gui/2014/button/";
@@ -181,7 +181,8 @@ bool CSw3Navigator::Create() {
         return false;
     }
 
-    SetSlide(kScreenW - 257.0f, kScreenH - 159.0f, kScreenW - 23.0f, kScreenH - 159.0f, kSlideTime, false);
+    SetSlide(kScreenW - 257.0f, kNavigatorScreenH - 159.0f, kScreenW - 23.0f, kNavigatorScreenH - 159.0f,
+             kNavigatorSlideTime, false);
     mClose->Hide();
     mOpen->Show();
     if (!InTutorialMission())

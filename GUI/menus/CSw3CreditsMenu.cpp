@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr float kPanelTime = 300.0f, kPairTime = 250.0f;
+constexpr float kCreditsPanelTime = 300.0f, kCreditsPairTime = 250.0f;
 
-UIElement* ElementById(UIContainer& in, const char* id) {
+UIElement* CreditsElement(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
 }
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* CreditsButton(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -40,12 +40,12 @@ void CSw3CreditsMenu::ForgetElements() {
 bool CSw3CreditsMenu::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    mBox = ElementById(*this, "boxCredits");
-    mBack = ButtonById(*this, "btnCreditsBack");
-    mBack2 = ButtonById(*this, "btnCreditsBack2");
-    mLeft = ElementById(*this, "CreditsSliderLeft");
-    mRight = ElementById(*this, "CreditsSliderRight");
-    UIElement* frame = ElementById(*this, "creditsmenu");
+    mBox = CreditsElement(*this, "boxCredits");
+    mBack = CreditsButton(*this, "btnCreditsBack");
+    mBack2 = CreditsButton(*this, "btnCreditsBack2");
+    mLeft = CreditsElement(*this, "CreditsSliderLeft");
+    mRight = CreditsElement(*this, "CreditsSliderRight");
+    UIElement* frame = CreditsElement(*this, "creditsmenu");
     const char* missing = !mBack    ? "btnCreditsBack"
                           : !mBack2 ? "btnCreditsBack2"
                           : !mLeft  ? "CreditsSliderLeft"
@@ -81,20 +81,20 @@ bool CSw3CreditsMenu::Create() {
 void CSw3CreditsMenu::SlideIn(bool force) {
     if (!mLeft || !mRight) return;
     if (!force && mLeft->GetTransform().offsetX == mLeftRestingX) return;
-    mLeft->StartFade(0.0f, 1.0f, kPanelTime, 0.0f);
-    mLeft->StartMove(-mLeft->GetTransform().width, mLeftRestingX, kPanelTime, 0.0f);
-    CSw3MainMenu::GrowButtonPair(mBack, mBack2, mButtonWidth, kPairTime, 250.0f);
-    mRight->StartFade(0.0f, 1.0f, kPanelTime, 290.0f);
-    mRight->StartMove(mMenuWidth, mRightRestingX, kPanelTime, 290.0f);
+    mLeft->StartFade(0.0f, 1.0f, kCreditsPanelTime, 0.0f);
+    mLeft->StartMove(-mLeft->GetTransform().width, mLeftRestingX, kCreditsPanelTime, 0.0f);
+    CSw3MainMenu::GrowButtonPair(mBack, mBack2, mButtonWidth, kCreditsPairTime, 250.0f);
+    mRight->StartFade(0.0f, 1.0f, kCreditsPanelTime, 290.0f);
+    mRight->StartMove(mMenuWidth, mRightRestingX, kCreditsPanelTime, 290.0f);
 }
 
 void CSw3CreditsMenu::SlideOut() {
     if (!mLeft || !mRight) return;
-    mLeft->StartFade(1.0f, 0.0f, kPanelTime, 0.0f);
-    mLeft->StartMove(mLeftRestingX, -mLeft->GetTransform().width, kPanelTime, 0.0f);
-    CSw3MainMenu::ShrinkButtonPair(mBack, mBack2, mButtonWidth, kPairTime, 250.0f);
-    mRight->StartFade(1.0f, 0.0f, kPanelTime, 40.0f);
-    mRight->StartMove(mRightRestingX, mMenuWidth, kPanelTime, 40.0f);
+    mLeft->StartFade(1.0f, 0.0f, kCreditsPanelTime, 0.0f);
+    mLeft->StartMove(mLeftRestingX, -mLeft->GetTransform().width, kCreditsPanelTime, 0.0f);
+    CSw3MainMenu::ShrinkButtonPair(mBack, mBack2, mButtonWidth, kCreditsPairTime, 250.0f);
+    mRight->StartFade(1.0f, 0.0f, kCreditsPanelTime, 40.0f);
+    mRight->StartMove(mRightRestingX, mMenuWidth, kCreditsPanelTime, 40.0f);
 }
 
 bool CSw3CreditsMenu::IsSliding() const {

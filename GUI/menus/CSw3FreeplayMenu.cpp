@@ -23,7 +23,7 @@ BLVariable q2013_freeplay_training("q2013_freeplay_training", false, BLVariable:
 BLVariable q2014_freeplay_training("q2014_freeplay_training", false, BLVariable::kPersistent);
 
 // Slide timings, milliseconds.
-constexpr float kPanelTime = 300.0f, kPairTime = 250.0f;
+constexpr float kFreeplayMenuPanelTime = 300.0f, kFreeplayMenuPairTime = 250.0f;
 constexpr float kOkDelay = 250.0f, kHighscoreDelay = 290.0f, kDownLeftDelay = 330.0f, kCancelDelay = 370.0f,
                 kRightDelay = 410.0f;
 
@@ -41,7 +41,7 @@ constexpr const char16_t* kStandardFiles[] = {u"2012_fp1.q4m", u"2012_fp2.q4m", 
                                               u"2012_fpd.q4m", u"2013_fp.q4m"};
 
 // Which object holds each Escape place, so that a menu that goes away gives up only its own.
-const CSw3FreeplayMenu* g_escapeOwner[MenuEscape::kPlaces] = {};
+const CSw3FreeplayMenu* g_freeplayEscapeOwner[MenuEscape::kPlaces] = {};
 
 // A part of the menu by id, searched below the dialog only: ids compare without case, and
 // the dialog's own id may read like one of its parts.
@@ -126,9 +126,9 @@ CSw3FreeplayMenu::CSw3FreeplayMenu(const Edition& edition)
 
 CSw3FreeplayMenu::~CSw3FreeplayMenu() {
     const int place = mEdition.escapePlace;
-    if (g_escapeOwner[place] == this) {
+    if (g_freeplayEscapeOwner[place] == this) {
         MenuEscape::SetScreen(MenuEscape::Place(place), {});
-        g_escapeOwner[place] = nullptr;
+        g_freeplayEscapeOwner[place] = nullptr;
     }
 }
 
@@ -220,7 +220,7 @@ bool CSw3FreeplayMenu::Create() {
         mBackdropHeld = true;
     }
     const int place = mEdition.escapePlace;
-    g_escapeOwner[place] = this;
+    g_freeplayEscapeOwner[place] = this;
     MenuEscape::SetScreen(MenuEscape::Place(place),
                           MenuEscape::Screen{[this] { return IsAttached(); }, [this] { OnBack(); }});
     SlideIn(true);
@@ -250,33 +250,35 @@ void CSw3FreeplayMenu::SlideIn(bool force) {
     if (!mTopLeft || !mDownLeft || !mRight) return;
     if (!force && mTopLeft->GetTransform().offsetX == mLeftRestingX) return;
     const float out = -mTopLeft->GetTransform().width;
-    mTopLeft->StartFade(0.0f, 1.0f, kPanelTime, 0.0f);
-    mTopLeft->StartMove(out, mLeftRestingX, kPanelTime, 0.0f);
-    CSw3MainMenu::GrowButtonPair(mPairs[kOk].a, mPairs[kOk].b, mButtonWidth, kPairTime, kOkDelay);
-    CSw3MainMenu::GrowButtonPair(mPairs[kHighscore].a, mPairs[kHighscore].b, mButtonWidth, kPairTime,
-                                 kHighscoreDelay);
-    mDownLeft->StartFade(0.0f, 1.0f, kPanelTime, kDownLeftDelay);
-    mDownLeft->StartMove(out, mLeftRestingX, kPanelTime, kDownLeftDelay);
-    CSw3MainMenu::GrowButtonPair(mPairs[kCancel].a, mPairs[kCancel].b, mButtonWidth, kPairTime, kCancelDelay);
-    mRight->StartFade(0.0f, 1.0f, kPanelTime, kRightDelay);
-    mRight->StartMove(mMenuWidth, mRightRestingX, kPanelTime, kRightDelay);
+    mTopLeft->StartFade(0.0f, 1.0f, kFreeplayMenuPanelTime, 0.0f);
+    mTopLeft->StartMove(out, mLeftRestingX, kFreeplayMenuPanelTime, 0.0f);
+    CSw3MainMenu::GrowButtonPair(mPairs[kOk].a, mPairs[kOk].b, mButtonWidth, kFreeplayMenuPairTime, kOkDelay);
+    CSw3MainMenu::GrowButtonPair(mPairs[kHighscore].a, mPairs[kHighscore].b, mButtonWidth,
+                                 kFreeplayMenuPairTime, kHighscoreDelay);
+    mDownLeft->StartFade(0.0f, 1.0f, kFreeplayMenuPanelTime, kDownLeftDelay);
+    mDownLeft->StartMove(out, mLeftRestingX, kFreeplayMenuPanelTime, kDownLeftDelay);
+    CSw3MainMenu::GrowButtonPair(mPairs[kCancel].a, mPairs[kCancel].b, mButtonWidth, kFreeplayMenuPairTime,
+                                 kCancelDelay);
+    mRight->StartFade(0.0f, 1.0f, kFreeplayMenuPanelTime, kRightDelay);
+    mRight->StartMove(mMenuWidth, mRightRestingX, kFreeplayMenuPanelTime, kRightDelay);
 }
 
 void CSw3FreeplayMenu::SlideOut() {
     if (!mTopLeft || !mDownLeft || !mRight) return;
     const float out = -mTopLeft->GetTransform().width;
     if (mTopLeft->GetTransform().offsetX == out) return;
-    mTopLeft->StartFade(1.0f, 0.0f, kPanelTime, 0.0f);
-    mTopLeft->StartMove(mLeftRestingX, out, kPanelTime, 0.0f);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kOk].a, mPairs[kOk].b, mButtonWidth, kPairTime, kOkDelay);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kHighscore].a, mPairs[kHighscore].b, mButtonWidth, kPairTime,
-                                   kHighscoreDelay);
-    mDownLeft->StartFade(1.0f, 0.0f, kPanelTime, kDownLeftDelay);
-    mDownLeft->StartMove(mLeftRestingX, out, kPanelTime, kDownLeftDelay);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kCancel].a, mPairs[kCancel].b, mButtonWidth, kPairTime,
+    mTopLeft->StartFade(1.0f, 0.0f, kFreeplayMenuPanelTime, 0.0f);
+    mTopLeft->StartMove(mLeftRestingX, out, kFreeplayMenuPanelTime, 0.0f);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kOk].a, mPairs[kOk].b, mButtonWidth, kFreeplayMenuPairTime,
+                                   kOkDelay);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kHighscore].a, mPairs[kHighscore].b, mButtonWidth,
+                                   kFreeplayMenuPairTime, kHighscoreDelay);
+    mDownLeft->StartFade(1.0f, 0.0f, kFreeplayMenuPanelTime, kDownLeftDelay);
+    mDownLeft->StartMove(mLeftRestingX, out, kFreeplayMenuPanelTime, kDownLeftDelay);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kCancel].a, mPairs[kCancel].b, mButtonWidth, kFreeplayMenuPairTime,
                                    kCancelDelay);
-    mRight->StartFade(1.0f, 0.0f, kPanelTime, kRightDelay);
-    mRight->StartMove(mRightRestingX, mMenuWidth, kPanelTime, kRightDelay);
+    mRight->StartFade(1.0f, 0.0f, kFreeplayMenuPanelTime, kRightDelay);
+    mRight->StartMove(mRightRestingX, mMenuWidth, kFreeplayMenuPanelTime, kRightDelay);
 }
 
 bool CSw3FreeplayMenu::IsSliding() const {

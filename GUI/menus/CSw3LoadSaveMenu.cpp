@@ -24,14 +24,14 @@
 namespace {
 
 // Slide timings, milliseconds.
-constexpr float kPanelTime = 300.0f, kPairTime = 250.0f;
+constexpr float kLoadSavePanelTime = 300.0f, kLoadSavePairTime = 250.0f;
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* LoadSaveMenuButtonById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
 
-UIElement* ElementById(UIContainer& in, const char* id) {
+UIElement* LoadSaveMenuElementById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
 }
@@ -93,8 +93,8 @@ bool CSw3LoadSaveMenu::Create() {
         if (!e && !missing) missing = id;
     };
     for (Pair& pair : mPairs) {
-        pair.a = ButtonById(*this, pair.first);
-        pair.b = ButtonById(*this, pair.second);
+        pair.a = LoadSaveMenuButtonById(*this, pair.first);
+        pair.b = LoadSaveMenuButtonById(*this, pair.second);
         need(pair.a, pair.first);
         need(pair.b, pair.second);
         auto* first = dynamic_cast<UIDualButton*>(pair.a);
@@ -104,14 +104,14 @@ bool CSw3LoadSaveMenu::Create() {
             second->SetPartner(first);
         }
     }
-    mScrollDown = ButtonById(*this, "btnScrollDown");
-    mScrollUp = ButtonById(*this, "btnScrollUp");
+    mScrollDown = LoadSaveMenuButtonById(*this, "btnScrollDown");
+    mScrollUp = LoadSaveMenuButtonById(*this, "btnScrollUp");
     mList = dynamic_cast<UISw3SaveGameList*>(FindById("listSavegames"));
     mThumb = dynamic_cast<UIStaticBitmap*>(FindById("SavegameThumb"));
-    mTopLeft = ElementById(*this, "LoadSaveSliderTopLeft");
-    mDownLeft = ElementById(*this, "LoadSaveSliderDownLeft");
-    mRight = ElementById(*this, "LoadSaveRightSlider");
-    UIElement* frame = ElementById(*this, "loadsavemenu");
+    mTopLeft = LoadSaveMenuElementById(*this, "LoadSaveSliderTopLeft");
+    mDownLeft = LoadSaveMenuElementById(*this, "LoadSaveSliderDownLeft");
+    mRight = LoadSaveMenuElementById(*this, "LoadSaveRightSlider");
+    UIElement* frame = LoadSaveMenuElementById(*this, "loadsavemenu");
     need(mScrollDown, "btnScrollDown");
     need(mScrollUp, "btnScrollUp");
     need(mList, "listSavegames");
@@ -137,7 +137,7 @@ bool CSw3LoadSaveMenu::Create() {
     frame->CenterOnScreen();
     mMenuWidth = frame->GetTransform().width;
     mRightFrame = dynamic_cast<UIStaticBitmap*>(FindById("BmpLoadSaveRight"));
-    if (UIElement* background = ElementById(*this, "bmpBackgroundFrame")) background->Hide();
+    if (UIElement* background = LoadSaveMenuElementById(*this, "bmpBackgroundFrame")) background->Hide();
     SlideIn(true);
     return true;
 }
@@ -181,30 +181,32 @@ void CSw3LoadSaveMenu::SlideIn(bool force) {
     if (!mTopLeft || !mDownLeft || !mRight) return;
     if (!force && mTopLeft->GetTransform().offsetX == mLeftRestingX) return;
     const float out = -mTopLeft->GetTransform().width;
-    mTopLeft->StartFade(0.0f, 1.0f, kPanelTime, 0.0f);
-    mTopLeft->StartMove(out, mLeftRestingX, kPanelTime, 0.0f);
-    CSw3MainMenu::GrowButtonPair(mPairs[kLoad].a, mPairs[kLoad].b, mButtonWidth, kPairTime, 250.0f);
-    CSw3MainMenu::GrowButtonPair(mPairs[kDelete].a, mPairs[kDelete].b, mButtonWidth, kPairTime, 290.0f);
-    mDownLeft->StartFade(0.0f, 1.0f, kPanelTime, 330.0f);
-    mDownLeft->StartMove(out, mLeftRestingX, kPanelTime, 330.0f);
-    CSw3MainMenu::GrowButtonPair(mPairs[kBack].a, mPairs[kBack].b, mButtonWidth, kPairTime, 370.0f);
-    mRight->StartFade(0.0f, 1.0f, kPanelTime, 410.0f);
-    mRight->StartMove(mMenuWidth, mRightRestingX, kPanelTime, 410.0f);
+    mTopLeft->StartFade(0.0f, 1.0f, kLoadSavePanelTime, 0.0f);
+    mTopLeft->StartMove(out, mLeftRestingX, kLoadSavePanelTime, 0.0f);
+    CSw3MainMenu::GrowButtonPair(mPairs[kLoad].a, mPairs[kLoad].b, mButtonWidth, kLoadSavePairTime, 250.0f);
+    CSw3MainMenu::GrowButtonPair(mPairs[kDelete].a, mPairs[kDelete].b, mButtonWidth, kLoadSavePairTime,
+                                 290.0f);
+    mDownLeft->StartFade(0.0f, 1.0f, kLoadSavePanelTime, 330.0f);
+    mDownLeft->StartMove(out, mLeftRestingX, kLoadSavePanelTime, 330.0f);
+    CSw3MainMenu::GrowButtonPair(mPairs[kBack].a, mPairs[kBack].b, mButtonWidth, kLoadSavePairTime, 370.0f);
+    mRight->StartFade(0.0f, 1.0f, kLoadSavePanelTime, 410.0f);
+    mRight->StartMove(mMenuWidth, mRightRestingX, kLoadSavePanelTime, 410.0f);
 }
 
 void CSw3LoadSaveMenu::SlideOut() {
     if (!mTopLeft || !mDownLeft || !mRight) return;
     const float out = -mTopLeft->GetTransform().width;
     if (mTopLeft->GetTransform().offsetX == out) return;
-    mTopLeft->StartFade(1.0f, 0.0f, kPanelTime, 0.0f);
-    mTopLeft->StartMove(mLeftRestingX, out, kPanelTime, 0.0f);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kLoad].a, mPairs[kLoad].b, mButtonWidth, kPairTime, 250.0f);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kDelete].a, mPairs[kDelete].b, mButtonWidth, kPairTime, 290.0f);
-    mDownLeft->StartFade(1.0f, 0.0f, kPanelTime, 330.0f);
-    mDownLeft->StartMove(mLeftRestingX, out, kPanelTime, 330.0f);
-    CSw3MainMenu::ShrinkButtonPair(mPairs[kBack].a, mPairs[kBack].b, mButtonWidth, kPairTime, 370.0f);
-    mRight->StartFade(1.0f, 0.0f, kPanelTime, 410.0f);
-    mRight->StartMove(mRightRestingX, mMenuWidth, kPanelTime, 410.0f);
+    mTopLeft->StartFade(1.0f, 0.0f, kLoadSavePanelTime, 0.0f);
+    mTopLeft->StartMove(mLeftRestingX, out, kLoadSavePanelTime, 0.0f);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kLoad].a, mPairs[kLoad].b, mButtonWidth, kLoadSavePairTime, 250.0f);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kDelete].a, mPairs[kDelete].b, mButtonWidth, kLoadSavePairTime,
+                                   290.0f);
+    mDownLeft->StartFade(1.0f, 0.0f, kLoadSavePanelTime, 330.0f);
+    mDownLeft->StartMove(mLeftRestingX, out, kLoadSavePanelTime, 330.0f);
+    CSw3MainMenu::ShrinkButtonPair(mPairs[kBack].a, mPairs[kBack].b, mButtonWidth, kLoadSavePairTime, 370.0f);
+    mRight->StartFade(1.0f, 0.0f, kLoadSavePanelTime, 410.0f);
+    mRight->StartMove(mRightRestingX, mMenuWidth, kLoadSavePanelTime, 410.0f);
 }
 
 bool CSw3LoadSaveMenu::IsSliding() const {

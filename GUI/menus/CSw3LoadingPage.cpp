@@ -64,13 +64,13 @@ const MissionRow kMissions[24] = {
 std::function<CSw3LoadingPage::CampaignCounts()> g_counts;
 bool g_matchLoading = false;
 
-UIMouseCursor* Cursor() {
+UIMouseCursor* LoadingCursor() {
     UIManager* manager = UIManager::GetInstance();
     return manager ? manager->GetCursor() : nullptr;
 }
 
 template <class T>
-T* Find(UIContainer& in, const char* id) {
+T* FindOnPage(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? dynamic_cast<T*>(found) : nullptr;
 }
@@ -154,19 +154,19 @@ void CSw3LoadingPage::Clear() {
 
 bool CSw3LoadingPage::Create() {
     if (!Load(kLayout)) return false;
-    mBriefing = Find<UIStaticText>(*this, "briefing");
-    UIStaticBitmap* bar = Find<UIStaticBitmap>(*this, "progressbar");
-    mStart[0] = Find<UIGeneralButton>(*this, "LoadingMissionBtnStart");
-    mStart[1] = Find<UIGeneralButton>(*this, "LoadingMissionBtnStart2");
-    mBackground = Find<UIStaticBitmap>(*this, "bmpBackground");
-    mInfoBox = Find<UIStaticBitmap>(*this, "loadingInfo");
-    mInfoText = Find<UIStaticText>(*this, "loadingInfoText");
-    mInfoPoint = Find<UIElement>(*this, "loadingPoint");
-    mMissionBackground = Find<UIStaticBitmap>(*this, "MissionBackground");
-    mBackgroundFrameBitmap = Find<UIStaticBitmap>(*this, "bmpBackgroundFrame");
-    mBarFrame = Find<UIStaticBitmap>(*this, "LoadingBmpSliderDownLeft");
-    mTopFrame = Find<UIStaticBitmap>(*this, "CampaignBmpSliderTopLeft");
-    mMissionSelect = Find<UIStaticBitmap>(*this, "CampaignBmpMissionSelect");
+    mBriefing = FindOnPage<UIStaticText>(*this, "briefing");
+    UIStaticBitmap* bar = FindOnPage<UIStaticBitmap>(*this, "progressbar");
+    mStart[0] = FindOnPage<UIGeneralButton>(*this, "LoadingMissionBtnStart");
+    mStart[1] = FindOnPage<UIGeneralButton>(*this, "LoadingMissionBtnStart2");
+    mBackground = FindOnPage<UIStaticBitmap>(*this, "bmpBackground");
+    mInfoBox = FindOnPage<UIStaticBitmap>(*this, "loadingInfo");
+    mInfoText = FindOnPage<UIStaticText>(*this, "loadingInfoText");
+    mInfoPoint = FindOnPage<UIElement>(*this, "loadingPoint");
+    mMissionBackground = FindOnPage<UIStaticBitmap>(*this, "MissionBackground");
+    mBackgroundFrameBitmap = FindOnPage<UIStaticBitmap>(*this, "bmpBackgroundFrame");
+    mBarFrame = FindOnPage<UIStaticBitmap>(*this, "LoadingBmpSliderDownLeft");
+    mTopFrame = FindOnPage<UIStaticBitmap>(*this, "CampaignBmpSliderTopLeft");
+    mMissionSelect = FindOnPage<UIStaticBitmap>(*this, "CampaignBmpMissionSelect");
     const std::pair<const void*, const char*> required[] = {
         {mBriefing, "briefing"},
         {bar, "progressbar"},
@@ -193,8 +193,8 @@ bool CSw3LoadingPage::Create() {
     // Not loaded yet: this report shows nothing (the page's show draws the empty bar).
     SetProgress(0.0f, true);
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
-    if (UIElement* loading = Find<UIElement>(*this, "loading")) loading->CenterOnScreen();
-    if (UIElement* page = Find<UIElement>(*this, "loadpage")) {
+    if (UIElement* loading = FindOnPage<UIElement>(*this, "loading")) loading->CenterOnScreen();
+    if (UIElement* page = FindOnPage<UIElement>(*this, "loadpage")) {
         page->SetWidth(1024.0f);
         page->SetHeight(768.0f);
     }
@@ -209,7 +209,7 @@ void CSw3LoadingPage::SetPicture(UIStaticBitmap* picture, const BLWString& name)
 
 void CSw3LoadingPage::Open() {
     CSw3BasePage::Open();
-    if (UIMouseCursor* cursor = Cursor()) cursor->Hide();
+    if (UIMouseCursor* cursor = LoadingCursor()) cursor->Hide();
     if (!mLoaded) return;
     const char16_t* suffix = EditionSuffix();
     CSw3MainMenu::SetEditionButtonImages(mStart[0], BLWString(u"base:gui/MainMenu/"),
@@ -228,7 +228,7 @@ void CSw3LoadingPage::Show() {
     CSw3BasePage::Show();
     mProgress.Restart();
     SetProgress(0.0f, true);
-    if (UIMouseCursor* cursor = Cursor()) cursor->Hide();
+    if (UIMouseCursor* cursor = LoadingCursor()) cursor->Hide();
 }
 
 void CSw3LoadingPage::Detach() {
@@ -340,7 +340,7 @@ void CSw3LoadingPage::EnableStart(bool enable) {
 }
 
 void CSw3LoadingPage::ShowCursor() {
-    if (UIMouseCursor* cursor = Cursor()) cursor->Show();
+    if (UIMouseCursor* cursor = LoadingCursor()) cursor->Show();
 }
 
 void CSw3LoadingPage::StartMission() {

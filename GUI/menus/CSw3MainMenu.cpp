@@ -58,7 +58,7 @@ auto Ask(const F& f, A&&... a) {
     return f(std::forward<A>(a)...);
 }
 
-UIMouseCursor* Cursor() {
+UIMouseCursor* MainMenuCursor() {
     UIManager* manager = UIManager::GetInstance();
     return manager ? manager->GetCursor() : nullptr;
 }
@@ -309,7 +309,7 @@ void CSw3MainMenu::StepUpdateCheck() {
     if (Ask(n.onlineIsBusy)) return;
     CSw3Notice& notice = CSw3Notice::Instance();
     if (notice.IsAttached()) notice.Dismiss();
-    if (UIMouseCursor* cursor = Cursor()) cursor->Show();
+    if (UIMouseCursor* cursor = MainMenuCursor()) cursor->Show();
     if (Ask(n.onlineHasUpdateUrl)) {
         mUpdateDownloadRunning = true;
         if (n.downloadAndRunUpdate) n.downloadAndRunUpdate(Ask(n.onlineUpdateUrl));
@@ -353,7 +353,7 @@ bool CSw3MainMenu::OnEvent(UIEvent* event) {
                 AskReallyQuit();
             } else if (pair == kCheckPatch) {
                 notice.Show(BLWString(u"ID_WAIT_WHILE_UPDATING"), true, true, nullptr, true);
-                if (UIMouseCursor* cursor = Cursor()) cursor->Hide();
+                if (UIMouseCursor* cursor = MainMenuCursor()) cursor->Hide();
                 Ask(GetNeighbours().onlinePollState);
                 mUpdateCheckPending = true;
             } else {

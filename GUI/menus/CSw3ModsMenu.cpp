@@ -14,7 +14,7 @@
 
 namespace {
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* ModsMenuButtonById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -36,10 +36,10 @@ void CSw3ModsMenu::ForgetElements() {
 bool CSw3ModsMenu::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    mOk = ButtonById(*this, "btnOk");
-    mCancel = ButtonById(*this, "btnCancel");
-    mScrollUp = ButtonById(*this, "btnScrollUp");
-    mScrollDown = ButtonById(*this, "btnScrollDown");
+    mOk = ModsMenuButtonById(*this, "btnOk");
+    mCancel = ModsMenuButtonById(*this, "btnCancel");
+    mScrollUp = ModsMenuButtonById(*this, "btnScrollUp");
+    mScrollDown = ModsMenuButtonById(*this, "btnScrollDown");
     mList = dynamic_cast<UISw3ModList*>(FindById("listMods"));
     mAuthor = dynamic_cast<UIStaticText*>(FindById("textAuthor"));
     mComment = dynamic_cast<UIStaticText*>(FindById("textComment"));

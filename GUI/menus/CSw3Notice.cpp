@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kFolder = u"base:gui/MainMenu/";
+constexpr const char16_t* kNoticeFolder = u"base:gui/MainMenu/";
 
 template <class T>
 T* Find(UIContainer& in, const char* id);
@@ -117,7 +117,7 @@ void CSw3Notice::LayoutButtons() {
 
 void CSw3Notice::ApplySkin(bool plainStyle) {
     const Game* game = Game::Current();
-    const BLWString folder(kFolder);
+    const BLWString folder(kNoticeFolder);
     auto set = [&](const char16_t* ok, const char16_t* cancel, const char16_t* single, bool edition) {
         auto apply = edition ? CSw3MainMenu::SetEditionButtonImages : CSw3MainMenu::SetButtonImages;
         apply(mOk, folder, BLWString(ok));

@@ -38,12 +38,12 @@ BLVariable* Find(const char* name) {
     return variables ? variables->Find(name) : nullptr;
 }
 
-UIElement* ElementById(UIContainer& in, const char* id) {
+UIElement* OptionsMenuElementById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
 }
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* OptionsMenuButtonById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -131,8 +131,8 @@ void CSw3OptionsMenu::Reset() {
 
 bool CSw3OptionsMenu::Create() {
     if (!Load(kLayout)) return false;
-    mBack[0] = ButtonById(*this, "OptionsBtnBack");
-    mBack[1] = ButtonById(*this, "OptionsBtnBack2");
+    mBack[0] = OptionsMenuButtonById(*this, "OptionsBtnBack");
+    mBack[1] = OptionsMenuButtonById(*this, "OptionsBtnBack2");
     LinkPair(mBack[0], mBack[1]);
     // The modifications open from here, where a player looks for what changes the game;
     // a layout without the pair simply has no way there.
@@ -142,26 +142,26 @@ bool CSw3OptionsMenu::Create() {
         LinkPair(mMods[0], mMods[1]);
     }
     for (int page = 0; page < kPages; ++page) {
-        mTabs[page][0] = ButtonById(*this, kTabIds[page][0]);
-        mTabs[page][1] = ButtonById(*this, kTabIds[page][1]);
+        mTabs[page][0] = OptionsMenuButtonById(*this, kTabIds[page][0]);
+        mTabs[page][1] = OptionsMenuButtonById(*this, kTabIds[page][1]);
         LinkPair(mTabs[page][0], mTabs[page][1]);
     }
     if (mTabs[kGame][0]) mTabWidth = mTabs[kGame][0]->GetTransform().width;
 
-    for (int page = 0; page < kPages; ++page) mBoxes[page] = ElementById(*this, kBoxIds[page]);
+    for (int page = 0; page < kPages; ++page) mBoxes[page] = OptionsMenuElementById(*this, kBoxIds[page]);
     for (int page : {kGfx, kSound, kUser})
         if (mBoxes[page]) mBoxes[page]->Hide();
     if (mBoxes[kGame]) mPageRestingX = mBoxes[kGame]->GetTransform().offsetX;
 
     mTooltipsText = Typed<UIStaticText>(*this, "textTooltips");
-    mTooltipsLeft = ButtonById(*this, "btnTooltipsLeft");
-    mTooltipsRight = ButtonById(*this, "btnTooltipsRight");
+    mTooltipsLeft = OptionsMenuButtonById(*this, "btnTooltipsLeft");
+    mTooltipsRight = OptionsMenuButtonById(*this, "btnTooltipsRight");
     mScrollText = Typed<UIStaticText>(*this, "textScrollspeed");
-    mScrollLeft = ButtonById(*this, "btnScrollspeedLeft");
-    mScrollRight = ButtonById(*this, "btnScrollspeedRight");
+    mScrollLeft = OptionsMenuButtonById(*this, "btnScrollspeedLeft");
+    mScrollRight = OptionsMenuButtonById(*this, "btnScrollspeedRight");
     mTutorialText = Typed<UIStaticText>(*this, "textTutorial");
-    mTutorialLeft = ButtonById(*this, "btnTutorialLeft");
-    mTutorialRight = ButtonById(*this, "btnTutorialRight");
+    mTutorialLeft = OptionsMenuButtonById(*this, "btnTutorialLeft");
+    mTutorialRight = OptionsMenuButtonById(*this, "btnTutorialRight");
     ReadGameOptions();
 
     mMusicSlider = Typed<UISlider>(*this, "sliderVolumeMusic");
@@ -181,11 +181,11 @@ bool CSw3OptionsMenu::Create() {
         mBackdropHeld = true;
     }
 
-    mPanelTop = ElementById(*this, "OptionsSliderTopLeft");
-    mPanelDown = ElementById(*this, "OptionsSliderDownLeft");
+    mPanelTop = OptionsMenuElementById(*this, "OptionsSliderTopLeft");
+    mPanelDown = OptionsMenuElementById(*this, "OptionsSliderDownLeft");
     if (mPanelTop) mPanelRestingX = mPanelTop->GetTransform().offsetX;
 
-    if (UIElement* frame = ElementById(*this, "optionsmenu")) {
+    if (UIElement* frame = OptionsMenuElementById(*this, "optionsmenu")) {
         frame->CenterOnScreen();
         mPageStartX = frame->GetTransform().width;
     }

@@ -52,7 +52,7 @@ void WriteInt(const char* name, int value) {
     if (BLVariable* v = Variable(name)) v->SetInt(value);
 }
 
-UIGeneralButton* ButtonById(UIContainer& in, const std::string& id) {
+UIGeneralButton* OptionsMenuGfxButtonById(UIContainer& in, const std::string& id) {
     UIBase* found = in.FindById(id.c_str());
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -69,7 +69,7 @@ float GammaOf(float slider) {
     return (1.0f - slider) * 4.0f;
 }
 
-void SetEnabled(UIGeneralButton* button, bool on) {
+void OptionsMenuGfxSetEnabled(UIGeneralButton* button, bool on) {
     if (!button || button->IsDisabled() != on) return;
     if (on)
         button->Enable();
@@ -77,7 +77,7 @@ void SetEnabled(UIGeneralButton* button, bool on) {
         button->Disable();
 }
 
-UIMouseCursor* Cursor() {
+UIMouseCursor* OptionsMenuGfxCursor() {
     UIManager* manager = UIManager::GetInstance();
     return manager ? manager->GetCursor() : nullptr;
 }
@@ -118,20 +118,20 @@ void CSw3OptionsMenu::FillDisplayModes() {
 
 void CSw3OptionsMenu::FindGfxElements() {
     mResolutionText = TextById(*this, "textScreenResolution");
-    mResolutionLeft = ButtonById(*this, "btnScreenResolutionLeft");
-    mResolutionRight = ButtonById(*this, "btnScreenResolutionRight");
+    mResolutionLeft = OptionsMenuGfxButtonById(*this, "btnScreenResolutionLeft");
+    mResolutionRight = OptionsMenuGfxButtonById(*this, "btnScreenResolutionRight");
     mBrightnessSlider = dynamic_cast<UISlider*>(FindById("sliderBrightness"));
     FillDisplayModes();
     for (int q = 0; q < kQualities; ++q) {
         const std::string name = kQualityNames[q];
         mQualityText[q] = TextById(*this, "textGfx" + name);
-        mQualityLeft[q] = ButtonById(*this, "btnGfx" + name + "Left");
-        mQualityRight[q] = ButtonById(*this, "btnGfx" + name + "Right");
+        mQualityLeft[q] = OptionsMenuGfxButtonById(*this, "btnGfx" + name + "Left");
+        mQualityRight[q] = OptionsMenuGfxButtonById(*this, "btnGfx" + name + "Right");
     }
     mAntialiasText = TextById(*this, "textGfxAA");
-    mAntialiasLeft = ButtonById(*this, "btnGfxAALeft");
-    mAntialiasRight = ButtonById(*this, "btnGfxAARight");
-    mSaveSettings = ButtonById(*this, "btnGfxSaveSettings");
+    mAntialiasLeft = OptionsMenuGfxButtonById(*this, "btnGfxAALeft");
+    mAntialiasRight = OptionsMenuGfxButtonById(*this, "btnGfxAARight");
+    mSaveSettings = OptionsMenuGfxButtonById(*this, "btnGfxSaveSettings");
     ReadGfxOptions();
 }
 
@@ -143,8 +143,8 @@ void CSw3OptionsMenu::FindLetteringElements() {
         mLettering[i]->ClearReplaceOnType();
         mLettering[i]->SetText(kLetteringVariables[i]->GetWString());
     }
-    mBuild = ButtonById(*this, "btnBuildTextures");
-    mClear = ButtonById(*this, "btnClearTextures");
+    mBuild = OptionsMenuGfxButtonById(*this, "btnBuildTextures");
+    mClear = OptionsMenuGfxButtonById(*this, "btnClearTextures");
 }
 
 int CSw3OptionsMenu::FindCurrentMode() const {
@@ -314,12 +314,12 @@ bool CSw3OptionsMenu::AllLetteringEmpty() const {
 
 void CSw3OptionsMenu::UpdateBuildButton() {
     if (!IsAttached() || !mBoxes[kUser] || mCurrentPage != mBoxes[kUser] || mBoxes[kUser]->IsHidden()) return;
-    SetEnabled(mBuild, !AllLetteringEmpty());
+    OptionsMenuGfxSetEnabled(mBuild, !AllLetteringEmpty());
 }
 
 void CSw3OptionsMenu::BuildTextures() {
     if (AllLetteringEmpty()) return;
-    if (UIMouseCursor* cursor = Cursor()) cursor->Hide();
+    if (UIMouseCursor* cursor = OptionsMenuGfxCursor()) cursor->Hide();
     // The tooltip goes at once rather than fading over the wait.
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
     CSw3Notice& notice = CSw3Notice::Instance();
@@ -332,8 +332,8 @@ void CSw3OptionsMenu::BuildTextures() {
     if (GetHooks().buildTextures) GetHooks().buildTextures(texts[0], texts[1], texts[2], texts[3]);
     for (int i = 0; i < 4; ++i) kLetteringVariables[i]->SetWString(texts[i]);
     if (notice.IsAttached()) notice.UIDialog::Close();
-    if (UIMouseCursor* cursor = Cursor()) cursor->Show();
-    SetEnabled(mClear, true);
+    if (UIMouseCursor* cursor = OptionsMenuGfxCursor()) cursor->Show();
+    OptionsMenuGfxSetEnabled(mClear, true);
 }
 
 void CSw3OptionsMenu::ClearTextures() {
@@ -341,6 +341,6 @@ void CSw3OptionsMenu::ClearTextures() {
     for (UITextEdit* edit : mLettering)
         if (edit) edit->SetText(BLWString(u""));
     for (BLVariable* v : kLetteringVariables) v->SetWString(u"");
-    SetEnabled(mBuild, false);
-    SetEnabled(mClear, false);
+    OptionsMenuGfxSetEnabled(mBuild, false);
+    OptionsMenuGfxSetEnabled(mClear, false);
 }

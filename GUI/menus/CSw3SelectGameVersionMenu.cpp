@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPanelTime = 300.0f, kPairTime = 250.0f;
+constexpr float kSelectGameVersionMenuPanelTime = 300.0f, kPairTime = 250.0f;
 constexpr const char* kPairIds[][2] = {{"btnSV_za2012", "btnSV_za2012_icon"},
                                        {"btnSV_sw2013", "btnSV_sw2013_icon"},
                                        {"btnSV_sw2014", "btnSV_sw2014_icon"},
@@ -23,12 +23,12 @@ constexpr const char* kPairIds[][2] = {{"btnSV_za2012", "btnSV_za2012_icon"},
 constexpr float kPairDelays[] = {250.0f, 290.0f, 330.0f, 410.0f};
 constexpr float kDownDelay = 370.0f;
 
-UIElement* ElementById(UIContainer& in, const char* id) {
+UIElement* SelectGameVersionMenuElementById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
 }
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* SelectGameVersionMenuButtonById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
@@ -84,8 +84,8 @@ bool CSw3SelectGameVersionMenu::Create() {
     Reset();
     if (!Load(kLayout)) return false;
     for (int i = 0; i < kPairs; ++i) {
-        mPairs[i].a = ButtonById(*this, kPairIds[i][0]);
-        mPairs[i].b = ButtonById(*this, kPairIds[i][1]);
+        mPairs[i].a = SelectGameVersionMenuButtonById(*this, kPairIds[i][0]);
+        mPairs[i].b = SelectGameVersionMenuButtonById(*this, kPairIds[i][1]);
         auto* first = dynamic_cast<UIDualButton*>(mPairs[i].a);
         auto* second = dynamic_cast<UIDualButton*>(mPairs[i].b);
         if (first && second) {
@@ -93,11 +93,12 @@ bool CSw3SelectGameVersionMenu::Create() {
             second->SetPartner(first);
         }
     }
-    mTop = ElementById(*this, "SliderTopLeft_SelectVersion");
-    mDown = ElementById(*this, "SliderDownLeft_SelectVersion");
+    mTop = SelectGameVersionMenuElementById(*this, "SliderTopLeft_SelectVersion");
+    mDown = SelectGameVersionMenuElementById(*this, "SliderDownLeft_SelectVersion");
     if (mTop) mTop->Hide();
     if (mDown) mDown->Hide();
-    if (UIElement* frame = ElementById(*this, "selectgameversionmenu")) frame->CenterOnScreen();
+    if (UIElement* frame = SelectGameVersionMenuElementById(*this, "selectgameversionmenu"))
+        frame->CenterOnScreen();
     if (mTop) mRestingX = mTop->GetTransform().offsetX;
     if (mDown) mPairWidth = mDown->GetTransform().width;
     CSw3Dialog::Show();
@@ -109,24 +110,24 @@ void CSw3SelectGameVersionMenu::SlideIn(bool force) {
     if (!mTop || !mDown) return;
     if (!force && mTop->GetTransform().offsetX == mRestingX) return;
     const float out = -mTop->GetTransform().width;
-    mTop->StartFade(0.0f, 1.0f, kPanelTime, 0.0f);
-    mTop->StartMove(out, mRestingX, kPanelTime, 0.0f);
+    mTop->StartFade(0.0f, 1.0f, kSelectGameVersionMenuPanelTime, 0.0f);
+    mTop->StartMove(out, mRestingX, kSelectGameVersionMenuPanelTime, 0.0f);
     for (int i = 0; i < kPairs; ++i)
         CSw3MainMenu::GrowButtonPair(mPairs[i].a, mPairs[i].b, mPairWidth, kPairTime, kPairDelays[i]);
-    mDown->StartFade(0.0f, 1.0f, kPanelTime, kDownDelay);
-    mDown->StartMove(out, mRestingX, kPanelTime, kDownDelay);
+    mDown->StartFade(0.0f, 1.0f, kSelectGameVersionMenuPanelTime, kDownDelay);
+    mDown->StartMove(out, mRestingX, kSelectGameVersionMenuPanelTime, kDownDelay);
 }
 
 void CSw3SelectGameVersionMenu::SlideOut() {
     if (!mTop || !mDown) return;
     const float out = -mTop->GetTransform().width;
     if (mTop->GetTransform().offsetX == out) return;
-    mTop->StartFade(1.0f, 0.0f, kPanelTime, 0.0f);
-    mTop->StartMove(mRestingX, out, kPanelTime, 0.0f);
+    mTop->StartFade(1.0f, 0.0f, kSelectGameVersionMenuPanelTime, 0.0f);
+    mTop->StartMove(mRestingX, out, kSelectGameVersionMenuPanelTime, 0.0f);
     for (int i = 0; i < kPairs; ++i)
         CSw3MainMenu::ShrinkButtonPair(mPairs[i].a, mPairs[i].b, mPairWidth, kPairTime, kPairDelays[i]);
-    mDown->StartFade(1.0f, 0.0f, kPanelTime, kDownDelay);
-    mDown->StartMove(mRestingX, out, kPanelTime, kDownDelay);
+    mDown->StartFade(1.0f, 0.0f, kSelectGameVersionMenuPanelTime, kDownDelay);
+    mDown->StartMove(mRestingX, out, kSelectGameVersionMenuPanelTime, kDownDelay);
 }
 
 bool CSw3SelectGameVersionMenu::IsSliding() const {

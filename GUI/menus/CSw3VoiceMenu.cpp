@@ -18,12 +18,12 @@
 
 namespace {
 
-UIGeneralButton* ButtonById(UIContainer& in, const char* id) {
+UIGeneralButton* VoiceButton(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
 
-void SetShown(UIElement* element, bool on) {
+void VoiceMenuSetShown(UIElement* element, bool on) {
     if (!element) return;
     if (on)
         element->Show();
@@ -58,11 +58,11 @@ void CSw3VoiceMenu::ForgetElements() {
 bool CSw3VoiceMenu::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    mCancel = ButtonById(*this, "btnCancel");
-    mOk = ButtonById(*this, "btnOk");
-    mYes = ButtonById(*this, "btnYes");
-    mNo = ButtonById(*this, "btnNo");
-    mStart = ButtonById(*this, "btnStart");
+    mCancel = VoiceButton(*this, "btnCancel");
+    mOk = VoiceButton(*this, "btnOk");
+    mYes = VoiceButton(*this, "btnYes");
+    mNo = VoiceButton(*this, "btnNo");
+    mStart = VoiceButton(*this, "btnStart");
     UIBase* box = FindById("boxDisplayText");
     mTextBox = box ? box->AsElement() : nullptr;
     mText = dynamic_cast<UIStaticText*>(FindById("TextDisplay"));
@@ -124,19 +124,19 @@ void CSw3VoiceMenu::SetStepText(const char16_t* id) {
 
 void CSw3VoiceMenu::ShowIntroduction() {
     SetProgress(0.0f);
-    SetShown(mStart, true);
-    SetShown(mOk, false);
-    SetShown(mYes, false);
-    SetShown(mNo, false);
-    SetShown(mCancel, true);
+    VoiceMenuSetShown(mStart, true);
+    VoiceMenuSetShown(mOk, false);
+    VoiceMenuSetShown(mYes, false);
+    VoiceMenuSetShown(mNo, false);
+    VoiceMenuSetShown(mCancel, true);
     SetStepText(u"ID_VOICE_CALIBRATE1");
     mState = kIntroduction;
 }
 
 void CSw3VoiceMenu::ShowWaitForSpace() {
     SetProgress(0.0f);
-    for (UIGeneralButton* b : {mStart, mOk, mYes, mNo}) SetShown(b, false);
-    SetShown(mCancel, true);
+    for (UIGeneralButton* b : {mStart, mOk, mYes, mNo}) VoiceMenuSetShown(b, false);
+    VoiceMenuSetShown(mCancel, true);
     SetStepText(u"ID_VOICE_CALIBRATE2");
     mState = kWaitForSpace;
 }
@@ -157,11 +157,11 @@ void CSw3VoiceMenu::Record() {
 void CSw3VoiceMenu::ShowRestart() {
     Beep();
     SetStepText(u"ID_VOICE_CALIBRATE_RESTART");
-    SetShown(mOk, false);
-    SetShown(mStart, false);
-    SetShown(mYes, true);
-    SetShown(mNo, true);
-    SetShown(mCancel, false);
+    VoiceMenuSetShown(mOk, false);
+    VoiceMenuSetShown(mStart, false);
+    VoiceMenuSetShown(mYes, true);
+    VoiceMenuSetShown(mNo, true);
+    VoiceMenuSetShown(mCancel, false);
     mState = kRestart;
     if (CSw3MainMenu* main = SW3Interface::MainMenu) main->RestartMusic();
 }
@@ -173,7 +173,7 @@ void CSw3VoiceMenu::Update() {
             if (SpaceHeld()) {
                 Beep();
                 SetStepText(u"ID_VOICE_CALIBRATE3");
-                for (UIGeneralButton* b : {mStart, mOk, mYes, mNo}) SetShown(b, false);
+                for (UIGeneralButton* b : {mStart, mOk, mYes, mNo}) VoiceMenuSetShown(b, false);
                 mState = kSpacePressed;
             }
             break;

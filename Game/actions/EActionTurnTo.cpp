@@ -19,14 +19,13 @@ const char EActionMoveToPoint::kClassName[] = "EActionMoveToPoint";
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kRadToDeg = 180.0f / kPi;
+constexpr float kRadToDeg = 180.0f / VisMath_cl::kPi;
 
-EVehicle* AsVehicle(EGenericObject* o) {
+EVehicle* TurningVehicle(EGenericObject* o) {
     return o && o->mType == kActorVehicle ? dynamic_cast<EVehicle*>(o) : nullptr;
 }
 
-EPerson* AsPerson(EGenericObject* o) {
+EPerson* TurningPerson(EGenericObject* o) {
     return o && o->mType == kActorPerson ? dynamic_cast<EPerson*>(o) : nullptr;
 }
 
@@ -103,7 +102,7 @@ bool EActionTurnTo::Start(int32_t& result) {
         const float difference =
             AngleDifference(GetHeadingOf(mOwner->GetRotation()) * kRadToDeg, GetHeadingOf(end) * kRadToDeg);
         mTurnTime = std::fabs(difference) * mTurnTime / 180.0f;
-        if (EVehicle* vehicle = AsVehicle(mOwner)) vehicle->OnStartDriving();
+        if (EVehicle* vehicle = TurningVehicle(mOwner)) vehicle->OnStartDriving();
     }
     return true;
 }
@@ -111,7 +110,7 @@ bool EActionTurnTo::Start(int32_t& result) {
 int32_t EActionTurnTo::TurnAtOnce(float heading) {
     const VisMatrix3x3_cl old = mOwner->GetRotation();
     mOwner->SetRotation(HeadingRotation(heading));
-    if (EVehicle* vehicle = AsVehicle(mOwner)) {
+    if (EVehicle* vehicle = TurningVehicle(mOwner)) {
         // A turned vehicle needs room where it stands; without any it stays as it was.
         VisVector_cl position = mOwner->GetLogicalPosition();
         if (ERouteFinder::Get().FindFreePosition(mOwner, position, 10.0f, 0.5f))
@@ -136,7 +135,7 @@ int32_t EActionTurnTo::Update() {
     }
     mElapsed = std::min(mElapsed, mTurnTime);
     float f = mElapsed / mTurnTime;
-    EVehicle* vehicle = AsVehicle(mOwner);
+    EVehicle* vehicle = TurningVehicle(mOwner);
     if (vehicle && IsHelicopterType(vehicle->GetVehicleType()))
         f = f < 0.5f ? 2.0f * f * f : 1.0f - 2.0f * (1.0f - f) * (1.0f - f);
     const VisVector_cl& position = mOwner->GetLogicalPosition();
@@ -167,7 +166,7 @@ void EActionTurnTo::Abort(bool interrupted) {
          mOwner->IsNextAction("EActionLeaveHouse") || mOwner->IsNextAction("EActionEnterHouse")))
         return;
     mOwner->SetMoving(false);
-    if (EPerson* person = AsPerson(mOwner)) person->PlayIdleAnimation();
+    if (EPerson* person = TurningPerson(mOwner)) person->PlayIdleAnimation();
 }
 
 EActionInfo& EActionTurnTo::GetInfo(EActionInfo& info) {
@@ -201,7 +200,7 @@ bool EActionTurnTo::SerializeFrom(EArchive& archive) {
 // ---- evading ----
 
 bool EActionEvade::Init(EGenericObject* owner, EGenericObject* other) {
-    if (!AsVehicle(owner) || !AsVehicle(other) || !EAction::Init(owner)) return false;
+    if (!TurningVehicle(owner) || !TurningVehicle(other) || !EAction::Init(owner)) return false;
     mOtherId = other->mID;
     mStartTime = GetElapsedGameTime();
     mWasMoving = owner->IsMoving();

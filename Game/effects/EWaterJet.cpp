@@ -24,13 +24,13 @@ float RunningGameTime() {
     return game ? game->GetGameTime() : 0.0f;
 }
 
-float ApplicationFrameStep() {
+float WaterJetApplicationFrameStep() {
     const EAppView* app = EAppView::Current();
     return app ? app->GetFrameTime() * GetGameSpeed() : 0.0f;
 }
 
 EWaterJet::TimeSource s_gameTime = RunningGameTime;
-EWaterJet::TimeSource s_frameStep = ApplicationFrameStep;
+EWaterJet::TimeSource s_waterJetFrameStep = WaterJetApplicationFrameStep;
 
 ParticleEffect* CreateEffect(const char* name) {
     return ParticleManager::Instance().CreateEffect(BLString(name));
@@ -41,7 +41,7 @@ void DestroyEffect(ParticleEffect* effect) {
 }
 
 // One vertex: position, colour (r, g, b, a), texture coordinates; the normal stays zero.
-void PutVertex(uint8_t* at, const VisVector_cl& p, uint8_t alpha, float u, float v) {
+void WaterJetPutVertex(uint8_t* at, const VisVector_cl& p, uint8_t alpha, float u, float v) {
     const float pos[3] = {p.x, p.y, p.z};
     std::memcpy(at, pos, 12);
     const uint8_t colour[4] = {255, 255, 255, alpha};
@@ -80,7 +80,7 @@ constexpr int kOrders[4][6] = {
 
 void EWaterJet::SetTimeSources(TimeSource gameTime, TimeSource frameStep) {
     s_gameTime = gameTime ? gameTime : RunningGameTime;
-    s_frameStep = frameStep ? frameStep : ApplicationFrameStep;
+    s_waterJetFrameStep = frameStep ? frameStep : WaterJetApplicationFrameStep;
 }
 
 EWaterJet::EWaterJet(EGenericObject* owner) : mOwner(owner) {
@@ -119,7 +119,7 @@ void EWaterJet::SetActive(bool on) {
 
 void EWaterJet::AdvanceTime() {
     if (!mActive) return;
-    mShaderTime += s_frameStep();
+    mShaderTime += s_waterJetFrameStep();
     if (mTechnique && mTechnique->GetShaderCount() > 0)
         mTechnique->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gTime", &mShaderTime, 1);
 }
@@ -297,10 +297,10 @@ void EWaterJet::BuildMesh() {
                 const VisVector_cl edgeB = b + VisVector_cl(e * fin.side, f * fin.side, fin.up) * sizeB;
                 for (int corner : kOrders[fin.order]) {
                     switch (corner) {
-                        case 0: PutVertex(out, a, 255, uA, 0.5f); break;
-                        case 1: PutVertex(out, edgeA, 0, uA, fin.v); break;
-                        case 2: PutVertex(out, edgeB, 0, uB, fin.v); break;
-                        default: PutVertex(out, b, endAlpha, uB, 0.5f); break;
+                        case 0: WaterJetPutVertex(out, a, 255, uA, 0.5f); break;
+                        case 1: WaterJetPutVertex(out, edgeA, 0, uA, fin.v); break;
+                        case 2: WaterJetPutVertex(out, edgeB, 0, uB, fin.v); break;
+                        default: WaterJetPutVertex(out, b, endAlpha, uB, 0.5f); break;
                     }
                     out += kVertexSize;
                 }

@@ -15,7 +15,7 @@ BLVariable r_particlebounce("r_particlebounce", 0.3f, BLVariable::kPersistent);
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * 3.1415927f;
+constexpr float kParticleLayerTwoPi = 2.0f * 3.1415927f;
 
 ParticleRandom& Rng() {
     return ParticleManager::Instance().GetRandom();
@@ -156,7 +156,7 @@ void ParticleLayer::InitParticle(Particle& p) {
     p.mDirection = DrawDirection();
 
     if (s.mRotationEnabled) {
-        p.mAngle = s.mRandomStartAngle ? r.Unit() * kTwoPi : 0.0f;
+        p.mAngle = s.mRandomStartAngle ? r.Unit() * kParticleLayerTwoPi : 0.0f;
         p.mRotationStartSpeed = s.mRotationStartSpeed + r.Signed() * s.mRotationStartVariation;
         p.mRotationEndSpeed = s.mRotationEndSpeed + r.Signed() * s.mRotationEndVariation;
     } else {
@@ -193,9 +193,9 @@ void ParticleLayer::InitChild(ParticleEffect& child) {
     if (s.mRotationEnabled) {
         VisVector_cl angles;
         if (s.mRandomStartAngle) {
-            angles.x = r.Unit() * kTwoPi;
-            angles.y = r.Unit() * kTwoPi;
-            angles.z = r.Unit() * kTwoPi;
+            angles.x = r.Unit() * kParticleLayerTwoPi;
+            angles.y = r.Unit() * kParticleLayerTwoPi;
+            angles.z = r.Unit() * kParticleLayerTwoPi;
         }
         c.mAngles = angles;
         child.SetEulerAngles(child.GetEulerAngles() + angles);

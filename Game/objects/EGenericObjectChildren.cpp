@@ -27,7 +27,7 @@
 
 namespace {
 
-bool HostsMultiplayer() {
+bool HostsMultiplayerChildren() {
     return Game::IsMultiplayer() && Game::IsHost();
 }
 
@@ -159,7 +159,7 @@ void EGenericObject::ChangePrototype(const char16_t* name) {
     EPrototypeManager* manager = EPrototypeManager::GetInstance();
     EPrototype* prototype = (manager && name) ? manager->GetPrototype(BLWString(name)) : nullptr;
     if (!prototype) return;
-    if (HostsMultiplayer() && mID >= 0)
+    if (HostsMultiplayerChildren() && mID >= 0)
         Game::Current()->QueueEventToClients(new MPChangePrototypeEvent(mID, BLWString(name)));
     RemoveAllCommands();
     mTerrainClass = prototype->mTerrainClass;

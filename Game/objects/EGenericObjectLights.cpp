@@ -17,7 +17,7 @@
 
 namespace {
 
-bool HostsMultiplayer() {
+bool GenericObjectLightsHostsMultiplayer() {
     return Game::IsMultiplayer() && Game::IsHost();
 }
 
@@ -46,7 +46,7 @@ void EGenericObject::SetLightTypeEnabled(int type, bool on) {
             default: break;
         }
     });
-    if (matched && HostsMultiplayer()) {
+    if (matched && GenericObjectLightsHostsMultiplayer()) {
         WakeNetSync();
         mLightEvents.emplace_back(type, on);
     }

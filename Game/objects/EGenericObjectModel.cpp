@@ -66,7 +66,7 @@ bool InAGame() {
     return !EScene::IsEditorRunning();
 }
 
-bool HostsMultiplayer() {
+bool GenericObjectModelHostsMultiplayer() {
     Game* game = Game::Current();
     return game && Game::IsMultiplayer() && game->IsHosting();
 }
@@ -444,7 +444,7 @@ void EGenericObject::DestroyChildren() {
 }
 
 void EGenericObject::SetChildEnabled(int32_t childId, bool enabled) {
-    if (HostsMultiplayer() && mID >= 0)
+    if (GenericObjectModelHostsMultiplayer() && mID >= 0)
         Game::Current()->QueueEventToClients(new MPChildEnabledEvent(mID, childId, enabled));
     auto it = mChildModels.find(childId);
     if (it == mChildModels.end()) {

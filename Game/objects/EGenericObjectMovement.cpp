@@ -26,7 +26,7 @@ namespace {
 
 using objectzones::kFirstNonZone;
 
-bool IsNamed(const EAction* action, const char* name) {
+bool IsActionNamed(const EAction* action, const char* name) {
     return action && name && os::stricmp(action->GetName(), name) == 0;
 }
 
@@ -100,12 +100,12 @@ EAction* EGenericObject::GetSecondAction() const {
 
 EAction* EGenericObject::FindAction(const char* name) const {
     for (const EActionList::Node* n = mActions->GetHead(); n; n = n->next)
-        if (IsNamed(n->value, name)) return n->value;
+        if (IsActionNamed(n->value, name)) return n->value;
     return nullptr;
 }
 
 bool EGenericObject::IsWaiting() const {
-    return IsNamed(mActions->GetFirst(), "EActionWait");
+    return IsActionNamed(mActions->GetFirst(), "EActionWait");
 }
 
 bool EGenericObject::IsIdle() {
@@ -132,7 +132,7 @@ bool EGenericObject::IsCurrentActionWait() const {
 float EGenericObject::GetPathProgress() {
     EAction* first = mActions->GetFirst();
     if (!first) return 0.0f;
-    if (IsNamed(first, EActionFindPath::kClassName))
+    if (IsActionNamed(first, EActionFindPath::kClassName))
         return static_cast<EActionFindPath*>(first)->mPathDistance;
     // The straight moves, flights and helicopter follows give their own progress once
     // those classes exist; every other action has none.
@@ -150,7 +150,8 @@ VisVector_cl EGenericObject::GetPlanStart(int32_t mode, bool withMoves) const {
     if (mode != kPushAppend) return start;
     for (const EActionList::Node* n = mActions->GetHead(); n; n = n->next) {
         EAction* action = n->value;
-        if (!IsNamed(action, EActionFindPath::kClassName) && !(withMoves && IsNamed(action, "EActionMove")))
+        if (!IsActionNamed(action, EActionFindPath::kClassName) &&
+            !(withMoves && IsActionNamed(action, "EActionMove")))
             continue;
         EActionInfo info;
         action->GetInfo(info);
@@ -269,13 +270,13 @@ bool EGenericObject::PlanRoute(EGenericObject* target, const VisVector_cl& point
         ahead = count - 1;
     int index = 0;
     for (const EActionList::Node* n = mActions->GetHead(); n && index < ahead; n = n->next, ++index) {
-        if (IsNamed(n->value, "EActionEnterHouse")) {
+        if (IsActionNamed(n->value, "EActionEnterHouse")) {
             if (!current && scene) {
                 EActionInfo info;
                 n->value->GetInfo(info);
                 current = Actor::AsOpenHouse(scene->FindOpenHouse(info.Data0.GetInt()));
             }
-        } else if (IsNamed(n->value, "EActionLeaveHouse")) {
+        } else if (IsActionNamed(n->value, "EActionLeaveHouse")) {
             current = nullptr;
         }
     }

@@ -29,7 +29,7 @@
 
 namespace {
 
-bool HostsMultiplayer() {
+bool GenericObjectPhysicsHostsMultiplayer() {
     Game* game = Game::Current();
     return game && Game::IsMultiplayer() && game->IsHosting();
 }
@@ -156,7 +156,7 @@ void EGenericObject::EnablePhysics() {
         if (EScene* scene = GetScene())
             for (int32_t id : std::vector<int32_t>(mContainedIds))
                 if (EGenericObject* inside = scene->FindObject(id)) inside->EnablePhysics();
-    if (HostsMultiplayer())
+    if (GenericObjectPhysicsHostsMultiplayer())
         Game::Current()->QueueEventToClients(
             new MPEnablePhysicsEvent(mID, mPosition, VisQuaternion_cl(mRotation)));
 }
@@ -176,7 +176,7 @@ void EGenericObject::DisablePhysics() {
         if (EScene* scene = GetScene())
             for (int32_t id : std::vector<int32_t>(mContainedIds))
                 if (EGenericObject* inside = scene->FindObject(id)) inside->DisablePhysics();
-    if (HostsMultiplayer())
+    if (GenericObjectPhysicsHostsMultiplayer())
         Game::Current()->QueueEventToClients(
             new MPDisablePhysicsEvent(mID, mPosition, VisQuaternion_cl(mRotation)));
     ERouteFinder::Get().UpdateObject(this);
@@ -281,7 +281,7 @@ void EGenericObject::ApplyForce(int body, const VisVector_cl& force, const VisVe
     const bool inRange = body >= 0 && body < bodies;
     if (!inRange) ConPrint("?EGenericObject::ApplyForce: Parameter bodyNum out of range.");
     // Clients refuse a bad index the same way.
-    if (HostsMultiplayer())
+    if (GenericObjectPhysicsHostsMultiplayer())
         Game::Current()->QueueEventToClients(new MPApplyBodyForceEvent(mID, uint32_t(body), force, position));
     if (inRange) physics->AddForceAtPos(body, position, force, 1);
 }
@@ -292,7 +292,8 @@ void EGenericObject::ApplyForceToEntity(const VisVector_cl& force) {
     if (Game::IsClient()) EnablePhysics();
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsActive || !physics || IsParticlePrototype()) return;
-    if (HostsMultiplayer()) Game::Current()->QueueEventToClients(new MPApplyForceEvent(mID, force));
+    if (GenericObjectPhysicsHostsMultiplayer())
+        Game::Current()->QueueEventToClients(new MPApplyForceEvent(mID, force));
     physics->AddForce(force, 1);
 }
 

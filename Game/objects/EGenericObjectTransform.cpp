@@ -25,7 +25,7 @@ bool PositionDiffers(const VisVector_cl& a, const VisVector_cl& b) {
     return a.x != b.x || a.y != b.y || a.z != b.z;
 }
 
-float RotationDifference(const VisMatrix3x3_cl& a, const VisMatrix3x3_cl& b) {
+float TransformRotationDifference(const VisMatrix3x3_cl& a, const VisMatrix3x3_cl& b) {
     float sum = 0.0f;
     for (int k = 0; k < 9; ++k) sum += std::fabs(a[k] - b[k]);
     return sum;
@@ -43,7 +43,7 @@ float UpdateInterval() {
     return game ? game->GetUpdateInterval() : 0.05f;
 }
 
-bool IsDegenerate(const Actor& actor) {
+bool IsDegenerateActor(const Actor& actor) {
     return actor.mBoxMin.x == actor.mBoxMax.x && actor.mBoxMin.y == actor.mBoxMax.y &&
            actor.mBoxMin.z == actor.mBoxMax.z;
 }
@@ -148,7 +148,7 @@ void EGenericObject::OnTransformChanged() {
     UpdateEntityTransform();
     RegisterInSceneGrid();
     // Placement keeps retrying while the box is not known.
-    mTransformDirty = IsDegenerate(*this);
+    mTransformDirty = IsDegenerateActor(*this);
     EScene* scene = GetScene();
     if (!mTransformDirty && EScene::IsEditorRunning() && scene && !scene->mReadingMap &&
         (mType == kActorObject || mType == kActorPerson)) {
@@ -297,7 +297,7 @@ void EGenericObject::UpdateSmoothedTransform(float frameTime) {
             delta = VisVector_cl(now.x - old.x, now.y - old.y, now.z - old.z);
             changed = true;
         }
-        if (RotationDifference(mRotation, mEntity->GetRotationMatrix()) > 0.001f) {
+        if (TransformRotationDifference(mRotation, mEntity->GetRotationMatrix()) > 0.001f) {
             mEntity->SetRotationMatrix(
                 VisQuaternion_cl::Slerp(s.mStartRotation, s.mTargetRotation, std::min(t, 1.0f)).ToMatrix());
             changed = true;
@@ -365,7 +365,7 @@ void EGenericObject::InterpolateNetState() {
     }
     if (mPhysicsActive || !received) return;
     const bool moved = PositionDiffers(mPosition, received->mPosition);
-    const bool turned = RotationDifference(mRotation, received->mRotation) > 0.001f;
+    const bool turned = TransformRotationDifference(mRotation, received->mRotation) > 0.001f;
     if (!moved && !turned) return;
     VisVector_cl target = mPosition;
     VisMatrix3x3_cl rotation = mRotation;

@@ -30,7 +30,7 @@ bool Copying() {
 }
 
 // A count read from the archive that cannot fit into what is left is refused.
-bool ReadCount(EArchive& archive, uint32_t& count, int entryBytes) {
+bool OpenHouseStoredReadCount(EArchive& archive, uint32_t& count, int entryBytes) {
     count = 0;
     if (!archive.Read(count)) return false;
     return uint64_t(count) * uint64_t(entryBytes) <= uint64_t(std::max(archive.GetRemainingBytes(), 0));
@@ -48,7 +48,7 @@ void WriteParts(EArchive& archive, const std::map<int32_t, EChildState>& parts) 
 // stays without its model); their entities are made again afterwards.
 bool ReadParts(EArchive& archive, std::map<int32_t, EChildState>& parts, bool replace) {
     uint32_t count = 0;
-    if (!ReadCount(archive, count, 4 + kChildStateBytes)) return false;
+    if (!OpenHouseStoredReadCount(archive, count, 4 + kChildStateBytes)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         archive.Read(id);
@@ -70,12 +70,12 @@ bool ReadParts(EArchive& archive, std::map<int32_t, EChildState>& parts, bool re
     return true;
 }
 
-void WriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
+void WriteHouseIds(EArchive& archive, const std::vector<int32_t>& ids) {
     archive.Write(int32_t(ids.size()));
     for (int32_t id : ids) archive.Write(id);
 }
 
-bool ReadIds(EArchive& archive, std::vector<int32_t>& into, bool append) {
+bool OpenHouseStoredReadIds(EArchive& archive, std::vector<int32_t>& into, bool append) {
     int32_t count = 0;
     if (!archive.Read(count) || count < 0 || int64_t(count) * 4 > int64_t(archive.GetRemainingBytes()))
         return false;
@@ -144,8 +144,8 @@ bool EOpenHouse::SerializeTo(EArchive& archive) {
         archive.Write(door.mCentre);
         if (!door.mAnimation.SerializeTo(archive)) return false;
     }
-    WriteIds(archive, mSquadPersons);
-    WriteIds(archive, mOtherPersons);
+    WriteHouseIds(archive, mSquadPersons);
+    WriteHouseIds(archive, mOtherPersons);
     archive.Write(mForcedOpen);
     archive.Write(mLadderInstalled);
     archive.Write(mJumppadState);
@@ -176,7 +176,7 @@ bool EOpenHouse::SerializeFrom(EArchive& archive) {
 
     // The saved doors over those rebuilt from the prototype: their state and their turn.
     uint32_t count = 0;
-    if (!ReadCount(archive, count, kDoorRecordBytes)) return failed("door states");
+    if (!OpenHouseStoredReadCount(archive, count, kDoorRecordBytes)) return failed("door states");
     const EPrototypeHouse* house = HousePrototype();
     for (uint32_t i = 0; i < count; ++i) {
         EOpenHouseDoor door;
@@ -204,9 +204,9 @@ bool EOpenHouse::SerializeFrom(EArchive& archive) {
     }
     BindDoorEntities();
 
-    if (!ReadIds(archive, mSquadPersons, true)) return failed("squad persons");
+    if (!OpenHouseStoredReadIds(archive, mSquadPersons, true)) return failed("squad persons");
     // A client hears of the other persons from its host.
-    if (!ReadIds(archive, mOtherPersons, !Game::IsClient())) return failed("persons");
+    if (!OpenHouseStoredReadIds(archive, mOtherPersons, !Game::IsClient())) return failed("persons");
     archive.Read(mForcedOpen);
     archive.Read(mLadderInstalled);
     archive.Read(mJumppadState);

@@ -38,7 +38,7 @@ const char* const kEmptyModel = "mod:Models/Objects/Misc/empty.MODEL";
 const char* const kDefaultAnimSet = "mod:Models/Persons/adult_anim.anim";
 
 // Model names go to the engine as narrow text of at most 1023 bytes.
-BLString EngineName(const BLWString& name) {
+BLString PrototypeEngineName(const BLWString& name) {
     BLString narrow = name.ToNarrow();
     if (narrow.GetLength() > 1023) narrow = narrow.Left(1023);
     return narrow;
@@ -249,7 +249,7 @@ void EPrototype::CreatePersistentModel() {
         ParticleManager::Instance().LoadParticleEffect(mModelName.ToNarrow().GetText());
         return;
     }
-    BLString model = EngineName(mModelName);
+    BLString model = PrototypeEngineName(mModelName);
     VisBaseEntity_cl* entity = CreateEngineEntity(0, VisVector_cl(0, 0, 0), model.GetText(), nullptr);
     if (!entity || !entity->GetMesh() || entity->GetMesh()->IsMissing()) {
         ConPrintAndLog("!Model not found: %S", mModelName.GetText());
@@ -269,7 +269,7 @@ void EPrototype::LoadAnimations(VisBaseEntity_cl* entity, bool force) {
     if (!force && mAnimationsLoaded) return;
     VisBaseEntity_cl* temporary = nullptr;
     if (!entity) {
-        BLString model = EngineName(mModelName);
+        BLString model = PrototypeEngineName(mModelName);
         temporary = CreateEngineEntity(2, VisVector_cl(0, 0, 0), model.GetText(), nullptr);
         entity = temporary;
     }

@@ -27,7 +27,7 @@
 
 namespace {
 
-EPerson* FindPerson(int32_t id) {
+EPerson* PersonLifecycleFindPerson(int32_t id) {
     EScene* scene = GetScene();
     return scene && id != -1 ? Actor::AsPerson(scene->FindActor(id)) : nullptr;
 }
@@ -37,7 +37,7 @@ EGenericObject* FindObject(int32_t id) {
     return scene && id != -1 ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr;
 }
 
-bool InGame() {
+bool PersonLifecycleInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
@@ -126,7 +126,7 @@ void EPerson::SetInVehicle(bool flag, EGenericObject* taker) {
 }
 
 void EPerson::ReleaseLedPerson() {
-    EPerson* led = FindPerson(mLedObjectId);
+    EPerson* led = PersonLifecycleFindPerson(mLedObjectId);
     if (!led) return;
     led->mInVehicle = 0;
     led->mTakerId = -1;
@@ -138,10 +138,10 @@ void EPerson::ReleaseLedPerson() {
 
 void EPerson::ReleaseAll() {
     EScene* scene = GetScene();
-    if (InGame() && mHose && scene) scene->RemoveHose(mHose->GetID());
+    if (PersonLifecycleInGame() && mHose && scene) scene->RemoveHose(mHose->GetID());
     RemoveEquipment();
-    if (!InGame()) return;
-    if (EPerson* carried = FindPerson(mCarriedPersonId)) {
+    if (!PersonLifecycleInGame()) return;
+    if (EPerson* carried = PersonLifecycleFindPerson(mCarriedPersonId)) {
         carried->SetHolder(nullptr, false);
         DetachObject(carried);
         carried->mPosition = mPosition;
@@ -173,8 +173,8 @@ void EPerson::ReleaseAll() {
 EOpenHouse* EPerson::UpdateContainingHouse() {
     EOpenHouse* house = FindOpenHouseAt(mPosition, false);
     SetContainingHouse(house);
-    if (EPerson* led = FindPerson(mLedObjectId)) led->SetContainingHouse(house);
-    if (EPerson* carried = FindPerson(mCarriedPersonId)) carried->SetContainingHouse(house);
+    if (EPerson* led = PersonLifecycleFindPerson(mLedObjectId)) led->SetContainingHouse(house);
+    if (EPerson* carried = PersonLifecycleFindPerson(mCarriedPersonId)) carried->SetContainingHouse(house);
     if (EGenericObject* dragged = FindObject(mTrailingObjectId)) {
         EScene* scene = GetScene();
         auto* old =

@@ -35,7 +35,7 @@ bool MakingNetCopy() {
     return scene && scene->mMakingNetCopy;
 }
 
-bool InGame() {
+bool PersonObjectInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
@@ -174,7 +174,7 @@ void EPerson::ApplyPrototype(EPrototype* prototype) {
 void EPerson::OnAddedToScene() {
     EGenericObject::OnAddedToScene();
     EScene* scene = GetScene();
-    if (scene && InGame() && !MakingNetCopy() && !mConstructFlag) {
+    if (scene && PersonObjectInGame() && !MakingNetCopy() && !mConstructFlag) {
         mFireObject = scene->CreateFireObject(true);
         mFireObjectId = mFireObject ? mFireObject->mID : -1;
         if (mFireObject) {
@@ -516,7 +516,7 @@ float EPerson::GetSpeed() {
 
 void EPerson::Hide() {
     EGenericObject::Hide();
-    if (InGame()) {
+    if (PersonObjectInGame()) {
         if (mHealthBar && mHealthBar->IsShown()) mHealthBar->Hide();
         if (mHealthBarBackground && mHealthBarBackground->IsShown()) mHealthBarBackground->Hide();
     }

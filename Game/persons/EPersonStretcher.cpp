@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char16_t* kStretcherPrototype = u"mod:Prototypes/Objects/Equipment/stretcher.q4p";
 
-bool EndsWithInjured(const BLWString& name) {
+bool StretcherEndsWithInjured(const BLWString& name) {
     // Compare ignores case; a shorter name is its own right end and cannot match.
     return name.Right(7).Compare(u"injured") == 0;
 }
@@ -35,7 +35,7 @@ bool EPerson::SplitStretcherTeam(EPerson** secondMedic, EForceField* field) {
 
     BLPath path(mPrototype->GetFilePath());
     BLWString name = path.GetName();
-    if (EndsWithInjured(name))
+    if (StretcherEndsWithInjured(name))
         name = BLWString(std::u16string(name.View().substr(0, name.GetLength() - 7)).c_str());
     BLWString single;
     single.Format(u"%s%s%s_single.q4p", path.GetDevice().GetText(), path.GetFolder().GetText(),

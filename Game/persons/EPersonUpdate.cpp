@@ -43,7 +43,7 @@ constexpr int kFlightTargetSteps = 64;
 const float kTurnCos = std::cos(55.0f * 3.14159265358979f / 180.0f);
 const float kTurnSin = std::sin(55.0f * 3.14159265358979f / 180.0f);
 
-float RandomFloat() {
+float PersonRandomFloat() {
     return float(os::rand()) / float(os::RAND_MAX_MS);
 }
 
@@ -62,7 +62,7 @@ int FireSlice() {
     return game ? game->GetFireSlice() : 0;
 }
 
-int32_t VoiceOf(const EPerson& person) {
+int32_t PersonVoiceOf(const EPerson& person) {
     const EPrototype* p = person.mPrototype;
     return p && p->GetClassCode() == EPrototype::kPerson ? static_cast<const EPrototypePerson*>(p)->mVoice
                                                          : -1;
@@ -130,7 +130,7 @@ bool EPerson::Update() {
     UpdateTimedBlock();
     UpdateDying();
     if (mLifeState != kDying && mLifeState != kDead) {
-        const int32_t voice = VoiceOf(*this);
+        const int32_t voice = PersonVoiceOf(*this);
         UpdateCarriedScream(voice);
         UpdateInjured();
         UpdateContamination(voice);
@@ -153,7 +153,7 @@ void EPerson::UpdateCarriedScream(int32_t voice) {
     if (mHolderId == -1 || mScreamTimer <= mScreamInterval) return;
     VoiceSamples::PlayScream("carried", mVoiceName.GetText(), voice, mPosition.x, mPosition.y, mPosition.z);
     mScreamTimer = 0.0f;
-    mScreamInterval = 10.0f + 20.0f * RandomFloat();
+    mScreamInterval = 10.0f + 20.0f * PersonRandomFloat();
 }
 
 void EPerson::UpdateWaterEffect() {
@@ -423,7 +423,7 @@ void EPerson::UpdateDangerReaction() {
         if (!HasActions() || IsCurrentAction("EActionWait") || IsWalking(*this)) {
             if (!mPhysicsActive && FirstActionInterruptible(*this))
                 PushActionTurnToPoint(kPushInterrupt, look.x, look.y, look.z, 0.0f);
-            PushActionWait(kPushAppend, 3.0f + 5.0f * RandomFloat());
+            PushActionWait(kPushAppend, 3.0f + 5.0f * PersonRandomFloat());
             PlayIdleAnimation();
             if (!mStandardPathName.IsEmpty())
                 SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);

@@ -16,7 +16,7 @@ int32_t Resolve(Actor* found) {
     return found ? found->mID : -1;
 }
 
-bool MakingNetCopy() {
+bool CivilianMakingNetCopy() {
     EScene* scene = GetScene();
     return scene && scene->mMakingNetCopy;
 }
@@ -99,7 +99,7 @@ bool PersonRoleCivilian::SerializeFrom(EArchive& archive) {
     archive.Read(mSkateSpeed);
     if (archive.IsDamaged()) return false;
     EScene* scene = GetScene();
-    if (scene && !MakingNetCopy()) {
+    if (scene && !CivilianMakingNetCopy()) {
         point = point >= 0 ? Resolve(scene->FindWaitingPoint(point)) : -1;
         vehicle = vehicle >= 0 ? Resolve(scene->FindVehicle(vehicle)) : -1;
         path = path >= 0 ? Resolve(scene->FindPath(path)) : -1;

@@ -27,7 +27,7 @@ void SetBoundsFromBox(EGenericObject* object, const ECollisionBox& b) {
                               2.0f * b.mBox.GetExtents().z);
 }
 
-VColorRef Colour(int r, int g, int b) {
+VColorRef EnvironmentColour(int r, int g, int b) {
     return VColorRef(uint8_t(r), uint8_t(g), uint8_t(b), 255);
 }
 
@@ -494,8 +494,8 @@ void ERouterEnvironment::DebugDraw() {
                                     colour, 2.0f);
     };
     for (const ERouterCandidate& c : mNearLog)
-        cross(c, c.mBlocked ? Colour(0, 255, 255) : Colour(255, 255, 255));
+        cross(c, c.mBlocked ? EnvironmentColour(0, 255, 255) : EnvironmentColour(255, 255, 255));
     for (const ERouterCandidate& c : mFreeLog)
-        cross(c, c.mBlocked ? Colour(0, 0, 255) : Colour(255, 128, 128));
+        cross(c, c.mBlocked ? EnvironmentColour(0, 0, 255) : EnvironmentColour(255, 128, 128));
     for (auto& graph : mStreetGraphs) graph->DebugDraw();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-float Distance2D(const VisVector_cl& a, const VisVector_cl& b) {
+float ApproachDistance2D(const VisVector_cl& a, const VisVector_cl& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
@@ -150,7 +150,7 @@ void ERouterLocalSearch::AddApproachPoints(const SearchItem& item, ECollisionObj
         for (int i = 0; i < n; ++i) {
             const VisVector_cl& c = outline.GetPoint(i);
             if (!router::IsObtuseAt(p, c, B->mPosition)) continue;
-            const float d = Distance2D(c, B->mPosition);
+            const float d = ApproachDistance2D(c, B->mPosition);
             if (d > d1) {
                 second = first;
                 d2 = d1;
@@ -213,7 +213,7 @@ bool ERouterLocalSearch::LinkApproachNode(const SearchItem& item, SearchNode* V,
             const VisVector_cl R = CornerPoint(V->mShape, e, mCornerClearance);
             const VisVector_cl& S = item.mStart->mPosition;
             if (InsideMapRule(R, B->mPosition) &&
-                Distance2D(B->mPosition, V->mPosition) > Distance2D(R, V->mPosition) &&
+                ApproachDistance2D(B->mPosition, V->mPosition) > ApproachDistance2D(R, V->mPosition) &&
                 AngleBetween(R - V->mPosition, S - V->mPosition) >
                     AngleBetween(B->mPosition - V->mPosition, S - V->mPosition)) {
                 SearchNode* W = NewWalkedNode(V->mShape, V->mSide, e, V->mWalkCount + 1, R);

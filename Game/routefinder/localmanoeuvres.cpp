@@ -51,7 +51,7 @@ float Length3(const VisVector_cl& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-float Distance2D(const VisVector_cl& a, const VisVector_cl& b) {
+float LocalmanoeuvresDistance2D(const VisVector_cl& a, const VisVector_cl& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
@@ -145,7 +145,8 @@ void ERouterLocalSearch::PushStraight(SearchNode* from, SearchNode* to, const Se
     SearchItem item = NewItem(SearchItem::kStraight, from, to, pose, parent, depth, cost, gear);
     item.mGear = uint8_t(gear | (probe ? kProbeGear : 0));
     float g = item.mCost;
-    g += Distance2D(from->mPosition, to->mPosition) * (gear == 1 ? 1.0f : q4_rf_backfactor.GetFloat());
+    g += LocalmanoeuvresDistance2D(from->mPosition, to->mPosition) *
+         (gear == 1 ? 1.0f : q4_rf_backfactor.GetFloat());
     item.mCost = g;
     item.mPriority = g + q4_rf_tef.GetFloat() * mTarget->GetEstimate(to->mPosition);
     PushItem(item);
@@ -377,7 +378,7 @@ void ERouterLocalSearch::SideStepProbes(SearchNode* from, SearchNode* to, const 
         } else {
             auto* box = static_cast<ECollisionBox*>(shape);
             const VisVector_cl c = box->mBox.GetCenter();
-            near = Distance2D(p, c) <= box->mBox.GetBoundingRadiusXY() + mCornerClearance;
+            near = LocalmanoeuvresDistance2D(p, c) <= box->mBox.GetBoundingRadiusXY() + mCornerClearance;
         }
         if (!near) return;
     }

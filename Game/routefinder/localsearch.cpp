@@ -40,7 +40,7 @@ namespace {
 
 int32_t sLastNodeId = 0;
 
-bool IsFinite(const VisVector_cl& p) {
+bool LocalsearchIsFinite(const VisVector_cl& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
@@ -89,7 +89,7 @@ ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl
     mChunkLength = vehicle ? 400.0f : 100.0f;
     mBestDistance = 1e30f;
     // A start that is not a number has no ground to search on.
-    if (!owner || !mTarget || !IsFinite(startPosition)) {
+    if (!owner || !mTarget || !LocalsearchIsFinite(startPosition)) {
         mState = owner && mTarget ? kFailed : kCanceled;
         return;
     }

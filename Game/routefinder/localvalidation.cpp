@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // No move on any map is longer (the scene's world is 32,768 units across). A longer one,
 // from a damaged saved search, would overflow the piece count and, once the sample step
 // is lost in a float that large, sample for ever.
@@ -24,13 +23,13 @@ constexpr float kMaxMoveLength = 1.0e6f;
 
 int64_t sPlacements = 0;
 
-float Length3(const VisVector_cl& v) {
+float ValidationLength3(const VisVector_cl& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 float TurnForGear(float heading, uint8_t gear) {
     if (!(gear & 2)) return heading;
-    return heading <= kPi ? heading + kPi : heading - kPi;
+    return heading <= VisMath_cl::kPi ? heading + VisMath_cl::kPi : heading - VisMath_cl::kPi;
 }
 
 // Ground-plane distance from p to the segment a-b (the foot clamped to the ends).
@@ -125,8 +124,9 @@ void ERouterLocalSearch::GatherPiece(const VisVector_cl& a, const VisVector_cl& 
                 auto* box = dynamic_cast<ECollisionBox*>(shape);
                 const VisVector_cl centre =
                     box ? box->mBox.GetCenter() : (shape->GetBoundsMin() + shape->GetBoundsMax()) * 0.5f;
-                const float radius = box ? box->mBox.GetBoundingRadius()
-                                         : 0.5f * Length3(shape->GetBoundsMax() - shape->GetBoundsMin());
+                const float radius =
+                    box ? box->mBox.GetBoundingRadius()
+                        : 0.5f * ValidationLength3(shape->GetBoundsMax() - shape->GetBoundsMin());
                 const float limit = radius + mBoxRadius;
                 const int steps = 1 + int(0.05f * curve->GetLength());
                 bool near = false;
@@ -171,7 +171,7 @@ int32_t ERouterLocalSearch::ValidateStraight(const SearchItem& item, SearchPose&
     const VisVector_cl start = pose.mPosition;
     const VisVector_cl target = item.mTarget->mPosition;
     const VisVector_cl D = target - start;
-    const float L = Length3(D);
+    const float L = ValidationLength3(D);
     if (!(L <= kMaxMoveLength)) return 0;
     const int pieces = int(std::floor(L / mChunkLength)) + 1;
     const float reach = std::min(mManoeuvreLength, L) / 2.0f;
@@ -217,7 +217,7 @@ bool ERouterLocalSearch::SweepCurve(const SearchItem& item, const ECurve& curve,
     const float L = curve.GetLength();
     if (!(L <= kMaxMoveLength)) return false;
     const int pieces = int(std::floor(L / mChunkLength)) + 1;
-    const float distance = Length3(item.mTarget->mPosition - item.mPose.mPosition);
+    const float distance = ValidationLength3(item.mTarget->mPosition - item.mPose.mPosition);
     const float reach = std::min(mManoeuvreLength, distance) / 2.0f;
     const bool vehicle = IsVehicle();
     const float lower = vehicle ? 64.0f : 4.0f, upper = vehicle ? 1600.0f : 100.0f;

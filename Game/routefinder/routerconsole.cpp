@@ -24,9 +24,8 @@ namespace {
 
 constexpr char16_t kBenchVehicle[] = u"mod:Prototypes/Vehicles/Ambulance/rtw.q4p";
 constexpr int kInputs = 100000;
-constexpr float kPi = 3.14159265358979323846f;
 
-float Scaled(int r) {
+float RouterconsoleScaled(int r) {
     return float(r) / 32767.0f * 8000.0f - 4000.0f;
 }
 
@@ -48,8 +47,8 @@ std::vector<Placement> MakePlacements() {
     os::srand(100);
     std::vector<Placement> out(kInputs);
     for (Placement& p : out) {
-        const float x = Scaled(os::rand()), y = Scaled(os::rand());
-        const float a = float(os::rand()) / 32767.0f * 2.0f * kPi - kPi;
+        const float x = RouterconsoleScaled(os::rand()), y = RouterconsoleScaled(os::rand());
+        const float a = float(os::rand()) / 32767.0f * 2.0f * VisMath_cl::kPi - VisMath_cl::kPi;
         p.position = VisVector_cl(x, y, -780.0f, 1.0f);
         p.rotation = VisMatrix3x3_cl(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
     }
@@ -64,7 +63,8 @@ bool QueryBenchmark(int which) {
         os::srand(100);
         points.resize(kInputs);
         for (VisVector_cl& p : points) {
-            const float x = Scaled(os::rand()), y = Scaled(os::rand()), z = Scaled(os::rand());
+            const float x = RouterconsoleScaled(os::rand()), y = RouterconsoleScaled(os::rand()),
+                        z = RouterconsoleScaled(os::rand());
             p = VisVector_cl(x, y, z, 1.0f);
         }
     } else {

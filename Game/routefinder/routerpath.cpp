@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 bool IsCurvedType(int32_t type) {
     return type == ERouterPath::kCurvedStreet || type == ERouterPath::kCurved;
 }
@@ -74,7 +72,7 @@ float TangentHeading(const ECurve& curve, float t) {
 
 float ERouterPath::TurnForGear(float heading, uint8_t gear) {
     if (!(gear & 2)) return heading;
-    return heading <= kPi ? heading + kPi : heading - kPi;
+    return heading <= VisMath_cl::kPi ? heading + VisMath_cl::kPi : heading - VisMath_cl::kPi;
 }
 
 void ERouterPath::Clear() {

@@ -56,7 +56,7 @@ bool ReadVector(EArchive& archive, VisVector_cl& v) {
 }
 
 // A count read from the archive that what remains can hold (each element at least size bytes).
-bool ReadCount(EArchive& archive, int32_t& n, int size) {
+bool ReadTargetCount(EArchive& archive, int32_t& n, int size) {
     return archive.Read(n) == 4 && n >= 0 && n <= archive.GetRemainingBytes() / size;
 }
 
@@ -257,28 +257,28 @@ bool EPointListTarget::SerializeFrom(EArchive& archive) {
     if (!ERouterTarget::SerializeFrom(archive)) return false;
     int32_t n = 0;
     std::vector<VisVector_cl> points;
-    if (!ReadCount(archive, n, 12)) return false;
+    if (!ReadTargetCount(archive, n, 12)) return false;
     for (int32_t i = 0; i < n; ++i) {
         VisVector_cl p;
         if (!ReadVector(archive, p)) return false;
         points.push_back(p);
     }
     std::vector<float> headings;
-    if (!ReadCount(archive, n, 4)) return false;
+    if (!ReadTargetCount(archive, n, 4)) return false;
     for (int32_t i = 0; i < n; ++i) {
         float h = 0;
         if (archive.Read(h) != 4) return false;
         headings.push_back(h);
     }
     std::vector<bool> flags;
-    if (!ReadCount(archive, n, 1)) return false;
+    if (!ReadTargetCount(archive, n, 1)) return false;
     for (int32_t i = 0; i < n; ++i) {
         bool f = false;
         if (archive.Read(f) != 1) return false;
         flags.push_back(f);
     }
     std::vector<float> tolerances;
-    if (!ReadCount(archive, n, 4)) return false;
+    if (!ReadTargetCount(archive, n, 4)) return false;
     for (int32_t i = 0; i < n; ++i) {
         float t = 0;
         if (archive.Read(t) != 4) return false;
@@ -406,7 +406,7 @@ bool EObjectTarget::SerializeObjectPart(EArchive& archive) {
 bool EObjectTarget::ReadObjectPart(EArchive& archive) {
     int32_t id = -1, n = 0;
     if (!ERouterTarget::SerializeFrom(archive) || archive.Read(id) != 4 ||
-        !ReadCount(archive, n, kMinBoxBytes))
+        !ReadTargetCount(archive, n, kMinBoxBytes))
         return false;
     std::vector<std::unique_ptr<ECollisionBox>> boxes;
     for (int32_t i = 0; i < n; ++i) {

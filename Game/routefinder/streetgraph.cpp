@@ -33,11 +33,11 @@ constexpr float kWeldDistance = 50.0f;
 constexpr float kWeldHeight = 250.0f;
 constexpr double kFarCell = 4.0e18; // well inside the range of a cell number
 
-bool IsFinite(const VisVector_cl& p) {
+bool IsFinitePoint(const VisVector_cl& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-float Length3(const VisVector_cl& a, const VisVector_cl& b) {
+float StreetgraphLength3(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -115,7 +115,7 @@ void ERouterStreetEdge::Init(int32_t target, float width, const ETerrainType& te
     mTerrain = terrain;
     mFrom = from;
     mTo = to;
-    mLength = Length3(from, to);
+    mLength = StreetgraphLength3(from, to);
     ComputeSpeedFactors(areas);
 }
 
@@ -180,7 +180,7 @@ std::vector<ERouterStreetSegment> ERouterStreetGraph::GetStreetSegments(const ES
         ERouterStreetSegment s;
         s.mStart = points[i]->GetPosition();
         s.mEnd = points[i + 1]->GetPosition();
-        if (!IsFinite(s.mStart) || !IsFinite(s.mEnd)) break;
+        if (!IsFinitePoint(s.mStart) || !IsFinitePoint(s.mEnd)) break;
         s.mStart.w = s.mEnd.w = 1.0f;
         s.mWidth = street.GetWidth(points[i]);
         s.mTerrain = terrain;
@@ -356,7 +356,7 @@ void ERouterStreetGraph::SplitSegments() {
     std::vector<WorkSegment> work;
     for (const auto& [street, segments] : mStreets) {
         for (const ERouterStreetSegment& s : segments) {
-            const float length = Length3(s.mStart, s.mEnd);
+            const float length = StreetgraphLength3(s.mStart, s.mEnd);
             // Ends far apart enough to overflow the length are no street of any map.
             if (!std::isfinite(length)) continue;
             if (!(length > 1000.0f)) {

@@ -35,7 +35,7 @@ float Distance3D(const VisVector_cl& a, const VisVector_cl& b) {
     return std::sqrt(x * x + y * y + z * z);
 }
 
-VisVector_cl Point(const VisVector_cl& v) {
+VisVector_cl StreetsearchPoint(const VisVector_cl& v) {
     return VisVector_cl(v.x, v.y, v.z, 1.0f);
 }
 
@@ -69,7 +69,7 @@ ERouterStreetSearch::ERouterStreetSearch(EGenericObject* owner, const VisVector_
 ERouterStreetSearch::Place ERouterStreetSearch::AttachToGraph(const ERouterStreetGraph& graph,
                                                               const VisVector_cl& point) {
     Place best;
-    const VisVector_cl p = Point(point);
+    const VisVector_cl p = StreetsearchPoint(point);
     // A point that is not a number is near nothing.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return best;
     // The least score wins, the first edge in node and edge order among equals. The edge
@@ -248,7 +248,7 @@ void ERouterStreetSearch::MakePoints(const ERouterStreetGraph& graph) {
     const int mode = q4_rf_streetmode.GetInt();
     mPoints.clear();
     mPoints.reserve(n + 2);
-    if (mFlags & kExactEnds) mPoints.push_back(Point(mStartPosition));
+    if (mFlags & kExactEnds) mPoints.push_back(StreetsearchPoint(mStartPosition));
     for (size_t k = 0; k < n; ++k) {
         const VisVector_cl& P = graph.GetNode(mChain[k]).mPosition;
         VisVector_cl point;
@@ -270,7 +270,7 @@ void ERouterStreetSearch::MakePoints(const ERouterStreetGraph& graph) {
         router::PlaceOnFloor(point, 150.0f);
         mPoints.push_back(point);
     }
-    if (mFlags & kExactEnds) mPoints.push_back(Point(mTarget->GetPoint(0)));
+    if (mFlags & kExactEnds) mPoints.push_back(StreetsearchPoint(mTarget->GetPoint(0)));
 }
 
 void ERouterStreetSearch::BuildPath() {
@@ -288,10 +288,10 @@ void ERouterStreetSearch::BuildPath() {
         return;
     }
     auto allowance = [](float length) { return std::min(0.4f * length, 200.0f); };
-    auto mid = [](const VisVector_cl& a, const VisVector_cl& b) { return Point((a + b) * 0.5f); };
+    auto mid = [](const VisVector_cl& a, const VisVector_cl& b) { return StreetsearchPoint((a + b) * 0.5f); };
     VisVector_cl dir = Normalised(mPoints[1] - p0);
     float allow = allowance(Distance3D(mPoints[1], p0));
-    VisVector_cl end = Point(mPoints[1] - dir * allow);
+    VisVector_cl end = StreetsearchPoint(mPoints[1] - dir * allow);
     curve.SetQuadratic(p0, mid(p0, mPoints[1]), end);
     mPath.AddCurve(end, curve, 1);
     for (size_t i = 1; i + 1 < m; ++i) {
@@ -299,11 +299,11 @@ void ERouterStreetSearch::BuildPath() {
         const VisVector_cl& next = mPoints[i + 1];
         const VisVector_cl out = Normalised(next - pi);
         const float outAllow = allowance(Distance3D(next, pi));
-        const VisVector_cl a = Point(pi - dir * allow);
-        const VisVector_cl b = Point(pi + out * outAllow);
+        const VisVector_cl a = StreetsearchPoint(pi - dir * allow);
+        const VisVector_cl b = StreetsearchPoint(pi + out * outAllow);
         curve.SetQuadratic(a, pi, b);
         mPath.AddCurve(b, curve, 1);
-        const VisVector_cl c = Point(next - out * outAllow);
+        const VisVector_cl c = StreetsearchPoint(next - out * outAllow);
         curve.SetQuadratic(b, mid(pi, next), c);
         mPath.AddCurve(c, curve, 1);
         dir = out;

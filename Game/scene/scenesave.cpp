@@ -71,7 +71,7 @@ private:
 };
 
 // A stored count that the rest of the archive can hold at minBytes per entry.
-bool CountFits(EArchive& archive, uint32_t count, int minBytes) {
+bool ScenesaveCountFits(EArchive& archive, uint32_t count, int minBytes) {
     return int64_t(count) * minBytes <= int64_t(archive.GetRemainingBytes());
 }
 
@@ -338,7 +338,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
 
     // Prototypes, loaded by distinct name before any actor is made.
     int32_t nameCount = 0;
-    if (!archive.Read(nameCount) || nameCount < 0 || !CountFits(archive, uint32_t(nameCount), 4))
+    if (!archive.Read(nameCount) || nameCount < 0 || !ScenesaveCountFits(archive, uint32_t(nameCount), 4))
         return fail();
     std::vector<BLWString> names;
     std::set<BLWString, EPrototypeManager::NoCase> seen;
@@ -377,7 +377,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
 
     // Every actor is made and filed first, without its state.
     uint32_t count = 0;
-    if (!archive.Read(count) || !CountFits(archive, count, 8)) return fail();
+    if (!archive.Read(count) || !ScenesaveCountFits(archive, count, 8)) return fail();
     std::vector<int32_t> order;
     for (uint32_t i = 0; i < count; ++i) {
         int32_t id = 0, type = 0;
@@ -421,7 +421,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
 
     for (int player = 0; player < kPlayerCount; ++player) {
         uint32_t n = 0;
-        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        if (!archive.Read(n) || !ScenesaveCountFits(archive, n, 4)) return fail();
         for (uint32_t i = 0; i < n; ++i) {
             int32_t id = 0;
             if (!archive.Read(id)) return fail();
@@ -429,12 +429,12 @@ bool EScene::SerializeFrom(EArchive& archive) {
         }
     }
     uint32_t groups = 0;
-    if (!archive.Read(groups) || !CountFits(archive, groups, 12)) return fail();
+    if (!archive.Read(groups) || !ScenesaveCountFits(archive, groups, 12)) return fail();
     for (uint32_t g = 0; g < groups; ++g) {
         int32_t number = 0, position = 0;
         uint32_t members = 0;
         if (!archive.Read(number) || !archive.Read(position) || !archive.Read(members) ||
-            !CountFits(archive, members, 8))
+            !ScenesaveCountFits(archive, members, 8))
             return fail();
         auto group = std::make_unique<TrafficLightGroup>();
         group->mPosition = position;
@@ -449,7 +449,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
         if (!mTrafficLightGroups.Find(number)) mTrafficLightGroups.Insert(number, group.release());
     }
     uint32_t locations = 0;
-    if (!archive.Read(locations) || !CountFits(archive, locations, 28)) return fail();
+    if (!archive.Read(locations) || !ScenesaveCountFits(archive, locations, 28)) return fail();
     for (uint32_t i = 0; i < locations; ++i) {
         BLString name;
         VisVector_cl position(0, 0, 0, 1), rotation(0, 0, 0, 1);
@@ -468,7 +468,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     if (!mMapOuterBoundaries->SerializeFrom(archive)) return fail("mMapOuterBoundaries.SerializeFrom failed");
     if (!mMapInnerBoundaries->SerializeFrom(archive)) return fail("mMapInnerBoundaries.SerializeFrom failed");
     uint32_t points = 0;
-    if (!archive.Read(points) || !CountFits(archive, points, 40)) return fail();
+    if (!archive.Read(points) || !ScenesaveCountFits(archive, points, 40)) return fail();
     for (uint32_t i = 0; i < points; ++i) {
         EEntryExitPoint point;
         if (!point.SerializeFrom(archive)) return fail("epoint->SerializeFrom failed");
@@ -546,12 +546,12 @@ bool EScene::SerializeFrom(EArchive& archive) {
     SetAmbientGradient(ambient.GetText());
     SetSunGradient(sun.GetText());
     uint32_t pools = 0;
-    if (!archive.Read(pools) || !CountFits(archive, pools, 8)) return fail();
+    if (!archive.Read(pools) || !ScenesaveCountFits(archive, pools, 8)) return fail();
     for (uint32_t p = 0; p < pools; ++p) {
         BLString name;
         uint32_t texts = 0;
         if ((!archive.Read(name) && archive.IsDamaged()) || !archive.Read(texts) ||
-            !CountFits(archive, texts, 4))
+            !ScenesaveCountFits(archive, texts, 4))
             return fail();
         std::vector<BLWString> messages;
         for (uint32_t t = 0; t < texts; ++t) {
@@ -568,7 +568,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     for (std::vector<VisVector_cl>& list : mMapWaypoints) list.clear();
     for (std::vector<VisVector_cl>& list : mMapWaypoints) {
         uint32_t n = 0;
-        if (!archive.Read(n) || !CountFits(archive, n, 8)) return fail();
+        if (!archive.Read(n) || !ScenesaveCountFits(archive, n, 8)) return fail();
         for (uint32_t i = 0; i < n; ++i) {
             float x = 0, y = 0;
             if (!archive.Read(x) || !archive.Read(y)) return fail();
@@ -609,7 +609,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
         if (!archive.Read(reservedFloat)) return fail();
     for (std::vector<int32_t>& group : mGroups) {
         uint32_t n = 0;
-        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        if (!archive.Read(n) || !ScenesaveCountFits(archive, n, 4)) return fail();
         for (uint32_t i = 0; i < n; ++i) {
             int32_t id = 0;
             if (!archive.Read(id)) return fail();
@@ -620,7 +620,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     const int lists = version < 289 ? 38 : kVehicleNumberLists;
     for (int l = 0; l < lists; ++l) {
         uint32_t n = 0;
-        if (!archive.Read(n) || !CountFits(archive, n, 4)) return fail();
+        if (!archive.Read(n) || !ScenesaveCountFits(archive, n, 4)) return fail();
         for (uint32_t i = 0; i < n; ++i) {
             int32_t number = 0;
             if (!archive.Read(number)) return fail();
@@ -629,7 +629,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     }
     uint32_t voices = 0;
     if (!archive.Read(mVoiceGridOrigin) || !archive.Read(mVoiceCellSize) || !archive.Read(mVoiceGridWidth) ||
-        !archive.Read(mVoiceGridHeight) || !archive.Read(voices) || !CountFits(archive, voices, 20))
+        !archive.Read(mVoiceGridHeight) || !archive.Read(voices) || !ScenesaveCountFits(archive, voices, 20))
         return fail();
     for (uint32_t i = 0; i < voices; ++i) {
         BLString name;

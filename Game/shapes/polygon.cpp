@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float kHugeBounds = 1e30f;
-constexpr float kLargestFloat = 3.4028235e38f;
+constexpr float kPolygonLargestFloat = 3.4028235e38f;
 
 EPolygonUndoRecorder gUndoRecorder = nullptr;
 
@@ -39,7 +39,7 @@ void DrawLine3DCoords(float x1, float y1, float z1, float x2, float y2, float z2
     Vision::Game.DrawSingleLine(x1, y1, z1, x2, y2, z2, colour, width);
 }
 
-float Distance2D(float ax, float ay, float bx, float by) {
+float PolygonDistance2D(float ax, float ay, float bx, float by) {
     const float dx = ax - bx, dy = ay - by;
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -199,7 +199,7 @@ EPolygonPoint* EPolygon::InsertPoint(const VisVector_cl& position) {
     EPolygonPoint* p = MakePoint(position);
     WidenBounds(*p);
     BLListNode<EPolygonPoint*>* bestNode = nullptr;
-    float best = kLargestFloat;
+    float best = kPolygonLargestFloat;
     for (auto* n = mPointList.GetHead(); n; n = n->next) {
         auto* next = n->next;
         if (!next) {
@@ -249,13 +249,13 @@ float EPolygon::GetDistance(const VisVector_cl& position, bool outlineOnly, VisV
         if (len2 > 0.0f && t >= 0.0f && t <= 1.0f) {
             cx = a.x + t * ex;
             cy = a.y + t * ey;
-            d = Distance2D(px, py, cx, cy);
+            d = PolygonDistance2D(px, py, cx, cy);
         } else if (t < 0.0f) {
             cx = a.x, cy = a.y;
-            d = Distance2D(px, py, a.x, a.y);
+            d = PolygonDistance2D(px, py, a.x, a.y);
         } else {
             cx = b.x, cy = b.y;
-            d = Distance2D(px, py, b.x, b.y);
+            d = PolygonDistance2D(px, py, b.x, b.y);
         }
         if (d < best) {
             best = d;
@@ -287,11 +287,11 @@ float EPolygon::GetEdgeDistance(const float* position, VisVector_cl& edgeStart, 
         const bool hasT = len2 > 0.0f;
         const float t = hasT ? ((px - a.x) * ex + (py - a.y) * ey) / len2 : 0.0f;
         if (hasT && t > 0.0f && t < 1.0f) {
-            d = Distance2D(px, py, a.x + t * ex, a.y + t * ey);
+            d = PolygonDistance2D(px, py, a.x + t * ex, a.y + t * ey);
         } else if (!wrap && hasT && ((t < 0.0f && index == 0) || (t > 1.0f && int(index) == n - 2))) {
             d = 1000000.0f;
         } else {
-            const float da = Distance2D(px, py, a.x, a.y), db = Distance2D(px, py, b.x, b.y);
+            const float da = PolygonDistance2D(px, py, a.x, a.y), db = PolygonDistance2D(px, py, b.x, b.y);
             d = da < db ? da : db;
         }
         if (d < best) {
@@ -329,7 +329,7 @@ struct EdgeHit {
 bool NearestEdge(const BLList<EPolygonPoint*>& points, bool closed, const VisVector_cl& position,
                  float within, EdgeHit& hit) {
     if (points.GetCount() < 2) return false;
-    float best = kLargestFloat;
+    float best = kPolygonLargestFloat;
     bool found = false;
     int i = 0;
     for (auto* n = points.GetHead(); n; n = n->next, ++i) {
@@ -500,7 +500,8 @@ float EPolygon::GetLength() const {
 }
 
 void EPolygon::GetExtentXY(float& width, float& depth) const {
-    float minX = kLargestFloat, minY = kLargestFloat, maxX = -kLargestFloat, maxY = -kLargestFloat;
+    float minX = kPolygonLargestFloat, minY = kPolygonLargestFloat, maxX = -kPolygonLargestFloat,
+          maxY = -kPolygonLargestFloat;
     for (auto* p = mPointList.GetHead(); p; p = p->next) {
         const EPolygonPoint& q = *p->value;
         if (q.x < minX) minX = q.x;

@@ -236,7 +236,7 @@ void EWaitingPoint::DrawEditorInfo() {
         ShowCatchmentArea(false, mRingInside);
         return;
     }
-    const VColorRef yellow(255, 255, 0, 255), green(0, 255, 0, 255), white(255, 255, 255, 255);
+    const VColorRef yellow(255, 255, 0, 255), white(255, 255, 255, 255);
     VisVector_cl anchor = mCenter;
     if (EScene* scene = GetScene()) anchor.z = scene->GetGrid().GetSurfaceHeight(mCenter.x, mCenter.y) + 2.5f;
     DrawMarkerCross(anchor, yellow);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kCommandReplaySeconds = 4.0f;
 
-std::function<void(const VoiceSamples::Request&)>& Observer() {
+std::function<void(const VoiceSamples::Request&)>& VoiceObserver() {
     static std::function<void(const VoiceSamples::Request&)> observer;
     return observer;
 }
@@ -54,7 +54,7 @@ bool VoiceSamples::NoCaseLess::operator()(const std::u16string& a, const std::u1
 }
 
 void VoiceSamples::SetRequestObserver(std::function<void(const Request&)> observer) {
-    Observer() = std::move(observer);
+    VoiceObserver() = std::move(observer);
 }
 
 void VoiceSamples::SetTimeSource(double (*source)()) {
@@ -111,7 +111,8 @@ const VoiceSamples::Entry* VoiceSamples::Find(const BLWString& name) const {
 }
 
 void VoiceSamples::PlayCommandVoice(const BLWString& command, const char* genderName, int32_t voiceNumber) {
-    if (Observer()) Observer()({command, BLString(genderName ? genderName : ""), voiceNumber, false});
+    if (VoiceObserver())
+        VoiceObserver()({command, BLString(genderName ? genderName : ""), voiceNumber, false});
     Game* game = Game::Current();
     if (!game || !game->GetCommandVoices()) return;
     game->GetCommandVoices()->PlayCommand(command, genderName, voiceNumber, game->IsHistoricMode());
@@ -120,7 +121,8 @@ void VoiceSamples::PlayCommandVoice(const BLWString& command, const char* gender
 int32_t VoiceSamples::PlayScream(const char* reason, const char* genderName, int32_t voiceNumber, float x,
                                  float y, float z) {
     const BLWString name(reason ? reason : "");
-    if (Observer()) Observer()({name, BLString(genderName ? genderName : ""), voiceNumber, true, x, y, z});
+    if (VoiceObserver())
+        VoiceObserver()({name, BLString(genderName ? genderName : ""), voiceNumber, true, x, y, z});
     Game* game = Game::Current();
     if (!game || !game->GetScreamVoices()) return 0;
     return game->GetScreamVoices()->PlayScreamAt(name, genderName, voiceNumber, x, y, z,

@@ -126,7 +126,7 @@ namespace {
 
 // The endpoints' view of the game. A link whose endpoint was ended ignores what that
 // endpoint still reports while it shuts down.
-class GameSessionLink : public NetSessionGame {
+class GameSessionLink final : public NetSessionGame {
 public:
     explicit GameSessionLink(Game& game) : mGame(game) {}
     void Detach() { mDetached = true; }

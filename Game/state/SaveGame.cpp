@@ -18,7 +18,7 @@
 
 namespace {
 
-BLWString Wide(const std::u16string& s) {
+BLWString SaveGameWide(const std::u16string& s) {
     return BLWString(s.c_str());
 }
 
@@ -79,7 +79,7 @@ bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header, 
     // One buffer for every header read: a folder of saves is scanned header after header,
     // and a fresh 125-KB block each time costs more in page faults than the reading.
     static thread_local std::vector<uint8_t> bytes;
-    if (!archive.OpenRead(Wide(fileName), &bytes)) {
+    if (!archive.OpenRead(SaveGameWide(fileName), &bytes)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
         return false;
     }
@@ -117,7 +117,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
 
     std::string narrowName = os::WideToNarrow(fileName);
     EArchive archive;
-    bool ok = archive.OpenWrite(Wide(fileName), block.data(), int(block.size()), 1);
+    bool ok = archive.OpenWrite(SaveGameWide(fileName), block.data(), int(block.size()), 1);
     if (!ok) {
         ConPrintAndLog("Can't create file '%s'", narrowName.c_str());
     } else {
@@ -133,7 +133,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
 bool LoadSaveGame(const std::u16string& fileName) {
     EArchive archive;
     std::vector<uint8_t> bytes;
-    if (!archive.OpenRead(Wide(fileName), &bytes, 0)) {
+    if (!archive.OpenRead(SaveGameWide(fileName), &bytes, 0)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
         return false;
     }

@@ -53,9 +53,9 @@ constexpr const char* kDefaultWreck = "mod:Models/Objects/Wrecks/wreck01.MODEL";
 constexpr uint32_t kFlagWreck = 0x10;
 constexpr uint32_t kFlagsDroppedOnDefect = 0xff0000;
 constexpr int32_t kFireDrone = 411;
-constexpr int32_t kHoseConnectorVehicle = 200;
+constexpr int32_t kDamageHoseConnectorVehicle = 200;
 
-bool InGame() {
+bool VehicleDamageInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
@@ -194,7 +194,7 @@ void EVehicle::SetDefective(bool on) {
     }
     if (!IsHistoricTLF()) StartSmoke();
     EScene* scene = GetScene();
-    if (GetVehicleType() == kHoseConnectorVehicle && scene && mKind)
+    if (GetVehicleType() == kDamageHoseConnectorVehicle && scene && mKind)
         for (EGenericObject* connector : mKind->mAttachedObjects)
             if (connector && connector->mHoseConnected >= 1 && connector->mHose)
                 scene->RemoveHose(connector->mHose->GetID());
@@ -438,7 +438,7 @@ void EVehicle::BecomeWreck(bool client) {
     mWreck = true;
     DestroyLights();
     EScene* scene = GetScene();
-    if (!client && GetVehicleType() == kHoseConnectorVehicle && scene && mKind)
+    if (!client && GetVehicleType() == kDamageHoseConnectorVehicle && scene && mKind)
         for (EGenericObject* connector : mKind->mAttachedObjects)
             if (connector && connector->mHose) scene->RemoveHose(connector->mHose->GetID());
     mHealth = 0.0f;
@@ -491,7 +491,7 @@ bool EVehicle::Explode() {
     mKinematic = false;
 
     LeaveScorchMark();
-    if (InGame() && mMayUseWaitingPoints) GetOrCreateWaitingPoint();
+    if (VehicleDamageInGame() && mMayUseWaitingPoints) GetOrCreateWaitingPoint();
 
     mJumpBaseZ = mPosition.z;
     mJumpTime = 0.0f;
@@ -592,7 +592,7 @@ void EVehicle::SetWreckInEditor(bool on) {
 }
 
 void EVehicle::UpdateJump(float frameTime) {
-    if (!InGame()) return;
+    if (!VehicleDamageInGame()) return;
     if (mPhysicsActive) {
         // A wreck thrown about by physics keeps its fire on top.
         if (mExplosionEffect && mEntity) {

@@ -32,7 +32,7 @@ namespace {
 
 int32_t gLivingVehicles = 0;
 
-bool InGame() {
+bool VehicleObjectInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
@@ -222,7 +222,7 @@ void EVehicle::SetVehicleType(int32_t code) {
     }
     if (EVehicleKind* kind = EVehicleKind::Create(this, code)) {
         mKind.reset(kind);
-        if (InGame() && !SceneCopying()) mKind->Init();
+        if (VehicleObjectInGame() && !SceneCopying()) mKind->Init();
     } else if (mKind) {
         mKind->SetTypeCode(code);
     } else {
@@ -389,7 +389,9 @@ void EVehicle::RemoveAttachedObjects() {
 void EVehicle::OnAddedToScene() {
     EGenericObject::OnAddedToScene();
     EScene* scene = GetScene();
-    if (!scene || !InGame() || Game::IsClient() || SceneLoading() || SceneCopying() || mConstructFlag) return;
+    if (!scene || !VehicleObjectInGame() || Game::IsClient() || SceneLoading() || SceneCopying() ||
+        mConstructFlag)
+        return;
     mFireObject = scene->CreateFireObject(true);
     mFireObjectId = mFireObject ? mFireObject->mID : -1;
     if (!mFireObject) return;

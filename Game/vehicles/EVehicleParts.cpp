@@ -28,7 +28,7 @@
 
 namespace {
 
-bool InGame() {
+bool PartsInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
@@ -68,7 +68,7 @@ const EPrototypeDoor* AsDoor(const EPrototypeChild* record) {
 
 void EVehicle::SyncPartStates(const std::vector<std::unique_ptr<EPrototypeChild>>& records,
                               std::map<int32_t, EChildState>& states) {
-    if (!InGame()) {
+    if (!PartsInGame()) {
         // Outside a game the states follow the prototype's list exactly.
         for (auto it = states.begin(); it != states.end();) {
             bool known = false;
@@ -114,11 +114,11 @@ void EVehicle::InitChildren() {
     EGenericObject::InitChildren();
     EPrototypeVehicle* p = VehiclePrototype();
     if (p) {
-        if (InGame())
+        if (PartsInGame())
             PlacePartStates(p->mDoors, mDoorStates);
         else
             SyncPartStates(p->mDoors, mDoorStates);
-        if (InGame())
+        if (PartsInGame())
             PlaceWheels();
         else
             SyncPartStates(p->mWheels, mWheelStates);
@@ -489,7 +489,7 @@ void EVehicle::SetSwayFlag() {
 }
 
 void EVehicle::StartNod() {
-    if (!InGame()) return;
+    if (!PartsInGame()) return;
     if (mTransformDirty) UpdatePlacement();
     const int32_t code = GetVehicleType();
     if (IsHelicopter() || IsDrone() || code == 10 || code == 12 || code == 30) return;
@@ -505,7 +505,7 @@ void EVehicle::EndNod() {
 
 void EVehicle::UpdateSmoothedTransform(float frameTime) {
     EGenericObject::UpdateSmoothedTransform(frameTime);
-    if (!mPhysicsActive && InGame() && mNodding) {
+    if (!mPhysicsActive && PartsInGame() && mNodding) {
         mNodTime += frameTime;
         if (mNodTime > 3.0f) {
             EndNod();

@@ -33,11 +33,11 @@ constexpr const char* kTrainStart = "mod:Audio/FX/Vehicles/Train06.wav";
 constexpr const char* kTrainRunning = "mod:Audio/FX/Vehicles/Train01.wav";
 constexpr const char* kTrainBraking = "mod:Audio/FX/Vehicles/Train05.wav";
 
-bool InGame() {
+bool VehicleSignalsInGame() {
     return Game::Current() && !EScene::IsEditorRunning();
 }
 
-float StepTime() {
+float VehicleSignalsStepTime() {
     Game* game = Game::Current();
     return game ? game->GetStepTime() : 0.0f;
 }
@@ -113,7 +113,7 @@ void EVehicle::UpdateSirenSound() {
         return;
     }
     if (mSirenTime > 0.0f) {
-        mSirenTime -= StepTime();
+        mSirenTime -= VehicleSignalsStepTime();
         if (mSirenTime <= 0.0f) {
             ESoundPlayer::StopSample(mSirenSound);
             mSirenSound = -1;
@@ -152,8 +152,8 @@ void EVehicle::SetBrakeLights(bool on) {
 }
 
 void EVehicle::UpdateBrakeLights() {
-    if (!InGame() || mBrakeLightTime <= 0.0f) return;
-    mBrakeLightTime -= StepTime();
+    if (!VehicleSignalsInGame() || mBrakeLightTime <= 0.0f) return;
+    mBrakeLightTime -= VehicleSignalsStepTime();
     if (mBrakeLightTime <= 0.0f) SetBrakeLights(false);
 }
 
@@ -217,7 +217,7 @@ void EVehicle::DrawOverlay() {
         for (VisScreenMask_cl* mask : mBarMasks)
             if (mask) mask->SetVisibleBitmask(0);
     };
-    const bool game = InGame();
+    const bool game = VehicleSignalsInGame();
     if (mHidden || !q4_voiceactive.GetBool()) hideNumbers();
     if ((mHidden || !IsSelected() || !IsInCameraView()) && game) {
         hideBar();
@@ -361,7 +361,7 @@ void EVehicle::UpdateTrain() {
     }
     EScene* scene = GetScene();
     if (!scene) return;
-    const float step = StepTime() * 50.0f;
+    const float step = VehicleSignalsStepTime() * 50.0f;
     if (mWagons.size() == 1) {
         EGenericObject* wagon = scene->FindObject(mWagons[0].first);
         if (!wagon) return;

@@ -67,7 +67,7 @@ EDecalVertex DecodeVertex(const uint8_t* in, bool withTangent) {
     return v;
 }
 
-int64_t Remaining(BLFile* file) {
+int64_t DecalRemaining(BLFile* file) {
     return int64_t(file->GetLength()) - int64_t(file->GetPosition());
 }
 
@@ -409,7 +409,7 @@ bool EDecal::ReadMapChunk(BLFile* file) {
     const int record = version >= 259 ? kVertexBytes : kOldVertexBytes;
     // Counts are checked against what the file still holds before anything is allocated.
     if (vertexCount < 0 || indexCount < 0 || vertexCount > kMaxVertices ||
-        int64_t(vertexCount) * record + int64_t(indexCount) * 2 > Remaining(file))
+        int64_t(vertexCount) * record + int64_t(indexCount) * 2 > DecalRemaining(file))
         return false;
     std::vector<EDecalVertex> vertices(static_cast<size_t>(vertexCount));
     std::vector<uint8_t> bytes(static_cast<size_t>(record));

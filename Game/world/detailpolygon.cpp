@@ -27,7 +27,7 @@ constexpr const char* kTextureFolder = "base:Textures/Detailpoly/";
 constexpr unsigned kStateBits = 1u | 2u;
 constexpr unsigned kStateClearedOnUpload = 0x10u;
 
-VisMBVertexDescriptor_t VertexLayout() {
+VisMBVertexDescriptor_t DetailpolygonVertexLayout() {
     VisMBVertexDescriptor_t d;
     d.m_iStride = EDetailPolygon::kVertexBytes;
     d.m_iPosOfs = 0;
@@ -43,7 +43,7 @@ bool EditorRuns() {
     return EScene::IsEditorRunning();
 }
 
-int MemoryUsage() {
+int DetailpolygonMemoryUsage() {
     return EditorRuns() ? 2 : 0;
 }
 
@@ -54,7 +54,7 @@ void PutU32(uint8_t* at, uint32_t v) {
     at[2] = uint8_t(v >> 16);
     at[3] = uint8_t(v >> 24);
 }
-void PutF32(uint8_t* at, float f) {
+void DetailpolygonPutF32(uint8_t* at, float f) {
     uint32_t v;
     std::memcpy(&v, &f, 4);
     PutU32(at, v);
@@ -62,38 +62,38 @@ void PutF32(uint8_t* at, float f) {
 uint32_t GetU32(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
-float GetF32(const uint8_t* at) {
+float DetailpolygonGetF32(const uint8_t* at) {
     const uint32_t v = GetU32(at);
     float f;
     std::memcpy(&f, &v, 4);
     return f;
 }
 
-void EncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
-    PutF32(out + 0, v.x);
-    PutF32(out + 4, v.y);
-    PutF32(out + 8, v.z);
+void DetailpolygonEncodeVertex(const EDetailPolygonVertex& v, uint8_t* out) {
+    DetailpolygonPutF32(out + 0, v.x);
+    DetailpolygonPutF32(out + 4, v.y);
+    DetailpolygonPutF32(out + 8, v.z);
     PutU32(out + 12, v.color);
-    PutF32(out + 16, v.u);
-    PutF32(out + 20, v.v);
-    PutF32(out + 24, v.nx);
-    PutF32(out + 28, v.ny);
-    PutF32(out + 32, v.nz);
+    DetailpolygonPutF32(out + 16, v.u);
+    DetailpolygonPutF32(out + 20, v.v);
+    DetailpolygonPutF32(out + 24, v.nx);
+    DetailpolygonPutF32(out + 28, v.ny);
+    DetailpolygonPutF32(out + 32, v.nz);
 }
 
-void DecodeVertex(const uint8_t* in, EDetailPolygonVertex& v) {
-    v.x = GetF32(in + 0);
-    v.y = GetF32(in + 4);
-    v.z = GetF32(in + 8);
+void DetailpolygonDecodeVertex(const uint8_t* in, EDetailPolygonVertex& v) {
+    v.x = DetailpolygonGetF32(in + 0);
+    v.y = DetailpolygonGetF32(in + 4);
+    v.z = DetailpolygonGetF32(in + 8);
     v.color = GetU32(in + 12);
-    v.u = GetF32(in + 16);
-    v.v = GetF32(in + 20);
-    v.nx = GetF32(in + 24);
-    v.ny = GetF32(in + 28);
-    v.nz = GetF32(in + 32);
+    v.u = DetailpolygonGetF32(in + 16);
+    v.v = DetailpolygonGetF32(in + 20);
+    v.nx = DetailpolygonGetF32(in + 24);
+    v.ny = DetailpolygonGetF32(in + 28);
+    v.nz = DetailpolygonGetF32(in + 32);
 }
 
-int64_t Remaining(BLFile* file) {
+int64_t DetailpolygonRemaining(BLFile* file) {
     return int64_t(file->GetLength()) - int64_t(file->GetPosition());
 }
 
@@ -106,7 +106,7 @@ bool ReadByte(BLFile* file, uint8_t& value) {
     return file->Read(&value, 1) == 1;
 }
 
-bool ContainsNoCase(const char* text, const char* part) {
+bool DetailpolygonContainsNoCase(const char* text, const char* part) {
     const size_t n = std::strlen(text), m = std::strlen(part);
     for (size_t i = 0; i + m <= n; ++i) {
         size_t k = 0;
@@ -139,7 +139,8 @@ void RebuildDetailPolygons() {
 }
 
 EDetailPolygon::EDetailPolygon() : Actor(kActorDetailPolygon) {
-    mMesh = new VisMeshBuffer_cl(VertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, MemoryUsage(), true, true);
+    mMesh = new VisMeshBuffer_cl(DetailpolygonVertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1,
+                                 DetailpolygonMemoryUsage(), true, true);
     mMesh->AddRef();
     mMesh->SetFilename("<EDetailPolygon_mesh>");
     mMesh->SetDefaultRenderState(VSimpleRenderState_t(0, kStateBits));
@@ -211,7 +212,7 @@ void EDetailPolygon::UploadMesh() {
     if (!mMesh) return;
     const int triangles = mTriangles.GetCount();
     if (triangles > 0)
-        mMesh->AllocateVertices(VertexLayout(), triangles * 3, 0);
+        mMesh->AllocateVertices(DetailpolygonVertexLayout(), triangles * 3, 0);
     else
         mMesh->FreeVertices();
     mMesh->SetPrimitiveCount(triangles);
@@ -221,7 +222,7 @@ void EDetailPolygon::UploadMesh() {
     if (auto* bytes = static_cast<uint8_t*>(mMesh->LockVertices())) {
         for (int t = 0; t < triangles; ++t)
             for (const EDetailPolygonVertex& v : mTriangles[t].v) {
-                EncodeVertex(v, bytes);
+                DetailpolygonEncodeVertex(v, bytes);
                 bytes += kVertexBytes;
                 const float p[3] = {v.x, v.y, v.z};
                 for (int k = 0; k < 3; ++k) {
@@ -333,7 +334,8 @@ void EDetailPolygon::GetTexturePaths(const BLString& name, BLString& diffuse, BL
     const std::string folder = path.substr(0, slash + 1);
     std::string file = path.substr(slash + 1);
     if (const size_t dot = file.find_last_of('.'); dot != std::string::npos) file.resize(dot);
-    if (ContainsNoCase(name.GetText(), "_c.tga") || ContainsNoCase(name.GetText(), "_c.dds")) {
+    if (DetailpolygonContainsNoCase(name.GetText(), "_c.tga") ||
+        DetailpolygonContainsNoCase(name.GetText(), "_c.dds")) {
         diffuse = BLString((folder + file + ".tga").c_str());
         const std::string stem = file.size() >= 2 ? file.substr(0, file.size() - 2) : std::string();
         normal = BLString((folder + stem + "_n.tga").c_str());
@@ -416,7 +418,7 @@ bool EDetailPolygon::WriteMapChunk(BLFile* file) {
               WriteI32ToFile(file, mTriangles.GetCount());
     uint8_t record[kTriangleBytes];
     for (int t = 0; ok && t < mTriangles.GetCount(); ++t) {
-        for (int k = 0; k < 3; ++k) EncodeVertex(mTriangles[t].v[k], record + k * kVertexBytes);
+        for (int k = 0; k < 3; ++k) DetailpolygonEncodeVertex(mTriangles[t].v[k], record + k * kVertexBytes);
         ok = file->Write(record, kTriangleBytes) == kTriangleBytes;
     }
     return ok;
@@ -458,13 +460,15 @@ bool EDetailPolygon::ReadMapChunk(BLFile* file) {
     int32_t count = 0;
     BLArray<EDetailPolygonTriangle> triangles;
     if (version >= 258) {
-        if (!ReadI32FromFile(file, count) || count < 0 || int64_t(count) * kTriangleBytes > Remaining(file))
+        if (!ReadI32FromFile(file, count) || count < 0 ||
+            int64_t(count) * kTriangleBytes > DetailpolygonRemaining(file))
             return false;
         triangles.SetSize(count, true);
         uint8_t record[kTriangleBytes];
         for (int t = 0; t < count; ++t) {
             if (file->Read(record, kTriangleBytes) != kTriangleBytes) return false;
-            for (int k = 0; k < 3; ++k) DecodeVertex(record + k * kVertexBytes, triangles[t].v[k]);
+            for (int k = 0; k < 3; ++k)
+                DetailpolygonDecodeVertex(record + k * kVertexBytes, triangles[t].v[k]);
         }
     }
 
@@ -516,7 +520,7 @@ bool EDetailPolygon::SerializeTo(EArchive& archive) {
     uint8_t record[kVertexBytes];
     for (int t = 0; t < mTriangles.GetCount(); ++t)
         for (const EDetailPolygonVertex& v : mTriangles[t].v) {
-            EncodeVertex(v, record);
+            DetailpolygonEncodeVertex(v, record);
             archive.WriteBytes(record, kVertexBytes);
         }
     return !archive.IsDamaged();
@@ -556,7 +560,7 @@ bool EDetailPolygon::SerializeFrom(EArchive& archive) {
     for (int t = 0; t < count; ++t)
         for (EDetailPolygonVertex& v : triangles[t].v) {
             if (archive.Read(record, kVertexBytes) != 4 + kVertexBytes) return false;
-            DecodeVertex(record, v);
+            DetailpolygonDecodeVertex(record, v);
         }
     if (archive.IsDamaged()) return false;
 

@@ -47,7 +47,7 @@ double RunningTime() {
     return app ? app->GetRunningTime() : 0.0;
 }
 
-EQuadBatcher* Batcher() {
+EQuadBatcher* LightBatcher() {
     EScene* scene = GetScene();
     return scene ? scene->mQuadBatcher.get() : nullptr;
 }
@@ -134,7 +134,7 @@ void ELightSource::BuildPolygonNames(const char* prefix) {
 // ---- registrations ----
 
 void ELightSource::Register(const BLString& texture, const char* technique, int kind, int index) {
-    EQuadBatcher* batcher = Batcher();
+    EQuadBatcher* batcher = LightBatcher();
     if (!batcher) return;
     EBatchRegistration r;
     r.client = this;
@@ -147,7 +147,7 @@ void ELightSource::Register(const BLString& texture, const char* technique, int 
 }
 
 void ELightSource::Unregister(int kind) {
-    EQuadBatcher* batcher = Batcher();
+    EQuadBatcher* batcher = LightBatcher();
     for (size_t i = 0; i < mRegistrations.size();) {
         if (mRegistrations[i].kind != kind) {
             ++i;
@@ -159,7 +159,7 @@ void ELightSource::Unregister(int kind) {
 }
 
 void ELightSource::UnregisterAll() {
-    EQuadBatcher* batcher = Batcher();
+    EQuadBatcher* batcher = LightBatcher();
     if (batcher)
         for (const Registration& r : mRegistrations) batcher->RemoveClient(this, r.texture);
     mRegistrations.clear();

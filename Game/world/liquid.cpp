@@ -26,7 +26,7 @@ constexpr uint32_t kPlacedTypes = 0x201E; // object, house, vehicle, person, ope
 // Render-state flag the builds clear; transparency mode 2 blends by alpha.
 constexpr unsigned kStateClearedOnBuild = 0x10u;
 
-VisMBVertexDescriptor_t VertexLayout() {
+VisMBVertexDescriptor_t LiquidVertexLayout() {
     VisMBVertexDescriptor_t d;
     d.m_iStride = ELiquid::kVertexBytes;
     d.m_iPosOfs = 0;
@@ -48,7 +48,7 @@ VisVector_cl Cross(const VisVector_cl& a, const VisVector_cl& b) {
 
 // Unit length unless shorter than 0.000001: degenerate input stays as it is (zero
 // vectors stay zero) instead of becoming NaN.
-VisVector_cl Normalised(VisVector_cl v) {
+VisVector_cl LiquidNormalised(VisVector_cl v) {
     NormalizeVector(v.x, v.y, v.z);
     return v;
 }
@@ -61,7 +61,7 @@ float Length(const VisVector_cl& v) {
 VisVector_cl TangentFor(const VisVector_cl& n) {
     const VisVector_cl a = Cross(n, VisVector_cl(0, 0, 1));
     const VisVector_cl b = Cross(n, VisVector_cl(0, 1, 0));
-    return Normalised(Length(a) > Length(b) ? a : b);
+    return LiquidNormalised(Length(a) > Length(b) ? a : b);
 }
 
 ELiquidVertex MakeVertex(const VisVector_cl& p, uint8_t alpha, float u, float v, const VisVector_cl& tangent,
@@ -91,16 +91,16 @@ float GroundDistance(float x, float y, const VisVector_cl& p) {
     return std::hypot(p.x - x, p.y - y);
 }
 
-bool ReadU8(BLFile* file, bool& value) {
+bool LiquidReadU8(BLFile* file, bool& value) {
     return ReadBoolFromFile(file, value);
 }
 
 // Beyond this many points an outline is not ear-clipped, as with the detail polygons:
 // clipping ears costs up to the cube of the point count, and no hand draws such a lake.
 // Its border ring is still built.
-constexpr int kMaxEarClipPoints = 1000;
+constexpr int kLiquidMaxEarClipPoints = 1000;
 
-ELiquid::EditorListSink gEditorList = nullptr;
+ELiquid::EditorListSink gLiquidEditorList = nullptr;
 
 // While a liquid files itself in the grid, which asks about every cell of one row before
 // the next, an area answers from the sorted crossings of the current row with its
@@ -126,7 +126,7 @@ void RebuildLiquids() {
 ELiquid::ELiquid() : Actor(kActorLiquid) {
     mPoints.mRecordUndo = false;
     mPoints.SetClosed(true);
-    mMesh = new VisMeshBuffer_cl(VertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, 0, true, true);
+    mMesh = new VisMeshBuffer_cl(LiquidVertexLayout(), 0, MB_PRIMTYPE_TRILIST, 0, -1, 0, true, true);
     mMesh->AddRef();
     mMesh->SetFilename("<ELiquid_mesh>");
     mMeshObject = new VisMeshBufferObject_cl(mMesh);
@@ -362,8 +362,8 @@ void ELiquid::EmptySurface() {
 void ELiquid::BuildBorderCorner(const VisVector_cl& a, const VisVector_cl& b, const VisVector_cl& c, bool ccw,
                                 ELiquidVertex& inner, ELiquidVertex& outer) const {
     const VisVector_cl up(0, 0, 1);
-    VisVector_cl na = Normalised(Cross(b - a, up));
-    VisVector_cl nb = Normalised(Cross(c - b, up));
+    VisVector_cl na = LiquidNormalised(Cross(b - a, up));
+    VisVector_cl nb = LiquidNormalised(Cross(c - b, up));
     if (!ccw) {
         na = -na;
         nb = -nb;
@@ -371,7 +371,7 @@ void ELiquid::BuildBorderCorner(const VisVector_cl& a, const VisVector_cl& b, co
     const VisVector_cl n(0, 0, 1);
     const VisVector_cl t = TangentFor(n);
     inner = MakeVertex(b, 255, b.x * kTextureScale, b.y * kTextureScale, t, n);
-    const VisVector_cl bisector = Normalised((na + nb) * 0.5f);
+    const VisVector_cl bisector = LiquidNormalised((na + nb) * 0.5f);
     const VisVector_cl o = b + bisector * mBorderWidth;
     outer = MakeVertex(VisVector_cl(o.x, o.y, b.z), 0, o.x * kTextureScale, o.y * kTextureScale, t, n);
 }
@@ -386,7 +386,7 @@ void ELiquid::BuildAreaMesh() {
     const VisVector_cl n(0, 0, 1);
     const VisVector_cl t = TangentFor(n);
     BLArray<VisVector_cl> corners;
-    if (p <= kMaxEarClipPoints) TriangulatePolygon(points.data(), p, corners);
+    if (p <= kLiquidMaxEarClipPoints) TriangulatePolygon(points.data(), p, corners);
     const int tri = corners.GetCount() / 3;
     mInteriorTriangles.SetSize(tri, true);
     for (int i = 0; i < tri; ++i)
@@ -448,8 +448,8 @@ void ELiquid::BuildRiverMesh() {
     vertices.SetSize(segments * quads * 6, true);
     const VisVector_cl up(0, 0, 1);
     auto frame = [&](const VisVector_cl& direction, VisVector_cl& side, VisVector_cl& normal) {
-        side = Normalised(Cross(direction, up));
-        normal = Normalised(Cross(side, direction));
+        side = LiquidNormalised(Cross(direction, up));
+        normal = LiquidNormalised(Cross(side, direction));
     };
     int at = 0;
     float v = 0.0f;
@@ -484,7 +484,7 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
     mVertices = vertices;
     for (int i = 0; i < mVertices.GetCount(); ++i) mVertices[i].a = uint8_t(float(mVertices[i].a) * mOpacity);
     if (mMesh) {
-        mMesh->AllocateVertices(VertexLayout(), mVertices.GetCount(), 0, true);
+        mMesh->AllocateVertices(LiquidVertexLayout(), mVertices.GetCount(), 0, true);
         mMesh->SetPrimitiveCount(triangles);
         if (void* bytes = mMesh->LockVertices(); bytes && mVertices.GetCount() > 0) {
             std::memcpy(bytes, &mVertices[0], size_t(mVertices.GetCount()) * kVertexBytes);
@@ -617,9 +617,9 @@ bool ELiquid::ReadMapChunk(BLFile* file) {
         (!ReadF32FromFile(file, width) || !ReadF32FromFile(file, border) || !ReadI32FromFile(file, kind)))
         return false;
     if (version >= 258 && !ReadStringFromFile(file, effect)) return false;
-    if (version >= 259 && !ReadU8(file, activated)) return false;
+    if (version >= 259 && !LiquidReadU8(file, activated)) return false;
     if (version >= 260 && !ReadI32FromFile(file, reserved)) return false;
-    if (version >= 261 && !ReadU8(file, updateHeight)) return false;
+    if (version >= 261 && !LiquidReadU8(file, updateHeight)) return false;
     if (version >= 262 && !ReadStringFromFile(file, propset)) return false;
     if (version >= 263 && (!ReadF32FromFile(file, flowSpeed) || !ReadF32FromFile(file, textureScale) ||
                            !ReadF32FromFile(file, reflection) || !ReadStringFromFile(file, base) ||
@@ -628,7 +628,7 @@ bool ELiquid::ReadMapChunk(BLFile* file) {
     if (version >= 264 && !ReadF32FromFile(file, opacity)) return false;
     if (version >= 265 && !ReadI32FromFile(file, paintOrder)) return false;
     if (version >= 272 && (!ReadF32FromFile(file, flowX) || !ReadF32FromFile(file, flowY))) return false;
-    if (version >= 273 && !ReadU8(file, fullbright)) return false;
+    if (version >= 273 && !LiquidReadU8(file, fullbright)) return false;
 
     mPoints.CopyPoints(points);
     mWidth = width;
@@ -652,12 +652,12 @@ bool ELiquid::ReadMapChunk(BLFile* file) {
     mFlowDirectionY = flowY;
     mFullbright = fullbright;
     if (mActivated) Rebuild();
-    if (EScene::IsEditorRunning() && gEditorList) gEditorList(this);
+    if (EScene::IsEditorRunning() && gLiquidEditorList) gLiquidEditorList(this);
     return true;
 }
 
 void ELiquid::SetEditorListSink(EditorListSink sink) {
-    gEditorList = sink;
+    gLiquidEditorList = sink;
 }
 
 bool ELiquid::SerializeTo(EArchive& archive) {

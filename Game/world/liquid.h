@@ -186,7 +186,6 @@ private:
     VisMeshBuffer_cl* mMesh = nullptr;
     VisMeshBufferObject_cl* mMeshObject = nullptr;
     VCompiledTechnique* mTechnique = nullptr;
-    VTextureObject* mCubeTexture = nullptr;
     BLArray<ELiquidVertex> mVertices;
     char mTechniqueParams[128] = {};
 };

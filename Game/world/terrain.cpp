@@ -59,7 +59,7 @@ void HoldTexture(VTextureObject*& slot, VTextureObject* t) {
     slot = t;
 }
 
-int StartLightingDetail() {
+int TerrainStartLightingDetail() {
     BLVariable* v = GetVariableManager()->Find("start_lightingdetail");
     return v ? v->GetInt() : 0;
 }
@@ -243,7 +243,7 @@ bool ETerrainTiles::IsEditorMode() {
 }
 
 bool ETerrainTiles::NormalMapsWanted() const {
-    return IsEditorMode() || StartLightingDetail() >= 4;
+    return IsEditorMode() || TerrainStartLightingDetail() >= 4;
 }
 
 bool ETerrainTiles::StreamStep() {

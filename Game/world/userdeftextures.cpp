@@ -58,7 +58,7 @@ constexpr int kTurn[8][4] = {
     {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0},
 };
 
-int Clamp(int64_t v) {
+int UserdeftexturesClamp(int64_t v) {
     return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
@@ -71,7 +71,7 @@ int LeadingInt(const char16_t* text) {
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     int64_t v = 0;
     for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), int64_t(INT_MAX) + 1);
-    return Clamp(negative ? -v : v);
+    return UserdeftexturesClamp(negative ? -v : v);
 }
 
 std::string Narrow(const BLWString& text) {
@@ -274,7 +274,8 @@ bool EUserDefTextures::BuildTexture(const BLWString& bmp, const BLWString& text,
             {1, 0, 0, 1},  {0, -1, 1, 0},  {-1, 0, 0, -1}, {0, 1, -1, 0},
         };
         const int* k = kPen[orientation];
-        DrawText(Clamp(cx + k[0] * hw + k[1] * d), Clamp(cy + k[2] * hw + k[3] * d), text);
+        DrawText(UserdeftexturesClamp(cx + k[0] * hw + k[1] * d),
+                 UserdeftexturesClamp(cy + k[2] * hw + k[3] * d), text);
     }
 
     // The folders below the "mod:" device's own folder, one level at a time.
@@ -344,7 +345,7 @@ int EUserDefTextures::TextWidth(const BLWString& text) const {
     for (char16_t c : text.View())
         if (FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, c), FT_LOAD_DEFAULT) == 0)
             width += f.face->glyph->advance.x / 64;
-    return Clamp(width);
+    return UserdeftexturesClamp(width);
 }
 
 int EUserDefTextures::CentringOffset() const {
@@ -353,7 +354,7 @@ int EUserDefTextures::CentringOffset() const {
     const int64_t ascender = f.face->size->metrics.ascender, descender = f.face->size->metrics.descender;
     const int64_t top = ascender + 32 >= 0 ? (ascender + 32) / 64 : -((-(ascender + 32) + 63) / 64);
     const int64_t below = (descender + 32) / -64;
-    return Clamp((top - below) / 2);
+    return UserdeftexturesClamp((top - below) / 2);
 }
 
 void EUserDefTextures::DrawText(int x, int y, const BLWString& text) {
@@ -397,8 +398,8 @@ void EUserDefTextures::DrawGlyph(char16_t character) {
             }
     const int64_t ax = slot->advance.x / 64, ay = slot->advance.y / 64;
     const int* m = kTurn[mOrientation & 7];
-    mPenX = Clamp(x + m[0] * ax + m[1] * ay);
-    mPenY = Clamp(y + m[2] * ax + m[3] * ay);
+    mPenX = UserdeftexturesClamp(x + m[0] * ax + m[1] * ay);
+    mPenY = UserdeftexturesClamp(y + m[2] * ax + m[3] * ay);
 }
 
 void EUserDefTextures::NewPicture(int width, int height) {

@@ -34,7 +34,7 @@ bool SetFogIntensity(const BLCommand& command) {
 
 BLCommand gSetFogIntensity("weather_setfogintensity", SetFogIntensity);
 
-void PutF32(uint8_t* at, float f) {
+void WeatherlayersPutF32(uint8_t* at, float f) {
     std::memcpy(at, &f, 4);
 }
 
@@ -219,13 +219,13 @@ void EWeatherDust::Simulate() {
         const float t = -(q.z - kPlaneZ) / d.z;
         const float px = q.x + d.x * t, py = q.y + d.y * t;
         uint8_t* v = bytes + i * kVertexBytes;
-        PutF32(v + 0, px);
-        PutF32(v + 4, py);
-        PutF32(v + 8, kPlaneZ);
-        PutF32(v + 12, 0.0005f * px + mOffset[0][0]);
-        PutF32(v + 16, 0.0005f * py + mOffset[0][1]);
-        PutF32(v + 20, 0.0007f * px + mOffset[1][0]);
-        PutF32(v + 24, 0.0007f * py + mOffset[1][1]);
+        WeatherlayersPutF32(v + 0, px);
+        WeatherlayersPutF32(v + 4, py);
+        WeatherlayersPutF32(v + 8, kPlaneZ);
+        WeatherlayersPutF32(v + 12, 0.0005f * px + mOffset[0][0]);
+        WeatherlayersPutF32(v + 16, 0.0005f * py + mOffset[0][1]);
+        WeatherlayersPutF32(v + 20, 0.0007f * px + mOffset[1][0]);
+        WeatherlayersPutF32(v + 24, 0.0007f * py + mOffset[1][1]);
         // Colour bytes in memory order red, green, blue, alpha; the far edge (0, 1) is
         // fainter than the near one.
         v[28] = rgb[0];

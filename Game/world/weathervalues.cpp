@@ -11,7 +11,7 @@
 namespace {
 
 // The C library's reading of a number: leading text that is no number gives 0.
-float ToFloat(const char16_t* text) {
+float WeatherToFloat(const char16_t* text) {
     std::string narrow;
     for (; text && *text; ++text) narrow += *text < 128 ? char(*text) : '?';
     return std::strtof(narrow.c_str(), nullptr);
@@ -20,17 +20,17 @@ float ToFloat(const char16_t* text) {
 void ReadAttribute(const BLXmlElement& parent, const char* child, const char* attribute, float& out) {
     const BLXmlElement* e = parent.FirstChildElement(child);
     const char16_t* value = e ? e->Attribute(attribute) : nullptr;
-    if (value) out = ToFloat(value);
+    if (value) out = WeatherToFloat(value);
 }
 
-void ReadName(const BLXmlElement& parent, const char* child, BLWString& out) {
+void WeathervaluesReadName(const BLXmlElement& parent, const char* child, BLWString& out) {
     const BLXmlElement* e = parent.FirstChildElement(child);
     const char16_t* value = e ? e->Attribute("name") : nullptr;
     if (value) out = BLWString(value);
 }
 
 // A memory archive keeps its own mark of a failed read.
-bool Damaged(EArchive& archive) {
+bool WeatherDamaged(EArchive& archive) {
     if (auto* memory = dynamic_cast<EMemoryArchive*>(&archive)) return memory->IsDamaged();
     return archive.IsDamaged();
 }
@@ -38,7 +38,7 @@ bool Damaged(EArchive& archive) {
 } // namespace
 
 void EWeatherValues::Load(const BLXmlElement& element) {
-    if (const char16_t* value = element.Attribute("changeduration")) changeDuration = ToFloat(value);
+    if (const char16_t* value = element.Attribute("changeduration")) changeDuration = WeatherToFloat(value);
     // Also a duration kept from before: a change must take some time.
     if (!(changeDuration >= 0.1f)) changeDuration = 0.1f;
     ReadAttribute(element, "fog", "intensity", fog);
@@ -50,8 +50,8 @@ void EWeatherValues::Load(const BLXmlElement& element) {
     ReadAttribute(element, "storm", "intensity", storm);
     ReadAttribute(element, "wind", "intensity", wind);
     ReadAttribute(element, "flash", "frequencyfactor", flash);
-    ReadName(element, "sound", sound);
-    ReadName(element, "sound2", sound2);
+    WeathervaluesReadName(element, "sound", sound);
+    WeathervaluesReadName(element, "sound2", sound2);
 }
 
 bool EWeatherValues::SerializeTo(EArchive& archive) const {
@@ -66,7 +66,7 @@ bool EWeatherValues::SerializeTo(EArchive& archive) const {
 }
 
 bool EWeatherValues::SerializeFrom(EArchive& archive) {
-    const bool damagedBefore = Damaged(archive);
+    const bool damagedBefore = WeatherDamaged(archive);
     EWeatherValues v;
     bool ok = archive.ReadFloat(v.changeDuration) > 0;
     ok = archive.ReadFloat(v.exitDuration) > 0 && ok;
@@ -79,7 +79,7 @@ bool EWeatherValues::SerializeFrom(EArchive& archive) {
     v.sound2 = BLWString();
     archive.ReadWideString(v.sound);
     archive.ReadWideString(v.sound2);
-    if (!ok || (!damagedBefore && Damaged(archive))) return false;
+    if (!ok || (!damagedBefore && WeatherDamaged(archive))) return false;
     *this = v;
     return true;
 }

@@ -4,22 +4,22 @@
 
 namespace {
 
-ELiquidTool* gTool = nullptr;
+ELiquidTool* gLiquidTool = nullptr;
 
 void ListReadLiquid(ELiquid* liquid) {
-    if (gTool) gTool->AddToList(liquid);
+    if (gLiquidTool) gLiquidTool->AddToList(liquid);
 }
 
 } // namespace
 
 ELiquidTool::ELiquidTool() {
-    gTool = this;
+    gLiquidTool = this;
     ELiquid::SetEditorListSink(ListReadLiquid);
 }
 
 ELiquidTool::~ELiquidTool() {
-    if (gTool != this) return;
-    gTool = nullptr;
+    if (gLiquidTool != this) return;
+    gLiquidTool = nullptr;
     ELiquid::SetEditorListSink(nullptr);
 }
 

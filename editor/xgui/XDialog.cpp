@@ -23,7 +23,7 @@ XFont* SecondFont() {
     return f && f->GetEngineFont() ? f : nullptr;
 }
 
-uint32_t Now() {
+uint32_t DialogNow() {
     return GetXInput().GetTickCount();
 }
 
@@ -87,7 +87,7 @@ void XDialog::SetParent(XWindow* parent) {
 
 void XDialog::SetVisible(bool visible) {
     if (visible == mVisible) return;
-    mShownTime = visible ? Now() : 0;
+    mShownTime = visible ? DialogNow() : 0;
     XWindow::SetVisible(visible);
     if (visible && g_pXDesktop) g_pXDesktop->Activate(this);
 }
@@ -102,7 +102,7 @@ void XDialog::Draw() {
     const int alpha = g_pXSkin->GetAlpha();
     if (mShownTime != 0) {
         // A fade of two milliseconds: in practice the first frame is already opaque.
-        const uint32_t since = Now() - mShownTime;
+        const uint32_t since = DialogNow() - mShownTime;
         if (since < 2) {
             g_pXSkin->SetAlpha(int(since));
         } else {

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kKeyEnter = 75;
 constexpr int kKeyPadEnter = 157;
-constexpr int kKeyUp = 90;
-constexpr int kKeyDown = 91;
+constexpr int kMenuKeyUp = 90;
+constexpr int kMenuKeyDown = 91;
 constexpr int kKeyLeft = 92;
 constexpr int kKeyRight = 93;
 
@@ -35,7 +35,7 @@ void PrintText(int font, float x, float y, const BLString& text, uint32_t colour
     }
 }
 
-uint32_t Now() {
+uint32_t XMenuNow() {
     return GetXInput().GetTickCount();
 }
 
@@ -356,7 +356,7 @@ void XMenu::LayoutItems() {
 
 void XMenu::SetVisible(bool visible) {
     if (visible) {
-        mOpeningTime = Now();
+        mOpeningTime = XMenuNow();
         PlaceOnScreen();
     }
     XWindow::SetVisible(visible);
@@ -514,7 +514,7 @@ int XMenu::Relation(XElement* element) const {
 
 void XMenu::Draw() {
     if (!g_pXSkin) return;
-    const uint32_t since = Now() - mOpeningTime;
+    const uint32_t since = XMenuNow() - mOpeningTime;
     g_pXSkin->SetAlpha(int(std::min<uint32_t>(since, kFadeAlpha)));
     g_pXSkin->FillGradient(mRect, ShadeColor(mColour, 64), BrightenColor(mColour, 96), 2);
     g_pXSkin->DrawBevel(mRect, BrightenColor(mColour, 96), ShadeColor(mColour, 96), 2);
@@ -556,10 +556,10 @@ bool XMenu::OnInput(const XEvent* event) {
     for (int i = 0; n && i < GetChildSlotCount(); ++i)
         if (GetChildAt(i) == n) slot = i;
     switch (event->mA.i & 0xFFFF) {
-        case kKeyDown:
-        case kKeyUp: {
+        case kMenuKeyDown:
+        case kMenuKeyUp: {
             if (n) n->OnInput(&leave);
-            if (XMenuItem* next = NextSelectable(slot, (event->mA.i & 0xFFFF) == kKeyDown ? 1 : -1))
+            if (XMenuItem* next = NextSelectable(slot, (event->mA.i & 0xFFFF) == kMenuKeyDown ? 1 : -1))
                 next->OnInput(&enter);
             return true;
         }

@@ -36,11 +36,11 @@ void ShowWhite(const std::u16string& text) {
     GetGameDisplay()->ShowTickerMessage(text, 1.0f, 1.0f, 1.0f);
 }
 
-void WriteName(EMemoryArchive& archive, const BLString& name) {
+void WriteFreeplayName(EMemoryArchive& archive, const BLString& name) {
     ESerialStringTable::Get()->WriteStringObject(archive, name);
 }
 
-void ReadName(EMemoryArchive& archive, BLString& name) {
+void ReadFreeplayName(EMemoryArchive& archive, BLString& name) {
     if (ESerialStringTable::Get()->ReadStringObject(archive, name) == 0) archive.MarkDamaged();
 }
 
@@ -67,7 +67,7 @@ bool MPShowFreeplayEvent::Write(EMemoryArchive& archive) {
     archive.Write(mNumber);
     archive.Write(mObjectId);
     archive.Write(mPosition);
-    WriteName(archive, mName);
+    WriteFreeplayName(archive, mName);
     return true;
 }
 
@@ -75,7 +75,7 @@ bool MPShowFreeplayEvent::Read(EMemoryArchive& archive) {
     archive.Read(mNumber);
     archive.Read(mObjectId);
     archive.Read(mPosition);
-    ReadName(archive, mName);
+    ReadFreeplayName(archive, mName);
     return true;
 }
 
@@ -86,12 +86,12 @@ void MPShowFreeplayEventFailedEvent::Execute() {
 }
 
 bool MPShowFreeplayEventFailedEvent::Write(EMemoryArchive& archive) {
-    WriteName(archive, mName);
+    WriteFreeplayName(archive, mName);
     return true;
 }
 
 bool MPShowFreeplayEventFailedEvent::Read(EMemoryArchive& archive) {
-    ReadName(archive, mName);
+    ReadFreeplayName(archive, mName);
     return true;
 }
 
@@ -108,7 +108,7 @@ bool MPFinishFreeplayEvent::Write(EMemoryArchive& archive) {
     archive.Write(mNumber);
     archive.Write(mSuccess);
     archive.Write(mPoints);
-    WriteName(archive, mName);
+    WriteFreeplayName(archive, mName);
     return true;
 }
 
@@ -116,7 +116,7 @@ bool MPFinishFreeplayEvent::Read(EMemoryArchive& archive) {
     archive.Read(mNumber);
     archive.Read(mSuccess);
     archive.Read(mPoints);
-    ReadName(archive, mName);
+    ReadFreeplayName(archive, mName);
     return true;
 }
 
@@ -169,14 +169,14 @@ void MPFreeplayScore::Execute() {
 bool MPFreeplayScore::Write(EMemoryArchive& archive) {
     archive.Write(mScore);
     archive.Write(mPoints);
-    WriteName(archive, mName);
+    WriteFreeplayName(archive, mName);
     return true;
 }
 
 bool MPFreeplayScore::Read(EMemoryArchive& archive) {
     archive.Read(mScore);
     archive.Read(mPoints);
-    ReadName(archive, mName);
+    ReadFreeplayName(archive, mName);
     return true;
 }
 

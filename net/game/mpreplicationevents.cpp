@@ -24,7 +24,7 @@ using mpwire::Finite;
 
 namespace {
 
-EGenericObject* FindObject(int32_t id) {
+EGenericObject* FindReplicatedObject(int32_t id) {
     EScene* scene = GetScene();
     return scene ? scene->FindObject(id) : nullptr;
 }
@@ -120,14 +120,14 @@ bool MPPhysicsPoseEvent::Read(EMemoryArchive& archive) {
 }
 
 void MPEnablePhysicsEvent::Execute() {
-    EGenericObject* object = FindObject(mID);
+    EGenericObject* object = FindReplicatedObject(mID);
     if (!object || !Finite(mPosition) || !mpwire::IsRotation(mRotation)) return;
     object->SetTransformAndUpdate(mPosition, QuaternionToMatrix(mRotation));
     object->EnablePhysics();
 }
 
 void MPDisablePhysicsEvent::Execute() {
-    EGenericObject* object = FindObject(mID);
+    EGenericObject* object = FindReplicatedObject(mID);
     if (!object || !Finite(mPosition) || !mpwire::IsRotation(mRotation)) return;
     object->DisablePhysics();
     object->SetTransformAndUpdate(mPosition, QuaternionToMatrix(mRotation));
@@ -135,13 +135,13 @@ void MPDisablePhysicsEvent::Execute() {
 
 // Never raised: looked up and left alone.
 void MPFreezePhysicsEvent::Execute() {
-    FindObject(mID);
+    FindReplicatedObject(mID);
 }
 
 // --- 31 ---
 
 void MPUnfreezePhysicsEvent::Execute() {
-    FindObject(mID);
+    FindReplicatedObject(mID);
 }
 
 bool MPUnfreezePhysicsEvent::Write(EMemoryArchive& archive) {
@@ -157,7 +157,7 @@ bool MPUnfreezePhysicsEvent::Read(EMemoryArchive& archive) {
 // --- 32 ---
 
 void MPApplyForceEvent::Execute() {
-    EGenericObject* object = FindObject(mID);
+    EGenericObject* object = FindReplicatedObject(mID);
     if (object && Finite(mForce)) object->ApplyForceToEntity(mForce);
 }
 
@@ -176,7 +176,7 @@ bool MPApplyForceEvent::Read(EMemoryArchive& archive) {
 // --- 33 ---
 
 void MPApplyBodyForceEvent::Execute() {
-    EGenericObject* object = FindObject(mID);
+    EGenericObject* object = FindReplicatedObject(mID);
     if (!object || !Finite(mForce) || !Finite(mPoint)) return;
     // A body the object does not have would only print the host's complaint again.
     if (mBody >= uint32_t(object->GetPhysicsBodyCount())) return;
@@ -260,7 +260,7 @@ bool MPRemoveFirehoseEvent::Read(EMemoryArchive& archive) {
 // --- 74 ---
 
 void MPChangePrototypeEvent::Execute() {
-    EGenericObject* object = FindObject(mID);
+    EGenericObject* object = FindReplicatedObject(mID);
     if (object) object->ChangePrototype(mPrototype.GetText());
 }
 
@@ -308,7 +308,7 @@ bool MPAddBloodspotEvent::Read(EMemoryArchive& archive) {
 // --- 82 ---
 
 void MPAttachSoundEvent::Execute() {
-    if (EGenericObject* object = FindObject(mID)) object->AttachSound(mSound);
+    if (EGenericObject* object = FindReplicatedObject(mID)) object->AttachSound(mSound);
 }
 
 bool MPAttachSoundEvent::Write(EMemoryArchive& archive) {
@@ -328,7 +328,7 @@ bool MPAttachSoundEvent::Read(EMemoryArchive& archive) {
 // Any game object, not only vehicles: a sound the host detached from a person or a
 // prop would otherwise keep following it on the clients.
 void MPUnattachSoundEvent::Execute() {
-    if (EGenericObject* object = FindObject(mID)) object->DetachSound(mSound);
+    if (EGenericObject* object = FindReplicatedObject(mID)) object->DetachSound(mSound);
 }
 
 bool MPUnattachSoundEvent::Write(EMemoryArchive& archive) {
@@ -346,7 +346,7 @@ bool MPUnattachSoundEvent::Read(EMemoryArchive& archive) {
 // --- 100 ---
 
 void MPChildEnabledEvent::Execute() {
-    if (EGenericObject* object = FindObject(mID)) object->SetChildEnabled(mChildId, mEnabled);
+    if (EGenericObject* object = FindReplicatedObject(mID)) object->SetChildEnabled(mChildId, mEnabled);
 }
 
 bool MPChildEnabledEvent::Write(EMemoryArchive& archive) {

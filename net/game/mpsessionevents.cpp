@@ -36,7 +36,7 @@ using mpwire::WriteNarrow;
 using mpwire::WriteWide;
 
 // A client's own index in a player record (1-3); anything else is not a client.
-bool IsClientIndex(int index) {
+bool IsSessionClientIndex(int index) {
     return index >= 1 && index <= 3;
 }
 
@@ -114,7 +114,7 @@ bool MPPingEvent::Read(EMemoryArchive& archive) {
 
 void MPAckPingEvent::Execute() {
     Game* game = Game::Current();
-    if (!game || !IsClientIndex(GetSender())) return;
+    if (!game || !IsSessionClientIndex(GetSender())) return;
     game->OnAckPingEvent(GetSender(), mHostTime);
 }
 
@@ -132,7 +132,7 @@ bool MPAckPingEvent::Read(EMemoryArchive& archive) {
 
 void MPHelloEvent::Execute() {
     Game* game = Game::Current();
-    if (!game || !IsClientIndex(GetSender())) return;
+    if (!game || !IsSessionClientIndex(GetSender())) return;
     game->OnHelloEvent(*this);
 }
 
@@ -194,19 +194,19 @@ bool MPSyncEvent::Read(EMemoryArchive& archive) {
 
 void MPNetworkPausedEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(true);
+    if (game && IsSessionClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(true);
 }
 
 void MPNetworkResumedEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(false);
+    if (game && IsSessionClientIndex(GetSender())) game->GetPlayer(GetSender()).SetPaused(false);
 }
 
 // --- 27 ---
 
 void MPOnPlayerDisconnectedEvent::Execute() {
     Game* game = Game::Current();
-    if (!game || !IsClientIndex(mPlayer) || !IsClientType(game->GetSessionType())) return;
+    if (!game || !IsSessionClientIndex(mPlayer) || !IsClientType(game->GetSessionType())) return;
     Player& record = game->GetPlayer(mPlayer);
     game->ShowLeaveLine(mTextId.c_str(), record.GetName());
     record.Reset();
@@ -310,7 +310,7 @@ bool MPSetActivePlayerEvent::Read(EMemoryArchive& archive) {
 
 void MPNextActivePlayerEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->OnNextActivePlayerEvent(GetSender());
+    if (game && IsSessionClientIndex(GetSender())) game->OnNextActivePlayerEvent(GetSender());
 }
 
 void MPChangeSpeedEvent::Execute() {
@@ -331,7 +331,7 @@ bool MPChangeSpeedEvent::Read(EMemoryArchive& archive) {
 
 void MPLobbyReadyStateEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->OnLobbyReadyState(GetSender(), mReady);
+    if (game && IsSessionClientIndex(GetSender())) game->OnLobbyReadyState(GetSender(), mReady);
 }
 
 bool MPLobbyReadyStateEvent::Write(EMemoryArchive& archive) {
@@ -364,7 +364,7 @@ bool MPLoadMapEvent::Read(EMemoryArchive& archive) {
 
 void MPMapLoadedEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->OnMapLoadedEvent(GetSender());
+    if (game && IsSessionClientIndex(GetSender())) game->OnMapLoadedEvent(GetSender());
 }
 
 void MPStartMatchEvent::Execute() {
@@ -375,7 +375,7 @@ void MPStartMatchEvent::Execute() {
 
 void MPReportChatEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->OnReportChatEvent(GetSender(), mText);
+    if (game && IsSessionClientIndex(GetSender())) game->OnReportChatEvent(GetSender(), mText);
 }
 
 bool MPReportChatEvent::Write(EMemoryArchive& archive) {
@@ -423,7 +423,7 @@ bool MPDummyEvent::Read(EMemoryArchive& archive) {
 
 void MPDummyEvent2::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientIndex(GetSender())) game->OnDummyEvent(GetSender(), mTime);
+    if (game && IsSessionClientIndex(GetSender())) game->OnDummyEvent(GetSender(), mTime);
 }
 
 bool MPDummyEvent2::Write(EMemoryArchive& archive) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVforwardVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -76,7 +76,7 @@ public:
 bool EnsureGL() {
     if (g_fwd.ready) return true;
     if (g_fwd.failed || !VisRenderer_HasGL()) return false;
-    g_fwd.program = VisRenderer_BuildProgram(kVertex, kFragment, "Forward");
+    g_fwd.program = VisRenderer_BuildProgram(kVforwardVertex, kFragment, "Forward");
     if (!g_fwd.program) {
         g_fwd = ForwardGL();
         g_fwd.failed = true;

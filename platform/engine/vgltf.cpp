@@ -1,8 +1,13 @@
 // The one translation unit with tinygltf's implementation.
 #include <fstream> // the library forgets it with its own file access off
 
-#define TINYGLTF_IMPLEMENTATION
 #include "platform/engine/vgltf.h"
+// The implementation part of the header lies outside its include guard: it compiles here
+// even when a file compiled before this one in the same batch included the header, and only
+// here.
+#define TINYGLTF_IMPLEMENTATION
+#include <tiny_gltf.h>
+#undef TINYGLTF_IMPLEMENTATION
 
 namespace {
 bool NoExists(const std::string&, void*) {

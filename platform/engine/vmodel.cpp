@@ -230,7 +230,7 @@ VisMatrix4x4_cl NodeLocalMatrix(const tinygltf::Node& n, const SpaceConversion& 
         for (int c = 0; c < 4; ++c)
             for (int row = 0; row < 4; ++row) r(row, c) = float(n.matrix[size_t(c * 4 + row)]);
         if (sc.engineSpace) return r;
-        VisMatrix4x4_cl p; // swap to engine axes: P * M * P^-1 with scaling on the translation
+        // swap to engine axes: P * M * P^-1 with scaling on the translation
         VisMatrix3x3_cl rot = r.GetRotation(), out;
         const int map[3] = {2, 0, 1};
         for (int i = 0; i < 3; ++i)

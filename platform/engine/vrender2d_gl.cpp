@@ -14,7 +14,7 @@
 namespace {
 
 // Pixels (origin top left) to clip space.
-const char* kVertex = R"(#version 330 core
+const char* kVrender2dGlVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColour;
@@ -28,7 +28,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kVrender2dGlFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColour;
 uniform sampler2D uTexture;
@@ -92,7 +92,7 @@ void VGL2DInterface::ReleaseGL() {
 bool VGL2DInterface::InitGL() {
     if (mGLReady) return true;
     if (mGLFailed || !VisRenderer_HasGL()) return false;
-    mProgram = VisRenderer_BuildProgram(kVertex, kFragment, "2D overlay");
+    mProgram = VisRenderer_BuildProgram(kVrender2dGlVertex, kVrender2dGlFragment, "2D overlay");
     if (!mProgram) {
         mGLFailed = true;
         return false;

@@ -40,7 +40,7 @@ std::vector<float> ParseFloats(const std::string& s, bool& ok) {
     return out;
 }
 
-bool SameName(const std::string& a, const char* b) {
+bool VshaderSameName(const std::string& a, const char* b) {
     return b && os::CompareNoCase(a, b) == 0;
 }
 
@@ -61,7 +61,7 @@ bool ParseBlendFactor(std::string name, VBlendFactor_e& out) {
                     {"dst_alpha", VBLEND_DST_ALPHA}, {"one_minus_dst_alpha", VBLEND_INV_DST_ALPHA}};
     name = Trim(name);
     for (const auto& f : kFactors)
-        if (SameName(name, f.name)) {
+        if (VshaderSameName(name, f.name)) {
             out = f.f;
             return true;
         }
@@ -69,8 +69,8 @@ bool ParseBlendFactor(std::string name, VBlendFactor_e& out) {
 }
 
 int ParseCull(const std::string& s) {
-    if (SameName(s, "back") || s == "1") return VCULL_BACK;
-    if (SameName(s, "front") || s == "2") return VCULL_FRONT;
+    if (VshaderSameName(s, "back") || s == "1") return VCULL_BACK;
+    if (VshaderSameName(s, "front") || s == "2") return VCULL_FRONT;
     return VCULL_NONE;
 }
 
@@ -218,7 +218,7 @@ void IVConstantBuffer::Declare(const std::string& name, int registers, const std
 int IVConstantBuffer::FindByName(const char* name) const {
     int reg = 0;
     for (const Constant& c : m_constants) {
-        if (SameName(c.name, name)) return reg;
+        if (VshaderSameName(c.name, name)) return reg;
         reg += c.registers;
     }
     return -1;
@@ -234,7 +234,7 @@ bool IVConstantBuffer::SetSingleParameterF(const char* name, const float* values
     if (!values || count == 0) return false;
     int reg = 0;
     for (Constant& c : m_constants) {
-        if (SameName(c.name, name)) {
+        if (VshaderSameName(c.name, name)) {
             if (count > c.registers) return false;
             if (count < 0)
                 c.values[0] = values[0];
@@ -282,7 +282,7 @@ const VShaderConstantTableEntry* VShaderConstantTable::FindByName(const char* na
     if (reg < 0) return nullptr;
     for (int i = 0; i < m_pBuffer->GetConstantCount(); ++i) {
         const IVConstantBuffer::Constant& c = m_pBuffer->GetConstant(i);
-        if (SameName(c.name, name)) {
+        if (VshaderSameName(c.name, name)) {
             m_found.name = c.name;
             m_found.iRegisterIndex = reg;
             m_found.iRegisterCount = c.registers;
@@ -294,7 +294,7 @@ const VShaderConstantTableEntry* VShaderConstantTable::FindByName(const char* na
 
 const float* IVConstantBuffer::GetParameterF(const char* name) const {
     for (const Constant& c : m_constants)
-        if (SameName(c.name, name)) return c.values.data();
+        if (VshaderSameName(c.name, name)) return c.values.data();
     return nullptr;
 }
 
@@ -306,15 +306,15 @@ bool VCompiledShaderPass::SetBlendMode(const char* text) {
     const std::string t = Trim(text ? text : "");
     VBlendFactor_e src = VBLEND_ONE, dst = VBLEND_ZERO;
     bool blend = true;
-    if (SameName(t, "opaque") || SameName(t, "none"))
+    if (VshaderSameName(t, "opaque") || VshaderSameName(t, "none"))
         blend = false;
-    else if (SameName(t, "alpha"))
+    else if (VshaderSameName(t, "alpha"))
         src = VBLEND_SRC_ALPHA, dst = VBLEND_INV_SRC_ALPHA;
-    else if (SameName(t, "additive"))
+    else if (VshaderSameName(t, "additive"))
         src = VBLEND_SRC_ALPHA, dst = VBLEND_ONE;
-    else if (SameName(t, "multiply"))
+    else if (VshaderSameName(t, "multiply"))
         src = VBLEND_DST_COLOR, dst = VBLEND_ZERO;
-    else if (SameName(t, "modulate2x"))
+    else if (VshaderSameName(t, "modulate2x"))
         src = VBLEND_DST_COLOR, dst = VBLEND_SRC_COLOR;
     else {
         const size_t comma = t.find(',');
@@ -335,7 +335,7 @@ VCompiledShaderPass::~VCompiledShaderPass() {
 
 int VCompiledShaderPass::GetSamplerIndexByName(const char* name) const {
     for (size_t i = 0; i < m_samplers.size(); ++i)
-        if (SameName(m_samplers[i].name, name)) return int(i);
+        if (VshaderSameName(m_samplers[i].name, name)) return int(i);
     return -1;
 }
 
@@ -594,7 +594,7 @@ const VisShaders_cl::EffectDef* VisShaders_cl::FindEffect(const char* name) cons
     // Later libraries first, so that a library may replace an effect.
     for (auto it = m_libraries.rbegin(); it != m_libraries.rend(); ++it)
         for (const EffectDef& e : (*it)->effects)
-            if (SameName(e.name, name)) return &e;
+            if (VshaderSameName(e.name, name)) return &e;
     return nullptr;
 }
 
@@ -613,7 +613,7 @@ int VisShaders_cl::ApplyParameterText(VCompiledShaderPass& pass, const char* tex
         std::string key = item.substr(0, eq);
         key.erase(0, key.find_first_not_of(" \t"));
         key.erase(key.find_last_not_of(" \t") + 1);
-        if (SameName(key, "blendmode")) {
+        if (VshaderSameName(key, "blendmode")) {
             if (pass.SetBlendMode(item.substr(eq + 1).c_str())) ++n;
             continue;
         }

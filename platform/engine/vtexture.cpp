@@ -19,7 +19,7 @@ namespace {
 uint32_t Read32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Read16(const uint8_t* p) {
+uint16_t VtextureRead16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
@@ -180,8 +180,8 @@ bool VisDecodeTGA(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         return false;
     }
     const int idLen = d[0], cmapType = d[1], type = d[2];
-    const int cmapLen = Read16(d + 5), cmapBits = d[7];
-    const int width = Read16(d + 12), height = Read16(d + 14), bits = d[16], desc = d[17];
+    const int cmapLen = VtextureRead16(d + 5), cmapBits = d[7];
+    const int width = VtextureRead16(d + 12), height = VtextureRead16(d + 14), bits = d[16], desc = d[17];
     const bool rle = type == 10 || type == 11, grey = type == 3 || type == 11;
     if ((type != 2 && type != 3 && type != 10 && type != 11) || cmapType != 0) {
         error = "unsupported image type";

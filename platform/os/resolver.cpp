@@ -9,14 +9,14 @@
 namespace os {
 
 namespace {
-std::mutex gLock;
+std::mutex gResolverLock;
 const std::map<std::string, uint32_t>* gTable = nullptr;
 } // namespace
 
 bool ResolveHostName(const char* name, uint32_t& address) {
     if (!name || !*name) return false;
     {
-        std::lock_guard<std::mutex> lock(gLock);
+        std::lock_guard<std::mutex> lock(gResolverLock);
         if (gTable) {
             auto it = gTable->find(name);
             if (it == gTable->end()) return false;
@@ -42,7 +42,7 @@ bool ResolveHostName(const char* name, uint32_t& address) {
 
 bool ResolveAddressName(uint32_t address, std::string& name) {
     {
-        std::lock_guard<std::mutex> lock(gLock);
+        std::lock_guard<std::mutex> lock(gResolverLock);
         if (gTable) {
             for (const auto& [key, value] : *gTable) {
                 if (value == address) {
@@ -65,7 +65,7 @@ bool ResolveAddressName(uint32_t address, std::string& name) {
 }
 
 void SetTestResolver(const std::map<std::string, uint32_t>* table) {
-    std::lock_guard<std::mutex> lock(gLock);
+    std::lock_guard<std::mutex> lock(gResolverLock);
     gTable = table;
 }
 

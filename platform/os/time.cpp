@@ -12,7 +12,7 @@ std::atomic<uint32_t> gTickBias{0};
 constexpr int64_t kTicksPerSecond = 10'000'000; // file-time units per second
 constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
 constexpr int64_t kDays1601To1970 = 134774;
-constexpr int64_t kUnixEpochAsFileTime = kDays1601To1970 * kTicksPerDay;
+constexpr int64_t kTimeUnixEpochAsFileTime = kDays1601To1970 * kTicksPerDay;
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -84,7 +84,7 @@ int64_t QueryPerformanceFrequency() {
 FILETIME GetSystemTimeAsFileTime() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    int64_t v = int64_t(ts.tv_sec) * kTicksPerSecond + ts.tv_nsec / 100 + kUnixEpochAsFileTime;
+    int64_t v = int64_t(ts.tv_sec) * kTicksPerSecond + ts.tv_nsec / 100 + kTimeUnixEpochAsFileTime;
     return FileTimeFromU64(uint64_t(v < 0 ? 0 : v));
 }
 
@@ -138,7 +138,7 @@ bool FileTimeToSystemTime(const FILETIME& ft, SYSTEMTIME& out) {
 
 bool FileTimeToLocalFileTime(const FILETIME& utc, FILETIME& local) {
     int64_t v = int64_t(FileTimeToU64(utc) & ~(uint64_t(1) << 63));
-    int64_t unixTicks = v - kUnixEpochAsFileTime;
+    int64_t unixTicks = v - kTimeUnixEpochAsFileTime;
     time_t t = time_t(unixTicks >= 0 ? unixTicks / kTicksPerSecond
                                      : -((-unixTicks + kTicksPerSecond - 1) / kTicksPerSecond));
     std::tm tm{};
@@ -164,7 +164,7 @@ bool LocalFileTimeToFileTime(const FILETIME& local, FILETIME& utc) {
     time_t t = mktime(&tm);
     if (tm.tm_wday < 0) return false;
     int64_t subSecond = int64_t(FileTimeToU64(local) % uint64_t(kTicksPerSecond));
-    int64_t r = int64_t(t) * kTicksPerSecond + subSecond + kUnixEpochAsFileTime;
+    int64_t r = int64_t(t) * kTicksPerSecond + subSecond + kTimeUnixEpochAsFileTime;
     if (r < 0) return false;
     utc = FileTimeFromU64(uint64_t(r));
     return true;

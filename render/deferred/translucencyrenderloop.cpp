@@ -16,9 +16,9 @@
 
 VIS_IMPLEMENT_TYPE(TranslucencyRenderLoop_cl, RenderLoopBase, &Vision::GetEngineModule());
 
-TranslucencyRenderLoop_cl::TranslucencyRenderLoop_cl(IVRendererNode* node, int width, int height, int unused)
-    : m_pNode(node), m_iWidth(width), m_iHeight(height) {
-    (void)unused;
+// The node and its size come with the engine's signature; the loop draws into whatever
+// context it is given.
+TranslucencyRenderLoop_cl::TranslucencyRenderLoop_cl(IVRendererNode*, int, int, int) {
     Init();
 }
 

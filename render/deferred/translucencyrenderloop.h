@@ -35,8 +35,6 @@ private:
     void LoadMaskTechnique();
 
     bool m_bInitialized = false;
-    IVRendererNode* m_pNode = nullptr;
-    int m_iWidth = 0, m_iHeight = 0;
     VCompiledTechnique* m_pForegroundMask = nullptr;
     std::unique_ptr<VisParticleGroupCollection_cl> m_pParticles;
     std::unique_ptr<VisMeshBufferObjectCollection_cl> m_pMeshes;

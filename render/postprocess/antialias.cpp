@@ -31,7 +31,7 @@ void VDeferredShadingAntiAlias::DefineVariables(VType& t) {
 namespace {
 
 template <class T>
-void Hold(T*& slot, T* p) {
+void HoldAntialias(T*& slot, T* p) {
     if (p) p->AddRef();
     if (slot) slot->Release();
     slot = p;
@@ -125,18 +125,18 @@ void VDeferredShadingAntiAlias::InitializePostProcessor() {
             "Could not create technique DeferredShadingAntiAlias/DeferredShadingAntiAliasSimple");
         t = nullptr;
     }
-    Hold(m_pTechnique, t);
+    HoldAntialias(m_pTechnique, t);
     VCompiledTechnique* copy =
         Vision::Shaders.CreateTechnique("DeferredShadingAntiAliasCopy", nullptr, nullptr, 0);
     if (!FirstPass(copy)) {
         Vision::Error.Warning("Could not create technique DeferredShadingAntiAliasCopy");
         copy = nullptr;
     }
-    Hold(m_pCopy, copy);
+    HoldAntialias(m_pCopy, copy);
     VisRenderContext_cl* gbuffer = node->GetGBufferContext();
     VisRenderableTexture_cl* first = gbuffer ? gbuffer->GetRenderTarget(0) : nullptr;
     const int format = first ? first->GetConfig().m_eFormat : 2;
-    Hold(m_pScratch, GetPostProcessScratchTexture(m_iWidth, m_iHeight, format, 0));
+    HoldAntialias(m_pScratch, GetPostProcessScratchTexture(m_iWidth, m_iHeight, format, 0));
     auto* c = new VisRenderContext_cl(nullptr, 90.0f, 90.0f, m_iWidth, m_iHeight, nearClip, farClip, 0);
     c->AddRef();
     c->SetVisibilityCollector(nullptr);
@@ -148,9 +148,9 @@ void VDeferredShadingAntiAlias::InitializePostProcessor() {
 
 void VDeferredShadingAntiAlias::DeInitializePostProcessor() {
     if (!m_bIsInitialized) return;
-    Hold<VCompiledTechnique>(m_pTechnique, nullptr);
-    Hold<VCompiledTechnique>(m_pCopy, nullptr);
-    Hold<VisRenderableTexture_cl>(m_pScratch, nullptr);
+    HoldAntialias<VCompiledTechnique>(m_pTechnique, nullptr);
+    HoldAntialias<VCompiledTechnique>(m_pCopy, nullptr);
+    HoldAntialias<VisRenderableTexture_cl>(m_pScratch, nullptr);
     if (m_pIntermediate) m_pIntermediate->Release();
     m_pIntermediate = nullptr;
     RemoveTargetContext();

@@ -46,18 +46,18 @@ VCompiledTechnique* Create(const char* name, const char* params, const char* war
     return t;
 }
 
-VCompiledShaderPass* FirstPass(VCompiledTechnique* t) {
+VCompiledShaderPass* DofFirstPass(VCompiledTechnique* t) {
     return t && t->GetShaderCount() > 0 ? t->GetShader(0) : nullptr;
 }
 
 void Put(VCompiledTechnique* t, const char* name, float x, float y, float z, float w) {
-    if (VCompiledShaderPass* p = FirstPass(t)) {
+    if (VCompiledShaderPass* p = DofFirstPass(t)) {
         const float v[4] = {x, y, z, w};
         p->GetConstantBuffer().SetSingleParameterF(name, v, 1);
     }
 }
 
-void Bind(VCompiledShaderPass* p, int sampler, VTextureObject* t) {
+void DofBind(VCompiledShaderPass* p, int sampler, VTextureObject* t) {
     if (p && sampler < p->GetSamplerCount()) p->SetSamplerTexture(sampler, t);
 }
 
@@ -221,8 +221,8 @@ void VPostProcessDepthOfField::Execute() {
     Put(m_pCopy, "vClipPlanes", nearClip, farClip, 0.25f, 0.0f);
     Put(m_pOverlay, "vClipPlanes", nearClip, farClip, 0.25f, 0.0f);
     // Without the copy and the blur there is nothing to blend: the picture stays sharp.
-    VCompiledShaderPass* copy = FirstPass(m_pCopy);
-    VCompiledShaderPass* blur = FirstPass(m_pBlur);
+    VCompiledShaderPass* copy = DofFirstPass(m_pCopy);
+    VCompiledShaderPass* blur = DofFirstPass(m_pBlur);
     if (!copy || !blur) return;
     const bool quarter = QuarterSize != 0;
     VRendererNodeHelper* helper = m_pRendererNode->GetRendererNodeHelper();
@@ -232,35 +232,35 @@ void VPostProcessDepthOfField::Execute() {
     m_pCopyContext->Activate();
     VisRenderContext_cl::PerformPendingContextSwitch();
     h.BeginOverlayRendering();
-    Bind(copy, 0, GetSourceTexture(0));
-    Bind(copy, 1, GetSourceTexture(1));
+    DofBind(copy, 0, GetSourceTexture(0));
+    DofBind(copy, 1, GetSourceTexture(1));
     h.DrawTexturedQuad(quad, GetSourceTexture(0), copy);
     h.EndOverlayRendering();
 
     (quarter ? m_pBlurContext : m_pTargetContext)->Activate();
     VisRenderContext_cl::PerformPendingContextSwitch();
     h.BeginOverlayRendering();
-    Bind(blur, 0, m_pColor);
-    Bind(blur, 1, m_pDepthFactor);
+    DofBind(blur, 0, m_pColor);
+    DofBind(blur, 1, m_pDepthFactor);
     h.DrawTexturedQuad(quad, m_pColor, blur);
     h.EndOverlayRendering();
-    Bind(blur, 0, nullptr);
-    Bind(blur, 1, nullptr);
+    DofBind(blur, 0, nullptr);
+    DofBind(blur, 1, nullptr);
 
     if (!quarter) return;
-    VCompiledShaderPass* overlay = FirstPass(m_pOverlay);
+    VCompiledShaderPass* overlay = DofFirstPass(m_pOverlay);
     m_pTargetContext->Activate();
     VisRenderContext_cl::PerformPendingContextSwitch();
     // Without the overlay the blurred quarter cannot be blended back: the frame stays sharp.
     if (!overlay) return;
-    Bind(overlay, 0, m_pBlurred);
-    Bind(overlay, 1, GetSourceTexture(1));
+    DofBind(overlay, 0, m_pBlurred);
+    DofBind(overlay, 1, GetSourceTexture(1));
     h.BeginOverlayRendering();
     // The quad's texture goes to sampler 0, which is the blurred picture here.
     h.DrawTexturedQuad(helper->GetScreenQuad(), m_pBlurred, overlay);
     h.EndOverlayRendering();
-    Bind(overlay, 0, nullptr);
-    Bind(overlay, 1, nullptr);
+    DofBind(overlay, 0, nullptr);
+    DofBind(overlay, 1, nullptr);
 }
 
 void VPostProcessDepthOfField::Serialize(VArchive& ar) {

@@ -17,7 +17,7 @@ VIS_IMPLEMENT_CREATABLE(VDeferredShadingRimLight, VPostProcessingBaseComponent, 
 
 namespace {
 
-void DefineNoVariables(VType& t) {
+void GbuffereffectsDefineNoVariables(VType& t) {
     (void)t;
 }
 
@@ -33,7 +33,7 @@ void Hold(VCompiledTechnique*& slot, VCompiledTechnique* p) {
     slot = p;
 }
 
-VCompiledShaderPass* FirstPass(VCompiledTechnique* t) {
+VCompiledShaderPass* GbuffereffectsFirstPass(VCompiledTechnique* t) {
     return t && t->GetShaderCount() > 0 ? t->GetShader(0) : nullptr;
 }
 
@@ -61,7 +61,7 @@ void DrawScreenMesh(IVRendererNode* node, VCompiledShaderPass* pass, VTextureObj
 } // namespace
 
 VIS_IMPLEMENT_CREATABLE(VDeferredShadingDepthFog, VPostProcessingBaseComponent, &Vision::GetEngineModule(),
-                        &DefineNoVariables);
+                        &GbuffereffectsDefineNoVariables);
 
 // ---- rim light ----
 
@@ -96,7 +96,7 @@ VDeferredShadingRimLight::~VDeferredShadingRimLight() {
 
 void VDeferredShadingRimLight::SetRimLightParameters(VColorRef colour, float exponent, float scale) {
     RimLightColor = colour, RimLightExp = exponent, RimLightScale = scale;
-    VCompiledShaderPass* pass = FirstPass(m_pTechnique);
+    VCompiledShaderPass* pass = GbuffereffectsFirstPass(m_pTechnique);
     if (!pass) return;
     const float params[4] = {exponent, scale, 0, 0};
     const float rgb[4] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 0};
@@ -144,7 +144,7 @@ void VDeferredShadingRimLight::DeInitializePostProcessor() {
 }
 
 void VDeferredShadingRimLight::Execute() {
-    VCompiledShaderPass* pass = FirstPass(m_pTechnique);
+    VCompiledShaderPass* pass = GbuffereffectsFirstPass(m_pTechnique);
     // Without its technique there is no rim to draw.
     if (!m_bIsInitialized || !pass || !m_pRendererNode) return;
     DrawScreenMesh(m_pRendererNode, pass, m_spSourceTextures, 3);
@@ -236,7 +236,7 @@ void VDeferredShadingDepthFog::DeInitializePostProcessor() {
 void VDeferredShadingDepthFog::Execute() {
     // The world's switch decides: fog turned off elsewhere draws nothing here.
     if (!Vision::World.IsLinearDepthFogEnabled()) return;
-    VCompiledShaderPass* pass = FirstPass(m_pTechnique);
+    VCompiledShaderPass* pass = GbuffereffectsFirstPass(m_pTechnique);
     if (!m_bIsInitialized || !pass || !m_pRendererNode) return;
     DrawScreenMesh(m_pRendererNode, pass, m_spSourceTextures, 1);
 }

@@ -34,7 +34,7 @@ void VPostProcessGlow::DefineVariables(VType& t) {
 namespace {
 
 template <class T>
-void Hold(T*& slot, T* p) {
+void GlowHold(T*& slot, T* p) {
     if (p) p->AddRef();
     if (slot) slot->Release();
     slot = p;
@@ -164,8 +164,8 @@ void VPostProcessGlow::InitializePostProcessor() {
     m_iWorkingWidth = std::max(WorkingSize(m_iFullWidth, DownscaleMode), 1);
     m_iWorkingHeight = std::max(WorkingSize(m_iFullHeight, DownscaleMode), 1);
     const int format = accumulation ? accumulation->GetConfig().m_eFormat : 2;
-    Hold(m_pWorking1, GetPostProcessScratchTexture(m_iWorkingWidth, m_iWorkingHeight, format, 0));
-    Hold(m_pWorking2, GetPostProcessScratchTexture(m_iWorkingWidth, m_iWorkingHeight, format, 1));
+    GlowHold(m_pWorking1, GetPostProcessScratchTexture(m_iWorkingWidth, m_iWorkingHeight, format, 0));
+    GlowHold(m_pWorking2, GetPostProcessScratchTexture(m_iWorkingWidth, m_iWorkingHeight, format, 1));
     float nearClip = 0, farClip = 0;
     m_pTargetContext->GetClipPlanes(nearClip, farClip);
     VisRenderContext_cl** contexts[2] = {&m_pBlurContext1, &m_pBlurContext2};
@@ -197,10 +197,10 @@ void VPostProcessGlow::InitializePostProcessor() {
 void VPostProcessGlow::DeInitializePostProcessor() {
     if (!m_bIsInitialized) return;
     for (VisScreenMask_cl** m : {&m_pDownsampleMask, &m_pBlurMask1, &m_pBlurMask2, &m_pCompositeMask})
-        Hold<VisScreenMask_cl>(*m, nullptr);
+        GlowHold<VisScreenMask_cl>(*m, nullptr);
     m_masks.Clear();
-    Hold<VisRenderableTexture_cl>(m_pWorking1, nullptr);
-    Hold<VisRenderableTexture_cl>(m_pWorking2, nullptr);
+    GlowHold<VisRenderableTexture_cl>(m_pWorking1, nullptr);
+    GlowHold<VisRenderableTexture_cl>(m_pWorking2, nullptr);
     for (VisRenderContext_cl** c : {&m_pBlurContext1, &m_pBlurContext2}) {
         if (*c) (*c)->Release();
         *c = nullptr;

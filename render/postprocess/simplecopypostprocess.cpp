@@ -10,14 +10,14 @@
 
 namespace {
 
-void DefineNoVariables(VType& t) {
+void SimplecopypostprocessDefineNoVariables(VType& t) {
     (void)t;
 }
 
 } // namespace
 
 VIS_IMPLEMENT_CREATABLE(VSimpleCopyPostprocess, VPostProcessingBaseComponent, &Vision::GetEngineModule(),
-                        &DefineNoVariables);
+                        &SimplecopypostprocessDefineNoVariables);
 
 VSimpleCopyPostprocess::VSimpleCopyPostprocess(IVRendererNode* owner)
     : VPostProcessingBaseComponent(nullptr) {

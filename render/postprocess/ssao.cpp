@@ -50,13 +50,13 @@ int KernelRand() {
 }
 
 template <class T>
-void Hold(T*& slot, T* p) {
+void SsaoHold(T*& slot, T* p) {
     if (p) p->AddRef();
     if (slot) slot->Release();
     slot = p;
 }
 
-VCompiledShaderPass* FirstPass(VCompiledTechnique* t) {
+VCompiledShaderPass* SsaoFirstPass(VCompiledTechnique* t) {
     return t && t->GetShaderCount() > 0 ? t->GetShader(0) : nullptr;
 }
 
@@ -69,7 +69,7 @@ void Discard(VCompiledTechnique* t) {
 
 // A technique only counts when it has a pass to draw with.
 VCompiledTechnique* Usable(VCompiledTechnique* t) {
-    if (FirstPass(t)) return t;
+    if (SsaoFirstPass(t)) return t;
     Discard(t);
     return nullptr;
 }
@@ -83,9 +83,9 @@ void Put(VCompiledShaderPass* p, int stage, const char* name, float x, float y, 
 // The engine's stage numbers for constants (one buffer in GLSL, kept apart for readers).
 constexpr int kVertexStage = 0, kPixelStage = 1;
 // Sampler groups: the G-buffer point-sampled and clamped, the noise point-sampled and repeated.
-constexpr int kPointClamp = 2, kPointWrap = 3;
+constexpr int kSsaoPointClamp = 2, kPointWrap = 3;
 // Positions as given: the screen mesh is already in clip space.
-constexpr unsigned int kStreamsAsGiven = 0x10000000u;
+constexpr unsigned int kSsaoStreamsAsGiven = 0x10000000u;
 
 const char* const kFilterNames[4] = {"DeferredShadingSSAOBlur", "DeferredShadingSSAOBilateralFilter5",
                                      "DeferredShadingSSAOBilateralFilter9", "DeferredShadingSSAOGapfiller"};
@@ -134,9 +134,9 @@ VPostProcessSSAO::VPostProcessSSAO(IVRendererNode* owner, float range, int sampl
 
 VPostProcessSSAO::~VPostProcessSSAO() {
     DeInitializePostProcessor();
-    Hold<VCompiledTechnique>(m_pOcclusion, nullptr);
-    Hold<VCompiledTechnique>(m_pOcclusionSheared, nullptr);
-    Hold<VCompiledTechnique>(m_pFilter, nullptr);
+    SsaoHold<VCompiledTechnique>(m_pOcclusion, nullptr);
+    SsaoHold<VCompiledTechnique>(m_pOcclusionSheared, nullptr);
+    SsaoHold<VCompiledTechnique>(m_pFilter, nullptr);
 }
 
 bool VPostProcessSSAO::HasNormals() const {
@@ -197,8 +197,8 @@ void VPostProcessSSAO::SetSamples(int samplesIndex) {
         // A count is only taken with both of its variants.
         if (count > 8) Discard(plain), Discard(sheared), plain = sheared = nullptr;
     }
-    Hold(m_pOcclusion, plain);
-    Hold(m_pOcclusionSheared, sheared);
+    SsaoHold(m_pOcclusion, plain);
+    SsaoHold(m_pOcclusionSheared, sheared);
     if (!plain) Vision::Error.Warning("Could not create technique DeferredShadingSSAO. SSAO disabled");
     if (!sheared)
         Vision::Error.Warning("Could not create technique DeferredShadingSSAO_ShearedMatrix. SSAO disabled");
@@ -213,7 +213,7 @@ void VPostProcessSSAO::SetFilterTechnique(int filter) {
     VCompiledTechnique* t = nullptr;
     if (filter >= 0 && filter < 4)
         t = Usable(Vision::Shaders.CreateTechnique(kFilterNames[filter], nullptr, nullptr, 0));
-    Hold(m_pFilter, t);
+    SsaoHold(m_pFilter, t);
     if (!m_pFilter) Vision::Error.Warning("Could not create SSAO filtering technique!");
 }
 
@@ -257,13 +257,13 @@ void VPostProcessSSAO::InitializePostProcessor() {
     const int passes = std::clamp(NumBlurPasses, 0, kMaxBlurPasses);
     if (passes == 0)
         for (VCompiledTechnique* t : {m_pOcclusion, m_pOcclusionSheared})
-            if (VCompiledShaderPass* p = FirstPass(t)) p->SetBlendMode("multiply");
+            if (VCompiledShaderPass* p = SsaoFirstPass(t)) p->SetBlendMode("multiply");
     SetFilterTechnique(FilterTechnique);
     VCompiledTechnique* copy =
         Usable(Vision::Shaders.CreateTechnique("DeferredShadingSSAOCopy", nullptr, nullptr, 0));
     if (!copy) Vision::Error.Warning("Could not create technique DeferredShadingSSAOCopy");
-    Hold(m_pCopy, copy);
-    Hold(m_pNoise, Vision::TextureManager.Load2DTexture("noiseNormalMap.tga", VTM_FLAG_NO_MIPMAPS));
+    SsaoHold(m_pCopy, copy);
+    SsaoHold(m_pNoise, Vision::TextureManager.Load2DTexture("noiseNormalMap.tga", VTM_FLAG_NO_MIPMAPS));
 
     // A target of one pixel still blurs into one pixel.
     m_iBlurWidth = std::max(m_bHalfResBlur ? m_iTargetWidth / 2 : m_iTargetWidth, 1);
@@ -272,8 +272,8 @@ void VPostProcessSSAO::InitializePostProcessor() {
         node->GetGBufferContext() ? node->GetGBufferContext()->GetCamera() : nullptr;
     m_pBlurContextA = MakeBlurContext(camera, m_iBlurWidth, m_iBlurHeight, nearClip, farClip);
     m_pBlurContextB = MakeBlurContext(camera, m_iBlurWidth, m_iBlurHeight, nearClip, farClip);
-    Hold(m_pBlurTextureA, GetPostProcessScratchTexture(m_iBlurWidth, m_iBlurHeight, 2, 0));
-    Hold(m_pBlurTextureB, GetPostProcessScratchTexture(m_iBlurWidth, m_iBlurHeight, 2, 1));
+    SsaoHold(m_pBlurTextureA, GetPostProcessScratchTexture(m_iBlurWidth, m_iBlurHeight, 2, 0));
+    SsaoHold(m_pBlurTextureB, GetPostProcessScratchTexture(m_iBlurWidth, m_iBlurHeight, 2, 1));
     m_pBlurContextA->SetRenderTarget(0, m_pBlurTextureB);
     m_pBlurContextB->SetRenderTarget(0, m_pBlurTextureA);
     m_bIsInitialized = true;
@@ -281,14 +281,14 @@ void VPostProcessSSAO::InitializePostProcessor() {
 
 void VPostProcessSSAO::DeInitializePostProcessor() {
     if (!m_bIsInitialized) return;
-    Hold<VisRenderableTexture_cl>(m_pBlurTextureA, nullptr);
-    Hold<VisRenderableTexture_cl>(m_pBlurTextureB, nullptr);
+    SsaoHold<VisRenderableTexture_cl>(m_pBlurTextureA, nullptr);
+    SsaoHold<VisRenderableTexture_cl>(m_pBlurTextureB, nullptr);
     for (VisRenderContext_cl** c : {&m_pBlurContextA, &m_pBlurContextB}) {
         if (*c) (*c)->Release();
         *c = nullptr;
     }
-    Hold<VCompiledTechnique>(m_pCopy, nullptr);
-    Hold<VTextureObject>(m_pNoise, nullptr);
+    SsaoHold<VCompiledTechnique>(m_pCopy, nullptr);
+    SsaoHold<VTextureObject>(m_pNoise, nullptr);
     m_bIsInitialized = false;
     RemoveTargetContext();
     ReleaseSourceTextures();
@@ -336,7 +336,7 @@ void VPostProcessSSAO::Execute() {
     VisRenderContext_cl* current = VisRenderContext_cl::GetCurrentContext();
     const VisMatrix4x4_cl projection = (current ? current : m_pTargetContext)->GetProjectionMatrix();
     m_bProjectionSheared = IsProjectionSheared(projection);
-    VCompiledShaderPass* occlusion = FirstPass(m_bProjectionSheared ? m_pOcclusionSheared : m_pOcclusion);
+    VCompiledShaderPass* occlusion = SsaoFirstPass(m_bProjectionSheared ? m_pOcclusionSheared : m_pOcclusion);
     if (!occlusion) return;
     SendConstants(occlusion, projection);
 
@@ -353,10 +353,11 @@ void VPostProcessSSAO::Execute() {
     if (into) into->SetCustomProjectionMatrix(&kIdentity);
     Vision::Renderer.SetCurrentProjectionMatrix(&kIdentity);
     h.BeginMeshRendering();
-    h.AddMeshStreams(m_pRendererNode->GetRendererNodeHelper()->GetFullScreenMesh(), 0x1u | kStreamsAsGiven);
+    h.AddMeshStreams(m_pRendererNode->GetRendererNodeHelper()->GetFullScreenMesh(),
+                     0x1u | kSsaoStreamsAsGiven);
     h.SetMeshTransformationMatrix(kIdentity);
-    h.BindMeshTexture(GetSourceTexture(0), 0, kPointClamp);
-    h.BindMeshTexture(GetSourceTexture(1), 1, kPointClamp);
+    h.BindMeshTexture(GetSourceTexture(0), 0, kSsaoPointClamp);
+    h.BindMeshTexture(GetSourceTexture(1), 1, kSsaoPointClamp);
     h.BindMeshTexture(m_pNoise, 2, kPointWrap);
     // Two triangles, six vertices, as a list.
     h.RenderMeshes(occlusion, 0, 0, 2, 6);
@@ -369,7 +370,7 @@ void VPostProcessSSAO::Execute() {
     const VisRenderVertex_t* quad =
         m_bHalfResBlur ? helper->GetHalfSizeScreenQuad() : helper->GetScreenQuad();
     // Without a filter the occlusion goes on unblurred.
-    if (VCompiledShaderPass* filter = FirstPass(m_pFilter)) {
+    if (VCompiledShaderPass* filter = SsaoFirstPass(m_pFilter)) {
         if (FilterTechnique == BILATERAL_5_SAMPLES || FilterTechnique == BILATERAL_9_SAMPLES) {
             Put(filter, kPixelStage, "bilateralFilterParams", 8.0f, 0.005f, 10.0f, 4.0f);
             Put(filter, kPixelStage, "bilateralFilterWeights", std::pow(8.0f, -2.0f), std::pow(8.0f, -1.125f),
@@ -387,7 +388,7 @@ void VPostProcessSSAO::Execute() {
 
     Switch(m_pTargetContext);
     // Without the copy the occlusion cannot reach the picture.
-    VCompiledShaderPass* copy = FirstPass(m_pCopy);
+    VCompiledShaderPass* copy = SsaoFirstPass(m_pCopy);
     if (!copy) return;
     h.BeginOverlayRendering();
     h.DrawTexturedQuad(helper->GetScreenQuad(), m_pBlurTextureA, copy);

@@ -48,7 +48,7 @@ void VPostProcessToneMapping::DefineVariables(VType& t) {
 namespace {
 
 template <class T>
-void Hold(T*& slot, T* p) {
+void HoldTonemap(T*& slot, T* p) {
     if (p) p->AddRef();
     if (slot) slot->Release();
     slot = p;
@@ -105,13 +105,13 @@ VPostProcessToneMapping::~VPostProcessToneMapping() {
     DeInitializePostProcessor();
     m_masks.Clear();
     SetGradingTexture(nullptr);
-    Hold<VisScreenMask_cl>(m_pMainMask, nullptr);
-    Hold<VisScreenMask_cl>(m_pBlurMask, nullptr);
-    Hold<VTextureObject>(m_pBlurCopy, nullptr);
+    HoldTonemap<VisScreenMask_cl>(m_pMainMask, nullptr);
+    HoldTonemap<VisScreenMask_cl>(m_pBlurMask, nullptr);
+    HoldTonemap<VTextureObject>(m_pBlurCopy, nullptr);
 }
 
 void VPostProcessToneMapping::SetGradingTexture(VTextureObject* t) {
-    Hold(m_pGrading, t);
+    HoldTonemap(m_pGrading, t);
 }
 
 void VPostProcessToneMapping::ComputeColorMatrix(float S, float C, float B, VColorRef tint, float out[16]) {
@@ -220,11 +220,11 @@ void VPostProcessToneMapping::InitializePostProcessor() {
     if (m_pTargetContext) m_pTargetContext->GetSize(m_iOutputWidth, m_iOutputHeight);
     VTextureObject* copy = Vision::TextureManager.CreateEmpty2DTextureObject(
         "<MotionBlurTempTexture>", std::max(m_iOutputWidth, 1), std::max(m_iOutputHeight, 1));
-    Hold(m_pBlurCopy, copy);
+    HoldTonemap(m_pBlurCopy, copy);
     VisScreenMask_cl* blurMask = MakeFullScreenMask(m_pBlurCopy, m_iOutputWidth, m_iOutputHeight);
-    Hold(m_pBlurMask, blurMask);
+    HoldTonemap(m_pBlurMask, blurMask);
     VisScreenMask_cl* mainMask = MakeFullScreenMask(GetSourceTexture(0), m_iOutputWidth, m_iOutputHeight);
-    Hold(m_pMainMask, mainMask);
+    HoldTonemap(m_pMainMask, mainMask);
     m_bIsInitialized = true;
     SetToneMapping(ToneMapType, Saturation, Contrast, Brightness, TintColor, MotionBlurFeedback);
 }
@@ -232,7 +232,7 @@ void VPostProcessToneMapping::InitializePostProcessor() {
 void VPostProcessToneMapping::DeInitializePostProcessor() {
     if (!m_bIsInitialized) return;
     m_masks.Clear();
-    Hold<VisScreenMask_cl>(m_pMainMask, nullptr);
+    HoldTonemap<VisScreenMask_cl>(m_pMainMask, nullptr);
     RestoreOutputContext();
     m_bIsInitialized = false;
 }

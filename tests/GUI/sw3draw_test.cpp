@@ -122,7 +122,7 @@ TEST_F(Sw3DrawTest, ANinePatchCoversItsFrameWithEachCornerAtItsCorner) {
     EXPECT_EQ(Probe(frame, 301, 100), 0u) << "nothing outside the frame";
 }
 
-class FadingDialog : public CSw3Dialog {
+class DrawFadingDialog : public CSw3Dialog {
 public:
     bool Create() override {
         const std::string xml =
@@ -134,7 +134,7 @@ public:
 };
 
 TEST_F(Sw3DrawTest, AFadingDialogDrawsAtHalfAlphaHalfWay) {
-    FadingDialog d;
+    DrawFadingDialog d;
     d.Open();
     d.SetFade(0.1f);
     d.CloseNow();

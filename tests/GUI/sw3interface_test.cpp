@@ -97,7 +97,7 @@ public:
     RowDialog* dialog = nullptr;
 };
 
-std::string Join(const std::vector<std::string>& lines) {
+std::string InterfaceJoin(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
     return out;
@@ -354,7 +354,7 @@ TEST_F(SW3InterfaceRowsTest, TheTeardownClosesAttachedObjectsDeletesHeapOnesAndK
         "IngamePage Close",
         "IngamePage Delete",
     };
-    EXPECT_EQ(Join(g_log), Join(expected))
+    EXPECT_EQ(InterfaceJoin(g_log), InterfaceJoin(expected))
         << "detached objects are not closed again; static ones are never deleted";
     g_log.clear();
     SW3Interface::DestroyMenus();

@@ -30,7 +30,7 @@ const char* kIds[] = {"briefing",         "progressbar", "LoadingMissionBtnStart
                       "MissionBackground"};
 
 // The page's layout, without the element `without` when given.
-std::string Layout(const std::string& without = "") {
+std::string Sw3loadingpageLayout(const std::string& without = "") {
     auto put = [&](const std::string& id, const std::string& element) {
         return id == without ? std::string() : element;
     };
@@ -67,7 +67,7 @@ protected:
               "gui/loading/bg_fp3_01.dds", "gui/Loading/bg_m10.dds", "gui/Loading/bg_m10_01.dds",
               "gui/Loading/bg_m10_02.dds", "gui/Loading/bg_m10_03.dds", "gui/Loading/bg_m10_04.dds"})
             Write(picture, uitest::MakeDds(8, 8));
-        Write("gui/loading/loading.xml", Layout());
+        Write("gui/loading/loading.xml", Sw3loadingpageLayout());
         Sw3AppHooks hooks;
         hooks.runModalFrame = [this] { ++frames; };
         SetSw3AppHooks(&hooks);
@@ -278,7 +278,7 @@ TEST_F(LoadingPageTest, StartingResumesTheGameItHeld) {
 TEST_F(LoadingPageTest, ALayoutWithoutAnElementIsRefused) {
     for (const char* id : kIds) {
         SCOPED_TRACE(id);
-        Write("gui/loading/loading.xml", Layout(id));
+        Write("gui/loading/loading.xml", Sw3loadingpageLayout(id));
         GetConsole()->Clear();
         page->Prepare(10, -1, true);
         EXPECT_FALSE(page->IsAttached());

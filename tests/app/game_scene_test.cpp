@@ -16,7 +16,7 @@ using scenetest::ScopedScene;
 namespace {
 
 float g_now = 0.0f;
-float FakeNow() {
+float GameSceneFakeNow() {
     return g_now;
 }
 
@@ -24,7 +24,7 @@ class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_now = 100.0f;
-        Game::SetTimeSource(FakeNow);
+        Game::SetTimeSource(GameSceneFakeNow);
         scene->GetCamera()->SetPosition(VisVector_cl(0, 0, 0));
         scene->GetCamera()->SetOrientation(VisVector_cl(0, 0, 0));
     }

@@ -7,16 +7,16 @@
 
 namespace {
 
-float g_now = 0.0f;
-float FakeNow() {
-    return g_now;
+float g_gameNow = 0.0f;
+float GameFakeNow() {
+    return g_gameNow;
 }
 
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_now = 100.0f;
-        Game::SetTimeSource(FakeNow);
+        g_gameNow = 100.0f;
+        Game::SetTimeSource(GameFakeNow);
         SetGameSpeed(1.0f);
     }
     void TearDown() override {
@@ -149,11 +149,11 @@ TEST_F(GameTest, MatchQueuesFlushOnTheDividerOutsideEveryStep) {
 TEST_F(GameTest, InterpolationFollowsTheTimeSinceTheLastTick) {
     Game game;
     game.FrameStep(0.05f, settings); // one tick at now = 100
-    g_now = 100.025f;
+    g_gameNow = 100.025f;
     EXPECT_NEAR(game.InterpolateTick(10.0f, 20.0f), 15.0f, 0.05f);
-    g_now = 100.05f;
+    g_gameNow = 100.05f;
     EXPECT_EQ(game.InterpolateTick(10.0f, 20.0f), 20.0f);
-    g_now = 107.0f;
+    g_gameNow = 107.0f;
     EXPECT_EQ(game.InterpolateTick(10.0f, 20.0f), 20.0f);
 }
 

@@ -25,9 +25,9 @@ std::string LastConsoleLine() {
     return line ? std::string(line->View()) : std::string();
 }
 
-float g_now = 0.0f;
-float FakeNow() {
-    return g_now;
+float g_saveGameNow = 0.0f;
+float SaveGameFakeNow() {
+    return g_saveGameNow;
 }
 
 class SaveGameTest : public ::testing::Test {
@@ -38,8 +38,8 @@ protected:
         fs::create_directories(folder);
         os::InvalidatePathCache(); // the folders were made behind the file system's back
         BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide(folder.string() + "/").c_str()));
-        Game::SetTimeSource(FakeNow);
-        g_now = 50.0f;
+        Game::SetTimeSource(SaveGameFakeNow);
+        g_saveGameNow = 50.0f;
     }
     void TearDown() override {
         Game::SetTimeSource(nullptr);
@@ -173,7 +173,7 @@ TEST_F(SaveGameTest, GameSectionAndClockRoundTrip) {
     }
     Game game;
     EXPECT_TRUE(CameraZoomEnabled) << "a new game starts with the camera switches on";
-    g_now = 80.0f;
+    g_saveGameNow = 80.0f;
     EArchive a;
     ASSERT_TRUE(a.OpenRead(BLWString(u"save:game.bin"), nullptr));
     ASSERT_TRUE(game.SerializeEarlyFrom(a));

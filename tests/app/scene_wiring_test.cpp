@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const fs::path& p, const std::string& text) {
+void WiringWriteText(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -32,13 +32,15 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("q4_wiring_" + std::to_string(::getpid()));
         fs::remove_all(root);
-        WriteText(root / "media/Specs/materials.xml", R"(<Materials><material name="Wood"/></Materials>)");
-        WriteText(root / "media/Specs/animationinfo.xml",
-                  R"(<animationinfo><adultset><animation name="walk" mode="1"/></adultset></animationinfo>)");
-        WriteText(root / "mods/firemod/q4mod.info",
-                  "<q4mod><mod name=\"FireMod\" author=\"Ann\" major=\"3\" minor=\"1\"/></q4mod>");
-        WriteText(root / "mods/firemod/Specs/materials.xml",
-                  R"(<Materials><material name="Oil"/></Materials>)");
+        WiringWriteText(root / "media/Specs/materials.xml",
+                        R"(<Materials><material name="Wood"/></Materials>)");
+        WiringWriteText(
+            root / "media/Specs/animationinfo.xml",
+            R"(<animationinfo><adultset><animation name="walk" mode="1"/></adultset></animationinfo>)");
+        WiringWriteText(root / "mods/firemod/q4mod.info",
+                        "<q4mod><mod name=\"FireMod\" author=\"Ann\" major=\"3\" minor=\"1\"/></q4mod>");
+        WiringWriteText(root / "mods/firemod/Specs/materials.xml",
+                        R"(<Materials><material name="Oil"/></Materials>)");
         fs::create_directories(root / "run");
         os::InvalidatePathCache();
         fs_execdir.SetWString(os::Utf8ToWide((root / "run").string() + "/").c_str());

@@ -23,16 +23,16 @@
 
 namespace {
 
-double gNow = 0.0;
+double gVideoSoundNow = 0.0;
 
 class VideoSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mOldClocks = GetAppClockSources();
         AppClockSources clocks;
-        clocks.appTime = [] { return gNow; };
+        clocks.appTime = [] { return gVideoSoundNow; };
         SetAppClockSources(clocks);
-        gNow = 0.0;
+        gVideoSoundNow = 0.0;
         a_videovolume.SetFloat(1.0f);
         ASSERT_TRUE(StartAudio());
     }
@@ -47,7 +47,7 @@ protected:
         for (int i = 0; i < int(seconds * 50); ++i) {
             for (float s : device.Render(SoundTestDevice::GetRate() / 50))
                 peak = std::max(peak, std::fabs(s));
-            gNow += 0.02;
+            gVideoSoundNow += 0.02;
             player.Update(0.02f);
             UpdateAudio();
         }

@@ -30,9 +30,9 @@ using testsupport::ConsoleMark;
 
 namespace {
 
-double gNow = 0.0;
+double gVoiceNow = 0.0;
 double Now() {
-    return gNow;
+    return gVoiceNow;
 }
 
 const char* kCommands = R"(<commands>
@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         a_2dvolume.SetFloat(0.5f);
         a_3dvolume.SetFloat(1.0f);
-        gNow = 100.0;
+        gVoiceNow = 100.0;
         VoiceSamples::SetTimeSource(&Now);
         VoiceSamples::ForgetLastScream();
         AudioSrand(1);
@@ -126,10 +126,10 @@ TEST_F(VoiceTest, ACommandIsThrottledForFourSecondsAndOthersAreNot) {
     Voice("Man/0/sel1.wav");
     Voice("Man/0/sel2.wav");
     VoiceSamples::PlayCommandVoice(u"move", "Man", 0);
-    gNow += 3.99;
+    gVoiceNow += 3.99;
     VoiceSamples::PlayCommandVoice(u"move", "Man", 0);
     VoiceSamples::PlayCommandVoice(u"select", "Man", 0);
-    gNow = 104.0;
+    gVoiceNow = 104.0;
     VoiceSamples::PlayCommandVoice(u"move", "Man", 0);
     const std::vector<std::string> played = Played();
     ASSERT_EQ(played.size(), 3u);
@@ -143,10 +143,10 @@ TEST_F(VoiceTest, ACommandIsThrottledForFourSecondsAndOthersAreNot) {
     recorded.Clear();
     VoiceSamples::PlayCommandVoice(u"nofile", "Man", 0);
     Voice("Man/0/later.wav");
-    gNow += 1.0;
+    gVoiceNow += 1.0;
     VoiceSamples::PlayCommandVoice(u"nofile", "Man", 0);
     EXPECT_TRUE(Played().empty());
-    gNow += 3.0;
+    gVoiceNow += 3.0;
     VoiceSamples::PlayCommandVoice(u"nofile", "Man", 0);
     EXPECT_EQ(Played().size(), 1u);
     // Reading the table again forgets the times.
@@ -179,7 +179,7 @@ TEST_F(VoiceTest, AVoiceWithoutTheFileFallsBackToTheLowerNumbers) {
     ASSERT_EQ(Played(), std::vector<std::string>{"mod:/Audio/fx/voices/Woman/0/move.wav"});
     // Nothing found anywhere: nothing played, nothing said.
     recorded.Clear();
-    gNow += 10;
+    gVoiceNow += 10;
     table.PlayCommand(u"move", "Woman", 2, false);
     EXPECT_TRUE(Played().empty());
     EXPECT_TRUE(mark.Since().empty());
@@ -210,7 +210,7 @@ TEST_F(VoiceTest, HistoricModeSpeaksOneOfFourAcknowledgementsWhateverTheCommand)
     files.Remove("Audio/fx/voices/man/0/command_historic_02.wav");
     recorded.Clear();
     AudioSrand(1);
-    gNow += 10;
+    gVoiceNow += 10;
     VoiceSamples::PlayCommandVoice(u"move", "Man", 0);
     EXPECT_EQ(Played(), std::vector<std::string>{"mod:/Audio/fx/voices/man/0/command_historic_01.wav"});
 }

@@ -8,17 +8,17 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using FramereaderBytes = std::vector<uint8_t>;
 
 struct Seen {
     NetFrameReader::Result result = NetFrameReader::kNeedMore;
     uint32_t sequence = 0;
     uint32_t bits = 0;
-    Bytes bytes;
+    FramereaderBytes bytes;
 };
 
 // Feeds the bytes in pieces of `piece` bytes and lists every frame.
-std::vector<Seen> FeedAll(NetFrameReader& reader, const Bytes& data, size_t piece) {
+std::vector<Seen> FeedAll(NetFrameReader& reader, const FramereaderBytes& data, size_t piece) {
     std::vector<Seen> out;
     for (size_t at = 0; at < data.size(); at += piece) {
         const size_t n = std::min(piece, data.size() - at);
@@ -44,7 +44,7 @@ std::vector<Seen> FeedAll(NetFrameReader& reader, const Bytes& data, size_t piec
 }
 
 TEST(NetFrameReaderTest, FramesComeOutWholeWhateverTheSegments) {
-    Bytes data = nettest::Header(0, 1);
+    FramereaderBytes data = nettest::Header(0, 1);
     data.push_back(0x80);
     for (uint8_t b : nettest::Header(0, 0)) data.push_back(b);
     for (uint8_t b : nettest::Header(0xFFFFFFFF, 0)) data.push_back(b);
@@ -58,7 +58,7 @@ TEST(NetFrameReaderTest, FramesComeOutWholeWhateverTheSegments) {
         ASSERT_EQ(5u, seen.size());
         EXPECT_EQ(NetFrameReader::kMessage, seen[0].result);
         EXPECT_EQ(1u, seen[0].bits);
-        EXPECT_EQ((Bytes{0x80}), seen[0].bytes);
+        EXPECT_EQ((FramereaderBytes{0x80}), seen[0].bytes);
         EXPECT_EQ(NetFrameReader::kPing, seen[1].result);
         EXPECT_EQ(NetFrameReader::kPong, seen[2].result);
         EXPECT_EQ(NetFrameReader::kControl, seen[3].result);
@@ -79,7 +79,7 @@ TEST(NetFrameReaderTest, LengthsOverTheLimitAreRefusedAtTheHeader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
         NetFrameReader reader(100);
-        Bytes data = nettest::Header(0, c.bits);
+        FramereaderBytes data = nettest::Header(0, c.bits);
         data.resize(data.size() + 100, 0xEE);
         const auto seen = FeedAll(reader, data, 1000);
         ASSERT_EQ(1u, seen.size());
@@ -97,7 +97,7 @@ TEST(NetFrameReaderTest, LengthsOverTheLimitAreRefusedAtTheHeader) {
 
 TEST(NetFrameReaderTest, AHalfReadFrameIsForgottenByReset) {
     NetFrameReader reader(64);
-    Bytes data = nettest::Header(3, 64);
+    FramereaderBytes data = nettest::Header(3, 64);
     data.resize(12, 1);
     size_t used = 0;
     EXPECT_EQ(NetFrameReader::kNeedMore, reader.Feed(data.data(), data.size(), used));

@@ -16,10 +16,10 @@ namespace {
 
 using nettest::RawPeer;
 using nettest::WaitUntil;
-using Bytes = std::vector<uint8_t>;
+using NetsessionBytes = std::vector<uint8_t>;
 
-Bytes StreamBytes(const NetBitStream& s) {
-    Bytes b(s.GetByteCount());
+NetsessionBytes StreamBytes(const NetBitStream& s) {
+    NetsessionBytes b(s.GetByteCount());
     s.CopyBytes(b.data());
     return b;
 }
@@ -70,7 +70,7 @@ struct FakeGame : NetSessionGame {
     bool noticeOpen = false;
     NetClientSession* session = nullptr; // the client this game says hello through
     std::vector<std::string> log;
-    std::vector<Bytes> received;
+    std::vector<NetsessionBytes> received;
 };
 
 class NetSessionTest : public ::testing::Test {
@@ -112,15 +112,15 @@ protected:
         return out;
     }
     // The refusal a raw peer receives: the host's notice record, compressed.
-    Bytes RefusalOf(RawPeer& peer) {
-        const Bytes header = peer.Read(8);
+    NetsessionBytes RefusalOf(RawPeer& peer) {
+        const NetsessionBytes header = peer.Read(8);
         if (header.size() != 8) return {};
         const uint32_t bits = (uint32_t(header[4]) << 24) | (header[5] << 16) | (header[6] << 8) | header[7];
-        const Bytes payload = peer.Read((bits + 7) / 8);
+        const NetsessionBytes payload = peer.Read((bits + 7) / 8);
         NetBitStream packed;
         packed.WritePayload(payload.data(), bits);
         std::unique_ptr<NetBitStream> plain = packed.Decompress();
-        return plain ? StreamBytes(*plain) : Bytes{};
+        return plain ? StreamBytes(*plain) : NetsessionBytes{};
     }
 
     FakeGame mHost;
@@ -130,7 +130,7 @@ protected:
     int mMethod = 1;
 };
 
-Bytes NoticeBytes(const char* textId) {
+NetsessionBytes NoticeBytes(const char* textId) {
     FakeGame g;
     return StreamBytes(*g.WriteNoticeEvent(textId));
 }

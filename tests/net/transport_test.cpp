@@ -22,15 +22,15 @@ using nettest::Header;
 using nettest::RawListener;
 using nettest::RawPeer;
 using nettest::WaitUntil;
-using Bytes = std::vector<uint8_t>;
+using TransportBytes = std::vector<uint8_t>;
 
-Bytes StreamBytes(const NetBitStream& s) {
-    Bytes b(s.GetByteCount());
+TransportBytes TransportStreamBytes(const NetBitStream& s) {
+    TransportBytes b(s.GetByteCount());
     s.CopyBytes(b.data());
     return b;
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
+TransportBytes Concat(TransportBytes a, const TransportBytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -38,14 +38,14 @@ Bytes Concat(Bytes a, const Bytes& b) {
 struct Received {
     uint32_t sequence;
     uint32_t bits;
-    Bytes bytes;
+    TransportBytes bytes;
 };
 
 // Records what the transport tells a connection's user.
-struct MessageRecorder : NetConnectionHandler {
+struct MessageRecorder final : NetConnectionHandler {
     void OnConnected(bool success) override { log.push_back(success ? "connected" : "connect failed"); }
     void OnMessage(NetBitStream* stream, uint32_t sequence) override {
-        messages.push_back({sequence, stream->GetBitCount(), StreamBytes(*stream)});
+        messages.push_back({sequence, stream->GetBitCount(), TransportStreamBytes(*stream)});
         log.push_back("message " + std::to_string(sequence));
     }
     void OnConnectionClosed() override { log.push_back("closed"); }
@@ -141,15 +141,15 @@ TEST_F(TransportTest, FramesCarrySequenceBitLengthAndPayloadAsGatherBuffers) {
     NetBitStream one;
     one.WriteBit(true);
     ASSERT_TRUE(mClient.Send(&one));
-    EXPECT_EQ((Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0x80}), peer.Read(9));
+    EXPECT_EQ((TransportBytes{0, 0, 0, 0, 0, 0, 0, 1, 0x80}), peer.Read(9));
 
     NetBitStream big;
     for (int i = 0; i < 32; ++i) big.WriteUnsigned8(uint8_t(i + 1), 8);
     big.WriteBit(true);
     ASSERT_EQ(257u, big.GetBitCount());
     ASSERT_TRUE(mClient.Send(&big));
-    const Bytes frame = peer.Read(8 + 33);
-    EXPECT_EQ(Concat(Header(1, 257), StreamBytes(big)), frame);
+    const TransportBytes frame = peer.Read(8 + 33);
+    EXPECT_EQ(Concat(Header(1, 257), TransportStreamBytes(big)), frame);
 
     os::LockSocketTestHooks();
     const auto calls = os::GetSocketTestHooks().gatherCalls;
@@ -170,10 +170,10 @@ TEST_F(TransportTest, PingsAreAnsweredAndNeverReachTheHandler) {
     StartServer();
     RawPeer peer = RawToServer();
     ASSERT_TRUE(peer.Send(Header(0, 0)));
-    EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), peer.Read(8));
+    EXPECT_EQ((TransportBytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), peer.Read(8));
     // Unknown control frames and pongs without a ping change nothing.
     ASSERT_TRUE(peer.Send(Concat(Header(7, 0), Header(0xFFFFFFFF, 0))));
-    ASSERT_TRUE(peer.Send(Concat(Header(5, 3), Bytes{0xA0})));
+    ASSERT_TRUE(peer.Send(Concat(Header(5, 3), TransportBytes{0xA0})));
     ASSERT_TRUE(ServerUntil([&] { return !mServerUser.Of(0).messages.empty(); }));
     EXPECT_EQ((std::vector<std::string>{"message 5"}), mServerUser.Of(0).log);
     EXPECT_EQ(0.0f, mServerUser.connections[0]->GetRoundTripTime());
@@ -194,10 +194,10 @@ TEST_F(TransportTest, MessagesArriveInOrderWithTheirSequencesAndCopiesOfTheStrea
     ASSERT_TRUE(ServerUntil([&] { return mServerUser.Of(0).messages.size() == 2; }));
     const auto& m = mServerUser.Of(0).messages;
     EXPECT_EQ(0u, m[0].sequence);
-    EXPECT_EQ((Bytes{0x44, 0x33, 0x22, 0x11}), m[0].bytes);
+    EXPECT_EQ((TransportBytes{0x44, 0x33, 0x22, 0x11}), m[0].bytes);
     EXPECT_EQ(1u, m[1].sequence);
     EXPECT_EQ(3u, m[1].bits);
-    EXPECT_EQ((Bytes{0xA0}), m[1].bytes);
+    EXPECT_EQ((TransportBytes{0xA0}), m[1].bytes);
 
     // And back to the client.
     ASSERT_TRUE(mServerUser.connections[0]->Send(&s));
@@ -214,24 +214,25 @@ TEST_F(TransportTest, MessagesArriveInOrderWithTheirSequencesAndCopiesOfTheStrea
 TEST_F(TransportTest, HeadersAndPayloadsAreAssembledFromAnySegments) {
     StartServer();
     RawPeer peer = RawToServer();
-    const Bytes header = Header(0, 20);
+    const TransportBytes header = Header(0, 20);
     // 1 byte then 7 of the header, then the payload one byte per segment.
-    ASSERT_TRUE(peer.Send(Bytes(header.begin(), header.begin() + 1)));
+    ASSERT_TRUE(peer.Send(TransportBytes(header.begin(), header.begin() + 1)));
     ASSERT_TRUE(ServerUntil([] { return true; }));
-    ASSERT_TRUE(peer.Send(Bytes(header.begin() + 1, header.end())));
+    ASSERT_TRUE(peer.Send(TransportBytes(header.begin() + 1, header.end())));
     for (uint8_t b : {uint8_t(0x12), uint8_t(0x34), uint8_t(0x50)}) {
-        ASSERT_TRUE(peer.Send(Bytes{b}));
+        ASSERT_TRUE(peer.Send(TransportBytes{b}));
         mServer.Update();
     }
     ASSERT_TRUE(ServerUntil([&] { return mServerUser.Of(0).messages.size() == 1; }));
     EXPECT_EQ(20u, mServerUser.Of(0).messages[0].bits);
-    EXPECT_EQ((Bytes{0x12, 0x34, 0x50}), mServerUser.Of(0).messages[0].bytes);
+    EXPECT_EQ((TransportBytes{0x12, 0x34, 0x50}), mServerUser.Of(0).messages[0].bytes);
 }
 
 TEST_F(TransportTest, APeerThatClosesHasItsEarlierMessagesDeliveredFirst) {
     StartServer();
     RawPeer peer = RawToServer();
-    ASSERT_TRUE(peer.Send(Concat(Concat(Header(0, 8), Bytes{1}), Concat(Header(1, 8), Bytes{2}))));
+    ASSERT_TRUE(
+        peer.Send(Concat(Concat(Header(0, 8), TransportBytes{1}), Concat(Header(1, 8), TransportBytes{2}))));
     peer.Close();
     ASSERT_TRUE(ServerUntil([&] { return !mServerUser.disconnected.empty(); }));
     EXPECT_EQ((std::vector<std::string>{"message 0", "message 1"}), mServerUser.Of(0).log);
@@ -242,7 +243,7 @@ TEST_F(TransportTest, APeerThatClosesHasItsEarlierMessagesDeliveredFirst) {
     RawListener listener;
     ConnectClient(listener.Port());
     RawPeer host = listener.Accept();
-    ASSERT_TRUE(host.Send(Concat(Header(0, 1), Bytes{0x80})));
+    ASSERT_TRUE(host.Send(Concat(Header(0, 1), TransportBytes{0x80})));
     host.Close();
     ASSERT_TRUE(ClientUntil([&] { return mClientUser.log.size() == 3; }));
     EXPECT_EQ((std::vector<std::string>{"connected", "message 0", "closed"}), mClientUser.log);
@@ -259,7 +260,7 @@ TEST_F(TransportTest, APeerThatClosesHasItsEarlierMessagesDeliveredFirst) {
 TEST_F(TransportTest, AResetMidPayloadDeliversNothingPartial) {
     StartServer();
     RawPeer peer = RawToServer();
-    ASSERT_TRUE(peer.Send(Concat(Header(0, 800), Bytes(50, 7))));
+    ASSERT_TRUE(peer.Send(Concat(Header(0, 800), TransportBytes(50, 7))));
     WaitUntil(
         [&] {
             mServer.Update();
@@ -281,7 +282,7 @@ TEST_F(TransportTest, FramesOverTheLimitCloseBeforeAnyPayloadIsStored) {
         SCOPED_TRACE(c.bits);
         mServerUser.disconnected.clear();
         RawPeer peer = RawToServer();
-        ASSERT_TRUE(peer.Send(Concat(Header(0, c.bits), Bytes(64, 1))));
+        ASSERT_TRUE(peer.Send(Concat(Header(0, c.bits), TransportBytes(64, 1))));
         ASSERT_TRUE(ServerUntil([&] { return !mServerUser.disconnected.empty(); }));
         EXPECT_TRUE(peer.WaitClosed());
         EXPECT_EQ(chunksBefore, NetChunkPool().GetUsedCount());
@@ -289,7 +290,7 @@ TEST_F(TransportTest, FramesOverTheLimitCloseBeforeAnyPayloadIsStored) {
     // Exactly the limit is a message.
     RawPeer peer = RawToServer();
     mServerUser.disconnected.clear();
-    ASSERT_TRUE(peer.Send(Concat(Header(0, (1u << 20) * 8), Bytes(1u << 20, 3))));
+    ASSERT_TRUE(peer.Send(Concat(Header(0, (1u << 20) * 8), TransportBytes(1u << 20, 3))));
     ASSERT_TRUE(
         ServerUntil([&] { return mServerUser.Of(mServerUser.connections.size() - 1).messages.size() == 1; }));
     EXPECT_TRUE(mServerUser.disconnected.empty());
@@ -299,7 +300,7 @@ TEST_F(TransportTest, FramesOverTheLimitCloseBeforeAnyPayloadIsStored) {
     ConnectClient(listener.Port());
     RawPeer host = listener.Accept();
     mClient.SetFrameLimit(4);
-    ASSERT_TRUE(host.Send(Concat(Header(0, 33), Bytes(5, 0))));
+    ASSERT_TRUE(host.Send(Concat(Header(0, 33), TransportBytes(5, 0))));
     ASSERT_TRUE(ClientUntil([&] { return mClient.GetConnectionState() == NetTcpClient::kIdle; }));
     EXPECT_EQ((std::vector<std::string>{"connected", "closed"}), mClientUser.log);
 }
@@ -307,7 +308,7 @@ TEST_F(TransportTest, FramesOverTheLimitCloseBeforeAnyPayloadIsStored) {
 TEST_F(TransportTest, PingsAreAnsweredAtMostTwentyTimesASecond) {
     StartServer();
     RawPeer peer = RawToServer();
-    Bytes pings;
+    TransportBytes pings;
     for (int i = 0; i < 100; ++i) pings = Concat(pings, Header(0, 0));
     ASSERT_TRUE(peer.Send(pings));
     EXPECT_EQ(8u * 20, peer.Read(8 * 20).size());
@@ -461,8 +462,8 @@ TEST_F(TransportTest, ServerAcceptsOnePerUpdateWithOptionsAndDispatchesInAcceptO
     ASSERT_TRUE(mServerUser.connections[1]->SetHandler(&second, 77));
     EXPECT_EQ(77, mServerUser.connections[1]->GetSendBudget());
     EXPECT_EQ(NetConnection::kDefaultBudget, mServerUser.connections[0]->GetSendBudget());
-    ASSERT_TRUE(b.Send(Concat(Header(0, 1), Bytes{0x80})));
-    ASSERT_TRUE(a.Send(Concat(Header(0, 1), Bytes{0x80})));
+    ASSERT_TRUE(b.Send(Concat(Header(0, 1), TransportBytes{0x80})));
+    ASSERT_TRUE(a.Send(Concat(Header(0, 1), TransportBytes{0x80})));
     WaitUntil([] { return false; }, 50);
     ASSERT_TRUE(ServerUntil([&] { return order.size() == 2; }));
     EXPECT_EQ((std::vector<int>{0, 1}), order);
@@ -551,7 +552,7 @@ TEST_F(TransportTest, PoolsStopGrowingAfterWarmUp) {
 
     // Round trips in batches of 50 in flight; the first two batches warm the pools.
     NetTransportPoolCounts warm{};
-    std::vector<std::pair<uint32_t, Bytes>> sent;
+    std::vector<std::pair<uint32_t, TransportBytes>> sent;
     for (int batch = 0; batch < 200; ++batch) {
         sent.clear();
         mClientUser.messages.clear();
@@ -564,7 +565,7 @@ TEST_F(TransportTest, PoolsStopGrowingAfterWarmUp) {
             s.WriteBytes(bytes, bits / 8);
             if (bits % 8) s.WriteUnsigned8(uint8_t(i), bits % 8);
             ASSERT_TRUE(mClient.Send(&s));
-            sent.emplace_back(bits, StreamBytes(s));
+            sent.emplace_back(bits, TransportStreamBytes(s));
         }
         ASSERT_TRUE(WaitUntil([&] {
             mServer.Update();

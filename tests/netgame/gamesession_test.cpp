@@ -35,14 +35,14 @@ Bytes BytesOf(const EMemoryArchive& a) {
     return b;
 }
 
-Bytes RecordOf(MPEvent* event) {
+Bytes SessionRecordOf(MPEvent* event) {
     EMemoryArchive a;
     WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
     return BytesOf(a);
 }
 
 Bytes NoticeOf(const char* textId) {
-    return RecordOf(new MPDisconnectionReasonEvent(textId));
+    return SessionRecordOf(new MPDisconnectionReasonEvent(textId));
 }
 
 struct HelloFields {
@@ -66,7 +66,7 @@ MPHelloEvent* HelloEvent(const HelloFields& f) {
 }
 
 Bytes HelloRecord(const HelloFields& f) {
-    return RecordOf(HelloEvent(f));
+    return SessionRecordOf(HelloEvent(f));
 }
 
 // Records written one after the other into one batch.
@@ -168,7 +168,7 @@ protected:
         hello.name = name.empty() ? u"Raw" + std::u16string(1, char16_t(u'0' + expectedPlayer)) : name;
         RawClient& r = ConnectRaw(HelloRecord(hello));
         EXPECT_TRUE(Until([&] { return mHost->GetPlayer(expectedPlayer).HasName(); }));
-        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
+        EXPECT_EQ(SessionRecordOf(new MPSetClientIdEvent(expectedPlayer)), r.Receive());
         return r;
     }
     // The next frame to the raw client, the host pumped while it waits.
@@ -181,7 +181,7 @@ protected:
     void Deliver(RawClient& r, const Bytes& batch, int player) {
         ASSERT_TRUE(r.Send(batch));
         const float ping = float(++mMarker);
-        ASSERT_TRUE(r.Send(RecordOf(new MPAckPingEvent(g_netNow - ping / 1000.0))));
+        ASSERT_TRUE(r.Send(SessionRecordOf(new MPAckPingEvent(g_netNow - ping / 1000.0))));
         ASSERT_TRUE(Until([&] { return std::fabs(mHost->GetPlayerPing(player) - ping) < 0.01f; }));
     }
 
@@ -294,7 +294,7 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         SCOPED_TRACE(c.what);
         ConsoleMark mark;
         RawClient& r = ConnectRaw(HelloRecord(c.hello));
-        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(1)), Answer(r));
+        EXPECT_EQ(SessionRecordOf(new MPSetClientIdEvent(1)), Answer(r));
         if (c.refusal) {
             EXPECT_EQ(NoticeOf(c.refusal), Answer(r));
             ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
@@ -366,8 +366,8 @@ TEST_F(GameSessionTest, AFullOrBusyHostRefusesNewcomers) {
 
 TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
     Game& host = StartHost();
-    const Bytes hostEvent = RecordOf(new MPSyncEvent(5));
-    const Bytes paused = RecordOf(new MPNetworkPausedEvent);
+    const Bytes hostEvent = SessionRecordOf(new MPSyncEvent(5));
+    const Bytes paused = SessionRecordOf(new MPNetworkPausedEvent);
 
     // Two violations are forgiven, the third within 10 s is not.
     RawClient& a = JoinRaw(1, u"A");
@@ -400,7 +400,7 @@ TEST_F(GameSessionTest, ViolationsAndSilenceCostTheClientItsSlot) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawClient& b = ConnectRaw(RecordsOf(c.first));
-        EXPECT_EQ(RecordOf(new MPSetClientIdEvent(1)), Answer(b));
+        EXPECT_EQ(SessionRecordOf(new MPSetClientIdEvent(1)), Answer(b));
         if (c.joins) {
             ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }));
             b.peer.Close();
@@ -477,7 +477,7 @@ TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
     host.FlushServerEvents(); // the first ping is due at once; tick 0 has no sync
     const Bytes first = raw[0]->Receive();
     const uint16_t pings[4] = {0, 0, 13, 12};
-    EXPECT_EQ(RecordOf(new MPPingEvent(g_netNow, pings)), first);
+    EXPECT_EQ(SessionRecordOf(new MPPingEvent(g_netNow, pings)), first);
     EXPECT_EQ(first, raw[1]->Receive());
     EXPECT_EQ(first, raw[2]->Receive());
 
@@ -485,7 +485,7 @@ TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
     g_netNow += 0.5;
     host.FlushServerEvents(); // no ping within the second
     const Bytes second = raw[0]->Receive();
-    EXPECT_EQ(RecordOf(new MPLobbyServerNameEvent(u"x")), second);
+    EXPECT_EQ(SessionRecordOf(new MPLobbyServerNameEvent(u"x")), second);
     EXPECT_EQ(second, raw[2]->Receive());
 }
 

@@ -18,13 +18,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes BytesOf(const EMemoryArchive& a) {
+Bytes TableBytesOf(const EMemoryArchive& a) {
     Bytes b(size_t(a.GetByteCount()));
     if (!b.empty()) a.CopyBytes(b.data());
     return b;
 }
 
-void Fill(EMemoryArchive& a, const Bytes& bytes) {
+void TableFill(EMemoryArchive& a, const Bytes& bytes) {
     a.AppendBits(bytes.data(), int(bytes.size() * 8));
 }
 
@@ -51,10 +51,10 @@ MPHelloEvent* SampleHello() {
     return h;
 }
 
-Bytes RecordOf(MPEvent* event) {
+Bytes TableRecordOf(MPEvent* event) {
     EMemoryArchive a;
     WriteMPEvent(std::unique_ptr<MPEvent>(event), a);
-    return BytesOf(a);
+    return TableBytesOf(a);
 }
 
 TEST(MPEventRecordTest, RecordsHaveTheirExactBytes) {
@@ -85,8 +85,8 @@ TEST(MPEventRecordTest, RecordsHaveTheirExactBytes) {
         {"paused", new MPNetworkPausedEvent, {0x59, 0, 0, 0}},
         {"object data", new MPObjectDataEvent({7, 8}), {1, 0, 0, 0, 2, 0, 0, 0, 7, 8}},
     };
-    for (Case& c : cases) EXPECT_EQ(c.expected, RecordOf(c.event)) << c.what;
-    EXPECT_EQ(49u, RecordOf(SampleHello()).size());
+    for (Case& c : cases) EXPECT_EQ(c.expected, TableRecordOf(c.event)) << c.what;
+    EXPECT_EQ(49u, TableRecordOf(SampleHello()).size());
 }
 
 TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
@@ -120,7 +120,7 @@ TEST(MPEventRecordTest, EveryBuiltClassMatchesItsRowAndReadsBackWhatItWrote) {
         EMemoryArchive again;
         ESerialStringTable::Get()->Reset();
         back->Write(again);
-        EXPECT_EQ(BytesOf(a), BytesOf(again)) << t;
+        EXPECT_EQ(TableBytesOf(a), TableBytesOf(again)) << t;
     }
     EXPECT_EQ(kMPEventTypeCount, built) << "every type has its class";
 }
@@ -169,10 +169,10 @@ TEST(MPEventBatchTest, ClearingWritesNothing) {
 }
 
 TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
-    const Bytes sync = RecordOf(new MPSyncEvent(9));
-    const Bytes ack = RecordOf(new MPAckPingEvent(1.0));
-    const Bytes paused = RecordOf(new MPNetworkPausedEvent);
-    const Bytes hello = RecordOf(SampleHello());
+    const Bytes sync = TableRecordOf(new MPSyncEvent(9));
+    const Bytes ack = TableRecordOf(new MPAckPingEvent(1.0));
+    const Bytes paused = TableRecordOf(new MPNetworkPausedEvent);
+    const Bytes hello = TableRecordOf(SampleHello());
     auto join = [](std::initializer_list<Bytes> parts) {
         Bytes all;
         for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -196,13 +196,13 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
         {"type 0x7FFFFFFF", ByteBuilder().I32(0x7FFFFFFF).bytes, 2, true, {}, MPBatchEnd::kUnknownType},
         {"host events from a client", join({sync, sync}), 1, true, {}, MPBatchEnd::kWrongDirection},
         {"the refusal from a client",
-         RecordOf(new MPDisconnectionReasonEvent("X")),
+         TableRecordOf(new MPDisconnectionReasonEvent("X")),
          3,
          true,
          {},
          MPBatchEnd::kWrongDirection},
         {"object data from a client",
-         RecordOf(new MPObjectDataEvent({1})),
+         TableRecordOf(new MPObjectDataEvent({1})),
          1,
          true,
          {},
@@ -214,7 +214,7 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
     };
     for (Case& c : cases) {
         EMemoryArchive a;
-        Fill(a, c.batch);
+        TableFill(a, c.batch);
         Recorder r;
         r.helloPassed = c.helloPassed;
         const MPBatchResult result = ReadMPEventBatch(a, c.sender, &r);
@@ -224,14 +224,14 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
 }
 
 TEST(MPEventBatchTest, ARecordCutAnywhereInItsPayloadIsNotExecuted) {
-    const Bytes hello = RecordOf(SampleHello());
-    const Bytes ping = RecordOf(new MPPingEvent(3.0, std::array<uint16_t, 4>{1, 2, 3, 4}.data()));
+    const Bytes hello = TableRecordOf(SampleHello());
+    const Bytes ping = TableRecordOf(new MPPingEvent(3.0, std::array<uint16_t, 4>{1, 2, 3, 4}.data()));
     for (const Bytes* full : {&hello, &ping}) {
         const int sender = full == &hello ? 1 : -1;
         for (size_t cut = 4; cut < full->size(); ++cut) {
             Bytes part(full->begin(), full->begin() + cut);
             EMemoryArchive a;
-            Fill(a, part);
+            TableFill(a, part);
             Recorder r;
             const MPBatchResult result = ReadMPEventBatch(a, sender, &r);
             EXPECT_TRUE(r.types.empty()) << cut;
@@ -251,7 +251,7 @@ TEST(MPEventBatchTest, HugeLengthsFailWithoutAllocating) {
     } cases[] = {{&wide, 1}, {&narrow, -1}, {&block, -1}};
     for (const Case& c : cases) {
         EMemoryArchive a;
-        Fill(a, *c.batch);
+        TableFill(a, *c.batch);
         Recorder r;
         EXPECT_EQ(int(MPBatchEnd::kDamaged), int(ReadMPEventBatch(a, c.sender, &r).end));
         EXPECT_TRUE(r.types.empty());
@@ -279,7 +279,7 @@ TEST(MPEventBatchTest, AClientBatchStopsAfterItsRecordLimit) {
 
 TEST(MPEventBatchTest, RandomBitsNeverCrashAndEndAtTheFirstBadRecord) {
     std::mt19937 rng(75);
-    const Bytes seed = RecordOf(SampleHello());
+    const Bytes seed = TableRecordOf(SampleHello());
     for (int i = 0; i < 3000; ++i) {
         Bytes b = seed;
         for (int flips = 1 + int(rng() % 4); flips > 0; --flips)
@@ -287,7 +287,7 @@ TEST(MPEventBatchTest, RandomBitsNeverCrashAndEndAtTheFirstBadRecord) {
         b.resize(b.size() - rng() % 8);
         for (int sender : {-1, 1}) {
             EMemoryArchive a;
-            Fill(a, b);
+            TableFill(a, b);
             Recorder r;
             const MPBatchResult result = ReadMPEventBatch(a, sender, &r);
             EXPECT_EQ(int(r.types.size()), result.executed);

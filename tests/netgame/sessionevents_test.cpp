@@ -20,7 +20,7 @@ namespace {
 using nettest::Bytes;
 using nettest::RecordBytes;
 
-MPBatchResult RunFrom(int sender, const Bytes& batch) {
+MPBatchResult SessionRunFrom(int sender, const Bytes& batch) {
     EMemoryArchive a;
     a.AppendBits(batch.data(), int(batch.size() * 8));
     return ReadMPEventBatch(a, sender);
@@ -84,7 +84,7 @@ TEST_F(SessionEventsTest, AHostTellsItsClientsOfEachNewActivePlayerAndAClientTel
         int active;
     } cases[] = {{3, 3}, {-1, 3}, {9, 3}, {0, 0}};
     for (const Case& c : cases) {
-        RunFrom(-1, RecordBytes(new MPSetActivePlayerEvent(c.index)));
+        SessionRunFrom(-1, RecordBytes(new MPSetActivePlayerEvent(c.index)));
         EXPECT_EQ(mGame.GetActivePlayerIndex(), c.active) << c.index;
     }
     EXPECT_TRUE(mGame.GetClientQueue().empty());
@@ -111,10 +111,10 @@ TEST_F(SessionEventsTest, AClientShowsWhoLeftAsTheGamesOwnLineAndFreesTheRecord)
         mGame.GetPlayer(i).SetInUse(true);
         mGame.GetPlayer(i).SetName(std::u16string(1, char16_t(u'A' + i)));
     }
-    RunFrom(-1, RecordBytes({new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 2),
-                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAYER_LEAVELOBBY", 3),
-                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", -1),
-                             new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 9)}));
+    SessionRunFrom(-1, RecordBytes({new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 2),
+                                    new MPOnPlayerDisconnectedEvent("ID_MULTIPLAYER_LEAVELOBBY", 3),
+                                    new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", -1),
+                                    new MPOnPlayerDisconnectedEvent("ID_MULTIPLAY_LEAVE", 9)}));
     const auto& lines = SW3Interface::GetChatLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].sender, std::u16string(SW3Interface::kSystemSender));
@@ -137,7 +137,7 @@ TEST_F(SessionEventsTest, AnAcceptedHelloAnnouncesTheSessionNameThenTheFourEntri
     hello->mVersionMajor = std::to_string(GetVersionMajor());
     hello->mVersionMinor = std::to_string(GetVersionMinor());
     hello->mVersionType = GetVersionType();
-    RunFrom(1, RecordBytes(hello));
+    SessionRunFrom(1, RecordBytes(hello));
     const MPEventQueue& queue = mGame.GetClientQueue();
     ASSERT_EQ(Types(queue), (std::vector<int>{69, 68, 68, 68, 68}));
     EXPECT_EQ(static_cast<const MPLobbyServerNameEvent&>(*queue[0]).mSessionName, u"Station 4");
@@ -152,12 +152,12 @@ TEST_F(SessionEventsTest, AnAcceptedHelloAnnouncesTheSessionNameThenTheFourEntri
 TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
     mGame.SetLocalPlayerName(u"Bob");
     mGame.SetSessionType(session::ClientLobby);
-    RunFrom(-1, RecordBytes({new MPLobbyAnnouncementEvent(0, true, u"Host", false),
-                             new MPLobbyAnnouncementEvent(1, true, u"bob", false), // not exactly his
-                             new MPLobbyAnnouncementEvent(2, true, u"Bob", true),
-                             new MPLobbyAnnouncementEvent(3, false, u"", false),
-                             new MPLobbyAnnouncementEvent(-1, true, u"Eve", true),
-                             new MPLobbyAnnouncementEvent(9, true, u"Eve", true)}));
+    SessionRunFrom(-1, RecordBytes({new MPLobbyAnnouncementEvent(0, true, u"Host", false),
+                                    new MPLobbyAnnouncementEvent(1, true, u"bob", false), // not exactly his
+                                    new MPLobbyAnnouncementEvent(2, true, u"Bob", true),
+                                    new MPLobbyAnnouncementEvent(3, false, u"", false),
+                                    new MPLobbyAnnouncementEvent(-1, true, u"Eve", true),
+                                    new MPLobbyAnnouncementEvent(9, true, u"Eve", true)}));
     EXPECT_EQ(mGame.GetLobby().GetOwnEntry(), 2);
     EXPECT_TRUE(mGame.GetLobby().IsReady(2));
     EXPECT_EQ(mGame.GetPlayer(0).GetName(), u"Host") << "an entry index no player has changes nobody";
@@ -171,19 +171,19 @@ TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
     host.GetPlayer(1).SetInUse(true);
     host.GetPlayer(1).SetName(u"Bob");
     host.GetLobby().SetEntry(1, true, u"Bob", false, u"Host");
-    RunFrom(1, RecordBytes(new MPLobbyReadyStateEvent(true)));
-    RunFrom(2, RecordBytes(new MPLobbyReadyStateEvent(true))); // entry 2 is free
+    SessionRunFrom(1, RecordBytes(new MPLobbyReadyStateEvent(true)));
+    SessionRunFrom(2, RecordBytes(new MPLobbyReadyStateEvent(true))); // entry 2 is free
     EXPECT_TRUE(host.GetLobby().IsReady(1));
     EXPECT_FALSE(host.GetLobby().IsReady(2));
     host.SetSessionType(session::ServerLoading);
-    RunFrom(1, RecordBytes(new MPMapLoadedEvent));
+    SessionRunFrom(1, RecordBytes(new MPMapLoadedEvent));
     EXPECT_TRUE(host.GetPlayer(1).IsMapLoaded());
     EXPECT_FALSE(host.GetPlayer(2).IsMapLoaded());
     host.SetSessionType(session::Host);
-    RunFrom(1, RecordBytes(new MPNetworkPausedEvent));
+    SessionRunFrom(1, RecordBytes(new MPNetworkPausedEvent));
     EXPECT_TRUE(host.GetPlayer(1).IsPaused());
     EXPECT_FALSE(host.GetPlayer(2).IsPaused());
-    RunFrom(1, RecordBytes(new MPNetworkResumedEvent));
+    SessionRunFrom(1, RecordBytes(new MPNetworkResumedEvent));
     EXPECT_FALSE(host.GetPlayer(1).IsPaused());
     host.SetSessionType(0);
     mGame.MakeCurrent();

@@ -43,9 +43,9 @@ using nettest::PeerWorld;
 using nettest::RecordBytes;
 using testsupport::ConsoleMark;
 
-double g_now = 1000.0;
-double FakeTime() {
-    return g_now;
+double g_flowNow = 1000.0;
+double FlowFakeTime() {
+    return g_flowNow;
 }
 
 std::vector<std::u16string> ChatOf(const std::deque<SW3Interface::ChatLine>& lines) {
@@ -73,8 +73,8 @@ class SessionFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NetHuffmanCoder::Create();
-        g_now = 1000.0;
-        Game::SetNetTimeSource(FakeTime);
+        g_flowNow = 1000.0;
+        Game::SetNetTimeSource(FlowFakeTime);
         CSw3Notice::Instance().Dismiss();
         SW3Interface::ClearChatLines();
         SetGameSpeed(1.0f);
@@ -110,7 +110,7 @@ protected:
     void Deliver(EvilPeer& e, const Bytes& batch, int player) {
         ASSERT_TRUE(e.SendFrame(batch));
         const float ping = float(++mMarker);
-        ASSERT_TRUE(e.SendFrame(RecordBytes(new MPAckPingEvent(g_now - ping / 1000.0))));
+        ASSERT_TRUE(e.SendFrame(RecordBytes(new MPAckPingEvent(g_flowNow - ping / 1000.0))));
         Game& host = World().Host();
         ASSERT_TRUE(World().Until([&] { return std::fabs(host.GetPlayerPing(player) - ping) < 0.01f; }));
     }
@@ -166,10 +166,10 @@ TEST_F(SessionFlowTest, LinesAPeersRecordsPrintAreLimitedPerPeerAndMinute) {
     // The other peer has its own allowance.
     Deliver(b, RecordBytes(new MPDummyEvent2(8)), 2);
     EXPECT_EQ(1, CountLines(mark, "DUMMY EVENT received!  mTime = 8"));
-    g_now += 59.0;
+    g_flowNow += 59.0;
     Deliver(a, RecordBytes(new MPDummyEvent2(9)), 1);
     EXPECT_EQ(0, CountLines(mark, "DUMMY EVENT received!  mTime = 9"));
-    g_now += 1.0;
+    g_flowNow += 1.0;
     Deliver(a, RecordBytes(new MPDummyEvent2(9)), 1);
     EXPECT_EQ(1, CountLines(mark, "DUMMY EVENT received!  mTime = 9"));
 }
@@ -302,7 +302,7 @@ TEST_F(SessionFlowTest, ChatGoesThroughTheHostCutAndLimited) {
     const std::vector<std::u16string> shown = HostChat();
     ASSERT_EQ(5u, shown.size()) << "five lines a second";
     EXPECT_EQ(u"Eve|  " + std::u16string(254, u'x'), shown[0]);
-    g_now += 1.0;
+    g_flowNow += 1.0;
     Deliver(e, RecordBytes(new MPReportChatEvent(u"again")), 2);
     EXPECT_EQ(u"Eve|again", HostChat().back());
 }
@@ -343,13 +343,13 @@ TEST_F(SessionFlowTest, AClientThroughASlowChoppyPathJoinsAndIsDroppedWhenItStal
     EXPECT_EQ((Bytes{0, 0, 0, 0, 0, 0, 0x01}), Bytes(up.begin(), up.begin() + 7)) << "the hello first";
 
     // After the grace, a path that stalls longer than the time-out costs the slot.
-    g_now += 59.5;
+    g_flowNow += 59.5;
     World().Step();
-    g_now += 1.0;
+    g_flowNow += 1.0;
     World().Step();
     EXPECT_TRUE(host.GetPlayer(1).IsInUse()) << "heard within the time-out";
     proxy.SetStalled(true);
-    g_now += 2.5;
+    g_flowNow += 2.5;
     ASSERT_TRUE(World().Until([&] { return !host.GetPlayer(1).IsInUse(); }));
     proxy.SetStalled(false);
     ASSERT_TRUE(World().Until([&] { return far.GetClient() == nullptr; }));

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Rgba {
+struct DeferredRgba {
     float v[4];
 };
 
@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
         EXPECT_TRUE(g_reports.empty()) << g_reports.front();
     }
-    void Expect(int target, int x, int y, Rgba want, float tolerance, const char* what) {
+    void Expect(int target, int x, int y, DeferredRgba want, float tolerance, const char* what) {
         VisRenderableTexture_cl* t = renderer->GetGBufferTarget(target);
         float v[4];
         ASSERT_TRUE(t->ReadTexel(x, y, v)) << what;
@@ -127,7 +127,7 @@ TEST_F(DeferredGL, TranslucentSurfaceBlendsLitOverTheAccumulation) {
     Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "not in the G-buffer");
     const float a = 128.0f / 255, light = 0.5f + 0.2f;
     const float albedo[3] = {0.8f, 0.4f, 0.2f};
-    Rgba want{{0, 0, 0, -1}};
+    DeferredRgba want{{0, 0, 0, -1}};
     for (int k = 0; k < 3; ++k) want.v[k] = a * albedo[k] * light + (1 - a) * 1.0f;
     Expect(0, 32, 24, want, kByte, "alpha x lit albedo + (1 - alpha) x background");
 }

@@ -22,7 +22,7 @@
 namespace {
 
 const float kAlbedo[3] = {0.8f, 0.4f, 0.2f};
-const float kByte = 2.0f / 255;
+const float kLightsByte = 2.0f / 255;
 constexpr float kEye = 300.0f, kGround = 1.0f;
 
 class LightsGL : public LightTest {
@@ -136,7 +136,7 @@ TEST_F(LightsGL, PointLightFollowsTheAttenuationRamp) {
         const int x = ColumnOf(rho);
         const VisVector_cl p = GroundAt(x, 24);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(Texel(x, 24, k), std::min(PointTwin(*l, p, k), 1.0f), kByte)
+            EXPECT_NEAR(Texel(x, 24, k), std::min(PointTwin(*l, p, k), 1.0f), kLightsByte)
                 << "ground " << p.x << "," << p.y << " channel " << k;
         lit += Texel(x, 24, 0) > 0;
     }
@@ -152,7 +152,8 @@ TEST_F(LightsGL, PositionsHoldWhenTheRendererFarClipDiffersFromTheView) {
     Frame();
     for (float rho : {0.0f, 100.0f, 200.0f}) {
         const int x = ColumnOf(rho);
-        EXPECT_NEAR(Texel(x, 24, 0), std::min(PointTwin(*l, GroundAt(x, 24), 0), 1.0f), kByte) << "y " << rho;
+        EXPECT_NEAR(Texel(x, 24, 0), std::min(PointTwin(*l, GroundAt(x, 24), 0), 1.0f), kLightsByte)
+            << "y " << rho;
     }
 }
 
@@ -168,7 +169,7 @@ TEST_F(LightsGL, CameraInsideOrOutsideTheVolumeGivesTheSameLight) {
         EXPECT_EQ(VDeferredShadingLights::IsCameraInside(*l, *lights->GetTargetContext()), pass == 1);
         for (int i = 0; i < 5; ++i) probes[pass][i] = Texel(xs[i], 20, 1);
     }
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(probes[0][i], probes[1][i], kByte) << "column " << xs[i];
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(probes[0][i], probes[1][i], kLightsByte) << "column " << xs[i];
     EXPECT_GT(probes[0][2], 0.05f) << "the light is seen at all";
 }
 
@@ -215,7 +216,7 @@ TEST_F(LightsGL, SpotLightConeEndsWhereTheTwinSays) {
     EXPECT_NEAR(lastLit, wantLast, 1);
     // Inside, the point light's formula (white projection).
     const VisVector_cl p = GroundAt(32, 24);
-    EXPECT_NEAR(Texel(32, 24, 0), PointTwin(*l, p, 0), kByte);
+    EXPECT_NEAR(Texel(32, 24, 0), PointTwin(*l, p, 0), kLightsByte);
 }
 
 TEST_F(LightsGL, DirectionalLightIsAlbedoTimesColourTimesNDotL) {
@@ -228,7 +229,8 @@ TEST_F(LightsGL, DirectionalLightIsAlbedoTimesColourTimesNDotL) {
     const float colour[3] = {1.0f, 220 / 255.0f, 180 / 255.0f};
     for (int x : {5, 32, 58})
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(Texel(x, 30, k), kAlbedo[k] * colour[k] * 0.9f * nl, kByte) << x << " channel " << k;
+            EXPECT_NEAR(Texel(x, 30, k), kAlbedo[k] * colour[k] * 0.9f * nl, kLightsByte)
+                << x << " channel " << k;
 }
 
 class ShadowGL : public LightsGL {
@@ -280,12 +282,12 @@ TEST_F(ShadowGL, ABoxShadowsTheGroundAwayFromTheSun) {
     texelOf(-80, -80, sx, sy);
     texelOf(80, 140, lx, ly);
     const float shadowed = Texel(sx, sy, 0), lit = Texel(lx, ly, 0);
-    EXPECT_NEAR(lit, unshadowed, kByte) << "the lit ground as without shadows";
+    EXPECT_NEAR(lit, unshadowed, kLightsByte) << "the lit ground as without shadows";
     EXPECT_LE(shadowed, 0.2f * lit) << "the shadowed probe";
     // The sun side of the box is not darkened: ground at (80, -80).
     int ox, oy;
     texelOf(80, -140, ox, oy);
-    EXPECT_NEAR(Texel(ox, oy, 0), unshadowed, kByte);
+    EXPECT_NEAR(Texel(ox, oy, 0), unshadowed, kLightsByte);
 }
 
 TEST_F(ShadowGL, WiderFiltersSoftenTheShadowEdgeOverMorePixels) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-using Rgb = std::array<float, 3>;
+using PostprocessRgb = std::array<float, 3>;
 
 class PostProcessGL : public RendererTest {
 protected:
@@ -55,15 +55,15 @@ protected:
     }
     // Fills the accumulation buffer: in the upper half of the picture colour i of the
     // list in column band i (8 pixels wide), in the lower half colour i + 3.
-    static const Rgb& ColourAt(const std::vector<Rgb>& colours, int x, int yFromTop) {
+    static const PostprocessRgb& ColourAt(const std::vector<PostprocessRgb>& colours, int x, int yFromTop) {
         return colours[size_t(x / 8 + (yFromTop < 24 ? 0 : 3)) % colours.size()];
     }
-    void FillAccumulation(const std::vector<Rgb>& colours) {
+    void FillAccumulation(const std::vector<PostprocessRgb>& colours) {
         VisRenderableTexture_cl* acc = renderer->GetAccumulationTarget();
         std::vector<float> texels(size_t(64 * 48 * 4));
         for (int y = 0; y < 48; ++y) // GL rows from the bottom
             for (int x = 0; x < 64; ++x) {
-                const Rgb& c = ColourAt(colours, x, 47 - y);
+                const PostprocessRgb& c = ColourAt(colours, x, 47 - y);
                 float* t = &texels[size_t((y * 64 + x) * 4)];
                 t[0] = c[0], t[1] = c[1], t[2] = c[2], t[3] = 1;
             }
@@ -79,7 +79,7 @@ protected:
         glFinish();
         EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
     }
-    static Rgb Window(int x, int y) {
+    static PostprocessRgb Window(int x, int y) {
         uint8_t p[4] = {};
         VisRenderer_BindWindow();
         glReadPixels(x, 47 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
@@ -87,8 +87,8 @@ protected:
     }
 };
 
-const std::vector<Rgb> kColours = {{1, 0, 0},          {0, 1, 0}, {0, 0, 1}, {0.5f, 0.25f, 0.75f},
-                                   {0.2f, 0.2f, 0.2f}, {1, 1, 1}, {0, 0, 0}, {0.9f, 0.6f, 0.1f}};
+const std::vector<PostprocessRgb> kColours = {{1, 0, 0},          {0, 1, 0}, {0, 0, 1}, {0.5f, 0.25f, 0.75f},
+                                              {0.2f, 0.2f, 0.2f}, {1, 1, 1}, {0, 0, 0}, {0.9f, 0.6f, 0.1f}};
 
 TEST_F(PostProcessGL, PlainCopyReproducesTheAccumulationBuffer) {
     if (!gl.Started()) return;
@@ -97,8 +97,8 @@ TEST_F(PostProcessGL, PlainCopyReproducesTheAccumulationBuffer) {
     Draw();
     for (int band = 0; band < 8; ++band)
         for (int y : {1, 20, 30, 46}) {
-            const Rgb got = Window(band * 8 + 3, y);
-            const Rgb& want = ColourAt(kColours, band * 8 + 3, y);
+            const PostprocessRgb got = Window(band * 8 + 3, y);
+            const PostprocessRgb& want = ColourAt(kColours, band * 8 + 3, y);
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[size_t(k)], want[size_t(k)], 1.0f / 255 + 1e-4f)
                     << "band " << band << " row " << y << " channel " << k;
@@ -113,8 +113,8 @@ TEST_F(PostProcessGL, ColorScaleAppliesTheMatrix) {
     Draw();
     const float* m = tm->GetColorMatrix();
     for (int band = 0; band < 8; ++band) {
-        const Rgb& c = kColours[size_t(band)];
-        const Rgb got = Window(band * 8 + 3, 20);
+        const PostprocessRgb& c = kColours[size_t(band)];
+        const PostprocessRgb got = Window(band * 8 + 3, 20);
         for (int row = 0; row < 3; ++row) {
             const float want =
                 std::clamp(m[row * 4] * c[0] + m[row * 4 + 1] * c[1] + m[row * 4 + 2] * c[2] + m[row * 4 + 3],
@@ -127,14 +127,14 @@ TEST_F(PostProcessGL, ColorScaleAppliesTheMatrix) {
 TEST_F(PostProcessGL, ScaleMapStaysInRangeAndKeepsTheOrderOfLuminance) {
     if (!gl.Started()) return;
     new VPostProcessToneMapping(renderer.get(), VPostProcessToneMapping::SCALE_MAP, 1, 1, 0, 0);
-    const std::vector<Rgb> greys = {{0, 0, 0},          {0.1f, 0.1f, 0.1f}, {0.3f, 0.2f, 0.1f},
-                                    {0.5f, 0.5f, 0.5f}, {0.2f, 0.9f, 0.4f}, {1, 1, 1},
-                                    {1, 0.2f, 1},       {1, 1, 1}};
+    const std::vector<PostprocessRgb> greys = {{0, 0, 0},          {0.1f, 0.1f, 0.1f}, {0.3f, 0.2f, 0.1f},
+                                               {0.5f, 0.5f, 0.5f}, {0.2f, 0.9f, 0.4f}, {1, 1, 1},
+                                               {1, 0.2f, 1},       {1, 1, 1}};
     FillAccumulation(greys);
     Draw();
-    auto lum = [](const Rgb& c) { return 0.3086f * c[0] + 0.6094f * c[1] + 0.082f * c[2]; };
+    auto lum = [](const PostprocessRgb& c) { return 0.3086f * c[0] + 0.6094f * c[1] + 0.082f * c[2]; };
     for (int a = 0; a < 8; ++a) {
-        const Rgb ga = Window(a * 8 + 3, 10);
+        const PostprocessRgb ga = Window(a * 8 + 3, 10);
         for (float v : ga) {
             EXPECT_GE(v, 0.0f);
             EXPECT_LT(v, 1.0f);
@@ -152,13 +152,13 @@ TEST_F(PostProcessGL, MotionBlurBlendsTheNewFrameOverThePreviousOne) {
     ASSERT_STREQ(tm->GetTechniqueName(), "SimpleMotionBlur");
     FillAccumulation({{0.8f, 0.2f, 0.4f}});
     Draw(); // the first blurred frame replaces the copy
-    const Rgb first = Window(30, 20);
+    const PostprocessRgb first = Window(30, 20);
     EXPECT_NEAR(first[0], 0.8f, 2.0f / 255);
     FillAccumulation({{0.0f, 1.0f, 0.2f}});
     Draw();
     const float f = VPostProcessToneMapping::BlurWeight(Vision::Timer.GetTimeDifference(), 0.5f);
-    const Rgb second = Window(30, 20);
-    const Rgb fresh = {0.0f, 1.0f, 0.2f};
+    const PostprocessRgb second = Window(30, 20);
+    const PostprocessRgb fresh = {0.0f, 1.0f, 0.2f};
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(second[size_t(k)], f * fresh[size_t(k)] + (1 - f) * first[size_t(k)], 2.0f / 255) << k;
 }
@@ -212,7 +212,7 @@ std::vector<uint8_t> VolumeDds(F colourOf) {
     for (int b = 0; b < 2; ++b)
         for (int g = 0; g < 2; ++g)
             for (int r = 0; r < 2; ++r) {
-                const Rgb c = colourOf(Rgb{float(r), float(g), float(b)});
+                const PostprocessRgb c = colourOf(PostprocessRgb{float(r), float(g), float(b)});
                 d.insert(d.end(), {uint8_t(c[2] * 255), uint8_t(c[1] * 255), uint8_t(c[0] * 255), 255});
             }
     return d;
@@ -220,8 +220,10 @@ std::vector<uint8_t> VolumeDds(F colourOf) {
 
 TEST_F(PostProcessGL, GradingWithIdentityAndSwapTables) {
     if (!gl.Started()) return;
-    streams.Put("Textures/identity.dds", VolumeDds([](Rgb c) { return c; }));
-    streams.Put("Textures/swap.dds", VolumeDds([](Rgb c) { return Rgb{c[2], c[1], c[0]}; }));
+    streams.Put("Textures/identity.dds", VolumeDds([](PostprocessRgb c) { return c; }));
+    streams.Put("Textures/swap.dds", VolumeDds([](PostprocessRgb c) {
+                    return PostprocessRgb{c[2], c[1], c[0]};
+                }));
     auto* tm = new VPostProcessToneMapping(renderer.get(), VPostProcessToneMapping::GRADING, 1, 1, 0, 0);
     FillAccumulation(kColours);
     struct Case {
@@ -234,9 +236,9 @@ TEST_F(PostProcessGL, GradingWithIdentityAndSwapTables) {
         ASSERT_STREQ(tm->GetTechniqueName(), "ToneMappingGrading");
         Draw();
         for (int band = 0; band < 8; ++band) {
-            const Rgb& in = ColourAt(kColours, band * 8 + 3, 10);
-            const Rgb want = c.swap ? Rgb{in[2], in[1], in[0]} : in;
-            const Rgb got = Window(band * 8 + 3, 10);
+            const PostprocessRgb& in = ColourAt(kColours, band * 8 + 3, 10);
+            const PostprocessRgb want = c.swap ? PostprocessRgb{in[2], in[1], in[0]} : in;
+            const PostprocessRgb got = Window(band * 8 + 3, 10);
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[size_t(k)], want[size_t(k)], 3.0f / 255)
                     << "band " << band << " channel " << k;

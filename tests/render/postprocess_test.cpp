@@ -55,7 +55,7 @@ public:
 };
 
 // A node that offers depth only.
-class DepthOnlyNode : public IVRendererNode {
+class PostprocessDepthOnlyNode : public IVRendererNode {
 public:
     int GetTargetMask() const override { return VBUFFERFLAG_DEPTH; }
 };
@@ -124,7 +124,7 @@ TEST(RenderPipelineModule, RegistersItsClassesWhileItLives) {
 
 TEST_F(PostProcessTest, AttachmentNeedsARendererNodeWithTheBuffersRead) {
     Make();
-    DepthOnlyNode depthOnly;
+    PostprocessDepthOnlyNode depthOnly;
     VisRenderContext_cl notANode;
     struct Case {
         VisTypedEngineObject_cl* target;
@@ -600,7 +600,7 @@ TEST_F(ToneMappingTest, InitialisationTakesTheOutputContextAndKeepsTheBlurCopy) 
 
 // ---- saved forms ----
 
-std::vector<uint8_t> SaveBoth(VDeferredRenderingSystem& r, VPostProcessingBaseComponent& pp) {
+std::vector<uint8_t> PostprocessSaveBoth(VDeferredRenderingSystem& r, VPostProcessingBaseComponent& pp) {
     VArchive ar;
     ar.WriteObject(&r);
     ar.WriteObject(&pp);
@@ -614,7 +614,7 @@ TEST_F(ToneMappingTest, SavedFormRoundTripsAndRebuildsTheMatrix) {
     tm->SetVariable("Grading3DTexture", "Textures/lut.dds");
     tm->SetToneMapping(VPostProcessToneMapping::SCALE_MAP, 0.7f, 1.3f, 0.05f, VColorRef(250, 200, 100, 255),
                        0.25f);
-    const std::vector<uint8_t> saved = SaveBoth(*renderer, *tm);
+    const std::vector<uint8_t> saved = PostprocessSaveBoth(*renderer, *tm);
     renderer->RemoveComponent(tm);
     VArchive in(saved);
     auto* node = static_cast<VDeferredRenderingSystem*>(in.ReadObject());
@@ -628,7 +628,7 @@ TEST_F(ToneMappingTest, SavedFormRoundTripsAndRebuildsTheMatrix) {
     EXPECT_EQ(back->TintColor.g, 200);
     ASSERT_NE(back->GetGradingTexture(), nullptr);
     EXPECT_STREQ(back->GetTechniqueName(), "ToneMappingBlur");
-    EXPECT_EQ(SaveBoth(*node, *back), saved);
+    EXPECT_EQ(PostprocessSaveBoth(*node, *back), saved);
     node->RemoveComponent(back);
 
     // Version 0 has no grading reference; the stored matrix is rebuilt from the values.
@@ -690,7 +690,7 @@ TEST_F(PostProcessTest, SimpleCopySavedFormReattaches) {
     Make();
     auto* copy = new VSimpleCopyPostprocess(renderer.get());
     copy->SetActive(false);
-    const std::vector<uint8_t> saved = SaveBoth(*renderer, *copy);
+    const std::vector<uint8_t> saved = PostprocessSaveBoth(*renderer, *copy);
     EXPECT_EQ(saved.back() != 0 || saved.size() > 2, true);
     renderer->RemoveComponent(copy);
     VArchive in(saved);
@@ -701,7 +701,7 @@ TEST_F(PostProcessTest, SimpleCopySavedFormReattaches) {
     EXPECT_EQ(back->GetOwner(), node);
     EXPECT_FALSE(back->IsActive());
     EXPECT_TRUE(back->IsInitialized());
-    EXPECT_EQ(SaveBoth(*node, *back), saved);
+    EXPECT_EQ(PostprocessSaveBoth(*node, *back), saved);
     node->RemoveComponent(back);
     delete node;
 }

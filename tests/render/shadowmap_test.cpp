@@ -29,7 +29,7 @@ struct GeneratorDeleter {
 };
 using GeneratorPtr = std::unique_ptr<DepthShadowMapGenerator, GeneratorDeleter>;
 
-class Hooks : public IVisCallbackHandler_cl {
+class ShadowmapHooks : public IVisCallbackHandler_cl {
 public:
     void OnHandleCallback(IVisCallbackDataObject_cl*) override {}
 };
@@ -346,7 +346,7 @@ TEST_F(ShadowMapTest, CastersAreCulledSortedAndDrawnWithTheirFillPass) {
     VisBaseEntity_cl* c = Box(-100, 50, 0);
     VisBaseEntity_cl* outside = Box(3000, 0, 0);
     for (VisBaseEntity_cl* e : {a, b, c, outside}) e->SetVisibleLastFrame(true);
-    Hooks hooks;
+    ShadowmapHooks hooks;
     Vision::Callbacks.OnRenderHook.RegisterCallback(&hooks);
     collector->PerformVisibilityDetermination();
     Vision::Recorder.Clear();

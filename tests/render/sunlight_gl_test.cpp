@@ -22,8 +22,8 @@
 
 namespace {
 
-const float kAlbedo[3] = {0.8f, 0.4f, 0.2f};
-constexpr float kEye = 300.0f, kGround = 1.0f;
+const float kSunlightAlbedo[3] = {0.8f, 0.4f, 0.2f};
+constexpr float kSunlightEye = 300.0f, kGround = 1.0f;
 
 class SunLightGL : public LightTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         r.SetColumn(0, VisVector_cl(0, 0, -1));
         r.SetColumn(1, VisVector_cl(0, 1, 0));
         r.SetColumn(2, VisVector_cl(1, 0, 0));
-        Vision::GetMainCamera()->Set(r, VisVector_cl(0, 0, kEye));
+        Vision::GetMainCamera()->Set(r, VisVector_cl(0, 0, kSunlightEye));
         streams.Put("Textures/albedo.tga", rendertest::SolidTga(204, 102, 51, 255));
         box = Vision::Models.LoadModel(VisStockMedia::kBoxModel);
         box->AddRef();
@@ -94,7 +94,7 @@ protected:
     }
     // The texel showing ground point (wx, wy) (screen up is +x, left +y).
     static void TexelOf(float wx, float wy, int& x, int& y) {
-        const float h = kEye - kGround, halfH = h * 48.0f / 64.0f;
+        const float h = kSunlightEye - kGround, halfH = h * 48.0f / 64.0f;
         x = std::clamp(int(std::floor((1 - wy / h) * 32)), 0, 63);
         y = std::clamp(int(std::floor((wx + halfH) / (2 * halfH) * 48)), 0, 47);
     }
@@ -108,7 +108,8 @@ protected:
         const float multiplier = renderer->GetSunLight()->GetMultiplier();
         const uint8_t sun[3] = {c.r, c.g, c.b}, ambient[3] = {a.r, a.g, a.b};
         for (int k = 0; k < 3; ++k)
-            out[k] = std::min(1.0f, kAlbedo[k] * (ambient[k] / 255.0f + sun[k] / 255.0f * multiplier * nl));
+            out[k] = std::min(1.0f,
+                              kSunlightAlbedo[k] * (ambient[k] / 255.0f + sun[k] / 255.0f * multiplier * nl));
     }
 };
 
@@ -154,7 +155,8 @@ TEST_F(SunLightGL, TheSunsShadowFallsAwayFromTheSun) {
     VColorRef a;
     float s1, s2, s3;
     tod->GetDayColors(0.1f, a, s1, s2, s3);
-    EXPECT_NEAR(shadowed, kAlbedo[0] * a.r / 255.0f, 2.0f / 255) << "only the ambient light in the shadow";
+    EXPECT_NEAR(shadowed, kSunlightAlbedo[0] * a.r / 255.0f, 2.0f / 255)
+        << "only the ambient light in the shadow";
     EXPECT_LT(shadowed, lit);
 }
 

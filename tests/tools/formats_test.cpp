@@ -27,7 +27,7 @@ Image TestImage(int w, int h) {
     return image;
 }
 
-uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
+uint32_t FormatsU32(const std::vector<uint8_t>& d, size_t at) {
     return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
 }
 uint16_t U16(const std::vector<uint8_t>& d, size_t at) {
@@ -80,7 +80,7 @@ TEST(DdsWriter, MipChainHalvesDownToOneTexel) {
     const std::vector<uint8_t> file = WriteDds(image, DdsFormat::Bgra8, true);
     // 4x2, 2x1, 1x1 levels after the header.
     ASSERT_EQ(file.size(), 128u + (8 + 2 + 1) * 4);
-    EXPECT_EQ(U32(file, 28), 3u);
+    EXPECT_EQ(FormatsU32(file, 28), 3u);
     // Level 1: left texel 0, right texel 200 (red is the third byte of BGRA).
     EXPECT_EQ(file[128 + 32 + 2], 0);
     EXPECT_EQ(file[128 + 32 + 4 + 2], 200);
@@ -152,16 +152,16 @@ TEST(WavWriter, HeaderFieldsAndSamples) {
         const std::vector<uint8_t> file = WriteWav(samples, c.channels, c.rate);
         ASSERT_EQ(file.size(), 44u + samples.size() * 2);
         EXPECT_EQ(std::memcmp(file.data(), "RIFF", 4), 0);
-        EXPECT_EQ(U32(file, 4), file.size() - 8);
+        EXPECT_EQ(FormatsU32(file, 4), file.size() - 8);
         EXPECT_EQ(std::memcmp(file.data() + 8, "WAVEfmt ", 8), 0);
         EXPECT_EQ(U16(file, 20), 1); // PCM
         EXPECT_EQ(U16(file, 22), c.channels);
-        EXPECT_EQ(U32(file, 24), uint32_t(c.rate));
-        EXPECT_EQ(U32(file, 28), uint32_t(c.rate * c.channels * 2));
+        EXPECT_EQ(FormatsU32(file, 24), uint32_t(c.rate));
+        EXPECT_EQ(FormatsU32(file, 28), uint32_t(c.rate * c.channels * 2));
         EXPECT_EQ(U16(file, 32), c.channels * 2);
         EXPECT_EQ(U16(file, 34), 16);
         EXPECT_EQ(std::memcmp(file.data() + 36, "data", 4), 0);
-        EXPECT_EQ(U32(file, 40), samples.size() * 2);
+        EXPECT_EQ(FormatsU32(file, 40), samples.size() * 2);
         for (size_t i = 0; i < samples.size(); ++i)
             EXPECT_EQ(int16_t(U16(file, 44 + i * 2)), samples[i]) << i;
     }
@@ -180,11 +180,11 @@ TEST(CurWriter, DirectoryHotspotPixelsAndMask) {
     EXPECT_EQ(file[7], 32);
     EXPECT_EQ(U16(file, 10), 7);
     EXPECT_EQ(U16(file, 12), 11);
-    const uint32_t size = U32(file, 14), offset = U32(file, 18);
+    const uint32_t size = FormatsU32(file, 14), offset = FormatsU32(file, 18);
     ASSERT_EQ(offset + size, file.size());
-    EXPECT_EQ(U32(file, offset), 40u);
-    EXPECT_EQ(U32(file, offset + 4), 32u);
-    EXPECT_EQ(U32(file, offset + 8), 64u);
+    EXPECT_EQ(FormatsU32(file, offset), 40u);
+    EXPECT_EQ(FormatsU32(file, offset + 4), 32u);
+    EXPECT_EQ(FormatsU32(file, offset + 8), 64u);
     EXPECT_EQ(U16(file, offset + 14), 32);
     const size_t pixels = offset + 40, mask = pixels + 32 * 32 * 4;
     for (int y = 0; y < 32; ++y)

@@ -25,16 +25,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kMedia = Q4_BUILD_MEDIA;
+const fs::path kHudlayoutsMedia = Q4_BUILD_MEDIA;
 
 class HudLayouts : public ::testing::Test {
 protected:
     void SetUp() override {
         BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"base", BLWString((kHudlayoutsMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"mod", BLWString((kHudlayoutsMedia.string() + "/").c_str()));
         Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kMedia.string());
+        Vision::File.GetDiskManager().AddDataDirectory(kHudlayoutsMedia.string());
         os::InvalidatePathCache();
         VInputDeviceManagerPC::Init();
         InitInput(false);

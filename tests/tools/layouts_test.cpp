@@ -136,7 +136,7 @@ TEST(LayoutSource, OnlyVersionOneDialogsPagesAndStyleSheets) {
 
 // ---- The layouts the build makes, built by the interface.
 
-const fs::path kMedia = Q4_BUILD_MEDIA;
+const fs::path kLayoutsMedia = Q4_BUILD_MEDIA;
 
 class AnyDialog : public UIDialog {
 public:
@@ -160,10 +160,10 @@ class BuiltLayouts : public ::testing::Test {
 protected:
     void SetUp() override {
         BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"base", BLWString((kLayoutsMedia.string() + "/").c_str()));
+        BLFileSystem::AddDevice(u"mod", BLWString((kLayoutsMedia.string() + "/").c_str()));
         Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kMedia.string());
+        Vision::File.GetDiskManager().AddDataDirectory(kLayoutsMedia.string());
         os::InvalidatePathCache();
         VInputDeviceManagerPC::Init();
         InitInput(false);
@@ -222,7 +222,7 @@ protected:
     // (the program finds names whatever their letter case).
     static std::map<std::string, std::string> Layouts() {
         std::map<std::string, std::string> out;
-        for (const auto& entry : fs::recursive_directory_iterator(kMedia / "gui")) {
+        for (const auto& entry : fs::recursive_directory_iterator(kLayoutsMedia / "gui")) {
             if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
             BLXmlDocument doc;
             std::ifstream in(entry.path(), std::ios::binary);
@@ -232,7 +232,7 @@ protected:
             std::transform(root.begin(), root.end(), root.begin(),
                            [](char c) { return char(std::tolower(c)); });
             if (root == "dialog" || root == "page")
-                out.emplace(Lower(fs::relative(entry.path(), kMedia).generic_string()), root);
+                out.emplace(Lower(fs::relative(entry.path(), kLayoutsMedia).generic_string()), root);
         }
         return out;
     }

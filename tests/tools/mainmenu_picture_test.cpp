@@ -31,7 +31,7 @@
 
 namespace {
 
-const std::string kMedia = Q4_BUILD_MEDIA;
+const std::string kMainmenuPictureMedia = Q4_BUILD_MEDIA;
 constexpr int kW = 1024, kH = 768;
 
 class MenuDialog : public UINonModalDialog {
@@ -113,9 +113,9 @@ protected:
         video.virtualWidth = kW, video.virtualHeight = kH;
         VVideo::Init(video);
         BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kMedia + "/").c_str()));
+        BLFileSystem::AddDevice(u"base", BLWString((kMainmenuPictureMedia + "/").c_str()));
         Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kMedia);
+        Vision::File.GetDiskManager().AddDataDirectory(kMainmenuPictureMedia);
         os::InvalidatePathCache();
         VInputDeviceManagerPC::Init();
         InitInput(false);

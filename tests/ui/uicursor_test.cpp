@@ -21,7 +21,7 @@
 
 namespace {
 
-float g_frame = 0.1f;
+float g_uicursorFrame = 0.1f;
 
 const char* const kAll[] = {"cursor_default01", "missing",         "cur_mouse-left",
                             "cur_maus_all",     "cur_mouse-right", "cur_maus_shift"};
@@ -34,9 +34,9 @@ protected:
         Vision::TextureManager.PurgeUnusedResources(true);
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.frameTime = [] { return g_frame; };
+        clocks.frameTime = [] { return g_uicursorFrame; };
         SetAppClockSources(clocks);
-        g_frame = 0.1f;
+        g_uicursorFrame = 0.1f;
         VInputDeviceManagerPC::Init();
         InitInput(false);
         input = InputManager::GetInstance();
@@ -90,7 +90,7 @@ TEST_F(UICursorTest, StartsInTheMiddleFollowsTheMouseAndHidesAfterThreeIdleSecon
     EXPECT_EQ(py, 46);
 
     cursor->SetAutoHide(true);
-    g_frame = 0.125f;
+    g_uicursorFrame = 0.125f;
     for (int i = 0; i < 23; ++i) Move(100, 50);
     EXPECT_TRUE(cursor->IsVisible()) << "2.875 s";
     Move(100, 50);
@@ -136,7 +136,7 @@ TEST_F(UICursorTest, ButtonHintsFadeInAndOutAndTakeTheShiftHintAway) {
     EXPECT_EQ(cursor->GetButtonHintMode(), 0) << "ignored while hints are disabled";
     cursor->SetHintsEnabled(true);
     cursor->SetShiftHint(true);
-    g_frame = 0.1f;
+    g_uicursorFrame = 0.1f;
     Move(100, 100);
     EXPECT_NEAR(Alpha(shift), 1.0f - 2 * 0.4f, 1e-5f) << "fading in over 0.5 s";
     EXPECT_TRUE(shift->IsVisible());
@@ -331,7 +331,7 @@ TEST_F(UIHardwareCursorTest, HintsWaitFadeBesideThePointerAndTheShiftHintKeepsOf
     ASSERT_TRUE(hardware->Initialize());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(hardware->GetHint(i)->GetDrawOrder(), i < 3 ? -30990 : -39994);
     hardware->SetHintsEnabled(true);
-    g_frame = 0.125f;
+    g_uicursorFrame = 0.125f;
     Frame(200, 100);
     hardware->SetButtonHint(1, 5);
     Bitmap* first = hardware->GetHint(0);

@@ -21,16 +21,16 @@
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_uilistEvents;
 std::vector<int> g_contents;
 int g_items = 3;
 const char* g_rowClass = "UITestRow";
 
-class Listener : public UIBox {
+class UilistListener : public UIBox {
 public:
     bool OnEvent(UIEvent* event) override {
-        g_events.push_back(std::to_string(event->GetType()) + "@" +
-                           (event->GetSender() ? event->GetSender()->GetId().GetText() : ""));
+        g_uilistEvents.push_back(std::to_string(event->GetType()) + "@" +
+                                 (event->GetSender() ? event->GetSender()->GetId().GetText() : ""));
         return UIBox::OnEvent(event);
     }
 };
@@ -53,7 +53,7 @@ class UIListTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_events.clear();
+        g_uilistEvents.clear();
         g_contents.clear();
         g_items = 3;
         g_rowClass = "UITestRow";
@@ -86,12 +86,12 @@ protected:
         const std::string xml = "<Box id=\"r\">" + inner + "</Box>";
         doc = std::make_unique<BLXmlDocument>();
         EXPECT_TRUE(doc->Parse(xml.data(), xml.size())) << xml;
-        root = new Listener();
+        root = new UilistListener();
         root->SetRect(0, 0, 1024, 768);
         root->Build(doc->RootElement());
         manager->AddRootElement(root);
         doc.reset(); // the list must not need its document after the build
-        g_events.clear();
+        g_uilistEvents.clear();
         g_contents.clear();
     }
     // A list of five rows 20 high with a vertical slider.
@@ -121,7 +121,7 @@ protected:
     }
 
     UIManager* manager = nullptr;
-    Listener* root = nullptr;
+    UilistListener* root = nullptr;
     std::unique_ptr<BLXmlDocument> doc;
 };
 
@@ -295,9 +295,9 @@ TEST_F(UIListTest, TheKnobKeepsItsGrabPointAndJumpsToTrackClicks) {
     s->SetValue(1.5f, true);
     EXPECT_EQ(s->GetValue(), 1.0f);
     s->SetValue(1.0f, true);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"4@s"})) << "once";
+    EXPECT_EQ(g_uilistEvents, (std::vector<std::string>{"4@s"})) << "once";
     s->SetValue(0.0f, false);
-    g_events.clear();
+    g_uilistEvents.clear();
     // The knob's centre is at local x 5 (pixel 105); grabbed 3 pixels right of it.
     s->OnLeftButtonDown(108, 55);
     EXPECT_EQ(s->GetValue(), 0.0f) << "the grab point stays under the pointer";
@@ -315,10 +315,10 @@ TEST_F(UIListTest, TheKnobKeepsItsGrabPointAndJumpsToTrackClicks) {
 
     s->Release(0);
     s->Disable();
-    g_events.clear();
+    g_uilistEvents.clear();
     s->OnLeftButtonDown(130, 55);
     EXPECT_FLOAT_EQ(s->GetValue(), 0.25f) << "a disabled slider still moves";
-    EXPECT_EQ(g_events, (std::vector<std::string>{"4@s"}));
+    EXPECT_EQ(g_uilistEvents, (std::vector<std::string>{"4@s"}));
     EXPECT_EQ(s->GetState(), UISelectable::kDisabled) << "without being pressed";
 }
 

@@ -20,21 +20,21 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_uimanagerLog;
 
 class Page : public UIContainer {
 public:
     explicit Page(std::string n) : name(std::move(n)) { SetId(name.c_str()); }
     void Detach() override {
-        g_log.push_back("detach " + name);
+        g_uimanagerLog.push_back("detach " + name);
         UIContainer::Detach();
     }
     void Update() override {
-        g_log.push_back("update " + name);
+        g_uimanagerLog.push_back("update " + name);
         UIContainer::Update();
     }
     int Render(const UITransform& parent, int order) override {
-        g_log.push_back("render " + name + " " + std::to_string(order));
+        g_uimanagerLog.push_back("render " + name + " " + std::to_string(order));
         return UIContainer::Render(parent, order);
     }
     std::string name;
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         UITempMedia::SetUp();
         Write("gui/Icons/cursor/cursor_default01.dds", uitest::MakeDds(32, 32));
-        g_log.clear();
+        g_uimanagerLog.clear();
         VInputDeviceManagerPC::Init();
         InitInput(false);
         ASSERT_TRUE(StartUI());
@@ -115,7 +115,8 @@ TEST_F(UIManagerTest, InitialiseShowsTheCursorOnlyWithSomethingAttachedAndSwitch
     manager->AddRootElement(b);
     manager->AppendRootElement(c);
     manager->Shutdown();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"detach b", "detach a", "detach c"})) << "front-most first";
+    EXPECT_EQ(g_uimanagerLog, (std::vector<std::string>{"detach b", "detach a", "detach c"}))
+        << "front-most first";
     EXPECT_EQ(manager->GetRoot()->GetChildCount(), 0);
     EXPECT_EQ(manager->GetCursor(), nullptr);
     EXPECT_EQ(ActionDispatcher::GetInstance()->GetActiveContext(), &game) << "the kept context is back";
@@ -130,10 +131,10 @@ TEST_F(UIManagerTest, UpdateWalksAndRendersOnlyWhileInitialised) {
     auto* page = new Page("p");
     manager->AddRootElement(page);
     EXPECT_TRUE(UpdateUI());
-    EXPECT_TRUE(g_log.empty()) << "not initialised";
+    EXPECT_TRUE(g_uimanagerLog.empty()) << "not initialised";
     manager->Initialize();
     EXPECT_TRUE(UpdateUI());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"update p", "render p -30000"}));
+    EXPECT_EQ(g_uimanagerLog, (std::vector<std::string>{"update p", "render p -30000"}));
     manager->Shutdown();
     delete page;
 }

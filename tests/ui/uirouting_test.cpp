@@ -27,18 +27,18 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_uiroutingLog;
 double g_tick = 100.0;
-float g_smoothed = 0.1f;
+float g_uiroutingSmoothed = 0.1f;
 
-class Listener : public UIContainer {
+class UiroutingListener : public UIContainer {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
         if (auto* a = dynamic_cast<UIActionEvent*>(event))
             entry += ":" + std::to_string(a->GetActionId()) + "=" + std::to_string(int(a->GetValue()));
         if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
-        g_log.push_back("event " + entry);
+        g_uiroutingLog.push_back("event " + entry);
         return UIContainer::OnEvent(event);
     }
 };
@@ -48,39 +48,43 @@ class Sel : public UISelectable {
 public:
     int Render(const UITransform&, int order) override { return order; }
     void OnLeftButtonDown(float x, float y) override {
-        g_log.push_back(std::string(GetId().GetText()) + " down");
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " down");
         UISelectable::OnLeftButtonDown(x, y);
     }
     void OnLeftButtonUp(float x, float y) override {
-        g_log.push_back(std::string(GetId().GetText()) + " up");
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " up");
         UISelectable::OnLeftButtonUp(x, y);
     }
     void OnDoubleClick(float x, float y) override {
-        g_log.push_back(std::string(GetId().GetText()) + " double");
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " double");
         UISelectable::OnDoubleClick(x, y);
     }
-    void OnDrag(float, float) override { g_log.push_back(std::string(GetId().GetText()) + " drag"); }
-    void OnChar(char16_t c) override { g_log.push_back(std::string(GetId().GetText()) + " char " + char(c)); }
+    void OnDrag(float, float) override { g_uiroutingLog.push_back(std::string(GetId().GetText()) + " drag"); }
+    void OnChar(char16_t c) override {
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " char " + char(c));
+    }
     void OnKeyDown(int code) override {
-        g_log.push_back(std::string(GetId().GetText()) + " key " + std::to_string(code));
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " key " + std::to_string(code));
     }
     void OnOtherPressed(UISelectable* other) override {
-        g_log.push_back(std::string(GetId().GetText()) + " other " + other->GetId().GetText());
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " other " + other->GetId().GetText());
     }
 };
 
-class Area : public UISensitiveArea {
+class UiroutingArea : public UISensitiveArea {
 public:
     int Render(const UITransform&, int order) override { return order; }
-    void OnPointerEnter(float, float) override { g_log.push_back(std::string(GetId().GetText()) + " enter"); }
-    void OnPointerLeave() override { g_log.push_back(std::string(GetId().GetText()) + " leave"); }
+    void OnPointerEnter(float, float) override {
+        g_uiroutingLog.push_back(std::string(GetId().GetText()) + " enter");
+    }
+    void OnPointerLeave() override { g_uiroutingLog.push_back(std::string(GetId().GetText()) + " leave"); }
 };
 
 class Dialog : public UIModalDialog {
 public:
     explicit Dialog(bool ok = true) : mOk(ok) {}
     bool Create() override {
-        g_log.push_back("create");
+        g_uiroutingLog.push_back("create");
         return mOk && Load(u"base:gui/modal.xml");
     }
     bool mOk;
@@ -97,13 +101,13 @@ class UIRoutingTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_log.clear();
+        g_uiroutingLog.clear();
         g_tick = 100.0;
         Vision::Timer.SetTickSource([] { return g_tick; });
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return g_smoothed; };
-        clocks.frameTime = [] { return g_smoothed; };
+        clocks.smoothedFrameTime = [] { return g_uiroutingSmoothed; };
+        clocks.frameTime = [] { return g_uiroutingSmoothed; };
         SetAppClockSources(clocks);
         Write("gui/Icons/cursor/cursor_default01.dds", uitest::MakeDds(8, 8));
         VInputDeviceManagerPC::Init();
@@ -111,7 +115,7 @@ protected:
         ASSERT_TRUE(StartUI());
         manager = UIManager::GetInstance();
         manager->Initialize();
-        listener = new Listener();
+        listener = new UiroutingListener();
         listener->SetId("listener");
         listener->SetRect(0, 0, 1024, 768);
         manager->AddRootElement(listener);
@@ -148,7 +152,7 @@ protected:
     }
     AppClockSources saved;
     UIManager* manager = nullptr;
-    Listener* listener = nullptr;
+    UiroutingListener* listener = nullptr;
     InputManager* input = nullptr;
 };
 
@@ -156,20 +160,21 @@ TEST_F(UIRoutingTest, PressesAQuarterSecondApartDoubleClick) {
     Add<Sel>("a", 100, 100);
     Frame(105, 105);
     EXPECT_EQ(manager->GetFocusElement()->GetId(), "a") << "the focus follows the pointer";
-    g_log.clear();
+    g_uiroutingLog.clear();
     Frame(105, 105, true);
     Frame(105, 105);
     g_tick += 0.25;
     Frame(105, 105, true);
     Frame(105, 105);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a down", "event 9@a", "event 0@a", "a up", "event 9@a",
-                                               "event 2@a", "a down", "event 9@a", "event 0@a", "a double",
-                                               "event 1@a", "a up", "event 9@a", "event 2@a"}));
-    g_log.clear();
+    EXPECT_EQ(g_uiroutingLog,
+              (std::vector<std::string>{"a down", "event 9@a", "event 0@a", "a up", "event 9@a", "event 2@a",
+                                        "a down", "event 9@a", "event 0@a", "a double", "event 1@a", "a up",
+                                        "event 9@a", "event 2@a"}));
+    g_uiroutingLog.clear();
     g_tick += 0.35;
     Frame(105, 105, true);
     Frame(105, 105);
-    for (const std::string& e : g_log) EXPECT_NE(e, "a double");
+    for (const std::string& e : g_uiroutingLog) EXPECT_NE(e, "a double");
 }
 
 TEST_F(UIRoutingTest, PressOverNothingClearsTheFocusAndTheScreenEdgePicksNothing) {
@@ -192,12 +197,13 @@ TEST_F(UIRoutingTest, MovingOffAPressedElementClicksItAndDragsWhilePressed) {
     Add<Sel>("a", 100, 100);
     Frame(105, 105);
     Frame(105, 105, true);
-    g_log.clear();
+    g_uiroutingLog.clear();
     Frame(107, 107, true);
-    EXPECT_EQ(g_log, std::vector<std::string>{"a drag"}) << "pressed: the focus stays while a button is down";
-    g_log.clear();
+    EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"a drag"})
+        << "pressed: the focus stays while a button is down";
+    g_uiroutingLog.clear();
     Frame(300, 300);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a up", "event 9@a", "event 2@a", "event 9@a"}))
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"a up", "event 9@a", "event 2@a", "event 9@a"}))
         << "released (a click), then back to normal";
     EXPECT_EQ(manager->GetFocusElement(), nullptr);
 }
@@ -217,15 +223,15 @@ TEST_F(UIRoutingTest, KeyboardActionsMoveTheFocusUntilThePointerMoves) {
     EXPECT_EQ(manager->GetFocusElement(), a) << "wraps";
     manager->HandleAction(4002, 1.0f);
     EXPECT_EQ(manager->GetFocusElement(), b);
-    g_log.clear();
+    g_uiroutingLog.clear();
     manager->HandleAction(4001, 1.0f);
     manager->HandleAction(4001, 0.0f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"event 9@b", "event 0@b", "event 9@b", "event 2@b"}));
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"event 9@b", "event 0@b", "event 9@b", "event 2@b"}));
     Frame(106, 106);
     EXPECT_EQ(manager->GetFocusElement(), a) << "the pointer moved";
-    g_log.clear();
+    g_uiroutingLog.clear();
     manager->HandleAction(1234, 3.0f);
-    EXPECT_EQ(g_log, std::vector<std::string>{"event 13:1234=3"});
+    EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"event 13:1234=3"});
     a->SetSelectionPriority(UISelectable::kNotInFocusOrder);
     b->SetSelectionPriority(UISelectable::kNotInFocusOrder);
     manager->HandleAction(4000, 1.0f);
@@ -259,18 +265,18 @@ TEST_F(UIRoutingTest, TypedKeysGoToTheCapturingElementOnly) {
     manager->CaptureKeyboard(edit);
     EXPECT_EQ(keyboard->GetEventCount(), 0) << "flushed";
     EXPECT_EQ(keyboard->GetMode(), 1);
-    g_log.clear();
+    g_uiroutingLog.clear();
     KeyboardEvent c;
     c.kind = 1;
     c.character = 'x';
     c.pressed = true;
     keyboard->QueueKeyEvent(30, true);
     manager->Update();
-    EXPECT_EQ(g_log, std::vector<std::string>{"edit key 30"});
+    EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"edit key 30"});
     EXPECT_EQ(manager->GetFocusElement(), a);
-    g_log.clear();
+    g_uiroutingLog.clear();
     a->Press(0);
-    EXPECT_EQ(g_log.front(), "edit other a") << "the capture hears of presses elsewhere";
+    EXPECT_EQ(g_uiroutingLog.front(), "edit other a") << "the capture hears of presses elsewhere";
     manager->ReleaseKeyboard(a);
     EXPECT_EQ(keyboard->GetMode(), 1) << "only the capturing element releases";
     manager->ReleaseKeyboard(edit);
@@ -278,10 +284,10 @@ TEST_F(UIRoutingTest, TypedKeysGoToTheCapturingElementOnly) {
 }
 
 TEST_F(UIRoutingTest, HoverEntersAndLeavesSensitiveAreas) {
-    Add<Area>("area", 100, 100);
+    Add<UiroutingArea>("area", 100, 100);
     Frame(105, 105);
     Frame(300, 300);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"area enter", "area leave"}));
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"area enter", "area leave"}));
 }
 
 TEST_F(UIRoutingTest, ModalDialogsBlockWhatIsBehindThem) {
@@ -293,15 +299,15 @@ TEST_F(UIRoutingTest, ModalDialogsBlockWhatIsBehindThem) {
     Sel* behind = Add<Sel>("behind", 100, 100);
     behind->SetSelectionPriority(1);
     Dialog failing(false);
-    g_log.clear();
+    g_uiroutingLog.clear();
     EXPECT_FALSE(failing.Open(nullptr));
-    EXPECT_EQ(g_log, std::vector<std::string>{"create"}) << "no event, nothing attached";
+    EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"create"}) << "no event, nothing attached";
     EXPECT_EQ(failing.GetParent(), nullptr);
 
     Dialog dialog;
-    g_log.clear();
+    g_uiroutingLog.clear();
     ASSERT_TRUE(dialog.Open(nullptr));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"create", "event 5@m"}));
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"create", "event 5@m"}));
     EXPECT_EQ(manager->GetRoot()->GetFirstChild(), &dialog);
     Frame(105, 105);
     EXPECT_EQ(manager->GetHoverElement(), UIModalBlocker::Get());
@@ -316,9 +322,9 @@ TEST_F(UIRoutingTest, ModalDialogsBlockWhatIsBehindThem) {
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(bg->GetColourAlpha(), 0x80);
 
-    g_log.clear();
+    g_uiroutingLog.clear();
     dialog.Close();
-    EXPECT_EQ(g_log, std::vector<std::string>{"event 6@m"});
+    EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"event 6@m"});
     EXPECT_EQ(dialog.GetChildCount(), 0) << "emptied";
     EXPECT_EQ(dialog.GetBackground(), nullptr);
     ASSERT_TRUE(dialog.Open(nullptr));
@@ -332,7 +338,7 @@ public:
     bool Create() override { return true; }
     bool OnEvent(UIEvent* event) override {
         if (event->GetType() == 13) {
-            g_log.push_back("closing");
+            g_uiroutingLog.push_back("closing");
             Close();
         }
         return false;
@@ -343,9 +349,9 @@ TEST_F(UIRoutingTest, ADialogClosingItselfWhileAnEventTravelsLetsTheOthersHearIt
     SelfClosing first;
     first.SetId("first");
     ASSERT_TRUE(first.Open(nullptr));
-    g_log.clear();
+    g_uiroutingLog.clear();
     manager->HandleAction(77, 1.0f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"closing", "event 6@first", "event 13:77=1"}));
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"closing", "event 6@first", "event 13:77=1"}));
     EXPECT_EQ(first.GetParent(), nullptr);
 }
 
@@ -396,7 +402,7 @@ TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
     ASSERT_NE(box, nullptr);
     Sel* a = Add<Sel>("a", 100, 100);
     a->SetTooltip(u"ID_Q4_TIP_SHORT");
-    g_smoothed = 0.1f;
+    g_uiroutingSmoothed = 0.1f;
     Frame(105, 105);
     EXPECT_NEAR(manager->GetTooltipFade(), 0.125f, 1e-5f) << "0.1 s of 0.8";
     for (int i = 0; i < 10; ++i) Frame(105, 105);
@@ -427,11 +433,11 @@ TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {
     ASSERT_NE(fadeTime, nullptr);
     fadeTime->SetFloat(0.0f);
     manager->ResetTooltipFade();
-    g_smoothed = 0.001f;
+    g_uiroutingSmoothed = 0.001f;
     Frame(1015, 755);
     EXPECT_NEAR(manager->GetTooltipFade(), 0.1f, 1e-5f) << "a frame time / 0.01";
     fadeTime->SetFloat(0.8f);
-    g_smoothed = 0.1f;
+    g_uiroutingSmoothed = 0.1f;
     manager->GetCursor()->Hide();
     Frame(1015, 755);
     EXPECT_EQ(manager->GetTooltipFade(), 0.0f) << "a hidden cursor hides the tooltip at once";
@@ -443,7 +449,7 @@ class Throwing : public UINonModalDialog {
 public:
     explicit Throwing(bool loadFirst) : mLoadFirst(loadFirst) {}
     bool Create() override {
-        g_log.push_back("create");
+        g_uiroutingLog.push_back("create");
         if (mLoadFirst) Load(u"base:gui/t.xml");
         throw BLError("Out of memory", BLError::kOutOfMemory, "dialog", 7);
     }
@@ -461,9 +467,9 @@ TEST_F(UIRoutingTest, ADialogWhoseCreateThrowsPassesTheErrorOnAndChangesNothing)
         SCOPED_TRACE(loadFirst ? "after reading its file" : "before reading its file");
         Throwing dialog(loadFirst);
         dialog.SetId("t");
-        g_log.clear();
+        g_uiroutingLog.clear();
         EXPECT_THROW(dialog.Open(nullptr), BLError);
-        EXPECT_EQ(g_log, std::vector<std::string>{"create"}) << "no event 5, no focus change";
+        EXPECT_EQ(g_uiroutingLog, std::vector<std::string>{"create"}) << "no event 5, no focus change";
         EXPECT_EQ(dialog.GetParent(), nullptr);
         EXPECT_EQ(manager->GetRoot()->GetChildCount(), 1);
         EXPECT_EQ(manager->GetRoot()->GetFirstChild(), listener);
@@ -497,7 +503,7 @@ protected:
         GetStringTable()->Add(u"ID_Q4_TIP_SHORT", u"short");
         GetStringTable()->Add(u"ID_Q4_TIP_LINK", u"linked");
         GetStringTable()->Add(u"ID_Q4_TIP_OTHER", u"other kind");
-        g_smoothed = 0.1f;
+        g_uiroutingSmoothed = 0.1f;
     }
     void Style(const char16_t* background) {
         manager->SetTooltipStyle(u"base:Fonts/tip", BLColor::FromBytes(255, 255, 255, 255), 16, 0, 10, 20,
@@ -582,10 +588,10 @@ TEST_F(UIRoutingTest, ResettingThePointerStatePicksAgainWhereThePointerIs) {
     Frame(105, 105);
     manager->HandleAction(4000, 1.0f);
     ASSERT_EQ(manager->GetFocusElement(), b) << "moved away by the keyboard";
-    g_log.clear();
+    g_uiroutingLog.clear();
     manager->ResetPointerState();
     EXPECT_EQ(manager->GetFocusElement(), a) << "picked again under the pointer";
-    EXPECT_EQ(g_log, (std::vector<std::string>{"event 9@b", "event 9@a"}));
+    EXPECT_EQ(g_uiroutingLog, (std::vector<std::string>{"event 9@b", "event 9@a"}));
     // Over nothing: no focus.
     Frame(500, 500);
     manager->SetFocus(b);

@@ -21,9 +21,9 @@
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_uiselectableEvents;
 
-class Listener : public UIContainer {
+class UiselectableListener : public UIContainer {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
@@ -31,20 +31,20 @@ public:
         if (auto* a = dynamic_cast<UIActionEvent*>(event))
             entry += ":" + std::to_string(a->GetActionId()) + "=" + std::to_string(int(a->GetValue()));
         if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
-        g_events.push_back(entry);
+        g_uiselectableEvents.push_back(entry);
         return UIContainer::OnEvent(event);
     }
     int Render(const UITransform& t, int order) override { return UIContainer::Render(t, order); }
 };
 
-class Sel : public UISelectable {
+class UiselectableSel : public UISelectable {
 public:
     int Render(const UITransform&, int order) override { return order; }
 };
 
-std::string Joined() {
+std::string UiselectableJoined() {
     std::string out;
-    for (const std::string& e : g_events) {
+    for (const std::string& e : g_uiselectableEvents) {
         if (!out.empty()) out += " ";
         // Senders are left out of the joined form; the tests of routing look at them.
         out += e.substr(0, e.find('@'));
@@ -56,14 +56,14 @@ class UISelectableTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_events.clear();
+        g_uiselectableEvents.clear();
         VInputDeviceManagerPC::Init();
         InitInput(false);
         ASSERT_TRUE(StartUI());
-        static BLFactoryT<Sel> factory("UITestSelectable");
+        static BLFactoryT<UiselectableSel> factory("UITestSelectable");
         GetFactoryRegistry().Register(&factory);
         manager = UIManager::GetInstance();
-        listener = new Listener();
+        listener = new UiselectableListener();
         listener->SetId("listener");
         listener->SetRect(0, 0, 1024, 768);
         manager->AddRootElement(listener);
@@ -74,8 +74,8 @@ protected:
         VInputDeviceManagerPC::DeInit();
         UITempMedia::TearDown();
     }
-    Sel* Add(const char* id, int priority, float x = 0, float y = 0) {
-        Sel* s = new Sel();
+    UiselectableSel* Add(const char* id, int priority, float x = 0, float y = 0) {
+        UiselectableSel* s = new UiselectableSel();
         s->SetId(id);
         s->SetRect(0, 0, 10, 10);
         s->GetTransform().SetPosition(x, y);
@@ -84,7 +84,7 @@ protected:
         return s;
     }
     UIManager* manager = nullptr;
-    Listener* listener = nullptr;
+    UiselectableListener* listener = nullptr;
 };
 
 TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
@@ -129,14 +129,14 @@ TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
         {1, kEnable, 1, ""},
         {1, kUnhighlight, 1, ""},
     };
-    Sel* s = Add("s", 1);
+    UiselectableSel* s = Add("s", 1);
     for (const Row& r : rows) {
         s->ResetState();
         if (r.from == 0) s->Disable();
         if (r.from >= 2) s->Highlight();
         if (r.from == 3) s->Press(0);
         ASSERT_EQ(s->GetState(), r.from);
-        g_events.clear();
+        g_uiselectableEvents.clear();
         switch (r.op) {
             case kEnable: s->Enable(); break;
             case kDisable: s->Disable(); break;
@@ -150,15 +150,15 @@ TEST_F(UISelectableTest, StateMachineRowsWithTheirEvents) {
             case kReset: s->ResetState(); break;
         }
         EXPECT_EQ(s->GetState(), r.to) << "from " << r.from << " op " << r.op;
-        EXPECT_EQ(Joined(), r.events) << "from " << r.from << " op " << r.op;
+        EXPECT_EQ(UiselectableJoined(), r.events) << "from " << r.from << " op " << r.op;
     }
     // Input does nothing to a disabled element.
     s->Disable();
-    g_events.clear();
+    g_uiselectableEvents.clear();
     s->OnLeftButtonDown(1, 1);
     s->OnLeftButtonUp(1, 1);
     s->OnDoubleClick(1, 1);
-    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(UiselectableJoined(), "");
 }
 
 TEST_F(UISelectableTest, StateNames) {
@@ -173,11 +173,11 @@ TEST_F(UISelectableTest, StateNames) {
 }
 
 TEST_F(UISelectableTest, WhatScreenXmlSets) {
-    auto build = [&](const std::string& xml, Sel** out) {
+    auto build = [&](const std::string& xml, UiselectableSel** out) {
         GetConsole()->Clear();
         BLXmlDocument doc;
         EXPECT_TRUE(doc.Parse(xml.data(), xml.size()));
-        auto* s = static_cast<Sel*>(manager->CreateElement("UITestSelectable"));
+        auto* s = static_cast<UiselectableSel*>(manager->CreateElement("UITestSelectable"));
         const bool ok = s->Build(doc.RootElement());
         if (ok)
             *out = s;
@@ -185,14 +185,14 @@ TEST_F(UISelectableTest, WhatScreenXmlSets) {
             manager->DestroyElement(s);
         return ok;
     };
-    Sel* s = nullptr;
+    UiselectableSel* s = nullptr;
     ASSERT_TRUE(
         build("<TestSelectable id=\"a\" width=\"20\" height=\"10\" enable=\"false\" selectionpriority=\"7\" "
               "tooltip=\"ID_TIP\" hotspot=\"mask_a\"><pressed activationMask=\"mask_p\"/>"
               "<Highlighted activationMask=\"mask_h\"/></TestSelectable>",
               &s));
     EXPECT_EQ(s->GetState(), 0) << "disabled";
-    EXPECT_TRUE(g_events.empty()) << "without event 9";
+    EXPECT_TRUE(g_uiselectableEvents.empty()) << "without event 9";
     EXPECT_EQ(s->GetSelectionPriority(), 7);
     EXPECT_EQ(std::u16string(s->GetTooltip().GetText()), u"ID_TIP");
     EXPECT_STREQ(s->GetStateMasks(1).name.GetText(), "mask_a");
@@ -210,7 +210,7 @@ TEST_F(UISelectableTest, WhatScreenXmlSets) {
     EXPECT_TRUE(listener->HitTest(0.5f, 0.5f, manager->GetRootTransform(), &hit));
     EXPECT_EQ(hit, s);
 
-    Sel* bad = nullptr;
+    UiselectableSel* bad = nullptr;
     EXPECT_FALSE(build("<TestSelectable id=\"b\"><normal activationMask=\"m\"/></TestSelectable>", &bad));
     EXPECT_EQ(ConsoleLines().front(), "?Unknown attribute 'activationMask' in UISelectable 'b'");
     EXPECT_FALSE(build("<TestSelectable id=\"c\"><box activationMask=\"m\"/></TestSelectable>", &bad));
@@ -220,7 +220,7 @@ TEST_F(UISelectableTest, AMaskThatCannotBeMadeRaisesOutOfMemory) {
     BLXmlDocument doc;
     const std::string xml = "<TestSelectable id=\"a\" hotspot=\"m\"/>";
     ASSERT_TRUE(doc.Parse(xml.data(), xml.size()));
-    auto* s = static_cast<Sel*>(manager->CreateElement("UITestSelectable"));
+    auto* s = static_cast<UiselectableSel*>(manager->CreateElement("UITestSelectable"));
     ASSERT_TRUE(s->CreateFromNode(doc.RootElement()));
     ui::SetAllocationFailureCountdown(0);
     try {
@@ -236,12 +236,12 @@ TEST_F(UISelectableTest, AMaskThatCannotBeMadeRaisesOutOfMemory) {
 }
 
 TEST_F(UISelectableTest, FocusOrderSkipsElementsWithoutPriorityAndWraps) {
-    Sel* five = Add("five", 5);
+    UiselectableSel* five = Add("five", 5);
     Add("none", UISelectable::kNotInFocusOrder);
-    Sel* three = Add("three", 3);
+    UiselectableSel* three = Add("three", 3);
     Add("five2", 5);
-    Sel* nine = Add("nine", 9);
-    Sel* off = Add("off", 4);
+    UiselectableSel* nine = Add("nine", 9);
+    UiselectableSel* off = Add("off", 4);
     off->Disable();
     std::vector<UIElement*> order;
     for (int i = 0; i < 5; ++i) {

@@ -24,23 +24,23 @@
 
 namespace {
 
-std::vector<std::string> g_events;
-double g_time = 0.0;
+std::vector<std::string> g_uitexteditEvents;
+double g_uitexteditTime = 0.0;
 
-class Listener : public UIBox {
+class UitexteditListener : public UIBox {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
         if (auto* b = dynamic_cast<UIButtonEvent*>(event)) entry += ":" + std::to_string(b->GetButton());
-        g_events.push_back(entry);
+        g_uitexteditEvents.push_back(entry);
         return UIBox::OnEvent(event);
     }
 };
 
 std::string Events() {
     std::string out;
-    for (const std::string& e : g_events) out += (out.empty() ? "" : " ") + e;
-    g_events.clear();
+    for (const std::string& e : g_uitexteditEvents) out += (out.empty() ? "" : " ") + e;
+    g_uitexteditEvents.clear();
     return out;
 }
 
@@ -52,11 +52,11 @@ class UITextEditTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_events.clear();
-        g_time = 10.0;
+        g_uitexteditEvents.clear();
+        g_uitexteditTime = 10.0;
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.appTime = [] { return g_time; };
+        clocks.appTime = [] { return g_uitexteditTime; };
         SetAppClockSources(clocks);
         VInputDeviceManagerPC::Init();
         InitInput(false);
@@ -97,11 +97,11 @@ protected:
         const std::string xml = "<Box id=\"r\">" + inner + "</Box>";
         doc = std::make_unique<BLXmlDocument>();
         EXPECT_TRUE(doc->Parse(xml.data(), xml.size())) << xml;
-        root = new Listener();
+        root = new UitexteditListener();
         root->SetRect(0, 0, 1024, 768);
         const bool ok = root->Build(doc->RootElement());
         manager->AddRootElement(root);
-        g_events.clear();
+        g_uitexteditEvents.clear();
         return ok;
     }
     // An edit 100 x 20 at (100, 100) with the test font and cursor, plus the given attributes.
@@ -120,7 +120,7 @@ protected:
 
     AppClockSources saved;
     UIManager* manager = nullptr;
-    Listener* root = nullptr;
+    UitexteditListener* root = nullptr;
     std::unique_ptr<BLXmlDocument> doc;
 };
 
@@ -273,18 +273,18 @@ TEST_F(UITextEditTest, TheCursorBlinksFromItsLastMoveAndClicksFindTheNearestBoun
     e->Press(0);
     Type(e, u"abcd");
     Bitmap* cursor = e->GetCursorImage();
-    const double moved = g_time;
+    const double moved = g_uitexteditTime;
     const struct {
         double after;
         bool shown;
     } times[] = {{0.0, true}, {0.39, true}, {0.45, false}, {0.74, false}, {0.8, true}, {1.2, false}};
     for (const auto& t : times) {
-        g_time = moved + t.after;
+        g_uitexteditTime = moved + t.after;
         root->Render(manager->GetRootTransform(), 0);
         EXPECT_EQ(cursor->IsVisible(), t.shown) << t.after;
     }
     e->OnKeyDown(UITextEdit::kKeyLeft);
-    g_time += 0.1; // 1.3 s after the typing: hidden but for the restart
+    g_uitexteditTime += 0.1; // 1.3 s after the typing: hidden but for the restart
     root->Render(manager->GetRootTransform(), 0);
     EXPECT_TRUE(cursor->IsVisible()) << "the blink restarts at the move";
 

@@ -13,19 +13,19 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_uiwindowLog;
 
-class Listener : public UIContainer {
+class UiwindowListener : public UIContainer {
 public:
     bool OnEvent(UIEvent* event) override {
-        g_log.push_back("event " + std::to_string(event->GetType()) + " " +
-                        (event->GetSender() ? event->GetSender()->GetId().GetText() : "-"));
+        g_uiwindowLog.push_back("event " + std::to_string(event->GetType()) + " " +
+                                (event->GetSender() ? event->GetSender()->GetId().GetText() : "-"));
         return false;
     }
     int Render(const UITransform&, int order) override { return order; }
 };
 
-class Plain : public UIElement {
+class UiwindowPlain : public UIElement {
 public:
     int Render(const UITransform&, int order) override { return order; }
 };
@@ -34,15 +34,15 @@ class TestPage : public UIPage {
 public:
     TestPage(std::u16string f, std::string n) : file(std::move(f)), name(std::move(n)) {}
     bool Create() override {
-        g_log.push_back("create " + name);
+        g_uiwindowLog.push_back("create " + name);
         return Load(file.c_str());
     }
     void ClosePage() override {
-        g_log.push_back("close " + name);
+        g_uiwindowLog.push_back("close " + name);
         UIPage::ClosePage();
     }
     void OnPageOpened() override {
-        g_log.push_back("opened " + name);
+        g_uiwindowLog.push_back("opened " + name);
         UIPage::OnPageOpened();
     }
     std::u16string file;
@@ -51,7 +51,7 @@ public:
 
 class Controller : public UIWindowController {
 public:
-    void Notify(int code) override { g_log.push_back("notify " + std::to_string(code)); }
+    void Notify(int code) override { g_uiwindowLog.push_back("notify " + std::to_string(code)); }
     bool IsBusy() override { return busy; }
     bool busy = false;
 };
@@ -60,7 +60,7 @@ class UIPageTest : public uitest::UITempMedia {
 protected:
     void SetUp() override {
         UITempMedia::SetUp();
-        g_log.clear();
+        g_uiwindowLog.clear();
         VInputDeviceManagerPC::Init();
         InitInput(false);
         ASSERT_TRUE(StartUI());
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(UIPageTest, AttachingASecondPageClosesTheFirstAndKeepsItAsPrevious) {
     TestPage a(u"base:gui/a.xml", "a"), b(u"base:gui/b.xml", "b");
-    auto* listener = new Listener();
+    auto* listener = new UiwindowListener();
     listener->SetId("listener");
     manager->AppendRootElement(listener);
     a.AttachTo(nullptr);
@@ -88,17 +88,17 @@ TEST_F(UIPageTest, AttachingASecondPageClosesTheFirstAndKeepsItAsPrevious) {
     EXPECT_EQ(manager->GetCurrentPage(), &a);
     EXPECT_EQ(manager->GetPreviousPage(), nullptr);
     b.AttachTo(nullptr);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"create a", "opened a", "create b", "close a", "event 14 a",
-                                               "opened b"}));
+    EXPECT_EQ(g_uiwindowLog, (std::vector<std::string>{"create a", "opened a", "create b", "close a",
+                                                       "event 14 a", "opened b"}));
     EXPECT_EQ(a.GetParent(), nullptr) << "closed";
     EXPECT_EQ(a.GetDefines().GetCount(), 0) << "its content destroyed";
     EXPECT_TRUE(a.GetId().IsEmpty());
     EXPECT_EQ(manager->GetPreviousPage(), &a);
     EXPECT_EQ(manager->GetCurrentPage(), &b);
     EXPECT_EQ(manager->GetRoot()->GetFirstChild(), &b);
-    g_log.clear();
+    g_uiwindowLog.clear();
     a.AttachTo(nullptr);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"create a", "close b", "event 14 b", "opened a"}))
+    EXPECT_EQ(g_uiwindowLog, (std::vector<std::string>{"create a", "close b", "event 14 b", "opened a"}))
         << "reopening rebuilds the content";
     EXPECT_EQ(a.GetDefines().GetCount(), 1);
     a.Detach();
@@ -111,8 +111,8 @@ TEST_F(UIPageTest, APageWithAControllerClosesOnlyWhenTheControllerIsDone) {
     a.SetController(controller);
     a.AttachTo(nullptr);
     b.AttachTo(nullptr);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"create a", "opened a", "notify 1", "create b", "close a",
-                                               "notify 2", "opened b"}));
+    EXPECT_EQ(g_uiwindowLog, (std::vector<std::string>{"create a", "opened a", "notify 1", "create b",
+                                                       "close a", "notify 2", "opened b"}));
     EXPECT_EQ(a.GetParent(), manager->GetRoot()) << "still there while the controller works";
     a.OnControllerDone(1);
     EXPECT_EQ(a.GetParent(), manager->GetRoot());
@@ -124,7 +124,7 @@ TEST_F(UIPageTest, APageWithAControllerClosesOnlyWhenTheControllerIsDone) {
 TEST_F(UIPageTest, ABusyControllerKeepsThePointerOff) {
     TestPage a(u"base:gui/a.xml", "a");
     a.AttachTo(nullptr);
-    auto* child = new Plain();
+    auto* child = new UiwindowPlain();
     child->SetRect(0, 0, 100, 100);
     a.AddChild(child);
     a.SetRect(0, 0, 1024, 768);
@@ -158,7 +158,7 @@ TEST_F(UIPageTest, FilesThatCannotBuildAPage) {
     for (const Case& c : cases) {
         if (c.text) Write(c.file, c.text);
         GetConsole()->Clear();
-        g_log.clear();
+        g_uiwindowLog.clear();
         std::u16string name = u"base:";
         for (const char* p = c.file; *p; ++p) name += char16_t(*p);
         TestPage page(name, "x");
@@ -169,7 +169,7 @@ TEST_F(UIPageTest, FilesThatCannotBuildAPage) {
         std::vector<std::string> lines = ConsoleLines();
         if (lines.size() > 1 && lines[0].rfind("?BLXmlDocument", 0) == 0) lines.erase(lines.begin());
         EXPECT_EQ(lines, c.lines) << c.file;
-        EXPECT_EQ(g_log, (std::vector<std::string>{"create x"})) << "no page opened: " << c.file;
+        EXPECT_EQ(g_uiwindowLog, (std::vector<std::string>{"create x"})) << "no page opened: " << c.file;
     }
 }
 

@@ -34,15 +34,15 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_uix11Events;
 
-class Listener : public UIBox {
+class Uix11Listener : public UIBox {
 public:
     bool OnEvent(UIEvent* event) override {
         std::string entry = std::to_string(event->GetType());
         if (auto* b = dynamic_cast<UIButtonEvent*>(event)) entry += ":" + std::to_string(b->GetButton());
         if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
-        g_events.push_back(entry);
+        g_uix11Events.push_back(entry);
         return UIBox::OnEvent(event);
     }
     int Render(const UITransform& t, int order) override { return UIBox::Render(t, order); }
@@ -65,7 +65,7 @@ public:
 std::string EventsOf(const char* id) {
     std::string out;
     const std::string tail = std::string("@") + id;
-    for (const std::string& e : g_events)
+    for (const std::string& e : g_uix11Events)
         if (e.size() > tail.size() && e.compare(e.size() - tail.size(), tail.size(), tail) == 0)
             out += (out.empty() ? "" : " ") + e.substr(0, e.size() - tail.size());
     return out;
@@ -189,7 +189,7 @@ protected:
     bool started = false;
     int windowX = 0, windowY = 0;
     UIManager* manager = nullptr;
-    Listener* listener = nullptr;
+    Uix11Listener* listener = nullptr;
     SmokeDialog* dialog = nullptr;
 };
 
@@ -211,12 +211,12 @@ TEST_F(UIX11Test, PointerClicksAndTypingReachTheWidgets) {
                                    "<prev id=\"up\" x=\"210\" width=\"20\" height=\"20\"/>"
                                    "<next id=\"down\" x=\"210\" y=\"80\" width=\"20\" height=\"20\"/>"
                                    "<element id=\"row\" height=\"20\"/></SmokeList></dialog>"));
-    listener = new Listener();
+    listener = new Uix11Listener();
     listener->SetId("listener");
     manager->AddRootElement(listener);
     dialog = new SmokeDialog();
     ASSERT_TRUE(dialog->Open(nullptr));
-    g_events.clear();
+    g_uix11Events.clear();
 
     MoveTo(500, 600);
     Click(140, 115);
@@ -229,7 +229,7 @@ TEST_F(UIX11Test, PointerClicksAndTypingReachTheWidgets) {
     auto* edit = dynamic_cast<UITextEdit*>(dialog->FindById("edit"));
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->IsEditing());
-    g_events.clear();
+    g_uix11Events.clear();
     // Keys held over a few frames, as fingers hold them.
     for (const char* key : {"a", "b", "c", "Return"}) {
         Xdotool(std::string("keydown ") + key);

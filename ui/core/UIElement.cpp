@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Equals(const char16_t* a, const char16_t* b) {
+bool ElementEquals(const char16_t* a, const char16_t* b) {
     return BLWString(a ? a : u"").Compare(b) == 0;
 }
 
@@ -62,52 +62,52 @@ const char* UIElement::GetClassName() const {
 
 int UIElement::ParseAlignment(const char16_t* word) {
     for (const char16_t* w : {u"min", u"left", u"top"})
-        if (Equals(word, w)) return 0;
+        if (ElementEquals(word, w)) return 0;
     for (const char16_t* w : {u"max", u"right", u"bottom"})
-        if (Equals(word, w)) return 2;
-    if (Equals(word, u"fit")) return 3;
+        if (ElementEquals(word, w)) return 2;
+    if (ElementEquals(word, u"fit")) return 3;
     return 1; // "center", "middle" and any other word
 }
 
 bool UIElement::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     if (!context.IsEmpty()) return UIBase::SetAttribute(context, name, value);
-    if (Equals(name, u"x")) {
+    if (ElementEquals(name, u"x")) {
         if (IsParentFullScreen())
             mTransform.SetX(ReadFloat(value));
         else
             mTransform.offsetX = ReadFloat(value);
-    } else if (Equals(name, u"y")) {
+    } else if (ElementEquals(name, u"y")) {
         if (IsParentFullScreen())
             mTransform.SetY(ReadFloat(value));
         else
             mTransform.offsetY = ReadFloat(value);
-    } else if (Equals(name, u"left")) {
+    } else if (ElementEquals(name, u"left")) {
         mTransform.left = ReadFloat(value);
-    } else if (Equals(name, u"top")) {
+    } else if (ElementEquals(name, u"top")) {
         mTransform.top = ReadFloat(value);
-    } else if (Equals(name, u"width")) {
+    } else if (ElementEquals(name, u"width")) {
         mTransform.width = ReadFloat(value);
-    } else if (Equals(name, u"height")) {
+    } else if (ElementEquals(name, u"height")) {
         mTransform.height = ReadFloat(value);
-    } else if (Equals(name, u"xend")) {
+    } else if (ElementEquals(name, u"xend")) {
         mTransform.width = ReadFloat(value) - mTransform.x;
-    } else if (Equals(name, u"yend")) {
+    } else if (ElementEquals(name, u"yend")) {
         mTransform.height = ReadFloat(value) - mTransform.y;
-    } else if (Equals(name, u"rotation")) {
+    } else if (ElementEquals(name, u"rotation")) {
         mTransform.SetRotation(ReadFloat(value));
-    } else if (Equals(name, u"sleeping")) {
+    } else if (ElementEquals(name, u"sleeping")) {
         mHidden = ParseBool(value);
-    } else if (Equals(name, u"canbepicked")) {
+    } else if (ElementEquals(name, u"canbepicked")) {
         mPickable = ParseBool(value);
-    } else if (Equals(name, u"pickmask")) {
+    } else if (ElementEquals(name, u"pickmask")) {
         mPickMask = BLWString(value ? value : u"").ToNarrow();
-    } else if (Equals(name, u"adjustToParent")) {
+    } else if (ElementEquals(name, u"adjustToParent")) {
         mAdjustToParent = ParseBool(value);
-    } else if (Equals(name, u"alignH")) {
+    } else if (ElementEquals(name, u"alignH")) {
         mAlignH = ParseAlignment(value);
-    } else if (Equals(name, u"alignV")) {
+    } else if (ElementEquals(name, u"alignV")) {
         mAlignV = ParseAlignment(value);
-    } else if (Equals(name, u"modulationcolor")) {
+    } else if (ElementEquals(name, u"modulationcolor")) {
         mTransform.colour.FromString(value ? value : u"");
     } else {
         return UIBase::SetAttribute(context, name, value);
@@ -755,8 +755,8 @@ bool UIContainer::ProcessIf(UIParseContext& context, const BLXmlElement* node) {
         Report("?%s '%s': Missing attribute 'platform' in tag 'if'", GetClassName(), GetId().GetText());
         return false;
     }
-    if (Equals(platform, u"xbox")) return true;
-    if (Equals(platform, u"win")) return ProcessSubElements(context, node);
+    if (ElementEquals(platform, u"xbox")) return true;
+    if (ElementEquals(platform, u"win")) return ProcessSubElements(context, node);
     Report("?%s '%s': Invalid platform '%s' in tag 'if'", GetClassName(), GetId().GetText(),
            BLWString(platform).ToNarrow().GetText());
     return true;
@@ -770,7 +770,7 @@ bool UIContainer::ProcessSubElement(UIParseContext& context, const BLXmlElement*
         return true;
     }
     NestingGuard nesting;
-    if (Equals(node->Value(), u"if")) return ProcessIf(context, node);
+    if (ElementEquals(node->Value(), u"if")) return ProcessIf(context, node);
     const BLString className = BLString("UI") + BLWString(node->Value()).ToNarrow();
     UIManager* manager = UIManager::GetInstance();
     UIBase* created = manager ? manager->CreateElement(className.GetText(), true) : nullptr;

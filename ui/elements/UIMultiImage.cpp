@@ -14,7 +14,7 @@
 
 namespace {
 
-bool Is(const char16_t* a, const char16_t* b) {
+bool MultiImageIs(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
@@ -27,7 +27,7 @@ constexpr const char16_t* kLineNames[UIMultiImage::kLineCount] = {u"topRow", u"b
 
 int LineOf(const char16_t* name) {
     for (int i = 0; i < UIMultiImage::kLineCount; ++i)
-        if (Is(name, kLineNames[i])) return i;
+        if (MultiImageIs(name, kLineNames[i])) return i;
     return -1;
 }
 
@@ -45,18 +45,18 @@ void Destroy(UIBase* element) {
 } // namespace
 
 bool UIInsets::Read(const char16_t* name, const char16_t* value) {
-    float* field = Is(name, u"topOffset")      ? &top
-                   : Is(name, u"leftOffset")   ? &left
-                   : Is(name, u"bottomOffset") ? &bottom
-                   : Is(name, u"rightOffset")  ? &right
-                                               : nullptr;
+    float* field = MultiImageIs(name, u"topOffset")      ? &top
+                   : MultiImageIs(name, u"leftOffset")   ? &left
+                   : MultiImageIs(name, u"bottomOffset") ? &bottom
+                   : MultiImageIs(name, u"rightOffset")  ? &right
+                                                         : nullptr;
     if (!field) return false;
     *field = ToFloat(value);
     return true;
 }
 
 bool UIMultiImageBitmap::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
-    if (context.IsEmpty() && mKind == kFlesh && Is(name, u"amount")) {
+    if (context.IsEmpty() && mKind == kFlesh && MultiImageIs(name, u"amount")) {
         // NaN or infinity would turn every share of the line into NaN.
         const float amount = ToFloat(value);
         mAmount = std::isfinite(amount) ? std::max(0.0f, amount) : 0.0f;
@@ -82,8 +82,8 @@ bool UIMultiImageContents::SetAttribute(UIParseContext& context, const char16_t*
 bool UIMultiImage::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     // The frame's size, on the element's node or a row's: the element's own size comes
     // from its defaults.
-    if (Is(name, u"width")) return mFrameWidth = ToFloat(value), true;
-    if (Is(name, u"height")) return mFrameHeight = ToFloat(value), true;
+    if (MultiImageIs(name, u"width")) return mFrameWidth = ToFloat(value), true;
+    if (MultiImageIs(name, u"height")) return mFrameHeight = ToFloat(value), true;
     return UIContainer::SetAttribute(context, name, value);
 }
 
@@ -96,7 +96,7 @@ bool UIMultiImage::ProcessSubElement(UIParseContext& context, const BLXmlElement
     const char16_t* name = node->Value();
     UIManager* manager = UIManager::GetInstance();
     if (context.IsEmpty()) {
-        const bool background = Is(name, u"background"), contents = Is(name, u"contents");
+        const bool background = MultiImageIs(name, u"background"), contents = MultiImageIs(name, u"contents");
         if (background || contents) {
             UIBase* made =
                 manager ? manager->CreateElement(background ? mBackgroundClass : mContentsClass) : nullptr;
@@ -120,7 +120,7 @@ bool UIMultiImage::ProcessSubElement(UIParseContext& context, const BLXmlElement
         return UIContainer::ProcessSubElement(context, node);
     }
     const int line = context.GetCount() == 1 ? LineOf(context.Top().GetText()) : -1;
-    const bool flesh = Is(name, u"flesh"), bone = Is(name, u"bone");
+    const bool flesh = MultiImageIs(name, u"flesh"), bone = MultiImageIs(name, u"bone");
     if (line < 0 || (!flesh && !bone)) return UIBase::ProcessSubElement(context, node);
     UIBase* made = manager ? manager->CreateElement(mPartClass) : nullptr;
     auto* part = made ? dynamic_cast<UIMultiImageBitmap*>(made) : nullptr;
@@ -310,12 +310,12 @@ void UIBitmapAnim::LoadFrames(const BLWString& format) {
 bool UIBitmapAnim::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     if (context.IsEmpty()) {
         const char16_t* v = value ? value : u"";
-        if (Is(name, u"nameformat")) return LoadFrames(BLWString(v)), true;
-        if (Is(name, u"fps")) return mFps = ToFloat(v), true;
-        if (Is(name, u"duration")) return mDuration = ToFloat(v), true;
-        if (Is(name, u"autoreset")) return mAutoReset = ParseBool(v), true;
-        if (Is(name, u"loop")) return mLoop = ParseBool(v), true;
-        if (Is(name, u"maxloops")) {
+        if (MultiImageIs(name, u"nameformat")) return LoadFrames(BLWString(v)), true;
+        if (MultiImageIs(name, u"fps")) return mFps = ToFloat(v), true;
+        if (MultiImageIs(name, u"duration")) return mDuration = ToFloat(v), true;
+        if (MultiImageIs(name, u"autoreset")) return mAutoReset = ParseBool(v), true;
+        if (MultiImageIs(name, u"loop")) return mLoop = ParseBool(v), true;
+        if (MultiImageIs(name, u"maxloops")) {
             mMaxLoops = mLoopsLeft = std::atoi(BLWString(v).ToNarrow().GetText());
             return true;
         }

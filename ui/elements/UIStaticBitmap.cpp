@@ -11,7 +11,7 @@ bool Is(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
-float ToFloat(const char16_t* value) {
+float StaticBitmapToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
@@ -85,8 +85,8 @@ bool UIStaticBitmap::SetAttribute(UIParseContext& context, const char16_t* name,
         }
         if (Is(name, u"imagecolor")) return mImageColour.FromWideString(v), true;
         if (Is(name, u"fullsize")) return mFullSize = ParseBool(v), true;
-        if (Is(name, u"imagewidth")) return mImageWidth = ToFloat(v), true;
-        if (Is(name, u"imageheight")) return mImageHeight = ToFloat(v), true;
+        if (Is(name, u"imagewidth")) return mImageWidth = StaticBitmapToFloat(v), true;
+        if (Is(name, u"imageheight")) return mImageHeight = StaticBitmapToFloat(v), true;
         if (Is(name, u"roundScreenCoordinates")) return mSnap = ParseBool(v), true;
         if (Is(name, u"useClipping")) return mUseClipping = ParseBool(v), true;
     }

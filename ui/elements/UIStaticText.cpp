@@ -9,11 +9,11 @@
 
 namespace {
 
-bool Is(const char16_t* a, const char16_t* b) {
+bool StaticTextIs(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
-float ToFloat(const char16_t* value) {
+float StaticTextToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
@@ -29,16 +29,19 @@ UIStaticText::~UIStaticText() = default;
 bool UIStaticText::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     if (context.IsEmpty()) {
         const char16_t* v = value ? value : u"";
-        if (Is(name, u"text")) return SetTextId(BLWString(v)), true;
-        if (Is(name, u"singleLine")) return mSingleLine = ParseBool(v), true;
-        if (Is(name, u"font")) return mFont = BLWString(v), true;
-        if (Is(name, u"textheight")) return mTextHeight = ToFloat(v), true;
-        if (Is(name, u"charSpaceH") || Is(name, u"charSpace")) return mCharSpacing = ToFloat(v), true;
-        if (Is(name, u"charSpaceV") || Is(name, u"lineSpace")) return mLineSpacing = ToFloat(v), true;
-        if (Is(name, u"textHAlign")) return mTextAlignH = ParseAlignment(v), true;
-        if (Is(name, u"textVAlign")) return mTextAlignV = ParseAlignment(v), true;
-        if (Is(name, u"color") || Is(name, u"textcolor")) return mColour.FromWideString(v), true;
-        if (Is(name, u"roundcoordinates")) return mSnap = ParseBool(v), true;
+        if (StaticTextIs(name, u"text")) return SetTextId(BLWString(v)), true;
+        if (StaticTextIs(name, u"singleLine")) return mSingleLine = ParseBool(v), true;
+        if (StaticTextIs(name, u"font")) return mFont = BLWString(v), true;
+        if (StaticTextIs(name, u"textheight")) return mTextHeight = StaticTextToFloat(v), true;
+        if (StaticTextIs(name, u"charSpaceH") || StaticTextIs(name, u"charSpace"))
+            return mCharSpacing = StaticTextToFloat(v), true;
+        if (StaticTextIs(name, u"charSpaceV") || StaticTextIs(name, u"lineSpace"))
+            return mLineSpacing = StaticTextToFloat(v), true;
+        if (StaticTextIs(name, u"textHAlign")) return mTextAlignH = ParseAlignment(v), true;
+        if (StaticTextIs(name, u"textVAlign")) return mTextAlignV = ParseAlignment(v), true;
+        if (StaticTextIs(name, u"color") || StaticTextIs(name, u"textcolor"))
+            return mColour.FromWideString(v), true;
+        if (StaticTextIs(name, u"roundcoordinates")) return mSnap = ParseBool(v), true;
     }
     return UIElement::SetAttribute(context, name, value);
 }

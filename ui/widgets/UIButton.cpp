@@ -21,7 +21,7 @@ float ToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
-BLWString Lookup(const BLWString& id) {
+BLWString ButtonLookup(const BLWString& id) {
     BLStringTable* table = GetStringTable();
     return table ? table->Lookup(id) : id;
 }
@@ -61,7 +61,7 @@ bool SetCommonLookAttribute(Look& look, const char16_t* name, const char16_t* v,
     if (Is(name, u"imageheight")) return look.imageHeight = ToFloat(v), true;
     if (Is(name, u"text")) {
         look.text = BLWString(v);
-        look.shownText = Lookup(look.text);
+        look.shownText = ButtonLookup(look.text);
         return true;
     }
     if (Is(name, u"font")) return look.font = BLWString(v), true;

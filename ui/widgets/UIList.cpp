@@ -13,11 +13,11 @@
 
 namespace {
 
-bool Is(const char16_t* a, const char16_t* b) {
+bool ListIs(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
-float ToFloat(const char16_t* value) {
+float ListToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
@@ -33,13 +33,14 @@ UIList::~UIList() = default;
 bool UIList::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     if (context.IsEmpty()) {
         const char16_t* v = value ? value : u"";
-        if (Is(name, u"canselect")) return mCanSelect = ParseBool(v), true;
-        if (Is(name, u"fixedknobsize")) return mFixedKnobSize = ParseBool(v), true;
-        if (Is(name, u"enforceselection")) return mEnforceSelection = ParseBool(v), true;
-        if (Is(name, u"enforceSelectionInDisplay")) return mEnforceSelectionInDisplay = ParseBool(v), true;
-        if (Is(name, u"contentTopEdge")) return mContentTopEdge = ToFloat(v), true;
-        if (Is(name, u"elementHeight")) return mElementHeight = ToFloat(v), true;
-        if (Is(name, u"numDisplayElements"))
+        if (ListIs(name, u"canselect")) return mCanSelect = ParseBool(v), true;
+        if (ListIs(name, u"fixedknobsize")) return mFixedKnobSize = ParseBool(v), true;
+        if (ListIs(name, u"enforceselection")) return mEnforceSelection = ParseBool(v), true;
+        if (ListIs(name, u"enforceSelectionInDisplay"))
+            return mEnforceSelectionInDisplay = ParseBool(v), true;
+        if (ListIs(name, u"contentTopEdge")) return mContentTopEdge = ListToFloat(v), true;
+        if (ListIs(name, u"elementHeight")) return mElementHeight = ListToFloat(v), true;
+        if (ListIs(name, u"numDisplayElements"))
             return mDisplayCount = std::atoi(BLWString(v).ToNarrow().GetText()), true;
     }
     return UIContainer::SetAttribute(context, name, value);
@@ -68,17 +69,17 @@ bool UIList::ProcessSubElement(UIParseContext& context, const BLXmlElement* node
     if (!context.IsEmpty()) return UIContainer::ProcessSubElement(context, node);
     const char16_t* tag = node->Value();
     UIElement* created = nullptr;
-    if (Is(tag, u"prev") || Is(tag, u"next")) {
+    if (ListIs(tag, u"prev") || ListIs(tag, u"next")) {
         if (!CreateChild("UIButton", node, created)) return false;
-        (Is(tag, u"prev") ? mPrev : mNext) = static_cast<UIButton*>(created);
+        (ListIs(tag, u"prev") ? mPrev : mNext) = static_cast<UIButton*>(created);
         return true;
     }
-    if (Is(tag, u"slider")) {
+    if (ListIs(tag, u"slider")) {
         if (!CreateChild("UISlider", node, created)) return false;
         mSlider = static_cast<UISlider*>(created);
         return true;
     }
-    if (Is(tag, u"element")) {
+    if (ListIs(tag, u"element")) {
         if (mElementNode) Report("!UIList::ProcessSubElement(): duplicate tag 'element'");
         mElementNode = node;
         if (mElementHeight < 1) {
@@ -87,7 +88,7 @@ bool UIList::ProcessSubElement(UIParseContext& context, const BLXmlElement* node
                 Report("?UIList::ProcessSubElement(): missing attribute 'height' for tag 'element'");
                 return false;
             }
-            mElementHeight = ToFloat(height);
+            mElementHeight = ListToFloat(height);
             if (mElementHeight < 1) {
                 Report("?UIList::ProcessSubElement(): invalid element height '%s'",
                        BLWString(height).ToNarrow().GetText());

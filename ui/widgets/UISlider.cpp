@@ -12,11 +12,11 @@
 
 namespace {
 
-bool Is(const char16_t* a, const char16_t* b) {
+bool SliderIs(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
-float ToFloat(const char16_t* value) {
+float SliderToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
@@ -43,33 +43,33 @@ bool UISlider::SetAttribute(UIParseContext& context, const char16_t* name, const
         return target != nullptr;
     };
     if (context.IsEmpty()) {
-        if (Is(name, u"extent")) {
-            const float extent = ToFloat(v);
+        if (SliderIs(name, u"extent")) {
+            const float extent = SliderToFloat(v);
             if (extent <= 0) {
                 Report("?%s '%s': Invalid extent %f", cls, id, double(extent));
                 return false;
             }
             return mExtent = extent, true;
         }
-        if (Is(name, u"minknobsize")) {
-            const float size = ToFloat(v);
+        if (SliderIs(name, u"minknobsize")) {
+            const float size = SliderToFloat(v);
             if (size < 1) {
                 Report("?%s '%s': Invalid minKnobSize %f", cls, id, double(size));
                 return false;
             }
             return mMinKnobSize = size, true;
         }
-        if (Is(name, u"orientation")) {
+        if (SliderIs(name, u"orientation")) {
             for (const char16_t* word : {u"horizontal", u"horiz", u"h"})
-                if (Is(v, word)) return mOrientation = kHorizontal, true;
+                if (SliderIs(v, word)) return mOrientation = kHorizontal, true;
             for (const char16_t* word : {u"vertical", u"vert", u"v"})
-                if (Is(v, word)) return mOrientation = kVertical, true;
+                if (SliderIs(v, word)) return mOrientation = kVertical, true;
             Report("?%s '%s': Invalid orientation '%s'", cls, id, Narrow(v).c_str());
             return false;
         }
-        if (Is(name, u"knobWidth") || Is(name, u"knobHeight")) {
-            const bool width = Is(name, u"knobWidth");
-            const float size = ToFloat(v);
+        if (SliderIs(name, u"knobWidth") || SliderIs(name, u"knobHeight")) {
+            const bool width = SliderIs(name, u"knobWidth");
+            const float size = SliderToFloat(v);
             if (size <= 0) {
                 Report(width ? "?%s '%s': Invalid knob width %f" : "?%s '%s': Invalid knob height %f", cls,
                        id, double(size));
@@ -78,19 +78,19 @@ bool UISlider::SetAttribute(UIParseContext& context, const char16_t* name, const
             (width ? mKnobWidth : mKnobHeight) = size;
             return true;
         }
-    } else if (context.GetCount() == 1 && Is(context.Top().GetText(), u"blinking")) {
+    } else if (context.GetCount() == 1 && SliderIs(context.Top().GetText(), u"blinking")) {
         // A slider does not blink: nothing in its blinking node is taken.
         return false;
     } else if (const int state = ParseStateName(context.Get(0).GetText()); state >= 0) {
         UIFrameLook& track = mTracks[state];
         if (context.GetCount() == 1) {
-            if (Is(name, u"background")) return image(track.image);
-            if (Is(name, u"backgroundcolor")) return track.colour.FromWideString(v), true;
+            if (SliderIs(name, u"background")) return image(track.image);
+            if (SliderIs(name, u"backgroundcolor")) return track.colour.FromWideString(v), true;
         } else if (context.GetCount() == 2) {
             const int piece = UIFrameLook::ParsePieceName(context.Top().GetText(), true);
             if (piece >= 0) {
                 UIFramePiece& p = track.pieces[piece];
-                if (Is(name, u"image")) return image(p.image);
+                if (SliderIs(name, u"image")) return image(p.image);
                 bool ok = true;
                 if (p.SetAttribute(name, v, cls, id, ok)) return ok;
             }

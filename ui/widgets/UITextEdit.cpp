@@ -15,15 +15,15 @@
 
 namespace {
 
-bool Is(const char16_t* a, const char16_t* b) {
+bool TextEditIs(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
 }
 
-float ToFloat(const char16_t* value) {
+float TextEditToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
-std::string Narrow(const char16_t* text) {
+std::string TextEditNarrow(const char16_t* text) {
     return BLWString(text ? text : u"").ToNarrow().GetText();
 }
 
@@ -48,34 +48,35 @@ bool UITextEdit::SetAttribute(UIParseContext& context, const char16_t* name, con
     auto image = [&](Bitmap*& target) {
         ui::ReleaseImage(target);
         target = ui::MakeImage(BLWString(v));
-        if (!target) Report("?%s '%s': Could not create bitmap '%s'", cls, id, Narrow(v).c_str());
+        if (!target) Report("?%s '%s': Could not create bitmap '%s'", cls, id, TextEditNarrow(v).c_str());
         return target != nullptr;
     };
     if (context.IsEmpty()) {
-        if (Is(name, u"font")) return mFont = BLWString(v), true;
-        if (Is(name, u"maxtextlength")) return mMaxLength = std::atoi(Narrow(v).c_str()), true;
-        if (Is(name, u"textColor")) return mTextColour.FromWideString(v), true;
-        if (Is(name, u"textHeight")) {
-            const float h = ToFloat(v);
+        if (TextEditIs(name, u"font")) return mFont = BLWString(v), true;
+        if (TextEditIs(name, u"maxtextlength"))
+            return mMaxLength = std::atoi(TextEditNarrow(v).c_str()), true;
+        if (TextEditIs(name, u"textColor")) return mTextColour.FromWideString(v), true;
+        if (TextEditIs(name, u"textHeight")) {
+            const float h = TextEditToFloat(v);
             if (h < 0.0f) {
                 Report("?%s '%s': Invalid textHeight %f", cls, id, double(h));
                 return false;
             }
             return mTextHeight = h, true;
         }
-        if (Is(name, u"charSpaceH")) return mCharSpacing = ToFloat(v), true;
-        if (Is(name, u"textHAlign")) return mAlignH = ParseAlignment(v), true;
-        if (Is(name, u"textVAlign")) return mAlignV = ParseAlignment(v), true;
-        if (Is(name, u"textMarginX")) return mMarginLeft = mMarginRight = ToFloat(v), true;
-        if (Is(name, u"textMarginY")) return mMarginTop = mMarginBottom = ToFloat(v), true;
-        if (Is(name, u"textMarginLeft")) return mMarginLeft = ToFloat(v), true;
-        if (Is(name, u"textMarginTop")) return mMarginTop = ToFloat(v), true;
-        if (Is(name, u"textMarginRight")) return mMarginRight = ToFloat(v), true;
-        if (Is(name, u"textMarginBottom")) return mMarginBottom = ToFloat(v), true;
-        if (Is(name, u"cursorimage")) return image(mCursorImage);
-        if (Is(name, u"cursorwidth") || Is(name, u"cursorheight")) {
-            const bool width = Is(name, u"cursorwidth");
-            const float size = ToFloat(v);
+        if (TextEditIs(name, u"charSpaceH")) return mCharSpacing = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textHAlign")) return mAlignH = ParseAlignment(v), true;
+        if (TextEditIs(name, u"textVAlign")) return mAlignV = ParseAlignment(v), true;
+        if (TextEditIs(name, u"textMarginX")) return mMarginLeft = mMarginRight = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textMarginY")) return mMarginTop = mMarginBottom = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textMarginLeft")) return mMarginLeft = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textMarginTop")) return mMarginTop = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textMarginRight")) return mMarginRight = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"textMarginBottom")) return mMarginBottom = TextEditToFloat(v), true;
+        if (TextEditIs(name, u"cursorimage")) return image(mCursorImage);
+        if (TextEditIs(name, u"cursorwidth") || TextEditIs(name, u"cursorheight")) {
+            const bool width = TextEditIs(name, u"cursorwidth");
+            const float size = TextEditToFloat(v);
             if (size < 1.0f) {
                 Report(width ? "?%s '%s': Invalid cursorWidth %f" : "?%s '%s': Invalid cursorHeight %f", cls,
                        id, double(size));
@@ -84,19 +85,19 @@ bool UITextEdit::SetAttribute(UIParseContext& context, const char16_t* name, con
             (width ? mCursorWidth : mCursorHeight) = size;
             return true;
         }
-        if (Is(name, u"cursorcolor")) return mCursorColour.FromWideString(v), true;
-        if (Is(name, u"prompt")) return mPrompt = BLWString(v), true;
-        if (Is(name, u"tabbing")) return mTabbing = ParseBool(v), true;
+        if (TextEditIs(name, u"cursorcolor")) return mCursorColour.FromWideString(v), true;
+        if (TextEditIs(name, u"prompt")) return mPrompt = BLWString(v), true;
+        if (TextEditIs(name, u"tabbing")) return mTabbing = ParseBool(v), true;
     } else if (const int state = ParseStateName(context.Get(0).GetText()); state >= 0) {
         UIFrameLook& look = mLooks[state];
         if (context.GetCount() == 1) {
-            if (Is(name, u"image")) return image(look.image);
-            if (Is(name, u"imagecolor")) return look.colour.FromWideString(v), true;
+            if (TextEditIs(name, u"image")) return image(look.image);
+            if (TextEditIs(name, u"imagecolor")) return look.colour.FromWideString(v), true;
         } else if (context.GetCount() == 2) {
             const int piece = UIFrameLook::ParsePieceName(context.Top().GetText(), false);
             if (piece >= 0) {
                 UIFramePiece& p = look.pieces[piece];
-                if (Is(name, u"image")) return image(p.image);
+                if (TextEditIs(name, u"image")) return image(p.image);
                 bool ok = true;
                 if (p.SetAttribute(name, v, cls, id, ok)) return ok;
             }

@@ -95,7 +95,7 @@ std::string MenuLayout(bool maps, const std::string& without = "") {
     return xml + "</Box></dialog>";
 }
 
-std::string MainMenuLayout() {
+std::string FreeplayMainMenuLayout() {
     std::string xml = "<dialog id=\"Main\" version=\"1\"><Box id=\"mainmenu\" width=\"10\" height=\"10\">";
     for (const char* id : {"campaign", "campaign2", "freeplay", "freeplay2", "multiplayer", "multiplayer2",
                            "achievements", "achievements2", "options", "options2", "checkpatch",
@@ -111,7 +111,7 @@ std::string MainMenuLayout() {
     return xml + "</Box></dialog>";
 }
 
-std::vector<uint8_t> DefFont() {
+std::vector<uint8_t> FreeplayDefFont() {
     std::vector<uint8_t> b;
     for (int code = 32; code < 127; ++code)
         for (int v : {code, 0, 0, 8, 16}) {
@@ -140,7 +140,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         Write("gui/px.dds", uitest::MakeDds(4, 4));
-        Write("Fonts/t.def", DefFont());
+        Write("Fonts/t.def", FreeplayDefFont());
         Write("Fonts/t.dds", uitest::MakeDds(128, 256));
         std::vector<std::string> ids = {
             "btnOk",      "btnOk2",           "btnHighscore",    "btnHighscore2",     "btnCancel",
@@ -153,7 +153,7 @@ protected:
         Write("gui/MainMenu/Freeplay/freeplaymenu.xml", MenuLayout(true));
         Write("gui/MainMenu/Freeplay/freeplaymenu2013.xml", MenuLayout(false));
         Write("gui/MainMenu/Freeplay/freeplaymenu2014.xml", MenuLayout(false));
-        Write("gui/MainMenu/mainmenu.xml", MainMenuLayout());
+        Write("gui/MainMenu/mainmenu.xml", FreeplayMainMenuLayout());
         CopyFromSource("gui/2014/selectGameVersionMenu/selectgameversionmenu.xml");
         CopyFromSource("gui/ui_standard/styles.xml");
         for (const char* name : {"q2012_freeplay_endless", "q2012_freeplay_training",

@@ -25,13 +25,13 @@
 
 namespace {
 
-std::vector<uint8_t> DefFont() {
+std::vector<uint8_t> LoadsavemenuDefFont() {
     ByteBuilder b;
     for (int code = 32; code < 127; ++code) b.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
     return b.bytes;
 }
 
-std::string Button(const char* id, const char* kind = "DualButton") {
+std::string LoadSaveButton(const char* id, const char* kind = "DualButton") {
     return std::string("<") + kind + " id=\"" + id +
            "\" width=\"100\" height=\"20\"><normal image=\"base:gui/px.dds\"/></" + kind + ">";
 }
@@ -47,12 +47,12 @@ std::string Layout() {
             std::string("<StaticText id=\"") + id + "\" font=\"base:Fonts/t\" width=\"100\" height=\"10\"/>";
     return "<dialog id=\"LoadSave\" version=\"1\"><Box id=\"loadsavemenu\" width=\"800\" height=\"600\">"
            "<Box id=\"LoadSaveSliderTopLeft\" x=\"20\" width=\"300\" height=\"200\">" +
-           Button("LoadSaveBtnLoadGame") + Button("LoadSaveBtnLoadGame2") + Button("LoadSaveBtnDelete") +
-           Button("LoadSaveBtnDelete2") +
+           LoadSaveButton("LoadSaveBtnLoadGame") + LoadSaveButton("LoadSaveBtnLoadGame2") +
+           LoadSaveButton("LoadSaveBtnDelete") + LoadSaveButton("LoadSaveBtnDelete2") +
            "</Box><Box id=\"LoadSaveSliderDownLeft\" x=\"20\" y=\"300\" width=\"300\" height=\"200\">" +
-           Button("LoadSaveBtnBack") + Button("LoadSaveBtnBack2") +
+           LoadSaveButton("LoadSaveBtnBack") + LoadSaveButton("LoadSaveBtnBack2") +
            "</Box><Box id=\"LoadSaveRightSlider\" x=\"500\" width=\"300\" height=\"600\">" +
-           Button("btnScrollUp", "Button") + Button("btnScrollDown", "Button") +
+           LoadSaveButton("btnScrollUp", "Button") + LoadSaveButton("btnScrollDown", "Button") +
            "<StaticBitmap id=\"SavegameThumb\"/>"
            "<Sw3SaveGameList id=\"listSavegames\" y=\"200\" width=\"300\" height=\"60\" canselect=\"true\">"
            "<prev id=\"p\"/><next id=\"n\"/><element id=\"row\" height=\"20\">" +
@@ -62,7 +62,7 @@ std::string Layout() {
            "image=\"base:gui/px.dds\"/></Box></dialog>";
 }
 
-const char* kNoticeLayout =
+const char* kLoadSaveNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<Button id=\"btnOk\" width=\"100\" height=\"30\"/><Button id=\"btnCancel\" width=\"100\" height=\"30\"/>"
@@ -74,10 +74,10 @@ protected:
         GuiTest::SetUp();
         ASSERT_TRUE(SW3Interface::Init());
         Write("gui/px.dds", uitest::MakeDds(4, 4));
-        Write("Fonts/t.def", DefFont());
+        Write("Fonts/t.def", LoadsavemenuDefFont());
         Write("Fonts/t.dds", uitest::MakeDds(128, 256));
         Write("gui/MainMenu/LoadSave/loadsavemenu.xml", Layout());
-        Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout));
+        Write("gui/MainMenu/Notice.xml", std::string(kLoadSaveNoticeLayout));
         std::filesystem::create_directories(root / "save");
         os::InvalidatePathCache();
         BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide((root / "save").string() + "/").c_str()));

@@ -43,7 +43,7 @@ const char* const kPairIds[] = {"campaign",    "campaign2",    "freeplay",     "
                                 "credits",     "credits2",     "quit",         "quit2"};
 
 // The menu's layout with one id left out (or none), optionally with the optional parts.
-std::string MenuLayout(const std::string& without = "", bool optional = true) {
+std::string MainmenuMenuLayout(const std::string& without = "", bool optional = true) {
     std::string xml = "<dialog id=\"MenuFixture\" version=\"1\">";
     auto keep = [&](const char* id) { return without != id; };
     xml += keep("mainmenu") ? "<Box id=\"mainmenu\" width=\"10\" height=\"10\">" : "<Box id=\"other\">";
@@ -78,7 +78,7 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
     return xml + "</Box></dialog>";
 }
 
-const char* kNoticeLayout =
+const char* kMainMenuNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
@@ -120,8 +120,8 @@ protected:
         SW3Interface::MainMenu = nullptr;
         GuiTest::TearDown();
     }
-    void WriteMenu(const std::string& xml = MenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
-    void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout)); }
+    void WriteMenu(const std::string& xml = MainmenuMenuLayout()) { Write("gui/MainMenu/mainmenu.xml", xml); }
+    void WriteNotice() { Write("gui/MainMenu/Notice.xml", std::string(kMainMenuNoticeLayout)); }
     void WriteSelection() { Write(menufixture::kSelectionFile, menufixture::SelectionLayout()); }
     CSw3MainMenu* MakeMenu() {
         menu = new CSw3MainMenu();
@@ -200,7 +200,7 @@ TEST_F(MainMenuTest, BuildsFromItsLayoutLinksThePairsAndPlacesItsParts) {
 }
 
 TEST_F(MainMenuTest, ALayoutWithoutTheOptionalPartsBuilds) {
-    WriteMenu(MenuLayout("", false));
+    WriteMenu(MainmenuMenuLayout("", false));
     MakeMenu()->Open();
     EXPECT_TRUE(menu->IsAttached());
     EXPECT_FALSE(HasLine("?CSw3MainMenu"));
@@ -215,7 +215,7 @@ TEST_F(MainMenuTest, EveryRequiredPartMissingOrOfTheWrongKindRefusesTheLayout) {
     MakeMenu();
     for (const std::string& id : ids) {
         GetConsole()->Clear();
-        WriteMenu(MenuLayout(id));
+        WriteMenu(MainmenuMenuLayout(id));
         EXPECT_FALSE(menu->Create()) << id;
         EXPECT_TRUE(HasLine("?CSw3MainMenu: missing element '" + id + "'")) << id;
         menu->Open();
@@ -223,7 +223,7 @@ TEST_F(MainMenuTest, EveryRequiredPartMissingOrOfTheWrongKindRefusesTheLayout) {
         if (menu->IsAttached()) menu->Close();
     }
     // A button where a bitmap belongs counts as missing.
-    std::string wrong = MenuLayout("bmpBackground");
+    std::string wrong = MainmenuMenuLayout("bmpBackground");
     wrong.insert(wrong.size() - 9,
                  "<Button id=\"bmpBackground\"><normal image=\"base:gui/px.dds\"/></Button>");
     WriteMenu(wrong);
@@ -1034,7 +1034,7 @@ TEST_F(NoticeTest, TheStyleChoosesTheWindowPicture) {
         notice.Dismiss();
     }
     // Without the window picture nothing is set and nothing fails.
-    std::string layout = kNoticeLayout;
+    std::string layout = kMainMenuNoticeLayout;
     layout.erase(layout.find("<StaticBitmap"), layout.find("</Box>") - layout.find("<StaticBitmap"));
     Write("gui/MainMenu/Notice.xml", layout);
     GetConsole()->Clear();

@@ -45,13 +45,13 @@ extern BLVariable q4_vehicletext_tec;
 
 namespace {
 
-std::vector<uint8_t> DefFont() {
+std::vector<uint8_t> OptionsmenuDefFont() {
     ByteBuilder b;
     for (int code = 32; code < 127; ++code) b.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
     return b.bytes;
 }
 
-std::string Button(const std::string& id, const char* kind = "Button") {
+std::string OptionsmenuButton(const std::string& id, const char* kind = "Button") {
     return "<" + std::string(kind) + " id=\"" + id +
            "\" width=\"100\" height=\"20\"><normal image=\"base:gui/px.dds\"/></" + kind + ">";
 }
@@ -66,7 +66,8 @@ std::string Slider(const std::string& id) {
 }
 
 std::string Chooser(const std::string& name) {
-    return Text("text" + name) + Button("btn" + name + "Left") + Button("btn" + name + "Right");
+    return Text("text" + name) + OptionsmenuButton("btn" + name + "Left") +
+           OptionsmenuButton("btn" + name + "Right");
 }
 
 // The settings screen with every element the dialog looks up.
@@ -78,7 +79,7 @@ std::string OptionsLayout() {
     xml += "<Box id=\"boxGfxOptions\" x=\"300\" width=\"380\" height=\"400\">" + Chooser("ScreenResolution") +
            Slider("sliderBrightness") + Chooser("GfxLighting") + Chooser("GfxGameRes") +
            Chooser("GfxShadows") + Chooser("GfxPost") + Chooser("GfxEffects") + Chooser("GfxAA") +
-           Button("btnGfxSaveSettings") + "</Box>";
+           OptionsmenuButton("btnGfxSaveSettings") + "</Box>";
     xml += "<Box id=\"boxSoundOptions\" x=\"300\" width=\"380\" height=\"400\">" +
            Slider("sliderVolumeMusic") + Slider("sliderVolumeFX") + Slider("sliderVolumeVideos") + "</Box>";
     xml += "<Box id=\"boxUserOptions\" x=\"300\" width=\"380\" height=\"400\">";
@@ -86,24 +87,26 @@ std::string OptionsLayout() {
          {"editVehicleFireDept", "editVehiclePolice", "editVehicleAmbulance", "editVehicleTEC"})
         xml += std::string("<TextEdit id=\"") + id +
                "\" width=\"200\" height=\"20\" font=\"base:Fonts/t\" cursorimage=\"base:gui/px.dds\"/>";
-    xml += Button("btnBuildTextures") + Button("btnClearTextures") + "</Box>";
+    xml += OptionsmenuButton("btnBuildTextures") + OptionsmenuButton("btnClearTextures") + "</Box>";
     xml += "<Box id=\"OptionsSliderTopLeft\" x=\"20\" width=\"250\" height=\"200\">";
     for (const char* tab : {"Game", "Gfx", "Sound", "User"}) {
         const std::string id = std::string("btnSelect") + tab + "Options";
-        xml += Button(id, "DualButton") + Button(id + "2", "DualButton");
+        xml += OptionsmenuButton(id, "DualButton") + OptionsmenuButton(id + "2", "DualButton");
     }
     xml += "</Box><Box id=\"OptionsSliderDownLeft\" x=\"20\" y=\"300\" width=\"250\" height=\"100\">" +
-           Button("OptionsBtnMods", "DualButton") + Button("OptionsBtnMods2", "DualButton") +
-           Button("OptionsBtnBack", "DualButton") + Button("OptionsBtnBack2", "DualButton") + "</Box>";
+           OptionsmenuButton("OptionsBtnMods", "DualButton") +
+           OptionsmenuButton("OptionsBtnMods2", "DualButton") +
+           OptionsmenuButton("OptionsBtnBack", "DualButton") +
+           OptionsmenuButton("OptionsBtnBack2", "DualButton") + "</Box>";
     return xml + "</Box></dialog>";
 }
 
-std::string MainMenuLayout() {
+std::string OptionsmenuMainMenuLayout() {
     std::string xml = "<dialog id=\"Main\" version=\"1\"><Box id=\"mainmenu\" width=\"10\" height=\"10\">";
     for (const char* id : {"campaign", "freeplay", "multiplayer", "achievements", "options", "checkpatch",
                            "credits", "quit"}) {
-        xml += Button(id, "DualButton");
-        xml += Button(std::string(id) + "2", "DualButton");
+        xml += OptionsmenuButton(id, "DualButton");
+        xml += OptionsmenuButton(std::string(id) + "2", "DualButton");
     }
     for (const char* id : {"bmpBackground", "bmpBackgroundFrame", "bmpSliderTopLeft", "bmpSliderDownLeft"})
         xml += std::string("<StaticBitmap id=\"") + id + "\" image=\"base:gui/px.dds\"/>";
@@ -126,10 +129,10 @@ protected:
         GuiTest::SetUp();
         ASSERT_TRUE(SW3Interface::Init());
         Write("gui/px.dds", uitest::MakeDds(4, 4));
-        Write("Fonts/t.def", DefFont());
+        Write("Fonts/t.def", OptionsmenuDefFont());
         Write("Fonts/t.dds", uitest::MakeDds(128, 256));
         Write("gui/MainMenu/Options/Optionsmenu.xml", OptionsLayout());
-        Write("gui/MainMenu/mainmenu.xml", MainMenuLayout());
+        Write("gui/MainMenu/mainmenu.xml", OptionsmenuMainMenuLayout());
         for (BLVariable* v : {&q4_scrollspeed, &q4_tutorialenabled, &a_musicvolume, &a_3dvolume, &a_2dvolume,
                               &a_voicevolume, &a_videovolume, &r_gamma})
             v->ResetToDefault();
@@ -545,7 +548,7 @@ std::string VoiceLayout(const char* leaveOut = "") {
     std::string xml =
         "<dialog id=\"Voice\" version=\"1\"><Box id=\"voicemenu\" width=\"560\" height=\"320\">";
     for (const char* id : {"btnCancel", "btnOk", "btnStart", "btnYes", "btnNo"})
-        if (std::string(id) != leaveOut) xml += Button(id);
+        if (std::string(id) != leaveOut) xml += OptionsmenuButton(id);
     if (std::string("progressbar") != leaveOut)
         xml += "<StaticBitmap id=\"progressbar\" width=\"400\" height=\"10\" image=\"base:gui/px.dds\" "
                "imagewidth=\"400\" imageheight=\"10\"/>";
@@ -794,7 +797,7 @@ TEST_F(VoiceMenuTest, ALayoutWithoutAnElementLeavesTheMenuClosed) {
 
 // --- Graphics and lettering pages ---
 
-const char* kNoticeLayout =
+const char* kOptionsNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
@@ -823,7 +826,7 @@ class GfxPageTest : public OptionsMenuTest {
 protected:
     void SetUp() override {
         OptionsMenuTest::SetUp();
-        Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout));
+        Write("gui/MainMenu/Notice.xml", std::string(kOptionsNoticeLayout));
         for (const char* name : kStartVariables) Var(name).ResetToDefault();
         for (BLVariable* v :
              {&q4_vehicletext_fd, &q4_vehicletext_pol, &q4_vehicletext_amb, &q4_vehicletext_tec})

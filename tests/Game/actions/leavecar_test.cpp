@@ -21,7 +21,7 @@ using namespace vehicletest;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kLeavecarPi = 3.14159265358979f;
 const VisVector_cl kFree(500.0f, 600.0f, 0.0f);
 
 class LeaveCarTest : public VehicleTest {
@@ -223,7 +223,7 @@ TEST_F(LeaveCarTest, OnlyAPersonLeavesAndOnlyAGivenVehicle) {
 TEST_F(LeaveCarTest, AnExitArrangementPlacesThePersonBesideTheDoorTurnedWithTheVehicle) {
     EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
     EVehicle* v = Seated(p, 22); // offsets twice as far
-    v->SetRotation(HeadingRotation(kPi / 2));
+    v->SetRotation(HeadingRotation(kLeavecarPi / 2));
     router->freePosition = [this](Actor*, VisVector_cl& position) {
         asked.push_back(position);
         return true;

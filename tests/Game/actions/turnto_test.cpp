@@ -17,12 +17,12 @@ using namespace actiontest;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kTurntoPi = 3.14159265358979f;
 
 // Stands for an action of any class by its class name (the classes not built yet too).
-class NamedAction : public ScriptedAction {
+class TurntoNamedAction : public ScriptedAction {
 public:
-    explicit NamedAction(const char* name) : mName(name) {}
+    explicit TurntoNamedAction(const char* name) : mName(name) {}
     const char* GetName() const override { return mName; }
     const char* mName;
 };
@@ -86,11 +86,11 @@ TEST_F(TurnMoveTest, TurnTimeIsForHalfATurnAndTheUnitEndsFacingItsTarget) {
     Step(o);
     const float early = Heading(o);
     EXPECT_GT(early, 0.0f);
-    EXPECT_LT(early, kPi / 4);
+    EXPECT_LT(early, kTurntoPi / 4);
     const int steps = StepsUntilIdle(o, 40) + 2;
     EXPECT_GE(steps, 20);
     EXPECT_LE(steps, 21);
-    EXPECT_NEAR(Heading(o), kPi / 2, 1e-4f);
+    EXPECT_NEAR(Heading(o), kTurntoPi / 2, 1e-4f);
 }
 
 TEST_F(TurnMoveTest, HelicoptersEaseInAndOutOfATurn) {
@@ -100,8 +100,8 @@ TEST_F(TurnMoveTest, HelicoptersEaseInAndOutOfATurn) {
     ASSERT_NE(car->PushActionTurnToPoint(0, 1000.0f, 500.0f, 0.0f, 2.0f), nullptr);
     for (int i = 0; i < 6; ++i) Step(heli), Step(car);
     // f = 0.25 after five turning steps: the eased turn has done 2f^2 = 0.125 of it.
-    EXPECT_NEAR(Heading(heli), 0.125f * kPi / 2, 0.01f);
-    EXPECT_NEAR(Heading(car), 0.25f * kPi / 2, 0.01f);
+    EXPECT_NEAR(Heading(heli), 0.125f * kTurntoPi / 2, 0.01f);
+    EXPECT_NEAR(Heading(car), 0.25f * kTurntoPi / 2, 0.01f);
 }
 
 TEST_F(TurnMoveTest, AVehicleDrivesWhileItTurnsAndStopsAfterwards) {
@@ -137,7 +137,7 @@ TEST_F(TurnMoveTest, AVehicleTurnedAtOnceNeedsRoomOrKeepsItsRotation) {
     struct Case {
         bool room;
         float expectedHeading;
-    } cases[] = {{true, kPi / 2}, {false, 0.0f}};
+    } cases[] = {{true, kTurntoPi / 2}, {false, 0.0f}};
     int id = 1;
     for (const Case& c : cases) {
         EVehicle* v = Vehicle(id++, 8);
@@ -157,7 +157,7 @@ TEST_F(TurnMoveTest, NegativeTurnTimeTurnsAtOnce) {
     EGenericObject* o = Object(1);
     ASSERT_NE(o->PushActionTurnToPoint(0, -500.0f, 0.0f, 0.0f, -3.0f), nullptr);
     EXPECT_EQ(StepsUntilIdle(o, 3), 1);
-    EXPECT_NEAR(std::fabs(Heading(o)), kPi, 1e-5f);
+    EXPECT_NEAR(std::fabs(Heading(o)), kTurntoPi, 1e-5f);
 }
 
 TEST_F(TurnMoveTest, AVanishedTargetObjectClearsTheList) {
@@ -182,7 +182,7 @@ TEST_F(TurnMoveTest, TurnToObjectFacesWhereTheObjectIsWhenTheTurnStarts) {
     EXPECT_EQ(info.Data3.GetInt(), 2);
     target->SetPosition(-300.0f, 0.0f, 0.0f);
     Step(o);
-    EXPECT_NEAR(std::fabs(Heading(o)), kPi, 1e-5f);
+    EXPECT_NEAR(std::fabs(Heading(o)), kTurntoPi, 1e-5f);
 }
 
 TEST_F(TurnMoveTest, AbortKeepsTheUnitMovingOnlyIntoAMoveWhenNotInterrupted) {
@@ -203,7 +203,7 @@ TEST_F(TurnMoveTest, AbortKeepsTheUnitMovingOnlyIntoAMoveWhenNotInterrupted) {
         EGenericObject o(kActorObject);
         EActionTurnTo* turn = o.PushActionTurnToPoint(0, 0.0f, 100.0f, 0.0f, 1.0f);
         ASSERT_NE(turn, nullptr);
-        if (c.next) o.GetActionList()->Push(kPushAppend, new NamedAction(c.next));
+        if (c.next) o.GetActionList()->Push(kPushAppend, new TurntoNamedAction(c.next));
         o.SetMoving(true);
         turn->Abort(c.interrupted);
         EXPECT_EQ(o.IsMoving(), c.moving) << (c.next ? c.next : "none") << " interrupted " << c.interrupted;
@@ -336,7 +336,7 @@ TEST_F(TurnMoveTest, AStraightMoveWithNothingToCoverFinishesAtOnce) {
     const VisMatrix3x3_cl yaw90(0, -1, 0, 1, 0, 0, 0, 0, 1);
     ASSERT_NE(o->PushActionMoveToPoint(0, VisVector_cl(5, 5, 0), yaw90, 0.0f, 0.0f), nullptr);
     EXPECT_EQ(StepsUntilIdle(o, 3), 1);
-    EXPECT_NEAR(Heading(o), kPi / 2, 1e-5f) << "f = 1: the end rotation";
+    EXPECT_NEAR(Heading(o), kTurntoPi / 2, 1e-5f) << "f = 1: the end rotation";
     EXPECT_FLOAT_EQ(o->GetLogicalPosition().x, 5.0f);
 }
 

@@ -26,7 +26,7 @@ using missiontest::Variable;
 
 namespace {
 
-std::string Narrow(const BLWString& text) {
+std::string FreeplayNarrow(const BLWString& text) {
     return text.ToNarrow().GetText();
 }
 
@@ -57,13 +57,13 @@ TEST_F(FreeplayTest, RegisteringTwiceLeavesNinetyEventsInTableOrderAndOneTrainin
     EXPECT_EQ(names.back(), "EFPHalloweenZombie");
     for (int i = 0; i < 90; ++i) {
         EFPEvent* event = freeplay.GetEvent(i);
-        EXPECT_EQ(Narrow(event->GetClassName()), names[size_t(i)]) << i;
+        EXPECT_EQ(FreeplayNarrow(event->GetClassName()), names[size_t(i)]) << i;
         EXPECT_FALSE(event->IsEnabled()) << names[size_t(i)];
         EXPECT_FALSE(event->IsRunning());
         EXPECT_EQ(event->GetSequenceNumber(), -1);
     }
     ASSERT_NE(freeplay.GetTrainingEvent(), nullptr);
-    EXPECT_EQ(Narrow(freeplay.GetTrainingEvent()->GetClassName()), "EFPTraining");
+    EXPECT_EQ(FreeplayNarrow(freeplay.GetTrainingEvent()->GetClassName()), "EFPTraining");
     EXPECT_NE(freeplay.GetTrainingEvent(), firstTraining) << "made anew";
 
     // Every event member is the listed event of its class.
@@ -72,12 +72,13 @@ TEST_F(FreeplayTest, RegisteringTwiceLeavesNinetyEventsInTableOrderAndOneTrainin
     for (int slot = 0; slot < EFreeplay::kEventMemberCount; ++slot) {
         EFPEvent* member = freeplay.GetEventMember(EFPEventSlot(slot));
         ASSERT_NE(member, nullptr) << members[size_t(slot)];
-        EXPECT_EQ(Narrow(member->GetClassName()), members[size_t(slot)]);
+        EXPECT_EQ(FreeplayNarrow(member->GetClassName()), members[size_t(slot)]);
         bool listed = false;
         for (int i = 0; i < 90; ++i) listed = listed || freeplay.GetEvent(i) == member;
         EXPECT_TRUE(listed) << members[size_t(slot)];
     }
-    EXPECT_EQ(Narrow(freeplay.GetEventMember(EFPEventSlot::EFPPunchFest)->GetClassName()), "EFPPunchFest");
+    EXPECT_EQ(FreeplayNarrow(freeplay.GetEventMember(EFPEventSlot::EFPPunchFest)->GetClassName()),
+              "EFPPunchFest");
 }
 
 TEST_F(FreeplayTest, AMultiplayerClientRegistersNoEvents) {
@@ -155,12 +156,12 @@ TEST(FreeplayMaps, MapNumbersBaseFilesAndSoundtracks) {
         {u"2012_fp1", 0, "F01"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EFreeplay::GetMapNumber(BLWString(c.map)), c.number) << Narrow(BLWString(c.map));
+        EXPECT_EQ(EFreeplay::GetMapNumber(BLWString(c.map)), c.number) << FreeplayNarrow(BLWString(c.map));
         EXPECT_STREQ(EFreeplay::GetSoundtrack(c.number), c.soundtrack);
     }
-    EXPECT_EQ(Narrow(EFreeplay::GetBaseFileName(1, 0)), "mod:Specs/freeplaybase_map1.xml");
-    EXPECT_EQ(Narrow(EFreeplay::GetBaseFileName(6, 4)), "mod:Specs/freeplaybase_map6_mp.xml");
-    EXPECT_EQ(Narrow(EFreeplay::GetBaseFileName(3, 2)), "mod:Specs/freeplaybase_map3.xml");
+    EXPECT_EQ(FreeplayNarrow(EFreeplay::GetBaseFileName(1, 0)), "mod:Specs/freeplaybase_map1.xml");
+    EXPECT_EQ(FreeplayNarrow(EFreeplay::GetBaseFileName(6, 4)), "mod:Specs/freeplaybase_map6_mp.xml");
+    EXPECT_EQ(FreeplayNarrow(EFreeplay::GetBaseFileName(3, 2)), "mod:Specs/freeplaybase_map3.xml");
     EXPECT_EQ(EFreeplay::GetBaseFileName(0, 0).GetLength(), 0);
     EXPECT_EQ(EFreeplay::GetBaseFileName(7, 3).GetLength(), 0);
 }
@@ -199,7 +200,7 @@ TEST_F(FreeplayTest, TheBaseFileOfTheMapAndModeGivesTheUnitList) {
     for (const char16_t* map : {u"other.q4m", u"2012_fp3.q4m", u"2012_fp1.q4m"}) {
         EFreeplay freeplay;
         freeplay.StartSession(0, map);
-        EXPECT_TRUE(freeplay.mBaseVehicles.empty()) << Narrow(BLWString(map));
+        EXPECT_TRUE(freeplay.mBaseVehicles.empty()) << FreeplayNarrow(BLWString(map));
         EXPECT_EQ(freeplay.FindUnit(u"a"), -1);
     }
 }
@@ -354,7 +355,7 @@ TEST_F(FreeplayTest, RunningEventsAndThePlayerName) {
     {
         EFreeplay freeplay;
         freeplay.StartSession(0, u"2012_fp1.q4m");
-        EXPECT_EQ(Narrow(freeplay.GetHighscoreTextId()), "Robin");
+        EXPECT_EQ(FreeplayNarrow(freeplay.GetHighscoreTextId()), "Robin");
     }
     Variable("q4_playername")->SetString("");
     {
@@ -371,7 +372,7 @@ TEST_F(FreeplayTest, RunningEventsAndThePlayerName) {
     }
     EFreeplay freeplay;
     freeplay.StartSession(3, u"2012_fp1.q4m");
-    EXPECT_EQ(Narrow(freeplay.GetPlayerName()), "Host, Ann, Bo");
+    EXPECT_EQ(FreeplayNarrow(freeplay.GetPlayerName()), "Host, Ann, Bo");
     EXPECT_EQ(freeplay.mMaxRunningEvents, 999) << "more than two players";
     game->GetPlayer(2).SetInUse(false);
     EFreeplay two;
@@ -444,7 +445,7 @@ TEST_F(FreeplayTest, TheFireplaneWaitsItsTimeOutOnceSentAndASecondSendDoesNotRes
         for (int i = 0; i < 20; ++i) freeplay.Update();
         EXPECT_TRUE(freeplay.MaySendFirePlane());
         ASSERT_EQ(Supervisor::GetQueue().size(), 1u);
-        EXPECT_EQ(Narrow(Supervisor::GetQueue()[0].mName),
+        EXPECT_EQ(FreeplayNarrow(Supervisor::GetQueue()[0].mName),
                   helicopter ? "HINT_FIREFIGHTINGHELICOPTER_ON" : "HINT_FIREFIGHTINGPLANE_ON");
     }
 }

@@ -13,9 +13,9 @@ namespace {
 
 using missiontest::MissionTest;
 
-float gNow = 0.0f;
-float TestClock() {
-    return gNow;
+float gReinforcementsNow = 0.0f;
+float ReinforcementsTestClock() {
+    return gReinforcementsNow;
 }
 
 class ReinforcementTest : public MissionTest {
@@ -163,7 +163,7 @@ TEST_F(ReinforcementTest, LoadedVehiclesGoHome) {
 }
 
 TEST_F(ReinforcementTest, CivilVehiclesWaitOnEnteringATruckWaitArea) {
-    Game::SetTimeSource(TestClock);
+    Game::SetTimeSource(ReinforcementsTestClock);
     EVehicle* taxi = Vehicle(25, false, false);
     EVehicle* squad = Vehicle(5, false, false);
     EPerson* person = Person(EPerson::kRoleCivilian);
@@ -175,7 +175,7 @@ TEST_F(ReinforcementTest, CivilVehiclesWaitOnEnteringATruckWaitArea) {
     // Inside from 10 to 12 s (stamped every step), out, back at 14 s (2 s later: no
     // wait), out, back at 17 s (more than 2.5 s later: a wait).
     for (const Step& s : {Step{10.0f, 1}, Step{11.0f, 1}, Step{12.0f, 1}, Step{14.0f, 1}, Step{17.0f, 2}}) {
-        gNow = s.now;
+        gReinforcementsNow = s.now;
         for (EGenericObject* o : {static_cast<EGenericObject*>(taxi), static_cast<EGenericObject*>(squad),
                                   static_cast<EGenericObject*>(person)})
             mission.HandleTruckWait("truck_wait", o);

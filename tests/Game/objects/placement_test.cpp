@@ -24,7 +24,7 @@ protected:
     }
 };
 
-VisMatrix3x3_cl Yaw(float degrees) {
+VisMatrix3x3_cl PlacementYaw(float degrees) {
     return VisMath_cl::EulerToMatrix(degrees, 0, 0);
 }
 
@@ -36,9 +36,10 @@ bool SameRotation(const VisMatrix3x3_cl& a, const VisMatrix3x3_cl& b, float eps 
 
 TEST_F(PlacementTest, ModeNoneTakesTheOffsetAsHeightWhateverTheGround) {
     SetSlope(0.5f, 300.0f);
-    EGenericObject* o = Place(EGenericObject::kPlaceNone, VisVector_cl(1000, 0, 999), Yaw(30), 120.0f);
+    EGenericObject* o =
+        Place(EGenericObject::kPlaceNone, VisVector_cl(1000, 0, 999), PlacementYaw(30), 120.0f);
     EXPECT_FLOAT_EQ(o->mPosition.z, 120.0f);
-    EXPECT_TRUE(SameRotation(o->mRotation, Yaw(30)));
+    EXPECT_TRUE(SameRotation(o->mRotation, PlacementYaw(30)));
     EXPECT_FALSE(o->mTransformDirty);
 }
 
@@ -47,7 +48,7 @@ TEST_F(PlacementTest, AxisAlignedStandsUprightOnTheSurfaceKeepingItsHeading) {
     const VisMatrix3x3_cl tilted = VisMath_cl::EulerToMatrix(40, 20, 10);
     EGenericObject* o = Place(EGenericObject::kPlaceAxisAligned, VisVector_cl(200, 64, 0), tilted, 7.0f);
     EXPECT_NEAR(o->mPosition.z, 100 + 0.5f * 200 + 7, 1e-3);
-    EXPECT_TRUE(SameRotation(o->mRotation, Yaw(40))) << "heading kept, pitch and roll gone";
+    EXPECT_TRUE(SameRotation(o->mRotation, PlacementYaw(40))) << "heading kept, pitch and roll gone";
 }
 
 TEST_F(PlacementTest, SwitchingToAndFromModeNoneConvertsTheOffset) {
@@ -85,9 +86,10 @@ TEST_F(PlacementTest, BoxEdgesPutTheLowestCornerOnTheFloorButMoveAtMost20000) {
 
 TEST_F(PlacementTest, AlignedCornersOnFlatGroundUseTheBottomFace) {
     SetFlat(40.0f);
-    EGenericObject* o = Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(10, 10, 900), Yaw(25), 5.0f);
+    EGenericObject* o =
+        Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(10, 10, 900), PlacementYaw(25), 5.0f);
     EXPECT_NEAR(o->mPosition.z, 45.0f, 1e-3);
-    EXPECT_TRUE(SameRotation(o->mRotation, Yaw(25)));
+    EXPECT_TRUE(SameRotation(o->mRotation, PlacementYaw(25)));
 }
 
 TEST_F(PlacementTest, AnUpsideDownBoxRestsOnItsTopFace) {
@@ -115,7 +117,7 @@ TEST_F(PlacementTest, AlignedCornersTiltMostOfTheWayOntoAGentleSlope) {
     EXPECT_NEAR(o->mPosition.z, sum * 0.25f, 1e-2);
     // Standing on its bottom face, a turned object keeps its heading angle.
     EGenericObject* turned =
-        Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(0, 0, 900), Yaw(30), 0.0f);
+        Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(0, 0, 900), PlacementYaw(30), 0.0f);
     const VisVector_cl angles = VisMath_cl::MatrixToEuler(turned->mRotation);
     EXPECT_NEAR(angles.x, 30.0f, 1e-3);
     EXPECT_GT(std::fabs(angles.y) + std::fabs(angles.z), 5.0f) << "and is tilted";
@@ -125,8 +127,9 @@ TEST_F(PlacementTest, OnSteepGroundTheRotationStaysAndHeightLeansToTheHighestCor
     // A plane whose normal has z = 0.70: too steep to tilt to.
     const float slope = std::sqrt(1.0f / (0.70f * 0.70f) - 1.0f);
     SetSlope(slope);
-    EGenericObject* o = Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(0, 0, 900), Yaw(0), 3.0f);
-    EXPECT_TRUE(SameRotation(o->mRotation, Yaw(0)));
+    EGenericObject* o =
+        Place(EGenericObject::kPlaceAlignedCorners, VisVector_cl(0, 0, 900), PlacementYaw(0), 3.0f);
+    EXPECT_TRUE(SameRotation(o->mRotation, PlacementYaw(0)));
     const float low = -50 * slope, high = 50 * slope;
     const float average = (2 * low + 2 * high) / 4, highest = high;
     EXPECT_NEAR(o->mPosition.z, (average + highest) / 2 + 3.0f, 1e-2);
@@ -134,7 +137,8 @@ TEST_F(PlacementTest, OnSteepGroundTheRotationStaysAndHeightLeansToTheHighestCor
 
 TEST_F(PlacementTest, FloorCornersStandOnTheGroundLikeAlignedCorners) {
     SetFlat(-20.0f);
-    EGenericObject* o = Place(EGenericObject::kPlaceFloorCorners, VisVector_cl(0, 0, 500), Yaw(10), 2.0f);
+    EGenericObject* o =
+        Place(EGenericObject::kPlaceFloorCorners, VisVector_cl(0, 0, 500), PlacementYaw(10), 2.0f);
     EXPECT_NEAR(o->mPosition.z, -18.0f, 1e-3);
 }
 
@@ -149,10 +153,10 @@ TEST_F(PlacementTest, SampledTakesTheHighestSampleWithoutOffset) {
     SetFlat(0.0f);
     scene.reset();
     scene = std::make_unique<scenetest::ScopedScene>();
-    EGenericObject* flat = Place(EGenericObject::kPlaceSampled, VisVector_cl(0, 0, 900), Yaw(0), 99.0f,
-                                 VisVector_cl(0, -50, 0), VisVector_cl(0, 50, 100));
+    EGenericObject* flat = Place(EGenericObject::kPlaceSampled, VisVector_cl(0, 0, 900), PlacementYaw(0),
+                                 99.0f, VisVector_cl(0, -50, 0), VisVector_cl(0, 50, 100));
     EXPECT_FLOAT_EQ(flat->mPosition.z, 0.0f);
-    EXPECT_TRUE(SameRotation(flat->mRotation, Yaw(0)));
+    EXPECT_TRUE(SameRotation(flat->mRotation, PlacementYaw(0)));
 }
 
 TEST_F(PlacementTest, HandTurnedObjectsAreLeftToTheEditorByTheTiltingModes) {

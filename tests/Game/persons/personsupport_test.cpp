@@ -26,9 +26,9 @@ using persontest::PersonTest;
 namespace {
 
 // An action that only carries a class name.
-class NamedAction : public EAction {
+class PersonsupportNamedAction : public EAction {
 public:
-    explicit NamedAction(const char* name) : mClassName(name) {}
+    explicit PersonsupportNamedAction(const char* name) : mClassName(name) {}
     uint8_t GetTypeId() const override { return 0; }
     const char* GetName() const override { return mClassName; }
     int32_t Update() override { return kActionContinue; }
@@ -70,9 +70,9 @@ TEST_F(PersonSupportTest, AShotDuringAHitKeepsOnlyTheHitAndAppendsTheStep) {
     shooter->SetPosition(0, 0, 0);
     EPerson* p = Add(Proto(EPerson::kRoleCivilian, {}, {"hit"}), 10);
     p->SetPosition(0, 100, 0);
-    p->mActions->Push(kPushAppend, new NamedAction("EActionInterruptAnim"));
-    p->mActions->Push(kPushAppend, new NamedAction("EActionWait"));
-    p->mActions->Push(kPushAppend, new NamedAction("EActionWait"));
+    p->mActions->Push(kPushAppend, new PersonsupportNamedAction("EActionInterruptAnim"));
+    p->mActions->Push(kPushAppend, new PersonsupportNamedAction("EActionWait"));
+    p->mActions->Push(kPushAppend, new PersonsupportNamedAction("EActionWait"));
     ASSERT_EQ(p->mActions->GetCount(), 3);
     p->ReactToDanger(2, 50.0f, shooter);
     ASSERT_GE(p->mActions->GetCount(), 1);
@@ -83,7 +83,7 @@ TEST_F(PersonSupportTest, AShotDuringAHitKeepsOnlyTheHitAndAppendsTheStep) {
     // Without a hit playing the step interrupts everything.
     EPerson* q = Add(Proto(EPerson::kRoleCivilian), 11);
     q->SetPosition(0, 100, 0);
-    q->mActions->Push(kPushAppend, new NamedAction("EActionWait"));
+    q->mActions->Push(kPushAppend, new PersonsupportNamedAction("EActionWait"));
     q->ReactToDanger(2, 50.0f, shooter);
     EXPECT_FALSE(q->IsCurrentAction("EActionWait"));
 }

@@ -23,7 +23,7 @@ using scenetest::WriteFileBytes;
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl CollisionshapesV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z);
 }
 
@@ -39,19 +39,20 @@ void ExpectNear(const VisMatrix3x3_cl& a, const VisMatrix3x3_cl& b, float eps = 
 
 ECollisionBox FreeBox(const VisVector_cl& half, const VisVector_cl& centre,
                       const VisMatrix3x3_cl& rotation = {}) {
-    return ECollisionBox(half, centre, rotation, V(0, 0, 0), VisMatrix3x3_cl(), nullptr, false);
+    return ECollisionBox(half, centre, rotation, CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), nullptr,
+                         false);
 }
 
 TEST(ECollisionObject, IdsComeInOrderAndReadIdsMoveTheCounterOn) {
-    const ECollisionBox a = FreeBox(V(1, 1, 1), V(0, 0, 0));
-    const ECollisionBox b = FreeBox(V(1, 1, 1), V(0, 0, 0));
+    const ECollisionBox a = FreeBox(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0));
+    const ECollisionBox b = FreeBox(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0));
     EXPECT_EQ(b.GetID(), a.GetID() + 1);
     EXPECT_EQ(ECollisionBox().GetID(), 0); // the empty form takes no id
 
     TempDir dir;
     const std::string path = dir.File("shape.sav");
     auto readWithID = [&](int32_t id) {
-        ECollisionBox box = FreeBox(V(1, 1, 1), V(0, 0, 0));
+        ECollisionBox box = FreeBox(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0));
         box.mID = id;
         {
             EArchive out;
@@ -66,9 +67,9 @@ TEST(ECollisionObject, IdsComeInOrderAndReadIdsMoveTheCounterOn) {
     };
     const int32_t high = ECollisionObject::GetLastID() + 500;
     readWithID(high);
-    EXPECT_EQ(FreeBox(V(1, 1, 1), V(0, 0, 0)).GetID(), high + 1);
+    EXPECT_EQ(FreeBox(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0)).GetID(), high + 1);
     readWithID(3); // below the counter: it stays (the written box took high + 2)
-    EXPECT_EQ(FreeBox(V(1, 1, 1), V(0, 0, 0)).GetID(), high + 3);
+    EXPECT_EQ(FreeBox(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0)).GetID(), high + 3);
 }
 
 TEST(ECollisionObject, KindFromTheOwner) {
@@ -88,7 +89,9 @@ TEST(ECollisionObject, KindFromTheOwner) {
     EPerson* standing = w.Person(proto);
     EPerson* moving = w.Person(proto);
     moving->mPhysicsSettled = false;
-    EVirtualObject* area = w.Volume({V(0, 0), V(10, 0), V(10, 10)}, 10, *w.Type("Area", 1.0f));
+    EVirtualObject* area =
+        w.Volume({CollisionshapesV(0, 0), CollisionshapesV(10, 0), CollisionshapesV(10, 10)}, 10,
+                 *w.Type("Area", 1.0f));
     const Case cases[] = {
         {"no owner", nullptr, false, 0},
         {"object", object, false, 0},
@@ -101,8 +104,8 @@ TEST(ECollisionObject, KindFromTheOwner) {
         {"detached vehicle", simulated, true, 0},
     };
     for (const Case& c : cases) {
-        ECollisionBox box(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), c.owner,
-                          c.detached);
+        ECollisionBox box(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                          CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), c.owner, c.detached);
         EXPECT_EQ(box.GetKind(), c.kind) << c.what;
     }
 }
@@ -127,31 +130,31 @@ TEST(ECollisionObject, FactorsFromTheOwnersTerrainType) {
     for (const Case& c :
          {Case{1, "Normal", 1.0f}, Case{2, "Half", 0.5f}, Case{3, "Full", 0.0f}, Case{0, "Full", 0.0f}}) {
         crate->mBurnState = c.burnState;
-        ECollisionBox box(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), crate,
-                          false);
+        ECollisionBox box(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                          CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), crate, false);
         EXPECT_EQ(box.GetTerrainTypeName(), c.name) << c.burnState;
         EXPECT_EQ(box.GetFactor(ETerrainType::kCar), c.car) << c.burnState;
     }
 
     // No terrain record: every class blocked.
     EGenericObject* bare = w.Object(kActorObject, w.Prototype(nullptr));
-    ECollisionBox blocked(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), bare,
-                          false);
+    ECollisionBox blocked(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                          CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), bare, false);
     for (int c = 0; c < ECollisionObject::kFactorCount; ++c) EXPECT_EQ(blocked.GetFactor(c), 0.0f) << c;
     EXPECT_EQ(blocked.GetTerrainTypeName(), "");
 
     // Drones take "No helicopter landing" whatever their prototype says, and stay upright.
     for (int32_t code : {303, 411}) {
         EVehicle* drone = w.Vehicle(proto, code);
-        ECollisionBox box(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), drone,
-                          false);
+        ECollisionBox box(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                          CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), drone, false);
         EXPECT_EQ(box.GetTerrainTypeName(), "No helicopter landing");
         EXPECT_EQ(box.GetFactor(ETerrainType::kCar), 3.0f);
         EXPECT_EQ(box.GetFactor(ETerrainType::kHeliLanding), 0.0f);
         EXPECT_TRUE(box.mUpright);
     }
-    ECollisionBox plane(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(),
-                        w.Vehicle(proto, 302), false);
+    ECollisionBox plane(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                        CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), w.Vehicle(proto, 302), false);
     EXPECT_FALSE(plane.mUpright);
     EXPECT_EQ(plane.GetTerrainTypeName(), "Normal");
     GetTerrainTypes()->Clear();
@@ -161,7 +164,8 @@ TEST(ECollisionObject, FactorForAnActorByItsClass) {
     Owners w;
     ETerrainType* type = w.Type("Mixed", 0.0f, {{ETerrainType::kCar, 0.5f}, {ETerrainType::kSquad, 2.0f}});
     EGenericObject* wall = w.Object(kActorObject, w.Prototype(type));
-    ECollisionBox box(V(1, 1, 1), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), wall, false);
+    ECollisionBox box(CollisionshapesV(1, 1, 1), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                      CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), wall, false);
     EPrototype* plain = w.Prototype(nullptr);
     EXPECT_EQ(box.GetFactorFor(w.Vehicle(plain, 1, ETerrainType::kCar)), 0.5f);
     EXPECT_EQ(box.GetFactorFor(w.Person(plain, ETerrainType::kSquad)), 2.0f);
@@ -181,17 +185,17 @@ TEST(ECollisionBox, PersonsStayUprightCarsTurn) {
     EPerson* person = w.Person(proto);
     EVehicle* car = w.Vehicle(proto, 1);
     const VisVector_cl offset(10, 0, 90);
-    ECollisionBox personBox(V(20, 20, 90), V(110, 0, 90), VisMatrix3x3_cl(), offset, VisMatrix3x3_cl(),
-                            person, false);
-    ECollisionBox carBox(V(120, 50, 60), V(110, 0, 90), VisMatrix3x3_cl(), offset, VisMatrix3x3_cl(), car,
-                         false);
+    ECollisionBox personBox(CollisionshapesV(20, 20, 90), CollisionshapesV(110, 0, 90), VisMatrix3x3_cl(),
+                            offset, VisMatrix3x3_cl(), person, false);
+    ECollisionBox carBox(CollisionshapesV(120, 50, 60), CollisionshapesV(110, 0, 90), VisMatrix3x3_cl(),
+                         offset, VisMatrix3x3_cl(), car, false);
     EXPECT_TRUE(personBox.mUpright);
     EXPECT_FALSE(carBox.mUpright);
-    personBox.SetPlacement(V(0, 0, 0), Yaw(90), true);
-    carBox.SetPlacement(V(0, 0, 0), Yaw(90), true);
-    ExpectNear(personBox.mBox.mCenter, V(10, 0, 90));
+    personBox.SetPlacement(CollisionshapesV(0, 0, 0), Yaw(90), true);
+    carBox.SetPlacement(CollisionshapesV(0, 0, 0), Yaw(90), true);
+    ExpectNear(personBox.mBox.mCenter, CollisionshapesV(10, 0, 90));
     ExpectNear(personBox.mBox.mOrientation, VisMatrix3x3_cl());
-    ExpectNear(carBox.mBox.mCenter, V(0, 10, 90));
+    ExpectNear(carBox.mBox.mCenter, CollisionshapesV(0, 10, 90));
     ExpectNear(carBox.mBox.mOrientation, Yaw(90));
     EXPECT_TRUE(carBox.mOutlineDirty);
     // The car's footprint turned with it: 100 wide along x now, 240 along y.
@@ -203,12 +207,13 @@ TEST(ECollisionBox, PersonsStayUprightCarsTurn) {
 TEST(ECollisionBox, FastPlacementMatchesAndLeavesTheRestAlone) {
     Owners w;
     EVehicle* car = w.Vehicle(w.Prototype(w.Type("Any", 1.0f)), 1);
-    ECollisionBox slow(V(120, 50, 60), V(0, 0, 60), VisMatrix3x3_cl(), V(30, 0, 60), Yaw(5), car, false);
+    ECollisionBox slow(CollisionshapesV(120, 50, 60), CollisionshapesV(0, 0, 60), VisMatrix3x3_cl(),
+                       CollisionshapesV(30, 0, 60), Yaw(5), car, false);
     slow.GetBoundsMin(); // bounds cached
     ECollisionBox fast = slow;
     fast.mStamp = 77;
-    slow.SetPlacement(V(500, -200, 10), Yaw(37), true);
-    fast.SetPlacementFast(V(500, -200, 10), Yaw(37));
+    slow.SetPlacement(CollisionshapesV(500, -200, 10), Yaw(37), true);
+    fast.SetPlacementFast(CollisionshapesV(500, -200, 10), Yaw(37));
     EXPECT_EQ(fast.mBox.mCenter, slow.mBox.mCenter);
     ExpectNear(fast.mBox.mOrientation, slow.mBox.mOrientation, 0.0f);
     EXPECT_EQ(fast.mStamp, 77);
@@ -221,7 +226,8 @@ TEST(ECollisionBox, FastPlacementMatchesAndLeavesTheRestAlone) {
 TEST(ECollisionBox, LocalOffsetAndRotationKeepTheOwnerPose) {
     const VisVector_cl ownerPosition(100, 50, 0);
     const VisMatrix3x3_cl ownerRotation = Yaw(30);
-    ECollisionBox box(V(10, 20, 30), V(0, 0, 0), VisMatrix3x3_cl(), V(10, 5, 2), Yaw(10), nullptr, false);
+    ECollisionBox box(CollisionshapesV(10, 20, 30), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                      CollisionshapesV(10, 5, 2), Yaw(10), nullptr, false);
     box.SetPlacement(ownerPosition, ownerRotation, false);
     ExpectNear(box.mBox.mOrientation, Yaw(40));
 
@@ -235,86 +241,93 @@ TEST(ECollisionBox, LocalOffsetAndRotationKeepTheOwnerPose) {
     ExpectNear(again.mBox.mOrientation, box.mBox.mOrientation);
 
     // With no local rotation a new offset gives the box of the owner pose.
-    ECollisionBox straight(V(10, 20, 30), V(0, 0, 0), VisMatrix3x3_cl(), V(10, 5, 2), VisMatrix3x3_cl(),
-                           nullptr, false);
+    ECollisionBox straight(CollisionshapesV(10, 20, 30), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                           CollisionshapesV(10, 5, 2), VisMatrix3x3_cl(), nullptr, false);
     straight.SetPlacement(ownerPosition, ownerRotation, false);
-    straight.SetLocalOffset(V(-40, 0, 7), true);
+    straight.SetLocalOffset(CollisionshapesV(-40, 0, 7), true);
     EXPECT_TRUE(straight.mOutlineDirty);
     ECollisionBox placed = straight;
     placed.SetPlacement(ownerPosition, ownerRotation, false);
     ExpectNear(straight.mBox.mCenter, placed.mBox.mCenter);
-    ExpectNear(straight.mBox.mCenter, ownerPosition + ownerRotation * V(-40, 0, 7));
+    ExpectNear(straight.mBox.mCenter, ownerPosition + ownerRotation * CollisionshapesV(-40, 0, 7));
 }
 
 TEST(ECollisionBox, OutlineIsRebuiltOnlyWhenAskedFor) {
-    ECollisionBox box = FreeBox(V(50, 50, 50), V(0, 0, 50));
+    ECollisionBox box = FreeBox(CollisionshapesV(50, 50, 50), CollisionshapesV(0, 0, 50));
     EXPECT_FALSE(box.mOutlineDirty);
     EXPECT_EQ(box.mOutline.GetPointCount(), 4);
     EXPECT_FLOAT_EQ(box.mOutline.GetArea(), 10000.0f);
-    box.SetPosition(V(1000, 0, 0), true);
+    box.SetPosition(CollisionshapesV(1000, 0, 0), true);
     EXPECT_TRUE(box.mOutlineDirty);
     // DistanceTo reads the stored outline: still around the origin.
-    EXPECT_EQ(box.DistanceTo(V(0, 0, 50), nullptr), 0.0f);
+    EXPECT_EQ(box.DistanceTo(CollisionshapesV(0, 0, 50), nullptr), 0.0f);
     const ERouterOutline& outline = box.GetOutline();
     EXPECT_FALSE(box.mOutlineDirty);
-    EXPECT_TRUE(outline.ContainsPoint(V(1000, 0)));
-    EXPECT_GT(box.DistanceTo(V(0, 0, 50), nullptr), 900.0f);
+    EXPECT_TRUE(outline.ContainsPoint(CollisionshapesV(1000, 0)));
+    EXPECT_GT(box.DistanceTo(CollisionshapesV(0, 0, 50), nullptr), 900.0f);
     // A turned box's outline is its turned footprint.
-    box.SetPlacement(V(0, 0, 0), Yaw(45), true);
+    box.SetPlacement(CollisionshapesV(0, 0, 0), Yaw(45), true);
     EXPECT_EQ(box.GetOutline().GetPointCount(), 4);
     EXPECT_NEAR(box.GetOutline().GetArea(), 10000.0f, 1e-1f);
     EXPECT_NEAR(box.GetOutline().GetPoint(0).y, 50.0f * std::sqrt(2.0f), 1e-3f);
     // Zero extents: a single point.
-    ECollisionBox flat = FreeBox(V(0, 0, 0), V(5, 5, 5));
+    ECollisionBox flat = FreeBox(CollisionshapesV(0, 0, 0), CollisionshapesV(5, 5, 5));
     EXPECT_EQ(flat.mOutline.GetPointCount(), 1);
-    EXPECT_EQ(flat.DistanceToSegment(V(5, 5), V(20, 5)), 1e30f); // no edges
+    EXPECT_EQ(flat.DistanceToSegment(CollisionshapesV(5, 5), CollisionshapesV(20, 5)), 1e30f); // no edges
 }
 
 TEST(ECollisionBox, DistanceToASegment) {
-    ECollisionBox box = FreeBox(V(10, 10, 10), V(0, 0, 10));
-    EXPECT_EQ(box.DistanceToSegment(V(0, 0), V(100, 100)), 0.0f); // an end inside
-    EXPECT_FLOAT_EQ(box.DistanceToSegment(V(20, -50), V(20, 50)), 10.0f);
-    EXPECT_FLOAT_EQ(box.DistanceToSegment(V(-50, 13), V(50, 13)), 3.0f);
+    ECollisionBox box = FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(0, 0, 10));
+    EXPECT_EQ(box.DistanceToSegment(CollisionshapesV(0, 0), CollisionshapesV(100, 100)),
+              0.0f); // an end inside
+    EXPECT_FLOAT_EQ(box.DistanceToSegment(CollisionshapesV(20, -50), CollisionshapesV(20, 50)), 10.0f);
+    EXPECT_FLOAT_EQ(box.DistanceToSegment(CollisionshapesV(-50, 13), CollisionshapesV(50, 13)), 3.0f);
 }
 
 TEST(ECollisionVObject, VolumeFromAVirtualObject) {
     Owners w;
     const ETerrainType& water = *w.Type("Water", 1.0f, {{ETerrainType::kCar, 0.0f}});
     // Clockwise and concave (an L), at heights 10 to 30.
-    EVirtualObject* area = w.Volume(
-        {V(0, 0, 10), V(0, 200, 20), V(100, 200, 20), V(100, 100, 30), V(200, 100, 30), V(200, 0, 10)}, 100,
-        water);
+    EVirtualObject* area = w.Volume({CollisionshapesV(0, 0, 10), CollisionshapesV(0, 200, 20),
+                                     CollisionshapesV(100, 200, 20), CollisionshapesV(100, 100, 30),
+                                     CollisionshapesV(200, 100, 30), CollisionshapesV(200, 0, 10)},
+                                    100, water);
     ECollisionVObject volume(area);
     EXPECT_EQ(volume.GetKind(), 3);
     EXPECT_EQ(volume.GetOwner(), area);
     EXPECT_EQ(volume.GetTerrainTypeName(), "Water");
     EXPECT_GT(volume.GetOutline().GetArea(), 0.0f);
-    EXPECT_EQ(volume.GetOutline().GetPoint(0), V(200, 0, 60)); // reversed, each at z + height / 2
+    EXPECT_EQ(volume.GetOutline().GetPoint(0),
+              CollisionshapesV(200, 0, 60)); // reversed, each at z + height / 2
     EXPECT_TRUE(volume.IsConcave());
-    ExpectNear(volume.GetBoundsMin(), V(0, 0, 10));
-    ExpectNear(volume.GetBoundsMax(), V(200, 200, 130));
-    EXPECT_TRUE(volume.ContainsPoint(V(50, 150, 50)));
-    EXPECT_FALSE(volume.ContainsPoint(V(150, 150, 50))); // the L's notch
-    EXPECT_FALSE(volume.ContainsPoint(V(50, 50, 131)));  // above the top
+    ExpectNear(volume.GetBoundsMin(), CollisionshapesV(0, 0, 10));
+    ExpectNear(volume.GetBoundsMax(), CollisionshapesV(200, 200, 130));
+    EXPECT_TRUE(volume.ContainsPoint(CollisionshapesV(50, 150, 50)));
+    EXPECT_FALSE(volume.ContainsPoint(CollisionshapesV(150, 150, 50))); // the L's notch
+    EXPECT_FALSE(volume.ContainsPoint(CollisionshapesV(50, 50, 131)));  // above the top
 
     // The same area given counter-clockwise tests the same.
-    EVirtualObject* ccw = w.Volume(
-        {V(200, 0, 10), V(200, 100, 30), V(100, 100, 30), V(100, 200, 20), V(0, 200, 20), V(0, 0, 10)}, 100,
-        water);
+    EVirtualObject* ccw = w.Volume({CollisionshapesV(200, 0, 10), CollisionshapesV(200, 100, 30),
+                                    CollisionshapesV(100, 100, 30), CollisionshapesV(100, 200, 20),
+                                    CollisionshapesV(0, 200, 20), CollisionshapesV(0, 0, 10)},
+                                   100, water);
     ECollisionVObject same(ccw);
-    for (const VisVector_cl& p : {V(50, 150, 50), V(150, 150, 50), V(150, 50, 50), V(250, 50, 50)})
+    for (const VisVector_cl& p : {CollisionshapesV(50, 150, 50), CollisionshapesV(150, 150, 50),
+                                  CollisionshapesV(150, 50, 50), CollisionshapesV(250, 50, 50)})
         EXPECT_EQ(same.ContainsPoint(p), volume.ContainsPoint(p)) << p.x << " " << p.y;
 
     // No points: empty, contains nothing.
     ECollisionVObject empty(w.Volume({}, 100, water));
     EXPECT_EQ(empty.GetOutline().GetPointCount(), 0);
-    EXPECT_FALSE(empty.ContainsPoint(V(0, 0, 0)));
-    ExpectNear(empty.GetBoundsMax(), V(0, 0, 100));
+    EXPECT_FALSE(empty.ContainsPoint(CollisionshapesV(0, 0, 0)));
+    ExpectNear(empty.GetBoundsMax(), CollisionshapesV(0, 0, 100));
 }
 
 TEST(ECollisionVObject, SegmentsHitAtTheirOwnHeight) {
     Owners w;
-    ECollisionVObject volume(w.Volume({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, 200, *w.Type("A", 1.0f)));
+    ECollisionVObject volume(w.Volume({CollisionshapesV(0, 0), CollisionshapesV(100, 0),
+                                       CollisionshapesV(100, 100), CollisionshapesV(0, 100)},
+                                      200, *w.Type("A", 1.0f)));
     // From each of eight ground directions into the middle, rising from 0 to 100.
     for (int k = 0; k < 8; ++k) {
         const float a = float(k) * 3.14159265f / 4.0f;
@@ -329,31 +342,35 @@ TEST(ECollisionVObject, SegmentsHitAtTheirOwnHeight) {
         EXPECT_EQ(hit.w, 1.0f);
     }
     VisVector_cl hit;
-    EXPECT_FALSE(volume.IntersectSegment(V(-50, 50, 300), V(50, 50, 300), &hit)); // above the top
+    EXPECT_FALSE(volume.IntersectSegment(CollisionshapesV(-50, 50, 300), CollisionshapesV(50, 50, 300),
+                                         &hit)); // above the top
     EXPECT_NEAR(hit.z, 300.0f, 1e-3f);
-    EXPECT_FALSE(volume.IntersectSegment(V(-50, -50, 10), V(-50, 150, 10), nullptr)); // beside it
+    EXPECT_FALSE(volume.IntersectSegment(CollisionshapesV(-50, -50, 10), CollisionshapesV(-50, 150, 10),
+                                         nullptr)); // beside it
 }
 
 TEST(ECollisionBox, AgainstVolumesByMode) {
     Owners w;
-    ECollisionVObject volume(w.Volume({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, 100, *w.Type("A", 1.0f)));
+    ECollisionVObject volume(w.Volume({CollisionshapesV(0, 0), CollisionshapesV(100, 0),
+                                       CollisionshapesV(100, 100), CollisionshapesV(0, 100)},
+                                      100, *w.Type("A", 1.0f)));
     // Corners all outside, centre inside.
-    ECollisionBox big = FreeBox(V(80, 80, 80), V(50, 50, 50));
+    ECollisionBox big = FreeBox(CollisionshapesV(80, 80, 80), CollisionshapesV(50, 50, 50));
     EXPECT_TRUE(big.Intersects(volume));
-    EXPECT_TRUE(volume.ContainsBox(FreeBox(V(10, 10, 10), V(50, 50, 50)).mBox));
+    EXPECT_TRUE(volume.ContainsBox(FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(50, 50, 50)).mBox));
     EXPECT_FALSE(volume.ContainsBox(big.mBox));
     // A thin box across the volume's corner: no box corner and not its centre inside, but
     // it holds the outline's corner point (0, 0, 50).
-    ECollisionBox thin = FreeBox(V(100, 15, 10), V(-10, -10, 50), Yaw(-45));
+    ECollisionBox thin = FreeBox(CollisionshapesV(100, 15, 10), CollisionshapesV(-10, -10, 50), Yaw(-45));
     EXPECT_FALSE(thin.Intersects(volume));
     thin.mVolumeTestMode = 1;
     EXPECT_TRUE(thin.Intersects(volume));
     big.mVolumeTestMode = 2;
     EXPECT_FALSE(big.Intersects(volume));
     // Boxes against boxes: the oriented-box test.
-    ECollisionBox near = FreeBox(V(10, 10, 10), V(19, 0, 0));
-    ECollisionBox far = FreeBox(V(10, 10, 10), V(21, 0, 0));
-    ECollisionBox origin = FreeBox(V(10, 10, 10), V(0, 0, 0));
+    ECollisionBox near = FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(19, 0, 0));
+    ECollisionBox far = FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(21, 0, 0));
+    ECollisionBox origin = FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(0, 0, 0));
     EXPECT_TRUE(origin.Intersects(near));
     EXPECT_FALSE(origin.Intersects(far));
 }
@@ -377,8 +394,8 @@ TEST(ECollisionBox, SavedFormSizeRoundTripAndRebuild) {
     EPerson* person = w.Person(w.Prototype(w.Type("Any", 0.75f)));
     scene->AddActor(person, false);
     w.actors.back().release(); // the scene owns it now
-    ECollisionBox box(V(20, 20, 90), V(0, 0, 90), VisMatrix3x3_cl(), V(0, 0, 90), VisMatrix3x3_cl(), person,
-                      false);
+    ECollisionBox box(CollisionshapesV(20, 20, 90), CollisionshapesV(0, 0, 90), VisMatrix3x3_cl(),
+                      CollisionshapesV(0, 0, 90), VisMatrix3x3_cl(), person, false);
     box.mOutline.SetLimit(1, 4.0f);
     TempDir dir;
     const std::string path = dir.File("box.sav");
@@ -397,22 +414,22 @@ TEST(ECollisionBox, SavedFormSizeRoundTripAndRebuild) {
     EXPECT_EQ(WriteShape(back, dir.File("again.sav")), bytes);
 
     // Written with a stale outline: the reader rebuilds it.
-    box.SetPosition(V(500, 0, 0), true);
+    box.SetPosition(CollisionshapesV(500, 0, 0), true);
     WriteShape(box, path);
     EArchive stale;
     ASSERT_TRUE(stale.OpenRead(path.c_str(), nullptr));
     ECollisionBox rebuilt;
     ASSERT_TRUE(rebuilt.SerializeFrom(stale));
     EXPECT_FALSE(rebuilt.mOutlineDirty);
-    EXPECT_TRUE(rebuilt.mOutline.ContainsPoint(V(500, 0)));
+    EXPECT_TRUE(rebuilt.mOutline.ContainsPoint(CollisionshapesV(500, 0)));
 }
 
 TEST(ECollisionBox, OwnerMissingOnReadLeavesKindAndFactors) {
     Owners w;
     EVehicle* car = w.Vehicle(w.Prototype(w.Type("Road", 2.0f)), 1);
     car->mPhysicsActive = true;
-    ECollisionBox box(V(10, 10, 10), V(0, 0, 0), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), car,
-                      false);
+    ECollisionBox box(CollisionshapesV(10, 10, 10), CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(),
+                      CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), car, false);
     TempDir dir;
     const std::string path = dir.File("box.sav");
     WriteShape(box, path);
@@ -427,7 +444,7 @@ TEST(ECollisionBox, OwnerMissingOnReadLeavesKindAndFactors) {
 }
 
 TEST(ECollisionBox, EveryCutShortFormFailsWithItsText) {
-    ECollisionBox box = FreeBox(V(10, 20, 30), V(1, 2, 3), Yaw(30));
+    ECollisionBox box = FreeBox(CollisionshapesV(10, 20, 30), CollisionshapesV(1, 2, 3), Yaw(30));
     TempDir dir;
     const std::string path = dir.File("box.sav");
     const std::vector<uint8_t> bytes = WriteShape(box, path);
@@ -455,7 +472,9 @@ TEST(ECollisionBox, EveryCutShortFormFailsWithItsText) {
 
 TEST(ECollisionVObject, SavedFormRoundTripAndCutShort) {
     Owners w;
-    ECollisionVObject volume(w.Volume({V(0, 0), V(0, 100), V(100, 100), V(100, 0)}, 50, *w.Type("A", 1.0f)));
+    ECollisionVObject volume(w.Volume({CollisionshapesV(0, 0), CollisionshapesV(0, 100),
+                                       CollisionshapesV(100, 100), CollisionshapesV(100, 0)},
+                                      50, *w.Type("A", 1.0f)));
     TempDir dir;
     const std::string path = dir.File("volume.sav");
     const std::vector<uint8_t> bytes = WriteShape(volume, path);
@@ -465,8 +484,8 @@ TEST(ECollisionVObject, SavedFormRoundTripAndCutShort) {
         ECollisionVObject back;
         ASSERT_TRUE(back.SerializeFrom(in));
         EXPECT_EQ(back.GetKind(), 3);
-        ExpectNear(back.GetBoundsMax(), V(100, 100, 50));
-        EXPECT_TRUE(back.ContainsPoint(V(50, 50, 25)));
+        ExpectNear(back.GetBoundsMax(), CollisionshapesV(100, 100, 50));
+        EXPECT_TRUE(back.ContainsPoint(CollisionshapesV(50, 50, 25)));
         EXPECT_EQ(back.GetOwner(), nullptr); // no scene to find the area in
         // Written again: the same bytes but for the owner, now none.
         std::vector<uint8_t> expected = bytes;
@@ -488,9 +507,9 @@ TEST(ECollisionVObject, SavedFormRoundTripAndCutShort) {
 TEST(ECollisionBox, DebugDrawingColours) {
     Owners w;
     EVehicle* car = w.Vehicle(w.Prototype(w.Type("Any", 1.0f)), 1);
-    ECollisionBox wall = FreeBox(V(10, 10, 10), V(0, 0, 10));
-    ECollisionBox unit(V(10, 10, 10), V(0, 0, 10), VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(), car,
-                       false);
+    ECollisionBox wall = FreeBox(CollisionshapesV(10, 10, 10), CollisionshapesV(0, 0, 10));
+    ECollisionBox unit(CollisionshapesV(10, 10, 10), CollisionshapesV(0, 0, 10), VisMatrix3x3_cl(),
+                       CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), car, false);
     struct Case {
         ECollisionBox* box;
         bool highlight;

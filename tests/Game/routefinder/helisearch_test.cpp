@@ -26,7 +26,7 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl HelisearchV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -62,8 +62,8 @@ protected:
     // A square "noflight" area of the scene round the centre.
     EVirtualObject* NoFlight(float cx, float cy, float half) {
         EVirtualObject* area = (*scene)->CreateVirtualObject();
-        for (const VisVector_cl& p : {V(cx - half, cy - half), V(cx + half, cy - half),
-                                      V(cx + half, cy + half), V(cx - half, cy + half)})
+        for (const VisVector_cl& p : {HelisearchV(cx - half, cy - half), HelisearchV(cx + half, cy - half),
+                                      HelisearchV(cx + half, cy + half), HelisearchV(cx - half, cy + half)})
             area->mPolygon.AddPoint(p, false);
         area->mHeight = 5000.0f;
         area->mTerrainType = *w.Type("Blocked", 0.0f);
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(HeliSearchTest, AStartAtTheTargetSucceedsWithAnEmptyPath) {
-    auto s = Plan(V(0, 0, 2000), 0, V(0.5f, 0.5f, 0));
+    auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(0.5f, 0.5f, 0));
     ERouterPath path;
     EXPECT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
     EXPECT_LE(path.GetCurveCount(), 1);
@@ -99,8 +99,8 @@ TEST_F(HeliSearchTest, AStartAtTheTargetSucceedsWithAnEmptyPath) {
 
 TEST_F(HeliSearchTest, AStartOrTargetThatIsNoNumberFails) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(Plan(V(nan, 0, 2000), 0, V(3000, 0))->GetState(), ERouterSearch::kFailed);
-    EXPECT_EQ(Plan(V(0, 0, 2000), 0, V(3000, nan))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Plan(HelisearchV(nan, 0, 2000), 0, HelisearchV(3000, 0))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, nan))->GetState(), ERouterSearch::kFailed);
 }
 
 TEST_F(HeliSearchTest, InTheAirOneCurveAtCruiseHeight) {
@@ -109,9 +109,11 @@ TEST_F(HeliSearchTest, InTheAirOneCurveAtCruiseHeight) {
         float height;
         VisVector_cl target;
     };
-    const Case cases[] = {{0, 1000, V(3000, 0)}, {0x100, 1300, V(3000, 0)}, {0, 1000, V(500, 200)}};
+    const Case cases[] = {{0, 1000, HelisearchV(3000, 0)},
+                          {0x100, 1300, HelisearchV(3000, 0)},
+                          {0, 1000, HelisearchV(500, 200)}};
     for (const Case& c : cases) {
-        auto s = Plan(V(0, 0, 2000), 0, c.target, c.flags);
+        auto s = Plan(HelisearchV(0, 0, 2000), 0, c.target, c.flags);
         ERouterPath path;
         ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess) << c.flags;
         ASSERT_EQ(Flights(path), 1);
@@ -119,29 +121,29 @@ TEST_F(HeliSearchTest, InTheAirOneCurveAtCruiseHeight) {
         const float D = std::hypot(c.target.x, c.target.y);
         const float K = std::min(D / 2.0f, 400.0f);
         ASSERT_EQ(curve.GetDegree(), 2);
-        EXPECT_TRUE(Near(curve.mPoints[0], V(0, 0, 2000)));
-        EXPECT_TRUE(Near(curve.mPoints[1], V(K, 0, 2000)));
-        EXPECT_TRUE(Near(curve.mPoints[2], V(c.target.x, c.target.y, c.height))) << c.flags;
+        EXPECT_TRUE(Near(curve.mPoints[0], HelisearchV(0, 0, 2000)));
+        EXPECT_TRUE(Near(curve.mPoints[1], HelisearchV(K, 0, 2000)));
+        EXPECT_TRUE(Near(curve.mPoints[2], HelisearchV(c.target.x, c.target.y, c.height))) << c.flags;
         EXPECT_EQ(path.GetType(), ERouterPath::kCurved);
     }
 }
 
 TEST_F(HeliSearchTest, ATargetBehindSwingsToItsSide) {
     for (float y : {300.0f, -300.0f}) {
-        auto s = Plan(V(0, 0, 2000), 0, V(-2000, y));
+        auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(-2000, y));
         ERouterPath path;
         ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
         ASSERT_EQ(Flights(path), 1);
         const ECurve& curve = Flight(path, 0);
         ASSERT_EQ(curve.GetDegree(), 3);
-        EXPECT_TRUE(Near(curve.mPoints[1], V(400, 0, 2000)));
-        EXPECT_TRUE(Near(curve.mPoints[2], V(0, y > 0 ? 400.0f : -400.0f, 2000))) << y;
+        EXPECT_TRUE(Near(curve.mPoints[1], HelisearchV(400, 0, 2000)));
+        EXPECT_TRUE(Near(curve.mPoints[2], HelisearchV(0, y > 0 ? 400.0f : -400.0f, 2000))) << y;
     }
 }
 
 TEST_F(HeliSearchTest, ANoFlightAreaIsFlownRound) {
     NoFlight(1500, 0, 300);
-    auto s = Plan(V(0, 0, 2000), 0, V(3000, 0));
+    auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, 0));
     EXPECT_TRUE(s->HasSeenNoFlightZone());
     ERouterPath path;
     ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
@@ -156,14 +158,14 @@ TEST_F(HeliSearchTest, ANoFlightAreaIsFlownRound) {
     }
     EXPECT_NEAR(std::fabs(Flight(path, 0).mPoints[Flight(path, 0).GetDegree()].y), 300.0f + clearance, 60.0f);
     // 0x80: no obstacles, straight through.
-    auto blind = Plan(V(0, 0, 2000), 0, V(3000, 0), 0x80);
+    auto blind = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, 0), 0x80);
     ASSERT_EQ(blind->GetPath(path), ERouterSearch::kSuccess);
     EXPECT_EQ(Flights(path), 1);
 }
 
 TEST_F(HeliSearchTest, NoWayOutOfANoFlightAreaReportsTwo) {
     NoFlight(0, 0, 1000);
-    auto s = Plan(V(0, 0, 2000), 0, V(3000, 0));
+    auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, 0));
     ERouterPath path;
     EXPECT_EQ(s->GetState(), ERouterSearch::kFailed);
     EXPECT_EQ(s->GetPath(path), ERouterSearch::kNoFlightZone);
@@ -171,47 +173,48 @@ TEST_F(HeliSearchTest, NoWayOutOfANoFlightAreaReportsTwo) {
 }
 
 TEST_F(HeliSearchTest, FromTheGroundAClimbIsFittedAndRetriedShorter) {
-    auto s = Plan(V(0, 0, 0), 0, V(4000, 0));
+    auto s = Plan(HelisearchV(0, 0, 0), 0, HelisearchV(4000, 0));
     ERouterPath path;
     ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
     EXPECT_EQ(s->GetTakeOffTries(), 1);
     ASSERT_GE(Flights(path), 2);
     const ECurve& up = Flight(path, 0);
     ASSERT_EQ(up.GetDegree(), 3);
-    EXPECT_TRUE(Near(up.mPoints[0], V(0, 0, 0)));
+    EXPECT_TRUE(Near(up.mPoints[0], HelisearchV(0, 0, 0)));
     EXPECT_FLOAT_EQ(up.mPoints[1].z, 300.0f);
     EXPECT_FLOAT_EQ(up.mPoints[3].z, 1000.0f);
 
     // A no-flight area right ahead of the start, outside the planning box of a flight to
     // the side: every climb starts into it, so all ten tries collide.
     NoFlight(300, 0, 160);
-    auto boxed = Plan(V(0, 0, 0), 0, V(0, 4000));
+    auto boxed = Plan(HelisearchV(0, 0, 0), 0, HelisearchV(0, 4000));
     EXPECT_EQ(boxed->GetState(), ERouterSearch::kFailed);
     EXPECT_EQ(boxed->GetTakeOffTries(), 10);
     EXPECT_FALSE(boxed->HasSeenNoFlightZone()) << "not in the planning box";
     // Already up: no climb.
-    auto high = Plan(V(0, 0, 1500), 0, V(4000, 0));
+    auto high = Plan(HelisearchV(0, 0, 1500), 0, HelisearchV(4000, 0));
     EXPECT_EQ(high->GetTakeOffTries(), 0);
 }
 
 TEST_F(HeliSearchTest, AnArrivalHeadingEndsWithALanding) {
-    auto s = Plan(V(0, 0, 2000), 0, V(4000, 0), 0x40, 0.0f);
+    auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(4000, 0), 0x40, 0.0f);
     ERouterPath path;
     ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess);
     ASSERT_GE(Flights(path), 2);
     const ECurve& landing = Flight(path, Flights(path) - 1);
-    EXPECT_TRUE(Near(landing.mPoints[landing.GetDegree()], V(4000, 0, 0)));
+    EXPECT_TRUE(Near(landing.mPoints[landing.GetDegree()], HelisearchV(4000, 0, 0)));
     // A heading that is not a number counts as none: no landing.
-    auto nan = Plan(V(0, 0, 2000), 0, V(4000, 0), 0x40, std::numeric_limits<float>::quiet_NaN());
+    auto nan =
+        Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(4000, 0), 0x40, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(nan->IsArrivalHeadingWanted());
     ASSERT_EQ(nan->GetPath(path), ERouterSearch::kSuccess);
     EXPECT_EQ(Flights(path), 1);
     // Target behind with an arrival heading: a swing to a point beside the start, then on.
-    auto behind = Plan(V(0, 0, 2000), 0, V(-3000, 500), 0x40, 3.14159f);
+    auto behind = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(-3000, 500), 0x40, 3.14159f);
     ASSERT_EQ(behind->GetPath(path), ERouterSearch::kSuccess);
     EXPECT_GE(behind->GetChain().size(), 2u);
     const ECurve& end = Flight(path, Flights(path) - 1);
-    EXPECT_TRUE(Near(end.mPoints[end.GetDegree()], V(-3000, 500, 0)));
+    EXPECT_TRUE(Near(end.mPoints[end.GetDegree()], HelisearchV(-3000, 500, 0)));
 }
 
 TEST_F(HeliSearchTest, DamagedMapsGiveTheirTexts) {
@@ -243,15 +246,15 @@ TEST_F(HeliSearchTest, DamagedMapsGiveTheirTexts) {
             if (stage == c.stage) c.damage(s);
         };
         testsupport::ConsoleMark mark;
-        auto s = Plan(V(0, 0, 2000), 0, V(4500, 0));
+        auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(4500, 0));
         EXPECT_EQ(s->GetState(), ERouterSearch::kFailed) << c.text;
         EXPECT_TRUE(mark.Has(c.text)) << c.text;
     }
 }
 
 TEST_F(HeliSearchTest, TheSavedFormRoundTripsAndPlansAfresh) {
-    EPointTarget target(V(3000, 0));
-    ERouterHeliSearch s(heli, V(0, 0, 2000), Heading(0.5f), &target, 0x40, 1.0f);
+    EPointTarget target(HelisearchV(3000, 0));
+    ERouterHeliSearch s(heli, HelisearchV(0, 0, 2000), Heading(0.5f), &target, 0x40, 1.0f);
     scenetest::TempDir dir;
     const std::string file = dir.File("heli.sav");
     auto save = [&](ERouterSearch& search) {
@@ -300,8 +303,8 @@ TEST_F(HeliSearchTest, TheSavedFormRoundTripsAndPlansAfresh) {
 
 TEST_F(HeliSearchTest, TheRouterPlansAHeliFlightInOneUpdate) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPointTarget target(V(3000, 0));
-    router.StartHeliSearch(heli, V(0, 0, 2000), Heading(0), &target, 0, -1.0f);
+    EPointTarget target(HelisearchV(3000, 0));
+    router.StartHeliSearch(heli, HelisearchV(0, 0, 2000), Heading(0), &target, 0, -1.0f);
     router.Update();
     ERouterPath path;
     EXPECT_EQ(router.PollSearch(heli, path), ERouterSearch::kSuccess);

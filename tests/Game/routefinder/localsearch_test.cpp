@@ -32,7 +32,7 @@ using routertest::Owners;
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl LocalsearchV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -91,7 +91,7 @@ protected:
         auto* o = new EGenericObject(kActorObject);
         o->mPrototype = BoxProto(hx, hy, hz);
         o->SetName(BLWString(u"block"));
-        o->SetTransform(V(at.x, at.y, hz), VisMatrix3x3_cl());
+        o->SetTransform(LocalsearchV(at.x, at.y, hz), VisMatrix3x3_cl());
         (*scene)->AddActor(o, false);
         return o;
     }
@@ -120,10 +120,10 @@ protected:
 };
 
 TEST_F(LocalSearchTest, APersonsBoxAndManoeuvreModel) {
-    EPerson* p = Person(V(0, 0, 0));
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
     p->SetRole(EPerson::kRoleSquad, false);
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
     const VisVector_cl e = s.GetCollisionBox().mBox.GetExtents();
     EXPECT_NEAR(e.x, 16.85f, 1e-4f);
@@ -140,53 +140,56 @@ TEST_F(LocalSearchTest, APersonsBoxAndManoeuvreModel) {
     EXPECT_FLOAT_EQ(s.GetSampleStep(), 5.0f);
 
     // Flags 0x8000 take the one-curve offers away.
-    ERouterLocalSearch noCurves(p, V(0, 0, 0), Heading(0), &target,
+    ERouterLocalSearch noCurves(p, LocalsearchV(0, 0, 0), Heading(0), &target,
                                 ERouterLocalSearch::kNoOneCurveToFreeNodes);
     EXPECT_FALSE(noCurves.UsesCurves());
     EXPECT_TRUE(s.UsesCurves());
 
     // A civilian weighs 2, an animal 1.
     p->SetRole(EPerson::kRoleCivilian, false);
-    EXPECT_EQ(ERouterLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0).GetWeight(), 2);
+    EXPECT_EQ(ERouterLocalSearch(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0).GetWeight(), 2);
     p->SetRole(EPerson::kRoleAnimal, false);
     EXPECT_EQ(ERouterSearch::WeightFor(p), 1);
 }
 
 TEST_F(LocalSearchTest, SetUpEndsEarlyWhereThereIsNothingToSearch) {
-    EPerson* p = Person(V(0, 0, 0));
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
     // Already there: success with an empty path.
-    EPointTarget here(V(2, 0, 0));
-    ERouterLocalSearch reached(p, V(0, 0, 0), Heading(0), &here, 0);
+    EPointTarget here(LocalsearchV(2, 0, 0));
+    ERouterLocalSearch reached(p, LocalsearchV(0, 0, 0), Heading(0), &here, 0);
     EXPECT_EQ(reached.GetState(), ERouterSearch::kSuccess);
     ERouterPath out(ERouterPath::kCurved);
-    out.AddNode(V(5, 5, 5), 0, 0);
+    out.AddNode(LocalsearchV(5, 5, 5), 0, 0);
     EXPECT_EQ(reached.GetPath(out), ERouterSearch::kSuccess);
     EXPECT_EQ(out.GetNodeCount(), 0) << "the empty path is copied";
 
     // An owner without shape and without engine object: canceled.
     auto* bare = new EGenericObject(kActorObject);
-    bare->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    bare->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(bare, false);
-    EPointTarget far(V(1000, 0, 0));
-    EXPECT_EQ(ERouterLocalSearch(bare, V(0, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kCanceled);
+    EPointTarget far(LocalsearchV(1000, 0, 0));
+    EXPECT_EQ(ERouterLocalSearch(bare, LocalsearchV(0, 0, 0), Heading(0), &far, 0).GetState(),
+              ERouterSearch::kCanceled);
 
     // A boat outside every water area fails.
     auto* boat = new EVehicle();
     boat->mPrototype = BoxProto(100, 40, 30);
     boat->mTerrainClass = ETerrainType::kBoat;
-    boat->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    boat->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(boat, false);
-    EXPECT_EQ(ERouterLocalSearch(boat, V(0, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(ERouterLocalSearch(boat, LocalsearchV(0, 0, 0), Heading(0), &far, 0).GetState(),
+              ERouterSearch::kFailed);
 
     // A start that is not a number.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(ERouterLocalSearch(p, V(nan, 0, 0), Heading(0), &far, 0).GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(ERouterLocalSearch(p, LocalsearchV(nan, 0, 0), Heading(0), &far, 0).GetState(),
+              ERouterSearch::kFailed);
 }
 
 TEST_F(LocalSearchTest, OpenGroundIsOneStraightMoveWithoutPlacing) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     ASSERT_EQ(s.GetOpenList().size(), 1u);
     const SearchItem& item = s.GetOpenList()[0];
     EXPECT_EQ(item.mType, SearchItem::kStraight);
@@ -212,10 +215,10 @@ TEST_F(LocalSearchTest, OpenGroundIsOneStraightMoveWithoutPlacing) {
 }
 
 TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
-    EPerson* p = Person(V(0, 0, 0));
-    EGenericObject* block = Block(V(500, 0), 100, 100);
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     s.Compute(10.0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "iterations " << s.GetIterations();
     ERouterPath path;
@@ -232,10 +235,10 @@ TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
 }
 
 TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(1000, 0), 150, 150);
-    EPointTarget inside(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    Block(LocalsearchV(1000, 0), 150, 150);
+    EPointTarget inside(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
     s.Compute(10.0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "open list exhausted after progress";
     ERouterPath path;
@@ -245,17 +248,17 @@ TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
 
     // Without a single move nearer than the start: failed.
     ScopedInt none("q4_rf_mscl", 0);
-    ERouterLocalSearch stopped(p, V(0, 0, 0), Heading(0), &inside, 0);
+    ERouterLocalSearch stopped(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
     stopped.Compute(10.0);
     EXPECT_EQ(stopped.GetState(), ERouterSearch::kFailed);
 }
 
 TEST_F(LocalSearchTest, LimitsWithProgressEndWithTheBestPath) {
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(1000, 0), 150, 150);
-    EPointTarget inside(V(1000, 0, 0));
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    Block(LocalsearchV(1000, 0), 150, 150);
+    EPointTarget inside(LocalsearchV(1000, 0, 0));
     ScopedInt limit("q4_rf_mscl", 3);
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
     s.Compute(10.0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccessWithLimit);
     EXPECT_EQ(s.GetIterations(), 4) << "the iteration over the limit ends the loop";
@@ -268,10 +271,10 @@ TEST_F(LocalSearchTest, TheBudgetIsReadAfterEveryValidatedItem) {
     SetAppClockSources(clock);
     TimeManager::GetInstance()->SetFixedStep(0.0);
 
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(1000, 0), 150, 150);
-    EPointTarget inside(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &inside, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    Block(LocalsearchV(1000, 0), 150, 150);
+    EPointTarget inside(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
     s.Compute(5.0 / 1024.0);
     EXPECT_EQ(s.GetIterations(), 5);
     EXPECT_EQ(s.GetState(), ERouterSearch::kComputing);
@@ -281,9 +284,9 @@ TEST_F(LocalSearchTest, TheBudgetIsReadAfterEveryValidatedItem) {
 }
 
 TEST_F(LocalSearchTest, AnOwnerThatLeftTheSceneCancelsTheSearch) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     (*scene)->RemoveActor(p); // deletes it
     s.Compute(1.0);
     EXPECT_EQ(s.GetState(), ERouterSearch::kCanceled);
@@ -293,9 +296,9 @@ TEST_F(LocalSearchTest, AnOwnerThatLeftTheSceneCancelsTheSearch) {
 }
 
 TEST_F(LocalSearchTest, TwoTargetPointsShareTheKeyOfPlainNodes) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointListTarget two({V(600, 0, 0), V(600, 300, 0)});
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &two, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointListTarget two({LocalsearchV(600, 0, 0), LocalsearchV(600, 300, 0)});
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &two, 0);
     ASSERT_EQ(s.GetStartNode()->mNeighbours.size(), 2u);
     std::vector<SearchNode*> targets;
     for (int32_t id : s.GetStartNode()->mNeighbours) targets.push_back(s.FindNode(id));
@@ -312,18 +315,19 @@ TEST_F(LocalSearchTest, ManoeuvresOfAVehicleByCase) {
     auto* car = new EVehicle();
     car->mPrototype = BoxProto(120, 50, 60);
     car->mTerrainClass = ETerrainType::kCar;
-    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    car->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(car, false);
-    EPointTarget far(V(5000, 0, 0));
-    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    EPointTarget far(LocalsearchV(5000, 0, 0));
+    ERouterLocalSearch s(car, LocalsearchV(0, 0, 0), Heading(0), &far, 0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
     EXPECT_TRUE(s.HasTurningModel());
     EXPECT_TRUE(s.HasTwoCurveManoeuvres());
     EXPECT_FLOAT_EQ(s.GetManoeuvreLength(), 250.0f);
     EXPECT_FLOAT_EQ(s.GetSampleStep(), 20.0f);
-    EXPECT_EQ(ERouterLocalSearch(car, V(0, 0, 0), Heading(0), &far, ERouterLocalSearch::kNoTurningModel)
-                  .HasTurningModel(),
-              false);
+    EXPECT_EQ(
+        ERouterLocalSearch(car, LocalsearchV(0, 0, 0), Heading(0), &far, ERouterLocalSearch::kNoTurningModel)
+            .HasTurningModel(),
+        false);
 
     struct Case {
         VisVector_cl to;
@@ -332,17 +336,18 @@ TEST_F(LocalSearchTest, ManoeuvresOfAVehicleByCase) {
     };
     // From (0, 0) facing +x; no arrival heading at the node.
     const Case cases[] = {
-        {V(1000, 20, 0), 1, 0, 0, "ahead within 3 degrees: one straight item"},
-        {V(-1000, 0, 0), 1, 0, 2, "behind: reverse straight and two ways to back out"},
-        {V(500, 500, 0), 0, 2, 2,
+        {LocalsearchV(1000, 20, 0), 1, 0, 0, "ahead within 3 degrees: one straight item"},
+        {LocalsearchV(-1000, 0, 0), 1, 0, 2, "behind: reverse straight and two ways to back out"},
+        {LocalsearchV(500, 500, 0), 0, 2, 2,
          "to the left ahead: a curve, a reverse curve (over 30 degrees), two-curve turns"},
-        {V(-500, 500, 0), 0, 2, 2, "to the left behind: a curve, a reverse curve, two-curve turns"},
+        {LocalsearchV(-500, 500, 0), 0, 2, 2,
+         "to the left behind: a curve, a reverse curve, two-curve turns"},
     };
     for (const Case& c : cases) {
         auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
         open.clear();
         SearchNode from;
-        from.mPosition = V(0, 0, 0);
+        from.mPosition = LocalsearchV(0, 0, 0);
         SearchNode to;
         to.mPosition = c.to;
         SearchPose pose;
@@ -376,7 +381,7 @@ TEST_F(LocalSearchTest, ManoeuvresOfAVehicleByCase) {
 
     // A node that coincides with the pose makes nothing.
     SearchNode here;
-    here.mPosition = V(0, 0, 0);
+    here.mPosition = LocalsearchV(0, 0, 0);
     SearchPose pose;
     s.Connect(&here, &here, pose, 0, 1, 0.0f, false);
     EXPECT_TRUE(s.GetOpenList().empty());
@@ -385,9 +390,9 @@ TEST_F(LocalSearchTest, ManoeuvresOfAVehicleByCase) {
 // ---- saved form of the common part ----
 
 TEST_F(LocalSearchTest, TheCommonPartsSavedForm) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(10, 20, 30), Heading(0.5f), &target, 0x40);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(10, 20, 30), Heading(0.5f), &target, 0x40);
     s.Compute(1.0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess);
     scenetest::TempDir dir;
@@ -438,9 +443,9 @@ TEST_F(LocalSearchTest, TheCommonPartsSavedForm) {
 }
 
 TEST_F(LocalSearchTest, ASavedSampleStepThatIsNoSaneNumberIsRefused) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     scenetest::TempDir dir;
     const std::string path = dir.File("search.sav");
     {
@@ -472,9 +477,9 @@ TEST_F(LocalSearchTest, ASavedSampleStepThatIsNoSaneNumberIsRefused) {
 
 TEST_F(LocalSearchTest, TheNodeCounterRaisedToTheTopByASavedSearchWrapsToOne) {
     ERouterLocalSearch::RaiseNodeCounter(std::numeric_limits<int32_t>::max() - 1);
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
     EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
     const int32_t last = ERouterLocalSearch::GetLastNodeId();
@@ -485,9 +490,9 @@ TEST_F(LocalSearchTest, TheNodeCounterRaisedToTheTopByASavedSearchWrapsToOne) {
 TEST_F(LocalSearchTest, AMoveFarLongerThanAnyMapFailsInsteadOfSamplingForEver) {
     // A damaged saved search may aim anywhere; beyond a million units a float loses the
     // sample step and the straight walk would never end.
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(2.0e9f, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(2.0e9f, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
     EXPECT_NE(s.GetState(), ERouterSearch::kSuccess);
 }
@@ -502,8 +507,9 @@ class ApproachTest : public LocalSearchTest {
 protected:
     // A search of a person at the origin towards (1000, 0), and an item of its first move.
     void Start(int32_t flags = 0) {
-        person = Person(V(0, 0, 0));
-        search = std::make_unique<ERouterLocalSearch>(person, V(0, 0, 0), Heading(0), &target, flags);
+        person = Person(LocalsearchV(0, 0, 0));
+        search =
+            std::make_unique<ERouterLocalSearch>(person, LocalsearchV(0, 0, 0), Heading(0), &target, flags);
         ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
         ASSERT_FALSE(search->GetOpenList().empty());
         item = search->GetOpenList()[0];
@@ -521,14 +527,14 @@ protected:
         return out;
     }
 
-    EPointTarget target{V(1000, 0, 0)};
+    EPointTarget target{LocalsearchV(1000, 0, 0)};
     EPerson* person = nullptr;
     std::unique_ptr<ERouterLocalSearch> search;
     SearchItem item;
 };
 
 TEST_F(ApproachTest, TheSilhouetteCornersOfASquareSeenFromThePose) {
-    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     Start();
     ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
     ASSERT_NE(shape, nullptr);
@@ -551,7 +557,7 @@ TEST_F(ApproachTest, TheSilhouetteCornersOfASquareSeenFromThePose) {
 }
 
 TEST_F(ApproachTest, WalkingRoundAnObstacleEndsAfterAllButOneCorner) {
-    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     Start();
     ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
     const int n = shape->GetOutline().GetPointCount();
@@ -569,10 +575,10 @@ TEST_F(ApproachTest, WalkingRoundAnObstacleEndsAfterAllButOneCorner) {
         corner.mSide = k.side;
         corner.mIndex = k.index;
         corner.mWalkCount = k.walk;
-        corner.mPosition = V(350, -150, 0);
+        corner.mPosition = LocalsearchV(350, -150, 0);
         SearchItem walk = item;
         walk.mStart = &corner;
-        walk.mPose.mPosition = V(350.0f + 50.0f * float(k.walk), -150, 0); // a fresh probe cell
+        walk.mPose.mPosition = LocalsearchV(350.0f + 50.0f * float(k.walk), -150, 0); // a fresh probe cell
         const int32_t before = ERouterLocalSearch::GetLastNodeId();
         search->AddApproachPoints(walk, shape);
         const SearchNode* made = nullptr;
@@ -589,13 +595,13 @@ TEST_F(ApproachTest, WalkingRoundAnObstacleEndsAfterAllButOneCorner) {
 }
 
 TEST_F(ApproachTest, NoDetoursMeansNoApproachOrDoorPoints) {
-    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     Start(ERouterLocalSearch::kNoDetours);
     const int32_t before = ERouterLocalSearch::GetLastNodeId();
     search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
     EXPECT_TRUE(Made(before).empty());
     SearchNode from, to;
-    to.mPosition = V(100, 0, 0);
+    to.mPosition = LocalsearchV(100, 0, 0);
     EXPECT_FALSE(search->RouteThroughDoor(&from, &to, SearchPose(), 0, 1, 0.0f));
     // And a search with the flag simply fails at the obstacle.
     search->Compute(1.0);
@@ -603,9 +609,10 @@ TEST_F(ApproachTest, NoDetoursMeansNoApproachOrDoorPoints) {
 }
 
 TEST_F(ApproachTest, ApproachPointsStayInsideTheMap) {
-    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     // The boundary ends at y 120: the corner point at y 129 lies outside, y -129 inside.
-    for (const VisVector_cl& p : {V(-2000, -2000), V(2000, -2000), V(2000, 120), V(-2000, 120)})
+    for (const VisVector_cl& p : {LocalsearchV(-2000, -2000), LocalsearchV(2000, -2000),
+                                  LocalsearchV(2000, 120), LocalsearchV(-2000, 120)})
         (*scene)->mMapOuterBoundaries->AddPoint(p, false);
     Start();
     const int32_t before = ERouterLocalSearch::GetLastNodeId();
@@ -623,9 +630,11 @@ TEST(CornerProbeKey, ProbesOfOneCellAreOne) {
         bool same;
     };
     const Case cases[] = {
-        {false, V(1, 1), V(3.9f, 3.9f), 0, 3, true},    {false, V(1, 1), V(4.1f, 1), 0, 0, false},
-        {true, V(1, 1), V(79, 79), 0.01f, 0.19f, true}, {true, V(1, 1), V(81, 1), 0, 0, false},
-        {true, V(1, 1), V(1, 1), 0.19f, 0.21f, false},
+        {false, LocalsearchV(1, 1), LocalsearchV(3.9f, 3.9f), 0, 3, true},
+        {false, LocalsearchV(1, 1), LocalsearchV(4.1f, 1), 0, 0, false},
+        {true, LocalsearchV(1, 1), LocalsearchV(79, 79), 0.01f, 0.19f, true},
+        {true, LocalsearchV(1, 1), LocalsearchV(81, 1), 0, 0, false},
+        {true, LocalsearchV(1, 1), LocalsearchV(1, 1), 0.19f, 0.21f, false},
     };
     for (const Case& c : cases) {
         CornerProbeKey a, b;
@@ -647,10 +656,10 @@ protected:
         ApproachTest::SetUp();
         auto* o = new EGenericObject(kActorObject);
         o->mPrototype = BoxProto(5, 5, 50);
-        o->mPrototype->mContainmentVolume =
-            std::make_unique<EOrientedBox>(V(200, 100, 100), V(0, -300, 0), VisMatrix3x3_cl());
+        o->mPrototype->mContainmentVolume = std::make_unique<EOrientedBox>(
+            LocalsearchV(200, 100, 100), LocalsearchV(0, -300, 0), VisMatrix3x3_cl());
         o->SetName(BLWString(u"house"));
-        o->SetTransform(V(0, 600, 0), VisMatrix3x3_cl());
+        o->SetTransform(LocalsearchV(0, 600, 0), VisMatrix3x3_cl());
         (*scene)->AddActor(o, false);
         zone = o;
     }
@@ -672,20 +681,29 @@ TEST_F(DoorTest, DoorKindsAndTheirPoints) {
     };
     const float y0 = 300.0f;
     const Case cases[] = {
-        {V(0, y0), V(1000, y0 + 50), {{0, 201, y0 + 10.05f}}, "leaving beyond the positive end"},
-        {V(0, y0), V(-1000, y0), {{1, -201, y0}}, "leaving beyond the negative end"},
-        {V(0, y0), V(0, y0 + 1000), {{2, 201, y0 + side}, {3, 201, y0 - side}}, "leaving sideways, positive"},
-        {V(0, y0),
-         V(0, y0 - 1000),
+        {LocalsearchV(0, y0),
+         LocalsearchV(1000, y0 + 50),
+         {{0, 201, y0 + 10.05f}},
+         "leaving beyond the positive end"},
+        {LocalsearchV(0, y0), LocalsearchV(-1000, y0), {{1, -201, y0}}, "leaving beyond the negative end"},
+        {LocalsearchV(0, y0),
+         LocalsearchV(0, y0 + 1000),
+         {{2, 201, y0 + side}, {3, 201, y0 - side}},
+         "leaving sideways, positive"},
+        {LocalsearchV(0, y0),
+         LocalsearchV(0, y0 - 1000),
          {{4, -201, y0 + side}, {5, -201, y0 - side}},
          "leaving sideways, negative"},
-        {V(1000, y0), V(0, y0), {{10, 199, y0}}, "entering from the positive end"},
-        {V(0, y0 - 1000), V(0, y0), {{14, -199, y0 + side}, {15, -199, y0 - side}}, "entering from the side"},
-        {V(1000, y0, 500),
-         V(0, y0, 500),
+        {LocalsearchV(1000, y0), LocalsearchV(0, y0), {{10, 199, y0}}, "entering from the positive end"},
+        {LocalsearchV(0, y0 - 1000),
+         LocalsearchV(0, y0),
+         {{14, -199, y0 + side}, {15, -199, y0 - side}},
+         "entering from the side"},
+        {LocalsearchV(1000, y0, 500),
+         LocalsearchV(0, y0, 500),
          {{20, 200, y0 + 100 + c}, {21, 200, y0 - 100 - c}},
          "over the zone"},
-        {V(0, y0), V(50, y0), {}, "within one zone"},
+        {LocalsearchV(0, y0), LocalsearchV(50, y0), {}, "within one zone"},
     };
     for (const Case& k : cases) {
         SearchNode from, to;
@@ -718,14 +736,14 @@ TEST_F(DoorTest, DoorKindsAndTheirPoints) {
     // A door node is never routed through a door again.
     SearchNode from, door;
     door.mZoneObject = zone;
-    door.mPosition = V(201, 300);
+    door.mPosition = LocalsearchV(201, 300);
     EXPECT_FALSE(search->RouteThroughDoor(&from, &door, SearchPose(), 0, 1, 0.0f));
 }
 
 TEST_F(DoorTest, APersonWalksIntoTheZoneThroughADoorAndOutAgain) {
-    EPerson* p = Person(V(-1000, 300, 0));
-    for (const auto& [from, to] :
-         {std::pair{V(-1000, 300), V(100, 300)}, std::pair{V(100, 300), V(-1000, 300)}}) {
+    EPerson* p = Person(LocalsearchV(-1000, 300, 0));
+    for (const auto& [from, to] : {std::pair{LocalsearchV(-1000, 300), LocalsearchV(100, 300)},
+                                   std::pair{LocalsearchV(100, 300), LocalsearchV(-1000, 300)}}) {
         p->SetTransform(from, VisMatrix3x3_cl());
         EPointTarget goal(to);
         ERouterLocalSearch s(p, from, Heading(0), &goal, 0);
@@ -747,10 +765,10 @@ TEST_F(DoorTest, APersonWalksIntoTheZoneThroughADoorAndOutAgain) {
 namespace {
 
 TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
-    EGenericObject* crate = Block(V(0, 0), 30, 30, 30);
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(600, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EGenericObject* crate = Block(LocalsearchV(0, 0), 30, 30, 30);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(600, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(crate);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(s.GetBlockingShape(), shape->GetID());
@@ -761,8 +779,8 @@ TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
     EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess) << "out of the crate it stands in";
 
     // A crate 16 beside the start is free at half the margin (1.5): 0.95 x 1.5 is added.
-    EGenericObject* near = Block(V(3000, 46), 30, 30, 30);
-    ERouterLocalSearch beside(p, V(3000, 0, 0), Heading(0), &target, 0);
+    EGenericObject* near = Block(LocalsearchV(3000, 46), 30, 30, 30);
+    ERouterLocalSearch beside(p, LocalsearchV(3000, 0, 0), Heading(0), &target, 0);
     EXPECT_EQ(beside.GetBlockingShape(), -1);
     EXPECT_NEAR(beside.GetCollisionBox().mBox.GetExtents().x, 14.0f + 0.95f * 1.5f, 1e-4f);
     EXPECT_EQ(beside.ClassifyObstacle(ERouteFinder::Get().GetObjectShape(near)), 0);
@@ -770,10 +788,10 @@ TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
 }
 
 TEST_F(LocalSearchTest, AProbeThatTouchesAnObstacleFailsWithoutApproachPoints) {
-    Block(V(500, 0), 100, 100);
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    Block(LocalsearchV(500, 0), 100, 100);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     SearchItem probe = s.GetOpenList()[0];
     probe.mType = SearchItem::kProbe;
     const int32_t before = ERouterLocalSearch::GetLastNodeId();
@@ -791,10 +809,10 @@ TEST_F(LocalSearchTest, ATwoCurveMoveIsTwoMovesInARow) {
     auto* car = new EVehicle();
     car->mPrototype = BoxProto(120, 50, 60);
     car->mTerrainClass = ETerrainType::kCar;
-    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    car->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(car, false);
-    EPointTarget behind(V(-1000, 0, 0));
-    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &behind, 0);
+    EPointTarget behind(LocalsearchV(-1000, 0, 0));
+    ERouterLocalSearch s(car, LocalsearchV(0, 0, 0), Heading(0), &behind, 0);
     const SearchItem* two = nullptr;
     for (const SearchItem& item : s.GetOpenList())
         if (item.mType == SearchItem::kTwoCurves) two = &item;
@@ -811,13 +829,13 @@ TEST_F(LocalSearchTest, ATwoCurveMoveIsTwoMovesInARow) {
 }
 
 TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget far(V(5000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &far, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget far(LocalsearchV(5000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &far, 0);
     auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
     open.clear();
     SearchNode from, to;
-    to.mPosition = V(-300, 0, 0);
+    to.mPosition = LocalsearchV(-300, 0, 0);
     SearchPose pose;
     pose.mGear = 1;
     s.Connect(&from, &to, pose, 0, 1, 50.0f, false);
@@ -837,13 +855,13 @@ TEST_F(LocalSearchTest, CostsOfTurningOnTheSpotAndNoDetours) {
     auto* car = new EVehicle();
     car->mPrototype = BoxProto(120, 50, 60);
     car->mTerrainClass = ETerrainType::kCar;
-    car->SetTransform(V(0, 3000, 0), VisMatrix3x3_cl());
+    car->SetTransform(LocalsearchV(0, 3000, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(car, false);
-    ERouterLocalSearch plain(car, V(0, 3000, 0), Heading(0), &far, ERouterLocalSearch::kNoDetours);
+    ERouterLocalSearch plain(car, LocalsearchV(0, 3000, 0), Heading(0), &far, ERouterLocalSearch::kNoDetours);
     EXPECT_FALSE(plain.HasTwoCurveManoeuvres());
     auto& list = const_cast<std::vector<SearchItem>&>(plain.GetOpenList());
     list.clear();
-    to.mPosition = V(500, 500, 0);
+    to.mPosition = LocalsearchV(500, 500, 0);
     to.mHasArrivalHeading = true;
     to.mArrivalHeading = 3.14159265f * 0.75f;
     plain.Connect(&from, &to, pose, 0, 1, 0.0f, false);
@@ -861,8 +879,9 @@ namespace {
 
 TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
     ETerrainType* water = w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}});
-    EVirtualObject* lake =
-        w.Volume({V(-2000, -1000), V(0, -1000), V(0, 1000), V(-2000, 1000)}, 300.0f, *water);
+    EVirtualObject* lake = w.Volume({LocalsearchV(-2000, -1000), LocalsearchV(0, -1000),
+                                     LocalsearchV(0, 1000), LocalsearchV(-2000, 1000)},
+                                    300.0f, *water);
     ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(lake));
     const auto* areas = ERouteFinder::Get().GetObjectShapes(lake);
     ASSERT_TRUE(areas && areas->size() == 1u);
@@ -871,10 +890,10 @@ TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
     auto* boat = new EVehicle();
     boat->mPrototype = BoxProto(100, 40, 30);
     boat->mTerrainClass = ETerrainType::kBoat;
-    boat->SetTransform(V(-500, 0, 0), VisMatrix3x3_cl());
+    boat->SetTransform(LocalsearchV(-500, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(boat, false);
-    EPointTarget target(V(-1500, 0, 0));
-    ERouterLocalSearch s(boat, V(-500, 0, 0), Heading(0), &target, 0);
+    EPointTarget target(LocalsearchV(-1500, 0, 0));
+    ERouterLocalSearch s(boat, LocalsearchV(-500, 0, 0), Heading(0), &target, 0);
     ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
     EXPECT_EQ(s.GetWaterArea(), area);
     const SearchItem item = s.GetOpenList()[0];
@@ -882,7 +901,7 @@ TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
     const std::vector<ECollisionObject*> shapes{area};
 
     // Straddling the shore: two corners wet, two dry.
-    box.SetPlacement(V(0, 0, 0), VisMatrix3x3_cl(), true);
+    box.SetPlacement(LocalsearchV(0, 0, 0), VisMatrix3x3_cl(), true);
     const int32_t before = ERouterLocalSearch::GetLastNodeId();
     EXPECT_FALSE(s.CheckWaterArea(item, box, shapes));
     int inward = 0;
@@ -896,7 +915,7 @@ TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
         }
     EXPECT_EQ(inward, 3) << "the nearest corner of the area and its two neighbours";
     // Three corners wet passes.
-    box.SetPlacement(V(-90, 0, 0), Heading(0.5f), true);
+    box.SetPlacement(LocalsearchV(-90, 0, 0), Heading(0.5f), true);
     EXPECT_TRUE(s.CheckWaterArea(item, box, shapes));
     ERouteFinder::Get().RemoveVirtualObject(lake);
 }
@@ -906,10 +925,10 @@ TEST_F(LocalSearchTest, ABoatsBoxMustBeMostlyInTheWater) {
 namespace {
 
 TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(500, 0), 100, 100);
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    Block(LocalsearchV(500, 0), 100, 100);
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     s.Compute(0.0); // one item: the straight move that collides
     Vision::Game.ClearDebugQueue();
     s.DebugDraw();
@@ -944,8 +963,9 @@ namespace {
 
 TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
     ETerrainType* wall = w.Type("Barricade", 0.0f);
-    EVirtualObject* l = w.Volume(
-        {V(400, -300), V(900, -300), V(900, -200), V(500, -200), V(500, 300), V(400, 300)}, 300.0f, *wall);
+    EVirtualObject* l = w.Volume({LocalsearchV(400, -300), LocalsearchV(900, -300), LocalsearchV(900, -200),
+                                  LocalsearchV(500, -200), LocalsearchV(500, 300), LocalsearchV(400, 300)},
+                                 300.0f, *wall);
     ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(l));
     ECollisionObject* area = (*ERouteFinder::Get().GetObjectShapes(l))[0];
     ASSERT_EQ(area->GetOutline().GetPointCount(), 6);
@@ -963,7 +983,7 @@ TEST_F(ApproachTest, TheSilhouetteAndTheNearestEdgeOfAnLShapedArea) {
 
     // From inside the notch the corners of the nearest edge (x = 500) are probed too.
     SearchItem notch = item;
-    notch.mPose.mPosition = V(700, 100, 0);
+    notch.mPose.mPosition = LocalsearchV(700, 100, 0);
     before = ERouterLocalSearch::GetLastNodeId();
     search->AddApproachPoints(notch, area);
     bool low = false, high = false;
@@ -986,30 +1006,33 @@ TEST_F(LocalSearchTest, ControlPointsOfTheForwardCurves) {
     auto* car = new EVehicle();
     car->mPrototype = BoxProto(120, 50, 60);
     car->mTerrainClass = ETerrainType::kCar;
-    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    car->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(car, false);
-    EPointTarget far(V(5000, 0, 0));
-    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    EPointTarget far(LocalsearchV(5000, 0, 0));
+    ERouterLocalSearch s(car, LocalsearchV(0, 0, 0), Heading(0), &far, 0);
     auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
     open.clear();
     SearchNode from, to;
-    to.mPosition = V(1000, 10, 0);
+    to.mPosition = LocalsearchV(1000, 10, 0);
     to.mHasArrivalHeading = true;
     to.mArrivalHeading = 0.5f;
     SearchPose pose;
     pose.mGear = 1;
     s.Connect(&from, &to, pose, 0, 1, 0.0f, false);
     const float h = 125.0f, c = std::cos(0.5f), sn = std::sin(0.5f);
-    const VisVector_cl beyond = V(1000 + h * c, 10 + h * sn);
+    const VisVector_cl beyond = LocalsearchV(1000 + h * c, 10 + h * sn);
     struct Golden {
         int type;
         std::vector<VisVector_cl> first, second;
     };
     const Golden golden[] = {
-        {SearchItem::kOneCurve, {V(0, 0), V(h, 0), V(1000 - h * c, 10 - h * sn), V(1000, 10)}, {}},
+        {SearchItem::kOneCurve,
+         {LocalsearchV(0, 0), LocalsearchV(h, 0), LocalsearchV(1000 - h * c, 10 - h * sn),
+          LocalsearchV(1000, 10)},
+         {}},
         {SearchItem::kTwoCurves,
-         {V(0, 0), V(h, 0), V(1000, 10), beyond},
-         {beyond, V((beyond.x + 1000) / 2, (beyond.y + 10) / 2), V(1000, 10)}},
+         {LocalsearchV(0, 0), LocalsearchV(h, 0), LocalsearchV(1000, 10), beyond},
+         {beyond, LocalsearchV((beyond.x + 1000) / 2, (beyond.y + 10) / 2), LocalsearchV(1000, 10)}},
     };
     ASSERT_EQ(open.size(), 2u);
     for (const Golden& g : golden) {
@@ -1040,16 +1063,16 @@ namespace {
 
 TEST_F(LocalSearchTest, AnItemToAReachedNodeIsDroppedWithoutValidation) {
     // The block would stop the straight move to the target and give it approach points.
-    Block(V(600, 0), 100, 100);
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    Block(LocalsearchV(600, 0), 100, 100);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
     ASSERT_EQ(open.size(), 1u);
     // A plain node on the way, taken first: reaching it puts the plain key in the reached
     // set, and the target node shares that key.
     SearchNode mid;
-    mid.mPosition = V(300, 0, 0);
+    mid.mPosition = LocalsearchV(300, 0, 0);
     SearchItem first = open[0];
     first.mTarget = &mid;
     first.mPriority = 1.0f;
@@ -1071,17 +1094,17 @@ TEST_F(LocalSearchTest, AnItemToAReachedNodeIsDroppedWithoutValidation) {
 }
 
 TEST_F(LocalSearchTest, AZeroLengthPathFails) {
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    ERouterLocalSearch s(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(LocalsearchV(0, 0, 0));
+    EPointTarget target(LocalsearchV(1000, 0, 0));
+    ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
     ASSERT_EQ(open.size(), 1u);
     // A move that starts where it ends, at the target: it reaches the target but the path
     // it gives has no length.
     SearchNode there;
-    there.mPosition = V(1000, 0, 0);
+    there.mPosition = LocalsearchV(1000, 0, 0);
     open[0].mTarget = &there;
-    open[0].mPose.mPosition = V(1000, 0, 0);
+    open[0].mPose.mPosition = LocalsearchV(1000, 0, 0);
     s.Compute(10.0);
     EXPECT_EQ(s.GetMoves().size(), 1u);
     EXPECT_EQ(s.GetState(), ERouterSearch::kFailed);
@@ -1104,16 +1127,16 @@ protected:
         car = new RecordingCar();
         car->mPrototype = BoxProto(120, 50, 60);
         car->mTerrainClass = ETerrainType::kCar;
-        car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+        car->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
         (*scene)->AddActor(car, false);
         // A post beside the line from (0, 0) to (300, 0): near enough to be swept against,
         // too far to be touched.
-        Block(V(150, -120), 10, 10, 10);
-        search = std::make_unique<ERouterLocalSearch>(car, V(0, 0, 0), Heading(0), &far, 0);
+        Block(LocalsearchV(150, -120), 10, 10, 10);
+        search = std::make_unique<ERouterLocalSearch>(car, LocalsearchV(0, 0, 0), Heading(0), &far, 0);
         ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
         item = search->GetOpenList()[0];
         item.mTarget = &to;
-        item.mPose.mPosition = V(0, 0, 0);
+        item.mPose.mPosition = LocalsearchV(0, 0, 0);
         item.mPose.mHeading = 0.0f;
         item.mGear = 1;
     }
@@ -1123,14 +1146,14 @@ protected:
     }
 
     RecordingCar* car = nullptr;
-    EPointTarget far{V(5000, 0, 0)};
+    EPointTarget far{LocalsearchV(5000, 0, 0)};
     std::unique_ptr<ERouterLocalSearch> search;
     SearchNode to;
     SearchItem item;
 };
 
 TEST_F(PlacedStepsTest, HeightFollowsTheMoveOnlyForPlacementModeZero) {
-    to.mPosition = V(300, 0, 60);
+    to.mPosition = LocalsearchV(300, 0, 60);
     struct Case {
         int mode;
         int type;
@@ -1147,7 +1170,8 @@ TEST_F(PlacedStepsTest, HeightFollowsTheMoveOnlyForPlacementModeZero) {
         car->mPlaced.clear();
         SearchItem i = item;
         i.mType = c.type;
-        i.mCurve1.SetCubic(V(0, 0, 0), V(100, 0, 20), V(200, 0, 40), V(300, 0, 60));
+        i.mCurve1.SetCubic(LocalsearchV(0, 0, 0), LocalsearchV(100, 0, 20), LocalsearchV(200, 0, 40),
+                           LocalsearchV(300, 0, 60));
         SearchPose end;
         ASSERT_NE(search->ValidateMove(i, end), 0) << c.mode << " " << c.type;
         ASSERT_GE(car->mPlaced.size(), 5u) << "stepped near the post";
@@ -1161,7 +1185,7 @@ TEST_F(PlacedStepsTest, HeightFollowsTheMoveOnlyForPlacementModeZero) {
 }
 
 TEST_F(PlacedStepsTest, CurveStepsStayBetweenEightAndFortyUnitsForAVehicle) {
-    to.mPosition = V(300, 0, 0);
+    to.mPosition = LocalsearchV(300, 0, 0);
     struct Case {
         VisVector_cl b, c;
         bool floor; // whether every step but the last keeps the lower bound
@@ -1170,19 +1194,19 @@ TEST_F(PlacedStepsTest, CurveStepsStayBetweenEightAndFortyUnitsForAVehicle) {
     // The curves lie on the line; their speed along it is far from even. Where a doubled
     // step overshoots the upper bound, the halved step is taken however short it is.
     const Case cases[] = {
-        {V(0, 0), V(0, 0), false, "slow start, fast end"},
-        {V(300, 0), V(300, 0), true, "fast start, slow end"},
-        {V(100, 0), V(200, 0), true, "even"},
+        {LocalsearchV(0, 0), LocalsearchV(0, 0), false, "slow start, fast end"},
+        {LocalsearchV(300, 0), LocalsearchV(300, 0), true, "fast start, slow end"},
+        {LocalsearchV(100, 0), LocalsearchV(200, 0), true, "even"},
     };
     for (const Case& c : cases) {
         car->mPlaced.clear();
         SearchItem i = item;
         i.mType = SearchItem::kOneCurve;
-        i.mCurve1.SetCubic(V(0, 0), c.b, c.c, V(300, 0));
+        i.mCurve1.SetCubic(LocalsearchV(0, 0), c.b, c.c, LocalsearchV(300, 0));
         SearchPose end;
         ASSERT_NE(search->ValidateMove(i, end), 0) << c.what;
         ASSERT_GE(car->mPlaced.size(), 2u) << c.what;
-        VisVector_cl last = V(0, 0);
+        VisVector_cl last = LocalsearchV(0, 0);
         for (size_t k = 0; k < car->mPlaced.size(); ++k) {
             const float d = std::fabs(car->mPlaced[k].x - last.x);
             EXPECT_LE(d, 40.0f + 1e-3f) << c.what << " step " << k;
@@ -1207,19 +1231,19 @@ TEST_F(LocalSearchTest, ControlPointsOfTheBackwardAndTurningManoeuvres) {
     auto* car = new EVehicle();
     car->mPrototype = BoxProto(120, 50, 60);
     car->mTerrainClass = ETerrainType::kCar;
-    car->SetTransform(V(0, 0, 0), VisMatrix3x3_cl());
+    car->SetTransform(LocalsearchV(0, 0, 0), VisMatrix3x3_cl());
     (*scene)->AddActor(car, false);
-    EPointTarget far(V(5000, 0, 0));
-    ERouterLocalSearch s(car, V(0, 0, 0), Heading(0), &far, 0);
+    EPointTarget far(LocalsearchV(5000, 0, 0));
+    ERouterLocalSearch s(car, LocalsearchV(0, 0, 0), Heading(0), &far, 0);
     auto& open = const_cast<std::vector<SearchItem>&>(s.GetOpenList());
     const float h = 125.0f;
-    auto dir = [](float a) { return V(std::cos(a), std::sin(a)); };
-    auto perp = [](const VisVector_cl& v) { return V(-v.y, v.x); };
+    auto dir = [](float a) { return LocalsearchV(std::cos(a), std::sin(a)); };
+    auto perp = [](const VisVector_cl& v) { return LocalsearchV(-v.y, v.x); };
     auto scaled = [](const VisVector_cl& v, float len) {
         return v * (len / std::sqrt(v.x * v.x + v.y * v.y));
     };
     auto mid = [](const VisVector_cl& a, const VisVector_cl& b) { return (a + b) * 0.5f; };
-    const VisVector_cl P = V(0, 0);
+    const VisVector_cl P = LocalsearchV(0, 0);
 
     struct Golden {
         int type, gear;
@@ -1232,10 +1256,10 @@ TEST_F(LocalSearchTest, ControlPointsOfTheBackwardAndTurningManoeuvres) {
         const char* what;
     };
     // Behind, arriving at 0.5 rad: reverse curve, and reverse past the node then forward.
-    const VisVector_cl nb = V(-1000, -10);
+    const VisVector_cl nb = LocalsearchV(-1000, -10);
     const VisVector_cl past = nb - dir(0.5f) * h;
     // To the left and ahead, arriving at 2 rad (a change of over 0.6 pi).
-    const VisVector_cl nt = V(500, 500);
+    const VisVector_cl nt = LocalsearchV(500, 500);
     const float t2 = 2.0f;
     const VisVector_cl T = P + dir(0) * h - perp(dir(t2)) * h;
     const VisVector_cl u = scaled(T - (P + dir(0) * h), h);
@@ -1301,7 +1325,7 @@ namespace {
 // edge as a walked node; the turn at the corner is square, so the walked node is moved
 // a full quarter of the manoeuvre length (80 / 4) off the edge, away from the block.
 TEST_F(ApproachTest, TheNextCornerIsWalkedAndShiftedOffTheEdge) {
-    EGenericObject* block = Block(V(500, 0), 100, 100);
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     Start();
     ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(block);
     ASSERT_NE(shape, nullptr);

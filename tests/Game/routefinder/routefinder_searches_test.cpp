@@ -31,11 +31,11 @@ using routertest::Owners;
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl RoutefinderSearchesV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
-VisMatrix3x3_cl Heading(float h) {
+VisMatrix3x3_cl RoutefinderSearchesHeading(float h) {
     VisMatrix3x3_cl r;
     SetRotationMatrixZ(r, h);
     return r;
@@ -114,7 +114,7 @@ protected:
         auto* p = new EPerson();
         p->mPrototype = BoxProto(1, 1, 1);
         p->mTerrainClass = ETerrainType::kSquad;
-        p->SetTransform(at, Heading(0));
+        p->SetTransform(at, RoutefinderSearchesHeading(0));
         (*scene)->AddActor(p, false);
         p->SetRole(role, false);
         return p;
@@ -123,7 +123,7 @@ protected:
         auto* o = new EGenericObject(kActorObject);
         o->mPrototype = BoxProto(hx, hy, hz);
         o->SetName(BLWString(u"block"));
-        o->SetTransform(V(at.x, at.y, hz), VisMatrix3x3_cl());
+        o->SetTransform(RoutefinderSearchesV(at.x, at.y, hz), VisMatrix3x3_cl());
         (*scene)->AddActor(o, false);
         return o;
     }
@@ -154,30 +154,30 @@ protected:
 
 TEST_F(RouterSearchesTest, ASecondSearchForAnOwnerReplacesTheFirst) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
     ERouterSearch* first = router.GetSearch(p);
     ASSERT_NE(first, nullptr);
-    EPointTarget other(V(0, 800, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &other, 0);
+    EPointTarget other(RoutefinderSearchesV(0, 800, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &other, 0);
     ERouterSearch* second = router.GetSearch(p);
     EXPECT_EQ(router.GetSearchCount(), 1);
     ASSERT_EQ(router.GetActiveSearches().size(), 1u);
     EXPECT_EQ(router.GetActiveSearches()[0], second);
     // The search keeps its own copy of the target.
     EXPECT_NE(second->GetTarget(), &other);
-    EXPECT_FLOAT_EQ(second->GetTarget()->GetEstimate(V(0, 800, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(second->GetTarget()->GetEstimate(RoutefinderSearchesV(0, 800, 0)), 0.0f);
 }
 
 TEST_F(RouterSearchesTest, PollingAnswersOnceAFinishedSearch) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
     ERouterPath path;
     EXPECT_EQ(router.PollSearch(p, path), 0) << "no search";
 
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
     EXPECT_EQ(router.PollSearch(p, path), ERouterSearch::kComputing);
     EXPECT_NE(router.GetSearch(p), nullptr) << "a computing search stays";
     router.Update();
@@ -191,9 +191,9 @@ TEST_F(RouterSearchesTest, PollingAnswersOnceAFinishedSearch) {
 
 TEST_F(RouterSearchesTest, ASearchFinalAtTheStartStillJoinsTheActiveList) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget here(V(0, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &here, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EPointTarget here(RoutefinderSearchesV(0, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &here, 0);
     ASSERT_EQ(router.GetSearch(p)->GetState(), ERouterSearch::kSuccess);
     EXPECT_EQ(router.GetActiveSearches().size(), 1u);
     router.Update();
@@ -205,11 +205,11 @@ TEST_F(RouterSearchesTest, ASearchFinalAtTheStartStillJoinsTheActiveList) {
 
 TEST_F(RouterSearchesTest, CancellingAndRemovingDeleteWithoutReport) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* a = Person(V(0, 0, 0));
-    EPerson* b = Person(V(0, 500, 0));
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(a, V(0, 0, 0), Heading(0), &target, 0);
-    router.StartLocalSearch(b, V(0, 500, 0), Heading(0), &target, 0);
+    EPerson* a = Person(RoutefinderSearchesV(0, 0, 0));
+    EPerson* b = Person(RoutefinderSearchesV(0, 500, 0));
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(a, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
+    router.StartLocalSearch(b, RoutefinderSearchesV(0, 500, 0), RoutefinderSearchesHeading(0), &target, 0);
     router.CancelSearch(a);
     ERouterPath path;
     EXPECT_EQ(router.PollSearch(a, path), 0);
@@ -223,9 +223,9 @@ TEST_F(RouterSearchesTest, CancellingAndRemovingDeleteWithoutReport) {
 
 TEST_F(RouterSearchesTest, ClearEmptiesSearchesCounterAndTestCases) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
     router.mPathFollowCounter = 7;
     router.mTestCases.emplace_back();
     router.Clear();
@@ -239,13 +239,13 @@ TEST_F(RouterSearchesTest, ClearEmptiesSearchesCounterAndTestCases) {
 
 TEST_F(RouterSearchesTest, WeightsOrderTheActiveListFirstComeFirstServed) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* animal = Person(V(0, 0, 0), EPerson::kRoleAnimal);
-    EPerson* first = Person(V(0, 300, 0));
-    EPerson* civilian = Person(V(0, 900, 0), EPerson::kRoleCivilian);
-    EPerson* second = Person(V(0, 600, 0));
-    EPointTarget target(V(2000, 0, 0));
+    EPerson* animal = Person(RoutefinderSearchesV(0, 0, 0), EPerson::kRoleAnimal);
+    EPerson* first = Person(RoutefinderSearchesV(0, 300, 0));
+    EPerson* civilian = Person(RoutefinderSearchesV(0, 900, 0), EPerson::kRoleCivilian);
+    EPerson* second = Person(RoutefinderSearchesV(0, 600, 0));
+    EPointTarget target(RoutefinderSearchesV(2000, 0, 0));
     for (EPerson* p : {animal, first, civilian, second})
-        router.StartLocalSearch(p, p->GetLogicalPosition(), Heading(0), &target, 0);
+        router.StartLocalSearch(p, p->GetLogicalPosition(), RoutefinderSearchesHeading(0), &target, 0);
     const std::vector<ERouterSearch*> expected = {router.GetSearch(first), router.GetSearch(second),
                                                   router.GetSearch(civilian), router.GetSearch(animal)};
     EXPECT_EQ(router.GetActiveSearches(), expected);
@@ -320,10 +320,10 @@ TEST_F(RouterSearchesTest, UpdateRegistersItsProfilingElementOnce) {
 TEST_F(RouterSearchesTest, RemovingAnObstacleUnderARunningSearchLeavesNoPointerToIt) {
     ScopedTestClock clock;
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EGenericObject* block = Block(V(1000, 0), 150, 150);
-    EPointTarget beyond(V(2000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &beyond, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EGenericObject* block = Block(RoutefinderSearchesV(1000, 0), 150, 150);
+    EPointTarget beyond(RoutefinderSearchesV(2000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* search = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
     // A few items: the block stops the straight line and corner nodes are made round it.
     for (int i = 0; i < 3; ++i) search->Compute(0.0);
@@ -350,10 +350,10 @@ TEST_F(RouterSearchesTest, RemovingAnObstacleUnderARunningSearchLeavesNoPointerT
 
 TEST_F(RouterSearchesTest, MergingAndRefreshingShapesUnderARunningSearchAreSafe) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EGenericObject* block = Block(V(1000, 0), 150, 150);
-    EPointTarget beyond(V(2000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &beyond, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EGenericObject* block = Block(RoutefinderSearchesV(1000, 0), 150, 150);
+    EPointTarget beyond(RoutefinderSearchesV(2000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* search = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
     for (int i = 0; i < 3; ++i) search->Compute(0.0);
     const ECollisionObject* old = router.GetObjectShape(block);
@@ -381,9 +381,9 @@ TEST_F(RouterSearchesTest, AnEmptyRouterSavesItsCounterAndNoSearch) {
 
 TEST_F(RouterSearchesTest, AFinishedUnpolledSearchIsRestoredIntoTheMapOnly) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
     router.Update();
     const std::vector<uint8_t> bytes = Save();
     router.CancelSearch(p);
@@ -397,11 +397,11 @@ TEST_F(RouterSearchesTest, AFinishedUnpolledSearchIsRestoredIntoTheMapOnly) {
 
 TEST_F(RouterSearchesTest, ReadingDropsSearchesOfMissingOwnersAndRefusesUnknownKinds) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    EPerson* q = Person(V(0, 400, 0));
-    EPointTarget target(V(1000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &target, 0);
-    router.StartLocalSearch(q, V(0, 400, 0), Heading(0), &target, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    EPerson* q = Person(RoutefinderSearchesV(0, 400, 0));
+    EPointTarget target(RoutefinderSearchesV(1000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &target, 0);
+    router.StartLocalSearch(q, RoutefinderSearchesV(0, 400, 0), RoutefinderSearchesHeading(0), &target, 0);
     std::vector<uint8_t> bytes = Save();
     router.CancelSearch(p);
     router.CancelSearch(q);
@@ -429,20 +429,20 @@ TEST_F(RouterSearchesTest, ReadingDropsSearchesOfMissingOwnersAndRefusesUnknownK
 TEST_F(RouterSearchesTest, ASavedComputingSearchResumesToTheSamePath) {
     ScopedTestClock clock;
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(1000, 0), 150, 150);
-    Block(V(1400, 300), 100, 100);
-    EPointTarget beyond(V(2200, 100, 0));
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    Block(RoutefinderSearchesV(1000, 0), 150, 150);
+    Block(RoutefinderSearchesV(1400, 300), 100, 100);
+    EPointTarget beyond(RoutefinderSearchesV(2200, 100, 0));
 
     // The whole run in one go.
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &beyond, 0);
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     router.GetSearch(p)->Compute(1e9);
     ERouterPath whole;
     ASSERT_EQ(router.PollSearch(p, whole), ERouterSearch::kSuccess);
     const auto* uninterrupted = &whole;
 
     // The same search stopped after a few items, saved, dropped and read back.
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &beyond, 0);
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* running = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
     for (int i = 0; i < 4; ++i) running->Compute(0.0);
     ASSERT_EQ(running->GetState(), ERouterSearch::kComputing);
@@ -478,10 +478,10 @@ TEST_F(RouterSearchesTest, ASavedComputingSearchResumesToTheSamePath) {
 
 TEST_F(RouterSearchesTest, NodesMadeAfterLoadingNeverReuseALoadedId) {
     ERouteFinder& router = ERouteFinder::Get();
-    EPerson* p = Person(V(0, 0, 0));
-    Block(V(1000, 0), 150, 150);
-    EPointTarget beyond(V(2000, 0, 0));
-    router.StartLocalSearch(p, V(0, 0, 0), Heading(0), &beyond, 0);
+    EPerson* p = Person(RoutefinderSearchesV(0, 0, 0));
+    Block(RoutefinderSearchesV(1000, 0), 150, 150);
+    EPointTarget beyond(RoutefinderSearchesV(2000, 0, 0));
+    router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* running = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
     for (int i = 0; i < 2; ++i) running->Compute(0.0);
     std::vector<uint8_t> bytes = Save();
@@ -521,11 +521,12 @@ protected:
     // A person's search round two blocks, stopped after a few items.
     void SetUp() override {
         RouterSearchesTest::SetUp();
-        p = Person(V(0, 0, 0));
-        Block(V(1000, 0), 150, 150);
-        Block(V(1400, 300), 100, 100);
-        target = std::make_unique<EPointTarget>(V(2200, 100, 0));
-        search = std::make_unique<ERouterLocalSearch>(p, V(0, 0, 0), Heading(0), target.get(), 0);
+        p = Person(RoutefinderSearchesV(0, 0, 0));
+        Block(RoutefinderSearchesV(1000, 0), 150, 150);
+        Block(RoutefinderSearchesV(1400, 300), 100, 100);
+        target = std::make_unique<EPointTarget>(RoutefinderSearchesV(2200, 100, 0));
+        search = std::make_unique<ERouterLocalSearch>(p, RoutefinderSearchesV(0, 0, 0),
+                                                      RoutefinderSearchesHeading(0), target.get(), 0);
         for (int i = 0; i < 4; ++i) search->Compute(0.0);
         ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
         path = dir.File("local.sav");
@@ -578,7 +579,6 @@ protected:
             ASSERT_TRUE(key.SerializeFrom(in));
             in.Read(v);
         }
-        SearchPose pose;
         VisVector_cl position;
         float heading;
         char gear;

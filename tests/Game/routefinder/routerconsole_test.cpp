@@ -29,7 +29,7 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl RouterconsoleV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -109,8 +109,8 @@ TEST_F(RouterConsoleTest, WithoutTheVehicleTheToolsRefuse) {
 
 TEST_F(RouterConsoleTest, TheTimingsPrintTheirLinesAndRemoveTheVehicle) {
     MakeAmbulance();
-    Block(V(300, 0, 50));
-    Block(V(-300, 0, 50));
+    Block(RouterconsoleV(300, 0, 50));
+    Block(RouterconsoleV(-300, 0, 50));
     const int before = Actors();
     struct Case {
         const char* command;
@@ -136,7 +136,8 @@ TEST_F(RouterConsoleTest, StreetSearchTestLeavesItsVehicle) {
     MakeAmbulance();
     auto* street = new EStreet();
     street->mStreetType = EStreet::kCarStreet;
-    for (const VisVector_cl& p : {V(-1000, 0), V(3000, 0)}) street->mPoints.AddPoint(p, false);
+    for (const VisVector_cl& p : {RouterconsoleV(-1000, 0), RouterconsoleV(3000, 0)})
+        street->mPoints.AddPoint(p, false);
     for (auto* node = street->mPoints.mPointList.GetHead(); node; node = node->next)
         street->mWidths[node->value->mPointID] = 100.0f;
     (*scene)->AddActor(street, false);
@@ -165,23 +166,25 @@ TEST_F(RouterConsoleTest, StreetSearchTestLeavesItsVehicle) {
 
 TEST_F(RouterConsoleTest, AreasAnswerWithTheFirstVolumeHoldingThePoint) {
     ERouteFinder& router = ERouteFinder::Get();
-    EXPECT_EQ(router.GetAreaAt(V(50, 50)), 0);
+    EXPECT_EQ(router.GetAreaAt(RouterconsoleV(50, 50)), 0);
     ETerrainType* mud = w.Type("Mud", 0.5f);
-    EVirtualObject* area = w.Volume({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, 200, *mud);
+    EVirtualObject* area = w.Volume(
+        {RouterconsoleV(0, 0), RouterconsoleV(100, 0), RouterconsoleV(100, 100), RouterconsoleV(0, 100)}, 200,
+        *mud);
     ASSERT_TRUE(router.AddVirtualObject(area));
     const ECollisionObject* shape = router.GetObjectShapes(area)->front();
-    EXPECT_EQ(router.GetAreaAt(V(50, 50)), shape->GetID());
-    EXPECT_EQ(router.GetAreaAt(V(150, 50)), 0);
-    Block(V(500, 500, 50));
-    EXPECT_EQ(router.GetAreaAt(V(500, 500)), 0) << "boxes are no areas";
+    EXPECT_EQ(router.GetAreaAt(RouterconsoleV(50, 50)), shape->GetID());
+    EXPECT_EQ(router.GetAreaAt(RouterconsoleV(150, 50)), 0);
+    Block(RouterconsoleV(500, 500, 50));
+    EXPECT_EQ(router.GetAreaAt(RouterconsoleV(500, 500)), 0) << "boxes are no areas";
     router.RemoveVirtualObject(area);
-    EXPECT_EQ(router.GetAreaAt(V(50, 50)), 0);
+    EXPECT_EQ(router.GetAreaAt(RouterconsoleV(50, 50)), 0);
 }
 
 TEST_F(RouterConsoleTest, DebugDrawingOnlyWhenSwitchedOn) {
     BLVariable* debug = GetVariableManager()->Find("q4_rf_debug");
     ASSERT_NE(debug, nullptr);
-    Block(V(0, 0, 50));
+    Block(RouterconsoleV(0, 0, 50));
     Vision::Game.ClearDebugQueue();
     debug->SetInt(0);
     ERouteFinder::Get().DebugDraw();

@@ -21,7 +21,7 @@ using routertest::Yaw;
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl RoutergridV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z);
 }
 
@@ -32,8 +32,8 @@ float Mid(int cell) {
 
 std::unique_ptr<ECollisionBox> Box(const VisVector_cl& half, const VisVector_cl& centre,
                                    Actor* owner = nullptr) {
-    return std::make_unique<ECollisionBox>(half, centre, VisMatrix3x3_cl(), V(0, 0, 0), VisMatrix3x3_cl(),
-                                           owner, false);
+    return std::make_unique<ECollisionBox>(half, centre, VisMatrix3x3_cl(), RoutergridV(0, 0, 0),
+                                           VisMatrix3x3_cl(), owner, false);
 }
 
 std::vector<ECollisionObject*> Cell(const ERouterGrid& grid, int x, int y) {
@@ -56,13 +56,14 @@ TEST(ERouterGrid, CellOfACoordinate) {
     };
     for (const Case& c : cases) EXPECT_EQ(ERouterGrid::GetCell(c.c), c.cell) << c.c;
     EXPECT_EQ(ERouterGrid::GetCellIndex(0, -1), 256 + 255 * 513);
-    const ERouterGrid::CellRange inverted = ERouterGrid::GetCellRange(V(100, 100), V(-100, -100));
+    const ERouterGrid::CellRange inverted =
+        ERouterGrid::GetCellRange(RoutergridV(100, 100), RoutergridV(-100, -100));
     EXPECT_GT(inverted.x0, inverted.x1); // empty, as given
 }
 
 TEST(ERouterGrid, FilingByBounds) {
     ERouterGrid grid;
-    auto across = Box(V(5, 5, 5), V(0, 33, 0));
+    auto across = Box(RoutergridV(5, 5, 5), RoutergridV(0, 33, 0));
     grid.Insert(across.get());
     EXPECT_EQ(Cell(grid, 255, 256), std::vector<ECollisionObject*>{across.get()});
     EXPECT_EQ(Cell(grid, 256, 256), std::vector<ECollisionObject*>{across.get()});
@@ -70,14 +71,14 @@ TEST(ERouterGrid, FilingByBounds) {
     EXPECT_EQ(across->mCellRange[0], 255);
     EXPECT_EQ(across->mCellRange[2], 256);
 
-    auto outside = Box(V(1000, 5, 5), V(17448, 33, 0)); // x from 16448 to 18448
+    auto outside = Box(RoutergridV(1000, 5, 5), RoutergridV(17448, 33, 0)); // x from 16448 to 18448
     grid.Insert(outside.get());
     EXPECT_EQ(outside->mCellRange[0], 512);
     EXPECT_EQ(outside->mCellRange[2], 512);
     EXPECT_EQ(Cell(grid, 512, 256), std::vector<ECollisionObject*>{outside.get()});
 
     // Coordinates that are not numbers land in border cells.
-    auto broken = Box(V(1, 1, 1), V(std::numeric_limits<float>::quiet_NaN(), 1e30f, 0));
+    auto broken = Box(RoutergridV(1, 1, 1), RoutergridV(std::numeric_limits<float>::quiet_NaN(), 1e30f, 0));
     grid.Insert(broken.get());
     EXPECT_EQ(broken->mCellRange[0], 0);
     EXPECT_EQ(broken->mCellRange[1], 512);
@@ -87,19 +88,19 @@ TEST(ERouterGrid, FilingByBounds) {
 
 TEST(ERouterGrid, OrderKeptByInsertUpdateAndRemove) {
     ERouterGrid grid;
-    auto a = Box(V(5, 5, 5), V(Mid(300), Mid(300)));
-    auto b = Box(V(5, 5, 5), V(Mid(300), Mid(300)));
-    auto c = Box(V(40, 5, 5), V(Mid(300) + 32, Mid(300))); // cells 300 and 301
+    auto a = Box(RoutergridV(5, 5, 5), RoutergridV(Mid(300), Mid(300)));
+    auto b = Box(RoutergridV(5, 5, 5), RoutergridV(Mid(300), Mid(300)));
+    auto c = Box(RoutergridV(40, 5, 5), RoutergridV(Mid(300) + 32, Mid(300))); // cells 300 and 301
     for (auto* s : {a.get(), b.get(), c.get()}) grid.Insert(s);
     using List = std::vector<ECollisionObject*>;
     EXPECT_EQ(Cell(grid, 300, 300), (List{a.get(), b.get(), c.get()}));
 
     grid.Update(a.get()); // same range: nothing moves
     EXPECT_EQ(Cell(grid, 300, 300), (List{a.get(), b.get(), c.get()}));
-    a->SetPosition(V(Mid(300) + 1, Mid(300)), true); // still the same cell
+    a->SetPosition(RoutergridV(Mid(300) + 1, Mid(300)), true); // still the same cell
     grid.Update(a.get());
     EXPECT_EQ(Cell(grid, 300, 300), (List{a.get(), b.get(), c.get()}));
-    a->SetPosition(V(Mid(301), Mid(300)), true);
+    a->SetPosition(RoutergridV(Mid(301), Mid(300)), true);
     grid.Update(a.get());
     EXPECT_EQ(Cell(grid, 300, 300), (List{b.get(), c.get()}));
     EXPECT_EQ(Cell(grid, 301, 300), (List{c.get(), a.get()}));
@@ -107,7 +108,7 @@ TEST(ERouterGrid, OrderKeptByInsertUpdateAndRemove) {
     grid.Remove(b.get());
     EXPECT_EQ(Cell(grid, 300, 300), (List{c.get()}));
     // Removal goes by the stored range, not the current bounds.
-    c->SetPosition(V(0, 0), true);
+    c->SetPosition(RoutergridV(0, 0), true);
     grid.Remove(c.get());
     EXPECT_TRUE(Cell(grid, 300, 300).empty());
     EXPECT_EQ(Cell(grid, 301, 300), (List{a.get()}));
@@ -121,19 +122,19 @@ TEST(ERouterGrid, OrderKeptByInsertUpdateAndRemove) {
 
 TEST(ERouterGrid, QueryBoxGivesEachShapeOnce) {
     ERouterGrid grid;
-    auto wide = Box(V(150, 100, 10), V(32, 0, 0)); // 5 x 4 cells
-    auto other = Box(V(5, 5, 5), V(40, 40, 0));
+    auto wide = Box(RoutergridV(150, 100, 10), RoutergridV(32, 0, 0)); // 5 x 4 cells
+    auto other = Box(RoutergridV(5, 5, 5), RoutergridV(40, 40, 0));
     grid.Insert(wide.get());
     grid.Insert(other.get());
     EXPECT_EQ((wide->mCellRange[2] - wide->mCellRange[0] + 1) *
                   (wide->mCellRange[3] - wide->mCellRange[1] + 1),
               20);
     ECollisionSet found;
-    grid.QueryBox(V(-1000, -1000), V(1000, 1000), found, 0);
+    grid.QueryBox(RoutergridV(-1000, -1000), RoutergridV(1000, 1000), found, 0);
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(*found.begin(), wide.get()); // ordered by id
     ECollisionSet again;
-    grid.QueryBox(V(-1000, -1000), V(-900, -900), again, 0);
+    grid.QueryBox(RoutergridV(-1000, -1000), RoutergridV(-900, -900), again, 0);
     EXPECT_TRUE(again.empty());
 }
 
@@ -144,14 +145,14 @@ protected:
     void SetUp() override {
         for (int y = 254; y <= 262; ++y)
             for (int x = 254; x <= 262; ++x) {
-                boxes.push_back(Box(V(2, 2, 2), V(Mid(x), Mid(y))));
+                boxes.push_back(Box(RoutergridV(2, 2, 2), RoutergridV(Mid(x), Mid(y))));
                 cells[boxes.back().get()] = {x, y};
                 grid.Insert(boxes.back().get());
             }
     }
     std::set<std::pair<int, int>> Walk(int x0, int y0, int x1, int y1, int flags = 0) {
         ECollisionSet found;
-        grid.QueryLine(V(Mid(x0), Mid(y0)), V(Mid(x1), Mid(y1)), found, flags);
+        grid.QueryLine(RoutergridV(Mid(x0), Mid(y0)), RoutergridV(Mid(x1), Mid(y1)), found, flags);
         std::set<std::pair<int, int>> out;
         for (ECollisionObject* s : found) out.insert(cells[s]);
         return out;
@@ -177,17 +178,17 @@ TEST(ERouterGrid, QueryLineLeavesOutMovingUnitsWithFlag2) {
     swimmer->SetRole(EPerson::kRoleDrowning, true);
     swimmer->mPhysicsActive = true; // kind 2, still at rest
     ERouterGrid grid;
-    auto box = Box(V(5, 5, 5), V(0, 0, 0), swimmer);
+    auto box = Box(RoutergridV(5, 5, 5), RoutergridV(0, 0, 0), swimmer);
     ASSERT_EQ(box->GetKind(), 2);
     grid.Insert(box.get());
     ECollisionSet found;
-    grid.QueryLine(V(-100, 0), V(100, 0), found, 0);
+    grid.QueryLine(RoutergridV(-100, 0), RoutergridV(100, 0), found, 0);
     EXPECT_EQ(found.size(), 1u);
     found.clear();
-    grid.QueryLine(V(-100, 0), V(100, 0), found, ERouterGrid::kIgnoreMoving);
+    grid.QueryLine(RoutergridV(-100, 0), RoutergridV(100, 0), found, ERouterGrid::kIgnoreMoving);
     EXPECT_TRUE(found.empty()); // no drowning exception here
     found.clear();
-    grid.QueryBox(V(-100, -100), V(100, 100), found, ERouterGrid::kIgnoreMoving);
+    grid.QueryBox(RoutergridV(-100, -100), RoutergridV(100, 100), found, ERouterGrid::kIgnoreMoving);
     EXPECT_EQ(found.size(), 1u); // but here there is
 }
 
@@ -199,9 +200,9 @@ protected:
     void Expect(const char* what, Actor* mover, Actor* owner, int32_t flags, bool test, bool find,
                 bool useClass = false, int32_t terrainClass = 0) {
         ERouterGrid grid;
-        auto obstacle = Box(V(20, 20, 20), V(0, 0, 20), owner);
+        auto obstacle = Box(RoutergridV(20, 20, 20), RoutergridV(0, 0, 20), owner);
         grid.Insert(obstacle.get());
-        auto moverBox = Box(V(10, 10, 10), V(5, 0, 10), mover);
+        auto moverBox = Box(RoutergridV(10, 10, 10), RoutergridV(5, 0, 10), mover);
         EXPECT_EQ(grid.TestShape(mover, *moverBox, flags, useClass, terrainClass), test) << what;
         ECollisionSet found;
         EXPECT_EQ(grid.FindShapeCollisions(mover, *moverBox, found, flags, useClass, terrainClass), find)
@@ -283,11 +284,11 @@ TEST_F(ObstacleFilter, FlagTable) {
 
 TEST_F(ObstacleFilter, FlightModeAndWater) {
     EVehicle* landed = w.Vehicle(wallProto, 16);
-    landed->ExtendBoundingBox(V(-100, -100, 0), V(100, 100, 200));
+    landed->ExtendBoundingBox(RoutergridV(-100, -100, 0), RoutergridV(100, 100, 200));
     EVehicle* flying = w.Vehicle(wallProto, 102);
-    flying->ExtendBoundingBox(V(-100, -100, 500), V(100, 100, 700));
+    flying->ExtendBoundingBox(RoutergridV(-100, -100, 500), RoutergridV(100, 100, 700));
     EVehicle* flyingPlane = w.Vehicle(wallProto, 203); // a helicopter code the filter leaves out
-    flyingPlane->ExtendBoundingBox(V(-100, -100, 500), V(100, 100, 700));
+    flyingPlane->ExtendBoundingBox(RoutergridV(-100, -100, 500), RoutergridV(100, 100, 700));
     EGenericObject* wall = w.Object(kActorObject, wallProto);
     Expect("wall in flight", mover, wall, 0x20, false, false);
     Expect("landed helicopter in flight", mover, landed, 0x20, false, false);
@@ -314,14 +315,15 @@ TEST_F(ObstacleFilter, FlightModeAndWater) {
     };
     for (const Case& c : cases) {
         EVirtualObject* area =
-            w.Volume({V(-50, -50), V(50, -50), V(50, 50), V(-50, 50)}, 100, *c.type, c.name);
+            w.Volume({RoutergridV(-50, -50), RoutergridV(50, -50), RoutergridV(50, 50), RoutergridV(-50, 50)},
+                     100, *c.type, c.name);
         ECollisionVObject volume(area);
         ERouterGrid grid;
         grid.InsertVolume(&volume);
-        auto box = Box(V(10, 10, 10), V(0, 0, 10), car);
+        auto box = Box(RoutergridV(10, 10, 10), RoutergridV(0, 0, 10), car);
         EXPECT_EQ(grid.TestShape(car, *box, c.flags, false, 0), c.blocks) << c.what;
         ECollisionSet found;
-        grid.QueryBox(V(-10, -10), V(10, 10), found, c.flags);
+        grid.QueryBox(RoutergridV(-10, -10), RoutergridV(10, 10), found, c.flags);
         EXPECT_EQ(found.size(), c.what == std::string("water for a car, 0x8") ||
                                         c.what == std::string("other area in flight")
                                     ? 0u
@@ -335,7 +337,9 @@ TEST_F(ObstacleFilter, BoatsNeedHalfTheirOutlineInWater) {
     EVehicle* boat = w.Vehicle(w.Prototype(nullptr), 1, ETerrainType::kBoat);
     // The water's edge at x = 0; a boat box 200 x 100 whose outline corners lie at
     // x = centre +- 100.
-    EVirtualObject* lake = w.Volume({V(-1000, -1000), V(0, -1000), V(0, 1000), V(-1000, 1000)}, 100, water);
+    EVirtualObject* lake = w.Volume(
+        {RoutergridV(-1000, -1000), RoutergridV(0, -1000), RoutergridV(0, 1000), RoutergridV(-1000, 1000)},
+        100, water);
     ECollisionVObject volume(lake);
     ERouterGrid grid;
     grid.InsertVolume(&volume);
@@ -346,13 +350,14 @@ TEST_F(ObstacleFilter, BoatsNeedHalfTheirOutlineInWater) {
         bool collides;
     };
     const Case cases[] = {
-        {"all four in water", V(-500, 0, 10), Yaw(0), false},
-        {"two of four in water", V(0, 0, 10), Yaw(0), true},
-        {"three of four in water", V(-80, 0, 10), Yaw(30), false},
-        {"none in water", V(500, 0, 10), Yaw(0), true},
+        {"all four in water", RoutergridV(-500, 0, 10), Yaw(0), false},
+        {"two of four in water", RoutergridV(0, 0, 10), Yaw(0), true},
+        {"three of four in water", RoutergridV(-80, 0, 10), Yaw(30), false},
+        {"none in water", RoutergridV(500, 0, 10), Yaw(0), true},
     };
     for (const Case& c : cases) {
-        ECollisionBox box(V(100, 50, 10), c.centre, c.rotation, V(0, 0, 0), VisMatrix3x3_cl(), boat, false);
+        ECollisionBox box(RoutergridV(100, 50, 10), c.centre, c.rotation, RoutergridV(0, 0, 0),
+                          VisMatrix3x3_cl(), boat, false);
         int wet = 0;
         for (int i = 0; i < box.GetOutline().GetPointCount(); ++i)
             wet += box.GetOutline().GetPoint(i).x < 0 ? 1 : 0;
@@ -368,39 +373,42 @@ TEST_F(ObstacleFilter, BoatsNeedHalfTheirOutlineInWater) {
 TEST_F(ObstacleFilter, SpeedFactorsOfAreas) {
     const ETerrainType& water = *w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}});
     const ETerrainType& mud = *w.Type("Mud", 0.5f, {{ETerrainType::kSquad, 0.4f}});
-    ECollisionVObject lake(w.Volume({V(0, 0), V(128, 0), V(128, 128), V(0, 128)}, 100, water));
-    ECollisionVObject swamp(w.Volume({V(0, 0), V(40, 0), V(40, 128), V(0, 128)}, 100, mud));
+    ECollisionVObject lake(w.Volume(
+        {RoutergridV(0, 0), RoutergridV(128, 0), RoutergridV(128, 128), RoutergridV(0, 128)}, 100, water));
+    ECollisionVObject swamp(w.Volume(
+        {RoutergridV(0, 0), RoutergridV(40, 0), RoutergridV(40, 128), RoutergridV(0, 128)}, 100, mud));
     ERouterGrid area;
     area.InsertVolume(&lake);
     area.InsertVolume(&swamp);
 
-    EXPECT_EQ(area.GetClassSpeedFactor(V(20, 20, 10), ETerrainType::kSquad), 0.0f);
-    EXPECT_EQ(area.GetClassSpeedFactor(V(20, 20, 10), ETerrainType::kBoat), 0.5f);
-    EXPECT_EQ(area.GetClassSpeedFactor(V(100, 20, 10), ETerrainType::kBoat), 1.0f);
-    EXPECT_EQ(area.GetClassSpeedFactor(V(-500, -500, 10), ETerrainType::kBoat), 1.0f); // no volume
+    EXPECT_EQ(area.GetClassSpeedFactor(RoutergridV(20, 20, 10), ETerrainType::kSquad), 0.0f);
+    EXPECT_EQ(area.GetClassSpeedFactor(RoutergridV(20, 20, 10), ETerrainType::kBoat), 0.5f);
+    EXPECT_EQ(area.GetClassSpeedFactor(RoutergridV(100, 20, 10), ETerrainType::kBoat), 1.0f);
+    EXPECT_EQ(area.GetClassSpeedFactor(RoutergridV(-500, -500, 10), ETerrainType::kBoat), 1.0f); // no volume
 
     // A diver gets 0.8 in water whose factor for it is 0; the swamp still counts.
     EPerson* diver = w.Person(w.Prototype(nullptr), ETerrainType::kSquad);
     diver->SetRole(EPerson::kRoleDrowning, true);
     diver->mTerrainClass = ETerrainType::kSquad;
     area.ResetSpeedCache();
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, V(100, 20, 10)), 0.8f);
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(mover, V(100, 90, 10)), 0.0f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, RoutergridV(100, 20, 10)), 0.8f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(mover, RoutergridV(100, 90, 10)), 0.0f);
     // One cell, one actor: the first point's value comes back for the second.
     area.ResetSpeedCache();
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, V(20, 20, 10)), 0.4f);
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, V(50, 20, 10)), 0.4f);
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(mover, V(50, 20, 10)), 0.0f);
-    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, V(-500, 20, 10)), 1.0f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, RoutergridV(20, 20, 10)), 0.4f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, RoutergridV(50, 20, 10)), 0.4f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(mover, RoutergridV(50, 20, 10)), 0.0f);
+    EXPECT_FLOAT_EQ(area.GetSpeedFactor(diver, RoutergridV(-500, 20, 10)), 1.0f);
 }
 
 TEST(ERouterGrid, VolumesAreFiledWhereTheirOutlineIs) {
     Owners w;
     const ETerrainType& type = *w.Type("A", 1.0f);
     // A thin diagonal strip across a 6 x 6 block of cells.
-    ECollisionVObject strip(w.Volume({V(Mid(300) - 40, Mid(300) - 20), V(Mid(305), Mid(305) - 20),
-                                      V(Mid(305), Mid(305)), V(Mid(300) - 40, Mid(300))},
-                                     100, type));
+    ECollisionVObject strip(
+        w.Volume({RoutergridV(Mid(300) - 40, Mid(300) - 20), RoutergridV(Mid(305), Mid(305) - 20),
+                  RoutergridV(Mid(305), Mid(305)), RoutergridV(Mid(300) - 40, Mid(300))},
+                 100, type));
     ERouterGrid grid;
     grid.InsertVolume(&strip);
     int filed = 0;
@@ -423,13 +431,14 @@ TEST(ERouterGrid, VolumesAreFiledWhereTheirOutlineIs) {
     EXPECT_EQ(Cell(grid, 305, 300).size(), 1u);
 
     // Wholly inside one cell: still filed there.
-    ECollisionVObject pond(w.Volume(
-        {V(Mid(100) - 5, Mid(100) - 5), V(Mid(100) + 5, Mid(100) - 5), V(Mid(100) + 5, Mid(100) + 5)}, 100,
-        type));
+    ECollisionVObject pond(
+        w.Volume({RoutergridV(Mid(100) - 5, Mid(100) - 5), RoutergridV(Mid(100) + 5, Mid(100) - 5),
+                  RoutergridV(Mid(100) + 5, Mid(100) + 5)},
+                 100, type));
     grid.InsertVolume(&pond);
     EXPECT_EQ(Cell(grid, 100, 100).size(), 1u);
     ECollisionSet found;
-    grid.QueryBox(V(Mid(100), Mid(100)), V(Mid(100), Mid(100)), found, 0);
+    grid.QueryBox(RoutergridV(Mid(100), Mid(100)), RoutergridV(Mid(100), Mid(100)), found, 0);
     EXPECT_EQ(found.count(&pond), 1u);
 }
 
@@ -437,17 +446,20 @@ TEST(ERouteFinder, TestBoxAsksTheObstacleGrid) {
     Owners w;
     EGenericObject* barrier =
         w.Object(kActorObject, w.Prototype(w.Type("Barrier", 0.0f, {{ETerrainType::kCar, 1.0f}})));
-    auto obstacle = Box(V(50, 50, 50), V(1000, 1000, 50), barrier);
+    auto obstacle = Box(RoutergridV(50, 50, 50), RoutergridV(1000, 1000, 50), barrier);
     ERouteFinder& finder = ERouteFinder::Get();
     finder.GetObstacleGrid().Insert(obstacle.get());
     const VisVector_cl half(10, 10, 10);
-    EXPECT_TRUE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
-    EXPECT_FALSE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kCar, 0));
-    EXPECT_FALSE(finder.TestBox(half, V(1075, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
+    EXPECT_TRUE(
+        finder.TestBox(half, RoutergridV(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
+    EXPECT_FALSE(finder.TestBox(half, RoutergridV(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kCar, 0));
+    EXPECT_FALSE(
+        finder.TestBox(half, RoutergridV(1075, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
     // Turned by 45 degrees the same box reaches the obstacle.
-    EXPECT_TRUE(finder.TestBox(half, V(1063, 1000, 50), Yaw(45), ETerrainType::kSquad, 0));
+    EXPECT_TRUE(finder.TestBox(half, RoutergridV(1063, 1000, 50), Yaw(45), ETerrainType::kSquad, 0));
     finder.GetObstacleGrid().Remove(obstacle.get());
-    EXPECT_FALSE(finder.TestBox(half, V(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
+    EXPECT_FALSE(
+        finder.TestBox(half, RoutergridV(1040, 1000, 50), VisMatrix3x3_cl(), ETerrainType::kSquad, 0));
 }
 
 } // namespace

@@ -28,7 +28,7 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl StreetgraphV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -100,7 +100,7 @@ TEST(ERouterStreetGraph, LongSegmentsAreCutIntoEqualParts) {
     };
     for (const Case c : {Case{1000.0f, 1}, Case{1000.5f, 2}, Case{3500.0f, 4}}) {
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(0, 0), V(c.length, 0)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(c.length, 0)}), true);
         ASSERT_EQ(graph.GetPieces().size(), c.pieces) << c.length;
         for (const ERouterStreetSegment& p : graph.GetPieces())
             EXPECT_NEAR(p.mEnd.x - p.mStart.x, c.length / float(c.pieces), 1e-3f) << c.length;
@@ -112,12 +112,13 @@ TEST(ERouterStreetGraph, DamagedStreetLengthsNeitherOverflowNorExplode) {
     Streets s;
     // Ends so far apart that the length overflows: the piece is dropped.
     ERouterStreetGraph overflow(0);
-    overflow.AddStreet(s.Add({V(-3e38f, 0), V(3e38f, 0), V(3e38f, 1000)}), true);
+    overflow.AddStreet(s.Add({StreetgraphV(-3e38f, 0), StreetgraphV(3e38f, 0), StreetgraphV(3e38f, 1000)}),
+                       true);
     ASSERT_EQ(overflow.GetPieces().size(), 1u);
     EXPECT_EQ(overflow.GetPieces()[0].mEnd.y, 1000.0f);
     // A finite but absurd length is cut into a bounded number of pieces.
     ERouterStreetGraph huge(0);
-    huge.AddStreet(s.Add({V(0, 0), V(1e12f, 0)}), true);
+    huge.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(1e12f, 0)}), true);
     EXPECT_EQ(huge.GetPieces().size(), 1025u);
 }
 
@@ -134,7 +135,7 @@ TEST(ERouterStreetGraph, CutPointsOfAGroundStreetFollowTheSurface) {
     };
     for (const Case c : {Case{0.0f, true}, Case{9.9f, true}, Case{10.0f, false}}) {
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(0, 0, z0 + c.lift), V(3000, 0, z1 + c.lift)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(0, 0, z0 + c.lift), StreetgraphV(3000, 0, z1 + c.lift)}), true);
         ASSERT_EQ(graph.GetPieces().size(), 4u); // 1 + floor(3000 / 1000)
         for (const ERouterStreetSegment& p : graph.GetPieces()) {
             if (p.mEnd.x >= 2999.0f) {
@@ -159,8 +160,8 @@ TEST(ERouterStreetGraph, CrossingStreetsShareANodeOnlyInOnePlane) {
     };
     for (const Case c : {Case{0.0f, 4, 5}, Case{250.0f, 4, 5}, Case{300.0f, 2, 4}}) {
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(-500, 0), V(500, 0)}), false);
-        graph.AddStreet(s.Add({V(0, -500, c.height), V(0, 500, c.height)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(-500, 0), StreetgraphV(500, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(0, -500, c.height), StreetgraphV(0, 500, c.height)}), true);
         EXPECT_EQ(graph.GetPieces().size(), c.pieces) << c.height;
         ASSERT_EQ(graph.GetNodeCount(), c.nodes) << c.height;
         if (c.nodes == 5) {
@@ -184,14 +185,14 @@ TEST(ERouterStreetGraph, CrossingsAtSegmentEndsDoNotSplit) {
         size_t pieces;
     };
     const Case cases[] = {
-        {V(100, -4.992f), V(100, 0.008f), 2}, // within 0.01 of the end
-        {V(100, -999.5f), V(100, 0.5f), 2},   // parameter above 0.999
-        {V(100, -0.5f), V(100, 999.5f), 2},   // parameter below 0.001
-        {V(100, -4.9f), V(100, 0.1f), 4},     // far enough from both: split
+        {StreetgraphV(100, -4.992f), StreetgraphV(100, 0.008f), 2}, // within 0.01 of the end
+        {StreetgraphV(100, -999.5f), StreetgraphV(100, 0.5f), 2},   // parameter above 0.999
+        {StreetgraphV(100, -0.5f), StreetgraphV(100, 999.5f), 2},   // parameter below 0.001
+        {StreetgraphV(100, -4.9f), StreetgraphV(100, 0.1f), 4},     // far enough from both: split
     };
     for (const Case& c : cases) {
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(0, 0), V(500, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(500, 0)}), false);
         graph.AddStreet(s.Add({c.a, c.b}), true);
         EXPECT_EQ(graph.GetPieces().size(), c.pieces) << c.a.y << " " << c.b.y;
     }
@@ -203,29 +204,29 @@ TEST(ERouterStreetGraph, EndsWeldByComparisonWithTheFirstEntry) {
     {
         // 49 apart in x and y, 200 in z: one node at the mean.
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(-1000, 0, 0), V(0, 0, 0)}), false);
-        graph.AddStreet(s.Add({V(49, 49, 200), V(1049, 49, 200)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(-1000, 0, 0), StreetgraphV(0, 0, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(49, 49, 200), StreetgraphV(1049, 49, 200)}), true);
         ASSERT_EQ(graph.GetNodeCount(), 3);
         const std::vector<VisVector_cl> nodes = NodePositions(graph);
-        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(24.5f, 24.5f, 100)), nodes.end());
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), StreetgraphV(24.5f, 24.5f, 100)), nodes.end());
     }
     {
         // 50 apart in x: two nodes.
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(-1000, 0, 0), V(0, 0, 0)}), false);
-        graph.AddStreet(s.Add({V(50, 0, 0), V(50, 1000, 0)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(-1000, 0, 0), StreetgraphV(0, 0, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(50, 0, 0), StreetgraphV(50, 1000, 0)}), true);
         EXPECT_EQ(graph.GetNodeCount(), 4);
     }
     {
         // Ends at x 0, 40 and 80: 0 and 40 weld at 20; 80 is compared with 0 only.
         ERouterStreetGraph graph(0);
-        graph.AddStreet(s.Add({V(0, -1000), V(0, 0)}), false);
-        graph.AddStreet(s.Add({V(40, 1000), V(40, 0)}), false);
-        graph.AddStreet(s.Add({V(80, -900), V(80, 0)}), true);
+        graph.AddStreet(s.Add({StreetgraphV(0, -1000), StreetgraphV(0, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(40, 1000), StreetgraphV(40, 0)}), false);
+        graph.AddStreet(s.Add({StreetgraphV(80, -900), StreetgraphV(80, 0)}), true);
         const std::vector<VisVector_cl> nodes = NodePositions(graph);
         EXPECT_EQ(nodes.size(), 5u);
-        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(20, 0)), nodes.end());
-        EXPECT_NE(std::find(nodes.begin(), nodes.end(), V(80, 0)), nodes.end());
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), StreetgraphV(20, 0)), nodes.end());
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), StreetgraphV(80, 0)), nodes.end());
     }
 }
 
@@ -314,8 +315,8 @@ TEST(ERouterStreetGraph, OneEdgeEachWayBetweenTwoNodesAndTheFirstPieceWins) {
     ScopedRouteFinder rf;
     Streets s;
     ERouterStreetGraph graph(0);
-    graph.AddStreet(s.Add({V(0, 0), V(600, 0)}, 120.0f, 0, "Gravel"), false);
-    graph.AddStreet(s.Add({V(600, 0), V(0, 0)}, 40.0f), true);
+    graph.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(600, 0)}, 120.0f, 0, "Gravel"), false);
+    graph.AddStreet(s.Add({StreetgraphV(600, 0), StreetgraphV(0, 0)}, 40.0f), true);
     ASSERT_EQ(graph.GetNodeCount(), 2);
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(graph.GetNode(i).mEdges.size(), 1u) << i;
@@ -332,14 +333,16 @@ TEST(ERouterStreetGraph, EdgeSpeedFactorsAreTheMeanOfThePositiveSamples) {
     // An area over x 0 … 100 (samples at 0, 40 and 80 of a 200-long edge lie in it):
     // cars at 0.5, trucks blocked.
     ETerrainType* mud = w.Type("Mud", 1.0f, {{ETerrainType::kCar, 0.5f}, {ETerrainType::kTruck, 0.0f}});
-    EVirtualObject* area = w.Volume({V(-10, -50), V(100, -50), V(100, 50), V(-10, 50)}, 500, *mud);
+    EVirtualObject* area = w.Volume(
+        {StreetgraphV(-10, -50), StreetgraphV(100, -50), StreetgraphV(100, 50), StreetgraphV(-10, 50)}, 500,
+        *mud);
     ECollisionVObject volume(area);
     ERouterGrid areas;
     areas.InsertVolume(&volume);
     Streets s;
     ERouterStreetGraph graph(0);
     graph.SetAreaGrid(&areas);
-    graph.AddStreet(s.Add({V(0, 0), V(200, 0)}), true);
+    graph.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(200, 0)}), true);
     ASSERT_EQ(graph.GetNodeCount(), 2);
     const ERouterStreetEdge& e = graph.GetNode(0).mEdges.at(0);
     // n = 1 + floor(200 / 50) = 5 samples; the far end is not sampled.
@@ -360,9 +363,9 @@ TEST(ERouterStreetGraph, ConnectivityAndTheStreetCheckCommand) {
                                                           "StreetCheck ST_WATERSTREET succeded"}));
     }
     Streets s;
-    finder.AddStreet(s.Add({V(0, 0), V(500, 0)}), 1);
+    finder.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(500, 0)}), 1);
     EXPECT_TRUE(finder.GetStreetGraph(0).CheckConnected());
-    finder.AddStreet(s.Add({V(0, 2000), V(500, 2000)}), 1); // an island
+    finder.AddStreet(s.Add({StreetgraphV(0, 2000), StreetgraphV(500, 2000)}), 1); // an island
     EXPECT_FALSE(finder.GetStreetGraph(0).CheckConnected());
     EXPECT_FALSE(finder.IsStreetGraphConnected(0)) << "refreshed only while the editor runs";
     {
@@ -373,7 +376,7 @@ TEST(ERouterStreetGraph, ConnectivityAndTheStreetCheckCommand) {
                                             "StreetCheck ST_WATERSTREET succeded"}));
     }
     EScene::SetEditorRunning(true);
-    finder.AddStreet(s.Add({V(500, 0), V(500, 2000)}), 1); // the bridge to the island
+    finder.AddStreet(s.Add({StreetgraphV(500, 0), StreetgraphV(500, 2000)}), 1); // the bridge to the island
     EXPECT_TRUE(finder.IsStreetGraphConnected(0));
     EScene::SetEditorRunning(false);
     // The editor's street added an undo step; later tests start from an empty history.
@@ -384,7 +387,7 @@ TEST(ERouteFinder, StreetsMoveBetweenTheGraphsByTheirType) {
     ScopedRouteFinder rf;
     ERouteFinder& finder = ERouteFinder::Get();
     Streets s;
-    EStreet* canal = s.Add({V(0, 0), V(500, 0)});
+    EStreet* canal = s.Add({StreetgraphV(0, 0), StreetgraphV(500, 0)});
     finder.RegisterStreet(canal, 1);
     EXPECT_TRUE(finder.IsStreetInSet(canal, ERouteFinder::kCarStreets));
     canal->mStreetType = EStreet::kWaterStreet;
@@ -403,8 +406,8 @@ TEST(ERouteFinder, UpdateStreetsRebuildsBothGraphsFromTheScene) {
     scenetest::ScopedScene scene;
     EXPECT_TRUE(GetCommandManager()->Execute("update_streets")) << "an empty scene";
     EStreet* street = scene->CreateStreet();
-    street->mPoints.AddPoint(V(0, 0), false);
-    street->mPoints.AddPoint(V(800, 0), false);
+    street->mPoints.AddPoint(StreetgraphV(0, 0), false);
+    street->mPoints.AddPoint(StreetgraphV(800, 0), false);
     street->Refresh();
     ERouteFinder& finder = ERouteFinder::Get();
     ASSERT_TRUE(finder.IsStreetInSet(street, ERouteFinder::kCarStreets));
@@ -421,8 +424,8 @@ TEST(ERouteFinder, StreetsReadWithAMapAreBuiltOnceAndAsStreetByStreet) {
     std::vector<EStreet*> grid;
     for (int i = 0; i < 4; ++i) {
         const float c = float(i) * 600.0f;
-        grid.push_back(s.Add({V(c, -200), V(c, 2000)}));
-        grid.push_back(s.Add({V(-200, c), V(2000, c)}));
+        grid.push_back(s.Add({StreetgraphV(c, -200), StreetgraphV(c, 2000)}));
+        grid.push_back(s.Add({StreetgraphV(-200, c), StreetgraphV(2000, c)}));
     }
     ERouterStreetGraph oneByOne(0);
     for (EStreet* street : grid) oneByOne.AddStreet(street, true);
@@ -442,16 +445,17 @@ TEST(ERouterStreetGraph, BadStreetsAndLargeGraphs) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ERouterStreetGraph graph(0);
     graph.AddStreet(s.Add({}), false);
-    graph.AddStreet(s.Add({V(5, 5)}), false);
-    graph.AddStreet(s.Add({V(0, 0), V(0, 0), V(0, 0)}), false); // zero-length pieces
-    graph.AddStreet(s.Add({V(0, 300), V(nan, 300), V(500, 300)}), true);
+    graph.AddStreet(s.Add({StreetgraphV(5, 5)}), false);
+    graph.AddStreet(s.Add({StreetgraphV(0, 0), StreetgraphV(0, 0), StreetgraphV(0, 0)}),
+                    false); // zero-length pieces
+    graph.AddStreet(s.Add({StreetgraphV(0, 300), StreetgraphV(nan, 300), StreetgraphV(500, 300)}), true);
     EXPECT_EQ(graph.GetStreetCount(), 4);
     EXPECT_TRUE(graph.CheckConnected() || graph.GetNodeCount() > 0);
 
     {
         // An unknown terrain type is taken as freely accessible, with a warning.
         testsupport::ConsoleMark mark;
-        EStreet* odd = s.Add({V(0, 0), V(100, 0)}, 50.0f, 0, "NoSuchGround");
+        EStreet* odd = s.Add({StreetgraphV(0, 0), StreetgraphV(100, 0)}, 50.0f, 0, "NoSuchGround");
         odd->SetName(BLWString(u"Odd Lane"));
         const std::vector<ERouterStreetSegment> segments = ERouterStreetGraph::GetStreetSegments(*odd);
         ASSERT_EQ(segments.size(), 1u);
@@ -463,7 +467,8 @@ TEST(ERouterStreetGraph, BadStreetsAndLargeGraphs) {
     // More than 5000 pieces: the end-point table grows.
     auto* big = new EStreet();
     s.streets.emplace_back(big);
-    for (int i = 0; i < 5100; ++i) big->mPoints.AddPoint(V(float(i) * 100.0f - 16000.0f, 0), false);
+    for (int i = 0; i < 5100; ++i)
+        big->mPoints.AddPoint(StreetgraphV(float(i) * 100.0f - 16000.0f, 0), false);
     ERouterStreetGraph large(0);
     large.AddStreet(big, true);
     EXPECT_EQ(large.GetPieces().size(), 5099u);
@@ -481,8 +486,9 @@ bool FindOnScreen(VisVector_cl& out) {
     };
     for (float x = -4000; x <= 4000; x += 250)
         for (float y = -4000; y <= 4000; y += 250) {
-            const VisVector_cl p = V(x, y, 0);
-            if (on(p) && on(V(x + 100, y, 0)) && on(V(x, y, 50)) && on(V(x + 100, y, 50))) {
+            const VisVector_cl p = StreetgraphV(x, y, 0);
+            if (on(p) && on(StreetgraphV(x + 100, y, 0)) && on(StreetgraphV(x, y, 50)) &&
+                on(StreetgraphV(x + 100, y, 50))) {
                 out = p;
                 return true;
             }
@@ -497,7 +503,7 @@ TEST(ERouterStreetGraph, DebugDrawing) {
     ASSERT_TRUE(FindOnScreen(p));
     Streets s;
     ERouterStreetGraph graph(0);
-    graph.AddStreet(s.Add({p, V(p.x + 100, p.y, 0)}, 50.0f, 0, "Gravel"), true);
+    graph.AddStreet(s.Add({p, StreetgraphV(p.x + 100, p.y, 0)}, 50.0f, 0, "Gravel"), true);
     ASSERT_EQ(graph.GetNodeCount(), 2);
     BLVariable* show = GetVariableManager()->Find("q4_rf_showstreetpos");
     ASSERT_NE(show, nullptr);

@@ -31,7 +31,7 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl StreetsearchV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -85,11 +85,11 @@ protected:
 };
 
 TEST_F(StreetSearchTest, AStraightStreetGivesARightHandLane) {
-    Street({V(0, 0), V(4000, 0)});
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
     ASSERT_GT(Graph().GetNodeCount(), 2);
     for (bool left : {false, true}) {
         ERouteFinder::Get().SetLeftHandTraffic(left);
-        auto s = Run(V(500, -50), V(3500, -50));
+        auto s = Run(StreetsearchV(500, -50), StreetsearchV(3500, -50));
         ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
         const auto start = s->GetStartPlace(), target = s->GetTargetPlace();
         EXPECT_EQ(start.mKind, ERouterStreetSearch::kOnEdge);
@@ -118,8 +118,9 @@ TEST_F(StreetSearchTest, AStraightStreetGivesARightHandLane) {
 }
 
 TEST_F(StreetSearchTest, ExactEndsAndThePathCost) {
-    Street({V(0, 0), V(4000, 0)});
-    auto s = Run(V(500, -50), V(3500, -50), ERouterStreetSearch::kExactEnds | ERouterStreetSearch::kPathCost);
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
+    auto s = Run(StreetsearchV(500, -50), StreetsearchV(3500, -50),
+                 ERouterStreetSearch::kExactEnds | ERouterStreetSearch::kPathCost);
     ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
     const auto& p = s->GetPoints();
     ASSERT_EQ(p.size(), 6u);
@@ -129,21 +130,21 @@ TEST_F(StreetSearchTest, ExactEndsAndThePathCost) {
     EXPECT_NEAR(s->GetPathCost(), 2400.0f + ends, 0.05f);
     ERouterPath path;
     s->GetPath(path);
-    EXPECT_NEAR(path.GetNode(0).mHeading, HeadingFromVector(V(300, -150)), 1e-4f)
+    EXPECT_NEAR(path.GetNode(0).mHeading, HeadingFromVector(StreetsearchV(300, -150)), 1e-4f)
         << "the first node faces the second point";
     // Without the flag no cost is worked out.
-    EXPECT_EQ(Run(V(500, -50), V(3500, -50))->GetPathCost(), 0.0f);
+    EXPECT_EQ(Run(StreetsearchV(500, -50), StreetsearchV(3500, -50))->GetPathCost(), 0.0f);
 }
 
 TEST_F(StreetSearchTest, NoRouteBetweenPlacesThatShareANode) {
-    Street({V(0, 0), V(4000, 0)});
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
     struct Case {
         VisVector_cl from, to;
     };
     const Case cases[] = {
-        {V(100, -50), V(600, -50)}, // one edge
-        {V(790, -50), V(810, 60)},  // nearest the same node from both sides
-        {V(0, 0), V(400, 0)},       // a node and an edge from it
+        {StreetsearchV(100, -50), StreetsearchV(600, -50)}, // one edge
+        {StreetsearchV(790, -50), StreetsearchV(810, 60)},  // nearest the same node from both sides
+        {StreetsearchV(0, 0), StreetsearchV(400, 0)},       // a node and an edge from it
     };
     for (const Case& c : cases) {
         auto s = Run(c.from, c.to);
@@ -154,37 +155,38 @@ TEST_F(StreetSearchTest, NoRouteBetweenPlacesThatShareANode) {
     }
     // A start or target that is not a number is near no street.
     const float nan = std::nanf("");
-    EXPECT_EQ(Run(V(nan, 0), V(3500, -50))->GetState(), ERouterSearch::kFailed);
-    EXPECT_EQ(Run(V(500, -50), V(3500, nan))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Run(StreetsearchV(nan, 0), StreetsearchV(3500, -50))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Run(StreetsearchV(500, -50), StreetsearchV(3500, nan))->GetState(), ERouterSearch::kFailed);
     // An empty graph: nothing to attach to, failed at once.
-    EPointTarget target(V(0, 0));
-    ERouterStreetSearch water(car, V(0, 0), VisMatrix3x3_cl(), &target, 0, 1, 0);
+    EPointTarget target(StreetsearchV(0, 0));
+    ERouterStreetSearch water(car, StreetsearchV(0, 0), VisMatrix3x3_cl(), &target, 0, 1, 0);
     EXPECT_EQ(water.GetState(), ERouterSearch::kFailed);
 }
 
 TEST_F(StreetSearchTest, AClosedStreetIsNeverEnteredButMayBeAttachedTo) {
     // A direct closed street and a detour of open ones.
-    Street({V(0, 0), V(1000, 0)}, 100, "Closed");
-    Street({V(0, 0), V(0, 1000), V(1000, 1000), V(1000, 0)}, 100, "Road");
-    auto s = Run(V(0, -30), V(1000, -30));
+    Street({StreetsearchV(0, 0), StreetsearchV(1000, 0)}, 100, "Closed");
+    Street({StreetsearchV(0, 0), StreetsearchV(0, 1000), StreetsearchV(1000, 1000), StreetsearchV(1000, 0)},
+           100, "Road");
+    auto s = Run(StreetsearchV(0, -30), StreetsearchV(1000, -30));
     ASSERT_EQ(s->GetState(), ERouterSearch::kSuccess);
     for (int32_t n : s->GetChain()) EXPECT_GE(NodeAt(n).y, 0.0f);
     EXPECT_GT(s->GetChain().size(), 2u) << "the detour";
     // From the middle of the closed street: attached to it, then off along the open ones.
-    auto mid = Run(V(500, -30), V(1000, 1000));
+    auto mid = Run(StreetsearchV(500, -30), StreetsearchV(1000, 1000));
     ASSERT_EQ(mid->GetState(), ERouterSearch::kSuccess);
     EXPECT_EQ(mid->GetStartPlace().mKind, ERouterStreetSearch::kOnEdge);
     // A truck may take the closed street.
     car->mTerrainClass = ETerrainType::kTruck;
-    auto truck = Run(V(0, -30), V(1000, -30));
+    auto truck = Run(StreetsearchV(0, -30), StreetsearchV(1000, -30));
     ASSERT_EQ(truck->GetState(), ERouterSearch::kSuccess);
     EXPECT_EQ(truck->GetChain().size(), 2u);
 }
 
 TEST_F(StreetSearchTest, HeightAboveAnEdgeWeighsTenfoldOverAHundred) {
     // A low street and, 500 to the side, one at height 120.
-    Street({V(0, 0, 0), V(1000, 0, 0)});
-    Street({V(0, 500, 120), V(1000, 500, 120)});
+    Street({StreetsearchV(0, 0, 0), StreetsearchV(1000, 0, 0)});
+    Street({StreetsearchV(0, 500, 120), StreetsearchV(1000, 500, 120)});
     struct Case {
         float z;
         float expectedY;
@@ -192,7 +194,7 @@ TEST_F(StreetSearchTest, HeightAboveAnEdgeWeighsTenfoldOverAHundred) {
     // A point over the low street, at height 120: 120 + 1200 against about 500 → the high
     // street; at height 100: 100 against about 500 → the low one.
     for (const Case& c : {Case{120.0f, 500.0f}, Case{100.0f, 0.0f}}) {
-        const auto place = ERouterStreetSearch::AttachToGraph(Graph(), V(500, 0, c.z));
+        const auto place = ERouterStreetSearch::AttachToGraph(Graph(), StreetsearchV(500, 0, c.z));
         ASSERT_NE(place.mKind, ERouterStreetSearch::kNone);
         EXPECT_EQ(NodeAt(place.mA).y, c.expectedY) << c.z;
     }
@@ -312,15 +314,18 @@ TEST_F(StreetSearchTest, ASearchAfterARebuildTakesTheNewStreets) {
 
 TEST_F(StreetSearchTest, TravelTimeModeAvoidsSlowStreets) {
     // Short street over a slow area and a longer one round it.
-    Street({V(0, 0), V(2000, 0)}, 100);
-    Street({V(0, 0), V(0, 600), V(2000, 600), V(2000, 0)}, 100);
+    Street({StreetsearchV(0, 0), StreetsearchV(2000, 0)}, 100);
+    Street({StreetsearchV(0, 0), StreetsearchV(0, 600), StreetsearchV(2000, 600), StreetsearchV(2000, 0)},
+           100);
     routertest::Owners w;
     ETerrainType* mud = w.Type("Mud", 1.0f, {{ETerrainType::kCar, 0.2f}});
-    EVirtualObject* area = w.Volume({V(-100, -100), V(2100, -100), V(2100, 100), V(-100, 100)}, 100, *mud);
+    EVirtualObject* area = w.Volume({StreetsearchV(-100, -100), StreetsearchV(2100, -100),
+                                     StreetsearchV(2100, 100), StreetsearchV(-100, 100)},
+                                    100, *mud);
     ERouteFinder::Get().AddVirtualObject(area);
     ERouteFinder::Get().GetStreetGraph(0).RebuildFromScene();
-    auto byLength = Run(V(0, -30), V(2000, -30), 0, 0);
-    auto byTime = Run(V(0, -30), V(2000, -30), 0, 1);
+    auto byLength = Run(StreetsearchV(0, -30), StreetsearchV(2000, -30), 0, 0);
+    auto byTime = Run(StreetsearchV(0, -30), StreetsearchV(2000, -30), 0, 1);
     ASSERT_EQ(byLength->GetState(), ERouterSearch::kSuccess);
     ASSERT_EQ(byTime->GetState(), ERouterSearch::kSuccess);
     float maxY = 0.0f;
@@ -336,10 +341,10 @@ TEST_F(StreetSearchTest, StreetModesPlaceTheCornerPoint) {
     BLVariable* mode = GetVariableManager()->Find("q4_rf_streetmode");
     ASSERT_NE(mode, nullptr);
     const int old = mode->GetInt();
-    EPointTarget target(V(0, 0));
-    ERouterStreetSearch s(car, V(0, 0), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    EPointTarget target(StreetsearchV(0, 0));
+    ERouterStreetSearch s(car, StreetsearchV(0, 0), VisMatrix3x3_cl(), &target, 0, 0, 0);
     // Along +x, then a left turn along +y; right-hand traffic, width 100 everywhere.
-    const VisVector_cl q = V(1000, 0), p = V(2000, 0), r = V(2000, 1000);
+    const VisVector_cl q = StreetsearchV(1000, 0), p = StreetsearchV(2000, 0), r = StreetsearchV(2000, 1000);
     struct Case {
         int mode;
         float x, y;
@@ -352,14 +357,16 @@ TEST_F(StreetSearchTest, StreetModesPlaceTheCornerPoint) {
         EXPECT_NEAR(o.y, c.y, 1e-3f) << c.mode;
     }
     // Parallel offset lines (a straight run) keep the point beside P.
-    const VisVector_cl straight = s.GetCornerOffset(0, q, p, V(3000, 0), 100, 100, 100);
+    const VisVector_cl straight = s.GetCornerOffset(0, q, p, StreetsearchV(3000, 0), 100, 100, 100);
     EXPECT_NEAR(straight.y, -100.0f, 1e-3f);
 
     // The same corner on a real L-shaped street by each mode.
-    Street({V(0, 0), V(1000, 0), V(2000, 0), V(2000, 1000), V(2000, 2000)}, 100);
+    Street({StreetsearchV(0, 0), StreetsearchV(1000, 0), StreetsearchV(2000, 0), StreetsearchV(2000, 1000),
+            StreetsearchV(2000, 2000)},
+           100);
     for (const Case& c : cases) {
         mode->SetInt(c.mode);
-        auto run = Run(V(500, -30), V(2000, 1500));
+        auto run = Run(StreetsearchV(500, -30), StreetsearchV(2000, 1500));
         ASSERT_EQ(run->GetState(), ERouterSearch::kSuccess) << c.mode;
         bool found = false;
         for (size_t i = 0; i < run->GetChain().size(); ++i) {
@@ -374,9 +381,9 @@ TEST_F(StreetSearchTest, StreetModesPlaceTheCornerPoint) {
 }
 
 TEST_F(StreetSearchTest, AnOwnerThatLeftTheSceneCancels) {
-    Street({V(0, 0), V(4000, 0)});
-    EPointTarget target(V(3500, -50));
-    ERouterStreetSearch s(car, V(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
+    EPointTarget target(StreetsearchV(3500, -50));
+    ERouterStreetSearch s(car, StreetsearchV(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
     (*scene)->RemoveActor(car);
     car = nullptr;
     s.Compute(0.0);
@@ -384,9 +391,10 @@ TEST_F(StreetSearchTest, AnOwnerThatLeftTheSceneCancels) {
 }
 
 TEST_F(StreetSearchTest, TheSavedFormRoundTripsAndResumes) {
-    Street({V(0, 0), V(4000, 0)});
-    EPointTarget target(V(3500, -50));
-    ERouterStreetSearch s(car, V(500, -50), VisMatrix3x3_cl(), &target, ERouterStreetSearch::kPathCost, 0, 1);
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
+    EPointTarget target(StreetsearchV(3500, -50));
+    ERouterStreetSearch s(car, StreetsearchV(500, -50), VisMatrix3x3_cl(), &target,
+                          ERouterStreetSearch::kPathCost, 0, 1);
     scenetest::TempDir dir;
     const std::string file = dir.File("street.sav");
     auto save = [&](ERouterSearch& search) {
@@ -428,10 +436,10 @@ TEST_F(StreetSearchTest, TheSavedFormRoundTripsAndResumes) {
 }
 
 TEST_F(StreetSearchTest, TheRouterRunsAStreetSearchInOneUpdate) {
-    Street({V(0, 0), V(4000, 0)});
+    Street({StreetsearchV(0, 0), StreetsearchV(4000, 0)});
     ERouteFinder& router = ERouteFinder::Get();
-    EPointTarget target(V(3500, -50));
-    router.StartStreetSearch(car, V(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
+    EPointTarget target(StreetsearchV(3500, -50));
+    router.StartStreetSearch(car, StreetsearchV(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
     ERouterPath path;
     EXPECT_EQ(router.PollSearch(car, path), ERouterSearch::kComputing);
     router.Update();

@@ -26,7 +26,7 @@ using shapetest::WriteFileBytes;
 
 namespace {
 
-constexpr int W = ESceneGrid::W;
+constexpr int ScenegridW = ESceneGrid::W;
 
 // ---- analytic test worlds behind the physics ray (metres in, metres out) ---------
 
@@ -248,7 +248,7 @@ TEST_F(SceneGridTest, OnlyStaleCornersAreCast) {
 TEST_F(SceneGridTest, RecomputeHeightsCastsEveryNodeOnce) {
     gWorld = World::kTilted;
     grid->RecomputeHeights();
-    EXPECT_EQ(gCasts, (W + 1) * (W + 1));
+    EXPECT_EQ(gCasts, (ScenegridW + 1) * (ScenegridW + 1));
     gCasts = 0;
     EXPECT_NEAR(grid->GetSurfaceHeight(-3000.5f, 77), 0.5f * -3000.5f + 100, 1e-2f);
     EXPECT_NEAR(grid->GetSurfaceHeight(16000, 16000), 0.5f * 16000 + 100, 1e-2f);
@@ -285,7 +285,7 @@ std::unique_ptr<ELiquid> MakeLiquid(float x0, float y0, float x1, float y1, floa
 }
 
 TEST_F(SceneGridTest, LiquidsRaiseTheGroundAndRemovalCastsAgain) {
-    grid->RecomputeHeightsInCells(0, 0, W, W);
+    grid->RecomputeHeightsInCells(0, 0, ScenegridW, ScenegridW);
     // Nodes 128..130 (x 0, 128, 256) lie inside; the outline starts at -10.
     auto lake = MakeLiquid(-10, -10, 300, 300, 50, true);
     grid->AddActor(lake.get());
@@ -327,7 +327,7 @@ TEST_F(SceneGridTest, VirtualFloorsRaiseObstacleHeights) {
     auto floor = MakeArea(-10, -10, 4000, 4000, 20);
     floor->mHeight = 300;
     floor->mTerrainType.SetFactor(ETerrainType::kVirtualFloor, 1.0f);
-    grid->RecomputeHeightsInCells(0, 0, W, W);
+    grid->RecomputeHeightsInCells(0, 0, ScenegridW, ScenegridW);
     grid->AddActor(floor.get());
     struct Case {
         int col, row;
@@ -433,7 +433,7 @@ TEST_F(SceneGridTest, FloorTrianglesOfObjects) {
     EXPECT_NEAR(tris[0].p[0].x, -2.5f * std::sqrt(0.75f), 1e-3f);
     EXPECT_NEAR(tris[0].p[0].y, -1.25f, 1e-3f);
 
-    grid->RecomputeHeightsInCells(0, 0, W, W);
+    grid->RecomputeHeightsInCells(0, 0, ScenegridW, ScenegridW);
     struct Case {
         float x, y, z;
         float floor;
@@ -530,7 +530,7 @@ TEST_F(SceneGridTest, MapChunkBytesAndRefusals) {
     TempDir dir;
     const std::string path = dir.File("grid.bin");
     grid->GetAreas()[0] = 7;
-    grid->GetAreas()[W * W - 1] = 9;
+    grid->GetAreas()[ScenegridW * ScenegridW - 1] = 9;
     {
         BLFile* f = BLFileSystem::Open(WidePath(path), BLFM_WRITE);
         ASSERT_NE(f, nullptr);
@@ -538,7 +538,7 @@ TEST_F(SceneGridTest, MapChunkBytesAndRefusals) {
         BLFileSystem::Close(&f);
     }
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), size_t(8 + W * W));
+    ASSERT_EQ(bytes.size(), size_t(8 + ScenegridW * ScenegridW));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9),
               (std::vector<uint8_t>{0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 7}));
     EXPECT_EQ(bytes.back(), 9);
@@ -553,7 +553,7 @@ TEST_F(SceneGridTest, MapChunkBytesAndRefusals) {
     ESceneGrid back;
     ASSERT_TRUE(read(bytes, back));
     EXPECT_EQ(back.GetAreas()[0], 7);
-    EXPECT_EQ(back.GetAreas()[W * W - 1], 9);
+    EXPECT_EQ(back.GetAreas()[ScenegridW * ScenegridW - 1], 9);
 
     struct Case {
         const char* name;
@@ -564,7 +564,7 @@ TEST_F(SceneGridTest, MapChunkBytesAndRefusals) {
     v257.U32(257).U32(256);
     narrow.U32(256).U32(128);
     cut.U32(256).U32(256).U8(1).U8(2);
-    v257.bytes.resize(8 + W * W, 3);
+    v257.bytes.resize(8 + ScenegridW * ScenegridW, 3);
     narrow.bytes.resize(8 + 128 * 128, 3);
     const Case cases[] = {
         {"newer version", v257.bytes, "?Invalid grid version."},
@@ -592,11 +592,11 @@ TEST_F(SceneGridTest, SaveFormRoundTripAndWrongWidth) {
         ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
         EXPECT_TRUE(grid->SerializeTo(out));
     }
-    // Flag byte, empty header, int W, blob (length + bytes), int counter.
+    // Flag byte, empty header, int ScenegridW, blob (length + bytes), int counter.
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), size_t(1 + 4 + 4 + 4 + W * W + 4));
+    ASSERT_EQ(bytes.size(), size_t(1 + 4 + 4 + 4 + ScenegridW * ScenegridW + 4));
     ByteBuilder head;
-    head.U8(0).I32(0).I32(W).I32(W * W);
+    head.U8(0).I32(0).I32(ScenegridW).I32(ScenegridW * ScenegridW);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head.bytes);
     {
         EArchive in;
@@ -643,10 +643,10 @@ TEST_F(SceneGridTest, ResetEmptiesEverything) {
 TEST_F(SceneGridTest, FillStackRefusesItsLastSlot) {
     int pushed = 0;
     while (grid->PushFill(pushed)) ++pushed;
-    EXPECT_EQ(pushed, W * W - 1);
+    EXPECT_EQ(pushed, ScenegridW * ScenegridW - 1);
     int value = -1;
     EXPECT_TRUE(grid->PopFill(value));
-    EXPECT_EQ(value, W * W - 2);
+    EXPECT_EQ(value, ScenegridW * ScenegridW - 2);
 }
 
 } // namespace

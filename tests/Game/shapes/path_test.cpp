@@ -39,8 +39,8 @@ std::vector<VisVector_cl> LanePoints(const EPolygon& lane) {
     return out;
 }
 
-void ExpectNear(const VisVector_cl& got, const VisVector_cl& want, const char* what,
-                float tolerance = 0.01f) {
+void PathExpectNear(const VisVector_cl& got, const VisVector_cl& want, const char* what,
+                    float tolerance = 0.01f) {
     EXPECT_NEAR(got.x, want.x, tolerance) << what;
     EXPECT_NEAR(got.y, want.y, tolerance) << what;
     EXPECT_NEAR(got.z, want.z, tolerance) << what;
@@ -49,7 +49,7 @@ void ExpectNear(const VisVector_cl& got, const VisVector_cl& want, const char* w
 void ExpectPoints(const std::vector<VisVector_cl>& got, const std::vector<VisVector_cl>& want,
                   const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
-    for (size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], want[i], what);
+    for (size_t i = 0; i < got.size(); ++i) PathExpectNear(got[i], want[i], what);
 }
 
 struct ExpectedNode {
@@ -61,13 +61,13 @@ void ExpectRoute(const ERouterPath& route, const std::vector<ExpectedNode>& node
     EXPECT_EQ(route.GetType(), ERouterPath::kCurved) << what;
     ASSERT_EQ(route.GetNodeCount(), int(nodes.size())) << what;
     for (int i = 0; i < route.GetNodeCount(); ++i) {
-        ExpectNear(route.GetNode(i).mPosition, nodes[size_t(i)].position, what);
+        PathExpectNear(route.GetNode(i).mPosition, nodes[size_t(i)].position, what);
         if (i == 0) continue;
         const ECurve& curve = route.GetCurve(i);
         EXPECT_EQ(curve.GetDegree(), 2) << what << " node " << i;
-        ExpectNear(curve.mPoints[0], route.GetNode(i - 1).mPosition, what);
-        ExpectNear(curve.mPoints[1], nodes[size_t(i)].control, what);
-        ExpectNear(curve.mPoints[2], nodes[size_t(i)].position, what);
+        PathExpectNear(curve.mPoints[0], route.GetNode(i - 1).mPosition, what);
+        PathExpectNear(curve.mPoints[1], nodes[size_t(i)].control, what);
+        PathExpectNear(curve.mPoints[2], nodes[size_t(i)].position, what);
     }
 }
 
@@ -109,8 +109,8 @@ TEST(EPathLanes, FewerThanTwoPointsGiveEmptyLanes) {
     path.Refresh(true);
     EXPECT_EQ(path.mLeftLane.GetPointCount(), 0);
     EXPECT_EQ(path.mRightLane.GetPointCount(), 0);
-    ExpectNear(path.GetStartPoint(), {0, 0, 0}, "start of an empty lane");
-    ExpectNear(path.GetPointAt(1), {0, 0, 0}, "point of an empty lane");
+    PathExpectNear(path.GetStartPoint(), {0, 0, 0}, "start of an empty lane");
+    PathExpectNear(path.GetPointAt(1), {0, 0, 0}, "point of an empty lane");
 }
 
 TEST(EPathLanes, LastPointAnswersWithItsPredecessorsOffset) {
@@ -124,7 +124,7 @@ TEST(EPathLanes, LastPointAnswersWithItsPredecessorsOffset) {
     path.SetLaneOffset(p2, 999.0f); // a Forward path's last point starts no segment
     EXPECT_FLOAT_EQ(path.GetLaneOffset(p0), 0.0f);
     EXPECT_FLOAT_EQ(path.GetLaneOffset(p2), 70.0f);
-    ExpectNear(path.GetNodeSet().GetPoint(2)->GetPosition(), {2000, -70, 0}, "end of the lane");
+    PathExpectNear(path.GetNodeSet().GetPoint(2)->GetPosition(), {2000, -70, 0}, "end of the lane");
     path.mPathType = EPath::kLoop;
     EXPECT_FLOAT_EQ(path.GetLaneOffset(p2), 999.0f);
 }
@@ -180,13 +180,13 @@ TEST(EPathLanes, TravelLanePoints) {
     EPath path;
     AddPoints(path, {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}});
     SetOffsets(path, 100.0f);
-    ExpectNear(path.GetStartPoint(), {0, -100, 0}, "start");
-    ExpectNear(path.GetEndPoint(), {2000, -100, 0}, "end");
-    ExpectNear(path.GetPointAt(2), {1000, -100, 0}, "second");
-    ExpectNear(path.GetPointAt(7), {2000, -100, 0}, "past the end");
-    ExpectNear(path.GetPointAt(0), {0, 0, 0}, "before the start");
+    PathExpectNear(path.GetStartPoint(), {0, -100, 0}, "start");
+    PathExpectNear(path.GetEndPoint(), {2000, -100, 0}, "end");
+    PathExpectNear(path.GetPointAt(2), {1000, -100, 0}, "second");
+    PathExpectNear(path.GetPointAt(7), {2000, -100, 0}, "past the end");
+    PathExpectNear(path.GetPointAt(0), {0, 0, 0}, "before the start");
     path.mPathType = EPath::kBackward;
-    ExpectNear(path.GetStartPoint(), {2000, 100, 0}, "backward start");
+    PathExpectNear(path.GetStartPoint(), {2000, 100, 0}, "backward start");
 }
 
 // ---- route paths ----
@@ -229,7 +229,7 @@ TEST(EPathRoute, OpenCornerNodeList) {
     // A short leg cuts 0.4 of its length.
     path.mBezierOffset = 1000.0f;
     path.GetRoutePath(route, EPath::kCentreLine);
-    ExpectNear(route.GetNode(1).mPosition, {600, 0, 0}, "entry at 0.4 of the leg");
+    PathExpectNear(route.GetNode(1).mPosition, {600, 0, 0}, "entry at 0.4 of the leg");
 }
 
 TEST(EPathRoute, CollinearCornersStayOnTheLine) {
@@ -260,8 +260,8 @@ TEST(EPathRoute, LoopLaneStartsAndEndsAtTheFirstCornersEntry) {
     path.GetRoutePath(route, EPath::kNodeSet);
     ASSERT_GT(route.GetNodeCount(), 2);
     // Entry of the first corner, coming from the last one: 200 before it.
-    ExpectNear(route.GetNode(0).mPosition, {-100, 100, 0}, "start");
-    ExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {-100, 100, 0}, "end");
+    PathExpectNear(route.GetNode(0).mPosition, {-100, 100, 0}, "start");
+    PathExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {-100, 100, 0}, "end");
     EXPECT_NEAR(route.GetNode(0).mHeading, float(3 * M_PI / 2), 1e-4f);
     // Four corners and four straight pieces after the start.
     EXPECT_EQ(route.GetNodeCount(), 9);
@@ -276,8 +276,8 @@ TEST(EPathRoute, RouteFromAPositionAlongTheLane) {
     // Nearest lane segment is the second; the walk starts at its end node.
     path.GetRoutePathFrom(route, VisVector_cl(3000, -300, 0), true);
     ASSERT_EQ(route.GetNodeCount(), 5);
-    ExpectNear(route.GetNode(0).mPosition, {3000, -300, 0}, "the position");
-    ExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {6000, -100, 0}, "lane end");
+    PathExpectNear(route.GetNode(0).mPosition, {3000, -300, 0}, "the position");
+    PathExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {6000, -100, 0}, "lane end");
 
     // Backward along the other lane, from beside its last segment.
     path.GetRoutePathFrom(route, VisVector_cl(50, -100, 0), false);
@@ -286,8 +286,8 @@ TEST(EPathRoute, RouteFromAPositionAlongTheLane) {
     // Near the lane's first point the walk covers the whole lane.
     path.GetRoutePathFrom(route, VisVector_cl(5950, 150, 0), false);
     ASSERT_GT(route.GetNodeCount(), 4);
-    ExpectNear(route.GetNode(0).mPosition, {5950, 150, 0}, "the position");
-    ExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {0, 100, 0}, "other lane's end");
+    PathExpectNear(route.GetNode(0).mPosition, {5950, 150, 0}, "the position");
+    PathExpectNear(route.GetNode(route.GetNodeCount() - 1).mPosition, {0, 100, 0}, "other lane's end");
 
     EPath tooShort;
     AddPoints(tooShort, {{0, 0, 0}});
@@ -306,15 +306,15 @@ TEST(EPathQueries, NearestPointsAndDistances) {
     SetOffsets(path, 100.0f);
     EXPECT_EQ(path.GetNearestPointIndex(VisVector_cl(900, 400, 0)), 1);
     EXPECT_EQ(path.GetNearestPointIndex(VisVector_cl(500, 0, 0)), 0) << "ties go to the first";
-    ExpectNear(path.GetNearestCentrePoint(VisVector_cl(1200, 300, 0)), {1000, 300, 0}, "centre");
-    ExpectNear(path.GetNearestNodeSetPoint(VisVector_cl(1200, 300, 0), true), {1100, 300, 0}, "node set");
+    PathExpectNear(path.GetNearestCentrePoint(VisVector_cl(1200, 300, 0)), {1000, 300, 0}, "centre");
+    PathExpectNear(path.GetNearestNodeSetPoint(VisVector_cl(1200, 300, 0), true), {1100, 300, 0}, "node set");
 
     VisVector_cl direction;
     int node = -1;
     EXPECT_FLOAT_EQ(path.FindNearestPoint(VisVector_cl(500, 40, 0), EPath::kCentreLine, direction, node),
                     40.0f);
     EXPECT_EQ(node, 1);
-    ExpectNear(direction, {1000, 0, 0}, "segment vector");
+    PathExpectNear(direction, {1000, 0, 0}, "segment vector");
     EXPECT_FLOAT_EQ(path.FindNearestPoint(VisVector_cl(500, 40, 0), EPath::kOtherNodeSet, direction, node),
                     60.0f);
     EXPECT_FLOAT_EQ(path.FindNearestPoint(VisVector_cl(500, 40, 0), EPath::kNodeSet, direction, node),
@@ -334,7 +334,7 @@ TEST(EPathQueries, NearestPointsAndDistances) {
     GetConsole()->Clear();
     EXPECT_EQ(empty.GetDistanceToNodeList(empty.mPoints, VisVector_cl(0, 0, 0), direction, node), 1e30f);
     EXPECT_NE(LastConsoleLine().find("path \"Nowhere\" has no points."), std::string::npos);
-    ExpectNear(empty.GetNearestCentrePoint(VisVector_cl(5, 5, 5)), {0, 0, 0}, "empty");
+    PathExpectNear(empty.GetNearestCentrePoint(VisVector_cl(5, 5, 5)), {0, 0, 0}, "empty");
 }
 
 TEST(EPathQueries, FindNearestPathMatchesNamesAndPrefixes) {
@@ -580,13 +580,13 @@ TEST_F(EPathStored, LongSegmentsAreSplitInAGame) {
         if (c.type == EPath::kLoop) {
             // Three open segments gain three points each; the closing one stays whole.
             EXPECT_EQ(back.mPoints.GetPointCount(), 4 + 3 * 3);
-            ExpectNear(back.mPoints.GetPoint(12)->GetPosition(), {0, 10000, 0}, "closing segment kept");
+            PathExpectNear(back.mPoints.GetPoint(12)->GetPosition(), {0, 10000, 0}, "closing segment kept");
             continue;
         }
         ASSERT_EQ(back.mPoints.GetPointCount(), c.expectedPoints);
         if (!c.game) continue;
         for (int i = 0; i < 5; ++i) {
-            ExpectNear(back.mPoints.GetPoint(i)->GetPosition(), {2500.0f * float(i), 0, 0}, "even split");
+            PathExpectNear(back.mPoints.GetPoint(i)->GetPosition(), {2500.0f * float(i), 0, 0}, "even split");
             if (i < 4) {
                 EXPECT_FLOAT_EQ(back.GetLaneOffset(back.mPoints.GetPoint(i)), 130.0f) << i;
             }

@@ -46,7 +46,7 @@ std::vector<float> Xs(const EPolygon& poly) {
     return xs;
 }
 
-void ExpectNear(const VisVector_cl& a, const VisVector_cl& b, float eps = 1e-4f) {
+void PolygonExpectNear(const VisVector_cl& a, const VisVector_cl& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -140,7 +140,7 @@ TEST(EPolygon, DistanceToTheOutline) {
         VisVector_cl nearest(-7, -7, -7);
         EXPECT_NEAR(c.poly.GetDistance(c.p, c.outlineOnly, &nearest), c.distance, 1e-4f) << c.name;
         if (c.nearestSet) {
-            ExpectNear(nearest, c.nearest);
+            PolygonExpectNear(nearest, c.nearest);
         } else {
             EXPECT_EQ(nearest, VisVector_cl(-7, -7, -7)) << c.name;
         }
@@ -160,7 +160,7 @@ TEST(EPolygon, EdgeDistanceWithEdgeData) {
     // The open end does not attract; the second edge is nearest at its start point.
     EXPECT_NEAR(line.GetEdgeDistance(p, start, left, true, false, &edge), std::sqrt(234.0f), 1e-3f);
     EXPECT_EQ(edge, 1u);
-    ExpectNear(start, VisVector_cl(10, 0, 0));
+    PolygonExpectNear(start, VisVector_cl(10, 0, 0));
     EXPECT_TRUE(left);
 
     // With wrap the closing edge (20,0)-(0,0) takes part and the ends count again.
@@ -462,7 +462,7 @@ TEST(EPolygon, CentreLengthExtentAndBounds) {
     Fill(poly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 30}, {0, 10, 30}});
     VisVector_cl c(1, 1, 1, 5);
     EXPECT_EQ(&poly.GetCenter(c), &c);
-    ExpectNear(c, VisVector_cl(5, 5, 15));
+    PolygonExpectNear(c, VisVector_cl(5, 5, 15));
     EXPECT_FLOAT_EQ(poly.GetLength(), 10 + std::sqrt(100.0f + 900.0f) + 10);
     float w = 0, d = 0;
     poly.GetExtentXY(w, d);
@@ -494,28 +494,28 @@ TEST(EPolygon, ShrinkAndGrowAlongTheBisectors) {
     const int before = target.mChangeCount;
     square.ShrinkInto(1.0f, &target);
     ASSERT_EQ(target.GetPointCount(), 4);
-    ExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(h, h, 7));
-    ExpectNear(target.GetPoint(2)->GetPosition(), VisVector_cl(10 - h, 10 - h, 7));
+    PolygonExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(h, h, 7));
+    PolygonExpectNear(target.GetPoint(2)->GetPosition(), VisVector_cl(10 - h, 10 - h, 7));
     EXPECT_EQ(target.mChangeCount - before, 5); // the refill, then four additions
     EXPECT_EQ(square.GetPointCount(), 4);
     square.GrowInto(1.0f, &target);
-    ExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
-    ExpectNear(target.GetPoint(1)->GetPosition(), VisVector_cl(10 + h, -h, 7));
+    PolygonExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
+    PolygonExpectNear(target.GetPoint(1)->GetPosition(), VisVector_cl(10 + h, -h, 7));
     // An open outline contains nothing, so both move every point by -distance along the bisector.
     square.mClosed = false;
     square.ShrinkInto(1.0f, &target);
-    ExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
+    PolygonExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
     square.GrowInto(1.0f, &target);
-    ExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
+    PolygonExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(-h, -h, 7));
     // Into itself.
     square.mClosed = true;
     square.ShrinkInto(1.0f, &square);
-    ExpectNear(square.GetPoint(0)->GetPosition(), VisVector_cl(h, h, 7));
+    PolygonExpectNear(square.GetPoint(0)->GetPosition(), VisVector_cl(h, h, 7));
     EPolygon one;
     one.AddPoint(1, 1, 1, false);
     one.ShrinkInto(5.0f, &target);
     ASSERT_EQ(target.GetPointCount(), 1);
-    ExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(1, 1, 1));
+    PolygonExpectNear(target.GetPoint(0)->GetPosition(), VisVector_cl(1, 1, 1));
 }
 
 TEST(EPolygon, DrawsNumbersLinesAndMarkers) {
@@ -528,13 +528,13 @@ TEST(EPolygon, DrawsNumbersLinesAndMarkers) {
     const auto& texts = Vision::Game.GetQueuedTexts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2].text, "2");
-    ExpectNear(texts[2].pos, VisVector_cl(10, 10, 5));
+    PolygonExpectNear(texts[2].pos, VisVector_cl(10, 10, 5));
     const auto& lines = Vision::Game.GetQueuedLines();
     ASSERT_EQ(lines.size(), 3u);
-    ExpectNear(lines[1].a, VisVector_cl(10, 0, 1));
-    ExpectNear(lines[1].b, VisVector_cl(10, 10, 6));
-    ExpectNear(lines[2].a, VisVector_cl(0, 0, 2)); // the closing line, raised by 2
-    ExpectNear(lines[2].b, VisVector_cl(10, 10, 7));
+    PolygonExpectNear(lines[1].a, VisVector_cl(10, 0, 1));
+    PolygonExpectNear(lines[1].b, VisVector_cl(10, 10, 6));
+    PolygonExpectNear(lines[2].a, VisVector_cl(0, 0, 2)); // the closing line, raised by 2
+    PolygonExpectNear(lines[2].b, VisVector_cl(10, 10, 7));
     EXPECT_EQ(lines[0].color, VColorRef(1, 2, 3, 4));
     Vision::Game.ClearDebugQueue();
     poly.mClosed = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct XYZ {
+struct PolygoneditXYZ {
     float x, y, z;
 };
 
@@ -29,21 +29,22 @@ struct StepLog {
 std::vector<std::string> StepLog::actions;
 
 // The additions' own steps are not what the tests look at.
-void Fill(EPolygon& poly, std::initializer_list<XYZ> points, bool closed = true) {
-    for (const XYZ& p : points) poly.AddPoint(p.x, p.y, p.z, false);
+void PolygoneditFill(EPolygon& poly, std::initializer_list<PolygoneditXYZ> points, bool closed = true) {
+    for (const PolygoneditXYZ& p : points) poly.AddPoint(p.x, p.y, p.z, false);
     poly.mClosed = closed;
     StepLog::actions.clear();
 }
 
-std::vector<XYZ> Points(const EPolygon& poly) {
-    std::vector<XYZ> out;
+std::vector<PolygoneditXYZ> PolygoneditPoints(const EPolygon& poly) {
+    std::vector<PolygoneditXYZ> out;
     for (auto* n = poly.mPointList.GetHead(); n; n = n->next)
         out.push_back({n->value->x, n->value->y, n->value->z});
     return out;
 }
 
-void ExpectPoints(const EPolygon& poly, const std::vector<XYZ>& want, float tolerance = 0.0f) {
-    const auto got = Points(poly);
+void PolygoneditExpectPoints(const EPolygon& poly, const std::vector<PolygoneditXYZ>& want,
+                             float tolerance = 0.0f) {
+    const auto got = PolygoneditPoints(poly);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x, want[i].x, tolerance) << i;
@@ -67,10 +68,10 @@ protected:
 
 TEST_F(PolygonEdit, SubdividingTheSquare) {
     EPolygon plain;
-    Fill(plain, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    PolygoneditFill(plain, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     const int changes = plain.GetChangeCount();
     plain.Subdivide(false);
-    ExpectPoints(
+    PolygoneditExpectPoints(
         plain,
         {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}, {5, 10, 0}, {0, 10, 0}, {0, 5, 0}});
     // New points take the next identifiers in the order they went in.
@@ -85,9 +86,9 @@ TEST_F(PolygonEdit, SubdividingTheSquare) {
     for (bool reversed : {false, true}) {
         EPolygon smooth;
         if (reversed)
-            Fill(smooth, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+            PolygoneditFill(smooth, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
         else
-            Fill(smooth, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+            PolygoneditFill(smooth, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
         smooth.Subdivide(true);
         ASSERT_EQ(smooth.GetPointCount(), 8);
         const EPolygonPoint* first = smooth.GetPoint(1);
@@ -109,23 +110,23 @@ TEST_F(PolygonEdit, SubdividingTheSquare) {
 
 TEST_F(PolygonEdit, SubdividingOpenAndTinyOutlines) {
     EPolygon line;
-    Fill(line, {{0, 0, 0}, {10, 20, 4}}, false);
+    PolygoneditFill(line, {{0, 0, 0}, {10, 20, 4}}, false);
     line.Subdivide(false);
-    ExpectPoints(line, {{0, 0, 0}, {5, 10, 2}, {10, 20, 4}});
+    PolygoneditExpectPoints(line, {{0, 0, 0}, {5, 10, 2}, {10, 20, 4}});
     // A closed two-point outline has the way back as well.
     EPolygon pair;
-    Fill(pair, {{0, 0, 0}, {10, 0, 0}});
+    PolygoneditFill(pair, {{0, 0, 0}, {10, 0, 0}});
     pair.Subdivide(false);
-    ExpectPoints(pair, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 0}});
+    PolygoneditExpectPoints(pair, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 0}});
     // Coincident neighbours cannot bend a midpoint: it stays plain.
     EPolygon doubled;
-    Fill(doubled, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}});
+    PolygoneditFill(doubled, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}});
     doubled.Subdivide(true);
     ASSERT_EQ(doubled.GetPointCount(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(std::isfinite(doubled.GetPoint(i)->x)) << i;
     StepLog::actions.clear();
     EPolygon one;
-    Fill(one, {{1, 1, 1}});
+    PolygoneditFill(one, {{1, 1, 1}});
     const int changes = one.GetChangeCount();
     one.Subdivide(true);
     EXPECT_EQ(one.GetPointCount(), 1);
@@ -135,9 +136,9 @@ TEST_F(PolygonEdit, SubdividingOpenAndTinyOutlines) {
 
 TEST_F(PolygonEdit, OptimizeDropsPointsNearTheLineOfTheirNeighbours) {
     struct Case {
-        std::vector<XYZ> in;
+        std::vector<PolygoneditXYZ> in;
         bool closed;
-        std::vector<XYZ> out;
+        std::vector<PolygoneditXYZ> out;
     } cases[] = {
         {{{0, 0, 0}, {10, 1, 0}, {20, 0, 0}}, false, {{0, 0, 0}, {20, 0, 0}}},             // 1 < 30
         {{{0, 0, 0}, {10, 6, 0}, {20, 0, 0}}, false, {{0, 0, 0}, {10, 6, 0}, {20, 0, 0}}}, // 36
@@ -154,15 +155,15 @@ TEST_F(PolygonEdit, OptimizeDropsPointsNearTheLineOfTheirNeighbours) {
     };
     for (const Case& c : cases) {
         EPolygon poly;
-        for (const XYZ& p : c.in) poly.AddPoint(p.x, p.y, p.z, false);
+        for (const PolygoneditXYZ& p : c.in) poly.AddPoint(p.x, p.y, p.z, false);
         poly.mClosed = c.closed;
         poly.Optimize();
         SCOPED_TRACE(c.in.size());
-        ExpectPoints(poly, c.out);
+        PolygoneditExpectPoints(poly, c.out);
     }
     StepLog::actions.clear();
     EPolygon two;
-    Fill(two, {{0, 0, 0}, {0, 1, 0}});
+    PolygoneditFill(two, {{0, 0, 0}, {0, 1, 0}});
     two.Optimize();
     EXPECT_EQ(two.GetPointCount(), 2);
     EXPECT_TRUE(StepLog::actions.empty());
@@ -170,17 +171,17 @@ TEST_F(PolygonEdit, OptimizeDropsPointsNearTheLineOfTheirNeighbours) {
 
 TEST_F(PolygonEdit, RotateMoveAndFlatten) {
     EPolygon poly;
-    Fill(poly, {{10, 0, 1}, {0, 10, 2}, {-10, 0, 3}, {0, -10, 4}});
+    PolygoneditFill(poly, {{10, 0, 1}, {0, 10, 2}, {-10, 0, 3}, {0, -10, 4}});
     poly.Rotate(90);
-    ExpectPoints(poly, {{0, 10, 1}, {-10, 0, 2}, {0, -10, 3}, {10, 0, 4}}, 1e-5f);
+    PolygoneditExpectPoints(poly, {{0, 10, 1}, {-10, 0, 2}, {0, -10, 3}, {10, 0, 4}}, 1e-5f);
     EXPECT_NEAR(poly.GetBoundsMax().x, 10, 1e-5f);
     EXPECT_NEAR(poly.GetBoundsMin().y, -10, 1e-5f);
 
     // Rotation about the centre, not the origin.
     EPolygon off;
-    Fill(off, {{100, 0, 0}, {120, 0, 0}});
+    PolygoneditFill(off, {{100, 0, 0}, {120, 0, 0}});
     off.Rotate(180);
-    ExpectPoints(off, {{120, 0, 0}, {100, 0, 0}}, 1e-4f);
+    PolygoneditExpectPoints(off, {{120, 0, 0}, {100, 0, 0}}, 1e-4f);
 
     poly.Move(5, -5, 10);
     EXPECT_NEAR(poly.GetPoint(0)->x, 5, 1e-5f);
@@ -206,7 +207,7 @@ TEST_F(PolygonEdit, RotateMoveAndFlatten) {
 
 TEST_F(PolygonEdit, RemovingPoints) {
     EPolygon poly;
-    Fill(poly, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});
+    PolygoneditFill(poly, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});
     EPolygonPoint stranger;
     int changes = poly.GetChangeCount();
     poly.RemovePoint(&stranger);
@@ -234,10 +235,10 @@ TEST_F(PolygonEdit, ToGroundFollowsTheFirstHitAndLeavesPointsOverNothing) {
     const VisBoundingBox_cl bounds({-5, -5, -5}, {5, 5, 5});
     box->SetCustomTraceBBox(&bounds);
     EPolygon poly;
-    Fill(poly, {{500000, 0, 50}, {500100, 0, 60}});
+    PolygoneditFill(poly, {{500000, 0, 50}, {500100, 0, 60}});
     poly.ToGround(1.0f);
     // The hit comes from a 64000-unit line: single precision leaves a few thousandths.
-    ExpectPoints(poly, {{500000, 0, 26}, {500100, 0, 60}}, 0.01f);
+    PolygoneditExpectPoints(poly, {{500000, 0, 26}, {500100, 0, 60}}, 0.01f);
     EXPECT_NEAR(poly.GetBoundsMin().z, 26, 0.01f);
     EXPECT_EQ(poly.GetBoundsMax().z, 60.0f);
     EXPECT_EQ(StepLog::actions, std::vector<std::string>{"To Floor"});
@@ -247,7 +248,7 @@ TEST_F(PolygonEdit, ToGroundFollowsTheFirstHitAndLeavesPointsOverNothing) {
 TEST_F(PolygonEdit, ToFloorTakesTheGridsFloorAndOnlyWidensTheBounds) {
     scenetest::ScopedScene scene;
     EPolygon poly;
-    Fill(poly, {{100, 100, 50}, {300, 100, 60}});
+    PolygoneditFill(poly, {{100, 100, 50}, {300, 100, 60}});
     const float floor = scene->GetGrid().GetFloorHeight(VisVector_cl(100, 100, 32000));
     poly.ToFloor(1.0f);
     EXPECT_EQ(poly.GetPoint(0)->z, floor + 1.0f);
@@ -262,10 +263,10 @@ TEST_F(PolygonEdit, UndoAndRedoSwapTheWholeState) {
     EScene::SetEditorRunning(true);
     EUndoDialog::Clear();
     EPolygon poly;
-    Fill(poly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    PolygoneditFill(poly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     poly.GetPoint(2)->mSelected = true;
     EUndoDialog::Clear(); // the additions recorded steps of their own
-    const auto before = Points(poly);
+    const auto before = PolygoneditPoints(poly);
     const VisVector_cl minBefore = poly.GetBoundsMin(), maxBefore = poly.GetBoundsMax();
 
     poly.Subdivide(true);
@@ -274,11 +275,11 @@ TEST_F(PolygonEdit, UndoAndRedoSwapTheWholeState) {
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry->GetDescription().GetText(), "Edit Polygon: Subdivide");
     EXPECT_EQ(entry->GetSize(), 20 * 4 + 96);
-    const auto after = Points(poly);
+    const auto after = PolygoneditPoints(poly);
     const VisVector_cl minAfter = poly.GetBoundsMin();
 
     ASSERT_TRUE(EUndoDialog::Undo());
-    ExpectPoints(poly, before);
+    PolygoneditExpectPoints(poly, before);
     EXPECT_TRUE(poly.GetPoint(2)->mSelected);
     EXPECT_EQ(poly.GetPoint(3)->mPointID, 3);
     EXPECT_TRUE(poly.GetBoundsMin() == minBefore);
@@ -287,7 +288,7 @@ TEST_F(PolygonEdit, UndoAndRedoSwapTheWholeState) {
     EXPECT_EQ(entry->GetSize(), 20 * 8 + 96) << "it now keeps the state after the step";
 
     ASSERT_TRUE(EUndoDialog::Redo());
-    ExpectPoints(poly, after);
+    PolygoneditExpectPoints(poly, after);
     EXPECT_EQ(poly.GetPoint(1)->mPointID, 4);
     EXPECT_TRUE(poly.GetBoundsMin() == minAfter);
     EXPECT_FALSE(poly.GetPoint(1)->mSelected);
@@ -317,7 +318,7 @@ TEST_F(PolygonEdit, AnEntryOfADeletedPolygonDoesNothing) {
     EScene::SetEditorRunning(true);
     EUndoDialog::Clear();
     auto* poly = new EPolygon;
-    Fill(*poly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    PolygoneditFill(*poly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
     poly->Move(1, 1, 1);
     auto* entry = dynamic_cast<EPolygonUndoEntry*>(EUndoDialog::GetEntry(EUndoDialog::GetCount() - 1));
     ASSERT_NE(entry, nullptr);

@@ -17,7 +17,7 @@ using namespace markertest;
 
 namespace {
 
-void AddPoints(EStreet& street, std::initializer_list<VisVector_cl> points) {
+void StreetAddPoints(EStreet& street, std::initializer_list<VisVector_cl> points) {
     for (const VisVector_cl& p : points) street.mPoints.AddPoint(p, false);
 }
 
@@ -32,8 +32,8 @@ std::vector<VisVector_cl> Outline(const EPolygon& outline) {
     return out;
 }
 
-void ExpectPoints(const std::vector<VisVector_cl>& got, const std::vector<VisVector_cl>& want,
-                  const char* what) {
+void StreetExpectPoints(const std::vector<VisVector_cl>& got, const std::vector<VisVector_cl>& want,
+                        const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x, want[i].x, 0.01f) << what << " " << i;
@@ -68,20 +68,21 @@ TEST(EStreetOutlines, ShapesGiveTheirOutlines) {
         EStreet street;
         for (const VisVector_cl& p : c.centre) street.mPoints.AddPoint(p, false);
         SetWidths(street, 100.0f);
-        ExpectPoints(Outline(street.mRightOutline), c.right, c.what);
-        ExpectPoints(Outline(street.mLeftOutline), c.left, c.what);
+        StreetExpectPoints(Outline(street.mRightOutline), c.right, c.what);
+        StreetExpectPoints(Outline(street.mLeftOutline), c.left, c.what);
     }
 }
 
 TEST(EStreetOutlines, WidthsPerSegmentAndTheLastPoint) {
     MarkerScene fixture;
     EStreet street;
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}});
     street.SetWidth(street.mPoints.GetPoint(0), 50.0f, false);
     street.SetWidth(street.mPoints.GetPoint(1), 150.0f, false);
     EXPECT_FLOAT_EQ(street.GetWidth(street.mPoints.GetPoint(2)), 150.0f)
         << "the last point takes its predecessor's";
-    ExpectPoints(Outline(street.mRightOutline), {{0, -50, 0}, {1000, -150, 0}, {2000, -150, 0}}, "right");
+    StreetExpectPoints(Outline(street.mRightOutline), {{0, -50, 0}, {1000, -150, 0}, {2000, -150, 0}},
+                       "right");
     EStreet fresh;
     EXPECT_FLOAT_EQ(fresh.GetWidth(nullptr), 0.0f);
 }
@@ -93,7 +94,7 @@ TEST(EStreetRefresh, MissingWidthsAreFilled) {
     street->Refresh();
     EXPECT_TRUE(street->mWidths.empty()) << "nothing changed since construction";
 
-    AddPoints(*street, {{0, 0, 0}, {1000, 0, 0}});
+    StreetAddPoints(*street, {{0, 0, 0}, {1000, 0, 0}});
     street->Refresh();
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(0)), 200.0f);
     EXPECT_FLOAT_EQ(street->GetWidth(street->mPoints.GetPoint(1)), 200.0f);
@@ -162,7 +163,7 @@ TEST_F(EStreetStored, MapChunkRoundTripAndLayout) {
     EStreet street;
     street.mID = 33;
     street.SetName(u"Canal St");
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
     street.SetWidth(street.mPoints.GetPoint(0), 120.0f, false);
     street.SetStreetType(EStreet::kWaterStreet);
     street.SetTerrainType("Canal");
@@ -182,7 +183,7 @@ TEST_F(EStreetStored, MapChunkRoundTripAndLayout) {
     EXPECT_TRUE(back.mTerrainType.GetName().EqualsExact("Canal"));
     EXPECT_FLOAT_EQ(back.GetWidth(back.mPoints.GetPoint(0)), 120.0f);
     EXPECT_FALSE(back.mPoints.IsClosed());
-    ExpectPoints(Outline(back.mLeftOutline), Outline(street.mLeftOutline), "outlines rebuilt");
+    StreetExpectPoints(Outline(back.mLeftOutline), Outline(street.mLeftOutline), "outlines rebuilt");
     EXPECT_TRUE(ERouteFinder::Get().IsStreetInSet(&back, ERouteFinder::kWaterStreets));
     EXPECT_EQ(WriteChunk(back, dir), bytes);
 }
@@ -225,7 +226,7 @@ TEST_F(EStreetStored, OldAndDamagedChunks) {
 
 TEST_F(EStreetStored, SaveFormRoundTripAndCutShort) {
     EStreet street;
-    AddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
+    StreetAddPoints(street, {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
     SetWidths(street, 60.0f);
     street.SetStreetType(EStreet::kWaterStreet);
     street.SetTerrainType("Canal");
@@ -233,7 +234,7 @@ TEST_F(EStreetStored, SaveFormRoundTripAndCutShort) {
     ASSERT_TRUE(ReadSave(WriteSave(street, dir), back));
     EXPECT_EQ(back.mStreetType, EStreet::kWaterStreet);
     EXPECT_TRUE(back.mTerrainType.GetName().EqualsExact("Canal"));
-    ExpectPoints(Outline(back.mRightOutline), Outline(street.mRightOutline), "outlines rebuilt");
+    StreetExpectPoints(Outline(back.mRightOutline), Outline(street.mRightOutline), "outlines rebuilt");
     EXPECT_TRUE(ERouteFinder::Get().IsStreetInSet(&back, ERouteFinder::kWaterStreets));
     for (size_t cut : {size_t(2), size_t(12), size_t(40)}) {
         EStreet damaged;

@@ -23,14 +23,14 @@ using namespace markertest;
 
 namespace {
 
-void AddPoints(EVirtualObject& object, std::initializer_list<VisVector_cl> points) {
+void VirtualobjectAddPoints(EVirtualObject& object, std::initializer_list<VisVector_cl> points) {
     for (const VisVector_cl& p : points) object.mPolygon.AddPoint(p, false);
 }
 
 // A square of 1000 with its lower-left corner at (x, y), ground at z.
-EVirtualObject* Square(EScene& scene, float x, float y, float z = 0.0f) {
+EVirtualObject* VirtualobjectSquare(EScene& scene, float x, float y, float z = 0.0f) {
     EVirtualObject* object = scene.CreateVirtualObject();
-    AddPoints(*object, {{x, y, z}, {x + 1000, y, z}, {x + 1000, y + 1000, z}, {x, y + 1000, z}});
+    VirtualobjectAddPoints(*object, {{x, y, z}, {x + 1000, y, z}, {x + 1000, y + 1000, z}, {x, y + 1000, z}});
     object->UpdateShape();
     return object;
 }
@@ -43,7 +43,7 @@ EPerson* PersonAt(EScene& scene, float x, float y, float z) {
 }
 
 // Whether the grid lists the object in the cell of (x, y).
-bool GridHolds(EScene& scene, const Actor* object, float x, float y) {
+bool VirtualobjectGridHolds(EScene& scene, const Actor* object, float x, float y) {
     ESceneGrid& grid = scene.GetGrid();
     grid.FindActorsInSquare(x, y, 0.0f, 1.0f, kActorVirtualObject);
     for (int i = 0; i < grid.GetResultCount(); ++i)
@@ -54,7 +54,7 @@ bool GridHolds(EScene& scene, const Actor* object, float x, float y) {
 TEST(EVirtualObjectShape, TwoPointsAreNeverActive) {
     MarkerScene fixture;
     EVirtualObject* object = fixture.scene->CreateVirtualObject();
-    AddPoints(*object, {{0, 0, 0}, {1000, 0, 0}});
+    VirtualobjectAddPoints(*object, {{0, 0, 0}, {1000, 0, 0}});
     object->UpdateShape();
     EXPECT_FALSE(object->mActive);
     object->SetActive(true);
@@ -66,19 +66,19 @@ TEST(EVirtualObjectShape, TwoPointsAreNeverActive) {
 
 TEST(EVirtualObjectShape, ThreePointsMakeItActiveAndKnownToTheGrid) {
     MarkerScene fixture;
-    EVirtualObject* object = Square(*fixture.scene, 1000, 2000, 50);
+    EVirtualObject* object = VirtualobjectSquare(*fixture.scene, 1000, 2000, 50);
     EXPECT_TRUE(object->mActive);
     EXPECT_TRUE(object->mBoxMin == VisVector_cl(1000, 2000, 50));
     EXPECT_TRUE(object->mBoxMax == VisVector_cl(2000, 3000, 562));
     EXPECT_EQ(object->mCellMinX, ESceneGrid::ToIndex(1000));
     EXPECT_EQ(object->mCellMaxY, ESceneGrid::ToIndex(3000));
-    EXPECT_TRUE(GridHolds(*fixture.scene, object, 1500, 2500));
+    EXPECT_TRUE(VirtualobjectGridHolds(*fixture.scene, object, 1500, 2500));
     EXPECT_TRUE(ERouteFinder::Get().IsVirtualObjectRegistered(object));
 
     // Switched off it leaves the grid; on again it comes back.
     object->SetActive(false);
     EXPECT_EQ(object->mCellMinX, -1);
-    EXPECT_FALSE(GridHolds(*fixture.scene, object, 1500, 2500));
+    EXPECT_FALSE(VirtualobjectGridHolds(*fixture.scene, object, 1500, 2500));
     object->SetActive(true);
     EXPECT_TRUE(object->mActive);
     EXPECT_EQ(object->mCellMinX, ESceneGrid::ToIndex(1000));
@@ -86,7 +86,7 @@ TEST(EVirtualObjectShape, ThreePointsMakeItActiveAndKnownToTheGrid) {
 
 TEST(EVirtualObjectShape, HeightChangeAloneRebuilds) {
     MarkerScene fixture;
-    EVirtualObject* object = Square(*fixture.scene, 0, 0);
+    EVirtualObject* object = VirtualobjectSquare(*fixture.scene, 0, 0);
     const int refreshes = ERouteFinder::Get().GetVirtualObjectRefreshCount();
     object->UpdateShape();
     EXPECT_FLOAT_EQ(object->mBoxMax.z, 512.0f);
@@ -109,7 +109,7 @@ TEST(EVirtualObjectShape, HeightChangeAloneRebuilds) {
 TEST(EVirtualObjectInside, RefreshListsActorsWithinTheVolume) {
     MarkerScene fixture;
     EScene& scene = *fixture.scene;
-    EVirtualObject* object = Square(scene, 0, 0);
+    EVirtualObject* object = VirtualobjectSquare(scene, 0, 0);
     object->SetHeight(300.0f);
     EPerson* inside = PersonAt(scene, 500, 500, 0);
     EPerson* onRoof = PersonAt(scene, 500, 520, 350);
@@ -140,7 +140,7 @@ TEST(EVirtualObjectInside, RefreshListsActorsWithinTheVolume) {
 
 TEST(EVirtualObjectInside, ContainsObjectByIdentifier) {
     MarkerScene fixture;
-    EVirtualObject* object = Square(*fixture.scene, 0, 0);
+    EVirtualObject* object = VirtualobjectSquare(*fixture.scene, 0, 0);
     EPerson* in = PersonAt(*fixture.scene, 200, 200, 0);
     EPerson* out = PersonAt(*fixture.scene, 2000, 200, 0);
     EXPECT_TRUE(object->ContainsObject(in->mID));
@@ -152,14 +152,14 @@ TEST(EVirtualObjectApproach, RandomPointAvoidsTheNotch) {
     MarkerScene fixture;
     // A U: the notch is the middle third of the upper half.
     EVirtualObject* object = fixture.scene->CreateVirtualObject();
-    AddPoints(*object, {{0, 0, 10},
-                        {3000, 0, 10},
-                        {3000, 2000, 10},
-                        {2000, 2000, 10},
-                        {2000, 1000, 10},
-                        {1000, 1000, 10},
-                        {1000, 2000, 10},
-                        {0, 2000, 10}});
+    VirtualobjectAddPoints(*object, {{0, 0, 10},
+                                     {3000, 0, 10},
+                                     {3000, 2000, 10},
+                                     {2000, 2000, 10},
+                                     {2000, 1000, 10},
+                                     {1000, 1000, 10},
+                                     {1000, 2000, 10},
+                                     {0, 2000, 10}});
     object->UpdateShape();
     os::srand(7);
     int firstPoint = 0;
@@ -190,7 +190,7 @@ TEST(EVirtualObjectApproach, ElevenMissesGiveTheFirstPoint) {
     MarkerScene fixture;
     // Collinear points enclose nothing.
     EVirtualObject* object = fixture.scene->CreateVirtualObject();
-    AddPoints(*object, {{100, 100, 5}, {600, 600, 5}, {900, 900, 5}});
+    VirtualobjectAddPoints(*object, {{100, 100, 5}, {600, 600, 5}, {900, 900, 5}});
     object->UpdateShape();
     os::srand(3);
     VisVector_cl p;
@@ -231,7 +231,7 @@ TEST_F(EVirtualObjectStored, MapChunkRoundTripAndLayout) {
     EVirtualObject object;
     object.mID = 21;
     object.SetName(u"Pond");
-    AddPoints(object, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
+    VirtualobjectAddPoints(object, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
     object.mHeight = 250.0f;
     object.SetTerrainType("Canal");
     object.mFootPrint = true;
@@ -265,9 +265,9 @@ TEST_F(EVirtualObjectStored, MapChunkRoundTripAndLayout) {
     EXPECT_EQ(WriteChunk(*back, dir), bytes);
     // Filed in the scene it stays registered in the grid and the route finder.
     ASSERT_EQ(fixture.scene->AddActor(back, false), back);
-    EXPECT_TRUE(GridHolds(*fixture.scene, back, 400, 100));
+    EXPECT_TRUE(VirtualobjectGridHolds(*fixture.scene, back, 400, 100));
     fixture.scene->RemoveActor(back);
-    EXPECT_FALSE(GridHolds(*fixture.scene, back, 400, 100));
+    EXPECT_FALSE(VirtualobjectGridHolds(*fixture.scene, back, 400, 100));
 }
 
 TEST_F(EVirtualObjectStored, OldChunkAndDamagedOnes) {
@@ -302,7 +302,7 @@ TEST_F(EVirtualObjectStored, OldChunkAndDamagedOnes) {
 
 TEST_F(EVirtualObjectStored, SaveFormRoundTripAndCutShort) {
     EVirtualObject object;
-    AddPoints(object, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
+    VirtualobjectAddPoints(object, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
     object.UpdateShape();
     object.mHeight = 75.0f;
     object.SetTerrainType("Roof");
@@ -346,7 +346,7 @@ protected:
 TEST_F(EVirtualObjectNet, TerrainTypeAndActiveStateTravel) {
     EVirtualObject server, copy;
     server.mNetCopy = &copy;
-    AddPoints(server, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
+    VirtualobjectAddPoints(server, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
     server.UpdateShape();
     copy.mActive = true;
     {
@@ -368,7 +368,7 @@ TEST_F(EVirtualObjectNet, TerrainTypeAndActiveStateTravel) {
 
     ESerialStringTable::Get()->Reset();
     EVirtualObject client;
-    AddPoints(client, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
+    VirtualobjectAddPoints(client, {{0, 0, 0}, {800, 0, 0}, {800, 800, 0}});
     client.UpdateShape();
     EMemoryArchive in(*out.GetStream());
     client.ReadNetState(in);

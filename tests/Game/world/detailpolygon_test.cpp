@@ -74,7 +74,7 @@ private:
 };
 
 // Serves the project's shader library from the source media folder.
-class SourceMediaStreams : public IVFileStreamManager {
+class DetailpolygonSourceMediaStreams : public IVFileStreamManager {
 public:
     bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
         std::string key = VisFile_cl::StripDevice(name);
@@ -421,7 +421,7 @@ TEST(DetailPolygon, UploadMarksTheFloorAndFilesTheGrownBoxInTheGrid) {
 
 TEST(DetailPolygon, TexturesAndTechniques) {
     ScopedGround ground(groundworld::Flat(0.0f));
-    SourceMediaStreams streams;
+    DetailpolygonSourceMediaStreams streams;
     Vision::File.SetStreamManager(&streams);
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
     VTextureObject* grass = Vision::TextureManager.Create2DTextureObject(

@@ -53,7 +53,7 @@ void AddOutlineBytes(ByteBuilder& b, bool closed, uint32_t version = 258) {
 }
 
 // The chunk body (after the actor part) as a map of this version stores it.
-std::vector<uint8_t> ChunkBody(int version, int mode = 0, int triangles = 1) {
+std::vector<uint8_t> DetailpolygonformsChunkBody(int version, int mode = 0, int triangles = 1) {
     ByteBuilder b;
     b.I32(version);
     AddOutlineBytes(b, mode == 0);
@@ -127,7 +127,7 @@ TEST_F(DetailPolygonFormsTest, MapChunkIsWrittenInItsNewestForm) {
     d.mRotation = 45.0f;
     d.mTriangles.Add(MarkedTriangle());
     std::vector<uint8_t> want = actorPart;
-    const std::vector<uint8_t> body = ChunkBody(263);
+    const std::vector<uint8_t> body = DetailpolygonformsChunkBody(263);
     want.insert(want.end(), body.begin(), body.end());
     EXPECT_EQ(WriteChunk(d), want);
 }
@@ -155,7 +155,7 @@ TEST_F(DetailPolygonFormsTest, EveryOlderVersionIsReadThroughItsGates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         EDetailPolygon d;
-        ASSERT_TRUE(ReadChunk(d, ChunkBody(c.version)));
+        ASSERT_TRUE(ReadChunk(d, DetailpolygonformsChunkBody(c.version)));
         EXPECT_EQ(d.mPaintOrder, c.paintOrder);
         EXPECT_FLOAT_EQ(d.mWidth, 120.0f);
         EXPECT_FLOAT_EQ(d.mBorderWidth, 30.0f);
@@ -181,16 +181,16 @@ TEST_F(DetailPolygonFormsTest, EveryOlderVersionIsReadThroughItsGates) {
 
 TEST_F(DetailPolygonFormsTest, OpenPathsStayOpenAfterReading) {
     EDetailPolygon d;
-    ASSERT_TRUE(ReadChunk(d, ChunkBody(263, 1)));
+    ASSERT_TRUE(ReadChunk(d, DetailpolygonformsChunkBody(263, 1)));
     EXPECT_FALSE(d.mOutline.IsClosed());
     EXPECT_EQ(d.GetSubOrder(), -1553) << "a strip's key is not lowered";
     EDetailPolygon old;
-    ASSERT_TRUE(ReadChunk(old, ChunkBody(256, 1)));
+    ASSERT_TRUE(ReadChunk(old, DetailpolygonformsChunkBody(256, 1)));
     EXPECT_FALSE(old.mOutline.IsClosed());
 }
 
 TEST_F(DetailPolygonFormsTest, DamagedChunksFailWithoutChangingTheElement) {
-    const std::vector<uint8_t> good = ChunkBody(263);
+    const std::vector<uint8_t> good = DetailpolygonformsChunkBody(263);
     for (size_t cut = 0; cut < good.size(); ++cut) {
         EDetailPolygon d;
         const std::vector<uint8_t> shorter(good.begin(), good.begin() + long(cut));
@@ -200,7 +200,7 @@ TEST_F(DetailPolygonFormsTest, DamagedChunksFailWithoutChangingTheElement) {
     }
     // A triangle count beyond what follows.
     {
-        std::vector<uint8_t> body = ChunkBody(263, 0, 0);
+        std::vector<uint8_t> body = DetailpolygonformsChunkBody(263, 0, 0);
         const size_t at = body.size() - 4;
         body[at] = body[at + 1] = body[at + 2] = 0xFF;
         body[at + 3] = 0x7F;
@@ -212,7 +212,7 @@ TEST_F(DetailPolygonFormsTest, DamagedChunksFailWithoutChangingTheElement) {
         ByteBuilder b;
         b.I32(263);
         AddOutlineBytes(b, true, 300); // an outline of a newer form than we read
-        const std::vector<uint8_t> rest = ChunkBody(263);
+        const std::vector<uint8_t> rest = DetailpolygonformsChunkBody(263);
         b.Raw(std::vector<uint8_t>(rest.begin() + 4 + 36 + 36, rest.end()));
         EDetailPolygon d;
         EXPECT_FALSE(ReadChunk(d, b.bytes)) << "the stream is no longer aligned";
@@ -221,7 +221,7 @@ TEST_F(DetailPolygonFormsTest, DamagedChunksFailWithoutChangingTheElement) {
 
 TEST_F(DetailPolygonFormsTest, SaveFormRoundTripsByteForByte) {
     EDetailPolygon d;
-    ASSERT_TRUE(ReadChunk(d, ChunkBody(263, 0, 2)));
+    ASSERT_TRUE(ReadChunk(d, DetailpolygonformsChunkBody(263, 0, 2)));
     d.mSparePolygon.AddPoint(1, 2, 3, false);
     const std::vector<uint8_t> first = worldtest::StoredBytes([&](EArchive& a) {
         a.SetVersion(291);
@@ -263,14 +263,14 @@ TEST_F(DetailPolygonFormsTest, StoredMeshesStayHiddenInAGameBelowDetailLevelTwo)
     const int old = q4_detaillevel.GetInt();
     q4_detaillevel.SetInt(1);
     EDetailPolygon low;
-    ASSERT_TRUE(ReadChunk(low, ChunkBody(263)));
+    ASSERT_TRUE(ReadChunk(low, DetailpolygonformsChunkBody(263)));
     EXPECT_FALSE(low.IsVisible());
     EXPECT_EQ(low.GetMeshObject()->GetVisibleBitmask(), 0u);
     EXPECT_EQ(low.GetMeshBuffer()->GetVertexCount(), 0);
     EXPECT_EQ(low.mTriangles.GetCount(), 1) << "kept for the save game";
     q4_detaillevel.SetInt(2);
     EDetailPolygon high;
-    ASSERT_TRUE(ReadChunk(high, ChunkBody(263)));
+    ASSERT_TRUE(ReadChunk(high, DetailpolygonformsChunkBody(263)));
     EXPECT_TRUE(high.IsVisible());
     EXPECT_EQ(high.GetMeshBuffer()->GetVertexCount(), 3);
     q4_detaillevel.SetInt(old);

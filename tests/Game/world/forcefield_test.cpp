@@ -71,9 +71,9 @@ using namespace markertest;
 
 namespace {
 
-struct EditorOn {
-    EditorOn() { EScene::SetEditorRunning(true); }
-    ~EditorOn() {
+struct ForcefieldEditorOn {
+    ForcefieldEditorOn() { EScene::SetEditorRunning(true); }
+    ~ForcefieldEditorOn() {
         EScene::SetEditorRunning(false);
         EUndoDialog::Clear();
     }
@@ -101,7 +101,7 @@ void ExpectVector(const VisVector_cl& got, const VisVector_cl& want, const char*
     EXPECT_NEAR(got.z, want.z, 0.01f) << what;
 }
 
-bool InGrid(EScene& scene, const Actor* actor, float x, float y) {
+bool ForcefieldInGrid(EScene& scene, const Actor* actor, float x, float y) {
     ESceneGrid& grid = scene.GetGrid();
     grid.FindActorsInSquare(x, y, 0.0f, 1.0f, actor->GetType());
     for (int i = 0; i < grid.GetResultCount(); ++i)
@@ -275,7 +275,7 @@ TEST(ForceField, SaveFormsRoundTrip) {
 
 TEST(ForceField, EditorMeshesOfAField) {
     MarkerScene fixture;
-    EditorOn editor;
+    ForcefieldEditorOn editor;
     EForceField field(VisVector_cl(100, 0, 0), 200.0f, 50.0f);
     EXPECT_FALSE(field.GetSphere().IsBuilt()) << "not visualised";
     field.mVisualised = true;
@@ -297,7 +297,7 @@ TEST(ForceField, EditorMeshesOfAField) {
     field.mType = 1;
     field.Update();
     EXPECT_EQ(field.GetArrow().GetObject()->GetVisibleBitmask(), 0u) << "radial: no arrow";
-    EXPECT_TRUE(InGrid(*fixture.scene, &field, 100, 150));
+    EXPECT_TRUE(ForcefieldInGrid(*fixture.scene, &field, 100, 150));
 
     // In a running game nothing is built, whatever the flag.
     Game game;
@@ -311,7 +311,7 @@ TEST(ForceField, EditorMeshesOfAField) {
 
 TEST(ForceField, VolumePrismNeedsThreePoints) {
     MarkerScene fixture;
-    EditorOn editor;
+    ForcefieldEditorOn editor;
     EScene& scene = *fixture.scene;
     EForceVolume line;
     EPolygon two;
@@ -320,7 +320,7 @@ TEST(ForceField, VolumePrismNeedsThreePoints) {
     line.SetPolygon(two);
     EXPECT_FALSE(line.GetPrism().IsBuilt());
     EXPECT_FALSE(line.GetArrow().IsBuilt());
-    EXPECT_FALSE(InGrid(scene, &line, 150, 0));
+    EXPECT_FALSE(ForcefieldInGrid(scene, &line, 150, 0));
 
     EForceVolume volume;
     EPolygon three;
@@ -346,7 +346,7 @@ TEST(ForceField, VolumePrismNeedsThreePoints) {
     ExpectVector(VertexAt(prism, 15), VisVector_cl(300, 0, 60), "second half top P1");
     ExpectVector(VertexAt(prism, 17), VisVector_cl(300, 0, 10), "second half bottom P1");
     EXPECT_FLOAT_EQ(volume.mBoxMax.z, 60.0f);
-    EXPECT_TRUE(InGrid(scene, &volume, 50, 50));
+    EXPECT_TRUE(ForcefieldInGrid(scene, &volume, 50, 50));
     EXPECT_EQ(volume.GetArrow().GetMesh()->GetVertexCount(), 60);
 
     // A clockwise outline gives the same walls.
@@ -370,7 +370,7 @@ TEST(ForceField, EditingStepsAreUndoneAndRedoneByOneSwap) {
         field.SetRadius(300.0f);
         EXPECT_EQ(EUndoDialog::GetCount(), 0);
     }
-    EditorOn editor;
+    ForcefieldEditorOn editor;
     EForceField field(VisVector_cl(0, 0, 0), 100.0f, 10.0f);
     struct Step {
         const char* description;

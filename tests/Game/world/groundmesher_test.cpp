@@ -16,13 +16,13 @@ using groundworld::ScopedGround;
 
 namespace {
 
-struct XY {
+struct GroundmesherXY {
     float x, y;
 };
 
-void SetOutline(EPolygon& polygon, std::initializer_list<XY> points) {
+void GroundmesherSetOutline(EPolygon& polygon, std::initializer_list<GroundmesherXY> points) {
     polygon.mRecordUndo = false;
-    for (const XY& p : points) polygon.AddPoint(p.x, p.y, 0.0f, false);
+    for (const GroundmesherXY& p : points) polygon.AddPoint(p.x, p.y, 0.0f, false);
 }
 
 std::vector<VisVector_cl> ToVector(const BLArray<VisVector_cl>& a) {
@@ -81,13 +81,13 @@ TEST(GroundMesher, PolygonInsideOneCellIsAFanOfItsOwnPointsAtGroundHeight) {
         return true;
     });
     EPolygon pentagon;
-    SetOutline(pentagon, {{20, 20}, {80, 15}, {100, 60}, {60, 100}, {15, 70}});
+    GroundmesherSetOutline(pentagon, {{20, 20}, {80, 15}, {100, 60}, {60, 100}, {15, 70}});
     BLArray<VisVector_cl> out;
     ASSERT_TRUE(EDetailPolygon::ClipToGrid(pentagon, out));
     ASSERT_EQ(out.GetCount(), 9) << "three triangles of a fan";
-    const XY own[] = {{20, 20}, {80, 15}, {100, 60}, {60, 100}, {15, 70}};
+    const GroundmesherXY own[] = {{20, 20}, {80, 15}, {100, 60}, {60, 100}, {15, 70}};
     for (const VisVector_cl& p : out) {
-        const bool isOwn = std::any_of(std::begin(own), std::end(own), [&](const XY& q) {
+        const bool isOwn = std::any_of(std::begin(own), std::end(own), [&](const GroundmesherXY& q) {
             return std::fabs(q.x - p.x) < 1e-4f && std::fabs(q.y - p.y) < 1e-4f;
         });
         EXPECT_TRUE(isOwn) << p.x << ", " << p.y;
@@ -107,7 +107,7 @@ TEST(GroundMesher, FlatFullCellsMergeIntoOneRunClosedBeforeASlopedCell) {
     });
     // The outline's own corners lie outside row 0's cells, so those cells are full.
     EPolygon rect;
-    SetOutline(rect, {{-1, -1}, {600, -1}, {600, 129}, {-1, 129}});
+    GroundmesherSetOutline(rect, {{-1, -1}, {600, -1}, {600, 129}, {-1, 129}});
     BLArray<VisVector_cl> out;
     ASSERT_TRUE(EDetailPolygon::ClipToGrid(rect, out));
     const std::vector<VisVector_cl> got = ToVector(out);
@@ -138,7 +138,7 @@ TEST(GroundMesher, RunClosesBeforeACellWithOnlyItsLowerRightCornerRaised) {
     });
     // The outline's own corners lie outside row 0's cells, so those cells are full.
     EPolygon rect;
-    SetOutline(rect, {{-1, -1}, {600, -1}, {600, 129}, {-1, 129}});
+    GroundmesherSetOutline(rect, {{-1, -1}, {600, -1}, {600, 129}, {-1, 129}});
     BLArray<VisVector_cl> out;
     ASSERT_TRUE(EDetailPolygon::ClipToGrid(rect, out));
     const std::vector<VisVector_cl> got = ToVector(out);
@@ -162,7 +162,8 @@ TEST(GroundMesher, RunClosesBeforeACellWithOnlyItsLowerRightCornerRaised) {
 TEST(GroundMesher, NotchBetweenTwoInsideCornersFailsKeepingEarlierCells) {
     ScopedGround ground(groundworld::Flat(0.0f));
     EPolygon notched;
-    SetOutline(notched, {{0, 0}, {400, 0}, {400, 400}, {210, 400}, {200, 150}, {190, 400}, {0, 400}});
+    GroundmesherSetOutline(notched,
+                           {{0, 0}, {400, 0}, {400, 400}, {210, 400}, {200, 150}, {190, 400}, {0, 400}});
     BLArray<VisVector_cl> out;
     EXPECT_FALSE(EDetailPolygon::ClipToGrid(notched, out));
     ASSERT_GT(out.GetCount(), 0) << "the first row was emitted before the failing cell";
@@ -180,7 +181,7 @@ TEST(GroundMesher, AnOutlineSpanningFarMoreCellsThanAnyMapIsRefusedAtOnce) {
     // triangle (6e9 cells) would keep the walk busy for hours.
     for (const Case& c : {Case{5.0e6f, false}, Case{70000.0f, false}, Case{200.0f, true}}) {
         EPolygon triangle;
-        SetOutline(triangle, {{-c.half, -c.half}, {c.half, -c.half}, {0, c.half}});
+        GroundmesherSetOutline(triangle, {{-c.half, -c.half}, {c.half, -c.half}, {0, c.half}});
         BLArray<VisVector_cl> out;
         EXPECT_EQ(EDetailPolygon::ClipToGrid(triangle, out), c.meshed) << c.half;
         EXPECT_EQ(out.GetCount() > 0, c.meshed) << c.half;

@@ -25,15 +25,15 @@
 
 namespace {
 
-std::vector<uint8_t> SourceMedia(const char* name) {
+std::vector<uint8_t> GroundoverlaySourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kGroundoverlayWidth = 64, kGroundoverlayHeight = 48;
 constexpr uint8_t kGround = 128;
 
-VTextureObject* Plain(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+VTextureObject* GroundoverlayPlain(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t texels[4 * 4 * 4];
     for (int i = 0; i < 16; ++i)
         texels[i * 4] = r, texels[i * 4 + 1] = g, texels[i * 4 + 2] = b, texels[i * 4 + 3] = a;
@@ -55,13 +55,14 @@ protected:
              {"shaders/MapElements.ShaderLib", "shaders/glsl/terrain.vert", "shaders/glsl/terrain.frag",
               "shaders/glsl/fakelight.vert", "shaders/glsl/fakelight.frag", "shaders/glsl/highlighting.vert",
               "shaders/glsl/groundoverlay.vert", "shaders/glsl/groundoverlay.frag"})
-            streams.Put(f, SourceMedia(f));
+            streams.Put(f, GroundoverlaySourceMedia(f));
         Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
-        gl.Start(app, kWidth, kHeight);
+        gl.Start(app, kGroundoverlayWidth, kGroundoverlayHeight);
         if (!gl.Started()) return;
         VisRenderableTextureConfig_t cfg;
-        cfg.m_iWidth = kWidth, cfg.m_iHeight = kHeight, cfg.m_eFormat = VTF_R8G8B8A8;
+        cfg.m_iWidth = kGroundoverlayWidth, cfg.m_iHeight = kGroundoverlayHeight,
+        cfg.m_eFormat = VTF_R8G8B8A8;
         target = Vision::TextureManager.CreateRenderableTexture("<overlay probe>", cfg);
         target->AddRef();
         // Every detail polygon starts with the default texture.
@@ -82,7 +83,7 @@ protected:
     }
 
     void Texture(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-        textures.push_back(Plain(name, r, g, b, a));
+        textures.push_back(GroundoverlayPlain(name, r, g, b, a));
     }
     // A filled detail polygon over x -150..150, y -100..100 (plus shift) on flat ground.
     EDetailPolygon& Polygon(const char* texture, int blend, int paintOrder, float shift = 0.0f) {
@@ -104,7 +105,7 @@ protected:
     void Draw(const std::vector<VisMeshBufferObject_cl*>& objects) {
         VisMeshBufferObjectCollection_cl drawn;
         for (VisMeshBufferObject_cl* o : objects) drawn.AppendEntry(o);
-        VisRenderContext_cl context(nullptr, 90, 0, kWidth, kHeight);
+        VisRenderContext_cl context(nullptr, 90, 0, kGroundoverlayWidth, kGroundoverlayHeight);
         context.SetName("Probe");
         context.SetPriority(-10);
         context.SetClipPlanes(10.0f, 50000.0f);
@@ -126,7 +127,7 @@ protected:
     }
     std::array<float, 3> Pixel(int x, int y) {
         float v[4] = {};
-        EXPECT_TRUE(target->ReadTexel(x, kHeight - 1 - y, v));
+        EXPECT_TRUE(target->ReadTexel(x, kGroundoverlayHeight - 1 - y, v));
         return {v[0] * 255.0f, v[1] * 255.0f, v[2] * 255.0f};
     }
     void ExpectPixel(int x, int y, const float (&want)[3], const char* what) {

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> SourceMedia(const char* name) {
+std::vector<uint8_t> LightdrawingSourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
@@ -45,7 +45,7 @@ protected:
         for (const char* f :
              {"shaders/MapElements.ShaderLib", "shaders/glsl/terrain.vert", "shaders/glsl/terrain.frag",
               "shaders/glsl/fakelight.vert", "shaders/glsl/fakelight.frag", "shaders/glsl/highlighting.vert"})
-            streams.Put(f, SourceMedia(f));
+            streams.Put(f, LightdrawingSourceMedia(f));
         Vision::File.SetStreamManager(&streams);
         // Read afresh: a library loaded by another test without these files is kept
         // with passes that cannot draw.

@@ -22,15 +22,15 @@
 
 namespace {
 
-std::vector<uint8_t> SourceMedia(const char* name) {
+std::vector<uint8_t> LiquidSourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-constexpr int kWidth = 64, kHeight = 48;
-constexpr uint8_t kGround = 128;
+constexpr int kLiquidWidth = 64, kLiquidHeight = 48;
+constexpr uint8_t kLiquidGround = 128;
 
-VTextureObject* Plain(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+VTextureObject* LiquidPlain(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t texels[4 * 4 * 4];
     for (int i = 0; i < 16; ++i)
         texels[i * 4] = r, texels[i * 4 + 1] = g, texels[i * 4 + 2] = b, texels[i * 4 + 3] = a;
@@ -57,17 +57,17 @@ protected:
         Vision::Shaders.ResetProgramCache();
         for (const char* f :
              {"shaders/MapElements.ShaderLib", "shaders/glsl/liquid.vert", "shaders/glsl/liquid.frag"})
-            streams.Put(f, SourceMedia(f));
+            streams.Put(f, LiquidSourceMedia(f));
         Vision::Shaders.UnloadShaderLibrary("shaders/MapElements");
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
-        gl.Start(app, kWidth, kHeight);
+        gl.Start(app, kLiquidWidth, kLiquidHeight);
         if (!gl.Started()) return;
         VisRenderableTextureConfig_t cfg;
-        cfg.m_iWidth = kWidth, cfg.m_iHeight = kHeight, cfg.m_eFormat = VTF_R8G8B8A8;
+        cfg.m_iWidth = kLiquidWidth, cfg.m_iHeight = kLiquidHeight, cfg.m_eFormat = VTF_R8G8B8A8;
         target = Vision::TextureManager.CreateRenderableTexture("<liquid probe>", cfg);
         target->AddRef();
-        textures.push_back(Plain("base:textures/water/base/liquid6.dds", 40, 160, 80, 255));
-        textures.push_back(Plain("base:textures/water/normal/water_normal1.dds", 128, 128, 255, 255));
+        textures.push_back(LiquidPlain("base:textures/water/base/liquid6.dds", 40, 160, 80, 255));
+        textures.push_back(LiquidPlain("base:textures/water/normal/water_normal1.dds", 128, 128, 255, 255));
     }
     void TearDown() override {
         liquid.reset();
@@ -100,12 +100,12 @@ protected:
     void Draw(VisMeshBufferObject_cl* object) {
         VisMeshBufferObjectCollection_cl drawn;
         drawn.AppendEntry(object);
-        VisRenderContext_cl context(nullptr, 90, 0, kWidth, kHeight);
+        VisRenderContext_cl context(nullptr, 90, 0, kLiquidWidth, kLiquidHeight);
         context.SetName("Probe");
         context.SetPriority(-10);
         context.SetClipPlanes(10.0f, 50000.0f);
         context.SetRenderTarget(0, target);
-        context.SetClearColor(VColorRef(kGround, kGround, kGround, 255));
+        context.SetClearColor(VColorRef(kLiquidGround, kLiquidGround, kLiquidGround, 255));
         context.SetRenderHook([&](VisRenderContext_cl&) {
             VisMatrix4x4_cl projection;
             projection(0, 0) = 1.0f / 200, projection(1, 1) = 1.0f / 150;
@@ -122,7 +122,7 @@ protected:
     }
     void ExpectPixel(int x, int y, const float (&want)[3], const char* what) {
         float v[4] = {};
-        ASSERT_TRUE(target->ReadTexel(x, kHeight - 1 - y, v));
+        ASSERT_TRUE(target->ReadTexel(x, kLiquidHeight - 1 - y, v));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k] * 255.0f, want[k], 3.0f) << what << " channel " << k;
     }
 
@@ -136,16 +136,18 @@ TEST_F(LiquidGL, FullbrightWaterIsItsTextureBlendedByTheVertexAlpha) {
     ELiquid& water = Water(0.5f);
     Draw(water.GetMeshObject());
     const float a = 127.0f; // 255 x 0.5, truncated
-    ExpectPixel(32, 24, {WaterTwin(40, a, kGround), WaterTwin(160, a, kGround), WaterTwin(80, a, kGround)},
-                "inside");
-    ExpectPixel(2, 2, {kGround, kGround, kGround}, "outside the border");
+    ExpectPixel(
+        32, 24,
+        {WaterTwin(40, a, kLiquidGround), WaterTwin(160, a, kLiquidGround), WaterTwin(80, a, kLiquidGround)},
+        "inside");
+    ExpectPixel(2, 2, {kLiquidGround, kLiquidGround, kLiquidGround}, "outside the border");
 }
 
 TEST_F(LiquidGL, OpacityZeroLeavesTheGroundUnchanged) {
     if (!gl.Started()) return;
     ELiquid& water = Water(0.0f);
     Draw(water.GetMeshObject());
-    ExpectPixel(32, 24, {kGround, kGround, kGround}, "inside");
+    ExpectPixel(32, 24, {kLiquidGround, kLiquidGround, kLiquidGround}, "inside");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ void SetPoints(ELiquid& liquid, const std::vector<std::pair<float, float>>& poin
     for (auto [x, y] : points) liquid.mPoints.AddPoint(x, y, z, false);
 }
 
-ELiquidVertex VertexAt(const ELiquid& liquid, int i) {
+ELiquidVertex LiquidVertexAt(const ELiquid& liquid, int i) {
     ELiquidVertex v;
     std::memcpy(&v, liquid.GetMeshBuffer()->GetVertexData() + i * ELiquid::kVertexBytes, sizeof v);
     return v;
@@ -76,7 +76,7 @@ TEST(ELiquidMesh, VertexAndTriangleCountsByKindAndBorder) {
         liquid.Rebuild();
         EXPECT_EQ(liquid.GetMeshBuffer()->GetVertexCount(), c.vertices);
         EXPECT_EQ(liquid.GetMeshBuffer()->GetCalcPrimitiveCount(), c.triangles);
-        for (int i = 0; i < c.vertices; ++i) EXPECT_EQ(VertexAt(liquid, i).z, 10.0f) << i;
+        for (int i = 0; i < c.vertices; ++i) EXPECT_EQ(LiquidVertexAt(liquid, i).z, 10.0f) << i;
     }
 }
 
@@ -91,10 +91,10 @@ TEST(ELiquidMesh, OpacityScalesInnerAlphaAndBordersFadeToZero) {
         liquid.SetFactor(c.factor);
         EXPECT_EQ(liquid.GetFactor(), c.stored) << c.factor;
         ASSERT_EQ(liquid.GetVertexCount(), 30);
-        EXPECT_EQ(VertexAt(liquid, 0).a, c.inner) << "interior " << c.factor;
+        EXPECT_EQ(LiquidVertexAt(liquid, 0).a, c.inner) << "interior " << c.factor;
         // Each border quad: inner, outer, inner, outer, outer, inner (counter-clockwise).
-        EXPECT_EQ(VertexAt(liquid, 6).a, c.inner) << c.factor;
-        EXPECT_EQ(VertexAt(liquid, 7).a, 0) << c.factor;
+        EXPECT_EQ(LiquidVertexAt(liquid, 6).a, c.inner) << c.factor;
+        EXPECT_EQ(LiquidVertexAt(liquid, 7).a, 0) << c.factor;
     }
 }
 
@@ -105,9 +105,9 @@ TEST(ELiquidMesh, ADeactivatedLiquidStoresTheFactorWithoutRebuilding) {
     liquid.SetActivated(false);
     liquid.SetFactor(0.5f);
     EXPECT_EQ(liquid.GetFactor(), 0.5f);
-    EXPECT_EQ(VertexAt(liquid, 0).a, 255) << "the last vertices stay";
+    EXPECT_EQ(LiquidVertexAt(liquid, 0).a, 255) << "the last vertices stay";
     liquid.SetActivated(true);
-    EXPECT_EQ(VertexAt(liquid, 0).a, 127);
+    EXPECT_EQ(LiquidVertexAt(liquid, 0).a, 127);
 }
 
 TEST(ELiquidMesh, StraightRiverSectionsRunAcrossFromLeftToRight) {
@@ -117,7 +117,7 @@ TEST(ELiquidMesh, StraightRiverSectionsRunAcrossFromLeftToRight) {
     liquid.Rebuild();
     ASSERT_EQ(liquid.GetVertexCount(), 24);
     // First quad: A0, A1, B0, then A1, B1, B0 (sections at x = 0 and x = 2048).
-    const ELiquidVertex a0 = VertexAt(liquid, 0), b0 = VertexAt(liquid, 2);
+    const ELiquidVertex a0 = LiquidVertexAt(liquid, 0), b0 = LiquidVertexAt(liquid, 2);
     EXPECT_FLOAT_EQ(a0.y, 200.0f) << "the side vector is (0, -1, 0)";
     EXPECT_FLOAT_EQ(a0.u, -0.09765625f);
     EXPECT_EQ(a0.a, 0) << "outer vertices carry the border colour";
@@ -125,13 +125,13 @@ TEST(ELiquidMesh, StraightRiverSectionsRunAcrossFromLeftToRight) {
     EXPECT_EQ(b0.x, 2048.0f);
     EXPECT_FLOAT_EQ(b0.v, 1.0f) << "v grows by one per 2048 units";
     // Last quad: its A(k + 1) is the section's last vertex.
-    const ELiquidVertex last = VertexAt(liquid, 19);
+    const ELiquidVertex last = LiquidVertexAt(liquid, 19);
     EXPECT_FLOAT_EQ(last.y, -200.0f);
     EXPECT_FLOAT_EQ(last.u, 0.09765625f);
     EXPECT_EQ(last.a, 0);
-    EXPECT_FLOAT_EQ(VertexAt(liquid, 1).y, 150.0f);
-    EXPECT_EQ(VertexAt(liquid, 1).a, 255);
-    EXPECT_FLOAT_EQ(VertexAt(liquid, 0).nz, 1.0f);
+    EXPECT_FLOAT_EQ(LiquidVertexAt(liquid, 1).y, 150.0f);
+    EXPECT_EQ(LiquidVertexAt(liquid, 1).a, 255);
+    EXPECT_FLOAT_EQ(LiquidVertexAt(liquid, 0).nz, 1.0f);
     EXPECT_FLOAT_EQ(liquid.mBoxMin.y, -200.0f);
     EXPECT_FLOAT_EQ(liquid.mBoxMax.x, 2248.0f);
 }
@@ -144,8 +144,8 @@ TEST(ELiquidMesh, JointsShareOneSectionAlongTheNextSegment) {
     liquid.Rebuild();
     ASSERT_EQ(liquid.GetVertexCount(), 24);
     // Segment 0's far section (B) uses the next segment's direction (+y): side (1, 0).
-    const ELiquidVertex b = VertexAt(liquid, 2);     // B(1) of the first quad
-    const ELiquidVertex next = VertexAt(liquid, 12); // A(1) of segment 1's first quad
+    const ELiquidVertex b = LiquidVertexAt(liquid, 2);     // B(1) of the first quad
+    const ELiquidVertex next = LiquidVertexAt(liquid, 12); // A(1) of segment 1's first quad
     EXPECT_FLOAT_EQ(b.x, 1000.0f - 150.0f);
     EXPECT_FLOAT_EQ(b.y, 0.0f);
     EXPECT_EQ(b.x, next.x);
@@ -161,12 +161,13 @@ TEST(ELiquidMesh, ClockwiseOutlinesGetTheSameOutwardRingWoundLikeTheInterior) {
         std::vector<std::pair<float, float>> outer;
         const int n = liquid.GetVertexCount();
         for (int t = 0; t < n / 3; ++t) {
-            const ELiquidVertex a = VertexAt(liquid, t * 3), b = VertexAt(liquid, t * 3 + 1),
-                                c = VertexAt(liquid, t * 3 + 2);
+            const ELiquidVertex a = LiquidVertexAt(liquid, t * 3), b = LiquidVertexAt(liquid, t * 3 + 1),
+                                c = LiquidVertexAt(liquid, t * 3 + 2);
             EXPECT_GT(Winding(a, b, c), 0.0f) << "triangle " << t;
         }
         for (int i = 6; i < n; ++i)
-            if (VertexAt(liquid, i).a == 0) outer.emplace_back(VertexAt(liquid, i).x, VertexAt(liquid, i).y);
+            if (LiquidVertexAt(liquid, i).a == 0)
+                outer.emplace_back(LiquidVertexAt(liquid, i).x, LiquidVertexAt(liquid, i).y);
         std::sort(outer.begin(), outer.end());
         outer.erase(std::unique(outer.begin(), outer.end()), outer.end());
         return outer;
@@ -198,7 +199,7 @@ TEST(ELiquidMesh, DegenerateOutlinesWriteNoNaN) {
         SetPoints(liquid, c.points);
         liquid.Rebuild();
         for (int i = 0; i < liquid.GetVertexCount(); ++i) {
-            const ELiquidVertex v = VertexAt(liquid, i);
+            const ELiquidVertex v = LiquidVertexAt(liquid, i);
             for (float f : {v.x, v.y, v.z, v.u, v.v, v.tx, v.ty, v.tz, v.nx, v.ny, v.nz})
                 ASSERT_TRUE(std::isfinite(f)) << "vertex " << i;
         }
@@ -229,7 +230,7 @@ TEST(ELiquidMesh, AHugeOutlineBuildsQuicklyWithoutNaN) {
     EXPECT_LT(seconds, 5.0) << "sanitised debug build; a release build takes a fraction";
     ASSERT_EQ(lake.GetVertexCount(), 6 * n) << "two border triangles per point";
     for (int i = 0; i < lake.GetVertexCount(); ++i) {
-        const ELiquidVertex v = VertexAt(lake, i);
+        const ELiquidVertex v = LiquidVertexAt(lake, i);
         for (float f : {v.x, v.y, v.z, v.u, v.v, v.tx, v.ty, v.tz, v.nx, v.ny, v.nz})
             ASSERT_TRUE(std::isfinite(f)) << "vertex " << i;
     }
@@ -376,7 +377,7 @@ TEST(ELiquidSettings, HiddenLiquidsCarryMaskZeroShownOnesMaskOne) {
 // ---- technique and per-frame constants ----
 
 // Serves the project's shader library from the source media folder.
-class SourceMediaStreams : public IVFileStreamManager {
+class LiquidSourceMediaStreams : public IVFileStreamManager {
 public:
     bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
         std::string key = VisFile_cl::StripDevice(name);
@@ -412,7 +413,7 @@ protected:
         return liquid.GetTechnique()->GetShader(0)->GetConstantBuffer().GetParameterF(name);
     }
 
-    SourceMediaStreams streams;
+    LiquidSourceMediaStreams streams;
     BLVariable* speed = nullptr;
     float savedSpeed = 1.0f;
     float frameTime = 0.5f;
@@ -478,7 +479,7 @@ void AddPointBytes(ByteBuilder& b, bool closed) {
 }
 
 // The chunk body (after the actor part) as a map of this version stores it.
-std::vector<uint8_t> ChunkBody(int version, int kind = 0) {
+std::vector<uint8_t> LiquidChunkBody(int version, int kind = 0) {
     ByteBuilder b;
     b.I32(version);
     AddPointBytes(b, kind == 0);
@@ -552,7 +553,7 @@ TEST_F(LiquidFormsTest, MapChunkIsWrittenInItsNewestForm) {
     liquid.mFlowDirectionY = 0.25f;
     liquid.mFullbright = true;
     std::vector<uint8_t> want = actorPart;
-    const std::vector<uint8_t> body = ChunkBody(273);
+    const std::vector<uint8_t> body = LiquidChunkBody(273);
     want.insert(want.end(), body.begin(), body.end());
     EXPECT_EQ(WriteChunk(liquid), want);
 }
@@ -587,7 +588,7 @@ TEST_F(LiquidFormsTest, EveryOlderVersionIsReadThroughItsGates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         ELiquid liquid;
-        ASSERT_TRUE(ReadChunk(liquid, ChunkBody(c.version)));
+        ASSERT_TRUE(ReadChunk(liquid, LiquidChunkBody(c.version)));
         EXPECT_EQ(liquid.mPoints.GetPointCount(), 3);
         EXPECT_TRUE(liquid.mPoints.IsClosed());
         EXPECT_FLOAT_EQ(liquid.mWidth, c.width);
@@ -618,7 +619,7 @@ TEST_F(LiquidFormsTest, OutOfRangeOpacityAndPaintOrderAreHeldOnReading) {
                  {-3.0f, INT32_MAX, 0.0f, 50},
                  {std::numeric_limits<float>::quiet_NaN(), 12, 1.0f, 12}};
     for (const auto& c : cases) {
-        std::vector<uint8_t> body = ChunkBody(273);
+        std::vector<uint8_t> body = LiquidChunkBody(273);
         // Opacity and paint order sit 17 bytes before the end (then flow x, y and a byte).
         const size_t at = body.size() - 17;
         std::memcpy(&body[at], &c.opacity, 4);
@@ -628,20 +629,20 @@ TEST_F(LiquidFormsTest, OutOfRangeOpacityAndPaintOrderAreHeldOnReading) {
         EXPECT_EQ(liquid.GetFactor(), c.storedOpacity) << c.opacity;
         EXPECT_EQ(liquid.mPaintOrder, c.storedOrder) << c.paintOrder;
         EXPECT_EQ(liquid.GetMeshObject()->GetSubOrder(), 6549 - c.storedOrder);
-        EXPECT_EQ(VertexAt(liquid, 0).a, uint8_t(255 * c.storedOpacity));
+        EXPECT_EQ(LiquidVertexAt(liquid, 0).a, uint8_t(255 * c.storedOpacity));
     }
 }
 
 TEST_F(LiquidFormsTest, ARiverChunkOpensItsLine) {
     ELiquid liquid;
-    ASSERT_TRUE(ReadChunk(liquid, ChunkBody(273, 1)));
+    ASSERT_TRUE(ReadChunk(liquid, LiquidChunkBody(273, 1)));
     EXPECT_EQ(liquid.GetKind(), 1);
     EXPECT_FALSE(liquid.mPoints.IsClosed());
     EXPECT_EQ(liquid.GetVertexCount(), 2 * 24);
 }
 
 TEST_F(LiquidFormsTest, CutChunksAndRefusedPointsFailAndChangeNothing) {
-    const std::vector<uint8_t> full = ChunkBody(273);
+    const std::vector<uint8_t> full = LiquidChunkBody(273);
     for (size_t cut = 0; cut < full.size(); ++cut) {
         ELiquid liquid;
         const std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::vector<uint8_t> SourceMedia(const char* name) {
+std::vector<uint8_t> TerrainSourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
@@ -56,7 +56,7 @@ protected:
         Vision::Shaders.ResetProgramCache();
         for (const char* f :
              {"shaders/MapElements.ShaderLib", "shaders/glsl/terrain.vert", "shaders/glsl/terrain.frag"})
-            streams.Put(f, SourceMedia(f));
+            streams.Put(f, TerrainSourceMedia(f));
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MapElements"));
         gl.Start(app, 64, 48);
         if (!gl.Started()) return;

@@ -13,7 +13,7 @@ namespace {
 class TerrainTypesTest : public ::testing::Test {
 protected:
     void TearDown() override { GetTerrainTypes()->Clear(); }
-    TempMod mod;
+    prototest::TempMod mod;
 };
 
 TEST_F(TerrainTypesTest, ReadsFactorsByClassKey) {

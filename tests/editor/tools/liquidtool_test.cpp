@@ -17,9 +17,9 @@
 
 namespace {
 
-struct EditorOn {
-    EditorOn() { EScene::SetEditorRunning(true); }
-    ~EditorOn() { EScene::SetEditorRunning(false); }
+struct LiquidtoolEditorOn {
+    LiquidtoolEditorOn() { EScene::SetEditorRunning(true); }
+    ~LiquidtoolEditorOn() { EScene::SetEditorRunning(false); }
 };
 
 // A liquid's map chunk written and read back through a file, as the map reader does.
@@ -48,7 +48,7 @@ TEST(LiquidTool, LiquidsReadWhileTheToolExistsInTheEditorAreListed) {
         ELiquidTool tool;
         ASSERT_TRUE(ReadBack(source, inGame));
         EXPECT_EQ(tool.GetRowCount(), 0) << "a game's map read lists nothing";
-        EditorOn editor;
+        LiquidtoolEditorOn editor;
         ASSERT_TRUE(ReadBack(source, first));
         ASSERT_TRUE(ReadBack(source, second));
         ASSERT_EQ(tool.GetRowCount(), 2);
@@ -57,7 +57,7 @@ TEST(LiquidTool, LiquidsReadWhileTheToolExistsInTheEditorAreListed) {
         EXPECT_STREQ(tool.GetRow(0).name.GetText(), "Lake \xe9"
                                                     "ast");
     }
-    EditorOn editor;
+    LiquidtoolEditorOn editor;
     ASSERT_TRUE(ReadBack(source, after)) << "a gone tool lists nothing and breaks nothing";
 }
 

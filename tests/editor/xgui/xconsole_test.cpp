@@ -16,7 +16,7 @@ using testsupport::ConsoleMark;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XconsoleRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ConsoleWindowTest, TheWindowIsPlacedAndLaidOut) {
     XDialog* d = console->GetDialog();
-    EXPECT_EQ(d->GetRect(), Rect(150, 110, 500, 375)) << "190 above the centre, not half its height";
+    EXPECT_EQ(d->GetRect(), XconsoleRect(150, 110, 500, 375)) << "190 above the centre, not half its height";
     EXPECT_EQ(d->GetFlags(), 15);
     EXPECT_STREQ(d->GetText().GetText(), "Console");
     EXPECT_FALSE(d->IsVisible());
@@ -66,7 +66,7 @@ TEST_F(ConsoleWindowTest, TheWindowIsPlacedAndLaidOut) {
     EXPECT_FLOAT_EQ(view->GetRect().width, 495);
     EXPECT_FLOAT_EQ(view->GetRect().height, 335);
     EXPECT_EQ(view->GetVisibleRows(), 21);
-    EXPECT_EQ(console->GetInput()->GetRect(), Rect(153, 467, 476, 15));
+    EXPECT_EQ(console->GetInput()->GetRect(), XconsoleRect(153, 467, 476, 15));
     EXPECT_EQ(console->GetScroll(), 500 - 21);
     // A resize lays out again and goes back to the newest lines.
     console->SetScroll(100);
@@ -102,7 +102,7 @@ TEST_F(ConsoleWindowTest, TheEntryAndTheCloseButtonShowAndHide) {
     console->SetVisible(true);
     EXPECT_STREQ(entry->GetText().GetText(), "Hide >Console");
     // The focus elsewhere: not open.
-    auto* w = new InputRecorder(Rect(0, 0, 10, 10), "w");
+    auto* w = new InputRecorder(XconsoleRect(0, 0, 10, 10), "w");
     g_pXDesktop->AddChild(w);
     g_pXDesktop->Activate(w);
     EXPECT_FALSE(console->IsOpen());
@@ -182,7 +182,7 @@ TEST_F(ConsoleWindowTest, PagingIsBoundedAndTheViewFollowsTheOffset) {
 }
 
 TEST_F(ConsoleWindowTest, TheViewColoursLinesByTheirFirstCharacter) {
-    XTextView view(Rect(0, 0, 300, 200), "");
+    XTextView view(XconsoleRect(0, 0, 300, 200), "");
     view.SetTextColor(0xFF102030u);
     for (const char* line : {"!warn", "&ok", ">echo", "?err", "|info", "plain", ""}) view.AddLine(line);
     r2d.Clear();
@@ -209,7 +209,7 @@ TEST_F(ConsoleWindowTest, TheViewColoursLinesByTheirFirstCharacter) {
 }
 
 TEST_F(ConsoleWindowTest, TheViewGrowsBy256AndClearFreesItsSlots) {
-    XTextView view(Rect(0, 0, 100, 40), "");
+    XTextView view(XconsoleRect(0, 0, 100, 40), "");
     EXPECT_EQ(view.GetVisibleRows(), 2);
     EXPECT_EQ(view.GetCapacity(), 256);
     for (int i = 0; i < 257; ++i) EXPECT_EQ(view.AddLine("x"), i);

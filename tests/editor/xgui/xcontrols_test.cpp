@@ -9,7 +9,7 @@ using Call = VRecording2DInterface::Call;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XcontrolsRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -53,7 +53,7 @@ TEST_F(DesktopTest, PushButtonRepeatsWhileHeld) {
         SCOPED_TRACE(row.answer);
         RecordingListener listener;
         listener.answer = row.answer;
-        XButton button(Rect(100, 100, 80, 30), "Hold");
+        XButton button(XcontrolsRect(100, 100, 80, 30), "Hold");
         button.SetListener(&listener);
         const uint32_t start = input.now;
         const XEvent press = In(4, 110, 110);
@@ -96,7 +96,7 @@ TEST_F(DesktopTest, PushButtonStatesTable) {
         {5, 110, 110, false, 0, false}, // and releasing sends nothing
     };
     RecordingListener listener;
-    XButton button(Rect(100, 100, 80, 30), "Ok");
+    XButton button(XcontrolsRect(100, 100, 80, 30), "Ok");
     button.SetListener(&listener);
     int i = 0;
     for (const Step& s : steps) {
@@ -115,7 +115,7 @@ TEST_F(DesktopTest, PushButtonStatesTable) {
 
 TEST_F(DesktopTest, PushButtonHotkeyNotifiesAtOnce) {
     RecordingListener listener;
-    auto* button = new XButton(Rect(100, 100, 80, 30), "&Ok[ctrl+o]");
+    auto* button = new XButton(XcontrolsRect(100, 100, 80, 30), "&Ok[ctrl+o]");
     button->SetListener(&listener);
     g_pXDesktop->AddChild(button);
     listener.events.clear();
@@ -132,13 +132,13 @@ TEST_F(DesktopTest, PushButtonHotkeyNotifiesAtOnce) {
 
 TEST_F(DesktopTest, TogglesChangeBeforeTheyNotify) {
     StateProbe<XToggleButton> toggleProbe;
-    XToggleButton toggle(Rect(0, 0, 50, 20), "T");
+    XToggleButton toggle(XcontrolsRect(0, 0, 50, 20), "T");
     toggle.SetListener(&toggleProbe);
     StateProbe<XCheckBox> checkProbe;
-    XCheckBox check(Rect(0, 0, 50, 20), "C");
+    XCheckBox check(XcontrolsRect(0, 0, 50, 20), "C");
     check.SetListener(&checkProbe);
     StateProbe<XStateBox> stateProbe;
-    XStateBox state(Rect(0, 0, 50, 20), "S");
+    XStateBox state(XcontrolsRect(0, 0, 50, 20), "S");
     state.SetListener(&stateProbe);
     const XEvent press = In(4, 1, 1);
     for (int i = 0; i < 4; ++i) {
@@ -157,7 +157,7 @@ TEST_F(DesktopTest, TogglesChangeBeforeTheyNotify) {
 }
 
 TEST_F(DesktopTest, StateBoxMarksCountsAndClamps) {
-    XStateBox box(Rect(0, 0, 50, 20), "S");
+    XStateBox box(XcontrolsRect(0, 0, 50, 20), "S");
     std::string marks;
     for (int i = 0; i < 4; ++i) {
         marks += XStateBox::MarkOf(box.GetState());
@@ -186,18 +186,18 @@ TEST_F(DesktopTest, StateBoxMarksCountsAndClamps) {
 }
 
 TEST_F(DesktopTest, CheckBoxFitsItsText) {
-    XCheckBox check(Rect(10, 10, 200, 40), "Enable");
-    EXPECT_EQ(check.GetRect(), Rect(10, 10, 6 * 7 + 20, 16));
+    XCheckBox check(XcontrolsRect(10, 10, 200, 40), "Enable");
+    EXPECT_EQ(check.GetRect(), XcontrolsRect(10, 10, 6 * 7 + 20, 16));
     EXPECT_EQ(check.GetClientRect(), check.GetRect());
     check.MoveBy(5, 5);
-    EXPECT_EQ(check.GetRect(), Rect(15, 15, 62, 16));
-    XStateBox state(Rect(0, 0, 200, 40), "");
-    EXPECT_EQ(state.GetRect(), Rect(0, 0, 20, 16));
+    EXPECT_EQ(check.GetRect(), XcontrolsRect(15, 15, 62, 16));
+    XStateBox state(XcontrolsRect(0, 0, 200, 40), "");
+    EXPECT_EQ(state.GetRect(), XcontrolsRect(0, 0, 20, 16));
 }
 
 TEST_F(DesktopTest, HotkeysOfBoxesClickThroughTheDispatch) {
     StateProbe<XCheckBox> probe;
-    auto* check = new XCheckBox(Rect(100, 100, 50, 20), "Box[f2]");
+    auto* check = new XCheckBox(XcontrolsRect(100, 100, 50, 20), "Box[f2]");
     check->SetListener(&probe);
     g_pXDesktop->AddChild(check);
     Frame(400, 400);
@@ -209,7 +209,7 @@ TEST_F(DesktopTest, HotkeysOfBoxesClickThroughTheDispatch) {
     Frame();
     Frame();
     EXPECT_EQ(probe.states, (std::vector<int>{1}));
-    auto* edit = new XEditBox(Rect(300, 100, 100, 20), "abc[f3]");
+    auto* edit = new XEditBox(XcontrolsRect(300, 100, 100, 20), "abc[f3]");
     g_pXDesktop->AddChild(edit);
     g_pXDesktop->SetFocus(check);
     const XEvent editKey = Key(15, 174);
@@ -230,7 +230,7 @@ TEST_F(DesktopTest, EditBoxTakesOnlyItsCharacters) {
                         {' ', true},  {'\\', true}, {'`', true},  {'z', true},  {'@', false}, {'{', false}};
     for (const Row& r : rows) {
         RecordingListener listener;
-        XEditBox edit(Rect(0, 0, 100, 20), "");
+        XEditBox edit(XcontrolsRect(0, 0, 100, 20), "");
         edit.SetListener(&listener);
         const XEvent ch = Key(14, static_cast<unsigned char>(r.c));
         EXPECT_EQ(edit.OnInput(&ch), r.taken) << r.c;
@@ -239,7 +239,7 @@ TEST_F(DesktopTest, EditBoxTakesOnlyItsCharacters) {
         edit.SetAcceptAll(true);
         EXPECT_TRUE(edit.OnInput(&ch)) << r.c;
     }
-    XEditBox edit(Rect(0, 0, 100, 20), "ac");
+    XEditBox edit(XcontrolsRect(0, 0, 100, 20), "ac");
     edit.SetCursor(1);
     const XEvent b = Key(14, 'b');
     edit.OnInput(&b);
@@ -249,7 +249,7 @@ TEST_F(DesktopTest, EditBoxTakesOnlyItsCharacters) {
 
 TEST_F(DesktopTest, EditBoxKeys) {
     RecordingListener listener;
-    XEditBox edit(Rect(0, 0, 100, 20), "abc");
+    XEditBox edit(XcontrolsRect(0, 0, 100, 20), "abc");
     edit.SetListener(&listener);
     auto press = [&](int code) {
         const XEvent k = Key(12, code);
@@ -301,7 +301,7 @@ TEST_F(DesktopTest, EditBoxKeys) {
 
 TEST_F(DesktopTest, EditBoxScrollsByHalfItsVisibleCharacters) {
     // Client width 75: ten 7-pixel characters fit.
-    XEditBox edit(Rect(0, 0, 77, 20), std::string(30, 'x').c_str());
+    XEditBox edit(XcontrolsRect(0, 0, 77, 20), std::string(30, 'x').c_str());
     struct Row {
         int cursor, first;
     };
@@ -323,12 +323,12 @@ TEST_F(DesktopTest, EditBoxScrollsByHalfItsVisibleCharacters) {
 }
 
 TEST_F(DesktopTest, EditBoxTooNarrowOrTooLongStillSettles) {
-    XEditBox narrow(Rect(0, 0, 10, 20), "abcdefghij");
+    XEditBox narrow(XcontrolsRect(0, 0, 10, 20), "abcdefghij");
     narrow.SetCursor(6);
     narrow.Draw();
     EXPECT_EQ(narrow.GetFirstVisible(), 6);
     EXPECT_FALSE(narrow.NeedsMeasure());
-    XEditBox longText(Rect(0, 0, 200, 20), std::string(10000, 'w').c_str());
+    XEditBox longText(XcontrolsRect(0, 0, 200, 20), std::string(10000, 'w').c_str());
     longText.SetCursor(10000);
     longText.Draw();
     EXPECT_LE(longText.GetFirstVisible(), 10000);
@@ -336,7 +336,7 @@ TEST_F(DesktopTest, EditBoxTooNarrowOrTooLongStillSettles) {
 }
 
 TEST_F(DesktopTest, EditBoxCaretShowsThreeHundredOfEveryFiveHundredMilliseconds) {
-    XEditBox edit(Rect(0, 0, 100, 20), "abc");
+    XEditBox edit(XcontrolsRect(0, 0, 100, 20), "abc");
     edit.SetFocused(true);
     int shown = 0;
     for (int t = 0; t < 500; ++t) {
@@ -366,17 +366,17 @@ TEST_F(DesktopTest, LabelWrapsAtTheLastSpaceBeforeItsWidth) {
         {"one\ttwo three four five", "one\ttwo three\nfour five"},
     };
     for (const Row& r : rows) {
-        XLabel label(Rect(0, 0, 100, 50), r.text);
+        XLabel label(XcontrolsRect(0, 0, 100, 50), r.text);
         EXPECT_STREQ(label.GetWrappedText().GetText(), r.wrapped) << r.text;
     }
-    XLabel label(Rect(0, 0, 100, 50), "one two three four");
+    XLabel label(XcontrolsRect(0, 0, 100, 50), "one two three four");
     EXPECT_FLOAT_EQ(label.GetWrappedWidth(), 91.0f);
     EXPECT_FLOAT_EQ(label.GetWrappedHeight(), 28.0f);
     const std::string feeds(100, '\n');
     label.SetText(feeds.c_str());
     EXPECT_FLOAT_EQ(label.GetWrappedHeight(), 101.0f * 14.0f);
     // A label without width wraps nothing.
-    XLabel empty(Rect(0, 0, 0, 10), "a b");
+    XLabel empty(XcontrolsRect(0, 0, 0, 10), "a b");
     EXPECT_STREQ(empty.GetWrappedText().GetText(), "");
 }
 
@@ -395,7 +395,7 @@ TEST_F(DesktopTest, LabelDrawsWrappedOrSingleLineAndCentres) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.alignment);
-        XLabel label(Rect(0, 0, 100, 50), r.text, r.alignment);
+        XLabel label(XcontrolsRect(0, 0, 100, 50), r.text, r.alignment);
         label.SetTextColor(0xFF112233u);
         r2d.Clear();
         label.Draw();
@@ -405,7 +405,7 @@ TEST_F(DesktopTest, LabelDrawsWrappedOrSingleLineAndCentres) {
         EXPECT_FLOAT_EQ(Calls()[0].p1.y, r.y);
         EXPECT_EQ(Calls()[0].colour, XFontColour(0xFF112233u));
     }
-    XLabel faded(Rect(0, 0, 100, 50), "x");
+    XLabel faded(XcontrolsRect(0, 0, 100, 50), "x");
     faded.SetActive(false);
     r2d.Clear();
     faded.Draw();
@@ -413,9 +413,9 @@ TEST_F(DesktopTest, LabelDrawsWrappedOrSingleLineAndCentres) {
 }
 
 TEST_F(DesktopTest, LabelAndProgressBarPassInputToTheirParent) {
-    RecordingWindow window(Rect(0, 0, 100, 100), "w");
-    auto* label = new XLabel(Rect(0, 0, 50, 20), "l");
-    auto* bar = new XProgressBar(Rect(0, 30, 50, 20), "p");
+    RecordingWindow window(XcontrolsRect(0, 0, 100, 100), "w");
+    auto* label = new XLabel(XcontrolsRect(0, 0, 50, 20), "l");
+    auto* bar = new XProgressBar(XcontrolsRect(0, 30, 50, 20), "p");
     window.AddChild(label);
     window.AddChild(bar);
     const XEvent press = In(4, 1, 1);
@@ -429,7 +429,7 @@ TEST_F(DesktopTest, LabelAndProgressBarPassInputToTheirParent) {
         EXPECT_FALSE(e->OnInput(&hotkey));
     }
     EXPECT_EQ(window.Types(), (std::vector<int>{4, 4, 4, 4}));
-    XLabel orphan(Rect(0, 0, 10, 10), "o");
+    XLabel orphan(XcontrolsRect(0, 0, 10, 10), "o");
     EXPECT_FALSE(orphan.OnInput(&press));
 }
 
@@ -446,7 +446,7 @@ TEST_F(DesktopTest, ProgressBarFillsAndPrintsItsPercentage) {
     second->SetColor(0x12345678u);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        XProgressBar bar(Rect(10, 10, 100, 20), "ignored");
+        XProgressBar bar(XcontrolsRect(10, 10, 100, 20), "ignored");
         bar.SetValue(r.value);
         r2d.Clear();
         bar.Draw();
@@ -467,7 +467,7 @@ TEST_F(DesktopTest, ProgressBarFillsAndPrintsItsPercentage) {
 
 TEST_F(DesktopTest, PictureInputTableAndDrawNotification) {
     RecordingListener listener;
-    XPicture picture(Rect(0, 0, 26, 26), "xgui/bitmaps/check_on.tga");
+    XPicture picture(XcontrolsRect(0, 0, 26, 26), "xgui/bitmaps/check_on.tga");
     picture.SetListener(&listener);
     struct Row {
         int input;
@@ -493,7 +493,7 @@ TEST_F(DesktopTest, PictureInputTableAndDrawNotification) {
     ASSERT_EQ(listener.events.size(), 1u);
     EXPECT_EQ(listener.events[0].mType, 11);
     // A picture whose file is missing draws nothing and still tells its listener.
-    XPicture missing(Rect(0, 0, 26, 26), "xgui/none.tga");
+    XPicture missing(XcontrolsRect(0, 0, 26, 26), "xgui/none.tga");
     missing.SetListener(&listener);
     r2d.Clear();
     missing.Draw();
@@ -503,14 +503,14 @@ TEST_F(DesktopTest, PictureInputTableAndDrawNotification) {
 
 TEST_F(DesktopTest, GroupDrawsItsVeilAndPassesHotkeysToChildren) {
     RecordingListener listener;
-    XGroup group(Rect(10, 10, 100, 60), "group");
-    auto* a = new XButton(Rect(5, 5, 40, 20), "A[f1]");
-    auto* b = new XButton(Rect(50, 5, 40, 20), "B[f2]");
+    XGroup group(XcontrolsRect(10, 10, 100, 60), "group");
+    auto* a = new XButton(XcontrolsRect(5, 5, 40, 20), "A[f1]");
+    auto* b = new XButton(XcontrolsRect(50, 5, 40, 20), "B[f2]");
     group.AddChild(a);
     group.AddChild(b);
     a->SetListener(&listener);
     b->SetListener(&listener);
-    EXPECT_EQ(a->GetRect(), Rect(15, 15, 40, 20));
+    EXPECT_EQ(a->GetRect(), XcontrolsRect(15, 15, 40, 20));
     const XEvent f2 = Key(15, 173);
     EXPECT_TRUE(group.OnInput(&f2));
     ASSERT_EQ(listener.events.size(), 1u);
@@ -532,7 +532,7 @@ TEST_F(DesktopTest, GroupDrawsItsVeilAndPassesHotkeysToChildren) {
 }
 
 TEST_F(DesktopTest, ButtonDrawing) {
-    XButton button(Rect(100, 100, 80, 30), "Ok");
+    XButton button(XcontrolsRect(100, 100, 80, 30), "Ok");
     r2d.Clear();
     button.Draw();
     // Gradient, bevel (4), outline (4), text.
@@ -577,7 +577,7 @@ TEST_F(DesktopTest, ButtonDrawing) {
 }
 
 TEST_F(DesktopTest, EditBoxAndCheckBoxDrawing) {
-    XEditBox edit(Rect(0, 0, 100, 20), "abc");
+    XEditBox edit(XcontrolsRect(0, 0, 100, 20), "abc");
     r2d.Clear();
     edit.Draw();
     ASSERT_EQ(Calls().size(), 6u); // gradient, bevel (4), text
@@ -590,7 +590,7 @@ TEST_F(DesktopTest, EditBoxAndCheckBoxDrawing) {
     EXPECT_FLOAT_EQ(Calls()[5].p1.x, 1);
     EXPECT_FLOAT_EQ(Calls()[5].p1.y, 1 + 18 - 14 - 1);
 
-    XCheckBox check(Rect(10, 20, 0, 0), "On");
+    XCheckBox check(XcontrolsRect(10, 20, 0, 0), "On");
     check.SetChecked(true);
     r2d.Clear();
     check.Draw();
@@ -607,7 +607,7 @@ TEST_F(DesktopTest, EditBoxAndCheckBoxDrawing) {
 }
 
 TEST_F(DesktopTest, ToggleButtonDrawsBrighterAndInTheSecondFontWhileDown) {
-    XToggleButton toggle(Rect(0, 0, 60, 20), "T");
+    XToggleButton toggle(XcontrolsRect(0, 0, 60, 20), "T");
     toggle.SetTextColor(0xFF102030u);
     g_pXDesktop->GetFont(0)->SetColor(0xFFFFFFFFu);
     g_pXDesktop->GetFont(1)->SetColor(0xFFFFFFFFu);

@@ -8,7 +8,7 @@ using namespace xguitest;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XdesktopRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -67,13 +67,13 @@ TEST_F(DesktopTest, MouseStartsCentredAndIsKeptInItsBounds) {
     for (const Row& r : rows) {
         input.x = r.x, input.y = r.y;
         mouse.Update();
-        mouse.ConfineTo(Rect(100, 50, 200, 100)); // kept at once
+        mouse.ConfineTo(XdesktopRect(100, 50, 200, 100)); // kept at once
         EXPECT_EQ(mouse.GetX(), r.keptX) << r.x;
         EXPECT_EQ(mouse.GetY(), r.keptY) << r.y;
     }
     mouse.ReleaseConfinement();
     EXPECT_EQ(mouse.GetX(), 299);
-    EXPECT_EQ(mouse.GetBounds(), Rect(0, 0, 800, 600));
+    EXPECT_EQ(mouse.GetBounds(), XdesktopRect(0, 0, 800, 600));
     input.x = -5, input.y = 900;
     mouse.Update();
     EXPECT_EQ(mouse.GetX(), 0);
@@ -81,8 +81,8 @@ TEST_F(DesktopTest, MouseStartsCentredAndIsKeptInItsBounds) {
 }
 
 TEST_F(DesktopTest, PointerEntersMovesAndLeaves) {
-    auto* a = new InputRecorder(Rect(100, 100, 50, 50), "a");
-    auto* b = new InputRecorder(Rect(200, 100, 50, 50), "b");
+    auto* a = new InputRecorder(XdesktopRect(100, 100, 50, 50), "a");
+    auto* b = new InputRecorder(XdesktopRect(200, 100, 50, 50), "b");
     g_pXDesktop->AddChild(a);
     g_pXDesktop->AddChild(b);
     Frame(120, 120);
@@ -103,7 +103,7 @@ TEST_F(DesktopTest, PointerEntersMovesAndLeaves) {
 
 TEST_F(DesktopTest, HeldButtonKeepsSendingToWhereItWentDown) {
     RecordingListener listener;
-    auto* button = new XButton(Rect(100, 100, 80, 30), "Ok");
+    auto* button = new XButton(XdesktopRect(100, 100, 80, 30), "Ok");
     button->SetListener(&listener);
     g_pXDesktop->AddChild(button);
     Frame(120, 110);
@@ -143,7 +143,7 @@ TEST_F(DesktopTest, DoubleClicksWithinTimeAndDistance) {
     int x = 100;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto* r = new InputRecorder(Rect(float(x), 100, 60, 60), "r");
+        auto* r = new InputRecorder(XdesktopRect(float(x), 100, 60, 60), "r");
         if (!row.takesDouble) r->declined.insert(11);
         g_pXDesktop->AddChild(r);
         for (int i = 0; i < 3; ++i) {
@@ -157,7 +157,7 @@ TEST_F(DesktopTest, DoubleClicksWithinTimeAndDistance) {
 }
 
 TEST_F(DesktopTest, WheelAndOtherButtons) {
-    auto* r = new InputRecorder(Rect(100, 100, 50, 50), "r");
+    auto* r = new InputRecorder(XdesktopRect(100, 100, 50, 50), "r");
     g_pXDesktop->AddChild(r);
     Frame(110, 110);
     input.wheelChange = 120;
@@ -180,8 +180,8 @@ TEST_F(DesktopTest, WheelAndOtherButtons) {
 }
 
 TEST_F(DesktopTest, ModalWindowTakesEveryClickOutsideThePopups) {
-    RecordingWindow* other = AddWindow(Rect(0, 0, 200, 200));
-    auto* modal = new RecordingWindow(Rect(300, 300, 100, 100), "modal");
+    RecordingWindow* other = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* modal = new RecordingWindow(XdesktopRect(300, 300, 100, 100), "modal");
     g_pXDesktop->AddModal(modal);
     EXPECT_EQ(g_pXDesktop->GetFocus(), modal);
     Click(50, 50);
@@ -196,19 +196,19 @@ TEST_F(DesktopTest, ModalWindowTakesEveryClickOutsideThePopups) {
 }
 
 TEST_F(DesktopTest, PopupsCloseOnOutsideClicksAndOnItems) {
-    RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
-    auto* edit = new InputRecorder(Rect(10, 10, 50, 20), "edit");
+    RecordingWindow* w = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* edit = new InputRecorder(XdesktopRect(10, 10, 50, 20), "edit");
     w->AddChild(edit);
-    auto* menu = new TestMenu(Rect(500, 0, 100, 100), "menu");
-    auto* item = new InputRecorder(Rect(0, 0, 100, 20), "item");
-    auto* part = new InputRecorder(Rect(0, 40, 100, 20), "separator");
+    auto* menu = new TestMenu(XdesktopRect(500, 0, 100, 100), "menu");
+    auto* item = new InputRecorder(XdesktopRect(0, 0, 100, 20), "item");
+    auto* part = new InputRecorder(XdesktopRect(0, 40, 100, 20), "separator");
     menu->AddChild(item);
     menu->AddChild(part);
     menu->item = item;
     menu->SetVisibleFlag(false);
     g_pXDesktop->AddChild(menu);
     // What opening a menu from the bar focuses.
-    auto* barItem = new InputRecorder(Rect(300, 0, 50, 20), "bar item");
+    auto* barItem = new InputRecorder(XdesktopRect(300, 0, 50, 20), "bar item");
     g_pXDesktop->AddChild(barItem);
 
     // A click outside the open pop-up closes it and activates what it hit.
@@ -242,8 +242,8 @@ TEST_F(DesktopTest, PopupsCloseOnOutsideClicksAndOnItems) {
 }
 
 TEST_F(DesktopTest, KeysCarryModifiersAndGoDownTheChain) {
-    RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
-    auto* focus = new InputRecorder(Rect(10, 10, 50, 20), "f");
+    RecordingWindow* w = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* focus = new InputRecorder(XdesktopRect(10, 10, 50, 20), "f");
     w->AddChild(focus);
     g_pXDesktop->SetFocus(focus);
     struct Row {
@@ -267,7 +267,7 @@ TEST_F(DesktopTest, KeysCarryModifiersAndGoDownTheChain) {
         Frame();
     }
     // Declined by the focus: its parent, then the open pop-up, then the bare desktop.
-    auto* menu = new TestMenu(Rect(500, 0, 100, 100), "menu");
+    auto* menu = new TestMenu(XdesktopRect(500, 0, 100, 100), "menu");
     g_pXDesktop->AddChild(menu);
     g_pXDesktop->SetPopup(menu);
     g_pXDesktop->SetFocus(focus);
@@ -289,8 +289,8 @@ TEST_F(DesktopTest, KeysCarryModifiersAndGoDownTheChain) {
 }
 
 TEST_F(DesktopTest, CharactersGoToTheParentFirst) {
-    RecordingWindow* dialog = AddWindow(Rect(0, 0, 200, 200));
-    auto* edit = new XEditBox(Rect(10, 10, 100, 20), "");
+    RecordingWindow* dialog = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* edit = new XEditBox(XdesktopRect(10, 10, 100, 20), "");
     dialog->AddChild(edit);
     g_pXDesktop->SetFocus(edit);
     input.Char('x');
@@ -309,11 +309,11 @@ TEST_F(DesktopTest, CharactersGoToTheParentFirst) {
 }
 
 TEST_F(DesktopTest, HotkeysFireOnReleaseToTheFocusedWindowThenTheMenuBar) {
-    RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
-    RecordingWindow* other = AddWindow(Rect(300, 0, 100, 100));
-    auto* bar = new RecordingWindow(Rect(0, 0, 800, 20), "bar");
+    RecordingWindow* w = AddWindow(XdesktopRect(0, 0, 200, 200));
+    RecordingWindow* other = AddWindow(XdesktopRect(300, 0, 100, 100));
+    auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
     g_pXDesktop->SetClient(bar);
-    auto* focus = new InputRecorder(Rect(10, 10, 50, 20), "f");
+    auto* focus = new InputRecorder(XdesktopRect(10, 10, 50, 20), "f");
     focus->declined = {12, 13, 14};
     w->AddChild(focus);
     g_pXDesktop->SetFocus(focus);
@@ -361,10 +361,10 @@ TEST_F(DesktopTest, HotkeysFireOnReleaseToTheFocusedWindowThenTheMenuBar) {
 }
 
 TEST_F(DesktopTest, AModalWindowTakesHotkeysAlone) {
-    RecordingWindow* other = AddWindow(Rect(0, 0, 200, 200));
-    auto* bar = new RecordingWindow(Rect(0, 0, 800, 20), "bar");
+    RecordingWindow* other = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
     g_pXDesktop->SetClient(bar);
-    auto* modal = new RecordingWindow(Rect(300, 300, 100, 100), "modal");
+    auto* modal = new RecordingWindow(XdesktopRect(300, 300, 100, 100), "modal");
     g_pXDesktop->AddModal(modal);
     auto hotkeys = [](const RecordingWindow* r) {
         std::vector<int> codes;
@@ -416,11 +416,11 @@ TEST_F(DesktopTest, AModalWindowTakesHotkeysAlone) {
 }
 
 TEST_F(DesktopTest, TabMovesTheFocusAndEndsThePass) {
-    RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
-    RecordingWindow* top = AddWindow(Rect(300, 0, 100, 100));
-    auto* a = new InputRecorder(Rect(10, 10, 50, 20), "a");
-    auto* plain = new InputRecorder(Rect(10, 40, 50, 20), "plain");
-    auto* b = new InputRecorder(Rect(10, 70, 50, 20), "b");
+    RecordingWindow* w = AddWindow(XdesktopRect(0, 0, 200, 200));
+    RecordingWindow* top = AddWindow(XdesktopRect(300, 0, 100, 100));
+    auto* a = new InputRecorder(XdesktopRect(10, 10, 50, 20), "a");
+    auto* plain = new InputRecorder(XdesktopRect(10, 40, 50, 20), "plain");
+    auto* b = new InputRecorder(XdesktopRect(10, 70, 50, 20), "b");
     a->focusable = b->focusable = true;
     w->AddChild(a);
     w->AddChild(plain);
@@ -439,7 +439,7 @@ TEST_F(DesktopTest, TabMovesTheFocusAndEndsThePass) {
 }
 
 TEST_F(DesktopTest, SimulatedClickPressesAndReleasesInTheNextTwoPasses) {
-    auto* r = new InputRecorder(Rect(100, 100, 50, 50), "r");
+    auto* r = new InputRecorder(XdesktopRect(100, 100, 50, 50), "r");
     g_pXDesktop->AddChild(r);
     Frame(400, 400);
     g_pXDesktop->SimulateClick(120, 110);
@@ -455,7 +455,7 @@ TEST_F(DesktopTest, SimulatedClickPressesAndReleasesInTheNextTwoPasses) {
 }
 
 TEST_F(DesktopTest, HiddenOrInactiveTargetsGetNothingAndTheStatesStay) {
-    auto* r = new InputRecorder(Rect(100, 100, 50, 50), "r");
+    auto* r = new InputRecorder(XdesktopRect(100, 100, 50, 50), "r");
     g_pXDesktop->AddChild(r);
     r->SetActive(false);
     g_pXDesktop->SetCapture(r);
@@ -469,9 +469,9 @@ TEST_F(DesktopTest, HiddenOrInactiveTargetsGetNothingAndTheStatesStay) {
 TEST_F(DesktopTest, ActivationBringsTheWindowToTheTopKeepingTheOthersOrder) {
     RecordingListener listener;
     std::vector<RecordingWindow*> w;
-    for (int i = 0; i < 5; ++i) w.push_back(AddWindow(Rect(float(i) * 10, 0, 100, 100)));
+    for (int i = 0; i < 5; ++i) w.push_back(AddWindow(XdesktopRect(float(i) * 10, 0, 100, 100)));
     delete w[2]; // a free slot in the middle
-    auto* child = new InputRecorder(Rect(0, 0, 10, 10), "child");
+    auto* child = new InputRecorder(XdesktopRect(0, 0, 10, 10), "child");
     child->SetListener(&listener);
     w[1]->AddChild(child);
     w[1]->SetListener(&listener);
@@ -508,9 +508,9 @@ TEST_F(DesktopTest, ForgettingTheFocusMovesItOn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RecordingWindow* lower = row.twoWindows ? AddWindow(Rect(0, 0, 100, 100)) : nullptr;
-        RecordingWindow* holder = AddWindow(Rect(200, 0, 100, 100));
-        auto* e = new InputRecorder(Rect(0, 0, 10, 10), "e");
+        RecordingWindow* lower = row.twoWindows ? AddWindow(XdesktopRect(0, 0, 100, 100)) : nullptr;
+        RecordingWindow* holder = AddWindow(XdesktopRect(200, 0, 100, 100));
+        auto* e = new InputRecorder(XdesktopRect(0, 0, 10, 10), "e");
         holder->AddChild(e);
         g_pXDesktop->SetFocus(e);
         if (row.windowUnfocused) holder->SetFocused(false);
@@ -583,10 +583,10 @@ TEST_F(DesktopTest, TickDrawAndThePopupChain) {
     g_pXDesktop->SetListener(nullptr);
     EXPECT_FALSE(g_pXDesktop->Tick());
 
-    auto* w = new InputRecorder(Rect(0, 0, 10, 10), "w");
+    auto* w = new InputRecorder(XdesktopRect(0, 0, 10, 10), "w");
     g_pXDesktop->AddChild(w);
-    auto* menu = new TestMenu(Rect(100, 100, 50, 50), "menu");
-    auto* sub = new TestMenu(Rect(200, 100, 50, 50), "sub");
+    auto* menu = new TestMenu(XdesktopRect(100, 100, 50, 50), "menu");
+    auto* sub = new TestMenu(XdesktopRect(200, 100, 50, 50), "sub");
     menu->openChild = sub;
     g_pXDesktop->AddChild(menu);
     g_pXDesktop->AddChild(sub);
@@ -616,11 +616,11 @@ TEST_F(DesktopTest, ShowingStampsTheTimeAndAddingShownChildrenActivatesThem) {
     input.now = 4242;
     g_pXDesktop->SetVisible(true);
     EXPECT_EQ(g_pXDesktop->GetShownTime(), 4242u);
-    auto* hidden = new InputRecorder(Rect(0, 0, 10, 10), "hidden");
+    auto* hidden = new InputRecorder(XdesktopRect(0, 0, 10, 10), "hidden");
     hidden->SetVisibleFlag(false);
     g_pXDesktop->AddChild(hidden);
     EXPECT_NE(g_pXDesktop->GetFocus(), hidden);
-    auto* shown = new InputRecorder(Rect(0, 0, 10, 10), "shown");
+    auto* shown = new InputRecorder(XdesktopRect(0, 0, 10, 10), "shown");
     g_pXDesktop->AddChild(shown);
     EXPECT_EQ(g_pXDesktop->GetFocus(), shown);
     // A background that cannot be loaded is dropped.
@@ -643,8 +643,8 @@ TEST_F(DesktopTest, AWindowDeletedByItsOwnClickLeavesNothingBehind) {
             return false;
         }
     } deleting;
-    RecordingWindow* w = AddWindow(Rect(0, 0, 200, 200));
-    auto* button = new XButton(Rect(10, 10, 80, 30), "Close");
+    RecordingWindow* w = AddWindow(XdesktopRect(0, 0, 200, 200));
+    auto* button = new XButton(XdesktopRect(10, 10, 80, 30), "Close");
     w->AddChild(button);
     button->SetListener(&deleting);
     deleting.victim = button;
@@ -658,7 +658,7 @@ TEST_F(DesktopTest, AWindowDeletedByItsOwnClickLeavesNothingBehind) {
 }
 
 TEST_F(DesktopTest, SixteenKeyboardEventsInOneFrame) {
-    auto* r = new InputRecorder(Rect(0, 0, 10, 10), "r");
+    auto* r = new InputRecorder(XdesktopRect(0, 0, 10, 10), "r");
     g_pXDesktop->AddChild(r);
     g_pXDesktop->SetFocus(r);
     for (int i = 0; i < 8; ++i) {

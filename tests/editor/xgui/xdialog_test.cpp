@@ -12,7 +12,7 @@ using namespace xguitest;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XdialogRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -47,27 +47,27 @@ TEST_F(DialogTest, LayoutPlacesTitleBodyGripAndButtons) {
     const Row rows[] = {
         {15, true, false, 0}, {31, true, true, 100 + 200 - 30}, {0x11, false, true, 100 + 200 - 13}};
     for (const Row& r : rows) {
-        XDialog d(Rect(100, 50, 200, 150), "dlg", r.flags);
-        EXPECT_EQ(d.GetTitleRect(), Rect(100, 50, 200, 16)) << r.flags;
-        EXPECT_EQ(d.GetBodyRect(), Rect(100, 67, 200, 133)) << r.flags;
-        EXPECT_EQ(d.GetClientRect(), Rect(102, 69, 196, 129)) << r.flags;
-        EXPECT_EQ(d.GetGripRect(), Rect(284, 184, 16, 16)) << r.flags;
+        XDialog d(XdialogRect(100, 50, 200, 150), "dlg", r.flags);
+        EXPECT_EQ(d.GetTitleRect(), XdialogRect(100, 50, 200, 16)) << r.flags;
+        EXPECT_EQ(d.GetBodyRect(), XdialogRect(100, 67, 200, 133)) << r.flags;
+        EXPECT_EQ(d.GetClientRect(), XdialogRect(102, 69, 196, 129)) << r.flags;
+        EXPECT_EQ(d.GetGripRect(), XdialogRect(284, 184, 16, 16)) << r.flags;
         ASSERT_EQ(d.GetCloseButton() != nullptr, r.close) << r.flags;
         ASSERT_EQ(d.GetHelpButton() != nullptr, r.help) << r.flags;
         if (r.close) {
-            EXPECT_EQ(d.GetCloseButton()->GetRect(), Rect(287, 52, 11, 11));
+            EXPECT_EQ(d.GetCloseButton()->GetRect(), XdialogRect(287, 52, 11, 11));
         }
         if (r.help) {
-            EXPECT_EQ(d.GetHelpButton()->GetRect(), Rect(r.helpX, 52, 11, 11));
+            EXPECT_EQ(d.GetHelpButton()->GetRect(), XdialogRect(r.helpX, 52, 11, 11));
             EXPECT_STREQ(d.GetHelpButton()->GetText().GetText(), "?");
         }
     }
     // No title bar: the body is the whole window.
-    XDialog plain(Rect(10, 10, 100, 100), "plain", 0);
-    EXPECT_EQ(plain.GetBodyRect(), Rect(10, 10, 100, 100));
-    EXPECT_EQ(plain.GetClientRect(), Rect(12, 12, 96, 96));
+    XDialog plain(XdialogRect(10, 10, 100, 100), "plain", 0);
+    EXPECT_EQ(plain.GetBodyRect(), XdialogRect(10, 10, 100, 100));
+    EXPECT_EQ(plain.GetClientRect(), XdialogRect(12, 12, 96, 96));
     EXPECT_TRUE(plain.IsFixedSize());
-    EXPECT_FALSE(XDialog(Rect(0, 0, 50, 50), "r", 5).IsFixedSize());
+    EXPECT_FALSE(XDialog(XdialogRect(0, 0, 50, 50), "r", 5).IsFixedSize());
 }
 
 TEST_F(DialogTest, WithoutTheSecondFontOnlyGripAndButtonsArePlaced) {
@@ -75,15 +75,15 @@ TEST_F(DialogTest, WithoutTheSecondFontOnlyGripAndButtonsArePlaced) {
     files.Remove(XFont::kFileName);
     PurgeEngineCaches();
     new XDesktop();
-    XDialog d(Rect(100, 50, 200, 150), "dlg", 15);
+    XDialog d(XdialogRect(100, 50, 200, 150), "dlg", 15);
     EXPECT_EQ(d.GetTitleRect(), XRect{});
-    EXPECT_EQ(d.GetClientRect(), Rect(100, 50, 200, 150)) << "the client keeps its last value";
-    EXPECT_EQ(d.GetGripRect(), Rect(284, 184, 16, 16));
+    EXPECT_EQ(d.GetClientRect(), XdialogRect(100, 50, 200, 150)) << "the client keeps its last value";
+    EXPECT_EQ(d.GetGripRect(), XdialogRect(284, 184, 16, 16));
 }
 
 TEST_F(DialogTest, ShowingBringsTheDialogToTheFront) {
-    XDialog* a = AddDialog(Rect(0, 0, 100, 100), 1);
-    XDialog* b = AddDialog(Rect(50, 50, 100, 100), 1);
+    XDialog* a = AddDialog(XdialogRect(0, 0, 100, 100), 1);
+    XDialog* b = AddDialog(XdialogRect(50, 50, 100, 100), 1);
     a->SetVisible(false);
     input.now = 7000;
     a->SetVisible(true);
@@ -104,30 +104,30 @@ TEST_F(DialogTest, ShowingBringsTheDialogToTheFront) {
 }
 
 TEST_F(DialogTest, TheTitleDragsAMovableDialogUntilTheButtonIsUp) {
-    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 15);
+    XDialog* d = AddDialog(XdialogRect(100, 100, 200, 150), 15);
     Frame(150, 105);
     Press(150, 105);
     EXPECT_TRUE(d->IsMoving());
     Frame(170, 130);
-    EXPECT_EQ(d->GetRect(), Rect(120, 125, 200, 150));
+    EXPECT_EQ(d->GetRect(), XdialogRect(120, 125, 200, 150));
     Release(170, 130);
     EXPECT_FALSE(d->IsMoving());
     Frame(250, 250);
-    EXPECT_EQ(d->GetRect(), Rect(120, 125, 200, 150));
+    EXPECT_EQ(d->GetRect(), XdialogRect(120, 125, 200, 150));
     // Without flag 2 the press is used and nothing moves.
-    XDialog* fixed = AddDialog(Rect(400, 100, 200, 150), 1);
+    XDialog* fixed = AddDialog(XdialogRect(400, 100, 200, 150), 1);
     const XEvent press = XEvent::Floats(XI_LDOWN, nullptr, 450, 105);
     EXPECT_TRUE(fixed->OnInput(&press));
     EXPECT_FALSE(fixed->IsMoving());
 }
 
 TEST_F(DialogTest, TheGripResizesWithinTheConfinement) {
-    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 15);
+    XDialog* d = AddDialog(XdialogRect(100, 100, 200, 150), 15);
     Frame(292, 242);
     Press(292, 242);
     ASSERT_TRUE(d->IsResizing());
     // "dlg" is 21 wide: the mouse stays right of x + 21 + 10 and below the title.
-    EXPECT_EQ(g_pXMouse->GetBounds(), Rect(131, 116, 800 - 131, 600 - 116));
+    EXPECT_EQ(g_pXMouse->GetBounds(), XdialogRect(131, 116, 800 - 131, 600 - 116));
     Frame(310, 262);
     EXPECT_FLOAT_EQ(d->GetRect().width, 218);
     EXPECT_FLOAT_EQ(d->GetRect().height, 170);
@@ -135,13 +135,13 @@ TEST_F(DialogTest, TheGripResizesWithinTheConfinement) {
     EXPECT_FLOAT_EQ(d->GetRect().width, 200 + (131 - 292));
     Release(0, 0);
     EXPECT_FALSE(d->IsResizing());
-    EXPECT_EQ(g_pXMouse->GetBounds(), Rect(0, 0, 800, 600));
+    EXPECT_EQ(g_pXMouse->GetBounds(), XdialogRect(0, 0, 800, 600));
     // The grip answers hit tests only on resizable dialogs.
     EXPECT_EQ(d->HitTest(d->GetGripRect().x + 1, d->GetGripRect().y + 1), d);
 }
 
 TEST_F(DialogTest, KeysAndButtonsReachTheListener) {
-    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 31);
+    XDialog* d = AddDialog(XdialogRect(100, 100, 200, 150), 31);
     listener.events.clear();
     const XEvent down = XEvent::Ints(XI_KEYDOWN, nullptr, 75, 0);
     const XEvent up = XEvent::Ints(XI_KEYUP, nullptr, 75, 0);
@@ -181,7 +181,7 @@ TEST_F(DialogTest, KeysAndButtonsReachTheListener) {
 }
 
 TEST_F(DialogTest, ThePressedCloseButtonSendsTwentyThroughTheDesktop) {
-    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 15);
+    XDialog* d = AddDialog(XdialogRect(100, 100, 200, 150), 15);
     const XRect c = d->GetCloseButton()->GetRect();
     Press(int(c.x + 3), int(c.y + 3));
     Release(int(c.x + 3), int(c.y + 3));
@@ -196,7 +196,7 @@ TEST_F(DialogTest, TheFrameHasGameAndToolsAndQuitsOnCtrlQ) {
     XMenuBar* bar = frame->GetMenuBar();
     EXPECT_EQ(g_pXDesktop->GetClient(), bar);
     EXPECT_EQ(bar->GetLeftX(), 400);
-    EXPECT_EQ(bar->GetRect(), Rect(400, 0, 400, 20));
+    EXPECT_EQ(bar->GetRect(), XdialogRect(400, 0, 400, 20));
     EXPECT_STREQ(bar->GetMenu(0)->GetText().GetText(), ">Game");
     EXPECT_STREQ(bar->GetMenu(1)->GetText().GetText(), ">Tools");
     EXPECT_EQ(frame->GetQuitItem()->GetHotkey(), XKEY_CTRL | 143);
@@ -211,7 +211,7 @@ TEST_F(DialogTest, TheFrameHasGameAndToolsAndQuitsOnCtrlQ) {
     // in for the frame so that the test goes on running).
     RecordingListener quitEntry;
     frame->GetQuitItem()->SetListener(&quitEntry);
-    auto* w = new InputRecorder(Rect(10, 300, 50, 20), "elsewhere");
+    auto* w = new InputRecorder(XdialogRect(10, 300, 50, 20), "elsewhere");
     w->declined.insert(XI_HOTKEY);
     g_pXDesktop->AddChild(w);
     g_pXDesktop->SetFocus(w);
@@ -233,7 +233,7 @@ TEST_F(DialogTest, CtrlQUnderAModalWindowDoesNotQuit) {
     XFrame* frame = CreateXFrame();
     RecordingListener quitEntry;
     frame->GetQuitItem()->SetListener(&quitEntry);
-    auto* question = new XDialog(Rect(200, 200, 200, 100), "question", 15);
+    auto* question = new XDialog(XdialogRect(200, 200, 200, 100), "question", 15);
     question->SetListener(&listener);
     g_pXDesktop->AddModal(question);
     auto ctrlQ = [&] {
@@ -279,7 +279,7 @@ TEST_F(DialogTest, CreatingTheToolsHandsTheConsoleToTheWindowAndBack) {
 }
 
 TEST_F(DialogTest, TheTitleIsDrawnByFocus) {
-    XDialog* d = AddDialog(Rect(100, 100, 200, 150), 1, "Title");
+    XDialog* d = AddDialog(XdialogRect(100, 100, 200, 150), 1, "Title");
     input.now += 10; // past the fade
     auto titles = [&] {
         r2d.Clear();
@@ -298,7 +298,7 @@ TEST_F(DialogTest, TheTitleIsDrawnByFocus) {
     ASSERT_TRUE(d->IsFocused());
     EXPECT_EQ(titles(),
               (std::vector<std::pair<uint32_t, float>>{{0xFFC0D0F0u, 181.5f}, {0xFF000000u, 182.5f}}));
-    auto* w = new InputRecorder(Rect(500, 500, 10, 10), "w");
+    auto* w = new InputRecorder(XdialogRect(500, 500, 10, 10), "w");
     g_pXDesktop->AddChild(w);
     g_pXDesktop->Activate(w);
     ASSERT_FALSE(d->IsFocused());

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XdialogfileRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -93,12 +93,12 @@ TEST_F(DialogFileTest, ControlsAreReadWithTheirRectanglesAndStates) {
     EXPECT_EQ(ChildCount(), 4);
     auto* ok = dynamic_cast<XButton*>(holder.FindControl("OK"));
     ASSERT_NE(ok, nullptr) << "names compare without case";
-    EXPECT_EQ(ok->GetRect(), Rect(Client().x + 10, Client().y + 20, 10, 30));
+    EXPECT_EQ(ok->GetRect(), XdialogfileRect(Client().x + 10, Client().y + 20, 10, 30));
     EXPECT_EQ(ok->GetHotkey(), XKEY_CTRL | 141);
     EXPECT_TRUE(ok->IsActive());
     auto* edit = dynamic_cast<XEditBox*>(holder.FindControl("edit"));
     ASSERT_NE(edit, nullptr) << "element names compare without case";
-    EXPECT_EQ(edit->GetRect(), Rect(Client().x, Client().y, 10, 10));
+    EXPECT_EQ(edit->GetRect(), XdialogfileRect(Client().x, Client().y, 10, 10));
     EXPECT_FALSE(holder.FindControl("lbl")->IsActive()) << "a missing active makes it inactive";
     EXPECT_NE(dynamic_cast<XLabel*>(holder.FindControl("lbl")), nullptr);
     EXPECT_FALSE(holder.FindControl("box")->IsActive());
@@ -120,10 +120,10 @@ TEST_F(DialogFileTest, GroupsOffsetTheirMembersAndAreNotKept) {
     EXPECT_FALSE(holder.Contains("g"));
     EXPECT_FALSE(holder.Contains("inner"));
     const XRect c = Client();
-    EXPECT_EQ(holder.FindControl("a")->GetRect(), Rect(c.x + 25, c.y + 35, 10, 10));
-    EXPECT_EQ(holder.FindControl("b")->GetRect(), Rect(c.x + 26, c.y + 37, 10, 10));
-    EXPECT_EQ(holder.FindControl("c")->GetRect(), Rect(c.x + 20, c.y + 30, 10, 10));
-    EXPECT_EQ(holder.FindControl("d")->GetRect(), Rect(c.x + 3, c.y + 4, 10, 10));
+    EXPECT_EQ(holder.FindControl("a")->GetRect(), XdialogfileRect(c.x + 25, c.y + 35, 10, 10));
+    EXPECT_EQ(holder.FindControl("b")->GetRect(), XdialogfileRect(c.x + 26, c.y + 37, 10, 10));
+    EXPECT_EQ(holder.FindControl("c")->GetRect(), XdialogfileRect(c.x + 20, c.y + 30, 10, 10));
+    EXPECT_EQ(holder.FindControl("d")->GetRect(), XdialogfileRect(c.x + 3, c.y + 4, 10, 10));
 }
 
 TEST_F(DialogFileTest, DuplicateNamesAreBothEnteredAndBothFreed) {
@@ -162,7 +162,7 @@ TEST_F(DialogFileTest, BadFilesLeaveAnEmptyWindowAndSayWhy) {
         holder.Load(path.c_str(), "t", nullptr, 1, 7, 8);
         EXPECT_FALSE(holder.ReadDialogFile(path.c_str())) << r.name;
         EXPECT_EQ(ChildCount(), 0) << r.name;
-        EXPECT_EQ(holder.GetDialog()->GetRect(), Rect(7, 8, 320, 240)) << r.name;
+        EXPECT_EQ(holder.GetDialog()->GetRect(), XdialogfileRect(7, 8, 320, 240)) << r.name;
         bool named = false;
         for (const std::string& line : mark.Since())
             named |= line[0] == '?' && line.find(r.name) != std::string::npos;
@@ -185,7 +185,7 @@ TEST_F(DialogFileTest, DeepNestingIsCappedAndManyControlsAreRead) {
     EXPECT_TRUE(mark.Has("?XDialogHolder: groups nested too deeply in 'd.xml'"));
     EXPECT_FALSE(holder.Contains("deep"));
     ASSERT_TRUE(holder.Contains("after"));
-    EXPECT_EQ(holder.FindControl("after")->GetRect(), Rect(Client().x + 2, Client().y + 3, 10, 10))
+    EXPECT_EQ(holder.FindControl("after")->GetRect(), XdialogfileRect(Client().x + 2, Client().y + 3, 10, 10))
         << "the offsets of the groups left are gone again";
     holder.Free();
 
@@ -204,7 +204,7 @@ TEST_F(DialogFileTest, Utf8WithoutByteOrderMarkBecomesNarrowText) {
 }
 
 TEST_F(DialogFileTest, WrittenDialogsReadBackTheSame) {
-    auto* window = new XDialog(Rect(0, 0, 300, 200), "edited", 1);
+    auto* window = new XDialog(XdialogfileRect(0, 0, 300, 200), "edited", 1);
     g_pXDesktop->AddChild(window);
     const XRect c = window->GetClientRect();
     auto place = [&](XElement* e, float x, float y) {
@@ -212,15 +212,15 @@ TEST_F(DialogFileTest, WrittenDialogsReadBackTheSame) {
         e->MoveTo(c.x + x, c.y + y);
         return e;
     };
-    auto* group = new XGroup(Rect(0, 0, 100, 60), "grp");
+    auto* group = new XGroup(XdialogfileRect(0, 0, 100, 60), "grp");
     place(group, 150, 10);
-    auto* member = new XCheckBox(Rect(5, 6, 50, 20), "member");
+    auto* member = new XCheckBox(XdialogfileRect(5, 6, 50, 20), "member");
     group->AddChild(member);
-    auto* off = new XButton(Rect(0, 0, 40, 20), ">Ok[Ctrl+O]");
+    auto* off = new XButton(XdialogfileRect(0, 0, 40, 20), ">Ok[Ctrl+O]");
     place(off, 10, 40);
     off->SetActive(false);
-    place(new XEditBox(Rect(0, 0, 80, 16), "edit"), 10, 10);
-    place(new XLabel(Rect(0, 0, 60, 14), "label", 0), 90, 5);
+    place(new XEditBox(XdialogfileRect(0, 0, 80, 16), "edit"), 10, 10);
+    place(new XLabel(XdialogfileRect(0, 0, 60, 14), "label", 0), 90, 5);
     XDialogWriter writer(window, "Help text");
     writer.SetName(group, "grp");
     writer.SetName(member, "member");

@@ -9,7 +9,7 @@ using Call = VRecording2DInterface::Call;
 
 namespace {
 
-XRect Rect(float x, float y, float w, float h) {
+XRect XelementRect(float x, float y, float w, float h) {
     return XRect{x, y, w, h};
 }
 
@@ -148,8 +148,8 @@ TEST_F(XguiTest, HotkeyMatchingTable) {
         EXPECT_EQ(e.MatchesHotkey(&event), r.matches);
     }
     // Shown means the whole chain: a hidden window hides its child's access key.
-    TestWindow w(Rect(0, 0, 100, 100), "w");
-    auto* child = new TestElement(Rect(0, 0, 10, 10), "A>b");
+    TestWindow w(XelementRect(0, 0, 100, 100), "w");
+    auto* child = new TestElement(XelementRect(0, 0, 10, 10), "A>b");
     w.AddChild(child);
     w.SetVisibleFlag(false);
     const XEvent access = XEvent::Ints(15, nullptr, 128, 0);
@@ -157,52 +157,52 @@ TEST_F(XguiTest, HotkeyMatchingTable) {
 }
 
 TEST_F(XguiTest, RectanglesAreKeptInScreenCoordinates) {
-    TestWindow w(Rect(100, 50, 300, 200), "w");
+    TestWindow w(XelementRect(100, 50, 300, 200), "w");
     auto* e = new TestElement();
     w.AddChild(e);
-    e->SetRect(Rect(10, 20, 30, 40));
-    EXPECT_EQ(e->GetRect(), Rect(110, 70, 30, 40));
-    EXPECT_EQ(e->GetClientRect(), Rect(110, 70, 30, 40));
+    e->SetRect(XelementRect(10, 20, 30, 40));
+    EXPECT_EQ(e->GetRect(), XelementRect(110, 70, 30, 40));
+    EXPECT_EQ(e->GetClientRect(), XelementRect(110, 70, 30, 40));
     // Negative sizes are stored as given; they hold no point.
-    e->SetRect(Rect(0, 0, -5, -5));
-    EXPECT_EQ(e->GetRect(), Rect(100, 50, -5, -5));
+    e->SetRect(XelementRect(0, 0, -5, -5));
+    EXPECT_EQ(e->GetRect(), XelementRect(100, 50, -5, -5));
     EXPECT_EQ(e->HitTest(99, 49), nullptr);
     // A new parent: the old client origin off, the new one on.
-    TestWindow other(Rect(400, 300, 100, 100), "o");
-    e->SetRect(Rect(10, 20, 30, 40));
+    TestWindow other(XelementRect(400, 300, 100, 100), "o");
+    e->SetRect(XelementRect(10, 20, 30, 40));
     w.RemoveChild(e);
-    EXPECT_EQ(e->GetRect(), Rect(10, 20, 30, 40));
+    EXPECT_EQ(e->GetRect(), XelementRect(10, 20, 30, 40));
     EXPECT_EQ(e->GetParent(), nullptr);
     other.AddChild(e);
-    EXPECT_EQ(e->GetRect(), Rect(410, 320, 30, 40));
+    EXPECT_EQ(e->GetRect(), XelementRect(410, 320, 30, 40));
 }
 
 TEST_F(XguiTest, WindowsCarryTheirChildrenAlong) {
     MakeToolkit();
-    TestWindow outer(Rect(100, 100, 500, 400), "outer");
-    auto* inner = new TestWindow(Rect(0, 0, 200, 100), "inner");
+    TestWindow outer(XelementRect(100, 100, 500, 400), "outer");
+    auto* inner = new TestWindow(XelementRect(0, 0, 200, 100), "inner");
     auto* child = new TestElement();
     inner->AddChild(child);
-    child->SetRect(Rect(5, 6, 10, 10));
+    child->SetRect(XelementRect(5, 6, 10, 10));
     outer.AddChild(inner);
-    EXPECT_EQ(inner->GetRect(), Rect(100, 100, 200, 100));
-    EXPECT_EQ(child->GetRect(), Rect(105, 106, 10, 10));
+    EXPECT_EQ(inner->GetRect(), XelementRect(100, 100, 200, 100));
+    EXPECT_EQ(child->GetRect(), XelementRect(105, 106, 10, 10));
     inner->MoveBy(10, 20);
-    EXPECT_EQ(child->GetRect(), Rect(115, 126, 10, 10));
-    inner->SetRect(Rect(0, 0, 200, 100));
-    EXPECT_EQ(child->GetRect(), Rect(105, 106, 10, 10));
+    EXPECT_EQ(child->GetRect(), XelementRect(115, 126, 10, 10));
+    inner->SetRect(XelementRect(0, 0, 200, 100));
+    EXPECT_EQ(child->GetRect(), XelementRect(105, 106, 10, 10));
     inner->MoveTo(300, 300);
-    EXPECT_EQ(child->GetRect(), Rect(305, 306, 10, 10));
+    EXPECT_EQ(child->GetRect(), XelementRect(305, 306, 10, 10));
     outer.RemoveChild(inner);
-    EXPECT_EQ(inner->GetRect(), Rect(200, 200, 200, 100));
-    EXPECT_EQ(child->GetRect(), Rect(205, 206, 10, 10));
+    EXPECT_EQ(inner->GetRect(), XelementRect(200, 200, 200, 100));
+    EXPECT_EQ(child->GetRect(), XelementRect(205, 206, 10, 10));
     outer.AddChild(inner);
 }
 
 TEST_F(XguiTest, MovingSendsNothingResizingSendsTheNewSize) {
     RecordingListener listener;
-    TestWindow w(Rect(0, 0, 100, 100), "w");
-    auto* child = new TestElement(Rect(0, 0, 10, 10), "c");
+    TestWindow w(XelementRect(0, 0, 100, 100), "w");
+    auto* child = new TestElement(XelementRect(0, 0, 10, 10), "c");
     w.AddChild(child);
     w.ResizeBy(5, 6); // no listener: nothing sent, children still told
     EXPECT_EQ(child->parentResized, 1);
@@ -226,7 +226,7 @@ TEST_F(XguiTest, MovingSendsNothingResizingSendsTheNewSize) {
 
 TEST_F(XguiTest, ListenersAreInheritedAndPassedOn) {
     RecordingListener a, b, own;
-    TestWindow w(Rect(0, 0, 100, 100), "w");
+    TestWindow w(XelementRect(0, 0, 100, 100), "w");
     w.SetListener(&a);
     auto* shared = new TestElement();
     auto* mine = new TestElement();
@@ -268,10 +268,10 @@ TEST_F(XguiTest, SlotsGrowByThirtyTwoAndFreedSlotsAreReused) {
 }
 
 TEST_F(XguiTest, HitTestFindsTheTopShownActiveChildInsideTheClientArea) {
-    TestWindow w(Rect(0, 0, 100, 100), "w");
-    auto* under = new TestElement(Rect(10, 10, 50, 50), "under");
-    auto* over = new TestElement(Rect(30, 30, 50, 50), "over");
-    auto* outside = new TestElement(Rect(150, 150, 20, 20), "outside");
+    TestWindow w(XelementRect(0, 0, 100, 100), "w");
+    auto* under = new TestElement(XelementRect(10, 10, 50, 50), "under");
+    auto* over = new TestElement(XelementRect(30, 30, 50, 50), "over");
+    auto* outside = new TestElement(XelementRect(150, 150, 20, 20), "outside");
     w.AddChild(under);
     w.AddChild(over);
     w.AddChild(outside);
@@ -285,7 +285,7 @@ TEST_F(XguiTest, HitTestFindsTheTopShownActiveChildInsideTheClientArea) {
     over->SetVisibleFlag(false);
     EXPECT_EQ(w.HitTest(40, 40), under);
     // A client area smaller than the window keeps children out at the border.
-    w.AssignClientRect(Rect(20, 20, 80, 80));
+    w.AssignClientRect(XelementRect(20, 20, 80, 80));
     EXPECT_EQ(w.HitTest(15, 15), &w);
     EXPECT_EQ(w.HitTest(25, 25), under);
 }
@@ -305,10 +305,10 @@ TEST_F(XguiTest, UpdateRunsFromTheLastSlotToTheFirst) {
 
 TEST_F(XguiTest, DrawChildrenClipsEachShownChildAndTellsTheSkinOfDecorations) {
     MakeToolkit();
-    TestWindow w(Rect(10, 10, 100, 100), "w");
-    auto* first = new TestElement(Rect(0, 0, 20, 20), "first");
-    auto* hidden = new TestElement(Rect(0, 0, 5, 5), "hidden");
-    auto* decorated = new TestElement(Rect(30, 30, 10, 10), "decorated");
+    TestWindow w(XelementRect(10, 10, 100, 100), "w");
+    auto* first = new TestElement(XelementRect(0, 0, 20, 20), "first");
+    auto* hidden = new TestElement(XelementRect(0, 0, 5, 5), "hidden");
+    auto* decorated = new TestElement(XelementRect(30, 30, 10, 10), "decorated");
     first->SetColor(0xFF000001u);
     decorated->SetColor(0xFF000002u);
     hidden->SetVisibleFlag(false);
@@ -371,8 +371,8 @@ TEST_F(XguiTest, FocusableNeighboursWrapAround) {
 
 TEST_F(XguiTest, FindChildByTextIgnoresCase) {
     TestWindow w;
-    w.AddChild(new TestElement(Rect(0, 0, 1, 1), "Cancel"));
-    auto* ok = w.AddChild(new TestElement(Rect(0, 0, 1, 1), "&Ok[enter]"));
+    w.AddChild(new TestElement(XelementRect(0, 0, 1, 1), "Cancel"));
+    auto* ok = w.AddChild(new TestElement(XelementRect(0, 0, 1, 1), "&Ok[enter]"));
     EXPECT_EQ(w.FindChildByText("&OK"), ok);
     EXPECT_EQ(w.FindChildByText("cancel"), w.GetChildAt(0));
     EXPECT_EQ(w.FindChildByText("&Ok[enter]"), nullptr);
@@ -381,7 +381,7 @@ TEST_F(XguiTest, FindChildByTextIgnoresCase) {
 
 TEST_F(XguiTest, VisibilityFocusAndShownState) {
     MakeToolkit();
-    TestWindow* w = new TestWindow(Rect(0, 0, 100, 100), "w");
+    TestWindow* w = new TestWindow(XelementRect(0, 0, 100, 100), "w");
     g_pXDesktop->AddChild(w);
     auto* child = new TestElement();
     auto* client = new TestElement();
@@ -406,9 +406,9 @@ TEST_F(XguiTest, VisibilityFocusAndShownState) {
 
 TEST_F(XguiTest, DeletingChildrenAndWindowsFreesEachOnce) {
     MakeToolkit();
-    auto* w = new TestWindow(Rect(0, 0, 100, 100), "w");
+    auto* w = new TestWindow(XelementRect(0, 0, 100, 100), "w");
     g_pXDesktop->AddChild(w);
-    auto* sub = new TestWindow(Rect(0, 0, 50, 50), "sub");
+    auto* sub = new TestWindow(XelementRect(0, 0, 50, 50), "sub");
     w->AddChild(sub);
     auto* leaf = new TestElement();
     sub->AddChild(leaf);

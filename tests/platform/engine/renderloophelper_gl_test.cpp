@@ -23,17 +23,17 @@
 
 namespace {
 
-const char* kVert = R"(#version 330 core
+const char* kRenderloophelperGlVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMatWorldViewProj;
 void main() { gl_Position = uMatWorldViewProj * vec4(aPos, 1.0); }
 )";
-const char* kFrag = R"(#version 330 core
+const char* kRenderloophelperGlFrag = R"(#version 330 core
 uniform vec4 Colour;
 out vec4 c;
 void main() { c = Colour; }
 )";
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kRenderloophelperGlLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="Solid">
     <Technique name="Solid">
@@ -47,9 +47,9 @@ const char* kLibrary = R"(<?xml version="1.0"?>
 
 TEST_F(MediaTest, HelperStagesAndMasksOnGL) {
     Vision::Shaders.ResetProgramCache();
-    streams.Put("shaders/glsl/solid.vert", kVert);
-    streams.Put("shaders/glsl/solid.frag", kFrag);
-    streams.Put("shaders/Solid.ShaderLib", kLibrary);
+    streams.Put("shaders/glsl/solid.vert", kRenderloophelperGlVert);
+    streams.Put("shaders/glsl/solid.frag", kRenderloophelperGlFrag);
+    streams.Put("shaders/Solid.ShaderLib", kRenderloophelperGlLibrary);
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Solid"));
     VisionApp_cl app;
     OffscreenGL gl;

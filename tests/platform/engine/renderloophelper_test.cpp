@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kRenderloophelperLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="M1"><Technique name="M1"><Pass vertex="a.vert" fragment="a.frag"/></Technique></Effect>
   <Effect name="M2"><Technique name="M2"><Pass vertex="a.vert" fragment="a.frag"/></Technique></Effect>
@@ -63,7 +63,7 @@ protected:
         const char* s = "#version 330 core\nvoid main() {}\n";
         streams.Put("shaders/a.vert", s);
         streams.Put("shaders/a.frag", s);
-        streams.Put("shaders/Helper.ShaderLib", kLibrary);
+        streams.Put("shaders/Helper.ShaderLib", kRenderloophelperLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Helper"));
         Vision::Recorder.Clear();
         Vision::Recorder.SetEnabled(true);

@@ -24,14 +24,14 @@
 
 namespace {
 
-const char* kVert = R"(#version 330 core
+const char* kRendertargetVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMatWorldViewProj;
 void main() { gl_Position = uMatWorldViewProj * vec4(aPos, 1.0); }
 )";
 
 // Colour to target 0, exact floats to target 1.
-const char* kFrag = R"(#version 330 core
+const char* kRendertargetFrag = R"(#version 330 core
 uniform vec4 Colour;
 uniform vec4 Values;
 layout(location = 0) out vec4 outColour;
@@ -39,7 +39,7 @@ layout(location = 1) out vec4 outValues;
 void main() { outColour = Colour; outValues = Values; }
 )";
 
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kRendertargetLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="Fill">
     <Technique name="Fill">
@@ -62,7 +62,7 @@ public:
     }
 };
 
-class TestNode : public IVRendererNode {
+class RendertargetTestNode : public IVRendererNode {
 public:
     using IVRendererNode::IVRendererNode;
 };
@@ -75,9 +75,9 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/mrt.vert", kVert);
-        streams.Put("shaders/glsl/mrt.frag", kFrag);
-        streams.Put("shaders/MRT.ShaderLib", kLibrary);
+        streams.Put("shaders/glsl/mrt.vert", kRendertargetVert);
+        streams.Put("shaders/glsl/mrt.frag", kRendertargetFrag);
+        streams.Put("shaders/MRT.ShaderLib", kRendertargetLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/MRT"));
         gl.Start(app, 64, 48);
         if (!gl.Started()) return;
@@ -117,7 +117,7 @@ TEST_F(RenderTargetsGL, MixedFormatsDepthAndCopiesThroughANodeContext) {
     main->SetSize(64, 48);
     const VColorRef oldClear = main->GetClearColor();
     main->SetClearColor(VColorRef(0, 0, 0, 255));
-    TestNode node(main);
+    RendertargetTestNode node(main);
     VisRenderer_SetRendererNode(0, &node);
     auto* gbuffer = new VisRenderContext_cl(nullptr, 90, 0, 32, 24);
     gbuffer->SetName("GBuffer");

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kShaderLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="vmDiffuse">
     <Param name="MaterialParams" value="0.5,0.5,0.5,1"/>
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         streams.Put("shaders/Test.ShaderLib",
-                    std::vector<uint8_t>(kLibrary, kLibrary + std::strlen(kLibrary)));
+                    std::vector<uint8_t>(kShaderLibrary, kShaderLibrary + std::strlen(kShaderLibrary)));
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\Test"));
     }
 };
@@ -107,7 +107,7 @@ TEST_F(Shaders, BuiltInsAndBrokenLibraries) {
 
     EXPECT_FALSE(Vision::Shaders.LoadShaderLibrary("shaders/Missing.ShaderLib"));
     EXPECT_TRUE(Reported("Shader library not found: shaders/Missing.ShaderLib"));
-    const std::string cut(kLibrary, kLibrary + 200);
+    const std::string cut(kShaderLibrary, kShaderLibrary + 200);
     streams.Put("shaders/Cut.ShaderLib", std::vector<uint8_t>(cut.begin(), cut.end()));
     EXPECT_FALSE(Vision::Shaders.LoadShaderLibrary("shaders/Cut"));
     EXPECT_TRUE(Reported("Shader library shaders/Cut.ShaderLib is damaged"));
@@ -133,7 +133,7 @@ public:
 // and transparency; the library of a forward effect is found under the effect's name.
 TEST_F(MediaTest, ShaderProviderAssignsBySurfaceSettings) {
     streams.Put("shaders/vmDiffuse.ShaderLib",
-                std::vector<uint8_t>(kLibrary, kLibrary + std::strlen(kLibrary)));
+                std::vector<uint8_t>(kShaderLibrary, kShaderLibrary + std::strlen(kShaderLibrary)));
     VisModel_cl* door = Vision::Models.LoadModel(VisStockMedia::kDoorModel);
     door->AddRef();
     VisSurface_cl* s = door->GetSurface(0);

@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* kVert = R"(#version 330 core
+const char* kShaderprogramGlVert = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV0;
@@ -38,7 +38,7 @@ void main() { gl_Position = uMatWorldViewProj * vec4(aPos, 1.0); vUV = aUV0; vCo
 )";
 
 // Texture times the first tint plus the second; halved under HALF; SCALE multiplies.
-const char* kFrag = R"(#version 330 core
+const char* kShaderprogramGlFrag = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform vec4 Tint[2];
@@ -72,7 +72,7 @@ void main() { fragColor = texture(SkyCube, Dir.xyz); }
 
 const char* kBadFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = undefinedThing; }\n";
 
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kShaderprogramGlLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="Fill">
     <Technique name="Fill">
@@ -150,12 +150,12 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/fill.vert", kVert);
-        streams.Put("shaders/glsl/fill.frag", kFrag);
+        streams.Put("shaders/glsl/fill.vert", kShaderprogramGlVert);
+        streams.Put("shaders/glsl/fill.frag", kShaderprogramGlFrag);
         streams.Put("shaders/glsl/size.frag", kSizeFrag);
         streams.Put("shaders/glsl/bad.frag", kBadFrag);
         streams.Put("shaders/glsl/cube.frag", kCubeFrag);
-        streams.Put("shaders/GLTest.ShaderLib", kLibrary);
+        streams.Put("shaders/GLTest.ShaderLib", kShaderprogramGlLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/GLTest"));
         gl.Start(app, 64, 48);
         if (!gl.Started()) return;

@@ -18,10 +18,10 @@
 
 namespace {
 
-const char* kVert = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
-const char* kFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* kShaderprogramVert = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+const char* kShaderprogramFrag = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 
-const char* kLibrary = R"(<?xml version="1.0"?>
+const char* kShaderprogramLibrary = R"(<?xml version="1.0"?>
 <ShaderLibrary>
   <Effect name="States">
     <Technique name="Opaque">
@@ -81,9 +81,9 @@ protected:
         Vision::GetTypeManager().RegisterType(&TestLightPass::classTestLightPass);
         Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
         Vision::Shaders.ResetProgramCache();
-        streams.Put("shaders/glsl/a.vert", kVert);
-        streams.Put("shaders/glsl/a.frag", kFrag);
-        streams.Put("shaders/Programs.ShaderLib", kLibrary);
+        streams.Put("shaders/glsl/a.vert", kShaderprogramVert);
+        streams.Put("shaders/glsl/a.frag", kShaderprogramFrag);
+        streams.Put("shaders/Programs.ShaderLib", kShaderprogramLibrary);
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\Programs"));
         Vision::Recorder.Clear();
         Vision::Recorder.SetEnabled(true);
@@ -101,22 +101,23 @@ protected:
     }
 };
 
-struct Held {
+struct ShaderprogramHeld {
     VCompiledTechnique* t;
-    explicit Held(VCompiledTechnique* tech) : t(tech) {
+    explicit ShaderprogramHeld(VCompiledTechnique* tech) : t(tech) {
         if (t) t->AddRef();
     }
-    ~Held() {
+    ~ShaderprogramHeld() {
         if (t) t->Release();
     }
 };
 
 TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
     VTechniqueConfig blend("Blend");
-    Held opaque(Vision::Shaders.CreateTechnique("States"));
-    Held blended(Vision::Shaders.CreateTechnique("States", nullptr, &blend));
-    Held overridden(Vision::Shaders.CreateTechnique("States", "blendmode=src_alpha, one_minus_src_alpha;"));
-    Held badBlend(Vision::Shaders.CreateTechnique("States", "blendmode=src_alpha,sideways;"));
+    ShaderprogramHeld opaque(Vision::Shaders.CreateTechnique("States"));
+    ShaderprogramHeld blended(Vision::Shaders.CreateTechnique("States", nullptr, &blend));
+    ShaderprogramHeld overridden(
+        Vision::Shaders.CreateTechnique("States", "blendmode=src_alpha, one_minus_src_alpha;"));
+    ShaderprogramHeld badBlend(Vision::Shaders.CreateTechnique("States", "blendmode=src_alpha,sideways;"));
     ASSERT_TRUE(opaque.t && blended.t && overridden.t && badBlend.t);
     struct Case {
         VCompiledShaderPass* p;
@@ -157,8 +158,8 @@ TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
 }
 
 TEST_F(ShaderPrograms, MissingSourceWarnsOnceAndThePassDrawsNothing) {
-    Held a(Vision::Shaders.CreateTechnique("Broken"));
-    Held b(Vision::Shaders.CreateTechnique("Broken"));
+    ShaderprogramHeld a(Vision::Shaders.CreateTechnique("Broken"));
+    ShaderprogramHeld b(Vision::Shaders.CreateTechnique("Broken"));
     ASSERT_TRUE(a.t && b.t);
     EXPECT_EQ(Warnings("Shader 'Broken' does not compile: cannot read \\shaders\\glsl/missing.vert"), 1);
     EXPECT_EQ(g_reports.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(ShaderPrograms, MissingSourceWarnsOnceAndThePassDrawsNothing) {
 }
 
 TEST_F(ShaderPrograms, PassClassByNameRunsItsPostCompileStep) {
-    Held t(Vision::Shaders.CreateTechnique("Light"));
+    ShaderprogramHeld t(Vision::Shaders.CreateTechnique("Light"));
     ASSERT_TRUE(t.t);
     auto* p = dynamic_cast<TestLightPass*>(t.t->GetShader(0));
     ASSERT_NE(p, nullptr);
@@ -181,7 +182,7 @@ TEST_F(ShaderPrograms, PassClassByNameRunsItsPostCompileStep) {
     EXPECT_EQ(p->lightDirRegister, 5); // after one register and four
     EXPECT_EQ(p->depthSampler, 1);
     // A class that is no shader pass gives a plain pass and a warning.
-    Held odd(Vision::Shaders.CreateTechnique("OddClass"));
+    ShaderprogramHeld odd(Vision::Shaders.CreateTechnique("OddClass"));
     ASSERT_TRUE(odd.t);
     EXPECT_EQ(dynamic_cast<TestLightPass*>(odd.t->GetShader(0)), nullptr);
     EXPECT_TRUE(odd.t->GetShader(0)->IsUsable());
@@ -189,7 +190,7 @@ TEST_F(ShaderPrograms, PassClassByNameRunsItsPostCompileStep) {
 }
 
 TEST_F(ShaderPrograms, RegistersAcrossConstantsAndTheirModifiedBits) {
-    Held t(Vision::Shaders.CreateTechnique("Light"));
+    ShaderprogramHeld t(Vision::Shaders.CreateTechnique("Light"));
     ASSERT_TRUE(t.t);
     IVConstantBuffer& cb = t.t->GetShader(0)->GetConstantBuffer();
     const VShaderConstantTableEntry* m = t.t->GetShader(0)->GetConstantTable()->FindByName("matrix");
@@ -241,7 +242,7 @@ TEST_F(ShaderPrograms, HeadlessFrameIsRecordedAndCounted) {
     side.SetPriority(-5.0f);
     Vision::Contexts.AddContext(&side);
 
-    Held light(Vision::Shaders.CreateTechnique("Light", "LightPos=1,2,3,4;", nullptr, 2));
+    ShaderprogramHeld light(Vision::Shaders.CreateTechnique("Light", "LightPos=1,2,3,4;", nullptr, 2));
     ASSERT_TRUE(light.t);
     VTextureObject* white = Vision::TextureManager.GetPlainWhiteTexture();
     light.t->GetShader(0)->SetSamplerTexture(1, white);
@@ -279,7 +280,7 @@ TEST_F(ShaderPrograms, HeadlessFrameIsRecordedAndCounted) {
 
     // Techniques are noted with their parameter text and flags.
     Vision::Recorder.Clear();
-    Held again(Vision::Shaders.CreateTechnique("States", "a=1;", nullptr, 2));
+    ShaderprogramHeld again(Vision::Shaders.CreateTechnique("States", "a=1;", nullptr, 2));
     EXPECT_EQ(Vision::Recorder.GetLines(VREC_TECHNIQUE),
               (std::vector<std::string>{"technique 'Opaque' params 'a=1;' flags 2"}));
     Vision::Contexts.RemoveContext(&side);

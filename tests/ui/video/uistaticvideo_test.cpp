@@ -27,7 +27,7 @@ using videotest::MakeFilm;
 
 namespace {
 
-float g_frameTime = 0.04f;
+float g_uistaticvideoFrameTime = 0.04f;
 
 class UIStaticVideoTest : public uitest::UITempMedia {
 protected:
@@ -35,9 +35,9 @@ protected:
         UITempMedia::SetUp();
         saved = GetAppClockSources();
         AppClockSources clocks;
-        clocks.frameTime = [] { return g_frameTime; };
+        clocks.frameTime = [] { return g_uistaticvideoFrameTime; };
         SetAppClockSources(clocks);
-        g_frameTime = 0.04f;
+        g_uistaticvideoFrameTime = 0.04f;
         ASSERT_TRUE(StartUI());
         manager = UIManager::GetInstance();
         sound = std::make_unique<videotest::SoundServicesScope>();
@@ -225,7 +225,7 @@ TEST_F(UIStaticVideoTest, ALongSilentFilmLoopsAndStopsWithItsSound) {
     EXPECT_TRUE(v->GetPlayer().GetFrameQueue().IsLooping());
     EXPECT_EQ(v->GetPlayer().GetFrameQueue().GetLoopStart(), 0.0f);
     EXPECT_EQ(v->GetPlayer().GetFrameQueue().GetLoopEnd(), 20.0f);
-    g_frameTime = 0.1f;
+    g_uistaticvideoFrameTime = 0.1f;
     int updates = 0;
     float highest = 0;
     bool wentBack = false;
