@@ -12,22 +12,22 @@ namespace {
 constexpr const char16_t* kNoticeFolder = u"base:gui/MainMenu/";
 
 template <class T>
-T* Find(UIContainer& in, const char* id);
+T* NoticeFind(UIContainer& in, const char* id);
 
 template <>
-UIGeneralButton* Find<UIGeneralButton>(UIContainer& in, const char* id) {
+UIGeneralButton* NoticeFind<UIGeneralButton>(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsGeneralButton() : nullptr;
 }
 
 template <>
-UIStaticText* Find<UIStaticText>(UIContainer& in, const char* id) {
+UIStaticText* NoticeFind<UIStaticText>(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? dynamic_cast<UIStaticText*>(found) : nullptr;
 }
 
 template <>
-UIStaticBitmap* Find<UIStaticBitmap>(UIContainer& in, const char* id) {
+UIStaticBitmap* NoticeFind<UIStaticBitmap>(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? dynamic_cast<UIStaticBitmap*>(found) : nullptr;
 }
@@ -51,14 +51,14 @@ bool CSw3Notice::Create() {
     mMessage = nullptr, mHeader = nullptr, mOk = nullptr, mCancel = nullptr, mOkSingle = nullptr,
     mWindow = nullptr;
     if (!Load(kLayout)) return false;
-    mMessage = Find<UIStaticText>(*this, "textMessage");
-    mHeader = Find<UIStaticText>(*this, "textHeader");
+    mMessage = NoticeFind<UIStaticText>(*this, "textMessage");
+    mHeader = NoticeFind<UIStaticText>(*this, "textHeader");
     ShowIf(mHeader, false);
-    mOk = Find<UIGeneralButton>(*this, "btnOk");
-    mCancel = Find<UIGeneralButton>(*this, "btnCancel");
-    mOkSingle = Find<UIGeneralButton>(*this, "btnOkSingle");
+    mOk = NoticeFind<UIGeneralButton>(*this, "btnOk");
+    mCancel = NoticeFind<UIGeneralButton>(*this, "btnCancel");
+    mOkSingle = NoticeFind<UIGeneralButton>(*this, "btnOkSingle");
     ShowIf(mOkSingle, false);
-    mWindow = Find<UIStaticBitmap>(*this, "bmpBackground");
+    mWindow = NoticeFind<UIStaticBitmap>(*this, "bmpBackground");
     if (UIBase* box = FindById("Dialog_Notice"); box && box->AsElement()) box->AsElement()->CenterOnScreen();
     mOwner = nullptr;
     return true;

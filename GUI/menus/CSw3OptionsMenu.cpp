@@ -137,8 +137,8 @@ bool CSw3OptionsMenu::Create() {
     // The modifications open from here, where a player looks for what changes the game;
     // a layout without the pair simply has no way there.
     if (FindById("OptionsBtnMods")) {
-        mMods[0] = ButtonById(*this, "OptionsBtnMods");
-        mMods[1] = ButtonById(*this, "OptionsBtnMods2");
+        mMods[0] = OptionsMenuButtonById(*this, "OptionsBtnMods");
+        mMods[1] = OptionsMenuButtonById(*this, "OptionsBtnMods2");
         LinkPair(mMods[0], mMods[1]);
     }
     for (int page = 0; page < kPages; ++page) {

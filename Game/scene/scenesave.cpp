@@ -521,7 +521,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
         using Mark = typename std::decay_t<decltype(list)>::value_type::element_type;
         uint32_t marks = 0;
         if (!archive.Read(marks)) return false;
-        if (!CountFits(archive, marks, minBytes)) {
+        if (!ScenesaveCountFits(archive, marks, minBytes)) {
             ConPrintAndLog("%s", text);
             return false;
         }

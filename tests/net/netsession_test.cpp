@@ -218,7 +218,7 @@ TEST_F(NetSessionTest, AHostBatchWithAnEscapeForAKnownByteIsDroppedWhole) {
     batch.Write32(84);
     mServer->SendToClient(0, batch);
     ASSERT_TRUE(Until([&] { return !a.received.empty(); }));
-    EXPECT_EQ((std::vector<Bytes>{StreamBytes(batch)}), a.received);
+    EXPECT_EQ((std::vector<NetsessionBytes>{StreamBytes(batch)}), a.received);
     EXPECT_TRUE(client.IsConnected());
 }
 
@@ -305,7 +305,7 @@ TEST_F(NetSessionTest, APeerQueuingPastItsLimitsIsClosedUnread) {
         ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 1; }));
         uint32_t sequence = 0;
         const auto frame = [&](size_t bytes) {
-            Bytes f = nettest::Header(sequence++, uint32_t(bytes * 8));
+            NetsessionBytes f = nettest::Header(sequence++, uint32_t(bytes * 8));
             f.resize(f.size() + bytes, 0x5A);
             return f;
         };
@@ -317,9 +317,9 @@ TEST_F(NetSessionTest, APeerQueuingPastItsLimitsIsClosedUnread) {
         for (const auto& [time, each] : mServer->GetConnections()) connection = each;
         ASSERT_NE(nullptr, connection);
         // The game thread is busy: nothing is handed over while the peer sends.
-        Bytes all;
+        NetsessionBytes all;
         for (int i = 0; i < c.frames; ++i) {
-            const Bytes f = frame(c.bytes);
+            const NetsessionBytes f = frame(c.bytes);
             all.insert(all.end(), f.begin(), f.end());
         }
         peer.Send(all);
@@ -353,9 +353,9 @@ TEST_F(NetSessionTest, AFloodOfLargeFramesIsClosedAndItsMemoryGivenBack) {
     ASSERT_TRUE(flood.Connect(mPort));
     ASSERT_TRUE(Until([&] { return mServer->GetWaitingCount() == 1; }));
     ASSERT_TRUE(flood.Send(nettest::Header(0, 32)));
-    ASSERT_TRUE(flood.Send(Bytes(4, 1)));
+    ASSERT_TRUE(flood.Send(NetsessionBytes(4, 1)));
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 2; }));
-    const Bytes payload(1u << 20, 0x33);
+    const NetsessionBytes payload(1u << 20, 0x33);
     for (uint32_t i = 1; i < 40; ++i)
         if (!flood.Send(nettest::Header(i, uint32_t(payload.size() * 8))) || !flood.Send(payload)) break;
     EXPECT_TRUE(flood.WaitClosed());
