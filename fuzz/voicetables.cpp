@@ -1,7 +1,7 @@
 // The voice tables: any text read as the command and as the scream table loads or is
 // refused without a crash, and every name it holds can be asked for (no sound device:
 // nothing plays).
-// fuzz-link: q4_audio
+// fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
 #include "Game/sound/voicesamples.h"
