@@ -259,7 +259,8 @@ public:
     bool IsPlayerNameTaken(const std::u16string& name) const;
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;
-    // From index + 1 round the four records, the first in use; index itself when none.
+    // From index + 1 round the four records, the first that has joined (the host, or a
+    // record whose hello passed); index itself when none.
     int NextPlayerIndex(int index) const;
     int CountConnectedPlayers() const;
     // Every record in use reports itself connected and has loaded the map.

@@ -25,6 +25,7 @@
 #include "prototypetestutil.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "support/entitytypes.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 
@@ -80,12 +81,12 @@ struct Bytes {
 
 class ObjectSaveTest : public ::testing::Test {
 protected:
+    ScopedEntityTypes entityTypes;
     void SetUp() override {
         // The application registers its entity classes at start-up; child models need them.
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        if (!Vision::GetTypeManager().FindType("SwPhysXEntity"))
-            Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         EPrototypeManager::DestroyInstance();
         ECommandManager::CreateInstance();
         for (auto [name, group] : {std::pair{"Extinguish", 4}, std::pair{"Open", 9}, std::pair{"Close", 9}}) {

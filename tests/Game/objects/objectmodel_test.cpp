@@ -23,6 +23,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/console/console.h"
+#include "support/entitytypes.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -41,11 +42,12 @@ constexpr const char* kDoor = "mod:Models/Objects/Misc/door.MODEL";
 
 class ObjectModelTest : public ::testing::Test {
 protected:
+    ScopedEntityTypes entityTypes;
     void SetUp() override {
         auto& types = Vision::GetTypeManager();
         if (!types.FindType("BaseGameEntity_cl"))
             types.RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        if (!types.FindType("SwPhysXEntity")) types.RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         if (!types.FindType("Emitter_cl")) types.RegisterType(&Emitter_cl::classEmitter_cl);
         mod.WriteBytes("Models/Objects/Misc/empty.MODEL", VisStockMedia::MakeEmptyModel());
         mod.WriteBytes("Models/Objects/Misc/box.MODEL", VisStockMedia::MakeBoxModel());

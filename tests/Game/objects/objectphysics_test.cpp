@@ -20,6 +20,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/variable.h"
+#include "support/entitytypes.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -122,11 +123,12 @@ public:
 
 class ObjectPhysicsTest : public ::testing::Test {
 protected:
+    ScopedEntityTypes entityTypes;
     void SetUp() override {
         auto& types = Vision::GetTypeManager();
         if (!types.FindType("BaseGameEntity_cl"))
             types.RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        if (!types.FindType("SwPhysXEntity")) types.RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         if (!types.FindType("FakePhysXEntity")) types.RegisterType(&FakePhysXEntity::classFakePhysXEntity);
         mod.WriteBytes("Models/Objects/Misc/empty.MODEL", VisStockMedia::MakeEmptyModel());
         mod.WriteBytes("Models/Objects/Misc/box.MODEL", VisStockMedia::MakeBoxModel());

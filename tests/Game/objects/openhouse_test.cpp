@@ -26,6 +26,7 @@
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/bytebuilder.h"
+#include "support/entitytypes.h"
 #include "tests/Game/persons/persontestutil.h"
 #include "tests/Game/scene/scenetestutil.h"
 
@@ -61,11 +62,11 @@ std::string LastLine() {
 
 class OpenHouseTest : public persontest::PersonTest {
 protected:
+    ScopedEntityTypes entityTypes;
     void SetUp() override {
         PersonTest::SetUp();
         // Part models are physics entities.
-        if (!Vision::GetTypeManager().FindType("SwPhysXEntity"))
-            Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         ERouteFinder::Get().Clear();
         PendingPushes().clear();
         StartGame();

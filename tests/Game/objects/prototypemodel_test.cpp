@@ -10,6 +10,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "prototypetestutil.h"
+#include "support/entitytypes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,12 @@ const EAnimationInfo* FindWave(const char* name) {
 
 class PrototypeModelTest : public ::testing::Test {
 protected:
+    ScopedEntityTypes entityTypes;
     void SetUp() override {
         // The application registers its entity classes at start-up.
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        if (!Vision::GetTypeManager().FindType("SwPhysXEntity"))
-            Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         mod.WriteBytes("Models/Objects/Misc/empty.MODEL", VisStockMedia::MakeEmptyModel());
         mod.WriteBytes("Models/Objects/Misc/door.MODEL", VisStockMedia::MakeDoorModel());
         mod.WriteBytes("Models/Objects/Misc/box.MODEL", VisStockMedia::MakeBoxModel());

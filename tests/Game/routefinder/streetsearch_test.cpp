@@ -233,14 +233,19 @@ TEST_F(StreetSearchTest, AttachmentAndChainsAgreeWithAFullScan) {
     for (int i = 0; i < 12; ++i) Street({V(0, float(i) * 700.0f), V(8000, float(i) * 700.0f + 300.0f)});
     for (int i = 0; i < 8; ++i) Street({V(float(i) * 1100.0f, -200), V(float(i) * 1100.0f + 900.0f, 8000)});
     for (int i = 0; i < 6; ++i) {
-        const VisVector_cl a = V(unit() * 8000.0f, unit() * 8000.0f, unit() < 0.5f ? 0.0f : 400.0f);
-        Street({a, V(a.x + unit() * 3000.0f - 1500.0f, a.y + unit() * 3000.0f - 1500.0f, a.z)});
+        // Drawn one by one: the order in which a call's arguments are evaluated differs
+        // between compilers, and the town must be the same with each.
+        const float ax = unit() * 8000.0f, ay = unit() * 8000.0f, az = unit() < 0.5f ? 0.0f : 400.0f;
+        const float bx = ax + unit() * 3000.0f - 1500.0f, by = ay + unit() * 3000.0f - 1500.0f;
+        Street({V(ax, ay, az), V(bx, by, az)});
     }
     const ERouterStreetGraph& graph = Graph();
     ASSERT_GT(graph.GetNodeCount(), 100);
     std::vector<VisVector_cl> points;
-    for (int i = 0; i < 300; ++i)
-        points.push_back(V(unit() * 9000.0f - 500.0f, unit() * 9000.0f - 500.0f, unit() * 500.0f));
+    for (int i = 0; i < 300; ++i) {
+        const float x = unit() * 9000.0f - 500.0f, y = unit() * 9000.0f - 500.0f, z = unit() * 500.0f;
+        points.push_back(V(x, y, z));
+    }
     for (const VisVector_cl far : {V(-40000, 3000), V(4000, 90000, 50), V(1e7f, -1e7f), V(-30, -30, 2000)})
         points.push_back(far);
     // The node positions themselves: ties between the edges that meet there.

@@ -9,6 +9,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/lightdefinition.h"
+#include "support/entitytypes.h"
 #include "tests/Game/persons/persontestutil.h"
 
 #include <memory>
@@ -49,10 +50,7 @@ protected:
         PersonTest::SetUp();
         // Door and wheel models are physics entities (for this test only: every entity
         // made while the type is known takes its box from the physics model).
-        if (!Vision::GetTypeManager().FindType("SwPhysXEntity")) {
-            Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-            registeredPhysXType = true;
-        }
+        entityTypes.Register(SwPhysXEntity::classSwPhysXEntity);
         EVehicleKind::SetTestMaker(&MakeCountingKind);
     }
     void TearDown() override {
@@ -60,7 +58,7 @@ protected:
         EVehicleKind::SetTestMaker(nullptr);
         vehiclePrototypes.clear();
         PersonTest::TearDown();
-        if (registeredPhysXType) Vision::GetTypeManager().UnregisterType(&SwPhysXEntity::classSwPhysXEntity);
+        entityTypes.Release();
     }
 
     EPrototypeVehicle* VProto(int taskType, int passengers = 0, int transports = 0) {
@@ -113,7 +111,7 @@ protected:
 
     std::vector<std::unique_ptr<EPrototypeVehicle>> vehiclePrototypes;
     std::vector<std::unique_ptr<EVehicle>> vehicles;
-    bool registeredPhysXType = false;
+    ScopedEntityTypes entityTypes;
 };
 
 } // namespace vehicletest
