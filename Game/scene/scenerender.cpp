@@ -15,7 +15,6 @@
 #include "Game/world/liquid.h"
 #include "Game/world/quadbatcher.h"
 #include "app/Game.h"
-#include "app/SessionType.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 
@@ -77,7 +76,7 @@ void EScene::DrawEditorOverlays() {
         if (!(flags & kNoStoppingPoints))
             for (EStoppingPoint* point : All<EStoppingPoint>(mStoppingPoints)) point->DrawAreas(false);
     }
-    const bool inGame = Game::Current() && IsPlayingType(Game::Current()->GetSessionType());
+    const bool inGame = Game::Current() != nullptr;
     if ((editor && !(flags & kNoPaths)) || (!editor && inGame && gShowPaths.GetBool()))
         for (EPath* path : All<EPath>(mPaths)) path->Draw(false);
 }
