@@ -17,6 +17,7 @@ class EPhysicsWorld;
 class GameTimeOfDay;
 class GameVisibilitySource;
 class OcclusionTable;
+class ParticleRendererHooks;
 class VManagedResource;
 class VisLightSource_cl;
 class VisRenderableTexture_cl;
@@ -234,6 +235,7 @@ private:
     GameVisibilitySource* mVisibilitySource = nullptr;
     VDeferredRenderingSystem* mRenderer = nullptr;
     OcclusionTable* mOcclusion = nullptr;
+    ParticleRendererHooks* mParticleHooks = nullptr;
     VPostProcessToneMapping* mToneMapping = nullptr;
     VDeferredShadingLights* mLights = nullptr;
     VDeferredShadingDepthFog* mDepthFog = nullptr;

@@ -328,6 +328,14 @@ bool GameApp::IsFullScreenMenuOpen() const {
     return menu && menu->IsAttached() && !menu->IsHidden();
 }
 
+void GameApp::DrawEditorOverlays() {
+    if (EScene* scene = GetScene()) scene->DrawEditorOverlays();
+}
+
+void GameApp::PrepareSceneRender() {
+    if (EScene* scene = GetScene()) scene->PrepareRender();
+}
+
 bool GameApp::Tick(float frameTime) {
     if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;

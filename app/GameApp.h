@@ -111,8 +111,8 @@ private:
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
     void UpdateScene() {}
-    void DrawEditorOverlays() {}
-    void PrepareSceneRender() {}
+    void DrawEditorOverlays();
+    void PrepareSceneRender();
     void UpdateRouteFinder() {}
     void DebugDrawRouteFinder() {}
     void TickWidgetToolkit();

@@ -4,6 +4,7 @@
 #include "Game/state/GameTimeOfDay.h"
 #include "app/EngineApp.h"
 #include "app/OcclusionTable.h"
+#include "app/ParticleRendererHooks.h"
 
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
@@ -194,6 +195,9 @@ void EngineApp::InitRenderPipeline() {
     }
     for (const char* library : kProjectLibraries)
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
+    // The particle layers and the water jet find the renderer's textures through these.
+    mParticleHooks = new ParticleRendererHooks(mRenderer);
+    RendererParticleHooks::Install(mParticleHooks);
     // The occlusion table needs GPU queries; without them every box counts as seen.
     if (Vision::Renderer.HasOcclusionQueries()) {
         mOcclusion = new OcclusionTable();
@@ -349,6 +353,11 @@ void EngineApp::DestroyRenderPipeline() {
         Vision::RenderLoopHelper.SetOcclusionQueryHandler(nullptr);
         delete mOcclusion;
         mOcclusion = nullptr;
+    }
+    if (mParticleHooks) {
+        RendererParticleHooks::Install(nullptr);
+        delete mParticleHooks;
+        mParticleHooks = nullptr;
     }
     if (!mRenderer) return;
     mToneMapping = nullptr; // goes with the renderer's components

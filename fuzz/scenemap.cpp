@@ -8,6 +8,9 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/forcefield.h"
+#include "Game/world/liquid.h"
 #include "Game/state/camera.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
@@ -80,6 +83,16 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     scene.AddMessageToPool("calls", u"Help!");
     scene.AddVoiceLocation("square", VisVector_cl(1, 2, 3), 2);
     scene.mMapName = "Harbour";
+    // One element of the kinds with lists of their own, so that mutations reach their chunks.
+    auto* liquid = new ELiquid();
+    for (float x : {0.0f, 600.0f, 300.0f}) liquid->mPoints.AddPoint(VisVector_cl(x, x * 0.5f, 5), false);
+    scene.AddActor(liquid, false);
+    auto* field = new EForceField();
+    field->SetForceVolumeName(BLWString(u"gust"));
+    scene.AddActor(field, false);
+    auto* volume = new EForceVolume();
+    scene.AddActor(volume, false);
+    scene.AddActor(new EBridgeInstallPoint(), false);
     std::vector<unsigned char> bytes = Write("seed.map");
     const size_t at = FindSizes(bytes);
     if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + kHeightBytes));

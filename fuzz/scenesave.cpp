@@ -4,6 +4,9 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
+#include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EDirtSpot.h"
+#include "Game/effects/EPrint.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
@@ -76,6 +79,15 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     scene.AddMessagePool("calls");
     scene.AddMessageToPool("calls", u"Help!");
     scene.mGroups[1].push_back(path->mID);
+    // One ground mark of each kind, so that mutations reach their saved forms.
+    auto print = std::make_unique<EPrint>();
+    print->Init(VisVector_cl(0, 0, 0), VisVector_cl(50, 0, 0), 8, "footsteps.dds", 2.0f, true);
+    scene.AddPrint(std::move(print));
+    auto spot = std::make_unique<EBloodSpot>();
+    spot->Init(nullptr, VisVector_cl(10, 20, 0), 32, 60, false);
+    scene.mBloodSpots.push_back(std::move(spot));
+    scene.mDirtspots.push_back(std::make_unique<EDirtSpot>(nullptr, VisVector_cl(5, 5, 0), 90, 180,
+                                                           BLWString(u"burned_spot01.dds")));
     std::vector<unsigned char> bytes = Write("seed.sav");
     const size_t at = FindSizes(bytes);
     if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + 4 + kHeightBytes));

@@ -389,6 +389,16 @@ public:
     // Once per rendered frame: every game object on the update list advances its water
     // jets, then draws its debug overlay.
     void RunObjectFrameSlots();
+    // After the update, in the editor: the persons', vehicles' and open houses' overlays,
+    // boxes around particle sources, stopping points and paths (paths also in a game with
+    // "q4_showpaths" on).
+    void DrawEditorOverlays();
+    // Before the frame is drawn: the batched ground quads rebuilt, every game object's
+    // render push and every liquid's shader time.
+    void PrepareRender();
+    // The engine entities of the game objects in visible grid cells that the engine would
+    // draw (a visible mask), appended to the collection; false when no cell is visible.
+    bool CollectVisibleEntities(std::vector<VisBaseEntity_cl*>& collection);
     bool IsInUpdateList(const Actor* actor) const { return mUpdateList.Contains(actor); }
     int AddToSyncList(Actor* actor);
     int RemoveFromSyncList(Actor* actor);

@@ -215,16 +215,13 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     ERouteFinder::Get().DebugDraw();
 }
 
-// The liquids' camera position, and their shader time by this frame (the scene has no
-// render preparation of its own yet, so the time advances here).
+// The liquids' camera position; their shader time advances in the scene's render
+// preparation.
 void Game::UpdateLiquids() {
     EScene* scene = GetScene();
     if (!scene) return;
     for (auto* node = scene->mLiquids.First(); node; node = scene->mLiquids.Next(node))
-        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) {
-            liquid->UpdateCameraPosition();
-            liquid->PrepareRender();
-        }
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->UpdateCameraPosition();
 }
 
 void Game::UploadReadyTerrainTiles() {

@@ -141,6 +141,8 @@ VDeferredRenderingSystem::~VDeferredRenderingSystem() {
         Drop(*t);
     Drop(m_pGBufferLoop);
     Drop(m_pTranslucencyLoop);
+    Drop(m_pComposeLoop);
+    m_pComposeCopy = nullptr;
     RemoveAllComponents();
 }
 
@@ -209,6 +211,7 @@ void VDeferredRenderingSystem::ForEachViewContext(F f) {
             if (VisRenderContext_cl* c = pp->GetTargetContext()) f(c);
     if (m_pGBufferContext) f(m_pGBufferContext);
     if (m_pTranslucencyContext) f(m_pTranslucencyContext);
+    if (m_pComposeContext) f(m_pComposeContext);
 }
 
 void VDeferredRenderingSystem::SetFOV(float fovX, float fovY) {
@@ -324,6 +327,30 @@ void VDeferredRenderingSystem::CreateTranslucencyContext() {
     c->SetRenderLoop(m_pTranslucencyLoop);
 }
 
+void VDeferredRenderingSystem::CreateComposeContext() {
+    m_bComposeWanted = true;
+    if (m_pComposeContext || !m_bInitialized) return;
+    auto* c = new VisRenderContext_cl(m_pGBufferContext ? m_pGBufferContext->GetCamera() : nullptr, m_fFovX,
+                                      m_fFovY, m_iTargetWidth, m_iTargetHeight, m_fNear, m_fFar, 8192);
+    c->SetName("DeferredCompose");
+    c->SetVisibilityCollector(m_pGBufferCollector.get());
+    c->SetRenderTarget(0, m_pAccumulation);
+    c->SetDepthStencilTarget(m_pDepthStencil);
+    // Composes onto the lit picture: nothing to clear.
+    c->SetAutoClear(false);
+    c->SetUserData(this);
+    c->SetPriority(1000100.0f);
+    m_pComposeContext = c;
+    c->AddRef();
+    GetContextContainer()->AddContext(c);
+    m_pComposeCopy = new VDeferredShadingCopy(this);
+    m_pComposeCopy->InitializePostProcessor();
+    m_pComposeLoop = new PostProcessRenderLoop_cl(m_pComposeCopy);
+    m_pComposeLoop->AddRef();
+    c->SetRenderLoop(m_pComposeLoop);
+    c->SetVisibilityCollector(nullptr);
+}
+
 void VDeferredRenderingSystem::SetUp() {
     if (m_bInitialized) return;
     VisRenderContext_cl* out = GetFinalOutputContext();
@@ -336,6 +363,7 @@ void VDeferredRenderingSystem::SetUp() {
         if (auto* pp = dynamic_cast<VPostProcessingBaseComponent*>(GetComponent(i)))
             pp->InitializePostProcessor();
     m_bInitialized = true;
+    if (m_bComposeWanted) CreateComposeContext();
 }
 
 void VDeferredRenderingSystem::ReleaseTechniques() {
@@ -353,7 +381,7 @@ void VDeferredRenderingSystem::TearDown() {
         if (auto* pp = dynamic_cast<VPostProcessingBaseComponent*>(GetComponent(i)))
             pp->DeInitializePostProcessor();
     ReleaseTechniques();
-    for (VisRenderContext_cl** c : {&m_pGBufferContext, &m_pTranslucencyContext}) {
+    for (VisRenderContext_cl** c : {&m_pGBufferContext, &m_pTranslucencyContext, &m_pComposeContext}) {
         if (!*c) continue;
         (*c)->SetVisibilityCollector(nullptr);
         (*c)->SetRenderLoop(nullptr);
@@ -366,6 +394,11 @@ void VDeferredRenderingSystem::TearDown() {
     Drop(m_pDepthStencil);
     Drop(m_pGBufferLoop);
     Drop(m_pTranslucencyLoop);
+    Drop(m_pComposeLoop);
+    if (m_pComposeCopy) {
+        RemoveComponent(m_pComposeCopy);
+        m_pComposeCopy = nullptr;
+    }
     if (IVisApp_cl* app = Vision::GetApplication()) app->SetShaderProvider(m_pPreviousProvider);
     if (m_pPreviousProvider) {
         m_pPreviousProvider->ReassignAllStaticMeshShaders();
@@ -402,9 +435,11 @@ VPostProcessingBaseComponent* VDeferredRenderingSystem::GetFinalOutputComponent(
     if (auto* t = static_cast<VPostProcessingBaseComponent*>(
             FindComponentOfType(&VPostProcessToneMapping::classVPostProcessToneMapping)))
         return t;
-    if (auto* c = static_cast<VDeferredShadingCopy*>(
-            FindComponentOfType(&VDeferredShadingCopy::classVDeferredShadingCopy)))
-        return c;
+    // The compose context's copy is no final output.
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (GetComponent(i) != m_pComposeCopy &&
+            GetComponent(i)->IsOfType(&VDeferredShadingCopy::classVDeferredShadingCopy))
+            return static_cast<VDeferredShadingCopy*>(GetComponent(i));
     auto* copy = new VDeferredShadingCopy();
     AddComponent(copy);
     return copy;

@@ -28,6 +28,7 @@ class DeferredShadingShaderProvider;
 class IVisShaderProvider_cl;
 class TranslucencyRenderLoop_cl;
 class VCompiledTechnique;
+class PostProcessRenderLoop_cl;
 class VDeferredShadingCopy;
 class VPostProcessingBaseComponent;
 class VisLightSource_cl;
@@ -62,6 +63,12 @@ public:
     VisRenderableTexture_cl* GetDepthSpecTarget() const { return m_pDepthSpec; }
     VisRenderContext_cl* GetGBufferContext() const { return m_pGBufferContext; }
     VisRenderContext_cl* GetTranslucencyContext() const { return m_pTranslucencyContext; }
+    // A context between the G-buffer pass and the post-processors (priority 1000100) whose
+    // loop runs a copy of the accumulation buffer with depth. Set-up makes none; once
+    // asked for it is made again by every rebuild.
+    void CreateComposeContext();
+    VisRenderContext_cl* GetComposeContext() const { return m_pComposeContext; }
+    VDeferredShadingCopy* GetComposeCopy() const { return m_pComposeCopy; }
     // The output context, else the engine's main context.
     VisRenderContext_cl* GetFinalOutputContext() const;
     VisRenderContext_cl* GetReferenceContext() override { return GetFinalOutputContext(); }
@@ -183,6 +190,10 @@ private:
     TranslucencyRenderLoop_cl* m_pTranslucencyLoop = nullptr;
     VisRenderContext_cl* m_pGBufferContext = nullptr;
     VisRenderContext_cl* m_pTranslucencyContext = nullptr;
+    VisRenderContext_cl* m_pComposeContext = nullptr;
+    PostProcessRenderLoop_cl* m_pComposeLoop = nullptr;
+    VDeferredShadingCopy* m_pComposeCopy = nullptr; // one of the components
+    bool m_bComposeWanted = false;
     std::unique_ptr<VisVisibilityCollector_cl> m_pGBufferCollector;
     VisRenderableTexture_cl* m_pAccumulation = nullptr;
     VisRenderableTexture_cl* m_pDiffuse = nullptr;

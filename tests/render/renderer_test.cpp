@@ -186,6 +186,52 @@ TEST_F(RendererTest, ConstructionSetsUpTargetsAndContexts) {
     EXPECT_NE(dynamic_cast<DeferredShadingShaderProvider*>(app.GetShaderProvider()), nullptr);
 }
 
+TEST_F(RendererTest, TheComposeContextCopiesBetweenTheGBufferAndThePostProcessors) {
+    Make();
+    VDeferredRenderingSystem& r = *renderer;
+    EXPECT_EQ(r.GetComposeContext(), nullptr) << "set-up makes none";
+    r.CreateComposeContext();
+    VisRenderContext_cl* c = r.GetComposeContext();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetRenderFlags(), 8192);
+    EXPECT_EQ(c->GetPriority(), 1000100.0f);
+    EXPECT_EQ(c->GetRenderTarget(0), r.GetAccumulationTarget());
+    EXPECT_EQ(c->GetDepthStencilTarget(), r.GetDepthStencilTarget());
+    EXPECT_EQ(c->GetCamera(), r.GetGBufferContext()->GetCamera());
+    EXPECT_EQ(c->GetVisibilityCollector(), nullptr);
+    EXPECT_EQ(c->GetUserData(), &r);
+    float fx, fy, n, f;
+    c->GetFOV(fx, fy);
+    c->GetClipPlanes(n, f);
+    EXPECT_EQ(fx, 90.0f);
+    EXPECT_EQ(f, 1000.0f);
+    auto* loop = dynamic_cast<PostProcessRenderLoop_cl*>(c->GetRenderLoop());
+    ASSERT_NE(loop, nullptr);
+    ASSERT_NE(r.GetComposeCopy(), nullptr);
+    EXPECT_EQ(loop->GetPostProcessor(), r.GetComposeCopy());
+    EXPECT_EQ(r.GetComposeCopy()->GetOwnerNode(), &r);
+    EXPECT_EQ(r.GetContextContainer()->GetContextCount(), 3);
+    // Asked twice: still one.
+    r.CreateComposeContext();
+    EXPECT_EQ(r.GetComposeContext(), c);
+    EXPECT_EQ(r.GetContextContainer()->GetContextCount(), 3);
+    // The compose copy is never taken for the final output.
+    EXPECT_NE(r.GetFinalOutputComponent(), r.GetComposeCopy());
+
+    // A rebuild (a new size, HDR) keeps a compose context, made anew.
+    r.SetUseHDR(true);
+    ASSERT_NE(r.GetComposeContext(), nullptr);
+    EXPECT_EQ(r.GetComposeContext()->GetRenderTarget(0), r.GetAccumulationTarget());
+    EXPECT_EQ(r.GetContextContainer()->GetContextCount(), 3);
+    int copies = 0;
+    for (int i = 0; i < r.GetComponentCount(); ++i) copies += r.GetComponent(i) == r.GetComposeCopy();
+    EXPECT_EQ(copies, 1);
+    r.TearDown();
+    EXPECT_EQ(r.GetComposeContext(), nullptr);
+    EXPECT_EQ(r.GetComposeCopy(), nullptr);
+    EXPECT_EQ(r.GetContextContainer()->GetContextCount(), 0);
+}
+
 TEST_F(RendererTest, HdrFormatsAndRefusals) {
     Make(true);
     EXPECT_EQ(renderer->GetGBufferTarget(1)->GetConfig().m_eFormat, 17);

@@ -653,9 +653,28 @@ bool WriteOcclusionNoise(MediaOut& out) {
     return out.Write("noiseNormalMap.tga", WriteTga(noise));
 }
 
+// The water jet's stream: pale blue, densest along the middle line (v = 0.5) where the
+// fins meet, with streaks along the jet (u) in red and green around their middle, which
+// the stream's shader reads as the bend of the picture behind.
+Image DrawWaterStream() {
+    Image out(64, 32);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const float v = (float(y) + 0.5f) / float(out.height) * 2 - 1;
+            const float streak = 0.5f + 0.5f * std::sin(float(x) * 0.7f + float(y) * 1.9f);
+            uint8_t* p = out.At(x, y);
+            p[0] = uint8_t(std::lround(150 + 60 * streak));
+            p[1] = uint8_t(std::lround(170 + 50 * streak));
+            p[2] = 255;
+            p[3] = uint8_t(std::lround(255 * (0.35f + 0.6f * (1 - v * v))));
+        }
+    return out;
+}
+
 bool WriteEffects(MediaOut& out) {
     if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
         return false;
+    if (!out.Write("Textures/wstream.tga", WriteTga(DrawWaterStream()))) return false;
     if (!WriteLightTextures(out) || !WriteOcclusionNoise(out)) return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
@@ -676,9 +695,12 @@ bool WriteEffects(MediaOut& out) {
         layer->mLifetime = 3, layer->mLifetimeVariation = 0.5f;
         layer->mSpeedStart = layer->mSpeedEnd = 40;
         layer->mSizeStart = 60, layer->mSizeEnd = 120;
-        const uint8_t start[4] = {255, 0, 255, 200}, end[4] = {255, 0, 255, 0};
-        std::copy(start, start + 4, layer->mStartColor);
-        std::copy(end, end + 4, layer->mEndColor);
+        // The colour curves are what a layer's particles take (the start and end colours
+        // only stand in for curves a file lacks).
+        layer->mRed.Set(255.0f, {1.0f, 1.0f});
+        layer->mGreen.Set(255.0f, {0.0f, 0.0f});
+        layer->mBlue.Set(255.0f, {1.0f, 1.0f});
+        layer->mAlpha.Set(255.0f, {200.0f / 255.0f, 0.0f});
         if (!effect.Save(BLString("base:Emitters/missing.xml")) || !out.Record("Emitters/missing.xml"))
             return Fail(out, "cannot save the effect missing");
     }

@@ -56,8 +56,9 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile);
 // device on the output folder.
 bool WritePrototypes(MediaOut& out);
 
-// The particle effects "missing" (what an absent effect shows) and "default", and the
-// default particle texture, written by the program's effect code (needs "base:").
+// The particle effects "missing" (what an absent effect shows) and "default", the
+// default particle texture and the water jet's stream texture, written by the program's
+// effect code (needs "base:").
 bool WriteEffects(MediaOut& out);
 
 // The weather layers' pictures (rain, hail, meteors, snow, the storm's two dust layers),
