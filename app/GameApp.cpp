@@ -3,6 +3,7 @@
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
@@ -233,6 +234,7 @@ void GameApp::InitIngameGui() {
 
 void GameApp::InitMenus() {
     Trace("menus");
+    CSw3MenuBackdrop::SetFilmShown(!VVideo::IsHeadless());
     SW3Interface::InitMenus();
     // The settings' lettering page paints the services' texts onto their vehicles.
     CSw3OptionsMenu::Hooks& hooks = CSw3OptionsMenu::GetHooks();
