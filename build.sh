@@ -150,7 +150,8 @@ run_tests() {
 case "$mode" in
 run)
     install_missing
-    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_TESTS=OFF -DQ4_BENCH=OFF
+    # Warnings in our own code stop the release build as they stop the test build.
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_WERROR=ON -DQ4_TESTS=OFF -DQ4_BENCH=OFF
     cmake --build build/release --target q4 -j "$jobs"
     exec build/release/bin/q4 "$@"
     ;;
@@ -191,7 +192,7 @@ test)
     ;;
 bench)
     install_missing
-    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_TESTS=OFF -DQ4_BENCH=ON
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DQ4_WERROR=ON -DQ4_TESTS=OFF -DQ4_BENCH=ON
     cmake --build build/release -j "$jobs"
     for b in build/release/bench/bench_*; do
         [ -x "$b" ] && "$b" "$@"

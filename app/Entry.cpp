@@ -8,6 +8,7 @@
 #include "re_dodeziz/variable.h"
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +37,9 @@ int RunProgram(int argc, const char* const* argv, const EngineAppOptions& option
     app.EnableTerminalConsole(true);
     int result = app.Start(start, options);
     if (result != EngineApp::kInitOk) {
+        // Started from a terminal, the player sees why nothing opens (the log says so too).
+        if (result == EngineApp::kAlreadyRunning)
+            std::fprintf(stderr, "%s is already running; this copy stops.\n", GetModuleName().GetText());
         app.DeInit();
         return -1;
     }

@@ -4,6 +4,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
@@ -242,6 +243,7 @@ void GameApp::InitIngameGui() {
 
 void GameApp::InitMenus() {
     Trace("menus");
+    CSw3MenuBackdrop::SetFilmShown(!VVideo::IsHeadless());
     SW3Interface::InitMenus();
     // The settings' lettering page paints the services' texts onto their vehicles.
     CSw3OptionsMenu::Hooks& hooks = CSw3OptionsMenu::GetHooks();

@@ -18,6 +18,8 @@ bool AMixer::Initialize() {
     HRESULT hr = DirectSoundCreate8(nullptr, &mDevice, nullptr);
     if (FAILED(hr)) {
         ConPrintAndLog("?AMixer::Initialize(): DirectSoundCreate8 failed [0x%08X]", unsigned(hr));
+        if (!GetSoundDeviceProblem().empty())
+            ConPrintAndLog("!No sound: %s. The game runs silent.", GetSoundDeviceProblem().c_str());
         mDevice = nullptr;
         return false;
     }

@@ -31,7 +31,8 @@ bool OnLanguage(BLVariable*, bool before, const BLWString& language) {
 
 BLVariable s_debug("s_debug", false, BLVariable::kPersistent);
 BLVariable s_debuglevel("s_debuglevel", 2, BLVariable::kPersistent);
-BLVariable s_language("s_language", u"de", BLVariable::kPersistent, &OnLanguage);
+// Our texts are English: the language folder and every text follow this code.
+BLVariable s_language("s_language", u"en", BLVariable::kPersistent, &OnLanguage);
 BLVariable s_appguid("s_appguid", "", 0);
 BLVariable s_username("s_username", "unknown", BLVariable::kReadOnly);
 BLVariable s_computername("s_computername", "", BLVariable::kReadOnly);

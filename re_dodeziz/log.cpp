@@ -1,5 +1,6 @@
 #include "re_dodeziz/log.h"
 
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/variable.h"
@@ -23,8 +24,12 @@ void BLLog::WriteLine(const char* line) {
     const BLString& name = fs_logfile.GetString();
     if (name.IsEmpty()) return;
     std::string path = os::NarrowToUtf8(name.View());
+    // The run's first line starts the file afresh; the previous run's log is kept beside
+    // it as "<name>.1", for the player who restarts after a problem.
+    const bool first = mEmptied != path;
+    if (first) os::MoveFile(path, path + ".1", true);
     // Each line opens, appends and closes, so nothing is lost when the program dies.
-    std::FILE* f = std::fopen(path.c_str(), mEmptied == path ? "ab" : "wb");
+    std::FILE* f = std::fopen(path.c_str(), first ? "wb" : "ab");
     if (!f) return;
     mEmptied = path;
     std::fputs(line ? line : "", f);

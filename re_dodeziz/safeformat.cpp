@@ -79,7 +79,10 @@ std::u16string FormatSafe(const std::u16string& f, std::initializer_list<SafeFor
         }
         std::string spec = "%" + flags;
         if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        if (precision >= 0) {
+            spec += '.';
+            spec += std::to_string(precision);
+        }
         spec += "ll";
         spec += char(conv == u'i' ? u'd' : conv);
         char buffer[1200];

@@ -35,8 +35,15 @@ bool CSw3MenuBackdrop::Create() {
         UIBase* found = FindById(id);
         if (UIElement* element = found ? found->AsElement() : nullptr) Cover(*element, kFilmAspect);
     }
+    if (UIStaticVideo* film = GetFilm()) film->SetLooping(true);
     mUseCount = 0;
     return true;
+}
+
+bool CSw3MenuBackdrop::s_filmShown = true;
+
+void CSw3MenuBackdrop::SetFilmShown(bool shown) {
+    s_filmShown = shown;
 }
 
 void CSw3MenuBackdrop::Acquire() {
@@ -63,6 +70,12 @@ void CSw3MenuBackdrop::Update() {
     if (IsHidden() || !IsAttached()) return;
     UIStaticVideo* film = GetFilm();
     if (!film) return;
+    if (!s_filmShown) {
+        // Nothing would see the film: the still picture stands alone, nothing is decoded.
+        if (film->IsPlaying()) film->StopVideo();
+        film->SetModulationColor(BLColor::FromBytes(255, 255, 255, 0));
+        return;
+    }
     if (!mFilmFailed && !film->IsPlaying() && !film->Play()) mFilmFailed = true;
     // A film that starts (again) is black until its first frame is due: meanwhile the
     // still picture under it shows, so the loop does not flash black.

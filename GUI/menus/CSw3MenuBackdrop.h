@@ -31,8 +31,13 @@ public:
     void Update() override;
     // The film of the layout; null without one (or once the content is gone).
     UIStaticVideo* GetFilm();
+    // Whether the film plays at all (true at first): without a display nobody sees it,
+    // and the still picture alone costs nothing.
+    static void SetFilmShown(bool shown);
+    static bool IsFilmShown() { return s_filmShown; }
 
 private:
+    static bool s_filmShown;
     int mUseCount = 0;
     // The film could not be opened: it is not tried again every frame.
     bool mFilmFailed = false;

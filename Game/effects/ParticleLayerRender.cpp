@@ -8,7 +8,6 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
-#include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
@@ -19,12 +18,6 @@
 BLVariable r_fastparticles("r_fastparticles", true);
 
 namespace {
-
-bool MeshBufferInfo(const BLCommand&) {
-    return true;
-}
-// Kept for the console's sake; it reports nothing.
-BLCommand g_meshBufferInfo("meshbufferinfo", MeshBufferInfo);
 
 constexpr int kPlainStride = 24, kLitStride = 56;
 

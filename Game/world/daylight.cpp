@@ -39,6 +39,8 @@ BLCommand gUnloadShaders("unload_shaders", NoShaderWork);
 BLCommand gLoadShaders("load_shaders", NoShaderWork);
 BLCommand gReloadShaders("reload_shaders", NoShaderWork);
 BLCommand gShaderInfo("shader_info", NoShaderWork);
+// Known to the console once (the particles and the quad batches have nothing to report).
+BLCommand gMeshBufferInfo("meshbufferinfo", NoShaderWork);
 
 // Brightness share per hour 0..23.
 constexpr float kNightTable[24] = {1.0f,  1.0f,  1.0f,  1.0f, 1.0f,  1.0f, 0.84f, 0.55f,

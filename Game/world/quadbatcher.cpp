@@ -2,7 +2,6 @@
 
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
-#include "re_dodeziz/command.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,12 +11,6 @@ namespace {
 constexpr int kDynamicUsage = 2;
 // The most vertices a batch buffer may ever take.
 constexpr int64_t kMaxVertices = int64_t(1) << 24;
-
-// Known to the console; the batches need no report of their own.
-bool NoMeshBufferReport(const BLCommand&) {
-    return true;
-}
-BLCommand gMeshBufferInfo("meshbufferinfo", NoMeshBufferReport);
 
 char FoldNameChar(char c) {
     if (c == '\\') return '/';

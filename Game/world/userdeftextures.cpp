@@ -114,7 +114,9 @@ void ReloadTexture(const std::u16string& ddsName) {
     std::u16string engineName = u"mod:" + ddsName;
     std::replace(engineName.begin(), engineName.end(), u'/', u'\\');
     const std::string modName = os::WideToNarrow(engineName);
-    const std::string mediaName = "\\" + modName.substr(4);
+    // The same name without its device: "\\" and what follows "mod:".
+    std::string mediaName = "\\";
+    mediaName.append(modName, 4);
     for (const std::string& name : {modName, mediaName})
         if (VTextureObject* texture = Vision::TextureManager.GetTextureObjectByName(name.c_str()))
             Vision::TextureManager.ReloadTexture(texture);

@@ -151,7 +151,9 @@ void BM_VehicleListRefresh(benchmark::State& state) {
     EUnitCatalogue* catalogue = GetUnitCatalogue();
     for (int i = 0; i < 40; ++i) {
         auto unit = std::make_unique<EVehicleUnit>();
-        unit->mId = BLWString(os::NarrowToWide("V" + std::to_string(i)).c_str());
+        std::string id = "V";
+        id += std::to_string(i);
+        unit->mId = BLWString(os::NarrowToWide(id).c_str());
         unit->mFolder = BLWString(u"base:units/");
         auto entry = std::make_unique<EVehicleUnitEntry>();
         entry->mPrice = 1000 * i;

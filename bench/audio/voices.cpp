@@ -46,7 +46,10 @@ void BM_AmbientUpdate(benchmark::State& state) {
         grid->SetVisibleArea(VisVector_cl(-h, -h, 0), VisVector_cl(h, -h, 0), VisVector_cl(h, h, 0),
                              VisVector_cl(-h, h, 0));
         for (int k = 0; k < EAmbientSounds::kMaxSounds; ++k) {
-            sounds->AddSound(BLWString(("s" + std::to_string(k) + ".wav").c_str()));
+            std::string name = "s";
+            name += std::to_string(k);
+            name += ".wav";
+            sounds->AddSound(BLWString(name.c_str()));
             EPolygon band;
             const float y0 = -h + float(k) * 2 * ESceneGrid::kCellSize;
             band.AddPoint(-h, y0, 0, false);

@@ -72,7 +72,7 @@ void XTextView::Clear() {
 }
 
 void XTextView::Draw() {
-    if (g_pXSkin) g_pXSkin->FillRect(mRect, 0xA0FFFFFFu);
+    if (g_pXSkin) g_pXSkin->FillRect(mRect, mColour);
     XFont* font = ThirdFont();
     if (!font) return;
     font->SetColor(mTextColour);
@@ -121,6 +121,8 @@ void XConsoleWindow::CreateWindow() {
     mInput->SetAcceptAll(true);
     mTextView = new XTextView(XRect{0.0f, 0.0f, 315.0f, 194.0f}, "");
     mDialog->AddChild(mTextView);
+    // Light lines on a dark ground: every channel colour stays legible on it.
+    mTextView->SetColor(kViewColour);
     mTextView->SetTextColor(0xFFFFFFFFu);
     // The resize event lays the controls out.
     mDialog->ResizeTo(500.0f, 375.0f);
@@ -236,10 +238,18 @@ bool XConsoleWindow::OnEvent(const XEvent* event) {
                     if (line.IsEmpty()) return true;
                     AddHistory(line.GetText());
                     SetScroll(kLines - mTextView->GetVisibleRows());
+                    // What is typed here and what it answers goes to the log too, as the
+                    // lines the program logs do: a session can be read back afterwards.
+                    // (The command answers on the program's console, normally this one.)
+                    BLConsole* program = GetConsole();
+                    SetLogEveryLine(true);
+                    program->SetLogEveryLine(true);
                     Print(">%s", line.GetText());
                     SetInputText("");
                     SetHistoryCursor(-1);
                     GetCommandManager()->Execute(line.GetText());
+                    SetLogEveryLine(false);
+                    program->SetLogEveryLine(false);
                     return true;
                 }
                 case kKeyPageUp: ScrollUp(1); return true;

@@ -50,6 +50,9 @@ private:
 
 class XConsoleWindow : public BLConsole, public XListener {
 public:
+    // The ground of the lines (contrast above 4.5 : 1 with white and every channel colour).
+    static constexpr uint32_t kViewColour = 0xFA040810u;
+
     XConsoleWindow();
     ~XConsoleWindow() override;
 

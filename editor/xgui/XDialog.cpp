@@ -228,8 +228,8 @@ bool XDialog::OnEvent(const XEvent* event) {
 
 XFrame::XFrame() {
     g_pXFrame = this;
-    const float width = g_pXDesktop ? g_pXDesktop->GetClientRect().width : XScreenWidth();
-    mMenuBar = new XMenuBar(int(width * 0.5f));
+    // Across the whole top of the screen: the menus start at its left edge.
+    mMenuBar = new XMenuBar(0);
     if (g_pXDesktop) g_pXDesktop->SetClient(mMenuBar);
     mGameMenu = mMenuBar->AddMenu(new XMenu("&Game"));
     mToolsMenu = mMenuBar->AddMenu(new XMenu("&Tools"));

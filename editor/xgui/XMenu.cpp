@@ -35,6 +35,17 @@ void PrintText(int font, float x, float y, const BLString& text, uint32_t colour
     }
 }
 
+// Item texts carry the access-key marker: the skin shows them without it, the key's
+// letter underlined, and they are measured as shown.
+float MarkedTextWidth(int font, const BLString& marked) {
+    return TextWidth(font, XShownText(marked));
+}
+
+void PrintMarkedText(int font, float x, float y, const BLString& marked, uint32_t colour) {
+    XFont* f = Font(font);
+    if (f && g_pXSkin) g_pXSkin->DrawAccessText(*f, x, y, marked, colour);
+}
+
 uint32_t XMenuNow() {
     return GetXInput().GetTickCount();
 }
@@ -98,7 +109,7 @@ void XMenuItem::ApplyText(const BLString& text) {
     } else {
         mSeparator = false;
         mRect.height = LineHeight(1) + 3.0f;
-        mRect.width = TextWidth(1, mText) + 30.0f;
+        mRect.width = MarkedTextWidth(1, mText) + 30.0f;
         if (mHotkey != 0) mRect.width += TextWidth(1, mHotkeyText);
     }
     Layout();
@@ -146,10 +157,10 @@ void XMenuItem::Draw() {
     if (mState == 1 || mState == 2) {
         g_pXSkin->FillGradient(mRect, BrightenColor(mColour, 64), ShadeColor(mColour, 96), 1);
         g_pXSkin->DrawBevel(mRect, BrightenColor(mColour, 96), ShadeColor(mColour, 96), 2);
-        PrintText(1, c.x - 1.0f, c.y - 2.0f, mText, 0xFFFFFFFFu);
-        PrintText(1, c.x, c.y - 1.0f, mText, 0xFF000000u);
+        PrintMarkedText(1, c.x - 1.0f, c.y - 2.0f, mText, 0xFFFFFFFFu);
+        PrintMarkedText(1, c.x, c.y - 1.0f, mText, 0xFF000000u);
     } else {
-        PrintText(0, c.x, c.y - 1.0f, mText, t);
+        PrintMarkedText(0, c.x, c.y - 1.0f, mText, t);
     }
     if (mHotkey != 0)
         PrintText(0, c.x + c.width - TextWidth(0, mHotkeyText) - 4.0f, c.y - 1.0f, mHotkeyText, t);
@@ -246,7 +257,7 @@ XMenuBarEntry::XMenuBarEntry(const BLString& text) {
 void XMenuBarEntry::SetText(const BLString& text) {
     XElement::SetText(text);
     mRect.height = LineHeight(1) + 3.0f;
-    mRect.width = TextWidth(1, mText) + 20.0f;
+    mRect.width = MarkedTextWidth(1, mText) + 20.0f;
     mSeparator = false;
     Layout();
 }

@@ -304,6 +304,27 @@ void XFont::DrawText(float x, float y, const BLString& text) const {
                      XFontColour(mColour), VisFont_cl::DEFAULT_STATE, 1.0f, nullptr, -1.0f);
 }
 
+BLString XShownText(const BLString& marked, int* accessIndex) {
+    std::string out;
+    int access = -1;
+    const char* s = marked.GetText();
+    const int n = marked.GetLength();
+    for (int i = 0; i < n; ++i) {
+        if (s[i] != '>') {
+            out += s[i];
+            continue;
+        }
+        if (i + 1 < n && s[i + 1] == '>') {
+            out += '>';
+            ++i;
+            continue;
+        }
+        if (i + 1 < n) access = int(out.size());
+    }
+    if (accessIndex) *accessIndex = access;
+    return BLString(out.c_str());
+}
+
 // ---- XSkin ----
 
 const char* const XSkin::kBitmapFiles[kBitmapCount] = {
@@ -323,6 +344,20 @@ uint32_t XSkin::ApplyAlpha(uint32_t colour) const {
     if (mAlpha == 255) return colour;
     const uint32_t alpha = (colour >> 24) * uint32_t(std::clamp(mAlpha, 0, 255)) / 256u;
     return (colour & 0x00FFFFFFu) | alpha << 24;
+}
+
+float XSkin::DrawAccessText(XFont& font, float x, float y, const BLString& marked, uint32_t colour) {
+    int access = -1;
+    const BLString shown = XShownText(marked, &access);
+    font.SetColor(colour);
+    font.DrawText(x, y, shown);
+    if (access >= 0) {
+        const float left = x + font.GetPrefixWidth(shown, access);
+        const float right = left + font.GetCharWidth(shown.GetAt(access));
+        const float under = y + font.GetLineHeight() - 1.0f;
+        DrawLine(left, under, right, under, colour, colour);
+    }
+    return font.GetTextWidth(shown);
 }
 
 void XSkin::DrawLine(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {

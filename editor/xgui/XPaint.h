@@ -143,6 +143,11 @@ private:
     VisFontPtr mFont;
 };
 
+// The text an access-key marked text shows: each single '>' is dropped and a doubled one
+// shows as one '>'. `accessIndex` (when given) receives the place in the shown text of the
+// character the last marker names, or -1 without one.
+BLString XShownText(const BLString& marked, int* accessIndex = nullptr);
+
 class XSkin {
 public:
     enum BitmapIndex {
@@ -175,6 +180,9 @@ public:
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2);
     void DrawRect(const XRect& r, uint32_t colour);
     void FillRect(const XRect& r, uint32_t colour);
+    // A text with access-key markers as menus show it: without the markers, the access
+    // key's character underlined in the text's colour. Answers the shown text's width.
+    float DrawAccessText(XFont& font, float x, float y, const BLString& marked, uint32_t colour);
     // Styles 0 (raised), 1, 2 (soft) and others; each edge in its own start colour.
     void DrawBevel(const XRect& r, uint32_t light, uint32_t dark, int style);
     // Direction 0 top to bottom, 1 left to right, 2 diagonal through the mean.

@@ -13,6 +13,7 @@
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/os/threads.h"
+#include "platform/os/time.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +43,7 @@ bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
     if (m_bInit) return false;
     VVideo::Init(cfg.video);
     m_iSleepMs = cfg.sleepMs;
+    m_bPaceFrames = cfg.video.vsync;
     Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
     VInputDeviceManagerPC::Init();
     VInputDeviceManagerPC::GetKeyboard().Init(2, true);
@@ -134,9 +136,38 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
     Vision::Renderer.EndGPUTimer();
 }
 
+double VFramePacer::Delay(double now) const {
+    if (!mStarted || mInterval <= 0.0) return 0.0;
+    const double due = mLast + mInterval;
+    return due > now ? due - now : 0.0;
+}
+
+void VisionApp_cl::PaceFrame() {
+    // Headless nothing is shown, and a window made without waiting for the display
+    // (tests, measurements) asks for every frame it can get: no pacing.
+    if (VVideo::IsHeadless() || !m_bPaceFrames) {
+        m_pacer.SetInterval(0.0);
+        return;
+    }
+    const int hz = VVideo::GetRefreshRate();
+    double interval = 1.0 / double(hz > 0 ? hz : 60);
+    // Without the 3-D scene only the interface is drawn (menus over a film of 25 frames
+    // a second): its films' own rate looks the same and spares the machine, above all
+    // one that draws in software.
+    if (!m_bRenderScene) interval = std::max(interval, 1.0 / double(kInterfaceFramesPerSecond));
+    m_pacer.SetInterval(interval);
+    const int64_t frequency = os::QueryPerformanceFrequency();
+    if (frequency <= 0) return;
+    auto now = [&] { return double(os::QueryPerformanceCounter()) / double(frequency); };
+    const double wait = m_pacer.Delay(now());
+    if (wait >= 0.001) os::Sleep(unsigned(wait * 1000.0));
+    m_pacer.Started(now());
+}
+
 bool VisionApp_cl::RunFrame() {
     if (!m_bInit || m_bEnded) return false;
     if (m_iSleepMs) os::Sleep(m_iSleepMs);
+    PaceFrame();
     UpdateTimer();
 
     if (m_bSkipNextFrame) {

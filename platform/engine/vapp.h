@@ -64,6 +64,27 @@ protected:
     IVisShaderProvider_cl* m_pShaderProvider = nullptr;
 };
 
+// Keeps frames at least an interval apart: asked before a frame how long to wait, told
+// when the frame starts. No interval (0) never waits.
+class VFramePacer {
+public:
+    void SetInterval(double seconds) { mInterval = seconds > 0.0 ? seconds : 0.0; }
+    double GetInterval() const { return mInterval; }
+    // Seconds to wait at time `now` before the next frame may start.
+    double Delay(double now) const;
+    // The frame starts at `now`. A frame that starts late does not let the next ones
+    // catch up: the next is due one interval after this one.
+    void Started(double now) {
+        mLast = now;
+        mStarted = true;
+    }
+
+private:
+    double mInterval = 0.0;
+    double mLast = 0.0;
+    bool mStarted = false;
+};
+
 class VisionApp_cl : public IVisApp_cl {
 public:
     VisionApp_cl();
@@ -93,6 +114,13 @@ public:
     float GetSmoothedFrameTime() const { return m_fSmoothedFrameTime; }
     int GetFrameCount() const { return m_iFrameCount; }
     void SetSleepMs(unsigned int ms) { m_iSleepMs = ms; }
+    // The fewest seconds between two frames' starts while a window made to follow its
+    // display (vsync asked for) shows them, 0 otherwise: one
+    // refresh of its display (60 Hz when the display does not say), so that no more
+    // frames are drawn than the display shows, also where the swap does not wait for it;
+    // while only the interface is drawn (no 3-D scene), one 25th of a second at least.
+    static constexpr int kInterfaceFramesPerSecond = 25;
+    double GetFrameInterval() const { return m_pacer.GetInterval(); }
 
 protected:
     // The program's parts of the frame. Return false when a phase fails (the input, UI,
@@ -120,6 +148,7 @@ protected:
     virtual void OnEngineDeInitializing() {}
 
 private:
+    void PaceFrame();
     void UpdateTimer();
     bool PumpAndChain(bool includeTick);
     void RenderContexts(bool guiOnly);
@@ -130,12 +159,14 @@ private:
     bool m_bRenderScene = true;
     bool m_bPhysicsWorker = false;
     unsigned int m_iSleepMs = 1;
+    bool m_bPaceFrames = true;
     float m_fFrameTime = 0.0f;
     float m_fSmoothedFrameTime = 0.0f;
     float m_frameTimes[30] = {};
     int m_iFrameTimeCount = 0;
     int m_iFrameTimeNext = 0;
     int m_iFrameCount = 0;
+    VFramePacer m_pacer;
 };
 
 namespace Vision {

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+void VRefCounter::Release() {
+    if (--m_iRefCount <= 0) delete this;
+}
+
 VType VTypedObject::classVTypedObject("VTypedObject", sizeof(VTypedObject), nullptr, nullptr,
                                       &Vision::GetEngineModule());
 VIS_IMPLEMENT_TYPE(IVObjectComponent, VTypedObject, &Vision::GetEngineModule());

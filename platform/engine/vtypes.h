@@ -183,9 +183,10 @@ class VRefCounter {
 public:
     virtual ~VRefCounter() = default;
     void AddRef() { ++m_iRefCount; }
-    void Release() {
-        if (--m_iRefCount <= 0) delete this;
-    }
+    // Out of line on purpose: inlined into a holder of a class that has this as a later
+    // base, the optimiser guesses the object might be a bare counter and warns of a
+    // delete at an offset on a path the virtual destructor never takes.
+    void Release();
     int GetRefCount() const { return m_iRefCount; }
 
 private:

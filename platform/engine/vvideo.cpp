@@ -169,6 +169,14 @@ bool VVideo::IsInitialized() {
     return g_video.init;
 }
 
+int VVideo::GetRefreshRate() {
+    if (g_video.headless || !g_video.window) return 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(g_video.window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool VVideo::IsHeadless() {
     return g_video.headless;
 }

@@ -56,6 +56,8 @@ public:
     static void* GetWindowHandle();
     // Whether the main window has the input focus (false when headless).
     static bool HasFocus();
+    // The refresh rate of the display the window is on (Hz); 0 headless or unknown.
+    static int GetRefreshRate();
 
     // Presents the frame (swaps buffers); nothing when headless.
     static void Present();

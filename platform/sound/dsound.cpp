@@ -1001,13 +1001,29 @@ private:
 
 } // namespace sound
 
+namespace {
+std::string& SoundDeviceProblem() {
+    static std::string text;
+    return text;
+}
+} // namespace
+
+const std::string& GetSoundDeviceProblem() {
+    return SoundDeviceProblem();
+}
+
 HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** out, void*) {
     using namespace sound;
     std::lock_guard<std::recursive_mutex> guard(Lock());
     const HRESULT f = TakeFault("DirectSoundCreate8");
     if (!out) return Record("DirectSoundCreate8", DSERR_INVALIDPARAM, {});
     *out = nullptr;
-    if (FAILED(f)) return Record("DirectSoundCreate8", f, {});
+    std::string& problem = SoundDeviceProblem();
+    problem.clear();
+    if (FAILED(f)) {
+        problem = "the sound system refused to start";
+        return Record("DirectSoundCreate8", f, {});
+    }
     auto dev = std::make_shared<Device>();
     const int rate = 48000;
     const char* name = std::getenv("Q4_SOUND_DEVICE");
@@ -1018,7 +1034,19 @@ HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** out, void*) {
     } else {
         dev->device = alcOpenDevice(name && *name ? name : nullptr);
     }
-    if (!dev->device || !dev->MakeContext(rate)) return Record("DirectSoundCreate8", DSERR_NODRIVER, {});
+    if (!dev->device) {
+        if (name && *name && !silent)
+            problem =
+                std::string("the sound device \"") + name + "\" named by Q4_SOUND_DEVICE could not be opened";
+        else
+            problem = "no sound output could be opened (no PulseAudio, PipeWire or ALSA device is available "
+                      "to OpenAL; Q4_SOUND_DEVICE can name one)";
+        return Record("DirectSoundCreate8", DSERR_NODRIVER, {});
+    }
+    if (!dev->MakeContext(rate)) {
+        problem = "the sound device opened but would not play 48000 Hz stereo";
+        return Record("DirectSoundCreate8", DSERR_NODRIVER, {});
+    }
     dev->primaryFormat = {WAVE_FORMAT_PCM, 2, DWORD(dev->rate), DWORD(dev->rate) * 4, 4, 16, 0};
     if (silent) {
         dev->StartFeeder(true);

@@ -245,6 +245,9 @@ using LPDIRECTSOUND8 = IDirectSound8*;
 // device named by Q4_SOUND_DEVICE ("null": a silent output that still plays in real
 // time), else the default device. DSERR_NODRIVER when none opens.
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer);
+// Why the last DirectSoundCreate8 failed, in words a player understands (empty after
+// a success).
+const std::string& GetSoundDeviceProblem();
 
 // Test access: a record of the calls made (name, answer, the values that matter:
 // flags, formats, positions in DirectSound axes) and failures injected by call name.

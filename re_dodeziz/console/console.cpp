@@ -132,6 +132,11 @@ void BLConsole::PrintV(const char* format, va_list args) {
     size_t n = std::min(s.size(), size_t(kFormatBuffer - 1));
     std::memcpy(mBuffer, s.data(), n);
     mBuffer[n] = 0;
+    if (mLogEveryLine) {
+        std::string logged(mBuffer, n);
+        if (!logged.empty() && logged.back() == '\n') logged.pop_back();
+        GetLog()->WriteLine(logged.c_str());
+    }
     AddLine(mBuffer);
 }
 

@@ -46,6 +46,9 @@ public:
     void CopyFrom(const BLConsole* other);
     // Releasing the hold refreshes at once.
     void SetHold(bool on);
+    // While set, lines printed to the console only (Print) reach the log as well.
+    void SetLogEveryLine(bool on) { mLogEveryLine = on; }
+    bool GetLogEveryLine() const { return mLogEveryLine; }
 
     // Formats (cut at 2048 bytes) and adds the newest line; console only.
     void Print(const char* format, ...);
@@ -75,6 +78,7 @@ private:
     int mHistoryCursor = -1;
     int mScroll = 0;
     bool mHold = false;
+    bool mLogEveryLine = false;
     char mBuffer[kFormatBuffer];
 };
 

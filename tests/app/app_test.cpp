@@ -34,6 +34,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
 #include "ui/input/InputManager.h"
+#include "ui/video/UIStaticVideo.h"
 
 #include "tests/platform/os/tempdir.h"
 
@@ -163,7 +164,8 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                          "base library shut-down"};
     EXPECT_EQ(trace, expected) << "and nothing runs twice when the app is destroyed after DeInit";
     EXPECT_TRUE(fs::exists(folder / "q4apptest.cfg")) << "the configuration is written at shut-down";
-    EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language en"), std::string::npos)
+        << "the banner names the language the texts are in";
 }
 
 TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
@@ -311,12 +313,16 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
     ASSERT_NE(SW3Interface::MenuBackdrop, nullptr);
     EXPECT_FALSE(SW3Interface::MenuBackdrop->IsHidden());
     EXPECT_EQ(SW3Interface::MenuBackdrop->GetUseCount(), 1);
+    if (VVideo::IsHeadless()) {
+        UIStaticVideo* film = SW3Interface::MenuBackdrop->GetFilm();
+        ASSERT_NE(film, nullptr);
+        EXPECT_FALSE(film->IsPlaying()) << "no display: nothing to decode";
+    }
     EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
     EXPECT_FALSE(app.GetRenderScene()) << "the menu covers the world: no 3D picture under it";
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
-        // The film element announces a film it opened with a question mark of its own.
-        if (line && !line->IsEmpty() && !std::strstr(line->GetText(), "successfully opened video file")) {
+        if (line && !line->IsEmpty()) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
         }
     }
@@ -456,11 +462,16 @@ TEST_F(AppTest, EachFrameDrawsTheQueuedInterfaceQuadsAtTheWindowsSize) {
 }
 
 // Runs this test binary again as a separate process, with only the named test, and
-// answers its exit code. The child finds its folder in the environment.
-int RunChild(const std::string& test, const fs::path& folder) {
+// answers its exit code. The child finds its folder in the environment; its standard
+// error goes to `errors` when one is named.
+int RunChild(const std::string& test, const fs::path& folder, const fs::path& errors = {}) {
     pid_t child = ::fork();
     if (child < 0) return -1000;
     if (child == 0) {
+        if (!errors.empty()) {
+            std::FILE* f = std::fopen(errors.c_str(), "wb");
+            if (!f || ::dup2(::fileno(f), 2) < 0) std::_Exit(126);
+        }
         std::string filter = "--gtest_filter=" + test;
         ::setenv("Q4_APP_CHILD_FOLDER", folder.string().c_str(), 1);
         // A sharded parent's shard would filter the child's one test away.
@@ -491,11 +502,34 @@ TEST_F(AppTest, ASecondCopyExitsWithMinusOneAndSaysSo) {
     GameApp first;
     options.singleInstance = true;
     ASSERT_EQ(first.Start(StartOptions{}, options), EngineApp::kInitOk);
-    EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder), 255) << "exit code -1";
+    EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder, folder / "second.err"), 255) << "exit code -1";
     EXPECT_NE(ReadFile(folder / "q4apptest.log").find("already running"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "second.err").find("q4apptest is already running"), std::string::npos)
+        << "the terminal is told too";
     first.DeInit();
     EXPECT_EQ(RunChild("AppTest.ChildRunsTheProgram", folder), 0)
         << "with the lock released the next copy runs";
+}
+
+// Only meaningful as a child: a fresh process whose console holds nothing but what the
+// program's own objects said while they were made.
+TEST(AppStartUp, ChildScansTheConsoleOfAFreshProcess) {
+    if (!std::getenv("Q4_APP_CHILD_FOLDER"))
+        GTEST_SKIP() << "runs as the child of NoCommandOrVariableIsRegisteredTwice";
+    int doubles = 0;
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        if (line && std::strstr(line->GetText(), "registered twice")) {
+            std::fprintf(stderr, "%s\n", line->GetText());
+            ++doubles;
+        }
+    }
+    std::_Exit(doubles == 0 ? 0 : 1);
+}
+
+TEST_F(AppTest, NoCommandOrVariableIsRegisteredTwice) {
+    EXPECT_EQ(RunChild("AppStartUp.ChildScansTheConsoleOfAFreshProcess", folder), 0)
+        << "every console command and variable the program links has one name of its own";
 }
 
 TEST_F(AppTest, GammaFailureWarnsAndChangesNothing) {

@@ -254,9 +254,11 @@ TEST_F(AudioTest, EachStartFailureHasItsTextAndLeavesTheGameSilent) {
         EXPECT_EQ(AMixer::GetInstance(), nullptr);
         SoundFaults::ClearFaults();
     }
-    // Without a device nothing can be made.
+    // Without a device nothing can be made; the log says why in plain words.
     SoundFaults::FailNext("DirectSoundCreate8", DSERR_NODRIVER);
+    ConsoleMark why;
     EXPECT_FALSE(StartAudio());
+    EXPECT_TRUE(why.Has("!No sound: the sound system refused to start. The game runs silent."));
     EXPECT_EQ(AManager::GetInstance(), nullptr);
     ConsoleMark quiet;
     a_mixfrequency.SetInt(44100); // the mixer exists without a device: no hint

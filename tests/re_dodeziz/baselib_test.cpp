@@ -11,7 +11,7 @@ using namespace bl2test;
 
 namespace {
 
-TEST(BaseLib, ConfigurationSurvivesARestartAndTheLogStartsEmpty) {
+TEST(BaseLib, ConfigurationSurvivesARestartAndTheLogStartsEmptyKeepingThePreviousOne) {
     TempDir dir;
     BLBaseInitOptions o;
     std::string folder = dir / "Maker/Product";
@@ -41,6 +41,15 @@ TEST(BaseLib, ConfigurationSurvivesARestartAndTheLogStartsEmpty) {
     EXPECT_EQ(level.GetInt(), 9);
     ConPrintAndLog("run two");
     EXPECT_EQ(ReadText(folder + "/q4test.log"), "run two\n");
+    EXPECT_EQ(ReadText(folder + "/q4test.log.1"), "run one\n") << "the previous run's log is kept";
+    BLBaseShutdown();
+
+    // Only one generation is kept: the third run's predecessor replaces the first's.
+    ASSERT_EQ(BLBaseInit(o), BL_INIT_OK);
+    ConPrintAndLog("run three");
+    ConPrintAndLog("still run three");
+    EXPECT_EQ(ReadText(folder + "/q4test.log"), "run three\nstill run three\n");
+    EXPECT_EQ(ReadText(folder + "/q4test.log.1"), "run two\n");
     BLBaseShutdown();
 
     fs_logfile.SetString("");
@@ -85,6 +94,7 @@ TEST(BaseLib, ASecondCopyKeepsTheRunningCopysLog) {
     std::string text = ReadText(log);
     EXPECT_EQ(text.rfind("running copy\n", 0), 0u) << text;
     EXPECT_NE(text.find("already running"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(log + ".1")) << "the running copy's log is not moved aside";
     fs_logfile.SetString("");
     GetLog()->Reset();
     BLFileSystem::RemoveAllDevices();
@@ -177,7 +187,7 @@ TEST(BaseLib, LanguageDeviceFollowsTheLanguage) {
     s_language = u"fr";
     ASSERT_NE(BLFileSystem::FindDevice(u"lang"), nullptr);
     EXPECT_EQ(BLFileSystem::FindDevice(u"lang")->GetFolder(), BLWString(u"../media/fr/"));
-    s_language = u"de";
+    s_language = u"en";
     BLFileSystem::RemoveAllDevices();
 }
 

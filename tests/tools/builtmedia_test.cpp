@@ -142,6 +142,11 @@ const char* const kStartUpNames[] = {
     "base:video/intro_gildra_720p.ogg",
     "base:video/menu_backdrop.ogv",
     "mod:Audio/Soundtracks/soundtracks.xml",
+    // What a free-play start asks for: the screen masks and the map's loading pictures.
+    "base:PlainWhite.dds",
+    "base:/Textures/black.dds",
+    "base:gui/loading/bg_fp4.dds",
+    "base:gui/loading/bg_fp4_01.dds",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
@@ -340,6 +345,12 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
         why = "no frames, or not 25 frames a second";
         if (pixels.size() < 25 || film.fps != 25 || film.width < 640) return false;
+        // The 480p variants are there for slower machines: made at the size they say.
+        why = "not the size its name says (854 x 480 or 1280 x 720)";
+        if (relative.find("_480p.") != std::string::npos && (film.width != 854 || film.height != 480))
+            return false;
+        if (relative.find("_720p.") != std::string::npos && (film.width != 1280 || film.height != 720))
+            return false;
         why = "the sound track is missing";
         return film.audioHeaders == 3 || relative.find("backdrop") != std::string::npos;
     }

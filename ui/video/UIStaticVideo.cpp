@@ -152,7 +152,9 @@ bool UIStaticVideo::StartVideo(float duration, int soundHandle) {
         mTarget->SetUnfiltered(false);
         mTarget->SetVisible(true);
     }
-    Report("?UIStaticVideo::StartVideo(): successfully opened video file '%S'", mSource.GetText());
+    // Success is news, not a warning; a looping film tells it once.
+    if (!mRestarting)
+        Report("UIStaticVideo::StartVideo(): successfully opened video file '%S'", mSource.GetText());
     return true;
 }
 
@@ -178,8 +180,10 @@ void UIStaticVideo::StopVideo() {
         float mn, mx, avg;
         int count;
         mPlayer.GetStats(mn, mx, avg, count);
-        Report("UIStaticVideo: Playback stopped; %d decodings, time taken: min=%.1f, max=%.1f, avg=%.1f ms",
-               count, double(mn), double(mx), double(avg));
+        if (!mRestarting)
+            Report(
+                "UIStaticVideo: Playback stopped; %d decodings, time taken: min=%.1f, max=%.1f, avg=%.1f ms",
+                count, double(mn), double(mx), double(avg));
         mPlaying = false;
     }
 }
@@ -203,7 +207,17 @@ void UIStaticVideo::Update() {
             mElapsed += dt;
             if (mDuration > 0.0f && mElapsed >= mDuration) StopVideo();
         }
-        if (mPlaying && !mPlayer.IsOpen()) StopVideo();
+        if (mPlaying && !mPlayer.IsOpen()) {
+            // A looping film starts again from its beginning without a word: its opening
+            // and its stop are logged once, not at every pass.
+            if (mLooping && mDuration <= 0.0f) {
+                mRestarting = true;
+                StartVideo(0.0f, -1);
+                mRestarting = false;
+            } else {
+                StopVideo();
+            }
+        }
     }
     UISelectable::Update();
 }

@@ -36,6 +36,10 @@ public:
     bool Play() { return StartVideo(0.0f, -1); }
     void StopVideo();
     bool IsPlaying() const { return mPlaying; }
+    // A looping film (played without a duration) starts again by itself at its end; the
+    // log hears of its opening and its stop once.
+    void SetLooping(bool on) { mLooping = on; }
+    bool IsLooping() const { return mLooping; }
     void Pause();
     void Resume();
 
@@ -81,6 +85,8 @@ private:
     Bitmap* mTarget = nullptr;
     VideoPlayer mPlayer;
     bool mPlaying = false;
+    bool mLooping = false;
+    bool mRestarting = false; // a looping film's next pass: nothing to report
     float mElapsed = 0.0f;
     float mDuration = 0.0f;
     int mSoundHandle = -1;

@@ -305,6 +305,7 @@ TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
     UIStaticVideo* video = backdrop->GetFilm();
     ASSERT_NE(video, nullptr);
     EXPECT_FALSE(video->IsPlaying());
+    GetConsole()->Clear();
     backdrop->Acquire();
     Frame(0.05f);
     ASSERT_TRUE(video->IsPlaying()) << "started on the first frame shown";
@@ -323,9 +324,41 @@ TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
     EXPECT_GE(seeThrough, 1) << "a restart waits for its first frame";
     EXPECT_LT(seeThrough, 20) << "most of the time the film shows";
     EXPECT_GE(restarts, 3) << "2 s of a 0.2-s film";
+    const auto lines = ConsoleLines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("opened video file") != std::string::npos; }),
+        1)
+        << "a looping film is logged once";
     backdrop->Release(true);
     Frame(0.05f);
     EXPECT_FALSE(video->IsPlaying()) << "hidden: not started again";
+}
+
+TEST_F(MainMenuTest, WithoutADisplayTheBackdropShowsItsStillAndDecodesNothing) {
+    videotest::FilmOptions film;
+    film.frames = 5;
+    Write("video/b.ogv", videotest::MakeFilm(film));
+    Write("gui/MainMenu/mainmenu_video.xml", BackdropLayout("base:video/b.ogv"));
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    backdrop->Hide();
+    CSw3MenuBackdrop::SetFilmShown(false);
+    backdrop->Acquire();
+    UIStaticVideo* video = backdrop->GetFilm();
+    ASSERT_NE(video, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        Frame(0.05f);
+        EXPECT_FALSE(video->IsPlaying()) << "frame " << i;
+        EXPECT_EQ(video->GetPlayer().GetDecodeCount(), 0);
+        EXPECT_EQ(video->GetTransform().colour.a, 0) << "the still picture shows";
+    }
+    EXPECT_FALSE(Get(*backdrop, "bmpBackdrop")->IsHidden());
+    CSw3MenuBackdrop::SetFilmShown(true);
+    Frame(0.05f);
+    EXPECT_TRUE(video->IsPlaying()) << "with a display the film plays";
+    backdrop->Release(true);
 }
 
 TEST_F(MainMenuTest, ABackdropFilmThatCannotBeOpenedIsTriedOncePerShowing) {

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Editor mode in a real window on a private Xvfb display: F10 opens the console window,
 # "quit" typed there and Return end the program with 0; a second run ends through Ctrl+Q.
-# Usage: editor_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
+# A third run looks at the first screen: the menu bar spans the window, the console's
+# lines stand out from their ground (4.5 : 1 at least), and what is typed into the
+# console and what it answers reach the log; "quit" typed there ends it.
+# Usage: editor_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
-for tool in xvfb-run xdotool; do
+for tool in xvfb-run xdotool xwd od awk; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_EDITOR_X11_INNER" ]; then
@@ -81,4 +84,99 @@ run() {
     echo "$name: ended with 0"
 }
 
-resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q
+# u32 <file> <offset>: a big-endian 32-bit field of a window dump's header.
+u32() { od -An -tu1 -j "$2" -N 4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+# pixel <file> <x> <y>: "r g b" of a 32-bit ZPixmap window dump.
+pixel() {
+    hs=$(u32 "$1" 0) order=$(u32 "$1" 28) bpl=$(u32 "$1" 48) nc=$(u32 "$1" 76)
+    od -An -tu1 -j $((hs + nc * 12 + $3 * bpl + $2 * 4)) -N 4 "$1" |
+        awk -v msb="$order" '{ if (msb == 1) print $2, $3, $4; else print $3, $2, $1 }'
+}
+# contrast "r g b" "r g b": the contrast ratio of two colours (1 to 21).
+contrast() {
+    awk -v a="$1" -v b="$2" '
+        function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function lum(s, p) { split(s, p, " "); return 0.2126 * lin(p[1]) + 0.7152 * lin(p[2]) + 0.0722 * lin(p[3]) }
+        BEGIN { x = lum(a); y = lum(b); if (x < y) { t = x; x = y; y = t }; printf "%.2f\n", (x + 0.05) / (y + 0.05) }'
+}
+
+looks() {
+    name=looks
+    export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    "$q4" -editor >"$work/$name.out" 2>&1 &
+    pid=$!
+    log=$XDG_DATA_HOME/q4/q4/q4.log
+    i=0
+    until grep -q "Init XGUI..." "$log" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
+            echo "$name: the toolkit did not start"
+            kill $pid 2>/dev/null
+            return 1
+        fi
+        sleep 0.5
+    done
+    wid=
+    i=0
+    while [ -z "$wid" ] && [ $i -lt 60 ]; do
+        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.5
+        i=$((i + 1))
+    done
+    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    sleep 2
+    failed=0
+    # The bar is light across the whole top (the desktop under it is black).
+    xwd -id "$wid" -silent >"$work/bar.xwd"
+    for x in 4 $((WIDTH / 4)) $((WIDTH / 2 + 40)) $((WIDTH - 4)); do
+        set -- $(pixel "$work/bar.xwd" $x 10)
+        [ $(($1 + $2 + $3)) -gt 150 ] || { echo "$name: no menu bar at x $x (colour $*)"; failed=1; }
+    done
+    # F10 opens the console window: the window's middle changes. A loaded machine may
+    # miss the first key while the toolkit settles, so it is pressed again until then.
+    spot() { pixel "$1" $((WIDTH / 2 + 100)) $((HEIGHT / 2)); }
+    desktop=$(spot "$work/bar.xwd")
+    opened=
+    for attempt in 1 2 3 4 5; do
+        xdotool key F10
+        sleep 2
+        xwd -id "$wid" -silent >"$work/open.xwd"
+        [ "$(spot "$work/open.xwd")" != "$desktop" ] && opened=1 && break
+    done
+    [ -n "$opened" ] || { echo "$name: F10 did not open the console window"; failed=1; }
+    # Typed slowly: the order of fast typing is another test's business.
+    for line in cmdlist "echo q4probe"; do
+        xdotool type --delay 300 "$line"
+        xdotool key Return
+        sleep 1
+    done
+    xwd -id "$wid" -silent >"$work/console.xwd"
+    # The view's ground: the colour most of a column through the window's middle shows
+    # (the console window is centred; its text is sparse that far right).
+    ground=$(for y in $(seq $((HEIGHT / 2 - 120)) 8 $((HEIGHT / 2 + 120))); do
+        pixel "$work/console.xwd" $((WIDTH / 2 + 100)) $y
+    done | sort | uniq -c | sort -rn | head -1 | awk '{ print $2, $3, $4 }')
+    [ "$ground" != "$desktop" ] || { echo "$name: no console window over the desktop"; failed=1; }
+    ratio=$(contrast "255 255 255" "$ground")
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' ||
+        { echo "$name: console text on ($ground) has a contrast of $ratio, below 4.5"; failed=1; }
+    for want in ">echo q4probe" "q4probe" ">cmdlist"; do
+        grep -qxF "$want" "$log" || { echo "$name: \"$want\" is not in the log"; failed=1; }
+    done
+    xdotool type --delay 300 quit
+    xdotool key Return
+    i=0
+    while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do
+        sleep 0.5
+        i=$((i + 1))
+    done
+    kill -0 $pid 2>/dev/null && { echo "$name: quit did not end it"; kill $pid; failed=1; }
+    wait $pid
+    [ $failed -eq 0 ] && echo "$name: the menu bar spans the window, the console is legible and logged"
+    return $failed
+}
+
+resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q && looks

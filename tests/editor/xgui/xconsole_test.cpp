@@ -4,12 +4,21 @@
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/log.h"
+#include "re_dodeziz/variable.h"
 #include "tests/editor/xgui/xgui_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+extern BLVariable fs_logfile;
 
 using namespace xguitest;
 using testsupport::ConsoleMark;
@@ -24,6 +33,33 @@ std::vector<std::string> g_said;
 bool Say(const BLString& args) {
     g_said.push_back(args.GetText());
     return true;
+}
+bool Answer(const BLString& args) {
+    ConPrint("answer to %s\n", args.GetText());
+    return true;
+}
+
+// The relative luminance of a colour (0xAARRGGBB, alpha ignored) and the contrast of two.
+double Luminance(uint32_t c) {
+    auto channel = [](uint32_t v) {
+        const double s = double(v & 0xFF) / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c >> 16) + 0.7152 * channel(c >> 8) + 0.0722 * channel(c);
+}
+double Contrast(uint32_t a, uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A colour with its alpha laid over an opaque ground.
+uint32_t Over(uint32_t colour, uint32_t ground) {
+    const double a = double(colour >> 24) / 255.0;
+    uint32_t out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const double v = a * double((colour >> shift) & 0xFF) + (1 - a) * double((ground >> shift) & 0xFF);
+        out |= uint32_t(std::lround(v)) << shift;
+    }
+    return out;
 }
 
 class ConsoleWindowTest : public DesktopTest {
@@ -129,6 +165,44 @@ TEST_F(ConsoleWindowTest, ReturnRunsTheLineAndEchoesItLiterally) {
     EXPECT_EQ(g_said, (std::vector<std::string>{"100%d"}));
     // Other keys are left to the input line.
     EXPECT_FALSE(Key(127));
+}
+
+TEST_F(ConsoleWindowTest, TheLinesAreLegibleOnTheirGround) {
+    XTextView* view = console->GetTextView();
+    EXPECT_EQ(view->GetColor(), XConsoleWindow::kViewColour);
+    // Whatever lies under the view (the dialog is see-through), on a dark or light ground.
+    for (uint32_t under : {0xFF000000u, 0xFF001020u, 0xFFFFFFFFu}) {
+        const uint32_t ground = Over(view->GetColor(), under);
+        for (uint32_t text :
+             {view->GetTextColor(), 0xFFFFFF00u, 0xFF00FF00u, 0xFF00FF80u, 0xFFFF0000u, 0xFF00FFFFu})
+            EXPECT_GE(Contrast(text, ground), 4.5) << std::hex << text << " on " << ground;
+    }
+    // The ground is what the view fills itself with.
+    r2d.Clear();
+    view->Draw();
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls()[0].kind, VRecording2DInterface::kSolidQuad);
+}
+
+TEST_F(ConsoleWindowTest, TypedLinesAndTheirAnswersReachTheLog) {
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("q4xconsole" + std::to_string(::getpid()) + ".log");
+    fs_logfile.SetString(log.string().c_str());
+    GetLog()->Reset();
+    BLCommand answer("answer", &Answer);
+    ConPrint("before, not logged");
+    console->SetInputText("answer me");
+    EXPECT_TRUE(Key(75));
+    ConPrint("after, not logged");
+    EXPECT_FALSE(console->GetLogEveryLine());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), ">answer me\nanswer to me\n");
+    fs_logfile.SetString("");
+    GetLog()->Reset();
+    std::filesystem::remove(log);
+    std::filesystem::remove(log.string() + ".1");
 }
 
 TEST_F(ConsoleWindowTest, HistoryKeysRecallEntries) {

@@ -195,8 +195,8 @@ TEST_F(DialogTest, TheFrameHasGameAndToolsAndQuitsOnCtrlQ) {
     EXPECT_EQ(CreateXFrame(), frame) << "one frame";
     XMenuBar* bar = frame->GetMenuBar();
     EXPECT_EQ(g_pXDesktop->GetClient(), bar);
-    EXPECT_EQ(bar->GetLeftX(), 400);
-    EXPECT_EQ(bar->GetRect(), XdialogRect(400, 0, 400, 20));
+    EXPECT_EQ(bar->GetLeftX(), 0);
+    EXPECT_EQ(bar->GetRect(), XdialogRect(0, 0, 800, 20)) << "across the whole screen";
     EXPECT_STREQ(bar->GetMenu(0)->GetText().GetText(), ">Game");
     EXPECT_STREQ(bar->GetMenu(1)->GetText().GetText(), ">Tools");
     EXPECT_EQ(frame->GetQuitItem()->GetHotkey(), XKEY_CTRL | 143);

@@ -94,7 +94,8 @@ TEST_F(XguiGL, TheMenuBarIsAGradientAcrossItsWidth) {
     Frame();
     ASSERT_EQ(app.window.size(), size_t(kW) * kH * 4);
     const XRect bar = g_pXFrame->GetMenuBar()->GetRect();
-    ASSERT_EQ(int(bar.x), kW / 2);
+    ASSERT_EQ(int(bar.x), 0) << "the bar spans the window";
+    ASSERT_EQ(int(bar.width), kW);
     const RGB left = Sent(ShadeColor(XMenuBar::kColour, 64));
     const RGB right = Sent(BrightenColor(XMenuBar::kColour, 64));
     const int y = int(bar.y + bar.height / 2);
@@ -103,8 +104,8 @@ TEST_F(XguiGL, TheMenuBarIsAGradientAcrossItsWidth) {
         const int x = int(bar.x + bar.width * t);
         ExpectNear(x, y, Mix(left, right, (float(x) + 0.5f - bar.x) / bar.width), 3, "bar");
     }
-    // Left of the bar the picture is not the bar's.
-    const RGB outside = At(int(bar.x) - 10, y);
+    // Below the bar the picture is not the bar's.
+    const RGB outside = At(int(bar.x + bar.width * 0.6f), int(bar.y + bar.height) + 10);
     EXPECT_FALSE(Same(outside, At(int(bar.x + bar.width * 0.6f), y)));
 }
 
@@ -125,12 +126,13 @@ TEST_F(XguiGL, F10ShowsTheConsoleWindowBody) {
     ASSERT_TRUE(console->IsOpen());
     Frame(); // past the window's short fade
     // The body's diagonal gradient has the mean of its ends on its diagonals: the
-    // window's own colour, see-through, under the view's white veil.
+    // window's own colour, see-through, under the view's dark ground.
     const uint32_t k = dialog->GetColor();
     const RGB a = Sent(ShadeColor(k, 32)), b = Sent(BrightenColor(k, 32));
     const RGB body1 = Mix(before, Mix(a, b, 0.5f), float(k >> 24) / 255.0f);
-    const RGB veiled = Mix(body1, RGB{255, 255, 255}, float(0xA0) / 255.0f);
-    ExpectNear(cx, cy, veiled, 4, "console body");
+    const uint32_t v = XConsoleWindow::kViewColour;
+    const RGB ground = Mix(body1, Sent(v), float(v >> 24) / 255.0f);
+    ExpectNear(cx, cy, ground, 4, "console body");
     EXPECT_FALSE(Same(before, At(cx, cy))) << "the body covers what was there";
     // The focused title is a gradient too: its two ends differ.
     const XRect title = dialog->GetTitleRect();

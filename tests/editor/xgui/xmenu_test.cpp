@@ -36,7 +36,8 @@ protected:
 } // namespace
 
 TEST_F(MenuTest, ItemTextsSizeTheItem) {
-    // Glyphs are 7 wide and lines 14 high; '>' is a character of the text.
+    // Glyphs are 7 wide and lines 14 high; the item is measured as shown, without its
+    // access-key marker.
     struct Row {
         const char* text;
         const char* stored;
@@ -47,8 +48,8 @@ TEST_F(MenuTest, ItemTextsSizeTheItem) {
     const Row rows[] = {
         {"-", "-", 100, 4, true, false, 0},
         {"Open", "Open", 58, 17, false, true, 0},
-        {"&Quit[Ctrl+Q]", ">Quit", 35 + 30 + 42, 17, false, true, XKEY_CTRL | 143},
-        {"a&&b", "a>>b", 58, 17, false, true, 0},
+        {"&Quit[Ctrl+Q]", ">Quit", 28 + 30 + 42, 17, false, true, XKEY_CTRL | 143},
+        {"a&&b", "a>>b", 21 + 30, 17, false, true, 0},
     };
     for (const Row& r : rows) {
         XMenuItem item(r.text);
@@ -85,10 +86,10 @@ TEST_F(MenuTest, ItemsStackAndTheMenuSizesAroundThem) {
     EXPECT_FLOAT_EQ(sep->GetRect().y, 120);
     EXPECT_FLOAT_EQ(quit->GetRect().y, 125);
     EXPECT_FLOAT_EQ(menu.GetRect().height, 18 + 5 + 18 + 3);
-    EXPECT_FLOAT_EQ(menu.GetRect().width, 107 + 5);
+    EXPECT_FLOAT_EQ(menu.GetRect().width, 100 + 5) << "the widest item, \"Quit\" and its hotkey";
     for (XMenuItem* item : {open, sep, quit}) {
         EXPECT_FLOAT_EQ(item->GetRect().x, 103);
-        EXPECT_FLOAT_EQ(item->GetRect().width, 106);
+        EXPECT_FLOAT_EQ(item->GetRect().width, 99);
     }
     // A hidden item leaves its place to the next.
     sep->SetVisible(false);
@@ -324,7 +325,7 @@ TEST_F(MenuTest, TheBarTakes32MenusAndAltWithTheAccessKeyOpensOne) {
     XMenu* game = bar->AddMenu(WithItems("&Game", 1));
     XMenuBarEntry* entry = bar->EntryOf(game);
     EXPECT_FLOAT_EQ(entry->GetRect().x, 2);
-    EXPECT_FLOAT_EQ(entry->GetRect().width, 35 + 20);
+    EXPECT_FLOAT_EQ(entry->GetRect().width, 28 + 20) << "\"Game\" as shown";
     EXPECT_EQ(game->GetParentItem(), entry);
     EXPECT_EQ(game->GetListener(), &listener);
     for (int i = 1; i < 32; ++i) bar->AddMenu(WithItems("m", 1));
@@ -439,6 +440,49 @@ TEST_F(MenuTest, ItemTextsAndHotkeysAreDrawnInTheItemsColours) {
     for (const auto& call : Calls())
         if (call.kind == VRecording2DInterface::kText && call.text == "Ctrl+S") hotkeyX = call.p1.x;
     EXPECT_FLOAT_EQ(hotkeyX, c.x + c.width - 42 - 4);
+}
+
+TEST_F(MenuTest, AccessKeysAreUnderlinedNeverShownAsTheirMarker) {
+    XMenu menu("m");
+    menu.MoveTo(100, 100);
+    XMenuItem* plain = menu.AddItem("Console");
+    XMenuItem* marked = menu.AddItem("Show &Console[F10]");
+    auto draw = [&](XMenuItem* item, std::vector<std::string>& texts) {
+        r2d.Clear();
+        item->Draw();
+        int others = 0;
+        for (const auto& c : Calls()) {
+            if (c.kind == VRecording2DInterface::kText)
+                texts.push_back(c.text);
+            else
+                ++others;
+        }
+        return others;
+    };
+    for (int state : {0, 1}) {
+        plain->SetState(state);
+        marked->SetState(state);
+        std::vector<std::string> plainTexts, markedTexts;
+        const int plainOthers = draw(plain, plainTexts);
+        const int markedOthers = draw(marked, markedTexts);
+        for (const std::string& t : markedTexts) EXPECT_EQ(t.find('>'), std::string::npos) << t;
+        ASSERT_FALSE(markedTexts.empty());
+        EXPECT_EQ(markedTexts[0], "Show Console") << "state " << state;
+        // One underline per drawn text, under the access key's letter.
+        EXPECT_GT(markedOthers, plainOthers) << "state " << state;
+    }
+    // The bar's entries show their menus' names the same way.
+    XMenuBar bar(0);
+    bar.AddMenu(new XMenu("&Game"));
+    r2d.Clear();
+    bar.Draw();
+    bool game = false;
+    for (const auto& c : Calls())
+        if (c.kind == VRecording2DInterface::kText) {
+            EXPECT_EQ(c.text.find('>'), std::string::npos) << c.text;
+            game |= c.text == "Game";
+        }
+    EXPECT_TRUE(game);
 }
 
 TEST_F(MenuTest, ThroughTheDesktopAPressOpensAndAReleaseOnAnItemChooses) {

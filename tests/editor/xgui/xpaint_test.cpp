@@ -35,6 +35,24 @@ const Overlay2DVertex_t* VertexAt(const Call& call, float x, float y) {
 
 } // namespace
 
+TEST(XAccessText, MarkersAreDroppedAndTheLastNamesTheKey) {
+    struct Case {
+        const char* marked;
+        const char* shown;
+        int access;
+    } cases[] = {
+        {">Game", "Game", 0}, {"Show >Console", "Show Console", 5},
+        {"a>>b", "a>b", -1},  {"plain", "plain", -1},
+        {">a>b", "ab", 1},    {"end>", "end", -1},
+        {">>>x", ">x", 1},    {"", "", -1},
+    };
+    for (const Case& c : cases) {
+        int access = -2;
+        EXPECT_STREQ(XShownText(BLString(c.marked), &access).GetText(), c.shown) << c.marked;
+        EXPECT_EQ(access, c.access) << c.marked;
+    }
+}
+
 TEST(XColour, ShadeAndBrightenKeepTheDifferencesBetweenChannels) {
     struct Row {
         bool shade;

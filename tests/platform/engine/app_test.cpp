@@ -389,3 +389,33 @@ TEST(Profiling, GroupsAreNumberedByNameOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FramePacer, FramesAreKeptOneIntervalApartAndNeverCaughtUp) {
+    VFramePacer pacer;
+    EXPECT_EQ(pacer.Delay(5.0), 0.0) << "no interval: never waits";
+    pacer.Started(5.0);
+    EXPECT_EQ(pacer.Delay(5.0), 0.0);
+    pacer.SetInterval(1.0 / 60.0);
+    struct Step {
+        double now;     // when the next frame would start
+        double delay;   // how long it must wait
+        double started; // when it then starts
+    } steps[] = {
+        {10.0, 0.0, 10.0}, // the first after a long pause
+        {10.004, 1.0 / 60.0 - 0.004, 10.0 + 1.0 / 60.0},
+        {10.02, 1.0 / 60.0 - (10.02 - 10.0 - 1.0 / 60.0), 10.0 + 2.0 / 60.0},
+        {10.2, 0.0, 10.2},                               // late: starts at once
+        {10.201, 1.0 / 60.0 - 0.001, 10.2 + 1.0 / 60.0}, // and the next is not early
+    };
+    for (const Step& s : steps) {
+        EXPECT_NEAR(pacer.Delay(s.now), s.delay, 1e-9) << s.now;
+        pacer.Started(s.started);
+    }
+    pacer.SetInterval(-1.0);
+    EXPECT_EQ(pacer.GetInterval(), 0.0);
+    EXPECT_EQ(pacer.Delay(10.21), 0.0);
+}
+
+} // namespace

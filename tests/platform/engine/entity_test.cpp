@@ -298,3 +298,34 @@ TEST_F(EntityTest, ComponentsAreCountedAndChecked) {
 }
 
 } // namespace
+
+namespace {
+
+// A counted object whose counter is its second base: the last release must destroy
+// the whole object from its start (the sanitizer build sees a delete at the wrong
+// address as a fault).
+struct Payload {
+    virtual ~Payload() = default;
+    char bytes[40] = {};
+};
+struct Shared : Payload, VRefCounter {
+    explicit Shared(int* destroyed) : mDestroyed(destroyed) {}
+    ~Shared() override { ++*mDestroyed; }
+    int* mDestroyed;
+};
+
+TEST(RefCounter, TheLastReleaseDestroysTheObjectThroughALaterBase) {
+    int destroyed = 0;
+    auto* shared = new Shared(&destroyed);
+    VRefCounter* counter = shared;
+    ASSERT_NE(static_cast<void*>(counter), static_cast<void*>(shared)) << "the counter sits at an offset";
+    counter->AddRef();
+    counter->AddRef();
+    counter->Release();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(counter->GetRefCount(), 1);
+    counter->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+} // namespace

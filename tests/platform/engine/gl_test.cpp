@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,6 +29,36 @@ public:
         return uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2];
     }
 };
+
+// A window that follows its display draws no more frames than it shows, and only the
+// films' rate while it draws nothing but the interface.
+TEST(RealGL, AWindowThatFollowsItsDisplayIsPaced) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen"), headless("Q4_HEADLESS", nullptr);
+    VisionApp_cl app;
+    VisAppConfig cfg;
+    cfg.video.width = 64;
+    cfg.video.height = 64;
+    cfg.video.vsync = true;
+    cfg.workerThreads = 0;
+    cfg.sleepMs = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    if (VVideo::IsHeadless()) {
+        app.DeInitEngine();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context";
+        GTEST_SKIP() << "no GL context could be made";
+    }
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GT(app.GetFrameInterval(), 0.0);
+    EXPECT_LE(app.GetFrameInterval(), 1.0 / 24.0) << "one refresh of the display";
+    app.SetRenderScene(false);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_DOUBLE_EQ(app.GetFrameInterval(), 1.0 / VisionApp_cl::kInterfaceFramesPerSecond);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(app.RunFrame());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, 5.5 / VisionApp_cl::kInterfaceFramesPerSecond) << "six frames at 25 a second at most";
+    app.DeInitEngine();
+}
 
 TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
     ReadBackApp app;

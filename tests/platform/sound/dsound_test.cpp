@@ -108,6 +108,22 @@ TEST(SoundDevice, DefaultDeviceOpensWhenOneIsThere) {
     ds->Release();
 }
 
+TEST(SoundDevice, ADeviceThatCannotBeOpenedIsNamedInPlainWords) {
+    ::setenv("Q4_SOUND_DEVICE", "q4 no such device", 1);
+    IDirectSound8* ds = nullptr;
+    const HRESULT hr = DirectSoundCreate8(nullptr, &ds, nullptr);
+    ::unsetenv("Q4_SOUND_DEVICE");
+    ASSERT_EQ(hr, DSERR_NODRIVER);
+    EXPECT_EQ(ds, nullptr);
+    EXPECT_EQ(GetSoundDeviceProblem(),
+              "the sound device \"q4 no such device\" named by Q4_SOUND_DEVICE could not be opened");
+    ::setenv("Q4_SOUND_DEVICE", "null", 1);
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
+    ::unsetenv("Q4_SOUND_DEVICE");
+    EXPECT_EQ(GetSoundDeviceProblem(), "") << "a success leaves no problem behind";
+    ds->Release();
+}
+
 TEST(SoundDevice, TheNullOutputPlaysInRealTime) {
     ::setenv("Q4_SOUND_DEVICE", "null", 1);
     IDirectSound8* ds = nullptr;

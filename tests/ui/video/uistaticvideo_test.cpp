@@ -144,7 +144,8 @@ TEST_F(UIStaticVideoTest, OpeningIsReported) {
     EXPECT_EQ(Video("v")->GetPlayer().GetErrorText(), BLWString(u"Konnte Datei nicht oeffnen!"));
     EXPECT_EQ(Video("v")->GetTarget(), nullptr);
     EXPECT_TRUE(Video("w")->Play());
-    EXPECT_TRUE(HasLine("?UIStaticVideo::StartVideo(): successfully opened video file 'base:films/a.ogv'"));
+    EXPECT_TRUE(HasLine("UIStaticVideo::StartVideo(): successfully opened video file 'base:films/a.ogv'"))
+        << "success is no warning";
     ASSERT_NE(Video("w")->GetTarget(), nullptr);
     EXPECT_TRUE(Video("w")->GetTarget()->IsVisible());
     EXPECT_FALSE(Video("w")->GetTarget()->IsUnfiltered());
@@ -278,6 +279,36 @@ TEST_F(UIStaticVideoTest, AFilmWithItsSoundStopsItselfAtTheEnd) {
     for (const auto& l : ConsoleLines())
         stopped += l.rfind("UIStaticVideo: Playback stopped; 10 decodings", 0) == 0;
     EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(UIStaticVideoTest, ALoopingFilmStartsAgainAndIsLoggedOnce) {
+    Film("films/a.ogv", Small(5));
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
+                      "height=\"48\"/></Box>"));
+    UIStaticVideo* v = Video("v");
+    v->SetLooping(true);
+    GetConsole()->Clear();
+    ASSERT_TRUE(v->Play());
+    int passes = 1;
+    float last = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        v->Update();
+        ASSERT_TRUE(v->IsPlaying()) << "update " << i;
+        if (v->GetElapsed() < last) ++passes;
+        last = v->GetElapsed();
+    }
+    EXPECT_GE(passes, 4) << "60 updates of a 5-frame film";
+    auto count = [](const char* text) {
+        int n = 0;
+        for (const auto& l : ConsoleLines()) n += l.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("successfully opened video file"), 1);
+    EXPECT_EQ(count("Playback stopped"), 0);
+    v->StopVideo();
+    EXPECT_FALSE(v->IsPlaying());
+    EXPECT_EQ(count("Playback stopped"), 1) << "the stop is told once";
+    for (const auto& l : ConsoleLines()) EXPECT_NE(l[0], '?') << l;
 }
 
 TEST_F(UIStaticVideoTest, HidingStopsAndShowingStartsAgain) {
