@@ -45,6 +45,11 @@ Actor::Actor(uint32_t type) : mName(u"Unnamed"), mType(type) {}
 
 Actor::~Actor() = default;
 
+uint64_t Actor::NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 // ---- name and box ----
 
 void Actor::SetName(const BLWString& name) {

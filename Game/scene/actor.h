@@ -153,8 +153,12 @@ public:
     // Synchronisation passes a pending change has waited.
     int32_t mNetWaitCount = 0;
     uint32_t mNearPlayers = 0;
+    // Told apart from every other actor made in this run, even one made at the address of
+    // a freed one with the same identifier (references test it).
+    uint64_t mSerial = NextSerial();
 
 private:
+    static uint64_t NextSerial();
     // The object rules of the synchronisation class (plain objects outside a
     // networked game).
     int32_t ClassifyObject() const;

@@ -29,4 +29,7 @@ public:
 
     int32_t mID = 0;
     Actor* mActor = nullptr;
+    // The actor's serial: a new actor at a freed one's address under the same identifier
+    // is another actor.
+    uint64_t mSerial = 0;
 };

@@ -401,12 +401,19 @@ TEST_F(MusicStressTest, APrevCycleStartsOneFollowerPerEnding) {
     player->PlaySoundtrack("m", 0.0f);
     player->Update();
     std::vector<std::string> order = {"x"};
-    AStream* last = player->GetChannel(0).stream;
+    // A follower's stream may take the freed stream's address: streams are told apart by
+    // their numbers, which the manager never gives twice.
+    const auto number = [&] {
+        const AStream* s = player->GetChannel(0).stream;
+        return s ? s->GetNumber() : 0;
+    };
+    int last = number();
+    ASSERT_NE(last, 0);
     for (int frame = 0; frame < 60 * 20 && order.size() < 5; ++frame) {
         const int before = manager->GetStreamCount();
         Frame();
         EXPECT_LE(manager->GetStreamCount(), before > 0 ? before : 1);
-        AStream* now = player->GetChannel(0).stream;
+        const int now = number();
         if (now && now != last) order.push_back(ChannelFile(0) == BLWString(u"mod:x.wav") ? "x" : "y");
         last = now;
     }

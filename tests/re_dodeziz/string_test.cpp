@@ -383,3 +383,26 @@ TEST(StringEdit, LengthFollowsEveryChange) {
 }
 
 } // namespace
+
+// Both directions of the single-character search, up to both ends of the text.
+TEST(StringEdit, FindAndReverseFindReachBothEnds) {
+    struct Case {
+        const char* text;
+        char c;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"abca", 'a', 0, 3}, {"abcd", 'a', 0, 0},  {"abcd", 'd', 3, 3},
+        {"x", 'x', 0, 0},    {"bcb", 'a', -1, -1}, {"", 'a', -1, -1},
+    };
+    for (const Case& c : cases) {
+        const BLString narrow(c.text);
+        EXPECT_EQ(narrow.Find(c.c), c.first) << c.text;
+        EXPECT_EQ(narrow.ReverseFind(c.c), c.last) << c.text;
+        std::u16string units;
+        for (const char* p = c.text; *p; ++p) units += char16_t(*p);
+        const BLWString wide(units.c_str());
+        EXPECT_EQ(wide.Find(char16_t(c.c)), c.first) << c.text;
+        EXPECT_EQ(wide.ReverseFind(char16_t(c.c)), c.last) << c.text;
+    }
+}

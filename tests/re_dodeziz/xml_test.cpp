@@ -232,3 +232,38 @@ TEST(XmlDocument, AbsurdNestingIsRefusedNotRecursedInto) {
 }
 
 } // namespace
+
+// Removing an attribute from any place keeps the list whole: one set afterwards comes last,
+// after those that remain (a removed last attribute must not stay the list's tail).
+TEST(XmlElement, RemovedAttributesLeaveTheOthersInOrderAndNewOnesGoLast) {
+    struct Case {
+        std::vector<const char*> removed;
+        const char* after; // the names in order after "D" is set
+    } cases[] = {
+        {{"c"}, "a b D"},       {{"a"}, "b c D"},   {{"B"}, "a c D"},      {{"c", "b"}, "a D"},
+        {{"a", "b", "c"}, "D"}, {{"x"}, "a b c D"}, {{"c", "c"}, "a b D"},
+    };
+    for (const Case& c : cases) {
+        BLXmlElement e("Unit");
+        e.SetAttribute("a", "1");
+        e.SetAttribute("b", "2");
+        e.SetAttribute("c", "3");
+        std::string trace;
+        for (const char* name : c.removed) trace += std::string(name) + " ";
+        SCOPED_TRACE(trace);
+        for (const char* name : c.removed) {
+            const bool there = e.Attribute(name) != nullptr;
+            EXPECT_EQ(e.RemoveAttribute(name), there) << name;
+            EXPECT_EQ(e.Attribute(name), nullptr) << name;
+        }
+        e.SetAttribute("D", "4");
+        std::string names;
+        for (const BLXmlAttribute* a = e.FirstAttribute(); a; a = a->Next()) {
+            if (!names.empty()) names += ' ';
+            for (const char16_t* p = a->Name(); *p; ++p) names += char(*p);
+        }
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(U(e.Attribute("D")), u"4");
+    }
+    EXPECT_FALSE(BLXmlElement("Unit").RemoveAttribute(nullptr));
+}

@@ -266,6 +266,9 @@ TEST_F(EffectsTest, InactiveSwitchesTheContextAndVariablesReinitialise) {
     VisRenderer_SetRendererNode(0, noting);
     auto* dof = new VPostProcessDepthOfField(renderer.get(), 1);
     VisRenderContext_cl* first = dof->GetTargetContext();
+    // Held here as well, so a context made later cannot take its address.
+    first->AddRef();
+    const int held = first->GetRefCount();
     noting->switched.clear();
     dof->SetActive(false);
     EXPECT_EQ(noting->switched, (std::vector<std::pair<VisRenderContext_cl*, bool>>{{first, false}}));
@@ -277,6 +280,9 @@ TEST_F(EffectsTest, InactiveSwitchesTheContextAndVariablesReinitialise) {
     EXPECT_EQ(noting->switched.back(), std::make_pair(first, true));
     EXPECT_TRUE(dof->SetVariable("QuarterSize", "FALSE"));
     EXPECT_FALSE(renderer->GetContextContainer()->Contains(first)) << "re-initialised";
+    EXPECT_EQ(first->GetRefCount(), 1) << "only this test holds the first context now";
+    EXPECT_GT(held, 1);
+    EXPECT_NE(dof->GetTargetContext(), first);
     EXPECT_TRUE(renderer->GetContextContainer()->Contains(dof->GetTargetContext()));
     EXPECT_EQ(dof->GetWorkingWidth(), 64);
     EXPECT_EQ(dof->GetBlurredTarget(), nullptr);
@@ -285,6 +291,7 @@ TEST_F(EffectsTest, InactiveSwitchesTheContextAndVariablesReinitialise) {
     dof->SetQuarterSize(true);
     EXPECT_EQ(dof->GetWorkingWidth(), 32);
     EXPECT_EQ(Constant(dof->GetBlurTechnique(), "fBlurParam")[0], 2.5f);
+    first->Release();
 }
 
 TEST_F(EffectsTest, WorkingTargetsComeFromTheScratchSource) {

@@ -231,6 +231,9 @@ TEST_F(TextLayoutTest, BoxLayoutCases) {
     const Case cases[] = {
         {u"a b", 17, 2, 36},      // first letter and space fit, the second word moves: 2s + g
         {u"a b", 25, 1, 16},      // all three fit (strictly)
+        {u"a b", 24, 2, 36},      // the last glyph exactly reaching the edge does not fit
+        {u"abc", 24, 2, 36},      // so within a word: it breaks before that glyph
+        {u"abc", 24.5f, 1, 16},   // a little more room and it fits
         {u"\nab", 100, 1, 16},    // a leading line feed starts nothing
         {u"a\n\nb", 100, 2, 36},  // two line feeds: one line down
         {u"abcdef", 25, 2, 36},   // a word wider than the box breaks at its edge
@@ -275,7 +278,7 @@ TEST_F(TextLayoutTest, WrappingInsertsLineFeedsAtTheWrapPoints) {
     const Case cases[] = {
         {u"a b", 17, u"a \nb", 2},         {u"a\nb", 100, u"a\nb", 2},   {u"\n\na", 100, u"\n\na", 1},
         {u"§(3)a b", 17, u"§(3)a \nb", 2}, {u"ab cd", 100, u"ab cd", 1}, {u"abcdef", 25, u"abc\ndef", 2},
-        {u"a\\nb c", 17, u"a\\nb \nc", 3},
+        {u"a\\nb c", 17, u"a\\nb \nc", 3}, {u"abc", 24, u"ab\nc", 2},    {u"abc", 24.5f, u"abc", 1},
     };
     for (const Case& c : cases) {
         float height = 0;

@@ -81,7 +81,11 @@ TEST_F(UIElementsTest, AStaticBitmapKeepsTheSameImageAndReleasesAnOwnedOne) {
     EXPECT_EQ(s->GetBitmap(), first) << "the same name (any case) keeps it";
     EXPECT_EQ(bitmaps->GetMadeCount(), made);
     EXPECT_TRUE(s->SetBitmap(BLWString(u"base:gui/b.dds"), true));
-    EXPECT_NE(s->GetBitmap(), first);
+    // The old image is freed by now, so the new one may sit at its address: the name and
+    // the counts tell them apart.
+    ASSERT_NE(s->GetBitmap(), nullptr);
+    EXPECT_EQ(std::u16string(s->GetBitmap()->GetName().GetText()), u"base:gui/b.dds");
+    EXPECT_EQ(bitmaps->GetMadeCount(), made + 1);
     EXPECT_EQ(bitmaps->GetReleasedCount(), released + 1);
 
     Bitmap* theirs = bitmaps->GetBitmap(BLWString(u"base:gui/a.dds"), 1, 2);

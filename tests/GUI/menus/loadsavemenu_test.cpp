@@ -299,6 +299,33 @@ TEST_F(LoadSaveMenuTest, ADoubleClickOnARowLoadsAfterTheSlideOut) {
         << "the save was read (it holds no world)";
 }
 
+// The list shows three rows of five saves: the down button moves the shown rows on by one,
+// the up button back, and neither goes past the ends.
+TEST_F(LoadSaveMenuTest, TheScrollButtonsMoveTheShownRowsOneSaveEachWay) {
+    for (int i = 0; i < 5; ++i) WriteSave(std::string(1, char('a' + i)) + ".qsg", u"S", i + 1);
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached()) << ::testing::PrintToString(ConsoleLines());
+    Frames(10);
+    UISw3SaveGameList* list = menu->GetList();
+    ASSERT_EQ(list->GetItemCount(), 5);
+    ASSERT_EQ(list->GetRows().size(), 3u);
+    ASSERT_EQ(list->GetFirstShown(), 0);
+    UIGeneralButton* down = ButtonOf("btnScrollDown");
+    UIGeneralButton* up = ButtonOf("btnScrollUp");
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(up, nullptr);
+    const struct {
+        UIGeneralButton* button;
+        int first;
+    } steps[] = {{down, 1}, {down, 2}, {down, 2}, {up, 1}, {up, 0}, {up, 0}};
+    for (const auto& step : steps) {
+        Click(step.button);
+        EXPECT_EQ(list->GetFirstShown(), step.first) << (step.button == down ? "down" : "up");
+    }
+    EXPECT_FALSE(menu->IsBusy()) << "scrolling chooses nothing";
+    EXPECT_TRUE(menu->IsAttached());
+}
+
 TEST_F(LoadSaveMenuTest, ALayoutWithoutAPartLeavesTheMenuClosed) {
     Write("gui/MainMenu/LoadSave/loadsavemenu.xml",
           "<dialog id=\"x\" version=\"1\"><Box id=\"loadsavemenu\"/></dialog>");

@@ -127,6 +127,54 @@ TEST_F(ParticleLayerTest, FirstParticleTakesItsDrawsInTheStatedOrder) {
     EXPECT_FLOAT_EQ(p.mVEnd, v0 + 0.5f);
 }
 
+// Each colour channel follows its own curve at birth, while aging and in a full start.
+// The curves keep apart over the whole life, so a channel taking another's curve shows.
+TEST_F(ParticleLayerTest, EachColourChannelFollowsItsOwnCurve) {
+    ParticleLayerSettings s = Straight();
+    s.mRed.Set(1.0f, {100.0f, 150.0f});
+    s.mGreen.Set(1.0f, {200.0f, 250.0f});
+    s.mBlue.Set(1.0f, {10.0f, 60.0f});
+    s.mAlpha.Set(1.0f, {40.0f, 90.0f});
+    s.mLifetime = 10.0f;
+    const float from[4] = {100, 200, 10, 40};
+    const auto expectColour = [&](const Particle& p, const char* when) {
+        const float t = p.mAge / p.mLifetime;
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(p.mColor[channel], from[channel] + 50.0f * t, 1.0f)
+                << when << ", channel " << channel;
+    };
+    {
+        s.mMaxParticles = 1;
+        ParticleLayer& layer = Make(s);
+        Particle born;
+        layer.InitParticle(born);
+        EXPECT_EQ(born.mAge, 0.0f);
+        expectColour(born, "at birth");
+        Manager().SetFrameTime(0.5f, 1.0f);
+        for (int f = 0; f < 8; ++f) layer.Update();
+        const Particle& p = layer.GetParticle(0);
+        ASSERT_TRUE(p.mActive);
+        ASSERT_GT(p.mAge / p.mLifetime, 0.2f);
+        expectColour(p, "aging");
+    }
+    {
+        s.mFullStart = 1;
+        s.mBirthRate = 5;
+        s.mMaxParticles = 40;
+        ParticleLayer& layer = Make(s);
+        Manager().SetFrameTime(0.1f, 1.0f);
+        layer.Update();
+        int checked = 0;
+        for (int i = 0; i < layer.GetPoolSize(); ++i) {
+            const Particle& p = layer.GetParticle(i);
+            if (!p.mActive) continue;
+            expectColour(p, "full start");
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+    }
+}
+
 TEST_F(ParticleLayerTest, SphereShapesDrawTheirDirectionFromACube) {
     ParticleLayerSettings s;
     s.mRadius.Set(10, 10, 10);

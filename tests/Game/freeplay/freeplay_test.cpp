@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -743,3 +744,59 @@ TEST_F(FreeplayTest, AZoneChangeScalesTheSpawnRatesByTheTrafficFactors) {
 }
 
 } // namespace
+
+// --- The incident list a client keeps -----------------------------------------------------------
+
+// A full list makes room with a finished incident, the oldest of them; only when none is
+// finished does the oldest incident go. One of a known number is replaced in its place.
+TEST_F(FreeplayTest, AFullIncidentListGivesUpAFinishedIncidentBeforeTheOldest) {
+    EFreeplay freeplay;
+    const int limit = int(EFreeplay::kShownIncidentLimit);
+    for (int i = 0; i < limit; ++i)
+        freeplay.ShowIncident(100 + i, 5000 + i, VisVector_cl(float(i), 2.0f * float(i), 3), "ID_FIRE");
+    ASSERT_EQ(freeplay.GetShownIncidents().size(), size_t(limit));
+    EXPECT_TRUE(freeplay.ShowIncidentFinished(110, true, 40));
+    EXPECT_TRUE(freeplay.ShowIncidentFinished(120, false, 0));
+    EXPECT_FALSE(freeplay.ShowIncidentFinished(99, true, 1)) << "not in the list";
+    const auto numbers = [&] {
+        std::vector<int32_t> out;
+        for (const EFreeplay::ShownIncident& i : freeplay.GetShownIncidents()) out.push_back(i.number);
+        return out;
+    };
+    const auto holds = [&](int32_t number) {
+        const std::vector<int32_t> n = numbers();
+        return std::find(n.begin(), n.end(), number) != n.end();
+    };
+
+    freeplay.ShowIncident(900, 7, VisVector_cl(4, 5, 6), "ID_CRASH");
+    EXPECT_EQ(freeplay.GetShownIncidents().size(), size_t(limit));
+    EXPECT_FALSE(holds(110)) << "the oldest finished incident made room";
+    EXPECT_TRUE(holds(120));
+    EXPECT_TRUE(holds(100)) << "the oldest running incident stays";
+    const EFreeplay::ShownIncident& newest = freeplay.GetShownIncidents().back();
+    EXPECT_EQ(newest.number, 900);
+    EXPECT_EQ(newest.objectId, 7);
+    EXPECT_EQ(newest.position.y, 5.0f);
+    EXPECT_STREQ(newest.name.GetText(), "ID_CRASH");
+    EXPECT_FALSE(newest.finished);
+
+    freeplay.ShowIncident(901, 8, VisVector_cl(0, 0, 0), "ID_FLOOD");
+    EXPECT_FALSE(holds(120));
+    EXPECT_TRUE(holds(100));
+    freeplay.ShowIncident(902, 9, VisVector_cl(0, 0, 0), "ID_FLOOD");
+    EXPECT_FALSE(holds(100)) << "none finished: the oldest went";
+    EXPECT_TRUE(holds(101));
+    EXPECT_EQ(freeplay.GetShownIncidents().size(), size_t(limit));
+
+    // The same number again takes the place of the old entry and still counts as shown.
+    const int shown = freeplay.GetShownIncidentCount();
+    freeplay.ShowIncident(150, 77, VisVector_cl(1, 1, 1), "ID_GAS");
+    EXPECT_EQ(freeplay.GetShownIncidents().size(), size_t(limit));
+    EXPECT_EQ(freeplay.GetShownIncidentCount(), shown + 1);
+    const std::vector<int32_t> n = numbers();
+    const size_t at = size_t(std::find(n.begin(), n.end(), 150) - n.begin());
+    ASSERT_LT(at, n.size());
+    EXPECT_EQ(freeplay.GetShownIncidents()[at].objectId, 77);
+    EXPECT_EQ(std::count(n.begin(), n.end(), 150), 1);
+    EXPECT_EQ(freeplay.GetShownIncidentCount(), limit + 4);
+}

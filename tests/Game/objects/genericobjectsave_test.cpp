@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,9 @@ protected:
         g.mStoredRotation = VisMath_cl::EulerToMatrix(45, 0, 0);
         g.mPhysicsHeightAccum = 8.5f;
         g.mSelectionMask = 0x80000005u;
-        g.mManualRotation = g.mKinematic = g.mNetMoving = g.mCanDive = true;
+        // Neighbouring flags of the form differ, so a swap of two shows.
+        g.mManualRotation = g.mNetMoving = g.mCanDive = true;
+        g.mKinematic = false;
         g.mHoseConnected = 3;
         g.mPositionBeforeHide = VisVector_cl(-1, -2, -3);
         g.mInSceneGrid = false;
@@ -275,8 +278,8 @@ protected:
         g.mContaminationKind = 2;
         g.mObserverType = 1;
         g.mOwnerPlayer = 3;
-        g.mIsJumpPad = g.mIsRoadBlock = g.mIsHydrant = g.mIsAreaLight = true;
-        g.mMouseOverHighlight = g.mTutorialHighlight = true;
+        g.mIsJumpPad = g.mIsHydrant = g.mMouseOverHighlight = true;
+        g.mIsRoadBlock = g.mIsAreaLight = g.mTutorialHighlight = false;
         g.mRouterPath->Reset(ERouterPath::kStraight);
         g.mRouterPath->AddNode(VisVector_cl(1, 2, 0), 0.5f, 1);
         g.mRouterPath->AddNode(VisVector_cl(50, 2, 0), 0.5f, 1);
@@ -345,6 +348,12 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     EXPECT_EQ(back.mPlacementMode, 3);
     EXPECT_EQ(back.mCurrentSpeed, 7.75f);
     EXPECT_EQ(back.mSelectionMask, 0x80000005u);
+    const bool flags[] = {back.mManualRotation,   back.mKinematic,   back.mNetMoving,
+                          back.mCanDive,          back.mIsJumpPad,   back.mIsRoadBlock,
+                          back.mIsHydrant,        back.mIsAreaLight, back.mMouseOverHighlight,
+                          back.mTutorialHighlight};
+    EXPECT_EQ(std::vector<bool>(std::begin(flags), std::end(flags)),
+              (std::vector<bool>{true, false, true, true, true, false, true, false, true, false}));
     EXPECT_EQ(back.mHoseConnected, 3);
     EXPECT_FALSE(back.mInSceneGrid);
     EXPECT_FALSE(back.mPhysicsFrozenAtStart);
@@ -573,6 +582,107 @@ TEST_F(ObjectSaveTest, AVersion256ChunkHasEulerAnglesNoPrototypeAndNoAnimation) 
     EXPECT_EQ(o.mHeightOffset, 0.0f);
     EXPECT_EQ(std::string(o.mPendingAnimation.GetText()), "none");
     EXPECT_TRUE(o.mLightStates.empty());
+}
+
+// Every version the chunk reader takes, built field by field from the versions that carry
+// each field, with a value no other field has: each version must read exactly its own
+// fields (to the end of the chunk, no more and no less) and leave the others as they were.
+TEST_F(ObjectSaveTest, EveryChunkVersionReadsExactlyItsOwnFields) {
+    const float matrix[9] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+    for (uint32_t v = 256; v <= EGenericObject::kObjectChunkVersion; ++v) {
+        SCOPED_TRACE(v);
+        const auto has = [v](uint32_t from, uint32_t to = 100000) { return v >= from && v <= to; };
+        const auto text = [&](Bytes& b, const std::string& t) {
+            if (has(280))
+                b.Wide(std::u16string(t.begin(), t.end()));
+            else
+                b.Narrow(t);
+        };
+        Bytes b = Chunk(v);
+        if (has(258)) {
+            b.I32(0);
+            text(b, "crate");
+            text(b, "mod:Prototypes/Objects/Misc/crate.q4p");
+        }
+        if (has(266)) b.I32(5); // terrain class
+        b.Vec(10, 20, 30);
+        if (has(262))
+            for (float f : matrix) b.F32(f);
+        else
+            b.Vec(30, 0, 0);
+        b.I32(3);                                    // placement
+        if (has(257)) b.F32(6.5f);                   // height offset
+        if (has(259)) b.I32(1).I32(5).I32(77);       // enabled children: 5; then an ignored int
+        if (has(260)) b.Narrow("wave");              // animation
+        if (has(261)) b.I32(1).Narrow("Open");       // commands
+        if (has(262, 264)) b.I32(1).I32(12);         // lights on
+        if (has(263)) b.I32(55).I32(1).I32(66);      // containing house, contained ids
+        if (has(264)) b.I32(2);                      // burn state
+        if (has(265)) b.I32(1).I32(13);              // lights off
+        if (has(267)) b.U8(1);                       // physics active
+        if (has(268, 276)) b.U8(0xEE);               // retired byte
+        if (has(269)) b.U32(0x1004);                 // flags
+        if (has(270, 275)) b.U8(0xEE).U8(0xEE);      // retired bytes
+        if (has(272)) b.I32(41);                     // holder
+        if (has(273)) b.U8(0);                       // frozen at start
+        if (has(283)) b.Narrow("glow");              // shader effect
+        if (has(274, 274)) b.I32(2).I32(-7).I32(-8); // retired list
+        if (has(277)) b.I32(1).I32(4).U8(1).U8(0);   // fire child 4: active, not burning
+        if (has(278)) b.U8(7);                       // first saved byte
+        if (has(279)) {                              // enclosed person
+            b.U8(1);
+            text(b, "Bob");
+        }
+        if (has(281)) b.U8(1).Wide(u"Kid"); // second person
+        if (has(282)) b.U8(9);              // second saved byte
+
+        const std::string path = dir.File("sweep.bin");
+        scenetest::WriteFileBytes(path, b.b);
+        BLFile* file = BLFileSystem::Open(BLWString(path.c_str()), 0, true, 0);
+        ASSERT_NE(file, nullptr);
+        EGenericObject o(kActorObject);
+        const EGenericObject fresh(kActorObject);
+        const bool ok = o.ReadMapChunk(file);
+        const int consumed = file->GetPosition();
+        BLFileSystem::Close(&file);
+        ASSERT_TRUE(ok) << scenetest::LastConsoleLine();
+        EXPECT_EQ(consumed, int(b.b.size())) << "the whole chunk and no more";
+
+        EXPECT_EQ(o.mPrototype, has(258) ? Crate() : nullptr);
+        EXPECT_EQ(o.mTerrainClass, has(266) ? 5 : fresh.mTerrainClass);
+        EXPECT_TRUE(o.mPosition == VisVector_cl(10, 20, 30));
+        if (has(262)) {
+            EXPECT_EQ(std::memcmp(&o.mRotation, matrix, sizeof matrix), 0);
+        } else {
+            const VisMatrix3x3_cl euler = VisMath_cl::EulerToMatrix(30, 0, 0);
+            EXPECT_EQ(std::memcmp(&o.mRotation, &euler, sizeof euler), 0);
+        }
+        EXPECT_EQ(o.mPlacementMode, 3);
+        EXPECT_EQ(o.mHeightOffset, has(257) ? 6.5f : fresh.mHeightOffset);
+        EXPECT_EQ(o.mChildModels.count(5), has(259) ? 1u : 0u);
+        EXPECT_EQ(std::string(o.mPendingAnimation.GetText()), has(260) ? "wave" : "none");
+        const auto light = [&](int32_t id) {
+            return o.mLightStates.count(id) ? int(o.mLightStates.at(id)) : -1;
+        };
+        EXPECT_EQ(light(12), has(262, 264) ? 1 : -1);
+        EXPECT_EQ(light(13), has(265) ? 0 : -1);
+        EXPECT_EQ(o.mContainingHouseId, has(263) ? 55 : fresh.mContainingHouseId);
+        EXPECT_EQ(o.mContainedIds, has(263) ? std::vector<int32_t>{66} : std::vector<int32_t>{});
+        EXPECT_EQ(o.mBurnState, has(264) ? 2 : fresh.mBurnState);
+        EXPECT_EQ(o.mPhysicsActive, has(267) ? true : fresh.mPhysicsActive);
+        EXPECT_EQ(o.mObjectFlags, has(271) ? 0x1004u : fresh.mObjectFlags);
+        EXPECT_EQ(o.mHolderId, has(272) ? 41 : fresh.mHolderId);
+        EXPECT_EQ(o.mPhysicsFrozenAtStart, has(273) ? false : fresh.mPhysicsFrozenAtStart);
+        EXPECT_EQ(std::string(o.mShaderEffect.GetText()), has(283) ? "glow" : fresh.mShaderEffect.GetText());
+        using Switches = std::map<int32_t, std::pair<uint8_t, uint8_t>>;
+        EXPECT_EQ(o.mFireChildStates, (has(277) ? Switches{{4, {1, 0}}} : Switches{}));
+        EXPECT_EQ(o.mSavedBytes[0], has(278) ? 7 : fresh.mSavedBytes[0]);
+        EXPECT_EQ(o.mHasEnclosedPerson, has(279));
+        EXPECT_TRUE(o.mEnclosedPersonName.EqualsExact(has(279) ? u"Bob" : u""));
+        EXPECT_EQ(o.mHasSecondPerson, has(281));
+        EXPECT_TRUE(o.mSecondPersonName.EqualsExact(has(281) ? u"Kid" : u""));
+        EXPECT_EQ(o.mSavedBytes[1], has(282) ? 9 : fresh.mSavedBytes[1]);
+    }
 }
 
 TEST_F(ObjectSaveTest, PrototypePathsFallBackToTheirNewNameOrToTheDummy) {

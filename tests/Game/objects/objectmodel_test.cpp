@@ -24,6 +24,7 @@
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/console/console.h"
 #include "support/entitytypes.h"
+#include "support/entitywitness.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -124,10 +125,15 @@ TEST_F(ObjectModelTest, TheEntityTakesTheObjectsSettingsAndBoundsComeFromTheMode
     EXPECT_NEAR(o->GetRadius(), 0.5f * std::sqrt(size.x * size.x + size.y * size.y), 0.01f);
     EXPECT_FLOAT_EQ(o->mBoxMin.x, 1000.0f + box.m_vMin.x);
 
-    // Loading again replaces the entity.
+    // Loading again replaces the entity: the old one is removed.
+    const testsupport::EntityWitness old(e);
+    ASSERT_EQ(old.Holder(), e);
+    const int entities = Vision::Game.GetEntityCount();
     o->LoadModel(nullptr);
-    EXPECT_NE(o->mEntity, nullptr);
-    EXPECT_EQ(Vision::Game.IsEntityAlive(e) ? e->GetUserData() : nullptr, nullptr);
+    ASSERT_NE(o->mEntity, nullptr);
+    EXPECT_EQ(old.Holder(), nullptr);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), entities);
+    EXPECT_EQ(o->mEntity->GetUserData(), o);
 
     // A plain object outside the grid is not traced.
     proto->mCollision = false;

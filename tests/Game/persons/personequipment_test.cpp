@@ -2,6 +2,7 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 #include "platform/engine/ventity.h"
+#include "support/entitywitness.h"
 #include "tests/Game/persons/persontestutil.h"
 
 #include <cmath>
@@ -150,11 +151,16 @@ TEST_F(PersonTest, ReloadingTheModelInTheEditorKeepsTheEquipmentModel) {
     EPerson* p = Add(Proto(EPerson::kRoleSquad), 1);
     p->SetEquipment(64);
     VisBaseEntity_cl* before = p->mEquipmentEntity;
+    ASSERT_NE(before, nullptr);
+    // A new entity may be made at the old one's address: the witness tells them apart.
+    const testsupport::EntityWitness old(before);
     p->LoadModel("mod:/Models/Persons/test.MODEL");
-    EXPECT_EQ(p->mEquipmentEntity, before) << "in a game the reload does not make it again";
+    EXPECT_EQ(old.Holder(), before) << "in a game the reload does not make it again";
+    EXPECT_EQ(p->mEquipmentEntity, before);
     EScene::SetEditorRunning(true);
     p->LoadModel("mod:/Models/Persons/test.MODEL");
-    EXPECT_NE(p->mEquipmentEntity, before);
+    EXPECT_EQ(old.Holder(), nullptr) << "in the editor it is made again";
+    ASSERT_NE(p->mEquipmentEntity, nullptr);
     EXPECT_EQ(ModelOf(p->mEquipmentEntity), "mod:/Models/Objects/Equipment/gun.MODEL");
     EXPECT_EQ(p->mEquipment, 64);
 }

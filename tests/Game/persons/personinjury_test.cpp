@@ -42,6 +42,29 @@ TEST_F(PersonTest, DamageUpToTheResistanceChangesNothingAndMoreInjures) {
     EXPECT_EQ(q->mHealth, 990.0f);
 }
 
+// Damage past the resistance comes off the health; the person goes down when nothing is
+// left, and damage that takes exactly the rest is enough.
+TEST_F(PersonTest, DamageTakingExactlyTheRemainingHealthInjures) {
+    struct Case {
+        float damage;
+        float health;
+        int state;
+    } cases[] = {
+        {349.0f, 1.0f, EPerson::kHealthy},
+        {350.0f, 0.0f, EPerson::kInjured},
+        {351.0f, 0.0f, EPerson::kInjured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        EPerson* p = Make(Proto(EPerson::kRoleCivilian));
+        p->mResistance[EPerson::kReasonFire] = 50.0f;
+        p->mHealth = 300.0f;
+        p->Injure(EPerson::kReasonFire, c.damage, -1, true);
+        EXPECT_EQ(p->mHealth, c.health);
+        EXPECT_EQ(p->mLifeState, c.state);
+    }
+}
+
 TEST_F(PersonTest, AShotAtFullLifeLeavesThreeQuartersAndOtherwiseTheLife) {
     EPerson* a = Make(Proto(EPerson::kRoleCivilian));
     a->Injure(EPerson::kReasonShot, 2000.0f, -1, true);

@@ -74,6 +74,35 @@ TEST_F(PersonTest, RoleChunksRefuseNewerVersionsAndCutShortOnesChangeNothing) {
     EXPECT_EQ(h->GetBehaviour(), 6);
 }
 
+// The gangster's chunk in each role version, every value away from the defaults and from
+// the others: a skipped or swapped field shows, and only from 257 on is the flee range read.
+TEST_F(PersonTest, EachRoleVersionReadsEveryGangsterField) {
+    for (uint32_t version : {256u, 257u, 258u}) {
+        SCOPED_TRACE(version);
+        std::vector<uint8_t> bytes = {1};
+        for (float f : {21.0f, 17.0f, 11.0f, 150.0f}) AppendF32(bytes, f);
+        AppendI32(bytes, 1500);
+        AppendF32(bytes, 270.0f);
+        AppendI32(bytes, 6);
+        if (version >= 257) AppendF32(bytes, 45.0f);
+        EPerson* p = Make(Proto(EPerson::kRoleGangster));
+        auto* g = static_cast<PersonRoleGangster*>(p->GetRole());
+        ASSERT_TRUE(ReadRole(*g, bytes, version));
+        EXPECT_TRUE(g->mFleeing);
+        EXPECT_EQ(g->mReactionRange, 21.0f);
+        EXPECT_EQ(g->mShootRange, 17.0f);
+        EXPECT_EQ(g->mSpread, 11.0f);
+        EXPECT_EQ(g->mShootPower, 150.0f);
+        EXPECT_EQ(g->mShootFrequency, 1500);
+        EXPECT_EQ(g->mSightAngle, 270.0f);
+        EXPECT_EQ(g->GetBehaviour(), 6);
+        EXPECT_EQ(g->mCivilsFleeRange, version >= 257 ? 45.0f : 30.0f);
+        if (version == PersonRoleInfo::kRoleVersion) {
+            EXPECT_EQ(WriteRole(*g), bytes) << "the newest form";
+        }
+    }
+}
+
 TEST_F(PersonTest, AnimalKindsFromAMapAreCheckedAndBirdsGoIntoTheAir) {
     struct Case {
         int32_t kind;

@@ -203,16 +203,16 @@ class PersonVersionTest : public PersonStoredTest {
 protected:
     // Everything up to the path names of a version from 259 on: life values, the
     // contamination list (kind 1 set; below 268 a repeated list setting kind 0, which
-    // must be dropped), the resistances (index 2 = 8) and drains.
+    // must be dropped), the resistances (index 2 = 8) and drains (none at its default).
     Builder Start(uint32_t version, EPerson& like) {
         Builder b;
         b.Raw(Chunk(like, true)).U32(version);
         if (version >= 260) b.I32(0);
-        b.I32(0).F32(900).F32(800).I32(0);
+        b.I32(0).F32(900).F32(800).I32(3);
         b.I32(1).I32(1).U8(1);
         if (version < 268) b.I32(0).U8(1);
         b.I32(1).I32(2).F32(8);
-        b.F32(1).F32(2).F32(3).U8(0);
+        b.F32(1.5f).F32(2.5f).F32(3.5f).U8(0);
         if (version >= 266)
             b.Wide("north").Wide("south");
         else
@@ -224,14 +224,14 @@ protected:
         if (version >= 264) b.I32(4);
         if (version >= 265) b.I32(5);
         if (version >= 267) b.U8(1);
-        if (version >= 269) b.I32(-1);
+        if (version >= 269) b.I32(31);
     }
 };
 
 TEST_F(PersonVersionTest, EachVersionReadsWhatItCarries) {
     EPerson* like = Unfiled("civilian");
     const Bytes civilianRole = RoleChunk("civilian");
-    for (uint32_t version : {259u, 262u, 263u, 265u, 266u, 267u, 268u, 269u}) {
+    for (uint32_t version : {259u, 260u, 261u, 262u, 263u, 264u, 265u, 266u, 267u, 268u, 269u}) {
         Builder b = Start(version, *like);
         if (version >= 263) b.U32(258);
         b.I32(EPerson::kRoleCivilian).Raw(civilianRole);
@@ -244,6 +244,13 @@ TEST_F(PersonVersionTest, EachVersionReadsWhatItCarries) {
         EXPECT_EQ(p->mContaminated[1], 1) << version;
         EXPECT_FLOAT_EQ(p->mResistance[2], 8.0f) << version;
         EXPECT_FLOAT_EQ(p->mHealth, 900.0f) << version;
+        EXPECT_FLOAT_EQ(p->mLife, 800.0f) << version;
+        EXPECT_EQ(p->mInjuryReason, 3) << version;
+        EXPECT_FLOAT_EQ(p->mInjuredLifeDrain, 1.5f) << version;
+        EXPECT_FLOAT_EQ(p->mContaminationLifeDrain, 2.5f) << version;
+        EXPECT_FLOAT_EQ(p->mMedicateLifeGain, 3.5f) << version;
+        EXPECT_EQ(p->mUseDefaultMessagePool, version >= 261 ? 0 : 1) << version;
+        EXPECT_EQ(p->mContainingHouseLink, version >= 269 ? 31 : -1) << version;
         EXPECT_EQ(std::string(p->mCustomMessagePool.GetText()), version >= 261 ? "calls" : "") << version;
         EXPECT_EQ(p->mSpareCounter, version >= 264 ? 4 : 0) << version;
         EXPECT_EQ(p->mHoldCounter, version >= 265 ? 5 : 0) << version;

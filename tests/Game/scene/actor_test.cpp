@@ -229,25 +229,28 @@ TEST_F(ActorMapChunk, ReadsOlderVersions) {
         uint32_t type;
         const char16_t* name;
         bool hasBox;
+        int32_t id;
     };
     auto box = [](ByteBuilder b) {
         for (float f : {-1.f, -2.f, -3.f, 4.f, 5.f, 6.f}) b.F32(f);
         return b;
     };
     std::vector<Case> cases;
-    cases.push_back({256, ByteBuilder().U32(256).U32(4).I32(11).Narrow("Old", true), 16, u"Old", false});
-    cases.push_back({257, box(ByteBuilder().U32(257).U32(4).I32(12).Narrow("Bus", true)), 16, u"Bus", true});
+    cases.push_back({256, ByteBuilder().U32(256).U32(4).I32(11).Narrow("Old", true), 16, u"Old", false, 11});
+    cases.push_back(
+        {257, box(ByteBuilder().U32(257).U32(4).I32(12).Narrow("Bus", true)), 16, u"Bus", true, 12});
     cases.push_back({258,
                      box(ByteBuilder().U32(258).U32(8).I32(13).Narrow("Stra\xdf"
                                                                       "e",
                                                                       true)),
-                     8, u"Stra\u00dfe", true});
-    cases.push_back(
-        {259, box(ByteBuilder().U32(259).U32(64).I32(14).Wide(u"traffic1", true)), 64, u"traffic1", true});
+                     8, u"Stra\u00dfe", true, 13});
+    cases.push_back({259, box(ByteBuilder().U32(259).U32(64).I32(14).Wide(u"traffic1", true)), 64,
+                     u"traffic1", true, 14});
     for (Case& c : cases) {
         Actor a(c.type);
         ASSERT_TRUE(ReadChunk(c.bytes.bytes, a)) << c.version;
         EXPECT_EQ(a.mType, c.type) << c.version;
+        EXPECT_EQ(a.mID, c.id) << c.version;
         EXPECT_TRUE(a.mName.EqualsExact(c.name)) << c.version;
         if (c.hasBox) {
             EXPECT_TRUE(a.mBoxMin == VisVector_cl(-1, -2, -3)) << c.version;
@@ -306,8 +309,9 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
     a.SetName(u"Ausgang");
     a.mCellMinX = 1, a.mCellMinY = 2, a.mCellMaxX = 3, a.mCellMaxY = 4, a.mQueryStamp = 77;
     a.ExtendBoundingBox(VisVector_cl(-1, -2, -3), VisVector_cl(4, 5, 6));
+    // The two flags differ from each other and from the reading actor's: a swap shows.
     a.mHidden = true;
-    a.mBurning = true;
+    a.mBurning = false;
     a.mSaveValue = 1234;
     a.mNetWaitCount = 9;
     {
@@ -327,18 +331,21 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
         Actor b(kActorTrigger);
         b.mSaveValue = -5;
         b.mNetWaitCount = -6;
+        b.mBurning = true;
         ASSERT_TRUE(b.SerializeFrom(in)) << version;
         EXPECT_EQ(b.mType, uint32_t(kActorTrigger));
         EXPECT_EQ(b.mID, 42);
         EXPECT_TRUE(b.mName.EqualsExact(u"Ausgang"));
         EXPECT_EQ(b.mCellMinX, 1);
+        EXPECT_EQ(b.mCellMinY, 2);
+        EXPECT_EQ(b.mCellMaxX, 3);
         EXPECT_EQ(b.mCellMaxY, 4);
         EXPECT_EQ(b.mQueryStamp, 77);
         EXPECT_TRUE(b.mBoxMin == VisVector_cl(-1, -2, -3));
         EXPECT_TRUE(b.mBoxMax == VisVector_cl(4, 5, 6));
         EXPECT_FALSE(b.mBoxEmpty);
         EXPECT_TRUE(b.mHidden);
-        EXPECT_TRUE(b.mBurning);
+        EXPECT_FALSE(b.mBurning);
         EXPECT_EQ(b.mSaveValue, version >= 260 ? 1234 : -5) << version;
         EXPECT_EQ(b.mNetWaitCount, version >= 260 ? 9 : -6) << version;
     }

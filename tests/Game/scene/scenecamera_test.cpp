@@ -149,8 +149,10 @@ TEST_F(SceneCameraTest, SaveFormRoundTripKeepsTheStoredLimits) {
     camera.SetPosition(1, 2, 3);
     camera.SetOrientation(90, 50, 0);
     camera.mDistance = 2000;
+    camera.mMinHeight = 1700; // every limit away from the defaults the reader starts with
     camera.mMaxHeight = 5000;
     camera.mMinPitch = 30;
+    camera.mMaxPitch = 65;
     {
         EArchive out;
         ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
@@ -170,10 +172,10 @@ TEST_F(SceneCameraTest, SaveFormRoundTripKeepsTheStoredLimits) {
     VisVector_cl angles;
     EXPECT_EQ(back.GetOrientation(angles), VisVector_cl(90, 50, 0));
     EXPECT_EQ(back.mDistance, 2000.0f);
-    EXPECT_EQ(back.mMinHeight, 1800.0f);
+    EXPECT_EQ(back.mMinHeight, 1700.0f);
     EXPECT_EQ(back.mMaxHeight, 5000.0f);
     EXPECT_EQ(back.mMinPitch, 30.0f);
-    EXPECT_EQ(back.mMaxPitch, 55.0f);
+    EXPECT_EQ(back.mMaxPitch, 65.0f);
 
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     WriteFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end() - 6));

@@ -159,13 +159,15 @@ TEST_F(VehicleStoredTest, OlderChunksReadWhatTheirVersionCarries) {
         bool narrow;
         bool enclosed;
         float smokeDuration; // the prototype gives 2.5
-    } cases[] = {{258, true, true, false, 2.5f},  {259, true, true, false, 2.5f},
-                 {260, true, true, true, 2.5f},   {261, false, true, true, 2.5f},
-                 {262, false, true, true, 2.5f},  {263, false, false, true, 2.5f},
-                 {264, false, false, true, 4.0f}, {273, false, false, true, 4.0f}};
+    } cases[] = {
+        {258, true, true, false, 2.5f},  {259, true, true, false, 2.5f},  {260, true, true, true, 2.5f},
+        {261, false, true, true, 2.5f},  {262, false, true, true, 2.5f},  {263, false, false, true, 2.5f},
+        {264, false, false, true, 4.0f}, {265, false, false, true, 4.0f}, {271, false, false, true, 4.0f},
+        {272, false, false, true, 4.0f}, {273, false, false, true, 4.0f}};
     for (const Case& c : cases) {
         EPrototypeVehicle* p = Registered(0);
         p->mSmokeLevelDuration = 2.5f;
+        p->mShotResistance = 7.5f;
         EVehicle* v = MakeVehicle(p);
         Bytes b = GenericPart(*v);
         Put32(b, c.version);
@@ -197,7 +199,11 @@ TEST_F(VehicleStoredTest, OlderChunksReadWhatTheirVersionCarries) {
         EXPECT_EQ(back->mEscapePath, BLWString(u"away")) << c.version;
         EXPECT_EQ(back->mEnclosedPersonName, BLWString(c.enclosed ? u"Anna" : u"")) << c.version;
         EXPECT_EQ(back->mSmokeLevelDuration, c.smokeDuration) << c.version;
+        EXPECT_EQ(back->mShotResistance, c.version >= 262 ? 12.0f : 7.5f) << c.version;
         EXPECT_EQ(back->mStartEntryPointId, c.version >= 265 ? 3 : -1) << c.version;
+        EXPECT_EQ(back->mArrivalDelay, c.version >= 265 ? 1.0f : 0.0f) << c.version;
+        EXPECT_EQ(back->mReturnDelay, c.version >= 265 ? 2.0f : 0.0f) << c.version;
+        EXPECT_EQ(back->mWaitForMission, c.version >= 265) << c.version;
         EXPECT_EQ(back->mTransportWreck, c.version >= 272) << c.version;
     }
 }
@@ -273,6 +279,67 @@ TEST_F(VehicleStoredTest, TheSavePartRoundTripsWithEffectsWagonsAndDoorAnimation
     EXPECT_EQ(Hex(again, again.size() - (saved.size() - GenericSave(*v).size())),
               Hex(saved, GenericSave(*v).size()))
         << "the vehicle's part reads back into the same bytes";
+}
+
+// Each plain value of the vehicle's part away from its default and from its neighbours
+// (flags next to each other differ), so a skipped or swapped value shows.
+TEST_F(VehicleStoredTest, TheSavePartCarriesEachValueInItsOwnPlace) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mHealth = 3100.0f;
+    v->mMaxHealth = 4200.0f;
+    v->mNodding = true;
+    v->mNodTime = 0.35f;
+    v->mJumpBaseZ = 12.5f;
+    v->mJumpTime = 0.6f;
+    v->mJumping = true;
+    v->mSirenTime = 1.75f;
+    v->mPendingDamage = 33.0f;
+    v->mRepairing = true;
+    v->mShotResistance = 8.5f;
+    v->mRemoveAfterExplosion = false;
+    v->mBrakeLightTime = 0.9f;
+    v->mHazardLights = true;
+    v->mSmokeLevelDuration = 7.0f;
+    v->mOutOfService = true;
+    v->mEventId = 8;
+    v->mStartEntryPointId = 2;
+    v->mHomePosition = VisVector_cl(10, 20, 30);
+    v->mArrivalDelay = 4.5f;
+    v->mReturnDelay = 6.25f;
+    v->mWaitForMission = true;
+    v->mTransportWreck = false;
+    v->mFireObject = nullptr;
+    v->mFireObjectId = -1;
+    const Bytes saved = Save(*v);
+
+    EVehicle* back = MakeVehicle(VProto(6));
+    back->mRemoveAfterExplosion = true;
+    back->mTransportWreck = true;
+    ASSERT_TRUE(Load(saved, *back));
+    EXPECT_EQ(back->mHealth, 3100.0f);
+    EXPECT_EQ(back->mMaxHealth, 4200.0f);
+    EXPECT_TRUE(back->mNodding);
+    EXPECT_EQ(back->mNodTime, 0.35f);
+    EXPECT_EQ(back->mJumpBaseZ, 12.5f);
+    EXPECT_EQ(back->mJumpTime, 0.6f);
+    EXPECT_TRUE(back->mJumping);
+    EXPECT_EQ(back->mSirenTime, 1.75f);
+    EXPECT_EQ(back->mPendingDamage, 33.0f);
+    EXPECT_TRUE(back->mRepairing);
+    EXPECT_EQ(back->mShotResistance, 8.5f);
+    EXPECT_FALSE(back->mRemoveAfterExplosion);
+    EXPECT_EQ(back->mBrakeLightTime, 0.9f);
+    EXPECT_TRUE(back->mHazardLights);
+    EXPECT_EQ(back->mSmokeLevelDuration, 7.0f);
+    EXPECT_TRUE(back->mOutOfService);
+    EXPECT_EQ(back->mEventId, 8);
+    EXPECT_EQ(back->mStartEntryPointId, 2);
+    EXPECT_TRUE(back->mHomePosition == VisVector_cl(10, 20, 30));
+    EXPECT_EQ(back->mArrivalDelay, 4.5f);
+    EXPECT_EQ(back->mReturnDelay, 6.25f);
+    EXPECT_TRUE(back->mWaitForMission);
+    EXPECT_FALSE(back->mTransportWreck);
 }
 
 TEST_F(VehicleStoredTest, AnOlderArchiveHasNoSirenFile) {
