@@ -209,6 +209,7 @@ void BM_DeferredLightsGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Wall-clock time: a frame waits for the GPU, which CPU time does not see.
+BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
