@@ -71,8 +71,16 @@ float Filter(sampler2DShadow map, vec3 c, float radius) {
     const vec2 taps[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791),
                                  vec2(0.645, 0.493), vec2(-0.651, -0.718), vec2(0.421, 0.027),
                                  vec2(-0.817, -0.271), vec2(0.977, -0.108));
-    float sum = 0.0;
-    for (int i = 0; i < 8; ++i) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
+    // The four outermost taps and the point itself first, as for the grid below.
+    float outer = 0.0;
+    for (int i = 0; i < 8; i += 4)
+        outer += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z)) +
+                 texture(map, vec3(c.xy + taps[i + 3] * radius * texel, c.z));
+    float centre = texture(map, c);
+    if ((outer == 0.0 && centre == 0.0) || (outer == 4.0 && centre == 1.0)) return centre;
+    float sum = outer;
+    for (int i = 1; i < 7; ++i)
+        if (i != 3 && i != 4) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
     return sum * 0.125;
 #else
 #if defined(PCSS16)
