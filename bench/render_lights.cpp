@@ -3,8 +3,10 @@
 // view), the visibility test, the inside test, the technique choice and the filling of
 // every register and texture stage, and the mesh calls that would draw them. On a real GL
 // context (SDL's offscreen driver) at 1280 x 720 the GPU time of the light pass and of each
-// of the sun's two 2048 x 2048 shadow cascades, for a ground with 100 boxes, the sun and 32
-// point lights. The same scene's whole frame at the quality levels 1, 3 and 5.
+// of the sun's two 2048 x 2048 shadow cascades, for a ground with 100 boxes, the sun and 0,
+// 32, 128 or 512 point lights over the same ground (radius 350 up to 32, then shrinking
+// with the rows so that a light's reach falls as their number grows). The same scene's whole frame at the
+// quality levels 1, 3 and 5.
 
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
@@ -32,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -152,10 +155,13 @@ void BM_DeferredLightsGpu(benchmark::State& state) {
         VisLightSource_cl* sun = VisLightSource_cl::Create(VisVector_cl(0, 0, 0), VIS_LIGHT_DIRECTED, 1);
         sun->SetDirection(VisVector_cl(-0.4f, -0.4f, -0.8f));
         lights.push_back(sun);
-        for (int i = 0; i < 32; ++i)
+        // Rows of eight over the same ground: more lights, each reaching less of it.
+        const int count = int(state.range(0)), rows = std::max(count / 8, 1);
+        const float radius = 350.0f * 4.0f / float(std::max(rows, 4));
+        for (int i = 0; i < count; ++i)
             lights.push_back(VisLightSource_cl::Create(
-                VisVector_cl(float(i / 8) * 400.0f - 600, float(i % 8) * 300.0f - 1050, 80), VIS_LIGHT_POINT,
-                350));
+                VisVector_cl(float(i / 8) * 1600.0f / float(rows) - 600, float(i % 8) * 300.0f - 1050, 80),
+                VIS_LIGHT_POINT, radius));
         auto* collector = new VisVisibilityCollector_cl();
         collector->SetFilterBitmask(0xFFFFFFFFu);
         const float primary[4] = {1, 0, 0, 0};
@@ -216,7 +222,14 @@ void BM_DeferredLightsGpu(benchmark::State& state) {
     Vision::File.SetStreamManager(nullptr);
 }
 // Wall-clock time: a frame waits for the GPU, which CPU time does not see.
-BENCHMARK(BM_DeferredLightsGpu)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_DeferredLightsGpu)
+    ->Arg(0)
+    ->Arg(32)
+    ->Arg(128)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 // A whole deferred frame at 1280 x 720 on a real GL context, the same scene (ground, 100
 // boxes, the sun and 32 point lights) with the passes the start-up makes for a quality
