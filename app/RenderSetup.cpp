@@ -26,6 +26,7 @@
 #include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 #include "render/renderpipelinemodule.h"
+#include "render/renderquality.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,30 +144,27 @@ void EngineApp::InitRenderPipeline() {
         new VDeferredRenderingSystem(Vision::Contexts.GetMainRenderContext(), false, hdr, mVisibilitySource);
     VisRenderer_SetRendererNode(0, mRenderer);
     const BLVariable* shadowDetail = GetVariableManager()->Find("start_shadowdetail");
-    const int detail = shadowDetail ? shadowDetail->GetInt() : 0;
-    mRenderer->SetSunShadowsEnabled(detail != 1);
+    const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
+    const RenderQuality quality =
+        GetRenderQuality(shadowDetail ? shadowDetail->GetInt() : 0, postDetail ? postDetail->GetInt() : 0);
+    mRenderer->SetSunShadowsEnabled(quality.sunShadows);
     mRenderer->SetSunAdjuster([this](VisLightSource_cl& sun) { AdjustSunLight(&sun); });
-    static constexpr float kShadowRanges[] = {2500.0f, 3000.0f, 3500.0f, 4500.0f};
-    if (detail >= 2 && detail <= 5) mSunShadowRange = kShadowRanges[detail - 2];
+    if (quality.sunShadowRange > 0.0f) mSunShadowRange = quality.sunShadowRange;
     // The day's sun, colours and fog come from the game's handler.
     mTimeOfDay = new GameTimeOfDay();
     mTimeOfDay->AddRef();
     Vision::Renderer.SetTimeOfDayHandler(mTimeOfDay);
     SetUpSun(mRenderSettings.sunIntensity);
-    // The light pass: shadow filters PCF4, PCF8, PCF16 and PCSS16 for shadow detail 2 to 5.
-    const int quality = detail >= 2 && detail <= 5 ? detail - 2 : VDeferredShadingLights::PCF4;
-    mLights = new VDeferredShadingLights(mRenderer, quality, false, 2.0f, 2.0f);
+    mLights = new VDeferredShadingLights(mRenderer, quality.shadowFilter, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
     mAntiAlias = new VDeferredShadingAntiAlias(mRenderer, r_aa_strength.GetFloat());
-    // The post-processing detail picks the occlusion's samples: 8 at the low settings, 16 at
-    // the middle one (and before the options were ever set), 32 and 64 above; the glow is
-    // made from the middle setting up and stays off until a map switches it on.
-    const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
-    const int post = postDetail ? postDetail->GetInt() : 0;
-    const int samples = post == 1 || post == 2 ? 0 : post == 4 ? 2 : post == 5 ? 3 : 1;
-    mAmbientOcclusion = new VPostProcessSSAO(mRenderer, 48.0f, samples, 2, true, VPostProcessSSAO::ADAPTIVE);
-    if (post != 1 && post != 2) {
+    mAntiAlias->SetActive(quality.antiAlias);
+    mAmbientOcclusion =
+        new VPostProcessSSAO(mRenderer, 48.0f, quality.occlusionSamples, 2, true, VPostProcessSSAO::ADAPTIVE);
+    mAmbientOcclusion->SetActive(quality.ambientOcclusion);
+    // The glow stays off until a map switches it on.
+    if (quality.glow) {
         mGlow = new VPostProcessGlow(mRenderer, VPostProcessGlow::DOWNSCALE_2X);
         mGlow->SetActive(false);
     }
@@ -186,8 +184,7 @@ void EngineApp::InitRenderPipeline() {
     // the picture.
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     main->SetRenderFlags(main->GetRenderFlags() | 4);
-    // The lowest post-processing detail ends the frame with a plain copy.
-    if (post == 1) {
+    if (!quality.toneMapping) {
         new VSimpleCopyPostprocess(mRenderer);
     } else {
         mToneMapping =

@@ -163,6 +163,7 @@ void BM_Draw1000EntitiesGL(benchmark::State& state) {
     loop.Install(main);
     for (auto _ : state) app.RunFrame();
     state.counters["drawn"] = loop.GetDrawnEntityCount();
+    // Frames per second of wall-clock time (the benchmark runs on real time).
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // The renderer's own figures of the last whole frame: draw calls and GPU time.
     app.RunFrame();
@@ -172,6 +173,7 @@ void BM_Draw1000EntitiesGL(benchmark::State& state) {
     loop.Uninstall(main);
     app.DeInitEngine();
 }
-BENCHMARK(BM_Draw1000EntitiesGL)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(30));
+// Wall-clock time: a frame waits for the GPU, which CPU time does not see.
+BENCHMARK(BM_Draw1000EntitiesGL)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(30))->UseRealTime();
 
 } // namespace

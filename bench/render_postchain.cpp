@@ -149,12 +149,14 @@ void BM_FinalPassGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
+// Wall-clock time: a frame waits for the GPU, which CPU time does not see.
 BENCHMARK(BM_FinalPassGpu)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchIterations(20));
+    ->Iterations(BenchIterations(20))
+    ->UseRealTime();
 
 // One G-buffer effect's context alone at 1280 x 720 on the GPU: 0 depth of field at
 // quarter size (copy, blur and overlay), 1 depth of field at full size, 2 depth fog,
@@ -235,7 +237,7 @@ void BM_EffectGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
+BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20))->UseRealTime();
 
 // Drawing the occlusion's 64 kernel points for a new range (the hemisphere form).
 void BM_SsaoKernel(benchmark::State& state) {

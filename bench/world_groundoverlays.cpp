@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -110,7 +111,18 @@ private:
     std::filesystem::path mFolder;
 };
 
-// Tile (8, 8): x and y 0..2048; a base image with a gradient.
+// A floor-like picture: patches of ground colour with grain in every pixel, as a scanned
+// or painted ground texture has (a smooth gradient would flatter the compressor).
+uint32_t FloorPixel(int x, int y) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+    const int patch = ((x / 37) * 7 + (y / 53) * 13) % 5;
+    const int grain = int(h & 31u) - 16;
+    auto channel = [&](int base) { return uint32_t(std::clamp(base + patch * 12 + grain, 0, 255)); };
+    return channel(70) | channel(95) << 8 | channel(110) << 16 | 0xFF000000u;
+}
+
+// Tile (8, 8): x and y 0..2048; a floor-like base image.
 struct ComposeWorld {
     ComposeWorld() : tiles(ETerrainTiles::NoThread{}) {
         SetScene(&scene);
@@ -120,8 +132,7 @@ struct ComposeWorld {
         tile.mBaseImage = std::make_unique<ERawImage>(512, 512);
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x)
-                tile.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)] =
-                    uint32_t(x / 2) | uint32_t(y / 2) << 8 | uint32_t((x + y) / 4) << 16 | 0xFF000000u;
+                tile.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)] = FloorPixel(x, y);
         for (int i = 0; i < 5; ++i) {
             EDecal* decal = scene.CreateDecal();
             decal->SetWidth(300.0f);
@@ -165,22 +176,29 @@ void BM_ComposeTile(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeTile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The fair floor: squish on the same 1024 x 1024 picture, DXT5 and DXT1, nothing painted.
+// The fair floor: squish on the same floor-like 1024 x 1024 picture (the base image seen
+// at twice its size), DXT5 and DXT1, nothing painted; with the range fit tiles are composed
+// with (0) and, for comparison, the iterative cluster fit (1).
 void BM_ComposeTileSquishOnly(benchmark::State& state) {
     std::vector<uint8_t> rgba(size_t(1024) * 1024 * 4);
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x) {
             uint8_t* p = &rgba[(size_t(y) * 1024 + size_t(x)) * 4];
-            p[0] = uint8_t((x + y) / 8), p[1] = uint8_t(y / 4), p[2] = uint8_t(x / 4), p[3] = 255;
+            const uint32_t c = FloorPixel(x / 2, y / 2);
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
         }
+    const int fit = state.range(0) == 0 ? squish::kColourRangeFit : squish::kColourIterativeClusterFit;
     std::vector<uint8_t> out(size_t(2) * 1024 * 1024);
     for (auto _ : state) {
-        squish::CompressImage(rgba.data(), 1024, 1024, out.data(),
-                              squish::kDxt5 | squish::kColourIterativeClusterFit);
-        squish::CompressImage(rgba.data(), 1024, 1024, out.data() + 1024 * 1024,
-                              squish::kDxt1 | squish::kColourIterativeClusterFit);
+        squish::CompressImage(rgba.data(), 1024, 1024, out.data(), squish::kDxt5 | fit);
+        squish::CompressImage(rgba.data(), 1024, 1024, out.data() + 1024 * 1024, squish::kDxt1 | fit);
     }
 }
-BENCHMARK(BM_ComposeTileSquishOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ComposeTileSquishOnly)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("iterative")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -19,26 +19,6 @@ void ParticleCurve::Set(float scale, std::initializer_list<float> values) {
         if (mCount < kMaxValues) mValues[mCount++] = v;
 }
 
-float ParticleCurve::GetValue(float t) const {
-    if (mCount <= 0) return 0.0f;
-    float v;
-    // A stored particle may carry an age or lifetime that makes the fraction NaN; it reads
-    // as the start rather than reaching the index conversion below.
-    if (!(t > 0.0f) || mCount == 1) {
-        v = mValues[0];
-    } else if (t >= 1.0f) {
-        v = mValues[mCount - 1];
-    } else if (mCount == 2) {
-        v = mValues[0] + (mValues[1] - mValues[0]) * t;
-    } else {
-        const float b = float(mCount - 1) * t;
-        const int i = std::min(int(std::floor(b)), mCount - 2);
-        const float f = b - float(i);
-        v = mValues[i] + (mValues[i + 1] - mValues[i]) * f;
-    }
-    return v * mScale;
-}
-
 ParticleLayerSettings::ParticleLayerSettings() {
     mRed.Set(255.0f, {1.0f, 0.0f});
     mGreen.Set(255.0f, {1.0f, 0.0f});

@@ -6,6 +6,8 @@
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +22,26 @@ struct ParticleCurve {
     float mValues[kMaxValues] = {};
 
     void Set(float scale, std::initializer_list<float> values);
-    float GetValue(float t) const;
+    // Inline: every live particle reads several curves every frame.
+    float GetValue(float t) const {
+        if (mCount <= 0) return 0.0f;
+        float v;
+        // A stored particle may carry an age or lifetime that makes the fraction NaN; it reads
+        // as the start rather than reaching the index conversion below.
+        if (!(t > 0.0f) || mCount == 1) {
+            v = mValues[0];
+        } else if (t >= 1.0f) {
+            v = mValues[mCount - 1];
+        } else if (mCount == 2) {
+            v = mValues[0] + (mValues[1] - mValues[0]) * t;
+        } else {
+            const float b = float(mCount - 1) * t;
+            const int i = std::min(int(std::floor(b)), mCount - 2);
+            const float f = b - float(i);
+            v = mValues[i] + (mValues[i + 1] - mValues[i]) * f;
+        }
+        return v * mScale;
+    }
 };
 
 // One layer's settings. Lengths in world units, times in seconds, angles in radians.

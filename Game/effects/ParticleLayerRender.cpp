@@ -308,8 +308,14 @@ void ParticleLayer::FillVertices() {
                 std::memcpy(v + 20, p.mColor, 4);
             }
         }
-        box.Inflate(c - VisVector_cl(h, h, h));
-        box.Inflate(c + VisVector_cl(h, h, h));
+        // The box grown by both corners of the particle's cube, as Inflate does it, but
+        // without a call per corner.
+        for (const VisVector_cl& corner : {c - VisVector_cl(h, h, h), c + VisVector_cl(h, h, h)}) {
+            box.m_vMin.x = std::min(box.m_vMin.x, corner.x), box.m_vMin.y = std::min(box.m_vMin.y, corner.y);
+            box.m_vMin.z = std::min(box.m_vMin.z, corner.z);
+            box.m_vMax.x = std::max(box.m_vMax.x, corner.x), box.m_vMax.y = std::max(box.m_vMax.y, corner.y);
+            box.m_vMax.z = std::max(box.m_vMax.z, corner.z);
+        }
         ++quads;
     }
     mMesh->UnLockVertices();

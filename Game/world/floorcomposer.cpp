@@ -74,6 +74,12 @@ bool Usable(const ETgaImage* a, const ETgaImage* b) {
     return a && b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
 }
 
+// The compressor's range fit: a tile in well under a tenth of a second on one core, where
+// the iterative cluster fit takes seconds (a town of tiles would hold the loading screen for
+// minutes) for a difference the eye does not see on a floor.
+constexpr int kDiffuseFlags = squish::kDxt5 | squish::kColourRangeFit;
+constexpr int kNormalFlags = squish::kDxt1 | squish::kColourRangeFit;
+
 // Each 4 x 4 block of the work buffer (block lines from the top) as red, green, blue,
 // alpha, through squish with the flags.
 void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
@@ -265,7 +271,7 @@ bool ETerrainTiles::ComposeTile(int index) {
         else if (!p.polygon->mUseOnlyNormalMap)
             PaintDetailPolygon(*p.polygon, work, x0, y0, false, p.polygon->mIgnoreSpecular);
     }
-    Compress(work, mComposed.get(), squish::kDxt5 | squish::kColourIterativeClusterFit, false);
+    Compress(work, mComposed.get(), kDiffuseFlags, false);
 
     std::fill(work, work + size_t(kSide) * kSide, kFlatNormal);
     for (const Painter& p : painters) {
@@ -274,8 +280,7 @@ bool ETerrainTiles::ComposeTile(int index) {
         else
             PaintDetailPolygon(*p.polygon, work, x0, y0, true, false);
     }
-    Compress(work, mComposed.get() + kDiffuseBlocksBytes, squish::kDxt1 | squish::kColourIterativeClusterFit,
-             true);
+    Compress(work, mComposed.get() + kDiffuseBlocksBytes, kNormalFlags, true);
 
     std::lock_guard<std::mutex> g(mTileLock);
     mPendingTile = index;

@@ -568,6 +568,19 @@ void VisRenderer_cl::CountDraw(int primitives) {
     m_iPrimitives += std::max(primitives, 0);
 }
 
+void VisRenderer_cl::SetScissorRect(int x, int y, int width, int height, int targetHeight) {
+    m_bScissor = true;
+    m_scissor[0] = x, m_scissor[1] = y, m_scissor[2] = width, m_scissor[3] = height;
+    if (!g_gl.ready) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, targetHeight - (y + height), std::max(width, 0), std::max(height, 0));
+}
+
+void VisRenderer_cl::ClearScissorRect() {
+    m_bScissor = false;
+    if (g_gl.ready) glDisable(GL_SCISSOR_TEST);
+}
+
 void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type) {
     const int prims = GetPrimitiveCount(type, count);
     if (!v || prims <= 0 || !m_pPass) return;

@@ -104,6 +104,13 @@ public:
     // Draws vertices with the current pass (recorded and counted; drawn only with GL and
     // a usable pass).
     void DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type);
+    // Limits the following draws to a rectangle of the current target (pixels from its top
+    // left; the target's height turns it into GL's rows from the bottom) until cleared.
+    // Stored headless as well, so that the caller's choice can be checked.
+    void SetScissorRect(int x, int y, int width, int height, int targetHeight);
+    void ClearScissorRect();
+    bool HasScissorRect() const { return m_bScissor; }
+    const int* GetScissorRect() const { return m_scissor; }
     // Counts a draw made by another path (forward loop, debug lines).
     void CountDraw(int primitives);
     static int GetPrimitiveCount(VisPrimitiveType_e type, int vertices);
@@ -171,6 +178,8 @@ private:
     int m_iLightingMode = 0;
     bool m_bHardwareOcclusion = true;
     VCompiledShaderPass* m_pPass = nullptr;
+    bool m_bScissor = false;
+    int m_scissor[4] = {0, 0, 0, 0};
     IVTimeOfDay* m_pTimeOfDay = nullptr;
     int m_iDraws = 0, m_iPrimitives = 0, m_iLastDraws = 0, m_iLastPrimitives = 0;
     unsigned int m_vao = 0, m_vbo = 0;

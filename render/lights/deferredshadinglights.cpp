@@ -248,6 +248,29 @@ bool VDeferredShadingLights::IsCameraInside(const VisLightSource_cl& light, cons
     return (eye - light.GetPosition()).GetLength() < r + m;
 }
 
+bool VDeferredShadingLights::GetLightScreenRect(const VisLightSource_cl& light,
+                                                const VisRenderContext_cl& ctx, int rect[4]) {
+    if (light.GetType() == VIS_LIGHT_DIRECTED || !ctx.GetCamera()) return false;
+    int w = 0, h = 0;
+    ctx.GetSize(w, h);
+    // The box around the sphere: while all its corners lie before the eye plane, their
+    // projections enclose the sphere's.
+    const VisVector_cl& c = light.GetPosition();
+    const float r = light.GetRadius();
+    float left = 3.4e38f, top = 3.4e38f, right = -3.4e38f, bottom = -3.4e38f;
+    for (int i = 0; i < 8; ++i) {
+        const VisVector_cl corner(c.x + (i & 1 ? r : -r), c.y + (i & 2 ? r : -r), c.z + (i & 4 ? r : -r));
+        float x = 0, y = 0;
+        if (!ctx.Project2D(corner, x, y)) return false;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    const int x0 = std::clamp(int(std::floor(left)), 0, w), x1 = std::clamp(int(std::ceil(right)), 0, w);
+    const int y0 = std::clamp(int(std::floor(top)), 0, h), y1 = std::clamp(int(std::ceil(bottom)), 0, h);
+    rect[0] = x0, rect[1] = y0, rect[2] = x1 - x0, rect[3] = y1 - y0;
+    return true;
+}
+
 VisMatrix4x4_cl VDeferredShadingLights::GetLightVolumeMatrix(const VisLightSource_cl& light) {
     if (light.GetType() == VIS_LIGHT_DIRECTED) return VisMatrix4x4_cl();
     const VisMatrix3x3_cl& rot = light.GetRotationMatrix();
@@ -348,6 +371,11 @@ void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContex
     VCompiledTechnique* t = GetTechniqueFor(light);
     // Without its technique a light cannot be drawn.
     if (!t || t->GetShaderCount() == 0) return;
+    // A light drawn over the whole screen (the camera inside its volume) still reaches only
+    // the pixels of its sphere's screen box; the scissor keeps the others from paying.
+    int rect[4] = {0, 0, 0, 0};
+    const bool scissor = GetLightScreenRect(light, ctx, rect);
+    if (scissor && (rect[2] <= 0 || rect[3] <= 0)) return;
     const bool inside = IsCameraInside(light, ctx);
     for (int i = 0; i < t->GetShaderCount(); ++i) FillPass(t->GetShader(i), light, ctx, inside);
     IVShadowMapGenerator* g = UsableGenerator(light);
@@ -380,8 +408,12 @@ void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContex
             h.BindMeshTexture(second, 7, kLinearWrap);
     }
     const int primitives = mesh->GetCalcPrimitiveCount();
+    int height = 0, width = 0;
+    ctx.GetSize(width, height);
+    if (scissor) Vision::Renderer.SetScissorRect(rect[0], rect[1], rect[2], rect[3], height);
     for (int i = 0; i < t->GetShaderCount(); ++i)
         h.RenderMeshes(t->GetShader(i), mesh->GetPrimitiveType(), 0, primitives, mesh->GetVertexCount());
+    if (scissor) Vision::Renderer.ClearScissorRect();
     h.EndMeshRendering();
     if (inside) Vision::Renderer.SetCurrentProjectionMatrix(nullptr);
     ++m_iDrawn;

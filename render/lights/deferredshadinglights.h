@@ -81,6 +81,12 @@ public:
     // Whether the current context's camera lies inside the light (m of the inside test is
     // near ÷ cos(half the larger final field of view) x 1.5).
     static bool IsCameraInside(const VisLightSource_cl& light, const VisRenderContext_cl& ctx);
+    // The pixels of the context a light can reach: the screen box of its bounding sphere,
+    // clamped to the context, as left, top, width, height. False when it reaches the whole
+    // screen (a directional light, or a sphere reaching behind the camera's eye plane);
+    // a width or height of 0 when it reaches none.
+    static bool GetLightScreenRect(const VisLightSource_cl& light, const VisRenderContext_cl& ctx,
+                                   int rect[4]);
     // The light's volume transformation (identity for directional lights).
     static VisMatrix4x4_cl GetLightVolumeMatrix(const VisLightSource_cl& light);
     // The technique a light is drawn with (may be null: the light is then skipped).

@@ -1,5 +1,5 @@
-// The application's render pipeline: the final pass chosen at start-up, tone mapping
-// values handed on, scratch render targets and the shared resource cache.
+// The application's render pipeline: the final pass and the passes' quality chosen at
+// start-up, tone mapping values handed on, scratch render targets and the shared resource cache.
 
 #include "app/EngineApp.h"
 
@@ -9,7 +9,10 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
+#include "render/lights/deferredshadinglights.h"
+#include "render/postprocess/antialias.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,61 @@ TEST_F(RenderPipelineApp, TheLowestPostDetailEndsTheFrameWithAPlainCopy) {
     app.SetToneMapping(0.5f, 1.2f, 0.1f); // nothing to hand the values to
     app.DeInit();
     detail->SetInt(0);
+}
+
+// What the shadow and post-processing levels make of the frame: the low levels drop the
+// sun's shadow and the costly screen passes, the high ones widen the shadow filter and the
+// occlusion's samples.
+TEST_F(RenderPipelineApp, QualityLevelsDropOrShrinkTheCostlyPasses) {
+    struct Case {
+        int level;
+        bool sunShadows;
+        int filter;
+        float range;
+        bool occlusion;
+        int samples;
+        bool antiAlias;
+        bool glow;
+        bool toneMapping;
+    };
+    const Case cases[] = {
+        {1, false, VDeferredShadingLights::PCF4, 0.0f, false, 0, false, false, false},
+        {2, true, VDeferredShadingLights::PCF4, 2500.0f, true, 0, true, false, true},
+        {3, true, VDeferredShadingLights::PCF8, 3000.0f, true, 1, true, true, true},
+        {5, true, VDeferredShadingLights::PCSS16, 4500.0f, true, 3, true, true, true},
+    };
+    BLVariable* shadow = GetVariableManager()->Find("start_shadowdetail");
+    BLVariable* post = GetVariableManager()->Find("start_postdetail");
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(post, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        // The previous start's saved settings would win over the levels set here.
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        shadow->SetInt(c.level);
+        post->SetInt(c.level);
+        EngineApp app;
+        ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+        VDeferredRenderingSystem* r = app.GetRenderer();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetSunShadowsEnabled(), c.sunShadows);
+        ASSERT_NE(app.GetDeferredLights(), nullptr);
+        EXPECT_EQ(app.GetDeferredLights()->ShadowQuality, c.filter);
+        if (c.range > 0.0f) {
+            EXPECT_EQ(app.GetSunShadowRange(), c.range);
+        }
+        ASSERT_NE(app.GetAmbientOcclusion(), nullptr);
+        EXPECT_EQ(app.GetAmbientOcclusion()->IsActive(), c.occlusion);
+        EXPECT_EQ(app.GetAmbientOcclusion()->GetSamplesIndex(), c.samples);
+        ASSERT_NE(app.GetAntiAlias(), nullptr);
+        EXPECT_EQ(app.GetAntiAlias()->IsActive(), c.antiAlias);
+        EXPECT_EQ(app.GetGlow() != nullptr, c.glow);
+        EXPECT_EQ(app.GetToneMapping() != nullptr, c.toneMapping);
+        app.DeInit();
+    }
+    shadow->SetInt(0);
+    post->SetInt(0);
 }
 
 TEST(ScratchTextures, EqualRequestsShareDifferentKeysDoNot) {

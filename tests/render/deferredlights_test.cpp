@@ -391,6 +391,64 @@ TEST_F(DeferredLightsTest, InsideTestChoosesTheFullScreenMeshOrTheLightVolume) {
     }
 }
 
+// A light pays only for the pixels its sphere can reach: the rectangle encloses every point
+// of the sphere that lies on the screen and little more, is clamped to the screen, and is
+// refused (the whole screen) when the sphere reaches behind the eye.
+TEST_F(DeferredLightsTest, ScreenRectangleEnclosesTheSphereAndNoMore) {
+    MakeLights();
+    VisRenderContext_cl* ctx = lights->GetTargetContext();
+    int w = 0, h = 0;
+    ctx->GetSize(w, h);
+    struct Case {
+        const char* what;
+        int type;
+        VisVector_cl at;
+        float radius;
+        bool limited;
+        int maxArea; // of the rectangle, in pixels
+    } cases[] = {
+        {"small and far ahead", VIS_LIGHT_POINT, {1000, 0, 0}, 100, true, 120},
+        {"off to the left half", VIS_LIGHT_POINT, {1000, 600, 0}, 200, true, 400},
+        {"wholly off the screen", VIS_LIGHT_POINT, {1000, 3000, 0}, 100, true, 0},
+        {"spot ahead", VIS_LIGHT_SPOTLIGHT, {500, 0, 100}, 100, true, 600},
+        {"around the camera", VIS_LIGHT_POINT, {50, 0, 0}, 100, false, 0},
+        {"behind the eye plane", VIS_LIGHT_POINT, {-300, 0, 0}, 100, false, 0},
+        {"directional", VIS_LIGHT_DIRECTED, {9000, 0, 0}, 1, false, 0},
+    };
+    for (const auto& k : cases) {
+        VisLightSource_cl* l = Light(k.type, k.at, k.radius);
+        int rect[4] = {-1, -1, -1, -1};
+        const bool limited = VDeferredShadingLights::GetLightScreenRect(*l, *ctx, rect);
+        ASSERT_EQ(limited, k.limited) << k.what;
+        if (!limited) {
+            l->Remove();
+            continue;
+        }
+        EXPECT_GE(rect[0], 0) << k.what;
+        EXPECT_GE(rect[1], 0) << k.what;
+        EXPECT_LE(rect[0] + rect[2], w) << k.what;
+        EXPECT_LE(rect[1] + rect[3], h) << k.what;
+        EXPECT_LE(rect[2] * rect[3], k.maxArea) << k.what;
+        // Points over the sphere's surface and inside it that fall on the screen fall in
+        // the rectangle.
+        int seen = 0;
+        for (int i = 0; i < 400; ++i) {
+            const float a = float(i) * 0.7f, b = float(i % 20) * 0.16f - 1.6f, f = float(i % 3 + 1) / 3.0f;
+            const VisVector_cl p =
+                k.at + VisVector_cl(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)) *
+                           (k.radius * f);
+            float x = 0, y = 0;
+            if (!ctx->Project2D(p, x, y) || x < 0 || y < 0 || x >= float(w) || y >= float(h)) continue;
+            ++seen;
+            EXPECT_TRUE(x >= float(rect[0]) && x <= float(rect[0] + rect[2]) && y >= float(rect[1]) &&
+                        y <= float(rect[1] + rect[3]))
+                << k.what << " at " << x << ", " << y;
+        }
+        EXPECT_EQ(seen > 0, k.maxArea > 0) << k.what;
+        l->Remove();
+    }
+}
+
 TEST_F(DeferredLightsTest, LightVolumeMatrices) {
     VisLightSource_cl* point = Light(VIS_LIGHT_POINT, VisVector_cl(10, 20, 30), 50);
     point->SetDirection(VisVector_cl(0, 1, 0));

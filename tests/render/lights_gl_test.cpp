@@ -266,28 +266,34 @@ TEST_F(ShadowGL, ABoxShadowsTheGroundAwayFromTheSun) {
     DepthShadowMapGenerator* g = Sun(sun, 512);
     VisBaseEntity_cl* caster = Box(0, 0, 0);
     for (VisBaseEntity_cl* e : {ground, caster}) e->SetVisibleLastFrame(true);
-    Frame();
-    Frame();
-    EXPECT_FALSE(g->GetCasters().empty());
-    const float nl = 0.8f / VisVector_cl(-0.4f, -0.4f, -0.8f).GetLength();
-    const float unshadowed = kAlbedo[0] * nl;
-    // The box (100 high, 100 across at the origin) throws its shadow 50 units towards -x
-    // and -y per 100 of height: ground at (-80, -80) lies in it, (80, 80) in the sun.
-    auto texelOf = [](float wx, float wy, int& x, int& y) {
-        x = ColumnOf(wy);
-        const float halfH = (kEye - kGround) * 48.0f / 64.0f;
-        y = std::clamp(int(std::floor((wx + halfH) / (2 * halfH) * 48)), 0, 47);
-    };
-    int sx, sy, lx, ly;
-    texelOf(-80, -80, sx, sy);
-    texelOf(80, 140, lx, ly);
-    const float shadowed = Texel(sx, sy, 0), lit = Texel(lx, ly, 0);
-    EXPECT_NEAR(lit, unshadowed, kLightsByte) << "the lit ground as without shadows";
-    EXPECT_LE(shadowed, 0.2f * lit) << "the shadowed probe";
-    // The sun side of the box is not darkened: ground at (80, -80).
-    int ox, oy;
-    texelOf(80, -140, ox, oy);
-    EXPECT_NEAR(Texel(ox, oy, 0), unshadowed, kLightsByte);
+    // Every filter: each takes its own short cuts where the shadow is uniform.
+    for (int quality : {VDeferredShadingLights::PCF4, VDeferredShadingLights::PCF8,
+                        VDeferredShadingLights::PCF16, VDeferredShadingLights::PCSS16}) {
+        SCOPED_TRACE(VDeferredShadingLights::GetQualityTag(quality));
+        lights->SetVariable("ShadowQuality", VDeferredShadingLights::GetQualityTag(quality));
+        Frame();
+        Frame();
+        EXPECT_FALSE(g->GetCasters().empty());
+        const float nl = 0.8f / VisVector_cl(-0.4f, -0.4f, -0.8f).GetLength();
+        const float unshadowed = kAlbedo[0] * nl;
+        // The box (100 high, 100 across at the origin) throws its shadow 50 units towards -x
+        // and -y per 100 of height: ground at (-80, -80) lies in it, (80, 80) in the sun.
+        auto texelOf = [](float wx, float wy, int& x, int& y) {
+            x = ColumnOf(wy);
+            const float halfH = (kEye - kGround) * 48.0f / 64.0f;
+            y = std::clamp(int(std::floor((wx + halfH) / (2 * halfH) * 48)), 0, 47);
+        };
+        int sx, sy, lx, ly;
+        texelOf(-80, -80, sx, sy);
+        texelOf(80, 140, lx, ly);
+        const float shadowed = Texel(sx, sy, 0), lit = Texel(lx, ly, 0);
+        EXPECT_NEAR(lit, unshadowed, kLightsByte) << "the lit ground as without shadows";
+        EXPECT_LE(shadowed, 0.2f * lit) << "the shadowed probe";
+        // The sun side of the box is not darkened: ground at (80, -80).
+        int ox, oy;
+        texelOf(80, -140, ox, oy);
+        EXPECT_NEAR(Texel(ox, oy, 0), unshadowed, kLightsByte);
+    }
 }
 
 TEST_F(ShadowGL, WiderFiltersSoftenTheShadowEdgeOverMorePixels) {

@@ -71,8 +71,16 @@ float Filter(sampler2DShadow map, vec3 c, float radius) {
     const vec2 taps[8] = vec2[8](vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791),
                                  vec2(0.645, 0.493), vec2(-0.651, -0.718), vec2(0.421, 0.027),
                                  vec2(-0.817, -0.271), vec2(0.977, -0.108));
-    float sum = 0.0;
-    for (int i = 0; i < 8; ++i) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
+    // The four outermost taps and the point itself first, as for the grid below.
+    float outer = 0.0;
+    for (int i = 0; i < 8; i += 4)
+        outer += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z)) +
+                 texture(map, vec3(c.xy + taps[i + 3] * radius * texel, c.z));
+    float centre = texture(map, c);
+    if ((outer == 0.0 && centre == 0.0) || (outer == 4.0 && centre == 1.0)) return centre;
+    float sum = outer;
+    for (int i = 1; i < 7; ++i)
+        if (i != 3 && i != 4) sum += texture(map, vec3(c.xy + taps[i] * radius * texel, c.z));
     return sum * 0.125;
 #else
 #if defined(PCSS16)
@@ -90,10 +98,21 @@ float Filter(sampler2DShadow map, vec3 c, float radius) {
     float distance = 50.0 * (deeper / blockers + 0.5);
     radius = clamp(ShadowParameters.x * distance / 100.0, 1.0, 8.0 * max(ShadowParameters.x, 1.0));
 #endif
-    float sum = 0.0;
+    // The grid's four corners and the point itself first: where they agree the point lies
+    // wholly in light or wholly in shadow (most of the screen), and the twelve inner taps
+    // would only repeat them. The centre keeps shadows smaller than the grid.
+    vec2 spacing = (radius / 1.5) * texel;
+    float corners = texture(map, vec3(c.xy - 1.5 * spacing, c.z)) +
+                    texture(map, vec3(c.xy + vec2(1.5, -1.5) * spacing, c.z)) +
+                    texture(map, vec3(c.xy + vec2(-1.5, 1.5) * spacing, c.z)) +
+                    texture(map, vec3(c.xy + 1.5 * spacing, c.z));
+    float centre = texture(map, c);
+    if ((corners == 0.0 && centre == 0.0) || (corners == 4.0 && centre == 1.0)) return centre;
+    float sum = corners;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            sum += texture(map, vec3(c.xy + (vec2(i, j) - 1.5) * (radius / 1.5) * texel, c.z));
+            if ((i == 1 || i == 2) || (j == 1 || j == 2))
+                sum += texture(map, vec3(c.xy + (vec2(i, j) - 1.5) * spacing, c.z));
     return sum * 0.0625;
 #endif
 }
@@ -102,18 +121,22 @@ float ShadowTerm(vec3 pos) {
     vec4 p = vec4(pos, 1.0);
     float radius = max(ShadowParameters.x, 1.0);
     vec3 c0 = ShadowCoord(p, RefPlaneS, RefPlaneT, RefPlaneQ);
+    // Points the maps do not cover, or where the shadow has faded out, are lit without
+    // filtering.
+    if (c0.z >= 1.0) return 1.0;
 #if defined(CASCADED)
     vec3 c1 = ShadowCoord(p, RefPlaneS2, RefPlaneT2, RefPlaneQ2);
+    if (any(lessThan(c1.xy, vec2(0.0))) || any(greaterThan(c1.xy, vec2(1.0)))) return 1.0;
     float fade = textureLod(FadeTex, c1.xy, 0.0).r;
+    if (fade <= 0.0) return 1.0;
     bool inner = all(greaterThan(c0.xy, vec2(0.02))) && all(lessThan(c0.xy, vec2(0.98)));
     float lit = inner ? Filter(ShadowTex, c0, radius) : Filter(ShadowTex2, c1, max(ShadowParameters.y, 1.0));
-    if (any(lessThan(c1.xy, vec2(0.0))) || any(greaterThan(c1.xy, vec2(1.0)))) return 1.0;
 #else
-    float fade = textureLod(FadeTex, c0.xy, 0.0).r;
-    float lit = Filter(ShadowTex, c0, radius);
     if (any(lessThan(c0.xy, vec2(0.0))) || any(greaterThan(c0.xy, vec2(1.0)))) return 1.0;
+    float fade = textureLod(FadeTex, c0.xy, 0.0).r;
+    if (fade <= 0.0) return 1.0;
+    float lit = Filter(ShadowTex, c0, radius);
 #endif
-    if (c0.z >= 1.0) return 1.0;
     return mix(1.0, lit, fade);
 }
 #endif
@@ -154,14 +177,17 @@ void main() {
 #else
     vec3 projected = vec3(1.0);
 #endif
+    float nl = max(dot(n, l), 0.0);
+    // Surfaces turned away from the light get neither diffuse nor specular light: nothing
+    // to add, so no shadow to filter either.
+    if (nl <= 0.0) discard;
     float shadow = 1.0;
 #if defined(SHADOW)
     shadow = ShadowTerm(pos);
 #endif
-    float nl = max(dot(n, l), 0.0);
     vec3 v = normalize(uEyePos.xyz - pos);
     vec3 h = normalize(l + v);
-    float spec = nl > 0.0 ? depthSpec.g * pow(max(dot(n, h), 0.0), max(depthSpec.b, 0.0001)) : 0.0;
+    float spec = depthSpec.g * pow(max(dot(n, h), 0.0), max(depthSpec.b, 0.0001));
     vec3 light = LightColor.rgb * projected * atten * shadow;
     oColor = vec4(light * (diffuse.rgb * nl + vec3(spec)), 0.0);
 }

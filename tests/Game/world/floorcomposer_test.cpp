@@ -68,6 +68,10 @@ protected:
     scenetest::TempMod mod;
 };
 
+// The flags tiles are composed with: DXT5 and DXT1 by the range fit.
+constexpr int kDiffuseFlags = squish::kDxt5 | squish::kColourRangeFit;
+constexpr int kNormalFlags = squish::kDxt1 | squish::kColourRangeFit;
+
 // The squish block of 16 pixels given as blue, green, red, alpha.
 std::vector<uint8_t> SquishBlock(const uint32_t* pixels16, int flags, bool opaque) {
     uint8_t rgba[64];
@@ -278,19 +282,19 @@ TEST_F(FloorComposerTest, ComposedTileMatchesSquishAndWaitsForItsUpload) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) block[y * 4 + x] = y < 2 ? tile.mBaseImage->mPixels[size_t(x / 2)] : grey;
     const uint8_t* composed = tiles.GetComposedBlocks();
-    EXPECT_EQ(std::vector<uint8_t>(composed, composed + 16), SquishBlock(block, 260, false));
+    EXPECT_EQ(std::vector<uint8_t>(composed, composed + 16), SquishBlock(block, kDiffuseFlags, false));
     // The polygon's area (south rows) keeps the base colour but gets the normal.
     const size_t south = size_t(255) * 256; // last block line, first block
     uint32_t flat[16], normal[16];
     for (int i = 0; i < 16; ++i) flat[i] = grey, normal[i] = Pack({200, 30, 30, 255});
     EXPECT_EQ(std::vector<uint8_t>(composed + south * 16, composed + south * 16 + 16),
-              SquishBlock(flat, 260, false));
+              SquishBlock(flat, kDiffuseFlags, false));
     const uint8_t* normals = composed + 1024 * 1024;
     EXPECT_EQ(std::vector<uint8_t>(normals + south * 8, normals + south * 8 + 8),
-              SquishBlock(normal, 257, true));
+              SquishBlock(normal, kNormalFlags, true));
     uint32_t untouched[16];
     for (uint32_t& p : untouched) p = 0x7F7F7FFFu;
-    EXPECT_EQ(std::vector<uint8_t>(normals, normals + 8), SquishBlock(untouched, 257, true))
+    EXPECT_EQ(std::vector<uint8_t>(normals, normals + 8), SquishBlock(untouched, kNormalFlags, true))
         << "the flat normal (127, 127, 255)";
 
     // One pending tile at a time.
@@ -342,7 +346,7 @@ TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWh
     ASSERT_EQ(saved.size(), size_t(4 + 1024 + floortest::kBase + floortest::kDiffuse + floortest::kNormal));
     uint32_t flat[16];
     for (uint32_t& p : flat) p = Pack({200, 10, 10, 255});
-    const std::vector<uint8_t> block = SquishBlock(flat, 260, false);
+    const std::vector<uint8_t> block = SquishBlock(flat, kDiffuseFlags, false);
     const size_t blocks = 4 + 1024 + size_t(floortest::kBase);
     EXPECT_EQ(std::vector<uint8_t>(saved.begin() + long(blocks), saved.begin() + long(blocks) + 16), block);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// What the picture settings' shadow and post-processing levels (1 to 5; any other value
+// counts as unset) make of the frame's passes. The low levels drop or shrink the passes
+// that cost the most per pixel: the sun's shadow filter, the ambient occlusion, the edge
+// smoothing and the glow.
+
+struct RenderQuality {
+    bool sunShadows = true;
+    int shadowFilter = 0;         // VDeferredShadingLights' ShadowQuality (PCF4 .. PCSS16)
+    float sunShadowRange = 0.0f;  // 0: the sun keeps the range it has
+    bool ambientOcclusion = true; // made always; inactive when false
+    int occlusionSamples = 1;     // VPostProcessSSAO's samples index (8, 16, 32, 64 samples)
+    bool antiAlias = true;        // made always; inactive when false
+    bool glow = true;             // whether the glow is made at all
+    bool toneMapping = true;      // false: the frame ends with a plain copy
+};
+
+RenderQuality GetRenderQuality(int shadowDetail, int postDetail);
