@@ -7,7 +7,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
-#include "app/Game.h"
+#include "Game/state/Game.h"
 #include "platform/os/random.h"
 
 #include <benchmark/benchmark.h>

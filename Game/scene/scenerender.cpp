@@ -11,10 +11,10 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "Game/world/quadbatcher.h"
-#include "app/Game.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 
