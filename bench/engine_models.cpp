@@ -174,6 +174,9 @@ void BM_Draw1000EntitiesGL(benchmark::State& state) {
     app.DeInitEngine();
 }
 // Wall-clock time: a frame waits for the GPU, which CPU time does not see.
-BENCHMARK(BM_Draw1000EntitiesGL)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(30))->UseRealTime();
+BENCHMARK(BM_Draw1000EntitiesGL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(30))
+    ->UseRealTime();
 
 } // namespace

@@ -237,7 +237,11 @@ void BM_EffectGpu(benchmark::State& state) {
     app.DeInitEngine();
     Vision::File.SetStreamManager(nullptr);
 }
-BENCHMARK(BM_EffectGpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20))->UseRealTime();
+BENCHMARK(BM_EffectGpu)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(20))
+    ->UseRealTime();
 
 // Drawing the occlusion's 64 kernel points for a new range (the hemisphere form).
 void BM_SsaoKernel(benchmark::State& state) {

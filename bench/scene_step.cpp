@@ -6,8 +6,8 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
 
 #include <benchmark/benchmark.h>

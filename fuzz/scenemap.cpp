@@ -8,10 +8,10 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/state/camera.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/liquid.h"
-#include "Game/state/camera.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 
