@@ -73,6 +73,12 @@ std::string MenuLayout(const std::string& without = "", bool optional = true) {
     if (optional) {
         xml += "<Box id=\"SliderDownRight\" width=\"5\" height=\"5\"/>";
         xml += "<StaticText id=\"textVersion\" font=\"base:Fonts/t\" width=\"50\" height=\"10\"/>";
+        xml +=
+            "<StaticBitmap id=\"bmpLogo\" x=\"600\" width=\"50\" height=\"50\" image=\"base:gui/px.dds\"/>";
+        xml += "<StaticText id=\"textTitle\" x=\"500\" y=\"60\" font=\"base:Fonts/t\" width=\"150\" "
+               "height=\"20\"/>";
+        xml += "<StaticText id=\"textSubtitle\" x=\"500\" y=\"80\" font=\"base:Fonts/t\" width=\"150\" "
+               "height=\"20\"/>";
     }
     if (keep("TestMap")) xml += "<Box id=\"TestMap\" width=\"5\" height=\"5\"/>";
     return xml + "</Box></dialog>";
@@ -456,6 +462,37 @@ TEST_F(MainMenuTest, TheFirstSlideInWaitsForTheFilmsAndTheStatesFollowTheSlides)
     EXPECT_EQ(top->GetTransform().offsetX, out);
     EXPECT_EQ(Get(*menu, "SliderDownLeft")->GetTransform().offsetX, out);
     EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
+}
+
+TEST_F(MainMenuTest, TheBadgeAndTitleMakeWayForTheScreensBesideThePanels) {
+    WriteMenu();
+    MakeMenu()->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    Frame(1.0f / 60.0f);
+    Settle();
+    auto alphas = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i) {
+            UIElement* part = menu->GetBrandPart(i);
+            out.push_back(part ? int(part->GetTransform().colour.a) : -1);
+        }
+        return out;
+    };
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255})) << "shown at rest";
+    menu->SlideOut();
+    Settle();
+    EXPECT_EQ(alphas(), (std::vector<int>{0, 0, 0})) << "gone while another screen stands beside the panels";
+    menu->SlideIn(false);
+    Settle();
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255}));
+    menu->SetSlidOut();
+    EXPECT_EQ(alphas(), (std::vector<int>{0, 0, 0})) << "at once, too";
+    // A layout without them builds as before.
+    menu->Close();
+    WriteMenu(MenuLayout("", false));
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_EQ(alphas(), (std::vector<int>{-1, -1, -1}));
 }
 
 TEST_F(MainMenuTest, ThePairsSlideInOrderWithTheirDelays) {
