@@ -1,7 +1,7 @@
 #!/bin/sh
 # The options menu in a real window on a private Xvfb display of 1024 x 768 (layout points
 # are window pixels): from the main menu to the options, the sound tab, a click on the
-# music slider's track, Back, then Leave and OK on the main menu. The configuration file
+# music slider's track, a drag of the sounds slider's knob, Back, then Leave and OK on the main menu. The configuration file
 # written at the end holds the new music volume, and the log has no complaint. A second run
 # types into the fire department's lettering field at a typist's speed (several keys a
 # frame on a slow build), builds the lettering and leaves by the keyboard alone (Escape
@@ -27,6 +27,7 @@ unset SDL_VIDEODRIVER
 options_x=238 options_y=470
 sound_x=238 sound_y=332
 music_x=900 music_y=238
+sounds_knob_x=930 sounds_y=282
 back_x=238 back_y=536
 leave_x=238 leave_y=632
 # The lettering tab is the fourth of the upper panel; its page rests at 432, 162, the fire
@@ -111,6 +112,17 @@ click $options_x $options_y
 sleep 3
 click $sound_x $sound_y
 click $music_x $music_y
+# The sounds' knob rests at the right end (full volume): dragged most of the way left.
+xdotool mousemove $sounds_knob_x $sounds_y
+sleep 0.5
+xdotool mousedown 1
+for x in 900 860 820 780 740 710; do
+    xdotool mousemove $x $sounds_y
+    sleep 0.3
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 2
 click $back_x $back_y
 sleep 3
 click $leave_x $leave_y
@@ -122,6 +134,12 @@ volume=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_musicvolume" Val
 # The click lands near the right end of the track: far above the default 0.3.
 if ! awk -v v="$volume" 'BEGIN { exit !(v > 0.6 && v <= 1.0) }'; then
     echo "music: a_musicvolume is '$volume' in $config"
+    failed=1
+fi
+sounds=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_3dvolume" Value="[0-9.]*"' | grep -o '[0-9.]*"$' | tr -d '"')
+# Dragged from the right end to near the left one: well below the default 1.
+if ! awk -v v="$sounds" 'BEGIN { exit !(v >= 0.0 && v < 0.3) }'; then
+    echo "music: the dragged a_3dvolume is '$sounds' in $config"
     failed=1
 fi
 
