@@ -88,6 +88,7 @@ const char* kNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
+    "<StaticText id=\"textTitle\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<Button id=\"btnOk\" x=\"250\" y=\"150\" width=\"100\" height=\"30\"><normal "
     "image=\"base:gui/px.dds\"/></Button>"
     "<Button id=\"btnCancel\" x=\"50\" y=\"150\" width=\"100\" height=\"30\"><normal "
@@ -1123,6 +1124,25 @@ TEST_F(NoticeTest, AnswersReachOnlyTheOwnerWithTheNoticeAsSender) {
     notice.Dismiss();
     manager->RemoveElement(listener);
     manager->DestroyElement(listener);
+}
+
+TEST_F(NoticeTest, TheTitleBarSaysWhatKindOfBoxItIs) {
+    WriteNotice();
+    CSw3Notice& notice = CSw3Notice::Instance();
+    auto title = [&] {
+        auto* text = Get<UIStaticText>(notice, "textTitle");
+        return text ? std::u16string(text->GetTextId().GetText()) : u"(none)";
+    };
+    notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, nullptr, BLWString(u""), true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_QUESTION");
+    notice.Dismiss();
+    notice.Show(BLWString(u"ID_ALREADY_PATCHED"), true, false, nullptr, true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_MESSAGE");
+    notice.Dismiss();
+    notice.Show(BLWString(u"ID_WAIT_WHILE_UPDATING"), true, true, nullptr, true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_WAIT");
+    EXPECT_FALSE(Get<UIStaticText>(notice, "textTitle")->IsHidden());
+    notice.Dismiss();
 }
 
 TEST_F(NoticeTest, ReturnAndEscapeAnswerAsTheButtonsShownDo) {
