@@ -152,7 +152,7 @@ int UIElement::FindPrevFocus(int, int&, UIElement*&) {
 void UIElement::HideRenderObjects() {}
 
 bool UIElement::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
-    if (!mPickable || mHidden || mFadedOut) return false;
+    if (!mPickable || mHidden || IsFadedOut()) return false;
     UITransform t = mTransform;
     t.Combine(parent);
     if (!t.Contains(ToPixelX(x), ToPixelY(y))) return false;
@@ -696,7 +696,7 @@ void UIContainer::HideRenderObjects() {
 }
 
 bool UIContainer::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
-    if (mFadedOut) return false;
+    if (IsFadedOut()) return false;
     UITransform t = mTransform;
     t.Combine(parent);
     if (!t.Contains(ToPixelX(x), ToPixelY(y))) return false;
