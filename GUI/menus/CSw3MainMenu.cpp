@@ -118,6 +118,7 @@ void CSw3MainMenu::ForgetElements() {
     mTestMap = nullptr;
     mBackground = mBackgroundFrame = mSliderTopLeftBitmap = mSliderDownLeftBitmap = nullptr;
     mSliderTopLeft = mSliderDownLeft = nullptr;
+    for (UIElement*& part : mBrand) part = nullptr;
 }
 
 bool CSw3MainMenu::Create() {
@@ -155,6 +156,13 @@ bool CSw3MainMenu::Create() {
     UIElement* box = element("mainmenubox");
     UIElement* whole = element("mainmenu");
     mTestMap = element("TestMap");
+    // The badge and the product's name, where the layout has them: they make way for the
+    // screens that open beside the panels.
+    for (int i = 0; i < kBrandParts; ++i) {
+        static constexpr const char* kIds[kBrandParts] = {"bmpLogo", "textTitle", "textSubtitle"};
+        UIBase* found = FindById(kIds[i]);
+        mBrand[i] = found ? found->AsElement() : nullptr;
+    }
     if (missing) {
         // A layout that lacks a part of the menu would leave buttons that do nothing.
         ConPrint("?CSw3MainMenu: missing element '%s'", missing);
@@ -443,6 +451,8 @@ void CSw3MainMenu::SlideOut() {
     if (mSliderTopLeft->GetTransform().offsetX == out) return;
     mSliderTopLeft->StartFade(1.0f, 0.0f, 300.0f, 0.0f);
     mSliderTopLeft->StartMove(mRestingX, out, 300.0f, 0.0f);
+    for (UIElement* part : mBrand)
+        if (part) part->StartFade(1.0f, 0.0f, 300.0f, 0.0f);
     for (const Step& step : kSteps) {
         if (step.pair < 0) {
             mSliderDownLeft->StartFade(1.0f, 0.0f, 300.0f, step.delay);
@@ -462,6 +472,8 @@ void CSw3MainMenu::SlideIn(bool force) {
     const float out = -mSliderTopLeft->GetTransform().width;
     mSliderTopLeft->StartFade(0.0f, 1.0f, 500.0f, 0.0f);
     mSliderTopLeft->StartMove(out, mRestingX, 500.0f, 0.0f);
+    for (UIElement* part : mBrand)
+        if (part) part->StartFade(0.0f, 1.0f, 500.0f, 0.0f);
     for (const Step& step : kSteps) {
         if (step.pair < 0) {
             mSliderDownLeft->StartFade(0.0f, 1.0f, 500.0f, step.delay);
@@ -478,6 +490,12 @@ void CSw3MainMenu::SetSlidOut() {
         const float out = -mSliderTopLeft->GetTransform().width;
         mSliderTopLeft->StartMove(out, out, 0.0f, 0.0f);
         mSliderDownLeft->StartMove(out, out, 0.0f, 0.0f);
+    }
+    for (UIElement* part : mBrand) {
+        if (!part) continue;
+        BLColor colour = part->GetTransform().colour;
+        colour.SetAlpha(0.0f);
+        part->SetModulationColor(colour);
     }
     mFirstSlideIn = false;
     mSlideState = kOut;

@@ -139,6 +139,8 @@ public:
     bool IsFirstSlideInPending() const { return mFirstSlideIn; }
     float GetFullButtonWidth() const { return mFullButtonWidth; }
     float GetRestingX() const { return mRestingX; }
+    // The badge, the title and the subtitle (null where the layout has none).
+    UIElement* GetBrandPart(int i) const { return i >= 0 && i < kBrandParts ? mBrand[i] : nullptr; }
     AStream* GetMusic() const { return mMusic; }
     bool IsScreenshotValid() const { return mScreenshotValid; }
 
@@ -178,6 +180,8 @@ private:
     UIElement* mSliderTopLeft = nullptr;
     UIStaticBitmap* mSliderDownLeftBitmap = nullptr;
     UIElement* mSliderDownLeft = nullptr;
+    static constexpr int kBrandParts = 3;
+    UIElement* mBrand[kBrandParts] = {};
     AStream* mMusic = nullptr;
     uint8_t* mScreenshot = nullptr;
     int mScreenshotWidth = -1, mScreenshotHeight = -1;

@@ -48,12 +48,13 @@ CSw3Notice& CSw3Notice::Instance() {
 }
 
 bool CSw3Notice::Create() {
-    mMessage = nullptr, mHeader = nullptr, mOk = nullptr, mCancel = nullptr, mOkSingle = nullptr,
-    mWindow = nullptr;
+    mMessage = nullptr, mHeader = nullptr, mTitle = nullptr, mOk = nullptr, mCancel = nullptr,
+    mOkSingle = nullptr, mWindow = nullptr;
     if (!Load(kLayout)) return false;
     mMessage = NoticeFind<UIStaticText>(*this, "textMessage");
     mHeader = NoticeFind<UIStaticText>(*this, "textHeader");
     ShowIf(mHeader, false);
+    mTitle = NoticeFind<UIStaticText>(*this, "textTitle");
     mOk = NoticeFind<UIGeneralButton>(*this, "btnOk");
     mCancel = NoticeFind<UIGeneralButton>(*this, "btnCancel");
     mOkSingle = NoticeFind<UIGeneralButton>(*this, "btnOkSingle");
@@ -75,6 +76,8 @@ void CSw3Notice::Show(const BLWString& messageId, bool modal, bool noButtons, UI
     mOwner = owner;
     if (!IsAttached()) return;
     LayoutButtons();
+    if (mTitle)
+        mTitle->SetTextId(BLWString(noButtons ? u"ID_NOTICE_TITLE_WAIT" : u"ID_NOTICE_TITLE_MESSAGE"));
     if (noButtons) {
         ShowIf(mCancel, false);
         ShowIf(mOk, false);
@@ -101,6 +104,7 @@ void CSw3Notice::Ask(const BLWString& messageId, bool modal, UIElement* owner, B
     if (mOk) mOk->SetRestrictionExempt(true);
     if (mCancel) mCancel->SetRestrictionExempt(true);
     LayoutButtons();
+    if (mTitle) mTitle->SetTextId(BLWString(u"ID_NOTICE_TITLE_QUESTION"));
     ApplySkin(plainStyle);
 }
 

@@ -60,6 +60,8 @@ private:
 
     UIStaticText* mMessage = nullptr;
     UIStaticText* mHeader = nullptr;
+    // The window's title bar: what kind of box this is (the layout may have none).
+    UIStaticText* mTitle = nullptr;
     UIGeneralButton* mOk = nullptr;
     UIGeneralButton* mCancel = nullptr;
     UIGeneralButton* mOkSingle = nullptr;

@@ -5,6 +5,7 @@
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/state/Game.h"
 #include "ui/core/UIEvent.h"
@@ -218,13 +219,23 @@ void CSw3SelectGameVersionMenu::RunChoice() {
             }
             break;
         case CSw3MainMenu::kPurposeMultiplayer:
-            if (main) main->OpenMatchmaking();
-            break;
+        case CSw3MainMenu::kPurposeAchievements:
+            // These screens do not exist yet: rather than an empty screen, the player stays
+            // at this choice, told so.
+            if (main) {
+                if (mPurpose == CSw3MainMenu::kPurposeMultiplayer)
+                    main->OpenMatchmaking();
+                else
+                    main->OpenAchievements();
+            }
+            SlideIn(true);
+            CSw3Notice::Instance().Show(BLWString(mPurpose == CSw3MainMenu::kPurposeMultiplayer
+                                                      ? u"ID_MULTIPLAYER_NOT_YET"
+                                                      : u"ID_ACHIEVEMENTS_NOT_YET"),
+                                        true, false, this, false);
+            return;
         case CSw3MainMenu::kPurposeFreeplay:
             if (main) main->OpenFreeplay();
-            break;
-        case CSw3MainMenu::kPurposeAchievements:
-            if (main) main->OpenAchievements();
             break;
         default: break;
     }

@@ -282,6 +282,13 @@ bool VCursor::DestroyCursor(VisCursor_t* cursor) {
 
 bool VCursor::GetPosition(int& x, int& y) {
     if (SDL_Window* window = Window()) {
+        // Where the window's own events last put the pointer: the window system's global
+        // reading is not refreshed on every system while a button is held, which froze a
+        // dragged slider knob.
+        if (SDL_GetMouseFocus() == window) {
+            SDL_GetMouseState(&x, &y);
+            return true;
+        }
         int gx = 0, gy = 0, wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
         SDL_GetWindowPosition(window, &wx, &wy);

@@ -663,3 +663,21 @@ TEST_F(UIRoutingTest, NothingToFocusLeavesTheFocusAlone) {
     EXPECT_FALSE(manager->MoveFocusByKey(true));
     EXPECT_EQ(manager->GetFocusElement(), nullptr);
 }
+
+TEST_F(UIRoutingTest, AnElementFadedOutTakesNeitherThePointerNorTheKeys) {
+    Sel* a = Add<Sel>("a", 100, 100);
+    Frame(105, 105);
+    ASSERT_EQ(manager->GetFocusElement(), a);
+    a->StartFade(1.0f, 0.0f, 50.0f, 0.0f);
+    for (int i = 0; i < 20 && a->IsAnimating(); ++i) Frame(300, 300);
+    ASSERT_FALSE(a->IsAnimating());
+    EXPECT_TRUE(a->IsFadedOut());
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr) << "an invisible spot is not clickable";
+    EXPECT_FALSE(manager->MoveFocusByKey(true));
+    // Fading in again brings it back at once.
+    a->StartFade(0.0f, 1.0f, 50.0f, 0.0f);
+    EXPECT_FALSE(a->IsFadedOut());
+    Frame(106, 106);
+    EXPECT_EQ(manager->GetFocusElement(), a);
+}

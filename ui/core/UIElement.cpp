@@ -152,7 +152,7 @@ int UIElement::FindPrevFocus(int, int&, UIElement*&) {
 void UIElement::HideRenderObjects() {}
 
 bool UIElement::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
-    if (!mPickable || mHidden) return false;
+    if (!mPickable || mHidden || IsFadedOut()) return false;
     UITransform t = mTransform;
     t.Combine(parent);
     if (!t.Contains(ToPixelX(x), ToPixelY(y))) return false;
@@ -425,6 +425,7 @@ void UIElement::StartFade(float from, float to, float duration, float delay) {
         return;
     }
     mFade.active = true;
+    mFadedOut = false;
     mTransform.colour.SetAlpha(from);
     mFade.current = from;
 }
@@ -483,6 +484,7 @@ void UIElement::UpdateAnimations(float dt) {
         if (raw != alpha || Reached(alpha, mFade.to, mFade.delta)) {
             mTransform.colour.SetAlpha(mFade.to);
             mFade.active = false;
+            mFadedOut = mFade.to <= 0.0f;
         }
     }
 }
@@ -694,6 +696,7 @@ void UIContainer::HideRenderObjects() {
 }
 
 bool UIContainer::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
+    if (IsFadedOut()) return false;
     UITransform t = mTransform;
     t.Combine(parent);
     if (!t.Contains(ToPixelX(x), ToPixelY(y))) return false;

@@ -91,6 +91,9 @@ public:
     void StartFade(float from, float to, float duration, float delay);
     // A move, a height roll or a fade is running.
     bool IsAnimating() const { return mMove.active || mHeightRoll.active || mFade.active; }
+    // A fade ended at nothing and nothing has given the element its alpha back since: it is
+    // not to be seen, so it takes neither the pointer nor the keys.
+    bool IsFadedOut() const { return mFadedOut && mTransform.colour.a == 0; }
     bool IsMoving() const { return mMove.active; }
     bool IsWidthRolling() const { return mWidthRoll.active; }
     bool IsFading() const { return mFade.active; }
@@ -124,6 +127,7 @@ protected:
     UITransform mTransform;
     bool mHidden = false;
     bool mPickable = true;
+    bool mFadedOut = false;
     bool mAdjustToParent = false;
     int mAlignH = 3;
     int mAlignV = 3;

@@ -115,7 +115,7 @@ namespace {
 
 // Selectables shown on the screen below an element, in layout order.
 void CollectKeyStops(UIElement* element, std::vector<UISelectable*>& out) {
-    if (!element || element->IsHidden()) return;
+    if (!element || element->IsHidden() || element->IsFadedOut()) return;
     const UITransform& t = element->GetTransform();
     if (UISelectable* selectable = element->AsSelectable()) {
         if (selectable->GetState() != UISelectable::kDisabled && t.width > 0.0f && t.height > 0.0f)

@@ -3,8 +3,9 @@
 # points are window pixels there): main menu -> Free play -> the 2014 edition -> the 2014
 # free-play menu -> Start. The program then loads "mod:Maps/2014_fp.q4m": with the map it
 # shows the loading page, without it the log says "?Map not found or is corrupted" and the
-# main menu is back, so Free play can be chosen again. Either way the program keeps
-# running and ends with 0 through "quit" typed on its terminal.
+# player stays in the free-play menu with a notice saying why: Return puts it away and
+# Start can be pressed again. Either way the program keeps running and ends with 0
+# through "quit" typed on its terminal.
 # Usage: freeplay_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 q4=$1
 for tool in xvfb-run xdotool; do
@@ -80,13 +81,13 @@ until grep -q "Loading Map 'mod:Maps/2014_fp.q4m'" "$log" 2>/dev/null; do
 done
 kill -0 $pid 2>/dev/null || fail "ended after the start"
 if grep -q "^?Map not found or is corrupted" "$log"; then
-    # Back at the main menu: Free play leads to the edition choice again, which a fresh
-    # start of the same way proves by loading the map a second time.
+    # Still in the free-play menu, told why: Return answers the notice, and Start there
+    # loads the map a second time.
     sleep 4
-    click $freeplay_x $freeplay_y
-    click $edition2014_x $edition2014_y
+    xdotool key Return
+    sleep 3
     click $start_x $start_y 8
-    [ "$(grep -c "Loading Map 'mod:Maps/2014_fp.q4m'" "$log")" -ge 2 ] || fail "the main menu did not come back"
+    [ "$(grep -c "Loading Map 'mod:Maps/2014_fp.q4m'" "$log")" -ge 2 ] || fail "the free-play menu was not kept"
 fi
 
 echo quit >&3

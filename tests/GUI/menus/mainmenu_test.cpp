@@ -73,6 +73,12 @@ std::string MainmenuMenuLayout(const std::string& without = "", bool optional = 
     if (optional) {
         xml += "<Box id=\"SliderDownRight\" width=\"5\" height=\"5\"/>";
         xml += "<StaticText id=\"textVersion\" font=\"base:Fonts/t\" width=\"50\" height=\"10\"/>";
+        xml +=
+            "<StaticBitmap id=\"bmpLogo\" x=\"600\" width=\"50\" height=\"50\" image=\"base:gui/px.dds\"/>";
+        xml += "<StaticText id=\"textTitle\" x=\"500\" y=\"60\" font=\"base:Fonts/t\" width=\"150\" "
+               "height=\"20\"/>";
+        xml += "<StaticText id=\"textSubtitle\" x=\"500\" y=\"80\" font=\"base:Fonts/t\" width=\"150\" "
+               "height=\"20\"/>";
     }
     if (keep("TestMap")) xml += "<Box id=\"TestMap\" width=\"5\" height=\"5\"/>";
     return xml + "</Box></dialog>";
@@ -82,6 +88,7 @@ const char* kMainMenuNoticeLayout =
     "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
     "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<StaticText id=\"textHeader\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
+    "<StaticText id=\"textTitle\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
     "<Button id=\"btnOk\" x=\"250\" y=\"150\" width=\"100\" height=\"30\"><normal "
     "image=\"base:gui/px.dds\"/></Button>"
     "<Button id=\"btnCancel\" x=\"50\" y=\"150\" width=\"100\" height=\"30\"><normal "
@@ -489,6 +496,37 @@ TEST_F(MainMenuTest, TheFirstSlideInWaitsForTheFilmsAndTheStatesFollowTheSlides)
     EXPECT_EQ(top->GetTransform().offsetX, out);
     EXPECT_EQ(Get(*menu, "SliderDownLeft")->GetTransform().offsetX, out);
     EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
+}
+
+TEST_F(MainMenuTest, TheBadgeAndTitleMakeWayForTheScreensBesideThePanels) {
+    WriteMenu();
+    MakeMenu()->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    Frame(1.0f / 60.0f);
+    Settle();
+    auto alphas = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i) {
+            UIElement* part = menu->GetBrandPart(i);
+            out.push_back(part ? int(part->GetTransform().colour.a) : -1);
+        }
+        return out;
+    };
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255})) << "shown at rest";
+    menu->SlideOut();
+    Settle();
+    EXPECT_EQ(alphas(), (std::vector<int>{0, 0, 0})) << "gone while another screen stands beside the panels";
+    menu->SlideIn(false);
+    Settle();
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255}));
+    menu->SetSlidOut();
+    EXPECT_EQ(alphas(), (std::vector<int>{0, 0, 0})) << "at once, too";
+    // A layout without them builds as before.
+    menu->Close();
+    WriteMenu(MenuLayout("", false));
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_EQ(alphas(), (std::vector<int>{-1, -1, -1}));
 }
 
 TEST_F(MainMenuTest, ThePairsSlideInOrderWithTheirDelays) {
@@ -1119,6 +1157,25 @@ TEST_F(NoticeTest, AnswersReachOnlyTheOwnerWithTheNoticeAsSender) {
     notice.Dismiss();
     manager->RemoveElement(listener);
     manager->DestroyElement(listener);
+}
+
+TEST_F(NoticeTest, TheTitleBarSaysWhatKindOfBoxItIs) {
+    WriteNotice();
+    CSw3Notice& notice = CSw3Notice::Instance();
+    auto title = [&] {
+        auto* text = Get<UIStaticText>(notice, "textTitle");
+        return text ? std::u16string(text->GetTextId().GetText()) : u"(none)";
+    };
+    notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, nullptr, BLWString(u""), true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_QUESTION");
+    notice.Dismiss();
+    notice.Show(BLWString(u"ID_ALREADY_PATCHED"), true, false, nullptr, true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_MESSAGE");
+    notice.Dismiss();
+    notice.Show(BLWString(u"ID_WAIT_WHILE_UPDATING"), true, true, nullptr, true);
+    EXPECT_EQ(title(), u"ID_NOTICE_TITLE_WAIT");
+    EXPECT_FALSE(Get<UIStaticText>(notice, "textTitle")->IsHidden());
+    notice.Dismiss();
 }
 
 TEST_F(NoticeTest, ReturnAndEscapeAnswerAsTheButtonsShownDo) {

@@ -1,8 +1,12 @@
 #!/bin/sh
 # The options menu in a real window on a private Xvfb display of 1024 x 768 (layout points
 # are window pixels): from the main menu to the options, the sound tab, a click on the
-# music slider's track, Back, then Leave and OK on the main menu. The configuration file
-# written at the end holds the new music volume, and the log has no complaint.
+# music slider's track, a drag of the sounds slider's knob, Back, then Leave and OK on the main menu. The configuration file
+# written at the end holds the new music volume, and the log has no complaint. A second run
+# types into the fire department's lettering field at a typist's speed (several keys a
+# frame on a slow build), builds the lettering and leaves by the keyboard alone (Escape
+# out of the settings, Escape and Return on the main menu): the configuration holds the
+# text as typed.
 # Usage: optionsmenu_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 q4=$1
 for tool in xvfb-run xdotool; do
@@ -23,8 +27,14 @@ unset SDL_VIDEODRIVER
 options_x=238 options_y=470
 sound_x=238 sound_y=332
 music_x=900 music_y=238
+sounds_knob_x=930 sounds_y=282
 back_x=238 back_y=536
 leave_x=238 leave_y=632
+# The lettering tab is the fourth of the upper panel; its page rests at 432, 162, the fire
+# department's field at 218, 92 in it (256 x 32), Build at 330, 280 (152 x 40).
+lettering_x=238 lettering_y=386
+fire_x=778 fire_y=270
+build_x=838 build_y=462
 ok_x=636 ok_y=456
 
 # start <name>: starts q4 with its terminal on a pipe, waits for the backdrop's film (the
@@ -102,6 +112,17 @@ click $options_x $options_y
 sleep 3
 click $sound_x $sound_y
 click $music_x $music_y
+# The sounds' knob rests at the right end (full volume): dragged most of the way left.
+xdotool mousemove $sounds_knob_x $sounds_y
+sleep 0.5
+xdotool mousedown 1
+for x in 900 860 820 780 740 710; do
+    xdotool mousemove $x $sounds_y
+    sleep 0.3
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 2
 click $back_x $back_y
 sleep 3
 click $leave_x $leave_y
@@ -113,6 +134,34 @@ volume=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_musicvolume" Val
 # The click lands near the right end of the track: far above the default 0.3.
 if ! awk -v v="$volume" 'BEGIN { exit !(v > 0.6 && v <= 1.0) }'; then
     echo "music: a_musicvolume is '$volume' in $config"
+    failed=1
+fi
+sounds=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_3dvolume" Value="[0-9.]*"' | grep -o '[0-9.]*"$' | tr -d '"')
+# Dragged from the right end to near the left one: well below the default 1.
+if ! awk -v v="$sounds" 'BEGIN { exit !(v >= 0.0 && v < 0.3) }'; then
+    echo "music: the dragged a_3dvolume is '$sounds' in $config"
+    failed=1
+fi
+
+start typing || exit 1
+click $options_x $options_y
+sleep 3
+click $lettering_x $lettering_y
+click $fire_x $fire_y
+xdotool type --delay 30 "FIRE DEPT"
+sleep 2
+click $build_x $build_y
+sleep 5
+xdotool key Escape
+sleep 5
+xdotool key Escape
+sleep 3
+xdotool key Return
+ends typing 15 || failed=1
+config=$XDG_DATA_HOME/q4/q4/q4.cfg
+text=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="q4_vehicletext_fd" Value="[^"]*"' | sed 's/.*Value="//; s/"$//')
+if [ "$text" != "FIRE DEPT" ]; then
+    echo "typing: q4_vehicletext_fd is '$text' in $config"
     failed=1
 fi
 exit $failed

@@ -7,6 +7,7 @@
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
@@ -141,8 +142,22 @@ TEST_F(SelectVersionTest, EachEditionLeadsToTheMenuOfThePurpose) {
         EXPECT_TRUE(selection().IsBusy());
         EXPECT_TRUE(CSw3MainMenu::GetOpenedMenus().empty()) << "nothing before the slide-out";
         Frames(60);
-        EXPECT_FALSE(selection().IsAttached());
+        // Play together and the honours do not exist yet: the choice stays, with a word why,
+        // rather than an empty screen.
+        const bool notYet =
+            c.purpose == CSw3MainMenu::kPurposeMultiplayer || c.purpose == CSw3MainMenu::kPurposeAchievements;
+        EXPECT_EQ(selection().IsAttached(), notYet);
         EXPECT_FALSE(selection().IsBusy());
+        if (notYet) {
+            EXPECT_TRUE(CSw3Notice::IsOpenNow());
+            EXPECT_EQ(CSw3Notice::GetTextId(), c.purpose == CSw3MainMenu::kPurposeMultiplayer
+                                                   ? "ID_MULTIPLAYER_NOT_YET"
+                                                   : "ID_ACHIEVEMENTS_NOT_YET");
+            CSw3Notice::Instance().Dismiss();
+            Frames(60);
+            EXPECT_FALSE(selection().IsSliding()) << "its panels back in place";
+            selection().Close();
+        }
         if (*c.opened) {
             EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), std::vector<std::string>{c.opened});
         } else {
