@@ -27,6 +27,13 @@ protected:
         child.mEntity = MakeEntity(VisVector_cl(0, 0, 0), VisVector_cl(10, 10, 10));
         part = EPartAnimation(owner, &door, &child);
     }
+    // The child's entity belongs to no object: left in the world, later tests would trace
+    // against its box.
+    void TearDown() override {
+        if (child.mEntity) child.mEntity->Remove();
+        child.mEntity = nullptr;
+        ObjectTest::TearDown();
+    }
     // The entity's rotation for the door turned by the angle.
     VisMatrix3x3_cl Turned(float angle) const {
         return owner->mRotation * door.mRotation * VisMath_cl::EulerToMatrix(angle, 0, 0);
@@ -143,4 +150,5 @@ TEST_F(PartAnimationTest, TheSavedFormIsThreeFloatsAndTheStateAndShowsItsPoseAtO
     EXPECT_TRUE(back.SerializeFrom(in));
     EXPECT_EQ(back.mState, EPartAnimation::kOpening);
     EXPECT_TRUE(other.mEntity->GetRotationMatrix().IsEqual(Turned(40.0f), 1e-5f));
+    other.mEntity->Remove();
 }

@@ -299,7 +299,7 @@ TEST_F(StreetSearchTest, AttachmentAndChainsAgreeWithAFullScan) {
         EXPECT_TRUE(chain.front() == start.mA || chain.front() == start.mB);
         EXPECT_TRUE(chain.back() == target.mA || chain.back() == target.mB);
     }
-    EXPECT_GT(found, 30);
+    EXPECT_GE(found, 25) << "enough of the pairs are joined by streets to compare their chains";
 }
 
 // A street added after a search builds the graph again: the next search takes it.

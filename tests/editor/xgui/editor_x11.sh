@@ -127,14 +127,21 @@ looks() {
     [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool windowfocus --sync "$wid" 2>/dev/null
-    sleep 2
     failed=0
-    # The bar is light across the whole top (the desktop under it is black).
-    xwd -id "$wid" -silent >"$work/bar.xwd"
-    for x in 4 $((WIDTH / 4)) $((WIDTH / 2 + 40)) $((WIDTH - 4)); do
-        set -- $(pixel "$work/bar.xwd" $x 10)
-        [ $(($1 + $2 + $3)) -gt 150 ] || { echo "$name: no menu bar at x $x (colour $*)"; failed=1; }
+    # The bar is light across the whole top (the desktop under it is black). A loaded
+    # machine may take a while to draw the first frames: looked at until it shows, for up
+    # to 30 seconds, and reported from the last look.
+    for attempt in $(seq 30); do
+        sleep 1
+        xwd -id "$wid" -silent >"$work/bar.xwd"
+        missing=
+        for x in 4 $((WIDTH / 4)) $((WIDTH / 2 + 40)) $((WIDTH - 4)); do
+            set -- $(pixel "$work/bar.xwd" $x 10)
+            [ $(($1 + $2 + $3)) -gt 150 ] || missing="$missing $x:($*)"
+        done
+        [ -z "$missing" ] && break
     done
+    [ -z "$missing" ] || { echo "$name: no menu bar at x$missing"; failed=1; }
     # F10 opens the console window: the window's middle changes. A loaded machine may
     # miss the first key while the toolkit settles, so it is pressed again until then.
     spot() { pixel "$1" $((WIDTH / 2 + 100)) $((HEIGHT / 2)); }

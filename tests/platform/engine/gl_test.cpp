@@ -56,7 +56,9 @@ TEST(RealGL, AWindowThatFollowsItsDisplayIsPaced) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(app.RunFrame());
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(took, 5.5 / VisionApp_cl::kInterfaceFramesPerSecond) << "six frames at 25 a second at most";
+    // The first of them may start at once when the frame before took longer than an
+    // interval (a loaded machine), but the five after it each wait for their turn.
+    EXPECT_GE(took, 4.9 / VisionApp_cl::kInterfaceFramesPerSecond) << "six frames at 25 a second at most";
     app.DeInitEngine();
 }
 
