@@ -637,7 +637,7 @@ TEST_F(UIRoutingTest, TheKeysMoveThroughTheFrontScreensControlsByPriorityThenLay
 
 TEST_F(UIRoutingTest, AScreenInFrontKeepsTheKeysToItself) {
     Add<Sel>("behind", 100, 100)->SetSelectionPriority(1);
-    auto* front = new Listener();
+    auto* front = new UiroutingListener();
     front->SetId("front");
     front->SetRect(0, 0, 1024, 768);
     manager->AddRootElement(front);

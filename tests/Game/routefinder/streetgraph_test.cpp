@@ -240,24 +240,24 @@ TEST(ERouterStreetGraph, EndsWeldAcrossGridCellsAndFarFromTheOrigin) {
         bool weld;
     };
     const Case cases[] = {
-        {V(-10, 0), V(30, 0), true},            // cells -1 and 0
-        {V(-0.5f, -0.5f), V(0.5f, 0.5f), true}, // diagonal neighbours
-        {V(49.9f, 0), V(99.8f, 0), true},       // 49.9 apart, cells 0 and 1
-        {V(-49, -49), V(0.5f, 0.5f), true},
-        {V(-60, 0), V(30, 0), false}, // two cells apart
-        {V(0, 149), V(0, 100), true},
-        {V(0, 150), V(0, 100), false},         // exactly 50 apart in y
-        {V(10, 10, 0), V(20, 20, 260), false}, // too far in z
+        {StreetgraphV(-10, 0), StreetgraphV(30, 0), true},            // cells -1 and 0
+        {StreetgraphV(-0.5f, -0.5f), StreetgraphV(0.5f, 0.5f), true}, // diagonal neighbours
+        {StreetgraphV(49.9f, 0), StreetgraphV(99.8f, 0), true},       // 49.9 apart, cells 0 and 1
+        {StreetgraphV(-49, -49), StreetgraphV(0.5f, 0.5f), true},
+        {StreetgraphV(-60, 0), StreetgraphV(30, 0), false}, // two cells apart
+        {StreetgraphV(0, 149), StreetgraphV(0, 100), true},
+        {StreetgraphV(0, 150), StreetgraphV(0, 100), false},         // exactly 50 apart in y
+        {StreetgraphV(10, 10, 0), StreetgraphV(20, 20, 260), false}, // too far in z
         // Far off: the cells are clamped and the distance decides.
-        {V(1e30f, 0), V(1e30f, 30), true},
-        {V(1e30f, 0), V(1e30f, 60), false},
-        {V(-3e25f, 0), V(-3e25f, -20), true},
+        {StreetgraphV(1e30f, 0), StreetgraphV(1e30f, 30), true},
+        {StreetgraphV(1e30f, 0), StreetgraphV(1e30f, 60), false},
+        {StreetgraphV(-3e25f, 0), StreetgraphV(-3e25f, -20), true},
     };
     for (const Case& c : cases) {
         // The street's third point is far from both, on a line that crosses neither piece.
         const bool far = std::fabs(c.a.x) > 1e20f;
-        const VisVector_cl third =
-            far ? V(c.b.x, c.b.y + (c.b.y - c.a.y) * 10.0f, c.b.z) : V(c.b.x + 500, c.b.y - 300, c.b.z);
+        const VisVector_cl third = far ? StreetgraphV(c.b.x, c.b.y + (c.b.y - c.a.y) * 10.0f, c.b.z)
+                                       : StreetgraphV(c.b.x + 500, c.b.y - 300, c.b.z);
         ERouterStreetGraph graph(0);
         graph.AddStreet(s.Add({c.a, c.b, third}), true);
         // Welded: the first two points are one node; else the second piece's start joins
@@ -277,7 +277,8 @@ TEST(ERouterStreetGraph, EveryClusterOfEndsBecomesOneNodeAtItsMean) {
     constexpr int kClusters = 60, kStreetsPerGap = 3;
     std::vector<VisVector_cl> centres;
     for (int i = 0; i < kClusters; ++i)
-        centres.push_back(V(float(i - kClusters / 2) * 400.0f + quarter(100) - 50.0f, quarter(200) - 100.0f));
+        centres.push_back(
+            StreetgraphV(float(i - kClusters / 2) * 400.0f + quarter(100) - 50.0f, quarter(200) - 100.0f));
     std::vector<std::vector<VisVector_cl>> ends(kClusters);
     ERouterStreetGraph graph(0);
     for (int i = 0; i + 1 < kClusters; ++i)
@@ -287,8 +288,8 @@ TEST(ERouterStreetGraph, EveryClusterOfEndsBecomesOneNodeAtItsMean) {
             const float dy = float(k) * 12.0f;
             const VisVector_cl& from = centres[size_t(i)];
             const VisVector_cl& to = centres[size_t(i) + 1];
-            const VisVector_cl a = V(from.x + 1.0f + quarter(10), from.y - 15.0f + dy);
-            const VisVector_cl b = V(to.x - 1.0f - quarter(10), to.y - 15.0f + dy);
+            const VisVector_cl a = StreetgraphV(from.x + 1.0f + quarter(10), from.y - 15.0f + dy);
+            const VisVector_cl b = StreetgraphV(to.x - 1.0f - quarter(10), to.y - 15.0f + dy);
             ends[size_t(i)].push_back(a);
             ends[size_t(i) + 1].push_back(b);
             graph.AddStreet(s.Add({a, b}), false);
@@ -298,7 +299,8 @@ TEST(ERouterStreetGraph, EveryClusterOfEndsBecomesOneNodeAtItsMean) {
     for (const auto& cluster : ends) {
         double x = 0, y = 0;
         for (const VisVector_cl& e : cluster) x += e.x, y += e.y;
-        expected.push_back(V(float(x / double(cluster.size())), float(y / double(cluster.size()))));
+        expected.push_back(
+            StreetgraphV(float(x / double(cluster.size())), float(y / double(cluster.size()))));
     }
     std::vector<VisVector_cl> nodes = NodePositions(graph);
     auto byX = [](const VisVector_cl& a, const VisVector_cl& b) { return a.x < b.x; };

@@ -230,23 +230,26 @@ ERouterStreetSearch::Place ScanForPlace(const ERouterStreetGraph& graph, const V
 TEST_F(StreetSearchTest, AttachmentAndChainsAgreeWithAFullScan) {
     os::srand(11);
     auto unit = [] { return float(os::rand()) / 32767.0f; };
-    for (int i = 0; i < 12; ++i) Street({V(0, float(i) * 700.0f), V(8000, float(i) * 700.0f + 300.0f)});
-    for (int i = 0; i < 8; ++i) Street({V(float(i) * 1100.0f, -200), V(float(i) * 1100.0f + 900.0f, 8000)});
+    for (int i = 0; i < 12; ++i)
+        Street({StreetsearchV(0, float(i) * 700.0f), StreetsearchV(8000, float(i) * 700.0f + 300.0f)});
+    for (int i = 0; i < 8; ++i)
+        Street({StreetsearchV(float(i) * 1100.0f, -200), StreetsearchV(float(i) * 1100.0f + 900.0f, 8000)});
     for (int i = 0; i < 6; ++i) {
         // Drawn one by one: the order in which a call's arguments are evaluated differs
         // between compilers, and the town must be the same with each.
         const float ax = unit() * 8000.0f, ay = unit() * 8000.0f, az = unit() < 0.5f ? 0.0f : 400.0f;
         const float bx = ax + unit() * 3000.0f - 1500.0f, by = ay + unit() * 3000.0f - 1500.0f;
-        Street({V(ax, ay, az), V(bx, by, az)});
+        Street({StreetsearchV(ax, ay, az), StreetsearchV(bx, by, az)});
     }
     const ERouterStreetGraph& graph = Graph();
     ASSERT_GT(graph.GetNodeCount(), 100);
     std::vector<VisVector_cl> points;
     for (int i = 0; i < 300; ++i) {
         const float x = unit() * 9000.0f - 500.0f, y = unit() * 9000.0f - 500.0f, z = unit() * 500.0f;
-        points.push_back(V(x, y, z));
+        points.push_back(StreetsearchV(x, y, z));
     }
-    for (const VisVector_cl far : {V(-40000, 3000), V(4000, 90000, 50), V(1e7f, -1e7f), V(-30, -30, 2000)})
+    for (const VisVector_cl far : {StreetsearchV(-40000, 3000), StreetsearchV(4000, 90000, 50),
+                                   StreetsearchV(1e7f, -1e7f), StreetsearchV(-30, -30, 2000)})
         points.push_back(far);
     // The node positions themselves: ties between the edges that meet there.
     for (int n = 0; n < graph.GetNodeCount(); n += 7) points.push_back(graph.GetNode(n).mPosition);
@@ -304,17 +307,17 @@ TEST_F(StreetSearchTest, AttachmentAndChainsAgreeWithAFullScan) {
 
 // A street added after a search builds the graph again: the next search takes it.
 TEST_F(StreetSearchTest, ASearchAfterARebuildTakesTheNewStreets) {
-    Street({V(0, 0), V(0, 3000), V(3000, 3000), V(3000, 0)});
-    auto before = Run(V(0, -50), V(3000, -50));
+    Street({StreetsearchV(0, 0), StreetsearchV(0, 3000), StreetsearchV(3000, 3000), StreetsearchV(3000, 0)});
+    auto before = Run(StreetsearchV(0, -50), StreetsearchV(3000, -50));
     ASSERT_EQ(before->GetState(), ERouterSearch::kSuccess);
     EXPECT_GE(before->GetChain().size(), 4u);
-    Street({V(0, 0), V(3000, 0)});
-    auto after = Run(V(0, -50), V(3000, -50));
+    Street({StreetsearchV(0, 0), StreetsearchV(3000, 0)});
+    auto after = Run(StreetsearchV(0, -50), StreetsearchV(3000, -50));
     ASSERT_EQ(after->GetState(), ERouterSearch::kSuccess);
     for (int32_t n : after->GetChain()) EXPECT_EQ(NodeAt(n).y, 0.0f) << "the new direct street";
     // A terrain class outside the classes passes no street.
     car->mTerrainClass = ETerrainType::kClassCount;
-    EXPECT_EQ(Run(V(0, -50), V(3000, -50))->GetState(), ERouterSearch::kFailed);
+    EXPECT_EQ(Run(StreetsearchV(0, -50), StreetsearchV(3000, -50))->GetState(), ERouterSearch::kFailed);
 }
 
 TEST_F(StreetSearchTest, TravelTimeModeAvoidsSlowStreets) {
