@@ -4,7 +4,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "net/mpeffectevents.h"
 
@@ -44,7 +44,7 @@ int32_t EAction::GetLastNumber() {
 }
 
 float EAction::GetTickLength() {
-    if (const Game* game = Game::Current(); game && game->GetClock().GetTickLength() > 0.0f)
+    if (const GameState* game = GameState::Current(); game && game->GetClock().GetTickLength() > 0.0f)
         return game->GetClock().GetTickLength();
     const int ticks = GetTicksPerSecond();
     return ticks > 0 ? 1.0f / static_cast<float>(ticks) : 0.05f;
@@ -104,7 +104,7 @@ bool EAction::SerializeFrom(EArchive& archive) {
 }
 
 void EAction::BroadcastParticleEffect(ParticleEffect* effect) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!effect || !game || !IsHostingType(game->GetSessionType())) return;
     // A free effect gets the manager's next identifier first: the clients move, restart
     // and remove theirs by it.

@@ -16,7 +16,7 @@
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <algorithm>
@@ -428,7 +428,7 @@ void EActionFindPath::StartStreet() {
 }
 
 void EActionFindPath::StartSearch() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     mSearchTick = game ? uint32_t(game->GetClock().GetTickCount()) : 0u;
     if (mSearchCount >= 3) {
         mPhase = kFailed;
@@ -499,7 +499,7 @@ void EActionFindPath::StartSearch() {
         mStreetMode = false;
         StartLocal();
     }
-    mAccelerates = !person && !Game::IsMultiplayer();
+    mAccelerates = !person && !GameState::IsMultiplayer();
     mWaiting = false;
     mCurrentSegment = 0;
     mPathDistance = 0.0f;
@@ -778,7 +778,7 @@ bool EActionFindPath::RetargetGroupStreet(const VisVector_cl& exitStart) {
 // ---- published path (multiplayer servers) ----
 
 void EActionFindPath::PublishPath() {
-    if (!Game::IsServerSide()) return;
+    if (!GameState::IsServerSide()) return;
     auto path = std::make_unique<ERouterPath>();
     float distance = mPathDistance;
     if (mStreetMode) {
@@ -800,7 +800,7 @@ void EActionFindPath::PublishPath() {
 }
 
 void EActionFindPath::ClearPublishedPath() {
-    if (!Game::IsServerSide()) return;
+    if (!GameState::IsServerSide()) return;
     mOwner->mRouterPath.reset();
     mOwner->mNetPathDistance = -1.0f;
 }

@@ -24,7 +24,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
@@ -308,7 +308,8 @@ int32_t EActionFindPath::ProcessNormal() {
 
     mOwner->SetTransformSmoothed(q1, r1, false);
     mOwner->mCurrentSpeed = mCurrentSpeed;
-    if (Game* game = Game::Current(); game && Game::IsServerSide() && mOwner->CountsForPlayer())
+    if (GameState* game = GameState::Current();
+        game && GameState::IsServerSide() && mOwner->CountsForPlayer())
         game->GetPlayer(mOwner->mOwnerPlayer).AddCounter(0, game->GetScoreTable());
     if (OwnerVehicle()) UpdateTerrainEffect(q1);
     VisVector_cl direction(std::cos(h1), std::sin(h1), 0.0f);
@@ -334,7 +335,7 @@ bool EActionFindPath::HoseTooFar(const VisVector_cl& p1, const VisVector_cl& p2)
     if (!hose || !(hose->IsTooFar(p1) || hose->IsTooFar(p2))) return false;
     if (mOwner->mEntity && hose->IsTooFar(mOwner->mEntity->GetPosition())) mOwner->StopSmoothing();
     if (GetRunningMission()) {
-        if (findpath::TakeHoseHint(Game::GetAppTime())) PlayHintVoice(kHoseHint);
+        if (findpath::TakeHoseHint(GameState::GetAppTime())) PlayHintVoice(kHoseHint);
     }
     return true;
 }
@@ -449,7 +450,8 @@ int32_t EActionFindPath::FollowStreetRoute() {
     }
     mOwner->SetTransformSmoothed(q1, r1, false);
     mOwner->mCurrentSpeed = mCurrentSpeed;
-    if (Game* game = Game::Current(); game && Game::IsServerSide() && mOwner->CountsForPlayer())
+    if (GameState* game = GameState::Current();
+        game && GameState::IsServerSide() && mOwner->CountsForPlayer())
         game->GetPlayer(mOwner->mOwnerPlayer).AddCounter(0, game->GetScoreTable());
     if (OwnerVehicle()) UpdateTerrainEffect(q1);
     VisVector_cl direction(std::cos(h1), std::sin(h1), 0.0f);

@@ -6,7 +6,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 
@@ -40,7 +40,7 @@ bool Finite(const VisVector_cl& v) {
 } // namespace
 
 float GetElapsedGameTime() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game ? game->GetGameTime() : 0.0f;
 }
 

@@ -11,7 +11,7 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/circlebillboard.h"
@@ -30,13 +30,13 @@ namespace {
 constexpr float kDegrees = 0.017453292f;
 
 EMission* RunningMission() {
-    return Game::Current() ? Game::GetMission() : nullptr;
+    return GameState::Current() ? GameState::GetMission() : nullptr;
 }
 
 // Clients of these game types only follow the replicated state.
 bool FollowsReplicatedState() {
-    const int type = Game::GetGameType();
-    if (!Game::Current()) return false;
+    const int type = GameState::GetGameType();
+    if (!GameState::Current()) return false;
     return type == 4 || type == 5 || type == 6 || type == 8 || type == 10 || type > 12;
 }
 
@@ -206,7 +206,7 @@ VisVector_cl& EFireObject::GetPosition(VisVector_cl& out) {
 }
 
 void EFireObject::SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
-    if (Game::Current() && !mActive) return;
+    if (GameState::Current() && !mActive) return;
     RecordUndo("Position");
     mPosition = position;
     mPosition.w = 1.0f;
@@ -300,7 +300,7 @@ void EFireObject::Ignite(bool askMission) {
     EnterUpdateList();
     if (!askMission) {
         mBurning = true;
-    } else if (Game::Current()) {
+    } else if (GameState::Current()) {
         if (EMission* mission = RunningMission()) mBurning = mission->MayIgnite(mParent, this);
     } else if (EScene::IsEditorRunning()) {
         mBurning = true;
@@ -325,7 +325,7 @@ void EFireObject::Activate() {
     if (mActive) return;
     mActive = true;
     UpdateBounds();
-    if (Game::IsServerSide()) ActivateNetSync();
+    if (GameState::IsServerSide()) ActivateNetSync();
 }
 
 void EFireObject::Reset() {
@@ -523,11 +523,11 @@ void EFireObject::Update() {
 
 void EFireObject::Simulate(float dt) {
     // The editor shows where heat would go instead of simulating.
-    if (EScene::IsEditorRunning() && !Game::Current()) {
+    if (EScene::IsEditorRunning() && !GameState::Current()) {
         if (!(GetEditorViewFlags() & kHideFireChains)) DrawSpreadLines();
         return;
     }
-    if (Game::IsServerSide()) {
+    if (GameState::IsServerSide()) {
         if (mBurning) {
             if (mNetSyncClass == kSyncFireDormant) ActivateNetSync();
             if (mNetSyncClass == kSyncLastSend) mNetSyncClass = kSyncFireAwake;

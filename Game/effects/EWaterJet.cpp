@@ -6,7 +6,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/AppView.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -20,7 +20,7 @@
 namespace {
 
 float RunningGameTime() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game ? game->GetGameTime() : 0.0f;
 }
 

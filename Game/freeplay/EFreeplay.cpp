@@ -8,7 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 
@@ -31,7 +31,7 @@ const MapRow kMaps[] = {
 };
 
 bool IsClientGame() {
-    return IsClientType(Game::GetGameType());
+    return IsClientType(GameState::GetGameType());
 }
 
 } // namespace
@@ -184,7 +184,7 @@ const EFreeplayTimeZone& EFreeplay::GetCurrentTimeZone() const {
 }
 
 void EFreeplay::RecordBlockedSpawn() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     mBlockedSpawns.push_back(game ? game->GetGameTime() : 0.0f);
 }
 

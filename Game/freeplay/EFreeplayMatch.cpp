@@ -1,7 +1,7 @@
 // What a client's freeplay keeps of the host's match: the incident list, and the end.
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/freeplaypending.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "net/game/mpfreeplayevents.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void EFreeplay::FinishMatch(const BLWString& reason, const BLWString& detail) {
 // The host tells its clients each change of the money and of the music level, and only
 // a change: the same money is never sent twice in a row.
 void EFreeplay::ReplicateValues() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || !game->IsHosting()) return;
     if (GetMoney() != mReplicatedMoney) {
         mReplicatedMoney = GetMoney();

@@ -1,6 +1,6 @@
 #include "Game/mission/ECampaignProgress.h"
 
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 
 #include <algorithm>
 #include <climits>
@@ -124,7 +124,7 @@ int32_t ECampaignProgress::GetTutorialMissionIndex() const {
 bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
     if (!FindMission(index)) return false;
     // The mission's map is no free map: its houses keep the campaign's rules.
-    if (Game* game = Game::Current()) game->SetFreeMap(false);
+    if (GameState* game = GameState::Current()) game->SetFreeMap(false);
     mLaunches.push_back(Launch{index, flag});
     return true;
 }

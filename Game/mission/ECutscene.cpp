@@ -6,7 +6,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Supervisor.h"
 #include "Game/world/screenmask.h"
@@ -30,7 +30,7 @@ constexpr int kBarOrder = -10;
 constexpr float kFadeSeconds = 1.5f;
 
 float Now() {
-    return Game::GetAppTime();
+    return GameState::GetAppTime();
 }
 
 float ScreenWidth() {
@@ -56,7 +56,7 @@ ESceneCamera* Camera() {
 }
 
 bool IsGamePaused() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game && game->IsPaused();
 }
 
@@ -323,7 +323,7 @@ void ECutscene::FollowStep() {
 
 void ECutscene::StartCameraShake(float duration, float strength, bool localOnly) {
     if (!localOnly)
-        if (Game* game = Game::Current(); game && game->IsHosting())
+        if (GameState* game = GameState::Current(); game && game->IsHosting())
             game->QueueEventToClients(new MPStartCamShakeEvent(duration, strength));
     const float now = Now();
     if (mShaking) {

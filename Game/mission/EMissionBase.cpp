@@ -10,7 +10,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
@@ -31,7 +31,7 @@ constexpr int kCountdownDisplayTicks = 20;
 // Milliseconds of one simulation step.
 uint32_t StepMilliseconds() {
     float step = 0.0f;
-    if (Game* game = Game::Current())
+    if (GameState* game = GameState::Current())
         step = game->GetStepTime();
     else if (GetTicksPerSecond() > 0)
         step = 1.0f / float(GetTicksPerSecond());
@@ -60,7 +60,7 @@ void SetMissionDisplay(EMissionDisplay* display) {
 
 EMission::EMission() {
     EMission::Reset();
-    if (Game* game = Game::Current()) {
+    if (GameState* game = GameState::Current()) {
         SetRunningMission(this);
         game->SetMissionResult(0);
     }
@@ -178,7 +178,7 @@ void EMission::OnMapLoaded() {
             vehicle->SetSpeed(catalogue->GetVehicleSpeed(prototype) / 9.0f);
             vehicle->CreateCrew();
         }
-        Game* game = Game::Current();
+        GameState* game = GameState::Current();
         const bool keepHomeButtons =
             game && (game->IsFreeplay() || IsMultiplayerType(game->GetSessionType()));
         if (!keepHomeButtons)

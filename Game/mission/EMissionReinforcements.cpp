@@ -4,7 +4,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/geometry.h"
 
@@ -157,7 +157,7 @@ void EMission::SendLoadedVehiclesHome(int mode) {
 void EMission::HandleTruckWait(const char* /*triggerName*/, EGenericObject* object) {
     if (!object || object->GetType() != kActorVehicle || !static_cast<EVehicle*>(object)->IsCivilVehicle())
         return;
-    const float now = Game::GetAppTime();
+    const float now = GameState::GetAppTime();
     for (EWaitingStamp& stamp : mWaitingStamps) {
         if (stamp.mObjectId != object->mID) continue;
         // Again only after more than the waiting time outside the area.

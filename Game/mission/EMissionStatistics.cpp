@@ -3,7 +3,7 @@
 #include "Game/mission/EMissionStatisticNames.h"
 
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
@@ -101,7 +101,7 @@ void EMission::PrintCounters() const {
 
 void EMission::ComputeScore(EMissionScore& score) {
     const EScene* scene = GetScene();
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     auto scoring = [&](int index) { return scene ? float(scene->mScoring[index]) : 0.0f; };
 
     score.mMinutes = game ? float(game->GetTick()) / kStepsPerMinute : 0.0f;

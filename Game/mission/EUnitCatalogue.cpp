@@ -4,7 +4,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/ManagerRegistry.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -104,7 +104,7 @@ const Entry* SelectCurrent(const std::map<int32_t, Entry*>& campaign,
                            const std::map<int32_t, Entry*>& freeplay) {
     const std::map<int32_t, Entry*>* map = &campaign;
     int32_t key = 0;
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     if (game && game->IsFreeplay()) {
         map = &freeplay;
         key = game->GetFreeplayMode() == 2 ? GetCampaignProgress()->GetNextMissionIndex() : 0;
@@ -121,7 +121,7 @@ const Entry* SelectCurrent(const std::map<int32_t, Entry*>& campaign,
 }
 
 bool IsFreeplayOutsideStaticCampaign() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game && game->IsFreeplay() && game->GetFreeplayMode() != 2;
 }
 
@@ -133,7 +133,7 @@ bool IsVisible(const Entry* entry) {
 // The index itself in a visible entry's list, in a running game.
 template <class Entry>
 bool IsListed(const Entry* entry, int32_t index) {
-    return IsVisible(entry) && Game::Current() && Contains(entry->mMissions, index);
+    return IsVisible(entry) && GameState::Current() && Contains(entry->mMissions, index);
 }
 
 template <class Entry>
@@ -514,7 +514,7 @@ float EUnitCatalogue::GetVehicleSpeed(const BLWString& prototype) const {
 
 bool EUnitCatalogue::IsUnitAvailable(const EVehicleUnit* unit) const {
     const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
-    if (!IsVisible(entry) || !Game::Current()) return false;
+    if (!IsVisible(entry) || !GameState::Current()) return false;
     // The freeplay mission's own unit list (its map's base file) decides there.
     if (IsFreeplayOutsideStaticCampaign()) {
         const EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -528,7 +528,7 @@ bool EUnitCatalogue::IsUnitAvailable(const EVehicleUnit* unit) const {
 
 bool EUnitCatalogue::IsPersonnelAvailable(const EPersonnelUnit* unit) const {
     const EPersonnelUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
-    if (!IsVisible(entry) || !Game::Current()) return false;
+    if (!IsVisible(entry) || !GameState::Current()) return false;
     if (IsFreeplayOutsideStaticCampaign()) return true;
     const EMission* mission = GetRunningMission();
     if (!mission) return false;
@@ -542,7 +542,7 @@ bool EUnitCatalogue::IsVehicleShown(const EVehicleUnit* unit) const {
 
 bool EUnitCatalogue::IsVehicleNew(const EVehicleUnit* unit) const {
     const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     const EMission* mission = GetRunningMission();
     if (!IsVisible(entry) || (game && game->IsFreeplay()) || !mission) return false;
     const int32_t index = mission->GetMissionIndex();

@@ -13,7 +13,7 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/waitingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -269,7 +269,7 @@ bool EGenericObject::DoUpdate() {
         while (VisProfiling_cl::GetElement(id)) ++id;
         VisProfiling_cl::AddElement(id, "GenericObject update", 1, nullptr);
     }
-    return Game::IsPassive() ? UpdateOnClient() : Update();
+    return GameState::IsPassive() ? UpdateOnClient() : Update();
 }
 
 // ---- selection ----------------------------------------------------------------------
@@ -279,23 +279,23 @@ void EGenericObject::SelectForPlayer(int player) {
 }
 
 void EGenericObject::Select() {
-    SelectForPlayer(Game::CurrentPlayerIndex());
+    SelectForPlayer(GameState::CurrentPlayerIndex());
 }
 
 bool EGenericObject::IsSelected() const {
-    return IsSelectedBy(Game::CurrentPlayerIndex());
+    return IsSelectedBy(GameState::CurrentPlayerIndex());
 }
 
 void EGenericObject::DeselectForPlayer(int player) {
     const uint32_t bit = PlayerBit(player);
-    if (Game::Current() && (mSelectionMask & bit))
+    if (GameState::Current() && (mSelectionMask & bit))
         if (EMission* mission = GetRunningMission(); mission && !mission->OnDeselect(this)) return;
     mSelectionMask &= ~bit;
     CancelPickCommands(false);
 }
 
 void EGenericObject::Deselect() {
-    mSelectionMask &= ~PlayerBit(Game::CurrentPlayerIndex());
+    mSelectionMask &= ~PlayerBit(GameState::CurrentPlayerIndex());
     CancelPickCommands(false);
 }
 
@@ -306,8 +306,8 @@ void EGenericObject::DeselectAll() {
 
 bool EGenericObject::IsControllable() const {
     if (!mCommandsEnabled) return false;
-    if (!Game::IsMultiplayer()) return true;
-    return mOwnerPlayer == Game::CurrentPlayerIndex();
+    if (!GameState::IsMultiplayer()) return true;
+    return mOwnerPlayer == GameState::CurrentPlayerIndex();
 }
 
 bool EGenericObject::IsSquadUnit() {

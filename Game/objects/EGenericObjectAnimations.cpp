@@ -9,7 +9,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "audio/helper.h"
 #include "net/mpobjectevents.h"
@@ -28,7 +28,7 @@ bool IsCycle(const BLString& name) {
 }
 
 bool HostsMultiplayer() {
-    return Game::IsMultiplayer() && Game::IsHost();
+    return GameState::IsMultiplayer() && GameState::IsHost();
 }
 
 // Trees, bushes and plants sway only at the highest detail level.
@@ -50,7 +50,7 @@ void EGenericObject::SetupAnimations() {
         mAnimController.Attach(mEntity, mPrototype->HasVertexAnimations(),
                                mPrototype->HasSkeletalAnimations());
     if (!mPrototype) return;
-    if (Game::Current() && !EScene::IsEditorRunning() && IsVegetation(*mPrototype) &&
+    if (GameState::Current() && !EScene::IsEditorRunning() && IsVegetation(*mPrototype) &&
         q4_detaillevel.GetInt() < 2) {
         PlayAnimation(BLString("none"), false, false, false);
         return;
@@ -143,14 +143,14 @@ void EGenericObject::AttachSound(int32_t sound) {
     mAttachedSounds.push_back(sound);
     // Only even numbers exist on the clients as well.
     if (HostsMultiplayer() && sound % 2 == 0)
-        Game::Current()->QueueEventToClients(new MPAttachSoundEvent(mID, sound));
+        GameState::Current()->QueueEventToClients(new MPAttachSoundEvent(mID, sound));
 }
 
 void EGenericObject::DetachSound(int32_t sound) {
     auto it = std::find(mAttachedSounds.begin(), mAttachedSounds.end(), sound);
     if (it != mAttachedSounds.end()) mAttachedSounds.erase(it);
     if (HostsMultiplayer() && sound % 2 == 0)
-        Game::Current()->QueueEventToClients(new MPUnattachSoundEvent(mID, sound));
+        GameState::Current()->QueueEventToClients(new MPUnattachSoundEvent(mID, sound));
 }
 
 void EGenericObject::UpdateAttachedSounds() {

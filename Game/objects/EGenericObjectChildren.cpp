@@ -13,7 +13,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightsource.h"
@@ -28,7 +28,7 @@
 namespace {
 
 bool HostsMultiplayerChildren() {
-    return Game::IsMultiplayer() && Game::IsHost();
+    return GameState::IsMultiplayer() && GameState::IsHost();
 }
 
 void HideMesh(VisMeshBufferObject_cl* mesh) {
@@ -160,7 +160,7 @@ void EGenericObject::ChangePrototype(const char16_t* name) {
     EPrototype* prototype = (manager && name) ? manager->GetPrototype(BLWString(name)) : nullptr;
     if (!prototype) return;
     if (HostsMultiplayerChildren() && mID >= 0)
-        Game::Current()->QueueEventToClients(new MPChangePrototypeEvent(mID, BLWString(name)));
+        GameState::Current()->QueueEventToClients(new MPChangePrototypeEvent(mID, BLWString(name)));
     RemoveAllCommands();
     mTerrainClass = prototype->mTerrainClass;
     mPrototype = prototype;
@@ -209,14 +209,14 @@ void EGenericObject::RemoveAttachedObjects() {
     DestroyMarkerEntity();
     EScene* scene = GetScene();
     if (!scene) return;
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const std::vector<int32_t> attached = std::move(mAttachedIds);
     mAttachedIds.clear();
     for (int32_t id : attached) {
         EGenericObject* object = scene->FindObject(id);
         if (!object) continue;
         object->RemoveAttachedObjects();
-        if (game && Game::IsMultiplayer() && Game::IsHost() && object->mType == kActorVehicle)
+        if (game && GameState::IsMultiplayer() && GameState::IsHost() && object->mType == kActorVehicle)
             game->GetPlayer(object->mOwnerPlayer).AddCounter(9, nullptr);
         if (EMission* mission = GetRunningMission()) mission->OnObjectRemoved(object);
         scene->RemoveActor(object);

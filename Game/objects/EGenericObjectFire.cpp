@@ -17,7 +17,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vscreenmask.h"
@@ -35,7 +35,7 @@ bool ActiveBurning(const EFireObject* fire) {
 
 // The mission to tell, only while a game runs.
 EMission* GameMission() {
-    return Game::Current() ? GetRunningMission() : nullptr;
+    return GameState::Current() ? GetRunningMission() : nullptr;
 }
 
 const char* BurningCounter(uint32_t type) {
@@ -48,7 +48,7 @@ const char* BurningCounter(uint32_t type) {
 }
 
 float FrameStep() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetStepTime() : 0.0f;
 }
 
@@ -141,7 +141,7 @@ float EGenericObject::GetMaxFireLevel() {
 }
 
 bool EGenericObject::IsHeating() {
-    if (Game::IsClient()) return mHeatingFlag != 0;
+    if (GameState::IsClient()) return mHeatingFlag != 0;
     mHeatingFlag = 0;
     for (EFireObject* fire : mFireChildren)
         if (fire && fire->mActive && fire->mPendingHeat > 0.0f) mHeatingFlag = 1;
@@ -347,14 +347,14 @@ void EGenericObject::SetTrafficGroupBlinking(bool blinking, bool markMembers) {
 bool EGenericObject::IsPlaceFreeOfUnits(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
     ECollisionSet obstacles;
     ERouteFinder::Get().FindCollisions(this, position, rotation, obstacles, 0, 0.0f);
-    const bool multiplayer = Game::IsMultiplayer();
+    const bool multiplayer = GameState::IsMultiplayer();
     for (const ECollisionObject* shape : obstacles) {
         Actor* actor = shape ? shape->GetOwner() : nullptr;
         if (!actor || (actor->GetType() != kActorVehicle && actor->GetType() != kActorPerson)) continue;
         auto* unit = static_cast<EGenericObject*>(actor);
         if (unit->mPhysicsActive) continue;
         const bool commanded =
-            unit->mCommandsEnabled && (!multiplayer || unit->mOwnerPlayer == Game::CurrentPlayerIndex());
+            unit->mCommandsEnabled && (!multiplayer || unit->mOwnerPlayer == GameState::CurrentPlayerIndex());
         if (commanded || unit->mPath) return false;
     }
     return true;

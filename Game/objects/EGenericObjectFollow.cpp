@@ -14,7 +14,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 
@@ -56,7 +56,7 @@ bool EGenericObject::FollowPath() {
         type == EPath::kForward || type == EPath::kBackward ? 100.0f : path->mBezierOffset + 10.0f;
     const float dx = mPosition.x - end.x, dy = mPosition.y - end.y;
     if (std::sqrt(dx * dx + dy * dy) < arrival) {
-        EMission* mission = Game::GetMission();
+        EMission* mission = GameState::GetMission();
         const int answer = mission ? mission->OnPathEndReached(path, this) : 0;
         if (answer == 1) {
             RemoveAttachedObjects();
@@ -147,7 +147,7 @@ void EGenericObject::UpdateLedObject(const VisVector_cl& position, const VisMatr
     VisVector_cl offset;
     led->GetLeadOffset(offset);
     const VisVector_cl at = position + rotation * offset;
-    if (Game::IsClient()) {
+    if (GameState::IsClient()) {
         led->SetTransformAndUpdate(at, rotation);
         return;
     }

@@ -6,7 +6,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/os/random.h"
@@ -18,7 +18,7 @@
 namespace {
 
 bool GenericObjectLightsHostsMultiplayer() {
-    return Game::IsMultiplayer() && Game::IsHost();
+    return GameState::IsMultiplayer() && GameState::IsHost();
 }
 
 template <typename F>
@@ -208,7 +208,7 @@ void EGenericObject::RebuildLights() {
 }
 
 void EGenericObject::RefreshLights(bool force) {
-    if (Game::Current() && mEntity && !force && !IsInCameraView()) return;
+    if (GameState::Current() && mEntity && !force && !IsInCameraView()) return;
     if (!mPrototype || mPrototype->mLights.empty()) return;
     if (mLightStates.size() != mPrototype->mLights.size()) RebuildLights();
     EachLight(mLights, [](ELightSource& light) { light.Update(); });

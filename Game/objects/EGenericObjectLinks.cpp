@@ -15,7 +15,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/terraintype.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -74,7 +74,7 @@ void EGenericObject::SetTrailingObject(int32_t id) {
 
 EWaitingPoint* EGenericObject::GetOrCreateWaitingPoint() {
     EScene* scene = GetScene();
-    if (!Game::Current() || !scene) return nullptr;
+    if (!GameState::Current() || !scene) return nullptr;
     if (mWaitingPoint) return mWaitingPoint;
     EWaitingPoint* point = scene->CreateWaitingPoint();
     if (!point) return nullptr;
@@ -254,7 +254,7 @@ bool EGenericObject::IsNearCameraView(bool strict) {
     if (const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
         if (main->GetViewFrustum().Overlaps(mPosition, GetRadius() + 500.0f)) return true;
     }
-    return !strict && Game::IsMultiplayer() && mNearPlayers != 0;
+    return !strict && GameState::IsMultiplayer() && mNearPlayers != 0;
 }
 
 bool EGenericObject::IsListedIn(Actor* actor) const {
@@ -339,7 +339,7 @@ void EGenericObject::SetInSceneGrid(bool on) {
 
 void EGenericObject::UpdateInWater() {
     EScene* scene = GetScene();
-    if (!Game::Current() || !scene) return;
+    if (!GameState::Current() || !scene) return;
     ESceneGrid& grid = scene->GetGrid();
     if (grid.GetWaterState(mPosition.x, mPosition.y, GetRadius()) == 0) {
         SetInWater(false);

@@ -12,7 +12,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/highlightring.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/vcontext.h"
@@ -39,7 +39,7 @@ bool MarkersHidden() {
 }
 
 void SendToClients(MPEvent* event) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (game && game->IsServer())
         game->QueueEventToClients(event);
     else
@@ -56,7 +56,7 @@ double ApplicationSeconds() {
 // ---- selection marker -------------------------------------------------------------------
 
 void EGenericObject::CreateSelectionMarker() {
-    if (!Game::Current() || mMarkerMesh) return;
+    if (!GameState::Current() || mMarkerMesh) return;
     VisMBVertexDescriptor_t d;
     d.m_iStride = kMarkerStride;
     d.m_iPosOfs = 0;
@@ -108,8 +108,8 @@ void EGenericObject::UpdateSelectionMarker() {
         hide();
         return;
     }
-    const bool multiplayer = Game::IsMultiplayer();
-    const int player = Game::CurrentPlayerIndex();
+    const bool multiplayer = GameState::IsMultiplayer();
+    const int player = GameState::CurrentPlayerIndex();
     const bool ownerOk = !multiplayer || player == mOwnerPlayer;
     if (IsSelected() && ownerOk && (mCommandsEnabled || mSelectableWhileDisabled)) {
         const int32_t state = mActions->IsEmpty() ? 0 : 1;

@@ -12,7 +12,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "net/mpobjectevents.h"
@@ -67,8 +67,8 @@ bool InAGame() {
 }
 
 bool GenericObjectModelHostsMultiplayer() {
-    Game* game = Game::Current();
-    return game && Game::IsMultiplayer() && game->IsHosting();
+    GameState* game = GameState::Current();
+    return game && GameState::IsMultiplayer() && game->IsHosting();
 }
 
 } // namespace
@@ -445,7 +445,7 @@ void EGenericObject::DestroyChildren() {
 
 void EGenericObject::SetChildEnabled(int32_t childId, bool enabled) {
     if (GenericObjectModelHostsMultiplayer() && mID >= 0)
-        Game::Current()->QueueEventToClients(new MPChildEnabledEvent(mID, childId, enabled));
+        GameState::Current()->QueueEventToClients(new MPChildEnabledEvent(mID, childId, enabled));
     auto it = mChildModels.find(childId);
     if (it == mChildModels.end()) {
         EChildState state;

@@ -14,7 +14,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
@@ -109,13 +109,13 @@ bool EGenericObject::IsWaiting() const {
 }
 
 bool EGenericObject::IsIdle() {
-    if (Game::IsClient()) return mIdle;
+    if (GameState::IsClient()) return mIdle;
     const EAction* first = mActions->GetFirst();
     return !first || first->mInterruptible;
 }
 
 bool EGenericObject::HasNoActions() const {
-    if (Game::IsClient()) return mNetActionType == 0;
+    if (GameState::IsClient()) return mNetActionType == 0;
     return mActions->IsEmpty();
 }
 

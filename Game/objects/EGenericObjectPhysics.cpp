@@ -16,7 +16,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/forcefield.h"
 #include "net/mpobjectevents.h"
@@ -30,8 +30,8 @@
 namespace {
 
 bool GenericObjectPhysicsHostsMultiplayer() {
-    Game* game = Game::Current();
-    return game && Game::IsMultiplayer() && game->IsHosting();
+    GameState* game = GameState::Current();
+    return game && GameState::IsMultiplayer() && game->IsHosting();
 }
 
 SwPhysXEntity* AsPhysics(VisBaseEntity_cl* entity) {
@@ -104,7 +104,7 @@ void EGenericObject::InitPhysXEntity(VisBaseEntity_cl* entity) {
     if (mPhysicsStatic) mPhysicsActive = false;
 
     const VisVector_cl position(mPosition.x, mPosition.y, mPosition.z);
-    if (mType == kActorPerson && Game::IsMultiplayer() && q4_mp_noragdolls.GetBool()) {
+    if (mType == kActorPerson && GameState::IsMultiplayer() && q4_mp_noragdolls.GetBool()) {
         // No ragdolls: one upright box of the person's size, bound plainly.
         EPhysicsObjectDesc single;
         single.BuildFromBoundingBox(entity, PHYS_GEOM_BOX);
@@ -137,7 +137,7 @@ void EGenericObject::ReleasePhysicsActors() {
 // ---- switching ----------------------------------------------------------------------
 
 void EGenericObject::EnablePhysics() {
-    if (Game::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
+    if (GameState::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsStatic && !mPhysicsActive && physics && !IsParticlePrototype()) {
         if (!physics->HasActors()) {
@@ -157,7 +157,7 @@ void EGenericObject::EnablePhysics() {
             for (int32_t id : std::vector<int32_t>(mContainedIds))
                 if (EGenericObject* inside = scene->FindObject(id)) inside->EnablePhysics();
     if (GenericObjectPhysicsHostsMultiplayer())
-        Game::Current()->QueueEventToClients(
+        GameState::Current()->QueueEventToClients(
             new MPEnablePhysicsEvent(mID, mPosition, VisQuaternion_cl(mRotation)));
 }
 
@@ -177,7 +177,7 @@ void EGenericObject::DisablePhysics() {
             for (int32_t id : std::vector<int32_t>(mContainedIds))
                 if (EGenericObject* inside = scene->FindObject(id)) inside->DisablePhysics();
     if (GenericObjectPhysicsHostsMultiplayer())
-        Game::Current()->QueueEventToClients(
+        GameState::Current()->QueueEventToClients(
             new MPDisablePhysicsEvent(mID, mPosition, VisQuaternion_cl(mRotation)));
     ERouteFinder::Get().UpdateObject(this);
 }
@@ -224,7 +224,7 @@ void EGenericObject::OnPhysicsContact(const EPhysicsContact* contact) {
     EGenericObject* b = owner(contact->mOwners1[0]);
     for (EGenericObject* o : {a, b})
         if (o && o->mContactReporting) o->mTouched = true;
-    if (EMission* mission = Game::GetMission())
+    if (EMission* mission = GameState::GetMission())
         mission->OnObjectContact(
             a, b, VisVector_cl(contact->mPoint[0], contact->mPoint[1], contact->mPoint[2]),
             VisVector_cl(contact->mNormal[0], contact->mNormal[1], contact->mNormal[2]), contact->mForce);
@@ -253,7 +253,7 @@ void EGenericObject::UpdateFromPhysics() {
         OnTransformChanged();
         if (physics->IsAsleep()) mPhysicsSettled = true;
     } else if (!physics->IsAsleep()) {
-        if (EMission* mission = Game::GetMission()) mission->OnPhysicsUpdate(this);
+        if (EMission* mission = GameState::GetMission()) mission->OnPhysicsUpdate(this);
         mPhysicsSettled = false;
     }
     if (mInWater && scene) {
@@ -282,18 +282,19 @@ void EGenericObject::ApplyForce(int body, const VisVector_cl& force, const VisVe
     if (!inRange) ConPrint("?EGenericObject::ApplyForce: Parameter bodyNum out of range.");
     // Clients refuse a bad index the same way.
     if (GenericObjectPhysicsHostsMultiplayer())
-        Game::Current()->QueueEventToClients(new MPApplyBodyForceEvent(mID, uint32_t(body), force, position));
+        GameState::Current()->QueueEventToClients(
+            new MPApplyBodyForceEvent(mID, uint32_t(body), force, position));
     if (inRange) physics->AddForceAtPos(body, position, force, 1);
 }
 
 // ---- forces from fields ---------------------------------------------------------------
 
 void EGenericObject::ApplyForceToEntity(const VisVector_cl& force) {
-    if (Game::IsClient()) EnablePhysics();
+    if (GameState::IsClient()) EnablePhysics();
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsActive || !physics || IsParticlePrototype()) return;
     if (GenericObjectPhysicsHostsMultiplayer())
-        Game::Current()->QueueEventToClients(new MPApplyForceEvent(mID, force));
+        GameState::Current()->QueueEventToClients(new MPApplyForceEvent(mID, force));
     physics->AddForce(force, 1);
 }
 

@@ -7,7 +7,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 
@@ -132,7 +132,7 @@ void EGenericObject::SetHeightOffset(float offset) {
         if (EScene* scene = GetScene())
             for (int32_t id : std::vector<int32_t>(mContainedIds)) {
                 EGenericObject* inside = scene->FindObject(id);
-                if (!inside || inside->IsSelectedBy(Game::CurrentPlayerIndex())) continue;
+                if (!inside || inside->IsSelectedBy(GameState::CurrentPlayerIndex())) continue;
                 inside->mHeightOffset += change;
                 inside->mTransformDirty = true;
                 inside->UpdatePlacement();
@@ -266,7 +266,7 @@ void EGenericObject::PlaceTransform(int mode, VisVector_cl& position, VisMatrix3
             break;
         }
         case kPlacePhysics: {
-            if (!forObject || Game::Current() || !mPhysicsActive) break;
+            if (!forObject || GameState::Current() || !mPhysicsActive) break;
             if (mPhysicsPlaced) {
                 position.z += mHeightOffset;
                 mPhysicsHeightAccum += mHeightOffset;

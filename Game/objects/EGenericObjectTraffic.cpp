@@ -13,7 +13,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "Game/world/terraintype.h"
 #include "re_dodeziz/console/console.h"
@@ -71,7 +71,7 @@ bool IsTypeOf(const EPrototype& prototype, const char* terrain) {
 
 void EGenericObject::SetupTrafficLight() {
     EScene* scene = GetScene();
-    if (!Game::Current() || !scene) return;
+    if (!GameState::Current() || !scene) return;
     BLString name = GetNarrowName();
     name.MakeLower();
     if (!name.StartsWith("traffic_")) return;
@@ -151,7 +151,7 @@ void EGenericObject::StartTrafficBlinking() {
 }
 
 void EGenericObject::UpdateTrafficBlinking() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game) return;
     mTrafficTimer -= game->GetStepTime();
     if (mTrafficTimer < 0.0f && mTrafficState == 3) {
@@ -162,7 +162,7 @@ void EGenericObject::UpdateTrafficBlinking() {
 }
 
 void EGenericObject::UpdateTrafficLight() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game) return;
     if (IsPassiveGameType(game->GetSessionType())) {
         // Clients only let the lamp blink; the host sends the phases.
@@ -217,7 +217,7 @@ void EGenericObject::UpdateKindFlags() {
 void EGenericObject::UpdateStaticMark() {
     EScene* scene = GetScene();
     if (scene && scene->mMakingNetCopy) return;
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const int session = game ? game->GetSessionType() : 0;
     const bool kindFlag = mIsRoadBlock || mIsJumpPad || mIsHydrant || mIsAreaLight || mIsBarrierTape;
     mIsStatic = !EScene::IsEditorRunning() && session != 6 && session != 10 && session != 11 &&

@@ -10,7 +10,7 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -33,13 +33,13 @@ float TransformRotationDifference(const VisMatrix3x3_cl& a, const VisMatrix3x3_c
 
 // The length of the present simulation step; objects step with it.
 float StepTime() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game ? game->GetStepTime() : 0.0f;
 }
 
 // What one unit of smoothing progress stands for.
 float UpdateInterval() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return game ? game->GetUpdateInterval() : 0.05f;
 }
 
@@ -80,7 +80,7 @@ void EGenericObject::SetPosition(float x, float y, float z) {
             const VisVector_cl delta = mPosition - old;
             for (int32_t id : CarriedAlong(*this)) {
                 EGenericObject* inside = scene->FindObject(id);
-                if (!inside || inside->IsSelectedBy(Game::CurrentPlayerIndex())) continue;
+                if (!inside || inside->IsSelectedBy(GameState::CurrentPlayerIndex())) continue;
                 const VisVector_cl& p = inside->mPosition;
                 inside->SetPosition(p.x + delta.x, p.y + delta.y, p.z + delta.z);
                 inside->UpdatePlacement();
@@ -99,7 +99,7 @@ void EGenericObject::SetRotation(const VisMatrix3x3_cl& rotation) {
             const VisMatrix3x3_cl oldT = old.GetTransposed();
             for (int32_t id : CarriedAlong(*this)) {
                 EGenericObject* inside = scene->FindObject(id);
-                if (!inside || inside->IsSelectedBy(Game::CurrentPlayerIndex())) continue;
+                if (!inside || inside->IsSelectedBy(GameState::CurrentPlayerIndex())) continue;
                 const VisVector_cl d = inside->mPosition - mPosition;
                 const VisVector_cl turned = oldT * (rotation * d);
                 inside->SetPosition(mPosition.x + turned.x, mPosition.y + turned.y, mPosition.z + turned.z);
@@ -387,7 +387,7 @@ void EGenericObject::InterpolateNetState() {
         }
     }
     if (turned) {
-        const Game* game = Game::Current();
+        const GameState* game = GameState::Current();
         const float t = game ? 1.0f - game->GetSyncFractionLeft() : 1.0f;
         VisQuaternion_cl q =
             VisQuaternion_cl::Slerp(VisQuaternion_cl(mRotation), VisQuaternion_cl(received->mRotation), t);

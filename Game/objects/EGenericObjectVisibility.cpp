@@ -14,7 +14,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/ventity.h"
@@ -209,7 +209,7 @@ void EGenericObject::HideBody() {
     if (PrototypeInGrid() && !IsParticlePrototype())
         if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(this, true);
     mPositionBeforeHide = mPosition;
-    if (Game::Current()) SetTransformAndUpdate(kUnsetPosition, mRotation);
+    if (GameState::Current()) SetTransformAndUpdate(kUnsetPosition, mRotation);
     ERouteFinder::Get().UpdateObject(this);
     ERouteFinder::Get().RemoveObject(this);
     for (VisScreenMask_cl* mask : mBarMasks)
@@ -221,7 +221,7 @@ void EGenericObject::HideBody() {
 void EGenericObject::Show() {
     if (!mHidden) return;
     Actor::Show();
-    if (Game::Current() && std::fabs(mPosition.x - kUnsetPosition.x) <= 0.01f &&
+    if (GameState::Current() && std::fabs(mPosition.x - kUnsetPosition.x) <= 0.01f &&
         std::fabs(mPosition.y - kUnsetPosition.y) <= 0.01f)
         SetPositionVector(mPositionBeforeHide);
     const bool editor = EScene::IsEditorRunning();

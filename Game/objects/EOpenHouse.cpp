@@ -13,7 +13,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"

@@ -14,7 +14,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/ventity.h"
@@ -96,8 +96,8 @@ void EOpenHouse::KillOccupantsByFire() {
 
 bool EOpenHouse::IsOpenForPlayer(int player) {
     if (mForcedOpen || mBasketAtHouse) return true;
-    const Game* game = Game::Current();
-    const bool multiplayer = Game::IsMultiplayer();
+    const GameState* game = GameState::Current();
+    const bool multiplayer = GameState::IsMultiplayer();
     if (multiplayer || (game && game->IsFreeMap())) {
         if (!(mObjectFlags & kFlagAccessible)) return false;
         if (!mSquadPersons.empty()) return true;
@@ -116,14 +116,14 @@ bool EOpenHouse::IsOpenForPlayer(int player) {
 }
 
 bool EOpenHouse::IsShownOpen() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     if (game && game->IsActivePlayerMode()) return IsOpenForPlayer(game->GetCurrentPlayerIndex());
     return mShownOpen;
 }
 
 void EOpenHouse::RefreshOpenState() {
-    const Game* game = Game::Current();
-    const int player = game && Game::IsMultiplayer() ? game->GetLocalPlayerIndex() : 0;
+    const GameState* game = GameState::Current();
+    const int player = game && GameState::IsMultiplayer() ? game->GetLocalPlayerIndex() : 0;
     if (!IsOpenForPlayer(player)) {
         ShowClosed(true);
         return;

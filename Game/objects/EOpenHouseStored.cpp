@@ -12,7 +12,7 @@
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -123,7 +123,7 @@ bool EOpenHouse::ReadMapChunk(BLFile* file) {
                 it->second.mState = kDoorClosed;
         }
     }
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     if (game && game->IsFreeMap() && !(mObjectFlags & kFlagAccessible) && !IsEntranceLocked())
         ConPrintAndLog("?Inaccessible open house at (%.0f / %.0f)", double(mPosition.x), double(mPosition.y));
     return true;
@@ -206,7 +206,7 @@ bool EOpenHouse::SerializeFrom(EArchive& archive) {
 
     if (!OpenHouseStoredReadIds(archive, mSquadPersons, true)) return failed("squad persons");
     // A client hears of the other persons from its host.
-    if (!OpenHouseStoredReadIds(archive, mOtherPersons, !Game::IsClient())) return failed("persons");
+    if (!OpenHouseStoredReadIds(archive, mOtherPersons, !GameState::IsClient())) return failed("persons");
     archive.Read(mForcedOpen);
     archive.Read(mLadderInstalled);
     archive.Read(mJumppadState);

@@ -3,7 +3,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/archive.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/ventity.h"
 
@@ -65,7 +65,7 @@ int32_t EPartAnimation::Close(float duration) {
 }
 
 float EPartAnimation::Pose() {
-    if (!Game::Current() || mState == kClosed || !mEntity || !mPart) return 1.0f;
+    if (!GameState::Current() || mState == kClosed || !mEntity || !mPart) return 1.0f;
     float scale = mPart->mOpenAngle;
     float t = 1.0f;
     if (mState == kOpening || mState == kClosing) {
@@ -83,7 +83,7 @@ void EPartAnimation::ApplyPose() {
 }
 
 void EPartAnimation::Update() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     if (!game || mState == kClosed || !mEntity || !mPart) return;
     if (mState == kOpen) {
         // A swaying vehicle poses its children anew every step; the open part stays open

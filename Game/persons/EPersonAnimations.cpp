@@ -12,7 +12,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/string.h"
 
@@ -247,13 +247,13 @@ void EPerson::PlayInjuredAnimation() {
 }
 
 void EPerson::SetInDeepWater(bool flag) {
-    const bool crossing = Game::IsClient()
+    const bool crossing = GameState::IsClient()
                               ? IsCurrentActionType(EActionTypeRegistry::FindTableId("EActionCrossBridge"))
                               : IsCurrentAction("EActionCrossBridge");
     if (flag && crossing) return;
     if (mInDeepWater == flag) return;
     mInDeepWater = flag;
-    if (Game::Current() && !EScene::IsEditorRunning()) {
+    if (GameState::Current() && !EScene::IsEditorRunning()) {
         if (IsMoving() || !mPhysicsSettled)
             PlayMoveAnimation(false, false);
         else if (!HasActions() && mHolderId == -1)

@@ -7,7 +7,7 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
@@ -146,7 +146,7 @@ void EPerson::SetEquipment(int32_t equipment) {
             mEquipmentAnimConfig = StartVertexAnimation(mEquipmentEntity, mEquipmentAnimation.GetText());
         }
     }
-    if (Game* game = Game::Current(); game && IsSelected()) {
+    if (GameState* game = GameState::Current(); game && IsSelected()) {
         EScene* scene = GetScene();
         EScene::Selection* selection = scene ? scene->GetSelection() : nullptr;
         if (selection && selection->GetCount() == 1) game->OnSelectionChanged();

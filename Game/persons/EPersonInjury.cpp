@@ -17,7 +17,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/sound/voicesamples.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/screenmask.h"
@@ -36,11 +36,11 @@ constexpr const char* kContaminationIcons[EPerson::kContaminationKinds] = {
     "mod:Textures/contam_atomic.dds", "mod:Textures/contam_chemical.dds", "mod:Textures/contam_biologic.dds"};
 
 bool InGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 bool IsFreeplayGame() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game && game->IsFreeplay();
 }
 
@@ -213,7 +213,7 @@ void EPerson::Injure(int32_t reason, float damage, int32_t eventId, bool collaps
             EMission* mission = GetRunningMission();
             if (mission && mRole) {
                 CountStatistic(false);
-                if (GetRoleType() == kRoleGangster && !IsFreeplayGame() && !Game::IsMultiplayer() &&
+                if (GetRoleType() == kRoleGangster && !IsFreeplayGame() && !GameState::IsMultiplayer() &&
                     mission->GetStatistic("Gangsters NotInCar") <= 1)
                     mission->SendLoadedVehiclesHome(1);
                 mission->OnPersonInjured(this);
@@ -251,7 +251,7 @@ void EPerson::Injure(int32_t reason, float damage, int32_t eventId, bool collaps
 }
 
 void EPerson::Kill(int32_t reason, bool keepAnimation, int32_t eventId) {
-    if (Game::IsClient() || IsShadowCopy(*this)) return;
+    if (GameState::IsClient() || IsShadowCopy(*this)) return;
     Injure(reason, KillDamage(reason), eventId, true);
     if (!keepAnimation) {
         mWaitForHitAnimation = 0;
@@ -264,7 +264,7 @@ void EPerson::KillByAttacker(int32_t reason, EGenericObject* attacker) {
     if (mLifeState == kDead) return;
     EFreeplay* freeplay = IsFreeplayGame() ? EFreeplay::GetRunning() : nullptr;
     if (freeplay) freeplay->OnPersonKilled(this, attacker, reason);
-    if (!Game::IsClient() && !IsShadowCopy(*this)) {
+    if (!GameState::IsClient() && !IsShadowCopy(*this)) {
         Injure(reason, KillDamage(reason), -1, true);
         SetLyingTraceBox(false);
     }
@@ -404,12 +404,12 @@ void EPerson::PenalizeSquadKill(EGenericObject* shooter) {
     if (!IsFreeplayGame()) return;
     EPerson* person = AsPerson(shooter);
     if (!person || person->GetRoleType() != kRoleSquad) return;
-    if (!Game::IsMultiplayer()) {
+    if (!GameState::IsMultiplayer()) {
         if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->DeductPenaltyPoints();
-    } else if (Game::IsServerSide()) {
+    } else if (GameState::IsServerSide()) {
         // The freeplay's score table joins with the freeplay mode; without it the
         // counter changes nothing.
-        Game::Current()->GetPlayer(person->mOwnerPlayer).AddCounter(19, nullptr);
+        GameState::Current()->GetPlayer(person->mOwnerPlayer).AddCounter(19, nullptr);
     }
 }
 
@@ -439,15 +439,15 @@ void EPerson::ApplyForceFieldForce(EForceField* field) {
 }
 
 void EPerson::EnablePhysics() {
-    if (Game::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
+    if (GameState::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
     if (GetRoleType() == kRoleAnimal) return;
     if (CanBark()) {
         Hide();
         return;
     }
     if (InGame()) {
-        if (Game::IsMultiplayer() && q4_mp_noragdolls.GetBool()) return;
-        if (Game::IsClient()) {
+        if (GameState::IsMultiplayer() && q4_mp_noragdolls.GetBool()) return;
+        if (GameState::IsClient()) {
             EGenericObject::EnablePhysics();
         } else {
             EPerson* second = nullptr;
@@ -486,7 +486,7 @@ void EPerson::DisablePhysics() {
         }
         return;
     }
-    if (InGame() && !Game::IsClient()) {
+    if (InGame() && !GameState::IsClient()) {
         UpdatePlacement();
         PushActionStandUp(1, 3.0f);
     }

@@ -16,7 +16,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/CameraLookAt.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/command.h"
@@ -38,7 +38,7 @@ EGenericObject* FindObject(int32_t id) {
 }
 
 bool PersonLifecycleInGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 // Every person of the scene that has not been upgraded gets the first upgrade.
@@ -230,7 +230,7 @@ void EPerson::UpdateHistoricRetreat(float damage) {
         mRetreatTimer.mStart = 0.0f;
         return;
     }
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const float now = game ? game->GetGameTime() : 0.0f;
     if (mRetreatTimer.mStart == 0.0f) mRetreatTimer.mStart = now;
     if (!IsHistoricRetreatDue(mRetreatTimer)) return;

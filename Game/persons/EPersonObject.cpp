@@ -18,7 +18,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/screenmask.h"
@@ -36,7 +36,7 @@ bool MakingNetCopy() {
 }
 
 bool PersonObjectInGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 float RandomFraction() {
@@ -433,7 +433,7 @@ bool EPerson::IsFireResistantFirefighter() const {
 }
 
 bool EPerson::IsHistoricFirefighter() const {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || EScene::IsEditorRunning() || !game->IsHistoricMode() || !mRole) return false;
     return mRole->GetFirstValue() == PersonRoleSquad::kHistoricFireFighter;
 }
@@ -578,7 +578,7 @@ void EPerson::AdvanceWaterJets() {
 }
 
 bool EPerson::IsHeating() {
-    if (Game::IsClient()) return EGenericObject::IsHeating();
+    if (GameState::IsClient()) return EGenericObject::IsHeating();
     mHeatingFlag = 0;
     if (mLifeState != kHealthy) return false;
     for (const DangerRecord& record : mDangerRecords)

@@ -15,7 +15,7 @@
 #include "Game/persons/PersonStream.h"
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/ventity.h"
@@ -185,7 +185,7 @@ bool EPerson::ReadMapChunk(BLFile* file) {
         spot->Init(this, mPosition, 32.0f, 60.0f, EScene::IsEditorRunning());
         scene->AddBloodspot(std::move(spot));
     }
-    if (Game::Current() && !EScene::IsEditorRunning() && mFireObject) {
+    if (GameState::Current() && !EScene::IsEditorRunning() && mFireObject) {
         // The resistance read gives way to the fire material's, as for a new person.
         const auto* person = dynamic_cast<const EPrototypePerson*>(mPrototype);
         mFireObject->SetMaterial(person && !person->mMaterial.IsEmpty() ? person->mMaterial.GetText()
@@ -199,7 +199,7 @@ bool EPerson::ReadMapChunk(BLFile* file) {
         AddFlags(kFlagGangster);
     else
         RemoveFlags(kFlagGangster);
-    if (Game::Current() && mPrototype) {
+    if (GameState::Current() && mPrototype) {
         mUpgradeLevel = 0;
         if (EPersonnelUnit* unit = GetUnitCatalogue()->FindPersonnelByPrototype(mPrototype->GetFilePath()))
             mUpgradeLevel = GetCampaignProgress()->GetUnitUpgradeLevel(unit->mId);
@@ -369,7 +369,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     int32_t fireId = -1;
     archive.Read(fireId);
     if (copy) {
-        mFireObject = scene && !Game::IsMatch() && fireId >= 0
+        mFireObject = scene && !GameState::IsMatch() && fireId >= 0
                           ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId))
                           : nullptr;
         // The identifier stays for the sync record's comparison.

@@ -22,7 +22,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/voicesamples.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/crosshair.h"
 #include "platform/engine/vprofiling.h"
@@ -48,17 +48,17 @@ float PersonRandomFloat() {
 }
 
 float StepTime() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetStepTime() : 0.0f;
 }
 
 float GameTime() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetGameTime() : 0.0f;
 }
 
 int FireSlice() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetFireSlice() : 0;
 }
 
@@ -176,10 +176,10 @@ bool EPerson::IsAimingAction() const {
 }
 
 void EPerson::UpdateAimMarker() {
-    if (Game::IsClient()) return;
+    if (GameState::IsClient()) return;
     mAiming = IsAimingAction() ? 1 : 0;
     if (!mAiming || !IsSelected()) return;
-    if (Game::IsMultiplayer() && mOwnerPlayer != Game::CurrentPlayerIndex()) return;
+    if (GameState::IsMultiplayer() && mOwnerPlayer != GameState::CurrentPlayerIndex()) return;
     int x = 0, y = 0;
     if (UIManager* ui = UIManager::GetInstance(); ui && ui->GetCursor()) ui->GetCursor()->GetPosition(x, y);
     EScene* scene = GetScene();
@@ -232,7 +232,7 @@ void EPerson::ReactToDanger(int32_t kind, float strength, Actor* source) {
         case 2: {
             Injure(2, strength, -1, true);
             auto* shooter = dynamic_cast<EPerson*>(source);
-            Game* game = Game::Current();
+            GameState* game = GameState::Current();
             if (mLifeState == kInjured && game && game->IsFreeplay() && shooter &&
                 shooter->GetRoleType() == kRoleSquad) {
                 PenalizeSquadKill(shooter);

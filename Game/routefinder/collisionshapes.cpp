@@ -5,7 +5,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terraintypes.h"
 #include "platform/engine/ventity.h"
@@ -69,7 +69,7 @@ ECollisionObject::ECollisionObject(Actor* owner, bool detached)
 }
 
 void ECollisionObject::Touch() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     mStamp = game ? game->GetClock().GetTickCount() : 0;
 }
 

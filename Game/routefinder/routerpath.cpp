@@ -4,7 +4,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"
@@ -323,7 +323,7 @@ bool ERouterPath::WriteRange(EArchive& archive, int first, int end) const {
     if (first < 0) first = 0;
     if (end > mNodes.GetCount()) end = mNodes.GetCount();
     if (end < first) end = first;
-    const bool withDistance = !Game::IsMultiplayer();
+    const bool withDistance = !GameState::IsMultiplayer();
     archive.Write(static_cast<unsigned char>(mType));
     archive.Write(int16_t(end - first));
     bool ok = true;
@@ -338,7 +338,7 @@ bool ERouterPath::WriteRange(EArchive& archive, int first, int end) const {
 }
 
 bool ERouterPath::SerializeFrom(EArchive& archive) {
-    const bool withDistance = !Game::IsMultiplayer();
+    const bool withDistance = !GameState::IsMultiplayer();
     unsigned char type = 0;
     int16_t count = 0;
     if (!archive.Read(type) || !archive.Read(count) || count < 0) return false;

@@ -5,7 +5,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
@@ -393,8 +393,8 @@ void Actor::ClassifyNetSync() {
         case kActorFireObject: mNetSyncClass = kSyncFireDormant; return;
         default: break;
     }
-    const int gameType = Game::GetGameType();
-    if (Game::Current() && gameType != 1 && gameType != 4)
+    const int gameType = GameState::GetGameType();
+    if (GameState::Current() && gameType != 1 && gameType != 4)
         mNetSyncClass = kSyncAlways;
     else
         mNetSyncClass = mType == kActorObject ? ClassifyObject() : kSyncNever;

@@ -21,7 +21,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/decal.h"
@@ -158,7 +158,7 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
     }
     FileActor(actor, true);
 
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const int session = game ? game->GetSessionType() : 0;
     if (game && IsHostingType(session)) SendCreateEvent(actor, raiseId);
 
@@ -184,7 +184,7 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
 }
 
 void EScene::SendCreateEvent(Actor* actor, bool raiseId) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || !actor) return;
     if (IsGameObjectType(actor->GetType())) {
         BLWString prototypeFile;
@@ -204,7 +204,7 @@ void EScene::RemoveActor(Actor* actor) {
         RemoveFromAllGroups(actor->mID);
     }
 
-    if (Game* game = Game::Current()) {
+    if (GameState* game = GameState::Current()) {
         if (IsHostingType(game->GetSessionType()))
             game->QueueEventToClients(new MPRemoveObjectEvent(actor->mID));
         RemoveNetCopy(actor);
@@ -347,7 +347,7 @@ Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
 bool EScene::FinishRestoredActor(Actor* actor) {
     if (!actor) return false;
     actor->OnAddedToScene();
-    if (Game::IsMultiplayer()) MakeNetCopy(actor);
+    if (GameState::IsMultiplayer()) MakeNetCopy(actor);
     const uint32_t type = actor->GetType();
     if (type == kActorVehicle && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
     if (IsGameObjectType(type)) {
@@ -390,7 +390,7 @@ void EScene::RemoveNetCopy(Actor* actor) {
 }
 
 void EScene::RebuildSyncList() {
-    const bool server = Game::IsServerSide();
+    const bool server = GameState::IsServerSide();
     mActors.Walk([&](ActorMap::Node* node) {
         Actor* actor = node->GetValue();
         actor->ClassifyNetSync();

@@ -9,7 +9,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/CameraLookAt.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/console/console.h"
 
@@ -37,7 +37,7 @@ ECurve Quadratic(const VisVector_cl& a, const VisVector_cl& control, const VisVe
 
 // While a game runs, a pose the camera is sent to is kept within the player's limits.
 void KeepPoseInLimits(VisVector_cl& position, VisVector_cl& rotation) {
-    if (Game::Current()) ComputeCameraLookAt(position, rotation, position, rotation, kKeepPose, true);
+    if (GameState::Current()) ComputeCameraLookAt(position, rotation, position, rotation, kKeepPose, true);
 }
 
 // Straight runs between the points whose inner corners are rounded by quadratic
@@ -236,7 +236,7 @@ void EScene::ClearCameraMoves() {
 
 void EScene::UpdateCameraMoves(float frameTime) {
     if (IsCameraFlightRunning()) {
-        if (Game::Current()) UpdateCameraFlight(frameTime);
+        if (GameState::Current()) UpdateCameraFlight(frameTime);
         return;
     }
     ECameraMoveState& state = mCameraMoveState;
@@ -251,7 +251,7 @@ void EScene::UpdateCameraMoves(float frameTime) {
     ECameraMove* move = mCurrentCameraMove;
 
     bool ended = move->mDuration <= 0.0f;
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     if (frameTime > 0.0f && !(game && game->IsPaused())) {
         state.mElapsed += frameTime;
         if (state.mElapsed >= move->mDuration) {

@@ -1,8 +1,8 @@
 #include "Game/scene/loadprogress.h"
 
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 
-ELoadProgress::ELoadProgress() : mActive(s_handler && Game::Current()) {
+ELoadProgress::ELoadProgress() : mActive(s_handler && GameState::Current()) {
     if (mActive) s_handler(0.0f);
 }
 

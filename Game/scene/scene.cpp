@@ -13,7 +13,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/sound/ambientsounds.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/camera.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/daylight.h"
@@ -294,7 +294,7 @@ float EScene::GetStreamFactor(const VisVector_cl& direction) const {
 
 void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
     if (!spot) return;
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (game && game->IsHosting()) {
         game->QueueEventToClients(new MPAddBloodspotEvent(spot->mOwnerID, spot->mPosition, spot->mSize,
                                                           spot->mValue,

@@ -5,7 +5,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "net/mpsceneevents.h"
 #include "re_dodeziz/console/console.h"
 
@@ -17,8 +17,8 @@ constexpr int32_t kHoseEquipment = 256;
 // and 3 rotations of 12 bytes each at least).
 constexpr int kMinStoredHose = 4 + 4 * 4 + 2 + 74 * 12 + 3 * 36;
 
-Game* HostingGame() {
-    Game* game = Game::Current();
+GameState* HostingGame() {
+    GameState* game = GameState::Current();
     return game && game->IsHosting() ? game : nullptr;
 }
 
@@ -46,7 +46,7 @@ EFireHose* EScene::AddHose(EPerson* person, EGenericObject* object, int32_t id) 
         person->RemoveEquipment();
         person->SetEquipment(kHoseEquipment);
     }
-    if (Game* game = HostingGame())
+    if (GameState* game = HostingGame())
         game->QueueEventToClients(
             new MPAddFirehoseEvent(person ? person->GetID() : -1, object ? object->GetID() : -1, hose->mID));
     return hose;
@@ -64,7 +64,7 @@ void EScene::RemoveHose(int32_t id) {
         person->RemoveEquipment();
         person->SetEquipment(kHoseEquipment);
     }
-    if (Game* game = HostingGame()) game->QueueEventToClients(new MPRemoveFirehoseEvent(id));
+    if (GameState* game = HostingGame()) game->QueueEventToClients(new MPRemoveFirehoseEvent(id));
 }
 
 void EScene::UpdateHoses() {

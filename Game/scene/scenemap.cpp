@@ -16,7 +16,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
@@ -368,7 +368,7 @@ bool ReadAndDropList(EScene& scene, BLFile* file, uint32_t type) {
 // The detail polygons and decals: from version 294 a block that starts with its byte
 // count, which a game skips whole.
 bool ReadSizedList(EScene& scene, BLFile* file, uint32_t type, int32_t version) {
-    const bool inGame = Game::Current() != nullptr;
+    const bool inGame = GameState::Current() != nullptr;
     if (version >= 294) {
         int32_t size = 0;
         if (!ReadI32FromFile(file, size)) return false;
@@ -408,7 +408,7 @@ bool EScene::ReadMap(BLFile* file) {
         return fail();
     }
     EPrototypeManager* prototypes = GetPrototypeManager();
-    if (version < 290 && Game::Current() && prototypes) prototypes->UnloadUnkeptPrototypes();
+    if (version < 290 && GameState::Current() && prototypes) prototypes->UnloadUnkeptPrototypes();
     if (version >= 292) {
         if (!ReadBoolFromFile(file, mMapMark)) return fail();
     }
@@ -496,7 +496,7 @@ bool EScene::ReadMap(BLFile* file) {
                 if (EPrototype* prototype = prototypes->GetPrototype(name))
                     prototype->CollectDependencies(names);
         }
-        if (version >= 290 && Game::Current() && prototypes) prototypes->UnloadUnusedPrototypes(names);
+        if (version >= 290 && GameState::Current() && prototypes) prototypes->UnloadUnusedPrototypes(names);
         std::set<BLWString, EPrototypeManager::NoCase> loaded;
         for (size_t n = 0; n < names.size(); ++n) {
             if (prototypes && loaded.insert(names[n]).second) prototypes->GetPrototype(names[n]);
@@ -524,7 +524,7 @@ bool EScene::ReadMap(BLFile* file) {
     }
 
     // In a game the persons trapped in vehicles are bound to them.
-    if (Game::Current()) {
+    if (GameState::Current()) {
         std::vector<EVehicle*> vehicles;
         for (auto* n = mVehicles.First(); n; n = mVehicles.Next(n))
             if (auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue())) vehicles.push_back(vehicle);
@@ -762,7 +762,7 @@ bool EScene::ReadMap(BLFile* file) {
     // merging of neighbouring boxes.
     routerLoading = false;
     ERouteFinder::Get().FinishMapLoad();
-    if (Game::Current()) ERouteFinder::Get().OptimizeBoxes();
+    if (GameState::Current()) ERouteFinder::Get().OptimizeBoxes();
     if (version >= 288 && !ERouteFinder::Get().ReadTestCases(file)) return fail();
     mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     mCurrentMinFactor = mCurrentMaxFactor = 1.0f;

@@ -11,7 +11,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "Game/world/quadbatcher.h"
@@ -76,7 +76,7 @@ void EScene::DrawEditorOverlays() {
         if (!(flags & kNoStoppingPoints))
             for (EStoppingPoint* point : All<EStoppingPoint>(mStoppingPoints)) point->DrawAreas(false);
     }
-    const bool inGame = Game::Current() != nullptr;
+    const bool inGame = GameState::Current() != nullptr;
     if ((editor && !(flags & kNoPaths)) || (!editor && inGame && gShowPaths.GetBool()))
         for (EPath* path : All<EPath>(mPaths)) path->Draw(false);
 }

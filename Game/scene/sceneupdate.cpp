@@ -17,7 +17,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/ambientsounds.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "Game/world/bridgeinstallpoint.h"
@@ -79,10 +79,10 @@ bool HiddenInEditor(const EGenericObject& object, uint32_t flags) {
 }
 
 uint32_t DefaultGameTimer() {
-    return uint32_t(std::lround(double(Game::GetAppTime()) * 1000.0));
+    return uint32_t(std::lround(double(GameState::GetAppTime()) * 1000.0));
 }
 float DefaultEngineTimer() {
-    return Game::GetAppTime();
+    return GameState::GetAppTime();
 }
 
 EScene::MillisecondSource gGameTimer = DefaultGameTimer;
@@ -200,7 +200,7 @@ uint32_t GetEditorViewFlags() {
 }
 
 void EScene::Update() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (game && !AdvancesScene(game->GetSessionType())) return;
 
     if (gDebugGrid.GetBool()) mGrid->DrawDebug();
@@ -241,7 +241,7 @@ void EScene::Update() {
         UpdateSunFromTime();
     }
 
-    if (game && Game::GetMission()) {
+    if (game && GameState::GetMission()) {
         if (IsHostingType(game->GetSessionType()) &&
             mTimeOfDay.SecondsSince(mTimeSent) >= kTimeSendInterval) {
             game->QueueEventToClients(

@@ -9,7 +9,7 @@
 #include "Game/scene/scenecamera.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/mpsceneevents.h"
@@ -25,7 +25,7 @@
 namespace {
 
 void TellGame() {
-    if (Game* game = Game::Current()) game->OnSelectionChanged();
+    if (GameState* game = GameState::Current()) game->OnSelectionChanged();
 }
 
 bool IsGroup(int group) {
@@ -128,13 +128,13 @@ EScene::Selection* EScene::GetPlayerSelection(int player) {
 }
 
 EScene::Selection* EScene::GetSelection() {
-    return GetPlayerSelection(Game::CurrentPlayerIndex());
+    return GetPlayerSelection(GameState::CurrentPlayerIndex());
 }
 
 bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice) {
     Selection* selection = GetPlayerSelection(player);
     if (!object || !selection || object->IsSelectedBy(player)) return false;
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     EVehicle* vehicle = Actor::AsVehicle(object);
     EPerson* person = Actor::AsPerson(object);
     if (game) {
@@ -170,7 +170,7 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
 }
 
 bool EScene::Select(EGenericObject* object, bool withVoice) {
-    return SelectForPlayer(Game::CurrentPlayerIndex(), object, withVoice);
+    return SelectForPlayer(GameState::CurrentPlayerIndex(), object, withVoice);
 }
 
 bool EScene::SelectInRectangle(float x1, float y1, float x2, float y2) {
@@ -204,7 +204,7 @@ bool EScene::SelectInRectangle(float x1, float y1, float x2, float y2) {
 }
 
 bool EScene::IsOwnSquadUnit(EGenericObject* object) {
-    return object && object->IsSquadUnit() && object->mOwnerPlayer == Game::CurrentPlayerIndex();
+    return object && object->IsSquadUnit() && object->mOwnerPlayer == GameState::CurrentPlayerIndex();
 }
 
 void EScene::KeepOnlyOwnSquadUnits() {
@@ -225,12 +225,13 @@ void EScene::SendSelectionIfChanged() {
     std::vector<int32_t> ids;
     for (auto* node = GetSelection()->GetHead(); node; node = node->next)
         if (node->value) ids.push_back(node->value->mID);
-    if (Game* game = Game::Current()) game->QueueEventToServer(new MPSelectionChangedEvent(std::move(ids)));
+    if (GameState* game = GameState::Current())
+        game->QueueEventToServer(new MPSelectionChangedEvent(std::move(ids)));
     mSelectionChanged = false;
 }
 
 bool EScene::IsWorldInputBlocked() const {
-    if (const Game* game = Game::Current()) {
+    if (const GameState* game = GameState::Current()) {
         if (game->IsPaused() && !game->IsInputKeptDuringPause()) return true;
         const EMission* mission = GetRunningMission();
         return mission && mission->mCutsceneRunning;
@@ -259,7 +260,7 @@ bool EScene::DeselectForPlayer(int player, EGenericObject* object) {
 }
 
 bool EScene::Deselect(EGenericObject* object) {
-    return DeselectForPlayer(Game::CurrentPlayerIndex(), object);
+    return DeselectForPlayer(GameState::CurrentPlayerIndex(), object);
 }
 
 void EScene::DeselectForAllPlayers(EGenericObject* object) {
@@ -277,7 +278,7 @@ void EScene::DeselectAllForPlayer(int player, bool /*withUndo*/) {
 }
 
 void EScene::DeselectAll(bool withUndo) {
-    DeselectAllForPlayer(Game::CurrentPlayerIndex(), withUndo);
+    DeselectAllForPlayer(GameState::CurrentPlayerIndex(), withUndo);
 }
 
 void EScene::StoreGroup(int group) {
@@ -293,7 +294,7 @@ void EScene::StoreGroup(int group) {
 void EScene::RecallGroup(int group) {
     if (!IsGroup(group)) return;
     const bool altHeld = os::IsKeyDown(os::VK_LMENU);
-    const int player = Game::CurrentPlayerIndex();
+    const int player = GameState::CurrentPlayerIndex();
     DeselectAllForPlayer(player, true);
     // A copy: selecting lets missions run, which may change the groups.
     const std::vector<int32_t> ids = mGroups[group];

@@ -4,7 +4,7 @@
 // The vehicle's badge follows its number (EVehicle::SetVoiceNumber).
 
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
@@ -38,7 +38,7 @@ int EScene::VehicleNumberList(int32_t kind) {
 }
 
 bool EScene::AssignVehicleNumber(EVehicle* vehicle) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || !vehicle || vehicle->IsCivilVehicle() || !vehicle->mIsSquadUnit) return false;
     const bool common =
         (!game->IsFreeplay() && !IsMultiplayerType(game->GetSessionType())) || game->GetFreeplayMode() == 2;
@@ -66,7 +66,7 @@ bool EScene::AssignVehicleNumber(EVehicle* vehicle) {
 }
 
 bool EScene::FreeVehicleNumber(EVehicle* vehicle, bool lastIssued) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || !vehicle || vehicle->IsCivilVehicle()) return false;
     const int32_t number = vehicle->mVoiceNumber;
     if (number < 1 || number > kLastMissionNumber) return false;

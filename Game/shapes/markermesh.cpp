@@ -2,7 +2,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
@@ -79,7 +79,7 @@ VisMeshBuffer_cl* BuildBallMesh(float radius, const uint8_t rgba[4]) {
 }
 
 bool InGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 void PlaceOnFloor(VisVector_cl& position) {

@@ -6,7 +6,7 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"

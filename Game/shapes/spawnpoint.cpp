@@ -10,7 +10,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/path.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
@@ -64,7 +64,7 @@ void ESpawnPoint::SetPosition(const VisVector_cl& position) {
 }
 
 void ESpawnPoint::Update() {
-    if (!Game::IsPassive()) TrySpawn();
+    if (!GameState::IsPassive()) TrySpawn();
 }
 
 EPrototype* ESpawnPoint::PickPrototype() const {
@@ -89,7 +89,7 @@ bool ESpawnPoint::IsBlocked(EPrototype* prototype, VisVector_cl& position, float
                             const VisVector_cl* nextPoint) {
     EScene* scene = GetScene();
     if (!scene) return false;
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     const bool freeplay = game && game->IsFreeplay();
     if (VisBaseEntity_cl* entity = prototype->GetPersistentEntity()) {
         if (nextPoint) heading = HeadingOf(*nextPoint - position);
@@ -108,7 +108,7 @@ bool ESpawnPoint::IsBlocked(EPrototype* prototype, VisVector_cl& position, float
 
 void ESpawnPoint::TrySpawn() {
     if (!mEnabled || mSpawnObjects.empty()) return;
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     EScene* scene = GetScene();
     if (!game || !scene) return;
     mTimer -= game->GetStepTime();
@@ -149,7 +149,7 @@ void ESpawnPoint::TrySpawn() {
     if ((house && house->mBurning) || (watched && watched->mBurning)) return;
 
     int terrainClass = prototype->mTerrainClass;
-    EMission* mission = Game::GetMission();
+    EMission* mission = GameState::GetMission();
     const bool classGiven = mission && mission->GetSpawnValue(this, prototype, terrainClass);
     float heading = 0.0f;
     if (!mTargetPath || mTargetPath->mCollisionMode != EPath::kCollisionIgnore) {
@@ -192,7 +192,7 @@ void ESpawnPoint::TrySpawn() {
 void ESpawnPoint::ResolveBuildingLinks() {
     if (mLinksResolved) return;
     mLinksResolved = true;
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     EScene* scene = GetScene();
     if (!game || !game->IsFreeplay() || !scene) return;
     TraceHitRecord hit;

@@ -2,7 +2,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "audio/manager.h"
 #include "audio/musicplayer.h"
 #include "audio/sample.h"
@@ -176,7 +176,7 @@ void EAmbientSounds::Update() {
 void EAmbientSounds::UpdateFromCounts(const int counts[kMaxSounds], int visibleCells, int burningCells) {
     AHelper* helper = AHelper::GetInstance();
     if (mPaused || !helper || helper->IsMuted()) return;
-    if (Game* game = Game::Current(); game && game->GetClock().GetTickCount() < 1) {
+    if (GameState* game = GameState::Current(); game && game->GetClock().GetTickCount() < 1) {
         StopAll();
         return;
     }

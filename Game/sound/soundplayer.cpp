@@ -1,6 +1,6 @@
 #include "Game/sound/soundplayer.h"
 
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "audio/helper.h"
 #include "net/game/mpsoundevents.h"
@@ -21,16 +21,16 @@ T Told(const char* operation, const BLWString& file, bool loop, T answer) {
     return answer;
 }
 
-bool Hosting(const Game* game) {
+bool Hosting(const GameState* game) {
     return game && IsHostingType(game->GetSessionType());
 }
 
-bool Client(const Game* game) {
+bool Client(const GameState* game) {
     return game && IsClientType(game->GetSessionType());
 }
 
 // The number of a networked play: even, except on a client (see the header).
-int32_t NetworkedNumber(const Game* game) {
+int32_t NetworkedNumber(const GameState* game) {
     ESoundPlayer& player = ESoundPlayer::Instance();
     return Client(game) ? player.NextLocalSampleId() : player.NextNetworkedSampleId();
 }
@@ -52,7 +52,7 @@ void ESoundPlayer::Reset() {
 }
 
 int32_t ESoundPlayer::PlaySample2d(const BLWString& file, bool loop) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     AHelper* helper = AHelper::GetInstance();
     if (!game || !helper || helper->Get2DVolume() <= 0.0f) return Told("PlaySample2d", file, loop, 0);
     const int32_t handle = helper->PlaySample2D(file, loop, NetworkedNumber(game));
@@ -62,7 +62,7 @@ int32_t ESoundPlayer::PlaySample2d(const BLWString& file, bool loop) {
 }
 
 int32_t ESoundPlayer::PlaySample3d(const BLWString& file, float x, float y, float z, bool loop) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     AHelper* helper = AHelper::GetInstance();
     if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3d", file, loop, 0);
     const int32_t handle = helper->PlaySample3DAt(file, x, y, z, loop, NetworkedNumber(game));
@@ -77,7 +77,7 @@ int32_t ESoundPlayer::PlaySample3dAt(const BLWString& file, const VisVector_cl& 
 }
 
 bool ESoundPlayer::PlaySample3dByRef(int32_t handle, float x, float y, float z, bool loop) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     AHelper* helper = AHelper::GetInstance();
     if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3dByRef", {}, loop, false);
     if (!helper->PlaySample3D(handle, x, y, z, loop)) return Told("PlaySample3dByRef", {}, loop, false);
@@ -92,7 +92,7 @@ bool ESoundPlayer::PlaySample3dByRefAt(int32_t handle, const VisVector_cl& posit
 
 int32_t ESoundPlayer::PlaySample3dAndReplace(const BLWString& file, const BLWString& replacement, float x,
                                              float y, float z) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     AHelper* helper = AHelper::GetInstance();
     if (!game) return Told("PlaySample3dAndReplace", file, false, 0);
     const int32_t number = NetworkedNumber(game);
@@ -105,7 +105,7 @@ int32_t ESoundPlayer::PlaySample3dAndReplace(const BLWString& file, const BLWStr
 
 void ESoundPlayer::StopSample(int32_t handle) {
     if (AHelper* helper = AHelper::GetInstance()) helper->StopSample(handle);
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (Hosting(game) && IsNetworkedSampleId(handle))
         game->QueueEventToClients(new MPStopSampleEvent(handle));
     Told("StopSample", {}, false, handle);

@@ -80,7 +80,7 @@ void Game::SetTimeSource(TimeSource source) {
     g_timeSource = source ? source : DefaultAppTime;
 }
 
-float Game::GetAppTime() {
+float GameState::GetAppTime() {
     return g_timeSource();
 }
 
@@ -89,6 +89,10 @@ void ShowLoadProgress(float fraction) {
     GetGameDisplay()->SetLoadingProgress(fraction);
 }
 } // namespace
+
+// Out of line: the queues delete their events, whose class this file knows.
+GameState::GameState() = default;
+GameState::~GameState() = default;
 
 Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
@@ -330,7 +334,7 @@ void Game::ResetTicks() {
 
 // --- Mission step -----------------------------------------------------------------
 
-EMission* Game::GetMission() {
+EMission* GameState::GetMission() {
     return GetRunningMission();
 }
 
@@ -538,7 +542,7 @@ void Game::PassTurn() {
     }
 }
 
-void Game::AddPlayerCounter(int player, int counter) {
+void GameState::AddPlayerCounter(int player, int counter) {
     if (!IsServerType(mSessionType)) return;
     if (GetPlayer(player).AddCounter(counter, GetScoreTable())) OnStarLevelRaised(player);
 }
@@ -558,11 +562,11 @@ bool Game::IsNearAnyPlayerView(float x, float y) const {
 
 // --- Event queues -----------------------------------------------------------------
 
-void Game::QueueEventToClients(MPEvent* event) {
+void GameState::QueueEventToClients(MPEvent* event) {
     if (event) mToClients.emplace_back(event);
 }
 
-void Game::QueueEventToServer(MPEvent* event) {
+void GameState::QueueEventToServer(MPEvent* event) {
     if (event) mToServer.emplace_back(event);
 }
 

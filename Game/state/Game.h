@@ -5,9 +5,7 @@
 #pragma once
 
 #include "Game/effects/ParticleManagerListener.h"
-#include "Game/state/GameClock.h"
-#include "Game/state/Player.h"
-#include "Game/state/SessionType.h"
+#include "Game/state/GameState.h"
 #include "Game/state/StepTimer.h"
 
 #include <cstdint>
@@ -52,7 +50,8 @@ struct SimulationSettings {
     int fireSteps = 5;
 };
 
-class Game : public ParticleManagerListener {
+// The world reads the game through GameState; Game adds what runs the game.
+class Game : public GameState, public ParticleManagerListener {
 public:
     // Reads the map file (a full path) into the scene, the condition list and the shadow
     // variables; false for a missing or damaged file.
@@ -71,40 +70,20 @@ public:
     Game& operator=(const Game&) = delete;
 
     // The current game, null when none runs.
-    static Game* Current() { return s_current; }
+    static Game* Current() { return static_cast<Game*>(s_current); }
     // Makes this game the current one (tests that run several peers in one process).
     void MakeCurrent() { s_current = this; }
-    // The current game's current player; 0 when no game runs (the editor's selection).
-    static int CurrentPlayerIndex() { return s_current ? s_current->GetCurrentPlayerIndex() : 0; }
 
     // --- Session type -------------------------------------------------------------
-    int GetSessionType() const { return mSessionType; }
     // Stores the type; entering a multiplayer type clears the local-game flag. For 9 and 10
     // the type reads 1 or 4 while the scene classifies its actors for network sync.
     void SetSessionType(int type);
-    bool IsHosting() const { return IsHostingType(mSessionType); }
-    bool IsServer() const { return IsServerType(mSessionType); }
-    bool IsLocalGame() const { return mLocalGame; }
-
-    // Wrappers on the current game; false (type 0) when no game runs.
-    static int GetGameType() { return s_current ? s_current->mSessionType : 0; }
-    static bool IsMultiplayer() { return s_current && IsMultiplayerType(s_current->mSessionType); }
-    static bool IsClient() { return s_current && IsClientType(s_current->mSessionType); }
-    static bool IsHost() { return s_current && IsHostingType(s_current->mSessionType); }
-    static bool IsServerSide() { return s_current && IsServerType(s_current->mSessionType); }
-    static bool IsPassive() { return s_current && IsPassiveGameType(s_current->mSessionType); }
-    static bool IsMatch() { return s_current && IsMatchType(s_current->mSessionType); }
-    static bool IsLobby() { return s_current && IsLobbyType(s_current->mSessionType); }
 
     // --- Clock and simulation -----------------------------------------------------
     // The application's clock in seconds (the time manager's), replaceable for tests.
     using TimeSource = float (*)();
     static void SetTimeSource(TimeSource source);
-    static float GetAppTime();
 
-    int32_t GetTick() const { return mTick; }
-    int32_t GetLastHostTick() const { return mLastHostTick; }
-    const GameClock& GetClock() const { return mClock; }
     // The recording of objects and its replay ("record", "stoprecord" and "replay" in the
     // console).
     GameRecording& GetRecording() { return *mRecording; }
@@ -113,17 +92,6 @@ public:
     VoiceSamples* GetScreamVoices() const { return mScreamVoices.get(); }
     VoiceSamples* GetCommandVoices() const { return mCommandVoices.get(); }
     void LoadVoiceTables();
-    // Length of the present simulation step in seconds (1 / ticks per second).
-    float GetStepTime() const { return mStepTime; }
-    // What one unit of an object's smoothing progress stands for. Network lag shortens it
-    // (factor 0.25..1) once the network step measures lag; until then one step.
-    float GetUpdateInterval() const { return mStepTime; }
-    // The fraction of the synchronisation interval still left, by which clients turn
-    // toward a received rotation; 0 (take the received one) until the network step
-    // times its intervals.
-    float GetSyncFractionLeft() const { return 0.0f; }
-    float GetGameTime() const { return mClock.GetGameTime(); }
-    int GetFireSlice() const { return mFireSlice; }
     // Updates the listed fire objects of this step's slice: the scene's update-list
     // entries slice, slice + fireSteps, ... up to the first empty entry.
     void UpdateFireObjects(int fireSteps);
@@ -160,25 +128,13 @@ public:
     // identified effect that is destroyed.
     void OnEffectCreated(ParticleEffect* effect) override;
     void OnEffectDestroyed(ParticleEffect* effect) override;
-    // The running mission (made by the mission factory; it makes itself the game's
-    // mission) and the result cached by the mission step: while it is not 0 the mission
-    // is not updated any more.
-    static EMission* GetMission();
-    int GetMissionResult() const { return mMissionResult; }
-    void SetMissionResult(int result) { mMissionResult = result; }
     // Set when a mission under the input lock reports success: the end of the game is
     // left to the mission's own screens.
     bool IsGameEndReported() const { return mGameEndReported; }
     bool IsGameEndPending() const { return mGameEndPending; }
-    int GetMissionIndex() const { return mMissionIndex; }
     void SetMissionIndex(int index) { mMissionIndex = index; }
     const std::u16string& GetMapName() const { return mMapName; }
     void SetMapName(const std::u16string& name) { mMapName = name; }
-    // Freeplay: mode 0 never-ending, 1 challenge, 2 static campaign, 3 never-ending
-    // multiplayer, 4 challenge multiplayer; map number 1-6 (0 for other maps).
-    bool IsFreeplay() const { return mFreeplayRunning; }
-    // The historic game mode: squad persons of squad type 5 are historic fire fighters.
-    bool IsHistoricMode() const { return mHistoricMode; }
     void SetHistoricMode(bool on) { mHistoricMode = on; }
     // Set while the special mission with the alternative look runs (its panels pick their
     // alternative pictures by it).
@@ -190,17 +146,7 @@ public:
     bool ShowLoadingScreen(int mode, const std::u16string& mapName);
     static constexpr const char16_t* kDefaultFreeplayMap = u"2012_fp1.q4m";
     void ClearFreeplayFlag() { mFreeplayRunning = false; }
-    // Set when a map's loading screen is shown, cleared when a campaign mission is launched:
-    // a map played freely, alone or shared, rather than as a campaign mission.
-    bool IsFreeMap() const { return mFreeMap; }
-    void SetFreeMap(bool on) { mFreeMap = on; }
-    int GetFreeplayMode() const { return mFreeplayMode; }
-    int GetFreeplayMapNumber() const { return mFreeplayMap; }
     bool IsSetUp() const { return mIsSetUp; }
-    // The two numbers the loading page shows for this game: the freeplay map number and
-    // mode, or the campaign mission index and -1.
-    int GetLoadingPageNumber() const { return mFreeplayRunning ? mFreeplayMap : mMissionIndex; }
-    int GetLoadingPageMode() const { return mFreeplayRunning ? mFreeplayMode : -1; }
     // The campaign mission a menu chose (index 0: none) and its start flag; the next frame
     // step pauses the music, launches it and clears both.
     void SetPendingCampaignMission(int32_t index, bool flag) {
@@ -228,30 +174,19 @@ public:
     // Once per frame: the sound listener 500 units ahead of the main camera along its
     // viewing axis, facing along it with the camera's up axis as top (deferred).
     void UpdateAudioListener();
-    bool IsPaused() const { return mPaused; }
-    bool IsPlayerPaused() const { return mPlayerPaused; }
-    float GetRememberedSpeed() const { return mRememberedSpeed; }
     // Mission updates run once per frame while paused when this is on.
     void SetMissionRunsWhilePaused(bool on) { mMissionRunsWhilePaused = on; }
     // Clicks into the world still count during a pause while this is on (off by default).
     void SetInputDuringPause(bool on) { mInputDuringPause = on; }
-    bool IsInputKeptDuringPause() const { return mInputDuringPause; }
 
     // --- Players ------------------------------------------------------------------
-    Player& GetPlayer(int index) { return mPlayers[ClampPlayer(index)]; }
-    const Player& GetPlayer(int index) const { return mPlayers[ClampPlayer(index)]; }
-    int GetLocalPlayerIndex() const { return mLocalPlayer; }
     void SetLocalPlayerIndex(int index);
     void SetLocalPlayerName(const std::u16string& name);
     const std::u16string& GetLocalPlayerName() const { return mLocalPlayerName; }
-    bool IsActivePlayerMode() const { return mActivePlayerMode; }
     void SetActivePlayerMode(bool on) { mActivePlayerMode = on; }
     // In turn mode the host passes the turn round the players in use.
     bool IsTurnMode() const { return mTurnMode; }
     void SetTurnMode(bool on) { mTurnMode = on; }
-    int GetActivePlayerIndex() const { return mActivePlayer; }
-    // The active player in active-player mode, else the local player.
-    int GetCurrentPlayerIndex() const { return mActivePlayerMode ? mActivePlayer : mLocalPlayer; }
     void SetPlayerPing(int index, float ms) { GetPlayer(index).SetPing(ms); }
     float GetPlayerPing(int index) const { return GetPlayer(index).GetPing(); }
     void SetPlayerName(int index, const std::u16string& name) { GetPlayer(index).SetName(name); }
@@ -273,12 +208,7 @@ public:
     void PassTurn();
     void PassActivePlayer() { PassTurn(); }
     void NextActivePlayer() { PassTurn(); }
-    // Counts one score event for a player; only a server type (1, 2, 3, 7, 9, 12)
-    // counts. The freeplay's score table decides the points (no freeplay, no counting).
-    void AddPlayerCounter(int player, int counter);
-    // The freeplay's score table, installed by the freeplay that owns it; null while no
-    // freeplay runs, and then the players' score counters stay as they are.
-    const IndividualScoreTable* GetScoreTable() const { return mScoreTable; }
+    // Installed by the freeplay that owns it (see GetScoreTable).
     void SetScoreTable(const IndividualScoreTable* table) { mScoreTable = table; }
     void UpdatePlayerView(const Player::Position& pos, int player);
     bool IsNearAnyPlayerView(float x, float y) const;
@@ -294,16 +224,7 @@ public:
     // The rule of SelectObject on a selection of `count` objects whose first is `first`.
     static bool SelectionTakesObject(int count, const Actor* first, const Actor* replaced);
 
-    // The scene's selection lists changed: the panels that show the selection are
-    // refreshed with the next interface update.
-    void OnSelectionChanged() { mSelectionRefreshPending = true; }
-    bool IsSelectionRefreshPending() const { return mSelectionRefreshPending; }
     void ClearSelectionRefresh() { mSelectionRefreshPending = false; }
-
-    // --- Multiplayer event queues -------------------------------------------------
-    // The game owns a queued event from then on and deletes it once it is sent.
-    void QueueEventToClients(MPEvent* event);
-    void QueueEventToServer(MPEvent* event);
 
     // --- Input ------------------------------------------------------------------------
     // Registers the game's named input actions (again after a binding reset) and, the
@@ -339,8 +260,6 @@ public:
     // Orders this side placed in a multiplayer game.
     void CountOrder() { ++mPlacedOrders; }
     int GetPlacedOrderCount() const { return mPlacedOrders; }
-    const std::vector<std::unique_ptr<MPEvent>>& GetClientQueue() const { return mToClients; }
-    const std::vector<std::unique_ptr<MPEvent>>& GetServerQueue() const { return mToServer; }
     // Empties a queue once the network layer has written it.
     void ClearClientQueue();
     void ClearServerQueue();
@@ -480,11 +399,8 @@ public:
     // The network's clock in seconds (the time manager's), replaceable for tests.
     using NetTimeSource = double (*)();
     static void SetNetTimeSource(NetTimeSource source);
-    static double GetNetTime();
 
 private:
-    static int ClampPlayer(int index) { return index < 0 ? 0 : index > 3 ? 3 : index; }
-
     // One step that runs, in order; and the work around every step.
     void RunStep(const SimulationSettings& settings);
     bool IsHeldBack() const { return mLastHostTick >= 0 && mTick >= mLastHostTick + kHeldTickLead; }
@@ -538,8 +454,6 @@ private:
     // Active-player events to the clients / to the host.
     void QueueActivePlayerEvent(int index);
     void QueueNextActivePlayerEvent();
-    // A player's star level went up.
-    void OnStarLevelRaised(int) {}
     // The freeplay map "mod:Maps/<name>" (".q4m" added without an extension).
     bool LoadFreeplayMap(const std::u16string& mapName);
     // Reset parts: the session, order stack, mission and in-game panels.
@@ -555,62 +469,33 @@ private:
     void PauseSoundsAndPanels(bool pauseSounds);
     void ResumeSoundsAndPanels();
 
-    inline static Game* s_current = nullptr;
-
-    int mSessionType = 0;
-    bool mLocalGame = true;
-
     // Simulation.
-    int32_t mTick = 0;
-    int32_t mLastHostTick = -1;
-    GameClock mClock;
     std::unique_ptr<GameRecording> mRecording;
     std::unique_ptr<VoiceSamples> mScreamVoices;
     std::unique_ptr<VoiceSamples> mCommandVoices;
     StepTimer mStepTimer;
-    float mStepTime = 0.05f;
-    int mFireSlice = 0;
-    bool mSelectionRefreshPending = false;
     int32_t mStepClockStart = 0;
     float mPhysicsTimeOwed = 0.0f;
     bool mCameraJumped = false;
 
     // Mode and mission.
-    int mMissionIndex = 0;
-    int mMissionResult = 0;
     bool mGameEndReported = false;
     bool mGameEndPending = false;
     int32_t mPendingCampaignMission = 0;
     bool mPendingCampaignFlag = false;
     std::u16string mMapName;
-    const IndividualScoreTable* mScoreTable = nullptr;
-    bool mFreeplayRunning = false;
-    bool mFreeMap = false;
-    bool mHistoricMode = false;
-    int mFreeplayMode = 0;
-    int mFreeplayMap = 0;
     bool mIsSetUp = false;
 
     // Pause and speed.
-    bool mPaused = false;
-    bool mPlayerPaused = false;
     bool mSecondPauseMark = false;
-    float mRememberedSpeed = 1.0f;
     bool mMissionRunsWhilePaused = false;
-    bool mInputDuringPause = false;
 
     // Players.
-    Player mPlayers[Player::kPlayerCount];
-    int mLocalPlayer = 0;
     std::u16string mLocalPlayerName;
-    bool mActivePlayerMode = false;
     bool mTurnMode = false;
-    int mActivePlayer = 0;
     int mMaxPlayers = 4;
 
     // Multiplayer.
-    std::vector<std::unique_ptr<MPEvent>> mToClients;
-    std::vector<std::unique_ptr<MPEvent>> mToServer;
     std::unique_ptr<EOrderStack> mOrderStack;
     bool mTargetWanted = false;
     int mPlacedOrders = 0;

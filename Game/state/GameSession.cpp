@@ -216,7 +216,7 @@ void Game::SetNetTimeSource(NetTimeSource source) {
     g_netTime = source ? source : DefaultNetTime;
 }
 
-double Game::GetNetTime() {
+double GameState::GetNetTime() {
     return g_netTime();
 }
 

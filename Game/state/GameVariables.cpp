@@ -4,7 +4,7 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/state/AppView.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "net/game/mpsessionevents.h"
@@ -29,7 +29,7 @@ bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     // The game speed is the engine's time scale (0 freezes particles).
     Vision::Timer.SetTimeScale(variable->GetFloat());
     // A hosting game in a match tells its clients.
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const int type = game ? game->GetSessionType() : 0;
     if (type == session::Host || type == session::HostLoaded || type == session::Host12)
         game->QueueEventToClients(new MPChangeSpeedEvent(variable->GetFloat()));

@@ -17,7 +17,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/screenmask.h"
@@ -33,7 +33,7 @@ namespace {
 int32_t gLivingVehicles = 0;
 
 bool VehicleObjectInGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 // The scene's loading flag: set while it reads a save game and while it copies an
@@ -158,7 +158,7 @@ EPrototypeVehicle* EVehicle::VehiclePrototype() const {
 
 void EVehicle::ApplyCatalogueSpeed() {
     EPrototypeVehicle* p = VehiclePrototype();
-    if (Game::Current() && p && p->mTaskType != 0)
+    if (GameState::Current() && p && p->mTaskType != 0)
         mSpeed = GetUnitCatalogue()->GetVehicleSpeed(p->GetFilePath()) / 9.0f;
     else
         mSpeed = 15.0f;
@@ -343,7 +343,7 @@ void EVehicle::RemoveOccupants(std::vector<int32_t>& ids, bool transported) {
     EScene* scene = GetScene();
     if (!scene) return;
     EMission* mission = GetRunningMission();
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     const int32_t code = GetVehicleType();
     for (int32_t& id : ids) {
         if (id == 0 || (transported && id < 0)) continue;
@@ -360,7 +360,7 @@ void EVehicle::RemoveOccupants(std::vector<int32_t>& ids, bool transported) {
                 dying = true;
                 if (const char* name = DeathStatistic(person->GetRoleType())) mission->AddStatistic(name, 1);
             }
-            if (game && Game::IsServerSide() && code != 28) {
+            if (game && GameState::IsServerSide() && code != 28) {
                 const bool gangster = person->GetRoleType() == EPerson::kRoleGangster;
                 int counter = -1;
                 if (dying || person->mLifeState == EPerson::kDead)
@@ -389,7 +389,7 @@ void EVehicle::RemoveAttachedObjects() {
 void EVehicle::OnAddedToScene() {
     EGenericObject::OnAddedToScene();
     EScene* scene = GetScene();
-    if (!scene || !VehicleObjectInGame() || Game::IsClient() || SceneLoading() || SceneCopying() ||
+    if (!scene || !VehicleObjectInGame() || GameState::IsClient() || SceneLoading() || SceneCopying() ||
         mConstructFlag)
         return;
     mFireObject = scene->CreateFireObject(true);
@@ -501,7 +501,7 @@ void EVehicle::UpdateFromPhysics() {
 }
 
 void EVehicle::EnablePhysics() {
-    if (Game::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
+    if (GameState::IsMultiplayer() && q4_mp_nophysics.GetBool()) return;
     EGenericObject::EnablePhysics();
 }
 

@@ -12,7 +12,7 @@
 #include "Game/scene/animationcontroller.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/mpvehicleevents.h"
 #include "platform/engine/ventity.h"
@@ -29,12 +29,12 @@
 namespace {
 
 bool PartsInGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 bool HostsMultiplayer() {
-    Game* game = Game::Current();
-    return game && Game::IsMultiplayer() && game->IsHosting();
+    GameState* game = GameState::Current();
+    return game && GameState::IsMultiplayer() && game->IsHosting();
 }
 
 void RemoveEntity(VisBaseEntity_cl*& entity) {
@@ -343,7 +343,7 @@ void EVehicle::QueueDoorEvent(int32_t type, int32_t actionType, const BLWString*
             break;
         default: event = new MPPlayAnimCloseDoorByNameEvent(mID, *name, speed, nearId); break;
     }
-    Game::Current()->QueueEventToClients(event);
+    GameState::Current()->QueueEventToClients(event);
 }
 
 void EVehicle::PlayAnimOpenDoor(int32_t actionType, float speed, EGenericObject* near) {

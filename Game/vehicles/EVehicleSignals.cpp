@@ -9,7 +9,7 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/lightdefinition.h"
@@ -34,11 +34,11 @@ constexpr const char* kTrainRunning = "mod:Audio/FX/Vehicles/Train01.wav";
 constexpr const char* kTrainBraking = "mod:Audio/FX/Vehicles/Train05.wav";
 
 bool VehicleSignalsInGame() {
-    return Game::Current() && !EScene::IsEditorRunning();
+    return GameState::Current() && !EScene::IsEditorRunning();
 }
 
 float VehicleSignalsStepTime() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetStepTime() : 0.0f;
 }
 

@@ -11,7 +11,7 @@
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
@@ -106,7 +106,7 @@ bool EVehicle::ReadMapChunk(BLFile* file) {
     LoadModel(nullptr);
     if (!JoinSceneFromMap(*this, "Vehicle")) return false;
     EScene* scene = GetScene();
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (game && mFireObject && p && !p->mMaterial.IsEmpty()) mFireObject->SetMaterial(p->mMaterial.GetText());
     if (mWreck && mPrototype && mPrototype->mDirtSpot && scene)
         scene->mDirtspots.push_back(std::make_unique<EDirtSpot>(this, mPosition, mRadius * 1.4f, 180.0f,
@@ -114,7 +114,7 @@ bool EVehicle::ReadMapChunk(BLFile* file) {
 
     // Capacities: the unit catalogue's entry for the mission, else the prototype's.
     const EVehicleUnitEntry* entry = nullptr;
-    if (game && Game::GetMission() && p)
+    if (game && GameState::GetMission() && p)
         if (EVehicleUnit* unit = GetUnitCatalogue()->FindVehicleByPrototype(p->GetFilePath()))
             entry = unit->GetMissionEntry(game->GetMissionIndex(), game->IsFreeplay());
     if (entry) {
@@ -303,7 +303,7 @@ bool EVehicle::SerializeFrom(EArchive& archive) {
 
     int32_t fireId = -1;
     archive.Read(fireId);
-    if (scene && (!cloning || !Game::IsMultiplayer())) {
+    if (scene && (!cloning || !GameState::IsMultiplayer())) {
         EFireObject* saved =
             fireId >= 0 ? dynamic_cast<EFireObject*>(scene->FindFireObject(fireId)) : nullptr;
         if (!cloning) {

@@ -6,7 +6,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vtexture.h"
@@ -96,7 +96,7 @@ bool EBridgeInstallPoint::IsInstallAreaFree() {
 
 void EBridgeInstallPoint::BuildBarricades() {
     EScene* scene = GetScene();
-    if (!scene || !Game::Current() || EScene::IsEditorRunning() || mInstalled) return;
+    if (!scene || !GameState::Current() || EScene::IsEditorRunning() || mInstalled) return;
     const VisMatrix3x3_cl& m = mBox.GetOrientation();
     const VisVector_cl& e = mBox.GetExtents();
     const VisVector_cl& c = mBox.GetCenter();

@@ -2,7 +2,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/terrain.h"
@@ -491,7 +491,7 @@ bool EDetailPolygon::ReadMapChunk(BLFile* file) {
         mTriangles = std::move(triangles);
         UploadMesh();
         // A stored mesh stays hidden where a rebuild would hide it.
-        if (Game::Current() && !EditorRuns() && q4_detaillevel.GetInt() < 2) HideMesh(true);
+        if (GameState::Current() && !EditorRuns() && q4_detaillevel.GetInt() < 2) HideMesh(true);
     } else {
         Rebuild();
     }

@@ -5,7 +5,7 @@
 #include "Game/world/detailpolygon.h"
 
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/geometry.h"
@@ -21,7 +21,7 @@ const VisVector_cl kUp(0.0f, 0.0f, 1.0f);
 constexpr float kTextureRepeat = 2048.0f;
 
 bool MeshWanted() {
-    return EScene::IsEditorRunning() || !Game::Current() || q4_detaillevel.GetInt() >= 2;
+    return EScene::IsEditorRunning() || !GameState::Current() || q4_detaillevel.GetInt() >= 2;
 }
 
 VisVector_cl Flat(const VisVector_cl& v) {

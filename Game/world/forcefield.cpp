@@ -5,7 +5,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"
 #include "Game/shapes/markermesh.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/array.h"
@@ -26,7 +26,7 @@ constexpr int kArrowSegments = 10;
 
 // The meshes show only while no game runs.
 bool GameRunning() {
-    return Game::Current() != nullptr;
+    return GameState::Current() != nullptr;
 }
 
 VisMeshBuffer_cl* MeshOf(const BLArray<VisVector_cl>& points, const uint8_t colour[4]) {

@@ -4,7 +4,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/AppView.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/daylight.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/visualrandom.h"
@@ -35,7 +35,7 @@ int StartLightingDetail() {
 
 // One simulation step in seconds: the running game's, else one tick of the configured rate.
 float StepTime() {
-    if (Game* game = Game::Current()) return game->GetStepTime();
+    if (GameState* game = GameState::Current()) return game->GetStepTime();
     BLVariable* v = GetVariableManager()->Find("q4_tickspersecond");
     const int ticks = v ? v->GetInt() : 20;
     return ticks > 0 ? 1.0f / float(ticks) : 0.05f;
@@ -194,7 +194,7 @@ void ELightSource::RegisterGeometry() {
 // ---- engine light ----
 
 bool ELightSource::ComputeReplacedByEngineLight() const {
-    if (!Game::Current() || !mOwner || !(mOwner->GetType() & kActorObject) || !mDefinition) return false;
+    if (!GameState::Current() || !mOwner || !(mOwner->GetType() & kActorObject) || !mDefinition) return false;
     return mDefinition->mRadiate && mDefinition->mVisionLight && mDefinition->mVisionLightIntensity > 1.0f &&
            StartLightingDetail() == 5;
 }

@@ -4,7 +4,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/visualrandom.h"
 #include "Game/world/weatherlayers.h"
 #include "audio/helper.h"
@@ -71,7 +71,7 @@ void AmbientHalfWhite(uint8_t out[3]) {
 }
 
 bool GameRunsUnpaused() {
-    const Game* game = Game::Current();
+    const GameState* game = GameState::Current();
     return !game || !game->IsPaused();
 }
 
@@ -363,7 +363,8 @@ void EWeatherSnow::SetTurbulence(float turbulence) {
 }
 
 void EWeatherRain::Update() {
-    if (const Game* game = Game::Current(); game && !game->IsPaused()) UpdateSounds(weather::GetFrameTime());
+    if (const GameState* game = GameState::Current(); game && !game->IsPaused())
+        UpdateSounds(weather::GetFrameTime());
     EWeatherPrecipitation::Update();
 }
 

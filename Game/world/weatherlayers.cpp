@@ -3,7 +3,7 @@
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/AppView.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/world/visualrandom.h"
 #include "audio/helper.h"
 #include "platform/engine/vcontext.h"
@@ -317,7 +317,7 @@ float EWeatherLightning::Update() {
             mFlashDuration = kDefaultFlashDuration;
         }
     } else if (mFrequency > 0.01f) {
-        const Game* game = Game::Current();
+        const GameState* game = GameState::Current();
         if (!game || !game->IsPaused()) {
             if (mFrequency * 32767.0f / 100.0f > float(visualrandom::Next())) {
                 mFlashing = true;

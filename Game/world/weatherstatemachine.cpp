@@ -3,7 +3,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/ManagerRegistry.h"
 #include "Game/state/SessionType.h"
@@ -30,12 +30,12 @@ float ToFloat(const char16_t* text) {
 }
 
 int32_t GameTick() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetTick() : 0;
 }
 
 int SessionType() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     return game ? game->GetSessionType() : session::SinglePlayer;
 }
 
@@ -212,7 +212,7 @@ void EWeatherStateMachine::SetState(EWeatherState* state, float direction) {
     // A duration out of the counter's range (or no number at all) runs as long as it can.
     mDurationTicks = ticks >= 0.0f && ticks < 2147483520.0f ? int32_t(ticks) : (ticks < 0.0f ? 0 : INT32_MAX);
     if (IsHostingType(SessionType()))
-        Game::Current()->QueueEventToClients(
+        GameState::Current()->QueueEventToClients(
             new MPChangeWeatherEvent(state->name, state->values.windDirection));
 }
 
@@ -289,7 +289,7 @@ void EWeatherStateMachine::EnterSpecialState() {
         EWeatherValues sent = mSpecial->values;
         sent.sound = BLWString();
         sent.sound2 = BLWString();
-        Game::Current()->QueueEventToClients(new MPEnableSpecialWeatherEvent(sent));
+        GameState::Current()->QueueEventToClients(new MPEnableSpecialWeatherEvent(sent));
     }
     mSavedState = mCurrent;
     SetState(mSpecial, -1.0f);

@@ -10,8 +10,8 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/GameState.h"
 #include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
@@ -72,7 +72,7 @@ BLWString LoadedModelName(const BLWString& model, bool loaded) {
 // --- 15 ---
 
 void MPGameMessageEvent::Execute() {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game) return;
     if (mPlayer != -1 && mPlayer != game->GetLocalPlayerIndex()) return;
     const BLWString text = GetStringTable()->Lookup(mTextId.GetText());
@@ -117,8 +117,8 @@ bool MPPlaySupervisorVideo::Read(EMemoryArchive& archive) {
 // --- 23 ---
 
 void MPStartCamShakeEvent::Execute() {
-    if (!Game::Current() || !Finite(mDuration) || !Finite(mStrength)) return;
-    EMission* mission = Game::GetMission();
+    if (!GameState::Current() || !Finite(mDuration) || !Finite(mStrength)) return;
+    EMission* mission = GameState::GetMission();
     ECutscene* cutscene = mission ? mission->GetCutscene() : nullptr;
     if (cutscene) cutscene->StartCameraShake(mDuration, mStrength, true);
 }

@@ -5,8 +5,8 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "net/game/mpwirenumbers.h"
 #include "net/game/mpwiretext.h"
@@ -47,7 +47,7 @@ void ReadFreeplayName(EMemoryArchive& archive, BLString& name) {
 // A player index the host may name: 0-3; anything else changes nobody (the game's
 // lookup would clamp it onto a real player).
 Player* PlayerOf(int32_t index) {
-    Game* game = Game::Current();
+    GameState* game = GameState::Current();
     if (!game || index < 0 || index > 3) return nullptr;
     return &game->GetPlayer(index);
 }
@@ -236,7 +236,7 @@ void MPReportAwardReceptionEvent::Execute() {
     if (!player) return;
     GetGameDisplay()->ShowChatLine(EGameDisplay::kSystemSender,
                                    bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
-    if (mPlayer == Game::Current()->GetLocalPlayerIndex()) GetGameDisplay()->OpenAwardTrophy();
+    if (mPlayer == GameState::Current()->GetLocalPlayerIndex()) GetGameDisplay()->OpenAwardTrophy();
 }
 
 bool MPReportAwardReceptionEvent::Write(EMemoryArchive& archive) {
