@@ -523,7 +523,7 @@ TEST_F(MainMenuTest, TheBadgeAndTitleMakeWayForTheScreensBesideThePanels) {
     EXPECT_EQ(alphas(), (std::vector<int>{0, 0, 0})) << "at once, too";
     // A layout without them builds as before.
     menu->Close();
-    WriteMenu(MenuLayout("", false));
+    WriteMenu(MainmenuMenuLayout("", false));
     menu->Open();
     ASSERT_TRUE(menu->IsAttached());
     EXPECT_EQ(alphas(), (std::vector<int>{-1, -1, -1}));
