@@ -337,10 +337,15 @@ void CSw3CampaignMenu::RunPending(bool hadSelection) {
             Close();
             break;
         case kStart:
-            if (hadSelection) StartMission(mList->GetItem(mList->GetSelected()).mission, false);
+            if (!hadSelection || !StartMission(mList->GetItem(mList->GetSelected()).mission, false))
+                StayForLackOfMissions();
             break;
-        case kContinue: Continue(); break;
-        case kNew: NewCampaign(); break;
+        case kContinue:
+            if (!Continue()) StayForLackOfMissions();
+            break;
+        case kNew:
+            if (!NewCampaign()) StayForLackOfMissions();
+            break;
         case kHighscores: {
             const int position = mList ? mList->GetSelected() : -1;
             int mission = -1;
@@ -378,8 +383,15 @@ void CSw3CampaignMenu::SwitchList(bool gildra) {
     SlideInMissionPanel();
 }
 
-void CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
-    if (!entry) return;
+void CSw3CampaignMenu::StayForLackOfMissions() {
+    // Nothing to start: the menu comes back with its buttons rather than leaving the
+    // player in an empty frame, and says why.
+    SlideIn(true);
+    CSw3Notice::ShowMessage("ID_CAMPAIGN_NO_MISSIONS");
+}
+
+bool CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
+    if (!entry) return false;
     if (IsAttached()) Close();
     if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
     ECampaignProgress& progress = Progress();
@@ -388,9 +400,10 @@ void CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
         progress.SaveProgress();
     }
     if (Game* game = Game::Current()) game->SetPendingCampaignMission(entry->index, flag);
+    return true;
 }
 
-void CSw3CampaignMenu::Continue() {
+bool CSw3CampaignMenu::Continue() {
     ECampaignProgress& progress = Progress();
     const ECampaignMission* entry = nullptr;
     if (mLastListed >= 0)
@@ -401,7 +414,7 @@ void CSw3CampaignMenu::Continue() {
         entry = progress.FindMissionByOrder(progress.GetFirstSpecialMission2014Order());
     else
         entry = progress.FindMission(1);
-    if (entry) StartMission(entry, false);
+    return entry && StartMission(entry, false);
 }
 
 bool CSw3CampaignMenu::NewCampaign() {

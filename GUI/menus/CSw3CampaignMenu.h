@@ -32,10 +32,12 @@ public:
     // Forgets the edition's results and starts its first mission; false when the campaign
     // has no such mission (nothing is started then).
     bool NewCampaign();
-    // The last listed mission again (the edition's first one when none is listed).
-    void Continue();
-    // Closes the menus and leaves the entry's mission to the game's next frame.
-    void StartMission(const ECampaignMission* entry, bool flag);
+    // The last listed mission again (the edition's first one when none is listed); false
+    // when there is no such mission.
+    bool Continue();
+    // Closes the menus and leaves the entry's mission to the game's next frame; false
+    // without an entry.
+    bool StartMission(const ECampaignMission* entry, bool flag);
     void AskNewCampaign();
     void SlideIn(bool force);
     void SlideOut();
@@ -75,6 +77,7 @@ private:
     void RunPending(bool hadSelection);
     int FillList();
     void ApplyContinueRule();
+    void StayForLackOfMissions();
     void SwitchList(bool gildra);
     void SlideOutMissionPanel();
     void SlideInMissionPanel();

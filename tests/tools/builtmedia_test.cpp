@@ -590,3 +590,32 @@ TEST_F(GeneratorRun, RunsAreRepeatableAndReplaceTheFolder) {
 }
 
 } // namespace
+
+// A button's picture is repeated across a button wider than it, which shows as a seam
+// through the label: the picture settings' wide save button has pictures of its width.
+TEST_F(BuiltMedia, TheWideSaveButtonsPicturesSpanIt) {
+    const std::vector<uint8_t> xml = Bytes(kMedia / "gui" / "MainMenu" / "Options" / "Optionsmenu.xml");
+    // The built layouts are UTF-16: their ASCII is every other byte after the order mark.
+    std::string text;
+    for (size_t i = 2; i < xml.size(); i += 2) text += char(xml[i]);
+    const size_t start = text.find("<Button id=\"btnGfxSaveSettings\"");
+    ASSERT_NE(start, std::string::npos);
+    const std::string button = text.substr(start, text.find("</Button>", start) - start);
+    const size_t widthAt = button.find("width=\"");
+    ASSERT_NE(widthAt, std::string::npos);
+    const int width = std::atoi(button.c_str() + widthAt + 7);
+    ASSERT_GT(width, 152) << "wider than the standard button";
+    int pictures = 0;
+    for (size_t at = button.find("image=\"base:"); at != std::string::npos;
+         at = button.find("image=\"base:", at + 1)) {
+        const size_t from = at + 12;
+        const std::string name = button.substr(from, button.find('"', from) - from);
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> dds = Bytes(kMedia / name);
+        ASSERT_GE(dds.size(), 20u);
+        const uint32_t pictureWidth = dds[16] | dds[17] << 8 | dds[18] << 16 | uint32_t(dds[19]) << 24;
+        EXPECT_GE(int(pictureWidth), width);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 4) << "one for each state";
+}

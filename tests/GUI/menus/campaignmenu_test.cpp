@@ -345,14 +345,70 @@ TEST_F(CampaignMenuTest, AMissingFirstMissionStartsNothingAndEscapeStillLeadsBac
     const int saves = Progress().GetSaveCount();
     Click(Button(menu, "newcampaign"));
     Finish();
-    EXPECT_TRUE(menu.IsAttached()) << "slid out, nothing started";
+    EXPECT_TRUE(menu.IsAttached()) << "nothing started";
     EXPECT_EQ(game->GetPendingCampaignMission(), 0);
     EXPECT_EQ(Progress().GetSaveCount(), saves) << "the 2014 menu saves only a started campaign";
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached()) << "told why";
+    CSw3Notice::Instance().Dismiss();
+    Frames(5);
+    EXPECT_FALSE(CSw3Notice::Instance().IsAttached());
+    EXPECT_TRUE(menu.IsAttached());
     EXPECT_TRUE(MenuEscape::OnSwitchMenu());
     Finish();
     EXPECT_FALSE(menu.IsAttached());
     EXPECT_TRUE(selection().IsAttached());
     EXPECT_EQ(selection().GetPurpose(), CSw3MainMenu::kPurposeCampaign);
+}
+
+TEST_F(CampaignMenuTest, ACampaignWithoutMissionsComesBackWithItsButtonsAndSaysWhy) {
+    // Each way of starting something, in each edition, with no mission to start: the menu
+    // slides back in (its panels seen, its buttons at full width), a notice says why, and
+    // Back still leads to the edition choice.
+    const char* starters[] = {"newcampaign", "continuecampaign2", "startmission"};
+    for (const Edition& e : kEditions) {
+        for (const char* starter : starters) {
+            SCOPED_TRACE(std::string(e.name) + " " + starter);
+            Progress().ClearMissions();
+            Progress().ClearResults();
+            if (!mainMenu->IsAttached()) mainMenu->Open();
+            CSw3CampaignMenu& menu = Open(e);
+            UIGeneralButton* button = Button(menu, starter);
+            ASSERT_NE(button, nullptr);
+            button->Enable(); // Continue and Start are greyed without missions; clicked anyway
+            const float fullWidth = Button(menu, "newcampaign")->GetTransform().width;
+            Click(button);
+            ASSERT_TRUE(menu.IsPending());
+            Finish();
+            ASSERT_TRUE(menu.IsAttached());
+            EXPECT_FALSE(menu.IsPending());
+            EXPECT_EQ(game->GetPendingCampaignMission(), 0);
+            CSw3Notice& notice = CSw3Notice::Instance();
+            EXPECT_TRUE(notice.IsAttached());
+            EXPECT_EQ(notice.GetTextId(), "ID_CAMPAIGN_NO_MISSIONS");
+            notice.Dismiss();
+            Frames(90);
+            for (const char* id :
+                 {"CampaignSliderTopLeft", "CampaignSliderDownLeft", "CampaignMissionselect"}) {
+                UIBase* found = menu.FindById(id);
+                ASSERT_NE(found, nullptr) << id;
+                const UIElement* panel = found->AsElement();
+                EXPECT_FALSE(panel->IsFadedOut()) << id;
+                EXPECT_GT(panel->GetTransform().colour.a, 0) << id;
+                EXPECT_GE(panel->GetTransform().offsetX, 0.0f) << id << " slid back onto the screen";
+            }
+            for (const char* id : {"newcampaign", "loadsavegame", "campaignBack"}) {
+                EXPECT_EQ(Button(menu, id)->GetTransform().width, fullWidth) << id;
+                EXPECT_FALSE(Button(menu, id)->IsFadedOut()) << id;
+            }
+            EXPECT_FALSE(Button(menu, "campaignBack2")->IsFadedOut());
+            Click(Button(menu, "campaignBack"));
+            Finish();
+            EXPECT_FALSE(menu.IsAttached());
+            EXPECT_TRUE(selection().IsAttached());
+            if (selection().IsAttached()) selection().Close();
+            Frames(30);
+        }
+    }
 }
 
 TEST_F(CampaignMenuTest, TheFirstSpecialMissionIsFoundByItsOrder) {
