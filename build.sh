@@ -46,7 +46,7 @@ test_configure() {
     CC=clang CXX=clang++ configure build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
         -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" -DQ4_SANITIZE=ON -DQ4_FUZZ=ON -DQ4_UNITY=ON \
-        -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
+        -DQ4_TESTS_O0=ON -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
 }
 
 # The harnesses, their seeds, corpora, findings and logs.

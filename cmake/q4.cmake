@@ -12,18 +12,26 @@ endfunction()
 # file moves the batch boundaries of its own folder alone, and two files meet in a batch
 # only when they lie side by side. Names local to a file (anonymous namespace, static)
 # must then differ from those of the other files of its folder: a clash shows as a
-# "redefinition of" or "ambiguous" error in the batch's Unity/unity_<folder>_<n>_cxx.cxx;
-# rename the helper after its file, or move a shared one into a header.
+# "redefinition of" or "ambiguous" error in the batch <build>/<folder>/unity/<target>/*.cxx;
+# rename the helper after its file, or move a shared one into a header. The batches are
+# written here rather than by CMake's own unity build, so that they link in the files'
+# order and a test program registers its tests in the same order as without batches.
+# Files with options of their own (COMPILE_OPTIONS set before this) compile alone.
 function(q4_unity target)
   if(NOT Q4_UNITY)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
+  list(SORT sources)
   set(folder "")
   set(count 0)
   set(batch 0)
-  list(SORT sources)
+  set(groups "")
   foreach(src ${sources})
+    get_source_file_property(own ${src} COMPILE_OPTIONS)
+    if(own OR NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
     get_filename_component(dir ${src} DIRECTORY)
     if(NOT dir STREQUAL folder)
       set(folder ${dir})
@@ -36,17 +44,37 @@ function(q4_unity target)
     math(EXPR count "${count} + 1")
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     string(MAKE_C_IDENTIFIER "${rel}_${batch}" group)
-    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
+    if(NOT group IN_LIST groups)
+      list(APPEND groups ${group})
+      set(text_${group} "/* The files of one batch of ${target} (cmake/q4.cmake). */\n")
+    endif()
+    string(APPEND text_${group} "#include \"${src}\"\n")
+    set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(group ${groups})
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}/${group}.cxx)
+    # Written only when the batch changes, so that a new configure rebuilds nothing else.
+    file(CONFIGURE OUTPUT ${out} CONTENT "${text_${group}}" @ONLY)
+    target_sources(${target} PRIVATE ${out})
+    set_source_files_properties(${out} PROPERTIES LANGUAGE CXX)
+  endforeach()
 endfunction()
 
-# q4_library(<name> [DIR <folder>] [DEPS <targets>...] [EXCLUDE <subfolders>...]): a static
+# With Q4_TESTS_O0 a test or benchmark program's own code compiles without optimisation: the
+# assertion macros make its files large, and optimising them costs three times as much
+# compile time as the little running time it saves; the code under test keeps its flags.
+function(q4_tests_o0 target)
+  if(Q4_TESTS_O0)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# q4_library(<name> [NO_COVERAGE] [DIR <folder>] [DEPS <targets>...] [EXCLUDE <subfolders>...]): a static
 # library q4_<name> of every .cpp below <folder> (default: the calling folder) except those
 # in the excluded subfolders (libraries of their own). New files are picked up without
 # editing any CMakeLists.
 function(q4_library name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "NO_COVERAGE" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -64,7 +92,9 @@ function(q4_library name)
   target_link_libraries(q4_${name} PUBLIC Threads::Threads ${A_DEPS})
   q4_warnings(q4_${name})
   q4_unity(q4_${name})
-  if(Q4_FUZZ)
+  # NO_COVERAGE: a library no harness links (a build tool) leaves the marks out; they slow
+  # its loops down.
+  if(Q4_FUZZ AND NOT A_NO_COVERAGE)
     target_compile_options(q4_${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
@@ -86,6 +116,7 @@ function(q4_test name dir lib)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   q4_warnings(${name}_tests)
   q4_unity(${name}_tests)
+  q4_tests_o0(${name}_tests)
   # Tests of the data the program ships read it from the source tree.
   target_compile_definitions(${name}_tests PRIVATE Q4_SOURCE_MEDIA="${PROJECT_SOURCE_DIR}/media")
   # Each binary runs as a few shards of its tests rather than one process per test:

@@ -570,13 +570,14 @@ TEST_F(GeneratorRun, LayoutNamingAMissingPictureStopsTheRun) {
 }
 
 // Two runs give the same bytes, and a run replaces the whole folder.
+// The build's own run of the generator, from the same sources, is the first of the two runs
+// compared: a run under the sanitizers takes a minute.
 TEST_F(GeneratorRun, RunsAreRepeatableAndReplaceTheFolder) {
-    const fs::path a = mDir / "a", b = mDir / "b";
+    const fs::path a = mDir / "a", b = kMedia;
     fs::create_directories(a);
     std::ofstream(a / "stale.txt") << "from an older run";
     std::string errors;
     ASSERT_EQ(RunGenerator(a, mDir / "src", errors), 0) << errors;
-    ASSERT_EQ(RunGenerator(b, mDir / "src", errors), 0) << errors;
     EXPECT_FALSE(fs::exists(a / "stale.txt"));
     size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(b)) {

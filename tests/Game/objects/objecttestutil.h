@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace objecttest {
 
@@ -59,11 +60,20 @@ protected:
         scene.reset();
         SetPhysicsRaycast(nullptr);
         EScene::SetEditorRunning(false);
+        // The engine's entities outlive the test otherwise, and the next test's traces hit them.
+        for (VisBaseEntity_cl* e : MadeEntities())
+            if (Vision::Game.IsEntityAlive(e)) Vision::Game.RemoveEntity(e);
+        MadeEntities().clear();
     }
 
+    static std::vector<VisBaseEntity_cl*>& MadeEntities() {
+        static std::vector<VisBaseEntity_cl*> made;
+        return made;
+    }
     // An engine entity with a model whose collision box is min..max.
     static VisBaseEntity_cl* MakeEntity(const VisVector_cl& min, const VisVector_cl& max) {
         VisBaseEntity_cl* e = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(0, 0, 0));
+        MadeEntities().push_back(e);
         auto mesh = std::make_shared<VisTraceMesh_cl>();
         mesh->AddTriangle(min, VisVector_cl(max.x, min.y, min.z), max);
         mesh->m_collisionBox = VisBoundingBox_cl(min, max);
