@@ -122,11 +122,15 @@ function(q4_test name dir lib)
   # Each binary runs as a few shards of its tests rather than one process per test:
   # starting a sanitized binary costs far more than most tests take, and the shards
   # still spread a big binary over the cores. A failing shard prints its test's name.
+  # The software GL renderer draws on the calling thread (LP_NUM_THREADS=0): its
+  # rasteriser threads, still winding down when the leak checker stops the process at
+  # exit, made that checker crash now and then on a busy machine; the pictures are the
+  # same.
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND ${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
-      "Q4_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      "Q4_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};LP_NUM_THREADS=0")
   endforeach()
 endfunction()
