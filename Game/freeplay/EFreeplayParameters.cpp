@@ -19,7 +19,7 @@ static_assert(ECS_COUNT == 21, "the score section holds counters 0-20");
 
 namespace {
 
-constexpr const char16_t* kMainParameterFile = u"mod:Specs/freeplayparameters.xml";
+constexpr const char16_t* kParametersMainFile = u"mod:Specs/freeplayparameters.xml";
 
 struct ParametersScoreRow {
     const char* key;
@@ -242,7 +242,7 @@ void EFreeplay::ReadParameterFiles(int mapNumber) {
 
 void EFreeplay::LoadParameters(bool isMainFile, const char16_t* fileName) {
     if (isMainFile) {
-        fileName = kMainParameterFile;
+        fileName = kParametersMainFile;
     } else if (!fileName || !*fileName) {
         ConPrintAndLog("Missing specs xml: %S", u"");
         return;

@@ -421,6 +421,17 @@ TEST_F(FpParametersTest, HostileFilesAreReadWithoutHarm) {
     EXPECT_EQ(freeplay.mRecentEventLimit, 2147483647);
     EXPECT_TRUE(freeplay.mRecentEvents.empty());
     EXPECT_EQ(freeplay.mIndividualScore.points[0], 1);
+
+    // Nesting deeper than the reader takes is a file it cannot read.
+    std::string deeper;
+    for (int i = 0; i < 5000; ++i) deeper += "<a>";
+    for (int i = 0; i < 5000; ++i) deeper += "</a>";
+    Main(deeper + FpParamsValue("Earnings", "3"));
+    ConsoleMark mark;
+    freeplay.mParameters.mEarnings = 8;
+    freeplay.LoadParameters(true, nullptr);
+    EXPECT_TRUE(mark.Has("Error reading specs xml: mod:Specs/freeplayparameters.xml"));
+    EXPECT_EQ(freeplay.mParameters.mEarnings, 8);
 }
 
 } // namespace

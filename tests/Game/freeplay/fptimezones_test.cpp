@@ -5,6 +5,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/state/Game.h"
 #include "Game/world/weatherstatemachine.h"
+#include "net/game/mpeffectevents.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 #include "tests/support/consolemark.h"
 
@@ -394,6 +395,32 @@ TEST_F(FpWeatherTest, AFaultyClimateLeavesNoStatesAndTheGameEndsASpecialWeather)
         ASSERT_TRUE(weather->IsSpecialStateActive());
     }
     EXPECT_FALSE(weather->IsSpecialStateActive()) << "the next game draws its weather again";
+}
+
+// Only a host draws; each state it enters reaches its clients with its name.
+TEST_F(FpWeatherTest, AHostSendsEveryStateItEntersAndAClientDrawsNone) {
+    Main("<climate><weather name=\"storm\" changeduration=\"1\" minduration=\"1\" "
+         "maxduration=\"1\"/></climate>");
+    auto weatherChanges = [this] {
+        int n = 0;
+        for (const auto& event : game->GetClientQueue())
+            if (auto* change = dynamic_cast<MPChangeWeatherEvent*>(event.get()))
+                n += change->mState == u"storm";
+        return n;
+    };
+    game->SetSessionType(3);
+    EFreeplay freeplay;
+    freeplay.StartSession(3, u"2012_fp1.q4m");
+    EXPECT_EQ(weatherChanges(), 1) << "the start";
+    // One game minute at the day clock's 24 is 50 steps; the state is entered again.
+    for (int i = 0; i < 60; ++i) Step(freeplay);
+    EXPECT_EQ(weatherChanges(), 2);
+
+    game->ClearClientQueue();
+    game->SetSessionType(6);
+    for (int i = 0; i < 120; ++i) Step(freeplay);
+    EXPECT_EQ(weatherChanges(), 0);
+    game->SetSessionType(0);
 }
 
 } // namespace
