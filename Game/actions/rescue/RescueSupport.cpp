@@ -146,7 +146,10 @@ void CountScore(EGenericObject* owner, int counter) {
     game->AddPlayerCounter(owner->mOwnerPlayer, counter);
 }
 
-bool IsPlaying(const EGenericObject* object, const char* name) {
+bool IsPlaying(EGenericObject* object, const char* name) {
+    // A person keeps the name of what it plays, also before its model shows it.
+    if (const EPerson* person = Actor::AsPerson(object))
+        return os::stricmp(person->mAnimationName.GetText(), name) == 0;
     return object && object->mCurrentAnimation &&
            os::stricmp(object->mCurrentAnimation->mName.GetText(), name) == 0;
 }

@@ -61,6 +61,6 @@ void StopLoop(int32_t& sample);
 void CountScore(EGenericObject* owner, int counter);
 
 // The animation the object plays now is name (letter case ignored).
-bool IsPlaying(const EGenericObject* object, const char* name);
+bool IsPlaying(EGenericObject* object, const char* name);
 
 } // namespace rescue

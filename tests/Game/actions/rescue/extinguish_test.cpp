@@ -45,8 +45,13 @@ protected:
     }
     // A fire fighter at (0, 0) with the equipment.
     EPerson* Firefighter(int32_t equipment, int32_t id = 10) {
-        EPerson* p =
-            Add(Proto(EPerson::kRoleSquad, {"Extinguish"}, {"useextinguis", "usehose", "idleequipped"}), id);
+        EPerson* p = Add(Proto(EPerson::kRoleSquad, {"Extinguish"}), id);
+        // The person's model set-up replaces the prototype's table: name them afterwards.
+        for (const char* name : {"useextinguis", "usehose", "idleequipped", "idleequipped2", "holdobj2"}) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = name;
+            p->mPrototype->mAnimations[BLString(name)] = std::move(info);
+        }
         Place(p, 0.0f);
         p->mEquipment = equipment;
         squad.push_back(p);
@@ -636,6 +641,99 @@ TEST_F(ExtinguishTest, CoolAndSwitchSavedFormsRoundTrip) {
         worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(on.SerializeTo(out)); });
     EXPECT_EQ(base, (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0}))
         << "the base part alone";
+}
+
+TEST_F(ExtinguishTest, PhysicallySimulatedOwnersGetNoRescueWork) {
+    EGenericObject* target = Burning(100);
+    target->mObjectFlags |= EActionCool::kFlagCoolable;
+    EVehicle* v = Vehicle(200, 70);
+    EPerson* p = Firefighter(rescue::kEquipmentHose);
+    p->mPhysicsActive = true;
+    const EAction* pushes[] = {
+        p->PushActionExtinguish(0, target, 1.0f),
+        p->PushActionCool(0, target),
+        p->PushActionCannonExtinguish(0, target, 1.0f, false),
+        p->PushActionUseCannon(0),
+        p->PushActionStopUseCannon(0),
+        p->PushActionWaterOn(0),
+        p->PushActionWaterOff(0),
+        p->PushActionMoveWithHose(0, 1.0f, 2.0f, 3.0f),
+        p->PushActionMoveWithHoseToObject(0, target),
+        p->PushActionCheckFreeConnector(0, v),
+    };
+    for (const EAction* a : pushes) EXPECT_EQ(a, nullptr);
+    EXPECT_FALSE(p->HasActions());
+    p->mPhysicsActive = false;
+    EXPECT_NE(p->PushActionExtinguish(0, target, 1.0f), nullptr);
+}
+
+TEST_F(ExtinguishTest, InfoWordsOfTheOtherClasses) {
+    EGenericObject* target = Burning(100);
+    target->mObjectFlags |= EActionCool::kFlagCoolable;
+    EPerson* p = Firefighter(0);
+    EActionInfo info;
+    EActionCool cool;
+    ASSERT_TRUE(cool.Init(p, target));
+    EXPECT_EQ(cool.GetInfo(info).Data0.GetInt(), target->mID);
+    EActionMoveWithHose move;
+    ASSERT_TRUE(move.Init(p, 1.0f, 2.0f, 3.0f));
+    move.GetInfo(info);
+    EXPECT_EQ(info.Data0.GetFloat(), 1.0f);
+    EXPECT_EQ(info.Data1.GetFloat(), 2.0f);
+    EXPECT_EQ(info.Data2.GetFloat(), 3.0f);
+    EVehicle* ladder = Vehicle(6, 70);
+    EActionCannonExtinguish cannon;
+    ASSERT_TRUE(cannon.Init(ladder, target, 2.0f, false));
+    cannon.GetInfo(info);
+    EXPECT_EQ(info.Data0.GetInt(), target->mID);
+    EXPECT_EQ(info.Data1.GetFloat(), 2.0f);
+    EXPECT_EQ(info.Data2.GetFloat(), 1250.0f);
+}
+
+TEST_F(ExtinguishTest, OwnerThatIsNeitherPersonNorVehicle) {
+    EGenericObject* target = Burning(1000);
+    target->mObjectFlags |= EActionCool::kFlagCoolable;
+    EGenericObject* owner = Burning(0, 60, false);
+    auto* extinguish = static_cast<EActionExtinguish*>(owner->PushActionExtinguish(0, target, 4.0f));
+    ASSERT_NE(extinguish, nullptr);
+    EXPECT_EQ(extinguish->GetRange(), 1500.0f);
+    EXPECT_EQ(extinguish->Update(), kActionContinue);
+    EXPECT_FLOAT_EQ(Pending(target), -4.0f * step);
+    owner->ClearActions();
+    EXPECT_EQ(owner->PushActionCool(0, target)->Update(), kActionFinished) << "it has no water";
+}
+
+TEST_F(ExtinguishTest, SavedSampleOfNoneStartsNoSound) {
+    EGenericObject* target = Burning(100);
+    EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);
+    for (int32_t sample : {0, -3}) {
+        EActionExtinguish action;
+        ASSERT_TRUE(action.Init(p, target, 1.0f));
+        action.mSample = sample;
+        const std::vector<uint8_t> bytes =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(action.SerializeTo(out)); });
+        action.mSample = 0;
+        sounds.clear();
+        EActionExtinguish loaded;
+        loaded.mOwner = p;
+        ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return loaded.SerializeFrom(in); }));
+        EXPECT_TRUE(sounds.empty()) << sample;
+        EXPECT_EQ(loaded.mSample, 0);
+    }
+}
+
+TEST_F(ExtinguishTest, AbortLeavesTheFireFighterIdle) {
+    EGenericObject* target = Burning(100);
+    target->mObjectFlags |= EActionCool::kFlagCoolable;
+    EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);
+    auto* cool = static_cast<EActionCool*>(p->PushActionCool(0, target));
+    ASSERT_EQ(cool->Update(), kActionContinue);
+    EXPECT_TRUE(rescue::IsPlaying(p, "useextinguis"));
+    cool->Abort(true);
+    EXPECT_TRUE(rescue::IsPlaying(p, "idleequipped"));
+    EXPECT_FALSE(rescue::IsExtinguisherEffectOn(p));
+    cool->Abort(false); // harmless twice
+    EXPECT_FALSE(rescue::IsExtinguisherEffectOn(p));
 }
 
 } // namespace
