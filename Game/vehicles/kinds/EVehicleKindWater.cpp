@@ -5,6 +5,22 @@
 
 #include <cmath>
 
+bool EVehicleKindCannon::Init() {
+    switch (mTypeCode) {
+        case 8:
+        case 30:
+            mRange = 1250.0f;
+            mExtinguishStrength = 25.0f;
+            break;
+        case 10:
+            mRange = 3500.0f;
+            mExtinguishStrength = 30.0f;
+            break;
+        default: break;
+    }
+    return true;
+}
+
 bool EVehicleKindCannon::Update() {
     // Stand-in for the turning cannon part: it reaches its target at the next step.
     if (mTarget) mAligned = true;

@@ -19,6 +19,9 @@ public:
     using EVehicleKind::EVehicleKind;
     static bool IsCannonCode(int32_t code) { return code == 8 || code == 10 || code == 11 || code == 30; }
 
+    // Reach and strength by type: the tank engine and the historic engine 1250 and 25, the
+    // fire boat 3500 and 30; the other keeps 0 and 25.
+    bool Init() override;
     // Turns to the target: aligned at the next step.
     bool Update() override;
 

@@ -736,4 +736,43 @@ TEST_F(ExtinguishTest, AbortLeavesTheFireFighterIdle) {
     EXPECT_FALSE(rescue::IsExtinguisherEffectOn(p));
 }
 
+TEST_F(ExtinguishTest, CannonReachAndStrengthByType) {
+    struct Row {
+        int type;
+        float range, strength;
+    } rows[] = {{8, 1250.0f, 25.0f}, {10, 3500.0f, 30.0f}, {11, 0.0f, 25.0f}, {30, 1250.0f, 25.0f}};
+    int32_t id = 70;
+    for (const Row& row : rows) {
+        auto* cannon = dynamic_cast<EVehicleKindCannon*>(Vehicle(row.type, id++)->GetKind());
+        ASSERT_NE(cannon, nullptr) << row.type;
+        EXPECT_TRUE(cannon->Init());
+        EXPECT_EQ(cannon->mRange, row.range) << row.type;
+        EXPECT_EQ(cannon->mExtinguishStrength, row.strength) << row.type;
+    }
+}
+
+TEST_F(ExtinguishTest, BurningVehicleIsPutOutThroughItsOwnFire) {
+    EVehicle* car = Vehicle(0, 80, 200.0f);
+    car->mRadius = 0.0f;
+    auto* own = new EFireObject();
+    own->mID = 990;
+    own->mPosition = VisVector_cl(200, 0, 0, 1);
+    own->mBurning = true;
+    scene->get()->AddActor(own, false);
+    car->mFireObject = own;
+    car->mFireChildren.push_back(own);
+    own->mParent = car;
+    EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);
+    auto* action = static_cast<EActionExtinguish*>(p->PushActionExtinguish(0, car, 8.0f));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->SelectFire(), kActionContinue);
+    EXPECT_EQ(action->mCurrentFire, own);
+    car->mWreck = true;
+    EXPECT_EQ(action->SelectFire(), kActionClearList) << "a wreck that was never worked on: given up";
+    action->mHasWorked = true;
+    EXPECT_EQ(action->SelectFire(), kActionFinished);
+    car->mFireChildren.clear();
+    car->mFireObject = nullptr;
+}
+
 } // namespace
