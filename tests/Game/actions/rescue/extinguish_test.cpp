@@ -12,6 +12,7 @@
 #include "Game/actions/rescue/Switches.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/geometry.h"
@@ -773,6 +774,31 @@ TEST_F(ExtinguishTest, BurningVehicleIsPutOutThroughItsOwnFire) {
     EXPECT_EQ(action->SelectFire(), kActionFinished);
     car->mFireChildren.clear();
     car->mFireObject = nullptr;
+}
+
+TEST_F(ExtinguishTest, FireFighterInsideABurningHouseWorksOnItsInteriorOnly) {
+    EPrototypeHouse houseProto(u"", u"");
+    auto* house = new EOpenHouse();
+    house->mPrototype = &houseProto;
+    house->mID = 500;
+    scene->get()->AddActor(house, false);
+    house->SetTransform(VisVector_cl(100, 0, 0, 1.0f), VisMatrix3x3_cl());
+    Place(house, 100.0f);
+    house->mRadius = 0.0f;
+    AddFire(house, VisVector_cl(100, 0, 0), true, false); // the facade burns
+    AddFire(house, VisVector_cl(120, 0, 0), true, true);  // and a room inside
+    EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);
+    p->SetContainingHouse(house);
+    auto* action = static_cast<EActionExtinguish*>(p->PushActionExtinguish(0, house, 10.0f));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->Update(), kActionContinue);
+    EXPECT_TRUE(action->mInHouse);
+    EXPECT_EQ(action->mCurrentFire, house->mFireChildren[1]);
+    EXPECT_FLOAT_EQ(Pending(house, 0), 0.0f) << "the facade is left alone";
+    EXPECT_FLOAT_EQ(Pending(house, 1), -10.0f * step);
+    house->mFireChildren[1]->mBurning = false;
+    EXPECT_EQ(action->Update(), kActionFinished) << "the interior is out";
+    p->SetContainingHouse(nullptr);
 }
 
 } // namespace
