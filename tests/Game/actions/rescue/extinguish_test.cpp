@@ -801,4 +801,25 @@ TEST_F(ExtinguishTest, FireFighterInsideABurningHouseWorksOnItsInteriorOnly) {
     p->SetContainingHouse(nullptr);
 }
 
+TEST_F(ExtinguishTest, WaterCannonCoolsOnceOnTargetAndStopsBeyondItsReach) {
+    EVehicle* engine = Vehicle(8, 70);
+    auto* cannon = static_cast<EVehicleKindCannon*>(engine->GetKind());
+    cannon->Init();
+    EGenericObject* target = Burning(1250.0f + engine->GetRadius(), 71);
+    target->mObjectFlags |= EActionCool::kFlagCoolable;
+    auto* action = static_cast<EActionCool*>(engine->PushActionCool(0, target));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->Update(), kActionContinue);
+    EXPECT_EQ(cannon->mTarget, target);
+    EXPECT_FLOAT_EQ(Pending(target), 0.0f) << "not on target yet";
+    cannon->Update();
+    EXPECT_EQ(action->Update(), kActionContinue);
+    EXPECT_FLOAT_EQ(Pending(target), -250.0f * step) << "ten times the cannon's strength of 25";
+    EXPECT_EQ(sounds.back(), "PlaySample3d mod:Audio/FX/vehicles/extinguish02.wav");
+    Place(target, 1251.0f + engine->GetRadius());
+    EXPECT_EQ(action->Update(), kActionFinished);
+    action->Abort(false);
+    EXPECT_FALSE(cannon->HasTarget());
+}
+
 } // namespace
