@@ -298,6 +298,11 @@ EAction* EGenericObject::PushActionUnitArrived(int32_t mode) {
     return nullptr;
 }
 
+EAction* EGenericObject::PushActionUnitArrived(int32_t mode, int32_t value) {
+    RecordPendingPush(mID, "PushActionUnitArrived", mode, VisVector_cl(0, 0, 0), float(value));
+    return nullptr;
+}
+
 EAction* EGenericObject::PushActionDive(int32_t, float) {
     return nullptr;
 }

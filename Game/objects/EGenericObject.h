@@ -848,7 +848,9 @@ public:
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
                                     int32_t originator);
     EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
+    // The arrival report; the second form carries a value for the report.
     EAction* PushActionUnitArrived(int32_t mode);
+    EAction* PushActionUnitArrived(int32_t mode, int32_t value);
     EAction* PushActionDive(int32_t mode, float value);
     EAction* PushActionLiftWithCrane(int32_t mode, EGenericObject* object);
     EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);

@@ -605,6 +605,7 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionThrowMolotov(0, point, 1.0f, 1.0f, 1),
         o.PushActionCheckVictim(0, &other, 1.0f),
         o.PushActionUnitArrived(0),
+        o.PushActionUnitArrived(0, 1),
         o.PushActionDive(0, 1.0f),
         o.PushActionLiftWithCrane(0, &other),
         o.PushActionDropWithCrane(0, 1.0f, 1.0f, 1.0f),

@@ -822,4 +822,36 @@ TEST_F(ExtinguishTest, WaterCannonCoolsOnceOnTargetAndStopsBeyondItsReach) {
     EXPECT_FALSE(cannon->HasTarget());
 }
 
+TEST_F(ExtinguishTest, LoopsComeBackAfterLoadingByOwner) {
+    struct Row {
+        int type; // vehicle code, or -1 for a person
+        int32_t equipment;
+        const char* sound;
+    } rows[] = {
+        {-1, rescue::kEquipmentExtinguisher, "PlaySample3d mod:Audio/FX/equipment/fireextinguisher02.wav"},
+        {-1, rescue::kEquipmentHose, "PlaySample3d mod:Audio/FX/misc/Hose01.wav"},
+        {8, 0, "PlaySample3d mod:Audio/FX/vehicles/extinguish02.wav"},
+        {11, 0, "PlaySample3d mod:Audio/FX/vehicles/extinguish03.wav"},
+        {30, 0, "PlaySample3d mod:Audio/FX/vehicles/extinguish04.wav"},
+        {9, 0, "PlaySample3d mod:Audio/FX/vehicles/extinguish01.wav"},
+    };
+    EGenericObject* target = Burning(100);
+    int32_t id = 70;
+    for (const Row& row : rows) {
+        EGenericObject* owner = row.type < 0 ? static_cast<EGenericObject*>(Firefighter(row.equipment, id++))
+                                             : static_cast<EGenericObject*>(Vehicle(row.type, id++));
+        EActionExtinguish action;
+        ASSERT_TRUE(action.Init(owner, target, 1.0f));
+        action.mSample = 9;
+        const std::vector<uint8_t> bytes =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(action.SerializeTo(out)); });
+        action.mSample = 0;
+        sounds.clear();
+        EActionExtinguish loaded;
+        loaded.mOwner = owner;
+        ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return loaded.SerializeFrom(in); }));
+        EXPECT_EQ(sounds, (std::vector<std::string>{row.sound})) << row.type << " " << row.equipment;
+    }
+}
+
 } // namespace
