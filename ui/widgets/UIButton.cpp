@@ -263,9 +263,20 @@ int UIGeneralButton::DrawLook(UIButtonLook& look, const UITransform& parent, int
     return children.Render(area, drawOrder);
 }
 
+bool UIGeneralButton::IsBlinkPaused() const {
+    UIManager* manager = UIManager::GetInstance();
+    const UIElement* focus = manager ? manager->GetFocusElement() : nullptr;
+    return focus && focus != this;
+}
+
 int UIGeneralButton::Render(const UITransform& parent, int drawOrder) {
     if (mHidden) return drawOrder;
-    const bool blinkingNormal = mBlinking && mState == kNormal;
+    const bool blinkingNormal = mBlinking && mState == kNormal && !IsBlinkPaused();
+    // A pulse paused in mid-flash takes its pictures off the screen.
+    if (mBlinking && mState == kNormal && !blinkingNormal) {
+        mBlinkingLook.HideImage();
+        if (mBlinkState != kNormal) mLooks[mBlinkState].HideImage();
+    }
     bool blinkOn = false;
     // The pulse works within the button's own alpha: a button faded out stays out.
     const float ownAlpha = float(mTransform.colour.a) / 255.0f;

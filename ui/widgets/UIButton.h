@@ -81,6 +81,9 @@ public:
     // The phase is the application's clock, shared by every button: keepPhase changes nothing.
     void SetBlinking(bool on, bool /*keepPhase*/) { mBlinking = on; }
     bool IsBlinking() const { return mBlinking; }
+    // A blinking button pulses only while no other control is lit: beside a hovered or
+    // key-chosen button its pulse reads as a second, stuck highlight.
+    bool IsBlinkPaused() const;
     void SetRestrictionExempt(bool on) { mRestrictionExempt = on; }
     bool IsRestrictionExempt() const { return mRestrictionExempt; }
     // Whether the restricted pointer mode lets this button take the pointer.
