@@ -227,6 +227,38 @@ TEST_F(UIButtonTest, BlinkingPulsesTheHighlightInFrontOfTheNormalLookUntilPresse
     EXPECT_TRUE(z->IsBlinking());
 }
 
+TEST_F(UIButtonTest, ATurnedPictureCoversThePlaceOfTheUprightOne) {
+    // Turned about its top-left corner, the picture's corner moves by a side or two.
+    const struct {
+        const char* turn;
+        float rotation;
+        float cornerX, cornerY; // in picture sides
+    } cases[] = {{"0", 0, 0, 0},   {"1", 90, 0, 1}, {"2", 180, 1, 1},
+                 {"3", 270, 1, 0}, {"5", 90, 0, 1}, {"-1", 270, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        ASSERT_TRUE(Build(std::string("<Box id=\"r\"><Button id=\"plain\" x=\"100\" y=\"50\" width=\"32\" "
+                                      "height=\"32\"><normal image=\"base:gui/h.dds\"/></Button>"
+                                      "<Button id=\"turned\" x=\"100\" y=\"50\" width=\"32\" height=\"32\" "
+                                      "imageturn=\"") +
+                          c.turn + "\"><normal image=\"base:gui/p.dds\"/></Button></Box>"));
+        Render(10);
+        Bitmap* upright = Find("plain")->GetStateLook(1).image;
+        Bitmap* turned = Find("turned")->GetStateLook(1).image;
+        ASSERT_TRUE(upright && turned);
+        float ux, uy, tx, ty, w, h;
+        upright->GetPosition(ux, uy);
+        turned->GetPosition(tx, ty);
+        upright->GetDisplaySize(w, h);
+        ASSERT_GT(w, 0.0f);
+        EXPECT_EQ(turned->GetRotation(), c.rotation);
+        EXPECT_FLOAT_EQ(tx, ux + c.cornerX * w);
+        EXPECT_FLOAT_EQ(ty, uy + c.cornerY * h);
+        Render(10);
+        EXPECT_EQ(turned->GetRotation(), c.rotation) << "not turned again every frame";
+    }
+}
+
 TEST_F(UIButtonTest, ABlinkingButtonWaitsWhileAnotherControlIsLit) {
     ASSERT_TRUE(Build("<Box id=\"r\"><DualButton id=\"a\"><normal image=\"base:gui/n.dds\"/>"
                       "<highlighted image=\"base:gui/h.dds\"/><blinking image=\"base:gui/b.dds\" width=\"8\" "
