@@ -73,7 +73,9 @@ struct Sampler {
         const float a = Channel(p00, k), b = Channel(p10, k);
         const float c = Channel(p01, k), d = Channel(p11, k);
         const float top = a + (b - a) * fu, bottom = c + (d - c) * fu;
-        return std::clamp(Round(top + (bottom - top) * fv), 0, 255);
+        // A blend of channel values is never below 0, where the truncation of v + 0.5 is
+        // the rounding.
+        return std::min(int(top + (bottom - top) * fv + 0.5f), 255);
     }
 };
 
