@@ -300,6 +300,8 @@ void ParticleLayer::FillVertices() {
     const VisVector_cl aAcross = n.Cross(a), aAlong = n * n.Dot(a);
     const VisVector_cl bAcross = n.Cross(b), bAlong = n * n.Dot(b);
 
+    const bool turned = mSettings.mRotationEnabled;
+
     auto* out = static_cast<uint8_t*>(mMesh->LockVertices());
     if (!out) return;
     const int stride = lit ? kLitStride : kPlainStride;
@@ -318,13 +320,13 @@ void ParticleLayer::FillVertices() {
         if (p.mDistortionOn) {
             r = -p.mDistortion;
             u = normal.Cross(r).GetNormalized() * p.mSize;
-            if (mSettings.mRotationEnabled) {
+            if (turned) {
                 float c, s;
                 ParticleRenderSinCos(p.mAngle, c, s);
                 r = RotateAbout(r, n, c, s);
                 u = RotateAbout(u, n, c, s);
             }
-        } else if (mSettings.mRotationEnabled) {
+        } else if (turned) {
             // One angle for both corners' axes: its sine and cosine once per particle.
             float c, s;
             ParticleRenderSinCos(p.mAngle, c, s);
