@@ -13,6 +13,10 @@
 
 #include <squish.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -76,6 +80,28 @@ struct Sampler {
         // A blend of channel values is never below 0, where the truncation of v + 0.5 is
         // the rounding.
         return std::min(int(top + (bottom - top) * fv + 0.5f), 255);
+    }
+    // Every channel (blue, green, red, alpha), the same values as one at a time: each lane
+    // takes the same steps in the same order.
+    void All(int out[4]) const {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        auto unpack = [zero](uint32_t p) {
+            const __m128i bytes = _mm_cvtsi32_si128(int(p));
+            return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+        };
+        const __m128 a = unpack(p00), b = unpack(p10), c = unpack(p01), d = unpack(p11);
+        const __m128 u = _mm_set1_ps(fu), v = _mm_set1_ps(fv);
+        const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), u));
+        const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), u));
+        const __m128 mix =
+            _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), v)), _mm_set1_ps(0.5f));
+        alignas(16) int32_t rounded[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(mix));
+        for (int k = 0; k < 4; ++k) out[k] = std::min(int(rounded[k]), 255);
+#else
+        for (int k = 0; k < 4; ++k) out[k] = (*this)(k);
+#endif
     }
 };
 
@@ -143,15 +169,17 @@ void ETerrainTiles::PaintTexel(const ETgaImage& a, const ETgaImage& b, float su,
     // An undefined place in the picture (a scale of 0) paints nothing.
     if (!std::isfinite(su) || !std::isfinite(sv) || std::fabs(su) > 1e9f || std::fabs(sv) > 1e9f) return;
     uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
-    const Sampler sa(a, su, sv), sb(b, su, sv);
-    const int coverage = std::clamp(Round(weight * float(sa(3))), 0, 255);
+    int ca[4], cb[4];
+    Sampler(a, su, sv).All(ca);
+    Sampler(b, su, sv).All(cb);
+    const int coverage = std::clamp(Round(weight * float(ca[3])), 0, 255);
     int out[4];
     if (normalPass) {
-        for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * sb(k)) / 255;
+        for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * cb[k]) / 255;
         out[3] = 255;
     } else {
-        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(sa(k), Channel(dst, k), coverage, overlay ? 1 : 0);
-        out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * sb(3)) / 255;
+        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(ca[k], Channel(dst, k), coverage, overlay ? 1 : 0);
+        out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * cb[3]) / 255;
     }
     dst = Pack(out[0], out[1], out[2], out[3]);
 }
