@@ -146,6 +146,7 @@ public:
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     void OnAddedToScene() override;
+    EGenericObject* AsGameObject() override { return this; }
     float GetBoundingRadius() override { return mBoundingRadius; }
     float GetRadius() override { return mRadius; }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
