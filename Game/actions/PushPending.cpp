@@ -8,6 +8,8 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/world/bridgeinstallpoint.h"
 
+#include <string>
+
 std::vector<PendingPush>& PendingPushes() {
     static std::vector<PendingPush> log;
     return log;
@@ -184,11 +186,17 @@ EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*, bool) {
+EAction* EGenericObject::PushActionInterruptAnim(int32_t mode, const char* animation, bool) {
+    RecordPendingPush(mID, (std::string("PushActionInterruptAnim ") + (animation ? animation : "")).c_str(),
+                      mode);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t, const char*, float, bool) {
+EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float seconds,
+                                                         bool) {
+    RecordPendingPush(
+        mID, (std::string("PushActionInterruptAnimWithTime ") + (animation ? animation : "")).c_str(), mode,
+        VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
@@ -220,7 +228,8 @@ EAction* EGenericObject::PushActionThrowStone(int32_t, float, float, float, floa
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDogDig(int32_t, float) {
+EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
+    RecordPendingPush(mID, "PushActionDogDig", mode, VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
