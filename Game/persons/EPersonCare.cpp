@@ -10,6 +10,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
@@ -331,7 +332,9 @@ bool EPerson::CanStepAside() const {
 
 // ---- harm from others and the dead look -------------------------------------------------
 
-void EPerson::PlayAnimalHurtSound() {}
+void EPerson::PlayAnimalHurtSound() {
+    if (GetRoleType() == kRoleAnimal) static_cast<PersonRoleAnimal*>(mRole.get())->PlayHurtSound();
+}
 
 void EPerson::Hurt(int32_t kind, float amount, EGenericObject* source) {
     mLastHurtKind = kind;
