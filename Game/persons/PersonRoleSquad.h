@@ -74,6 +74,16 @@ public:
     void StartDefibrillator();
     void UpdateHandEntities();
     void RemoveHandEntities();
+    // The sync record: the role's base part, then the jet's target, its identifier, the
+    // jet, spray and instrument switches and the jet's arc timer, each behind a change
+    // bit. Mode 0 ranks: 2 when the target moved more than 100 or an identifier or switch
+    // changed, 1 when it moved more than 1 or the timer changed by more than 1.
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
+    // A client moves the shown arc timer towards the last one received.
+    void InterpolateNetState() override;
+    float mReceivedWaterJetTimer = 20.0f;
+
     // The point sprays start from: the equipment model's nozzle 15 along its x axis, or
     // the right hand.
     VisVector_cl GetSprayPoint() const;

@@ -12,10 +12,12 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
@@ -474,4 +476,102 @@ void PersonRoleSquad::RemoveHandEntities() {
     if (mHandSample != 0) ESoundPlayer::StopSample(mHandSample);
     mHandSample = 0;
     mHandEntitiesActive = false;
+}
+
+// ---- network state -----------------------------------------------------------------------
+
+int PersonRoleSquad::WriteNetState(EArchive& archive, int mode) {
+    const int base = PersonRoleInfo::WriteNetState(archive, mode);
+    EPerson* copy = mPerson ? Actor::AsPerson(mPerson->mNetCopy) : nullptr;
+    auto* sent = copy && copy->GetRoleType() == EPerson::kRoleSquad
+                     ? static_cast<PersonRoleSquad*>(copy->GetRole())
+                     : nullptr;
+    const float moved = sent ? SquadDistance(mWaterJetTarget, sent->mWaterJetTarget) : 1e30f;
+    const bool idChanged = !sent || sent->mWaterJetTargetId != mWaterJetTargetId;
+    const bool jetChanged = !sent || sent->mWaterJetActive != mWaterJetActive;
+    const bool effectChanged = !sent || sent->mExtinguishEffectActive != mExtinguishEffectActive;
+    const bool handsChanged = !sent || sent->mHandEntitiesActive != mHandEntitiesActive;
+    const bool timerChanged = !sent || std::fabs(sent->mWaterJetTimer - mWaterJetTimer) > 1.0f;
+    if (mode == 0) {
+        if (moved > 100.0f || idChanged || jetChanged || effectChanged || handsChanged) return 2;
+        if (moved > 1.0f || timerChanged) return 1;
+        return base;
+    }
+    int written = base;
+    auto item = [&](bool changed, auto write, auto take) {
+        archive.Write(changed);
+        CountObjectUpdate(changed);
+        if (!changed) return;
+        write();
+        if (sent) take();
+        if (mPerson) mPerson->mNetWaitCount = 0;
+        written = 1;
+    };
+    item(
+        moved > 1.0f, [&] { archive.Write(mWaterJetTarget); },
+        [&] { sent->mWaterJetTarget = mWaterJetTarget; });
+    item(
+        idChanged, [&] { archive.Write(mWaterJetTargetId); },
+        [&] { sent->mWaterJetTargetId = mWaterJetTargetId; });
+    item(
+        jetChanged, [&] { archive.Write(mWaterJetActive); },
+        [&] { sent->mWaterJetActive = mWaterJetActive; });
+    item(
+        effectChanged, [&] { archive.Write(mExtinguishEffectActive); },
+        [&] { sent->mExtinguishEffectActive = mExtinguishEffectActive; });
+    item(
+        handsChanged, [&] { archive.Write(mHandEntitiesActive); },
+        [&] { sent->mHandEntitiesActive = mHandEntitiesActive; });
+    item(
+        timerChanged, [&] { archive.Write(mWaterJetTimer); }, [&] { sent->mWaterJetTimer = mWaterJetTimer; });
+    return written;
+}
+
+void PersonRoleSquad::ReadNetState(EArchive& archive) {
+    PersonRoleInfo::ReadNetState(archive);
+    bool changed = false;
+    archive.Read(changed);
+    if (changed) archive.Read(mWaterJetTarget);
+    archive.Read(changed);
+    if (changed) archive.Read(mWaterJetTargetId);
+    archive.Read(changed);
+    if (changed) {
+        bool on = false;
+        archive.Read(on);
+        if (on)
+            StartWaterJet(mWaterJetTarget, mWaterJetTargetId);
+        else
+            StopWaterJet();
+    }
+    archive.Read(changed);
+    if (changed) {
+        bool on = false;
+        archive.Read(on);
+        if (on)
+            StartExtinguishEffect();
+        else
+            StopExtinguishEffect();
+    }
+    archive.Read(changed);
+    if (changed) {
+        bool on = false;
+        archive.Read(on);
+        if (on)
+            StartDefibrillator();
+        else
+            RemoveHandEntities();
+    }
+    archive.Read(changed);
+    if (changed) {
+        float timer = mWaterJetTimer;
+        archive.Read(timer);
+        mWaterJetTimer = mReceivedWaterJetTimer;
+        mReceivedWaterJetTimer = timer;
+    }
+}
+
+void PersonRoleSquad::InterpolateNetState() {
+    if (mWaterJetTimer == mReceivedWaterJetTimer) return;
+    if (Game* game = Game::Current())
+        mWaterJetTimer = game->InterpolateTick(mWaterJetTimer, mReceivedWaterJetTimer);
 }

@@ -428,3 +428,68 @@ TEST_F(PersonSquadTest, ASelfLedOfficerMakesNearbyCiviliansFollow) {
     Role(other).EscortCivilians();
     EXPECT_EQ(second->GetFollowTarget(), -1);
 }
+
+// ---- network state -----------------------------------------------------------------------
+
+TEST_F(PersonSquadTest, TheSquadSyncRanksJetChangesAndCarriesThemToTheClient) {
+    EPerson* p = Squad(1, 0, 0);
+    EPerson copy;
+    copy.SetRole(EPerson::kRoleSquad, false);
+    p->mNetCopy = &copy;
+    PersonRoleSquad& role = Role(p);
+    auto& sent = *static_cast<PersonRoleSquad*>(copy.GetRole());
+    EMemoryArchive probe;
+    EXPECT_EQ(role.WriteNetState(probe, 0), 0) << "nothing differs";
+    struct Case {
+        const char* what;
+        void (*change)(PersonRoleSquad&);
+        int rank;
+    } cases[] = {
+        {"target moved 50", [](PersonRoleSquad& r) { r.mWaterJetTarget.x = 50.0f; }, 1},
+        {"target moved 101", [](PersonRoleSquad& r) { r.mWaterJetTarget.x = 101.0f; }, 2},
+        {"target moved 1", [](PersonRoleSquad& r) { r.mWaterJetTarget.x = 1.0f; }, 0},
+        {"identifier", [](PersonRoleSquad& r) { r.mWaterJetTargetId = 4; }, 2},
+        {"jet", [](PersonRoleSquad& r) { r.mWaterJetActive = true; }, 2},
+        {"spray", [](PersonRoleSquad& r) { r.mExtinguishEffectActive = true; }, 2},
+        {"instruments", [](PersonRoleSquad& r) { r.mHandEntitiesActive = true; }, 2},
+        {"timer by 2", [](PersonRoleSquad& r) { r.mWaterJetTimer += 2.0f; }, 1},
+        {"timer by 1", [](PersonRoleSquad& r) { r.mWaterJetTimer += 1.0f; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        role.mWaterJetTarget = sent.mWaterJetTarget = VisVector_cl(0, 0, 0, 1);
+        role.mWaterJetTargetId = sent.mWaterJetTargetId = -1;
+        role.mWaterJetActive = sent.mWaterJetActive = false;
+        role.mExtinguishEffectActive = sent.mExtinguishEffectActive = false;
+        role.mHandEntitiesActive = sent.mHandEntitiesActive = false;
+        role.mWaterJetTimer = sent.mWaterJetTimer = 20.0f;
+        c.change(role);
+        EXPECT_EQ(role.WriteNetState(probe, 0), c.rank);
+    }
+    // Written and read: the client starts its own jet at the target; the timer it shows
+    // moves towards the received one.
+    role.mWaterJetTarget = VisVector_cl(400, 0, 0, 1);
+    role.mWaterJetTargetId = 9;
+    role.mWaterJetActive = true;
+    role.mWaterJetTimer = 35.0f;
+    EMemoryArchive out;
+    EXPECT_EQ(role.WriteNetState(out, 1), 1);
+    EXPECT_EQ(sent.mWaterJetTargetId, 9);
+    EXPECT_EQ(sent.mWaterJetTimer, 35.0f);
+    EXPECT_EQ(role.WriteNetState(probe, 0), 0) << "the sent copy took every value";
+    EMemoryArchive in(*out.GetStream());
+    EPerson* client = Squad(2, 0, 0);
+    PersonRoleSquad& received = Role(client);
+    received.ReadNetState(in);
+    EXPECT_FALSE(in.IsDamaged());
+    EXPECT_TRUE(received.IsWaterJetActive());
+    ASSERT_NE(received.GetWaterJet(), nullptr);
+    EXPECT_EQ(received.mWaterJetTargetId, 9);
+    EXPECT_EQ(received.mWaterJetTarget.x, 400.0f);
+    EXPECT_EQ(received.mReceivedWaterJetTimer, 35.0f);
+    EXPECT_EQ(received.mWaterJetTimer, 20.0f) << "shows the previous value until interpolated";
+    received.InterpolateNetState();
+    EXPECT_GT(received.mWaterJetTimer, 20.0f);
+    EXPECT_LE(received.mWaterJetTimer, 35.0f);
+    p->mNetCopy = nullptr;
+}
