@@ -88,7 +88,13 @@ bool PersonRoleSquad::SerializeFrom(EArchive& archive) {
     archive.Read(mExtinguishEffectActive);
     archive.Read(mHandEntitiesActive);
     archive.Read(mDogRange);
-    return !archive.IsDamaged();
+    if (archive.IsDamaged()) return false;
+    // What was running when the game was saved comes back: the jet (shown from the next
+    // update), the spray and the instruments.
+    if (mWaterJetActive && mPerson && !mWaterJet) mWaterJet = new EWaterJet(mPerson);
+    if (mExtinguishEffectActive) StartExtinguishEffect();
+    if (mHandEntitiesActive) StartDefibrillator();
+    return true;
 }
 
 bool PersonRoleSquad::WriteMapChunk(BLFile* file) {

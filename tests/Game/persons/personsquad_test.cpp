@@ -493,3 +493,24 @@ TEST_F(PersonSquadTest, TheSquadSyncRanksJetChangesAndCarriesThemToTheClient) {
     EXPECT_LE(received.mWaterJetTimer, 35.0f);
     p->mNetCopy = nullptr;
 }
+
+TEST_F(PersonSquadTest, ALoadedGameBringsBackTheRunningJet) {
+    EPerson* p = Squad(1, 0, 0);
+    Role(p).StartWaterJet(VisVector_cl(300, 0, 0, 1), 5);
+    EMemoryArchive out;
+    ASSERT_TRUE(Role(p).SerializeTo(out));
+    EMemoryArchive in(*out.GetStream());
+    EPerson* q = Squad(2, 0, 0);
+    ASSERT_TRUE(Role(q).SerializeFrom(in));
+    EXPECT_TRUE(Role(q).IsWaterJetActive());
+    EXPECT_NE(Role(q).GetWaterJet(), nullptr);
+    EXPECT_EQ(Role(q).mWaterJetTargetId, 5);
+    // A stopped jet stays stopped.
+    Role(p).StopWaterJet();
+    EMemoryArchive out2;
+    ASSERT_TRUE(Role(p).SerializeTo(out2));
+    EMemoryArchive in2(*out2.GetStream());
+    EPerson* r = Squad(3, 0, 0);
+    ASSERT_TRUE(Role(r).SerializeFrom(in2));
+    EXPECT_EQ(Role(r).GetWaterJet(), nullptr);
+}
