@@ -355,7 +355,8 @@ EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionShoot(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionShoot", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -396,7 +397,8 @@ EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionWolfAttack(int32_t, EGenericObject*, bool, bool, float) {
+EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
+    RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
     return nullptr;
 }
 
@@ -449,7 +451,8 @@ EAction* EGenericObject::PushActionAimEnd(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFistFight(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
+    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 
@@ -494,7 +497,8 @@ EAction* EGenericObject::PushActionShowIfNotColliding(int32_t mode) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEquipWeapon(int32_t, bool) {
+EAction* EGenericObject::PushActionEquipWeapon(int32_t mode, bool draw) {
+    RecordPendingPush(mID, "PushActionEquipWeapon", mode, VisVector_cl(0, 0, 0), draw ? 1.0f : 0.0f);
     return nullptr;
 }
 

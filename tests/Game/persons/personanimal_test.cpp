@@ -2,8 +2,10 @@
 // dove, the polar bear's prey and the hurt cries.
 
 #include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "tests/Game/persons/persontestutil.h"
 #include "tests/support/audio/recordedsounds.h"
 
@@ -167,4 +169,31 @@ TEST_F(PersonAnimalTest, HurtCriesByKind) {
             EXPECT_TRUE(files.empty());
         }
     }
+}
+
+TEST_F(PersonAnimalTest, AnAttackingWolfOnItsPathLeavesItForTheFirstHealthyPersonNearby) {
+    StartGame();
+    EPerson* wolf = Animal(1, 10, 0, 0);
+    EPath path;
+    wolf->mPath = &path;
+    EPerson* dog = Add(Proto(EPerson::kRoleCivilian, {}, {"bark"}), 2);
+    dog->SetPosition(100, 0, 0);
+    scene->get()->GetGrid().AddActor(dog);
+    EPerson* injured = Civilian(3, 120, 0);
+    injured->mLifeState = EPerson::kInjured;
+    PendingPushes().clear();
+    Role(wolf).Update();
+    EXPECT_EQ(wolf->mPath, &path) << "neither a dog nor an injured person is prey";
+    EPerson* walker = Civilian(4, 150, 0);
+    Role(wolf).Update();
+    EXPECT_EQ(wolf->mPath, nullptr);
+    bool attacked = false;
+    for (const PendingPush& push : PendingPushes())
+        if (push.method == "PushActionWolfAttack" && push.value == float(walker->mID)) attacked = true;
+    EXPECT_TRUE(attacked);
+    EXPECT_TRUE(wolf->HasAction("EActionWait"));
+    // While it waits nothing more happens.
+    PendingPushes().clear();
+    Role(wolf).Update();
+    EXPECT_TRUE(PendingPushes().empty());
 }

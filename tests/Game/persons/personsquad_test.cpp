@@ -58,6 +58,7 @@ class PersonSquadTest : public PersonTest {
 protected:
     void SetUp() override {
         PersonTest::SetUp();
+        (new ECommand("Shoot"))->Init(); // the manager owns it
         PendingPushes().clear();
         PersonSquadMoves().clear();
         SetMoveOrderWatcher(PersonSquadWatchMove);
@@ -398,6 +399,48 @@ TEST_F(PersonSquadTest, ASquadMemberShotAtBySquadDoesNotFireBack) {
     EPerson* gangster = Add(Proto(EPerson::kRoleGangster), 3);
     EXPECT_TRUE(officer->GetRole()->OnShotAt(gangster));
     EXPECT_TRUE(officer->GetRole()->OnShotAt(nullptr));
+}
+
+TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
+    EPerson* gangster = Add(Proto(EPerson::kRoleGangster), 50);
+    struct Case {
+        const char* what;
+        int32_t equipment;
+        void (*make)(EPerson&);
+        std::vector<std::string> pushes;
+    } cases[] = {
+        {"pistol", 64, [](EPerson&) {}, {"PushActionShoot 4"}},
+        {"rifle", 128, [](EPerson&) {}, {"PushActionShoot 4"}},
+        {"unarmed", 0, [](EPerson&) {}, {"PushActionEquipWeapon 4", "PushActionShoot 0"}},
+        {"flash grenade", 32, [](EPerson&) {}, {}},
+        {"busy", 64, [](EPerson& p) { p.PushActionTurnToObject(0, &p, 0.0f); }, {}},
+        {"waiting", 64, [](EPerson& p) { p.PushActionWait(0, 5.0f); }, {"PushActionShoot 4"}},
+        {"injured", 64, [](EPerson& p) { p.mLifeState = EPerson::kInjured; }, {}},
+        {"seated", 64, [](EPerson& p) { p.mInVehicle = 1; }, {}},
+        {"leading", 64, [](EPerson& p) { p.mLedObjectId = 70; }, {}},
+        {"held", 64, [](EPerson& p) { p.mHoldCounter = 1; }, {}},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EPerson* p = Squad(id++, 0, 0, {"Shoot"});
+        p->mEquipment = c.equipment;
+        c.make(*p);
+        PendingPushes().clear();
+        EXPECT_TRUE(p->GetRole()->OnShotAt(gangster));
+        std::vector<std::string> pushes;
+        for (const PendingPush& push : PendingPushes()) {
+            EXPECT_EQ(push.method == "PushActionShoot" ? push.value : 50.0f, 50.0f) << "at the shooter";
+            pushes.push_back(push.method + " " + std::to_string(push.mode));
+        }
+        EXPECT_EQ(pushes, c.pushes);
+    }
+    // Without the command nobody fires back.
+    EPerson* unarmed = Squad(id++, 0, 0);
+    unarmed->mEquipment = 64;
+    PendingPushes().clear();
+    EXPECT_TRUE(unarmed->GetRole()->OnShotAt(gangster));
+    EXPECT_TRUE(PendingPushes().empty());
 }
 
 // ---- escort ------------------------------------------------------------------------------
