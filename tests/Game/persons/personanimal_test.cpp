@@ -6,6 +6,8 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/state/GameVariables.h"
 #include "tests/Game/persons/persontestutil.h"
 #include "tests/support/audio/recordedsounds.h"
 
@@ -196,4 +198,66 @@ TEST_F(PersonAnimalTest, AnAttackingWolfOnItsPathLeavesItForTheFirstHealthyPerso
     PendingPushes().clear();
     Role(wolf).Update();
     EXPECT_TRUE(PendingPushes().empty());
+}
+
+namespace {
+
+std::vector<VisVector_cl>& PersonAnimalMoves() {
+    static std::vector<VisVector_cl> moves;
+    return moves;
+}
+
+void PersonAnimalWatchMove(int32_t, int32_t, const VisVector_cl& point) {
+    PersonAnimalMoves().push_back(point);
+}
+
+} // namespace
+
+TEST_F(PersonAnimalTest, RoamingMovesStayWithinFiveHundredAndInsideTheOuterBoundary) {
+    StartGame();
+    EPolygon& outer = *scene->get()->mMapOuterBoundaries;
+    for (auto [x, y] : {std::pair{-250.0f, -250.0f}, {250.0f, -250.0f}, {250.0f, 250.0f}, {-250.0f, 250.0f}})
+        outer.AddPoint(x, y, 0.0f, false);
+    EPerson* cow = Animal(1, 3, 0, 0);
+    PersonAnimalMoves().clear();
+    SetMoveOrderWatcher(PersonAnimalWatchMove);
+    int moves = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        cow->ClearActions();
+        const size_t before = PersonAnimalMoves().size();
+        Role(cow).mAnimalState = -1;
+        const bool started = Role(cow).Roam();
+        if (PersonAnimalMoves().size() > before) {
+            ++moves;
+            EXPECT_TRUE(started);
+            EXPECT_EQ(Role(cow).mAnimalState, 1);
+            const VisVector_cl& goal = PersonAnimalMoves().back();
+            EXPECT_LE(std::fabs(goal.x), 250.0f);
+            EXPECT_LE(std::fabs(goal.y), 250.0f);
+        } else if (!started) {
+            ++refused;
+            EXPECT_EQ(Role(cow).mAnimalState, -1);
+        }
+    }
+    SetMoveOrderWatcher(nullptr);
+    EXPECT_GT(moves, 10);
+    EXPECT_GT(refused, 10) << "draws outside the boundary are refused";
+}
+
+TEST_F(PersonAnimalTest, BirdsFlapAndGlideNowAndThen) {
+    StartGame();
+    EPerson* crow = Animal(1, 7, 0, 0, {"flying", "gliding"});
+    int flying = 0, gliding = 0;
+    for (int i = 0; i < 5000; ++i) {
+        crow->mAnimationName = "";
+        Role(crow).Update();
+        if (crow->mAnimationName.Compare("flying") == 0) ++flying;
+        if (crow->mAnimationName.Compare("gliding") == 0) ++gliding;
+    }
+    // Each look is one value of rand() % (9 x ticks per second).
+    const float expected = 5000.0f / (9.0f * float(GetTicksPerSecond()));
+    EXPECT_GT(flying, int(expected * 0.4f));
+    EXPECT_LT(flying, int(expected * 2.0f) + 2);
+    EXPECT_GT(gliding, int(expected * 0.4f));
+    EXPECT_LT(gliding, int(expected * 2.0f) + 2);
 }
