@@ -557,3 +557,32 @@ TEST_F(PersonSquadTest, ALoadedGameBringsBackTheRunningJet) {
     ASSERT_TRUE(Role(r).SerializeFrom(in2));
     EXPECT_EQ(Role(r).GetWaterJet(), nullptr);
 }
+
+TEST_F(PersonSquadTest, TheSnowSearchSoundPlaysWhileSearchingAndStopsWhenTheSearchEnds) {
+    EPerson* dog = Squad(1, 0, 0, {}, {"bark"});
+    PersonRoleSquad& role = Role(dog);
+    role.mDogState = 3;
+    role.mSearchSample = -1;
+    {
+        audiotest::RecordedSounds sounds;
+        role.Update();
+        ASSERT_FALSE(sounds.Requests().empty());
+        bool snow = false;
+        for (const auto& r : sounds.Requests())
+            if (r.file.ToNarrow().Compare("mod:Audio/FX/misc/rescuedog_snow.wav") == 0 && r.loop) snow = true;
+        EXPECT_TRUE(snow);
+    }
+    // Leaving the search stops its sound; a bark sound outside state 6 likewise.
+    role.mSearchSample = 7;
+    role.mBarkSample = 9;
+    role.mDogState = 4;
+    audiotest::RecordedSounds sounds;
+    dog->PushActionWait(0, 5.0f);
+    role.Update();
+    EXPECT_EQ(role.mSearchSample, -1);
+    EXPECT_EQ(role.mBarkSample, -1);
+    int stops = 0;
+    for (const auto& r : sounds.Requests())
+        if (std::string(r.operation) == "StopSample") ++stops;
+    EXPECT_EQ(stops, 2);
+}
