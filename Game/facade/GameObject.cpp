@@ -28,7 +28,10 @@ GameObject::GameObject(EGenericObject* object) : EActorRef(object), mObject(obje
 GameObject::GameObject(const GameObject& other) : GameObject(other.mObject) {}
 
 GameObject::GameObject(const EActorRef& other) : EActorRef(other) {
-    mObject = static_cast<EGenericObject*>(other.mActor);
+    // Only an actor of a game-object type is taken as one: any other would be read
+    // through the wrong class. The handle is then invalid.
+    Actor* actor = other.mActor;
+    mObject = actor && IsGameObjectType(actor->GetType()) ? static_cast<EGenericObject*>(actor) : nullptr;
 }
 
 bool GameObject::IsValid() const {
@@ -153,7 +156,7 @@ float GameObject::GetHeightOffset() {
 // ---- identity, kind, prototype ----
 
 int GameObject::GetObjectKind() const {
-    return IsValid() ? GetObjectKindOfType(mObject->GetType()) : 0;
+    return IsValid() ? GetObjectKindOfType(mActor->GetType()) : 0;
 }
 
 namespace {

@@ -26,8 +26,8 @@ public:
     GameObject() = default;
     explicit GameObject(EGenericObject* object);
     GameObject(const GameObject& other);
-    // Takes the handle's actor as the game object without a type test: callers convert
-    // only handles of game-object types.
+    // Takes the handle's actor as the game object when its type is a game-object type
+    // (2, 4, 8, 16, 8192); any other leaves the handle invalid.
     explicit GameObject(const EActorRef& other);
     GameObject& operator=(const GameObject& other) = default;
     ~GameObject() override = default;

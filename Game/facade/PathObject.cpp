@@ -18,14 +18,16 @@ const EPolygonPoint* PathObjectNode(EPath* path, int index) {
 }
 } // namespace
 
-PathObject::PathObject(Actor* actor) : EActorRef(actor), mPath(static_cast<EPath*>(actor)) {}
+// No type test here; IsValid makes it, so the pointer is never used as a path unless
+// the actor is one.
+PathObject::PathObject(Actor* actor) : EActorRef(actor), mPath(reinterpret_cast<EPath*>(actor)) {}
 
 PathObject::PathObject(const EActorRef& other) : EActorRef(other) {
     mPath = other.IsValid() ? PathObjectAsPath(other.mActor) : nullptr;
 }
 
 bool PathObject::IsValid() const {
-    return EActorRef::IsValid() && mPath && mPath->GetType() == kActorPath;
+    return EActorRef::IsValid() && mPath && mActor->GetType() == kActorPath;
 }
 
 void PathObject::AttachPath(Actor* actor) {

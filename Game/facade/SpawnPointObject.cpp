@@ -13,8 +13,10 @@ ESpawnPoint* SpawnPointObjectAsPoint(Actor* actor) {
 }
 } // namespace
 
+// No type test here: the pointer is only marked as set (reinterpret_cast, so that it is
+// never used as a spawn point unless the actor is one).
 SpawnPointObject::SpawnPointObject(Actor* actor)
-    : EActorRef(actor), mSpawnPoint(static_cast<ESpawnPoint*>(actor)) {}
+    : EActorRef(actor), mSpawnPoint(reinterpret_cast<ESpawnPoint*>(actor)) {}
 
 SpawnPointObject::SpawnPointObject(const EActorRef& other) : EActorRef(other) {
     mSpawnPoint = EActorRef::IsValid() ? SpawnPointObjectAsPoint(other.mActor) : nullptr;
@@ -24,8 +26,17 @@ bool SpawnPointObject::IsValid() const {
     return EActorRef::IsValid() && mSpawnPoint;
 }
 
+namespace {
+// Validity has no type test, so a handle made from another kind's pointer is valid; its
+// operations still read the pointer only when it really is a spawn point.
+ESpawnPoint* SpawnPointObjectUsable(const SpawnPointObject& handle) {
+    return handle.IsValid() ? SpawnPointObjectAsPoint(handle.mActor) : nullptr;
+}
+} // namespace
+
 VisVector_cl& SpawnPointObject::GetPosition(VisVector_cl& out) {
-    out = IsValid() ? mSpawnPoint->mPosition : VisVector_cl(0, 0, 0);
+    ESpawnPoint* point = SpawnPointObjectUsable(*this);
+    out = point ? point->mPosition : VisVector_cl(0, 0, 0);
     return out;
 }
 
@@ -40,12 +51,13 @@ void SpawnPointObject::AttachSpawnPoint(Actor* actor) {
 }
 
 void SpawnPointObject::SetActive(bool active) {
-    if (IsValid()) mSpawnPoint->SetActive(active, true);
+    if (ESpawnPoint* point = SpawnPointObjectUsable(*this)) point->SetActive(active, true);
 }
 
 GameObject SpawnPointObject::Spawn(const char* name) {
-    if (!IsValid() || mSpawnPoint->mSpawnObjects.empty()) return GameObject();
-    const auto& entries = mSpawnPoint->mSpawnObjects;
+    ESpawnPoint* point = SpawnPointObjectUsable(*this);
+    if (!point || point->mSpawnObjects.empty()) return GameObject();
+    const auto& entries = point->mSpawnObjects;
     size_t taken = 0;
     if (entries.size() > 1) {
         float total = 0.0f;
