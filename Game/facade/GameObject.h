@@ -16,6 +16,7 @@ class EGenericObject;
 class FireObjectRef;
 class GameObjectList;
 class PathObject;
+class Actor;
 
 // 1 plain object (type 2), 2 person (16), 3 house (4), 4 vehicle (8), 5 open house
 // (8192), 0 any other type.
@@ -194,6 +195,112 @@ public:
     bool CreateWaitingPoint();
     bool SetWaitingPointRadii(float radius, float catchmentRadius);
     bool RemoveWaitingPoint();
+
+    // ---- triggers and areas ----
+    // The other handle's actor must be a trigger; it is recounted for objects, vehicles
+    // and persons first.
+    bool IsInTrigger(const EActorRef* trigger);
+    bool IsInTriggerNamed(const char* name);
+    // The trigger's last count, not recounted.
+    bool IsInTriggerArea(const char* name);
+    bool IsInVirtualObjectNamed(const char* name);
+    // The 2-D distance to the first node of the node set the object would start on.
+    bool IsNearPathStart(const char* pathName, float distance);
+    // Only on a trigger's handle: switches it and answers true.
+    bool EnableTrigger();
+    bool DisableTrigger();
+
+    // ---- engine, physics ----
+    void SetTraceAccuracy0();
+    void SetTraceAccuracy1();
+    void SetTraceAccuracy2();
+    void SetTraceAccuracy7();
+    // The same for every enabled child of that name that has an entity.
+    void SetChildTraceAccuracy0(const char* name);
+    void SetChildTraceAccuracy1(const char* name);
+    void SetChildTraceAccuracy2(const char* name);
+    void SetChildTraceAccuracy7(const char* name);
+    void SetPhysicsDriven(bool driven);
+    bool IsPhysicsDriven() const;
+    bool IsPhysicsEnabled() const;
+    void SetContactReporting(bool on);
+    void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
+    bool IsInCameraView() const;
+
+    // ---- prototype, model, particles, sounds, lights ----
+    void SetPrototype(const char* fileName);
+    void ChangeModel(const char* fileName);
+    bool HasContainmentVolume() const;
+    void SetAnimationTime(float time, bool keepPaused);
+    void StartParticleEffect();
+    void StopParticleEffect();
+    void StopParticleEmission();
+    void ResumeParticleEffect();
+    // Particle prototypes only (false otherwise): each layer's value as it was when the
+    // object entered the scene, times the factor.
+    bool ScaleParticleBirthRate(float factor);
+    bool ScaleParticleSpeed(float factor);
+    bool ScaleParticleSize(float factor);
+    bool SetParticleDirection(float x, float y, float z);
+    bool IsParticleEffectFinished() const;
+    void AttachSound(int handle);
+    void DetachSound(int handle);
+    void SetSpecialLights(bool on);
+    void SetBlinkers(int state);
+    void SetBrakeLights(bool on);
+    void SetLightEnabled(int id, bool on);
+    bool AreSpecialLightsOn() const;
+    // 0 when the object has no blinker.
+    int GetBlinkerState() const;
+
+    // ---- child models ----
+    VisVector_cl GetChildPosition(int childId);
+    bool HasEnabledChildNamed(const char* name) const;
+    bool IsChildEnabledByName(const char* name) const;
+    bool IsChildEnabled(int childId) const;
+    // Null when no child has the id; the text stays until 16 further such calls.
+    const char* GetChildName(int childId) const;
+    void SetChildEnabledByName(const char* name, bool enabled);
+
+    // ---- fire, water, contamination ----
+    bool IsBurningInside();
+    bool IsBurningOutside();
+    bool Explode();
+    // The blast of the named fire material at the object; nothing for an unknown name.
+    void ApplyBlast(const char* material);
+    bool IsInWater() const;
+    void SetInWater(bool inWater);
+    void SetContaminationSource(int kind, float radius);
+    void ClearContaminationSource();
+
+    // ---- links, hoses, speed ----
+    bool IsPreparingAim() const;
+    bool HasHoseConnected() const;
+    GameObject GetHoseEndObject() const;
+    // Outputs unchanged without a hose.
+    void GetHoseCornerData(int corner, VisVector_cl& behind, VisVector_cl& ahead) const;
+    int GetHoseSegmentAt(float x, float y) const;
+    bool HasAttachedObjects() const;
+    // One handle per attached identifier, in order; an invalid one for an identifier the
+    // scene no longer has.
+    GameObjectList GetAttachedObjects() const;
+    bool IsHeld() const;
+    bool IsLeadingObject() const;
+    void SetLedObject(Actor* object);
+    // -1 when the object is in no open house (also when invalid).
+    int GetContainingHouseID() const;
+    float GetSpeed();
+    void SetSpeed(float speed);
+    void SetPathSpeed(float speed, float step);
+    PathObject GetPath() const;
+    // 1.0 when the prototype has no terrain type for the burn state.
+    float GetTerrainFactorFor(const GameObject* other);
+    // The terrain type of the burn state is "Barricade".
+    bool IsBarricade() const;
+    // The point turned by the entity's rotation and moved by its position; unchanged
+    // when invalid.
+    VisVector_cl LocalToWorld(const VisVector_cl& point) const;
+    bool IsNearCommandPosition(float radius);
 
     EGenericObject* mObject = nullptr;
 };

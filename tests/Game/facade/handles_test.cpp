@@ -13,16 +13,21 @@
 #include "Game/facade/SpawnPointObject.h"
 #include "Game/facade/SpawnPointObjectList.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/world/terraintype.h"
 #include "platform/os/random.h"
 
 #include "../objects/objecttestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,7 +45,8 @@ protected:
     }
     EGenericObject* Object(uint32_t type = kActorObject, const char16_t* name = u"",
                            const VisVector_cl& at = VisVector_cl(0, 0, 0)) {
-        auto* o = File(new EGenericObject(type), name);
+        // Persons are their own class: code asks for the person behind the type.
+        EGenericObject* o = File(type == kActorPerson ? new EPerson() : new EGenericObject(type), name);
         o->mBoxMin = VisVector_cl(at.x - 50, at.y - 50, at.z);
         o->mBoxMax = VisVector_cl(at.x + 50, at.y + 50, at.z + 100);
         o->mBoxEmpty = false;
@@ -546,6 +552,129 @@ TEST_F(HandlesTest, ListCopiesAreDeepAndResizingKeepsHandedOutHandles) {
     SpawnPointObjectList points("");
     EXPECT_EQ(paths.GetCount(), 0);
     EXPECT_EQ(points.GetCount(), 0);
+}
+
+// ---- neighbours, triggers, terrain ----
+
+TEST_F(HandlesTest, ObjectsNearComeFromTheGridWithoutTheObjectItselfOrOtherKinds) {
+    EGenericObject* unit = Object(kActorPerson, u"Unit", VisVector_cl(0, 0, 0));
+    EGenericObject* nearA = Object(kActorObject, u"Crate", VisVector_cl(300, 0, 0));
+    EGenericObject* nearB = Object(kActorHouse, u"crate", VisVector_cl(0, 300, 0));
+    EGenericObject* far = Object(kActorObject, u"Crate", VisVector_cl(60000, 60000, 0));
+    auto* fire = File(new EFireObject(), u"Crate");
+    fire->mBoxMin = VisVector_cl(100, 100, 0);
+    fire->mBoxMax = VisVector_cl(120, 120, 20);
+    fire->mBoxEmpty = false;
+    for (Actor* a : std::initializer_list<Actor*>{unit, nearA, nearB, far, fire})
+        (*scene)->GetGrid().AddActor(a);
+
+    GameObject handle(unit);
+    GameObjectList near = handle.GetObjectsNear(1000.0f, 0xFFFFFFFFu);
+    std::vector<EGenericObject*> got;
+    for (int i = 0; i < near.GetCount(); ++i) got.push_back(near.Get(i)->mObject);
+    std::sort(got.begin(), got.end());
+    std::vector<EGenericObject*> expected{nearA, nearB};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(handle.GetObjectsNear(1000.0f, kActorHouse).GetCount(), 1);
+    EXPECT_EQ(handle.GetObjectsNearNamed(1000.0f, "CRATE", 0xFFFFFFFFu).GetCount(), 2);
+    EXPECT_EQ(handle.GetObjectsNearNamed(1000.0f, "Barrel", 0xFFFFFFFFu).GetCount(), 0);
+    EXPECT_EQ(GameObject().GetObjectsNear(1000.0f, 0xFFFFFFFFu).GetCount(), 0);
+
+    // Both 300 away less the radii: the first collected wins the tie.
+    GameObject nearest = handle.GetNearestObject(1000.0f, 0xFFFFFFFFu);
+    ASSERT_TRUE(nearest.IsValid());
+    EXPECT_EQ(nearest.mObject, near.Get(0)->mObject);
+    EXPECT_FALSE(handle.GetNearestObjectBeyond(1000.0f, 500.0f, 0xFFFFFFFFu).IsValid());
+    nearB->mPosition = nearB->mBoundsCentre = VisVector_cl(0, 250, 0, 1);
+    EXPECT_EQ(handle.GetNearestObject(1000.0f, 0xFFFFFFFFu).mObject, nearB);
+    EXPECT_EQ(handle.GetNearestObjectBeyond(1000.0f, 180.0f, 0xFFFFFFFFu).mObject, nearA);
+}
+
+TEST_F(HandlesTest, TriggerTestsRecountOnlyRealTriggers) {
+    auto* trigger = File(new ETrigger(), u"Gate");
+    for (const VisVector_cl& p : {VisVector_cl(-500, -500, 0), VisVector_cl(500, -500, 0),
+                                  VisVector_cl(500, 500, 0), VisVector_cl(-500, 500, 0)})
+        trigger->mPolygon.AddPoint(p, false);
+    trigger->UpdateShape();
+    EGenericObject* inside = Object(kActorPerson, u"", VisVector_cl(0, 0, 0));
+    EGenericObject* outside = Object(kActorPerson, u"", VisVector_cl(3000, 0, 0));
+    for (Actor* a : std::initializer_list<Actor*>{inside, outside, trigger}) (*scene)->GetGrid().AddActor(a);
+
+    GameObject in(inside), out(outside), notATrigger(Object(kActorObject));
+    const EActorRef gate(trigger);
+    EXPECT_FALSE(in.IsInTriggerArea("gate")) << "not counted yet";
+    EXPECT_TRUE(in.IsInTrigger(&gate));
+    EXPECT_FALSE(out.IsInTrigger(&gate));
+    EXPECT_TRUE(in.IsInTriggerArea("GATE"));
+    EXPECT_TRUE(in.IsInTriggerNamed("gate"));
+    EXPECT_FALSE(in.IsInTriggerNamed("Door"));
+    const EActorRef object(notATrigger.mObject);
+    EXPECT_FALSE(in.IsInTrigger(&object));
+    EXPECT_FALSE(in.IsInTrigger(nullptr));
+
+    GameObject gateHandle{EActorRef(trigger)};
+    EXPECT_FALSE(gateHandle.IsValid()) << "a trigger is no game object";
+    gateHandle.mActor = trigger;
+    EXPECT_TRUE(gateHandle.DisableTrigger());
+    EXPECT_FALSE(trigger->mActive);
+    EXPECT_TRUE(gateHandle.EnableTrigger());
+    EXPECT_TRUE(trigger->mActive);
+    EXPECT_FALSE(notATrigger.DisableTrigger());
+}
+
+TEST_F(HandlesTest, TerrainOfTheBurnStateDecidesFactorAndBarricade) {
+    auto prototype = MakePrototype();
+    ETerrainType barricade("Barricade");
+    ETerrainType road("Road");
+    EGenericObject* o = Object(kActorObject);
+    EGenericObject* unit = Object(kActorPerson);
+    o->mPrototype = prototype.get();
+    GameObject handle(o), other(unit);
+    EXPECT_EQ(handle.GetTerrainFactorFor(&other), 1.0f);
+    EXPECT_FALSE(handle.IsBarricade());
+    prototype->mTerrainTypes[1] = &barricade;
+    prototype->mTerrainTypes[0] = &road;
+    EXPECT_FALSE(handle.IsBarricade());
+    o->mBurnState = EGenericObject::kBurnHalf;
+    EXPECT_TRUE(handle.IsBarricade());
+    o->mBurnState = 3;
+    EXPECT_FALSE(handle.IsBarricade()) << "no terrain type for other burn states";
+    EXPECT_EQ(handle.GetTerrainFactorFor(&other), 1.0f);
+    o->mBurnState = 1;
+    EXPECT_EQ(handle.GetTerrainFactorFor(&other), road.GetFactor(unit->GetTerrainClass()));
+    o->mPrototype = nullptr;
+}
+
+TEST_F(HandlesTest, NeutralAnswersOfTheEffectAndLinkQueries) {
+    EGenericObject* o = Object();
+    GameObject handle(o);
+    EXPECT_FALSE(handle.ScaleParticleBirthRate(2.0f)) << "not a particle prototype";
+    EXPECT_FALSE(handle.SetParticleDirection(0, 0, 1));
+    EXPECT_FALSE(handle.IsParticleEffectFinished());
+    EXPECT_EQ(handle.GetBlinkerState(), 0);
+    EXPECT_EQ(handle.GetHoseSegmentAt(0, 0), 0);
+    VisVector_cl behind(1, 2, 3), ahead(4, 5, 6);
+    handle.GetHoseCornerData(0, behind, ahead);
+    EXPECT_TRUE(behind == VisVector_cl(1, 2, 3));
+    EXPECT_TRUE(ahead == VisVector_cl(4, 5, 6));
+    EXPECT_EQ(handle.GetHoseID(), 0);
+    EXPECT_FALSE(handle.GetHoseEndObject().IsValid());
+    EXPECT_EQ(handle.GetChildName(3), nullptr);
+    EXPECT_TRUE(handle.GetChildPositionByName("Door") == VisVector_cl(0, 0, 0));
+    EXPECT_EQ(GameObject().GetContainingHouseID(), -1);
+    EXPECT_TRUE(GameObject().LocalToWorld(VisVector_cl(1, 2, 3)) == VisVector_cl(1, 2, 3));
+    EXPECT_FALSE(handle.HasInterruptibleAction()) << "no action";
+    EXPECT_FALSE(handle.IsWaiting());
+
+    EGenericObject* kept = Object();
+    o->mAttachedIds = {kept->mID, 4242};
+    GameObjectList attached = handle.GetAttachedObjects();
+    ASSERT_EQ(attached.GetCount(), 2);
+    EXPECT_EQ(attached.Get(0)->mObject, kept);
+    ASSERT_NE(attached.Get(1), nullptr);
+    EXPECT_FALSE(attached.Get(1)->IsValid());
+    o->mAttachedIds.clear();
 }
 
 } // namespace
