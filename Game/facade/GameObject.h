@@ -302,5 +302,20 @@ public:
     VisVector_cl LocalToWorld(const VisVector_cl& point) const;
     bool IsNearCommandPosition(float radius);
 
+    // ---- equipment, carrying, contamination ----
+    // The object's own hose leaves the scene and a person puts the equipment away. (The
+    // connectors of a hose-connector truck come with its controller.)
+    void RemoveEquipmentAndHoses();
+    bool HasEnclosedPerson() const;
+    // Carries a person or has attached objects.
+    bool IsCarrying() const;
+    // An effect of kind 2 or 10 reached it inside the map bounds.
+    bool WasAffected() const;
+    // At once: every person whose 3-D distance is at most the radius gets a chance to be
+    // contaminated with the kind (0..2; others do nothing).
+    void ContaminatePersonsInRadius(int kind, float radius);
+    // The argument is ignored.
+    bool Explode(int unused);
+
     EGenericObject* mObject = nullptr;
 };

@@ -12,12 +12,15 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
+
+#include <vector>
 
 namespace {
 
@@ -227,4 +230,45 @@ bool GameObject::SetWaitingPointRadii(float radius, float catchmentRadius) {
 
 bool GameObject::RemoveWaitingPoint() {
     return IsValid() && mObject->ReleaseWaitingPoint();
+}
+
+// ---- equipment, carrying, contamination ----
+
+void GameObject::RemoveEquipmentAndHoses() {
+    if (!IsValid()) return;
+    EScene* scene = GetScene();
+    if (scene && mObject->mHose) scene->RemoveHose(mObject->mHose->GetID());
+    if (EPerson* person = Actor::AsPerson(mObject)) person->RemoveEquipment();
+}
+
+bool GameObject::HasEnclosedPerson() const {
+    return IsValid() && mObject->mHasEnclosedPerson && !mObject->mEnclosedPersonName.IsEmpty();
+}
+
+bool GameObject::IsCarrying() const {
+    return IsValid() && (mObject->mCarriedPersonId != -1 || !mObject->mAttachedIds.empty());
+}
+
+bool GameObject::WasAffected() const {
+    return IsValid() && mObject->mHitByEffect != 0;
+}
+
+void GameObject::ContaminatePersonsInRadius(int kind, float radius) {
+    EScene* scene = GetScene();
+    if (!IsValid() || !scene || kind < 0 || kind > 2) return;
+    const VisVector_cl& p = mObject->mPosition;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!grid.FindActorsInSquare(p.x, p.y, p.z, radius, kActorPerson)) return;
+    // The grid's list is shared: copy it before anything may search again.
+    const std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
+    for (Actor* a : found) {
+        EPerson* person = Actor::AsPerson(a);
+        if (!person || person == mObject) continue;
+        if (person->mPosition.GetDistanceTo(p) <= radius)
+            person->TryContaminate(kind, mObject->mContaminationTag);
+    }
+}
+
+bool GameObject::Explode(int) {
+    return Explode();
 }

@@ -677,4 +677,39 @@ TEST_F(HandlesTest, NeutralAnswersOfTheEffectAndLinkQueries) {
     o->mAttachedIds.clear();
 }
 
+TEST_F(HandlesTest, EquipmentRemovalCarryingAndEffectFlags) {
+    auto* person = static_cast<EPerson*>(Object(kActorPerson, u"Firefighter"));
+    person->mEquipment = 64;
+    GameObject handle(person);
+    handle.RemoveEquipmentAndHoses();
+    EXPECT_EQ(person->mEquipment, 0);
+    EXPECT_FALSE(handle.HasEquipment());
+
+    EXPECT_FALSE(handle.IsCarrying());
+    person->mCarriedPersonId = 7;
+    EXPECT_TRUE(handle.IsCarrying());
+    person->mCarriedPersonId = -1;
+    person->mAttachedIds = {3};
+    EXPECT_TRUE(handle.IsCarrying());
+    person->mAttachedIds.clear();
+
+    EXPECT_FALSE(handle.WasAffected());
+    person->mHitByEffect = 1;
+    EXPECT_TRUE(handle.WasAffected());
+
+    EGenericObject* wreck = Object(kActorObject);
+    GameObject car(wreck);
+    wreck->mHasEnclosedPerson = true;
+    EXPECT_FALSE(car.HasEnclosedPerson()) << "flag without a person";
+    wreck->mEnclosedPersonName = u"Driver";
+    EXPECT_TRUE(car.HasEnclosedPerson());
+    wreck->mHasEnclosedPerson = false;
+    EXPECT_FALSE(car.HasEnclosedPerson());
+
+    // Kinds outside 0..2 reach nobody, and an invalid handle does nothing.
+    handle.ContaminatePersonsInRadius(5, 1000.0f);
+    GameObject().ContaminatePersonsInRadius(0, 1000.0f);
+    GameObject().RemoveEquipmentAndHoses();
+}
+
 } // namespace
