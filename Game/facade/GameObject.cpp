@@ -72,7 +72,7 @@ bool GameObject::ComputePlacement(float x, float y, float& z) {
     if (!IsValid()) return false;
     VisVector_cl position(x, y, z, 1.0f);
     VisMatrix3x3_cl rotation = mObject->mRotation;
-    mObject->ApplyPlacement(position, rotation);
+    mObject->ComputePlacement(position, rotation);
     z = position.z;
     return true;
 }

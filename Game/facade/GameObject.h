@@ -42,8 +42,9 @@ public:
     virtual void UpdatePlacement();
     virtual void ClearPlacementMode();
     virtual void SetPlacementMode(int mode);
-    // Where the object would stand at (x, y, z) with its rotation: z in and out; the
-    // rotation it computes is dropped. False when invalid.
+    // Where the object would stand at (x, y, z) with its rotation, by its placement mode
+    // (the class's own placement for mode 6): z in and out; the rotation it computes is
+    // dropped. False when invalid.
     virtual bool ComputePlacement(float x, float y, float& z);
     virtual void CopyPlacement(const GameObject* other);
     // The 3 x 3 matrix row by row.

@@ -712,4 +712,103 @@ TEST_F(HandlesTest, EquipmentRemovalCarryingAndEffectFlags) {
     GameObject().RemoveEquipmentAndHoses();
 }
 
+TEST_F(HandlesTest, ComputePlacementWritesTheHeightBackAndKeepsTheRotation) {
+    objecttest::SetSlope(0.5f, 100.0f);
+    EGenericObject* o = Object();
+    o->mEntity = MakeEntity(VisVector_cl(-50, -50, 0), VisVector_cl(50, 50, 100));
+    o->mPlacementMode = EGenericObject::kPlaceAxisAligned;
+    o->mHeightOffset = 7.0f;
+    const VisMatrix3x3_cl tilted = VisMath_cl::EulerToMatrix(40, 20, 10);
+    o->mRotation = tilted;
+    GameObject handle(o);
+    float z = -1.0f;
+    EXPECT_TRUE(handle.ComputePlacement(200.0f, 64.0f, z));
+    EXPECT_NEAR(z, 100.0f + 0.5f * 200.0f + 7.0f, 1e-3);
+    EXPECT_TRUE(o->mRotation == tilted) << "the computed rotation is dropped";
+    float untouched = 5.0f;
+    EXPECT_FALSE(GameObject().ComputePlacement(0, 0, untouched));
+    EXPECT_EQ(untouched, 5.0f);
+
+    GameObject copy(Object());
+    copy.CopyPlacement(&handle);
+    EXPECT_EQ(copy.mObject->mPlacementMode, EGenericObject::kPlaceAxisAligned);
+    EXPECT_EQ(copy.mObject->mHeightOffset, 7.0f);
+    GameObject none;
+    copy.ClearPlacementMode();
+    copy.CopyPlacement(&none);
+    EXPECT_EQ(copy.mObject->mPlacementMode, EGenericObject::kPlaceNone);
+    o->mEntity = nullptr;
+}
+
+TEST_F(HandlesTest, SelectionFlagsCommandsAndOwners) {
+    EGenericObject* o = Object(kActorPerson, u"Medic");
+    GameObject handle(o);
+    EXPECT_FALSE(handle.Deselect()) << "not selected";
+    EXPECT_FALSE(handle.Select());
+    ASSERT_TRUE(handle.IsSelected());
+    EXPECT_TRUE(handle.Select()) << "selected already";
+    EXPECT_TRUE(handle.Deselect());
+    EXPECT_FALSE(handle.IsSelected());
+
+    o->mObjectFlags = EGenericObject::kFlagHidden | 0x4;
+    EXPECT_TRUE(handle.HasFlags(0x4 | 0x100));
+    EXPECT_FALSE(handle.HasFlags(0x100));
+    handle.ClearFlags();
+    EXPECT_EQ(handle.GetFlags(), 0u);
+    handle.AddFlags(0x10);
+    handle.ToggleFlags(0x11);
+    EXPECT_EQ(handle.GetFlags(), 0x1u);
+
+    EXPECT_TRUE(handle.AssignCommand("Heal"));
+    EXPECT_FALSE(GameObject().AssignCommand("Heal"));
+    o->mCommands[1].push_back({nullptr, true});
+    o->mCommands[2].push_back({nullptr, true});
+    o->mCommandsEnabled = true;
+    o->mCommandsChanged = false;
+    handle.DisableAllCommands();
+    EXPECT_TRUE(o->mCommandsEnabled) << "the object-wide switch stays";
+    EXPECT_TRUE(o->mCommandsChanged);
+    for (auto& [key, entries] : o->mCommands)
+        for (auto& entry : entries) EXPECT_FALSE(entry.mEnabled) << key;
+    o->mCommands.clear();
+
+    // Single player: no owners.
+    o->mOwnerPlayer = 2;
+    EXPECT_EQ(handle.GetOwnerPlayer(), -1);
+    handle.SetOwnerPlayer(1);
+    EXPECT_EQ(o->mOwnerPlayer, 2);
+    EXPECT_TRUE(handle.IsInsideMapBounds()) << "no bounds";
+}
+
+TEST_F(HandlesTest, PrototypeTextsStayUntilTheSamePrototypeIsAskedAgain) {
+    auto first = MakePrototype();
+    auto second = MakePrototype();
+    first->mName = u"Hydrant 1";
+    second->mName = u"Jump Pad 02";
+    GameObject a(Object()), b(Object());
+    a.mObject->mPrototype = first.get();
+    b.mObject->mPrototype = second.get();
+    const char* nameA = a.GetPrototypeName();
+    const char* nameB = b.GetPrototypeName();
+    EXPECT_STREQ(nameA, "Hydrant 1");
+    EXPECT_STREQ(nameB, "Jump Pad 02");
+    EXPECT_STREQ(a.GetPrototypeFileName(), "mod:Prototypes/test.q4p");
+    EXPECT_EQ(GameObject().GetPrototypeName(), nullptr);
+    a.mObject->mPrototype = nullptr;
+    b.mObject->mPrototype = nullptr;
+
+    GameObject c(Object());
+    GetConsole()->Clear();
+    c.mObject->mPosition = VisVector_cl(1, 2, 3, 1);
+    c.PrintTransform("crate");
+    BLString** lines = GetConsole()->GetLines();
+    std::vector<std::string> printed;
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (lines[i] && !lines[i]->IsEmpty()) printed.push_back(lines[i]->GetText());
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "crate.SetPosition(1.000000, 2.000000, 3.000000)",
+                           "crate.SetRotation(1.000000, 0.000000, 0.000000, 0.000000, 1.000000, 0.000000, "
+                           "0.000000, 0.000000, 1.000000)"}));
+}
+
 } // namespace
