@@ -262,6 +262,9 @@ public:
     // Null when no child has the id; the text stays until 16 further such calls.
     const char* GetChildName(int childId) const;
     void SetChildEnabledByName(const char* name, bool enabled);
+    // The first child of that name, when created: its particles stop being born and the
+    // live ones run out.
+    void StopChildParticleEffect(const char* name);
 
     // ---- fire, water, contamination ----
     bool IsBurningInside();

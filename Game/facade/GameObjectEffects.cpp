@@ -347,6 +347,12 @@ void GameObject::SetChildEnabledByName(const char* name, bool enabled) {
     mObject->StopParticleEffect();
 }
 
+void GameObject::StopChildParticleEffect(const char* name) {
+    if (!IsValid()) return;
+    if (const EPrototypeChild* child = GameObjectEffectsChildByName(mObject, name))
+        mObject->StopChildParticleEmission(child);
+}
+
 // ---- fire, water, contamination ----
 
 bool GameObject::IsBurningInside() {

@@ -1,6 +1,7 @@
 // The facade's sound, music and settings functions, the order's position and the small
 // requests of the interface and the scene.
 
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
@@ -147,6 +148,24 @@ TEST_F(GameFacadeSoundTest, EveryUnitOfOneOrderReadsTheSameCommandPosition) {
     game.SetActivePlayerMode(true);
     game.SetActivePlayer(2);
     for (int unit = 0; unit < 3; ++unit) EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(-5, 6, 7));
+}
+
+TEST_F(GameFacadeSoundTest, SelectionCountIsTheCurrentPlayersList) {
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    EXPECT_EQ(Game::GetSelectionCount(), 0);
+    auto* a = new EGenericObject(kActorObject);
+    a->mID = 5;
+    auto* b = new EGenericObject(kActorObject);
+    b->mID = 6;
+    scene->AddActor(a, false);
+    scene->AddActor(b, false);
+    ASSERT_TRUE(scene->Select(a, false));
+    EXPECT_EQ(Game::GetSelectionCount(), 1);
+    ASSERT_TRUE(scene->Select(b, false));
+    EXPECT_EQ(Game::GetSelectionCount(), 2);
+    scene->Deselect(a);
+    EXPECT_EQ(Game::GetSelectionCount(), 1);
 }
 
 } // namespace

@@ -420,6 +420,14 @@ TEST_F(HandlesTest, PathHandleWalksTheNodeSet) {
     PathObject handle{EActorRef(path)};
     ASSERT_TRUE(handle.IsValid());
     EXPECT_EQ(handle.GetNearestPointIndex(VisVector_cl(0, 0, 0)), -1);
+    GetConsole()->Clear();
+    EXPECT_TRUE(handle.GetNearestPoint(VisVector_cl(5, 5, 5)) == VisVector_cl(0, 0, 0));
+    ASSERT_NE(GetConsole()->GetLines()[0], nullptr);
+    bool logged = false;
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (const BLString* line = GetConsole()->GetLines()[i])
+            logged = logged || std::string(line->GetText()) == "path \"Lane\" has no points.";
+    EXPECT_TRUE(logged);
     for (float x : {0.0f, 1000.0f, 2000.0f}) path->mPoints.AddPoint(x, 0, 0, false);
     handle.SetPathType(2);
     EXPECT_EQ(path->mPathType, 2);
