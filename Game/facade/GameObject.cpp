@@ -25,7 +25,9 @@ int GetObjectKindOfType(uint32_t type) {
 
 GameObject::GameObject(EGenericObject* object) : EActorRef(object), mObject(object) {}
 
-GameObject::GameObject(const GameObject& other) : GameObject(other.mObject) {}
+// A copy takes the other's identifier, pointers and serial as they are: the other's object
+// may have left the scene (and memory) already, so it is not read.
+GameObject::GameObject(const GameObject& other) : EActorRef(other), mObject(other.mObject) {}
 
 GameObject::GameObject(const EActorRef& other) : EActorRef(other) {
     // Only an actor of a game-object type is taken as one: any other would be read

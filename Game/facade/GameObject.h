@@ -26,6 +26,7 @@ class GameObject : public EActorRef {
 public:
     GameObject() = default;
     explicit GameObject(EGenericObject* object);
+    // Copies identifier, pointers and serial; the other's object is not read.
     GameObject(const GameObject& other);
     // Takes the handle's actor as the game object when its type is a game-object type
     // (2, 4, 8, 16, 8192); any other leaves the handle invalid.

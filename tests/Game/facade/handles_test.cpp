@@ -819,4 +819,20 @@ TEST_F(HandlesTest, PrototypeTextsStayUntilTheSamePrototypeIsAskedAgain) {
                            "0.000000, 0.000000, 1.000000)"}));
 }
 
+TEST_F(HandlesTest, ACopyOfAHandleWhoseObjectLeftTheSceneStaysInvalid) {
+    EGenericObject* o = Object(kActorObject, u"Crate");
+    GameObject handle(o);
+    GameObjectList list("Crate");
+    ASSERT_EQ(list.GetCount(), 1);
+    (*scene)->RemoveActor(o);
+    // Neither copy reads the freed object (the sanitizer would see it).
+    GameObject copy(handle);
+    GameObjectList listCopy(list);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(copy.GetID(), 0);
+    EXPECT_EQ(copy.mID, handle.mID);
+    ASSERT_EQ(listCopy.GetCount(), 1);
+    EXPECT_FALSE(listCopy.Get(0)->IsValid());
+}
+
 } // namespace
