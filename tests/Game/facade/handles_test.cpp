@@ -3,6 +3,7 @@
 // handles, and the handle lists.
 
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/facade/ActorRefList.h"
 #include "Game/facade/FireObjectRef.h"
 #include "Game/facade/FireObjectRefList.h"
@@ -13,6 +14,7 @@
 #include "Game/facade/SpawnPointObject.h"
 #include "Game/facade/SpawnPointObjectList.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
@@ -150,9 +152,12 @@ TEST_F(HandlesTest, TypeLimitedOperationsRefuseOtherKinds) {
     area->mPolygon.AddPoint(0, 100, 0, false);
 
     EActorRef refObject(object), refFire(fire), refArea(area);
+    const int updates = ERouteFinder::Get().GetObjectUpdateCount();
     EXPECT_TRUE(refObject.SetTerrainClass(5));
     EXPECT_EQ(object->GetTerrainClass(), 5);
+    EXPECT_EQ(ERouteFinder::Get().GetObjectUpdateCount(), updates + 1) << "the route finder follows";
     EXPECT_FALSE(refFire.SetTerrainClass(5));
+    EXPECT_EQ(ERouteFinder::Get().GetObjectUpdateCount(), updates + 1);
     EXPECT_FALSE(refArea.SetTerrainClass(5));
     EXPECT_FALSE(refFire.RemoveFromRouteFinder());
     EXPECT_TRUE(refObject.RemoveFromRouteFinder());
@@ -201,6 +206,13 @@ TEST_F(HandlesTest, FireHandleMovesCoolsAndResetsItsFireObject) {
     ref.SetActive(false);
     EXPECT_FALSE(fire->mActive);
     EXPECT_EQ(fire->mHeat, 50.0f);
+
+    EMaterial hot;
+    hot.mMaxTemp = 750.0f;
+    fire->mMaterial = &hot;
+    EXPECT_EQ(ref.GetMaxTemperature(), 750.0f);
+    fire->mMaterial = nullptr;
+    EXPECT_EQ(ref.GetMaxTemperature(), 0.0f);
 
     fire->mPendingHeat = 0.0f;
     ref.Extinguish();
