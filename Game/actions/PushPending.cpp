@@ -500,3 +500,27 @@ EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float headi
     RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
     return nullptr;
 }
+
+EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDeinstall(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionInstallAndSaveWithDLK(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEnterBasket(int32_t, EGenericObject*) {
+    return nullptr;
+}
