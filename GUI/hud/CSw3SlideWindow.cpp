@@ -59,8 +59,10 @@ float CSw3SlideWindow::GetY() const {
     return t.y + t.offsetY;
 }
 
-void CSw3SlideWindow::PlaceY(float y, bool addParentOffset) {
-    SetScreenY(y, addParentOffset, false);
+void CSw3SlideWindow::PlaceY(float y) {
+    // One way of placing for every place: a window placed partly through its offset and
+    // partly through its position would add the two up.
+    SetScreenY(y, false, false);
 }
 
 void CSw3SlideWindow::StartSlide(int state) {
@@ -112,10 +114,10 @@ void CSw3SlideWindow::ResetPosition(bool force) {
     mMoving = false;
     if (force || (!mHoldHalfOpen && !mHoldHalfOpen2)) {
         mState = 0;
-        PlaceY(-200.0f, true);
+        PlaceY(-200.0f);
     } else {
         mState = 1;
-        PlaceY(-150.0f, false);
+        PlaceY(-150.0f);
     }
 }
 
@@ -156,7 +158,7 @@ void CSw3SlideWindow::Update() {
         const float t = mElapsed / kSlideTime;
         if (t >= 1.0f) {
             mMoving = false;
-            PlaceY(target, true);
+            PlaceY(target);
             if (mState != 2) {
                 SlideWindowShow(mOpen, true);
                 SlideWindowShow(mClose, false);
@@ -166,7 +168,7 @@ void CSw3SlideWindow::Update() {
                 if (info && GetParent()) GetParent()->MoveChildBefore(info, this);
             }
         } else {
-            PlaceY(mStartY + t * (target - mStartY), true);
+            PlaceY(mStartY + t * (target - mStartY));
         }
     } else if (mRequestedReason != 0) {
         const float now = float(GetRawRunningTime());
@@ -195,17 +197,18 @@ bool CSw3SlideWindow::LoadState(EArchive& archive) {
     archive.Read(reason);
     if (archive.IsDamaged()) return false;
     mHoldHalfOpen = hold != 0;
+    mReason = reason;
     mMoving = false;
     if (reason != 0) {
         mState = 2;
-        PlaceY(0.0f, false);
+        PlaceY(0.0f);
         Collapse(reason);
     } else if (mHoldHalfOpen) {
         mState = 1;
-        PlaceY(-150.0f, false);
+        PlaceY(-150.0f);
     } else {
         mState = 0;
-        PlaceY(-200.0f, true);
+        PlaceY(-200.0f);
     }
     return true;
 }

@@ -71,7 +71,7 @@ public:
 private:
     void StartSlide(int state);
     void CollapseBody(int reason);
-    void PlaceY(float y, bool addParentOffset);
+    void PlaceY(float y);
 
     UIGeneralButton* mOpen = nullptr;
     UIGeneralButton* mClose = nullptr;

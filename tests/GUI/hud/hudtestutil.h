@@ -127,6 +127,10 @@ protected:
         CSw3Objectives::GetNeighbours() = {};
         CSw3SlideWindow::GetNeighbours() = {};
         CSw3MessageTicker::SetMessageCounter(0);
+        AppClockSources clocks = GetAppClockSources();
+        clocks.appTime = [] { return guitest::g_running; };
+        clocks.rawRunningTime = [] { return guitest::g_running; };
+        SetAppClockSources(clocks);
     }
     void TearDown() override {
         delete SW3Interface::MessageTicker;
@@ -138,6 +142,7 @@ protected:
         CSw3MessageTicker::GetNeighbours() = {};
         CSw3Objectives::GetNeighbours() = {};
         CSw3SlideWindow::GetNeighbours() = {};
+        EFreeplay::SetRunning(nullptr);
         freeplay.reset();
         mission.reset();
         game.reset();
@@ -175,6 +180,7 @@ protected:
         if (asFreeplay) {
             game->SetFreeplay(mode, 1);
             freeplay = std::make_unique<EFreeplay>();
+            EFreeplay::SetRunning(freeplay.get());
         } else {
             mission = std::make_unique<TestMission>();
         }
