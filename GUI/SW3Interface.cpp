@@ -657,6 +657,11 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     ConPrint("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
+    // The panel's history: the sender in front, the game's own lines without one.
+    if (Objectives) {
+        const std::u16string line = sender == kSystemSender ? text : sender + u": " + text;
+        Objectives->AddChatLine(BLWString(std::u16string_view(sender)), BLWString(std::u16string_view(line)));
+    }
 }
 
 void SW3Interface::SendChatLine(const std::u16string& sender, const std::u16string& text) {

@@ -765,3 +765,15 @@ void ChatActionHandler(float value) {
     input->Show();
     input->BeginEditing();
 }
+
+void SwitchObjectivesActionHandler(float value) {
+    if (!(value < 0.0f) || !Game::Current() || !Game::GetMission()) return;
+    CSw3Objectives* panel = SW3Interface::Objectives;
+    if (!panel) return;
+    UIManager* manager = UIManager::GetInstance();
+    if (manager && manager->IsRestricted() && !panel->IsRestrictedToggleAllowed()) return;
+    if (CSw3SlideWindow* window = SW3Interface::SlideWindow)
+        window->SwitchObjectives();
+    else
+        panel->Toggle();
+}

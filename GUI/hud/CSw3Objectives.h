@@ -84,6 +84,8 @@ public:
     void AddFreeplayEvent(const BLWString& textId, float x, float y, float z, float w, int32_t actorId,
                           int32_t key);
     void SetEventState(int32_t key, bool solved, int32_t value);
+    // The incident list emptied (the freeplay's start).
+    void ClearEvents() { EmptyList(); }
     void AddChatLine(const BLWString& sender, const BLWString& text);
     void ClearChat();
     void Reset();
@@ -175,3 +177,8 @@ private:
 // The handler of the input action "Chat": in multiplayer, for a value above 0, the
 // panel's input shown and activated.
 void ChatActionHandler(float value);
+
+// The handler of the input action "SwitchObjectives": on the key's release while a
+// mission runs (in the restricted pointer mode only when the panel allows it), the side
+// window goes up or back and the panel toggles.
+void SwitchObjectivesActionHandler(float value);
