@@ -10,6 +10,7 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
@@ -199,6 +200,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3OptionsMenu, SW3Interface::OptionsMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kChatWindow:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3ChatWindow, SW3Interface::ChatWindow>>();
         case SW3Interface::kSlideWindow:
             return std::make_unique<sw3::HeapWindowSlot<CSw3SlideWindow, SW3Interface::SlideWindow>>();
         case SW3Interface::kTipsScroller:

@@ -390,3 +390,19 @@ TEST_F(TipsScrollerTest, SetTextShowsOneWhiteLineAtTheTopAndHidesTheBar) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessageTickerTest, TheGamesPauseHoldsTheTickerAndItsResetEmptiesIt) {
+    StartGame(0);
+    ticker->AddText(BLWString(u"HELD"), 1, 1, 1);
+    game->Pause();
+    EXPECT_TRUE(ticker->IsPaused());
+    game->Resume();
+    EXPECT_FALSE(ticker->IsPaused());
+    game->Reset();
+    EXPECT_TRUE(ticker->GetQueue().empty());
+    EXPECT_EQ(ticker->GetState(), CSw3MessageTicker::kIdle);
+}
+
+} // namespace
