@@ -401,6 +401,7 @@ TEST_F(MessageTickerTest, TheGamesPauseHoldsTheTickerAndItsResetEmptiesIt) {
     game->Resume();
     EXPECT_FALSE(ticker->IsPaused());
     game->Reset();
+    (void)mission.release(); // the reset deleted the running mission
     EXPECT_TRUE(ticker->GetQueue().empty());
     EXPECT_EQ(ticker->GetState(), CSw3MessageTicker::kIdle);
 }
