@@ -71,7 +71,7 @@ void CSw3ChatWindow::Colour(bool active) {
 void CSw3ChatWindow::Restack() {
     float y = 0.0f;
     for (UIStaticText* line : mLines) {
-        line->GetTransform().SetY(y);
+        line->SetY(0.0f, y);
         y += line->GetTransform().height;
     }
     mLinesHeight = y;

@@ -68,12 +68,14 @@ float CSw3MessageTicker::TextWidth() const {
 }
 
 float CSw3MessageTicker::GetTextX() const {
-    return mText ? mText->GetTransform().x : mBaseX;
+    return mText ? mText->GetTransform().x + mText->GetTransform().offsetX : mBaseX;
 }
 
 void CSw3MessageTicker::PlaceText(float x, float y) {
     if (!mText) return;
-    mText->GetTransform().SetPosition(x, y);
+    // Drawn by its offsets inside the strip (an element's own position only turns it).
+    mText->SetX(0.0f, x);
+    mText->SetY(0.0f, y);
 }
 
 void CSw3MessageTicker::ShowDisplayed() {
@@ -96,9 +98,9 @@ bool CSw3MessageTicker::Attach(UIBase* host, bool reattach) {
     mBox = box;
     mText = dynamic_cast<UIStaticText*>(MessageTickerFindElement(host, "messagetext"));
     if (!mText) return false;
-    mText->GetTransform().SetX(0.0f);
+    PlaceText(0.0f, mText->GetTransform().y + mText->GetTransform().offsetY);
     mText->SetSingleLine(true);
-    mBaseX = mText->GetTransform().x;
+    mBaseX = GetTextX();
     ResetPosition();
     return true;
 }
@@ -343,8 +345,8 @@ bool CSw3MessageTicker::SerializeTo(EArchive& archive) {
     }
     archive.Write(mText != nullptr);
     if (mText) {
-        archive.Write(mText->GetTransform().x);
-        archive.Write(mText->GetTransform().y);
+        archive.Write(GetTextX());
+        archive.Write(mText->GetTransform().y + mText->GetTransform().offsetY);
         archive.Write(BLWString(std::u16string_view(mDisplayed)));
     }
     return true;

@@ -592,9 +592,11 @@ void CSw3Objectives::LayoutFreeplayRows() {
     float y = 5.0f;
     for (int i = 0; i < kFreeplayRows; ++i) {
         if (!mFPText[i] || mFPText[i]->IsHidden()) continue;
-        mFPText[i]->GetTransform().SetPosition(10.0f, y);
+        mFPText[i]->SetX(0.0f, 10.0f);
+        mFPText[i]->SetY(0.0f, y);
         if (mFPButton[i]) {
-            mFPButton[i]->GetTransform().SetPosition(10.0f, y);
+            mFPButton[i]->SetX(0.0f, 10.0f);
+            mFPButton[i]->SetY(0.0f, y);
             if (!mFPButton[i]->IsDisabled()) mFPButton[i]->Highlight();
         }
         y += mFPText[i]->GetTransform().height + 3.0f;

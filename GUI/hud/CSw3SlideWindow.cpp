@@ -60,9 +60,9 @@ float CSw3SlideWindow::GetY() const {
 }
 
 void CSw3SlideWindow::PlaceY(float y) {
-    // One way of placing for every place: a window placed partly through its offset and
-    // partly through its position would add the two up.
-    SetScreenY(y, false, false);
+    // Drawing places an element by its offsets (its own position only turns it); every
+    // place goes there, so no two ways of placing add up.
+    SetY(0.0f, y);
 }
 
 void CSw3SlideWindow::StartSlide(int state) {

@@ -92,12 +92,12 @@ TEST_F(ChatWindowTest, LinesExpireOneByOneAfterTwentyFiveSecondsAndTheLastCloses
     EXPECT_TRUE(chat->IsOpen());
     Frames(100, 0.1f);
     chat->AddLine(BLWString(u"second"));
-    EXPECT_FLOAT_EQ(chat->GetLine(1)->GetTransform().y, 16.0f);
+    EXPECT_FLOAT_EQ(chat->GetLine(1)->GetTransform().offsetY, 16.0f);
     Frames(149, 0.1f);
     ASSERT_EQ(chat->GetLineCount(), 2) << "24.9 s";
     Frames(2, 0.1f);
     ASSERT_EQ(chat->GetLineCount(), 1);
-    EXPECT_FLOAT_EQ(chat->GetLine(0)->GetTransform().y, 0.0f) << "restacked from the top";
+    EXPECT_FLOAT_EQ(chat->GetLine(0)->GetTransform().offsetY, 0.0f) << "restacked from the top";
     EXPECT_TRUE(chat->IsOpen());
     Frames(245, 0.1f);
     EXPECT_EQ(chat->GetLineCount(), 1) << "the clock restarted when the first went";

@@ -254,7 +254,7 @@ TEST_F(MessageTickerTest, AttachingResetsTheTextAndAHostWithoutABoxIsLeftAlone) 
     box->SetId("boxMessageTicker");
     box->SetWidth(300.0f);
     screen->AddChild(box);
-    text->GetTransform().SetX(55.0f);
+    text->SetX(0.0f, 55.0f);
     EXPECT_TRUE(ticker->AttachToMedalReward(screen));
     EXPECT_EQ(ticker->GetText(), text);
     EXPECT_TRUE(text->IsSingleLine());

@@ -212,9 +212,12 @@ TEST_F(ObjectivesTest, IncidentRowsShowTheirTimeTooltipAndStateColour) {
     EXPECT_TRUE(panel->GetFreeplayText(2)->IsHidden());
     EXPECT_EQ(panel->GetEvents()[1].value, 250);
     // Stacked from (10, 5), 3 points apart.
-    EXPECT_FLOAT_EQ(panel->GetFreeplayText(0)->GetTransform().x, 10.0f);
-    EXPECT_FLOAT_EQ(panel->GetFreeplayText(0)->GetTransform().y, 5.0f);
-    EXPECT_FLOAT_EQ(panel->GetFreeplayText(1)->GetTransform().y, 5.0f + 16.0f + 3.0f);
+    auto x = [](UIElement* e) { return e->GetTransform().x + e->GetTransform().offsetX; };
+    auto y = [](UIElement* e) { return e->GetTransform().y + e->GetTransform().offsetY; };
+    EXPECT_FLOAT_EQ(x(panel->GetFreeplayText(0)), 10.0f);
+    EXPECT_FLOAT_EQ(y(panel->GetFreeplayText(0)), 5.0f);
+    EXPECT_FLOAT_EQ(y(panel->GetFreeplayText(1)), 5.0f + 16.0f + 3.0f);
+    EXPECT_FLOAT_EQ(y(panel->GetFreeplayButton(1)), 5.0f + 16.0f + 3.0f);
 
     panel->SetEventState(8, false, 0);
     Frames(1);
