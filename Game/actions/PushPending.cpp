@@ -41,10 +41,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionMoveWithHoseToObject(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -66,10 +62,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
 }
 
 EAction* EGenericObject::PushActionRemoveEquipment(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExtinguish(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 
@@ -168,18 +160,6 @@ EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUseCannon(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStopUseCannon(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionCannonExtinguish(int32_t, EGenericObject*, float, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -189,10 +169,6 @@ EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*, bool) {
 }
 
 EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t, const char*, float, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionCool(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -234,14 +210,6 @@ EAction* EGenericObject::PushActionCrossBridge(int32_t mode, EBridgeInstallPoint
 }
 
 EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionWaterOn(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionWaterOff(int32_t) {
     return nullptr;
 }
 
@@ -321,16 +289,17 @@ EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, fl
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionCheckFreeConnector(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionUnitArrived(int32_t mode) {
     RecordPendingPush(mID, "PushActionUnitArrived", mode);
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionUnitArrived(int32_t mode, int32_t value) {
+    RecordPendingPush(mID, "PushActionUnitArrived", mode, VisVector_cl(0, 0, 0), float(value));
     return nullptr;
 }
 

@@ -766,9 +766,22 @@ public:
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation, bool wait);
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation);
     EActionTag* PushActionTag(int32_t mode, const char* tag);
+    // Rescue work (Game/actions/rescue): extinguishing with a power in heat per second,
+    // cooling, the ladder's cannon (keep target: stay on this object, ten times the power),
+    // the cannon and water switches, moves around a held hose and the check at the hose
+    // connector truck.
+    EAction* PushActionExtinguish(int32_t mode, EGenericObject* target, float value);
+    EAction* PushActionCool(int32_t mode, EGenericObject* object);
+    EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
+    EAction* PushActionUseCannon(int32_t mode);
+    EAction* PushActionStopUseCannon(int32_t mode);
+    EAction* PushActionWaterOn(int32_t mode);
+    EAction* PushActionWaterOff(int32_t mode);
+    EAction* PushActionMoveWithHose(int32_t mode, float x, float y, float z);
+    EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
+    EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
     // Classes not built yet: these answer null, as for an action that cannot be created
     // (Game/actions/PushPending.cpp); each class replaces its lines with the real push.
-    EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
     EAction* PushActionPull(int32_t mode, EGenericObject* object);
     EAction* PushActionStopPulling(int32_t mode);
     EAction* PushActionLeaveCar(int32_t mode, EGenericObject* car, int32_t value1, int32_t value2);
@@ -776,7 +789,6 @@ public:
     EAction* PushActionPush(int32_t mode, EGenericObject* object, float value);
     EAction* PushActionDrop(int32_t mode);
     EAction* PushActionRemoveEquipment(int32_t mode);
-    EAction* PushActionExtinguish(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionLoadUp(int32_t mode, EGenericObject* object);
     EAction* PushActionUnload(int32_t mode, int32_t value);
     EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
@@ -800,13 +812,9 @@ public:
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* car);
     EAction* PushActionOpenDoor(int32_t mode, EGenericObject* object, int32_t value);
     EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
-    EAction* PushActionUseCannon(int32_t mode);
-    EAction* PushActionStopUseCannon(int32_t mode);
-    EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
     EAction* PushActionInterruptAnim(int32_t mode, const char* animation, bool flag = false);
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
-    EAction* PushActionCool(int32_t mode, EGenericObject* object);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
     EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
     EAction* PushActionUse(int32_t mode, EGenericObject* object);
@@ -817,8 +825,6 @@ public:
     EAction* PushActionFistFightWithFlag(int32_t mode, EGenericObject* opponent, bool flag);
     EAction* PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge);
     EAction* PushActionExamineVehicle(int32_t mode, EGenericObject* vehicle);
-    EAction* PushActionWaterOn(int32_t mode);
-    EAction* PushActionWaterOff(int32_t mode);
     EAction* PushActionWolfpackWait(int32_t mode, Actor* area, int32_t value);
     EAction* PushActionPutInBase(int32_t mode);
     EAction* PushActionLightOn(int32_t mode, bool flag);
@@ -841,9 +847,10 @@ public:
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat);
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
                                     int32_t originator);
-    EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
     EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
+    // The arrival report; the second form carries a value for the report.
     EAction* PushActionUnitArrived(int32_t mode);
+    EAction* PushActionUnitArrived(int32_t mode, int32_t value);
     EAction* PushActionDive(int32_t mode, float value);
     EAction* PushActionLiftWithCrane(int32_t mode, EGenericObject* object);
     EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);
