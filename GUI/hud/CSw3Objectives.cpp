@@ -614,7 +614,8 @@ void CSw3Objectives::FlyToEvent(int row) {
         EGenericObject* object = scene->FindObject(entry.actorId);
         if (object && !(object->mObjectFlags & EGenericObject::kFlagHidden) && object->IsInsideMapBounds()) {
             EGenericObject* holder = object->GetParentObject();
-            (holder ? holder : object)->GetPosition(target);
+            const VisVector_cl& at = (holder ? holder : object)->GetLogicalPosition();
+            target = VisVector_cl(at.x, at.y, at.z);
         }
     }
     ESceneCamera* camera = scene->GetCamera();

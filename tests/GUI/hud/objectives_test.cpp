@@ -5,6 +5,8 @@
 // and the mode set-ups.
 
 #include "Game/mission/EObjectiveList.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/scene/cameramove.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
@@ -277,6 +279,34 @@ TEST_F(ObjectivesTest, APressOnAnIncidentFliesOnlyWhenThePanelIsFullyOpen) {
     EXPECT_EQ(s->mCameraMoves.GetCount(), 1);
     Send(0, panel->GetFreeplayButton(3));
     EXPECT_EQ(s->mCameraMoves.GetCount(), 1) << "a row without an incident does nothing";
+}
+
+TEST_F(ObjectivesTest, TheFlightGoesToTheIncidentsObjectUnlessItIsHiddenOrGone) {
+    StartGame(0, true, 0);
+    panel->SetupFreeplay();
+    EScene* s = GetScene();
+    auto* house = new EGenericObject(kActorObject);
+    house->mID = 77;
+    s->AddActor(house, false);
+    house->SetPosition(3000, 1000, 0);
+    panel->AddFreeplayEvent(BLWString(u"ID_FIRE"), 500, 500, 0, 1, 77, 1);
+    panel->SetTickerActive(true);
+    panel->Toggle();
+    Frames(5);
+    auto flown = [&] {
+        s->ClearCameraMoves();
+        panel->FlyToEvent(0);
+        EXPECT_EQ(s->mCameraMoves.GetCount(), 1);
+        return s->mCameraMoves.IsEmpty() ? VisVector_cl() : s->mCameraMoves.GetHead()->value->mPosition;
+    };
+    const VisVector_cl toObject = flown();
+    house->mObjectFlags |= EGenericObject::kFlagHidden;
+    const VisVector_cl toStored = flown();
+    EXPECT_NEAR(toObject.x - toStored.x, 2500.0f, 0.5f) << "the same look at another point";
+    EXPECT_NEAR(toObject.y - toStored.y, 500.0f, 0.5f);
+    house->mObjectFlags &= ~EGenericObject::kFlagHidden;
+    panel->SetEventState(1, true, 0);
+    EXPECT_NEAR(flown().x, toObject.x, 0.5f);
 }
 
 TEST_F(ObjectivesTest, TheReplayButtonRepeatsTheLastHintOrMessageWhenTheSupervisorIsFree) {
