@@ -14,7 +14,9 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/music.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
 
 #include <algorithm>
@@ -107,10 +109,14 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         out.SetError(error);
         return false;
     }
-    for (const char* name :
-         {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
-          VisStockMedia::kFigureModel, VisStockMedia::kAdultAnim, VisStockMedia::kBoxTexture})
+    for (const char* name : {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
+                             VisStockMedia::kFigureModel, VisStockMedia::kBoxTexture})
         if (!out.Record(name)) return false;
+    // The persons' animation set takes the place of the engine's small one.
+    const auto started = std::chrono::steady_clock::now();
+    if (!WritePersonAnimations(out, (src / "animations.tsv").string()) || !WriteObjects(out)) return false;
+    std::printf("q4_mediagen: models, prototypes and units in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out) &&
            WriteWeather(out);
 }
