@@ -113,7 +113,7 @@ void MeshKitEmitFaces(Kit& kit, GlbPart& part, const std::vector<MeshKitFace>& f
 } // namespace
 
 void MeshKit::Box(uint32_t colour, float x0, float y0, float z0, float x1, float y1, float z1, int bone) {
-    Wedge(colour, x0, y0, z0, x1, y1, z1, x1, bone);
+    Wedge(colour, x0, y0, z0, x1, y1, z1, std::max(x0, x1), bone);
 }
 
 void MeshKit::Wedge(uint32_t colour, float x0, float y0, float z0, float x1, float y1, float z1, float topX1,

@@ -1,7 +1,9 @@
 #include "tools/mediagen/objects.h"
 
 #include "Game/effects/EFireChild.h"
+#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -91,7 +93,7 @@ GlbModel ObjFireTruck() {
     // Lockers along the sides, a white band, a ladder and the light bar on the cab.
     for (int i = 0; i < 3; ++i) {
         const float x0 = -205 + float(i) * 95;
-        for (float y : {-63.5f, 61.5f}) k.Box(kObjSilver, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+        for (float y : {-63.5f, 61.5f}) k.Box(0xA81818, x0 + 6, y, 55, x0 + 88, y + 2, 130);
     }
     k.Box(kObjWhite, -210, -63.8f, 40, 115, 63.8f, 48);
     k.Box(kObjSilver, -200, -25, 160, 90, -18, 168);
@@ -123,7 +125,8 @@ GlbModel ObjAmbulance() {
 GlbModel ObjPatrolCar() {
     MeshKit k;
     const ObjVehicleShape s{235, 92, 78, 0, 17, 18};
-    ObjVehicleBody(k, s, kObjNavy, kObjWhite, false);
+    // Dark blue with a white band under a yellow line.
+    ObjVehicleBody(k, s, kObjNavy, kObjNavy, false);
     k.Box(kObjWhite, -118.5f, -46.5f, 30, 118.5f, 46.5f, 38);
     k.Box(kObjYellow, -118.8f, -46.8f, 38, 118.8f, 46.8f, 41);
     ObjLightBar(k, -20, 36, 79);
@@ -576,7 +579,7 @@ EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* mat
     return f;
 }
 
-bool ObjWritePersons(MediaOut& out) {
+bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animations) {
     for (const ObjPersonKind& k : ObjPersons()) {
         auto proto = ObjNewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
         if (!proto) return false;
@@ -585,6 +588,15 @@ bool ObjWritePersons(MediaOut& out) {
         p->mDefaultAnimation = BLString("idle");
         p->mRole = k.role, p->mGender = k.gender, p->mVoice = k.voice;
         p->mFlags = EPrototype::kShootable | EPrototype::kTransportable;
+        // Each animation's playing mode goes with the person, so that a one-shot ends (and
+        // what waits for it goes on) whichever scene table is loaded.
+        for (const PersonAnimation& a : animations) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(a.name.c_str());
+            info->mMode = a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+            info->mAnimateAlways = info->mForceUnique = true;
+            p->mAnimations[info->mName] = std::move(info);
+        }
         const std::string dept = std::string(k.prototype).substr(0, std::string(k.prototype).find('/'));
         ObjCommands(*p, {"MoveTo", "Stop", "EnterCar"});
         if (dept == "Fire Department")
@@ -909,7 +921,7 @@ bool ObjWriteUnits(MediaOut& out) {
         for (const auto& [id, count] : v.crew) {
             auto* c = new BLXmlElement("unit");
             c->SetAttribute("id", id);
-            c->SetAttribute("defaultcount", count);
+            ObjValue(c, "defaultcount", count);
             crew->LinkEndChild(c);
         }
         auto* items = new BLXmlElement("equipment");
@@ -950,6 +962,42 @@ bool ObjWriteUnits(MediaOut& out) {
     return true;
 }
 
+// What a vehicle that burns out leaves behind as it blows up (the vehicles' own default
+// effect names): one batch of fire balls and a slower column of smoke.
+bool ObjWriteExplosions(MediaOut& out) {
+    std::string folder;
+    if (!out.MakeFolders("Emitters", folder)) return false;
+    for (const char* name : {"explosioncar01", "explosioncar02"}) {
+        ParticleEffectTemplate effect{BLString(name)};
+        ParticleLayerSettings* fire = effect.AddLayer();
+        fire->mEmissionType = 0;
+        fire->mMaxParticles = fire->mBirthRate = 30;
+        fire->mLifetime = 0.8f, fire->mLifetimeVariation = 0.3f;
+        fire->mSpeedStart = 300, fire->mSpeedEnd = 40, fire->mSpeedVariation = 100;
+        fire->mDirectionVariation = VisVector_cl(1, 1, 0.5f);
+        fire->mSizeStart = 80, fire->mSizeEnd = 220;
+        fire->mBlending = 1;
+        fire->mRed.Set(255.0f, {1.0f, 1.0f});
+        fire->mGreen.Set(255.0f, {0.7f, 0.2f});
+        fire->mBlue.Set(255.0f, {0.2f, 0.0f});
+        fire->mAlpha.Set(255.0f, {1.0f, 0.0f});
+        ParticleLayerSettings* smoke = effect.AddLayer();
+        smoke->mEmissionType = 0;
+        smoke->mMaxParticles = smoke->mBirthRate = 20;
+        smoke->mLifetime = 4, smoke->mLifetimeVariation = 1;
+        smoke->mSpeedStart = 80, smoke->mSpeedEnd = 20;
+        smoke->mSizeStart = 150, smoke->mSizeEnd = 500;
+        smoke->mRed.Set(255.0f, {0.25f, 0.4f});
+        smoke->mGreen.Set(255.0f, {0.25f, 0.4f});
+        smoke->mBlue.Set(255.0f, {0.25f, 0.4f});
+        smoke->mAlpha.Set(255.0f, {0.8f, 0.0f});
+        const std::string file = std::string("Emitters/") + name + ".xml";
+        if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file))
+            return ObjFail(out, "cannot save the effect " + file);
+    }
+    return true;
+}
+
 } // namespace
 
 const PrototypeList& GeneratedPrototypes() {
@@ -960,7 +1008,7 @@ const UnitList& GeneratedUnits() {
     return gObjUnits;
 }
 
-bool WriteObjects(MediaOut& out) {
+bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations) {
     gObjPrototypes = {};
     gObjUnits = {};
     std::set<uint32_t> colours, written;
@@ -971,8 +1019,9 @@ bool WriteObjects(MediaOut& out) {
         if (!out.Write(m.file, bytes)) return false;
         CollectColours(m.model, colours);
     }
-    return WriteColourTextures(out, colours, written) && ObjWritePersons(out) && ObjWriteVehicles(out) &&
-           ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out);
+    return WriteColourTextures(out, colours, written) && ObjWritePersons(out, animations) &&
+           ObjWriteVehicles(out) && ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out) &&
+           ObjWriteExplosions(out);
 }
 
 } // namespace mediagen

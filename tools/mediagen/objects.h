@@ -5,6 +5,7 @@
 // their pictures, the portraits and the freeplay base file.
 
 #include "tools/mediagen/glbwriter.h"
+#include "tools/mediagen/persons.h"
 
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ struct UnitList {
 };
 const UnitList& GeneratedUnits();
 
-// Models and their colour pictures, the prototypes, the unit files with their pictures,
-// "Specs/portraits.xml" and "Specs/freeplaybase_map1.xml" (and its multiplayer twin).
-// Needs "mod:" on the output folder.
-bool WriteObjects(MediaOut& out);
+// Models and their colour pictures, the prototypes (the persons with the playing mode of
+// each animation), the unit files with their pictures, "Specs/freeplaybase_map1.xml" (and
+// its multiplayer twin) and the vehicles' explosion effects. Needs "mod:" and "base:" on
+// the output folder.
+bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations);
 
 } // namespace mediagen

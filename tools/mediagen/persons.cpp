@@ -339,9 +339,9 @@ GlbModel MakePersonAnimSet(const std::vector<PersonAnimation>& animations) {
     return m;
 }
 
-bool WritePersonAnimations(MediaOut& out, const std::string& tableFile) {
+bool ReadPersonAnimations(MediaOut& out, const std::string& tableFile,
+                          std::vector<PersonAnimation>& animations) {
     std::string text, error;
-    std::vector<PersonAnimation> animations;
     if (!ReadFile(tableFile, text)) {
         out.SetError(tableFile + ": cannot read the file");
         return false;
@@ -350,6 +350,11 @@ bool WritePersonAnimations(MediaOut& out, const std::string& tableFile) {
         out.SetError(error);
         return false;
     }
+    return true;
+}
+
+bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& animations) {
+    std::string error;
     const std::vector<uint8_t> set = WriteGlb(MakePersonAnimSet(animations), error);
     if (set.empty()) {
         out.SetError(std::string(kPersonAnimSet) + ": " + error);

@@ -52,8 +52,12 @@ struct PersonLook {
 GlbModel MakePersonModel(const PersonLook& look);
 GlbModel MakePersonAnimSet(const std::vector<PersonAnimation>& animations);
 
-// The animation set and the animation playing settings from the table, through the
-// program's own XML writer for the settings (needs "mod:").
-bool WritePersonAnimations(MediaOut& out, const std::string& tableFile);
+// Reads the table file; false with the output's error set.
+bool ReadPersonAnimations(MediaOut& out, const std::string& tableFile,
+                          std::vector<PersonAnimation>& animations);
+
+// The animation set and the animation playing settings, through the program's own XML
+// writer for the settings (needs "mod:").
+bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& animations);
 
 } // namespace mediagen
