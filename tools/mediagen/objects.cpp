@@ -10,11 +10,13 @@
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/formats.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -962,6 +964,28 @@ bool ObjWriteUnits(MediaOut& out) {
     return true;
 }
 
+// The lights' pictures the light records name by default: the glow around a lamp
+// (corona), the pool a lamp throws (light map) and the lit window pane.
+bool ObjWriteLightPictures(MediaOut& out) {
+    auto soft = [](int size, float roundness) {
+        Image img(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float dx = std::fabs((float(x) + 0.5f) / float(size) * 2 - 1),
+                            dy = std::fabs((float(y) + 0.5f) / float(size) * 2 - 1);
+                // roundness 1: a disc; 0: a square with soft edges.
+                const float r = roundness * std::sqrt(dx * dx + dy * dy) + (1 - roundness) * std::max(dx, dy);
+                const float v = std::clamp(1 - r, 0.0f, 1.0f);
+                uint8_t* p = img.At(x, y);
+                p[0] = p[1] = p[2] = 255, p[3] = uint8_t(std::lround(v * v * 255));
+            }
+        return img;
+    };
+    return out.Write("Textures/Coronas/corona0.tga", WriteTga(soft(64, 1))) &&
+           out.Write("Textures/lightmaps/lightmap0_nos3tc.tga", WriteTga(soft(64, 1))) &&
+           out.Write("Textures/lightmaps/rectangle2.tga", WriteTga(soft(32, 0.2f)));
+}
+
 // What a vehicle that burns out leaves behind as it blows up (the vehicles' own default
 // effect names): one batch of fire balls and a slower column of smoke.
 bool ObjWriteExplosions(MediaOut& out) {
@@ -1021,7 +1045,7 @@ bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations)
     }
     return WriteColourTextures(out, colours, written) && ObjWritePersons(out, animations) &&
            ObjWriteVehicles(out) && ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out) &&
-           ObjWriteExplosions(out);
+           ObjWriteExplosions(out) && ObjWriteLightPictures(out);
 }
 
 } // namespace mediagen
