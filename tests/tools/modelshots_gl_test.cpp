@@ -197,7 +197,7 @@ TEST_F(ModelShots, OurVehiclesShowTheirColoursInTheRenderer) {
         const char* look;
     };
     const Case cases[] = {{"Models/Vehicles/Fire Department/firetruck.MODEL", "red"},
-                          {"Models/Vehicles/Ambulance/ambulance.MODEL", "white"},
+                          {"Models/Vehicles/Ambulance/rtw.MODEL", "white"},
                           {"Models/Vehicles/Police/patrolcar.MODEL", "blue"}};
     std::set<std::string> shot;
     for (const Case& c : cases) {

@@ -595,8 +595,8 @@ TEST(ObjectLooks, TheUnitsAndHousesLookApart) {
     auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
     auto navy = [](int r, int g, int b) { return b > r + 40 && r < 60 && g < 80; };
     EXPECT_GT(share("Models/Vehicles/Fire Department/firetruck.MODEL", red), 0.5f);
-    EXPECT_GT(share("Models/Vehicles/Ambulance/ambulance.MODEL", white), 0.5f);
-    EXPECT_GT(share("Models/Vehicles/Ambulance/ambulance.MODEL", red), 0.0f) << "the cross";
+    EXPECT_GT(share("Models/Vehicles/Ambulance/rtw.MODEL", white), 0.5f);
+    EXPECT_GT(share("Models/Vehicles/Ambulance/rtw.MODEL", red), 0.0f) << "the cross";
     EXPECT_GT(share("Models/Vehicles/Police/patrolcar.MODEL", navy), 0.25f);
     {
         // Dark blue is its largest colour.
@@ -628,14 +628,12 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
     EPrototypeManager* registry = GetPrototypeManager();
     registry->Rescan();
     const std::vector<PersonAnimation> table = ObjectsTestTable();
-    const PrototypeList& made = GeneratedPrototypes();
     std::vector<std::string> files;
     for (const std::string& folder : {"Prototypes/Persons", "Prototypes/Vehicles", "Prototypes/Houses"})
         for (const std::string& f : ObjectsTestFiles(folder, ".q4p"))
             if (f.find("/Dummy/") == std::string::npos && f.find("_wheel") == std::string::npos &&
                 f.find("_door") == std::string::npos)
                 files.push_back(f);
-    (void)made;
     EXPECT_GE(files.size(), 9u + 6u + 5u);
     int played = 0;
     for (const std::string& file : files) {

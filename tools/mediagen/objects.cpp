@@ -411,7 +411,8 @@ struct ObjHouseSize {
 };
 const ObjHouseSize kObjHouseSizes[] = {{600, 500, 2}, {700, 600, 3}, {500, 500, 2}, {800, 650, 4}};
 
-// Vehicles: name below Vehicles/<dept>, task type, the body and wheel measures.
+// Vehicles: name below Vehicles/<dept>, task type, the body and wheel measures. The
+// ambulance takes the file name the route finder's test commands drive.
 struct ObjVehicleKind {
     const char* dept;
     const char* name;
@@ -427,8 +428,7 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
     static const std::vector<ObjVehicleKind> vehicles = {
         {"Fire Department", "firetruck", 4, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 4, 0, 150,
          141, 40},
-        {"Ambulance", "ambulance", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129,
-         35},
+        {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
          1, 0, 0, 0, 0},
@@ -522,9 +522,6 @@ std::vector<NamedModel> MakeObjectModels() {
 
 namespace {
 
-PrototypeList gObjPrototypes;
-UnitList gObjUnits;
-
 BLWString ObjW(const std::string& s) {
     return BLWString(s.c_str());
 }
@@ -548,10 +545,9 @@ std::unique_ptr<EPrototype> ObjNewPrototype(MediaOut& out, int classCode, const 
     return p;
 }
 
-bool ObjSave(MediaOut& out, EPrototype& p, const std::string& relative, std::vector<std::string>& list) {
+bool ObjSave(MediaOut& out, EPrototype& p, const std::string& relative) {
     const std::string file = "Prototypes/" + relative + ".q4p";
     if (!p.Save()) return ObjFail(out, "cannot save the prototype " + file);
-    list.push_back(file);
     return out.Record(file);
 }
 
@@ -613,7 +609,7 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                              "HolsterWeapon", "Shoot", "PickUp", "Drop"});
         else
             p->mCommands.clear();
-        if (!ObjSave(out, *p, std::string("Persons/") + k.prototype, gObjPrototypes.persons)) return false;
+        if (!ObjSave(out, *p, std::string("Persons/") + k.prototype)) return false;
     }
     return true;
 }
@@ -628,9 +624,7 @@ bool ObjWriteVehicles(MediaOut& out) {
         wheel->mModelName = ObjW("mod:Models/" + base + "_wheel.MODEL");
         door->mModelName = ObjW("mod:Models/" + base + "_door.MODEL");
         wheel->mCollision = door->mCollision = false;
-        if (!ObjSave(out, *wheel, base + "_wheel", gObjPrototypes.parts) ||
-            !ObjSave(out, *door, base + "_door", gObjPrototypes.parts))
-            return false;
+        if (!ObjSave(out, *wheel, base + "_wheel") || !ObjSave(out, *door, base + "_door")) return false;
         auto proto = ObjNewPrototype(out, EPrototype::kVehicle, base);
         if (!proto) return false;
         auto* p = static_cast<EPrototypeVehicle*>(proto.get());
@@ -670,13 +664,13 @@ bool ObjWriteVehicles(MediaOut& out) {
         if (v.taskType)
             ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHome", "LightOn", "LightOff"});
         if (v.taskType == 24) p->AddCommand("UnloadPerson");
-        if (!ObjSave(out, *p, base, gObjPrototypes.vehicles)) return false;
+        if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
     auto wreck = ObjNewPrototype(out, EPrototype::kObject, "Objects/Wrecks/wreck01");
     if (!wreck) return false;
     wreck->mModelName = ObjW("mod:Models/Objects/Wrecks/wreck01.MODEL");
-    return ObjSave(out, *wreck, "Objects/Wrecks/wreck01", gObjPrototypes.objects);
+    return ObjSave(out, *wreck, "Objects/Wrecks/wreck01");
 }
 
 bool ObjWriteHouses(MediaOut& out) {
@@ -696,12 +690,12 @@ bool ObjWriteHouses(MediaOut& out) {
             const float z = float(f % s.floors) * 150 + 70;
             p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", true));
         }
-        if (!ObjSave(out, *p, rel, gObjPrototypes.houses)) return false;
+        if (!ObjSave(out, *p, rel)) return false;
     }
     auto station = ObjNewPrototype(out, EPrototype::kHouse, "Houses/Public/firestation01");
     if (!station) return false;
     station->mModelName = ObjW("mod:Models/Houses/Public/firestation01.MODEL");
-    return ObjSave(out, *station, "Houses/Public/firestation01", gObjPrototypes.houses);
+    return ObjSave(out, *station, "Houses/Public/firestation01");
 }
 
 bool ObjWriteObjects(MediaOut& out) {
@@ -724,7 +718,7 @@ bool ObjWriteObjects(MediaOut& out) {
             ObjLight(*p, ELightDefinition::kTrafficYellow, 9, 0, 215, 0xFFFFD020u, 0, 0, 32);
             ObjLight(*p, ELightDefinition::kTrafficRed, 9, 0, 237, 0xFFFF2020u, 0, 0, 32);
         }
-        if (!ObjSave(out, *p, rel, gObjPrototypes.objects)) return false;
+        if (!ObjSave(out, *p, rel)) return false;
     }
     for (const ObjEquipmentKind& k : ObjEquipment()) {
         if (!*k.prototype) continue;
@@ -734,7 +728,7 @@ bool ObjWriteObjects(MediaOut& out) {
         p->mModelName = ObjW(std::string("mod:Models/Objects/Equipment/") + k.model + ".MODEL");
         p->mFlags = k.flags | EPrototype::kUseable;
         p->mCastShadow = false;
-        if (!ObjSave(out, *p, rel, gObjPrototypes.objects)) return false;
+        if (!ObjSave(out, *p, rel)) return false;
     }
     return true;
 }
@@ -814,7 +808,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
         {"Ambulance",
          "AmbulanceCar",
          "AmbulanceCar",
-         "mod:Prototypes/Vehicles/Ambulance/ambulance.q4p",
+         "mod:Prototypes/Vehicles/Ambulance/rtw.q4p",
          0xE07020,
          800,
          2,
@@ -844,14 +838,12 @@ BLXmlElement* ObjValue(BLXmlElement* parent, const char* name, int value) {
     return e;
 }
 
-bool ObjSaveXml(MediaOut& out, BLXmlDocument& doc, const std::string& relative,
-                std::vector<std::string>* list) {
+bool ObjSaveXml(MediaOut& out, BLXmlDocument& doc, const std::string& relative) {
     std::string disk;
     if (!out.MakeFolders(relative.substr(0, relative.rfind('/')), disk)) return false;
     const std::string name = "mod:" + relative;
     if (!doc.SaveFile(std::u16string(name.begin(), name.end()).c_str()))
         return ObjFail(out, relative + ": cannot write the file");
-    if (list) list->push_back(relative);
     return out.Record(relative);
 }
 
@@ -875,7 +867,7 @@ bool ObjWriteUnits(MediaOut& out) {
         unit->SetAttribute("id", e.id);
         unit->SetAttribute("prototype", e.prototype);
         doc.LinkEndChild(unit);
-        if (!ObjSaveXml(out, doc, folder + "unit.xml", &gObjUnits.equipment)) return false;
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         for (const char* pic : {"icon", "icon_active", "icon_down", "unit"})
             if (!ObjPicture(out, folder + pic + ".dds", 64, 64, 0x3A4A5A, std::string(e.id).substr(0, 2),
                             std::string(pic) == "icon_down" ? 2 : 0))
@@ -890,7 +882,7 @@ bool ObjWriteUnits(MediaOut& out) {
         entry->LinkEndChild(proto);
         ObjValue(entry, "price", u.price);
         ObjValue(entry, "space", 1);
-        if (!ObjSaveXml(out, doc, folder + "unit.xml", &gObjUnits.personnel)) return false;
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string big = u.big, label = std::string(u.id).substr(0, 2);
         struct Pic {
             std::string name;
@@ -933,7 +925,7 @@ bool ObjWriteUnits(MediaOut& out) {
             c->SetAttribute("id", id);
             items->LinkEndChild(c);
         }
-        if (!ObjSaveXml(out, doc, folder + "unit.xml", &gObjUnits.vehicles)) return false;
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string label = std::string(v.id).substr(0, 2);
         struct Pic {
             std::string name;
@@ -959,7 +951,7 @@ bool ObjWriteUnits(MediaOut& out) {
             e->SetAttribute("count", 3);
             root->LinkEndChild(e);
         }
-        if (!ObjSaveXml(out, doc, file, nullptr)) return false;
+        if (!ObjSaveXml(out, doc, file)) return false;
     }
     return true;
 }
@@ -1024,17 +1016,7 @@ bool ObjWriteExplosions(MediaOut& out) {
 
 } // namespace
 
-const PrototypeList& GeneratedPrototypes() {
-    return gObjPrototypes;
-}
-
-const UnitList& GeneratedUnits() {
-    return gObjUnits;
-}
-
 bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations) {
-    gObjPrototypes = {};
-    gObjUnits = {};
     std::set<uint32_t> colours, written;
     std::string error;
     for (const NamedModel& m : MakeObjectModels()) {

@@ -23,18 +23,6 @@ struct NamedModel {
 // Every object, vehicle, house and person model (not the animation set).
 std::vector<NamedModel> MakeObjectModels();
 
-// The kinds of prototypes written, by file below the media folder, for the tests.
-struct PrototypeList {
-    std::vector<std::string> persons, vehicles, houses, objects, parts;
-};
-const PrototypeList& GeneratedPrototypes();
-
-// The unit files written ("Units/.../unit.xml"), by kind.
-struct UnitList {
-    std::vector<std::string> equipment, personnel, vehicles;
-};
-const UnitList& GeneratedUnits();
-
 // Models and their colour pictures, the prototypes (the persons with the playing mode of
 // each animation), the unit files with their pictures, "Specs/freeplaybase_map1.xml" (and
 // its multiplayer twin) and the vehicles' explosion effects. Needs "mod:" and "base:" on
