@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kShotW = 320, kShotH = 240;
+constexpr int kModelShotsW = 320, kModelShotsH = 240;
 
 std::vector<uint8_t> ModelShotsBytes(const std::string& relative) {
     std::string path;
@@ -52,11 +52,11 @@ protected:
         BLFileSystem::AddDevice(u"mod", BLWString((std::string(Q4_BUILD_MEDIA) + "/").c_str()));
         os::InvalidatePathCache();
         SetPrototypeEditorModeQuery([] { return true; });
-        gl.Start(app, kShotW, kShotH);
+        gl.Start(app, kModelShotsW, kModelShotsH);
         if (!gl.Started()) return;
         Vision::Shaders.ResetProgramCache();
         VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
-        main->SetSize(kShotW, kShotH);
+        main->SetSize(kModelShotsW, kModelShotsH);
         main->SetClipPlanes(10, 20000);
         main->SetFOV(50, 0);
         // A grey ground of our own kit.
@@ -160,9 +160,9 @@ protected:
         std::vector<float> rgba;
         EXPECT_TRUE(renderer->GetAccumulationTarget()->ReadBack(rgba));
         std::vector<float> flipped(rgba.size());
-        for (int y = 0; y < kShotH; ++y)
-            std::copy_n(&rgba[size_t((kShotH - 1 - y) * kShotW * 4)], kShotW * 4,
-                        &flipped[size_t(y * kShotW * 4)]);
+        for (int y = 0; y < kModelShotsH; ++y)
+            std::copy_n(&rgba[size_t((kModelShotsH - 1 - y) * kModelShotsW * 4)], kModelShotsW * 4,
+                        &flipped[size_t(y * kModelShotsW * 4)]);
         return flipped;
     }
     static void Save(const std::string& name, const std::vector<float>& rgba) {
@@ -175,7 +175,7 @@ protected:
         std::string file = name;
         for (char& c : file)
             if (c == '/' || c == ' ') c = '_';
-        testsupport::WritePng(std::string(folder) + "/" + file + ".png", kShotW, kShotH, bytes);
+        testsupport::WritePng(std::string(folder) + "/" + file + ".png", kModelShotsW, kModelShotsH, bytes);
     }
 };
 
@@ -228,7 +228,8 @@ TEST_F(ModelShots, OurVehiclesShowTheirColoursInTheRenderer) {
             white += most > 0.5f && most - std::min({r, g, b}) < 0.25f * most;
             blue += b > r * 1.3f && b > g * 1.1f;
         }
-        ASSERT_GT(covered, kShotW * kShotH / 20) << "the vehicle fills a good part of the picture";
+        ASSERT_GT(covered, kModelShotsW * kModelShotsH / 20)
+            << "the vehicle fills a good part of the picture";
         const int wanted = std::string(c.look) == "red" ? red : std::string(c.look) == "white" ? white : blue;
         EXPECT_GT(wanted, covered * 3 / 10) << c.look << ": " << wanted << " of " << covered;
         for (int other : {red, white, blue})
