@@ -235,8 +235,32 @@ TEST_F(ModelShots, OurVehiclesShowTheirColoursInTheRenderer) {
         for (int other : {red, white, blue})
             if (other != wanted) EXPECT_GT(wanted, other) << c.look;
     }
-    // Every other model for the record.
+    // Every other model for the record, and our units side by side.
     if (!std::getenv("Q4_MODEL_SHOTS")) return;
+    {
+        Vision::Game.RemoveAllEntities();
+        Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(0, 0, 0), "Models/shotground.MODEL");
+        const char* vehicles[] = {"Models/Vehicles/Fire Department/firetruck.MODEL",
+                                  "Models/Vehicles/Ambulance/rtw.MODEL",
+                                  "Models/Vehicles/Police/patrolcar.MODEL"};
+        const char* persons[] = {"Models/Persons/Fire Department/firefighter.MODEL",
+                                 "Models/Persons/Ambulance/paramedic.MODEL",
+                                 "Models/Persons/Police/officer.MODEL"};
+        // Each vehicle with its parts and its crew member in a row of its own.
+        for (int i = 0; i < 3; ++i) {
+            const float y = 260.0f - float(i) * 260.0f;
+            const int first = Vision::Game.GetEntityCount();
+            PlaceVehicle(vehicles[i]);
+            Place(persons[i])->SetPosition(VisVector_cl(260, 0, 0));
+            for (int k = first; k < Vision::Game.GetEntityCount(); ++k) {
+                VisBaseEntity_cl* e = Vision::Game.GetEntity(k);
+                const VisVector_cl at = e->GetPosition();
+                e->SetPosition(VisVector_cl(at.x, at.y + y, at.z));
+            }
+        }
+        Aim(VisBoundingBox_cl(VisVector_cl(-220, -330, 0), VisVector_cl(300, 330, 160)));
+        Save("lineup", Shoot());
+    }
     for (const std::string& file : ModelShotsFiles()) {
         if (shot.count(file) || file.find("empty.MODEL") != std::string::npos) continue;
         Vision::Game.RemoveAllEntities();

@@ -341,7 +341,7 @@ const std::vector<ObjPersonKind>& ObjPersons() {
     static const std::vector<ObjPersonKind> persons = {
         {"Fire Department/firefighter",
          "Fire Department/firefighter",
-         {0x1E2A3A, 0x1E2A3A, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, kObjRed, false, false},
+         {0xB89A5A, 0x8A7448, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, kObjRed, false, false},
          2,
          0,
          0},
