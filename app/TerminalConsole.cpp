@@ -1,9 +1,15 @@
 #include "app/TerminalConsole.h"
 
+#include "GUI/Sw3Dialog.h"
+#include "platform/engine/vapp.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
+#include "ui/core/UIElement.h"
+#include "ui/core/UIManager.h"
 
+#include <cstdio>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 
 int TerminalConsole::Poll() {
@@ -36,3 +42,45 @@ int TerminalConsole::Poll() {
     }
     return run;
 }
+
+// "uistate" on the terminal console: one line on standard output telling whether anything
+// on the interface is still moving or fading, the frame it was asked in and the elements
+// shown at the top level. Scripts that drive the program through a real window wait on it
+// instead of on the clock: a click is only sent once the screen it aims at has settled.
+namespace {
+
+bool UIStateCommandIsMoving(const UIElement& element) {
+    if (element.IsHidden()) return false;
+    if (element.IsAnimating() || element.IsWidthRolling()) return true;
+    // The game's own dialogs slide and fade by themselves, not through the element's moves.
+    if (const auto* dialog = dynamic_cast<const CSw3Dialog*>(&element); dialog && dialog->IsAnimating())
+        return true;
+    if (const auto* container = dynamic_cast<const UIContainer*>(&element))
+        for (const UIElement* child : container->GetChildren())
+            if (child && UIStateCommandIsMoving(*child)) return true;
+    return false;
+}
+
+bool UIStateCommand(const BLCommand&) {
+    std::string front;
+    bool moving = false;
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->GetRoot()) {
+        for (const UIElement* child : manager->GetRoot()->GetChildren()) {
+            if (!child || child->IsHidden() || child->IsFadedOut()) continue;
+            moving = moving || UIStateCommandIsMoving(*child);
+            const BLString& id = child->GetId();
+            if (id.IsEmpty()) continue;
+            if (!front.empty()) front += ',';
+            front += id.GetText();
+        }
+    }
+    const auto* app = dynamic_cast<const VisionApp_cl*>(Vision::GetApplication());
+    std::printf("uistate frame %d %s front %s\n", app ? app->GetFrameCount() : 0,
+                moving ? "moving" : "settled", front.empty() ? "-" : front.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+BLCommand g_uiStateCommand("uistate", UIStateCommand);
+
+} // namespace

@@ -7,6 +7,9 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/rescue/Extinguish.h"
+#include "Game/actions/rescue/HoseMoves.h"
+#include "Game/actions/rescue/Switches.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -115,16 +118,25 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionCannonExtinguish>();
+    RegisterActionClass<EActionCheckFreeConnector>();
+    RegisterActionClass<EActionCool>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
     RegisterActionClass<EActionEvade>();
+    RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
     RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionMoveToPoint>();
+    RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionWait>();
+    RegisterActionClass<EActionWaterOff>();
+    RegisterActionClass<EActionWaterOn>();
 }

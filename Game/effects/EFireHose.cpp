@@ -346,6 +346,15 @@ bool EFireHose::GetCornerData(int k, VisVector_cl& behind, VisVector_cl& ahead) 
     return true;
 }
 
+bool EFireHose::SetCorners(int count, const VisVector_cl* control, const VisVector_cl* guides) {
+    if (count < 0 || count > kMaxCorners || !control || (count > 0 && !guides)) return false;
+    mCornerCount = count;
+    for (int i = 0; i <= count; ++i) mControl[i] = control[i];
+    for (int i = 0; i < 2 * count; ++i) mGuides[i] = guides[i];
+    mReset = 0;
+    return true;
+}
+
 // ---- save form ---------------------------------------------------------------------------
 
 bool EFireHose::SerializeTo(EArchive& archive) {

@@ -54,6 +54,10 @@ public:
     int GetSegmentAt(float x, float y) const;
     // The two guide points of corner k (1 or 2); false for another k.
     bool GetCornerData(int k, VisVector_cl& behind, VisVector_cl& ahead) const;
+    // Lays count corners (0 to 2; false for another count) as given: the control points
+    // from the coupling to the last corner (count + 1 of them) and each corner's two
+    // guide points. The next update keeps them.
+    bool SetCorners(int count, const VisVector_cl* control, const VisVector_cl* guides);
 
     int32_t GetID() const { return mID; }
     int32_t GetCornerCount() const { return mCornerCount; }

@@ -8,6 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
@@ -62,7 +63,9 @@ EFreeplay::~EFreeplay() {
     mUnitCounts.clear();
     mSound = EFreeplayLoopingSound();
     mSound2 = EFreeplayLoopingSound();
-    ResetWeather();
+    EndWeather();
+    if (Game* game = Game::Current(); game && game->GetScoreTable() == &mIndividualScore)
+        game->SetScoreTable(nullptr);
     if (s_running == this) s_running = nullptr;
 }
 

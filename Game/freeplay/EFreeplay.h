@@ -15,7 +15,9 @@
 // EFreeplayPending.cpp.
 
 #include "Game/mission/EMission.h"
+#include "Game/state/Player.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/color.h"
 #include "re_dodeziz/random.h"
 #include "re_dodeziz/ringbuffer.h"
 #include "re_dodeziz/string.h"
@@ -28,6 +30,7 @@
 #include <vector>
 
 class Actor;
+class BLXmlElement;
 class EFPDestructionMarker;
 class EFPEvent;
 class EFPObserver;
@@ -44,50 +47,145 @@ enum class EFPEventSlot : int {
     Count
 };
 
-// The scalar parameters of the freeplay files, with their defaults.
+// The scalar parameters of the freeplay files, with the defaults the main file applies.
 struct EFreeplayParameters {
+    // One "Score..." key per event and the training (in the files' reading order).
+    static constexpr int kScoreCount = 91;
+
+    EFreeplayParameters() { ResetScores(); }
+    void ResetScores();
+
     int32_t mSeed = 0;
+    // A vehicle costs its catalogue price x BuyFactor and sells for SellFactor of that.
+    float mBuyFactor = 10.0f;
+    float mSellFactor = 0.5f;
     float mGlobalEventFrequencyFactor = 1.0f;
     float mMinDurationBetweenEvents = 15.0f;
     float mMaxIdleDuration = 15.0f;
     float mTimeSpeedFactor = 1.0f;
     int32_t mStartBudget = 100000;
-    int32_t mMaxBudget = 0;
+    int32_t mMaxBudget = 200000;
+    int32_t mEarnings = 10000;
+    int32_t mInjuredSavedReward = 10;
+    int32_t mCivilInjuredPenalty = 500;
     int32_t mStartHour = 6;
     int32_t mStartMinute = 0;
+    float mSquadPriceGrowth = 5.0f; // percent per unit of the kind in play
     float mInitialEventFrequencyBoost = 10.0f;
     float mInitialEventWaitDuration = 5.0f;
+    // Percent taken off the permanent score factor.
+    float mInnocentPersonWoundedPermanentPenalty = 50.0f;
+    float mInnocentPersonKilledPermanentPenalty = 75.0f;
+    float mInnocentVehicleShotPermanentPenalty = 50.0f;
+    int32_t mMaxParkingSpace = 30;
     float mFirePlaneTimeOut = 120.0f;
+    float mTimeActivePlayerSwitchMP = 30.0f;
+    int32_t mScores[kScoreCount] = {};
     float mTrainCycle = 25.0f;
-    // "freeplayparameters.xml": a vehicle costs its price x BuyFactor and sells for
-    // SellFactor of that.
-    float mBuyFactor = 10.0f;
-    float mSellFactor = 0.5f;
+    float mContaminationRange = 10.0f; // metres
 };
 
-// The rating limits: the upper limit the level state is held under.
+// The waits and safety radii of the destruction markers ("cleanup").
+struct EFreeplayCleanup {
+    float mWaitMin = 300.0f;
+    float mWaitMax = 480.0f;
+    float mChoppedTreeNoPeopleRadius = 8.0f;
+    float mChoppedTreeNoFireRadius = 20.0f;
+    float mKilledPersonRadius = 10.0f;
+    float mDeleteObjectRadius = 10.0f;
+    float mDeleteWreckRadius = 10.0f;
+    float mUnburnObjectRadius = 10.0f;
+    float mRestoreSourceRadius = 10.0f;
+    float mRestoreDestinationRadius = 10.0f;
+    int32_t mSliceableCarWaitMultiplier = 5;
+};
+
+// The rating limits: the upper limit the level state is held under, and the weights of
+// the mission statistics in the level state.
 struct EFreeplayRating {
     float mUpperLimit = 200.0f;
-    float mChallengeAbortDifference = 0.0f;
+    float mChallengeAbortDifference = 100.0f;
     float mTimeFactor = 0.0f;
+    std::map<BLString, float> mFactors;
 };
 
-// The static campaign mission the map plays in mode 2.
+// One task of a static campaign mission: 1 buy a vehicle, 2 buy an upgrade, 3 finish a
+// number of events of a kind.
+struct EFPQuestTask {
+    int32_t mType = 0;
+    BLWString mTextId;
+    BLWString mVehicleId;
+    int32_t mVehiclePrice = 0;
+    BLWString mEventId;
+    int32_t mEventNumber = 0; // counts down
+    int32_t mUpgradePrice = 0;
+    BLWString mUpgradeId;
+    int32_t mUpgradeLevel = 0;
+    bool mFulfilled = false;
+    bool mCheckSpecialMessage = false;
+    BLWString mSpecialMessageId;
+    int32_t mBudgetCheck = 0;
+    bool mSpecialMessageReached = false;
+};
+
+// The static campaign mission the map plays in mode 2 (the values a "Missions" section
+// starts from).
 struct EFreeplayMissionSection {
-    int32_t mStartHour = 6;
+    int32_t mStartBudget = 100000;
+    int32_t mStartHour = 12;
     int32_t mStartMinute = 0;
+    BLWString mIntroTextId;
+    int32_t mConcurrentEvents = 2;
+    int32_t mFinalConcurrentEvents = 2;
+    int32_t mInjuredSavedReward = 0;
+    float mFogIntensity = 0.0f;
+    BLColor mFogColor = BLColor::FromBytes(255, 255, 255, 255);
+    float mRain = 0.0f;
+    float mStorm = 0.0f;
+    float mWind = 0.0f;
+    float mSnow = 0.0f;
     // The "Flash" "frequencyfactor" of the mission.
-    float mFlashFrequencyFactor = 1.0f;
-    // Names of the virtual objects the mission's events must lie in; none: anywhere.
-    std::vector<BLString> mEventAreas;
+    float mFlashFrequencyFactor = 0.0f;
+    BLWString mSoundName;
+    float mSoundVolume = 0.0f;
+    BLWString mSound2Name;
+    float mSound2Volume = 0.0f;
+    std::vector<EFPQuestTask> mQuestTasks;
+    // Names of the map areas the mission's events must lie in; none: anywhere.
+    std::vector<BLWString> mEventAreas;
 };
 
-// A span of the day with its traffic and event factors.
+// A span of the day with its factors for groups of events and for the traffic.
 struct EFreeplayTimeZone {
+    enum Factor {
+        kPickPocketing,
+        kRunningAmok,
+        kMurderer,
+        kShopLifting,
+        kVehicleTraffic,
+        kPersonTraffic,
+        kBomber,
+        kRowdy,
+        kHostageTaking,
+        kArsonist,
+        kRabidDog,
+        kDemonstration,
+        kBankRobbery,
+        kKillerBees,
+        kJailbreak,
+        kSmog,
+        kBlackout,
+        kMeteor,
+        kFactorCount
+    };
+    // The element names of the factors, in Factor order.
+    static const char* GetFactorName(int factor);
+
     int32_t mStartHour = 0;
     int32_t mStartMinute = 0;
-    float mVehicleTraffic = 1.0f;
-    float mPersonTraffic = 1.0f;
+    float mFactors[kFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float GetFactor(Factor factor) const { return mFactors[factor]; }
 };
 
 // A fire group: the fire objects of one event run.
@@ -155,6 +253,41 @@ public:
     bool LoadBaseFile(const BLWString& fileName);
     // The base file of a map number and mode; empty for maps outside the table.
     static BLWString GetBaseFileName(int mapNumber, int mode);
+
+    // --- Parameter files ---------------------------------------------------------------
+    // Reads one parameter file. The main file is always "mod:Specs/freeplayparameters.xml"
+    // (fileName unused): every default is put back first and the load count goes up. An
+    // overlay (fileName, null when the map or mode has none) changes only what it holds.
+    // Faults are written to the console and the log.
+    void LoadParameters(bool isMainFile, const char16_t* fileName);
+    // The overlay files of a map number and mode after the main file: map, mode and player
+    // overlay, each empty where there is none.
+    static BLWString GetMapOverlayName(int mapNumber);
+    static BLWString GetModeOverlayName(int mapNumber, int mode);
+    static BLWString GetPlayerOverlayName(int mapNumber, int mode, int players);
+    // The sections; each answers false and does nothing without its element.
+    bool LoadIndividualScore(const BLXmlElement* section, bool isMainFile);
+    bool LoadCleanupParameters(const BLXmlElement* section, bool isMainFile);
+    // Also without the element: the main file empties the zones, and an empty list gets
+    // one neutral zone from 00:00.
+    void LoadTimeOfDayFactors(const BLXmlElement* section, bool isMainFile);
+    bool LoadRatingLimits(const BLXmlElement* section, bool isMainFile);
+    // Overlays only: the "Mission" whose index is the campaign's next mission index.
+    bool LoadMissionSection(const BLXmlElement* section, bool isMainFile);
+
+    // The "Score..." key at an index of the score table, and the event class it scores.
+    static const char* GetScoreKey(int index);
+    static const char16_t* GetScoreClass(int index);
+    // The points of the event class's Score key; 0 for a class without one.
+    int32_t GetEventScore(const BLWString& className) const;
+    // The factor of the zone in force that applies to the event class; 1.0 for a class
+    // the zones do not scale.
+    float GetTimeOfDayFactor(const BLWString& className) const;
+    // The zone in force at that time of day: the latest start at or before it, else the
+    // day's last zone; -1 without zones.
+    int FindTimeZone(int hour, int minute) const;
+    // "h:m" read as by "%d:%d": false unless both numbers are there.
+    static bool ParseClockText(const char16_t* text, int32_t& hour, int32_t& minute);
 
     // --- Per tick -----------------------------------------------------------------------
     void Update() override;
@@ -256,6 +389,11 @@ public:
     bool mTrainingMode = false;
     bool mTrainingStarted = false;
     EFreeplayParameters mParameters;
+    // Reads of the main file since the game was set up.
+    int32_t mParameterLoadCount = 0;
+    EFreeplayCleanup mCleanup;
+    // Points per player score counter and the star thresholds ("IndividualScore").
+    IndividualScoreTable mIndividualScore;
     EFreeplayRating mRating;
     EFreeplayMissionSection mMissionSection;
     std::vector<EFreeplayTimeZone> mTimeZones;
@@ -359,8 +497,6 @@ private:
     void CreateIndustryObserver(EGenericObject* house, Actor* object, Actor* trigger);
     void CreateTrainObserver(EGenericObject* vehicle, const BLWString& line, float cycle);
     void SwitchTrafficTriggersOff();
-    // The zone in force at that time of day; -1 without zones.
-    int FindTimeZone(int hour, int minute) const;
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
     void UpdateLevelState();
@@ -381,10 +517,13 @@ private:
     void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
     void EndTrainingCameraHold();
     int32_t ComputeContentFingerprint();
-    void ReadParameterFiles();
+    // The base file is read before; then the main file and the map's overlays in order.
+    void ReadParameterFiles(int mapNumber);
     // The weather state machine.
     void UpdateWeather();
     void ResetWeather();
+    // A special weather of this game ends with it.
+    void EndWeather();
     void PauseWeather(bool paused);
     float GetWeatherFlashFactor() const;
     // The observers' passes.

@@ -23,40 +23,6 @@ std::vector<std::string>& FreeplayPendingCalls() {
     return log;
 }
 
-// --- Parameters and time zones -----------------------------------------------------------------
-
-void EFreeplay::ReadParameterFiles() {
-    Note("ReadParameterFiles");
-}
-
-int EFreeplay::FindTimeZone(int hour, int minute) const {
-    // The last zone that has begun by then; before the first one the day's last zone.
-    if (mTimeZones.empty()) return -1;
-    const int now = hour * 60 + minute;
-    int found = int(mTimeZones.size()) - 1;
-    for (int i = 0; i < int(mTimeZones.size()); ++i)
-        if (mTimeZones[size_t(i)].mStartHour * 60 + mTimeZones[size_t(i)].mStartMinute <= now) found = i;
-    return found;
-}
-
-// --- Weather --------------------------------------------------------------------------------
-
-void EFreeplay::UpdateWeather() {
-    Note("UpdateWeather");
-}
-
-void EFreeplay::ResetWeather() {
-    Note("ResetWeather");
-}
-
-void EFreeplay::PauseWeather(bool paused) {
-    Note(paused ? "PauseWeather" : "ResumeWeather");
-}
-
-float EFreeplay::GetWeatherFlashFactor() const {
-    return 1.0f;
-}
-
 // --- Per-tick steps -------------------------------------------------------------------------
 
 void EFreeplay::UpdateLevelState() {

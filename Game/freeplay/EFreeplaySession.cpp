@@ -50,6 +50,7 @@ void EFreeplay::StartSession(int mode, const BLWString& mapName) {
 
     mMode = mode;
     mReserved = 0;
+    mParameterLoadCount = 0;
     mRecentEvents.clear();
     mRecentEventLimit = 2;
 
@@ -61,7 +62,9 @@ void EFreeplay::StartSession(int mode, const BLWString& mapName) {
 
     mBaseVehicles.clear();
     LoadBaseFile(GetBaseFileName(mapNumber, mode));
-    ReadParameterFiles();
+    ReadParameterFiles(mapNumber);
+    // The players' score counters count with this game's points and stars.
+    if (game) game->SetScoreTable(&mIndividualScore);
 
     if (scene && IsMultiplayerMode(mode)) {
         for (auto& node : scene->mSpawnPoints) {
@@ -168,11 +171,11 @@ void EFreeplay::ApplyTrafficFactors() {
         auto* point = static_cast<ESpawnPoint*>(node.GetValue());
         float to = 0.0f, from = 1.0f;
         if (point->mSpawnType == ESpawnPoint::kVehicle) {
-            to = zone.mVehicleTraffic;
-            if (previous) from = previous->mVehicleTraffic;
+            to = zone.GetFactor(EFreeplayTimeZone::kVehicleTraffic);
+            if (previous) from = previous->GetFactor(EFreeplayTimeZone::kVehicleTraffic);
         } else if (point->mSpawnType == ESpawnPoint::kPerson) {
-            to = zone.mPersonTraffic;
-            if (previous) from = previous->mPersonTraffic;
+            to = zone.GetFactor(EFreeplayTimeZone::kPersonTraffic);
+            if (previous) from = previous->GetFactor(EFreeplayTimeZone::kPersonTraffic);
         } else {
             continue;
         }

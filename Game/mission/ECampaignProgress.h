@@ -31,8 +31,10 @@ public:
     void SetUnitUpgradeLevel(const BLWString& unitId, int32_t level);
     // Without mission records every mission counts as unplayed.
     bool IsMissionUnplayed(int32_t /*index*/) const { return true; }
-    // Without campaign records there is no next mission.
-    int32_t GetNextMissionIndex() const { return -1; }
+    // The index of the mission the campaign plays next; -1 (none) until the campaign's
+    // records choose one. The campaign launch and tests set it.
+    int32_t GetNextMissionIndex() const { return mNextMissionIndex; }
+    void SetNextMissionIndex(int32_t index) { mNextMissionIndex = index; }
     void ClearUpgrades() { mUnitUpgrades.clear(); }
 
     // The entries in file order; they stay where they are until cleared.
@@ -103,6 +105,7 @@ private:
     bool mGildraStarted = false;
     int mSaves = 0;
     std::vector<Launch> mLaunches;
+    int32_t mNextMissionIndex = -1;
 };
 
 // The program's campaign progress, made on first use.

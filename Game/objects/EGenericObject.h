@@ -146,6 +146,7 @@ public:
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     void OnAddedToScene() override;
+    EGenericObject* AsGameObject() override { return this; }
     float GetBoundingRadius() override { return mBoundingRadius; }
     float GetRadius() override { return mRadius; }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
@@ -766,9 +767,22 @@ public:
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation, bool wait);
     EActionSwitchAnim* PushActionSwitchAnim(int32_t mode, const char* animation);
     EActionTag* PushActionTag(int32_t mode, const char* tag);
+    // Rescue work (Game/actions/rescue): extinguishing with a power in heat per second,
+    // cooling, the ladder's cannon (keep target: stay on this object, ten times the power),
+    // the cannon and water switches, moves around a held hose and the check at the hose
+    // connector truck.
+    EAction* PushActionExtinguish(int32_t mode, EGenericObject* target, float value);
+    EAction* PushActionCool(int32_t mode, EGenericObject* object);
+    EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
+    EAction* PushActionUseCannon(int32_t mode);
+    EAction* PushActionStopUseCannon(int32_t mode);
+    EAction* PushActionWaterOn(int32_t mode);
+    EAction* PushActionWaterOff(int32_t mode);
+    EAction* PushActionMoveWithHose(int32_t mode, float x, float y, float z);
+    EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
+    EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
     // Classes not built yet: these answer null, as for an action that cannot be created
     // (Game/actions/PushPending.cpp); each class replaces its lines with the real push.
-    EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
     EAction* PushActionPull(int32_t mode, EGenericObject* object);
     EAction* PushActionStopPulling(int32_t mode);
     EAction* PushActionLeaveCar(int32_t mode, EGenericObject* car, int32_t value1, int32_t value2);
@@ -776,14 +790,13 @@ public:
     EAction* PushActionPush(int32_t mode, EGenericObject* object, float value);
     EAction* PushActionDrop(int32_t mode);
     EAction* PushActionRemoveEquipment(int32_t mode);
-    EAction* PushActionExtinguish(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionLoadUp(int32_t mode, EGenericObject* object);
     EAction* PushActionUnload(int32_t mode, int32_t value);
     EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
     EAction* PushActionPlanate(int32_t mode, EGenericObject* object);
     EAction* PushActionUnloadPerson(int32_t mode);
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool flag);
-    EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag);
+    EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag = false);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
     EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
     EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
@@ -800,13 +813,9 @@ public:
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* car);
     EAction* PushActionOpenDoor(int32_t mode, EGenericObject* object, int32_t value);
     EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
-    EAction* PushActionUseCannon(int32_t mode);
-    EAction* PushActionStopUseCannon(int32_t mode);
-    EAction* PushActionCannonExtinguish(int32_t mode, EGenericObject* target, float value, bool flag);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
     EAction* PushActionInterruptAnim(int32_t mode, const char* animation, bool flag = false);
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
-    EAction* PushActionCool(int32_t mode, EGenericObject* object);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
     EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
     EAction* PushActionUse(int32_t mode, EGenericObject* object);
@@ -817,8 +826,6 @@ public:
     EAction* PushActionFistFightWithFlag(int32_t mode, EGenericObject* opponent, bool flag);
     EAction* PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge);
     EAction* PushActionExamineVehicle(int32_t mode, EGenericObject* vehicle);
-    EAction* PushActionWaterOn(int32_t mode);
-    EAction* PushActionWaterOff(int32_t mode);
     EAction* PushActionWolfpackWait(int32_t mode, Actor* area, int32_t value);
     EAction* PushActionPutInBase(int32_t mode);
     EAction* PushActionLightOn(int32_t mode, bool flag);
@@ -841,9 +848,10 @@ public:
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat);
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
                                     int32_t originator);
-    EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
     EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
+    // The arrival report; the second form carries a value for the report.
     EAction* PushActionUnitArrived(int32_t mode);
+    EAction* PushActionUnitArrived(int32_t mode, int32_t value);
     EAction* PushActionDive(int32_t mode, float value);
     EAction* PushActionLiftWithCrane(int32_t mode, EGenericObject* object);
     EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);
@@ -905,6 +913,16 @@ public:
     // kind value 0 and the default distances, the flight along a path.
     EAction* PushActionFindPathToObjectForKind(int32_t mode, EGenericObject* target, int32_t kind);
     EAction* PushActionFlyToObject(int32_t mode, EPath* path, bool reverse);
+    // The orders of the player's commands and the facade: the helicopter's rope and
+    // police drops, fetching equipment (initialised with the value and 0), taking an
+    // installed device down, the ladder rescue from a building, and climbing into a
+    // turntable ladder's basket.
+    EAction* PushActionLetDownOnRope(int32_t mode, float x, float y, float z);
+    EAction* PushActionLetDownPolice(int32_t mode);
+    EAction* PushActionGetEquipment(int32_t mode, int32_t equipment);
+    EAction* PushActionDeinstall(int32_t mode);
+    EAction* PushActionInstallAndSaveWithDLK(int32_t mode, int32_t buildingId);
+    EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);
 
     // ---- members, in their declared order ----
     // Model and animation.

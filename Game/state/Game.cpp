@@ -744,12 +744,6 @@ void Game::SelectObject(Actor* object, Actor* replaced) {
     RefreshInterface();
 }
 
-int Game::GetSelectionCount() const {
-    EScene* scene = GetScene();
-    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
-    return selection ? selection->GetCount() : 0;
-}
-
 Actor* Game::GetFirstSelected() const {
     EScene* scene = GetScene();
     EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;

@@ -50,6 +50,11 @@ public:
     // The end of a match: the award trophy and the lobby's finishing text.
     virtual void OpenAwardTrophy() {}
     virtual void ShowLobbyFinishText(const char* /*textId*/) {}
+
+    // The unit help window closes with its animation; the order pop-up menu is cleared
+    // and closed.
+    virtual void CloseUnitHelpWindow() {}
+    virtual void ClosePopUpMenu() {}
 };
 
 // Never null.

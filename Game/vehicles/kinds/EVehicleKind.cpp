@@ -3,6 +3,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 namespace {
 
@@ -27,7 +28,14 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         if (EVehicleKind* kind = gTestMaker(vehicle, code)) return kind;
     switch (code) {
         case 0: return new EVehicleKind(vehicle, code);
+        case 6: return new EVehicleKindDLK(vehicle, code);
+        case 8:
+        case 10:
+        case 11:
+        case 30: return new EVehicleKindCannon(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
+        case 18: return new EVehicleKindWaW(vehicle, code);
+        case 200: return new EVehicleKindGTF(vehicle, code);
         case 203: return new EVehicleKindFireHeli(vehicle, code);
         default: return nullptr;
     }

@@ -15,13 +15,10 @@ done
 if [ -z "$Q4_OPTIONSMENU_X11_INNER" ]; then
     Q4_OPTIONSMENU_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/../../support/x11menu.sh"
 
 # Where the layouts put things: both menus' boxes (1000 x 744) are centred, the notice's
-# window (480 x 220) as well. Options is the first entry of the main menu's lower panel,
+# window (560 x 220) as well. Options is the first entry of the main menu's lower panel,
 # the sound tab the third of the options' upper panel, Back the lower panel's second entry; the
 # music slider's track runs from x 686 to 938 at y 238 (the sound page rests at 432, 162).
 options_x=238 options_y=470
@@ -37,97 +34,27 @@ fire_x=778 fire_y=270
 build_x=838 build_y=462
 ok_x=636 ok_y=456
 
-# start <name>: starts q4 with its terminal on a pipe, waits for the backdrop's film (the
-# main menu has opened), then for its slide-in and the window.
-start() {
-    name=$1
-    export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
-    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-    log=$XDG_DATA_HOME/q4/q4/q4.log
-    mkfifo "$work/$name.in"
-    "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
-    pid=$!
-    exec 3>"$work/$name.in"
-    i=0
-    until grep -q "menu_backdrop" "$log" 2>/dev/null; do
-        i=$((i + 1))
-        if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
-            echo "$name: the main menu did not open"
-            cat "$work/$name.out"
-            kill $pid 2>/dev/null
-            return 1
-        fi
-        sleep 0.5
-    done
-    wid=
-    i=0
-    while [ -z "$wid" ] && [ $i -lt 60 ]; do
-        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
-        [ -n "$wid" ] || sleep 0.5
-        i=$((i + 1))
-    done
-    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
-    xdotool windowfocus --sync "$wid" 2>/dev/null
-    # The panels slide in within a second of frame time; a loaded machine with a
-    # sanitizer build runs few frames a second.
-    sleep 8
-}
-
-click() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-    sleep 3
-}
-
-# ends <name> <seconds>: the program ends by itself with 0 within that time.
-ends() {
-    i=0
-    while kill -0 $pid 2>/dev/null; do
-        i=$((i + 1))
-        if [ $i -gt $(($2 * 10)) ]; then
-            echo "$1: still running"
-            kill $pid
-            wait $pid
-            return 1
-        fi
-        sleep 0.1
-    done
-    wait $pid
-    rc=$?
-    exec 3>&-
-    [ $rc -eq 0 ] || { echo "$1: ended with $rc"; cat "$work/$1.out"; return 1; }
-    # No complaint, but for the machine's missing sound device and the film element's own
-    # line about the film it opened.
-    if grep "^?" "$log" | grep -v "successfully opened video file" | grep -v "DirectSoundCreate8" | grep -q .; then
-        echo "$1: complaints in the log"
-        grep "^?" "$log"
-        return 1
-    fi
-}
-
 failed=0
 start music || exit 1
-click $options_x $options_y
-sleep 3
-click $sound_x $sound_y
-click $music_x $music_y
-# The sounds' knob rests at the right end (full volume): dragged most of the way left.
+click $options_x $options_y || exit 1
+click $sound_x $sound_y || exit 1
+click $music_x $music_y || exit 1
+# The sounds' knob rests at the right end (full volume): dragged most of the way left,
+# each step of the pointer seen by the program before the next.
 xdotool mousemove $sounds_knob_x $sounds_y
-sleep 0.5
+settle || exit 1
 xdotool mousedown 1
+settle || exit 1
 for x in 900 860 820 780 740 710; do
     xdotool mousemove $x $sounds_y
-    sleep 0.3
+    settle || exit 1
 done
-sleep 0.5
 xdotool mouseup 1
-sleep 2
-click $back_x $back_y
-sleep 3
-click $leave_x $leave_y
-click $ok_x $ok_y
-ends music 10 || failed=1
+settle || exit 1
+click $back_x $back_y || exit 1
+click $leave_x $leave_y || exit 1
+press $ok_x $ok_y || exit 1
+ends 10 || failed=1
 # The configuration is UTF-16 text: its ASCII is read with the zero bytes dropped.
 config=$XDG_DATA_HOME/q4/q4/q4.cfg
 volume=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="a_musicvolume" Value="[0-9.]*"' | grep -o '[0-9.]*"$' | tr -d '"')
@@ -144,20 +71,15 @@ if ! awk -v v="$sounds" 'BEGIN { exit !(v >= 0.0 && v < 0.3) }'; then
 fi
 
 start typing || exit 1
-click $options_x $options_y
-sleep 3
-click $lettering_x $lettering_y
-click $fire_x $fire_y
+click $options_x $options_y || exit 1
+click $lettering_x $lettering_y || exit 1
+click $fire_x $fire_y || exit 1
 xdotool type --delay 30 "FIRE DEPT"
-sleep 2
-click $build_x $build_y
-sleep 5
-xdotool key Escape
-sleep 5
-xdotool key Escape
-sleep 3
+settle || exit 1
+click $build_x $build_y || exit 1
+key Escape Escape || exit 1
 xdotool key Return
-ends typing 15 || failed=1
+ends 15 || failed=1
 config=$XDG_DATA_HOME/q4/q4/q4.cfg
 text=$(tr -d '\000' <"$config" 2>/dev/null | grep -o 'Name="q4_vehicletext_fd" Value="[^"]*"' | sed 's/.*Value="//; s/"$//')
 if [ "$text" != "FIRE DEPT" ]; then

@@ -31,6 +31,16 @@ std::string FreeplayNarrow(const BLWString& text) {
     return text.ToNarrow().GetText();
 }
 
+// A zone from that time with the two traffic factors and every other factor 1.
+EFreeplayTimeZone FreeplayTrafficZone(int hour, int minute, float vehicles, float persons) {
+    EFreeplayTimeZone zone;
+    zone.mStartHour = hour;
+    zone.mStartMinute = minute;
+    zone.mFactors[EFreeplayTimeZone::kVehicleTraffic] = vehicles;
+    zone.mFactors[EFreeplayTimeZone::kPersonTraffic] = persons;
+    return zone;
+}
+
 // The table's names in order, and those with an event member.
 std::vector<std::string> TableNames(bool membersOnly) {
     std::vector<std::string> names;
@@ -271,8 +281,7 @@ TEST_F(FreeplayTest, StartingSetsTheGameUpInOrder) {
               (std::vector<std::string>{"tips FREEPLAY_TIPS", "clear events", "pause music",
                                         "soundtrack F01 0", "refresh events"}));
     EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"ReadParameterFiles", "CollectGates", "ResetWeather",
-                                        "ComputeContentFingerprint"}));
+              (std::vector<std::string>{"CollectGates", "ComputeContentFingerprint"}));
 
     // A multiplayer mode switches the points whose name starts with "nomp" off.
     EFreeplay mp;
@@ -506,11 +515,11 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     freeplay.Update();
     FreeplayPendingCalls().clear();
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"UpdateWeather", "UpdateLevelState", "RecountStatistics",
-                                        "UpdateMusicLevel", "UpdateEvents", "UpdateMarkers",
-                                        "UpdateObservers", "CheckLoseCondition", "CheckCheats", "UpdateGates",
-                                        "UpdateFakeQuakes", "UpdateAchievements"}));
+    EXPECT_EQ(
+        FreeplayPendingCalls(),
+        (std::vector<std::string>{"UpdateLevelState", "RecountStatistics", "UpdateMusicLevel", "UpdateEvents",
+                                  "UpdateMarkers", "UpdateObservers", "CheckLoseCondition", "CheckCheats",
+                                  "UpdateGates", "UpdateFakeQuakes", "UpdateAchievements"}));
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
     freeplay.SetMoney(freeplay.GetMoney() - 500);
@@ -528,7 +537,6 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     FreeplayPendingCalls().clear();
     freeplay.Update();
     EXPECT_EQ(CountPending("ApplyMissionWeather"), 1);
-    EXPECT_EQ(CountPending("UpdateWeather"), 0);
     EXPECT_EQ(CountPending("CheckQuests"), 1);
     freeplay.mMode = 0;
 
@@ -538,7 +546,7 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
         const int ticks = freeplay.mTickCount;
         freeplay.Update();
         EXPECT_EQ(FreeplayPendingCalls(),
-                  (std::vector<std::string>{"UpdateWeather", "UpdateMusicLevel", "UpdateAchievements"}))
+                  (std::vector<std::string>{"UpdateMusicLevel", "UpdateAchievements"}))
             << type;
         EXPECT_EQ(freeplay.mTickCount, ticks + 1);
     }
@@ -633,15 +641,14 @@ TEST_F(FreeplayTest, HookAnswersOfTheFreeplay) {
     EXPECT_FALSE(freeplay.mSound2.mPaused);
     EXPECT_TRUE(freeplayDisplay.Has("pause sound 4"));
     EXPECT_TRUE(freeplayDisplay.Has("resume sound 4"));
-    EXPECT_EQ(CountPending("PauseWeather"), 1);
-    EXPECT_EQ(CountPending("ResumeWeather"), 1);
 
     // The game's pause reaches the freeplay.
     game->SetFreeplay(0, 1);
+    freeplay.mSound.mPaused = false;
     game->Pause();
-    EXPECT_EQ(CountPending("PauseWeather"), 2);
+    EXPECT_TRUE(freeplay.mSound.mPaused);
     game->Resume();
-    EXPECT_EQ(CountPending("ResumeWeather"), 2);
+    EXPECT_FALSE(freeplay.mSound.mPaused);
 }
 
 // --- Services ---------------------------------------------------------------------------------
@@ -697,15 +704,16 @@ TEST_F(FreeplayTest, TheWatchedObjectCarriesTheObserversType) {
 TEST_F(FreeplayTest, FlashFactorTimeZoneAndBlockedSpawns) {
     EFreeplay freeplay;
     freeplay.mMissionSection.mFlashFrequencyFactor = 0.25f;
-    EXPECT_FLOAT_EQ(freeplay.GetFlashFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(freeplay.GetFlashFactor(), 0.0f) << "no weather machine: no lightning";
     freeplay.mMode = 2;
     EXPECT_FLOAT_EQ(freeplay.GetFlashFactor(), 0.25f);
 
-    EXPECT_FLOAT_EQ(freeplay.GetCurrentTimeZone().mVehicleTraffic, 1.0f) << "no zones: a neutral one";
-    freeplay.mTimeZones.push_back({0, 0, 0.5f, 2.0f});
-    freeplay.mTimeZones.push_back({8, 0, 3.0f, 1.0f});
+    EXPECT_FLOAT_EQ(freeplay.GetCurrentTimeZone().GetFactor(EFreeplayTimeZone::kVehicleTraffic), 1.0f)
+        << "no zones: a neutral one";
+    freeplay.mTimeZones.push_back(FreeplayTrafficZone(0, 0, 0.5f, 2.0f));
+    freeplay.mTimeZones.push_back(FreeplayTrafficZone(8, 0, 3.0f, 1.0f));
     freeplay.mTimeZone = 1;
-    EXPECT_FLOAT_EQ(freeplay.GetCurrentTimeZone().mVehicleTraffic, 3.0f);
+    EXPECT_FLOAT_EQ(freeplay.GetCurrentTimeZone().GetFactor(EFreeplayTimeZone::kVehicleTraffic), 3.0f);
 
     freeplay.RecordBlockedSpawn();
     freeplay.RecordBlockedSpawn();
@@ -723,9 +731,9 @@ TEST_F(FreeplayTest, AZoneChangeScalesTheSpawnRatesByTheTrafficFactors) {
     crates->mSpawnType = ESpawnPoint::kObject;
     crates->mInterval = 12.0f;
     EFreeplay freeplay;
-    freeplay.mTimeZones.push_back({0, 0, 1.0f, 1.0f});
-    freeplay.mTimeZones.push_back({7, 0, 2.0f, 4.0f});
-    freeplay.mTimeZones.push_back({20, 0, 0.0f, 0.5f});
+    freeplay.mTimeZones.push_back(FreeplayTrafficZone(0, 0, 1.0f, 1.0f));
+    freeplay.mTimeZones.push_back(FreeplayTrafficZone(7, 0, 2.0f, 4.0f));
+    freeplay.mTimeZones.push_back(FreeplayTrafficZone(20, 0, 0.0f, 0.5f));
     freeplay.StartSession(0, u"2012_fp1.q4m"); // 06:00: the first zone
     EXPECT_EQ(freeplay.mTimeZone, 0);
     EXPECT_FLOAT_EQ(cars->mInterval, 12.0f);

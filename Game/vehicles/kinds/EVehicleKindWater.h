@@ -1,0 +1,87 @@
+#pragma once
+// The controllers of the vehicles that fight fires with water: the water-cannon engines
+// (codes 8, 10, 11 and 30), the turntable ladder (6), the police water-cannon truck (18)
+// and the hose connector truck (200). These hold what the rescue actions set and read:
+// the cannon's target and aim, the ladder's basket cannon, the truck's water switch and
+// the hose connectors. Turning the cannon parts, the water jets and the automatic target
+// search come with the controllers' own steps; until then a cannon counts as turned to
+// its target at its next step.
+
+#include "Game/vehicles/kinds/EVehicleKind.h"
+
+class EFireObject;
+
+// Codes 8 (tank engine), 10 (fire boat), 11 and 30 (the historic engine).
+class EVehicleKindCannon : public EVehicleKind {
+public:
+    static constexpr float kDefaultElevation = 25.0f;
+
+    using EVehicleKind::EVehicleKind;
+    static bool IsCannonCode(int32_t code) { return code == 8 || code == 10 || code == 11 || code == 30; }
+
+    // Reach and strength by type: the tank engine and the historic engine 1250 and 25, the
+    // fire boat 3500 and 30; the other keeps 0 and 25.
+    bool Init() override;
+    // Turns to the target: aligned at the next step.
+    bool Update() override;
+
+    // A new target object: not aligned, elevation 25, its identifier kept.
+    void SetTarget(Actor* target);
+    // The target fire of the extinguish action (a fire object) and the object it burns on.
+    void SetTargetFire(EFireObject* fire, int32_t objectId);
+    // No target any more: not aligned, elevation 25, identifier -1.
+    void ClearTarget();
+    bool HasTarget() const { return mTarget != nullptr; }
+
+    Actor* mTarget = nullptr;
+    int32_t mTargetId = -1;
+    // Range of the automatic search and of the extinguish action.
+    float mRange = 0.0f;
+    // Heat taken per second while the cannon works.
+    float mExtinguishStrength = 25.0f;
+    // The cannon points at its target.
+    bool mAligned = true;
+    float mElevation = kDefaultElevation;
+};
+
+// Code 6: the turntable ladder with the cannon in its basket.
+class EVehicleKindDLK : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    void SetCannonRotation(const VisMatrix3x3_cl& rotation) { mCannonRotation = rotation; }
+
+    // The basket (the centre of the cannon's search) and the cannon's nozzle.
+    EGenericObject* mBasket = nullptr;
+    EGenericObject* mNozzle = nullptr;
+    // The open house the basket works at (-1 none) and the one that asked for the ladder.
+    int32_t mHouseId = -1;
+    EGenericObject* mHouseRequester = nullptr;
+    Actor* mCannonTarget = nullptr;
+    bool mCannonOn = false;
+    VisMatrix3x3_cl mCannonRotation;
+};
+
+// Code 18: the police water-cannon truck.
+class EVehicleKindWaW : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    void SetWaterOn(bool on) { mWaterOn = on; }
+    bool IsWaterOn() const { return mWaterOn; }
+    bool mWaterOn = false;
+};
+
+// Code 200: the hose connector truck with its four connectors.
+class EVehicleKindGTF : public EVehicleKind {
+public:
+    static constexpr int kConnectors = 4;
+    using EVehicleKind::EVehicleKind;
+
+    // A connector is free when it has an object and nobody uses that object.
+    bool IsConnectorFree(int index) const;
+    bool HasFreeConnector() const;
+    // The free connector nearest to the point (3D; the first of equals), -1 for none.
+    int FindNearestFreeConnector(const VisVector_cl& point) const;
+    EGenericObject* GetConnector(int index) const;
+
+    EGenericObject* mConnectors[kConnectors] = {};
+};

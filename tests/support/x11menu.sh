@@ -1,0 +1,143 @@
+# What the menu scripts share: starting q4 in a private Xvfb window with its terminal on a
+# pipe, waiting until the interface has settled, clicking, typing and ending. Waits are on
+# what the program says ("uistate" on its terminal), not on the clock, so a slow machine
+# only makes a run longer, never wrong.
+# Sourced by a script after it has re-run itself under xvfb-run; it sets $work, $log,
+# $pid and $name. Each complaint pattern in $x11_expected (one per line) is allowed in the
+# log beside the machine's missing sound device and the film element's line.
+
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+unset SDL_VIDEODRIVER
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+x11_fail() {
+    echo "$name: $1"
+    [ -f "$work/$name.out" ] && grep -v '^uistate ' "$work/$name.out"
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    return 1
+}
+
+# settle [seconds]: asks the program until two answers from distinct frames, both after
+# the frame in which the question was first read, say nothing moves or fades (a screen's
+# pending action starts the next one's slide a frame after the first settles). $front is
+# the top-level elements shown then.
+settle() {
+    limit=$(($(date +%s) + ${1:-90}))
+    first= last= calm=0
+    while :; do
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while waiting for the interface"; return 1; }
+        [ "$(date +%s)" -le "$limit" ] || { x11_fail "the interface did not settle"; return 1; }
+        before=$(grep -c '^uistate ' "$work/$name.out")
+        echo uistate >&3
+        i=0
+        while [ "$(grep -c '^uistate ' "$work/$name.out")" -le "$before" ]; do
+            i=$((i + 1))
+            [ $i -gt 600 ] && { x11_fail "no answer on the terminal"; return 1; }
+            kill -0 $pid 2>/dev/null || { x11_fail "ended while waiting for the interface"; return 1; }
+            sleep 0.05
+        done
+        set -- $(grep '^uistate ' "$work/$name.out" | tail -1)
+        frame=$3 state=$4 front=$6
+        [ -n "$first" ] || first=$frame
+        if [ "$state" = settled ] && [ "$frame" -ge $((first + 2)) ] && [ "$frame" != "$last" ]; then
+            calm=$((calm + 1))
+            [ $calm -ge 2 ] && return 0
+        elif [ "$state" != settled ]; then
+            calm=0
+        fi
+        last=$frame
+        sleep 0.1
+    done
+}
+
+# start <name>: q4 in its own data folders, up to the main menu settled in its window.
+start() {
+    name=$1
+    export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    log=$XDG_DATA_HOME/q4/q4/q4.log
+    mkfifo "$work/$name.in"
+    "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
+    pid=$!
+    exec 3>"$work/$name.in"
+    i=0
+    until grep -q "menu_backdrop" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
+            x11_fail "the main menu did not open"
+            return 1
+        fi
+        sleep 0.5
+    done
+    wid=
+    i=0
+    while [ -z "$wid" ] && [ $i -lt 60 ]; do
+        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.5
+        i=$((i + 1))
+    done
+    [ -n "$wid" ] || { x11_fail "no window"; return 1; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    settle
+}
+
+# click <x> <y>: a left click there once the pointer's move has been seen, then the
+# interface settled again.
+click() {
+    xdotool mousemove "$1" "$2"
+    settle || return 1
+    xdotool click 1
+    settle
+}
+
+# press <x> <y>: the click that ends the program (nothing is left to settle).
+press() {
+    xdotool mousemove "$1" "$2"
+    settle || return 1
+    xdotool click 1
+}
+
+# key <name>...: keys pressed one after the other, each followed by a settled interface.
+key() {
+    for k in "$@"; do
+        xdotool key "$k"
+        settle || return 1
+    done
+}
+
+# ends <seconds>: the program ends by itself with 0 within that time, and its log holds no
+# complaint but the expected ones.
+ends() {
+    i=0
+    while kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt $(($1 * 10)) ]; then
+            echo "$name: still running"
+            kill $pid
+            wait $pid
+            return 1
+        fi
+        sleep 0.1
+    done
+    wait $pid
+    rc=$?
+    exec 3>&-
+    [ $rc -eq 0 ] || { echo "$name: ended with $rc"; grep -v '^uistate ' "$work/$name.out"; return 1; }
+    complaints=$(grep "^?" "$log" | grep -v "successfully opened video file" | grep -v "DirectSoundCreate8")
+    if [ -n "$x11_expected" ]; then
+        complaints=$(printf '%s\n' "$complaints" | grep -v -F "$x11_expected")
+    fi
+    if printf '%s\n' "$complaints" | grep -q .; then
+        echo "$name: complaints in the log"
+        printf '%s\n' "$complaints"
+        return 1
+    fi
+}
+
+# quit <seconds>: "quit" typed on the terminal, then as ends.
+quit() {
+    echo quit >&3
+    ends "${1:-20}"
+}
