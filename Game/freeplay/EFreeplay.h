@@ -334,6 +334,12 @@ public:
     void RecordBlockedSpawn();
     // The running event with that sequence number, or null.
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
+    // The key of a started event is among the last started ones (case ignored).
+    bool IsEventKeyBlocked(const BLWString& key) const;
+    // The fire objects tagged with the event number that burn now.
+    int32_t GetBurningFireCount(int32_t eventNumber) const;
+    // One fire object tagged with the event number went out with fuel left.
+    bool AreFiresSaved(int32_t eventNumber) const;
     // The sequence-number counter: answers the next number and counts on.
     int32_t TakeEventNumber() { return mNextEventNumber++; }
     bool IsInMissionEventArea(const VisVector_cl& position) const;
