@@ -63,6 +63,9 @@ int EFPMedicalEvent::Start(VisVector_cl& position, EGenericObject*& /*focus*/, b
     }
     if (!chosen) return 0;
     chosen->Kill(EPerson::kReasonUnknown, true, -1);
+    // A person the blow did not reach (outside the active boundary, a multiplayer copy)
+    // would keep the event waiting for a casualty that never comes.
+    if (chosen->mLifeState == EPerson::kHealthy) return 0;
     SetInjuredLife(chosen);
     position = chosen->mPosition;
     mVictimId = chosen->GetID();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using freeplaytest::FreeplayTest;
@@ -200,6 +201,24 @@ TEST_F(MedicalTest, AStrokeMayTakeAClaimedPersonAndOverwritesItsTag) {
     EGenericObject* focus = nullptr;
     ASSERT_EQ(stroke.Start(at, focus, false), 2);
     EXPECT_EQ(person->mSavedInts[0], 8);
+}
+
+TEST_F(MedicalTest, APersonTheBlowDoesNotReachStartsNothing) {
+    EFreeplay freeplay;
+    // In free play nobody outside the map's boundary gets hurt.
+    game->SetFreeplay(0, 0);
+    for (auto [x, y] :
+         {std::pair{5000.0f, 5000.0f}, std::pair{6000.0f, 5000.0f}, std::pair{6000.0f, 6000.0f}})
+        scene->mMapOuterBoundaries->AddPoint(x, y, 0.0f, false);
+    scene->mMapOuterBoundaries->UpdateBounds();
+    EPerson* person = Person(0.0f);
+    EFPEventFall event;
+    OpenArea(event);
+    VisVector_cl at;
+    EGenericObject* focus = nullptr;
+    EXPECT_EQ(event.Start(at, focus, false), 0);
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(person->mSavedInts[0], -1);
 }
 
 TEST_F(MedicalTest, AHeartAttacksDrainIsItsLifeDrainOnlyWhenAboveZero) {
