@@ -87,7 +87,10 @@ void BM_FireTally(benchmark::State& state) {
             fire->mBurning = i % 3 == 0;
             scene->AddActor(fire, false);
         }
-        for (auto _ : state) benchmark::DoNotOptimize(freeplay.GetBurningFireCount(7));
+        for (auto _ : state) {
+            freeplay.RecountFireGroups();
+            benchmark::DoNotOptimize(freeplay.GetBurningFireCount(7));
+        }
     }
     scene.reset();
     game.reset();

@@ -103,12 +103,13 @@ int EFPFireStartEvent::IgniteChosen(EGenericObject* object, VisVector_cl& positi
     EFireObject* fire = fpcommon::PickFireObject(object);
     if (!fire) return 0;
     chooseVariant(*this);
-    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    EFreeplay* freeplay = EFreeplay::GetRunning();
     if (freeplay && freeplay->IsEventKeyBlocked(GetEventKey())) return 0;
     position = object->mPosition;
     SetRunning();
     fire->Ignite();
     fire->mIncidentTag = GetSequenceNumber();
+    if (freeplay) freeplay->MarkFireTallyStale();
     return 2;
 }
 

@@ -342,3 +342,40 @@ TEST_F(FireStartTest, TheFireWatchFailsOnlyWhenEveryTaggedFireBurntDown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FireStartTest, TheFireTallyIsCountedAgainOnlyAfterFiveSecondsOrANewFire) {
+    EGenericObject* o = Object(0.0f, 0.0f);
+    EFPRandomFire event;
+    OpenArea(event);
+    ASSERT_EQ(Start(event), 2);
+    const int32_t number = event.GetSequenceNumber();
+    event.Update();
+    EXPECT_TRUE(event.IsRunning());
+    o->mFireChildren[0]->mBurning = false;
+    o->mFireChildren[0]->mFuel = 0.3f;
+    freeplay.mFireTallyAge = 4.9f;
+    event.Update();
+    EXPECT_TRUE(event.IsRunning()) << "answered from the last count";
+    freeplay.mFireTallyAge = 5.0f;
+    event.Update();
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(CountPending("OnEventFinished 11"), 1);
+
+    // A fire lit by an event is counted at the next question.
+    EGenericObject* other = Object(200.0f, 0.0f);
+    o->mBurning = true;
+    EFPRandomFire second;
+    OpenArea(second);
+    ASSERT_EQ(Start(second), 2);
+    EXPECT_EQ(freeplay.GetBurningFireCount(second.GetSequenceNumber()), 1);
+    EXPECT_EQ(other->mFireChildren[0]->mIncidentTag, second.GetSequenceNumber());
+    EXPECT_EQ(freeplay.GetBurningFireCount(number), 0);
+    // A fire tagged below 0 makes no group.
+    other->mFireChildren[0]->mIncidentTag = -4;
+    freeplay.RecountFireGroups();
+    EXPECT_EQ(freeplay.mFireGroups.count(-4), 0u);
+}
+
+} // namespace
