@@ -3,6 +3,7 @@
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/persons/EPerson.h"
@@ -126,6 +127,7 @@ void EFreeplay::RegisterEvents() {
     mEvents.clear();
     // A client runs no events of its own: the host's reach it as multiplayer messages.
     if (IsClientGame()) return;
+    fpcommon::RegisterBuiltEventClasses();
     mEvents.reserve(kEventCount);
     int row = 0;
     auto add = [&](int slot) {

@@ -334,6 +334,18 @@ public:
     void RecordBlockedSpawn();
     // The running event with that sequence number, or null.
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
+    // The key of a started event is among the last started ones (case ignored).
+    bool IsEventKeyBlocked(const BLWString& key) const;
+    // The fire objects tagged with the event number that burn, from the fire tally.
+    int32_t GetBurningFireCount(int32_t eventNumber);
+    // One fire object tagged with the event number went out with fuel left.
+    bool AreFiresSaved(int32_t eventNumber);
+    // The fire tally: recounted when asked at most every 5 s of game time, or at the next
+    // question after MarkFireTallyStale (an event just lit a fire).
+    void RecountFireGroups();
+    void MarkFireTallyStale() { mFireTallyStale = true; }
+    float mFireTallyAge = 0.0f;
+    bool mFireTallyStale = true;
     // The sequence-number counter: answers the next number and counts on.
     int32_t TakeEventNumber() { return mNextEventNumber++; }
     bool IsInMissionEventArea(const VisVector_cl& position) const;

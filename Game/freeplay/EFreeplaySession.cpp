@@ -340,6 +340,7 @@ void EFreeplay::RefreshHud(bool withUnitCounts) {
 
 void EFreeplay::UpdateEventTimers() {
     const float tick = GetTickLength();
+    mFireTallyAge += tick;
     for (const auto& event : mEvents) {
         if (event->mDeathCountdown > 0.0f) {
             event->mDeathCountdown -= tick;
