@@ -8,6 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "re_dodeziz/console/console.h"
@@ -39,6 +40,10 @@ bool IsClientGame() {
 
 EFreeplayDisplay* GetFreeplayDisplay() {
     return g_display;
+}
+
+void EFreeplayDisplay::PlayLocalSample(const char16_t* file) {
+    ESoundPlayer::PlaySample2dLocal(BLWString(file), false);
 }
 
 void SetFreeplayDisplay(EFreeplayDisplay* display) {
@@ -193,10 +198,6 @@ void EFreeplay::RecordBlockedSpawn() {
 
 void EFreeplay::OnPersonKilled(EPerson* /*person*/, EGenericObject* /*attacker*/, int32_t /*reason*/) {
     ++mKills;
-}
-
-void EFreeplay::DeductPenaltyPoints() {
-    ++mPenaltyDeductions;
 }
 
 // --- Hooks ----------------------------------------------------------------------------------

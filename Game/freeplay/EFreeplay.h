@@ -343,6 +343,51 @@ public:
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).
     void OnEventFinished(EFPEvent* event, bool success, bool announce);
 
+    // --- The scheduler's announcements (EFreeplayScheduler.cpp) --------------------------
+    // Makes a started event visible and running: HUD and minimap (not for the training
+    // event), clients, the announced count, the supervisor's start message.
+    void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
+    // The announcing start with its key remembered; false (and nothing) for null.
+    bool TriggerEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
+    // The ticker's failure line for the display name identifier (and the clients').
+    void ReportEventFailed(const BLWString& nameId);
+    // A client's view of the host's result and announcement.
+    void ShowEventResult(int32_t number, bool success, int32_t reward);
+    void ShowAnnouncedEvent(int32_t number, const VisVector_cl& position, int32_t objectId,
+                            const BLWString& nameId);
+    // The key the repeat rule remembers for a start: the class name, followed by the
+    // display name for the classes that ask for it.
+    static BLWString GetEventKey(EFPEvent* event);
+    bool IsRecentEvent(const BLWString& key) const;
+    // The persons of the event (its sequence number), and those injured or dead, dead
+    // (animals not counted), contaminated; its vehicles that are defective or wrecks.
+    int32_t CountEventPersons(int32_t number) const;
+    int32_t CountEventCasualties(int32_t number) const;
+    int32_t CountEventDead(int32_t number) const;
+    int32_t CountEventContaminated(int32_t number) const;
+    int32_t CountEventDefectiveVehicles(int32_t number) const;
+    int32_t CountEventWrecks(int32_t number) const;
+
+    // --- Rating (EFreeplayRating.cpp) ---------------------------------------------------
+    // The burning fire objects of a fire group (0 for an unknown group), and whether the
+    // group has burnt out (also true for an unknown group).
+    int32_t GetBurningInFireGroup(int32_t group) const;
+    bool IsFireGroupBurntOut(int32_t group) const;
+    // The statistics' indices.
+    enum Statistic {
+        kStatWrecks,
+        kStatInjured,
+        kStatContaminated,
+        kStatDead,
+        kStatGangsters,
+        kStatGangstersSecondKind,
+        kStatHostages,
+        kStatBurningHouses,
+        kStatBurningObjects,
+    };
+    // The fire list walk stops at this many entries.
+    static constexpr int kFireListLimit = 16384;
+
     // --- The event list -----------------------------------------------------------------
     int GetEventCount() const { return int(mEvents.size()); }
     EFPEvent* GetEvent(int index) const { return mEvents[size_t(index)].get(); }
@@ -459,8 +504,9 @@ public:
     const std::deque<ShownIncident>& GetShownIncidents() const { return mShownIncidents; }
     int32_t GetShownIncidentCount() const { return mShownIncidentCount; }
     void SetPoints(int32_t points) { mPoints = points; }
-    // Ends the match with the reason and detail text identifiers. For now the freeplay
-    // keeps them and stops; the result screens show them when they exist.
+    // Ends the game with the reason and detail text identifiers: a host tells its clients
+    // at once, the game pauses, the result is finished and the failed screen (a lost
+    // challenge) or the finished screen opens. May come more than once.
     void FinishMatch(const BLWString& reason, const BLWString& detail);
     bool IsMatchFinished() const { return mMatchFinished; }
     const BLWString& GetMatchFinishReason() const { return mMatchFinishReason; }
@@ -500,7 +546,8 @@ private:
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
     void UpdateLevelState();
-    void RecountStatistics();
+    // Recounts the statistics and fire groups at most every 5 s of application time.
+    void UpdateStatistics();
     void UpdateEvents();
     void UpdateMarkers();
     void UpdateObservers();
@@ -514,8 +561,14 @@ private:
     void UpdateFakeQuakes();
     void UpdateAchievements();
     void CollectGates();
-    void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
     void EndTrainingCameraHold();
+    // The key goes in front of the recent events; the oldest beyond the limit drops out.
+    void PushRecentEvent(const BLWString& key);
+    // Mode 2: the first event task whose event name is a recent key loses it.
+    void ApplyQuestExemption();
+    // The step after a finished event: 1 -> 2 -> 3, and 3 -> 4 once an event numbered 3
+    // or more finished (mode 2: the mission's concurrent events up to its final count).
+    void RaiseRunningLimit(const EFPEvent* event);
     int32_t ComputeContentFingerprint();
     // The base file is read before; then the main file and the map's overlays in order.
     void ReadParameterFiles(int mapNumber);

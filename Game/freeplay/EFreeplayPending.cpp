@@ -25,20 +25,8 @@ std::vector<std::string>& FreeplayPendingCalls() {
 
 // --- Per-tick steps -------------------------------------------------------------------------
 
-void EFreeplay::UpdateLevelState() {
-    Note("UpdateLevelState");
-}
-
-void EFreeplay::RecountStatistics() {
-    Note("RecountStatistics");
-}
-
 void EFreeplay::UpdateMusicLevel() {
     Note("UpdateMusicLevel");
-}
-
-void EFreeplay::UpdateEvents() {
-    Note("UpdateEvents");
 }
 
 void EFreeplay::UpdateMarkers() {
@@ -47,14 +35,6 @@ void EFreeplay::UpdateMarkers() {
 
 void EFreeplay::UpdateObservers() {
     Note("UpdateObservers");
-}
-
-void EFreeplay::CheckLoseCondition() {
-    Note("CheckLoseCondition");
-}
-
-void EFreeplay::CheckCheats() {
-    Note("CheckCheats");
 }
 
 void EFreeplay::ShowCampaignIntro() {
@@ -89,11 +69,6 @@ void EFreeplay::CollectGates() {
     Note("CollectGates");
 }
 
-void EFreeplay::AnnounceEvent(EFPEvent* /*event*/, const VisVector_cl& /*position*/,
-                              EGenericObject* /*focus*/) {
-    Note("AnnounceEvent");
-}
-
 void EFreeplay::EndTrainingCameraHold() {
     Note("EndTrainingCameraHold");
 }
@@ -101,10 +76,6 @@ void EFreeplay::EndTrainingCameraHold() {
 int32_t EFreeplay::ComputeContentFingerprint() {
     Note("ComputeContentFingerprint");
     return 0;
-}
-
-void EFreeplay::OnEventFinished(EFPEvent* /*event*/, bool success, bool announce) {
-    Note(std::string("OnEventFinished ") + (success ? "1" : "0") + (announce ? "1" : "0"));
 }
 
 bool EFreeplay::IsInMissionEventArea(const VisVector_cl& /*position*/) const {
