@@ -368,6 +368,22 @@ public:
     int32_t CountEventDefectiveVehicles(int32_t number) const;
     int32_t CountEventWrecks(int32_t number) const;
 
+    // --- Per-tick steps of a single-player or hosting machine ---------------------------
+    // One scheduler step: at most one event starts.
+    void UpdateEvents();
+    // The level state from the hidden worths and the weighted statistics; the limit
+    // grows by the time factor.
+    void UpdateLevelState();
+    // Recounts the statistics and fire groups at most every 5 s of application time.
+    void UpdateStatistics();
+    // Modes 1 and 4: the game is lost once the level state runs past the limit by the
+    // abort difference (after the grace, when one runs).
+    void CheckLoseCondition();
+    // Any cheat variable set bars the highscore for the rest of the game.
+    void CheckCheats();
+    // The key goes in front of the recent events; the oldest beyond the limit drops out.
+    void PushRecentEvent(const BLWString& key);
+
     // --- Rating (EFreeplayRating.cpp) ---------------------------------------------------
     // The burning fire objects of a fire group (0 for an unknown group), and whether the
     // group has burnt out (also true for an unknown group).
@@ -545,14 +561,8 @@ private:
     void SwitchTrafficTriggersOff();
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
-    void UpdateLevelState();
-    // Recounts the statistics and fire groups at most every 5 s of application time.
-    void UpdateStatistics();
-    void UpdateEvents();
     void UpdateMarkers();
     void UpdateObservers();
-    void CheckLoseCondition();
-    void CheckCheats();
     void ShowCampaignIntro();
     void RefreshQuests();
     void CheckQuests();
@@ -562,8 +572,6 @@ private:
     void UpdateAchievements();
     void CollectGates();
     void EndTrainingCameraHold();
-    // The key goes in front of the recent events; the oldest beyond the limit drops out.
-    void PushRecentEvent(const BLWString& key);
     // Mode 2: the first event task whose event name is a recent key loses it.
     void ApplyQuestExemption();
     // The step after a finished event: 1 -> 2 -> 3, and 3 -> 4 once an event numbered 3

@@ -138,7 +138,11 @@ bool EFreeplay::IsFireGroupBurntOut(int32_t group) const {
 
 void EFreeplay::CheckLoseCondition() {
     if (mMode != 1 && mMode != 4) return;
-    if (mLoseGrace > 0.0f) mLoseGrace -= RatingTickLength();
+    if (mLoseGrace > 0.0f) {
+        mLoseGrace -= RatingTickLength();
+        // The ticks' lengths do not add up exactly: what is left of a tick is no wait.
+        if (mLoseGrace < 1e-4f) mLoseGrace = 0.0f;
+    }
     const float difference = mRating.mChallengeAbortDifference;
     if (mCurrentLevelState > mUpperRatingLimit + difference) {
         if (q4_fp_debug.GetBool())
