@@ -159,16 +159,20 @@ void EFreeplay::AddObserver(EFPObserver* observer) {
 }
 
 bool EFreeplay::HasObserver(int32_t typeId) const {
-    return std::any_of(mObservers.begin(), mObservers.end(),
-                       [typeId](const auto& observer) { return observer->GetTypeId() == typeId; });
+    return std::any_of(mObservers.begin(), mObservers.end(), [typeId](const auto& observer) {
+        return observer && observer->GetTypeId() == typeId;
+    });
 }
 
 EFPObserver* EFreeplay::RemoveObserver(int32_t typeId) {
-    auto it = std::find_if(mObservers.begin(), mObservers.end(),
-                           [typeId](const auto& observer) { return observer->GetTypeId() == typeId; });
+    auto it = std::find_if(mObservers.begin(), mObservers.end(), [typeId](const auto& observer) {
+        return observer && observer->GetTypeId() == typeId;
+    });
     if (it == mObservers.end()) return nullptr;
     EFPObserver* observer = it->release();
-    mObservers.erase(it);
+    // During a pass the slot stays (empty) so that the walk keeps its place; the pass
+    // closes the gaps when it is done.
+    if (mObserverPassDepth == 0) mObservers.erase(it);
     return observer;
 }
 

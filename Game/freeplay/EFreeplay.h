@@ -383,6 +383,8 @@ public:
     void CheckCheats();
     // The key goes in front of the recent events; the oldest beyond the limit drops out.
     void PushRecentEvent(const BLWString& key);
+    // Every observer once, in list order; one answering 1 is destroyed at once.
+    void UpdateObservers();
 
     // --- Rating (EFreeplayRating.cpp) ---------------------------------------------------
     // The burning fire objects of a fire group (0 for an unknown group), and whether the
@@ -409,6 +411,7 @@ public:
     EFPEvent* GetEvent(int index) const { return mEvents[size_t(index)].get(); }
     EFPEvent* GetEventMember(EFPEventSlot slot) const { return mEventMembers[int(slot)]; }
     EFPEvent* GetTrainingEvent() const { return mTrainingEvent.get(); }
+    // Slots taken out during a pass stay empty (null) until the pass ends.
     int GetObserverCount() const { return int(mObservers.size()); }
     EFPObserver* GetObserver(int index) const { return mObservers[size_t(index)].get(); }
     int GetMarkerCount() const { return int(mMarkers.size()); }
@@ -428,6 +431,8 @@ public:
     bool mMarkersEnabled = false;
     std::deque<std::unique_ptr<EFPDestructionMarker>> mMarkers;
     std::vector<std::unique_ptr<EFPObserver>> mObservers;
+    // Passes over the observers under way (they may nest through the hooks).
+    int32_t mObserverPassDepth = 0;
     // Prototype name -> count (names compare without regard to case).
     std::map<BLWString, int32_t> mBaseVehicles;
     int32_t mReserved = 0;
@@ -562,7 +567,6 @@ private:
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
     void UpdateMarkers();
-    void UpdateObservers();
     void ShowCampaignIntro();
     void RefreshQuests();
     void CheckQuests();
@@ -599,6 +603,8 @@ private:
     bool ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target);
     bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData);
     void ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object);
+    // Closes the gaps RemoveObserver left during a pass once the last pass ends.
+    void EndObserverPass();
     // Vehicles with lights switch all of them on.
     void SwitchVehicleLightsOn();
 

@@ -33,10 +33,6 @@ void EFreeplay::UpdateMarkers() {
     Note("UpdateMarkers");
 }
 
-void EFreeplay::UpdateObservers() {
-    Note("UpdateObservers");
-}
-
 void EFreeplay::ShowCampaignIntro() {
     Note("ShowCampaignIntro");
 }
@@ -106,54 +102,4 @@ void EFreeplay::SwitchVehicleLightsOn() {
         vehicle->SetLightsOff(false);
         Note(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
-}
-
-void EFreeplay::ObserversOnTrigger(const char* /*triggerName*/, EGenericObject* /*object*/) {
-    Note("ObserversOnTrigger");
-}
-
-void EFreeplay::ObserversOnContact(EGenericObject* /*a*/, EGenericObject* /*b*/,
-                                   const VisVector_cl& /*pointA*/, const VisVector_cl& /*pointB*/,
-                                   float /*force*/) {
-    Note("ObserversOnContact");
-}
-
-int EFreeplay::ObserversOnMoveCollision(EVehicle* /*vehicle*/, EGenericObject* /*hit*/, int /*value*/) {
-    Note("ObserversOnMoveCollision");
-    return 0;
-}
-
-int EFreeplay::ObserversOnPathEnd(EPath* /*path*/, EGenericObject* /*object*/) {
-    Note("ObserversOnPathEnd");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionStarting(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionStarting");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionFinished(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionFinished");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionInterrupted");
-    return 0;
-}
-
-bool EFreeplay::ObserversMayRunCommand(const char* /*command*/, EGenericObject* /*unit*/,
-                                       EGenericObject* /*target*/) {
-    Note("ObserversMayRunCommand");
-    return true;
-}
-
-bool EFreeplay::ObserversOnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
-    Note("ObserversOnShot");
-    return true;
-}
-
-void EFreeplay::ObserversOnObjectUsed(EGenericObject* /*user*/, EGenericObject* /*object*/) {
-    Note("ObserversOnObjectUsed");
 }

@@ -516,7 +516,7 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     FreeplayPendingCalls().clear();
     freeplay.Update();
     EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"UpdateMusicLevel", "UpdateMarkers", "UpdateObservers", "UpdateGates",
+              (std::vector<std::string>{"UpdateMusicLevel", "UpdateMarkers", "UpdateGates",
                                         "UpdateFakeQuakes", "UpdateAchievements"}));
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
@@ -607,7 +607,6 @@ TEST_F(FreeplayTest, APersonReachingAnEscapePathFailsItsRunningEvent) {
     // Its event no longer runs: nothing more finishes.
     freeplay.OnPathEndReached(path, person);
     EXPECT_EQ(freeplayDisplay.Count("sample mod:Audio/FX/misc/failed.wav"), 1);
-    EXPECT_EQ(CountPending("ObserversOnPathEnd"), 3);
 }
 
 TEST_F(FreeplayTest, HookAnswersOfTheFreeplay) {
@@ -619,7 +618,6 @@ TEST_F(FreeplayTest, HookAnswersOfTheFreeplay) {
     freeplay.OnObjectInTrigger("gate_south", nullptr);
     freeplay.OnObjectInTrigger("north", nullptr);
     EXPECT_TRUE(freeplay.mGates[0].mTriggered);
-    EXPECT_EQ(CountPending("ObserversOnTrigger"), 3);
 
     EXPECT_FALSE(freeplay.mMarkersEnabled);
     freeplay.AddDestructionMarker(new EFPDestructionMarker(1));

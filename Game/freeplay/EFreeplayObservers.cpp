@@ -1,0 +1,214 @@
+// The freeplay mission's passes over its observers: the update pass and one pass per
+// hook it forwards. Every pass walks the list from the front; an observer that is taken
+// out during a pass leaves an empty slot behind, closed when the last pass ends.
+#include "Game/freeplay/EFreeplay.h"
+
+#include "Game/actions/EAction.h"
+#include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/shapes/path.h"
+#include "Game/vehicles/EVehicle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int32_t ObserversIdOf(const EGenericObject* object) {
+    return object ? object->GetID() : -1;
+}
+
+int32_t ObserversTargetOf(const EActionInfo* info) {
+    return info ? info->Data0.GetInt() : -1;
+}
+
+bool ObserversIs(const char* action, const char* name) {
+    return action && std::strcmp(action, name) == 0;
+}
+
+bool ObserversAnyType(int32_t type, std::initializer_list<int32_t> types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Who hears that an action finished.
+bool ObserversHearsFinished(const EFPObserver& o, const char* action, const EActionInfo* info) {
+    const int32_t type = o.GetTypeId();
+    const int32_t watched = o.GetWatchedId();
+    const int32_t target = ObserversTargetOf(info);
+    if (ObserversAnyType(type, {4, 30, 40, 43})) return true;
+    if (info && ObserversIdOf(info->Owner) == watched) return true;
+    if (ObserversIs(action, "EActionUse") || ObserversIs(action, "EActionCheckVictim")) return true;
+    if (ObserversIs(action, "EActionNegotiate")) {
+        if (target == watched) return true;
+        if (type == 7 && o.GetNegotiationTarget() == target) return true;
+        if (type == 16 && o.GetStandingHouseId() != -1 && o.GetStandingHouseId() == target) return true;
+        if (type == 11 || type == 13) return true;
+    }
+    if (ObserversIs(action, "EActionFightPerson") && type == 13) return true;
+    if (ObserversIs(action, "EActionUseEquipment") && type == 16 && o.GetStandingHouseId() != -1 &&
+        o.GetStandingHouseId() == target)
+        return true;
+    if (ObserversIs(action, "EActionUnlinkPerson") && target == watched) return true;
+    return false;
+}
+
+bool ObserversHearsStarting(const EFPObserver& o, const char* action, const EActionInfo* info,
+                            bool training) {
+    const int32_t watched = o.GetWatchedId();
+    const int32_t target = ObserversTargetOf(info);
+    if (o.GetTypeId() == 4) return true;
+    if (info && ObserversIdOf(info->Owner) == watched) return true;
+    if (ObserversIs(action, "EActionUse")) return true;
+    if ((ObserversIs(action, "EActionNegotiate") || ObserversIs(action, "EActionArrest")) &&
+        target == watched)
+        return true;
+    return ObserversIs(action, "EActionMove") && training;
+}
+
+} // namespace
+
+void EFreeplay::EndObserverPass() {
+    if (--mObserverPassDepth > 0) return;
+    mObserverPassDepth = 0;
+    mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), nullptr), mObservers.end());
+}
+
+// Walks the observers that are not muted (watched -1), calling visit until it answers
+// true (stop).
+template <typename Visit>
+static void ObserversWalk(EFreeplay& freeplay, bool includeUnwatched, Visit visit) {
+    for (size_t i = 0; i < freeplay.mObservers.size(); ++i) {
+        EFPObserver* observer = freeplay.mObservers[i].get();
+        if (!observer) continue;
+        if (!includeUnwatched && observer->GetWatchedId() == -1) continue;
+        if (visit(*observer)) return;
+    }
+}
+
+void EFreeplay::UpdateObservers() {
+    ++mObserverPassDepth;
+    for (size_t i = 0; i < mObservers.size(); ++i) {
+        // An observer appended by the last one is left for the next pass: the walk
+        // remembered there was no next one.
+        const bool hasNext = i + 1 < mObservers.size();
+        EFPObserver* observer = mObservers[i].get();
+        if (observer && observer->Update() == 1) {
+            // It may have been taken out meanwhile; then its new owner keeps it.
+            if (i < mObservers.size() && mObservers[i].get() == observer) mObservers[i].reset();
+        }
+        if (!hasNext) break;
+    }
+    EndObserverPass();
+}
+
+void EFreeplay::ObserversOnTrigger(const char* triggerName, EGenericObject* object) {
+    ++mObserverPassDepth;
+    const int32_t id = ObserversIdOf(object);
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        if (o.GetTypeId() == 4 || o.GetWatchedId() == id) o.OnTrigger(triggerName, object);
+        return false;
+    });
+    EndObserverPass();
+}
+
+void EFreeplay::ObserversOnContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
+                                   const VisVector_cl& pointB, float force) {
+    ++mObserverPassDepth;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        o.OnContact(a, b, pointA, pointB, force);
+        return false;
+    });
+    EndObserverPass();
+}
+
+int EFreeplay::ObserversOnMoveCollision(EVehicle* vehicle, EGenericObject* hit, int value) {
+    ++mObserverPassDepth;
+    int answer = 0;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        answer = o.OnMoveCollision(vehicle, hit, value);
+        return answer != 0;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+int EFreeplay::ObserversOnPathEnd(EPath* path, EGenericObject* object) {
+    ++mObserverPassDepth;
+    int answer = 0;
+    const int32_t id = ObserversIdOf(object);
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        if (o.GetWatchedId() != id) return false;
+        answer = o.OnPathEnd(path, object);
+        return answer != 0;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+int EFreeplay::ObserversOnActionStarting(const char* action, EActionInfo* info) {
+    ++mObserverPassDepth;
+    int answer = 0;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        if (!ObserversHearsStarting(o, action, info, mTrainingMode)) return false;
+        answer = o.OnActionStarting(action, info);
+        return answer != 0;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+int EFreeplay::ObserversOnActionFinished(const char* action, EActionInfo* info) {
+    ++mObserverPassDepth;
+    int answer = 0;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        if (!ObserversHearsFinished(o, action, info)) return false;
+        answer = o.OnActionFinished(action, info);
+        return answer != 0;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+int EFreeplay::ObserversOnActionInterrupted(const char* action, EActionInfo* info) {
+    ++mObserverPassDepth;
+    int answer = 0;
+    const int32_t owner = info ? ObserversIdOf(info->Owner) : -1;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        if (o.GetWatchedId() != owner) return false;
+        answer = o.OnActionInterrupted(action, info);
+        return answer != 0;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+bool EFreeplay::ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target) {
+    ++mObserverPassDepth;
+    bool answer = true;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        answer = o.MayRunCommand(command, unit, target);
+        return !answer;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+bool EFreeplay::ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) {
+    ++mObserverPassDepth;
+    bool answer = true;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        answer = o.OnShot(shooter, target, hitData);
+        return !answer;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+void EFreeplay::ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object) {
+    ++mObserverPassDepth;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        o.OnObjectUsed(user, object);
+        return false;
+    });
+    EndObserverPass();
+}
