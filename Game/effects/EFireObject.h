@@ -197,9 +197,6 @@ public:
     float mHeat = 0.0f;
     float mPendingHeat = 0.0f;
     float mFuel = 1.0f;
-    // The freeplay's fire group (the event run the fire belongs to); -1 none. Not saved
-    // yet: the fire's own stored forms keep their layout until the groups are stored.
-    int32_t mFireGroup = -1;
     float mSootShown = 0.0f;
     float mSootTarget = 0.0f;
     VisVector_cl mSootPosition{0, 0, 0, 1};

@@ -312,6 +312,9 @@ public:
     bool MaySendFirePlane() override { return mFirePlaneReady; }
     bool OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) override;
     void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
+    // An object taken off the map: an injured civilian of no event earns its saving
+    // reward, and a vehicle pays back the catalogue price of its unit (not in mode 2).
+    void OnObjectRemoved(EGenericObject* object) override;
     bool IsPlacementOptionSet() override { return true; }
     void AfterLoad() override { mMarkersEnabled = true; }
     BLWString GetHighscoreTextId() override { return mPlayerName; }
@@ -390,6 +393,10 @@ public:
     // The burning fire objects of a fire group (0 for an unknown group), and whether the
     // group has burnt out (also true for an unknown group).
     int32_t GetBurningInFireGroup(int32_t group) const;
+    // The fire group an event gives a fire object (by its identifier); -1 takes it out.
+    // A fire without a group (-1) is in no fire group's count.
+    void SetFireGroup(int32_t fireId, int32_t group);
+    int32_t GetFireGroup(int32_t fireId) const;
     bool IsFireGroupBurntOut(int32_t group) const;
     // The statistics' indices.
     enum Statistic {
@@ -444,6 +451,8 @@ public:
     // kinds, civilian hostages, burning houses, burning objects.
     int32_t mStatistics[9] = {};
     std::map<int32_t, EFreeplayFireGroup> mFireGroups;
+    // Fire object identifier -> its fire group.
+    std::map<int32_t, int32_t> mFireObjectGroups;
     float mLastStatisticsTime = 0.0f;
     int32_t mPoints = 0;
     float mReservedFloat = 0.0f;

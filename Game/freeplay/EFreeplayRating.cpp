@@ -6,7 +6,9 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -109,8 +111,9 @@ void EFreeplay::UpdateStatistics() {
         if (walked++ >= kFireListLimit) break;
         auto* fire = dynamic_cast<EFireObject*>(node.GetValue());
         if (!fire) break; // the walk ends at the first empty entry
-        if (fire->mFireGroup < 0) continue;
-        EFreeplayFireGroup& group = mFireGroups[fire->mFireGroup];
+        const int32_t number = GetFireGroup(fire->GetID());
+        if (number < 0) continue;
+        EFreeplayFireGroup& group = mFireGroups[number];
         ++group.mObjects;
         const float burnt = 1.0f - fire->mFuel;
         if (fire->IsBurning())
@@ -118,6 +121,18 @@ void EFreeplay::UpdateStatistics() {
         else if (burnt > 0.0f && burnt < 1.0f)
             ++group.mPartlyBurnt;
     }
+}
+
+void EFreeplay::SetFireGroup(int32_t fireId, int32_t group) {
+    if (group < 0)
+        mFireObjectGroups.erase(fireId);
+    else
+        mFireObjectGroups[fireId] = group;
+}
+
+int32_t EFreeplay::GetFireGroup(int32_t fireId) const {
+    auto it = mFireObjectGroups.find(fireId);
+    return it == mFireObjectGroups.end() ? -1 : it->second;
 }
 
 int32_t EFreeplay::GetBurningInFireGroup(int32_t group) const {
@@ -180,6 +195,29 @@ void EFreeplay::DeductPenaltyPoints() {
     display->SetPointsText(text);
     display->BlinkNavigatorField(0, 5.0f);
     display->PlayLocalSample(u"mod:Audio/FX/misc/failed.wav");
+}
+
+// --- Objects leaving the map ---------------------------------------------------------------
+
+void EFreeplay::OnObjectRemoved(EGenericObject* object) {
+    EMission::OnObjectRemoved(object);
+    if (auto* person = dynamic_cast<EPerson*>(object)) {
+        const bool injured = person->mLifeState > EPerson::kHealthy && person->mLifeState != EPerson::kDead;
+        if (person->GetRoleType() == EPerson::kRoleCivilian && injured && person->mSavedInts[0] == -1) {
+            if (mMode == 2)
+                SetMoney(GetMoney() + mMissionSection.mInjuredSavedReward);
+            else
+                mPoints += mParameters.mInjuredSavedReward;
+        }
+        return;
+    }
+    auto* vehicle = dynamic_cast<EVehicle*>(object);
+    if (!vehicle || mMode == 2 || !vehicle->mPrototype) return;
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    const EVehicleUnit* unit =
+        catalogue ? catalogue->FindVehicleByPrototype(vehicle->mPrototype->GetFilePath()) : nullptr;
+    const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
+    if (entry) SetMoney(GetMoney() + entry->mPrice);
 }
 
 // --- End of a game --------------------------------------------------------------------------

@@ -142,10 +142,10 @@ TEST_F(RatingTest, TheRecountWaitsFiveSecondsAndCountsFireGroups) {
     Begin(0);
     auto addFire = [this](int32_t group, bool burning, float fuel) {
         auto* fire = new EFireObject();
-        fire->mFireGroup = group;
         fire->mBurning = burning;
         fire->mFuel = fuel;
         scene->AddActor(fire, false);
+        freeplay.SetFireGroup(fire->GetID(), group);
     };
     addFire(1, true, 0.5f);
     addFire(1, false, 0.5f);
@@ -182,6 +182,39 @@ TEST_F(RatingTest, TheRecountWaitsFiveSecondsAndCountsFireGroups) {
         EXPECT_EQ(freeplay.IsFireGroupBurntOut(row.group), row.burntOut) << row.group;
     }
     EXPECT_EQ(freeplay.mFireGroups.count(-1), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RatingTest, AnInjuredCivilianOfNoEventLeavingTheMapEarnsTheSavingReward) {
+    struct Row {
+        int mode;
+        int32_t life;
+        int32_t event;
+        int32_t points;
+        int32_t money;
+    };
+    // Mode 0 pays points, mode 2 the mission's money; the dead, the healthy and an
+    // event's own earn nothing.
+    const Row rows[] = {{0, EPerson::kInjured, -1, 110, 0}, {0, EPerson::kDying, -1, 110, 0},
+                        {0, EPerson::kDead, -1, 100, 0},    {0, EPerson::kHealthy, -1, 100, 0},
+                        {0, EPerson::kInjured, 4, 100, 0},  {2, EPerson::kInjured, -1, 100, 25}};
+    for (const Row& row : rows) {
+        Begin(row.mode);
+        freeplay.mParameters.mInjuredSavedReward = 10;
+        freeplay.mMissionSection.mInjuredSavedReward = 25;
+        freeplay.mPoints = 100;
+        freeplay.SetMoney(0);
+        auto* person = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        person->SetRole(EPerson::kRoleCivilian, false);
+        person->mLifeState = row.life;
+        person->mSavedInts[0] = row.event;
+        freeplay.OnObjectRemoved(person);
+        EXPECT_EQ(freeplay.mPoints, row.points) << row.mode << " " << row.life << " " << row.event;
+        EXPECT_EQ(freeplay.GetMoney(), row.money) << row.mode << " " << row.life << " " << row.event;
+    }
 }
 
 } // namespace
