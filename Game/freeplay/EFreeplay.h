@@ -388,6 +388,8 @@ public:
     void PushRecentEvent(const BLWString& key);
     // Every observer once, in list order; one answering 1 is destroyed at once.
     void UpdateObservers();
+    // The marker cycle: the due markers, oldest first, carried out, restarted or left.
+    void UpdateMarkers();
 
     // --- Rating (EFreeplayRating.cpp) ---------------------------------------------------
     // The burning fire objects of a fire group (0 for an unknown group), and whether the
@@ -575,7 +577,6 @@ private:
     void SwitchTrafficTriggersOff();
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
-    void UpdateMarkers();
     void ShowCampaignIntro();
     void RefreshQuests();
     void CheckQuests();

@@ -1,9 +1,10 @@
-// The freeplay mission's passes over its observers: the update pass and one pass per
-// hook it forwards. Every pass walks the list from the front; an observer that is taken
-// out during a pass leaves an empty slot behind, closed when the last pass ends.
+// The freeplay mission's passes over its observers (the update pass and one pass per
+// hook it forwards) and the cycle of its destruction markers. Every pass walks the list from the front; an
+// observer that is taken out during a pass leaves an empty slot behind, closed when the last pass ends.
 #include "Game/freeplay/EFreeplay.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/path.h"
@@ -211,4 +212,29 @@ void EFreeplay::ObserversOnObjectUsed(EGenericObject* user, EGenericObject* obje
         return false;
     });
     EndObserverPass();
+}
+
+// --- Destruction markers --------------------------------------------------------------------
+
+void EFreeplay::UpdateMarkers() {
+    // Oldest first; the first marker not yet due ends the walk (the later ones are
+    // younger). Each marker is looked at once per cycle.
+    size_t index = 0;
+    for (size_t left = mMarkers.size(); left > 0 && index < mMarkers.size(); --left) {
+        EFPDestructionMarker* marker = mMarkers[index].get();
+        if (!marker->IsDue()) return;
+        const int verdict = marker->Check();
+        if (verdict == 0) {
+            std::unique_ptr<EFPDestructionMarker> done = std::move(mMarkers[index]);
+            mMarkers.erase(mMarkers.begin() + std::ptrdiff_t(index));
+            done->Execute();
+        } else if (verdict == 2) {
+            std::unique_ptr<EFPDestructionMarker> again = std::move(mMarkers[index]);
+            mMarkers.erase(mMarkers.begin() + std::ptrdiff_t(index));
+            again->Restart();
+            mMarkers.push_back(std::move(again));
+        } else {
+            ++index;
+        }
+    }
 }

@@ -29,10 +29,6 @@ void EFreeplay::UpdateMusicLevel() {
     Note("UpdateMusicLevel");
 }
 
-void EFreeplay::UpdateMarkers() {
-    Note("UpdateMarkers");
-}
-
 void EFreeplay::ShowCampaignIntro() {
     Note("ShowCampaignIntro");
 }

@@ -515,9 +515,8 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     freeplay.Update();
     FreeplayPendingCalls().clear();
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"UpdateMusicLevel", "UpdateMarkers", "UpdateGates",
-                                        "UpdateFakeQuakes", "UpdateAchievements"}));
+    EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateMusicLevel", "UpdateGates",
+                                                                "UpdateFakeQuakes", "UpdateAchievements"}));
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
     freeplay.SetMoney(freeplay.GetMoney() - 500);
