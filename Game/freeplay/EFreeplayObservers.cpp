@@ -31,39 +31,66 @@ bool ObserversAnyType(int32_t type, std::initializer_list<int32_t> types) {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
+// The action names the routing knows, told apart once per pass.
+enum ObserversAction {
+    kObserversOther,
+    kObserversUse,
+    kObserversCheckVictim,
+    kObserversNegotiate,
+    kObserversFightPerson,
+    kObserversUseEquipment,
+    kObserversUnlinkPerson,
+    kObserversArrest,
+    kObserversMove,
+};
+
+ObserversAction ObserversClassify(const char* action) {
+    static const struct {
+        const char* name;
+        ObserversAction kind;
+    } kNames[] = {
+        {"EActionUse", kObserversUse},
+        {"EActionCheckVictim", kObserversCheckVictim},
+        {"EActionNegotiate", kObserversNegotiate},
+        {"EActionFightPerson", kObserversFightPerson},
+        {"EActionUseEquipment", kObserversUseEquipment},
+        {"EActionUnlinkPerson", kObserversUnlinkPerson},
+        {"EActionArrest", kObserversArrest},
+        {"EActionMove", kObserversMove},
+    };
+    for (const auto& row : kNames)
+        if (ObserversIs(action, row.name)) return row.kind;
+    return kObserversOther;
+}
+
 // Who hears that an action finished.
-bool ObserversHearsFinished(const EFPObserver& o, const char* action, const EActionInfo* info) {
+bool ObserversHearsFinished(const EFPObserver& o, ObserversAction action, int32_t owner, int32_t target) {
     const int32_t type = o.GetTypeId();
     const int32_t watched = o.GetWatchedId();
-    const int32_t target = ObserversTargetOf(info);
     if (ObserversAnyType(type, {4, 30, 40, 43})) return true;
-    if (info && ObserversIdOf(info->Owner) == watched) return true;
-    if (ObserversIs(action, "EActionUse") || ObserversIs(action, "EActionCheckVictim")) return true;
-    if (ObserversIs(action, "EActionNegotiate")) {
+    if (owner == watched) return true;
+    if (action == kObserversUse || action == kObserversCheckVictim) return true;
+    if (action == kObserversNegotiate) {
         if (target == watched) return true;
         if (type == 7 && o.GetNegotiationTarget() == target) return true;
         if (type == 16 && o.GetStandingHouseId() != -1 && o.GetStandingHouseId() == target) return true;
         if (type == 11 || type == 13) return true;
     }
-    if (ObserversIs(action, "EActionFightPerson") && type == 13) return true;
-    if (ObserversIs(action, "EActionUseEquipment") && type == 16 && o.GetStandingHouseId() != -1 &&
+    if (action == kObserversFightPerson && type == 13) return true;
+    if (action == kObserversUseEquipment && type == 16 && o.GetStandingHouseId() != -1 &&
         o.GetStandingHouseId() == target)
         return true;
-    if (ObserversIs(action, "EActionUnlinkPerson") && target == watched) return true;
-    return false;
+    return action == kObserversUnlinkPerson && target == watched;
 }
 
-bool ObserversHearsStarting(const EFPObserver& o, const char* action, const EActionInfo* info,
+bool ObserversHearsStarting(const EFPObserver& o, ObserversAction action, int32_t owner, int32_t target,
                             bool training) {
     const int32_t watched = o.GetWatchedId();
-    const int32_t target = ObserversTargetOf(info);
     if (o.GetTypeId() == 4) return true;
-    if (info && ObserversIdOf(info->Owner) == watched) return true;
-    if (ObserversIs(action, "EActionUse")) return true;
-    if ((ObserversIs(action, "EActionNegotiate") || ObserversIs(action, "EActionArrest")) &&
-        target == watched)
-        return true;
-    return ObserversIs(action, "EActionMove") && training;
+    if (owner == watched) return true;
+    if (action == kObserversUse) return true;
+    if ((action == kObserversNegotiate || action == kObserversArrest) && target == watched) return true;
+    return action == kObserversMove && training;
 }
 
 } // namespace
@@ -149,8 +176,11 @@ int EFreeplay::ObserversOnPathEnd(EPath* path, EGenericObject* object) {
 int EFreeplay::ObserversOnActionStarting(const char* action, EActionInfo* info) {
     ++mObserverPassDepth;
     int answer = 0;
+    const ObserversAction kind = ObserversClassify(action);
+    const int32_t owner = info ? ObserversIdOf(info->Owner) : -2;
+    const int32_t target = ObserversTargetOf(info);
     ObserversWalk(*this, false, [&](EFPObserver& o) {
-        if (!ObserversHearsStarting(o, action, info, mTrainingMode)) return false;
+        if (!ObserversHearsStarting(o, kind, owner, target, mTrainingMode)) return false;
         answer = o.OnActionStarting(action, info);
         return answer != 0;
     });
@@ -161,8 +191,11 @@ int EFreeplay::ObserversOnActionStarting(const char* action, EActionInfo* info) 
 int EFreeplay::ObserversOnActionFinished(const char* action, EActionInfo* info) {
     ++mObserverPassDepth;
     int answer = 0;
+    const ObserversAction kind = ObserversClassify(action);
+    const int32_t owner = info ? ObserversIdOf(info->Owner) : -2;
+    const int32_t target = ObserversTargetOf(info);
     ObserversWalk(*this, false, [&](EFPObserver& o) {
-        if (!ObserversHearsFinished(o, action, info)) return false;
+        if (!ObserversHearsFinished(o, kind, owner, target)) return false;
         answer = o.OnActionFinished(action, info);
         return answer != 0;
     });

@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
@@ -102,5 +103,33 @@ void BM_FreeplayStatisticsRecount(benchmark::State& state) {
     SetScene(nullptr);
 }
 BENCHMARK(BM_FreeplayStatisticsRecount)->Unit(benchmark::kMillisecond);
+
+// 2,000 markers of which none is due (the walk stops at the first), and 200 due ones
+// whose spots are tested for view every cycle (they stay in view and keep waiting).
+void BM_MarkerCycle(benchmark::State& state) {
+    auto scene = std::make_unique<EScene>();
+    SetScene(scene.get());
+    auto game = std::make_unique<Game>();
+    {
+        EFreeplay freeplay;
+        freeplay.AfterLoad();
+        const bool due = state.range(0) != 0;
+        const int count = due ? 200 : 2000;
+        for (int i = 0; i < count; ++i) {
+            auto* marker = new EFPDestructionMarker(VisVector_cl(float(i), 0, 0), i, 1);
+            if (due) {
+                marker->mCreationTime -= 1000.0f;
+                marker->mLastUnseen = marker->mCreationTime + 900.0f;
+                marker->mRadius = 10.0f; // seen whenever a point projects
+            }
+            freeplay.AddDestructionMarker(marker);
+        }
+        for (auto _ : state) freeplay.UpdateMarkers();
+        benchmark::DoNotOptimize(freeplay.GetMarkerCount());
+    }
+    game.reset();
+    SetScene(nullptr);
+}
+BENCHMARK(BM_MarkerCycle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
