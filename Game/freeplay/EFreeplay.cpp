@@ -200,10 +200,6 @@ void EFreeplay::RecordBlockedSpawn() {
     mBlockedSpawns.push_back(game ? game->GetGameTime() : 0.0f);
 }
 
-void EFreeplay::OnPersonKilled(EPerson* /*person*/, EGenericObject* /*attacker*/, int32_t /*reason*/) {
-    ++mKills;
-}
-
 // --- Hooks ----------------------------------------------------------------------------------
 
 void EFreeplay::OnObjectInTrigger(const char* triggerName, EGenericObject* object) {

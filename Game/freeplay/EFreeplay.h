@@ -312,6 +312,10 @@ public:
     bool MaySendFirePlane() override { return mFirePlaneReady; }
     bool OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) override;
     void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
+    // A shot (hit kind 2) at an innocent person: it bleeds, and a squad shooter takes
+    // the permanent factor down; a shot at a vehicle without gangsters aboard likewise.
+    void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;
+    void OnVehicleHit(EVehicle* vehicle, EGenericObject* source, int kind) override;
     // An object taken off the map: an injured civilian of no event earns its saving
     // reward, and a vehicle pays back the catalogue price of its unit (not in mode 2).
     void OnObjectRemoved(EGenericObject* object) override;

@@ -10,6 +10,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
@@ -195,6 +196,49 @@ void EFreeplay::DeductPenaltyPoints() {
     display->SetPointsText(text);
     display->BlinkNavigatorField(0, 5.0f);
     display->PlayLocalSample(u"mod:Audio/FX/misc/failed.wav");
+}
+
+// --- Permanent penalties -------------------------------------------------------------------
+
+namespace {
+
+bool RatingIsInnocent(const EPerson* person) {
+    if (person->GetRoleType() == EPerson::kRoleGangster) return false;
+    return !(person->mRole && person->mRole->IsZombie());
+}
+
+bool RatingIsSquadPerson(const EGenericObject* object) {
+    const auto* person = dynamic_cast<const EPerson*>(object);
+    return person && person->GetRoleType() == EPerson::kRoleSquad;
+}
+
+} // namespace
+
+void EFreeplay::OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason) {
+    ++mKills;
+    if (!person || reason != EPerson::kReasonShot) return;
+    if (RatingIsInnocent(person) && RatingIsSquadPerson(attacker))
+        mPenaltyFactor *= 1.0f - mParameters.mInnocentPersonKilledPermanentPenalty * 0.01f;
+}
+
+void EFreeplay::OnPersonHit(EPerson* person, EGenericObject* source, int kind) {
+    EMission::OnPersonHit(person, source, kind);
+    if (!person || kind != EPerson::kReasonShot || !dynamic_cast<EPerson*>(source)) return;
+    if (!RatingIsInnocent(person)) return;
+    if (RatingIsSquadPerson(source))
+        mPenaltyFactor *= 1.0f - mParameters.mInnocentPersonWoundedPermanentPenalty * 0.01f;
+    person->SetBleeding(true);
+}
+
+void EFreeplay::OnVehicleHit(EVehicle* vehicle, EGenericObject* source, int kind) {
+    EMission::OnVehicleHit(vehicle, source, kind);
+    if (!vehicle || kind != EPerson::kReasonShot || !RatingIsSquadPerson(source)) return;
+    EScene* scene = GetScene();
+    for (int32_t id : vehicle->mPassengers) {
+        const auto* passenger = scene ? dynamic_cast<EPerson*>(scene->FindPerson(id)) : nullptr;
+        if (passenger && passenger->GetRoleType() == EPerson::kRoleGangster) return;
+    }
+    mPenaltyFactor *= 1.0f - mParameters.mInnocentVehicleShotPermanentPenalty * 0.01f;
 }
 
 // --- Objects leaving the map ---------------------------------------------------------------

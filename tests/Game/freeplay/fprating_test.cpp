@@ -218,3 +218,41 @@ TEST_F(RatingTest, AnInjuredCivilianOfNoEventLeavingTheMapEarnsTheSavingReward) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RatingTest, ShotsAtTheInnocentTakeThePermanentFactorDown) {
+    Begin(0);
+    auto person = [this](int32_t role) {
+        auto* p = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        p->SetRole(role, false);
+        return p;
+    };
+    EPerson* squad = person(EPerson::kRoleSquad);
+    EPerson* civilian = person(EPerson::kRoleCivilian);
+    EPerson* gangster = person(EPerson::kRoleGangster);
+    freeplay.mPenaltyFactor = 1.0f;
+    // With the default 75 / 50 / 50 percent.
+    freeplay.OnPersonKilled(civilian, squad, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.25f);
+    freeplay.OnPersonKilled(civilian, squad, EPerson::kReasonFire);
+    freeplay.OnPersonKilled(gangster, squad, EPerson::kReasonShot);
+    freeplay.OnPersonKilled(civilian, gangster, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.25f) << "not a shot, a gangster, or not the squad's";
+    freeplay.OnPersonHit(civilian, squad, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.125f);
+    EXPECT_NE(civilian->mBleeding, 0);
+    EPerson* other = person(EPerson::kRoleCivilian);
+    freeplay.OnPersonHit(other, gangster, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.125f) << "a gangster's shot costs nothing";
+    EXPECT_NE(other->mBleeding, 0) << "but the victim bleeds";
+
+    auto* car = static_cast<EVehicle*>(scene->AddActor(new EVehicle(), false));
+    freeplay.OnVehicleHit(car, squad, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.0625f);
+    car->mPassengers.push_back(gangster->GetID());
+    freeplay.OnVehicleHit(car, squad, EPerson::kReasonShot);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.0625f) << "a gangster aboard";
+}
+
+} // namespace
