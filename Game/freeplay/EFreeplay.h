@@ -374,6 +374,10 @@ public:
     int32_t CountEventContaminated(int32_t number) const;
     int32_t CountEventDefectiveVehicles(int32_t number) const;
     int32_t CountEventWrecks(int32_t number) const;
+    // Every person of the event standing free or riding a civilian vehicle is removed
+    // (an EActionDeleteOwner each; a civilian vehicle whose actions are then empty loses
+    // flag 1). False when a person of the event is held elsewhere and stays.
+    bool DismissEventPersons(int32_t number);
 
     // --- Per-tick steps of a single-player or hosting machine ---------------------------
     // One scheduler step: at most one event starts.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 BLVariable q4_fp_debug("q4_fp_debug", false);
 
@@ -326,4 +327,32 @@ int32_t EFreeplay::CountEventDefectiveVehicles(int32_t number) const {
 
 int32_t EFreeplay::CountEventWrecks(int32_t number) const {
     return SchedulerCountVehicles(number, [](const EVehicle& v) { return v.mWreck; });
+}
+
+bool EFreeplay::DismissEventPersons(int32_t number) {
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    std::vector<EPerson*> persons;
+    for (auto& node : scene->mPersons) {
+        auto* person = dynamic_cast<EPerson*>(node.GetValue());
+        if (person && person->mSavedInts[0] == number) persons.push_back(person);
+    }
+    bool allGone = true;
+    for (EPerson* person : persons) {
+        EVehicle* civilVehicle = nullptr;
+        if (person->IsSeatedInVehicle()) {
+            auto* vehicle = dynamic_cast<EVehicle*>(scene->FindVehicle(person->mTransportVehicleId));
+            if (vehicle && !scene->FindSquadVehicle(vehicle->GetID())) civilVehicle = vehicle;
+        }
+        const bool free = !person->IsSeatedInVehicle() && person->mContainingHouseLink < 0 &&
+                          (person->mObjectFlags & EGenericObject::kFlagHidden) == 0 &&
+                          person->mHolderId == -1 && person->mAttachedToId <= 0;
+        if (!civilVehicle && !free) {
+            allGone = false; // held somewhere else
+            continue;
+        }
+        person->PushActionDeleteOwner(4);
+        if (civilVehicle && !civilVehicle->HasActions()) civilVehicle->RemoveFlags(1u);
+    }
+    return allGone;
 }

@@ -1,4 +1,5 @@
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/persons/EPerson.h"
 #include "Game/state/GameClock.h"
 #include "net/game/mpfreeplayevents.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
@@ -391,6 +392,37 @@ TEST_F(SchedulerTest, AClientShowsTheHostsAnnouncementAndResult) {
     EXPECT_TRUE(freeplayDisplay.Has("sample mod:Audio/FX/misc/points.wav"));
     freeplay.ShowEventResult(5, false, 0);
     EXPECT_TRUE(freeplayDisplay.Has("sample mod:Audio/FX/misc/failed.wav"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, TheCountsOfAnEventsPersonsAndDismissingThoseStandingFree) {
+    Begin();
+    auto add = [this](int32_t event, int32_t life) {
+        auto* p = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        p->mSavedInts[0] = event;
+        p->mLifeState = life;
+        return p;
+    };
+    EPerson* healthy = add(6, EPerson::kHealthy);
+    add(6, EPerson::kInjured);
+    add(6, EPerson::kDead);
+    add(7, EPerson::kDead);
+    EXPECT_EQ(freeplay.CountEventPersons(6), 3);
+    EXPECT_EQ(freeplay.CountEventCasualties(6), 2);
+    EXPECT_EQ(freeplay.CountEventDead(6), 1);
+    EXPECT_EQ(freeplay.CountEventPersons(8), 0);
+
+    EXPECT_TRUE(freeplay.DismissEventPersons(6)) << "all stand free";
+    EXPECT_GE(healthy->GetActionCount(), 1) << "told to leave";
+    EPerson* held = add(9, EPerson::kHealthy);
+    held->mHolderId = healthy->GetID();
+    EPerson* loose = add(9, EPerson::kHealthy);
+    EXPECT_FALSE(freeplay.DismissEventPersons(9)) << "one is held elsewhere";
+    EXPECT_EQ(held->GetActionCount(), 0);
+    EXPECT_GE(loose->GetActionCount(), 1);
 }
 
 } // namespace
