@@ -269,6 +269,17 @@ TEST_F(SchedulerTest, TheSeededDrawsRepeatExactly) {
     };
     const std::string first = run();
     EXPECT_EQ(first, run());
+    // The picks of the first 600 ticks as "tick:event" (the golden record of seed 1234).
+    std::string picks;
+    int tick = 0;
+    for (char c : first) {
+        if (c == ';') {
+            if (++tick >= 600) break;
+            continue;
+        }
+        picks += std::to_string(tick) + ":" + c + " ";
+    }
+    EXPECT_EQ(picks, "5:A 37:A 85:B 229:A 230:B 232:E 312:C 313:B 358:B 454:E 491:D 511:C 555:C 568:C ");
     EXPECT_NE(first.find_first_of("ABCDE"), std::string::npos) << "something was drawn";
 }
 
