@@ -43,13 +43,6 @@ bool EFreeplay::ShowIncidentFinished(int32_t number, bool success, int32_t point
     return false;
 }
 
-void EFreeplay::FinishMatch(const BLWString& reason, const BLWString& detail) {
-    mMatchFinished = true;
-    mMatchFinishReason = reason;
-    mMatchFinishDetail = detail;
-    FreeplayPendingCalls().push_back("FinishMatch");
-}
-
 // The host tells its clients each change of the money and of the music level, and only
 // a change: the same money is never sent twice in a row.
 void EFreeplay::ReplicateValues() {

@@ -255,7 +255,7 @@ void EFreeplay::Update() {
     else
         UpdateWeather();
     UpdateLevelState();
-    RecountStatistics();
+    UpdateStatistics();
     UpdateMusicLevel();
     UpdateNoonNotice();
     if (mTrainingMode && !Game::IsMultiplayer()) {
