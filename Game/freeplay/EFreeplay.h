@@ -345,7 +345,8 @@ public:
     bool IsEventKeyBlocked(const BLWString& key) const;
     // The fire objects tagged with the event number that burn, from the fire tally.
     int32_t GetBurningFireCount(int32_t eventNumber);
-    // One fire object tagged with the event number went out with fuel left.
+    // No fire object tagged with the event number burns, and some were only partly burnt
+    // (or none are tagged).
     bool AreFiresSaved(int32_t eventNumber);
     // The fire tally: recounted when asked at most every 5 s of game time, or at the next
     // question after MarkFireTallyStale (an event just lit a fire).
@@ -474,7 +475,6 @@ public:
     int32_t mStatistics[9] = {};
     std::map<int32_t, EFreeplayFireGroup> mFireGroups;
     // Fire object identifier -> its fire group.
-    std::map<int32_t, int32_t> mFireObjectGroups;
     float mLastStatisticsTime = 0.0f;
     int32_t mPoints = 0;
     float mReservedFloat = 0.0f;

@@ -18,25 +18,6 @@ bool EFreeplay::IsEventKeyBlocked(const BLWString& key) const {
     return false;
 }
 
-void EFreeplay::RecountFireGroups() {
-    mFireGroups.clear();
-    mFireTallyAge = 0.0f;
-    mFireTallyStale = false;
-    EScene* scene = GetScene();
-    if (!scene) return;
-    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n)) {
-        const auto* fire = dynamic_cast<const EFireObject*>(n->GetValue());
-        // Untagged fires (spread, or the map's own) belong to no event.
-        if (!fire || fire->mIncidentTag < 0) continue;
-        EFreeplayFireGroup& group = mFireGroups[fire->mIncidentTag];
-        ++group.mObjects;
-        if (fire->IsBurning())
-            ++group.mBurning;
-        else if (fire->mFuel > 0.0f)
-            ++group.mPartlyBurnt;
-    }
-}
-
 int32_t EFreeplay::GetBurningFireCount(int32_t eventNumber) {
     if (eventNumber < 0) return 0;
     if (mFireTallyStale || mFireTallyAge >= kEventQueriesTallyPeriod) RecountFireGroups();
@@ -47,6 +28,10 @@ int32_t EFreeplay::GetBurningFireCount(int32_t eventNumber) {
 bool EFreeplay::AreFiresSaved(int32_t eventNumber) {
     if (eventNumber < 0) return false;
     if (mFireTallyStale || mFireTallyAge >= kEventQueriesTallyPeriod) RecountFireGroups();
+    // Saved unless still burning, or every tagged fire either untouched or burnt away;
+    // a tag without fires counts as saved.
     const auto it = mFireGroups.find(eventNumber);
-    return it != mFireGroups.end() && it->second.mPartlyBurnt > 0;
+    if (it == mFireGroups.end()) return true;
+    const EFreeplayFireGroup& group = it->second;
+    return group.mBurning == 0 && (group.mObjects == 0 || group.mPartlyBurnt > 0);
 }

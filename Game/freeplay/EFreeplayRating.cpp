@@ -107,12 +107,23 @@ void EFreeplay::UpdateStatistics() {
         }
     }
 
+    RecountFireGroups();
+}
+
+// The fire groups are the fires' incident tags: a freeplay incident numbers the fires it
+// lights, and a fire heated by a tagged one takes the tag over.
+void EFreeplay::RecountFireGroups() {
+    mFireGroups.clear();
+    mFireTallyAge = 0.0f;
+    mFireTallyStale = false;
+    EScene* scene = GetScene();
+    if (!scene) return;
     int walked = 0;
     for (auto& node : scene->mFireObjects) {
         if (walked++ >= kFireListLimit) break;
         auto* fire = dynamic_cast<EFireObject*>(node.GetValue());
         if (!fire) break; // the walk ends at the first empty entry
-        const int32_t number = GetFireGroup(fire->GetID());
+        const int32_t number = fire->mIncidentTag;
         if (number < 0) continue;
         EFreeplayFireGroup& group = mFireGroups[number];
         ++group.mObjects;
@@ -125,15 +136,15 @@ void EFreeplay::UpdateStatistics() {
 }
 
 void EFreeplay::SetFireGroup(int32_t fireId, int32_t group) {
-    if (group < 0)
-        mFireObjectGroups.erase(fireId);
-    else
-        mFireObjectGroups[fireId] = group;
+    EScene* scene = GetScene();
+    if (auto* fire = scene ? dynamic_cast<EFireObject*>(scene->FindActor(fireId)) : nullptr)
+        fire->mIncidentTag = group < 0 ? -1 : group;
 }
 
 int32_t EFreeplay::GetFireGroup(int32_t fireId) const {
-    auto it = mFireObjectGroups.find(fireId);
-    return it == mFireObjectGroups.end() ? -1 : it->second;
+    EScene* scene = GetScene();
+    const auto* fire = scene ? dynamic_cast<const EFireObject*>(scene->FindActor(fireId)) : nullptr;
+    return fire ? fire->mIncidentTag : -1;
 }
 
 int32_t EFreeplay::GetBurningInFireGroup(int32_t group) const {

@@ -81,8 +81,10 @@ protected:
         EngineApp::SetTraceHook(nullptr);
         fs::remove_all(folder);
     }
+    // The unit catalogue stands in too: it looks up the prototypes its units name, which
+    // the stand-in registry does not have.
     void InstallManagers(GameApp& app) {
-        for (const char* name : {"ERouteFinder", "EPrototypeManager", "ETerrainTypes"}) {
+        for (const char* name : {"ERouteFinder", "EPrototypeManager", "ETerrainTypes", "EUnitCatalogue"}) {
             std::string n = name;
             app.GetManagers().Install(
                 n, [this, n] { trace.push_back("create " + n); },
@@ -119,6 +121,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                              "game init",
                                              "create EPrototypeManager",
                                              "create ERouteFinder",
+                                             "create EUnitCatalogue",
                                              "create ETerrainTypes",
                                              "scene",
                                              "registries",
@@ -149,6 +152,7 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
                                          "delete game object",
                                          "destroy commands",
                                          "destroy interface",
+                                         "destroy EUnitCatalogue",
                                          "destroy ETerrainTypes",
                                          "destroy ERouteFinder",
                                          "destroy EPrototypeManager",

@@ -314,12 +314,12 @@ TEST_F(FireStartTest, TheFireWatchFailsOnlyWhenEveryTaggedFireBurntDown) {
         bool burning;
         float fuel;
         bool running;
-        const char* result;
+        int result; // -1 still running, else the booked outcome
     };
     const Case cases[] = {
-        {"still burning", true, 0.5f, true, nullptr},
-        {"burnt down", false, 0.0f, false, "OnEventFinished 01"},
-        {"put out partly burnt", false, 0.4f, false, "OnEventFinished 11"},
+        {"still burning", true, 0.5f, true, -1},
+        {"burnt down", false, 0.0f, false, 0},
+        {"put out partly burnt", false, 0.4f, false, 1},
     };
     for (const Case& c : cases) {
         EGenericObject* o = Object(0.0f, 0.0f);
@@ -333,9 +333,10 @@ TEST_F(FireStartTest, TheFireWatchFailsOnlyWhenEveryTaggedFireBurntDown) {
         fire->mBurning = c.burning;
         fire->mFuel = c.fuel;
         FreeplayPendingCalls().clear();
+        freeplayDisplay.log.clear();
         event.Update();
         EXPECT_EQ(event.IsRunning(), c.running) << c.what;
-        if (c.result) EXPECT_EQ(CountPending(c.result), 1) << c.what;
+        if (c.result >= 0) EXPECT_EQ(CountFinished(c.result == 1), 1) << c.what;
         Drop(o);
         Drop(spread);
     }
@@ -361,7 +362,7 @@ TEST_F(FireStartTest, TheFireTallyIsCountedAgainOnlyAfterFiveSecondsOrANewFire) 
     freeplay.mFireTallyAge = 5.0f;
     event.Update();
     EXPECT_FALSE(event.IsRunning());
-    EXPECT_EQ(CountPending("OnEventFinished 11"), 1);
+    EXPECT_EQ(CountFinished(true), 1);
 
     // A fire lit by an event is counted at the next question.
     EGenericObject* other = Object(200.0f, 0.0f);

@@ -310,7 +310,7 @@ TEST_F(MedicalTest, TheCasualtyWatchEndsOnAVictimGoneOrLyingDeadTooLong) {
     scene->RemoveActor(first);
     event.Update();
     EXPECT_FALSE(event.IsRunning());
-    EXPECT_EQ(CountPending("OnEventFinished 11"), 1);
+    EXPECT_EQ(CountFinished(true), 1);
 
     // Dead: the countdown is armed at 0.9 x the wait minimum, then the body must lie free.
     EPerson* second = Person(0.0f);
@@ -332,7 +332,7 @@ TEST_F(MedicalTest, TheCasualtyWatchEndsOnAVictimGoneOrLyingDeadTooLong) {
     }
     event.Update();
     EXPECT_FALSE(event.IsRunning());
-    EXPECT_EQ(CountPending("OnEventFinished 01"), 1);
+    EXPECT_EQ(CountFinished(false), 1);
     ASSERT_NE(second->GetActionList()->GetFirst(), nullptr);
     EXPECT_STREQ(second->GetActionList()->GetFirst()->GetName(), "EActionDeleteOwner");
 
@@ -344,7 +344,7 @@ TEST_F(MedicalTest, TheCasualtyWatchEndsOnAVictimGoneOrLyingDeadTooLong) {
     ASSERT_GT(event.mDeathCountdown, 0.0f);
     scene->RemoveActor(third);
     event.Update();
-    EXPECT_EQ(CountPending("OnEventFinished 11"), 2);
+    EXPECT_EQ(CountFinished(true), 2);
 }
 
 TEST_F(MedicalTest, TheSavedFormKeepsVictimAndOwnValuesAndACutFormChangesNothing) {

@@ -80,6 +80,16 @@ protected:
         FreeplayPendingCalls().clear();
         EFreeplay::ResetMpSpawnLimitsForTest();
     }
+    // Events the freeplay booked as finished with that outcome, as the display was told.
+    int CountFinished(bool success) const {
+        const std::string outcome = success ? " 1 " : " 0 ";
+        return int(
+            std::count_if(freeplayDisplay.log.begin(), freeplayDisplay.log.end(), [&](const std::string& e) {
+                if (e.rfind("result ", 0) != 0) return false;
+                const size_t space = e.find(' ', 7);
+                return space != std::string::npos && e.compare(space, 3, outcome) == 0;
+            }));
+    }
     static int CountPending(const std::string& call) {
         const std::vector<std::string>& log = FreeplayPendingCalls();
         return int(std::count(log.begin(), log.end(), call));
