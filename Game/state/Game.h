@@ -28,6 +28,7 @@ class NetServerSession;
 class NetClientSession;
 class CSw3Lobby;
 class ECommand;
+class GameObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
