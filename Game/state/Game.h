@@ -211,6 +211,14 @@ public:
     // Once per frame: the sound listener 500 units ahead of the main camera along its
     // viewing axis, facing along it with the camera's up axis as top (deferred).
     void UpdateAudioListener();
+    // The timed message scripts leave (Game::ShowMessage): the looked-up text and the
+    // seconds it is to be shown.
+    const BLWString& GetTimedMessage() const {
+        return mTimedMessage;
+    }
+    float GetTimedMessageTime() const {
+        return mTimedMessageTime;
+    }
     // Mission updates run once per frame while paused when this is on.
     void SetMissionRunsWhilePaused(bool on) {
         mMissionRunsWhilePaused = on;
@@ -596,6 +604,8 @@ private:
     // Pause and speed.
     bool mSecondPauseMark = false;
     bool mMissionRunsWhilePaused = false;
+    BLWString mTimedMessage;
+    float mTimedMessageTime = 0.0f;
 
     // Players.
     std::u16string mLocalPlayerName;
