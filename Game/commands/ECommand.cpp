@@ -2,6 +2,7 @@
 
 #include "Game/facade/GameObject.h"
 #include "platform/engine/vmath.h"
+#include "platform/engine/vprofiling.h"
 
 #include "Game/commands/ECommandManager.h"
 #include "re_dodeziz/console/console.h"
@@ -20,6 +21,19 @@ const char16_t* const kMissingCursor = u"base:/gui/Icons/Cursor/missing.dds";
 bool FileExists(const BLWString& name) {
     return BLFileSystem::Exists(name, true);
 }
+
+// The profiling element of a name, added on first use under an id nobody else holds
+// (and again should the profiler have been emptied since).
+void ECommandRegisterProfiling(int& id, const char* name) {
+    const VisProfilingElement_t* element = id ? VisProfiling_cl::GetElement(id) : nullptr;
+    if (element && element->name == name) return;
+    id = 1;
+    while (VisProfiling_cl::GetElement(id)) ++id;
+    VisProfiling_cl::AddElement(id, name, 1, nullptr);
+}
+
+int g_checkTargetProfiling = 0;
+int g_groupVisibilityProfiling = 0;
 
 } // namespace
 
@@ -117,11 +131,14 @@ bool ECommand::AcceptsTarget(GameObject&, EActorRef&, int) {
 }
 
 bool ECommand::CheckTarget(EGenericObject* unit, Actor* target, int part) {
-    // An order on the ground needs bit 1 of the type mask, whatever the command says.
-    if (!target && !(mTargetTypes & 1)) return false;
+    ECommandRegisterProfiling(g_checkTargetProfiling, "CheckTarget");
+    if (target) {
+        if (!PassesTargetRules(unit, target)) return false;
+    } else if (!(mTargetTypes & 1)) {
+        // An order on the ground needs bit 1 of the type mask, whatever the command says.
+        return false;
+    }
     if (!mCheckTargetEnabled) return false;
-    // The shared target rules (type mask, flags, self target, hoses, object properties)
-    // come with the target checks; the command's own decision is asked here.
     GameObject unitHandle(unit);
     if (!unitHandle.IsValid()) return false;
     EActorRef targetHandle(target);
@@ -157,6 +174,7 @@ bool ECommand::IsGroupVisible(GameObject&) {
 }
 
 bool ECommand::CheckGroupVisibility(EGenericObject* unit) {
+    ECommandRegisterProfiling(g_groupVisibilityProfiling, "CheckGroupVisibility");
     if (!mGroupVisibilityEnabled) return false;
     GameObject unitHandle(unit);
     return unitHandle.IsValid() && IsGroupVisible(unitHandle);

@@ -43,6 +43,9 @@ public:
     virtual bool CheckTarget(EGenericObject* unit, Actor* target, int part);
     // Asked instead of CheckTarget when only the cursor's look is decided.
     virtual bool CheckTargetForCursor(EGenericObject* unit, Actor* target, int part);
+    // The rules the fields declare (type mask, blocked and helicopter-only objects, self
+    // target, hose sources, the object's properties); true without a target.
+    bool PassesTargetRules(EGenericObject* unit, Actor* target) const;
 
 protected:
     virtual void OnExecute(GameObject& unit, EActorRef& target, int part);

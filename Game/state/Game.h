@@ -28,6 +28,7 @@ class NetServerSession;
 class NetClientSession;
 class CSw3Lobby;
 class ECommand;
+class GameObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
@@ -210,6 +211,14 @@ public:
     // Once per frame: the sound listener 500 units ahead of the main camera along its
     // viewing axis, facing along it with the camera's up axis as top (deferred).
     void UpdateAudioListener();
+    // The timed message scripts leave (Game::ShowMessage): the looked-up text and the
+    // seconds it is to be shown.
+    const BLWString& GetTimedMessage() const {
+        return mTimedMessage;
+    }
+    float GetTimedMessageTime() const {
+        return mTimedMessageTime;
+    }
     // Mission updates run once per frame while paused when this is on.
     void SetMissionRunsWhilePaused(bool on) {
         mMissionRunsWhilePaused = on;
@@ -451,11 +460,16 @@ public:
     void QueueDueCommandPosition();
 
     // --- Player input from clients, carried out on the host for the sender -----------
-    // The command on the target (null: at the context's position): a client sends its
-    // changed selection and one command event per selected unit the command is available
-    // for, and runs nothing; otherwise the acting player's selected units (the context's
-    // player, else the current one) carry it out.
-    void ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter);
+    // The order dispatch: the command on the target (null: on the ground, at the
+    // context's position) for each of the acting player's selected units (the context's
+    // player, else the current one) that is controlled, idle, has the command assigned
+    // and enabled, and passes the command's target test and the mission's permission. A
+    // client sends its changed selection and one command event per such unit and runs
+    // nothing; otherwise the mission's hooks run around each execution. An order on a
+    // selected unit arms a pick-on-own-unit command instead (group 17 never counts as
+    // such), and an equipment command on one fetches from the nearest source while the
+    // automatic equipment option is on. True when at least one unit took the order.
+    bool ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter);
     // The position and acting player a command from a client runs with.
     void SetCommandContext(const VisVector_cl& position, int player);
     void ClearCommandContext();
@@ -590,6 +604,8 @@ private:
     // Pause and speed.
     bool mSecondPauseMark = false;
     bool mMissionRunsWhilePaused = false;
+    BLWString mTimedMessage;
+    float mTimedMessageTime = 0.0f;
 
     // Players.
     std::u16string mLocalPlayerName;

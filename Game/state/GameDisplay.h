@@ -9,6 +9,8 @@
 
 #include <string>
 
+class ECommand;
+
 class EGameDisplay {
 public:
     // The sender of the chat lines the game itself writes.
@@ -59,6 +61,10 @@ public:
     // and closed.
     virtual void CloseUnitHelpWindow() {}
     virtual void ClosePopUpMenu() {}
+    // The command bar arms the command on the cursor (the player picks its target next).
+    virtual void ArmCommand(ECommand* /*command*/) {}
+    // The minimap marks the object (an equipment source the dispatch chose).
+    virtual void MarkObjectOnMinimap(int /*id*/) {}
 };
 
 // Never null.

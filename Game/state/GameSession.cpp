@@ -5,6 +5,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
@@ -16,6 +17,7 @@
 #include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
@@ -26,6 +28,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
 
 #include <algorithm>
@@ -893,46 +896,108 @@ bool Game::GetCommandContext(VisVector_cl& position, int& player) const {
     return true;
 }
 
-void Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter) {
+namespace {
+
+// Whether the object is one of the selected units.
+bool GameSessionIsSelected(const std::vector<EGenericObject*>& units, const Actor* target) {
+    return target && std::find(units.begin(), units.end(), target) != units.end();
+}
+
+// The nearest game object to the position whose object flags hold all of the source bits.
+EGenericObject* GameSessionNearestSource(EScene& scene, const VisVector_cl& from, uint32_t source) {
+    EGenericObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (auto* n = scene.mGameObjects.First(); n; n = scene.mGameObjects.Next(n)) {
+        Actor* actor = n->GetValue();
+        if (!actor || !IsGameObjectType(actor->GetType())) continue;
+        auto* object = static_cast<EGenericObject*>(actor);
+        if ((object->mObjectFlags & source) != source) continue;
+        VisVector_cl at;
+        object->GetPosition(at);
+        const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+        const float distance = dx * dx + dy * dy + dz * dz;
+        if (!best || distance < bestDistance) {
+            best = object;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter) {
     EScene* scene = GetScene();
-    if (!command || !scene) return;
+    if (!command || !scene) return false;
     GameSessionState& s = Session();
-    const int player = s.commandContext ? s.commandPlayer : GetCurrentPlayerIndex();
+    const bool replay = s.commandContext;
+    const int player = replay ? s.commandPlayer : GetCurrentPlayerIndex();
     EScene::Selection* selection = scene->GetPlayerSelection(player);
-    if (!selection) return;
+    if (!selection) return false;
     // The units first: carrying a command out may change the selection.
     std::vector<EGenericObject*> units;
     for (auto* n = selection->GetHead(); n; n = n->next) units.push_back(n->value);
-    if (IsClientType(mSessionType)) {
+    if (units.empty()) return false;
+
+    // An order on one of the selected units themselves.
+    bool onOwnUnit = GameSessionIsSelected(units, target);
+    if (onOwnUnit && command->mGroup == 100 && q4_autogetequipment.GetBool() && command->mEquipmentSource) {
+        // The equipment comes from the nearest source to the first unit.
+        VisVector_cl from;
+        units.front()->GetPosition(from);
+        if (EGenericObject* source =
+                GameSessionNearestSource(*scene, from, uint32_t(command->mEquipmentSource))) {
+            target = source;
+            GetGameDisplay()->MarkObjectOnMinimap(source->mID);
+        }
+        onOwnUnit = GameSessionIsSelected(units, target);
+    }
+    if (command->mGroup == 17) onOwnUnit = false;
+    if (onOwnUnit && command->mPickOnOwnUnit && !replay) {
+        // The player picks the real target next.
+        GetGameDisplay()->ArmCommand(command);
+        return true;
+    }
+
+    EMission* mission = GameState::GetMission();
+    const char* name = command->GetName().GetText();
+    EGenericObject* targetObject =
+        target && IsGameObjectType(target->GetType()) ? static_cast<EGenericObject*>(target) : nullptr;
+    const bool client = IsClientType(mSessionType);
+    VisVector_cl at = replay ? s.commandPosition : VisVector_cl(0, 0, 0);
+    if (client) {
         // The host carries it out; the position travels relative to the target.
         const Player::Position& cursor = GetPlayer(mLocalPlayer).GetGroundCursor();
-        VisVector_cl at(cursor.x, cursor.y, cursor.z);
+        at = VisVector_cl(cursor.x, cursor.y, cursor.z);
         if (target) {
             VisVector_cl t;
             target->GetPosition(t);
             at = VisVector_cl(at.x - t.x, at.y - t.y, at.z - t.z);
         }
-        bool selectionSent = false;
-        for (EGenericObject* unit : units) {
-            if (!command->IsAvailableFor(unit)) continue;
+    }
+    bool selectionSent = false;
+    int executed = 0;
+    for (EGenericObject* unit : units) {
+        // A host replaying a client's order asks for that player's units, not its own.
+        const bool controlled =
+            replay ? unit->mOwnerPlayer == player && unit->AreCommandsEnabled() : unit->IsControllable();
+        if (!controlled || !unit->IsIdle()) continue;
+        if (!unit->HasCommandObject(command) || !unit->IsCommandObjectEnabled(command)) continue;
+        if (!command->CheckTarget(unit, target, parameter)) continue;
+        if (mission && !mission->MayUnitRunCommand(name, unit, targetObject)) continue;
+        if (client) {
             if (!selectionSent) scene->SendSelectionIfChanged();
             selectionSent = true;
-            QueueEventToServer(
-                new MPCommandEvent(command->GetName().GetText(), target ? target->mID : -1, at, parameter));
-        }
-        return;
-    }
-    const VisVector_cl at = s.commandContext ? s.commandPosition : VisVector_cl(0, 0, 0);
-    for (EGenericObject* unit : units) {
-        if (!command->IsAvailableFor(unit)) continue;
-        if (target) {
-            if (!command->CheckTarget(unit, target, parameter)) continue;
-            command->Execute(unit, target, parameter);
+            QueueEventToServer(new MPCommandEvent(name, target ? target->mID : -1, at, parameter));
         } else {
-            command->ExecuteAtPoint(unit, at);
+            if (mission) mission->BeforePlayerCommand(name, unit, targetObject);
+            command->Execute(unit, target, parameter);
+            if (mission) mission->AfterPlayerCommand(name, unit, targetObject);
         }
         command->OnExecuted(unit, target, parameter);
+        ++executed;
     }
+    return executed > 0;
 }
 
 void Game::OnCommandEvent(int player, const std::string& name, int32_t targetId, const VisVector_cl& position,

@@ -180,6 +180,10 @@ TEST_F(InputEventsTest, ACommandRunsForTheSendersSelectionAtItsPosition) {
     EPerson* mine = Unit(1);
     EPerson* theirs = Unit(2);
     EPerson* target = Unit(0, 100.0f, 50.0f);
+    for (EPerson* unit : {mine, theirs}) {
+        unit->AssignCommand("TestMove", true);
+        unit->SetCommandsEnabled(true);
+    }
     mScene->SelectForPlayer(1, mine, false);
     mScene->SelectForPlayer(2, theirs, false);
     struct Case {

@@ -5,6 +5,7 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/memoryarchive.h"
@@ -423,9 +424,10 @@ TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) 
     ECommandManager::CreateInstance();
     struct Command : ECommand {
         Command() : ECommand("TestGo") { Init(); }
-        bool IsAvailableFor(EGenericObject* unit) override {
-            return std::find(available.begin(), available.end(), unit->mID) != available.end();
+        bool AcceptsTarget(GameObject& unit, EActorRef&, int) override {
+            return std::find(available.begin(), available.end(), unit.GetID()) != available.end();
         }
+        void OnExecute(GameObject&, EActorRef&, int) override { ++ran; }
         void ExecuteAtPoint(EGenericObject*, const VisVector_cl&) override { ++ran; }
         std::vector<int32_t> available;
         int ran = 0;
@@ -436,6 +438,8 @@ TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) 
         auto* unit = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
         unit->mOwnerPlayer = 2;
         unit->mIsSquadUnit = true;
+        unit->AssignCommand("TestGo", true);
+        unit->SetCommandsEnabled(true);
         if (scene->SelectForPlayer(2, unit, false)) ids.push_back(unit->mID);
     }
     ASSERT_EQ(4u, ids.size());
@@ -443,7 +447,7 @@ TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) 
     client.ExecuteCommandOnTarget(command, nullptr, 5);
     EXPECT_EQ(0, command->ran);
     const auto& queue = client.GetServerQueue();
-    ASSERT_EQ(3u, queue.size()) << "the selection, then one command per unit it is available for";
+    ASSERT_EQ(3u, queue.size()) << "the selection, then one command per unit that accepts the target";
     ASSERT_EQ(MPSelectionChangedEvent::kType, queue[0]->GetType());
     EXPECT_EQ(ids, static_cast<MPSelectionChangedEvent&>(*queue[0]).mIDs);
     for (size_t i = 1; i < 3; ++i) {
