@@ -122,6 +122,10 @@ public:
     bool RadarToWorld(float rx, float ry, VisVector_cl& world) const;
     bool IsPointOnMap(float x, float y) const;
     void ToggleOpen();
+    // Moves the camera so that it looks at the map point under the pointer (a point beyond
+    // the map's outer boundary: the nearest boundary point), keeping its height and offset.
+    void MoveCameraToCursor();
+    const VisVector_cl& GetViewTarget() const { return mViewTarget; }
 
     bool StoreBookmark(unsigned slot);
     bool JumpToBookmark(unsigned slot);
@@ -174,7 +178,6 @@ private:
     static void RecordPing(float x, float y, int player);
     static void PlayPingSound();
     bool CursorToWorld(VisVector_cl& world) const;
-    void MoveCameraToCursor();
     void OrderAtCursor();
     void PingAtCursor();
     void UpdateViewMarker();

@@ -9,6 +9,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -447,6 +448,104 @@ TEST_F(RadarTest, PingsNeedMultiplayerAndCtrl) {
         game.reset();
         scene.reset();
     }
+}
+
+// The open radar of a game on a 1000 x 1000 world whose outer boundary is the square
+// 100..900, with the pointer over map point (mx, my).
+void RadarTestBoundary(EScene* scene) {
+    scene->mMapOuterBoundaries = std::make_unique<EPolygon>();
+    const float corners[4][2] = {{100, 100}, {900, 100}, {900, 900}, {100, 900}};
+    for (const auto& c : corners) scene->mMapOuterBoundaries->AddPoint(c[0], c[1], 0, false);
+}
+
+TEST_F(RadarTest, ViewMarkerTurnsWithTheCameraAndStaysInsideAtRightAndBottom) {
+    StartGame();
+    Build();
+    RadarTestBoundary(GetScene());
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    ESceneCamera* camera = GetScene()->GetCamera();
+    auto* marker = dynamic_cast<UIElement*>(radar->FindById("radardisplay"));
+    struct Case {
+        float targetX, targetY, yaw;
+        float rotation;
+        bool clampX, clampY;
+    };
+    const Case cases[] = {
+        {500, 500, -30, 330, false, false},
+        {500, 500, 90, 90, false, false},
+        {899, 500, 225, 225, true, false}, // the offset pushes it past the right edge
+        {500, 101, 135, 135, false, true}, // and past the bottom
+    };
+    for (const Case& c : cases) {
+        camera->SetOrientation(c.yaw, 50, 0);
+        camera->LookAt(VisVector_cl(c.targetX, c.targetY, 0));
+        now += 1.0f;
+        radar->Update();
+        VisVector_cl target;
+        camera->GetTargetPoint(target);
+        EXPECT_NEAR(radar->GetViewTarget().x, target.x, 1e-3f);
+        EXPECT_NEAR(marker->GetTransform().rotation, c.rotation, 1e-3f) << c.yaw;
+        float px = 0, py = 0;
+        radar->WorldToRadar(target, px, py);
+        const float h = c.rotation * 3.14159265f / 180.0f;
+        px += -16 * std::cos(h) - 16 * std::sin(h);
+        py += 16 * std::sin(h) - 16 * std::cos(h);
+        const float right = radar->GetDrawnLeft() + radar->GetDrawnWidth() - 1;
+        const float bottom = radar->GetDrawnTop() + radar->GetDrawnHeight() - 1;
+        EXPECT_NEAR(marker->GetTransform().x, c.clampX ? right : px, 1e-2f) << c.targetX;
+        EXPECT_NEAR(marker->GetTransform().y, c.clampY ? bottom : py, 1e-2f) << c.targetY;
+    }
+    // A target outside the boundary leaves the marker where it was.
+    const float x = marker->GetTransform().x;
+    camera->LookAt(VisVector_cl(50, 50, 0));
+    radar->Update();
+    EXPECT_FLOAT_EQ(marker->GetTransform().x, x);
+}
+
+TEST_F(RadarTest, DraggingMovesTheCameraToThePointerWithinTheBoundary) {
+    StartGame();
+    Build();
+    RadarTestBoundary(GetScene());
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    int updates = 0;
+    CSw3Radar::GetNeighbours().updateCamera = [&](float factor, bool forced) {
+        EXPECT_FLOAT_EQ(factor, 1.0f);
+        EXPECT_TRUE(forced);
+        ++updates;
+    };
+    ESceneCamera* camera = GetScene()->GetCamera();
+    camera->SetOrientation(0, 50, 0);
+    camera->LookAt(VisVector_cl(500, 500, 0));
+    radar->Update();
+    VisVector_cl before;
+    camera->CopyPosition(before);
+    UITransform screen;
+    dynamic_cast<UIElement*>(radar->FindById("radar_map_button"))->GetScreenTransform(screen);
+    struct Case {
+        float worldX, worldY; // the point under the pointer
+        float expectX, expectY;
+    };
+    const Case cases[] = {{250, 750, 250, 750}, {50, 500, 100, 500}};
+    for (const Case& c : cases) {
+        camera->LookAt(VisVector_cl(500, 500, 0));
+        radar->Update();
+        float mx = 0, my = 0;
+        radar->WorldToRadar(VisVector_cl(c.worldX, c.worldY, 0), mx, my);
+        cursorX = int(std::lround(screen.offsetX + mx)), cursorY = int(std::lround(screen.offsetY + my));
+        VisVector_cl expected;
+        ASSERT_TRUE(
+            radar->RadarToWorld(float(cursorX) - screen.offsetX, float(cursorY) - screen.offsetY, expected));
+        if (c.expectX != c.worldX) expected.x = c.expectX;
+        radar->MoveCameraToCursor();
+        VisVector_cl target, after;
+        camera->GetTargetPoint(target);
+        camera->CopyPosition(after);
+        EXPECT_NEAR(target.x, expected.x, 0.05f) << c.worldX;
+        EXPECT_NEAR(target.y, expected.y, 0.05f) << c.worldY;
+        EXPECT_NEAR(after.z, before.z, 1e-3f);
+        EXPECT_TRUE(game->HasCameraJumped());
+    }
+    EXPECT_EQ(updates, 2);
 }
 
 TEST_F(RadarTest, BookmarksStoreJumpAndClear) {
