@@ -111,8 +111,11 @@ void RadarShown(UIElement* element, bool shown) {
     }
 }
 
+// Children of a panel are placed by their pixel offset within the parent, as the layout
+// places them.
 void RadarPlace(UIElement* element, float x, float y) {
-    element->GetTransform().SetPosition(x, y);
+    element->SetX(0.0f, x);
+    element->SetY(0.0f, y);
 }
 
 } // namespace

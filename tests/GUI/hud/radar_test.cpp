@@ -182,8 +182,8 @@ TEST_F(RadarTest, LetterboxesTheWorldAndProjectsItsCorners) {
         EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), c.width);
         EXPECT_FLOAT_EQ(radar->GetDrawnHeight(), c.height);
         auto* clip = dynamic_cast<UIElement*>(radar->FindById("radar_clip"));
-        EXPECT_FLOAT_EQ(clip->GetTransform().x, c.left);
-        EXPECT_FLOAT_EQ(clip->GetTransform().y, c.top);
+        EXPECT_FLOAT_EQ(clip->GetTransform().offsetX, c.left);
+        EXPECT_FLOAT_EQ(clip->GetTransform().offsetY, c.top);
         EXPECT_FLOAT_EQ(clip->GetTransform().width, c.width);
         EXPECT_FLOAT_EQ(clip->GetTransform().height, c.height);
         float x = 0, y = 0;
@@ -492,14 +492,14 @@ TEST_F(RadarTest, ViewMarkerTurnsWithTheCameraAndStaysInsideAtRightAndBottom) {
         py += 16 * std::sin(h) - 16 * std::cos(h);
         const float right = radar->GetDrawnLeft() + radar->GetDrawnWidth() - 1;
         const float bottom = radar->GetDrawnTop() + radar->GetDrawnHeight() - 1;
-        EXPECT_NEAR(marker->GetTransform().x, c.clampX ? right : px, 1e-2f) << c.targetX;
-        EXPECT_NEAR(marker->GetTransform().y, c.clampY ? bottom : py, 1e-2f) << c.targetY;
+        EXPECT_NEAR(marker->GetTransform().offsetX, c.clampX ? right : px, 1e-2f) << c.targetX;
+        EXPECT_NEAR(marker->GetTransform().offsetY, c.clampY ? bottom : py, 1e-2f) << c.targetY;
     }
     // A target outside the boundary leaves the marker where it was.
-    const float x = marker->GetTransform().x;
+    const float x = marker->GetTransform().offsetX;
     camera->LookAt(VisVector_cl(50, 50, 0));
     radar->Update();
-    EXPECT_FLOAT_EQ(marker->GetTransform().x, x);
+    EXPECT_FLOAT_EQ(marker->GetTransform().offsetX, x);
 }
 
 TEST_F(RadarTest, DraggingMovesTheCameraToThePointerWithinTheBoundary) {
