@@ -323,8 +323,21 @@ bool CSw3Radar::CtrlHeld() {
            (os::GetAsyncKeyState(os::VK_RCONTROL) & 0x8000);
 }
 
+void CSw3Radar::TakeMapBounds() {
+    // The panels are built once at start-up, before any map: each newly loaded terrain
+    // gives its tile rectangle once.
+    EScene* scene = GetScene();
+    const void* terrain = scene ? static_cast<const void*>(scene->GetTerrain()) : nullptr;
+    if (!terrain || terrain == mBoundsTerrain) return;
+    mBoundsTerrain = terrain;
+    ETerrainBounds bounds;
+    if (scene->GetTerrainTileBounds(bounds))
+        SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
+}
+
 void CSw3Radar::Update() {
     CSw3Dialog::Update();
+    TakeMapBounds();
     Game* game = Game::Current();
     if (!mBoundsSet || !game || !Game::GetMission()) return;
     Refresh();

@@ -181,6 +181,7 @@ private:
     void OrderAtCursor();
     void PingAtCursor();
     void UpdateViewMarker();
+    void TakeMapBounds();
     void SetFilterButtonOn(UIGeneralButton* button, const char16_t* folder, const char16_t* name);
     void SetFilterButtonOff(UIGeneralButton* button, const char16_t* folder, const char16_t* name);
     void FlipFilter(int which);
@@ -220,4 +221,6 @@ private:
     bool mBoundsSet = false;
     float mDrawnWidth = 0.0f, mDrawnHeight = 0.0f, mDrawnLeft = 0.0f, mDrawnTop = 0.0f;
     bool mHistoricSkin = false;
+    // The terrain whose rectangle the bounds were last taken from.
+    const void* mBoundsTerrain = nullptr;
 };

@@ -215,6 +215,26 @@ TEST_F(RadarTest, RefusesAnEmptyOrUndefinedWorld) {
     EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
 }
 
+TEST_F(RadarTest, AMapWithoutTilesLeavesTheRadarBlankAndIsAskedOnce) {
+    StartGame();
+    Build();
+    radar->Update();
+    EXPECT_FALSE(radar->AreBoundsSet());
+    auto refusals = [] {
+        int n = 0;
+        for (const std::string& line : ConsoleLines())
+            n += line.find("SetMapBounds: empty world rectangle") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(refusals(), 1);
+    radar->Update();
+    EXPECT_EQ(refusals(), 1);
+    // Bounds given by hand stay while the terrain is the same.
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->Update();
+    EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+}
+
 TEST_F(RadarTest, CursorPointsAcceptedAtEachEdge) {
     Build();
     ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0)); // drawn 11..215 x 0..204
