@@ -3,11 +3,13 @@
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "re_dodeziz/console/console.h"
@@ -39,6 +41,10 @@ bool IsClientGame() {
 
 EFreeplayDisplay* GetFreeplayDisplay() {
     return g_display;
+}
+
+void EFreeplayDisplay::PlayLocalSample(const char16_t* file) {
+    ESoundPlayer::PlaySample2dLocal(BLWString(file), false);
 }
 
 void SetFreeplayDisplay(EFreeplayDisplay* display) {
@@ -126,6 +132,7 @@ void EFreeplay::RegisterEvents() {
     mEvents.clear();
     // A client runs no events of its own: the host's reach it as multiplayer messages.
     if (IsClientGame()) return;
+    fpcommon::RegisterBuiltEventClasses();
     mEvents.reserve(kEventCount);
     int row = 0;
     auto add = [&](int slot) {
@@ -154,16 +161,20 @@ void EFreeplay::AddObserver(EFPObserver* observer) {
 }
 
 bool EFreeplay::HasObserver(int32_t typeId) const {
-    return std::any_of(mObservers.begin(), mObservers.end(),
-                       [typeId](const auto& observer) { return observer->GetTypeId() == typeId; });
+    return std::any_of(mObservers.begin(), mObservers.end(), [typeId](const auto& observer) {
+        return observer && observer->GetTypeId() == typeId;
+    });
 }
 
 EFPObserver* EFreeplay::RemoveObserver(int32_t typeId) {
-    auto it = std::find_if(mObservers.begin(), mObservers.end(),
-                           [typeId](const auto& observer) { return observer->GetTypeId() == typeId; });
+    auto it = std::find_if(mObservers.begin(), mObservers.end(), [typeId](const auto& observer) {
+        return observer && observer->GetTypeId() == typeId;
+    });
     if (it == mObservers.end()) return nullptr;
     EFPObserver* observer = it->release();
-    mObservers.erase(it);
+    // During a pass the slot stays (empty) so that the walk keeps its place; the pass
+    // closes the gaps when it is done.
+    if (mObserverPassDepth == 0) mObservers.erase(it);
     return observer;
 }
 
@@ -189,14 +200,6 @@ const EFreeplayTimeZone& EFreeplay::GetCurrentTimeZone() const {
 void EFreeplay::RecordBlockedSpawn() {
     const GameState* game = GameState::Current();
     mBlockedSpawns.push_back(game ? game->GetGameTime() : 0.0f);
-}
-
-void EFreeplay::OnPersonKilled(EPerson* /*person*/, EGenericObject* /*attacker*/, int32_t /*reason*/) {
-    ++mKills;
-}
-
-void EFreeplay::DeductPenaltyPoints() {
-    ++mPenaltyDeductions;
 }
 
 // --- Hooks ----------------------------------------------------------------------------------

@@ -312,6 +312,13 @@ public:
     bool MaySendFirePlane() override { return mFirePlaneReady; }
     bool OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) override;
     void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
+    // A shot (hit kind 2) at an innocent person: it bleeds, and a squad shooter takes
+    // the permanent factor down; a shot at a vehicle without gangsters aboard likewise.
+    void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;
+    void OnVehicleHit(EVehicle* vehicle, EGenericObject* source, int kind) override;
+    // An object taken off the map: an injured civilian of no event earns its saving
+    // reward, and a vehicle pays back the catalogue price of its unit (not in mode 2).
+    void OnObjectRemoved(EGenericObject* object) override;
     bool IsPlacementOptionSet() override { return true; }
     void AfterLoad() override { mMarkersEnabled = true; }
     BLWString GetHighscoreTextId() override { return mPlayerName; }
@@ -334,6 +341,18 @@ public:
     void RecordBlockedSpawn();
     // The running event with that sequence number, or null.
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
+    // The key of a started event is among the last started ones (case ignored).
+    bool IsEventKeyBlocked(const BLWString& key) const;
+    // The fire objects tagged with the event number that burn, from the fire tally.
+    int32_t GetBurningFireCount(int32_t eventNumber);
+    // One fire object tagged with the event number went out with fuel left.
+    bool AreFiresSaved(int32_t eventNumber);
+    // The fire tally: recounted when asked at most every 5 s of game time, or at the next
+    // question after MarkFireTallyStale (an event just lit a fire).
+    void RecountFireGroups();
+    void MarkFireTallyStale() { mFireTallyStale = true; }
+    float mFireTallyAge = 0.0f;
+    bool mFireTallyStale = true;
     // The sequence-number counter: answers the next number and counts on.
     int32_t TakeEventNumber() { return mNextEventNumber++; }
     bool IsInMissionEventArea(const VisVector_cl& position) const;
@@ -343,11 +362,85 @@ public:
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).
     void OnEventFinished(EFPEvent* event, bool success, bool announce);
 
+    // --- The scheduler's announcements (EFreeplayScheduler.cpp) --------------------------
+    // Makes a started event visible and running: HUD and minimap (not for the training
+    // event), clients, the announced count, the supervisor's start message.
+    void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
+    // The announcing start with its key remembered; false (and nothing) for null.
+    bool TriggerEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
+    // The ticker's failure line for the display name identifier (and the clients').
+    void ReportEventFailed(const BLWString& nameId);
+    // A client's view of the host's result and announcement.
+    void ShowEventResult(int32_t number, bool success, int32_t reward);
+    void ShowAnnouncedEvent(int32_t number, const VisVector_cl& position, int32_t objectId,
+                            const BLWString& nameId);
+    // The key the repeat rule remembers for a start: the class name, followed by the
+    // display name for the classes that ask for it.
+    static BLWString GetEventKey(EFPEvent* event);
+    bool IsRecentEvent(const BLWString& key) const;
+    // The persons of the event (its sequence number), and those injured or dead, dead
+    // (animals not counted), contaminated; its vehicles that are defective or wrecks.
+    int32_t CountEventPersons(int32_t number) const;
+    int32_t CountEventCasualties(int32_t number) const;
+    int32_t CountEventDead(int32_t number) const;
+    int32_t CountEventContaminated(int32_t number) const;
+    int32_t CountEventDefectiveVehicles(int32_t number) const;
+    int32_t CountEventWrecks(int32_t number) const;
+    // Every person of the event standing free or riding a civilian vehicle is removed
+    // (an EActionDeleteOwner each; a civilian vehicle whose actions are then empty loses
+    // flag 1). False when a person of the event is held elsewhere and stays.
+    bool DismissEventPersons(int32_t number);
+
+    // --- Per-tick steps of a single-player or hosting machine ---------------------------
+    // One scheduler step: at most one event starts.
+    void UpdateEvents();
+    // The level state from the hidden worths and the weighted statistics; the limit
+    // grows by the time factor.
+    void UpdateLevelState();
+    // Recounts the statistics and fire groups at most every 5 s of application time.
+    void UpdateStatistics();
+    // Modes 1 and 4: the game is lost once the level state runs past the limit by the
+    // abort difference (after the grace, when one runs).
+    void CheckLoseCondition();
+    // Any cheat variable set bars the highscore for the rest of the game.
+    void CheckCheats();
+    // The key goes in front of the recent events; the oldest beyond the limit drops out.
+    void PushRecentEvent(const BLWString& key);
+    // Every observer once, in list order; one answering 1 is destroyed at once.
+    void UpdateObservers();
+    // The marker cycle: the due markers, oldest first, carried out, restarted or left.
+    void UpdateMarkers();
+
+    // --- Rating (EFreeplayRating.cpp) ---------------------------------------------------
+    // The burning fire objects of a fire group (0 for an unknown group), and whether the
+    // group has burnt out (also true for an unknown group).
+    int32_t GetBurningInFireGroup(int32_t group) const;
+    // The fire group an event gives a fire object (by its identifier); -1 takes it out.
+    // A fire without a group (-1) is in no fire group's count.
+    void SetFireGroup(int32_t fireId, int32_t group);
+    int32_t GetFireGroup(int32_t fireId) const;
+    bool IsFireGroupBurntOut(int32_t group) const;
+    // The statistics' indices.
+    enum Statistic {
+        kStatWrecks,
+        kStatInjured,
+        kStatContaminated,
+        kStatDead,
+        kStatGangsters,
+        kStatGangstersSecondKind,
+        kStatHostages,
+        kStatBurningHouses,
+        kStatBurningObjects,
+    };
+    // The fire list walk stops at this many entries.
+    static constexpr int kFireListLimit = 16384;
+
     // --- The event list -----------------------------------------------------------------
     int GetEventCount() const { return int(mEvents.size()); }
     EFPEvent* GetEvent(int index) const { return mEvents[size_t(index)].get(); }
     EFPEvent* GetEventMember(EFPEventSlot slot) const { return mEventMembers[int(slot)]; }
     EFPEvent* GetTrainingEvent() const { return mTrainingEvent.get(); }
+    // Slots taken out during a pass stay empty (null) until the pass ends.
     int GetObserverCount() const { return int(mObservers.size()); }
     EFPObserver* GetObserver(int index) const { return mObservers[size_t(index)].get(); }
     int GetMarkerCount() const { return int(mMarkers.size()); }
@@ -367,6 +460,8 @@ public:
     bool mMarkersEnabled = false;
     std::deque<std::unique_ptr<EFPDestructionMarker>> mMarkers;
     std::vector<std::unique_ptr<EFPObserver>> mObservers;
+    // Passes over the observers under way (they may nest through the hooks).
+    int32_t mObserverPassDepth = 0;
     // Prototype name -> count (names compare without regard to case).
     std::map<BLWString, int32_t> mBaseVehicles;
     int32_t mReserved = 0;
@@ -378,6 +473,8 @@ public:
     // kinds, civilian hostages, burning houses, burning objects.
     int32_t mStatistics[9] = {};
     std::map<int32_t, EFreeplayFireGroup> mFireGroups;
+    // Fire object identifier -> its fire group.
+    std::map<int32_t, int32_t> mFireObjectGroups;
     float mLastStatisticsTime = 0.0f;
     int32_t mPoints = 0;
     float mReservedFloat = 0.0f;
@@ -459,8 +556,9 @@ public:
     const std::deque<ShownIncident>& GetShownIncidents() const { return mShownIncidents; }
     int32_t GetShownIncidentCount() const { return mShownIncidentCount; }
     void SetPoints(int32_t points) { mPoints = points; }
-    // Ends the match with the reason and detail text identifiers. For now the freeplay
-    // keeps them and stops; the result screens show them when they exist.
+    // Ends the game with the reason and detail text identifiers: a host tells its clients
+    // at once, the game pauses, the result is finished and the failed screen (a lost
+    // challenge) or the finished screen opens. May come more than once.
     void FinishMatch(const BLWString& reason, const BLWString& detail);
     bool IsMatchFinished() const { return mMatchFinished; }
     const BLWString& GetMatchFinishReason() const { return mMatchFinishReason; }
@@ -499,13 +597,6 @@ private:
     void SwitchTrafficTriggersOff();
 
     // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
-    void UpdateLevelState();
-    void RecountStatistics();
-    void UpdateEvents();
-    void UpdateMarkers();
-    void UpdateObservers();
-    void CheckLoseCondition();
-    void CheckCheats();
     void ShowCampaignIntro();
     void RefreshQuests();
     void CheckQuests();
@@ -514,8 +605,12 @@ private:
     void UpdateFakeQuakes();
     void UpdateAchievements();
     void CollectGates();
-    void AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus);
     void EndTrainingCameraHold();
+    // Mode 2: the first event task whose event name is a recent key loses it.
+    void ApplyQuestExemption();
+    // The step after a finished event: 1 -> 2 -> 3, and 3 -> 4 once an event numbered 3
+    // or more finished (mode 2: the mission's concurrent events up to its final count).
+    void RaiseRunningLimit(const EFPEvent* event);
     int32_t ComputeContentFingerprint();
     // The base file is read before; then the main file and the map's overlays in order.
     void ReadParameterFiles(int mapNumber);
@@ -538,6 +633,8 @@ private:
     bool ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target);
     bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData);
     void ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object);
+    // Closes the gaps RemoveObserver left during a pass once the last pass ends.
+    void EndObserverPass();
     // Vehicles with lights switch all of them on.
     void SwitchVehicleLightsOn();
 

@@ -5,7 +5,10 @@
 // The interface and the audio install their own; until then a display that does nothing
 // answers every call.
 
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
+
+#include <cstdint>
 
 class EFreeplayDisplay {
 public:
@@ -16,6 +19,11 @@ public:
     // The HUD's event list: emptied (only when it is open) and refreshed.
     virtual void ClearEventList() {}
     virtual void RefreshEventList() {}
+    // An incident entered at the head of the event list (text id, place, the object it
+    // happens to or -1, its key), and every entry of a key marked solved or failed.
+    virtual void AddEvent(const BLWString& /*textId*/, float /*x*/, float /*y*/, float /*z*/, int /*actorId*/,
+                          int /*key*/) {}
+    virtual void SetEventState(int /*key*/, bool /*solved*/, int /*value*/) {}
     // The navigator's points text.
     virtual void SetPointsText(const char* /*text*/) {}
     virtual void ShowNoonNotice() {}
@@ -29,6 +37,25 @@ public:
     // A looping sound paused or resumed by its handle.
     virtual void PauseSound(int /*handle*/) {}
     virtual void ResumeSound(int /*handle*/) {}
+
+    // Incidents: a minimap marker at the position; the event list's entry (display name
+    // identifier, position, object identifier or -1, sequence number) and its result.
+    virtual void AddMinimapMarker(const VisVector_cl& /*position*/) {}
+    virtual void AddEventListEntry(const BLWString& /*nameId*/, const VisVector_cl& /*position*/,
+                                   int32_t /*objectId*/, int32_t /*number*/) {}
+    virtual void SetEventListResult(int32_t /*number*/, bool /*success*/, int32_t /*reward*/) {}
+    // A ticker line: the text of textId with the number and the text of nameId filled in
+    // (in that order where the text has both; a text with only "%s" takes the name).
+    virtual void ShowTickerText(const char16_t* /*textId*/, int32_t /*number*/, const BLWString& /*nameId*/) {
+    }
+    // A field of the navigator blinks: 0 the points, 1 the campaign's money.
+    virtual void BlinkNavigatorField(int /*field*/, float /*seconds*/) {}
+    // A sample on this machine only (played through the game's sound player).
+    virtual void PlayLocalSample(const char16_t* file);
+    // The end of a freeplay game: the failed screen for a lost challenge, else the
+    // finished screen, each with the reason and detail text identifiers.
+    virtual void OpenFreeplayFailedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}
+    virtual void OpenFreeplayFinishedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}
 };
 
 // Never null.

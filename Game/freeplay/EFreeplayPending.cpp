@@ -25,36 +25,8 @@ std::vector<std::string>& FreeplayPendingCalls() {
 
 // --- Per-tick steps -------------------------------------------------------------------------
 
-void EFreeplay::UpdateLevelState() {
-    Note("UpdateLevelState");
-}
-
-void EFreeplay::RecountStatistics() {
-    Note("RecountStatistics");
-}
-
 void EFreeplay::UpdateMusicLevel() {
     Note("UpdateMusicLevel");
-}
-
-void EFreeplay::UpdateEvents() {
-    Note("UpdateEvents");
-}
-
-void EFreeplay::UpdateMarkers() {
-    Note("UpdateMarkers");
-}
-
-void EFreeplay::UpdateObservers() {
-    Note("UpdateObservers");
-}
-
-void EFreeplay::CheckLoseCondition() {
-    Note("CheckLoseCondition");
-}
-
-void EFreeplay::CheckCheats() {
-    Note("CheckCheats");
 }
 
 void EFreeplay::ShowCampaignIntro() {
@@ -89,11 +61,6 @@ void EFreeplay::CollectGates() {
     Note("CollectGates");
 }
 
-void EFreeplay::AnnounceEvent(EFPEvent* /*event*/, const VisVector_cl& /*position*/,
-                              EGenericObject* /*focus*/) {
-    Note("AnnounceEvent");
-}
-
 void EFreeplay::EndTrainingCameraHold() {
     Note("EndTrainingCameraHold");
 }
@@ -101,10 +68,6 @@ void EFreeplay::EndTrainingCameraHold() {
 int32_t EFreeplay::ComputeContentFingerprint() {
     Note("ComputeContentFingerprint");
     return 0;
-}
-
-void EFreeplay::OnEventFinished(EFPEvent* /*event*/, bool success, bool announce) {
-    Note(std::string("OnEventFinished ") + (success ? "1" : "0") + (announce ? "1" : "0"));
 }
 
 bool EFreeplay::IsInMissionEventArea(const VisVector_cl& /*position*/) const {
@@ -135,54 +98,4 @@ void EFreeplay::SwitchVehicleLightsOn() {
         vehicle->SetLightsOff(false);
         Note(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
-}
-
-void EFreeplay::ObserversOnTrigger(const char* /*triggerName*/, EGenericObject* /*object*/) {
-    Note("ObserversOnTrigger");
-}
-
-void EFreeplay::ObserversOnContact(EGenericObject* /*a*/, EGenericObject* /*b*/,
-                                   const VisVector_cl& /*pointA*/, const VisVector_cl& /*pointB*/,
-                                   float /*force*/) {
-    Note("ObserversOnContact");
-}
-
-int EFreeplay::ObserversOnMoveCollision(EVehicle* /*vehicle*/, EGenericObject* /*hit*/, int /*value*/) {
-    Note("ObserversOnMoveCollision");
-    return 0;
-}
-
-int EFreeplay::ObserversOnPathEnd(EPath* /*path*/, EGenericObject* /*object*/) {
-    Note("ObserversOnPathEnd");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionStarting(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionStarting");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionFinished(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionFinished");
-    return 0;
-}
-
-int EFreeplay::ObserversOnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) {
-    Note("ObserversOnActionInterrupted");
-    return 0;
-}
-
-bool EFreeplay::ObserversMayRunCommand(const char* /*command*/, EGenericObject* /*unit*/,
-                                       EGenericObject* /*target*/) {
-    Note("ObserversMayRunCommand");
-    return true;
-}
-
-bool EFreeplay::ObserversOnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
-    Note("ObserversOnShot");
-    return true;
-}
-
-void EFreeplay::ObserversOnObjectUsed(EGenericObject* /*user*/, EGenericObject* /*object*/) {
-    Note("ObserversOnObjectUsed");
 }

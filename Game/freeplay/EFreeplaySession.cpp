@@ -255,7 +255,7 @@ void EFreeplay::Update() {
     else
         UpdateWeather();
     UpdateLevelState();
-    RecountStatistics();
+    UpdateStatistics();
     UpdateMusicLevel();
     UpdateNoonNotice();
     if (mTrainingMode && !Game::IsMultiplayer()) {
@@ -340,6 +340,7 @@ void EFreeplay::RefreshHud(bool withUnitCounts) {
 
 void EFreeplay::UpdateEventTimers() {
     const float tick = GetTickLength();
+    mFireTallyAge += tick;
     for (const auto& event : mEvents) {
         if (event->mDeathCountdown > 0.0f) {
             event->mDeathCountdown -= tick;

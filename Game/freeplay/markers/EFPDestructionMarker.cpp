@@ -1,5 +1,131 @@
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
+#include "Game/state/SessionType.h"
+#include "platform/engine/vcontext.h"
+#include "re_dodeziz/variable.h"
+
+namespace {
+
+const EFreeplayCleanup& MarkerCleanup() {
+    static const EFreeplayCleanup kDefaults;
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    return freeplay ? freeplay->mCleanup : kDefaults;
+}
+
+float MarkerScreenValue(const char* name, float fallback) {
+    const BLVariable* variable = GetVariableManager()->Find(name);
+    return variable ? variable->GetFloat() : fallback;
+}
+
+bool MarkerProject(const VisVector_cl& p, float& x, float& y) {
+    const VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    return context && context->Project2D(p, x, y);
+}
+
+bool MarkerNearPlayer(const VisVector_cl& p) {
+    const Game* game = Game::Current();
+    return game && game->IsNearAnyPlayerView(p.x, p.y);
+}
+
+} // namespace
+
+float EFPDestructionMarker::Now() {
+    return GameState::GetAppTime();
+}
+
+EFPDestructionMarker::EFPDestructionMarker(int32_t typeId) : mTypeId(typeId) {}
+
+EFPDestructionMarker::EFPDestructionMarker(const VisVector_cl& position, int32_t objectId, int32_t typeId)
+    : mCreationTime(Now()), mPosition(position), mObjectId(objectId), mLastUnseen(mCreationTime),
+      mTypeId(typeId) {
+    mPosition.w = 1.0f;
+}
+
+bool EFPDestructionMarker::IsDue() const {
+    return Now() - mCreationTime >= MarkerCleanup().mWaitMin;
+}
+
+int EFPDestructionMarker::Check() {
+    if (const int verdict = CheckObject(); verdict != 0) return verdict;
+    const float now = Now();
+    if (now - mLastCheck < 10.0f) return 1;
+    mLastCheck = now;
+    return CheckSurroundings();
+}
+
+void EFPDestructionMarker::Restart() {
+    mCreationTime = Now();
+    mLastUnseen = mCreationTime;
+    mLastCheck = 0.0f;
+}
+
+bool EFPDestructionMarker::IsVisible() const {
+    const bool multiplayer = IsMultiplayerType(GameState::GetGameType());
+    float x = 0.0f, y = 0.0f;
+    if (mRadius == 0.0f) {
+        if (multiplayer) return MarkerNearPlayer(mPosition);
+        if (!MarkerProject(mPosition, x, y)) return false;
+        const float w = MarkerScreenValue("r_xres", 1024.0f), h = MarkerScreenValue("r_yres", 768.0f);
+        return x >= -0.2f * w && x <= 1.2f * w && y >= -0.2f * h && y <= 1.2f * h;
+    }
+    const float d = mRadius + 40.0f;
+    const VisVector_cl points[4] = {{mPosition.x - d, mPosition.y, mPosition.z},
+                                    {mPosition.x + d, mPosition.y, mPosition.z},
+                                    {mPosition.x, mPosition.y + d, mPosition.z},
+                                    {mPosition.x, mPosition.y - d, mPosition.z}};
+    for (const VisVector_cl& p : points) {
+        if (multiplayer && MarkerNearPlayer(p)) return true;
+        if (MarkerProject(p, x, y)) return true;
+    }
+    return false;
+}
+
+int EFPDestructionMarker::WaitWhileSeen() {
+    const float now = Now();
+    if (!IsVisible()) {
+        mLastUnseen = now;
+        return 0;
+    }
+    return now - mLastUnseen >= MarkerCleanup().mWaitMax ? 0 : 1;
+}
+
+bool EFPDestructionMarker::SerializeTo(EArchive& archive) {
+    archive.Write(mCreationTime);
+    archive.Write(mPosition);
+    archive.Write(mRadius);
+    archive.Write(mObjectId);
+    archive.Write(mLastUnseen);
+    archive.Write(mLastCheck);
+    archive.Write(mTypeId);
+    return true;
+}
+
+bool EFPDestructionMarker::SerializeFrom(EArchive& archive) {
+    float creation = 0.0f, radius = 0.0f, unseen = 0.0f, check = 0.0f;
+    VisVector_cl position(0, 0, 0, 1);
+    int32_t object = -1, type = -1;
+    archive.Read(creation);
+    archive.Read(position);
+    archive.Read(radius);
+    archive.Read(object);
+    archive.Read(unseen);
+    archive.Read(check);
+    archive.Read(type);
+    if (archive.IsDamaged()) return false;
+    mCreationTime = creation;
+    mPosition = position;
+    mPosition.w = 1.0f;
+    mRadius = radius;
+    mObjectId = object;
+    mLastUnseen = unseen;
+    mLastCheck = check;
+    mTypeId = type;
+    return true;
+}
+
 namespace fpmarkers {
 namespace {
 

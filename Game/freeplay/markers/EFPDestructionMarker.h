@@ -1,21 +1,62 @@
 #pragma once
 // The base of the destruction markers: what an incident leaves behind (a wreck, a dead
-// person, a burnt object) is cleaned up once the player no longer sees it. For now only
-// what the freeplay mission's list needs: the type id and the destructor; the waiting,
-// the visibility checks and the kinds come with the markers.
+// person, a burnt object) is cleaned up some minutes later, once no player looks at the
+// spot. A marker waits the minimum wait, then tests its object on every cycle and its
+// surroundings at most every 10 seconds; a spot in view holds it, but not beyond the
+// maximum wait since the spot was last out of view. All its times are application-clock
+// seconds (they do not follow the game speed or a pause).
+
+#include "Game/scene/archive.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
 
-class EFPDestructionMarker {
+class EFPDestructionMarker : public ESerializable {
 public:
     static constexpr int32_t kTypeCount = 13;
 
-    explicit EFPDestructionMarker(int32_t typeId) : mTypeId(typeId) {}
-    virtual ~EFPDestructionMarker() = default;
+    // For the save-game loader: position (0, 0, 0, 1), the rest from SerializeFrom.
+    explicit EFPDestructionMarker(int32_t typeId);
+    // Made now: due after the minimum wait, last unseen now, never checked, radius 0.
+    EFPDestructionMarker(const VisVector_cl& position, int32_t objectId, int32_t typeId);
+    ~EFPDestructionMarker() override = default;
     EFPDestructionMarker(const EFPDestructionMarker&) = delete;
     EFPDestructionMarker& operator=(const EFPDestructionMarker&) = delete;
 
+    // Creation time, position, radius, object, last unseen, last check, type id.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
+    // 0 go on, 1 wait, 2 start the wait anew. The base waits while the spot is seen;
+    // every kind asks it first.
+    virtual int CheckObject() { return WaitWhileSeen(); }
+    // 0 carry out, 1 wait, 2 start the wait anew.
+    virtual int CheckSurroundings() { return 0; }
+    virtual void Execute() {}
+    // True for the kinds whose cleanup deletes their object.
+    virtual bool RemovesObject() { return false; }
+
+    bool IsDue() const;
+    // The verdict of this cycle: the object check, then (at most every 10 s) the
+    // surroundings.
+    int Check();
+    void Restart();
+    // Virtual so that a kind (or a test) may see the spot by other means.
+    virtual bool IsVisible() const;
+    int WaitWhileSeen();
+
     int32_t GetTypeId() const { return mTypeId; }
+    int32_t GetObjectId() const { return mObjectId; }
+
+    // The application clock the markers read (seconds).
+    static float Now();
+
+    float mCreationTime = 0.0f;
+    VisVector_cl mPosition{0, 0, 0, 1};
+    int32_t mObjectId = -1;
+    float mRadius = 0.0f;
+    float mLastUnseen = 0.0f;
+    float mLastCheck = 0.0f;
 
 protected:
     int32_t mTypeId = -1;

@@ -70,6 +70,10 @@ EFPObserver::~EFPObserver() {
     if (EGenericObject* object = FindWatched(mWatchedId)) object->mObserverType = -1;
 }
 
+EGenericObject* EFPObserver::GetWatchedObject() const {
+    return FindWatched(mWatchedId);
+}
+
 bool EFPObserver::SerializeTo(EArchive& archive) {
     archive.Write(mTypeId);
     archive.Write(mWatchedId);

@@ -1,13 +1,18 @@
 #pragma once
 // The base of the freeplay observers: small script objects an event leaves behind to
 // drive its incident once it has started. Each watches one game object (or none, -1) and
-// is known by its type id, which is also its tag in save games. For now only what the
-// freeplay mission's list needs: the type id, the watched object with its mark, the base
-// saved form and the per-tick update; the notification passes come with the observers.
+// is known by its type id, which is also its tag in save games. The freeplay mission
+// updates them every tick and tells them of the world's hooks (EFreeplayObservers.cpp
+// says who hears what); each answer's default lets the world go on as it would.
 
 #include "Game/scene/archive.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
+
+class EGenericObject;
+class EPath;
+struct EActionInfo;
 
 class EFPObserver : public ESerializable {
 public:
@@ -25,6 +30,38 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     // 1 finished, 0 keep going.
     virtual int Update() = 0;
+
+    // Notifications. The int answers: the first observer answering non-zero decides.
+    virtual int OnActionFinished(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
+    // 0 run the action, 1 end it at once as finished, 2 clear the owner's action list.
+    virtual int OnActionStarting(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
+    // 1 the interruption ends with this action.
+    virtual int OnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) { return 0; }
+    // 0 the path's own handling, 1 remove the object, 2 back to the first node, 3 stop.
+    virtual int OnPathEnd(EPath* /*path*/, EGenericObject* /*object*/) { return 0; }
+    virtual int OnMoveCollision(EGenericObject* /*moving*/, EGenericObject* /*obstacle*/, int /*info*/) {
+        return 0;
+    }
+    virtual void OnContact(EGenericObject* /*a*/, EGenericObject* /*b*/, const VisVector_cl& /*pointA*/,
+                           const VisVector_cl& /*pointB*/, float /*force*/) {}
+    // Every observer must agree: false takes the shot's effect away.
+    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
+        return true;
+    }
+    virtual void OnTrigger(const char* /*triggerName*/, EGenericObject* /*object*/) {}
+    // Every observer must agree: false refuses the command.
+    virtual bool MayRunCommand(const char* /*command*/, EGenericObject* /*unit*/,
+                               EGenericObject* /*target*/) {
+        return true;
+    }
+    virtual void OnObjectUsed(EGenericObject* /*user*/, EGenericObject* /*object*/) {}
+    // What the negotiation routing asks: the hostage taking's negotiation target, and the
+    // open house the watched person stands in (-1 none).
+    virtual int32_t GetNegotiationTarget() const { return -1; }
+    virtual int32_t GetStandingHouseId() const { return -1; }
+
+    // The watched object, null when it is gone or there is none.
+    EGenericObject* GetWatchedObject() const;
 
     int32_t GetTypeId() const { return mTypeId; }
     int32_t GetWatchedId() const { return mWatchedId; }

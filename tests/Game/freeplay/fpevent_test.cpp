@@ -188,7 +188,7 @@ TEST_F(FreeplayTest, SequenceNumbersComeFromTheFreeplayAndFinishingMakesTheEvent
     EXPECT_EQ(event.GetSequenceNumber(), -1);
     EXPECT_FLOAT_EQ(event.mDeathCountdown, -1.0f);
     EXPECT_FALSE(event.mHiddenWorthCounts);
-    EXPECT_EQ(CountPending("OnEventFinished 10"), 1);
+    EXPECT_EQ(freeplay.mSuccessStreak, 1) << "the freeplay booked a success";
     EXPECT_EQ(event.SetRunning(), 5) << "a new number after finishing";
 
     // A number set beforehand is kept and 0 answered.

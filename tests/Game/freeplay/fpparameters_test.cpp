@@ -340,9 +340,9 @@ TEST_F(FpParametersTest, IndividualScoreAndCleanupSectionsWithTheirDefaults) {
 
 TEST_F(FpParametersTest, EventSectionsConfigureTheirEventsWhateverTheLetterCase) {
     Main("<events><efpeventheartattack>" + FpParamsValue("Enabled", "1") +
-         FpParamsValue("AverageFrequency", "3") + FpParamsValue("Worth", "4") +
-         "</efpeventheartattack><EFPEventFall>" + FpParamsValue("Enabled", "1") + "</EFPEventFall></events>" +
-         FpParamsValue("Seed", "5"));
+         FpParamsValue("AverageFrequency", "3") + FpParamsValue("Worth", "4") + FpParamsValue("Life", "500") +
+         FpParamsValue("LifeDrain", "2") + "</efpeventheartattack><EFPEventFall>" +
+         FpParamsValue("Enabled", "1") + "</EFPEventFall></events>" + FpParamsValue("Seed", "5"));
     EFreeplay freeplay;
     ConsoleMark mark;
     freeplay.StartSession(0, u"2012_fp1.q4m");

@@ -515,11 +515,8 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     freeplay.Update();
     FreeplayPendingCalls().clear();
     freeplay.Update();
-    EXPECT_EQ(
-        FreeplayPendingCalls(),
-        (std::vector<std::string>{"UpdateLevelState", "RecountStatistics", "UpdateMusicLevel", "UpdateEvents",
-                                  "UpdateMarkers", "UpdateObservers", "CheckLoseCondition", "CheckCheats",
-                                  "UpdateGates", "UpdateFakeQuakes", "UpdateAchievements"}));
+    EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateMusicLevel", "UpdateGates",
+                                                                "UpdateFakeQuakes", "UpdateAchievements"}));
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
     freeplay.SetMoney(freeplay.GetMoney() - 500);
@@ -579,8 +576,8 @@ TEST_F(FreeplayTest, EventsTickTheirDeathCountdownAndTrainingRunsOnlyItsEvents) 
     freeplay.Update();
     freeplay.Update();
     EXPECT_TRUE(freeplay.mTrainingStarted);
-    EXPECT_EQ(CountPending("AnnounceEvent"), 1) << "started once";
-    EXPECT_EQ(CountPending("UpdateEvents"), 0);
+    EXPECT_EQ(freeplay.mAnnouncedCount, 1) << "started once";
+    EXPECT_FALSE(freeplayDisplay.Has("minimap 0 0")) << "the training event shows no marker";
 }
 
 // --- Hooks ------------------------------------------------------------------------------------
@@ -605,11 +602,10 @@ TEST_F(FreeplayTest, APersonReachingAnEscapePathFailsItsRunningEvent) {
     freeplay.OnPathEndReached(path, person);
     EXPECT_FALSE(event->IsRunning());
     EXPECT_TRUE(other->IsRunning());
-    EXPECT_EQ(CountPending("OnEventFinished 01"), 1) << "failed and announced";
+    EXPECT_EQ(freeplayDisplay.Count("sample mod:Audio/FX/misc/failed.wav"), 1) << "failed";
     // Its event no longer runs: nothing more finishes.
     freeplay.OnPathEndReached(path, person);
-    EXPECT_EQ(CountPending("OnEventFinished 01"), 1);
-    EXPECT_EQ(CountPending("ObserversOnPathEnd"), 3);
+    EXPECT_EQ(freeplayDisplay.Count("sample mod:Audio/FX/misc/failed.wav"), 1);
 }
 
 TEST_F(FreeplayTest, HookAnswersOfTheFreeplay) {
@@ -621,7 +617,6 @@ TEST_F(FreeplayTest, HookAnswersOfTheFreeplay) {
     freeplay.OnObjectInTrigger("gate_south", nullptr);
     freeplay.OnObjectInTrigger("north", nullptr);
     EXPECT_TRUE(freeplay.mGates[0].mTriggered);
-    EXPECT_EQ(CountPending("ObserversOnTrigger"), 3);
 
     EXPECT_FALSE(freeplay.mMarkersEnabled);
     freeplay.AddDestructionMarker(new EFPDestructionMarker(1));

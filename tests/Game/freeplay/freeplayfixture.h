@@ -34,6 +34,32 @@ public:
     }
     void PauseSound(int handle) override { log.push_back("pause sound " + std::to_string(handle)); }
     void ResumeSound(int handle) override { log.push_back("resume sound " + std::to_string(handle)); }
+    void AddMinimapMarker(const VisVector_cl& p) override {
+        log.push_back("minimap " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)));
+    }
+    void AddEventListEntry(const BLWString& nameId, const VisVector_cl& /*position*/, int32_t objectId,
+                           int32_t number) override {
+        log.push_back("entry " + Narrow(nameId.GetText()) + " " + std::to_string(objectId) + " " +
+                      std::to_string(number));
+    }
+    void SetEventListResult(int32_t number, bool success, int32_t reward) override {
+        log.push_back("result " + std::to_string(number) + " " + (success ? "1 " : "0 ") +
+                      std::to_string(reward));
+    }
+    void ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) override {
+        log.push_back("ticker " + Narrow(textId) + " " + std::to_string(number) + " " +
+                      Narrow(nameId.GetText()));
+    }
+    void BlinkNavigatorField(int field, float seconds) override {
+        log.push_back("blink " + std::to_string(field) + " " + std::to_string(int(seconds)));
+    }
+    void PlayLocalSample(const char16_t* file) override { log.push_back("sample " + Narrow(file)); }
+    void OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) override {
+        log.push_back("failed screen " + Narrow(reason.GetText()) + " " + Narrow(detail.GetText()));
+    }
+    void OpenFreeplayFinishedScreen(const BLWString& reason, const BLWString& detail) override {
+        log.push_back("finished screen " + Narrow(reason.GetText()) + " " + Narrow(detail.GetText()));
+    }
 
     static std::string Narrow(const char16_t* text) { return BLWString(text).ToNarrow().GetText(); }
     int Count(const std::string& entry) const { return int(std::count(log.begin(), log.end(), entry)); }

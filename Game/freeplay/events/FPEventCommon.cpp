@@ -1,0 +1,84 @@
+#include "Game/freeplay/events/FPEventCommon.h"
+
+#include "Game/actions/EActionList.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "platform/os/random.h"
+
+namespace fpcommon {
+
+bool CandidatePicker::Offer() {
+    ++mCount;
+    return os::rand() % mCount == 0;
+}
+
+bool HasPlainGender(const EPerson* person) {
+    const auto* prototype = person ? dynamic_cast<const EPrototypePerson*>(person->mPrototype) : nullptr;
+    return prototype && (prototype->mGender == 0 || prototype->mGender == 1);
+}
+
+bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask) {
+    if (!object || !(object->GetType() & typeMask)) return false;
+    if (object->mFireChildren.empty() || object->mBurning) return false;
+    if (object->mBurnState == EGenericObject::kBurnFull) return false;
+    return event.IsPositionUsable(object->mPosition, true);
+}
+
+EFireObject* PickFireObject(EGenericObject* object) {
+    if (!object || object->mFireChildren.empty()) return nullptr;
+    EFireObject* fire = object->mFireChildren[size_t(os::rand()) % object->mFireChildren.size()];
+    if (!fire || !fire->mActive || fire->IsInHouse()) return nullptr;
+    return fire;
+}
+
+void WatchCasualty(EFPEvent& event, int32_t victimId) {
+    if (!event.IsRunning()) return;
+    EScene* scene = GetScene();
+    EPerson* victim = scene ? Actor::AsPerson(scene->FindPerson(victimId)) : nullptr;
+    if (!victim) {
+        event.Finish(true, true);
+        return;
+    }
+    if (victim->mLifeState != EPerson::kDead) return;
+    if (event.mDeathCountdown < 0.0f) {
+        const EFreeplay* freeplay = EFreeplay::GetRunning();
+        const float wait = freeplay ? freeplay->mCleanup.mWaitMin : EFreeplayCleanup().mWaitMin;
+        event.mDeathCountdown = 0.9f * wait;
+        return;
+    }
+    if (event.mDeathCountdown > 0.0f) return;
+    // A body in a vehicle, carried or out of sight is on its way: ask again next step.
+    if (victim->mInVehicle || victim->mHolderId != -1 || victim->mHidden) return;
+    event.Finish(false, true);
+    RemoveBody(victim);
+}
+
+void WatchFires(EFPEvent& event) {
+    if (!event.IsRunning()) return;
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    const int32_t number = event.GetSequenceNumber();
+    if (freeplay->GetBurningFireCount(number) > 0) return;
+    event.Finish(freeplay->AreFiresSaved(number), true);
+}
+
+bool RemoveBody(EPerson* body) {
+    return body && body->PushActionDeleteOwner(kPushInterrupt) != nullptr;
+}
+
+void RegisterBuiltEventClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterMedicalEvents();
+    RegisterFireStartEvents();
+}
+
+} // namespace fpcommon

@@ -1,0 +1,54 @@
+#pragma once
+// Operations several freeplay event classes share: the uniform pick among candidates met
+// one at a time, the person and fire-target tests, the casualty and fire watches that end
+// an event, and the removal of a body left lying.
+
+#include <cstdint>
+
+class EFPEvent;
+class EFireObject;
+class EGenericObject;
+class EPerson;
+
+namespace fpcommon {
+
+// Walks candidates in their container's order: the k-th passing one replaces the choice
+// when rand() % k is 0, so every passing candidate is equally likely. Each Offer of a
+// passing candidate consumes one draw.
+class CandidatePicker {
+public:
+    // True when the candidate becomes the current choice.
+    bool Offer();
+    int GetCount() const { return mCount; }
+
+private:
+    int mCount = 0;
+};
+
+// The prototype's "Gender" is 0 or 1 (a person without a person prototype fails).
+bool HasPlainGender(const EPerson* person);
+
+// An object an event may set on fire: of an allowed kind (typeMask), with a fire object,
+// not burning, not a wreck, at a usable position (with the freeplay's own areas).
+bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask);
+// One fire object of the object at rand() % count; null when that slot is empty, was never
+// switched on or burns inside the object (no second try).
+EFireObject* PickFireObject(EGenericObject* object);
+
+// The casualty watch of a running event with one victim (see the medical incidents): a
+// victim the scene no longer knows ends the event with success; a dead victim arms the
+// event's countdown at 0.9 x the freeplay's cleanup "wait" minimum and, once it ran out
+// with the body lying free, ends the event as a failure and removes the body.
+void WatchCasualty(EFPEvent& event, int32_t victimId);
+// The fire watch: once no fire object tagged with the event's number burns, the event ends,
+// successful when one of them was put out before it burnt down.
+void WatchFires(EFPEvent& event);
+// Pushes the body's removal (interrupting its actions); the push refuses as every
+// interrupting push does. True when pushed.
+bool RemoveBody(EPerson* body);
+
+// Installs the factories of the event classes that are built (once; later calls keep what
+// the first installed or a caller replaced).
+void RegisterBuiltEventClasses();
+
+} // namespace fpcommon
