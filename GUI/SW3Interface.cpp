@@ -15,6 +15,7 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
@@ -24,6 +25,7 @@
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+#include "Game/scene/scene.h"
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
@@ -212,6 +214,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapObjectSlot<CSw3MessageTicker, SW3Interface::MessageTicker>>();
         case SW3Interface::kInfos:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
+        case SW3Interface::kRadar:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Radar, SW3Interface::Radar>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
         case SW3Interface::kLoadingPage:
@@ -474,7 +478,11 @@ void SetPalette(TextManager* text) {
 bool StartInterfaceCommand(const BLCommand&) {
     ConPrint("Init interface...");
     SW3Interface::InitIngameGui();
-    // The radar takes the map's bounds once it exists.
+    // The radar shows the world rectangle of the map's terrain tiles.
+    EScene* scene = GetScene();
+    ETerrainBounds bounds;
+    if (SW3Interface::Radar && scene && scene->GetTerrainTileBounds(bounds))
+        SW3Interface::Radar->SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
     return true;
 }
 

@@ -75,7 +75,7 @@ void Sw3GameDisplay::AddRadarPing(float x, float y, int player) {
 }
 
 void Sw3GameDisplay::ShowRadarPing(float x, float y, int player) {
-    CSw3Radar::ShowPing(x, y, player);
+    CSw3Radar::ShowPingOnRadar(x, y, player);
 }
 
 bool Sw3GameDisplay::IsNoticeOpen() {

@@ -502,6 +502,11 @@ public:
     void SetConnectionTimeout(float seconds);
     double GetConnectionTimeout() const;
 
+    // The camera was moved by a jump this frame step (the radar's drag, say); cleared at
+    // the start of each step.
+    bool HasCameraJumped() const { return mCameraJumped; }
+    void SetCameraJumped() { mCameraJumped = true; }
+
     // The network's clock in seconds (the time manager's), replaceable for tests.
     using NetTimeSource = double (*)();
     static void SetNetTimeSource(NetTimeSource source);

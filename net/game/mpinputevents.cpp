@@ -297,8 +297,8 @@ void MPAddRadarPingEvent::Execute() {
     if (!game || !IsClientType(game->GetSessionType())) return;
     // A player index outside 0-3 is ignored; the local player's own ping is shown already.
     if (mPlayer < 0 || mPlayer > 3 || mPlayer == game->GetLocalPlayerIndex()) return;
+    // Showing a ping plays its sound too.
     GetGameDisplay()->ShowRadarPing(mX, mY, mPlayer);
-    ESoundPlayer::PlaySample2dLocal(BLWString(u"mod:Audio/FX/misc/72_ecg_heartbeat.wav"), false);
 }
 
 bool MPAddRadarPingEvent::Write(EMemoryArchive& archive) {

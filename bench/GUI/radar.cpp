@@ -1,0 +1,127 @@
+// The radar's icon refresh over a world of 500, 2,000 and 8,000 vehicles spread over the
+// map: each pass scans them, merges those of one class that lie close on the map and moves
+// the icons (the clock is moved on by the refresh interval before each pass).
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/files.h"
+#include "ui/BitmapManager.h"
+#include "ui/TextManager.h"
+#include "ui/TimeManager.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+
+#include "bench/benchmedia.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RadarBenchMission : public EMission {};
+
+std::string RadarBenchLayout() {
+    std::string xml = "<dialog id=\"Radar\" version=\"1\">";
+    for (const char* c : {"fireDeptVehicle", "policeVehicle", "ambulanceVehicle", "civilProtectionVehicle"})
+        xml += std::string("<") + c + " image=\"base:px.dds\" width=\"9\" height=\"9\"/>";
+    xml += "<Box id=\"radarbox\" width=\"259\" height=\"259\">";
+    for (const char* id : {"btnOpen", "btnClose", "radar_men", "radar_vehicles", "radar_fires",
+                           "radar_injuries", "radar_map_button", "radar_map"})
+        xml += std::string("<Button id=\"") + id +
+               "\" width=\"226\" height=\"204\"><normal image=\"base:px.dds\"/></Button>";
+    xml += "<Box id=\"radardisplay\" width=\"32\" height=\"32\"/>"
+           "<Box id=\"radar_clip\" width=\"226\" height=\"204\"><Box id=\"radar_square\" width=\"1\" "
+           "height=\"1\"/></Box><StaticBitmap id=\"radarbackground\" image=\"base:px.dds\"/></Box></dialog>";
+    return xml;
+}
+
+struct RadarBenchWorld : BenchMedia {
+    explicit RadarBenchWorld(int vehicles) : BenchMedia("q4radarbench") {
+        WriteImage("px.dds", 4, 4);
+        std::filesystem::create_directories(root / "gui/radar");
+        const std::string layout = RadarBenchLayout();
+        Write("gui/radar/radar.xml", std::vector<uint8_t>(layout.begin(), layout.end()));
+        os::InvalidatePathCache();
+        BitmapManager::CreateInstance();
+        TextManager::CreateInstance();
+        SW3Interface::Init();
+        UIManager::GetInstance()->Initialize();
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        ECommandManager::CreateInstance();
+        scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        game = std::make_unique<Game>();
+        mission = std::make_unique<RadarBenchMission>();
+        prototype = std::make_unique<EPrototypeVehicle>(BLWString(u""), BLWString(u"truck"),
+                                                        BLWString(u"mod:v.q4p"), EPrototype::New{});
+        // A fixed pseudo-random spread; four services.
+        uint32_t seed = 12345;
+        const int types[4] = {10, 15, 21, 2};
+        for (int i = 0; i < vehicles; ++i) {
+            auto* v = new EVehicle(prototype.get(), false);
+            v->mID = 1 + i;
+            v->SetVehicleType(types[i % 4]);
+            seed = seed * 1103515245u + 12345u;
+            const float x = float((seed >> 8) % 16000u);
+            seed = seed * 1103515245u + 12345u;
+            const float y = float((seed >> 8) % 16000u);
+            auto* added = scene->AddActor(v, false);
+            auto* placed = static_cast<EVehicle*>(added);
+            placed->SetPosition(x, y, 0.0f);
+            placed->mBoundsCentre = VisVector_cl(x, y, 0.0f); // as the next step makes it
+        }
+    }
+    ~RadarBenchWorld() {
+        mission.reset();
+        game.reset();
+        SetScene(nullptr);
+        scene.reset();
+        prototype.reset();
+        ECommandManager::DestroyInstance();
+        UIManager::GetInstance()->Shutdown();
+        StopUI();
+        TextManager::DestroyInstance();
+        BitmapManager::DestroyInstance();
+    }
+
+    std::unique_ptr<EScene> scene;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<RadarBenchMission> mission;
+    std::unique_ptr<EPrototypeVehicle> prototype;
+};
+
+void BM_RadarRefresh(benchmark::State& state) {
+    RadarBenchWorld world(int(state.range(0)));
+    float now = 0.0f;
+    CSw3Radar::GetNeighbours() = {};
+    CSw3Radar::GetNeighbours().now = [&now] { return now; };
+    auto* radar = new CSw3Radar();
+    radar->Open();
+    if (!radar->SetMapBounds(16000, 16000, 0, 0)) state.SkipWithError("the radar was not built");
+    // Warm-up: the icons and their elements exist after the first pass.
+    now += 1.0f;
+    radar->Refresh();
+    if (radar->GetIcons().empty()) state.SkipWithError("no icons placed");
+    for (auto _ : state) {
+        now += CSw3Radar::kRefreshSeconds;
+        radar->Refresh();
+    }
+    state.counters["icons"] = double(radar->GetIcons().size());
+    UIManager::GetInstance()->DestroyElement(radar);
+    CSw3Radar::GetNeighbours() = {};
+}
+BENCHMARK(BM_RadarRefresh)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,640 @@
+// The radar: building from the shipped layout, the letterboxed drawing area and the
+// projection, the cursor's mapping onto the world, icons merged, blinking and recycled,
+// the filters, the bookmarks and the saved state.
+
+#include "../guitestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/mission/EMission.h"
+#include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
+#include "Game/state/Game.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "ui/core/UIEvent.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RadarTestMission : public EMission {};
+
+std::string RadarTestShipped(const char* relative) {
+    std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RadarTest : public guitest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(SW3Interface::Init());
+        layout = RadarTestShipped("gui/radar/radar.xml");
+        ASSERT_FALSE(layout.empty());
+        Write("gui/radar/radar.xml", layout);
+        Write("gui/ui_standard/styles.xml", RadarTestShipped("gui/ui_standard/styles.xml"));
+        // Every picture the layout names, as the media build makes them.
+        for (size_t at = layout.find("\"base:"); at != std::string::npos;
+             at = layout.find("\"base:", at + 1)) {
+            const size_t end = layout.find('"', at + 1);
+            const std::string name = layout.substr(at + 6, end - at - 6);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0)
+                Write(name, uitest::MakeDds(4, 4));
+        }
+        CSw3Radar::GetNeighbours() = {};
+        CSw3Radar::GetNeighbours().now = [this] { return now; };
+        CSw3Radar::GetNeighbours().playSample = [this](const BLWString& s) {
+            samples.push_back(s.ToNarrow().GetText());
+        };
+        CSw3Radar::GetNeighbours().ctrlHeld = [this] { return ctrl; };
+        CSw3Radar::GetNeighbours().cursorPosition = [this](int& x, int& y) {
+            x = cursorX, y = cursorY;
+            return true;
+        };
+        CSw3Radar::ClearPings();
+    }
+    void TearDown() override {
+        if (radar) manager->DestroyElement(radar);
+        CSw3Radar::GetNeighbours() = {};
+        CSw3Radar::ClearPings();
+        mission.reset();
+        game.reset();
+        scene.reset();
+        GuiTest::TearDown();
+    }
+    CSw3Radar* Build() {
+        radar = new CSw3Radar();
+        radar->Open();
+        return radar;
+    }
+    void StartGame(int sessionType = 0) {
+        scene = std::make_unique<scenetest::ScopedScene>();
+        game = std::make_unique<Game>();
+        game->SetSessionType(sessionType);
+        mission = std::make_unique<RadarTestMission>();
+    }
+    size_t IconsOf(int iconClass) {
+        size_t n = 0;
+        for (const CSw3RadarIcon& icon : radar->GetIcons())
+            if (icon.mClass == &radar->GetIconClass(iconClass)) ++n;
+        return n;
+    }
+    // A world point projected exactly to (x, y) of the map with the bounds 0..1000.
+    VisVector_cl AtMap(float x, float y) {
+        const float scale = 1000.0f / radar->GetDrawnWidth();
+        return VisVector_cl((x - radar->GetDrawnLeft()) * scale, 1000.0f - (y - radar->GetDrawnTop()) * scale,
+                            0);
+    }
+
+    std::string layout;
+    CSw3Radar* radar = nullptr;
+    float now = 0.0f;
+    bool ctrl = false;
+    int cursorX = 0, cursorY = 0;
+    std::vector<std::string> samples;
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<RadarTestMission> mission;
+};
+
+TEST_F(RadarTest, BuildsFromTheShippedLayout) {
+    Build();
+    EXPECT_EQ(radar->GetMode(), CSw3Dialog::kModeSlide);
+    EXPECT_FLOAT_EQ(radar->GetBaseX(), 765.0f);
+    EXPECT_FLOAT_EQ(radar->GetDuration(), 0.15f);
+    EXPECT_TRUE(dynamic_cast<UIElement*>(radar->FindById("btnOpen"))->IsHidden());
+    EXPECT_FALSE(dynamic_cast<UIElement*>(radar->FindById("btnClose"))->IsHidden());
+    EXPECT_FLOAT_EQ(radar->GetMapWidth(), 226.0f);
+    EXPECT_FLOAT_EQ(radar->GetMapHeight(), 204.0f);
+    EXPECT_TRUE(radar->GetIconClass(CSw3Radar::kMissionSpot).mFreeplayOnly);
+    EXPECT_TRUE(radar->GetIconClass(CSw3Radar::kTfmbSpot).mBlinkForever);
+    EXPECT_TRUE(radar->GetIconClass(CSw3Radar::kFgrbSpot).mBlinkForever);
+    EXPECT_FALSE(radar->GetIconClass(CSw3Radar::kFire).mMerge);
+    EXPECT_TRUE(radar->GetIconClass(CSw3Radar::kPing).mMerge);
+    // Every one of the twenty classes gets its look from the layout.
+    for (int i = 0; i < CSw3Radar::kIconClassCount; ++i)
+        EXPECT_FALSE(radar->GetIconClass(i).mImage.IsEmpty()) << CSw3Radar::GetIconClassName(i);
+    EXPECT_EQ(radar->GetIconClass(CSw3Radar::kFireDeptVehicle).mColor.r, 0xe0);
+    EXPECT_EQ(GetSavedRadar(), radar);
+}
+
+TEST_F(RadarTest, LayoutClassNodesAndTheirValues) {
+    struct Case {
+        const char* node;
+        const char* attributes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"FIREDEPTVEHICLE", "imagewidth=\"0.5\" color=\"102030:40\"", true},
+        {"fire", "width=\"-3\"", true},
+        {"Fire", "width=\"3\"", false},
+        {"MissionSpecial", "width=\"3\"", false},
+        {"missionspecial", "width=\"nan\"", true},
+    };
+    for (const Case& c : cases) {
+        Write("gui/radar/radar.xml", std::string("<dialog id=\"Radar\" version=\"1\"><") + c.node + " " +
+                                         c.attributes + "/></dialog>");
+        auto* r = new CSw3Radar();
+        EXPECT_EQ(r->Create(), c.accepted) << c.node;
+        if (c.accepted && std::string(c.node) == "FIREDEPTVEHICLE") {
+            const CSw3RadarIconClass& k = r->GetIconClass(CSw3Radar::kFireDeptVehicle);
+            EXPECT_FLOAT_EQ(k.mImageWidth, 1.0f);
+            EXPECT_FLOAT_EQ(k.mImageHeight, -1.0f);
+            EXPECT_EQ(k.mColor.r, 0x10);
+            EXPECT_EQ(k.mColor.g, 0x20);
+            EXPECT_EQ(k.mColor.b, 0x30);
+            EXPECT_EQ(k.mColor.a, 0x40);
+        }
+        if (c.accepted && std::string(c.node) == "fire")
+            EXPECT_FLOAT_EQ(r->GetIconClass(CSw3Radar::kFire).mWidth, 1.0f);
+        if (c.accepted && std::string(c.node) == "missionspecial")
+            EXPECT_FLOAT_EQ(r->GetIconClass(CSw3Radar::kMissionSpecial).mWidth, 1.0f);
+        manager->DestroyElement(r);
+    }
+}
+
+TEST_F(RadarTest, LetterboxesTheWorldAndProjectsItsCorners) {
+    Build();
+    struct Case {
+        float maxX, maxY, minX, minY;
+        float left, top, width, height;
+    };
+    // The map is 226 x 204.
+    const Case cases[] = {
+        {1000, 1000, 0, 0, 11, 0, 204, 204},                 // square: bars left and right
+        {500, 1000, -500, 0, 11, 0, 204, 204},               // square, shifted
+        {2260, 1000, 0, 0, 0, 52, 226, 100},                 // wide: bars above and below
+        {1000, 2040, 0, 0, (226 - 100) / 2.0f, 0, 100, 204}, // tall
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(radar->SetMapBounds(c.maxX, c.maxY, c.minX, c.minY));
+        EXPECT_FLOAT_EQ(radar->GetDrawnLeft(), c.left);
+        EXPECT_FLOAT_EQ(radar->GetDrawnTop(), c.top);
+        EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), c.width);
+        EXPECT_FLOAT_EQ(radar->GetDrawnHeight(), c.height);
+        auto* clip = dynamic_cast<UIElement*>(radar->FindById("radar_clip"));
+        EXPECT_FLOAT_EQ(clip->GetTransform().offsetX, c.left);
+        EXPECT_FLOAT_EQ(clip->GetTransform().offsetY, c.top);
+        EXPECT_FLOAT_EQ(clip->GetTransform().width, c.width);
+        EXPECT_FLOAT_EQ(clip->GetTransform().height, c.height);
+        float x = 0, y = 0;
+        radar->WorldToRadar(VisVector_cl(c.minX, c.maxY, 0), x, y);
+        EXPECT_FLOAT_EQ(x, c.left);
+        EXPECT_FLOAT_EQ(y, c.top);
+        radar->WorldToRadar(VisVector_cl(c.maxX, c.minY, 0), x, y);
+        EXPECT_FLOAT_EQ(x, c.left + c.width);
+        EXPECT_FLOAT_EQ(y, c.top + c.height);
+    }
+}
+
+TEST_F(RadarTest, RefusesAnEmptyOrUndefinedWorld) {
+    Build();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float bad[][4] = {{0, 10, 0, 0},   {10, 0, 0, 0},   {-5, 10, 0, 0},
+                            {nan, 10, 0, 0}, {10, nan, 0, 0}, {10, 10, nan, 0}};
+    for (const auto& b : bad) {
+        EXPECT_FALSE(radar->SetMapBounds(b[0], b[1], b[2], b[3]));
+        EXPECT_FALSE(radar->AreBoundsSet());
+        const auto lines = ConsoleLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("!CSw3Radar::SetMapBounds: empty world rectangle"), std::string::npos);
+    }
+    // An earlier good rectangle stays.
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EXPECT_FALSE(radar->SetMapBounds(0, 0, 0, 0));
+    EXPECT_TRUE(radar->AreBoundsSet());
+    EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+}
+
+TEST_F(RadarTest, AMapWithoutTilesLeavesTheRadarBlankAndIsAskedOnce) {
+    StartGame();
+    Build();
+    radar->Update();
+    EXPECT_FALSE(radar->AreBoundsSet());
+    auto refusals = [] {
+        int n = 0;
+        for (const std::string& line : ConsoleLines())
+            n += line.find("SetMapBounds: empty world rectangle") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(refusals(), 1);
+    radar->Update();
+    EXPECT_EQ(refusals(), 1);
+    // Bounds given by hand stay while the terrain is the same.
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->Update();
+    EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+}
+
+TEST_F(RadarTest, CursorPointsAcceptedAtEachEdge) {
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0)); // drawn 11..215 x 0..204
+    struct Case {
+        float rx, ry;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {11, 0, true},     {10.9f, 50, false},  {214.9f, 50, true}, {215, 50, false}, {100, 203.9f, true},
+        {100, 204, false}, {100, -0.1f, false}, {-1, 50, false},    {227, 50, false},
+    };
+    for (const Case& c : cases) {
+        VisVector_cl w;
+        EXPECT_EQ(radar->RadarToWorld(c.rx, c.ry, w), c.accepted) << c.rx << ", " << c.ry;
+    }
+    VisVector_cl w;
+    ASSERT_TRUE(radar->RadarToWorld(11 + 51, 102, w));
+    EXPECT_FLOAT_EQ(w.x, 250.0f);
+    EXPECT_FLOAT_EQ(w.y, 500.0f);
+}
+
+TEST_F(RadarTest, IconsOfOneClassMergeWithinFourUnits) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    struct Case {
+        float apart;
+        int iconClass;
+        size_t icons;
+    };
+    const Case cases[] = {
+        {3, CSw3Radar::kFireDeptVehicle, 1},
+        {4, CSw3Radar::kFireDeptVehicle, 1},
+        {5, CSw3Radar::kFireDeptVehicle, 2},
+        {0.5f, CSw3Radar::kFire, 2}, // two burning houses side by side
+    };
+    for (const Case& c : cases) {
+        radar->ClearIcons();
+        radar->PlaceIcon(AtMap(100, 100), c.iconClass, false);
+        radar->PlaceIcon(AtMap(100 + c.apart, 100), c.iconClass, false);
+        EXPECT_EQ(radar->GetIcons().size(), c.icons) << c.apart;
+    }
+    // Another class at the same spot has an icon of its own.
+    radar->ClearIcons();
+    radar->PlaceIcon(AtMap(100, 100), CSw3Radar::kFireDeptVehicle, false);
+    radar->PlaceIcon(AtMap(100, 100), CSw3Radar::kPoliceVehicle, false);
+    EXPECT_EQ(radar->GetIcons().size(), 2u);
+}
+
+TEST_F(RadarTest, TheNearestHitMovesTheIconAndABlinkingStartWins) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->PlaceIcon(AtMap(100, 100), CSw3Radar::kInjured, false);
+    // The next refresh: three hits near the icon.
+    radar->PlaceIcon(AtMap(103, 100), CSw3Radar::kInjured, false);
+    radar->PlaceIcon(AtMap(101, 100), CSw3Radar::kInjured, false);
+    radar->PlaceIcon(AtMap(102, 100), CSw3Radar::kInjured, false);
+    ASSERT_EQ(radar->GetIcons().size(), 1u);
+    // The first hit sets nothing (nearest starts at 0 for a new icon); mark it as in a refresh.
+    radar->ApplyPositions();
+    auto& icons = const_cast<std::vector<CSw3RadarIcon>&>(radar->GetIcons());
+    icons[0].mNearest = 1e9f;
+    radar->PlaceIcon(AtMap(103, 100), CSw3Radar::kInjured, false);
+    radar->PlaceIcon(AtMap(101, 100), CSw3Radar::kInjured, false);
+    radar->PlaceIcon(AtMap(102, 100), CSw3Radar::kInjured, false);
+    radar->ApplyPositions();
+    EXPECT_NEAR(radar->GetIcons()[0].mX, 101.0f, 1e-3f);
+    icons[0].mNearest = 1e9f;
+    radar->PlaceIcon(AtMap(101.5f, 100), CSw3Radar::kInjured, false);
+    radar->PlaceIcon(AtMap(104, 100), CSw3Radar::kInjured, true);
+    radar->PlaceIcon(AtMap(101, 100), CSw3Radar::kInjured, false);
+    radar->ApplyPositions();
+    EXPECT_NEAR(radar->GetIcons()[0].mX, 104.0f, 1e-3f);
+    EXPECT_TRUE(radar->GetIcons()[0].mBlinking);
+}
+
+TEST_F(RadarTest, APingBlinksForTenSecondsAndGoesAtTheNextRefresh) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->ShowPing(500, 500, 0);
+    ASSERT_EQ(radar->GetIcons().size(), 1u);
+    EXPECT_EQ(samples, std::vector<std::string>{"mod:Audio/FX/misc/72_ecg_heartbeat.wav"});
+    UIElement* element = radar->GetIcons()[0].mElement;
+    struct Step {
+        float t;
+        bool shown;
+    };
+    const Step steps[] = {{0.0f, true},  {0.9f, true}, {1.1f, false}, {1.4f, false}, {1.6f, true},
+                          {2.6f, false}, {9.2f, true}, {9.9f, true},  {10.2f, true}, {11.2f, true}};
+    for (const Step& s : steps) {
+        now = s.t;
+        radar->UpdateBlinking();
+        EXPECT_EQ(!element->IsHidden(), s.shown) << s.t;
+    }
+    EXPECT_FALSE(radar->GetIcons()[0].mBlinking);
+    // Not seen in the next refresh and no longer blinking: back to its class's pool.
+    radar->GetIconClass(CSw3Radar::kPing);
+    now = 12.0f;
+    radar->Refresh();
+    EXPECT_TRUE(radar->GetIcons().empty());
+    EXPECT_TRUE(element->IsHidden());
+    EXPECT_EQ(radar->GetIconClass(CSw3Radar::kPing).mPool.size(), 1u);
+    // The next ping takes the pooled element.
+    radar->ShowPing(100, 100, 0);
+    ASSERT_EQ(radar->GetIcons().size(), 1u);
+    EXPECT_EQ(radar->GetIcons()[0].mElement, element);
+    EXPECT_FALSE(element->IsHidden());
+}
+
+TEST_F(RadarTest, BlinkForeverIconsStayAndMissionSpotsOnlyInFreeplay) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->MarkMissionSpot(VisVector_cl(300, 300, 0));
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpot), 0u);
+    radar->PlaceIcon(VisVector_cl(300, 300, 0), CSw3Radar::kTfmbSpot, false);
+    radar->MarkOrderTarget(VisVector_cl(600, 600, 0));
+    for (float t : {1.0f, 2.0f, 11.0f, 30.0f}) {
+        now = t;
+        radar->Refresh();
+    }
+    EXPECT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 1u);
+    EXPECT_EQ(IconsOf(CSw3Radar::kMark), 0u);
+}
+
+TEST_F(RadarTest, RefreshRunsEverySixTenthsOnlyWhileOpen) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    radar->PlaceIcon(VisVector_cl(300, 300, 0), CSw3Radar::kPoliceVehicle, false);
+    now = 0.5f;
+    radar->Refresh(); // too early: nothing removed
+    EXPECT_EQ(radar->GetIcons().size(), 1u);
+    radar->CloseNow();
+    now = 5.0f;
+    radar->Refresh(); // closed: icons stay where they were
+    EXPECT_EQ(radar->GetIcons().size(), 1u);
+    radar->OpenNow();
+    radar->Refresh();
+    EXPECT_TRUE(radar->GetIcons().empty());
+}
+
+TEST_F(RadarTest, VehicleTypeCodesGiveTheirClasses) {
+    struct Case {
+        int code, iconClass;
+    };
+    const Case cases[] = {{1, CSw3Radar::kCivilProtectionVehicle},
+                          {4, CSw3Radar::kCivilProtectionVehicle},
+                          {102, CSw3Radar::kCivilProtectionVehicle},
+                          {5, CSw3Radar::kFireDeptVehicle},
+                          {13, CSw3Radar::kFireDeptVehicle},
+                          {30, CSw3Radar::kFireDeptVehicle},
+                          {203, CSw3Radar::kFireDeptVehicle},
+                          {411, CSw3Radar::kFireDeptVehicle},
+                          {14, CSw3Radar::kPoliceVehicle},
+                          {303, CSw3Radar::kPoliceVehicle},
+                          {20, CSw3Radar::kAmbulanceVehicle},
+                          {24, CSw3Radar::kAmbulanceVehicle},
+                          {28, CSw3Radar::kGangster},
+                          {0, CSw3Radar::kNoIcon},
+                          {19, CSw3Radar::kNoIcon},
+                          {25, CSw3Radar::kNoIcon},
+                          {204, CSw3Radar::kNoIcon},
+                          {412, CSw3Radar::kNoIcon}};
+    for (const Case& c : cases) EXPECT_EQ(CSw3Radar::ClassifyVehicleType(c.code), c.iconClass) << c.code;
+}
+
+TEST_F(RadarTest, FilterButtonsFlipTheirFilter) {
+    Build();
+    const char* ids[] = {"radar_vehicles", "radar_men", "radar_fires", "radar_injuries"};
+    for (int i = 0; i < 4; ++i) {
+        UIEvent press(0, dynamic_cast<UIElement*>(radar->FindById(ids[i])));
+        EXPECT_TRUE(radar->OnEvent(&press));
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(radar->GetFilter(j), j > i) << ids[i];
+    }
+    UIEvent again(0, dynamic_cast<UIElement*>(radar->FindById("radar_men")));
+    radar->OnEvent(&again);
+    EXPECT_TRUE(radar->GetFilter(CSw3Radar::kFilterPersons));
+}
+
+TEST_F(RadarTest, OpenAndCloseSwapTheTabsAndTheSquareComesBackWhenOpen) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    auto* square = dynamic_cast<UIElement*>(radar->FindById("radar_square"));
+    auto* open = dynamic_cast<UIElement*>(radar->FindById("btnOpen"));
+    UIEvent click(2, dynamic_cast<UIElement*>(radar->FindById("btnClose")));
+    ASSERT_TRUE(radar->IsOpen());
+    EXPECT_TRUE(radar->OnEvent(&click));
+    EXPECT_TRUE(square->IsHidden());
+    EXPECT_FALSE(open->IsHidden());
+    UIEvent reopen(2, open);
+    EXPECT_TRUE(radar->OnEvent(&reopen));
+    EXPECT_TRUE(open->IsHidden());
+    for (int i = 0; i < 30 && (radar->IsAnimating() || !radar->IsOpen()); ++i) {
+        Step(0.02f);
+        radar->Update();
+    }
+    radar->Update();
+    EXPECT_FALSE(square->IsHidden());
+}
+
+TEST_F(RadarTest, PingsNeedMultiplayerAndCtrl) {
+    struct Case {
+        int session;
+        bool ctrl;
+        size_t pings;
+        size_t toServer;
+    };
+    // 0 single player, 6 a reporting client.
+    const Case cases[] = {{0, true, 0, 0}, {6, false, 0, 0}, {6, true, 1, 1}};
+    for (const Case& c : cases) {
+        StartGame(c.session);
+        Build();
+        ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+        CSw3Radar::ClearPings();
+        ctrl = c.ctrl;
+        UITransform screen;
+        auto* button = dynamic_cast<UIElement*>(radar->FindById("radar_map_button"));
+        button->GetScreenTransform(screen);
+        cursorX = int(screen.offsetX + 100), cursorY = int(screen.offsetY + 100);
+        UIEvent press(0, button);
+        radar->OnEvent(&press);
+        EXPECT_EQ(CSw3Radar::GetShownPings().size(), c.pings) << c.session;
+        EXPECT_EQ(game->GetServerQueue().size(), c.toServer) << c.session;
+        manager->DestroyElement(radar);
+        radar = nullptr;
+        mission.reset();
+        game.reset();
+        scene.reset();
+    }
+}
+
+// The open radar of a game on a 1000 x 1000 world whose outer boundary is the square
+// 100..900, with the pointer over map point (mx, my).
+void RadarTestBoundary(EScene* scene) {
+    scene->mMapOuterBoundaries = std::make_unique<EPolygon>();
+    const float corners[4][2] = {{100, 100}, {900, 100}, {900, 900}, {100, 900}};
+    for (const auto& c : corners) scene->mMapOuterBoundaries->AddPoint(c[0], c[1], 0, false);
+}
+
+TEST_F(RadarTest, ViewMarkerTurnsWithTheCameraAndStaysInsideAtRightAndBottom) {
+    StartGame();
+    Build();
+    RadarTestBoundary(GetScene());
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    ESceneCamera* camera = GetScene()->GetCamera();
+    auto* marker = dynamic_cast<UIElement*>(radar->FindById("radardisplay"));
+    struct Case {
+        float targetX, targetY, yaw;
+        float rotation;
+        bool clampX, clampY;
+    };
+    const Case cases[] = {
+        {500, 500, -30, 330, false, false},
+        {500, 500, 90, 90, false, false},
+        {899, 500, 225, 225, true, false}, // the offset pushes it past the right edge
+        {500, 101, 135, 135, false, true}, // and past the bottom
+    };
+    for (const Case& c : cases) {
+        camera->SetOrientation(c.yaw, 50, 0);
+        camera->LookAt(VisVector_cl(c.targetX, c.targetY, 0));
+        now += 1.0f;
+        radar->Update();
+        VisVector_cl target;
+        camera->GetTargetPoint(target);
+        EXPECT_NEAR(radar->GetViewTarget().x, target.x, 1e-3f);
+        EXPECT_NEAR(marker->GetTransform().rotation, c.rotation, 1e-3f) << c.yaw;
+        float px = 0, py = 0;
+        radar->WorldToRadar(target, px, py);
+        const float h = c.rotation * 3.14159265f / 180.0f;
+        px += -16 * std::cos(h) - 16 * std::sin(h);
+        py += 16 * std::sin(h) - 16 * std::cos(h);
+        const float right = radar->GetDrawnLeft() + radar->GetDrawnWidth() - 1;
+        const float bottom = radar->GetDrawnTop() + radar->GetDrawnHeight() - 1;
+        EXPECT_NEAR(marker->GetTransform().offsetX, c.clampX ? right : px, 1e-2f) << c.targetX;
+        EXPECT_NEAR(marker->GetTransform().offsetY, c.clampY ? bottom : py, 1e-2f) << c.targetY;
+    }
+    // A target outside the boundary leaves the marker where it was.
+    const float x = marker->GetTransform().offsetX;
+    camera->LookAt(VisVector_cl(50, 50, 0));
+    radar->Update();
+    EXPECT_FLOAT_EQ(marker->GetTransform().offsetX, x);
+}
+
+TEST_F(RadarTest, DraggingMovesTheCameraToThePointerWithinTheBoundary) {
+    StartGame();
+    Build();
+    RadarTestBoundary(GetScene());
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    int updates = 0;
+    CSw3Radar::GetNeighbours().updateCamera = [&](float factor, bool forced) {
+        EXPECT_FLOAT_EQ(factor, 1.0f);
+        EXPECT_TRUE(forced);
+        ++updates;
+    };
+    ESceneCamera* camera = GetScene()->GetCamera();
+    camera->SetOrientation(0, 50, 0);
+    camera->LookAt(VisVector_cl(500, 500, 0));
+    radar->Update();
+    VisVector_cl before;
+    camera->CopyPosition(before);
+    UITransform screen;
+    dynamic_cast<UIElement*>(radar->FindById("radar_map_button"))->GetScreenTransform(screen);
+    struct Case {
+        float worldX, worldY; // the point under the pointer
+        float expectX, expectY;
+    };
+    const Case cases[] = {{250, 750, 250, 750}, {50, 500, 100, 500}};
+    for (const Case& c : cases) {
+        camera->LookAt(VisVector_cl(500, 500, 0));
+        radar->Update();
+        float mx = 0, my = 0;
+        radar->WorldToRadar(VisVector_cl(c.worldX, c.worldY, 0), mx, my);
+        cursorX = int(std::lround(screen.offsetX + mx)), cursorY = int(std::lround(screen.offsetY + my));
+        VisVector_cl expected;
+        ASSERT_TRUE(
+            radar->RadarToWorld(float(cursorX) - screen.offsetX, float(cursorY) - screen.offsetY, expected));
+        if (c.expectX != c.worldX) expected.x = c.expectX;
+        radar->MoveCameraToCursor();
+        VisVector_cl target, after;
+        camera->GetTargetPoint(target);
+        camera->CopyPosition(after);
+        EXPECT_NEAR(target.x, expected.x, 0.05f) << c.worldX;
+        EXPECT_NEAR(target.y, expected.y, 0.05f) << c.worldY;
+        EXPECT_NEAR(after.z, before.z, 1e-3f);
+        EXPECT_TRUE(game->HasCameraJumped());
+    }
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(RadarTest, BookmarksStoreJumpAndClear) {
+    StartGame();
+    Build();
+    EXPECT_FALSE(radar->StoreBookmark(3));
+    EXPECT_FALSE(radar->JumpToBookmark(0));
+    EXPECT_FALSE(radar->ClearBookmark(1));
+    GetScene()->GetCamera()->SetPosition(10, 20, 30);
+    EXPECT_TRUE(radar->StoreBookmark(1));
+    EXPECT_TRUE(radar->IsBookmarkValid(1));
+    EXPECT_TRUE(radar->JumpToBookmark(1));
+    EXPECT_FALSE(GetScene()->mCameraMoves.IsEmpty());
+    EXPECT_TRUE(radar->ClearBookmark(1));
+    EXPECT_FALSE(radar->JumpToBookmark(1));
+}
+
+std::vector<uint8_t> RadarTestSaveBytes(CSw3Radar* radar, const std::string& path) {
+    {
+        EArchive out;
+        EXPECT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        EXPECT_TRUE(radar->SaveOpenState(out));
+    }
+    std::vector<uint8_t> bytes = scenetest::ReadFileBytes(path);
+    return std::vector<uint8_t>(bytes.begin() + 5, bytes.end());
+}
+
+TEST_F(RadarTest, SavedStateIsByteExactAndSurvivesTruncation) {
+    StartGame();
+    Build();
+    GetScene()->GetCamera()->SetPosition(1.5f, -2.0f, 300.0f);
+    ASSERT_TRUE(radar->StoreBookmark(2));
+    scenetest::TempDir dir;
+    const std::string path = dir.File("r.sav");
+    const std::vector<uint8_t> body = RadarTestSaveBytes(radar, path);
+    ASSERT_EQ(body.size(), 112u);
+    EXPECT_EQ(body[0], 1); // open
+    // Slot 2 starts at 1 + 2 * 37: position x 1.5 little-endian.
+    EXPECT_EQ(std::vector<uint8_t>(body.begin() + 75, body.begin() + 79),
+              (std::vector<uint8_t>{0, 0, 0xC0, 0x3F}));
+    // Extra (0, 0, 1): z at 75 + 24 + 8.
+    EXPECT_EQ(std::vector<uint8_t>(body.begin() + 107, body.begin() + 111),
+              (std::vector<uint8_t>{0, 0, 0x80, 0x3F}));
+    EXPECT_EQ(body[111], 1); // valid
+    EXPECT_EQ(body[37], 0);  // slot 0 invalid
+
+    auto* other = new CSw3Radar();
+    other->Open();
+    {
+        EArchive in;
+        std::vector<uint8_t> header;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), &header));
+        ASSERT_TRUE(other->LoadOpenState(in));
+    }
+    EXPECT_TRUE(other->IsBookmarkValid(2));
+    EXPECT_EQ(RadarTestSaveBytes(other, dir.File("s.sav")), body);
+
+    // Every cut fails and leaves the bookmarks as they were.
+    const std::vector<uint8_t> whole = scenetest::ReadFileBytes(path);
+    for (size_t cut = 5; cut < whole.size(); ++cut) {
+        scenetest::WriteFileBytes(dir.File("cut.sav"),
+                                  std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+        EArchive in;
+        std::vector<uint8_t> header;
+        ASSERT_TRUE(in.OpenRead(dir.File("cut.sav").c_str(), &header));
+        EXPECT_FALSE(other->LoadOpenState(in)) << cut;
+        EXPECT_TRUE(other->IsBookmarkValid(2)) << cut;
+    }
+    manager->DestroyElement(other);
+}
+
+} // namespace
