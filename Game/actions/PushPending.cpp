@@ -85,10 +85,6 @@ EAction* EGenericObject::PushActionUnloadPerson(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionTreatPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
@@ -144,10 +140,6 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
 }
 
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutInCar(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -217,10 +209,6 @@ EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPutInBase(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
     return nullptr;
 }
@@ -286,10 +274,6 @@ EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float) {
 }
 
 EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 
