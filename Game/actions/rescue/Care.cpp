@@ -124,7 +124,8 @@ EAction* EGenericObject::PushActionCheckVictim(int32_t mode, EGenericObject* obj
 
 EActionTreatPerson::~EActionTreatPerson() {
     RemoveCase();
-    StopDefibrillator();
+    // The owner may be going away itself: its defibrillator sound stops by its id alone.
+    rescue::StopLoop(mDefibSample);
 }
 
 bool EActionTreatPerson::Init(EGenericObject* owner, EGenericObject* victim, bool firstAidOnly, bool chain) {
@@ -363,9 +364,11 @@ int32_t EActionTreatPerson::TreatInjured(EPerson* owner, EPerson* victim) {
             owner->SetEquipment(kEquipmentCase);
             CarePlay(owner, "standup");
             mState = kFinished;
+            // The interrupting move may delete this action when no list step holds it.
+            const bool firstAidOnly = mFirstAidOnly;
             owner->MoveToObject(kPushInterrupt, next, 20, 0.0f, 50.0f, 200.0f);
             owner->PushActionTurnToObject(kPushAppend, next, 0.0f);
-            owner->PushActionTreatPerson(kPushAppend, next, mFirstAidOnly, true);
+            owner->PushActionTreatPerson(kPushAppend, next, firstAidOnly, true);
             return kActionFinished;
         }
     }

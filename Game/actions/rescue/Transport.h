@@ -14,6 +14,7 @@
 
 #include "Game/actions/EAction.h"
 
+class Actor;
 class EVehicle;
 
 class EActionPutInCar : public EAction {
