@@ -12,6 +12,7 @@
 #include "Game/actions/rescue/HoseMoves.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
+#include "Game/actions/rescue/Unload.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -142,6 +143,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();

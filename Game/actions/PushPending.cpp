@@ -81,10 +81,6 @@ EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnloadPerson(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/actions/rescue/Transport.h"
+#include "Game/actions/rescue/Unload.h"
 #include "Game/mission/EMission.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
@@ -517,6 +518,52 @@ TEST_F(PutInCarTest, PutInBaseHandsThePatientOver) {
     EXPECT_STREQ(p->GetActionList()->GetFirst()->GetName(), "EActionDeleteOwner");
     EGenericObject thing(kActorObject);
     EXPECT_FALSE(base.Init(&thing)) << "only persons hand over";
+}
+
+// ---- setting persons down ----------------------------------------------------------
+
+TEST_F(PutInCarTest, StretcherTeamSetsThePatientDownAndReturnsToItsNormalPrototype) {
+    EPerson* p = nullptr;
+    EPerson* team = Team(10, &p);
+    Name(team, {"paramedicget"});
+    auto* unload = static_cast<EActionUnloadPerson*>(team->PushActionUnloadPerson(0));
+    ASSERT_NE(unload, nullptr);
+    EXPECT_FALSE(unload->mInterruptible);
+    EXPECT_EQ(team->PushActionNOP(kPushInterrupt), nullptr) << "a new order waits";
+    EXPECT_EQ(unload->mPersonId, p->mID);
+    EXPECT_EQ(unload->Update(), kActionContinue);
+    EXPECT_EQ(unload->mState, EActionUnloadPerson::kSettingDown);
+    EXPECT_EQ(unload->Update(), kActionContinue);
+    EXPECT_EQ(unload->mState, EActionUnloadPerson::kGettingUp);
+    EXPECT_EQ(team->mCarriedPersonId, -1);
+    EXPECT_EQ(p->mHolderId, -1);
+    EXPECT_EQ(unload->Update(), kActionFinished);
+
+    EActionUnloadPerson refused;
+    EXPECT_FALSE(refused.Init(Healer(30))) << "nobody carried";
+}
+
+TEST_F(PutInCarTest, UnloadSavedFormRejectsUnknownStatesAndCutData) {
+    EPerson* p = nullptr;
+    EPerson* team = Team(10, &p);
+    EActionUnloadPerson unload;
+    ASSERT_TRUE(unload.Init(team));
+    unload.mState = 2;
+    const std::vector<uint8_t> bytes =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(unload.SerializeTo(out)); });
+    EActionUnloadPerson loaded;
+    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return loaded.SerializeFrom(in); }));
+    EXPECT_EQ(loaded.mPersonId, p->mID);
+    EXPECT_EQ(loaded.mState, 2);
+    std::vector<uint8_t> bad = bytes;
+    bad[bad.size() - 4] = 3;
+    EActionUnloadPerson reader;
+    EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return reader.SerializeFrom(in); }));
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+        EActionUnloadPerson r;
+        EXPECT_FALSE(worldtest::ReadStored(part, [&](EArchive& in) { return r.SerializeFrom(in); })) << cut;
+    }
 }
 
 } // namespace
