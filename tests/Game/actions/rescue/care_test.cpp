@@ -10,6 +10,7 @@
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/mission/EMission.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
@@ -564,6 +565,30 @@ TEST_F(PutInCarTest, UnloadSavedFormRejectsUnknownStatesAndCutData) {
         EActionUnloadPerson r;
         EXPECT_FALSE(worldtest::ReadStored(part, [&](EArchive& in) { return r.SerializeFrom(in); })) << cut;
     }
+}
+
+TEST_F(PutInCarTest, SeatCheckDropsTheSitDownSequenceWhenTheSeatWasNotReached) {
+    auto* seat = new EWaitingPoint();
+    seat->mID = 70;
+    seat->mBoxMin = VisVector_cl(100, 0, 0);
+    seat->mBoxMax = VisVector_cl(100, 0, 0);
+    scene->get()->AddActor(seat, false);
+    struct Row {
+        float x;
+        int32_t result;
+    } rows[] = {{60.0f, kActionFinished}, {49.0f, kActionClearList}, {100.0f, kActionFinished}};
+    int32_t id = 80;
+    for (const Row& row : rows) {
+        EPerson* civilian = Victim(EPerson::kHealthy, 1000.0f, row.x, id++);
+        EActionCheckSeat check;
+        ASSERT_TRUE(check.Init(civilian, seat));
+        EXPECT_EQ(check.Update(), row.result) << row.x;
+    }
+    EActionCheckSeat gone;
+    ASSERT_TRUE(gone.Init(Healer(90), seat));
+    gone.mWaitingPointId = 71;
+    EXPECT_EQ(gone.Update(), kActionClearList) << "no such waiting point";
+    EXPECT_FALSE(gone.Init(Healer(91), nullptr));
 }
 
 } // namespace
