@@ -15,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
 
@@ -589,6 +590,52 @@ TEST_F(PutInCarTest, SeatCheckDropsTheSitDownSequenceWhenTheSeatWasNotReached) {
     gone.mWaitingPointId = 71;
     EXPECT_EQ(gone.Update(), kActionClearList) << "no such waiting point";
     EXPECT_FALSE(gone.Init(Healer(91), nullptr));
+}
+
+TEST_F(PutInCarTest, ShoulderCarrierKeepsABlockedPersonAndLeavesBloodOfTheShot) {
+    actiontest::FakeRouter router;
+    struct Row {
+        const char* what;
+        bool blocked;
+        bool bleeding;
+        int32_t reason;
+        int32_t result;
+        size_t spots;
+    } rows[] = {
+        {"blocked", true, true, EPerson::kReasonShot, kActionClearList, 0},
+        {"shot and bleeding", false, true, EPerson::kReasonShot, kActionFinished, 1},
+        {"bleeding after a fall", false, true, EPerson::kReasonUnknown, kActionFinished, 0},
+    };
+    int32_t id = 10;
+    for (const Row& row : rows) {
+        router.collision = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t flags) {
+            EXPECT_EQ(flags, 0x10000);
+            return row.blocked;
+        };
+        EPerson* carrier = Healer(id++);
+        Name(carrier, {"putinjuredup"});
+        EPerson* person = Victim(EPerson::kInjured, 500.0f, 0.0f, id++);
+        carrier->AttachObject(person);
+        person->mBleeding = row.bleeding;
+        person->mInjuryReason = row.reason;
+        const size_t before = scene->get()->mBloodSpots.size();
+        EActionUnloadPerson unload;
+        ASSERT_TRUE(unload.Init(carrier)) << row.what;
+        EXPECT_EQ(Run(unload, 5), row.result) << row.what;
+        EXPECT_EQ(carrier->mCarriedPersonId == -1, !row.blocked) << row.what;
+        EXPECT_EQ(scene->get()->mBloodSpots.size() - before, row.spots) << row.what;
+    }
+}
+
+TEST_F(PutInCarTest, StretcherTeamWithoutFreePlaceGetsUpStillCarrying) {
+    actiontest::FakeRouter router;
+    router.freePosition = [](Actor*, VisVector_cl&) { return false; };
+    EPerson* p = nullptr;
+    EPerson* team = Team(10, &p);
+    EActionUnloadPerson unload;
+    ASSERT_TRUE(unload.Init(team));
+    EXPECT_EQ(Run(unload, 5), kActionFinished);
+    EXPECT_EQ(team->mCarriedPersonId, p->mID);
 }
 
 } // namespace
