@@ -15,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -26,6 +27,17 @@
 #include <vector>
 
 namespace {
+
+// Whether a console line (channel character first) reads the text.
+bool CareTestConsoleHas(const std::string& text) {
+    BLString** lines = GetConsole()->GetLines();
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        if (!lines[i]) continue;
+        const std::string line = lines[i]->GetText();
+        if (line == text || (!line.empty() && line.substr(1) == text)) return true;
+    }
+    return false;
+}
 
 class CareTestDisplay : public EGameDisplay {
 public:
@@ -170,6 +182,7 @@ TEST_F(CareTest, TreatmentStartIsRefusedForTakenDogsAndHealthyStrangers) {
         {"under treatment by another unit", EPerson::kInjured, true, false},
         {"a dog", EPerson::kInjured, false, true},
         {"healthy and clean", EPerson::kHealthy, false, false},
+        {"a life state nobody knows", 7, false, false},
     };
     int32_t id = 30;
     for (const Row& row : rows) {
@@ -451,8 +464,10 @@ TEST_F(PutInCarTest, TooFarOrContaminatedDropsTheList) {
     EVehicle* ambulance = Vehicle(24, 5, 2, 101.0f);
     EPerson* patient = nullptr;
     EPerson* team = Team(10, &patient);
+    EXPECT_FALSE(CareTestConsoleHas("Too far: 101 (max 100)"));
     EXPECT_EQ(Load(team, ambulance), kActionClearList);
     EXPECT_EQ(ambulance->GetTransportCount(), 0);
+    EXPECT_TRUE(CareTestConsoleHas("Too far: 101 (max 100)"));
 
     EVehicle* near = Vehicle(24, 6, 2);
     struct Row {
@@ -623,6 +638,7 @@ TEST_F(PutInCarTest, ShoulderCarrierKeepsABlockedPersonAndLeavesBloodOfTheShot) 
         ASSERT_TRUE(unload.Init(carrier)) << row.what;
         EXPECT_EQ(Run(unload, 5), row.result) << row.what;
         EXPECT_EQ(carrier->mCarriedPersonId == -1, !row.blocked) << row.what;
+        if (row.blocked) EXPECT_TRUE(CareTestConsoleHas("?drop position is blocked"));
         EXPECT_EQ(scene->get()->mBloodSpots.size() - before, row.spots) << row.what;
     }
 }
