@@ -654,4 +654,57 @@ TEST_F(PutInCarTest, StretcherTeamWithoutFreePlaceGetsUpStillCarrying) {
     EXPECT_EQ(team->mCarriedPersonId, p->mID);
 }
 
+TEST_F(CareTest, OnlyAServerCountsTreatmentSteps) {
+    struct Row {
+        int session;
+        int32_t counted;
+    } rows[] = {{0, 0}, {3, 10}};
+    const IndividualScoreTable table;
+    game->SetScoreTable(&table);
+    int32_t id = 10;
+    for (const Row& row : rows) {
+        game->SetSessionType(row.session);
+        EPerson* medic = Healer(id++);
+        EPerson* victim = Victim(EPerson::kInjured, 500.0f, 20.0f, id++);
+        EActionTreatPerson treat;
+        ASSERT_TRUE(treat.Init(medic, victim, false, false));
+        Run(treat, 4);
+        ASSERT_EQ(treat.mState, EActionTreatPerson::kTreatingInjured);
+        const int32_t before = game->GetPlayer(medic->mOwnerPlayer).GetCounter(ECS_TREAT);
+        Run(treat, 10);
+        EXPECT_EQ(game->GetPlayer(medic->mOwnerPlayer).GetCounter(ECS_TREAT) - before, row.counted)
+            << row.session;
+        game->SetSessionType(0);
+    }
+    game->SetScoreTable(nullptr);
+}
+
+TEST_F(PutInCarTest, LoadingSavedFormRoundTrips) {
+    EVehicle* ambulance = Vehicle(24, 5, 2);
+    EActionPutInCar put;
+    ASSERT_TRUE(put.Init(Healer(), ambulance));
+    put.mState = EActionPutInCar::kDoorClosing;
+    put.mTimer = 0.25f;
+    put.mDoorType = 3;
+    const std::vector<uint8_t> bytes =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(put.SerializeTo(out)); });
+    EXPECT_EQ(bytes.size(), 10u + 16u);
+    EActionPutInCar loaded;
+    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return loaded.SerializeFrom(in); }));
+    EXPECT_EQ(loaded.mVehicleId, 5);
+    EXPECT_EQ(loaded.mState, EActionPutInCar::kDoorClosing);
+    EXPECT_FLOAT_EQ(loaded.mTimer, 0.25f);
+    EXPECT_EQ(loaded.mDoorType, 3);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+        EActionPutInCar r;
+        EXPECT_FALSE(worldtest::ReadStored(part, [&](EArchive& in) { return r.SerializeFrom(in); })) << cut;
+    }
+    EActionInfo info;
+    put.GetInfo(info);
+    EXPECT_EQ(info.Data0.GetInt(), 5);
+    EActionPutInCar notACar;
+    EXPECT_FALSE(notACar.Init(Healer(11), Healer(12))) << "only vehicles take persons";
+}
+
 } // namespace
