@@ -15,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/Supervisor.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -262,6 +263,7 @@ TEST_F(CareTest, StretcherBearerCallsForADoctorAtHalfLifeAndKeepsOthersStable) {
 TEST_F(CareTest, DeadVictimIsDefibrillatedForTwentySecondsThenTheHintPlays) {
     CareTestMission mission;
     SetRunningMission(&mission);
+    Supervisor::Clear();
     EPerson* medic = Healer();
     EPerson* dead = Victim(EPerson::kDead, -30.0f, 20.0f);
     EActionTreatPerson treat;
@@ -274,9 +276,15 @@ TEST_F(CareTest, DeadVictimIsDefibrillatedForTwentySecondsThenTheHintPlays) {
               sounds.end());
     const int steps = int(std::ceil(20.0f / step));
     for (int i = 0; i < steps; ++i) ASSERT_EQ(treat.Update(), kActionContinue) << i;
+    EXPECT_TRUE(Supervisor::GetQueue().empty());
     EXPECT_EQ(treat.Update(), kActionFinished);
     EXPECT_EQ(Anim(medic), "standup");
     EXPECT_EQ(dead->mLifeState, EPerson::kDead);
+    bool hint = false;
+    for (const SupervisorMessage& m : Supervisor::GetQueue())
+        hint = hint || m.mName.Compare(u"HINT_DEFIB_DEAD") == 0;
+    EXPECT_TRUE(hint);
+    Supervisor::Clear();
     EXPECT_TRUE(mission.treated.empty()) << "the dead are never reported as treated";
     SetRunningMission(nullptr);
 }
