@@ -10,8 +10,12 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
@@ -196,6 +200,16 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3OptionsMenu, SW3Interface::OptionsMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kChatWindow:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3ChatWindow, SW3Interface::ChatWindow>>();
+        case SW3Interface::kSlideWindow:
+            return std::make_unique<sw3::HeapWindowSlot<CSw3SlideWindow, SW3Interface::SlideWindow>>();
+        case SW3Interface::kTipsScroller:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3TipsScroller, SW3Interface::TipsScroller>>();
+        case SW3Interface::kObjectives:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Objectives, SW3Interface::Objectives>>();
+        case SW3Interface::kMessageTicker:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3MessageTicker, SW3Interface::MessageTicker>>();
         case SW3Interface::kInfos:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
         case SW3Interface::kMainMenuVideo:
@@ -646,6 +660,11 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     ConPrint("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
+    // The panel's history: the sender in front, the game's own lines without one.
+    if (Objectives) {
+        const std::u16string line = sender == kSystemSender ? text : sender + u": " + text;
+        Objectives->AddChatLine(BLWString(std::u16string_view(sender)), BLWString(std::u16string_view(line)));
+    }
 }
 
 void SW3Interface::SendChatLine(const std::u16string& sender, const std::u16string& text) {

@@ -85,3 +85,51 @@ public:
 };
 
 } // namespace sw3
+
+namespace sw3 {
+
+// A plain object on the heap kept in a member pointer (no element of its own): made,
+// given its Init, deleted.
+template <class T, T*& Member>
+class HeapObjectSlot : public SW3Interface::Slot {
+public:
+    bool Make() override {
+        T* made = new T();
+        Member = made;
+        return true;
+    }
+    bool Exists() const override { return Member != nullptr; }
+    void Init() override { Member->Init(); }
+    void Delete() override {
+        T* object = Member;
+        Member = nullptr;
+        delete object;
+    }
+};
+
+// A dialog on the heap that is no CSw3Dialog: attached at the root and shown or hidden.
+template <class T, T*& Member>
+class HeapWindowSlot : public SW3Interface::Slot {
+public:
+    bool Make() override {
+        T* made = new T();
+        Member = made;
+        return true;
+    }
+    bool Exists() const override { return Member != nullptr; }
+    void Open() override {
+        Member->UIDialog::Open(nullptr);
+        Member->Show();
+    }
+    void Hide() override { Member->Hide(); }
+    void Close() override { Member->Close(); }
+    void Attach() override { Member->UIDialog::Open(nullptr); }
+    bool IsAttached() const override { return Member && Member->GetParent(); }
+    void Delete() override {
+        T* object = Member;
+        Member = nullptr;
+        DestroyElement(object);
+    }
+};
+
+} // namespace sw3

@@ -1,6 +1,8 @@
-// The interface's message ticker and end-of-match screens as the game reaches them
-// today: what they are asked to show is printed and kept.
+// The interface's message ticker and end-of-match screens as the game reaches them:
+// a message shown goes to the ticker (here only: a message from the host is never sent
+// on) and is kept with its colour; the result screens' requests are kept.
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3MessageTicker.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 
@@ -14,6 +16,7 @@ SW3Interface::MatchEndScreens g_matchEnd;
 void SW3Interface::ShowTickerMessage(const std::u16string& text, float red, float green, float blue) {
     if (!Game::Current()) return;
     ConPrint("SW3Interface::ShowTickerMessage(%S)", text.c_str());
+    if (MessageTicker) MessageTicker->AddText(BLWString(std::u16string_view(text)), red, green, blue);
     g_ticker.push_back({text, red, green, blue});
     while (g_ticker.size() > kKeptLines) g_ticker.pop_front();
 }

@@ -14,8 +14,10 @@ constexpr float kUIHeight = 768.0f;
 CSw3Dialog::~CSw3Dialog() = default;
 
 void CSw3Dialog::PlaceAt(float x, float y) {
-    SetX(x, 0.0f);
-    SetY(y, 0.0f);
+    // Drawing places an element by its offsets (its own position only turns it), so the
+    // slide moves the offsets and keeps the position at 0.
+    SetX(0.0f, x);
+    SetY(0.0f, y);
 }
 
 void CSw3Dialog::ApplyAlpha(float alpha) {

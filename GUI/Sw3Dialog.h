@@ -64,6 +64,10 @@ public:
     float GetBaseY() const { return mBaseY; }
     float GetSlideOffsetX() const { return mOffsetX; }
     float GetSlideOffsetY() const { return mOffsetY; }
+    // A sliding dialog's open position moved (the closed one moves along: the offset
+    // stays), and its progress set; each takes effect in the next step.
+    void SetBaseY(float y) { mBaseY = y; }
+    void SetProgress(float progress) { mProgress = progress; }
 
 private:
     void PlaceAt(float x, float y);

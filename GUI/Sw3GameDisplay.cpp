@@ -1,6 +1,9 @@
 #include "GUI/Sw3GameDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
@@ -97,4 +100,19 @@ void Sw3GameDisplay::OpenAwardTrophy() {
 
 void Sw3GameDisplay::ShowLobbyFinishText(const char* textId) {
     SW3Interface::ShowLobbyFinishText(textId);
+}
+
+void Sw3GameDisplay::ResetPanels() {
+    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->Clear();
+    if (CSw3Objectives* panel = SW3Interface::Objectives) panel->Reset();
+    if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
+}
+
+void Sw3GameDisplay::SetTickerPaused(bool paused) {
+    CSw3MessageTicker* ticker = SW3Interface::MessageTicker;
+    if (!ticker) return;
+    if (paused)
+        ticker->Pause();
+    else
+        ticker->Resume();
 }

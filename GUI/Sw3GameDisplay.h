@@ -28,6 +28,8 @@ public:
     void ShowNotice(const char* textId) override;
     void RunMarketStep(int step, const std::u16string& unit, int index) override;
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
+    void ResetPanels() override;
+    void SetTickerPaused(bool paused) override;
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
 };

@@ -1,6 +1,7 @@
 #include "GUI/Sw3ModList.h"
 
 #include "Game/state/ModManager.h"
+#include "re_dodeziz/stringtable.h"
 #include "ui/core/UISelectable.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -35,8 +36,10 @@ void UISw3ModListElement::SetContent(UIList* list, int item, int row, bool selec
         const bool usable = ModManager::IsUsable(*mod);
         if (mod->iconPath.empty() || !mIcon->SetImage(BLWString(mod->iconPath.c_str()), false))
             mIcon->SetImage(BLWString(kDefaultIcon), false);
-        // Literal text: a package's name is never read as a text id or markup.
-        const BLWString name(mod->name.c_str());
+        // Literal text: a package's name is never read as a text id or markup. The plain
+        // game has no name of its own: its row says what choosing it means.
+        const BLWString name =
+            mod->name.empty() ? GetStringTable()->Lookup(u"ID_MOD_PLAIN_GAME") : BLWString(mod->name.c_str());
         if (selected && usable) {
             mNameSelected->SetText(name);
             ShowOneOf(mNameSelected, mNameNormal);

@@ -2,6 +2,7 @@
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -57,6 +58,7 @@ GameApp::GameApp() {
         // The running game and its events show through the interface from now on.
         mPreviousDisplay = GetGameDisplay();
         SetGameDisplay(&Sw3GameDisplay::Instance());
+        Sw3FreeplayDisplay::Install();
     }
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
@@ -80,6 +82,7 @@ GameApp::~GameApp() {
     if (s_currentGame == this) {
         s_currentGame = nullptr;
         SetGameDisplay(mPreviousDisplay);
+        Sw3FreeplayDisplay::Uninstall();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
@@ -182,6 +183,16 @@ void OnRouteFinderDebug(float value) {
     ConPrint("q4_rf_debug %d\n", next);
 }
 
+// The objectives panel's keys; a letter typed into a text field is no key press.
+void OnSwitchObjectives(float value) {
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsKeyboardCaptured()) return;
+    SwitchObjectivesActionHandler(value);
+}
+void OnChat(float value) {
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsKeyboardCaptured()) return;
+    ChatActionHandler(value);
+}
+
 struct ActionRow {
     const char* name;
     InputActionCallback callback;
@@ -211,6 +222,8 @@ const ActionRow kActions[] = {
     {"SpeedTwo", OnSpeed<2>, {nullptr, nullptr, nullptr}},
     {"SpeedThree", OnSpeed<3>, {nullptr, nullptr, nullptr}},
     {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
+    {"SwitchObjectives", OnSwitchObjectives, {"Keyboard0.O", nullptr, nullptr}},
+    {"Chat", OnChat, {"Keyboard0.T", nullptr, nullptr}},
 };
 
 } // namespace

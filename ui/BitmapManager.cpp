@@ -69,7 +69,7 @@ void Transform2D::TransformPoint(float x, float y, float& outX, float& outY) con
 // --- Bitmap ---
 
 Bitmap::~Bitmap() {
-    mQuads.Clear();
+    mQuads.clear();
     if (mShader) mShader->Release();
     mShader = nullptr;
     if (mTexture) mTexture->Release();
@@ -170,7 +170,7 @@ void Bitmap::AddQuads(const BitmapQuadRecord* records, int count) {
         q.v2 = (r.srcY + r.srcHeight + 0.5f) / texH;
         const unsigned char* colour = ((r.flags >> 16) & 0xFFu) != 0 ? r.colour : mColour;
         for (int c = 0; c < 4; ++c) q.colour[c] = colour[c];
-        mQuads.PushBack(q);
+        mQuads.push_back(q);
     }
     mHasQuads = true;
 }
@@ -186,8 +186,7 @@ void Bitmap::Draw(IVRender2DInterface& render) {
     const VSimpleRenderState_t state(static_cast<unsigned char>(mTransparency), GetStateFlags());
     VCompiledShaderPass* pass = mShader && mShader->GetShaderCount() > 0 ? mShader->GetShader(0) : nullptr;
     if (mHasQuads) {
-        while (BLCachedListNode<QueuedQuad>* node = mQuads.GetHead()) {
-            const QueuedQuad& q = node->value;
+        for (const QueuedQuad& q : mQuads) {
             const VColorRef colour = ToColorRef(q.colour);
             if (pass)
                 render.DrawTexturedQuadWithShader({q.x1, q.y1}, {q.x2, q.y2}, mTexture, {q.u1, q.v1},
@@ -195,8 +194,8 @@ void Bitmap::Draw(IVRender2DInterface& render) {
             else
                 render.DrawTexturedQuad({q.x1, q.y1}, {q.x2, q.y2}, mTexture, {q.u1, q.v1}, {q.u2, q.v2},
                                         colour, state);
-            mQuads.Remove(node);
         }
+        mQuads.clear();
         mHasQuads = false;
         return;
     }

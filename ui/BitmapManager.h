@@ -9,6 +9,8 @@
 #include "re_dodeziz/heap.h"
 #include "re_dodeziz/string.h"
 
+#include <vector>
+
 class VTextureObject;
 class VCompiledTechnique;
 class IVRender2DInterface;
@@ -59,7 +61,7 @@ public:
     // Queues quads drawn at the next Draw instead of the plain quad.
     void AddQuads(const BitmapQuadRecord* records, int count);
     bool HasQuads() const { return mHasQuads; }
-    int GetQueuedQuadCount() const { return mQuads.GetCount(); }
+    int GetQueuedQuadCount() const { return int(mQuads.size()); }
 
     const BLWString& GetName() const { return mName; }
     void SetName(const BLWString& name) { mName = name; }
@@ -130,7 +132,8 @@ private:
     VTextureObject* mTexture = nullptr; // holds one counted reference
     BLCachedListNode<Bitmap*>* mListNode = nullptr;
     Transform2D mTransform;
-    BLCachedList<QueuedQuad> mQuads;
+    // Drawn and emptied at the next Draw; the storage stays for the next frame's quads.
+    std::vector<QueuedQuad> mQuads;
     bool mHasQuads = false;
     BLWString mName;
     bool mSizeTaken = false;

@@ -15,8 +15,13 @@
 
 namespace {
 
+// The nearest whole number, halves up. Every glyph rounds four times, so the floor is
+// taken through a truncation where the value fits an int.
 float Round(float v) {
-    return std::floor(v + 0.5f);
+    const float r = v + 0.5f;
+    if (!(std::fabs(r) < 8388608.0f)) return std::floor(r);
+    const float t = float(int(r));
+    return t > r ? t - 1.0f : t;
 }
 
 bool SameName(const char16_t* a, const char16_t* b) {
@@ -68,22 +73,28 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
     if (dw <= 0.0f || dh <= 0.0f) return;
     const float minX = target.minX, minY = target.minY, maxX = target.maxX, maxY = target.maxY;
     float sx = g.x, sy = g.y, sw = g.width, sh = g.height;
-    const float kx = sw / dw, ky = sh / dh;
-    if (dx < minX) {
-        const float cut = minX - dx;
-        sx += cut * kx, sw -= cut * kx, dx = minX, dw -= cut;
+    // The source's share of a cut, worked out only for the few glyphs the clip cuts.
+    if (dx < minX || dx + dw > maxX) {
+        const float kx = sw / dw;
+        if (dx < minX) {
+            const float cut = minX - dx;
+            sx += cut * kx, sw -= cut * kx, dx = minX, dw -= cut;
+        }
+        if (dx + dw > maxX) {
+            const float cut = dx + dw - maxX;
+            sw -= cut * kx, dw -= cut;
+        }
     }
-    if (dx + dw > maxX) {
-        const float cut = dx + dw - maxX;
-        sw -= cut * kx, dw -= cut;
-    }
-    if (dy < minY) {
-        const float cut = minY - dy;
-        sy += cut * ky, sh -= cut * ky, dy = minY, dh -= cut;
-    }
-    if (dy + dh > maxY) {
-        const float cut = dy + dh - maxY;
-        sh -= cut * ky, dh -= cut;
+    if (dy < minY || dy + dh > maxY) {
+        const float ky = sh / dh;
+        if (dy < minY) {
+            const float cut = minY - dy;
+            sy += cut * ky, sh -= cut * ky, dy = minY, dh -= cut;
+        }
+        if (dy + dh > maxY) {
+            const float cut = dy + dh - maxY;
+            sh -= cut * ky, dh -= cut;
+        }
     }
     if (dw <= 0.0f || dh <= 0.0f || sw <= 0.0f || sh <= 0.0f) return;
     float rx = dx, ry = dy;

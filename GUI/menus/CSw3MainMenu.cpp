@@ -486,10 +486,20 @@ void CSw3MainMenu::SlideIn(bool force) {
 }
 
 void CSw3MainMenu::SetSlidOut() {
+    // Out as the slide leaves them, within the next frame: the panels moved and faded, the
+    // buttons rolled up and their icons faded (a screen opened beside them would otherwise
+    // stand over the main menu's buttons).
+    constexpr float kAtOnce = 1.0f;
     if (mSliderTopLeft && mSliderDownLeft) {
         const float out = -mSliderTopLeft->GetTransform().width;
         mSliderTopLeft->StartMove(out, out, 0.0f, 0.0f);
         mSliderDownLeft->StartMove(out, out, 0.0f, 0.0f);
+        mSliderTopLeft->StartFade(0.0f, 0.0f, kAtOnce, 0.0f);
+        mSliderDownLeft->StartFade(0.0f, 0.0f, kAtOnce, 0.0f);
+    }
+    for (const Pair& pair : mPairs) {
+        ShrinkButtonPair(pair.a, nullptr, mFullButtonWidth, kAtOnce, 0.0f);
+        if (pair.b) pair.b->StartFade(0.0f, 0.0f, kAtOnce, 0.0f);
     }
     for (UIElement* part : mBrand) {
         if (!part) continue;

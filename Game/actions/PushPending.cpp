@@ -8,6 +8,8 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/world/bridgeinstallpoint.h"
 
+#include <string>
+
 std::vector<PendingPush>& PendingPushes() {
     static std::vector<PendingPush> log;
     return log;
@@ -152,11 +154,17 @@ EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnim(int32_t, const char*, bool) {
+EAction* EGenericObject::PushActionInterruptAnim(int32_t mode, const char* animation, bool) {
+    RecordPendingPush(mID, (std::string("PushActionInterruptAnim ") + (animation ? animation : "")).c_str(),
+                      mode);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t, const char*, float, bool) {
+EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float seconds,
+                                                         bool) {
+    RecordPendingPush(
+        mID, (std::string("PushActionInterruptAnimWithTime ") + (animation ? animation : "")).c_str(), mode,
+        VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
@@ -184,7 +192,8 @@ EAction* EGenericObject::PushActionThrowStone(int32_t, float, float, float, floa
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDogDig(int32_t, float) {
+EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
+    RecordPendingPush(mID, "PushActionDogDig", mode, VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
@@ -295,7 +304,8 @@ EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionShoot(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionShoot", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -336,7 +346,8 @@ EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionWolfAttack(int32_t, EGenericObject*, bool, bool, float) {
+EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
+    RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
     return nullptr;
 }
 
@@ -389,7 +400,8 @@ EAction* EGenericObject::PushActionAimEnd(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFistFight(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
+    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 
@@ -434,7 +446,8 @@ EAction* EGenericObject::PushActionShowIfNotColliding(int32_t mode) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEquipWeapon(int32_t, bool) {
+EAction* EGenericObject::PushActionEquipWeapon(int32_t mode, bool draw) {
+    RecordPendingPush(mID, "PushActionEquipWeapon", mode, VisVector_cl(0, 0, 0), draw ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -465,5 +478,29 @@ EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObjec
 // The planned move with an arrival heading comes with the route planning of missions.
 EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
     RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionDeinstall(int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionInstallAndSaveWithDLK(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEnterBasket(int32_t, EGenericObject*) {
     return nullptr;
 }

@@ -1,5 +1,8 @@
 #include "Game/commands/ECommand.h"
 
+#include "Game/facade/GameObject.h"
+#include "platform/engine/vmath.h"
+
 #include "Game/commands/ECommandManager.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -113,13 +116,16 @@ bool ECommand::AcceptsTarget(GameObject&, EActorRef&, int) {
     return false;
 }
 
-bool ECommand::CheckTarget(EGenericObject*, Actor* target, int) {
+bool ECommand::CheckTarget(EGenericObject* unit, Actor* target, int part) {
     // An order on the ground needs bit 1 of the type mask, whatever the command says.
     if (!target && !(mTargetTypes & 1)) return false;
     if (!mCheckTargetEnabled) return false;
-    // The target rules and AcceptsTarget join once units and targets can be wrapped
-    // as script handles; until then no target is accepted.
-    return false;
+    // The shared target rules (type mask, flags, self target, hoses, object properties)
+    // come with the target checks; the command's own decision is asked here.
+    GameObject unitHandle(unit);
+    if (!unitHandle.IsValid()) return false;
+    EActorRef targetHandle(target);
+    return AcceptsTarget(unitHandle, targetHandle, part);
 }
 
 bool ECommand::CheckTargetForCursor(EGenericObject* unit, Actor* target, int part) {
@@ -128,16 +134,20 @@ bool ECommand::CheckTargetForCursor(EGenericObject* unit, Actor* target, int par
 
 void ECommand::OnExecute(GameObject&, EActorRef&, int) {}
 
-void ECommand::Execute(EGenericObject*, Actor*, int) {
+void ECommand::Execute(EGenericObject* unit, Actor* target, int part) {
     if (!mExecuteEnabled) return;
-    // OnExecute runs once the unit and target can be wrapped as script handles.
+    GameObject unitHandle(unit);
+    if (!unitHandle.IsValid()) return;
+    EActorRef targetHandle(target);
+    OnExecute(unitHandle, targetHandle, part);
 }
 
 void ECommand::OnExecuteAtPoint(GameObject&, float, float, float) {}
 
-void ECommand::ExecuteAtPoint(EGenericObject*, const VisVector_cl&) {
+void ECommand::ExecuteAtPoint(EGenericObject* unit, const VisVector_cl& position) {
     if (!mExecuteAtPointEnabled) return;
-    // OnExecuteAtPoint runs once the unit can be wrapped as a script handle.
+    GameObject unitHandle(unit);
+    if (unitHandle.IsValid()) OnExecuteAtPoint(unitHandle, position.x, position.y, position.z);
 }
 
 void ECommand::OnExecuted(EGenericObject*, Actor*, int) {}
@@ -146,17 +156,17 @@ bool ECommand::IsGroupVisible(GameObject&) {
     return true;
 }
 
-bool ECommand::CheckGroupVisibility(EGenericObject*) {
+bool ECommand::CheckGroupVisibility(EGenericObject* unit) {
     if (!mGroupVisibilityEnabled) return false;
-    // IsGroupVisible is asked once the unit can be wrapped as a script handle.
-    return false;
+    GameObject unitHandle(unit);
+    return unitHandle.IsValid() && IsGroupVisible(unitHandle);
 }
 
 bool ECommand::IsAvailable(GameObject&) {
     return true;
 }
 
-bool ECommand::IsAvailableFor(EGenericObject*) {
-    // IsAvailable is asked once the unit can be wrapped as a script handle.
-    return false;
+bool ECommand::IsAvailableFor(EGenericObject* unit) {
+    GameObject unitHandle(unit);
+    return unitHandle.IsValid() && IsAvailable(unitHandle);
 }

@@ -6,9 +6,9 @@
 // class sets them in its constructor and overrides the protected operations.
 //
 // The public operations take raw scene objects, make the common tests and hand the
-// unit and target on, wrapped as script handles, to the command's own operation. The
-// wrapping waits for the script handles: until then the public operations make only
-// their switch tests and answer false or do nothing.
+// unit and target on, wrapped as script handles made for the one call, to the command's
+// own operation. A unit that is missing or no longer in the scene is refused (false, or
+// nothing done); the target handle is empty when there is no target.
 
 #include "re_dodeziz/string.h"
 

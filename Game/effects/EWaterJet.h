@@ -51,6 +51,23 @@ public:
     void SetCollisionTest(bool on) { mCollisionTest = on ? 1 : 0; }
     void SetDirty() { mDirty = 1; }
     void SetStartWidth(float w) { mStartWidth = w; }
+    // The steering of a unit's jet: each marks the jet changed only when x, y or z (or
+    // the angle) differ; the orientation is copied as it is.
+    void SetStartPoint(float x, float y, float z, float w) {
+        if (x != mNozzle.x || y != mNozzle.y || z != mNozzle.z) mDirty = 1;
+        mNozzle = VisVector_cl(x, y, z, w);
+    }
+    void SetEndPoint(float x, float y, float z, float w) {
+        if (x != mTarget.x || y != mTarget.y || z != mTarget.z) mDirty = 1;
+        mTarget = VisVector_cl(x, y, z, w);
+    }
+    void SetArcAngle(float degrees) {
+        if (degrees != mElevation) mDirty = 1;
+        mElevation = degrees;
+    }
+    void SetOrientation(const VisMatrix3x3_cl& r) { mRotation = r; }
+    const VisVector_cl& GetNozzle() const { return mNozzle; }
+    const VisVector_cl& GetTarget() const { return mTarget; }
     void SetWidthGrowth(float w) { mWidthGrowth = w; }
 
     int GetPointCount() const { return mPointCount; }

@@ -35,8 +35,9 @@ struct ParticleCurve {
         } else if (mCount == 2) {
             v = mValues[0] + (mValues[1] - mValues[0]) * t;
         } else {
+            // b is positive here, where truncation is the floor.
             const float b = float(mCount - 1) * t;
-            const int i = std::min(int(std::floor(b)), mCount - 2);
+            const int i = std::min(int(b), mCount - 2);
             const float f = b - float(i);
             v = mValues[i] + (mValues[i + 1] - mValues[i]) * f;
         }

@@ -375,6 +375,15 @@ void ParticleLayer::Collide(const VisVector_cl& from, const VisVector_cl& to, Vi
 
 bool ParticleLayer::UpdateParticles(float dt, int& counted, int& dead) {
     const ParticleLayerSettings& s = mSettings;
+    // The curves and constants every particle reads, held apart from the settings: a store
+    // into a particle could, for all the compiler knows, change the settings' floats, and
+    // they would be read again from memory for every particle.
+    const ParticleCurve speedCurve = s.mSpeed, red = s.mRed, green = s.mGreen, blue = s.mBlue,
+                        alpha = s.mAlpha, sizeCurve = s.mSize;
+    const VisVector_cl gravity = s.mGravity;
+    const bool rotation = s.mRotationEnabled, distortion = s.mDistortionEnabled, collision = s.mCollision;
+    const VisVector_cl distortionStart = s.mDistortionStart, distortionEnd = s.mDistortionEnd;
+    const float sizeScale = mSizeScale;
     for (Particle& p : mPool) {
         if (p.mActive) {
             ++counted;
@@ -400,23 +409,22 @@ bool ParticleLayer::UpdateParticles(float dt, int& counted, int& dead) {
                 }
             }
             const float t = LifeFraction(p.mAge, p.mLifetime);
-            float speed = s.mSpeed.GetValue(t) + p.mSpeedVariation * t;
-            p.mColor[0] = ToByte(s.mRed.GetValue(t));
-            p.mColor[1] = ToByte(s.mGreen.GetValue(t));
-            p.mColor[2] = ToByte(s.mBlue.GetValue(t));
-            p.mColor[3] = ToByte(s.mAlpha.GetValue(t));
+            float speed = speedCurve.GetValue(t) + p.mSpeedVariation * t;
+            p.mColor[0] = ToByte(red.GetValue(t));
+            p.mColor[1] = ToByte(green.GetValue(t));
+            p.mColor[2] = ToByte(blue.GetValue(t));
+            p.mColor[3] = ToByte(alpha.GetValue(t));
             p.mSize =
-                (s.mSize.GetValue(t) + p.mSizeStartOffset + t * (p.mSizeEndOffset - p.mSizeStartOffset)) *
-                mSizeScale;
-            if (s.mRotationEnabled)
+                (sizeCurve.GetValue(t) + p.mSizeStartOffset + t * (p.mSizeEndOffset - p.mSizeStartOffset)) *
+                sizeScale;
+            if (rotation)
                 p.mAngle += (p.mRotationStartSpeed + t * (p.mRotationEndSpeed - p.mRotationStartSpeed)) * dt;
-            if (s.mDistortionEnabled)
-                p.mDistortion = s.mDistortionStart + t * (s.mDistortionEnd - s.mDistortionStart);
+            if (distortion) p.mDistortion = distortionStart + t * (distortionEnd - distortionStart);
             const VisVector_cl from = p.mPosition;
-            p.mPosition += dt * (p.mDirection * speed + dt * s.mGravity);
+            p.mPosition += dt * (p.mDirection * speed + dt * gravity);
             if (speed < 1.0f) speed = 1.0f;
-            p.mDirection += s.mGravity * dt / speed;
-            if (s.mCollision) Collide(from, p.mPosition, p.mDirection);
+            p.mDirection += gravity * dt / speed;
+            if (collision) Collide(from, p.mPosition, p.mDirection);
         } else if (mAccumulator >= 1.0f) {
             InitParticle(p);
             if (int(mLive.size()) < s.mMaxParticles) mLive.push_back(&p);

@@ -21,18 +21,48 @@ namespace {
 
 constexpr int kPlainStride = 24, kLitStride = 56;
 
+// Each float is stored on its own: a value gathered on the stack first and copied on
+// as a block makes every vertex wait for the stack's stores to pass on to the load.
+void PutFloat(uint8_t* at, float f) {
+    std::memcpy(at, &f, 4);
+}
 void PutVector(uint8_t* at, const VisVector_cl& v) {
-    const float f[3] = {v.x, v.y, v.z};
-    std::memcpy(at, f, 12);
+    PutFloat(at, v.x), PutFloat(at + 4, v.y), PutFloat(at + 8, v.z);
 }
 void PutFloats(uint8_t* at, float a, float b) {
-    const float f[2] = {a, b};
-    std::memcpy(at, f, 8);
+    PutFloat(at, a), PutFloat(at + 4, b);
 }
 
 // v turned about the unit axis k by the angle of cosine c and sine s.
 VisVector_cl RotateAbout(const VisVector_cl& v, const VisVector_cl& k, float c, float s) {
     return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c));
+}
+
+// The cosine and sine of a particle's angle, for every turned particle of every frame: a
+// reduction to the nearest quarter turn and two short polynomials, within a few float
+// steps of the library's answers. Angles far out (a turn that ran for hours) and
+// non-finite ones take the library's way.
+[[gnu::always_inline]] inline void ParticleRenderSinCos(float angle, float& c, float& s) {
+    if (!(std::fabs(angle) < 8192.0f)) {
+        c = std::cos(angle), s = std::sin(angle);
+        return;
+    }
+    const int turns = int(angle * 0.636619772f + (angle < 0.0f ? -0.5f : 0.5f));
+    const float quarter = float(turns);
+    // Pi / 2 in three parts, so that the quarters taken off are exact.
+    float x = angle - quarter * 1.5703125f;
+    x -= quarter * 4.83751297e-04f;
+    x -= quarter * 7.54978995e-08f;
+    const float x2 = x * x;
+    const float sn = x + x * x2 * (-1.66666546e-1f + x2 * (8.33216087e-3f + x2 * -1.95152959e-4f));
+    const float cs =
+        1.0f + x2 * (-0.5f + x2 * (4.16666457e-2f + x2 * (-1.38873163e-3f + x2 * 2.44331571e-5f)));
+    // The quarter turns swap the two and set their signs, without a branch per particle
+    // (the quarters of many particles' angles follow no pattern).
+    const bool odd = turns & 1;
+    const float sinSign = float(1 - (turns & 2)), cosSign = float(1 - ((turns + 1) & 2));
+    s = (odd ? cs : sn) * sinSign;
+    c = (odd ? sn : cs) * cosSign;
 }
 
 } // namespace
@@ -265,6 +295,13 @@ void ParticleLayer::FillVertices() {
         tangent = (tz.GetLengthSquared() >= ty.GetLengthSquared() ? tz : ty).GetNormalized();
     }
 
+    // A corner axis turned about n is a mix of three fixed vectors: the axis, n across it and
+    // its part along n; those are made once for the layer rather than per particle.
+    const VisVector_cl aAcross = n.Cross(a), aAlong = n * n.Dot(a);
+    const VisVector_cl bAcross = n.Cross(b), bAlong = n * n.Dot(b);
+
+    const bool turned = mSettings.mRotationEnabled;
+
     auto* out = static_cast<uint8_t*>(mMesh->LockVertices());
     if (!out) return;
     const int stride = lit ? kLitStride : kPlainStride;
@@ -279,16 +316,25 @@ void ParticleLayer::FillVertices() {
         }
         ++i;
         const float h = p.mSize * 0.5f;
-        VisVector_cl r = a * h, u = b * h;
+        VisVector_cl r, u;
         if (p.mDistortionOn) {
             r = -p.mDistortion;
             u = normal.Cross(r).GetNormalized() * p.mSize;
-        }
-        if (mSettings.mRotationEnabled) {
+            if (turned) {
+                float c, s;
+                ParticleRenderSinCos(p.mAngle, c, s);
+                r = RotateAbout(r, n, c, s);
+                u = RotateAbout(u, n, c, s);
+            }
+        } else if (turned) {
             // One angle for both corners' axes: its sine and cosine once per particle.
-            const float c = std::cos(p.mAngle), s = std::sin(p.mAngle);
-            r = RotateAbout(r, n, c, s);
-            u = RotateAbout(u, n, c, s);
+            float c, s;
+            ParticleRenderSinCos(p.mAngle, c, s);
+            const float hc = h * c, hs = h * s, hk = h * (1.0f - c);
+            r = a * hc + aAcross * hs + aAlong * hk;
+            u = b * hc + bAcross * hs + bAlong * hk;
+        } else {
+            r = a * h, u = b * h;
         }
         const VisVector_cl& c = p.mPosition;
         const VisVector_cl corners[4] = {c + r - u, c + r + u, c - r + u, c - r - u};

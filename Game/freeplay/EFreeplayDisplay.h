@@ -16,6 +16,11 @@ public:
     // The HUD's event list: emptied (only when it is open) and refreshed.
     virtual void ClearEventList() {}
     virtual void RefreshEventList() {}
+    // An incident entered at the head of the event list (text id, place, the object it
+    // happens to or -1, its key), and every entry of a key marked solved or failed.
+    virtual void AddEvent(const BLWString& /*textId*/, float /*x*/, float /*y*/, float /*z*/, int /*actorId*/,
+                          int /*key*/) {}
+    virtual void SetEventState(int /*key*/, bool /*solved*/, int /*value*/) {}
     // The navigator's points text.
     virtual void SetPointsText(const char* /*text*/) {}
     virtual void ShowNoonNotice() {}

@@ -1,5 +1,6 @@
 // What a client's freeplay keeps of the host's match: the incident list, and the end.
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/freeplaypending.h"
 #include "Game/state/GameState.h"
 #include "net/game/mpfreeplayevents.h"
@@ -26,6 +27,8 @@ void EFreeplay::ShowIncident(int32_t number, int32_t objectId, const VisVector_c
         mShownIncidents.push_back(std::move(incident));
     }
     ++mShownIncidentCount;
+    GetFreeplayDisplay()->AddEvent(BLWString(name.GetText()), position.x, position.y, position.z, objectId,
+                                   number);
 }
 
 bool EFreeplay::ShowIncidentFinished(int32_t number, bool success, int32_t points) {
@@ -34,6 +37,7 @@ bool EFreeplay::ShowIncidentFinished(int32_t number, bool success, int32_t point
         incident.finished = true;
         incident.success = success;
         incident.points = points;
+        GetFreeplayDisplay()->SetEventState(number, success, points);
         return true;
     }
     return false;

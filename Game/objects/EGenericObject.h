@@ -146,6 +146,7 @@ public:
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     void OnAddedToScene() override;
+    EGenericObject* AsGameObject() override { return this; }
     float GetBoundingRadius() override { return mBoundingRadius; }
     float GetRadius() override { return mRadius; }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
@@ -797,7 +798,7 @@ public:
     // The scripting facade's form: no chaining to the next patient.
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly);
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly, bool chain);
-    EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag);
+    EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag = false);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
     EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
     EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
@@ -916,6 +917,16 @@ public:
     // kind value 0 and the default distances, the flight along a path.
     EAction* PushActionFindPathToObjectForKind(int32_t mode, EGenericObject* target, int32_t kind);
     EAction* PushActionFlyToObject(int32_t mode, EPath* path, bool reverse);
+    // The orders of the player's commands and the facade: the helicopter's rope and
+    // police drops, fetching equipment (initialised with the value and 0), taking an
+    // installed device down, the ladder rescue from a building, and climbing into a
+    // turntable ladder's basket.
+    EAction* PushActionLetDownOnRope(int32_t mode, float x, float y, float z);
+    EAction* PushActionLetDownPolice(int32_t mode);
+    EAction* PushActionGetEquipment(int32_t mode, int32_t equipment);
+    EAction* PushActionDeinstall(int32_t mode);
+    EAction* PushActionInstallAndSaveWithDLK(int32_t mode, int32_t buildingId);
+    EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);
 
     // ---- members, in their declared order ----
     // Model and animation.

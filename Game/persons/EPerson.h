@@ -177,8 +177,10 @@ public:
     void PlayAnimalHurtSound();
     // Whether the person's status list holds the kind.
     bool HasStatus(int32_t kind) const;
-    // A healthy civilian or animal free to react may step aside for a unit.
-    bool CanStepAside() const { return IsPassableBystander(); }
+    // Path finding may ask this person to step aside: a healthy civilian or animal,
+    // seated nowhere, no hostage, not falling, not drowning, held by nothing and of a
+    // movement class that may be pushed.
+    bool CanStepAside() const;
     // The person's entry for harm and requests from others (kind 5 with a distance: step
     // aside from source). The reactions come with the person's behaviour; until then the
     // last request is kept.
@@ -255,9 +257,26 @@ public:
     bool IsHistoricRetreatDue(const RetreatTimer& timer) const;
     // "ID_HISTORIC_FIREFIGHTER_ENDANGERED_01" through the mission, once per game time.
     void ShowHistoricEndangeredHint();
-    // Injury progress and idle behaviour steps (EPersonCare.cpp).
-    void UpdateInjured();
+    // Injury progress and idle behaviour steps (EPersonCare.cpp). The variant is the
+    // person's voice number for the scream tables.
+    void UpdateInjured(int32_t variant);
     void UpdateIdleBehaviour();
+    // One treatment step of amount: life for the injured and dying, health for a
+    // healthy squad member or a biologically contaminated person. True while the person
+    // still needs treatment.
+    bool Medicate(float amount);
+    // The nearest person within the search radius a medic may treat (none standing in
+    // fire heat; one without a health bar before a nearer one with it), or null.
+    EPerson* FindNearestPatient(bool untreatedOnly);
+    // The nearest damaged squad vehicle within 1000 units that nobody repairs, or null.
+    EVehicle* FindNearestDamagedVehicle();
+    // Three injured screams play at once at most; the slots keep their sounds.
+    static constexpr int kScreamSlotCount = 3;
+    static int32_t GetScreamSlot(int index);
+    static void SetScreamSlot(int index, int32_t handle);
+    // Empties the slots; stillPlaying (null: the sound layer) tells whether a handle
+    // still plays.
+    static void ResetScreamSlots(bool (*stillPlaying)(int32_t) = nullptr);
 
     // ---- equipment (EPersonEquipment.cpp) ----
     // The model file of an equipment value under "mod:/Models/Objects/Equipment/"; null

@@ -5,6 +5,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/EWaterJet.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
@@ -574,7 +575,9 @@ void EPerson::PlayAnimation(const BLString& name, bool loop, bool restart, bool 
 }
 
 void EPerson::AdvanceWaterJets() {
-    // The squad's water jet advances here once the jets exist.
+    // The hose's jet of a fire fighter carrying the hose runs its shader's time on.
+    if (mEquipment != 256 || GetRoleType() != kRoleSquad) return;
+    if (EWaterJet* jet = static_cast<PersonRoleSquad*>(mRole.get())->GetWaterJet()) jet->AdvanceTime();
 }
 
 bool EPerson::IsHeating() {

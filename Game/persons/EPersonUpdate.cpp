@@ -132,7 +132,7 @@ bool EPerson::Update() {
     if (mLifeState != kDying && mLifeState != kDead) {
         const int32_t voice = PersonVoiceOf(*this);
         UpdateCarriedScream(voice);
-        UpdateInjured();
+        UpdateInjured(voice);
         UpdateContamination(voice);
         const bool zombie = mRole && mRole->IsZombie();
         if (mRole && (mLifeState == kHealthy || zombie) && !mHidden && !mPhysicsActive) mRole->Update();

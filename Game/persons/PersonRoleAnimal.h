@@ -23,9 +23,30 @@ public:
 
     bool IsFlyingAnimal() const { return mAnimalKind >= 7 && mAnimalKind <= 9; }
 
+    // ---- behaviour (PersonRoleAnimalBehaviour.cpp) ----
+    // The kind's step: grazing animals and pets roam and call, birds flap and glide, the
+    // attacking wolf and the polar bear hunt; kinds 0, 4, 14 and 15 do nothing.
+    void Update() override;
+    // Dogs walk at 4; otherwise 1 (2 running) times the kind's factor.
+    float GetSpeed() override;
+    // The kind's cry when hurt.
+    void PlayHurtSound();
+    // A pause (half the time) or a move of up to 500 each way to a free spot inside the
+    // outer map boundary away from fire; true when one started.
+    bool Roam();
+    // The sample file of the kind's sounds ("mod:Audio/FX/Animals/" + name).
+    static BLWString SoundFile(const char* name);
+
     int32_t mAnimalKind = 0;
     int32_t mAnimalState = 0;
     float mIdleTime = 5.0f;
     int32_t mAnimalTargetId = -1;
     VisVector_cl mAnimalTarget{0, 0, 0, 1};
+
+private:
+    void GroundStep();
+    void BirdStep();
+    void WolfStep();
+    void BearStep();
+    void PlaySound(const char* name);
 };

@@ -37,6 +37,20 @@ public:
     void SetBehaviour(int32_t code);
     int32_t GetBehaviour() const { return mBehaviour; }
 
+    // ---- services (PersonRoleGangsterServices.cpp) ----
+    // A negotiator is no target unless this gangster attacks negotiators too.
+    bool CanAttack(const EGenericObject* person) const;
+    // Within half the sight angle of the heading and nothing in the line of sight.
+    bool CanSee(EGenericObject* other) const;
+    // The object a shot from one object towards the other hits first (along twice the
+    // line), or null.
+    static EGenericObject* TraceShot(EGenericObject* from, EGenericObject* to);
+    // Flees when asked to; false. The second also forgets the request; true.
+    bool FleeIfRequested();
+    bool TakeFleeRequest();
+    // Tells the running mission once that this gangster noticed the squad; true.
+    bool NotifyMissionOnce();
+
     bool mFleeRequested = false;
     bool mMissionNotified = false;
     bool mAttacksNegotiators = false;

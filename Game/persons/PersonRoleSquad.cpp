@@ -2,6 +2,7 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 
+#include "Game/effects/EWaterJet.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonStream.h"
@@ -14,8 +15,15 @@ PersonRoleSquad::PersonRoleSquad(EPerson* person, int32_t squadType)
     : PersonRoleInfo(person, EPerson::kRoleSquad), mSquadType(squadType) {}
 
 PersonRoleSquad::~PersonRoleSquad() {
-    if (mRightHandEntity) mRightHandEntity->Remove();
-    if (mLeftHandEntity) mLeftHandEntity->Remove();
+    delete mWaterJet;
+    if (mRightHandEntity) {
+        mRightHandEntity->SetUserData(nullptr);
+        mRightHandEntity->Remove();
+    }
+    if (mLeftHandEntity) {
+        mLeftHandEntity->SetUserData(nullptr);
+        mLeftHandEntity->Remove();
+    }
     if (mExtinguishEffect && ParticleManager::Exists())
         ParticleManager::Instance().DestroyEffect(mExtinguishEffect);
 }
@@ -80,7 +88,13 @@ bool PersonRoleSquad::SerializeFrom(EArchive& archive) {
     archive.Read(mExtinguishEffectActive);
     archive.Read(mHandEntitiesActive);
     archive.Read(mDogRange);
-    return !archive.IsDamaged();
+    if (archive.IsDamaged()) return false;
+    // What was running when the game was saved comes back: the jet (shown from the next
+    // update), the spray and the instruments.
+    if (mWaterJetActive && mPerson && !mWaterJet) mWaterJet = new EWaterJet(mPerson);
+    if (mExtinguishEffectActive) StartExtinguishEffect();
+    if (mHandEntitiesActive) StartDefibrillator();
+    return true;
 }
 
 bool PersonRoleSquad::WriteMapChunk(BLFile* file) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class BLFile;
+class EGenericObject;
 class EVehicle;
 class EPerson;
 class EOpenHouse;
@@ -92,6 +93,9 @@ public:
     virtual void ReadNetState(EArchive& archive);
     // Clients move toward a received state here, frame by frame.
     virtual void InterpolateNetState() {}
+    // The game object this actor is, without a cast's walk of the class tree: the scene's
+    // step asks it of every entry of its update list.
+    virtual EGenericObject* AsGameObject() { return nullptr; }
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);

@@ -91,30 +91,32 @@ bool EFixedActorList::Add(Actor* actor) {
         ConPrintAndLog("!Actor list full (%i entries)", kCapacity);
         return false;
     }
+    mSlots.emplace(actor, mCount);
     mActors[mCount++] = actor;
     return true;
 }
 
 bool EFixedActorList::Remove(Actor* actor) {
-    for (int i = 0; i < mCount; ++i) {
-        if (mActors[i] == actor) {
-            mActors[i] = mActors[mCount - 1];
-            mActors[--mCount] = nullptr;
-            return true;
-        }
+    const auto found = mSlots.find(actor);
+    if (found == mSlots.end()) return false;
+    const int slot = found->second;
+    mSlots.erase(found);
+    Actor* last = mActors[--mCount];
+    mActors[mCount] = nullptr;
+    if (slot != mCount) {
+        mActors[slot] = last;
+        mSlots[last] = slot;
     }
-    return false;
+    return true;
 }
 
 bool EFixedActorList::Contains(const Actor* actor) const {
-    if (!actor) return false;
-    for (int i = 0; i < mCount; ++i)
-        if (mActors[i] == actor) return true;
-    return false;
+    return actor && mSlots.count(actor) != 0;
 }
 
 void EFixedActorList::Clear() {
     for (int i = 0; i < mCount; ++i) mActors[i] = nullptr;
+    mSlots.clear();
     mCount = 0;
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Actor;
@@ -75,7 +76,9 @@ class EWeatherWind;
 class VisBaseEntity_cl;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
-// entry into the gap and clears the old last slot.
+// entry into the gap and clears the old last slot. Each entry's slot is also kept by
+// actor, so that adding, removing and asking cost the same in a full list as in an
+// empty one.
 class EFixedActorList {
 public:
     static constexpr int kCapacity = 16384;
@@ -93,6 +96,7 @@ public:
 
 private:
     std::unique_ptr<Actor*[]> mActors;
+    std::unordered_map<const Actor*, int> mSlots;
     int mCount = 0;
 };
 

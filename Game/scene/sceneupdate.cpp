@@ -265,7 +265,7 @@ void EScene::Update() {
             for (int i = 0; i < EFixedActorList::kCapacity; ++i) {
                 Actor* actor = mUpdateList.Get(i);
                 if (!actor) break;
-                auto* object = dynamic_cast<EGenericObject*>(actor);
+                EGenericObject* object = actor->AsGameObject();
                 if (!object) continue;
                 object->UpdateSmoothedTransform(frameTime);
                 if (object->DoUpdate()) finished.push_back(object);

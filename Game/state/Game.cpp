@@ -444,6 +444,7 @@ void Game::PauseSoundsAndPanels(bool pauseSounds) {
         if (AHelper* helper = AHelper::GetInstance()) helper->PauseAll(true);
     }
     if (EFreeplay* freeplay = mFreeplayRunning ? EFreeplay::GetRunning() : nullptr) freeplay->SetPaused(true);
+    GetGameDisplay()->SetTickerPaused(true);
 }
 
 void Game::ResumeSoundsAndPanels() {
@@ -453,6 +454,7 @@ void Game::ResumeSoundsAndPanels() {
     if (EAmbientSounds* ambient = GetScene() ? GetScene()->GetAmbientSounds() : nullptr) ambient->Resume();
     if (EFreeplay* freeplay = mFreeplayRunning ? EFreeplay::GetRunning() : nullptr)
         freeplay->SetPaused(false);
+    GetGameDisplay()->SetTickerPaused(false);
 }
 
 void Game::UpdateAudioListener() {
@@ -582,6 +584,7 @@ void Game::ClearServerQueue() {
 void Game::Reset(bool keepSession) {
     if (!keepSession) StopSession();
     ResetOrdersMissionAndPanels();
+    GetGameDisplay()->ResetPanels();
     mIsSetUp = false;
     ResetCameraSwitches();
 }
@@ -742,12 +745,6 @@ void Game::SelectObject(Actor* object, Actor* replaced) {
     if (IsHostingType(mSessionType)) QueueSelectionHint(object, replaced);
     if (SelectionTakesObject(GetSelectionCount(), GetFirstSelected(), replaced)) SelectInScene(object);
     RefreshInterface();
-}
-
-int Game::GetSelectionCount() const {
-    EScene* scene = GetScene();
-    EScene::Selection* selection = scene ? scene->GetPlayerSelection(GetCurrentPlayerIndex()) : nullptr;
-    return selection ? selection->GetCount() : 0;
 }
 
 Actor* Game::GetFirstSelected() const {

@@ -7,6 +7,8 @@
 #include "Game/effects/ParticleManagerListener.h"
 #include "Game/state/GameState.h"
 #include "Game/state/StepTimer.h"
+#include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +55,8 @@ struct SimulationSettings {
 // The world reads the game through GameState; Game adds what runs the game.
 class Game : public GameState, public ParticleManagerListener {
 public:
+#include "Game/facade/GameFacadeStatics.inc"
+
     // Reads the map file (a full path) into the scene, the condition list and the shadow
     // variables; false for a missing or damaged file.
     bool LoadMap(const std::u16string& path);
@@ -70,9 +74,13 @@ public:
     Game& operator=(const Game&) = delete;
 
     // The current game, null when none runs.
-    static Game* Current() { return static_cast<Game*>(s_current); }
+    static Game* Current() {
+        return static_cast<Game*>(s_current);
+    }
     // Makes this game the current one (tests that run several peers in one process).
-    void MakeCurrent() { s_current = this; }
+    void MakeCurrent() {
+        s_current = this;
+    }
 
     // --- Session type -------------------------------------------------------------
     // Stores the type; entering a multiplayer type clears the local-game flag. For 9 and 10
@@ -86,11 +94,17 @@ public:
 
     // The recording of objects and its replay ("record", "stoprecord" and "replay" in the
     // console).
-    GameRecording& GetRecording() { return *mRecording; }
+    GameRecording& GetRecording() {
+        return *mRecording;
+    }
     // The units' voice tables: the screams and the command acknowledgements, read when
     // the game is made and again when a modification is activated (LoadVoiceTables).
-    VoiceSamples* GetScreamVoices() const { return mScreamVoices.get(); }
-    VoiceSamples* GetCommandVoices() const { return mCommandVoices.get(); }
+    VoiceSamples* GetScreamVoices() const {
+        return mScreamVoices.get();
+    }
+    VoiceSamples* GetCommandVoices() const {
+        return mCommandVoices.get();
+    }
     void LoadVoiceTables();
     // Updates the listed fire objects of this step's slice: the scene's update-list
     // entries slice, slice + fireSteps, ... up to the first empty entry.
@@ -113,7 +127,9 @@ public:
     float InterpolateTick(float a, float b) const;
     // Remembers the current tick as the start of step timing.
     void ResetStepClock();
-    int32_t GetStepClockStart() const { return mStepClockStart; }
+    int32_t GetStepClockStart() const {
+        return mStepClockStart;
+    }
     // Back to tick 0 (mission launch, map loaded through the loading screen).
     void ResetTicks();
 
@@ -130,12 +146,24 @@ public:
     void OnEffectDestroyed(ParticleEffect* effect) override;
     // Set when a mission under the input lock reports success: the end of the game is
     // left to the mission's own screens.
-    bool IsGameEndReported() const { return mGameEndReported; }
-    bool IsGameEndPending() const { return mGameEndPending; }
-    void SetMissionIndex(int index) { mMissionIndex = index; }
-    const std::u16string& GetMapName() const { return mMapName; }
-    void SetMapName(const std::u16string& name) { mMapName = name; }
-    void SetHistoricMode(bool on) { mHistoricMode = on; }
+    bool IsGameEndReported() const {
+        return mGameEndReported;
+    }
+    bool IsGameEndPending() const {
+        return mGameEndPending;
+    }
+    void SetMissionIndex(int index) {
+        mMissionIndex = index;
+    }
+    const std::u16string& GetMapName() const {
+        return mMapName;
+    }
+    void SetMapName(const std::u16string& name) {
+        mMapName = name;
+    }
+    void SetHistoricMode(bool on) {
+        mHistoricMode = on;
+    }
     // Set while the special mission with the alternative look runs (its panels pick their
     // alternative pictures by it).
     bool AltLookFlag = false;
@@ -145,16 +173,24 @@ public:
     // line "?Map not found or is corrupted") when the map cannot be read.
     bool ShowLoadingScreen(int mode, const std::u16string& mapName);
     static constexpr const char16_t* kDefaultFreeplayMap = u"2012_fp1.q4m";
-    void ClearFreeplayFlag() { mFreeplayRunning = false; }
-    bool IsSetUp() const { return mIsSetUp; }
+    void ClearFreeplayFlag() {
+        mFreeplayRunning = false;
+    }
+    bool IsSetUp() const {
+        return mIsSetUp;
+    }
     // The campaign mission a menu chose (index 0: none) and its start flag; the next frame
     // step pauses the music, launches it and clears both.
     void SetPendingCampaignMission(int32_t index, bool flag) {
         mPendingCampaignMission = index;
         mPendingCampaignFlag = flag;
     }
-    int32_t GetPendingCampaignMission() const { return mPendingCampaignMission; }
-    bool GetPendingCampaignFlag() const { return mPendingCampaignFlag; }
+    int32_t GetPendingCampaignMission() const {
+        return mPendingCampaignMission;
+    }
+    bool GetPendingCampaignFlag() const {
+        return mPendingCampaignFlag;
+    }
 
     // --- Saved form ---------------------------------------------------------------
     // The game's main section: its own values, then the parts of the mission or
@@ -175,21 +211,39 @@ public:
     // viewing axis, facing along it with the camera's up axis as top (deferred).
     void UpdateAudioListener();
     // Mission updates run once per frame while paused when this is on.
-    void SetMissionRunsWhilePaused(bool on) { mMissionRunsWhilePaused = on; }
+    void SetMissionRunsWhilePaused(bool on) {
+        mMissionRunsWhilePaused = on;
+    }
     // Clicks into the world still count during a pause while this is on (off by default).
-    void SetInputDuringPause(bool on) { mInputDuringPause = on; }
+    void SetInputDuringPause(bool on) {
+        mInputDuringPause = on;
+    }
 
     // --- Players ------------------------------------------------------------------
     void SetLocalPlayerIndex(int index);
     void SetLocalPlayerName(const std::u16string& name);
-    const std::u16string& GetLocalPlayerName() const { return mLocalPlayerName; }
-    void SetActivePlayerMode(bool on) { mActivePlayerMode = on; }
+    const std::u16string& GetLocalPlayerName() const {
+        return mLocalPlayerName;
+    }
+    void SetActivePlayerMode(bool on) {
+        mActivePlayerMode = on;
+    }
     // In turn mode the host passes the turn round the players in use.
-    bool IsTurnMode() const { return mTurnMode; }
-    void SetTurnMode(bool on) { mTurnMode = on; }
-    void SetPlayerPing(int index, float ms) { GetPlayer(index).SetPing(ms); }
-    float GetPlayerPing(int index) const { return GetPlayer(index).GetPing(); }
-    void SetPlayerName(int index, const std::u16string& name) { GetPlayer(index).SetName(name); }
+    bool IsTurnMode() const {
+        return mTurnMode;
+    }
+    void SetTurnMode(bool on) {
+        mTurnMode = on;
+    }
+    void SetPlayerPing(int index, float ms) {
+        GetPlayer(index).SetPing(ms);
+    }
+    float GetPlayerPing(int index) const {
+        return GetPlayer(index).GetPing();
+    }
+    void SetPlayerName(int index, const std::u16string& name) {
+        GetPlayer(index).SetName(name);
+    }
     // Exact comparison (case included) with every in-use, named record, the host's too.
     bool IsPlayerNameTaken(const std::u16string& name) const;
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
@@ -206,14 +260,24 @@ public:
     // Only the active player passes: the host hands the turn to the next record in use,
     // a reporting client gives it up and asks the host.
     void PassTurn();
-    void PassActivePlayer() { PassTurn(); }
-    void NextActivePlayer() { PassTurn(); }
+    void PassActivePlayer() {
+        PassTurn();
+    }
+    void NextActivePlayer() {
+        PassTurn();
+    }
     // Installed by the freeplay that owns it (see GetScoreTable).
-    void SetScoreTable(const IndividualScoreTable* table) { mScoreTable = table; }
+    void SetScoreTable(const IndividualScoreTable* table) {
+        mScoreTable = table;
+    }
     void UpdatePlayerView(const Player::Position& pos, int player);
     bool IsNearAnyPlayerView(float x, float y) const;
-    int GetMaxPlayers() const { return mMaxPlayers; }
-    void SetMaxPlayers(int count) { mMaxPlayers = count; }
+    int GetMaxPlayers() const {
+        return mMaxPlayers;
+    }
+    void SetMaxPlayers(int count) {
+        mMaxPlayers = count;
+    }
 
     // --- Selection ----------------------------------------------------------------
     // Selects an object for the current player: when `replaced` is null and nothing is
@@ -224,7 +288,9 @@ public:
     // The rule of SelectObject on a selection of `count` objects whose first is `first`.
     static bool SelectionTakesObject(int count, const Actor* first, const Actor* replaced);
 
-    void ClearSelectionRefresh() { mSelectionRefreshPending = false; }
+    void ClearSelectionRefresh() {
+        mSelectionRefreshPending = false;
+    }
 
     // --- Input ------------------------------------------------------------------------
     // Registers the game's named input actions (again after a binding reset) and, the
@@ -244,10 +310,16 @@ public:
     // emptied by Reset.
     EOrderStack& GetOrderStack();
     // Set while ordered units wait for the player to pick their target point.
-    void SetTargetWanted(bool wanted) { mTargetWanted = wanted; }
-    bool IsTargetWanted() const { return mTargetWanted; }
+    void SetTargetWanted(bool wanted) {
+        mTargetWanted = wanted;
+    }
+    bool IsTargetWanted() const {
+        return mTargetWanted;
+    }
     // The interface's name for the same: a vehicle order waits for its target click.
-    bool IsWaitingForTarget() const { return mTargetWanted; }
+    bool IsWaitingForTarget() const {
+        return mTargetWanted;
+    }
     // Outside multiplayer always; in a shared game before this side's first order, and
     // afterwards while the local player is the active one.
     bool MayLocalPlayerOrder() const {
@@ -258,15 +330,27 @@ public:
         return !IsMultiplayerType(mSessionType) || mActivePlayer == mLocalPlayer;
     }
     // Orders this side placed in a multiplayer game.
-    void CountOrder() { ++mPlacedOrders; }
-    int GetPlacedOrderCount() const { return mPlacedOrders; }
+    void CountOrder() {
+        ++mPlacedOrders;
+    }
+    int GetPlacedOrderCount() const {
+        return mPlacedOrders;
+    }
     // Empties a queue once the network layer has written it.
     void ClearClientQueue();
     void ClearServerQueue();
-    bool IsLeavingSession() const { return mLeavingSession; }
-    void SetLeavingSession(bool on) { mLeavingSession = on; }
-    int32_t GetLastServerFlushTick() const { return mLastFlushTick[0]; }
-    int32_t GetLastClientFlushTick() const { return mLastFlushTick[1]; }
+    bool IsLeavingSession() const {
+        return mLeavingSession;
+    }
+    void SetLeavingSession(bool on) {
+        mLeavingSession = on;
+    }
+    int32_t GetLastServerFlushTick() const {
+        return mLastFlushTick[0];
+    }
+    int32_t GetLastClientFlushTick() const {
+        return mLastFlushTick[1];
+    }
 
     // --- Multiplayer session (Game/state/GameSession.cpp) ------------------------------------
     // Opens a server lobby on the port (0 takes a free one; listenAddress limits it to one
@@ -316,7 +400,9 @@ public:
     void LeaveMatch();
     void ResumeNetwork();
     // Set while the game itself ends the session (the endpoints then stay quiet).
-    bool IsEndingSession() const { return mEndingSession; }
+    bool IsEndingSession() const {
+        return mEndingSession;
+    }
     // A violation of the session rules by a client: three within 10 s refuse it.
     void CountViolation(int player);
     // Lines printed because of a peer's records (the host is peer 0 on a client): at most
@@ -328,8 +414,12 @@ public:
     void ShowLeaveLine(const char* textId, const std::u16string& name);
     // Set once the match has been finished (its leaving players then read "left the
     // lobby"); the freeplay's match end sets it.
-    bool IsMatchFinished() const { return mMatchFinished; }
-    void SetMatchFinished(bool finished) { mMatchFinished = finished; }
+    bool IsMatchFinished() const {
+        return mMatchFinished;
+    }
+    void SetMatchFinished(bool finished) {
+        mMatchFinished = finished;
+    }
 
     // The lobby of this side's session.
     CSw3Lobby& GetLobby();
@@ -344,7 +434,9 @@ public:
     void StartMatch();
     void OnStartMatchEvent();
     // Players of the match (clients and host), as the load order said.
-    int GetMatchPlayerCount() const { return mMatchPlayers; }
+    int GetMatchPlayerCount() const {
+        return mMatchPlayers;
+    }
     void OnSetActivePlayerEvent(int index);
     void OnNextActivePlayerEvent(int player);
     void OnChangeSpeedEvent(float speed);
@@ -403,7 +495,9 @@ public:
 private:
     // One step that runs, in order; and the work around every step.
     void RunStep(const SimulationSettings& settings);
-    bool IsHeldBack() const { return mLastHostTick >= 0 && mTick >= mLastHostTick + kHeldTickLead; }
+    bool IsHeldBack() const {
+        return mLastHostTick >= 0 && mTick >= mLastHostTick + kHeldTickLead;
+    }
 
     // Hooks of the subsystems that join later; each is called at its final place.
     // Scene: classify every actor and build its network copy.
@@ -444,7 +538,6 @@ private:
     void UpdateLiquids();
     // Selection parts: the current player's selection in the scene, the host's
     // selection events and the interface refresh.
-    int GetSelectionCount() const;
     Actor* GetFirstSelected() const;
     void SelectInScene(Actor* object);
     void DeselectInScene(Actor* object);
@@ -461,10 +554,18 @@ private:
     void ResetOrdersMissionAndPanels();
     // Saved parts of the freeplay or the mission, the order stack and the panels; with
     // none of those objects in existence there is nothing to write or read.
-    bool SerializeModeTo(EArchive&) { return true; }
-    bool SerializeModeFrom(EArchive&) { return true; }
-    bool SerializeOrdersAndPanelsTo(EArchive&) { return true; }
-    bool SerializeOrdersAndPanelsFrom(EArchive&) { return true; }
+    bool SerializeModeTo(EArchive&) {
+        return true;
+    }
+    bool SerializeModeFrom(EArchive&) {
+        return true;
+    }
+    bool SerializeOrdersAndPanelsTo(EArchive&) {
+        return true;
+    }
+    bool SerializeOrdersAndPanelsFrom(EArchive&) {
+        return true;
+    }
     // Sound and interface parts of pausing and resuming.
     void PauseSoundsAndPanels(bool pauseSounds);
     void ResumeSoundsAndPanels();

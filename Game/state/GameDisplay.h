@@ -47,9 +47,18 @@ public:
     // The market: a buying or selling step of a unit, and a change the host applied.
     virtual void RunMarketStep(int /*step*/, const std::u16string& /*unit*/, int /*index*/) {}
     virtual void ApplyMarketChange(int /*change*/, const std::u16string& /*unit*/, int /*index*/) {}
+    // The game's reset empties the in-game panels (ticker, chat, objectives); a pause
+    // holds the message ticker where it stands.
+    virtual void ResetPanels() {}
+    virtual void SetTickerPaused(bool /*paused*/) {}
     // The end of a match: the award trophy and the lobby's finishing text.
     virtual void OpenAwardTrophy() {}
     virtual void ShowLobbyFinishText(const char* /*textId*/) {}
+
+    // The unit help window closes with its animation; the order pop-up menu is cleared
+    // and closed.
+    virtual void CloseUnitHelpWindow() {}
+    virtual void ClosePopUpMenu() {}
 };
 
 // Never null.

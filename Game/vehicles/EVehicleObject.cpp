@@ -407,6 +407,9 @@ void EVehicle::OnAddedToScene() {
 void EVehicle::FitFireObject() {
     // The inner radius stays 0 from the scene entry until the vehicle's size is known.
     if (!mFireObject || mConstructFlag || mFireObject->mInnerRadius != 0.0f) return;
+    // Of no size yet and shrunk to nothing already: filing the fire object in the grid
+    // again at every step would change nothing.
+    if (mRadius <= 0.0f && mFireObject->mOuterRadius == 0.0f) return;
     mFireObject->SetOuterRadius(mRadius * 3.2f);
     mFireObject->SetInnerRadius(mRadius * 0.9f);
 }

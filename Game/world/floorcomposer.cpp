@@ -13,6 +13,10 @@
 
 #include <squish.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,33 +40,68 @@ int Round(float v) {
 }
 
 int Wrap(int i, int n) {
+    // Nearly every place asked for lies in the picture or just past its last column; the
+    // division is left for the others.
+    if (i >= 0 && i < n) return i;
+    if (i == n) return 0;
     const int m = i % n;
     return m < 0 ? m + n : m;
 }
 
 // Bilinear sample of channel k (0 blue .. 3 alpha) at (su, sv), lines counted from the
 // picture's bottom, repeating; rounded halves up.
+// The four neighbours are read once; each channel asked for blends from them.
 struct Sampler {
-    const ETgaImage& image;
-    int x0, x1, y0, y1;
+    uint32_t p00, p10, p01, p11;
     float fu, fv;
 
-    Sampler(const ETgaImage& img, float su, float sv) : image(img) {
+    Sampler(const ETgaImage& img, float su, float sv) {
         const int w = img.GetWidth(), h = img.GetHeight();
         const float cu = std::floor(su), cv = std::floor(sv);
         fu = su - cu;
         fv = sv - cv;
-        x0 = Wrap(int(cu), w);
-        x1 = Wrap(int(cu) + 1, w);
+        const int x0 = Wrap(int(cu), w), x1 = Wrap(int(cu) + 1, w);
         // Picture line l (from the bottom) is stored at row h - 1 - l.
-        y0 = h - 1 - Wrap(int(cv), h);
-        y1 = h - 1 - Wrap(int(cv) + 1, h);
+        const int y0 = h - 1 - Wrap(int(cv), h), y1 = h - 1 - Wrap(int(cv) + 1, h);
+        // All four lie in the picture, so its pixels are read without a check each.
+        const uint32_t* pixels = img.GetPixels();
+        if (!pixels) {
+            p00 = p10 = p01 = p11 = 0;
+            return;
+        }
+        const uint32_t* row0 = pixels + size_t(y0) * size_t(w);
+        const uint32_t* row1 = pixels + size_t(y1) * size_t(w);
+        p00 = row0[x0], p10 = row0[x1], p01 = row1[x0], p11 = row1[x1];
     }
     int operator()(int k) const {
-        const float a = Channel(image.GetPixel(x0, y0), k), b = Channel(image.GetPixel(x1, y0), k);
-        const float c = Channel(image.GetPixel(x0, y1), k), d = Channel(image.GetPixel(x1, y1), k);
+        const float a = Channel(p00, k), b = Channel(p10, k);
+        const float c = Channel(p01, k), d = Channel(p11, k);
         const float top = a + (b - a) * fu, bottom = c + (d - c) * fu;
-        return std::clamp(Round(top + (bottom - top) * fv), 0, 255);
+        // A blend of channel values is never below 0, where the truncation of v + 0.5 is
+        // the rounding.
+        return std::min(int(top + (bottom - top) * fv + 0.5f), 255);
+    }
+    // Every channel (blue, green, red, alpha), the same values as one at a time: each lane
+    // takes the same steps in the same order.
+    void All(int out[4]) const {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        auto unpack = [zero](uint32_t p) {
+            const __m128i bytes = _mm_cvtsi32_si128(int(p));
+            return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+        };
+        const __m128 a = unpack(p00), b = unpack(p10), c = unpack(p01), d = unpack(p11);
+        const __m128 u = _mm_set1_ps(fu), v = _mm_set1_ps(fv);
+        const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), u));
+        const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), u));
+        const __m128 mix =
+            _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), v)), _mm_set1_ps(0.5f));
+        alignas(16) int32_t rounded[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(mix));
+        for (int k = 0; k < 4; ++k) out[k] = std::min(int(rounded[k]), 255);
+#else
+        for (int k = 0; k < 4; ++k) out[k] = (*this)(k);
+#endif
     }
 };
 
@@ -85,6 +124,8 @@ constexpr int kNormalFlags = squish::kDxt1 | squish::kColourRangeFit;
 void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
     const int blockBytes = (flags & squish::kDxt1) ? 8 : 16;
     uint8_t rgba[64];
+    uint8_t lastColour[4] = {}, lastBlock[16] = {};
+    bool haveLast = false;
     for (int by = 0; by < kSide / 4; ++by)
         for (int bx = 0; bx < kSide / 4; ++bx) {
             for (int py = 0; py < 4; ++py)
@@ -96,7 +137,21 @@ void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
                     o[2] = Channel(p, 0);
                     o[3] = opaque ? 255 : Channel(p, 3);
                 }
-            squish::Compress(rgba, out + size_t(by * (kSide / 4) + bx) * size_t(blockBytes), flags);
+            uint8_t* block = out + size_t(by * (kSide / 4) + bx) * size_t(blockBytes);
+            // A block of one colour (the flat normal of most of a tile, a plain ground) gives
+            // the blocks the same colour gave before; the compressor runs once per colour in a row.
+            bool uniform = true;
+            for (int k = 4; k < 64 && uniform; k += 4) uniform = std::memcmp(rgba, rgba + k, 4) == 0;
+            if (uniform && haveLast && std::memcmp(rgba, lastColour, 4) == 0) {
+                std::memcpy(block, lastBlock, size_t(blockBytes));
+                continue;
+            }
+            squish::Compress(rgba, block, flags);
+            if (uniform) {
+                std::memcpy(lastColour, rgba, 4);
+                std::memcpy(lastBlock, block, size_t(blockBytes));
+                haveLast = true;
+            }
         }
 }
 
@@ -114,15 +169,17 @@ void ETerrainTiles::PaintTexel(const ETgaImage& a, const ETgaImage& b, float su,
     // An undefined place in the picture (a scale of 0) paints nothing.
     if (!std::isfinite(su) || !std::isfinite(sv) || std::fabs(su) > 1e9f || std::fabs(sv) > 1e9f) return;
     uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
-    const Sampler sa(a, su, sv), sb(b, su, sv);
-    const int coverage = std::clamp(Round(weight * float(sa(3))), 0, 255);
+    int ca[4], cb[4];
+    Sampler(a, su, sv).All(ca);
+    Sampler(b, su, sv).All(cb);
+    const int coverage = std::clamp(Round(weight * float(ca[3])), 0, 255);
     int out[4];
     if (normalPass) {
-        for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * sb(k)) / 255;
+        for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * cb[k]) / 255;
         out[3] = 255;
     } else {
-        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(sa(k), Channel(dst, k), coverage, overlay ? 1 : 0);
-        out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * sb(3)) / 255;
+        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(ca[k], Channel(dst, k), coverage, overlay ? 1 : 0);
+        out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * cb[3]) / 255;
     }
     dst = Pack(out[0], out[1], out[2], out[3]);
 }
@@ -156,8 +213,10 @@ void ETerrainTiles::StampDecal(const EDecal& decal, uint32_t* work, float x0, fl
         }
 }
 
-void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,
-                                       bool normalPass, bool keepAlpha) {
+void ETerrainTiles::CoverDetailPolygon(const EDetailPolygon& polygon, float x0, float y0,
+                                       std::vector<CoveredTexel>& out, bool& blank) {
+    out.clear();
+    blank = false;
     const ETgaImage* a = polygon.mDiffuseImage;
     const ETgaImage* b = polygon.mNormalImage;
     if (!Usable(a, b) || polygon.mOutline.GetPointCount() == 0) return;
@@ -179,20 +238,26 @@ void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* 
     const int xb = std::clamp(int(texel((hi.x - x0) / 2.0f + widen)), 0, kSide - 1);
     const int ya = std::clamp(int(texel((lo.y - y0) / 2.0f - widen)), 0, kSide - 1);
     const int yb = std::clamp(int(texel((hi.y - y0) / 2.0f + widen)), 0, kSide - 1);
-    const bool blank = a->GetWidth() < 1 || a->GetHeight() < 1 || b->GetWidth() < 1 || b->GetHeight() < 1;
+    blank = a->GetWidth() < 1 || a->GetHeight() < 1 || b->GetWidth() < 1 || b->GetHeight() < 1;
     const float theta = -polygon.mRotation * kPi / 180.0f;
     const float ct = std::cos(theta), st = std::sin(theta);
     const float scale = polygon.mTextureScale;
     const float reach = border + width;
 
-    for (int y = ya; y <= yb; ++y)
-        for (int x = xa; x <= xb; ++x) {
+    // The distance to the outline changes by no more than the step between two texels of a
+    // row (2 units): a texel known to lie deeper than the border from the last measured one
+    // needs no measuring (a small margin covers the rounding of the measure).
+    constexpr float kTexelStep = 2.0f, kMargin = 0.01f;
+    for (int y = ya; y <= yb; ++y) {
+        float depth = -1.0f; // a lower bound of the distance at this texel; < 0: unknown
+        for (int x = xa; x <= xb; ++x, depth -= kTexelStep) {
             const float X = x0 + 2.0f * float(x), Y = y0 + 2.0f * float(y);
             float g = 1.0f, U, V;
             if (!strip) {
                 if (!outline->ContainsPoint(X, Y)) continue;
-                if (border > 0.0f) {
+                if (border > 0.0f && depth < border + kMargin) {
                     const float d = outline->GetDistance(VisVector_cl(X, Y, 0), true, nullptr);
+                    depth = d;
                     if (d < border) g = d / border;
                 }
                 U = polygon.mGlobalOffset ? X : X - lo.x;
@@ -208,9 +273,8 @@ void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* 
                 U = std::sqrt(std::max(0.0f, m2 - k * k));
                 V = left ? -k : k;
             }
-            uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
             if (blank) {
-                dst = 0xFFFFFFFFu;
+                out.push_back({x, y, g, 0.0f, 0.0f});
                 continue;
             }
             const float av = V / scale + polygon.mTextureOffsetY, bu = U / scale - polygon.mTextureOffsetX;
@@ -218,8 +282,31 @@ void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* 
             const float W = (st * av + ct * bu) / float(a->GetWidth());
             const float sv = (R - std::floor(R)) * float(a->GetHeight());
             const float su = (W - std::floor(W)) * float(a->GetWidth());
-            PaintTexel(*a, *b, su, sv, work, x, y, normalPass, keepAlpha, polygon.mBlendMode == 1, g);
+            out.push_back({x, y, g, su, sv});
         }
+    }
+}
+
+void ETerrainTiles::PaintCoveredTexels(const EDetailPolygon& polygon, const std::vector<CoveredTexel>& texels,
+                                       bool blank, uint32_t* work, bool normalPass, bool keepAlpha) {
+    const ETgaImage* a = polygon.mDiffuseImage;
+    const ETgaImage* b = polygon.mNormalImage;
+    if (!a || !b) return;
+    for (const CoveredTexel& t : texels) {
+        if (blank)
+            work[size_t(kSide - 1 - t.y) * kSide + size_t(t.x)] = 0xFFFFFFFFu;
+        else
+            PaintTexel(*a, *b, t.su, t.sv, work, t.x, t.y, normalPass, keepAlpha, polygon.mBlendMode == 1,
+                       t.weight);
+    }
+}
+
+void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,
+                                       bool normalPass, bool keepAlpha) {
+    std::vector<CoveredTexel> texels;
+    bool blank = false;
+    CoverDetailPolygon(polygon, x0, y0, texels, blank);
+    PaintCoveredTexels(polygon, texels, blank, work, normalPass, keepAlpha);
 }
 
 bool ETerrainTiles::ComposeTile(int index) {
@@ -242,6 +329,9 @@ bool ETerrainTiles::ComposeTile(int index) {
         int key;
         EDecal* decal;
         EDetailPolygon* polygon;
+        // A polygon's texels, found in the first pass that paints it and kept for the second.
+        std::vector<CoveredTexel> texels;
+        bool covered = false, blank = false;
     };
     std::vector<Painter> painters;
     if (EScene* scene = GetScene()) {
@@ -250,9 +340,9 @@ bool ETerrainTiles::ComposeTile(int index) {
         for (int i = 0; i < grid.GetResultCount(); ++i) {
             Actor* actor = grid.GetResult(i);
             if (auto* d = dynamic_cast<EDecal*>(actor))
-                painters.push_back({d->mPaintOrder + 1, d, nullptr});
+                painters.push_back({d->mPaintOrder + 1, d, nullptr, {}, false, false});
             else if (auto* p = dynamic_cast<EDetailPolygon*>(actor))
-                painters.push_back({p->mPaintOrder, nullptr, p});
+                painters.push_back({p->mPaintOrder, nullptr, p, {}, false, false});
         }
     }
     std::stable_sort(painters.begin(), painters.end(),
@@ -265,20 +355,25 @@ bool ETerrainTiles::ComposeTile(int index) {
             const int bx = std::min(x / 2, base.mWidth - 1), by = std::min(y / 2, base.mHeight - 1);
             work[size_t(y) * kSide + size_t(x)] = base.mPixels[size_t(by) * size_t(base.mWidth) + size_t(bx)];
         }
-    for (const Painter& p : painters) {
+    auto paintPolygon = [&](Painter& p, bool normalPass, bool keepAlpha) {
+        if (!p.covered) CoverDetailPolygon(*p.polygon, x0, y0, p.texels, p.blank);
+        p.covered = true;
+        PaintCoveredTexels(*p.polygon, p.texels, p.blank, work, normalPass, keepAlpha);
+    };
+    for (Painter& p : painters) {
         if (p.decal)
             StampDecal(*p.decal, work, x0, y0, false);
         else if (!p.polygon->mUseOnlyNormalMap)
-            PaintDetailPolygon(*p.polygon, work, x0, y0, false, p.polygon->mIgnoreSpecular);
+            paintPolygon(p, false, p.polygon->mIgnoreSpecular);
     }
     Compress(work, mComposed.get(), kDiffuseFlags, false);
 
     std::fill(work, work + size_t(kSide) * kSide, kFlatNormal);
-    for (const Painter& p : painters) {
+    for (Painter& p : painters) {
         if (p.decal)
             StampDecal(*p.decal, work, x0, y0, true);
         else
-            PaintDetailPolygon(*p.polygon, work, x0, y0, true, false);
+            paintPolygon(p, true, false);
     }
     Compress(work, mComposed.get() + kDiffuseBlocksBytes, kNormalFlags, true);
 

@@ -198,6 +198,18 @@ public:
     static void StampDecal(const EDecal& decal, uint32_t* work, float x0, float y0, bool normalPass);
     static void PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,
                                    bool normalPass, bool keepAlpha);
+    // A texel a detail polygon covers: where (y from the south), its weight and the place in
+    // the pictures (blank: the pictures hold no pixel, the texel turns white).
+    struct CoveredTexel {
+        int x, y;
+        float weight, su, sv;
+    };
+    // The texels of the tile at (x0, y0) that the polygon covers, in painting order. Both
+    // passes of a tile paint from one list; the outline's geometry is worked out once.
+    static void CoverDetailPolygon(const EDetailPolygon& polygon, float x0, float y0,
+                                   std::vector<CoveredTexel>& out, bool& blank);
+    static void PaintCoveredTexels(const EDetailPolygon& polygon, const std::vector<CoveredTexel>& texels,
+                                   bool blank, uint32_t* work, bool normalPass, bool keepAlpha);
 
     // Pausing waits until a step already under way has finished.
     void Pause();

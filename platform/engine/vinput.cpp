@@ -265,6 +265,7 @@ bool VMousePC::Init(int method, bool exclusive, bool hideCursor) {
 
 void VMousePC::DeInit() {
     ReleaseAll();
+    m_bInWindow = true;
     if (m_bHidCursor)
         for (int i = 0; i < 10 && VCursor::GetDisplayCount() < 0; ++i) VCursor::ShowCursor(true);
     m_bHidCursor = false;

@@ -86,7 +86,12 @@ public:
     bool IsInitialized() const { return m_bInit; }
     int GetControlValue(unsigned int code) const;
 
-    void HandleMotion(int x, int y) { m_iX = x, m_iY = y; }
+    void HandleMotion(int x, int y) { m_iX = x, m_iY = y, m_bInWindow = true; }
+    // The window system says the pointer went out of (came back into) the window; the
+    // last position stays, but nothing in the window is under the pointer meanwhile.
+    void HandleLeave() { m_bInWindow = false; }
+    void HandleEnter() { m_bInWindow = true; }
+    bool IsInWindow() const { return m_bInWindow; }
     void HandleButton(int button, bool down);
     void HandleWheel(int notches) { m_iWheel += notches; }
     // Called once a frame before the events: the wheel reports what arrived since.
@@ -99,6 +104,7 @@ private:
     int m_iX = 0, m_iY = 0;
     int m_iWheel = 0;
     bool m_buttons[3] = {};
+    bool m_bInWindow = true;
 };
 
 class VInputDeviceManagerPC {

@@ -284,6 +284,8 @@ bool VVideo::PumpMessages() {
                         SDL_GL_GetDrawableSize(g_video.window, &w, &h);
                         SizeChanged(w, h);
                     }
+                    if (ev.window.event == SDL_WINDOWEVENT_LEAVE) mouse.HandleLeave();
+                    if (ev.window.event == SDL_WINDOWEVENT_ENTER) mouse.HandleEnter();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         keyboard.ReleaseAll();
                         mouse.ReleaseAll();

@@ -15,6 +15,7 @@
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
 #include "ui/core/UIEvent.h"
@@ -239,7 +240,8 @@ TEST_F(Sw3ListsTest, TheModListShowsEveryPackageAndRefusesThoseForANewerProgram)
         int item;
         bool usable;
     };
-    const Case cases[] = {{1, true}, {2, false}, {3, true}};
+    GetStringTable()->Add(u"ID_MOD_PLAIN_GAME", u"Without modification");
+    const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, true}};
     for (const Case& c : cases) {
         list->SetFirstShown(c.item);
         list->SetSelected(c.item);
@@ -254,7 +256,9 @@ TEST_F(Sw3ListsTest, TheModListShowsEveryPackageAndRefusesThoseForANewerProgram)
         EXPECT_EQ(normal->IsHidden(), c.usable) << c.item;
         EXPECT_EQ(selected->IsHidden(), !c.usable) << c.item;
         UIStaticText* shown = c.usable ? selected : normal;
-        EXPECT_EQ(std::u16string(shown->GetText().GetText()), list->GetItem(c.item)->name);
+        // The plain game's row is never blank.
+        const std::u16string name = c.item == 0 ? u"Without modification" : list->GetItem(c.item)->name;
+        EXPECT_EQ(std::u16string(shown->GetText().GetText()), name);
         // Not selected: always the normal look, the button as usable says.
         list->ClearSelection();
         list->Refresh(1);

@@ -82,6 +82,7 @@ TEST_F(GameInputTest, DefaultKeysGoToTheirActionsInTheUIContext) {
         {"Keyboard0.Up", "PrevControl"},      {"Keyboard0.F1", "SwitchBaseFireDept"},
         {"Keyboard0.F2", "SwitchBasePolice"}, {"Keyboard0.F3", "SwitchBaseAmbulance"},
         {"Keyboard0.F4", "SwitchBaseTHW"},    {"Keyboard0.F9", "RouteFinderDebug"},
+        {"Keyboard0.O", "SwitchObjectives"},  {"Keyboard0.T", "Chat"},
     };
     for (const auto& c : cases) EXPECT_EQ(BoundAction(c.control), c.action) << c.control;
     // The speed actions exist for the player to bind; the number keys reach them hard.

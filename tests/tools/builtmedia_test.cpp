@@ -15,6 +15,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 
+#include "tests/support/consolemark.h"
 #include "tools/filmreader.h"
 
 #include <gtest/gtest.h>
@@ -300,14 +301,40 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         const std::string category = relative.substr(11, relative.find('/', 11) - 11);
         for (const auto& [name, code] : categories)
             if (category == name) {
+                // Vehicle parts live in the vehicles' tree under names the registry knows.
+                const bool part =
+                    code == EPrototype::kVehicle && (relative.find("_wheel") != std::string::npos ||
+                                                     relative.find("_door") != std::string::npos);
+                const int as = part ? int(EPrototype::kVehiclePart) : code;
                 std::unique_ptr<EPrototype> p(
-                    LoadPrototypeObject(code, u"Dummy", BLWString(("mod:" + relative).c_str())));
+                    LoadPrototypeObject(as, u"Dummy", BLWString(("mod:" + relative).c_str())));
                 why = "the prototype reader refused it";
-                return p && p->GetClassCode() == code &&
-                       p->mModelName == BLWString(u"mod:Models/Objects/Misc/empty.MODEL");
+                if (!p || p->GetClassCode() != as) return false;
+                // Every model it names is in the media.
+                why = "it names a model the media lack";
+                for (const BLWString* model :
+                     {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
+                    if (!model->IsEmpty() && !BLFileSystem::Exists(*model)) return false;
+                why = "it names no model";
+                return !p->mModelName.IsEmpty();
             }
         why = "prototype outside the categories";
         return false;
+    }
+    if (ext == ".smu") {
+        // A burning prototype's soot patches beside it: the prototype reads them back.
+        std::unique_ptr<EPrototype> p(LoadPrototypeObject(
+            relative.find("/Houses/") != std::string::npos ? EPrototype::kHouse : EPrototype::kObject,
+            u"Dummy",
+            BLWString(("mod:" + fs::path(relative).replace_extension(".q4p").generic_string()).c_str())));
+        why = "no prototype with fire children beside it";
+        if (!p || p->mFireChildren.empty()) return false;
+        testsupport::ConsoleMark mark;
+        p->ReadSmutPatches();
+        why = "its prototype refused it";
+        for (const std::string& line : mark.Since())
+            if (line.rfind("?", 0) == 0) return false;
+        return true;
     }
     if (ext == ".cur") {
         why = "not a one-image Windows cursor with its hotspot inside";
@@ -530,6 +557,8 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"films.tsv", "video/x.ogv\tlogo\t64\t64\t0.0\t1", "length must be 0.5 to 60.0 seconds"},
         {"music.tsv", "Audio/x.ogg\tpolka\t30.0\t1", "unknown music kind \"polka\""},
         {"music.tsv", "Audio/x.ogg\ttheme\t1.0\t1", "length must be 5.0 to 300.0 seconds"},
+        {"animations.tsv", "hop\tjump\t1.0\tonce", "unknown motion \"jump\""},
+        {"animations.tsv", "idle\tidle\t1.0\tloop", "the animation \"idle\" is given twice"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);

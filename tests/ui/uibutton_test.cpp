@@ -227,6 +227,78 @@ TEST_F(UIButtonTest, BlinkingPulsesTheHighlightInFrontOfTheNormalLookUntilPresse
     EXPECT_TRUE(z->IsBlinking());
 }
 
+TEST_F(UIButtonTest, ATurnedPictureCoversThePlaceOfTheUprightOne) {
+    // Turned about its top-left corner, the picture's corner moves by a side or two.
+    const struct {
+        const char* turn;
+        float rotation;
+        float cornerX, cornerY; // in picture sides
+    } cases[] = {{"0", 0, 0, 0},   {"1", 90, 0, 1}, {"2", 180, 1, 1},
+                 {"3", 270, 1, 0}, {"5", 90, 0, 1}, {"-1", 270, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        ASSERT_TRUE(Build(std::string("<Box id=\"r\"><Button id=\"plain\" x=\"100\" y=\"50\" width=\"32\" "
+                                      "height=\"32\"><normal image=\"base:gui/h.dds\"/></Button>"
+                                      "<Button id=\"turned\" x=\"100\" y=\"50\" width=\"32\" height=\"32\" "
+                                      "imageturn=\"") +
+                          c.turn + "\"><normal image=\"base:gui/p.dds\"/></Button></Box>"));
+        Render(10);
+        Bitmap* upright = Find("plain")->GetStateLook(1).image;
+        Bitmap* turned = Find("turned")->GetStateLook(1).image;
+        ASSERT_TRUE(upright && turned);
+        float ux, uy, tx, ty, w, h;
+        upright->GetPosition(ux, uy);
+        turned->GetPosition(tx, ty);
+        upright->GetDisplaySize(w, h);
+        ASSERT_GT(w, 0.0f);
+        EXPECT_EQ(turned->GetRotation(), c.rotation);
+        EXPECT_FLOAT_EQ(tx, ux + c.cornerX * w);
+        EXPECT_FLOAT_EQ(ty, uy + c.cornerY * h);
+        Render(10);
+        EXPECT_EQ(turned->GetRotation(), c.rotation) << "not turned again every frame";
+    }
+}
+
+TEST_F(UIButtonTest, ABlinkingButtonWaitsWhileAnotherControlIsLit) {
+    ASSERT_TRUE(Build("<Box id=\"r\"><DualButton id=\"a\"><normal image=\"base:gui/n.dds\"/>"
+                      "<highlighted image=\"base:gui/h.dds\"/><blinking image=\"base:gui/b.dds\" width=\"8\" "
+                      "height=\"8\"/></DualButton><DualButton id=\"icon\" x=\"100\"><normal "
+                      "image=\"base:gui/n.dds\"/></DualButton>"
+                      "<Button id=\"z\" x=\"200\"><normal image=\"base:gui/n.dds\"/>"
+                      "<highlighted image=\"base:gui/p.dds\"/></Button></Box>"));
+    auto* a = dynamic_cast<UIDualButton*>(Find("a"));
+    auto* icon = dynamic_cast<UIDualButton*>(Find("icon"));
+    ASSERT_TRUE(a && icon);
+    a->SetPartner(icon);
+    icon->SetPartner(a);
+    UIGeneralButton* z = Find("z");
+    a->SetBlinking(true);
+    Bitmap* pulse = a->GetStateLook(2).image;
+    Bitmap* flash = a->GetStateLook(UIGeneralButton::kBlinkingLook).image;
+    g_time = 0.5; // in mid-flash
+    const struct {
+        UISelectable* focus;
+        bool pulses;
+    } cases[] = {{nullptr, true}, {z, false}, {icon, true}, {a, false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus ? c.focus->GetId().GetText() : "no focus");
+        if (c.focus)
+            manager->SetFocus(c.focus);
+        else
+            manager->ClearFocus();
+        Render(10);
+        if (c.focus == a || c.focus == icon) {
+            EXPECT_EQ(a->GetState(), UISelectable::kHighlighted) << "the pair lit as one, not as a pulse";
+            EXPECT_FALSE(flash->IsVisible());
+            continue;
+        }
+        EXPECT_EQ(pulse->IsVisible(), c.pulses);
+        EXPECT_EQ(flash->IsVisible(), c.pulses);
+        EXPECT_TRUE(a->GetStateLook(1).image->IsVisible()) << "the normal look stays";
+        EXPECT_TRUE(a->IsBlinking()) << "waiting, not ended";
+    }
+}
+
 TEST_F(UIButtonTest, ABlinkingButtonFadedOutStaysOut) {
     ASSERT_TRUE(Build("<Box id=\"r\"><Button id=\"a\"><normal image=\"base:gui/n.dds\"/>"
                       "<highlighted image=\"base:gui/h.dds\"/></Button></Box>"));

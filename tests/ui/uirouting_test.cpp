@@ -21,6 +21,7 @@
 #include "ui/input/InputManager.h"
 #include "uitestutil.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 namespace {
 
 std::vector<std::string> g_uiroutingLog;
+// Run for every event the listener hears (a handler the test plants).
+std::function<void(UIEvent*)> g_uiroutingOnEvent;
 double g_tick = 100.0;
 float g_uiroutingSmoothed = 0.1f;
 
@@ -39,6 +42,7 @@ public:
             entry += ":" + std::to_string(a->GetActionId()) + "=" + std::to_string(int(a->GetValue()));
         if (event->GetSender()) entry += "@" + std::string(event->GetSender()->GetId().GetText());
         g_uiroutingLog.push_back("event " + entry);
+        if (g_uiroutingOnEvent) g_uiroutingOnEvent(event);
         return UIContainer::OnEvent(event);
     }
 };
@@ -102,6 +106,7 @@ protected:
     void SetUp() override {
         UITempMedia::SetUp();
         g_uiroutingLog.clear();
+        g_uiroutingOnEvent = nullptr;
         g_tick = 100.0;
         Vision::Timer.SetTickSource([] { return g_tick; });
         saved = GetAppClockSources();
@@ -680,4 +685,137 @@ TEST_F(UIRoutingTest, AnElementFadedOutTakesNeitherThePointerNorTheKeys) {
     EXPECT_FALSE(a->IsFadedOut());
     Frame(106, 106);
     EXPECT_EQ(manager->GetFocusElement(), a);
+}
+
+namespace {
+
+// The ids of the selectables lit (highlighted or pressed) under an element.
+void UiroutingCollectLit(UIElement* element, std::string& out) {
+    if (UISelectable* s = element->AsSelectable()) {
+        if (s->GetState() == UISelectable::kHighlighted || s->GetState() == UISelectable::kPressed)
+            out += (out.empty() ? "" : " ") + std::string(s->GetId().GetText());
+        return;
+    }
+    if (UIContainer* c = element->AsContainer())
+        for (auto* node = c->GetChildren().GetHead(); node; node = node->next)
+            UiroutingCollectLit(node->value, out);
+}
+
+} // namespace
+
+// However the pointer, the keys, fades and frames go, at most one control is lit: the one
+// under the pointer (or the keys' choice), and none once it cannot be seen or reached.
+TEST_F(UIRoutingTest, AtMostOneControlIsLitAndOnlyWhileItCanBeSeen) {
+    Write("gui/modal.xml", "<Dialog id=\"m\" version=\"1\" width=\"1024\" height=\"768\"/>");
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    struct Scene {
+        UIBox* panel;
+        Sel *a, *b, *c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> act;
+        const char* lit;
+    };
+    auto fadeOut = [&](UIElement* e, int x, int y) {
+        e->StartFade(1.0f, 0.0f, 50.0f, 0.0f);
+        for (int i = 0; i < 20 && e->IsAnimating(); ++i) Frame(x, y);
+        Frame(x, y);
+    };
+    const Case cases[] = {
+        {"from one control to another in one step", [&](Scene&) { Frame(105, 105), Frame(505, 105); }, "c"},
+        {"into a panel's control", [&](Scene&) { Frame(505, 105), Frame(205, 105); }, "b"},
+        {"out of the window",
+         [&](Scene&) {
+             Frame(105, 105);
+             mouse.HandleLeave();
+             input->Update();
+             manager->Update();
+         },
+         ""},
+        {"out of the window and back",
+         [&](Scene&) {
+             Frame(105, 105);
+             mouse.HandleLeave();
+             manager->Update();
+             Frame(205, 105);
+         },
+         "b"},
+        {"the panel fades out under a still pointer",
+         [&](Scene& s) { Frame(105, 105), fadeOut(s.panel, 105, 105); }, ""},
+        {"the keys' choice fades out",
+         [&](Scene& s) {
+             Frame(800, 600);
+             manager->MoveFocusByKey(true);
+             fadeOut(s.panel, 800, 600);
+         },
+         ""},
+        {"the keys' choice is hidden",
+         [&](Scene& s) {
+             Frame(800, 600);
+             manager->MoveFocusByKey(true);
+             s.a->Hide();
+             Frame(800, 600);
+         },
+         ""},
+        {"the keys' panel leaves the screen",
+         [&](Scene& s) {
+             Frame(800, 600);
+             manager->MoveFocusByKey(true);
+             listener->DetachChild(s.panel);
+             Frame(800, 600);
+             listener->AppendChild(s.panel);
+         },
+         ""},
+        {"the keys' choice, then the pointer elsewhere",
+         [&](Scene&) {
+             Frame(800, 600);
+             manager->MoveFocusByKey(true);
+             Frame(505, 105);
+         },
+         "c"},
+        {"a frame opens under the pointer",
+         [&](Scene&) {
+             Frame(105, 105);
+             auto* dialog = new Dialog();
+             dialog->Open(nullptr);
+             Frame(106, 106);
+             std::string behind;
+             UiroutingCollectLit(manager->GetRoot(), behind);
+             EXPECT_EQ(behind, "") << "nothing behind the frame is lit";
+             dialog->Close();
+             delete dialog;
+             Frame(106, 106);
+         },
+         "a"},
+        {"a click whose handler moves the focus",
+         [&](Scene& s) {
+             g_uiroutingOnEvent = [&](UIEvent* e) {
+                 if (e->GetType() == 2 && e->GetSender() == s.a) manager->SetFocus(s.c);
+             };
+             Frame(105, 105);
+             Frame(105, 105, true);
+             Frame(205, 105, true, true); // the other button picks b: a lets go and clicks
+             g_uiroutingOnEvent = nullptr;
+         },
+         "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* panel = Add<UIBox>("panel", 100, 100, 300, 100);
+        Scene scene{panel, Add<Sel>("a", 0, 0, 10, 10, panel), Add<Sel>("b", 100, 0, 10, 10, panel),
+                    Add<Sel>("c", 500, 100)};
+        scene.a->SetSelectionPriority(1);
+        Frame(800, 600);
+        c.act(scene);
+        std::string lit;
+        UiroutingCollectLit(manager->GetRoot(), lit);
+        EXPECT_EQ(lit, c.lit);
+        if (*c.lit) EXPECT_EQ(manager->GetFocusElement()->GetId(), c.lit);
+        Frame(800, 600, false, false);
+        manager->ClearFocus();
+        mouse.HandleEnter();
+        manager->DestroyElement(scene.c);
+        manager->DestroyElement(panel);
+    }
 }

@@ -14,7 +14,9 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/music.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
 
 #include <algorithm>
@@ -81,6 +83,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFonts(out, (src / "fonts.tsv").string(), fonts) ||
         !WriteSounds(out, (src / "sounds.tsv").string()))
         return false;
+    std::vector<PersonAnimation> animations;
+    if (!ReadPersonAnimations(out, (src / "animations.tsv").string(), animations)) return false;
     // The layouts may name what the tables make and the texts of the string table.
     LayoutNames names;
     std::string table, error;
@@ -107,10 +111,14 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         out.SetError(error);
         return false;
     }
-    for (const char* name :
-         {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
-          VisStockMedia::kFigureModel, VisStockMedia::kAdultAnim, VisStockMedia::kBoxTexture})
+    for (const char* name : {VisStockMedia::kBoxModel, VisStockMedia::kEmptyModel, VisStockMedia::kDoorModel,
+                             VisStockMedia::kFigureModel, VisStockMedia::kBoxTexture})
         if (!out.Record(name)) return false;
+    // The persons' animation set takes the place of the engine's small one.
+    const auto started = std::chrono::steady_clock::now();
+    if (!WritePersonAnimations(out, animations) || !WriteObjects(out, animations)) return false;
+    std::printf("q4_mediagen: models, prototypes and units in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out) &&
            WriteWeather(out);
 }

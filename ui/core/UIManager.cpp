@@ -201,6 +201,12 @@ void UIManager::UpdateCursorVisibility() {
 void UIManager::GetPointerPosition(float& x, float& y) const {
     x = y = 0.0f;
     if (!mCursor) return;
+    // Out of the window the pointer is over none of the interface (the last position the
+    // window saw would keep its control lit).
+    if (!IsPointerInWindow()) {
+        x = y = -1.0f;
+        return;
+    }
     int px = 0, py = 0;
     mCursor->GetPosition(px, py);
     x = ScreenToUIX(float(px));

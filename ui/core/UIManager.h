@@ -115,6 +115,10 @@ public:
     void UpdateHover(float x, float y);
     void ClearHover();
     void OnPointerMoved();
+    // In the tree under the root, with no hidden or faded-out element on the way up.
+    bool IsShownOnScreen(const UIElement* element) const;
+    // False while the window system has the pointer outside the window.
+    bool IsPointerInWindow() const;
     // True (and remembered) when the cursor's pixel position changed since the last call.
     bool PointerMovedSinceLast();
     // Drops the focus and picks again at the pointer.

@@ -3,12 +3,14 @@
 // the focus, the UI actions move and click the focus without the pointer, a capturing
 // element takes the typed keys, and a tooltip box follows the pointer.
 
+#include "platform/engine/vinput.h"
 #include "platform/engine/vtimer.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIDialog.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -59,9 +61,12 @@ UISelectable* UIManager::GetFocusSelectable() const {
 
 void UIManager::SetFocus(UISelectable* selectable) {
     if (static_cast<UIElement*>(selectable) == mFocus) return;
-    if (UISelectable* old = GetFocusSelectable()) old->Unhighlight();
+    // The new focus is set before the old one lets go: a pressed one clicks, and whatever
+    // its click moves the focus to wins, so no second control stays lit.
+    UISelectable* old = GetFocusSelectable();
     mFocus = selectable;
-    if (!selectable) return;
+    if (old) old->Unhighlight();
+    if (!selectable || static_cast<UIElement*>(selectable) != mFocus) return;
     selectable->Highlight();
     float x = 0.0f, y = 0.0f;
     selectable->GetScreenPosition(x, y);
@@ -259,7 +264,22 @@ void UIManager::ResetPointerState() {
     PickElement(x, y);
 }
 
+bool UIManager::IsShownOnScreen(const UIElement* element) const {
+    for (const UIElement* e = element; e; e = e->GetParent()) {
+        if (e == mRoot) return true;
+        if (e->IsHidden() || e->IsFadedOut()) return false;
+    }
+    return false;
+}
+
+bool UIManager::IsPointerInWindow() const {
+    return VInputDeviceManagerPC::GetMouse().IsInWindow();
+}
+
 void UIManager::ProcessPointer() {
+    // A control hidden, faded out or taken off the screen is lit no longer, whoever chose it.
+    if (mFocus && !IsShownOnScreen(mFocus)) ClearFocus();
+    if (mHover && mHover != UIModalBlocker::Get() && !IsShownOnScreen(mHover)) ClearHover();
     float x, y;
     GetPointerPosition(x, y);
     InputManager* input = InputManager::GetInstance();

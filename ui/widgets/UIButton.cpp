@@ -165,6 +165,11 @@ bool UIGeneralButton::SetAttribute(UIParseContext& context, const char16_t* name
         const bool ok = SetLookAttribute(*look, name, value, handled);
         if (handled) return ok;
     }
+    if (context.IsEmpty() && Is(name, u"imageturn")) {
+        const int turns = std::atoi(BLWString(value ? value : u"").ToNarrow().GetText());
+        mImageTurns = ((turns % 4) + 4) % 4;
+        return true;
+    }
     return UISelectable::SetAttribute(context, name, value);
 }
 
@@ -252,7 +257,8 @@ int UIGeneralButton::DrawLook(UIButtonLook& look, const UITransform& parent, int
     UIButtonLook& images = look.image ? look : normal;
     if (images.image) {
         images.image->SetDrawOrder(drawOrder);
-        t.DrawBitmap(images.image, x, y, width, height, images.imageColour, false);
+        if (t.DrawBitmap(images.image, x, y, width, height, images.imageColour, false) && mImageTurns != 0)
+            TurnImage(*images.image, mImageTurns);
         ++drawOrder;
     }
     UIContainer& children = look.children.GetChildCount() > 0 ? look.children : normal.children;
@@ -263,9 +269,31 @@ int UIGeneralButton::DrawLook(UIButtonLook& look, const UITransform& parent, int
     return children.Render(area, drawOrder);
 }
 
+bool UIGeneralButton::IsBlinkPaused() const {
+    UIManager* manager = UIManager::GetInstance();
+    const UIElement* focus = manager ? manager->GetFocusElement() : nullptr;
+    return focus && focus != this;
+}
+
+void UIGeneralButton::TurnImage(Bitmap& image, int turns) {
+    // The picture turns about its top-left corner: the corner moves so that the turned
+    // picture covers the place the upright one was drawn at.
+    float x, y, w, h;
+    image.GetPosition(x, y);
+    image.GetDisplaySize(w, h);
+    static constexpr float kCornerX[4] = {0, 0, 1, 1}, kCornerY[4] = {0, 1, 1, 0};
+    image.SetRotation(image.GetRotation() + 90.0f * float(turns));
+    image.SetPosition(x + kCornerX[turns] * (turns == 3 ? h : w), y + kCornerY[turns] * (turns == 1 ? w : h));
+}
+
 int UIGeneralButton::Render(const UITransform& parent, int drawOrder) {
     if (mHidden) return drawOrder;
-    const bool blinkingNormal = mBlinking && mState == kNormal;
+    const bool blinkingNormal = mBlinking && mState == kNormal && !IsBlinkPaused();
+    // A pulse paused in mid-flash takes its pictures off the screen.
+    if (mBlinking && mState == kNormal && !blinkingNormal) {
+        mBlinkingLook.HideImage();
+        if (mBlinkState != kNormal) mLooks[mBlinkState].HideImage();
+    }
     bool blinkOn = false;
     // The pulse works within the button's own alpha: a button faded out stays out.
     const float ownAlpha = float(mTransform.colour.a) / 255.0f;

@@ -81,6 +81,9 @@ public:
     // The phase is the application's clock, shared by every button: keepPhase changes nothing.
     void SetBlinking(bool on, bool /*keepPhase*/) { mBlinking = on; }
     bool IsBlinking() const { return mBlinking; }
+    // A blinking button pulses only while no other control is lit: beside a hovered or
+    // key-chosen button its pulse reads as a second, stuck highlight.
+    bool IsBlinkPaused() const;
     void SetRestrictionExempt(bool on) { mRestrictionExempt = on; }
     bool IsRestrictionExempt() const { return mRestrictionExempt; }
     // Whether the restricted pointer mode lets this button take the pointer.
@@ -91,6 +94,7 @@ public:
     void SetStateImageSized(const BLWString& name, int state);
     void SetAllStateTexts(const BLWString& text);
     bool GetNormalImageSize(float& width, float& height) const;
+    int GetImageTurns() const { return mImageTurns; }
     // 0..3 by state, 4 the blinking look.
     UIButtonLook& GetStateLook(int index) { return index == kBlinkingLook ? mBlinkingLook : mLooks[index]; }
 
@@ -105,6 +109,12 @@ protected:
     UIButtonLook mLooks[4];
     UIButtonLook mBlinkingLook;
     bool mButtonFlag = true;
+    // "imageturn": quarter turns of the looks' pictures, anticlockwise on the screen (one
+    // turns a right-pointing arrow up); a square picture stays where it was.
+    int mImageTurns = 0;
+
+private:
+    static void TurnImage(Bitmap& image, int turns);
 };
 
 class UIButton : public UIGeneralButton {

@@ -8,6 +8,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
@@ -124,8 +125,8 @@ EAction* EGenericObject::PushActionCheckVictim(int32_t mode, EGenericObject* obj
 
 EActionTreatPerson::~EActionTreatPerson() {
     RemoveCase();
-    // The owner may be going away itself: its defibrillator sound stops by its id alone.
-    rescue::StopLoop(mDefibSample);
+    // An owner that is going away takes its role's paddles with it; a living owner's are
+    // put away by every path that leaves the defibrillation (Abort included).
 }
 
 bool EActionTreatPerson::Init(EGenericObject* owner, EGenericObject* victim, bool firstAidOnly, bool chain) {
@@ -201,7 +202,7 @@ int32_t EActionTreatPerson::UpdateStretcherBearer(EPerson* owner, EPerson* victi
                 CarePlay(owner, "paramedictreat_up");
                 mState = kBearerGettingUp;
             }
-            rescue::AddLife(victim, CarePerStep(victim->mInjuredLifeDrain) * kBearerFactor);
+            victim->Medicate(CarePerStep(victim->mInjuredLifeDrain) * kBearerFactor);
             return kActionContinue;
         case kBearerGettingUp:
             if (owner->IsAnimationFinished()) {
@@ -216,6 +217,7 @@ int32_t EActionTreatPerson::UpdateStretcherBearer(EPerson* owner, EPerson* victi
 
 int32_t EActionTreatPerson::UpdateHealer(EPerson* owner, EPerson* victim) {
     if (CareOutOfReach(owner, victim)) {
+        StopDefibrillator();
         if (mState != kStart && mState != kStandingTreatment) {
             CarePlay(owner, "standup");
             PlayOnCase("closing");
@@ -323,7 +325,7 @@ int32_t EActionTreatPerson::UpdateHealer(EPerson* owner, EPerson* victim) {
 }
 
 int32_t EActionTreatPerson::StandingTreatment(EPerson* owner, EPerson* victim) {
-    if (rescue::AddLife(victim, CarePerStep(victim->mMedicateLifeGain))) return kActionContinue;
+    if (victim->Medicate(CarePerStep(victim->mMedicateLifeGain))) return kActionContinue;
     if (victim->mContaminated[2]) {
         if (victim->mLifeState >= EPerson::kInjured) {
             CarePlay(owner, "kneeldown");
@@ -352,14 +354,14 @@ int32_t EActionTreatPerson::TreatInjured(EPerson* owner, EPerson* victim) {
         mReported = true;
     }
     const float rate = mFirstAidOnly ? victim->mInjuredLifeDrain : victim->mMedicateLifeGain;
-    rescue::AddLife(victim, CarePerStep(rate));
+    victim->Medicate(CarePerStep(rate));
     rescue::CountScore(owner, 1); // ECS_TREAT
     if (victim->mContaminated[2] && victim->mLife >= victim->mMaxLife) {
         victim->Decontaminate(EPerson::kReasonBiological - 5);
         victim->mResistance[EPerson::kReasonBiological] = 1.0f;
     }
     if (mChain && victim->mLife >= victim->mMaxLife) {
-        if (EPerson* next = rescue::FindNearestPatient(owner, true)) {
+        if (EPerson* next = owner->FindNearestPatient(true)) {
             RemoveCase();
             owner->SetEquipment(kEquipmentCase);
             CarePlay(owner, "standup");
@@ -376,7 +378,7 @@ int32_t EActionTreatPerson::TreatInjured(EPerson* owner, EPerson* victim) {
 }
 
 int32_t EActionTreatPerson::Defibrillate(EPerson* owner, EPerson* victim) {
-    rescue::AddLife(victim, CarePerStep(kDefibrillationGain));
+    victim->Medicate(CarePerStep(kDefibrillationGain));
     if (victim->mLifeState == EPerson::kDead) mDefibrillationTime -= CareStepTime();
     if (victim->mLifeState == EPerson::kDead && mDefibrillationTime < 0.0f) {
         StopDefibrillator();
@@ -424,17 +426,32 @@ void EActionTreatPerson::RemoveCase() {
     mCaseId = -1;
 }
 
+namespace {
+
+PersonRoleSquad* CareSquadRole(EGenericObject* owner) {
+    EPerson* person = Actor::AsPerson(owner);
+    return person && person->GetRoleType() == EPerson::kRoleSquad
+               ? dynamic_cast<PersonRoleSquad*>(person->GetRole())
+               : nullptr;
+}
+
+} // namespace
+
 void EActionTreatPerson::StartDefibrillator() {
-    EPerson* owner = Actor::AsPerson(mOwner);
-    rescue::StopDefibrillator(owner, mDefibSample);
-    mDefibSample = rescue::StartDefibrillator(owner);
+    if (PersonRoleSquad* role = CareSquadRole(mOwner)) {
+        role->StartDefibrillator();
+        mDefibrillatorOn = true;
+    }
 }
 
 void EActionTreatPerson::StopDefibrillator() {
-    rescue::StopDefibrillator(Actor::AsPerson(mOwner), mDefibSample);
+    if (!mDefibrillatorOn) return;
+    mDefibrillatorOn = false;
+    if (PersonRoleSquad* role = CareSquadRole(mOwner)) role->RemoveHandEntities();
 }
 
 void EActionTreatPerson::Abort(bool /*interrupted*/) {
+    StopDefibrillator();
     EPerson* owner = Actor::AsPerson(mOwner);
     if (EPerson* victim = CareFindPerson(mVictimId)) {
         if (mState != kStart) {

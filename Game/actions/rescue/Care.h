@@ -106,5 +106,5 @@ private:
     int32_t Defibrillate(EPerson* owner, EPerson* victim);
     int32_t StandingTreatment(EPerson* owner, EPerson* victim);
     void PlayOnCase(const char* animation);
-    int32_t mDefibSample = 0;
+    bool mDefibrillatorOn = false;
 };

@@ -15,26 +15,8 @@
 
 namespace rescue {
 
-bool AddLife(EPerson* person, float amount) {
-    if (!person || person->mLifeState == EPerson::kDead) return false;
-    if (person->mBeingTreated && person->HasActions() && person->GetRoleType() != EPerson::kRoleCivilian)
-        return false;
-    if (person->mLifeState == EPerson::kHealthy) {
-        if (person->mContaminated[2] || person->GetRoleType() == EPerson::kRoleSquad)
-            person->mHealth = std::min(person->mHealth + amount, person->mMaxHealth);
-        return person->mHealth < person->mMaxHealth;
-    }
-    person->mLife = std::min(person->mLife + amount, person->mMaxLife);
-    if (person->mLifeState == EPerson::kDying && person->mLife > 0.0f &&
-        person->mLife > person->mInjuredLifeDrain) {
-        person->mLifeState = EPerson::kInjured;
-        person->PlayInjuredAnimation();
-    }
-    return person->mLife < person->mMaxLife;
-}
-
 void MarkFirstAid(EPerson* person) {
-    if (person) person->mTreated = 1;
+    if (person) person->mStatusFlag = 1;
 }
 
 void MarkTreatedOnce(EPerson* person) {
@@ -42,7 +24,7 @@ void MarkTreatedOnce(EPerson* person) {
 }
 
 bool HasFirstAid(const EPerson* person) {
-    return person && person->mTreated != 0;
+    return person && person->mStatusFlag != 0;
 }
 
 float VitalValue(const EPerson* person) {
@@ -51,58 +33,6 @@ float VitalValue(const EPerson* person) {
 
 float VitalMaximum(const EPerson* person) {
     return person->mLifeState == EPerson::kHealthy ? person->mMaxHealth : person->mMaxLife;
-}
-
-namespace {
-
-bool CareSupportIsPatient(EPerson* searcher, EPerson* p, bool skipTreated) {
-    if (p == searcher || p->mHidden || p->mBeingTreated || p->mTreatmentAssigned) return false;
-    if (p->IsAnimal() || p->HasAnimation("bark") || p->mHolderId != -1 || p->mInVehicle) return false;
-    if (p->IsDrowning() || p->mSpecialMoveCounter > 0) return false;
-    if (p->GetContainingHouse() != searcher->GetContainingHouse()) return false;
-    if (skipTreated && p->mTreated) return false;
-    if (p->mLifeState == EPerson::kDead) return !HasFirstAid(p);
-    return p->mLifeState != EPerson::kHealthy || p->mContaminated[2];
-}
-
-} // namespace
-
-EPerson* FindNearestPatient(EPerson* searcher, bool skipTreated) {
-    EScene* scene = GetScene();
-    if (!searcher || !scene) return nullptr;
-    if (EMission* mission = GetRunningMission())
-        if (mission->GetStatistic("Injured Persons") == 0 &&
-            mission->GetStatistic("Contaminated Persons") == 0)
-            return nullptr;
-    EPerson* best = nullptr;
-    float bestDistance = 0.0f;
-    bool bestFresh = false;
-    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
-        EPerson* p = Actor::AsPerson(n->GetValue());
-        if (!p || !CareSupportIsPatient(searcher, p, skipTreated)) continue;
-        if (searcher->GetFireHeatAt(p->mPosition) > 0.0f) continue;
-        const float d = searcher->GetDistanceTo(p);
-        if (d > searcher->mPatientSearchRadius) continue;
-        const bool fresh = !HasFirstAid(p);
-        if (!best || (fresh && !bestFresh) || (fresh == bestFresh && d < bestDistance)) {
-            best = p;
-            bestDistance = d;
-            bestFresh = fresh;
-        }
-    }
-    return best;
-}
-
-int32_t StartDefibrillator(EPerson* owner) {
-    if (!owner || owner->GetRoleType() != EPerson::kRoleSquad) return 0;
-    const int32_t sample =
-        ESoundPlayer::PlaySample3dAt(BLWString(u"mod:Audio/FX/misc/reanimation01.wav"), owner->mPosition);
-    return sample > 0 ? sample : 0;
-}
-
-void StopDefibrillator(EPerson* owner, int32_t& sample) {
-    if (owner && owner->GetRoleType() == EPerson::kRoleSquad && sample > 0) ESoundPlayer::StopSample(sample);
-    sample = 0;
 }
 
 void ShowMessageTo(EGenericObject* owner, const char* text, float red, float green, float blue) {

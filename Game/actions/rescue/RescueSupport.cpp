@@ -64,18 +64,11 @@ bool IsWaterJetOn(EPerson* person) {
 }
 
 void AimWaterJet(EPerson* person, const VisVector_cl& point, int32_t targetId) {
-    PersonRoleSquad* role = RescueSupportSquadRole(person);
-    if (!role) return;
-    role->mWaterJetActive = true;
-    role->mWaterJetTarget = point;
-    role->mWaterJetTargetId = targetId;
+    if (PersonRoleSquad* role = RescueSupportSquadRole(person)) role->StartWaterJet(point, targetId);
 }
 
 void StopWaterJet(EPerson* person) {
-    PersonRoleSquad* role = RescueSupportSquadRole(person);
-    if (!role) return;
-    role->mWaterJetActive = false;
-    role->mWaterJetTargetId = -1;
+    if (PersonRoleSquad* role = RescueSupportSquadRole(person)) role->StopWaterJet();
 }
 
 bool IsExtinguisherEffectOn(EPerson* person) {
@@ -86,20 +79,15 @@ bool IsExtinguisherEffectOn(EPerson* person) {
 void StartExtinguisherEffect(EPerson* person) {
     PersonRoleSquad* role = RescueSupportSquadRole(person);
     if (!role || role->mExtinguishEffectActive) return;
-    role->mExtinguishEffectActive = true;
-    if (!role->mExtinguishEffect && ParticleManager::Exists())
-        role->mExtinguishEffect = ParticleManager::Instance().CreateEffect(BLString("useextinguish"));
+    role->StartExtinguishEffect();
     if (role->mExtinguishEffect) {
-        role->mExtinguishEffect->SetPosition(person->mPosition);
+        role->UpdateExtinguishEffect();
         role->mExtinguishEffect->Start();
     }
 }
 
 void StopExtinguisherEffect(EPerson* person) {
-    PersonRoleSquad* role = RescueSupportSquadRole(person);
-    if (!role) return;
-    role->mExtinguishEffectActive = false;
-    if (role->mExtinguishEffect) role->mExtinguishEffect->Stop();
+    if (PersonRoleSquad* role = RescueSupportSquadRole(person)) role->StopExtinguishEffect();
 }
 
 int32_t PlayLoopAt(EGenericObject* owner, const char16_t* file) {

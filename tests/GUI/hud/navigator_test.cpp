@@ -454,7 +454,7 @@ TEST_F(NavigatorTest, SlideButtonsToggleTheNavigator) {
     nav->Update();
     UITransform t;
     nav->GetScreenTransform(t);
-    EXPECT_FLOAT_EQ(t.x, 1001.0f);
+    EXPECT_FLOAT_EQ(t.x + t.offsetX, 1001.0f) << "where it is drawn";
     nav->ToggleOpen();
     EXPECT_TRUE(nav->IsOpen());
     EXPECT_FALSE(Hidden("btnClose"));

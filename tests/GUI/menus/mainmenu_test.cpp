@@ -496,6 +496,27 @@ TEST_F(MainMenuTest, TheFirstSlideInWaitsForTheFilmsAndTheStatesFollowTheSlides)
     EXPECT_EQ(top->GetTransform().offsetX, out);
     EXPECT_EQ(Get(*menu, "SliderDownLeft")->GetTransform().offsetX, out);
     EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kOut);
+    // Nothing of the menu is left standing by the next frame: no button beside a screen
+    // that opened in its place.
+    Frame(1.0f / 60.0f);
+    EXPECT_TRUE(top->IsFadedOut());
+    EXPECT_TRUE(Get(*menu, "SliderDownLeft")->IsFadedOut());
+    for (const char* pair : {"campaign", "freeplay", "multiplayer", "achievements", "options", "checkpatch",
+                             "credits", "quit"}) {
+        SCOPED_TRACE(pair);
+        UIElement* text = Get(*menu, pair);
+        UIElement* icon = Get(*menu, (std::string(pair) + "2").c_str());
+        ASSERT_TRUE(text && icon);
+        EXPECT_EQ(text->GetTransform().width, 0.0f);
+        EXPECT_TRUE(icon->IsFadedOut());
+    }
+    // And it slides in again from there.
+    menu->SlideIn(false);
+    Settle();
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
+    EXPECT_FALSE(top->IsFadedOut());
+    EXPECT_GT(Get(*menu, "campaign")->GetTransform().width, 0.0f);
+    EXPECT_FALSE(Get(*menu, "campaign2")->IsFadedOut());
 }
 
 TEST_F(MainMenuTest, TheBadgeAndTitleMakeWayForTheScreensBesideThePanels) {

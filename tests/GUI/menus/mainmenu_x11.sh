@@ -17,7 +17,7 @@ fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 
 # Where the layouts put things: the menu's box (1000 x 744) and the notice's window
-# (480 x 220) are centred; Leave is the last entry of the lower panel.
+# (560 x 220) are centred; Leave is the last entry of the lower panel.
 leave_x=238 leave_y=632
 ok_x=636 ok_y=456
 cancel_x=388 cancel_y=456

@@ -18,7 +18,7 @@ fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 
 # Where the layouts put things: both menus' boxes (1000 x 744) are centred, the notice's
-# window (480 x 220) as well. Options is the first entry of the main menu's lower panel,
+# window (560 x 220) as well. Options is the first entry of the main menu's lower panel,
 # the sound tab the third of the options' upper panel, Back the lower panel's second entry; the
 # music slider's track runs from x 686 to 938 at y 238 (the sound page rests at 432, 162).
 options_x=238 options_y=470

@@ -190,6 +190,29 @@ TEST_F(ParticleRenderTest, VerticesCarryCornersTextureAndColourAndTheBoxFollows)
     ExpectNear(PlainVertex(*turned.GetMeshBuffer(), 0).pos, VisVector_cl(0, 10, 10), "rotation");
 }
 
+// The corners turn by the particle's angle in every quarter, on both sides of zero, far
+// out and past the range where the turn is reduced by quarters.
+TEST_F(ParticleRenderTest, CornersTurnByTheAngleInEveryQuarter) {
+    ParticleLayerSettings s = Still();
+    s.mMaxParticles = 1;
+    s.mRotationEnabled = 1;
+    s.mRandomStartAngle = 0;
+    ParticleLayer& layer = Make(s);
+    layer.Update();
+    for (const float angle : {0.0f, 0.3f, 1.5707964f, 2.0f, 3.1415927f, 4.0f, 5.5f, -0.7f, -2.5f, -4.2f, 7.0f,
+                              123.4f, -987.65f, 8191.0f, 20000.5f}) {
+        layer.GetParticle(0).mAngle = angle;
+        layer.FillVertices();
+        // The corner r - u with r (0, 0, 10) and u (0, 10, 0) turned about (-1, 0, 0).
+        const double c = std::cos(double(angle)), sn = std::sin(double(angle));
+        const VisVector_cl expected(0, float(10 * sn - 10 * c), float(10 * c + 10 * sn));
+        const VisVector_cl got = PlainVertex(*layer.GetMeshBuffer(), 0).pos;
+        EXPECT_NEAR(got.y, expected.y, 1e-4f) << angle;
+        EXPECT_NEAR(got.z, expected.z, 1e-4f) << angle;
+        EXPECT_NEAR(got.x, 0.0f, 1e-4f) << angle;
+    }
+}
+
 TEST_F(ParticleRenderTest, DeadParticlesLeaveTheLiveListByASwap) {
     ParticleLayerSettings s = Still();
     s.mMaxParticles = 3;

@@ -188,8 +188,9 @@ TEST_F(PersonTest, ACopiedRoleKeepsItsValuesButSharesNothingOwned) {
     EPerson* p = Make(Proto(EPerson::kRoleSquad, {"Heal"}));
     auto* squad = static_cast<PersonRoleSquad*>(p->GetRole());
     squad->mSquadType = 3;
+    squad->StartWaterJet(VisVector_cl(100, 0, 0, 1), 5);
+    ASSERT_NE(squad->mWaterJet, nullptr);
     squad->mWaterJetTimer = 4.0f;
-    squad->mWaterJet = squad; // any owned object stands for the jet here
     EPerson other;
     std::unique_ptr<PersonRoleInfo> copy(squad->Clone(&other));
     auto* c = static_cast<PersonRoleSquad*>(copy.get());
@@ -199,5 +200,4 @@ TEST_F(PersonTest, ACopiedRoleKeepsItsValuesButSharesNothingOwned) {
     EXPECT_TRUE(c->CanHeal());
     EXPECT_EQ(c->mWaterJet, nullptr);
     EXPECT_EQ(c->mExtinguishEffect, nullptr);
-    squad->mWaterJet = nullptr;
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using scenetest::LastConsoleLine;
@@ -630,6 +631,57 @@ TEST(EFixedActorList, SwapRemoveAndLimit) {
     EXPECT_FALSE(list.Add(&many.back()));
     EXPECT_EQ(list.GetCount(), EFixedActorList::kCapacity);
     EXPECT_EQ(LastConsoleLine()[0], '!');
+}
+
+// Removals in any order keep the slots where the swap with the last entry puts them,
+// and every actor still answers for its own slot afterwards (re-adding one that left,
+// removing one that was moved).
+TEST(EFixedActorList, SlotsFollowEverySwap) {
+    const std::vector<std::vector<int>> removals = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 5, 0, 3}, {0, 0, 5, 1}, {3, 2, 4},
+    };
+    for (const std::vector<int>& order : removals) {
+        EFixedActorList list;
+        std::vector<Actor> actors;
+        actors.reserve(6);
+        for (int i = 0; i < 6; ++i) actors.emplace_back(kActorUnknown);
+        std::vector<Actor*> model;
+        for (Actor& a : actors) {
+            list.Add(&a);
+            model.push_back(&a);
+        }
+        auto check = [&](const char* when) {
+            ASSERT_EQ(list.GetCount(), int(model.size())) << when;
+            for (size_t k = 0; k < model.size(); ++k)
+                EXPECT_EQ(list.Get(int(k)), model[k]) << when << " slot " << k;
+            EXPECT_EQ(list.Get(int(model.size())), nullptr) << when;
+            for (Actor& a : actors)
+                EXPECT_EQ(list.Contains(&a), std::find(model.begin(), model.end(), &a) != model.end())
+                    << when;
+        };
+        for (int r : order) {
+            Actor* gone = &actors[size_t(r)];
+            const auto at = std::find(model.begin(), model.end(), gone);
+            EXPECT_EQ(list.Remove(gone), at != model.end());
+            if (at != model.end()) {
+                *at = model.back();
+                model.pop_back();
+            }
+            check("after a removal");
+        }
+        // What left comes back at the end; what stayed is refused a second slot.
+        for (Actor& a : actors) {
+            const bool in = std::find(model.begin(), model.end(), &a) != model.end();
+            EXPECT_EQ(list.Add(&a), !in);
+            if (!in) model.push_back(&a);
+        }
+        check("after adding back");
+        list.Clear();
+        model.clear();
+        check("after clearing");
+        EXPECT_TRUE(list.Add(&actors[3]));
+        EXPECT_EQ(list.Get(0), &actors[3]);
+    }
 }
 
 } // namespace

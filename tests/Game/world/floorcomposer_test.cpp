@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -306,6 +307,84 @@ TEST_F(FloorComposerTest, ComposedTileMatchesSquishAndWaitsForItsUpload) {
     EXPECT_EQ(tiles.UploadPendingTile(), -1);
     EXPECT_TRUE(tiles.ComposeTile(index + 1));
     EXPECT_EQ(tiles.GetPendingTile(), index + 1);
+}
+
+// Every block of a composed tile is squish's block of its pixels, also where blocks of one
+// colour follow each other, alternate, or differ only in alpha or in one pixel.
+TEST_F(FloorComposerTest, EveryBlockOfAPatchworkTileIsSquishsOwn) {
+    scenetest::ScopedScene scene;
+    ScopedGround ground(groundworld::Flat(0.0f));
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    const int index = 8 * 16 + 8;
+    ETerrainTiles::Tile& tile = tiles.GetTile(index);
+    tile.mBaseImage = std::make_unique<ERawImage>(512, 512);
+    const uint32_t colours[] = {Pack({90, 90, 90, 40}), Pack({90, 90, 90, 41}), Pack({10, 200, 30, 255}),
+                                Pack({90, 90, 90, 40})};
+    // Base pixels double into work texels: 2 x 2 base pixels make one block. Block columns
+    // run A A B A C ..., rows shift the pattern; one block has a single odd pixel.
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const int bx = x / 2, by = y / 2;
+            const int pattern[] = {0, 0, 1, 0, 2, 2, 3, 1};
+            tile.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)] = colours[pattern[(bx + by) % 8]];
+        }
+    tile.mBaseImage->mPixels[size_t(6) * 512 + 6] = Pack({1, 2, 3, 4});
+    tile.mFlags |= 1u;
+    ASSERT_TRUE(tiles.ComposeTile(index));
+    const uint8_t* composed = tiles.GetComposedBlocks();
+    for (int by = 0; by < 12; ++by)
+        for (int bx = 0; bx < 256; ++bx) {
+            uint32_t block[16];
+            for (int py = 0; py < 4; ++py)
+                for (int px = 0; px < 4; ++px) {
+                    const int x = (bx * 4 + px) / 2, y = (by * 4 + py) / 2;
+                    block[py * 4 + px] = tile.mBaseImage->mPixels[size_t(y) * 512 + size_t(x)];
+                }
+            const size_t at = size_t(by) * 256 + size_t(bx);
+            ASSERT_EQ(std::vector<uint8_t>(composed + at * 16, composed + at * 16 + 16),
+                      SquishBlock(block, kDiffuseFlags, false))
+                << "block " << bx << ", " << by;
+        }
+}
+
+// A detail polygon's border fades its coverage by the distance to the grown outline at
+// every texel, deep inside as near the edge.
+TEST_F(FloorComposerTest, BorderFadeFollowsTheDistanceAtEveryTexel) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    const ETgaImage& white = Flat("w.tga", {255, 255, 255, 255});
+    const ETgaImage& n = Flat("wn.tga", {0, 0, 0, 255});
+    EDetailPolygon d;
+    d.mDiffuseImage = &white;
+    d.mNormalImage = &n;
+    for (int k = 0; k < 7; ++k) {
+        const float a = float(k) * 2.0f * 3.14159265f / 7.0f;
+        d.mOutline.AddPoint(600.0f + 400.0f * std::cos(a), 700.0f + 300.0f * std::sin(a), 0, false);
+    }
+    d.mOutline.UpdateBounds();
+    for (const float border : {3.0f, 25.0f, 90.0f}) {
+        d.mBorderWidth = border;
+        std::vector<uint32_t> work(size_t(kSide) * kSide, 0u);
+        ETerrainTiles::PaintDetailPolygon(d, work.data(), 0.0f, 0.0f, false, false);
+        EPolygon grown;
+        grown.mRecordUndo = false;
+        d.mOutline.GrowInto(border, &grown);
+        grown.UpdateBounds();
+        int faded = 0, full = 0;
+        for (int y = 150; y < 550; ++y)
+            for (int x = 50; x < 560; ++x) {
+                const float X = 2.0f * float(x), Y = 2.0f * float(y);
+                int want = 0;
+                if (grown.ContainsPoint(X, Y)) {
+                    const float dist = grown.GetDistance(VisVector_cl(X, Y, 0), true, nullptr);
+                    const float g = dist < border ? dist / border : 1.0f;
+                    want = std::clamp(int(std::floor(g * 255.0f + 0.5f)), 0, 255);
+                    ++(want == 255 ? full : faded);
+                }
+                ASSERT_EQ(Ch(At(work, x, y), 3), want) << "texel " << x << ", " << y << " border " << border;
+            }
+        EXPECT_GT(faded, 100) << border;
+        EXPECT_GT(full, 1000) << border;
+    }
 }
 
 TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWhatIsMarked) {

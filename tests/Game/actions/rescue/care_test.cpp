@@ -10,6 +10,7 @@
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/mission/EMission.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
@@ -343,9 +344,14 @@ TEST_F(CareTest, TreatedHookOncePerTreatmentAndNeverForTheContaminated) {
 }
 
 TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
+    CareTestMission mission;
+    SetRunningMission(&mission);
+    mission.SetStatistic("Injured Persons", 2);
     EPerson* medic = Healer();
     EPerson* first = Victim(EPerson::kInjured, 999.0f, 20.0f, 20);
     EPerson* next = Victim(EPerson::kInjured, 500.0f, 300.0f, 21);
+    next->SetPosition(300.0f, 0.0f, 0.0f);
+    scene->get()->GetGrid().AddActor(next); // the search looks through the scene grid
     auto* treat = static_cast<EActionTreatPerson*>(medic->PushActionTreatPerson(0, first, false, true));
     ASSERT_NE(treat, nullptr);
     EXPECT_EQ(Run(*treat, 10), kActionFinished);
@@ -358,6 +364,8 @@ TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
             EXPECT_TRUE(t->mChain);
         }
     EXPECT_TRUE(queued);
+    scene->get()->GetGrid().RemoveActor(next, true);
+    SetRunningMission(nullptr);
 }
 
 TEST_F(CareTest, TreatmentSavedFormFollowsTheArchiveVersion) {

@@ -1,0 +1,75 @@
+#include "GUI/Sw3FreeplayDisplay.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
+
+Sw3FreeplayDisplay& Sw3FreeplayDisplay::Instance() {
+    static Sw3FreeplayDisplay display;
+    return display;
+}
+
+void Sw3FreeplayDisplay::Install() {
+    Sw3FreeplayDisplay& self = Instance();
+    EFreeplayDisplay* current = GetFreeplayDisplay();
+    if (current == &self) return;
+    self.mNext = current;
+    SetFreeplayDisplay(&self);
+}
+
+void Sw3FreeplayDisplay::Uninstall() {
+    Sw3FreeplayDisplay& self = Instance();
+    if (GetFreeplayDisplay() != &self) return;
+    SetFreeplayDisplay(self.mNext);
+    self.mNext = nullptr;
+}
+
+void Sw3FreeplayDisplay::SetTips(const char16_t* textId) {
+    if (SW3Interface::TipsScroller) SW3Interface::TipsScroller->SetText(BLWString(textId ? textId : u""));
+}
+
+void Sw3FreeplayDisplay::ClearEventList() {
+    if (SW3Interface::Objectives) SW3Interface::Objectives->ClearEvents();
+}
+
+void Sw3FreeplayDisplay::AddEvent(const BLWString& textId, float x, float y, float z, int actorId, int key) {
+    if (SW3Interface::Objectives)
+        SW3Interface::Objectives->AddFreeplayEvent(textId, x, y, z, 1.0f, actorId, key);
+}
+
+void Sw3FreeplayDisplay::SetEventState(int key, bool solved, int value) {
+    if (SW3Interface::Objectives) SW3Interface::Objectives->SetEventState(key, solved, value);
+}
+
+void Sw3FreeplayDisplay::SetPointsText(const char* text) {
+    if (SW3Interface::Navigator) SW3Interface::Navigator->SetPointsText(BLString(text ? text : ""));
+}
+
+void Sw3FreeplayDisplay::ShowNoonNotice() {
+    if (mNext) mNext->ShowNoonNotice();
+}
+
+bool Sw3FreeplayDisplay::GetRemainingCount(const BLWString& prototype, int& count) {
+    return mNext && mNext->GetRemainingCount(prototype, count);
+}
+
+bool Sw3FreeplayDisplay::SetRemainingCount(const BLWString& prototype, int count) {
+    return mNext && mNext->SetRemainingCount(prototype, count);
+}
+
+void Sw3FreeplayDisplay::PauseMusic() {
+    if (mNext) mNext->PauseMusic();
+}
+
+void Sw3FreeplayDisplay::PlaySoundtrack(const char* name, float level) {
+    if (mNext) mNext->PlaySoundtrack(name, level);
+}
+
+void Sw3FreeplayDisplay::PauseSound(int handle) {
+    if (mNext) mNext->PauseSound(handle);
+}
+
+void Sw3FreeplayDisplay::ResumeSound(int handle) {
+    if (mNext) mNext->ResumeSound(handle);
+}

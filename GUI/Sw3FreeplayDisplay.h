@@ -1,0 +1,31 @@
+#pragma once
+// The interface's answer to what the freeplay shows: the tips in the side window, the
+// incident list of the objectives panel and the navigator's points. The music and the
+// looping sounds go on to the display that stood before it (the audio's, or none).
+
+#include "Game/freeplay/EFreeplayDisplay.h"
+
+class Sw3FreeplayDisplay : public EFreeplayDisplay {
+public:
+    static Sw3FreeplayDisplay& Instance();
+    // Takes over from the display installed now; Uninstall puts that one back.
+    static void Install();
+    static void Uninstall();
+
+    void SetTips(const char16_t* textId) override;
+    void ClearEventList() override;
+    void RefreshEventList() override {}
+    void AddEvent(const BLWString& textId, float x, float y, float z, int actorId, int key) override;
+    void SetEventState(int key, bool solved, int value) override;
+    void SetPointsText(const char* text) override;
+    void ShowNoonNotice() override;
+    bool GetRemainingCount(const BLWString& prototype, int& count) override;
+    bool SetRemainingCount(const BLWString& prototype, int count) override;
+    void PauseMusic() override;
+    void PlaySoundtrack(const char* name, float level) override;
+    void PauseSound(int handle) override;
+    void ResumeSound(int handle) override;
+
+private:
+    EFreeplayDisplay* mNext = nullptr;
+};

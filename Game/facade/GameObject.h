@@ -1,0 +1,326 @@
+#pragma once
+// The script handle over one game object of the scene (plain object, house, vehicle,
+// person, open house). Commands receive their unit as one; missions and events get
+// them from the facade's lists. Every operation tests validity first and answers a
+// neutral value otherwise (false, 0, 0.0, the zero vector, an empty handle, no effect);
+// the comments name the exceptions. Name comparisons ignore case.
+//
+// The typed variants (persons, vehicles, open houses) derive from it and replace only
+// the destructor and IsValid.
+
+#include "Game/scene/actorref.h"
+
+#include <cstdint>
+
+class EGenericObject;
+class FireObjectRef;
+class GameObjectList;
+class PathObject;
+class Actor;
+
+// 1 plain object (type 2), 2 person (16), 3 house (4), 4 vehicle (8), 5 open house
+// (8192), 0 any other type.
+int GetObjectKindOfType(uint32_t type);
+
+class GameObject : public EActorRef {
+public:
+    GameObject() = default;
+    explicit GameObject(EGenericObject* object);
+    // Copies identifier, pointers and serial; the other's object is not read.
+    GameObject(const GameObject& other);
+    // Takes the handle's actor as the game object when its type is a game-object type
+    // (2, 4, 8, 16, 8192); any other leaves the handle invalid.
+    explicit GameObject(const EActorRef& other);
+    GameObject& operator=(const GameObject& other) = default;
+    ~GameObject() override = default;
+
+    // ---- the handle's slots, in their order ----
+    // z is the height offset while the placement mode is 0.
+    VisVector_cl& GetPosition(VisVector_cl& out) override;
+    // With placement mode 0 the z also becomes the height offset.
+    void SetPosition(const VisVector_cl& position) override;
+    bool IsValid() const override;
+    virtual void UpdatePlacement();
+    virtual void ClearPlacementMode();
+    virtual void SetPlacementMode(int mode);
+    // Where the object would stand at (x, y, z) with its rotation, by its placement mode
+    // (the class's own placement for mode 6): z in and out; the rotation it computes is
+    // dropped. False when invalid.
+    virtual bool ComputePlacement(float x, float y, float& z);
+    virtual void CopyPlacement(const GameObject* other);
+    // The 3 x 3 matrix row by row.
+    virtual void SetRotation(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
+                             float m21, float m22);
+    virtual void CopyRotation(const GameObject* other);
+    // Keeps only the heading of the matrix: the object stands upright.
+    virtual void SetUprightRotation(float m00, float m01, float m02, float m10, float m11, float m12,
+                                    float m20, float m21, float m22);
+    // Row by row; prints the nine values on every call.
+    virtual void GetRotation(float& m00, float& m01, float& m02, float& m10, float& m11, float& m12,
+                             float& m20, float& m21, float& m22);
+    virtual void GetDirection(float& x, float& y, float& z);
+    virtual VisVector_cl GetDirectionVector();
+    virtual void SetDirectionVector(const VisVector_cl& direction);
+    // Looks from the origin toward (x, y, z) with z up.
+    virtual void SetDirection(float x, float y, float z);
+    virtual void GetModelPosition(float& x, float& y, float& z);
+    virtual float GetHeightOffset();
+
+    // Replaces only the typed pointer (the typed variants use it).
+    void SetObject(EGenericObject* object) { mObject = object; }
+    EGenericObject* GetObject() const { return IsValid() ? mObject : nullptr; }
+
+    // ---- identity, kind, prototype ----
+    int GetObjectKind() const;
+    // The prototype's texts, held by the prototype until the next call; null when invalid.
+    const char* GetPrototypeName();
+    const char* GetPrototypeFileName();
+    const char* GetModelName();
+    int GetParentID() const;
+    bool IsHydrant() const;
+    bool IsJumpPad() const;
+    bool IsRoadBlock() const;
+    bool IsBarrierTape() const;
+    // Multiplayer only: the owning player; -1 otherwise and when invalid.
+    int GetOwnerPlayer() const;
+    // Multiplayer only, and only for 0 <= player < the connected players.
+    void SetOwnerPlayer(int player);
+
+    // ---- position and geometry ----
+    bool IsInsideMapBounds() const;
+    // Corner bits: x maximum for 1, 2, 5, 6; y maximum for 2, 3, 6, 7; z maximum for 4-7.
+    // Outputs unchanged when invalid or for a corner outside 0..7.
+    void GetBoxCorner(int corner, float& x, float& y, float& z) const;
+    void DrawBoxCorners(int red, int green, int blue);
+    // 1e30 when either handle is missing or invalid.
+    float GetDistance3D(const GameObject* other);
+    float GetDistance2D(const GameObject* other);
+    float GetDistanceToPoint(float x, float y, float z);
+    // True when invalid.
+    bool IsPositionBlocked(const VisVector_cl& position);
+    float GetSpeedFactorAt(const VisVector_cl& position);
+    // Game objects from the scene-grid cells the widened box covers, the object itself
+    // left out, in the order collected; no distance test beyond the cells.
+    GameObjectList GetObjectsNear(float radius, uint32_t typeMask);
+    GameObjectList GetObjectsNearNamed(float radius, const char* name, uint32_t typeMask);
+    // The smallest ground distance less both radii; the first collected on ties.
+    GameObject GetNearestObject(float radius, uint32_t typeMask);
+    GameObject GetNearestObjectBeyond(float radius, float minDistance, uint32_t typeMask);
+    // The last prototype child of that name; zero vector when none.
+    VisVector_cl GetChildPositionByName(const char* name);
+    void PrintTransform(const char* name);
+
+    // ---- visibility, flags, selection ----
+    void Show();
+    void Hide();
+    uint32_t GetFlags() const;
+    bool HasFlags(uint32_t mask) const;
+    void SetFlags(uint32_t bits);
+    void AddFlags(uint32_t bits);
+    void RemoveFlags(uint32_t bits);
+    void ToggleFlags(uint32_t bits);
+    void ClearFlags();
+    bool IsSelected() const;
+    // True also when it was selected already.
+    bool Select();
+    // False when it was not selected.
+    bool Deselect();
+    bool IsControllable() const;
+
+    // ---- animations and commands ----
+    // Prints "set animation <name>" also for an invalid handle.
+    void PlayAnimation(const char* name);
+    bool HasAnimation(const char* name) const;
+    // True when invalid.
+    bool IsAnimationFinished();
+    bool IsPlayingAnimation(const char* name) const;
+    bool AssignCommand(const char* name);
+    void RemoveCommand(const char* name);
+    bool HasCommand(const char* name) const;
+    bool IsCommandEnabled(const char* name) const;
+    void SetCommandEnabled(const char* name, bool enabled);
+    void SetCommandsEnabled(bool enabled);
+    // Every assigned command disabled; the object-wide switch stays as it is.
+    void DisableAllCommands();
+
+    // ---- lights ----
+    void SetBlueLights(bool on);
+    void SetHeadlights(bool on);
+    bool AreBlueLightsOn() const;
+    bool AreBrakeLightsOn() const;
+
+    // ---- fire ----
+    bool IsBurning();
+    bool HasFireObjects();
+    int GetFireObjectCount() const;
+    FireObjectRef GetFireObject(int index) const;
+    FireObjectRef GetFireObjectByName(const char* name) const;
+    // A vehicle: 1, or 0 once destroyed; others: the active fire objects.
+    int GetNumActiveFireObjects() const;
+    void IgniteFireObjects();
+    void ExtinguishFireObjects();
+    void IgniteFireObjectsNamed(const char* name);
+    bool IsFireObjectBurning(const char* name) const;
+    // False once fully burnt; else every fire object burns or has no fuel (also none).
+    bool AreAllFireObjectsBurning() const;
+    // 1 when invalid.
+    int GetBurnState() const;
+
+    // ---- actions ----
+    void ClearActions();
+    // A multiplayer client reads the replicated current-action type.
+    bool HasActions() const;
+    bool HasNoActions() const;
+    int GetActionCount() const;
+    bool IsCurrentAction(const char* className) const;
+    bool IsWaiting() const;
+    bool HasInterruptibleAction();
+
+    // ---- equipment and hoses ----
+    int GetEquipment() const;
+    // Anything but 0, 4096 and 0x200000.
+    bool HasEquipment() const;
+    void SetEquipment(int equipment);
+    int GetHoseID() const;
+    bool IsMoving() const;
+
+    // ---- paths and waiting points ----
+    // Prints "setpath <name> (<path>) forward|backward" first.
+    void SetPath(const char* name, float speed, bool forward);
+    void SetPathByHandle(const PathObject* path, float speed, bool forward);
+    void ClearPath();
+    bool IsOnPath(const char* name) const;
+    // True when invalid.
+    bool IsPathForward() const;
+    float GetPathSpeed() const;
+    bool HasWaitingPoint() const;
+    bool CreateWaitingPoint();
+    bool SetWaitingPointRadii(float radius, float catchmentRadius);
+    bool RemoveWaitingPoint();
+
+    // ---- triggers and areas ----
+    // The other handle's actor must be a trigger; it is recounted for objects, vehicles
+    // and persons first.
+    bool IsInTrigger(const EActorRef* trigger);
+    bool IsInTriggerNamed(const char* name);
+    // The trigger's last count, not recounted.
+    bool IsInTriggerArea(const char* name);
+    bool IsInVirtualObjectNamed(const char* name);
+    // The 2-D distance to the first node of the node set the object would start on.
+    bool IsNearPathStart(const char* pathName, float distance);
+    // Only on a trigger's handle: switches it and answers true.
+    bool EnableTrigger();
+    bool DisableTrigger();
+
+    // ---- engine, physics ----
+    void SetTraceAccuracy0();
+    void SetTraceAccuracy1();
+    void SetTraceAccuracy2();
+    void SetTraceAccuracy7();
+    // The same for every enabled child of that name that has an entity.
+    void SetChildTraceAccuracy0(const char* name);
+    void SetChildTraceAccuracy1(const char* name);
+    void SetChildTraceAccuracy2(const char* name);
+    void SetChildTraceAccuracy7(const char* name);
+    void SetPhysicsDriven(bool driven);
+    bool IsPhysicsDriven() const;
+    bool IsPhysicsEnabled() const;
+    void SetContactReporting(bool on);
+    void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
+    bool IsInCameraView() const;
+
+    // ---- prototype, model, particles, sounds, lights ----
+    void SetPrototype(const char* fileName);
+    void ChangeModel(const char* fileName);
+    bool HasContainmentVolume() const;
+    void SetAnimationTime(float time, bool keepPaused);
+    void StartParticleEffect();
+    void StopParticleEffect();
+    void StopParticleEmission();
+    void ResumeParticleEffect();
+    // Particle prototypes only (false otherwise): each layer's value as it was when the
+    // object entered the scene, times the factor.
+    bool ScaleParticleBirthRate(float factor);
+    bool ScaleParticleSpeed(float factor);
+    bool ScaleParticleSize(float factor);
+    bool SetParticleDirection(float x, float y, float z);
+    bool IsParticleEffectFinished() const;
+    void AttachSound(int handle);
+    void DetachSound(int handle);
+    void SetSpecialLights(bool on);
+    void SetBlinkers(int state);
+    void SetBrakeLights(bool on);
+    void SetLightEnabled(int id, bool on);
+    bool AreSpecialLightsOn() const;
+    // 0 when the object has no blinker.
+    int GetBlinkerState() const;
+
+    // ---- child models ----
+    VisVector_cl GetChildPosition(int childId);
+    bool HasEnabledChildNamed(const char* name) const;
+    bool IsChildEnabledByName(const char* name) const;
+    bool IsChildEnabled(int childId) const;
+    // Null when no child has the id; the text stays until 16 further such calls.
+    const char* GetChildName(int childId) const;
+    void SetChildEnabledByName(const char* name, bool enabled);
+    // The first child of that name, when created: its particles stop being born and the
+    // live ones run out.
+    void StopChildParticleEffect(const char* name);
+
+    // ---- fire, water, contamination ----
+    bool IsBurningInside();
+    bool IsBurningOutside();
+    bool Explode();
+    // The blast of the named fire material at the object; nothing for an unknown name.
+    void ApplyBlast(const char* material);
+    bool IsInWater() const;
+    void SetInWater(bool inWater);
+    void SetContaminationSource(int kind, float radius);
+    void ClearContaminationSource();
+
+    // ---- links, hoses, speed ----
+    bool IsPreparingAim() const;
+    bool HasHoseConnected() const;
+    GameObject GetHoseEndObject() const;
+    // Outputs unchanged without a hose.
+    void GetHoseCornerData(int corner, VisVector_cl& behind, VisVector_cl& ahead) const;
+    int GetHoseSegmentAt(float x, float y) const;
+    bool HasAttachedObjects() const;
+    // One handle per attached identifier, in order; an invalid one for an identifier the
+    // scene no longer has.
+    GameObjectList GetAttachedObjects() const;
+    bool IsHeld() const;
+    bool IsLeadingObject() const;
+    void SetLedObject(Actor* object);
+    // -1 when the object is in no open house (also when invalid).
+    int GetContainingHouseID() const;
+    float GetSpeed();
+    void SetSpeed(float speed);
+    void SetPathSpeed(float speed, float step);
+    PathObject GetPath() const;
+    // 1.0 when the prototype has no terrain type for the burn state.
+    float GetTerrainFactorFor(const GameObject* other);
+    // The terrain type of the burn state is "Barricade".
+    bool IsBarricade() const;
+    // The point turned by the entity's rotation and moved by its position; unchanged
+    // when invalid.
+    VisVector_cl LocalToWorld(const VisVector_cl& point) const;
+    bool IsNearCommandPosition(float radius);
+
+    // ---- equipment, carrying, contamination ----
+    // The object's own hose leaves the scene and a person puts the equipment away. (The
+    // connectors of a hose-connector truck come with its controller.)
+    void RemoveEquipmentAndHoses();
+    bool HasEnclosedPerson() const;
+    // Carries a person or has attached objects.
+    bool IsCarrying() const;
+    // An effect of kind 2 or 10 reached it inside the map bounds.
+    bool WasAffected() const;
+    // At once: every person whose 3-D distance is at most the radius gets a chance to be
+    // contaminated with the kind (0..2; others do nothing).
+    void ContaminatePersonsInRadius(int kind, float radius);
+    // The argument is ignored.
+    bool Explode(int unused);
+
+    EGenericObject* mObject = nullptr;
+};

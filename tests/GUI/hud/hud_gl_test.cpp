@@ -1,0 +1,122 @@
+// The top of the running game's screen on real GL with the program's own media: the side
+// window with its tips, the objectives panel listing two incidents and the message
+// ticker's strip. The ticker's text is drawn only inside its strip, and the picture is
+// left in Q4_SHOTS_DIR (when set) for a person to look at. The media folder comes from
+// Q4_MEDIA_DIR (or "media" in the working folder); without it the test is skipped.
+
+#include "hudtestutil.h"
+#include "support/pngwriter.h"
+#include "ui/uigltestutil.h"
+
+#include "platform/engine/vtexture.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/filesystem.h"
+#include "ui/TextManager.h"
+#include "ui/elements/UIStaticText.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr int kHudW = 1024, kHudH = 768;
+
+std::string HudGlMediaDir() {
+    if (const char* dir = std::getenv("Q4_MEDIA_DIR")) return dir;
+    return "media";
+}
+
+class HudGL : public hudtest::HudTest {
+protected:
+    uitest::BitmapGLApp app{kHudW, kHudH, VColorRef(40, 70, 40, 255)};
+    OffscreenGL gl;
+    std::string media;
+
+    void SetUp() override {
+        HudTest::SetUp();
+        media = std::filesystem::absolute(HudGlMediaDir()).string();
+        if (!std::filesystem::exists(media + "/gui/Objectives/objectives.xml"))
+            GTEST_SKIP() << "no media at " << media;
+        gl.Start(app, kHudW, kHudH);
+        if (!gl.Started()) return;
+        manager->Shutdown(); // the software cursor stays out of the picture
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::AddDevice(u"base", BLWString((media + "/").c_str()));
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        Vision::File.GetDiskManager().AddDataDirectory(media);
+        os::InvalidatePathCache();
+    }
+    void TearDown() override {
+        app.Shutdown();
+        Vision::TextureManager.PurgeUnusedResources(true);
+        HudTest::TearDown();
+    }
+};
+
+TEST_F(HudGL, TheTickerStripShowsItsTextOnlyInsideTheStrip) {
+    if (!gl.Started()) return;
+    GetStringTable()->Add(u"FREEPLAY_TIPS", u"Tip: click an incident in the list to fly there.");
+    GetStringTable()->Add(u"ID_HEADLINE_OBJECTIVES", u"Objectives");
+    GetStringTable()->Add(u"ID_FP_HOUSEFIRE", u"House fire in Elm Street");
+    GetStringTable()->Add(u"ID_FP_HEARTATTACK", u"Heart attack at the market");
+    StartGame(0, true, 0);
+    CSw3SlideWindow* window = BuildSlideWindow();
+    window->ResetForGame();
+    CSw3TipsScroller tips;
+    tips.Init();
+    tips.SetText(BLWString(u"FREEPLAY_TIPS"));
+    CSw3Objectives* panel = BuildPanel();
+    if (!panel->IsAttached())
+        for (const std::string& line : ConsoleLines()) ADD_FAILURE() << line;
+    ASSERT_TRUE(panel->IsAttached());
+    auto* ticker = new CSw3MessageTicker();
+    SW3Interface::MessageTicker = ticker;
+    ticker->Init();
+    panel->SetupFreeplay();
+    panel->AddFreeplayEvent(BLWString(u"ID_FP_HOUSEFIRE"), 100, 200, 0, 1, -1, 1);
+    panel->AddFreeplayEvent(BLWString(u"ID_FP_HEARTATTACK"), 300, 200, 0, 1, -1, 2);
+    ticker->AddText(BLWString(u"The fire brigade is on its way to Elm Street"), 1, 1, 1);
+    ticker->AddText(BLWString(u"An ambulance is needed at the market"), 1, 1, 1);
+    for (int i = 0; i < 40; ++i) {
+        Step(0.05f);
+        window->Update();
+    }
+    ASSERT_EQ(ticker->GetState(), CSw3MessageTicker::kScrolling);
+    panel->Toggle(); // the player opens the list fully
+    for (int i = 0; i < 20; ++i) {
+        Step(0.05f);
+        window->Update();
+    }
+    ASSERT_TRUE(panel->IsOpen());
+    ASSERT_FALSE(ticker->GetDisplayed().empty());
+
+    manager->GetRoot()->Render(manager->GetRootTransform(), 0);
+    TextManager::GetInstance()->EndFrame();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, 0u);
+    if (const char* shots = std::getenv("Q4_SHOTS_DIR"))
+        EXPECT_TRUE(testsupport::WritePng(std::string(shots) + "/115-hud-top.png", kHudW, kHudH, app.window));
+
+    // The strip's box on the screen; light text pixels inside it, none on the same rows
+    // right of the panel (the text runs on far beyond the strip).
+    UIElement* box = ticker->GetBox();
+    ASSERT_NE(box, nullptr);
+    UITransform t;
+    box->GetScreenTransform(t);
+    float bx = 0, by = 0, bw = 0, bh = 0;
+    t.GetScreenRect(bx, by, bw, bh);
+    ASSERT_GT(bw, 100.0f);
+    auto light = [&](int x, int y) {
+        const auto p = app.At(x, y);
+        return p[0] > 180 && p[1] > 180 && p[2] > 180;
+    };
+    int inside = 0, outside = 0;
+    for (int y = int(by); y < int(by + bh); ++y) {
+        for (int x = int(bx); x < int(bx + bw); ++x) inside += light(x, y);
+        for (int x = int(bx + bw) + 60; x < kHudW; ++x) outside += light(x, y);
+    }
+    EXPECT_GT(inside, 20) << "the running text shows in the strip";
+    EXPECT_EQ(outside, 0) << "and nowhere right of it";
+}
+
+} // namespace

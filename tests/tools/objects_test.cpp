@@ -1,0 +1,760 @@
+// The furnishing media: models made from primitives face outwards, the persons' motions
+// put the body where the motion says, and the built media's models, animation set,
+// prototypes, unit files, pictures, portraits and freeplay base read through the
+// program's own readers, look apart, and play in a scene.
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/physics/PhysXEntity.h"
+#include "Game/scene/scene.h"
+#include "Game/world/lightdefinition.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vgltf.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vtexture.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/support/consolemark.h"
+#include "tests/support/entitytypes.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/objects.h"
+#include "tools/mediagen/persons.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mediagen;
+
+const fs::path kObjectsMedia = Q4_BUILD_MEDIA;
+
+// ---- Primitives ----------------------------------------------------------------------------
+
+// Every triangle of a convex primitive turns its front (counter-clockwise, as glTF
+// draws) and its normal away from the solid's middle; the bounds are the asked ones.
+TEST(MeshKit, PrimitivesFaceOutwardsWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshKit&)> add;
+        float box[6];
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"box", [](MeshKit& k) { k.Box(0xFF0000, 10, -20, 0, 30, 20, 5); }, {10, -20, 0, 30, 20, 5}, 12},
+        {"box given back to front",
+         [](MeshKit& k) { k.Box(0xFF0000, 30, 20, 5, 10, -20, 0); },
+         {10, -20, 0, 30, 20, 5},
+         12},
+        {"wedge", [](MeshKit& k) { k.Wedge(0xFF0000, 0, 0, 0, 10, 4, 6, 3); }, {0, 0, 0, 10, 4, 6}, 12},
+        {"cylinder x",
+         [](MeshKit& k) { k.Cylinder(0xFF0000, 'x', 5, 0, 0, 2, 10, 8); },
+         {0, -2, -2, 10, 2, 2},
+         8 * 2 + 2 * 6},
+        {"cylinder z",
+         [](MeshKit& k) { k.Cylinder(0xFF0000, 'z', 0, 0, 5, 3, 10, 12); },
+         {-3, -3, 0, 3, 3, 10},
+         12 * 2 + 2 * 10},
+        {"cone",
+         [](MeshKit& k) { k.Cone(0xFF0000, 0, 0, 0, 4, 9, 10); },
+         {-4, -3.804f, 0, 4, 3.804f, 9},
+         10 + 8},
+        {"gable",
+         [](MeshKit& k) { k.Gable(0xFF0000, 0, 0, 8, 6, 2, 3); },
+         {0, 0, 2, 8, 6, 5},
+         2 + 2 + 2 + 1 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshKit kit;
+        c.add(kit);
+        const GlbModel m = kit.Finish();
+        ASSERT_EQ(m.parts.size(), 1u);
+        const GlbPart& p = m.parts[0];
+        EXPECT_EQ(p.indices.size(), c.triangles * 3);
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(m.collisionBox[k], c.box[k], 0.05f) << k;
+        const float mid[3] = {(c.box[0] + c.box[3]) / 2, (c.box[1] + c.box[4]) / 2,
+                              (c.box[2] + c.box[5]) / 2};
+        for (size_t t = 0; t < p.indices.size(); t += 3) {
+            const float* a = &p.positions[p.indices[t] * 3];
+            const float* b = &p.positions[p.indices[t + 1] * 3];
+            const float* d = &p.positions[p.indices[t + 2] * 3];
+            const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                        v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                u[0] * v[1] - u[1] * v[0]};
+            const float out[3] = {(a[0] + b[0] + d[0]) / 3 - mid[0], (a[1] + b[1] + d[1]) / 3 - mid[1],
+                                  (a[2] + b[2] + d[2]) / 3 - mid[2]};
+            EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0) << "triangle " << t / 3;
+            const float* normal = &p.normals[p.indices[t] * 3];
+            EXPECT_GT(normal[0] * n[0] + normal[1] * n[1] + normal[2] * n[2], 0) << "triangle " << t / 3;
+        }
+    }
+}
+
+// One surface per colour, each with the flat picture of its colour; a skinned kit ties
+// every vertex wholly to its bone.
+TEST(MeshKit, OneSurfacePerColourAndRigidBones) {
+    MeshKit kit;
+    kit.bones.resize(3);
+    kit.Box(0x102030, 0, 0, 0, 1, 1, 1, 2);
+    kit.Box(0xA0B0C0, 0, 0, 0, 1, 1, 1, 1);
+    kit.Box(0x102030, 2, 2, 2, 3, 3, 3, 0);
+    const GlbModel m = kit.Finish();
+    ASSERT_EQ(m.surfaces.size(), 2u);
+    EXPECT_EQ(m.surfaces[0].texture, "Textures/Models/c_102030.dds");
+    EXPECT_EQ(m.surfaces[1].texture, "Textures/Models/c_A0B0C0.dds");
+    std::set<uint32_t> colours;
+    CollectColours(m, colours);
+    EXPECT_EQ(colours, (std::set<uint32_t>{0x102030, 0xA0B0C0}));
+    const GlbPart& first = m.parts[0];
+    ASSERT_EQ(first.joints.size(), 48u * 4) << "two boxes of 24 corners";
+    EXPECT_EQ(first.joints[0], 2);
+    EXPECT_EQ(first.joints[24 * 4], 0) << "the second box of the colour is tied to bone 0";
+    for (size_t i = 0; i < first.weights.size(); i += 4) EXPECT_EQ(first.weights[i], 1.0f);
+}
+
+// ---- The animation table -----------------------------------------------------------------
+
+TEST(PersonAnimations, TheTableRefusesBadLines) {
+    struct Case {
+        const char* text;
+        const char* error; // empty: accepted
+    };
+    const Case cases[] = {
+        {"idle\tidle\t2.0\tloop\ndie\tdie\t1.2\tonce\n", ""},
+        {"hop\tjump\t1\tonce\n", "t.tsv:1: unknown motion \"jump\""},
+        {"idle\tidle\t0.05\tloop\n", "t.tsv:1: the length \"0.05\" is not 0.1 to 30 seconds"},
+        {"idle\tidle\tlong\tloop\n", "t.tsv:1: the length \"long\" is not 0.1 to 30 seconds"},
+        {"idle\tidle\t31\tloop\n", "t.tsv:1: the length \"31\" is not 0.1 to 30 seconds"},
+        {"idle\tidle\t1\tforever\n", "t.tsv:1: the mode \"forever\" is neither loop nor once"},
+        {"# c\nidle\tidle\t1\tloop\nIDLE\twalk\t1\tloop\n", "t.tsv:3: the animation \"IDLE\" is given twice"},
+        {"idle\tidle\t1\n", "t.tsv:1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<PersonAnimation> out;
+        std::string error;
+        const bool ok = ParsePersonAnimations("t.tsv", c.text, out, error);
+        if (!*c.error) {
+            EXPECT_TRUE(ok) << error;
+            ASSERT_EQ(out.size(), 2u);
+            EXPECT_TRUE(out[0].loop);
+            EXPECT_FALSE(out[1].loop);
+            EXPECT_FLOAT_EQ(out[1].seconds, 1.2f);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+    }
+}
+
+// ---- The motions ---------------------------------------------------------------------------
+
+struct ObjectsTestVec {
+    float x, y, z;
+};
+
+// x, y, z, w quaternion applied to a vector.
+ObjectsTestVec ObjectsTestRotate(const float* q, ObjectsTestVec v) {
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    const float tx = 2 * (y * v.z - z * v.y), ty = 2 * (z * v.x - x * v.z), tz = 2 * (x * v.y - y * v.x);
+    return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz),
+            v.z + w * tz + (x * ty - y * tx)};
+}
+
+void ObjectsTestMul(const float* a, const float* b, float* out) {
+    out[0] = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    out[1] = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    out[2] = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    out[3] = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+}
+
+// Where every bone is at key k of the animation (the keys are evenly spaced).
+std::vector<ObjectsTestVec> ObjectsTestPose(const GlbModel& set, const GlbAnimation& a, size_t k) {
+    std::vector<ObjectsTestVec> where(set.bones.size());
+    std::vector<std::array<float, 4>> turn(set.bones.size());
+    for (size_t b = 0; b < set.bones.size(); ++b) {
+        const GlbTrack& t = a.tracks[b];
+        const float* q = &t.rotations[k * 4];
+        ObjectsTestVec local{set.bones[b].translation[0], set.bones[b].translation[1],
+                             set.bones[b].translation[2]};
+        if (!t.translations.empty())
+            local = {t.translations[k * 3], t.translations[k * 3 + 1], t.translations[k * 3 + 2]};
+        const int parent = set.bones[b].parent;
+        if (parent < 0) {
+            where[b] = local;
+            std::copy(q, q + 4, turn[b].begin());
+        } else {
+            const ObjectsTestVec r = ObjectsTestRotate(turn[size_t(parent)].data(), local);
+            where[b] = {where[size_t(parent)].x + r.x, where[size_t(parent)].y + r.y,
+                        where[size_t(parent)].z + r.z};
+            ObjectsTestMul(turn[size_t(parent)].data(), q, turn[b].data());
+        }
+    }
+    return where;
+}
+
+int ObjectsTestBone(const char* name) {
+    for (int i = 0; i < kPersonBoneCount; ++i)
+        if (std::string(kPersonBones[i]) == name) return i;
+    return -1;
+}
+
+// The motions do what their names say: standing keeps the head high and the feet down,
+// lying and dying end with the head near the ground, kneeling lowers the hips and a knee
+// to the ground, waving lifts the right hand over the head, walking moves the feet apart
+// in turn, and no foot goes far into the ground.
+TEST(PersonAnimations, TheMotionsPutTheBodyWhereTheySay) {
+    std::vector<PersonAnimation> table;
+    for (const std::string& motion : PersonMotions()) table.push_back({motion, motion, 1.0f, true});
+    const GlbModel set = MakePersonAnimSet(table);
+    ASSERT_EQ(set.animations.size(), PersonMotions().size());
+    const int head = ObjectsTestBone("head"), pelvis = ObjectsTestBone("pelvis"),
+              handR = ObjectsTestBone("hand_r"), footL = ObjectsTestBone("foot_l"),
+              footR = ObjectsTestBone("foot_r"), calfR = ObjectsTestBone("calf_r");
+    auto anim = [&](const std::string& name) -> const GlbAnimation& {
+        for (const GlbAnimation& a : set.animations)
+            if (a.name == name) return a;
+        ADD_FAILURE() << name;
+        return set.animations[0];
+    };
+    auto last = [&](const std::string& name) { return anim(name).tracks[0].times.size() - 1; };
+    for (const char* standing : {"idle", "usearms", "talk", "wave", "shoot", "fight"}) {
+        SCOPED_TRACE(standing);
+        const auto p = ObjectsTestPose(set, anim(standing), 3);
+        EXPECT_GT(p[size_t(head)].z, 75);
+        EXPECT_LT(std::min(p[size_t(footL)].z, p[size_t(footR)].z), 6);
+    }
+    for (const char* down : {"lie", "die", "fall"}) {
+        SCOPED_TRACE(down);
+        const auto p = ObjectsTestPose(set, anim(down), last(down));
+        EXPECT_LT(p[size_t(head)].z, 20);
+        EXPECT_LT(p[size_t(pelvis)].z, 20);
+    }
+    {
+        const auto stand = ObjectsTestPose(set, anim("kneel"), 0),
+                   knelt = ObjectsTestPose(set, anim("kneel"), last("kneel"));
+        EXPECT_GT(stand[size_t(pelvis)].z, 40);
+        EXPECT_LT(knelt[size_t(pelvis)].z, 30);
+        EXPECT_LT(knelt[size_t(calfR)].z, 6) << "the right knee on the ground";
+        const auto up = ObjectsTestPose(set, anim("standup"), last("standup"));
+        EXPECT_NEAR(up[size_t(pelvis)].z, stand[size_t(pelvis)].z, 1);
+    }
+    EXPECT_GT(ObjectsTestPose(set, anim("wave"), 2)[size_t(handR)].z,
+              ObjectsTestPose(set, anim("wave"), 2)[size_t(head)].z);
+    {
+        const GlbAnimation& walk = anim("walk");
+        float most = 0, least = 0;
+        for (size_t k = 0; k < walk.tracks[0].times.size(); ++k) {
+            const auto p = ObjectsTestPose(set, walk, k);
+            const float apart = p[size_t(footL)].x - p[size_t(footR)].x;
+            most = std::max(most, apart), least = std::min(least, apart);
+            EXPECT_GT(std::min(p[size_t(footL)].z, p[size_t(footR)].z), -6) << "key " << k;
+        }
+        EXPECT_GT(most, 15);
+        EXPECT_LT(least, -15);
+    }
+}
+
+// ---- The built media ------------------------------------------------------------------------
+
+std::vector<uint8_t> ObjectsTestBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<PersonAnimation> ObjectsTestTable() {
+    std::ifstream in(fs::path(Q4_MEDIA_SOURCES) / "animations.tsv");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::vector<PersonAnimation> table;
+    std::string error;
+    EXPECT_TRUE(ParsePersonAnimations("animations.tsv", text, table, error)) << error;
+    return table;
+}
+
+// Files below the media folder with the extension (lower case), relative.
+std::vector<std::string> ObjectsTestFiles(const std::string& folder, const std::string& ext) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(kObjectsMedia / folder)) {
+        std::string x = e.path().extension().string();
+        std::transform(x.begin(), x.end(), x.begin(), [](char c) { return char(std::tolower(c)); });
+        if (e.is_regular_file() && x == ext)
+            out.push_back(fs::relative(e.path(), kObjectsMedia).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ObjectsMedia : public ::testing::Test {
+protected:
+    ObjectsMedia() {
+        const BLWString root((kObjectsMedia.string() + "/").c_str());
+        BLFileSystem::AddDevice(u"base", root);
+        BLFileSystem::AddDevice(u"mod", root);
+        os::InvalidatePathCache();
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        // The engine reads its models from the media folder on disk.
+        Vision::File.GetDiskManager().AddDataDirectory(kObjectsMedia.string());
+    }
+    ScopedEntityTypes mTypes;
+    ~ObjectsMedia() override {
+        Vision::Models.PurgeUnusedResources(true);
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+    }
+};
+
+// Every model the generator makes reads through the engine with its collision box and
+// pictures that are there; the persons carry the one skeleton the animation set fits.
+TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
+    const std::vector<std::string> models = ObjectsTestFiles("Models", ".model");
+    EXPECT_GT(models.size(), 60u);
+    int persons = 0;
+    for (const std::string& file : models) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = ObjectsTestBytes(kObjectsMedia / file);
+        VisModel_cl model(nullptr);
+        std::string why;
+        ASSERT_TRUE(VisGLTFLoader_cl::ParseModel(bytes.data(), bytes.size(), model, why)) << why;
+        if (file == "Models/Objects/Misc/empty.MODEL") continue;
+        EXPECT_GT(model.GetNumOfVertices(), 0);
+        for (int s = 0; s < model.GetSurfaceCount(); ++s) {
+            const std::string texture = model.GetSurface(s)->GetBaseTextureName();
+            if (!texture.empty())
+                EXPECT_TRUE(BLFileSystem::Exists(BLWString(("mod:" + texture).c_str()))) << texture;
+        }
+        if (file.rfind("Models/Persons/", 0) != 0 || file.find("figure") != std::string::npos) continue;
+        ++persons;
+        const VisSkeleton_cl* skeleton = model.GetSkeleton();
+        ASSERT_NE(skeleton, nullptr);
+        ASSERT_EQ(skeleton->GetBoneCount(), kPersonBoneCount);
+        for (int b = 0; b < kPersonBoneCount; ++b)
+            EXPECT_STREQ(skeleton->GetBone(b).name.c_str(), kPersonBones[b]);
+        EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
+        EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
+    }
+    EXPECT_EQ(persons, 9);
+}
+
+// The animation set holds every name of the table with its length, and the playing
+// settings the scene reads play the one-shots once (what waits for their end goes on)
+// and loop the rest.
+TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
+    const std::vector<PersonAnimation> table = ObjectsTestTable();
+    ASSERT_GT(table.size(), 140u);
+    const std::vector<uint8_t> bytes = ObjectsTestBytes(kObjectsMedia / kPersonAnimSet);
+    VisAnimSequenceSet_cl set(nullptr);
+    std::string why;
+    ASSERT_TRUE(VisGLTFLoader_cl::ParseSequenceSet(bytes.data(), bytes.size(), set, why)) << why;
+    ASSERT_EQ(set.GetSequenceCount(), int(table.size()));
+    ASSERT_NE(set.GetSkeleton(), nullptr);
+    EXPECT_EQ(set.GetSkeleton()->GetBoneCount(), kPersonBoneCount);
+    scenetest::ScopedScene scene;
+    scene->LoadAnimationInfos();
+    for (const PersonAnimation& a : table) {
+        SCOPED_TRACE(a.name);
+        const VisAnimSequence_cl* seq = nullptr;
+        for (int i = 0; i < set.GetSequenceCount(); ++i)
+            if (a.name == set.GetSequence(i)->GetName()) seq = set.GetSequence(i);
+        ASSERT_NE(seq, nullptr);
+        EXPECT_EQ(seq->GetType(), VIS_MODELANIM_SKELETAL);
+        EXPECT_NEAR(seq->GetLength(), a.seconds, 0.01f);
+        const EAnimationInfo* info = scene->FindAnimationInfo(a.name.c_str());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mMode, a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle);
+        EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
+    }
+    // The names the game's own code plays are among them.
+    for (const char* name : {"idle",       "walk",           "run",          "die",           "dead",
+                             "arrest",     "arrestidle",     "paramedicget", "paramedicput",  "standup2",
+                             "swimperson", "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
+                             "cough",      "bark",           "hanging1",     "becomeshot",    "becomeunconsc",
+                             "blownup",    "useextinguis",   "usehose",      "useaxe",        "pickup"})
+        EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
+}
+
+// Every prototype the generator writes reads through the prototype registry in its
+// category, with the models it names, the vehicles with wheels, doors and lights, the
+// houses with their burnt models and two to four fires.
+TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
+    SetPrototypeEditorModeQuery([] { return true; }); // read the data only
+    EPrototypeManager::DestroyInstance();
+    testsupport::ConsoleMark mark;
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    std::vector<std::string> files = ObjectsTestFiles("Prototypes", ".q4p");
+    EXPECT_GT(files.size(), 50u);
+    int vehicles = 0, houses = 0, persons = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EPrototype* p = registry->GetPrototype(BLWString(("mod:" + file).c_str()));
+        ASSERT_NE(p, nullptr);
+        for (const BLWString* m : {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
+            if (!m->IsEmpty()) EXPECT_TRUE(BLFileSystem::Exists(*m)) << m->ToNarrow().GetText();
+        if (p->GetClassCode() == EPrototype::kVehicle && file.find("/Dummy/") == std::string::npos) {
+            ++vehicles;
+            auto* v = static_cast<EPrototypeVehicle*>(p);
+            EXPECT_EQ(v->mWheels.size(), 4u);
+            EXPECT_EQ(v->mDoors.size(), 2u);
+            for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
+            int head = 0, brake = 0, blue = 0;
+            for (const auto& l : p->mLights) {
+                head += l->mLightType == 3, brake += l->mLightType == 1, blue += l->mLightType == 2;
+                if (l->mLightType == 2) EXPECT_GT(l->mFlashFrequency, 0);
+            }
+            EXPECT_EQ(head, 2);
+            EXPECT_EQ(brake, 2);
+            EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
+        } else if (p->GetClassCode() == EPrototype::kHouse && file.find("Residential") != std::string::npos) {
+            ++houses;
+            EXPECT_FALSE(p->mHalfBurnedModelName.IsEmpty());
+            EXPECT_FALSE(p->mFullBurnedModelName.IsEmpty());
+            EXPECT_GE(p->mFireChildren.size(), 2u);
+            EXPECT_LE(p->mFireChildren.size(), 4u);
+        } else if (p->GetClassCode() == EPrototype::kPerson && file.find("Dummy") == std::string::npos) {
+            ++persons;
+            EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
+        }
+    }
+    EXPECT_EQ(vehicles, 6) << "three of ours and three civil cars";
+    EXPECT_EQ(houses, 4);
+    EXPECT_EQ(persons, 9);
+    for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The catalogue finds our three departments' units with their crews, places and
+// equipment, every prototype they name is there, and no special vehicle is in the pool.
+TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
+    // The program scans its prototypes before its units, which ask for theirs.
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    testsupport::ConsoleMark mark;
+    EUnitCatalogue catalogue;
+    catalogue.ScanUnits();
+    struct Case {
+        const char16_t* id;
+        const char16_t* crew;
+        int count, loadSpace;
+        size_t equipment;
+    };
+    const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},
+                          {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
+                          {u"PatrolCar", u"Officer", 2, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
+        const EVehicleUnit* v = catalogue.FindVehicle(c.id);
+        ASSERT_NE(v, nullptr);
+        const EVehicleUnitEntry* e = v->GetMissionEntry(0, true);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->mCrew.size(), 1u);
+        EXPECT_EQ(e->mCrew[0].mUnit, catalogue.FindPersonnel(c.crew));
+        EXPECT_EQ(e->mCrew[0].mDefaultCount, c.count);
+        EXPECT_EQ(e->mSpace, c.count);
+        EXPECT_EQ(e->mLoadSpace, c.loadSpace);
+        EXPECT_EQ(e->mEquipment.size(), c.equipment);
+        EXPECT_GT(e->mPrice, 0);
+        EXPECT_GT(e->mSpeed, 0);
+        EXPECT_TRUE(BLFileSystem::Exists(e->mPrototype));
+        const EPersonnelUnit* crew = catalogue.FindPersonnel(c.crew);
+        ASSERT_NE(crew, nullptr);
+        ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
+        EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
+    }
+    EXPECT_EQ(catalogue.mVehicles.size(), 3u) << "no ladder, crane, aircraft or boat yet";
+    for (const auto& item : catalogue.mEquipment)
+        EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
+            << item->mId.ToNarrow().GetText();
+    for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The pictures of every unit folder and every portrait read as pictures; the freeplay
+// base file names only vehicles the catalogue sells.
+TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
+    EUnitCatalogue catalogue;
+    catalogue.ScanUnits();
+    auto picture = [](const BLWString& name) {
+        BLWString file = name;
+        if (file.Find(u".") < 0) file += u".dds";
+        std::vector<uint8_t> bytes;
+        if (!BLFileSystem::Exists(file)) return false;
+        const std::string narrow = file.ToNarrow().GetText();
+        std::string path;
+        if (!os::ResolvePath((kObjectsMedia / narrow.substr(narrow.find(':') + 1)).string(), path))
+            return false;
+        bytes = ObjectsTestBytes(path);
+        VisImage_t image;
+        std::string why;
+        return VisDecodeDDS(bytes.data(), bytes.size(), image, why);
+    };
+    int checked = 0;
+    for (const auto& v : catalogue.mVehicles)
+        for (const char* name : {"icon", "unit", "info", "big", "browser_on", "browser_dis", "browser_ov",
+                                 "browser_cl", "icon_on", "icon_ov", "icon_cl"}) {
+            EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 33);
+    BLXmlDocument portraits;
+    ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
+    int ours = 0;
+    for (const BLXmlElement* p = portraits.RootElement()->FirstChildElement("portrait"); p;
+         p = p->NextSiblingElement("portrait")) {
+        const char16_t* unit = p->Attribute("unit");
+        const char16_t* big = p->Attribute("big");
+        SCOPED_TRACE(BLWString(p->Attribute("prototype")).ToNarrow().GetText());
+        if (!unit) {
+            EXPECT_TRUE(picture(BLWString(big)));
+            continue;
+        }
+        ++ours;
+        BLWString folder;
+        if (const EPersonnelUnit* u = catalogue.FindPersonnel(unit))
+            folder = u->mFolder;
+        else if (const EVehicleUnit* v = catalogue.FindVehicle(unit))
+            folder = v->mFolder;
+        ASSERT_FALSE(folder.IsEmpty());
+        EXPECT_TRUE(picture(big ? folder + u"big_" + BLWString(big) : folder + u"big"));
+        if (big)
+            for (const char* state : {"_on", "_ov", "_cl", "_dis"})
+                EXPECT_TRUE(picture(folder + u"browser_" + BLWString(big) + BLWString(state)));
+    }
+    EXPECT_EQ(ours, 6);
+    BLXmlDocument base;
+    ASSERT_TRUE(base.LoadFile(u"mod:Specs/freeplaybase_map1.xml"));
+    int vehicles = 0;
+    for (const BLXmlElement* v = base.RootElement()->FirstChildElement("vehicle"); v;
+         v = v->NextSiblingElement("vehicle"), ++vehicles) {
+        bool sold = false;
+        for (const auto& unit : catalogue.mVehicles)
+            sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
+        EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
+    }
+    EXPECT_EQ(vehicles, 3);
+}
+
+// A player tells the units apart: by the area of their surfaces, the fire engine is
+// mostly red, the ambulance mostly white, the patrol car mostly dark blue with white; and
+// the houses are not all of one colour.
+TEST(ObjectLooks, TheUnitsAndHousesLookApart) {
+    std::map<std::string, std::map<uint32_t, float>> areas;
+    for (const NamedModel& m : MakeObjectModels()) {
+        auto& area = areas[m.file];
+        for (const GlbPart& p : m.model.parts) {
+            float sum = 0;
+            for (size_t t = 0; t < p.indices.size(); t += 3) {
+                const float* a = &p.positions[p.indices[t] * 3];
+                const float* b = &p.positions[p.indices[t + 1] * 3];
+                const float* c = &p.positions[p.indices[t + 2] * 3];
+                const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                            v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                    u[0] * v[1] - u[1] * v[0]};
+                sum += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+            }
+            area[uint32_t(std::strtoul(m.model.surfaces[size_t(p.surface)].name.c_str() + 2, nullptr, 16))] +=
+                sum;
+        }
+    }
+    auto share = [&](const std::string& file, auto test) {
+        float all = 0, match = 0;
+        for (auto [colour, a] : areas.at(file)) {
+            const int r = int(colour >> 16), g = int(colour >> 8 & 255), b = int(colour & 255);
+            all += a;
+            if (test(r, g, b)) match += a;
+        }
+        return match / all;
+    };
+    auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    auto navy = [](int r, int g, int b) { return b > r + 40 && r < 60 && g < 80; };
+    EXPECT_GT(share("Models/Vehicles/Fire Department/firetruck.MODEL", red), 0.5f);
+    EXPECT_GT(share("Models/Vehicles/Ambulance/rtw.MODEL", white), 0.5f);
+    EXPECT_GT(share("Models/Vehicles/Ambulance/rtw.MODEL", red), 0.0f) << "the cross";
+    EXPECT_GT(share("Models/Vehicles/Police/patrolcar.MODEL", navy), 0.25f);
+    {
+        // Dark blue is its largest colour.
+        const auto& a = areas.at("Models/Vehicles/Police/patrolcar.MODEL");
+        const uint32_t most =
+            std::max_element(a.begin(), a.end(), [](auto x, auto y) { return x.second < y.second; })->first;
+        EXPECT_TRUE(navy(int(most >> 16), int(most >> 8 & 255), int(most & 255))) << std::hex << most;
+    }
+    EXPECT_GT(share("Models/Vehicles/Police/patrolcar.MODEL", white), 0.1f);
+    std::set<uint32_t> walls;
+    for (int i = 1; i <= 4; ++i) {
+        const auto& a = areas.at("Models/Houses/Residential/house0" + std::to_string(i) + ".MODEL");
+        walls.insert(
+            std::max_element(a.begin(), a.end(), [](auto x, auto y) { return x.second < y.second; })->first);
+    }
+    EXPECT_GE(walls.size(), 3u);
+}
+
+// Each person, vehicle and house prototype of ours stands in a scene with its model,
+// steps, and plays every animation it has: a one-shot comes to its end within its length,
+// a loop keeps moving.
+TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
+    SetPrototypeEditorModeQuery([] { return false; });
+    EPrototypeManager::DestroyInstance();
+    // The game's commands, which the prototypes name, exist before any object.
+    ECommandManager::CreateInstance()->CreateCommands();
+    scenetest::ScopedScene scene;
+    scene->LoadAnimationInfos();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    const std::vector<PersonAnimation> table = ObjectsTestTable();
+    std::vector<std::string> files;
+    for (const std::string& folder : {"Prototypes/Persons", "Prototypes/Vehicles", "Prototypes/Houses"})
+        for (const std::string& f : ObjectsTestFiles(folder, ".q4p"))
+            if (f.find("/Dummy/") == std::string::npos && f.find("_wheel") == std::string::npos &&
+                f.find("_door") == std::string::npos)
+                files.push_back(f);
+    EXPECT_GE(files.size(), 9u + 6u + 5u);
+    int played = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        testsupport::ConsoleMark mark;
+        EPrototype* p = registry->GetPrototype(BLWString(("mod:" + file).c_str()));
+        ASSERT_NE(p, nullptr);
+        std::unique_ptr<EGenericObject> object(scene->CreateObjectFromPrototype(p, -1));
+        ASSERT_NE(object, nullptr);
+        object->mPrototype = p;
+        object->LoadModelWide(p->mModelName.GetText());
+        ASSERT_NE(object->mEntity, nullptr);
+        ASSERT_NE(object->mEntity->GetMesh(), nullptr);
+        EXPECT_GT(object->mEntity->GetMesh()->GetNumOfVertices(), 0);
+        for (int step = 0; step < 10; ++step) object->mEntity->HandleAnimations(1.0f / 30);
+        if (p->GetClassCode() == EPrototype::kPerson) {
+            // The registry gave the prototype its animations from the set when it loaded it.
+            object->mAnimController.Attach(object->mEntity, false, true);
+            for (const PersonAnimation& a : table) {
+                SCOPED_TRACE(a.name);
+                const EAnimationInfo* info = p->FindAnimation(a.name.c_str());
+                ASSERT_NE(info, nullptr);
+                ASSERT_EQ(info->mMode, a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle);
+                object->PlayAnimation(BLString("none"), false, true, false);
+                object->PlayAnimation(BLString(a.name.c_str()), a.loop, true, !a.loop);
+                ASSERT_EQ(object->mCurrentAnimation, info);
+                float t = 0;
+                const float before = object->mAnimController.GetCurrentPosition();
+                while (!object->IsAnimationFinished() && t < a.seconds + 1) {
+                    object->mEntity->HandleAnimations(1.0f / 30);
+                    t += 1.0f / 30;
+                    if (a.loop && t > a.seconds / 2) break;
+                }
+                if (a.loop) {
+                    EXPECT_FALSE(object->IsAnimationFinished());
+                    EXPECT_NE(object->mAnimController.GetCurrentPosition(), before) << "a loop stalled";
+                } else {
+                    EXPECT_TRUE(object->IsAnimationFinished()) << "not at its end after " << t << " s";
+                    EXPECT_LE(t, a.seconds + 0.1f);
+                    object->ClearWaitForAnimation();
+                    EXPECT_FALSE(object->mWaitForAnimation);
+                }
+                ++played;
+            }
+        }
+        for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    }
+    EXPECT_EQ(played, 9 * int(table.size()));
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Runs a shell command; its exit code, its output in out.
+int ObjectsTestRun(const std::string& command, std::string& out) {
+    const fs::path log = fs::temp_directory_path() / ("q4objects_" + std::to_string(::getpid()) + ".log");
+    const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+    std::ifstream in(log);
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Node with the globally installed packages in reach.
+const std::string kObjectsNode = "NODE_PATH=\"$(npm root -g 2>/dev/null)\" node";
+
+// An independent glTF validator finds no error in any model or animation set (it runs
+// where node and the validator are installed).
+TEST(ObjectsValidator, EveryModelPassesTheGltfValidator) {
+    std::string out;
+    if (ObjectsTestRun(kObjectsNode + " -e \"require('gltf-validator')\"", out) != 0)
+        GTEST_SKIP() << "node or the gltf-validator package is not installed";
+    std::vector<std::string> files = ObjectsTestFiles("Models", ".model");
+    for (const std::string& f : ObjectsTestFiles("Models", ".anim")) files.push_back(f);
+    const fs::path list = fs::temp_directory_path() / ("q4objects_list_" + std::to_string(::getpid()));
+    {
+        std::ofstream l(list);
+        for (const std::string& f : files) l << (kObjectsMedia / f).string() << "\n";
+    }
+    // Pictures are named from the media folder's root, letter case ignored, as the
+    // engine finds them.
+    const std::string script =
+        "const v=require('gltf-validator'),fs=require('fs'),path=require('path');"
+        "const root=process.argv[3];"
+        "function find(rel){let at=root;for(const part of rel.split('/')){"
+        "const hit=fs.readdirSync(at).find(n=>n.toLowerCase()==part.toLowerCase());"
+        "if(!hit)throw new Error('no '+rel);at=path.join(at,hit);}return at;}"
+        "const files=fs.readFileSync(process.argv[2],'utf8').split('\\n').filter(x=>x);let bad=0;"
+        "(async()=>{for(const f of files){const r=await v.validateBytes(new Uint8Array(fs.readFileSync(f)),"
+        "{maxIssues:20,externalResourceFunction:u=>Promise.resolve(new "
+        "Uint8Array(fs.readFileSync(find(u))))});"
+        "if(r.issues.numErrors>0){bad++;"
+        "console.log(f+': '+JSON.stringify(r.issues.messages.filter(m=>m.severity==0).slice(0,3)));}}"
+        "console.log('checked '+files.length+' errors in '+bad);process.exit(bad?1:0);})();";
+    const fs::path js = list.string() + ".js";
+    std::ofstream(js) << script;
+    const int code = ObjectsTestRun(kObjectsNode + " '" + js.string() + "' '" + list.string() + "' '" +
+                                        kObjectsMedia.string() + "'",
+                                    out);
+    fs::remove(list);
+    fs::remove(js);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("checked " + std::to_string(files.size()) + " errors in 0"), std::string::npos) << out;
+}
+
+// Every sound and film decodes in an independent decoder without an error (where ffmpeg
+// is installed).
+TEST(ObjectsValidator, EverySoundAndFilmDecodesInFfmpeg) {
+    std::string out;
+    if (ObjectsTestRun("ffmpeg -version", out) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    std::vector<std::string> files;
+    for (const char* ext : {".wav", ".ogg", ".ogv"})
+        for (const std::string& f : ObjectsTestFiles("", ext)) files.push_back(f);
+    EXPECT_GT(files.size(), 10u);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ObjectsTestRun(
+                      "ffmpeg -nostdin -v error -i '" + (kObjectsMedia / f).string() + "' -f null -", out),
+                  0);
+        EXPECT_EQ(out, "");
+    }
+}
+
+} // namespace

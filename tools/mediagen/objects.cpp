@@ -1,0 +1,1033 @@
+#include "tools/mediagen/objects.h"
+
+#include "Game/effects/EFireChild.h"
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/world/lightdefinition.h"
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/families.h"
+#include "tools/mediagen/formats.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/painter.h"
+#include "tools/mediagen/persons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace mediagen {
+namespace {
+
+// ---- Colours ----------------------------------------------------------------------------
+
+constexpr uint32_t kObjRed = 0xC81E1E, kObjDarkRed = 0x8A1212, kObjWhite = 0xF2F2EE, kObjGlass = 0x22303C,
+                   kObjTyre = 0x1A1A1A, kObjRim = 0x9A9A9A, kObjChassis = 0x2A2A2A, kObjBlue = 0x1F5FE0,
+                   kObjLightBlue = 0x4AA8FF, kObjYellow = 0xF2C81E, kObjOrange = 0xF07A1E,
+                   kObjGrey = 0x7C7C7C, kObjSilver = 0xB8BCC2, kObjNavy = 0x1A2A5A, kObjGreen = 0x2E7A32,
+                   kObjBrown = 0x6A4626, kObjBlack = 0x141414, kObjSoot = 0x2A2622, kObjLamp = 0xFFF4C0,
+                   kObjBrake = 0xB01010, kObjSkin = 0xE0B090, kObjSkinDark = 0x8A5A3A;
+
+// ---- Vehicles ----------------------------------------------------------------------------
+
+// The measures of a road vehicle with a cab at the front (+x), in engine units.
+struct ObjVehicleShape {
+    float length, width, height, cabLength, wheelRadius, ground;
+};
+
+// Body, cab, glass, bumpers and lamps of a vehicle; the wheels are parts of their own.
+void ObjVehicleBody(MeshKit& k, const ObjVehicleShape& s, uint32_t body, uint32_t cab, bool boxBody) {
+    const float hx = s.length / 2, hy = s.width / 2, z0 = s.ground, top = s.height;
+    k.Box(kObjChassis, -hx + 10, -hy + 8, s.wheelRadius * 0.6f, hx - 10, hy - 8, z0 + 4);
+    if (boxBody) {
+        k.Box(body, -hx, -hy, z0, hx - s.cabLength, hy, top);
+        k.Box(cab, hx - s.cabLength, -hy, z0, hx - 8, hy, top * 0.82f);
+        k.Wedge(kObjGlass, hx - 30, -hy + 4, top * 0.5f, hx - 4, hy - 4, top * 0.8f, hx - 12);
+    } else {
+        // A car: low body, cabin with sloping glass.
+        const float belt = z0 + (top - z0) * 0.5f;
+        k.Box(body, -hx, -hy, z0, hx, hy, belt);
+        k.Wedge(kObjGlass, -hx * 0.55f, -hy + 5, belt, hx * 0.35f, hy - 5, top, hx * 0.1f);
+        k.Box(cab, -hx * 0.5f, -hy + 6, top - 2, hx * 0.08f, hy - 6, top + 1);
+    }
+    // Bumpers, headlights and brake lights.
+    k.Box(kObjChassis, hx - 4, -hy, z0 - 4, hx + 3, hy, z0 + 8);
+    k.Box(kObjChassis, -hx - 3, -hy, z0 - 4, -hx + 4, hy, z0 + 8);
+    for (float y : {-hy + 12, hy - 12}) {
+        k.Box(kObjLamp, hx - 1, y - 7, z0 + 10, hx + 2, y + 7, z0 + 17);
+        k.Box(kObjBrake, -hx - 2, y - 6, z0 + 10, -hx + 1, y + 6, z0 + 18);
+    }
+}
+
+// A light bar across the roof at x: blue lamps at both ends.
+void ObjLightBar(MeshKit& k, float x, float halfWidth, float z) {
+    k.Box(kObjChassis, x - 8, -halfWidth, z, x + 8, halfWidth, z + 3);
+    k.Box(kObjBlue, x - 7, -halfWidth + 1, z + 3, x + 7, -halfWidth * 0.3f, z + 10);
+    k.Box(kObjBlue, x - 7, halfWidth * 0.3f, z + 3, x + 7, halfWidth - 1, z + 10);
+    k.Box(kObjWhite, x - 6, -halfWidth * 0.3f, z + 3, x + 6, halfWidth * 0.3f, z + 8);
+}
+
+GlbModel ObjWheel(float radius, float width) {
+    MeshKit k;
+    k.Cylinder(kObjTyre, 'y', 0, 0, 0, radius, width, 14);
+    k.Cylinder(kObjRim, 'y', 0, 0, 0, radius * 0.55f, width + 1, 10);
+    return k.Finish();
+}
+
+// A door leaf in the vehicle's side plane (y = 0 its outer face), hinged at its front edge.
+GlbModel ObjVehicleDoor(float length, float height, uint32_t colour) {
+    MeshKit k;
+    k.Box(colour, -length, -1.5f, 0, 0, 1.5f, height * 0.55f);
+    k.Box(kObjGlass, -length + 4, -1, height * 0.55f, -4, 1, height);
+    return k.Finish();
+}
+
+GlbModel ObjFireTruck() {
+    MeshKit k;
+    const ObjVehicleShape s{420, 125, 160, 95, 26, 28};
+    ObjVehicleBody(k, s, kObjRed, kObjRed, true);
+    // Lockers along the sides, a white band, a ladder and the light bar on the cab.
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = -205 + float(i) * 95;
+        for (float y : {-63.5f, 61.5f}) k.Box(0xA81818, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+    }
+    k.Box(kObjWhite, -210, -63.8f, 40, 115, 63.8f, 48);
+    k.Box(kObjSilver, -200, -25, 160, 90, -18, 168);
+    k.Box(kObjSilver, -200, 18, 160, 90, 25, 168);
+    for (int i = 0; i < 10; ++i)
+        k.Box(kObjSilver, -195 + float(i) * 29, -18, 162, -191 + float(i) * 29, 18, 166);
+    ObjLightBar(k, 150, 50, 131);
+    return k.Finish();
+}
+
+GlbModel ObjAmbulance() {
+    MeshKit k;
+    const ObjVehicleShape s{320, 110, 145, 80, 22, 24};
+    ObjVehicleBody(k, s, kObjWhite, kObjWhite, true);
+    // An orange band around the box and a red cross on both sides and the back.
+    k.Box(kObjOrange, -161, -55.8f, 62, 81, 55.8f, 74);
+    for (float y : {-56.2f, 54.2f}) {
+        k.Box(kObjRed, -80, y, 85, -40, y + 2, 97);
+        k.Box(kObjRed, -66, y, 71, -54, y + 2, 111);
+    }
+    k.Box(kObjRed, -162.5f, -20, 95, -160.5f, 20, 107);
+    k.Box(kObjRed, -162.5f, -6, 81, -160.5f, 6, 121);
+    ObjLightBar(k, 110, 45, 119);
+    k.Box(kObjBlue, -150, -50, 145, -140, -38, 152);
+    k.Box(kObjBlue, -150, 38, 145, -140, 50, 152);
+    return k.Finish();
+}
+
+GlbModel ObjPatrolCar() {
+    MeshKit k;
+    const ObjVehicleShape s{235, 92, 78, 0, 17, 18};
+    // Dark blue with a white band under a yellow line.
+    ObjVehicleBody(k, s, kObjNavy, kObjNavy, false);
+    k.Box(kObjWhite, -118.5f, -46.5f, 30, 118.5f, 46.5f, 38);
+    k.Box(kObjYellow, -118.8f, -46.8f, 38, 118.8f, 46.8f, 41);
+    ObjLightBar(k, -20, 36, 79);
+    return k.Finish();
+}
+
+GlbModel ObjCivilCar(uint32_t colour) {
+    MeshKit k;
+    const ObjVehicleShape s{220, 88, 72, 0, 16, 17};
+    ObjVehicleBody(k, s, colour, colour, false);
+    return k.Finish();
+}
+
+GlbModel ObjWreck() {
+    MeshKit k;
+    const ObjVehicleShape s{220, 88, 62, 0, 8, 10};
+    ObjVehicleBody(k, s, kObjSoot, kObjBlack, false);
+    k.Box(kObjChassis, -100, -40, 0, 100, 40, 10);
+    return k.Finish();
+}
+
+// ---- Houses ------------------------------------------------------------------------------
+
+// A house of a palette: walls, a gable roof, a door and windows on every side, floors of
+// 150 units. burn 0 whole, 1 half burnt (soot, a part of the roof gone), 2 burnt out
+// (black walls, no roof, empty windows).
+struct ObjHousePalette {
+    uint32_t wall, roof, trim, door;
+};
+
+GlbModel ObjHouse(float sx, float sy, int floors, const ObjHousePalette& p, int burn) {
+    MeshKit k;
+    const float hx = sx / 2, hy = sy / 2, h = float(floors) * 150;
+    const uint32_t wall = burn == 2 ? kObjSoot : p.wall, window = burn == 2 ? kObjBlack : kObjGlass;
+    k.Box(wall, -hx, -hy, 0, hx, hy, h);
+    k.Box(burn ? kObjSoot : p.trim, -hx - 3, -hy - 3, 0, hx + 3, hy + 3, 18);
+    if (burn == 0) {
+        k.Box(p.trim, -hx - 8, -hy - 8, h, hx + 8, hy + 8, h + 6);
+        k.Gable(p.roof, -hx - 10, -hy - 12, hx + 10, hy + 12, h + 6, sy * 0.35f);
+    } else if (burn == 1) {
+        k.Box(kObjSoot, -hx - 8, -hy - 8, h, hx + 8, hy + 8, h + 6);
+        k.Gable(kObjSoot, -hx - 10, -hy - 12, 0, hy + 12, h + 6, sy * 0.35f);
+        k.Box(kObjSoot, -hx * 0.6f, -hy - 1, h - 60, hx * 0.2f, hy + 1, h);
+    }
+    // The door at the front (+x) and windows on all four sides.
+    k.Box(burn == 2 ? kObjBlack : p.door, hx - 1, -25, 0, hx + 3, 25, 110);
+    for (int f = 0; f < floors; ++f) {
+        const float z0 = float(f) * 150 + 55, z1 = z0 + 60;
+        for (float t = -hx + 70; t <= hx - 70; t += 140) {
+            k.Box(window, t - 25, -hy - 2, z0, t + 25, -hy + 1, z1);
+            k.Box(window, t - 25, hy - 1, z0, t + 25, hy + 2, z1);
+        }
+        for (float t = -hy + 70; t <= hy - 70; t += 140) {
+            if (f == 0 && std::fabs(t) < 60) continue; // the door's place
+            k.Box(window, hx - 1, t - 25, z0, hx + 2, t + 25, z1);
+            k.Box(window, -hx - 2, t - 25, z0, -hx + 1, t + 25, z1);
+        }
+    }
+    return k.Finish();
+}
+
+GlbModel ObjFireStation() {
+    MeshKit k;
+    k.Box(0xB04A36, -400, -300, 0, 400, 300, 320);
+    k.Box(kObjGrey, -405, -305, 320, 405, 305, 334);
+    // Three bays with red doors at the front, a tower with a clock face at the back.
+    for (int i = 0; i < 3; ++i) {
+        const float y = -200 + float(i) * 200;
+        k.Box(kObjRed, 399, y - 80, 0, 403, y + 80, 220);
+        k.Box(kObjWhite, 403, y - 80, 222, 405, y + 80, 232);
+    }
+    k.Box(0xB04A36, -390, -290, 0, -250, -150, 620);
+    k.Gable(kObjGrey, -395, -295, -245, -145, 620, 60);
+    k.Box(kObjWhite, -249, -240, 520, -246, -200, 560);
+    for (float x = -200; x <= 300; x += 120) {
+        k.Box(kObjGlass, x - 30, -302, 240, x + 30, -299, 300);
+        k.Box(kObjGlass, x - 30, 299, 240, x + 30, 302, 300);
+    }
+    return k.Finish();
+}
+
+// ---- Trees and street furniture ------------------------------------------------------------
+
+GlbModel ObjTree(bool conifer, float height) {
+    MeshKit k;
+    k.Cylinder(kObjBrown, 'z', 0, 0, height * 0.2f, height * 0.05f, height * 0.4f, 8);
+    if (conifer) {
+        k.Cone(0x1F5A28, 0, 0, height * 0.25f, height * 0.28f, height * 0.5f, 10);
+        k.Cone(0x246A2E, 0, 0, height * 0.5f, height * 0.2f, height * 0.5f, 10);
+    } else {
+        k.Box(kObjGreen, -height * 0.25f, -height * 0.25f, height * 0.35f, height * 0.25f, height * 0.25f,
+              height * 0.85f);
+        k.Box(0x3A8A3A, -height * 0.18f, -height * 0.3f, height * 0.5f, height * 0.2f, height * 0.3f, height);
+    }
+    return k.Finish();
+}
+
+GlbModel ObjBench() {
+    MeshKit k;
+    k.Box(kObjBrown, -60, -18, 20, 60, 18, 24);
+    k.Box(kObjBrown, -60, 14, 24, 60, 18, 45);
+    for (float x : {-52.0f, 48.0f}) k.Box(kObjChassis, x, -16, 0, x + 4, 16, 20);
+    return k.Finish();
+}
+
+GlbModel ObjBin() {
+    MeshKit k;
+    k.Cylinder(kObjGreen, 'z', 0, 0, 22, 12, 44, 12);
+    k.Cylinder(kObjChassis, 'z', 0, 0, 45, 13, 2, 12);
+    return k.Finish();
+}
+
+GlbModel ObjHydrant() {
+    MeshKit k;
+    k.Cylinder(kObjRed, 'z', 0, 0, 20, 7, 40, 10);
+    k.Cone(kObjRed, 0, 0, 40, 8, 8, 10);
+    k.Cylinder(kObjSilver, 'y', 0, 0, 28, 3, 22, 8);
+    return k.Finish();
+}
+
+GlbModel ObjStreetLamp() {
+    MeshKit k;
+    k.Cylinder(kObjChassis, 'z', 0, 0, 150, 4, 300, 8);
+    k.Box(kObjChassis, 0, -3, 292, 60, 3, 298);
+    k.Box(kObjLamp, 45, -10, 284, 75, 10, 292);
+    return k.Finish();
+}
+
+GlbModel ObjTrafficLight() {
+    MeshKit k;
+    k.Cylinder(kObjChassis, 'z', 0, 0, 110, 4, 220, 8);
+    k.Box(kObjBlack, -6, -12, 180, 6, 12, 250);
+    k.Box(0x20C040, 6, -7, 186, 8, 7, 200);
+    k.Box(kObjYellow, 6, -7, 208, 8, 7, 222);
+    k.Box(kObjBrake, 6, -7, 230, 8, 7, 244);
+    return k.Finish();
+}
+
+// ---- Equipment ----------------------------------------------------------------------------
+
+GlbModel ObjExtinguisher() {
+    MeshKit k;
+    k.Cylinder(kObjRed, 'z', 0, 0, 14, 5, 26, 10);
+    k.Cylinder(kObjBlack, 'z', 0, 0, 29, 2, 4, 6);
+    k.Box(kObjBlack, 0, -1, 28, 10, 1, 30);
+    return k.Finish();
+}
+
+GlbModel ObjHoseReel() {
+    MeshKit k;
+    k.Cylinder(0xD8C8A0, 'y', 0, 0, 14, 14, 10, 14);
+    k.Cylinder(kObjSilver, 'x', 18, 0, 14, 2, 12, 6);
+    return k.Finish();
+}
+
+GlbModel ObjAxe() {
+    MeshKit k;
+    k.Box(kObjBrown, -1.5f, -1.5f, 0, 1.5f, 1.5f, 45);
+    k.Wedge(kObjRed, -1.5f, -2, 38, 12, 2, 46, 4);
+    return k.Finish();
+}
+
+GlbModel ObjCase(uint32_t colour, uint32_t mark) {
+    MeshKit k;
+    k.Box(colour, -14, -6, 0, 14, 6, 20);
+    k.Box(mark, -4, -6.5f, 6, 4, 6.5f, 14);
+    k.Box(kObjBlack, -5, -1, 20, 5, 1, 24);
+    return k.Finish();
+}
+
+GlbModel ObjStretcher() {
+    MeshKit k;
+    k.Box(kObjOrange, -50, -15, 20, 50, 15, 24);
+    for (float x : {-45.0f, 40.0f})
+        for (float y : {-13.0f, 10.0f}) k.Box(kObjSilver, x, y, 0, x + 4, y + 3, 20);
+    return k.Finish();
+}
+
+GlbModel ObjRoadBlock() {
+    MeshKit k;
+    k.Box(kObjWhite, -60, -3, 40, 60, 3, 55);
+    for (int i = 0; i < 4; ++i) k.Box(kObjRed, -55 + float(i) * 30, -3.5f, 40, -40 + float(i) * 30, 3.5f, 55);
+    for (float x : {-55.0f, 50.0f}) k.Box(kObjChassis, x, -15, 0, x + 5, 15, 40);
+    return k.Finish();
+}
+
+GlbModel ObjBarrierTape() {
+    MeshKit k;
+    k.Cylinder(kObjRed, 'z', 0, 0, 25, 2, 50, 6);
+    k.Box(kObjWhite, -1, -0.3f, 40, 1, 0.3f, 44);
+    return k.Finish();
+}
+
+GlbModel ObjConnector() {
+    MeshKit k;
+    k.Cylinder(kObjSilver, 'x', 0, 0, 0, 3, 10, 8);
+    return k.Finish();
+}
+
+// ---- Persons ------------------------------------------------------------------------------
+
+struct ObjPersonKind {
+    const char* model;     // below Models/Persons/
+    const char* prototype; // below Prototypes/Persons/
+    PersonLook look;
+    int role, gender, voice;
+};
+
+const std::vector<ObjPersonKind>& ObjPersons() {
+    static const std::vector<ObjPersonKind> persons = {
+        {"Fire Department/firefighter",
+         "Fire Department/firefighter",
+         {0xB89A5A, 0x8A7448, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, kObjRed, false, false},
+         2,
+         0,
+         0},
+        {"Ambulance/paramedic",
+         "Ambulance/paramedic",
+         {kObjOrange, 0x1A3A8A, kObjSkin, 0x5A3A1A, kObjBlack, kObjWhite, 0, false, false},
+         2,
+         0,
+         0},
+        {"Police/officer",
+         "Police/officer",
+         {kObjNavy, 0x202838, kObjSkinDark, 0x1A1A1A, kObjBlack, 0xE6E030, kObjNavy, false, true},
+         2,
+         0,
+         0},
+        {"Civil/civilman01_white",
+         "Civil/civilman01_white",
+         {kObjWhite, 0x3A4A6A, kObjSkin, 0x4A2A10, 0x5A3A1A, 0, 0, false, false},
+         0,
+         0,
+         0},
+        {"Civil/civilman01_red",
+         "Civil/civilman01_red",
+         {0xB02A2A, 0x2A2A2A, kObjSkinDark, 0x101010, kObjBlack, 0, 0, false, false},
+         0,
+         0,
+         1},
+        {"Civil/civilwoman03_blue",
+         "Civil/civilwoman03_blue",
+         {0x3A7AC8, 0x2A2A40, kObjSkin, 0xC89A3A, 0x6A2A2A, 0, 0, true, false},
+         0,
+         1,
+         0},
+        {"Civil/civilwoman06_red",
+         "Civil/civilwoman06_red",
+         {0xC83A5A, 0x6A6A6A, kObjSkinDark, 0x2A1A10, kObjBlack, 0, 0, true, false},
+         0,
+         1,
+         1},
+        {"Civil/civilmother01_green",
+         "Civil/civilmother01_green",
+         {0x4A9A4A, 0x5A4A3A, kObjSkin, 0x8A4A20, 0x3A2A1A, 0, 0, true, false},
+         0,
+         1,
+         2},
+        {"Civil/civildeliveryman",
+         "Civil/civildeliveryman",
+         {kObjYellow, 0x4A3A2A, kObjSkin, 0x2A1A10, kObjBlack, 0, 0xC8A020, false, true},
+         0,
+         0,
+         2},
+    };
+    return persons;
+}
+
+// ---- The catalogue of models ----------------------------------------------------------------
+
+const ObjHousePalette kObjHousePalettes[] = {
+    {0xD8C8A8, 0x8A3A2A, kObjWhite, 0x5A3A1A},
+    {0xA8B8C8, 0x3A3A4A, kObjWhite, 0x2A4A6A},
+    {0xC8A878, 0x6A4A2A, 0xE8E0D0, 0x6A2A1A},
+    {0xE8E0C8, 0x2A5A3A, 0xC8C0A8, 0x3A5A3A},
+};
+struct ObjHouseSize {
+    float sx, sy;
+    int floors;
+};
+const ObjHouseSize kObjHouseSizes[] = {{600, 500, 2}, {700, 600, 3}, {500, 500, 2}, {800, 650, 4}};
+
+// Vehicles: name below Vehicles/<dept>, task type, the body and wheel measures. The
+// ambulance takes the file name the route finder's test commands drive.
+struct ObjVehicleKind {
+    const char* dept;
+    const char* name;
+    int taskType;
+    std::function<GlbModel()> make;
+    float wheelRadius, wheelWidth, wheelX, wheelY, doorX, doorLength, doorHeight;
+    uint32_t doorColour;
+    int passengers, transports;
+    float barX, barZ, barY; // the light bar (0 length: none)
+};
+
+const std::vector<ObjVehicleKind>& ObjVehicles() {
+    static const std::vector<ObjVehicleKind> vehicles = {
+        {"Fire Department", "firetruck", 4, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 4, 0, 150,
+         141, 40},
+        {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
+        {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
+        {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
+         1, 0, 0, 0, 0},
+        {"Civil", "civilcar02", 0, [] { return ObjCivilCar(0x2A7A5A); }, 16, 14, 70, 37, 45, 60, 42, 0x2A7A5A,
+         1, 0, 0, 0, 0},
+        {"Civil", "civilcar03", 0, [] { return ObjCivilCar(0x8A90A0); }, 16, 14, 70, 37, 45, 60, 42, 0x8A90A0,
+         1, 0, 0, 0, 0},
+    };
+    return vehicles;
+}
+
+std::string ObjHouseName(int i, int burn) {
+    return "Models/Houses/Residential/house0" + std::to_string(i + 1) +
+           (burn == 1   ? "_hbrnd"
+            : burn == 2 ? "_fbrnd"
+                        : "") +
+           ".MODEL";
+}
+
+// Equipment: model and prototype name below .../Objects/Equipment/, flags.
+struct ObjEquipmentKind {
+    const char* model;
+    const char* prototype;
+    std::function<GlbModel()> make;
+    unsigned flags;
+};
+
+const std::vector<ObjEquipmentKind>& ObjEquipment() {
+    static const std::vector<ObjEquipmentKind> items = {
+        {"fireextinguisher", "fireextinguisher", ObjExtinguisher, EPrototype::kFireExtinguisher},
+        {"firehose01", "firehose01", ObjHoseReel, EPrototype::kFirehose},
+        {"firehose02", "", ObjHoseReel, 0},
+        {"fireaxe", "fireaxe", ObjAxe, EPrototype::kFireaxe},
+        {"emcase", "emcase", [] { return ObjCase(kObjOrange, kObjWhite); }, 0},
+        {"defib", "", [] { return ObjCase(kObjYellow, kObjRed); }, 0},
+        {"stretcher", "stretcher", ObjStretcher, 0},
+        {"roadblock", "roadblock", ObjRoadBlock, EPrototype::kRoadblock},
+        {"barriertape_01", "barrier_tape2", ObjBarrierTape, 0},
+        {"firehose_connector01", "", ObjConnector, 0},
+        {"firehose_connector02", "", ObjConnector, 0},
+    };
+    return items;
+}
+
+// Plain objects: model below Models/Objects/, prototype below Prototypes/Objects/.
+struct ObjPropKind {
+    const char* model;
+    const char* prototype;
+    std::function<GlbModel()> make;
+    bool fire; // has a fire child (burns)
+};
+
+const std::vector<ObjPropKind>& ObjProps() {
+    static const std::vector<ObjPropKind> props = {
+        {"Trees/tree01", "Trees/tree01", [] { return ObjTree(false, 450); }, true},
+        {"Trees/tree02", "Trees/tree02", [] { return ObjTree(true, 550); }, true},
+        {"Misc/bench01", "Misc/bench01", ObjBench, false},
+        {"Misc/bin01", "Misc/bin01", ObjBin, false},
+        {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
+        {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
+        {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
+    };
+    return props;
+}
+
+} // namespace
+
+std::vector<NamedModel> MakeObjectModels() {
+    std::vector<NamedModel> models;
+    for (const ObjVehicleKind& v : ObjVehicles()) {
+        const std::string base = std::string("Models/Vehicles/") + v.dept + "/" + v.name;
+        models.push_back({base + ".MODEL", v.make()});
+        models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
+        models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
+    }
+    models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
+    for (int i = 0; i < 4; ++i)
+        for (int burn = 0; burn < 3; ++burn)
+            models.push_back(
+                {ObjHouseName(i, burn), ObjHouse(kObjHouseSizes[i].sx, kObjHouseSizes[i].sy,
+                                                 kObjHouseSizes[i].floors, kObjHousePalettes[i], burn)});
+    models.push_back({"Models/Houses/Public/firestation01.MODEL", ObjFireStation()});
+    for (const ObjPropKind& p : ObjProps())
+        models.push_back({std::string("Models/Objects/") + p.model + ".MODEL", p.make()});
+    for (const ObjEquipmentKind& e : ObjEquipment())
+        models.push_back({std::string("Models/Objects/Equipment/") + e.model + ".MODEL", e.make()});
+    for (const ObjPersonKind& p : ObjPersons())
+        models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
+    return models;
+}
+
+namespace {
+
+BLWString ObjW(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+bool ObjFail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+// A new prototype of the class below Prototypes/<relative>.q4p named after its file.
+std::unique_ptr<EPrototype> ObjNewPrototype(MediaOut& out, int classCode, const std::string& relative) {
+    const std::string file = "Prototypes/" + relative + ".q4p";
+    std::string disk;
+    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
+    const std::string folder = relative.substr(0, relative.rfind('/'));
+    const std::string name = relative.substr(relative.rfind('/') + 1);
+    const std::string leaf = folder.substr(folder.rfind('/') + 1);
+    std::unique_ptr<EPrototype> p(
+        CreatePrototypeObject(classCode, ObjW(leaf), ObjW(name), ObjW("mod:" + file)));
+    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
+    return p;
+}
+
+bool ObjSave(MediaOut& out, EPrototype& p, const std::string& relative) {
+    const std::string file = "Prototypes/" + relative + ".q4p";
+    if (!p.Save()) return ObjFail(out, "cannot save the prototype " + file);
+    return out.Record(file);
+}
+
+void ObjCommands(EPrototype& p, std::initializer_list<const char*> names) {
+    for (const char* n : names) p.AddCommand(n);
+}
+
+ELightDefinition* ObjLight(EPrototype& p, int type, float x, float y, float z, uint32_t colour, float flash,
+                           float flashOffset, float size) {
+    ELightDefinition* l = p.AddLight(nullptr);
+    l->mLightType = type;
+    l->mOffset = VisVector_cl(x, y, z);
+    l->mColor = colour;
+    l->mFlashFrequency = flash;
+    l->mFlashOffset = flashOffset;
+    l->mCoronaSize = size;
+    return l;
+}
+
+EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* material, bool inHouse) {
+    auto* f = new EFireChild;
+    f->mPosition = VisVector_cl(x, y, z);
+    f->mInnerRadius = outer * 0.3f;
+    f->mOuterRadius = outer;
+    f->mMaterial = BLString(material);
+    f->mInHouse = inHouse;
+    return f;
+}
+
+bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animations) {
+    for (const ObjPersonKind& k : ObjPersons()) {
+        auto proto = ObjNewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
+        if (!proto) return false;
+        auto* p = static_cast<EPrototypePerson*>(proto.get());
+        p->mModelName = ObjW(std::string("mod:Models/Persons/") + k.model + ".MODEL");
+        p->mDefaultAnimation = BLString("idle");
+        p->mRole = k.role, p->mGender = k.gender, p->mVoice = k.voice;
+        p->mFlags = EPrototype::kShootable | EPrototype::kTransportable;
+        // Each animation's playing mode goes with the person, so that a one-shot ends (and
+        // what waits for it goes on) whichever scene table is loaded.
+        for (const PersonAnimation& a : animations) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(a.name.c_str());
+            info->mMode = a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+            info->mAnimateAlways = info->mForceUnique = true;
+            p->mAnimations[info->mName] = std::move(info);
+        }
+        const std::string dept = std::string(k.prototype).substr(0, std::string(k.prototype).find('/'));
+        ObjCommands(*p, {"MoveTo", "Stop", "EnterCar"});
+        if (dept == "Fire Department")
+            ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
+                             "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
+                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff"});
+        else if (dept == "Ambulance")
+            ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar"});
+        else if (dept == "Police")
+            ObjCommands(*p, {"Arrest", "AskPerson", "GetRoadBlock", "UseRoadBlock",
+                             "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",
+                             "HolsterWeapon", "Shoot", "PickUp", "Drop"});
+        else
+            p->mCommands.clear();
+        if (!ObjSave(out, *p, std::string("Persons/") + k.prototype)) return false;
+    }
+    return true;
+}
+
+bool ObjWriteVehicles(MediaOut& out) {
+    for (const ObjVehicleKind& v : ObjVehicles()) {
+        const std::string base = std::string("Vehicles/") + v.dept + "/" + v.name;
+        // The parts first: the vehicle's records name their files.
+        auto wheel = ObjNewPrototype(out, EPrototype::kVehiclePart, base + "_wheel");
+        auto door = ObjNewPrototype(out, EPrototype::kVehiclePart, base + "_door");
+        if (!wheel || !door) return false;
+        wheel->mModelName = ObjW("mod:Models/" + base + "_wheel.MODEL");
+        door->mModelName = ObjW("mod:Models/" + base + "_door.MODEL");
+        wheel->mCollision = door->mCollision = false;
+        if (!ObjSave(out, *wheel, base + "_wheel") || !ObjSave(out, *door, base + "_door")) return false;
+        auto proto = ObjNewPrototype(out, EPrototype::kVehicle, base);
+        if (!proto) return false;
+        auto* p = static_cast<EPrototypeVehicle*>(proto.get());
+        p->mModelName = ObjW("mod:Models/" + base + ".MODEL");
+        p->mTaskType = v.taskType;
+        p->mNumPassengers = v.passengers, p->mNumTransports = v.transports;
+        p->mMaterial = BLString("Vehicle");
+        p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
+        p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
+        for (int side = 0; side < 2; ++side)
+            for (int axle = 0; axle < 2; ++axle) {
+                EPrototypeChild* w = p->AddWheel(wheel.get());
+                w->mPosition =
+                    VisVector_cl(axle ? v.wheelX : -v.wheelX, side ? v.wheelY : -v.wheelY, v.wheelRadius);
+                static_cast<EPrototypeVehicleWheel*>(w)->mSteering = axle == 1;
+                w->mName =
+                    BLWString(axle ? (side ? u"wheel_fl" : u"wheel_fr") : (side ? u"wheel_rl" : u"wheel_rr"));
+            }
+        const float halfWidth = v.wheelY + v.wheelWidth / 2 + 4;
+        for (int side = 0; side < 2; ++side) {
+            auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
+            d->mPosition = VisVector_cl(v.doorX, side ? halfWidth : -halfWidth, v.wheelRadius + 10);
+            d->mAxis = VisVector_cl(0, 0, 1);
+            d->mOpenAngle = side ? -70.0f : 70.0f;
+            d->mName = BLWString(side ? u"door_left" : u"door_right");
+        }
+        // Headlights and brake lights at the ends; the blue lights flash in turn.
+        const float hx = v.wheelX * 1.45f + 20;
+        for (float y : {-halfWidth + 12, halfWidth - 12}) {
+            ObjLight(*p, ELightDefinition::kHeadlight, hx, y, v.wheelRadius + 20, 0xFFFFF4D0u, 0, 0, 64);
+            ObjLight(*p, ELightDefinition::kBrakeLight, -hx, y, v.wheelRadius + 20, 0xFFFF2020u, 0, 0, 48);
+        }
+        if (v.barZ > 0)
+            for (int i = 0; i < 2; ++i)
+                ObjLight(*p, ELightDefinition::kBlueLight, v.barX, i ? v.barY : -v.barY, v.barZ, 0xFF2060FFu,
+                         2.0f, i * 0.5f, 96);
+        if (v.taskType)
+            ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHome", "LightOn", "LightOff"});
+        if (v.taskType == 24) p->AddCommand("UnloadPerson");
+        if (!ObjSave(out, *p, base)) return false;
+    }
+    // The wreck every vehicle leaves when it burns out.
+    auto wreck = ObjNewPrototype(out, EPrototype::kObject, "Objects/Wrecks/wreck01");
+    if (!wreck) return false;
+    wreck->mModelName = ObjW("mod:Models/Objects/Wrecks/wreck01.MODEL");
+    return ObjSave(out, *wreck, "Objects/Wrecks/wreck01");
+}
+
+bool ObjWriteHouses(MediaOut& out) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string rel = "Houses/Residential/house0" + std::to_string(i + 1);
+        auto p = ObjNewPrototype(out, EPrototype::kHouse, rel);
+        if (!p) return false;
+        p->mModelName = ObjW("mod:" + ObjHouseName(i, 0));
+        p->mHalfBurnedModelName = ObjW("mod:" + ObjHouseName(i, 1));
+        p->mFullBurnedModelName = ObjW("mod:" + ObjHouseName(i, 2));
+        p->mFlags = EPrototype::kCoolable;
+        // Two to four fires inside, at the windows of the floors.
+        const ObjHouseSize& s = kObjHouseSizes[i];
+        const int fires = 2 + i % 3;
+        for (int f = 0; f < fires; ++f) {
+            const float x = (f % 2 ? 0.25f : -0.25f) * s.sx, y = (f / 2 ? 0.25f : -0.25f) * s.sy;
+            const float z = float(f % s.floors) * 150 + 70;
+            p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", true));
+        }
+        if (!ObjSave(out, *p, rel)) return false;
+    }
+    auto station = ObjNewPrototype(out, EPrototype::kHouse, "Houses/Public/firestation01");
+    if (!station) return false;
+    station->mModelName = ObjW("mod:Models/Houses/Public/firestation01.MODEL");
+    return ObjSave(out, *station, "Houses/Public/firestation01");
+}
+
+bool ObjWriteObjects(MediaOut& out) {
+    for (const ObjPropKind& k : ObjProps()) {
+        const std::string rel = std::string("Objects/") + k.prototype;
+        auto p = ObjNewPrototype(out, EPrototype::kObject, rel);
+        if (!p) return false;
+        p->mModelName = ObjW(std::string("mod:Models/Objects/") + k.model + ".MODEL");
+        if (k.fire) {
+            p->mFlags = EPrototype::kCoolable;
+            p->AddFireChild(ObjFireChild(0, 0, 250, 150, "Wood", false));
+        }
+        const std::string name = k.prototype;
+        if (name.find("streetlamp") != std::string::npos) {
+            ELightDefinition* l =
+                ObjLight(*p, ELightDefinition::kStandard, 60, 0, 280, 0xFFFFE8B0u, 0, 0, 96);
+            l->mVisibility = 1;
+        } else if (name.find("trafficlight") != std::string::npos) {
+            ObjLight(*p, ELightDefinition::kTrafficGreen, 9, 0, 193, 0xFF20FF40u, 0, 0, 32);
+            ObjLight(*p, ELightDefinition::kTrafficYellow, 9, 0, 215, 0xFFFFD020u, 0, 0, 32);
+            ObjLight(*p, ELightDefinition::kTrafficRed, 9, 0, 237, 0xFFFF2020u, 0, 0, 32);
+        }
+        if (!ObjSave(out, *p, rel)) return false;
+    }
+    for (const ObjEquipmentKind& k : ObjEquipment()) {
+        if (!*k.prototype) continue;
+        const std::string rel = std::string("Objects/Equipment/") + k.prototype;
+        auto p = ObjNewPrototype(out, EPrototype::kObject, rel);
+        if (!p) return false;
+        p->mModelName = ObjW(std::string("mod:Models/Objects/Equipment/") + k.model + ".MODEL");
+        p->mFlags = k.flags | EPrototype::kUseable;
+        p->mCastShadow = false;
+        if (!ObjSave(out, *p, rel)) return false;
+    }
+    return true;
+}
+
+// ---- Units ------------------------------------------------------------------------------
+
+// A picture of a unit: a panel in the department's colour with a short label.
+bool ObjPicture(MediaOut& out, const std::string& file, int w, int h, uint32_t colour,
+                const std::string& label, int state) {
+    const Colour fill{float(colour >> 16 & 255) / 255, float(colour >> 8 & 255) / 255,
+                      float(colour & 255) / 255};
+    const Colour ink{1, 1, 1};
+    const float shade = state == 1 ? 1.15f : state == 2 ? 0.8f : state == 3 ? 0.5f : 1.0f;
+    Image img =
+        DrawPicture(w, h, "panel", {Scale(fill, shade), state == 3 ? Grey(ink) : ink}, {1, 1}, label, 0);
+    return out.Write(file, WriteDds(img, DdsFormat::Bgra8));
+}
+
+struct ObjUnitPerson {
+    const char* dept; // folder below Personnel/
+    const char* dir;
+    const char* id;
+    const char* prototype;
+    const char* big;
+    uint32_t colour;
+    int price;
+};
+
+struct ObjUnitVehicle {
+    const char* dept;
+    const char* dir;
+    const char* id;
+    const char* prototype;
+    uint32_t colour;
+    int price, space, loadspace, speed;
+    std::vector<std::pair<const char*, int>> crew;
+    std::vector<const char*> equipment;
+};
+
+struct ObjUnitItem {
+    const char* dir;
+    const char* id;
+    const char* prototype;
+};
+
+const ObjUnitItem kObjItems[] = {
+    {"fireextinguisher", "FIREEXTINGUISHER", "mod:Prototypes/Objects/Equipment/fireextinguisher.q4p"},
+    {"firehose", "FIREHOSE", "mod:Prototypes/Objects/Equipment/firehose01.q4p"},
+    {"fireaxe", "FIREAXE", "mod:Prototypes/Objects/Equipment/fireaxe.q4p"},
+    {"emcase", "EMCASE", "mod:Prototypes/Objects/Equipment/emcase.q4p"},
+    {"stretcher", "STRETCHER", "mod:Prototypes/Objects/Equipment/stretcher.q4p"},
+    {"roadblock", "ROADBLOCK", "mod:Prototypes/Objects/Equipment/roadblock.q4p"},
+    {"barriertape", "BARRIERTAPE", "mod:Prototypes/Objects/Equipment/barrier_tape2.q4p"},
+};
+
+const ObjUnitPerson kObjPersonnel[] = {
+    {"Fire Department", "Firefighter", "Firefighter",
+     "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
+    {"Ambulance", "Paramedic", "Paramedic", "mod:Prototypes/Persons/Ambulance/paramedic.q4p", "pm", 0xE07020,
+     100},
+    {"Police", "Officer", "Officer", "mod:Prototypes/Persons/Police/officer.q4p", "po", kObjBlue, 100},
+};
+
+const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
+    static const std::vector<ObjUnitVehicle> v = {
+        {"Fire Department",
+         "FireTruck",
+         "FireTruck",
+         "mod:Prototypes/Vehicles/Fire Department/firetruck.q4p",
+         kObjRed,
+         1200,
+         4,
+         0,
+         90,
+         {{"Firefighter", 4}},
+         {"FIREEXTINGUISHER", "FIREHOSE", "FIREAXE", "BARRIERTAPE"}},
+        {"Ambulance",
+         "AmbulanceCar",
+         "AmbulanceCar",
+         "mod:Prototypes/Vehicles/Ambulance/rtw.q4p",
+         0xE07020,
+         800,
+         2,
+         1,
+         100,
+         {{"Paramedic", 2}},
+         {"EMCASE", "STRETCHER"}},
+        {"Police",
+         "PatrolCar",
+         "PatrolCar",
+         "mod:Prototypes/Vehicles/Police/patrolcar.q4p",
+         kObjBlue,
+         600,
+         2,
+         0,
+         120,
+         {{"Officer", 2}},
+         {"ROADBLOCK", "BARRIERTAPE"}},
+    };
+    return v;
+}
+
+BLXmlElement* ObjValue(BLXmlElement* parent, const char* name, int value) {
+    auto* e = new BLXmlElement(name);
+    e->SetAttribute("value", value);
+    parent->LinkEndChild(e);
+    return e;
+}
+
+bool ObjSaveXml(MediaOut& out, BLXmlDocument& doc, const std::string& relative) {
+    std::string disk;
+    if (!out.MakeFolders(relative.substr(0, relative.rfind('/')), disk)) return false;
+    const std::string name = "mod:" + relative;
+    if (!doc.SaveFile(std::u16string(name.begin(), name.end()).c_str()))
+        return ObjFail(out, relative + ": cannot write the file");
+    return out.Record(relative);
+}
+
+BLXmlElement* ObjFreeplayEntry(BLXmlDocument& doc, const char* id) {
+    auto* unit = new BLXmlElement("unit");
+    unit->SetAttribute("id", id);
+    doc.LinkEndChild(unit);
+    auto* fp = new BLXmlElement("freeplay");
+    unit->LinkEndChild(fp);
+    auto* missions = new BLXmlElement("missions");
+    missions->SetAttribute("value", "0");
+    fp->LinkEndChild(missions);
+    return missions;
+}
+
+bool ObjWriteUnits(MediaOut& out) {
+    for (const ObjUnitItem& e : kObjItems) {
+        const std::string folder = std::string("Units/Equipment/") + e.dir + "/";
+        BLXmlDocument doc;
+        auto* unit = new BLXmlElement("unit");
+        unit->SetAttribute("id", e.id);
+        unit->SetAttribute("prototype", e.prototype);
+        doc.LinkEndChild(unit);
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
+        for (const char* pic : {"icon", "icon_active", "icon_down", "unit"})
+            if (!ObjPicture(out, folder + pic + ".dds", 64, 64, 0x3A4A5A, std::string(e.id).substr(0, 2),
+                            std::string(pic) == "icon_down" ? 2 : 0))
+                return false;
+    }
+    for (const ObjUnitPerson& u : kObjPersonnel) {
+        const std::string folder = std::string("Units/Personnel/") + u.dept + "/" + u.dir + "/";
+        BLXmlDocument doc;
+        BLXmlElement* entry = ObjFreeplayEntry(doc, u.id);
+        auto* proto = new BLXmlElement("prototype");
+        proto->SetAttribute("name", u.prototype);
+        entry->LinkEndChild(proto);
+        ObjValue(entry, "price", u.price);
+        ObjValue(entry, "space", 1);
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
+        const std::string big = u.big, label = std::string(u.id).substr(0, 2);
+        struct Pic {
+            std::string name;
+            int w, h, state;
+        };
+        std::vector<Pic> pics = {
+            {"icon", 64, 64, 0}, {"unit", 128, 128, 0}, {"big_" + big, 64, 80, 0}, {"big_order", 64, 80, 0}};
+        for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}, {"dis", 3}})
+            pics.push_back({"browser_" + big + "_" + suffix, 96, 64, state});
+        for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}, {"inactive", 3}})
+            pics.push_back({"icon_" + big + "_" + suffix, 48, 48, state});
+        for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}})
+            pics.push_back({std::string("icon_infobar_") + suffix, 48, 48, state});
+        for (const Pic& p : pics)
+            if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, u.colour, label, p.state)) return false;
+    }
+    for (const ObjUnitVehicle& v : ObjUnitVehicles()) {
+        const std::string folder = std::string("Units/Vehicles/") + v.dept + "/" + v.dir + "/";
+        BLXmlDocument doc;
+        BLXmlElement* entry = ObjFreeplayEntry(doc, v.id);
+        auto* proto = new BLXmlElement("prototype");
+        proto->SetAttribute("name", v.prototype);
+        entry->LinkEndChild(proto);
+        ObjValue(entry, "price", v.price);
+        ObjValue(entry, "space", v.space);
+        ObjValue(entry, "loadspace", v.loadspace);
+        ObjValue(entry, "speed", v.speed);
+        auto* crew = new BLXmlElement("personnel");
+        entry->LinkEndChild(crew);
+        for (const auto& [id, count] : v.crew) {
+            auto* c = new BLXmlElement("unit");
+            c->SetAttribute("id", id);
+            ObjValue(c, "defaultcount", count);
+            crew->LinkEndChild(c);
+        }
+        auto* items = new BLXmlElement("equipment");
+        entry->LinkEndChild(items);
+        for (const char* id : v.equipment) {
+            auto* c = new BLXmlElement("unit");
+            c->SetAttribute("id", id);
+            items->LinkEndChild(c);
+        }
+        if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
+        const std::string label = std::string(v.id).substr(0, 2);
+        struct Pic {
+            std::string name;
+            int w, h, state;
+        };
+        std::vector<Pic> pics = {
+            {"icon", 64, 64, 0}, {"unit", 128, 128, 0}, {"info", 128, 96, 0}, {"big", 64, 80, 0}};
+        for (auto [suffix, state] : {std::pair{"on", 0}, {"dis", 3}, {"ov", 1}, {"cl", 2}})
+            pics.push_back({std::string("browser_") + suffix, 128, 64, state});
+        for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}})
+            pics.push_back({std::string("icon_") + suffix, 48, 48, state});
+        for (const Pic& p : pics)
+            if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, v.colour, label, p.state)) return false;
+    }
+    // The freeplay base: every vehicle unit may be ordered this many times at once.
+    for (const char* file : {"Specs/freeplaybase_map1.xml", "Specs/freeplaybase_map1_mp.xml"}) {
+        BLXmlDocument doc;
+        auto* root = new BLXmlElement("freeplaybase");
+        doc.LinkEndChild(root);
+        for (const ObjUnitVehicle& v : ObjUnitVehicles()) {
+            auto* e = new BLXmlElement("vehicle");
+            e->SetAttribute("prototype", v.prototype);
+            e->SetAttribute("count", 3);
+            root->LinkEndChild(e);
+        }
+        if (!ObjSaveXml(out, doc, file)) return false;
+    }
+    return true;
+}
+
+// The lights' pictures the light records name by default: the glow around a lamp
+// (corona), the pool a lamp throws (light map) and the lit window pane.
+bool ObjWriteLightPictures(MediaOut& out) {
+    auto soft = [](int size, float roundness) {
+        Image img(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float dx = std::fabs((float(x) + 0.5f) / float(size) * 2 - 1),
+                            dy = std::fabs((float(y) + 0.5f) / float(size) * 2 - 1);
+                // roundness 1: a disc; 0: a square with soft edges.
+                const float r = roundness * std::sqrt(dx * dx + dy * dy) + (1 - roundness) * std::max(dx, dy);
+                const float v = std::clamp(1 - r, 0.0f, 1.0f);
+                uint8_t* p = img.At(x, y);
+                p[0] = p[1] = p[2] = 255, p[3] = uint8_t(std::lround(v * v * 255));
+            }
+        return img;
+    };
+    return out.Write("Textures/Coronas/corona0.tga", WriteTga(soft(64, 1))) &&
+           out.Write("Textures/lightmaps/lightmap0_nos3tc.tga", WriteTga(soft(64, 1))) &&
+           out.Write("Textures/lightmaps/rectangle2.tga", WriteTga(soft(32, 0.2f)));
+}
+
+// What a vehicle that burns out leaves behind as it blows up (the vehicles' own default
+// effect names): one batch of fire balls and a slower column of smoke.
+bool ObjWriteExplosions(MediaOut& out) {
+    std::string folder;
+    if (!out.MakeFolders("Emitters", folder)) return false;
+    for (const char* name : {"explosioncar01", "explosioncar02"}) {
+        ParticleEffectTemplate effect{BLString(name)};
+        ParticleLayerSettings* fire = effect.AddLayer();
+        fire->mEmissionType = 0;
+        fire->mMaxParticles = fire->mBirthRate = 30;
+        fire->mLifetime = 0.8f, fire->mLifetimeVariation = 0.3f;
+        fire->mSpeedStart = 300, fire->mSpeedEnd = 40, fire->mSpeedVariation = 100;
+        fire->mDirectionVariation = VisVector_cl(1, 1, 0.5f);
+        fire->mSizeStart = 80, fire->mSizeEnd = 220;
+        fire->mBlending = 1;
+        fire->mRed.Set(255.0f, {1.0f, 1.0f});
+        fire->mGreen.Set(255.0f, {0.7f, 0.2f});
+        fire->mBlue.Set(255.0f, {0.2f, 0.0f});
+        fire->mAlpha.Set(255.0f, {1.0f, 0.0f});
+        ParticleLayerSettings* smoke = effect.AddLayer();
+        smoke->mEmissionType = 0;
+        smoke->mMaxParticles = smoke->mBirthRate = 20;
+        smoke->mLifetime = 4, smoke->mLifetimeVariation = 1;
+        smoke->mSpeedStart = 80, smoke->mSpeedEnd = 20;
+        smoke->mSizeStart = 150, smoke->mSizeEnd = 500;
+        smoke->mRed.Set(255.0f, {0.25f, 0.4f});
+        smoke->mGreen.Set(255.0f, {0.25f, 0.4f});
+        smoke->mBlue.Set(255.0f, {0.25f, 0.4f});
+        smoke->mAlpha.Set(255.0f, {0.8f, 0.0f});
+        const std::string file = std::string("Emitters/") + name + ".xml";
+        if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file))
+            return ObjFail(out, "cannot save the effect " + file);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations) {
+    std::set<uint32_t> colours, written;
+    std::string error;
+    for (const NamedModel& m : MakeObjectModels()) {
+        const std::vector<uint8_t> bytes = WriteGlb(m.model, error);
+        if (bytes.empty()) return ObjFail(out, m.file + ": " + error);
+        if (!out.Write(m.file, bytes)) return false;
+        CollectColours(m.model, colours);
+    }
+    return WriteColourTextures(out, colours, written) && ObjWritePersons(out, animations) &&
+           ObjWriteVehicles(out) && ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out) &&
+           ObjWriteExplosions(out) && ObjWriteLightPictures(out);
+}
+
+} // namespace mediagen

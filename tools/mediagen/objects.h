@@ -1,0 +1,32 @@
+#pragma once
+// What a map is furnished with: the models of our vehicles, civil cars, houses, trees,
+// street furniture and equipment (made from primitives), the person models, their
+// prototypes (through the program's prototype code), the unit files of our units with
+// their pictures, the portraits and the freeplay base file.
+
+#include "tools/mediagen/glbwriter.h"
+#include "tools/mediagen/persons.h"
+
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut;
+
+// One model the generator makes, by its file name below the media folder.
+struct NamedModel {
+    std::string file;
+    GlbModel model;
+};
+
+// Every object, vehicle, house and person model (not the animation set).
+std::vector<NamedModel> MakeObjectModels();
+
+// Models and their colour pictures, the prototypes (the persons with the playing mode of
+// each animation), the unit files with their pictures, "Specs/freeplaybase_map1.xml" (and
+// its multiplayer twin) and the vehicles' explosion effects. Needs "mod:" and "base:" on
+// the output folder.
+bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations);
+
+} // namespace mediagen

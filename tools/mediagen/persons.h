@@ -1,0 +1,63 @@
+#pragma once
+// The persons' media: one skeleton for every person (the bones the game reads: the hands
+// hold equipment and hoses, and the ragdoll's bodies are named after the bones), person
+// models skinned rigidly to it in the looks of the departments and the civilians, and
+// the shared animation set made from a handful of procedural motions.
+
+#include "tools/mediagen/glbwriter.h"
+#include "tools/mediagen/sources.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut;
+
+// The skeleton's bones in order (parents first).
+inline constexpr const char* kPersonBones[] = {
+    "pelvis",     "spine",  "chest",   "neck",   "head",   "upperarm_l", "lowerarm_l", "hand_l", "upperarm_r",
+    "lowerarm_r", "hand_r", "thigh_l", "calf_l", "foot_l", "thigh_r",    "calf_r",     "foot_r"};
+inline constexpr int kPersonBoneCount = 17;
+
+// The file of the shared set and of the playing settings the scene reads.
+inline constexpr const char* kPersonAnimSet = "Models/Persons/adult_anim.anim";
+inline constexpr const char* kAnimationInfoFile = "Specs/animationinfo.xml";
+
+// One row of the animation table: name<TAB>motion<TAB>seconds<TAB>"loop" or "once".
+struct PersonAnimation {
+    std::string name, motion;
+    float seconds = 1;
+    bool loop = true;
+};
+
+// The motions the table may name.
+const std::vector<std::string>& PersonMotions();
+
+// Reads the table; false with "<file>:<line>: <reason>" (unknown motion, a length
+// outside 0.1 .. 30 s, another mode word, a name given twice).
+bool ParsePersonAnimations(const std::string& file, const std::string& text,
+                           std::vector<PersonAnimation>& out, std::string& error);
+
+// The look of one person model: colours as 0xRRGGBB and the build.
+struct PersonLook {
+    uint32_t jacket, trousers, skin, hair, shoes, stripe = 0, headwear = 0;
+    bool female = false;
+    bool cap = false; // a flat cap instead of a helmet when headwear is set
+};
+
+// A person model of the look (skeleton, rigid parts, collision box); with animations the
+// set's animations too.
+GlbModel MakePersonModel(const PersonLook& look);
+GlbModel MakePersonAnimSet(const std::vector<PersonAnimation>& animations);
+
+// Reads the table file; false with the output's error set.
+bool ReadPersonAnimations(MediaOut& out, const std::string& tableFile,
+                          std::vector<PersonAnimation>& animations);
+
+// The animation set and the animation playing settings, through the program's own XML
+// writer for the settings (needs "mod:").
+bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& animations);
+
+} // namespace mediagen
