@@ -7,9 +7,12 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
 #include "Game/actions/rescue/Switches.h"
+#include "Game/actions/rescue/Transport.h"
+#include "Game/actions/rescue/Unload.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -120,6 +123,8 @@ void RegisterActionClasses() {
     // The action classes join here in table order as they are built.
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
+    RegisterActionClass<EActionCheckSeat>();
+    RegisterActionClass<EActionCheckVictim>();
     RegisterActionClass<EActionCool>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
@@ -131,10 +136,14 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionPutInBase>();
+    RegisterActionClass<EActionPutInCar>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
+    RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();

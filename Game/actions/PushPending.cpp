@@ -83,14 +83,6 @@ EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnloadPerson(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionTreatPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
@@ -146,10 +138,6 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
 }
 
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutInCar(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -226,10 +214,6 @@ EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPutInBase(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
     return nullptr;
 }
@@ -295,10 +279,6 @@ EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float) {
 }
 
 EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionCheckVictim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 

@@ -795,7 +795,9 @@ public:
     EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
     EAction* PushActionPlanate(int32_t mode, EGenericObject* object);
     EAction* PushActionUnloadPerson(int32_t mode);
-    EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool flag);
+    // The scripting facade's form: no chaining to the next patient.
+    EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly);
+    EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly, bool chain);
     EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag = false);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
     EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
@@ -810,7 +812,7 @@ public:
     EAction* PushActionInstall(int32_t mode, EGenericObject* object);
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
-    EAction* PushActionPutInCar(int32_t mode, EGenericObject* car);
+    EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);
     EAction* PushActionOpenDoor(int32_t mode, EGenericObject* object, int32_t value);
     EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
@@ -828,6 +830,8 @@ public:
     EAction* PushActionExamineVehicle(int32_t mode, EGenericObject* vehicle);
     EAction* PushActionWolfpackWait(int32_t mode, Actor* area, int32_t value);
     EAction* PushActionPutInBase(int32_t mode);
+    // The seat check inside a civilian's sit-down sequence.
+    EAction* PushActionCheckSeat(int32_t mode, Actor* waitingPoint);
     EAction* PushActionLightOn(int32_t mode, bool flag);
     EAction* PushActionExecuteCommand(int32_t mode, const char* command, EGenericObject* target,
                                       int32_t value, bool check);
@@ -848,7 +852,7 @@ public:
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat);
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius,
                                     int32_t originator);
-    EAction* PushActionCheckVictim(int32_t mode, EGenericObject* object, float value);
+    EAction* PushActionCheckVictim(int32_t mode, EGenericObject* victim, float duration);
     // The arrival report; the second form carries a value for the report.
     EAction* PushActionUnitArrived(int32_t mode);
     EAction* PushActionUnitArrived(int32_t mode, int32_t value);
