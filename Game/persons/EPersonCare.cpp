@@ -309,7 +309,7 @@ void EPerson::UpdateIdleBehaviour() {
         if (EPerson* patient = FindNearestPatient(false)) {
             MoveToObject(4, patient, 20, 0.0f, 50.0f, 200.0f);
             PushActionTurnToObject(0, patient, 0.0f);
-            PushActionTreatPerson(0, patient, false);
+            PushActionTreatPerson(0, patient, false, true); // and on to the next patient
         }
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/rescue/Care.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"
@@ -585,6 +586,11 @@ TEST_F(PersonCareTest, AnIdleMedicGoesToTheNearestPatientEveryFiveSeconds) {
     EXPECT_EQ(medic->mHelpTimer, 0.0f);
     ASSERT_TRUE(medic->HasActions());
     EXPECT_TRUE(medic->HasAction("EActionTurnTo")) << "walk, turn, then treat";
+    // Done with this patient, the medic goes on to the next one by itself.
+    const auto* treat = dynamic_cast<const EActionTreatPerson*>(medic->FindAction("EActionTreatPerson"));
+    ASSERT_NE(treat, nullptr);
+    EXPECT_TRUE(treat->mChain);
+    EXPECT_FALSE(treat->mFirstAidOnly);
     // A selected medic waits for orders.
     EPerson* other = Person(3, EPerson::kRoleSquad, 0, 0, {"Heal"});
     other->mEquipment = 1;
