@@ -504,8 +504,12 @@ public:
 
     // The camera was moved by a jump this frame step (the radar's drag, say); cleared at
     // the start of each step.
-    bool HasCameraJumped() const { return mCameraJumped; }
-    void SetCameraJumped() { mCameraJumped = true; }
+    bool HasCameraJumped() const {
+        return mCameraJumped;
+    }
+    void SetCameraJumped() {
+        mCameraJumped = true;
+    }
 
     // The network's clock in seconds (the time manager's), replaceable for tests.
     using NetTimeSource = double (*)();
