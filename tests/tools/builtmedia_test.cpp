@@ -3,6 +3,7 @@
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/terraintypes.h"
 #include "Game/world/userdeftextures.h"
 #include "audio/decoder.h"
@@ -11,12 +12,14 @@
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/document.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 
 #include "tests/support/consolemark.h"
 #include "tools/filmreader.h"
+#include "tools/mediagen/persons.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,16 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         if (!VisGLTFLoader_cl::ParseSequenceSet(bytes.data(), bytes.size(), set, why)) return false;
         why = "no sequences";
         return set.GetSequenceCount() > 0;
+    }
+    if (relative == mediagen::kPersonPhysicsFile) {
+        // The ragdoll template: a physics description alone, no prototype.
+        BLBinXmlDocument doc;
+        why = "not a binary document";
+        if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) return false;
+        EPhysicsObjectDesc desc;
+        desc.ReadBinary(doc.RootElement());
+        why = "the physics reader found fewer than two bodies";
+        return desc.GetBodyCount() >= 2 && desc.GetGeomCount() == desc.GetBodyCount();
     }
     if (ext == ".q4p") {
         static const std::pair<const char*, int> categories[] = {{"Objects", EPrototype::kObject},

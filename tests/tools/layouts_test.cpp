@@ -2,6 +2,7 @@
 // build makes built by the interface's own loader, with the elements its screen looks up
 // there under their ids and of the kind the screen uses them as.
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
@@ -246,7 +247,12 @@ TEST_F(BuiltLayouts, EveryLayoutBuildsWithoutAComplaint) {
     for (const auto& [name, root] : layouts) {
         SCOPED_TRACE(name);
         const std::u16string file = u"base:" + std::u16string(BLWString(name.c_str()).GetText());
-        if (root == "page") {
+        if (name == "gui/radar/radar.xml") {
+            // The radar panel's icon classes are read by the panel itself.
+            CSw3Radar radar;
+            EXPECT_TRUE(radar.Create());
+            radar.Clear();
+        } else if (root == "page") {
             AnyPage page(file);
             EXPECT_TRUE(page.Create());
             page.Clear();

@@ -12,6 +12,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/scene/scene.h"
 #include "Game/world/lightdefinition.h"
 #include "platform/engine/ventity.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
+#include "re_dodeziz/document.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -27,6 +29,7 @@
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/persons.h"
+#include "ui/BitmapManager.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +412,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     int vehicles = 0, houses = 0, persons = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
+        if (file == kPersonPhysicsFile) continue; // the ragdoll template, not a prototype
         EPrototype* p = registry->GetPrototype(BLWString(("mod:" + file).c_str()));
         ASSERT_NE(p, nullptr);
         for (const BLWString* m : {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
@@ -446,6 +450,70 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// The ragdoll template reads back through the program's binary physics reader with one
+// body per bone of the persons' skeleton (hands too), each body joined once to the body
+// of its bone's parent so the chain follows the skeleton, with mass and a shape of size.
+TEST_F(ObjectsMedia, TheRagdollTemplateFitsThePersonSkeleton) {
+    const std::vector<uint8_t> modelBytes =
+        ObjectsTestBytes(kObjectsMedia / "Models/Persons/Fire Department/firefighter.MODEL");
+    VisModel_cl model(nullptr);
+    std::string why;
+    ASSERT_TRUE(VisGLTFLoader_cl::ParseModel(modelBytes.data(), modelBytes.size(), model, why)) << why;
+    const VisSkeleton_cl* skeleton = model.GetSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+
+    testsupport::ConsoleMark mark;
+    BLBinXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(BLWString((std::string("mod:") + kPersonPhysicsFile).c_str())));
+    ASSERT_NE(doc.RootElement(), nullptr);
+    EPhysicsObjectDesc desc;
+    desc.ReadBinary(doc.RootElement());
+    EXPECT_TRUE(desc.mEnabled);
+    EXPECT_FALSE(desc.mStatic) << "a static ragdoll would not fall";
+    ASSERT_EQ(desc.GetBodyCount(), skeleton->GetBoneCount());
+    std::vector<int> parentOf(size_t(desc.GetBodyCount()), -1), joints(size_t(desc.GetBodyCount()), 0);
+    float mass = 0;
+    std::set<std::string> names;
+    for (int b = 0; b < desc.GetBodyCount(); ++b) {
+        const EPhysicsBodyDesc& body = *desc.GetBody(b);
+        const std::string name = body.mName.GetText();
+        SCOPED_TRACE(name);
+        EXPECT_GE(skeleton->GetBoneIndexByName(name.c_str()), 0) << "no such bone";
+        EXPECT_TRUE(names.insert(name).second) << "two bodies follow one bone";
+        EXPECT_GT(body.mTotalMass, 0.0f);
+        mass += body.mTotalMass;
+        ASSERT_EQ(body.mGeoms.size(), 1u);
+        const EPhysicsGeomDesc& g = *body.mGeoms[0];
+        if (g.mClass == PHYS_GEOM_BOX)
+            EXPECT_TRUE(g.mSize.x > 0 && g.mSize.y > 0 && g.mSize.z > 0);
+        else
+            EXPECT_GT(g.mRadius, 0.0f) << "class " << g.mClass;
+        for (const auto& j : body.mJoints) {
+            ASSERT_GT(j->mBody, b) << "a joint names a later body";
+            ASSERT_LT(j->mBody, desc.GetBodyCount());
+            parentOf[size_t(j->mBody)] = b;
+            ++joints[size_t(j->mBody)];
+            EXPECT_TRUE(j->mClass == PHYS_JOINT_HINGE || j->mClass == PHYS_JOINT_TWOAXIS);
+            EXPECT_LT(j->mStopLo, j->mStopHi);
+        }
+    }
+    EXPECT_NEAR(mass, 73.0f, 5.0f);
+    EXPECT_TRUE(names.count("hand_r") && names.count("hand_l"));
+    EXPECT_EQ(skeleton->GetBoneIndexByName(desc.GetBody(0)->mName.GetText()), 0) << "the root bone leads";
+    EXPECT_EQ(joints[0], 0);
+    for (int b = 1; b < desc.GetBodyCount(); ++b) {
+        SCOPED_TRACE(desc.GetBody(b)->mName.GetText());
+        EXPECT_EQ(joints[size_t(b)], 1);
+        ASSERT_GE(parentOf[size_t(b)], 0);
+        const int bone = skeleton->GetBoneIndexByName(desc.GetBody(b)->mName.GetText());
+        const int parentBone =
+            skeleton->GetBoneIndexByName(desc.GetBody(parentOf[size_t(b)])->mName.GetText());
+        ASSERT_GE(bone, 0);
+        EXPECT_EQ(skeleton->GetBone(bone).parent, parentBone);
+    }
+    for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+}
+
 // The catalogue finds our three departments' units with their crews, places and
 // equipment, every prototype they name is there, and no special vehicle is in the pool.
 TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
@@ -453,9 +521,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     SetPrototypeEditorModeQuery([] { return true; });
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
-    testsupport::ConsoleMark mark;
     EUnitCatalogue catalogue;
     catalogue.ScanUnits();
+    testsupport::ConsoleMark mark; // what the pictures' readers say
     struct Case {
         const char16_t* id;
         const char16_t* crew;
@@ -499,7 +567,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
 TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
     EUnitCatalogue catalogue;
     catalogue.ScanUnits();
-    auto picture = [](const BLWString& name) {
+    testsupport::ConsoleMark mark; // what the pictures' readers say
+    BitmapManager* manager = BitmapManager::CreateInstance();
+    auto picture = [manager](const BLWString& name) {
         BLWString file = name;
         if (file.Find(u".") < 0) file += u".dds";
         std::vector<uint8_t> bytes;
@@ -511,7 +581,14 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
         bytes = ObjectsTestBytes(path);
         VisImage_t image;
         std::string why;
-        return VisDecodeDDS(bytes.data(), bytes.size(), image, why);
+        if (!VisDecodeDDS(bytes.data(), bytes.size(), image, why)) return false;
+        // The interface shows it through the bitmap manager, as elements ask for it.
+        Bitmap* bitmap = manager->GetBitmap(file, 1, 2);
+        if (!bitmap) return false;
+        float width = 0, height = 0;
+        bitmap->GetTextureSize(width, height);
+        manager->ReleaseBitmap(bitmap);
+        return int(width) == image.width && int(height) == image.height;
     };
     int checked = 0;
     for (const auto& v : catalogue.mVehicles)
@@ -557,6 +634,9 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
     EXPECT_EQ(vehicles, 3);
+    EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
+    BitmapManager::DestroyInstance();
+    for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
 }
 
 // A player tells the units apart: by the area of their surfaces, the fire engine is
@@ -632,7 +712,7 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
     for (const std::string& folder : {"Prototypes/Persons", "Prototypes/Vehicles", "Prototypes/Houses"})
         for (const std::string& f : ObjectsTestFiles(folder, ".q4p"))
             if (f.find("/Dummy/") == std::string::npos && f.find("_wheel") == std::string::npos &&
-                f.find("_door") == std::string::npos)
+                f.find("_door") == std::string::npos && f != kPersonPhysicsFile)
                 files.push_back(f);
     EXPECT_GE(files.size(), 9u + 6u + 5u);
     int played = 0;

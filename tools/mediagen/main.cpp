@@ -116,7 +116,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         if (!out.Record(name)) return false;
     // The persons' animation set takes the place of the engine's small one.
     const auto started = std::chrono::steady_clock::now();
-    if (!WritePersonAnimations(out, animations) || !WriteObjects(out, animations)) return false;
+    if (!WritePersonAnimations(out, animations) || !WritePersonPhysics(out) || !WriteObjects(out, animations))
+        return false;
     std::printf("q4_mediagen: models, prototypes and units in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out) &&

@@ -1,5 +1,7 @@
 #include "tools/mediagen/persons.h"
 
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "re_dodeziz/document.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/meshkit.h"
@@ -385,6 +387,130 @@ bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& an
         return false;
     }
     return out.Record(kAnimationInfoFile);
+}
+
+// ---- Ragdoll ---------------------------------------------------------------------------
+
+namespace {
+
+// Per bone: its mass (kg), the shape (capsule along the bone, box or sphere), the shape's
+// thickness (radius, or the box's width and depth) and, for the leaves, how far the shape
+// reaches past the bone's root. Knees and elbows are hinges; the rest turn on two axes.
+struct PersonsBodyDef {
+    float mass;
+    int shape;
+    float thick, depth;
+    float reach[3];
+    bool hinge;
+};
+
+const PersonsBodyDef kPersonsBodies[kPersonBoneCount] = {
+    {11, PHYS_GEOM_BOX, 16, 9, {0, 0, 3}, false},        // pelvis
+    {8, PHYS_GEOM_BOX, 15, 8, {0, 0, 0}, false},         // spine
+    {14, PHYS_GEOM_BOX, 20, 10, {0, 0, 0}, false},       // chest
+    {1, PHYS_GEOM_SPHERE, 2.5f, 0, {0, 0, 0}, false},    // neck
+    {5, PHYS_GEOM_SPHERE, 5.5f, 0, {0, 0, 5}, false},    // head
+    {2, PHYS_GEOM_CAPSULE, 3, 0, {0, 0, 0}, false},      // upperarm_l
+    {1.5f, PHYS_GEOM_CAPSULE, 2.5f, 0, {0, 0, 0}, true}, // lowerarm_l
+    {0.5f, PHYS_GEOM_BOX, 3, 5, {0, 0, -8}, false},      // hand_l
+    {2, PHYS_GEOM_CAPSULE, 3, 0, {0, 0, 0}, false},      // upperarm_r
+    {1.5f, PHYS_GEOM_CAPSULE, 2.5f, 0, {0, 0, 0}, true}, // lowerarm_r
+    {0.5f, PHYS_GEOM_BOX, 3, 5, {0, 0, -8}, false},      // hand_r
+    {8, PHYS_GEOM_CAPSULE, 4.5f, 0, {0, 0, 0}, false},   // thigh_l
+    {4, PHYS_GEOM_CAPSULE, 3.5f, 0, {0, 0, 0}, true},    // calf_l
+    {1, PHYS_GEOM_BOX, 5, 3, {12, 0, -3}, false},        // foot_l
+    {8, PHYS_GEOM_CAPSULE, 4.5f, 0, {0, 0, 0}, false},   // thigh_r
+    {4, PHYS_GEOM_CAPSULE, 3.5f, 0, {0, 0, 0}, true},    // calf_r
+    {1, PHYS_GEOM_BOX, 5, 3, {12, 0, -3}, false},        // foot_r
+};
+
+constexpr float kPersonsDeg = kPersonsPi / 180;
+
+} // namespace
+
+void MakePersonPhysics(EPhysicsObjectDesc& desc) {
+    desc.Clear();
+    desc.mLoaded = desc.mEnabled = true;
+    desc.mUseAlwaysPhysicsGeometry = true;
+    desc.mStatic = false;
+    desc.mName = BLString("PersonPhysics");
+    desc.mRefBody = 0;
+    VisVector_cl world[kPersonBoneCount];
+    for (int i = 0; i < kPersonBoneCount; ++i) {
+        const PersonsBoneDef& b = kPersonsBones[i];
+        world[i] = VisVector_cl(b.x, b.y, b.z);
+        if (b.parent >= 0) world[i] = world[i] + world[b.parent];
+    }
+    for (int i = 0; i < kPersonBoneCount; ++i) {
+        // The shape runs from the bone's root to its first child (or as far as the leaf
+        // reaches), in the bone's own frame.
+        VisVector_cl reach(kPersonsBodies[i].reach[0], kPersonsBodies[i].reach[1],
+                           kPersonsBodies[i].reach[2]);
+        for (int c = i + 1; c < kPersonBoneCount; ++c)
+            if (kPersonsBones[c].parent == i) {
+                reach = VisVector_cl(kPersonsBones[c].x, kPersonsBones[c].y, kPersonsBones[c].z);
+                if (i == kChest) reach = VisVector_cl(0, 0, 12); // up to the neck, not an arm
+                if (i == kPelvis) reach = VisVector_cl(0, 0, 3);
+                break;
+            }
+        const PersonsBodyDef& def = kPersonsBodies[i];
+        EPhysicsBodyDesc* body = desc.AddBody();
+        body->mName = BLString(kPersonBones[i]);
+        body->mPosition = world[i];
+        auto g = std::make_unique<EPhysicsGeomDesc>();
+        g->mClass = def.shape;
+        g->mMass = def.mass;
+        g->mFriction = 0.8f;
+        g->mBounce = 0.05f;
+        g->mPosition = VisVector_cl(reach.x / 2, reach.y / 2, reach.z / 2);
+        const float length = std::sqrt(reach.x * reach.x + reach.y * reach.y + reach.z * reach.z);
+        if (def.shape == PHYS_GEOM_CAPSULE) {
+            g->mRadius = def.thick;
+            g->mLength = std::max(1.0f, length - 2 * def.thick);
+        } else if (def.shape == PHYS_GEOM_SPHERE) {
+            g->mRadius = def.thick;
+        } else if (std::fabs(reach.x) > std::fabs(reach.z)) { // a foot lies along x
+            g->mSize = VisVector_cl(std::fabs(reach.x), def.thick, def.depth);
+            g->mPosition.z = reach.z;
+        } else {
+            g->mSize = VisVector_cl(def.depth, def.thick, std::max(1.0f, std::fabs(reach.z)));
+        }
+        body->AddGeom(std::move(g));
+        body->mRollFriction = body->mTotalMass / 40.0f;
+        const int parent = kPersonsBones[i].parent;
+        if (parent < 0) continue;
+        // The joint sits on the parent's body and names the child's.
+        auto j = std::make_unique<EPhysicsJointDesc>();
+        j->mBody = i;
+        j->mAnchor = world[i];
+        j->mAnchor0 = world[i] - world[parent];
+        j->mAnchor1 = VisVector_cl(0, 0, 0);
+        if (def.hinge) {
+            j->mClass = PHYS_JOINT_HINGE;
+            j->mAxis1 = VisVector_cl(0, 1, 0);
+            // Knees bend backwards, elbows forwards.
+            const bool knee = i == kCalfL || i == kCalfR;
+            j->mStopLo = knee ? 0 : -140 * kPersonsDeg;
+            j->mStopHi = knee ? 140 * kPersonsDeg : 0;
+        } else {
+            j->mClass = PHYS_JOINT_TWOAXIS;
+            j->mAxis1 = VisVector_cl(0, 1, 0);
+            j->mAxis2 = VisVector_cl(1, 0, 0);
+            const float swing = i == kUpperArmL || i == kUpperArmR ? 120.0f : 45.0f;
+            j->mStopLo = -swing * kPersonsDeg, j->mStopHi = swing * kPersonsDeg;
+            j->mStopLo2 = -30 * kPersonsDeg, j->mStopHi2 = 30 * kPersonsDeg;
+        }
+        desc.GetBody(parent)->mJoints.push_back(std::move(j));
+    }
+}
+
+bool WritePersonPhysics(MediaOut& out) {
+    EPhysicsObjectDesc desc;
+    MakePersonPhysics(desc);
+    BLBinXmlDocument doc;
+    desc.WriteBinary(doc.AddChild("Prototype"));
+    const std::vector<unsigned char> bytes = doc.SaveToMemory();
+    return out.Write(kPersonPhysicsFile, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 } // namespace mediagen

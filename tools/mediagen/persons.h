@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class EPhysicsObjectDesc;
+
 namespace mediagen {
 
 class MediaOut;
@@ -20,6 +22,9 @@ inline constexpr const char* kPersonBones[] = {
     "pelvis",     "spine",  "chest",   "neck",   "head",   "upperarm_l", "lowerarm_l", "hand_l", "upperarm_r",
     "lowerarm_r", "hand_r", "thigh_l", "calf_l", "foot_l", "thigh_r",    "calf_r",     "foot_r"};
 inline constexpr int kPersonBoneCount = 17;
+
+// The ragdoll template the persons' bodies read when they fall (binary document).
+inline constexpr const char* kPersonPhysicsFile = "Prototypes/Persons/PersonPhysics.q4p";
 
 // The file of the shared set and of the playing settings the scene reads.
 inline constexpr const char* kPersonAnimSet = "Models/Persons/adult_anim.anim";
@@ -59,5 +64,13 @@ bool ReadPersonAnimations(MediaOut& out, const std::string& tableFile,
 // The animation set and the animation playing settings, through the program's own XML
 // writer for the settings (needs "mod:").
 bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& animations);
+
+// The ragdoll: one body per skeleton bone, named after it, in the skeleton's order (a
+// parent before its children), each joined to its parent's body at the bone's root;
+// knees and elbows bend on one axis. About 73 kg in all.
+void MakePersonPhysics(EPhysicsObjectDesc& desc);
+
+// The ragdoll template through the program's own binary physics writer.
+bool WritePersonPhysics(MediaOut& out);
 
 } // namespace mediagen
