@@ -162,6 +162,10 @@ public:
     void SetMapName(const std::u16string& name) {
         mMapName = name;
     }
+    // A copy of the running map's file name (events pick map-specific behaviour by it).
+    std::u16string GetMapFileName() const {
+        return mMapName;
+    }
     void SetHistoricMode(bool on) {
         mHistoricMode = on;
     }
@@ -504,8 +508,12 @@ public:
 
     // The camera was moved by a jump this frame step (the radar's drag, say); cleared at
     // the start of each step.
-    bool HasCameraJumped() const { return mCameraJumped; }
-    void SetCameraJumped() { mCameraJumped = true; }
+    bool HasCameraJumped() const {
+        return mCameraJumped;
+    }
+    void SetCameraJumped() {
+        mCameraJumped = true;
+    }
 
     // The network's clock in seconds (the time manager's), replaceable for tests.
     using NetTimeSource = double (*)();

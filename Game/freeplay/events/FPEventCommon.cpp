@@ -10,7 +10,11 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "platform/os/random.h"
+
+#include <string>
 
 namespace fpcommon {
 
@@ -71,6 +75,51 @@ void WatchFires(EFPEvent& event) {
 
 bool RemoveBody(EPerson* body) {
     return body && body->PushActionDeleteOwner(kPushInterrupt) != nullptr;
+}
+
+bool ReadMetreValue(const BLXmlElement* element, const char* key, float& out) {
+    float value = 0.0f;
+    if (!EFPEvent::ReadFloatValue(element, key, value)) return false;
+    out = value * 50.0f;
+    return true;
+}
+
+bool ReadPercentValue(const BLXmlElement* element, const char* key, float& out) {
+    float value = 0.0f;
+    if (!EFPEvent::ReadFloatValue(element, key, value)) return false;
+    out = value * 0.01f;
+    return true;
+}
+
+namespace {
+
+char16_t FPEventCommonLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+} // namespace
+
+bool IsMapFile(const char16_t* fileName) {
+    const Game* game = Game::Current();
+    if (!game || !fileName) return false;
+    const std::u16string map = game->GetMapFileName();
+    const size_t slash = map.find_last_of(u"/\\");
+    const std::u16string_view own =
+        slash == std::u16string::npos ? std::u16string_view(map) : std::u16string_view(map).substr(slash + 1);
+    const std::u16string_view wanted(fileName);
+    if (own.size() != wanted.size()) return false;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (FPEventCommonLower(own[i]) != FPEventCommonLower(wanted[i])) return false;
+    return true;
+}
+
+EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, float maxDistance) {
+    EPath* path = FindNearestPath(prefix, position, true);
+    if (!path || path->mPoints.GetPointCount() == 0) return nullptr;
+    VisVector_cl direction;
+    int node = 0;
+    const float distance = path->GetDistanceToNodeList(path->mPoints, position, direction, node);
+    return distance <= maxDistance ? path : nullptr;
 }
 
 void RegisterBuiltEventClasses() {

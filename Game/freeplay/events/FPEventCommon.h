@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+class BLXmlElement;
 class EFPEvent;
+class EPath;
+class VisVector_cl;
 class EFireObject;
 class EGenericObject;
 class EPerson;
@@ -46,6 +49,20 @@ void WatchFires(EFPEvent& event);
 // Pushes the body's removal (interrupting its actions); the push refuses as every
 // interrupting push does. True when pushed.
 bool RemoveBody(EPerson* body);
+
+// A length key given in metres: the value read is turned into units (50 a metre); an
+// absent key leaves the member (a default stays in units). True when present.
+bool ReadMetreValue(const BLXmlElement* element, const char* key, float& out);
+// A key given in percent: the value read becomes a fraction (x 0.01); absent leaves it.
+bool ReadPercentValue(const BLXmlElement* element, const char* key, float& out);
+
+// The running map's file name is this one (without regard to case); only the last path
+// component counts, so "maps/2013_FP.q4m" is "2013_fp.q4m".
+bool IsMapFile(const char16_t* fileName);
+
+// The path whose name begins with prefix and lies nearest to position, or null when there
+// is none or the nearest is farther than maxDistance (units).
+EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, float maxDistance);
 
 // Installs the factories of the event classes that are built (once; later calls keep what
 // the first installed or a caller replaced).
