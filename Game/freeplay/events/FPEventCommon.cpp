@@ -15,6 +15,7 @@
 #include "platform/os/random.h"
 
 #include <string>
+#include <vector>
 
 namespace fpcommon {
 
@@ -71,6 +72,37 @@ void WatchFires(EFPEvent& event) {
     const int32_t number = event.GetSequenceNumber();
     if (freeplay->GetBurningFireCount(number) > 0) return;
     event.Finish(freeplay->AreFiresSaved(number), true);
+}
+
+bool WatchDeadPersons(EFPEvent& event) {
+    if (!event.IsRunning()) return false;
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    const int32_t number = event.GetSequenceNumber();
+    bool anyDead = false;
+    std::vector<EPerson*> lying;
+    for (auto& node : scene->mPersons) {
+        auto* person = dynamic_cast<EPerson*>(node.GetValue());
+        if (!person || person->mSavedInts[0] != number || person->mLifeState != EPerson::kDead) continue;
+        if (person->IsAnimal()) continue;
+        anyDead = true;
+        if (!person->mInVehicle && person->mHolderId == -1 && !person->mHidden && !person->mBeingTreated)
+            lying.push_back(person);
+    }
+    if (!anyDead) {
+        event.mDeathCountdown = -1.0f;
+        return false;
+    }
+    if (event.mDeathCountdown < 0.0f) {
+        const EFreeplay* freeplay = EFreeplay::GetRunning();
+        const float wait = freeplay ? freeplay->mCleanup.mWaitMin : EFreeplayCleanup().mWaitMin;
+        event.mDeathCountdown = 0.9f * wait;
+        return false;
+    }
+    if (event.mDeathCountdown > 0.0f || lying.empty()) return false;
+    event.Finish(false, true);
+    for (EPerson* body : lying) RemoveBody(body);
+    return true;
 }
 
 bool RemoveBody(EPerson* body) {

@@ -46,6 +46,12 @@ void WatchCasualty(EFPEvent& event, int32_t victimId);
 // The fire watch: once no fire object tagged with the event's number burns, the event ends,
 // successful when one of them was put out before it burnt down.
 void WatchFires(EFPEvent& event);
+// The dead-person watch of an event with several persons: while one of the persons tagged
+// with the event's number is dead, the countdown is armed (0.9 x the cleanup "wait"
+// minimum) when off; once it ran down to 0 and a body lies free (not in a vehicle, held,
+// hidden or under treatment) the event fails and every such body is removed. Nobody dead
+// switches the countdown off. True when the event failed here.
+bool WatchDeadPersons(EFPEvent& event);
 // Pushes the body's removal (interrupting its actions); the push refuses as every
 // interrupting push does. True when pushed.
 bool RemoveBody(EPerson* body);

@@ -1,14 +1,22 @@
 // The helpers the freeplay events share: parameters given in metres and percent, the map
 // file test, the nearest path within reach, object copies and the dead-person watch.
 
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
 #include "Game/shapes/path.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using freeplaytest::FreeplayTest;
 
@@ -51,7 +59,28 @@ TEST(FPEventCommonParameters, MetreAndPercentKeysConvertOnlyWhatWasRead) {
     }
 }
 
-class FPEventCommonTest : public FreeplayTest {};
+class FPEventCommonTest : public FreeplayTest {
+protected:
+    FPEventCommonTest() { RegisterActionClasses(); }
+    // A civilian in the scene tagged with the event number.
+    EPerson* Tagged(int32_t number) {
+        static std::vector<std::unique_ptr<EPrototypePerson>> prototypes;
+        auto proto =
+            std::make_unique<EPrototypePerson>(BLWString(u""), BLWString(u"Civil Man 01"),
+                                               BLWString(u"mod:Prototypes/Persons/p.q4p"), EPrototype::New{});
+        auto* person = new EPerson(proto.get(), false);
+        prototypes.push_back(std::move(proto));
+        person->mID = nextId++;
+        person->mSavedInts[0] = number;
+        scene->AddActor(person, false);
+        return person;
+    }
+    static bool RemovalPushed(EPerson* person) {
+        const EAction* first = person->GetActionList()->GetFirst();
+        return first && std::string(first->GetName()) == "EActionDeleteOwner";
+    }
+    int32_t nextId = 300;
+};
 
 TEST_F(FPEventCommonTest, TheMapFileIsComparedByItsLastComponentWithoutCase) {
     struct Case {
@@ -99,6 +128,69 @@ TEST_F(FPEventCommonTest, TheNearestPathByPrefixMustLieWithinReach) {
     for (const Case& c : cases)
         EXPECT_EQ(fpcommon::FindNearestPathWithin(c.prefix, VisVector_cl(c.x, c.y, 0), c.reach), c.expected)
             << c.prefix << " " << c.reach;
+}
+
+TEST_F(FPEventCommonTest, ADeadPersonAmongSeveralArmsTheCountdownAndFailsOnceABodyLiesFree) {
+    EFreeplay freeplay;
+    EFPEventStroke event;
+    const int32_t number = event.SetRunning();
+    ASSERT_GE(number, 0);
+    EPerson* alive = Tagged(number);
+    EPerson* dead = Tagged(number);
+    EPerson* other = Tagged(number + 1); // another event's body never counts
+    other->mLifeState = EPerson::kDead;
+
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, -1.0f) << "nobody of the event is dead";
+
+    dead->mLifeState = EPerson::kDead;
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, 270.0f);
+    event.mDeathCountdown = 12.0f;
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, 12.0f) << "an armed countdown is not re-armed";
+
+    // At 0 a body that is on its way keeps the event running.
+    event.mDeathCountdown = 0.0f;
+    struct Hold {
+        const char* what;
+        void (*set)(EPerson&, bool);
+    };
+    const Hold holds[] = {
+        {"in a vehicle", [](EPerson& p, bool on) { p.mInVehicle = on ? 1 : 0; }},
+        {"held", [](EPerson& p, bool on) { p.mHolderId = on ? 9 : -1; }},
+        {"hidden", [](EPerson& p, bool on) { p.mHidden = on; }},
+        {"under treatment", [](EPerson& p, bool on) { p.mBeingTreated = on ? 1 : 0; }},
+    };
+    for (const Hold& h : holds) {
+        h.set(*dead, true);
+        EXPECT_FALSE(fpcommon::WatchDeadPersons(event)) << h.what;
+        EXPECT_TRUE(event.IsRunning()) << h.what;
+        h.set(*dead, false);
+    }
+    EXPECT_TRUE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(CountFinished(false), 1);
+    EXPECT_TRUE(RemovalPushed(dead));
+    EXPECT_FALSE(RemovalPushed(alive));
+    EXPECT_FALSE(RemovalPushed(other));
+}
+
+TEST_F(FPEventCommonTest, TheCountdownIsSwitchedOffWhenTheDeadAreGone) {
+    EFreeplay freeplay;
+    EFPEventStroke event;
+    const int32_t number = event.SetRunning();
+    EPerson* dead = Tagged(number);
+    dead->mLifeState = EPerson::kDead;
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, 270.0f);
+    scene->RemoveActor(dead);
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, -1.0f);
+    EXPECT_TRUE(event.IsRunning());
+    // An event that does not run is left alone.
+    event.Finish(true, false);
+    EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
 }
 
 } // namespace
