@@ -70,6 +70,14 @@ bool IsMapFile(const char16_t* fileName);
 // is none or the nearest is farther than maxDistance (units).
 EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, float maxDistance);
 
+// A new object of the source's prototype that stands in for it (accident events hide the
+// source and work on the copy): a vehicle becomes "_" + name + "accident" (its enclosed
+// person copied as "_" + name + "enclosedperson", hidden and struck down), a person
+// "_" + name + "copy", a plain object "_" + name + "debris"; any other kind gives null.
+// The copy takes the source's placement, position, rotation and flags (without the hidden
+// bit) and is shown; a hidden source is hidden again afterwards.
+EGenericObject* CreateObjectCopy(EGenericObject* source);
+
 // Installs the factories of the event classes that are built (once; later calls keep what
 // the first installed or a caller replaced).
 void RegisterBuiltEventClasses();

@@ -6,9 +6,12 @@
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/path.h"
+#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -191,6 +194,98 @@ TEST_F(FPEventCommonTest, TheCountdownIsSwitchedOffWhenTheDeadAreGone) {
     // An event that does not run is left alone.
     event.Finish(true, false);
     EXPECT_FALSE(fpcommon::WatchDeadPersons(event));
+}
+
+TEST_F(FPEventCommonTest, AHiddenVehiclesCopyIsShownAndCarriesAStruckCopyOfItsPerson) {
+    struct Case {
+        float maxHealth;
+        float expectedHealth;
+        float drain;
+        float expectedDrain;
+    };
+    const Case cases[] = {
+        {0.0f, 0.01f, 3.0f, 3.0f}, {800.0f, 800.0f, -2.0f, 0.0f}, {0.005f, 0.01f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        auto* car = new EVehicle(false);
+        car->mID = nextId++;
+        const std::u16string n = std::u16string(1, char16_t(u'1' + (&c - cases)));
+        car->mName = BLWString((u"ccar" + n).c_str());
+        car->mMaxHealth = c.maxHealth;
+        car->mPosition = VisVector_cl(120, 340, 5, 1);
+        scene->AddActor(car, false);
+        car->SetFlags(0x40 | EGenericObject::kFlagHidden);
+        car->Hide();
+        EPerson* driver = Tagged(-1);
+        driver->mName = BLWString((u"ccarp" + n).c_str());
+        driver->mLife = 640.0f;
+        driver->mInjuredLifeDrain = c.drain;
+        car->mHasEnclosedPerson = true;
+        car->mEnclosedPersonName = driver->GetName();
+
+        auto* copy = dynamic_cast<EVehicle*>(fpcommon::CreateObjectCopy(car));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetName(), BLWString((u"_ccar" + n + u"accident").c_str()));
+        EXPECT_FALSE(copy->mHidden);
+        EXPECT_TRUE(car->mHidden) << "the source is hidden again";
+        EXPECT_FLOAT_EQ(copy->mMaxHealth, c.expectedHealth);
+        EXPECT_FLOAT_EQ(copy->mPosition.x, 120.0f);
+        EXPECT_FLOAT_EQ(copy->mPosition.y, 340.0f);
+        EXPECT_EQ(copy->mObjectFlags & EGenericObject::kFlagHidden, 0u);
+        EXPECT_NE(copy->mObjectFlags & 0x40u, 0u);
+        EXPECT_NE(copy->mObjectFlags & 1u, 0u) << "a vehicle with its person copied gets flag 1";
+        EPerson* person = copy->GetEnclosedPerson();
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->GetName(), BLWString((u"_ccarp" + n + u"enclosedperson").c_str()));
+        EXPECT_TRUE(person->mHidden);
+        EXPECT_GE(person->mLifeState, 1) << "struck down";
+        EXPECT_EQ(person->mSavedInts[0], -1) << "no event tag";
+        EXPECT_FLOAT_EQ(person->mInjuredLifeDrain, c.expectedDrain);
+        EXPECT_EQ(person->mHolderId, copy->mID);
+        EXPECT_EQ(driver->mLifeState, 0) << "the source person stays as it was";
+    }
+}
+
+TEST_F(FPEventCommonTest, PersonsAndPlainObjectsAreCopiedUnderTheirOwnSuffixAndHousesNotAtAll) {
+    EPerson* lying = Tagged(-1);
+    lying->mName = u"Walker";
+    lying->mLifeState = 1;
+    lying->mInjuredLifeDrain = 4.0f;
+    EPerson* standing = Tagged(-1);
+    standing->mName = u"Stander";
+    auto* crate = new EObject(false);
+    crate->mID = nextId++;
+    crate->mName = u"crate";
+    scene->AddActor(crate, false);
+
+    auto* lyingCopy = dynamic_cast<EPerson*>(fpcommon::CreateObjectCopy(lying));
+    ASSERT_NE(lyingCopy, nullptr);
+    EXPECT_EQ(lyingCopy->GetName(), BLWString(u"_Walkercopy"));
+    EXPECT_GE(lyingCopy->mLifeState, 1);
+    EXPECT_FLOAT_EQ(lyingCopy->mInjuredLifeDrain, 4.0f);
+    auto* standingCopy = dynamic_cast<EPerson*>(fpcommon::CreateObjectCopy(standing));
+    ASSERT_NE(standingCopy, nullptr);
+    EXPECT_EQ(standingCopy->mLifeState, 0) << "an unhurt person's copy is not struck";
+    EGenericObject* debris = fpcommon::CreateObjectCopy(crate);
+    ASSERT_NE(debris, nullptr);
+    EXPECT_EQ(debris->GetName(), BLWString(u"_cratedebris"));
+    EXPECT_EQ(debris->GetType(), kActorObject);
+
+    EXPECT_EQ(fpcommon::CreateObjectCopy(nullptr), nullptr);
+    auto* house = new EHouse();
+    house->mID = nextId++;
+    house->mName = u"house";
+    scene->AddActor(house, false);
+    house->Hide();
+    auto actors = [&] {
+        int count = 0;
+        for (EScene::ActorMap* map : {&scene->mObjects, &scene->mPersons, &scene->mVehicles, &scene->mHouses})
+            for (auto* n = map->First(); n; n = map->Next(n)) ++count;
+        return count;
+    };
+    const int before = actors();
+    EXPECT_EQ(fpcommon::CreateObjectCopy(house), nullptr);
+    EXPECT_TRUE(house->mHidden) << "a house is left as it was";
+    EXPECT_EQ(actors(), before);
 }
 
 } // namespace
