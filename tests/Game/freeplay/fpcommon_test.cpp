@@ -12,6 +12,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vcontext.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -286,6 +287,32 @@ TEST_F(FPEventCommonTest, PersonsAndPlainObjectsAreCopiedUnderTheirOwnSuffixAndH
     EXPECT_EQ(fpcommon::CreateObjectCopy(house), nullptr);
     EXPECT_TRUE(house->mHidden) << "a house is left as it was";
     EXPECT_EQ(actors(), before);
+}
+
+TEST_F(FPEventCommonTest, AnObjectIsVisibleWithinTheScreenWidenedByAFifth) {
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    ASSERT_NE(main, nullptr);
+    int width = 0, height = 0;
+    main->GetSize(width, height);
+    main->SetSize(1000, 1000);
+    main->SetFOV(90, 90);
+    main->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    EObject object(false);
+    struct Case {
+        float x, y, z;
+        bool visible;
+    };
+    // 1000 ahead, the screen's edge lies 1000 aside; the widened edge 1400 aside.
+    const Case cases[] = {
+        {1000, 0, 0, true},      {1000, 500, 0, true},  {1000, -1300, 0, true},  {1000, 1390, 0, true},
+        {1000, -1500, 0, false}, {1000, 0, 1390, true}, {1000, 0, -1500, false}, {-1000, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        object.mPosition = VisVector_cl(c.x, c.y, c.z, 1);
+        EXPECT_EQ(EFreeplay::IsObjectVisible(&object), c.visible) << c.x << " " << c.y << " " << c.z;
+    }
+    EXPECT_FALSE(EFreeplay::IsObjectVisible(nullptr));
+    main->SetSize(width, height);
 }
 
 } // namespace
