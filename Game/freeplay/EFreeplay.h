@@ -343,6 +343,9 @@ public:
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
     // The key of a started event is among the last started ones (case ignored).
     bool IsEventKeyBlocked(const BLWString& key) const;
+    // The object shows on the main view: its position projects within the screen widened
+    // by a fifth of its size on every side (a point behind the camera never shows).
+    static bool IsObjectVisible(const EGenericObject* object);
     // The fire objects tagged with the event number that burn, from the fire tally.
     int32_t GetBurningFireCount(int32_t eventNumber);
     // No fire object tagged with the event number burns, and some were only partly burnt

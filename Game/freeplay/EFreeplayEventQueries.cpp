@@ -4,6 +4,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/scene/scene.h"
+#include "platform/engine/vcontext.h"
 
 namespace {
 
@@ -34,4 +35,13 @@ bool EFreeplay::AreFiresSaved(int32_t eventNumber) {
     if (it == mFireGroups.end()) return true;
     const EFreeplayFireGroup& group = it->second;
     return group.mBurning == 0 && (group.mObjects == 0 || group.mPartlyBurnt > 0);
+}
+
+bool EFreeplay::IsObjectVisible(const EGenericObject* object) {
+    const VisRenderContext_cl* main = object ? Vision::Contexts.GetMainRenderContext() : nullptr;
+    if (!main) return false;
+    float x = 0.0f, y = 0.0f;
+    if (!main->Project2D(object->mPosition, x, y)) return false;
+    const float width = float(main->GetWidth()), height = float(main->GetHeight());
+    return x >= -0.2f * width && x <= 1.2f * width && y >= -0.2f * height && y <= 1.2f * height;
 }

@@ -162,6 +162,10 @@ public:
     void SetMapName(const std::u16string& name) {
         mMapName = name;
     }
+    // A copy of the running map's file name (events pick map-specific behaviour by it).
+    std::u16string GetMapFileName() const {
+        return mMapName;
+    }
     void SetHistoricMode(bool on) {
         mHistoricMode = on;
     }

@@ -7,10 +7,18 @@
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace fpcommon {
 
@@ -69,8 +77,162 @@ void WatchFires(EFPEvent& event) {
     event.Finish(freeplay->AreFiresSaved(number), true);
 }
 
+bool WatchDeadPersons(EFPEvent& event) {
+    if (!event.IsRunning()) return false;
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    const int32_t number = event.GetSequenceNumber();
+    bool anyDead = false;
+    std::vector<EPerson*> lying;
+    for (auto& node : scene->mPersons) {
+        auto* person = dynamic_cast<EPerson*>(node.GetValue());
+        if (!person || person->mSavedInts[0] != number || person->mLifeState != EPerson::kDead) continue;
+        if (person->IsAnimal()) continue;
+        anyDead = true;
+        if (!person->mInVehicle && person->mHolderId == -1 && !person->mHidden && !person->mBeingTreated)
+            lying.push_back(person);
+    }
+    if (!anyDead) {
+        event.mDeathCountdown = -1.0f;
+        return false;
+    }
+    if (event.mDeathCountdown < 0.0f) {
+        const EFreeplay* freeplay = EFreeplay::GetRunning();
+        const float wait = freeplay ? freeplay->mCleanup.mWaitMin : EFreeplayCleanup().mWaitMin;
+        event.mDeathCountdown = 0.9f * wait;
+        return false;
+    }
+    if (event.mDeathCountdown > 0.0f || lying.empty()) return false;
+    event.Finish(false, true);
+    for (EPerson* body : lying) RemoveBody(body);
+    return true;
+}
+
 bool RemoveBody(EPerson* body) {
     return body && body->PushActionDeleteOwner(kPushInterrupt) != nullptr;
+}
+
+bool ReadMetreValue(const BLXmlElement* element, const char* key, float& out) {
+    float value = 0.0f;
+    if (!EFPEvent::ReadFloatValue(element, key, value)) return false;
+    out = value * 50.0f;
+    return true;
+}
+
+bool ReadPercentValue(const BLXmlElement* element, const char* key, float& out) {
+    float value = 0.0f;
+    if (!EFPEvent::ReadFloatValue(element, key, value)) return false;
+    out = value * 0.01f;
+    return true;
+}
+
+namespace {
+
+char16_t FPEventCommonLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+} // namespace
+
+bool IsMapFile(const char16_t* fileName) {
+    const Game* game = Game::Current();
+    if (!game || !fileName) return false;
+    const std::u16string map = game->GetMapFileName();
+    const size_t slash = map.find_last_of(u"/\\");
+    const std::u16string_view own =
+        slash == std::u16string::npos ? std::u16string_view(map) : std::u16string_view(map).substr(slash + 1);
+    const std::u16string_view wanted(fileName);
+    if (own.size() != wanted.size()) return false;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (FPEventCommonLower(own[i]) != FPEventCommonLower(wanted[i])) return false;
+    return true;
+}
+
+EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, float maxDistance) {
+    EPath* path = FindNearestPath(prefix, position, true);
+    if (!path || path->mPoints.GetPointCount() == 0) return nullptr;
+    VisVector_cl direction;
+    int node = 0;
+    const float distance = path->GetDistanceToNodeList(path->mPoints, position, direction, node);
+    return distance <= maxDistance ? path : nullptr;
+}
+
+namespace {
+
+BLWString FPEventCommonCopyName(const BLWString& name, const char16_t* suffix) {
+    std::u16string text = u"_";
+    text += name.GetText();
+    text += suffix;
+    return BLWString(text.c_str());
+}
+
+void FPEventCommonTakePlacement(EGenericObject& copy, const EGenericObject& source) {
+    copy.SetPlacementMode(source.GetPlacementMode());
+    copy.mPosition = source.mPosition;
+    copy.SetHeightOffset(source.mHeightOffset);
+    copy.mRotation = source.mRotation;
+}
+
+// A struck-down person keeps a positive drain; otherwise it does not lose life.
+void FPEventCommonStrike(EPerson& copy, const EPerson& source) {
+    copy.mLife = source.mLife;
+    copy.Kill(3, false, -1);
+    copy.mInjuredLifeDrain = source.mInjuredLifeDrain > 0.0f ? source.mInjuredLifeDrain : 0.0f;
+}
+
+} // namespace
+
+EGenericObject* CreateObjectCopy(EGenericObject* source) {
+    EScene* scene = GetScene();
+    if (!source || !scene) return nullptr;
+    const int type = source->GetType();
+    if (type != kActorVehicle && type != kActorPerson && type != kActorObject) return nullptr;
+    const bool wasHidden = source->mHidden;
+    if (wasHidden) source->Show();
+    EGenericObject* copy = nullptr;
+    if (type == kActorVehicle) {
+        auto* vehicle = new EVehicle(source->mPrototype, false);
+        vehicle->mName = FPEventCommonCopyName(source->GetName(), u"accident");
+        vehicle->mMaxHealth = std::max(static_cast<EVehicle*>(source)->mMaxHealth, 0.01f);
+        scene->AddActor(vehicle, false);
+        copy = vehicle;
+        if (EPerson* linked = source->GetEnclosedPerson()) {
+            auto* person = new EPerson(linked->mPrototype, false);
+            person->mName = FPEventCommonCopyName(linked->GetName(), u"enclosedperson");
+            scene->AddActor(person, false);
+            person->Hide();
+            FPEventCommonTakePlacement(*person, *linked);
+            FPEventCommonStrike(*person, *linked);
+            person->mHolderId = vehicle->mID;
+            vehicle->AddFlags(1);
+            vehicle->mHasEnclosedPerson = true;
+            vehicle->mEnclosedPersonName = person->GetName();
+        }
+    } else if (type == kActorPerson) {
+        auto* from = static_cast<EPerson*>(source);
+        auto* person = new EPerson(source->mPrototype, false);
+        person->mName = FPEventCommonCopyName(source->GetName(), u"copy");
+        scene->AddActor(person, false);
+        person->mLife = from->mLife;
+        if (from->mLifeState >= 1)
+            FPEventCommonStrike(*person, *from);
+        else
+            person->mInjuredLifeDrain = from->mInjuredLifeDrain > 0.0f ? from->mInjuredLifeDrain : 0.0f;
+        person->SetContainingHouse(from->GetContainingHouse());
+        copy = person;
+    } else {
+        auto* object = new EObject(source->mPrototype, false);
+        object->mName = FPEventCommonCopyName(source->GetName(), u"debris");
+        scene->AddActor(object, false);
+        copy = object;
+    }
+    FPEventCommonTakePlacement(*copy, *source);
+    // Flag 1 marks a vehicle copy that holds its person's copy; the source's flags join it.
+    copy->SetFlags((source->mObjectFlags & ~uint32_t(EGenericObject::kFlagHidden)) |
+                   (copy->mObjectFlags & 1u));
+    copy->Show();
+    if (wasHidden) source->Hide();
+    return copy;
 }
 
 void RegisterBuiltEventClasses() {

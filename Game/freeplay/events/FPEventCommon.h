@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+class BLXmlElement;
 class EFPEvent;
+class EPath;
+class VisVector_cl;
 class EFireObject;
 class EGenericObject;
 class EPerson;
@@ -43,9 +46,37 @@ void WatchCasualty(EFPEvent& event, int32_t victimId);
 // The fire watch: once no fire object tagged with the event's number burns, the event ends,
 // successful when one of them was put out before it burnt down.
 void WatchFires(EFPEvent& event);
+// The dead-person watch of an event with several persons: while one of the persons tagged
+// with the event's number is dead, the countdown is armed (0.9 x the cleanup "wait"
+// minimum) when off; once it ran down to 0 and a body lies free (not in a vehicle, held,
+// hidden or under treatment) the event fails and every such body is removed. Nobody dead
+// switches the countdown off. True when the event failed here.
+bool WatchDeadPersons(EFPEvent& event);
 // Pushes the body's removal (interrupting its actions); the push refuses as every
 // interrupting push does. True when pushed.
 bool RemoveBody(EPerson* body);
+
+// A length key given in metres: the value read is turned into units (50 a metre); an
+// absent key leaves the member (a default stays in units). True when present.
+bool ReadMetreValue(const BLXmlElement* element, const char* key, float& out);
+// A key given in percent: the value read becomes a fraction (x 0.01); absent leaves it.
+bool ReadPercentValue(const BLXmlElement* element, const char* key, float& out);
+
+// The running map's file name is this one (without regard to case); only the last path
+// component counts, so "maps/2013_FP.q4m" is "2013_fp.q4m".
+bool IsMapFile(const char16_t* fileName);
+
+// The path whose name begins with prefix and lies nearest to position, or null when there
+// is none or the nearest is farther than maxDistance (units).
+EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, float maxDistance);
+
+// A new object of the source's prototype that stands in for it (accident events hide the
+// source and work on the copy): a vehicle becomes "_" + name + "accident" (its enclosed
+// person copied as "_" + name + "enclosedperson", hidden and struck down), a person
+// "_" + name + "copy", a plain object "_" + name + "debris"; any other kind gives null.
+// The copy takes the source's placement, position, rotation and flags (without the hidden
+// bit) and is shown; a hidden source is hidden again afterwards.
+EGenericObject* CreateObjectCopy(EGenericObject* source);
 
 // Installs the factories of the event classes that are built (once; later calls keep what
 // the first installed or a caller replaced).
