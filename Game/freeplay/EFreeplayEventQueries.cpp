@@ -3,6 +3,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vcontext.h"
 

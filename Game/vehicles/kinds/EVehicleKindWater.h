@@ -9,6 +9,7 @@
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
+class Actor;
 class EFireObject;
 
 // Codes 8 (tank engine), 10 (fire boat), 11 and 30 (the historic engine).
