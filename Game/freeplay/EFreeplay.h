@@ -488,6 +488,9 @@ public:
     float mMusicLevelTime = 0.0f;
     bool mTrainingMode = false;
     bool mTrainingStarted = false;
+    // The objectives panel starts closed (the freeplay menu's choice; never in a shared
+    // game).
+    bool mObjectivesClosedAtStart = false;
     EFreeplayParameters mParameters;
     // Reads of the main file since the game was set up.
     int32_t mParameterLoadCount = 0;
