@@ -22,6 +22,7 @@
 #include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
 
