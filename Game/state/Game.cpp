@@ -721,6 +721,8 @@ bool Game::SerializeFrom(EArchive& archive) {
         mMissionIndex = mission;
     }
     if (!SerializeModeFrom(archive)) return false;
+    // The panels' starting state for the kind of game read, before their saved states.
+    GetGameDisplay()->PrepareIngameGui();
     if (!SerializeOrdersAndPanelsFrom(archive)) return false;
     EConditionList unused;
     EConditionList* conditions = GetConditionList();
