@@ -1,7 +1,72 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/scene/scene.h"
+#include "Game/state/GameState.h"
+#include "Game/vehicles/EVehicle.h"
+#include "net/game/mpeffectevents.h"
+
 void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
     mTarget = VisVector_cl(point.x, point.y, 0.0f, 1.0f);
     mDropped = false;
     OnTargetSet();
+}
+
+// ---- light mast ----
+
+bool EVehicleKindRW::Init() {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    mLightsOn = false;
+    EScene* scene = GetScene();
+    if (mMast || !scene || !mVehicle->mPrototype) return true;
+    for (const auto& child : mVehicle->mPrototype->mChildren) {
+        if (!child || child->mName.Compare(u"spotlight") != 0 || !child->ResolvePrototype()) continue;
+        auto* mast = new EObject(child->mPrototype, false);
+        mast->mID = -1;
+        mMast = static_cast<EGenericObject*>(scene->AddActor(mast, false));
+        mMountOffset = VisVector_cl(child->mPosition.x, child->mPosition.y, child->mPosition.z, 1.0f);
+        mMountRotation = child->mRotation;
+        mAttachedObjects.push_back(mMast);
+        UpdateChildTransforms(VisVector_cl(0, 0, 0));
+        break;
+    }
+    return true;
+}
+
+bool EVehicleKindRW::UpdateChildTransforms(const VisVector_cl& /*motion*/) {
+    if (!mMast || !mVehicle) return true;
+    VisVector_cl at = mVehicle->mRotation * VisVector_cl(mMountOffset.x, mMountOffset.y, mMountOffset.z);
+    at += VisVector_cl(mVehicle->mPosition.x, mVehicle->mPosition.y, mVehicle->mPosition.z);
+    at.w = 1.0f;
+    mMast->SetTransform(at, mVehicle->mRotation * mMountRotation);
+    return true;
+}
+
+void EVehicleKindRW::OnDestroyed() {
+    ReleaseResources();
+    mAttachedObjects.clear();
+}
+
+void EVehicleKindRW::ReleaseResources() {
+    if (mMast)
+        if (EScene* scene = GetScene()) scene->DeleteActor(mMast);
+    mMast = nullptr;
+}
+
+void EVehicleKindRW::PlayMastAnimation(int mode) {
+    if (!mMast) return;
+    GameState* game = GameState::Current();
+    if (game && game->IsHosting() && mVehicle)
+        game->QueueEventToClients(new MPPlayRwLightAnimationEvent(mVehicle->mID, uint8_t(mode)));
+    mMast->PlayAnimation(BLString(mode == 0 ? "Light_on" : "Light_off"), false, false, false);
+}
+
+void EVehicleKindRW::SetLightsOn(bool on) {
+    if (mMast && mVehicle) {
+        mVehicle->SetSpecialLights(on);
+        mMast->SetSpecialLights(on);
+    }
+    mLightsOn = on;
 }

@@ -6,6 +6,8 @@
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
+class EObject;
+
 class EVehicleKindLF : public EVehicleKind {
 public:
     static constexpr float kDropRadius = 750.0f;
@@ -35,4 +37,36 @@ public:
 protected:
     // The helicopter drops straight down: only what stands where it hovers is reached.
     void OnTargetSet() override { mDropRadius = 0.0f; }
+};
+
+// The light mast (code 7): the mast is an object of its own made from the prototype's
+// "spotlight" child; it is raised with "Light_on" and lowered with "Light_off", and its
+// lamps light with the vehicle's special lights.
+class EVehicleKindRW : public EVehicleKind {
+public:
+    static constexpr int32_t kTypeCode = 7;
+
+    EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+
+    // Lights off; the mast from the first "spotlight" child (none for a wreck).
+    bool Init() override;
+    // The mast follows the vehicle at its mount.
+    bool UpdateChildTransforms(const VisVector_cl& motion) override;
+    void OnDestroyed() override;
+    void ReleaseResources() override;
+    // A client repeating the host's change.
+    void SetLightAnimation(int mode) override { PlayMastAnimation(mode); }
+    void SetLightState(bool on) override { SetLightsOn(on); }
+
+    // 0 raises the mast ("Light_on"), 1 lowers it ("Light_off"); a host tells its clients.
+    // Nothing without a mast.
+    void PlayMastAnimation(int mode);
+    // The special lights of the vehicle and the mast; the state is kept in any case.
+    void SetLightsOn(bool on);
+    bool AreLightsOn() const { return mLightsOn; }
+
+    bool mLightsOn = false;
+    EGenericObject* mMast = nullptr;
+    VisVector_cl mMountOffset{0, 0, 0, 1};
+    VisMatrix3x3_cl mMountRotation;
 };
