@@ -18,6 +18,7 @@
 #include "Game/state/Player.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/screenmask.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 
@@ -97,11 +98,10 @@ EActionUseEquipment::EActionUseEquipment() = default;
 EActionUseEquipment::~EActionUseEquipment() {
     UseEquipmentDestroyEffect(mSplinterEffect);
     UseEquipmentDestroyEffect(mSawEffect);
-    if (EScene* scene = GetScene()) {
-        for (EGenericObject* object : {mRollOutObject, mPlacedObject})
-            if (object && scene->FindObject(object->mID) == object) scene->DeleteActor(object);
-    }
-    mRollOutObject = mPlacedObject = nullptr;
+    if (EScene* scene = GetScene())
+        for (int32_t id : {mRollOutObjectId, mPlacedObjectId})
+            if (EGenericObject* object = UseEquipmentFind(id)) scene->DeleteActor(object);
+    mRollOutObjectId = mPlacedObjectId = -1;
     StopSound();
 }
 
@@ -115,7 +115,7 @@ bool EActionUseEquipment::InitOnObject(EGenericObject* owner, EGenericObject* ta
     mDoor = door;
     mFreedPerson = 0;
     mKind = uint32_t(rescue::EquipmentOf(owner));
-    mRollOutObject = mPlacedObject = nullptr;
+    mRollOutObjectId = mPlacedObjectId = -1;
     mPlacingState = 0;
     if (mKind == equipment::kJumppad) {
         mInterruptible = false;
@@ -134,7 +134,7 @@ bool EActionUseEquipment::InitAtPoint(EGenericObject* owner, const VisVector_cl&
     mFreedPerson = 0;
     mSwingPending = true;
     mKind = uint32_t(rescue::EquipmentOf(owner));
-    mRollOutObject = mPlacedObject = nullptr;
+    mRollOutObjectId = mPlacedObjectId = -1;
     mPlacingState = 0;
     mTargetPoint = point;
     mAtPoint = true;
@@ -249,7 +249,9 @@ void EActionUseEquipment::UpdateProgress(EGenericObject* target) {
     if (!mProgressFill) mProgressFill = std::make_unique<EScreenMask>(0);
     if (!mProgressFrame) mProgressFrame = std::make_unique<EScreenMask>(1);
     float x = 0.0f, y = 0.0f;
-    if (!target || !Vision::Game.Project2D(target->mPosition, x, y)) {
+    // Without a view (a game run without its window) nothing projects.
+    const VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    if (!target || !view || !view->GetCamera() || !view->Project2D(target->mPosition, x, y)) {
         mProgressFill->Hide();
         mProgressFrame->Hide();
         return;
@@ -410,8 +412,8 @@ bool EActionUseEquipment::SerializeTo(EArchive& archive) {
     archive.Write(mTarget);
     archive.Write(mDoor);
     archive.Write(mFreedPerson);
-    archive.Write(mRollOutObject ? mRollOutObject->mID : int32_t(-1));
-    archive.Write(mPlacedObject ? mPlacedObject->mID : int32_t(-1));
+    archive.Write(UseEquipmentFind(mRollOutObjectId) ? mRollOutObjectId : int32_t(-1));
+    archive.Write(UseEquipmentFind(mPlacedObjectId) ? mPlacedObjectId : int32_t(-1));
     archive.Write(mSound);
     UseEquipmentWriteEffect(archive, mSplinterEffect);
     UseEquipmentWriteEffect(archive, mSawEffect);
@@ -434,8 +436,8 @@ bool EActionUseEquipment::SerializeFrom(EArchive& archive) {
         archive.Read(mAtPoint) <= 0)
         return false;
     mTargetPoint.w = 1.0f;
-    mRollOutObject = UseEquipmentFind(rollOut);
-    mPlacedObject = UseEquipmentFind(placed);
+    mRollOutObjectId = UseEquipmentFind(rollOut) ? rollOut : -1;
+    mPlacedObjectId = UseEquipmentFind(placed) ? placed : -1;
     EGenericObject* target = UseEquipmentFind(mTarget);
     if (mSound != 0) {
         // The old sample id means nothing in this run: the work sound starts again.

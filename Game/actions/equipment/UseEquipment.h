@@ -55,8 +55,10 @@ public:
     int32_t mSound = 0;
     int32_t mFreedPerson = 0;
     uint32_t mKind = 0;
-    EGenericObject* mRollOutObject = nullptr;
-    EGenericObject* mPlacedObject = nullptr;
+    // The animated object while equipment is laid, and the one that stays: kept by
+    // identifier (-1 none), as the scene may remove them first.
+    int32_t mRollOutObjectId = -1;
+    int32_t mPlacedObjectId = -1;
     uint32_t mPlacingState = 0;
     ParticleEffect* mSplinterEffect = nullptr;
     ParticleEffect* mSawEffect = nullptr;

@@ -1,9 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
-#include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpeffectevents.h"
@@ -19,19 +15,6 @@ void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
 bool EVehicleKindRW::Init() {
     if (!mVehicle || mVehicle->mWreck) return true;
     mLightsOn = false;
-    EScene* scene = GetScene();
-    if (mMast || !scene || !mVehicle->mPrototype) return true;
-    for (const auto& child : mVehicle->mPrototype->mChildren) {
-        if (!child || child->mName.Compare(u"spotlight") != 0 || !child->ResolvePrototype()) continue;
-        auto* mast = new EObject(child->mPrototype, false);
-        mast->mID = -1;
-        mMast = static_cast<EGenericObject*>(scene->AddActor(mast, false));
-        mMountOffset = VisVector_cl(child->mPosition.x, child->mPosition.y, child->mPosition.z, 1.0f);
-        mMountRotation = child->mRotation;
-        mAttachedObjects.push_back(mMast);
-        UpdateChildTransforms(VisVector_cl(0, 0, 0));
-        break;
-    }
     return true;
 }
 
@@ -50,8 +33,7 @@ void EVehicleKindRW::OnDestroyed() {
 }
 
 void EVehicleKindRW::ReleaseResources() {
-    if (mMast)
-        if (EScene* scene = GetScene()) scene->DeleteActor(mMast);
+    // The mast belongs to the scene; the controller only lets go of it.
     mMast = nullptr;
 }
 

@@ -6,8 +6,6 @@
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
-class EObject;
-
 class EVehicleKindLF : public EVehicleKind {
 public:
     static constexpr float kDropRadius = 750.0f;
@@ -39,16 +37,17 @@ protected:
     void OnTargetSet() override { mDropRadius = 0.0f; }
 };
 
-// The light mast (code 7): the mast is an object of its own made from the prototype's
-// "spotlight" child; it is raised with "Light_on" and lowered with "Light_off", and its
-// lamps light with the vehicle's special lights.
+// The light mast (code 7): the mast is an object of its own, raised with "Light_on" and
+// lowered with "Light_off"; its lamps light with the vehicle's special lights. Making the
+// mast from the prototype's "spotlight" child (and keeping it across save games) comes
+// with the vehicle kinds' parts; until then a vehicle without a mast ignores the switch.
 class EVehicleKindRW : public EVehicleKind {
 public:
     static constexpr int32_t kTypeCode = 7;
 
     EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
 
-    // Lights off; the mast from the first "spotlight" child (none for a wreck).
+    // Lights off (a wreck keeps what it had).
     bool Init() override;
     // The mast follows the vehicle at its mount.
     bool UpdateChildTransforms(const VisVector_cl& motion) override;

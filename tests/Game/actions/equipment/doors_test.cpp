@@ -60,6 +60,11 @@ TEST_F(DoorsTest, ALockedDoorStaysLockedAndAMissingHouseEndsTheAction) {
     EXPECT_EQ(open->Update(), kActionFinished);
     EXPECT_TRUE(ConsoleHas("door is locked!"));
     EXPECT_EQ(house->GetDoorState(2), EOpenHouse::kDoorLocked);
+    // A door the house does not have: told, and nothing changes.
+    open = static_cast<EActionOpenDoor*>(p->PushActionOpenDoor(0, house, 77));
+    EXPECT_EQ(open->Update(), kActionFinished);
+    EXPECT_EQ(house->GetDoorState(1), EOpenHouse::kDoorClosed);
+    EXPECT_EQ(house->GetDoorState(2), EOpenHouse::kDoorLocked);
     open = static_cast<EActionOpenDoor*>(p->PushActionOpenDoor(0, house, 2));
     scene->get()->DeleteActor(house);
     EXPECT_EQ(open->Update(), kActionFinished);
