@@ -123,6 +123,12 @@ TEST_F(FellingTest, AnythingLowerThan290IsABushReplacedAtOnce) {
         EXPECT_EQ(o->mPosition.x, 300.0f);
     }
     EXPECT_EQ(made, 1);
+    // A tree without a box (height 0) counts as a bush too.
+    EObject* flat = Thing(93, 0.0f, 0.0f);
+    EXPECT_EQ(Fell(flat, VisVector_cl(1, 0, 0))->Update(), kActionRemoveOwner);
+    // 290 is a tree: it starts to fall.
+    EObject* tall = Thing(94, 0.0f, 290.0f);
+    EXPECT_EQ(Fell(tall, VisVector_cl(1, 0, 0))->Update(), kActionContinue);
     // Without the prototype the bush simply goes.
     EPrototypeManager::DestroyInstance();
     EObject* other = Thing(92, 0.0f, 10.0f);

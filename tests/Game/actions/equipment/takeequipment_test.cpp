@@ -257,6 +257,15 @@ TEST_F(TakeEquipmentTest, APersonCarryingNothingDropsNothing) {
     auto* a = static_cast<EActionRemoveEquipment*>(p->PushActionRemoveEquipment(0));
     EXPECT_EQ(Run(*a, 10), kActionFinished);
     EXPECT_EQ(ObjectCount(), before);
+    // A value that is no kind of the table (nor a single bit of one) leaves nothing either,
+    // and the person's hands are empty afterwards.
+    for (int32_t value : {0x100000, 3, 1 | 256}) {
+        p->mEquipment = value;
+        a = static_cast<EActionRemoveEquipment*>(p->PushActionRemoveEquipment(0));
+        EXPECT_EQ(Run(*a, 10), kActionFinished) << value;
+        EXPECT_EQ(p->mEquipment, 0) << value;
+        EXPECT_EQ(ObjectCount(), before) << value;
+    }
 }
 
 TEST_F(TakeEquipmentTest, AnObjectFollowsTheEquipmentModelAndTheActionNeverEnds) {
