@@ -96,3 +96,25 @@ TEST_F(LightMastTest, AHostTellsItsClientsOfTheMastAndTheSavedFormRoundTrips) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LightMastTest, AClientRepeatsTheHostsMastAndLightsWithoutSendingAnything) {
+    EVehicle* v = MastTruck();
+    EVehicleKind* kind = v->GetKind();
+    kind->SetLightAnimation(0);
+    EXPECT_EQ(Anim(mast), "Light_on");
+    kind->SetLightState(true);
+    EXPECT_TRUE(Kind(v)->mLightsOn);
+    kind->SetLightAnimation(1);
+    EXPECT_EQ(Anim(mast), "Light_off");
+    kind->SetLightState(false);
+    EXPECT_FALSE(Kind(v)->mLightsOn);
+    EXPECT_TRUE(game->GetClientQueue().empty());
+    // Without a mast the state is still kept.
+    Kind(v)->mMast = nullptr;
+    kind->SetLightState(true);
+    EXPECT_TRUE(Kind(v)->mLightsOn);
+}
+
+} // namespace
