@@ -344,3 +344,28 @@ TEST_F(TakeEquipmentTest, SavedFormsRoundTripAndALoadedTakeKnowsItsVehicle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TakeEquipmentTest, TheEquipmentClassesCarryTheirTableIdsAndNames) {
+    struct Row {
+        const char* name;
+        uint8_t id;
+    } rows[] = {
+        {"EActionRemoveEquipment", 28}, {"EActionDoorSplinter", 31}, {"EActionEquipmentToObject", 41},
+        {"EActionGetEquipment", 57},    {"EActionLightOn", 75},      {"EActionOpenDoor", 86},
+        {"EActionPlanate", 89},         {"EActionTreeChopped", 123}, {"EActionUseEquipment", 135},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<EAction> made(EActionFactoryMap::CreateByName(row.name));
+        ASSERT_NE(made, nullptr) << row.name;
+        EXPECT_STREQ(made->GetName(), row.name);
+        EXPECT_EQ(made->GetTypeId(), row.id) << row.name;
+    }
+    // A pushed one answers its class name too.
+    EAction* pushed = Unit(0)->PushActionRemoveEquipment(0);
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_STREQ(pushed->GetName(), "EActionRemoveEquipment");
+}
+
+} // namespace
