@@ -7,6 +7,11 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/equipment/Doors.h"
+#include "Game/actions/equipment/Felling.h"
+#include "Game/actions/equipment/LightMast.h"
+#include "Game/actions/equipment/TakeEquipment.h"
+#include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -128,23 +133,32 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionCool>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionDoorSplinter>();
     RegisterActionClass<EActionEvade>();
+    RegisterActionClass<EActionEquipmentToObject>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionGetEquipment>();
     RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionOpenDoor>();
+    RegisterActionClass<EActionPlanate>();
     RegisterActionClass<EActionPutInBase>();
     RegisterActionClass<EActionPutInCar>();
+    RegisterActionClass<EActionRemoveEquipment>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
+    RegisterActionClass<EActionTreeChopped>();
     RegisterActionClass<EActionTurnTo>();
     RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUseCannon>();
+    RegisterActionClass<EActionUseEquipment>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();

@@ -63,10 +63,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionRemoveEquipment(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -79,19 +75,11 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, float) {
     return nullptr;
 }
 
@@ -138,10 +126,6 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
 }
 
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
     return nullptr;
 }
 
@@ -214,10 +198,6 @@ EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
     return nullptr;
 }
@@ -251,10 +231,6 @@ EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
 }
 
 EAction* EGenericObject::PushActionSendPeople(int32_t, float, VisVector_cl) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEquipmentToObject(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -471,10 +447,6 @@ EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
 // The planned move with an arrival heading comes with the route planning of missions.
 EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
     RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
@@ -486,10 +458,6 @@ EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
 }
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
     return nullptr;
 }
 

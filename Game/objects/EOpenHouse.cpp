@@ -534,6 +534,11 @@ VisVector_cl EOpenHouse::GetEntrancePosition(bool outside) {
     return GetDoorFrontPosition(door->mId, outside);
 }
 
+bool EOpenHouse::HasDoor(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    return house && house->FindDoorByID(door) != nullptr;
+}
+
 VisVector_cl EOpenHouse::GetDoorPosition(int32_t id, const VisVector_cl& offset) {
     const EPrototypeHouse* house = HousePrototype();
     const EPrototypeDoor* door = house ? house->FindDoorByID(id) : nullptr;

@@ -119,6 +119,13 @@ public:
         return GetDoorPosition(door, VisVector_cl(outside ? 60.0f : -60.0f, 0, 0));
     }
 
+    // The door's own middle (no offset), for the work done at it.
+    VisVector_cl GetDoorCenter(int32_t door) { return GetDoorPosition(door, VisVector_cl(0, 0, 0)); }
+    // The house's prototype has a door of that id.
+    bool HasDoor(int32_t door) const;
+    // Broken down for good: BreakDoor.
+    void DestroyDoor(int32_t door) { BreakDoor(door); }
+
     // The entrance: the prototype's first door with the entrance flag (id 0 when none).
     int32_t GetEntranceDoorId() const;
     // True without an entrance door or when it lies below height 100 in the house.

@@ -119,7 +119,8 @@ public:
         if (collisions) collisions(object, position, rotation, result);
         return !result.empty();
     }
-    bool FindFreePosition(Actor* object, VisVector_cl& position, float, float, int32_t) override {
+    bool FindFreePosition(Actor* object, VisVector_cl& position, float step, float, int32_t) override {
+        freeSteps.push_back(step);
         return freePosition ? freePosition(object, position) : true;
     }
     bool FindFreePositionNear(Actor* object, const VisVector_cl&, VisVector_cl& position, float step,
@@ -132,6 +133,7 @@ public:
 
     std::vector<Request> requests;
     std::vector<float> nearRadii;
+    std::vector<float> freeSteps; // the step of every FindFreePosition asked
     std::function<bool(Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t)> collision;
     std::function<void(Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet&)> collisions;
     std::function<bool(Actor*, VisVector_cl&)> freePosition;
