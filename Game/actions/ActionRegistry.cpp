@@ -7,6 +7,9 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionEnterCar.h"
+#include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -128,10 +131,13 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionCool>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionEnterCar>();
+    RegisterActionClass<EActionEnterHouse>();
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
     RegisterActionClass<EActionLeaveCar>();
+    RegisterActionClass<EActionLeaveHouse>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
@@ -144,6 +150,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();

@@ -145,11 +145,6 @@ EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionEnterHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -309,20 +304,7 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionLeaveHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
     RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
