@@ -103,8 +103,9 @@ public:
     bool IsDoorLocked(int32_t door) const;
     // No door of the group (with a state) is turning; true for an unknown id.
     bool IsDoorIdle(int32_t door) const;
-    // The door's turn has ended (the entering and leaving persons wait for it).
-    bool IsDoorAnimationFinished(int32_t door) const { return IsDoorIdle(door); }
+    // The door's turn has ended (the entering and leaving persons wait for it); a door
+    // part without a model has nothing to turn and counts as finished.
+    bool IsDoorAnimationFinished(int32_t door) const;
     // The first prototype door of the group; -1 when none.
     int32_t FindDoorByGroup(int32_t group) const;
     bool IsEntranceDoor(int32_t door) const;
