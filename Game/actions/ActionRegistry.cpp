@@ -7,9 +7,11 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionEnterCar.h"
 #include "Game/actions/entering/EActionEnterHouse.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
+#include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -124,6 +126,7 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionArrestPerson>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
     RegisterActionClass<EActionCheckSeat>();
@@ -136,19 +139,23 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionFistFight>();
     RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionLeaveHouse>();
+    RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionPutInBase>();
+    RegisterActionClass<EActionPutFollowerInCar>();
     RegisterActionClass<EActionPutInCar>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();

@@ -83,10 +83,6 @@ EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -189,10 +185,6 @@ EAction* EGenericObject::PushActionThrowStone(int32_t, float, float, float, floa
 
 EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     RecordPendingPush(mID, "PushActionDogDig", mode, VisVector_cl(0, 0, 0), seconds);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
@@ -316,18 +308,6 @@ EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLinkPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
     RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
     return nullptr;
@@ -379,11 +359,6 @@ EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, 
 }
 
 EAction* EGenericObject::PushActionAimEnd(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
-    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 

@@ -87,3 +87,53 @@ void StopWalking(EGenericObject* owner, bool interrupted) {
 }
 
 } // namespace entering
+
+#include "Game/scene/scene.h"
+
+namespace entering {
+
+void SetLedBy(EPerson& person, bool linked, EGenericObject* leader) {
+    person.SetInVehicle(linked, leader);
+}
+
+bool IsLed(const EPerson& person) {
+    if (!person.mInVehicle || person.mTakerId < 0) return false;
+    EScene* scene = GetScene();
+    return scene && Actor::AsPerson(scene->FindPerson(person.mTakerId));
+}
+
+bool SitsInVehicle(const EPerson& person) {
+    if (person.mTransportVehicleId >= 0) return true;
+    if (Actor::AsVehicle(person.GetParentObject())) return true;
+    return person.mInVehicle && !IsLed(person);
+}
+
+} // namespace entering
+
+#include <set>
+
+namespace entering {
+
+namespace {
+std::set<int32_t>& EnteringHoldPoses() {
+    static std::set<int32_t> ids;
+    return ids;
+}
+} // namespace
+
+bool IsStunned(const EGenericObject& person) {
+    return person.HasAction("EActionSetStunned");
+}
+
+bool HoldsPose(const EGenericObject& person) {
+    return EnteringHoldPoses().count(person.mID) != 0;
+}
+
+void SetHoldPose(const EGenericObject& person, bool hold) {
+    if (hold)
+        EnteringHoldPoses().insert(person.mID);
+    else
+        EnteringHoldPoses().erase(person.mID);
+}
+
+} // namespace entering

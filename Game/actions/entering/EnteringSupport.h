@@ -49,3 +49,22 @@ void ResetHints();
 void StopWalking(EGenericObject* owner, bool interrupted);
 
 } // namespace entering
+
+class EPerson;
+namespace entering {
+// The link in the led person (the persons' SetLedBy): linked, its commands off and its
+// actions cleared; unlinked, commands back on and the idle animation.
+void SetLedBy(EPerson& person, bool linked, EGenericObject* leader);
+// The person is being led by another person.
+bool IsLed(const EPerson& person);
+// The person sits in a vehicle (a seat, a transport place or a vehicle as its parent).
+bool SitsInVehicle(const EPerson& person);
+} // namespace entering
+
+namespace entering {
+// The stunned state (the stun action's) and the hold-pose mark of a person overpowered
+// in a fight, which the person's own state does not carry yet.
+bool IsStunned(const EGenericObject& person);
+bool HoldsPose(const EGenericObject& person);
+void SetHoldPose(const EGenericObject& person, bool hold);
+} // namespace entering
