@@ -155,6 +155,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnfastenPerson>();
     RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUpdateEnteredHouse>();

@@ -229,10 +229,6 @@ EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnfastenPerson(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
@@ -428,7 +424,10 @@ EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
+EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* object,
+                                                          int32_t equipment) {
+    RecordPendingPush(mID, "PushActionGetEquipmentFromObject", mode,
+                      object ? object->GetLogicalPosition() : VisVector_cl(0, 0, 0), float(equipment));
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 #include "re_dodeziz/console/console.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@
 const char EActionLinkPerson::kClassName[] = "EActionLinkPerson";
 const char EActionUnlinkPerson::kClassName[] = "EActionUnlinkPerson";
 const char EActionPutFollowerInCar::kClassName[] = "EActionPutFollowerInCar";
+const char EActionUnfastenPerson::kClassName[] = "EActionUnfastenPerson";
 
 namespace {
 
@@ -308,4 +310,38 @@ bool EActionPutFollowerInCar::SerializeFrom(EArchive& archive) {
 
 EAction* EGenericObject::PushActionPutFollowerInCar(int32_t mode, EGenericObject* vehicle) {
     return PushActionOf<EActionPutFollowerInCar>(*this, mode, PushPhysics::kRefuse, vehicle);
+}
+
+// ---- EActionUnfastenPerson --------------------------------------------------------------
+
+int32_t EActionUnfastenPerson::Update() {
+    EVehicle* heli = Actor::AsVehicle(mOwner);
+    EVehicleKind* kind = heli ? heli->GetKind() : nullptr;
+    if (!heli || heli->GetVehicleType() != kRopeHelicopter || !kind || !kind->HasRopeLoad() ||
+        !kind->IsOnGround())
+        return kActionClearList;
+    EGenericObject* person = kind->GetStretcherPerson();
+    EScene* scene = GetScene();
+    if (!person || !scene || scene->FindObject(person->mID) != person) return kActionClearList;
+    person->Show();
+    const VisMatrix3x3_cl rotation = heli->GetRotation();
+    const VisVector_cl hook = rotation * VisVector_cl(33.0f, -55.0f, 35.0f);
+    const VisVector_cl at = heli->GetLogicalPosition();
+    VisVector_cl point(at.x + hook.x, at.y + hook.y, at.z + hook.z, 1.0f);
+    person->SetHeightOffset(0.0f);
+    person->SetPlacementMode(6);
+    VisMatrix3x3_cl placed = rotation;
+    person->ApplyPlacement(point, placed);
+    person->SetPositionVector(point);
+    person->SetRotation(rotation);
+    ERouteFinder::Get().FindFreePosition(person, point, 100.0f, 0.5f, 0);
+    person->SetPositionVector(point);
+    person->SetParentObject(nullptr);
+    kind->SetStretcherPerson(nullptr);
+    kind->HideRope();
+    return kActionFinished;
+}
+
+EAction* EGenericObject::PushActionUnfastenPerson(int32_t mode) {
+    return PushActionOf<EActionUnfastenPerson>(*this, mode, PushPhysics::kRefuse);
 }

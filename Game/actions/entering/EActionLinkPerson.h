@@ -8,6 +8,9 @@
 // EActionUnlinkPerson: the owner lets go of the person it leads and sets it down a
 // little way off. Saved form: the base part only.
 //
+// EActionUnfastenPerson: a rope rescue helicopter on the ground sets down the person on
+// its stretcher rope. Saved form: the base part only.
+//
 // EActionPutFollowerInCar: a rescuer whom civilians follow puts them one after another
 // into a vehicle's transport places. Saved form after the base part:
 //   int32 vehicle id | uint32 state | float timer | uint32 door value | int32 follower id
@@ -74,4 +77,14 @@ public:
 private:
     bool IsSuitable(EPerson* person) const;
     int32_t Choose(EVehicle& vehicle);
+};
+
+class EActionUnfastenPerson : public EAction {
+    Q4_ACTION_CLASS(EActionUnfastenPerson)
+public:
+    static constexpr int32_t kRopeHelicopter = 102;
+
+    bool Init(EGenericObject* owner) override { return EAction::Init(owner); }
+    int32_t Update() override;
+    void Abort(bool /*interrupted*/) override {}
 };

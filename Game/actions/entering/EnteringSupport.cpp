@@ -7,6 +7,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 
 #include <cmath>
 
@@ -17,9 +18,8 @@ void ShowInInfoBar(EGenericObject* object) {
     rescue::RefreshInfoBar(object);
 }
 
-void StartDecontamination(EVehicle& /*vehicle*/) {
-    // The decontamination vehicle's controller comes with the vehicle kinds; until then
-    // those inside simply ride along.
+void StartDecontamination(EVehicle& vehicle) {
+    if (EVehicleKind* kind = vehicle.GetKind()) kind->StartDecontamination();
 }
 
 bool FindFreeInSteps(EGenericObject& object, VisVector_cl& point, const FreeTry* tries, int count) {

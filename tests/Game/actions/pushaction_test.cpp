@@ -592,7 +592,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionScout(0),
         o.PushActionEvacuatePerson(0, &other),
         o.PushActionLetDownEngineer(0),
-        o.PushActionUnfastenPerson(0),
         o.PushActionUnloadTransEvac(0),
         o.PushActionSendPeople(0, 1.0f, point),
         o.PushActionEquipmentToObject(0, &other),

@@ -8,6 +8,7 @@
 #include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/persons/PersonRoleAnimal.h"
@@ -243,6 +244,43 @@ TEST_F(ArrestTest, AStrengthThatIsNoNumberCountsAsNoneAndALoadedFightRestartsIts
     back.GetInfo(info);
     EXPECT_EQ(info.Data0.GetInt(), gangster->mID);
     EXPECT_EQ(info.Data2.GetInt(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrestTest, GlovesAreFetchedBeforeTheTakingAlongUnlessWornAlready) {
+    struct Case {
+        const char* what;
+        bool order;
+        int32_t equipment;
+        bool fetches;
+    } cases[] = {{"with the order", true, 0, true},
+                 {"gloves on", true, EActionArrestPerson::kGloves, false},
+                 {"without the order", false, 0, false}};
+    int32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EPerson* officer = c.order ? Person(id, 0.0f, EPerson::kRoleSquad, {"GetGloves"}) : Person(id, 0.0f);
+        officer->mEquipment = c.equipment;
+        EPerson* gangster = Person(id + 1, 5.0f, EPerson::kRoleGangster);
+        auto* a = static_cast<EActionArrestPerson*>(officer->PushActionArrestPerson(kPushAppend, gangster));
+        ASSERT_NE(a, nullptr);
+        a->mState = EActionArrestPerson::kTakeAlong;
+        PendingPushes().clear();
+        officer->GetActionList()->Update();
+        bool fetched = false;
+        for (const PendingPush& p : PendingPushes())
+            if (p.method == "PushActionGetEquipmentFromObject" && p.object == officer->mID) {
+                fetched = true;
+                EXPECT_EQ(p.mode, kPushRunFirst);
+                EXPECT_EQ(p.value, float(EActionArrestPerson::kGloves));
+            }
+        EXPECT_EQ(fetched, c.fetches);
+        EXPECT_STREQ(officer->GetActionList()->GetFirst()->GetName(), "EActionLinkPerson");
+        id += 2;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/commands/ECommand.h"
@@ -240,6 +241,57 @@ TEST_F(PutFollowerTest, RefusalsAndTheSavedForm) {
     EXPECT_FLOAT_EQ(back.mTimer, 0.5f);
     EXPECT_EQ(back.mDoorValue, 2u);
     EXPECT_EQ(back.mFollowerId, -1);
+}
+
+} // namespace
+
+namespace {
+
+// A rope rescue helicopter's controller with a person on its stretcher rope.
+class LinksTestRopeKind : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    bool HasRopeLoad() const override { return person != nullptr; }
+    EGenericObject* GetStretcherPerson() const override { return person; }
+    void SetStretcherPerson(EGenericObject* p) override { person = p; }
+    void HideRope() override { ropeHidden = true; }
+    EGenericObject* person = nullptr;
+    bool ropeHidden = false;
+};
+
+EVehicleKind* LinksTestMakeRopeKind(EVehicle* vehicle, int32_t code) {
+    return code == 102 ? new LinksTestRopeKind(vehicle, code) : nullptr;
+}
+
+TEST_F(LinksTest, TheRopeHelicopterOnTheGroundSetsItsPersonDownAtTheHook) {
+    EVehicleKind::SetTestMaker(&LinksTestMakeRopeKind);
+    EVehicle* heli = AddVehicle(VProto(0), 50, VisVector_cl(-100, -100, 0), VisVector_cl(100, 100, 100));
+    heli->SetVehicleType(102);
+    auto* kind = dynamic_cast<LinksTestRopeKind*>(heli->GetKind());
+    ASSERT_NE(kind, nullptr);
+    heli->SetTransform(VisVector_cl(1000, 0, 0, 1), HeadingRotation(1.5707964f));
+    EPerson* rescued = Person(10, 0.0f, EPerson::kRoleCivilian);
+    rescued->Hide();
+    kind->person = rescued;
+
+    // No person on the rope, or not a rope helicopter: nothing to unfasten.
+    EPerson* plain = Person(11, 0.0f);
+    EXPECT_NE(plain->PushActionUnfastenPerson(kPushAppend), nullptr);
+    EXPECT_EQ(plain->GetActionList()->Update(), kActionClearList);
+
+    ASSERT_NE(heli->PushActionUnfastenPerson(kPushAppend), nullptr);
+    ASSERT_TRUE(kind->IsOnGround());
+    EXPECT_EQ(heli->GetActionList()->Update(), kActionFinished);
+    EXPECT_FALSE(rescued->mHidden);
+    // (33, -55) turned by a quarter turn: (55, 33).
+    EXPECT_NEAR(rescued->GetLogicalPosition().x, 1055.0f, 1e-2f);
+    EXPECT_NEAR(rescued->GetLogicalPosition().y, 33.0f, 1e-2f);
+    EXPECT_EQ(kind->person, nullptr);
+    EXPECT_TRUE(kind->ropeHidden);
+    // Nobody on the rope any more: the next one refuses.
+    ASSERT_NE(heli->PushActionUnfastenPerson(kPushAppend), nullptr);
+    EXPECT_EQ(heli->GetActionList()->Update(), kActionClearList);
+    EVehicleKind::SetTestMaker(nullptr);
 }
 
 } // namespace
