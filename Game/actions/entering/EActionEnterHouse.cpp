@@ -109,7 +109,7 @@ int32_t EActionEnterHouse::Update() {
     if (!mWalkingIn) {
         VisVector_cl target = house->GetEntrancePosition(false);
         target.w = 1.0f;
-        entering::FacePoint(owner, target);
+        entering::FacePoint(owner, target, true);
         if (!entering::FindFreeInSteps(owner, target, kEnterHouseStart, 2)) return kActionClearList;
         mInsideTarget = target;
         mInsideTarget.w = 1.0f;

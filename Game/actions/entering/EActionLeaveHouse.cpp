@@ -71,7 +71,7 @@ int32_t EActionLeaveHouse::Update() {
     if (!mWalkingOut) {
         VisVector_cl target = house->GetEntrancePosition(true);
         target.w = 1.0f;
-        entering::FacePoint(owner, target);
+        entering::FacePoint(owner, target, false);
         if (!entering::FindFreeInSteps(owner, target, kLeaveHouseOutside, 3)) return kActionClearList;
         mOutsideTarget = target;
         mOutsideTarget.w = 1.0f;

@@ -38,11 +38,18 @@ bool FindFreeInSteps(EGenericObject& object, VisVector_cl& point, const FreeTry*
     return found;
 }
 
-void FacePoint(EGenericObject& person, const VisVector_cl& point) {
+void FacePoint(EGenericObject& person, const VisVector_cl& point, bool checkRoom) {
     const VisVector_cl p = person.GetLogicalPosition();
     const float dx = point.x - p.x, dy = point.y - p.y;
     if (std::hypot(dx, dy) < 0.01f) return;
+    const VisMatrix3x3_cl before = person.GetRotation();
     person.SetRotation(HeadingRotation(std::atan2(dy, dx)));
+    if (!checkRoom) return;
+    VisVector_cl spot = p;
+    if (ERouteFinder::Get().FindFreePosition(&person, spot, 10.0f, 0.5f, 1024))
+        person.SetPositionVector(spot);
+    else
+        person.SetRotation(before);
 }
 
 void StepTowards(EGenericObject& person, const VisVector_cl& target) {

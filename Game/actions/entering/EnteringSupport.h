@@ -29,7 +29,9 @@ struct FreeTry {
 bool FindFreeInSteps(EGenericObject& object, VisVector_cl& point, const FreeTry* tries, int count);
 
 // Turns the person to face the point about the vertical axis (nothing closer than 0.01).
-void FacePoint(EGenericObject& person, const VisVector_cl& point);
+// With checkRoom the turned person must find a free spot where it stands (radius 10,
+// clearance 0.5, flags 1024) and moves there; without one it keeps its old rotation.
+void FacePoint(EGenericObject& person, const VisVector_cl& point, bool checkRoom);
 // One step of the walk through a door towards the target (height kept): the step
 // length is speed × (1000 / ticks per second) × step length × speed factor; the person
 // lands exactly on the target when the step reaches it. Children move along and the

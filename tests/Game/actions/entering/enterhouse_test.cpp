@@ -127,9 +127,11 @@ TEST_F(EnterHouseTest, APersonOpensTheDoorWalksInAndIsRegisteredInside) {
     EXPECT_NEAR(p->GetLogicalPosition().x, 1140.0f, 1e-3f);
     EXPECT_EQ(p->GetContainingHouse(), house);
     EXPECT_TRUE(house->HasNonSquadInside());
-    // The search at the start of the walk: 30/0.5, then the arrival: 30/2.0, each with 1024.
-    ASSERT_GE(router->freeTries.size(), 2u);
-    EXPECT_EQ(router->freeTries.front(), (std::array<float, 3>{30.0f, 0.5f, 1024.0f}));
+    // The turn's room (10/0.5), the search at the start of the walk (30/0.5), then the
+    // arrival (30/2.0), each with 1024.
+    ASSERT_GE(router->freeTries.size(), 3u);
+    EXPECT_EQ(router->freeTries[0], (std::array<float, 3>{10.0f, 0.5f, 1024.0f}));
+    EXPECT_EQ(router->freeTries[1], (std::array<float, 3>{30.0f, 0.5f, 1024.0f}));
     EXPECT_EQ(router->freeTries.back(), (std::array<float, 3>{30.0f, 2.0f, 1024.0f}));
     EXPECT_FALSE(p->IsMoving()) << "the walk ended";
 
