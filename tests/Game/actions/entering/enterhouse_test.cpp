@@ -216,6 +216,34 @@ TEST_F(EnterHouseTest, NoRoomBehindTheDoorPutsThePersonInFrontAndClearsItsList) 
     EXPECT_EQ(q->GetCurrentAction(), a) << "still trying";
 }
 
+TEST_F(EnterHouseTest, NoRoomInFrontOfTheDoorSendsThePersonBackInside) {
+    house->mDoorStates[4].mState = EOpenHouse::kDoorOpen;
+    EPerson* p = Person(10, 1140.0f);
+    p->SetContainingHouse(house);
+    auto* a = static_cast<EActionLeaveHouse*>(p->PushActionLeaveHouse(kPushAppend, house));
+    ASSERT_NE(a, nullptr);
+    // Room in front while the walk is chosen, none there on arrival; inside as asked.
+    bool insideFree = true;
+    router->freePosition = [&](Actor*, VisVector_cl& position) {
+        if (!a->mWalkingOut) return true;
+        return position.x < 1200.0f && insideFree;
+    };
+    EXPECT_EQ(Run(p), kActionClearList);
+    EXPECT_TRUE(
+        EnterHouseTestConsoleHas("?ActionLeaveHouse: No free position found in front of entrance door."));
+    EXPECT_NEAR(p->GetLogicalPosition().x, 1140.0f, 1e-3f);
+    EXPECT_EQ(p->GetContainingHouse(), nullptr) << "the house at the point takes it (none in this scene)";
+    EXPECT_FALSE(p->HasActions());
+
+    EPerson* q = Person(11, 1140.0f);
+    a = static_cast<EActionLeaveHouse*>(q->PushActionLeaveHouse(kPushAppend, house));
+    insideFree = false;
+    Run(q, 100);
+    EXPECT_TRUE(EnterHouseTestConsoleHas("?ActionLeaveHouse: No free position found inside house."));
+    EXPECT_NEAR(q->GetLogicalPosition().x, 1260.0f, 1e-3f) << "back at the outside target, trying again";
+    EXPECT_EQ(q->GetCurrentAction(), a);
+}
+
 TEST_F(EnterHouseTest, AHighEntranceLetsThePersonOutAtOnceAndClosesTheHouse) {
     EOpenHouse* high = MakeHouse(501, 150.0f);
     EPerson* p = Person(10, 1140.0f, EPerson::kRoleSquad);
