@@ -101,6 +101,8 @@ namespace entering {
 
 void SetLedBy(EPerson& person, bool linked, EGenericObject* leader) {
     person.SetInVehicle(linked, leader);
+    // An overpowered person taken along (or let go) no longer holds its pose.
+    SetHoldPose(person, false);
 }
 
 bool IsLed(const EPerson& person) {

@@ -5,6 +5,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
@@ -162,6 +163,15 @@ TEST_F(ArrestTest, APoliceAttackerLosesFivePercentASecondDealsTenAndDecidesAfter
     for (int i = 20; i < 60; ++i) officer->GetActionList()->Update();
     EXPECT_TRUE(fight->mEnded) << "more life left than the opponent";
     EXPECT_EQ(fight->mExchanges, 0);
+    // The overpowered opponent faces the attacker and holds still; then the fight is over.
+    gangster->SetRotation(HeadingRotation(0.0f));
+    EXPECT_EQ(officer->GetActionList()->Update(), kActionFinished);
+    EXPECT_TRUE(entering::HoldsPose(*gangster));
+    EXPECT_NEAR(GetHeadingOf(gangster->GetRotation()), 3.14159265f, 1e-4f) << "facing the attacker at x 0";
+    // Taken along, it holds its pose no more.
+    ASSERT_NE(officer->PushActionLinkPerson(kPushAppend, gangster), nullptr);
+    EXPECT_EQ(officer->GetActionList()->Update(), kActionFinished);
+    EXPECT_FALSE(entering::HoldsPose(*gangster));
 }
 
 TEST_F(ArrestTest, ADriveAwayAttackerNeverHurtsNorDecides) {

@@ -17,6 +17,7 @@
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -298,6 +299,38 @@ TEST_F(EnterCarTest, ABearerWithoutLiftLoadsThePatientAndAFullAmbulanceGoesHomeI
     ASSERT_NE(team->mPrototype, nullptr);
     EXPECT_EQ(team->mPrototype->GetFilePath().ToNarrow(),
               BLString("mod:Prototypes/Persons/Test/stretcher.q4p"));
+}
+
+TEST_F(EnterCarTest, TheDecontaminationVehicleTakesContaminatedPersonsIntoItsTransportPlaces) {
+    struct Case {
+        const char* what;
+        bool contaminated, carries;
+        int seats, places;
+        int32_t result;
+        bool transported, seated;
+    } cases[] = {
+        {"clean person takes a seat", false, false, 2, 2, kActionFinished, false, true},
+        {"clean person without a seat", false, false, 0, 2, kActionClearList, false, false},
+        {"contaminated person rides in a place", true, false, 0, 1, kActionFinished, true, false},
+        {"contaminated person without a place", true, false, 2, 0, kActionClearList, false, false},
+        {"carrier with one place", false, true, 2, 1, kActionClearList, false, false},
+        {"carrier with two places", false, true, 0, 2, kActionFinished, true, false},
+    };
+    int32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EVehicle* v = Vehicle(5, 500 + id, c.seats, c.places);
+        EPerson* p = Person(id, {"Extinguish"});
+        if (c.contaminated) p->mContaminated[0] = 1;
+        if (c.carries) p->AttachObject(Person(id + 1, {}, 10.0f, EPerson::kRoleCivilian));
+        ASSERT_NE(Enter(p, v), nullptr);
+        EXPECT_EQ(Run(p), c.result);
+        EXPECT_EQ(v->GetTransportCount() >= 1 &&
+                      std::find(v->mTransports.begin(), v->mTransports.end(), p->mID) != v->mTransports.end(),
+                  c.transported);
+        EXPECT_EQ(v->GetPassengerSeat(p) >= 0, c.seated);
+        id += 2;
+    }
 }
 
 TEST_F(EnterCarTest, InFreePlayTheAmbulanceStaysAndTheIntensiveCareCrewGetsOutAgain) {

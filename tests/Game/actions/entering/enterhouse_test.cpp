@@ -14,6 +14,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/persons/persontestutil.h"
@@ -242,6 +243,64 @@ TEST_F(EnterHouseTest, NoRoomInFrontOfTheDoorSendsThePersonBackInside) {
     EXPECT_TRUE(EnterHouseTestConsoleHas("?ActionLeaveHouse: No free position found inside house."));
     EXPECT_NEAR(q->GetLogicalPosition().x, 1260.0f, 1e-3f) << "back at the outside target, trying again";
     EXPECT_EQ(q->GetCurrentAction(), a);
+}
+
+// An open house whose fire children are said to burn.
+class EnterHouseTestBurning : public EOpenHouse {
+public:
+    bool IsAnyFireChildBurning() override { return true; }
+};
+
+TEST_F(EnterHouseTest, ABurningHouseTurnsSquadPersonsBackExceptShearlessAndFireResistantOnes) {
+    houseProtos.push_back(std::make_unique<EPrototypeHouse>(u"", u""));
+    auto door = std::make_unique<EPrototypeDoor>();
+    door->mId = 4;
+    door->mPosition = VisVector_cl(200, 0, 0);
+    door->mEntrance = true;
+    houseProtos.back()->mDoors.push_back(std::move(door));
+    auto* burning = new EnterHouseTestBurning();
+    burning->mPrototype = houseProtos.back().get();
+    burning->mID = 510;
+    scene->get()->AddActor(burning, false);
+    burning->SetTransform(VisVector_cl(1000, 0, 0, 1.0f), VisMatrix3x3_cl());
+    burning->RefreshChildStates();
+    burning->mDoorStates[4].mState = EOpenHouse::kDoorClosed;
+
+    EPerson* medic = Person(10, 1260.0f, EPerson::kRoleSquad);
+    ASSERT_NE(medic->PushActionEnterHouse(kPushAppend, burning), nullptr);
+    EXPECT_EQ(medic->GetActionList()->Update(), kActionClearList);
+    EXPECT_EQ(display.messages, (std::vector<std::string>{"HINT_OPENHOUSE_NOGO white"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"mod:Audio/FX/Voices/Hints/HINT_OPENHOUSE_NOGO.wav"}));
+    EXPECT_EQ(burning->GetDoorState(4), EOpenHouse::kDoorClosed);
+
+    // A firefighter without shears goes in; so does a civilian.
+    EPerson* firefighter = Add(Proto(EPerson::kRoleSquad, {"Extinguish"}), 11);
+    firefighter->SetPosition(1260.0f, 0, 0);
+    firefighter->mRadius = 0.0f;
+    ASSERT_NE(firefighter->PushActionEnterHouse(kPushAppend, burning), nullptr);
+    EXPECT_EQ(firefighter->GetActionList()->Update(), kActionContinue);
+    EPerson* civilian = Person(12, 1260.0f);
+    ASSERT_NE(civilian->PushActionEnterHouse(kPushAppend, burning), nullptr);
+    EXPECT_EQ(civilian->GetActionList()->Update(), kActionContinue);
+    EXPECT_EQ(display.messages.size(), 1u);
+}
+
+TEST_F(EnterHouseTest, FromATurntableBasketThePersonStepsStraightInside) {
+    auto* ladder = new EVehicle(nullptr, false);
+    ladder->mID = 60;
+    scene->get()->AddActor(ladder, false);
+    EPerson* p = Person(10, 1250.0f, EPerson::kRoleSquad);
+    EPerson* led = Person(11, 1250.0f, EPerson::kRoleCivilian);
+    p->mLedObjectId = led->mID;
+    p->SetParentObject(ladder);
+    ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
+    EXPECT_EQ(p->GetActionList()->Update(), kActionFinished);
+    EXPECT_NEAR(p->GetLogicalPosition().x, 1140.0f, 1e-3f);
+    EXPECT_EQ(p->GetPlacementMode(), 6);
+    EXPECT_EQ(p->GetParentObject(), nullptr);
+    EXPECT_EQ(p->GetContainingHouse(), house);
+    EXPECT_EQ(led->GetContainingHouse(), house);
+    EXPECT_STREQ(p->GetActionList()->GetFirst()->GetName(), "EActionUpdateEnteredHouse");
 }
 
 TEST_F(EnterHouseTest, AHighEntranceLetsThePersonOutAtOnceAndClosesTheHouse) {
