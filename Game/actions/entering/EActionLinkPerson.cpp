@@ -63,7 +63,6 @@ int32_t EActionLinkPerson::Update() {
 
     if (distance > kMaxDistance) return kActionClearList;
     if (entering::IsLed(*target)) return kActionFinished;
-    EPerson* leader = Actor::AsPerson(&owner);
     owner.SetLedObject(target->mID);
     if (!owner.HasCommand("CallDog"))
         owner.PlayAnimation(BLString(owner.mInDeepWater ? "swimidle" : "arrestidle"), true, false, false);
@@ -76,7 +75,6 @@ int32_t EActionLinkPerson::Update() {
     const VisVector_cl turned = owner.GetRotation() * offset;
     const VisVector_cl p = owner.GetLogicalPosition();
     target->SetPosition(p.x + turned.x, p.y + turned.y, p.z + turned.z);
-    (void)leader;
     LinkPersonRefreshInfoBar(owner);
     return kActionFinished;
 }
