@@ -10,6 +10,7 @@
 #include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionEnterCar.h"
 #include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionGetDog.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/rescue/Care.h"
@@ -140,6 +141,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
     RegisterActionClass<EActionFistFight>();
+    RegisterActionClass<EActionGetDog>();
     RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionLeaveHouse>();
     RegisterActionClass<EActionLinkPerson>();

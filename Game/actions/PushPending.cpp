@@ -420,10 +420,6 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* object,
                                                           int32_t equipment) {
     RecordPendingPush(mID, "PushActionGetEquipmentFromObject", mode,

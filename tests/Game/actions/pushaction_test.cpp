@@ -643,7 +643,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionSetInitialPosition(0, point),
         o.PushActionSetPlacement(0, 1),
         o.PushActionJump(0, 1.0f, 2.0f, 3.0f),
-        o.PushActionGetDog(0, &other),
         o.PushActionGetEquipmentFromObject(0, &other, 0x200000),
         o.PushActionFlyToObject(0, nullptr, false),
     };

@@ -4,6 +4,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
+#include "Game/actions/entering/EActionGetDog.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/commands/ECommand.h"
@@ -292,6 +293,46 @@ TEST_F(LinksTest, TheRopeHelicopterOnTheGroundSetsItsPersonDownAtTheHook) {
     ASSERT_NE(heli->PushActionUnfastenPerson(kPushAppend), nullptr);
     EXPECT_EQ(heli->GetActionList()->Update(), kActionClearList);
     EVehicleKind::SetTestMaker(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinksTest, TheHandlerTakesTheDogOutOfItsVehicleOnTheLeash) {
+    EVehicle* van = AddVehicle(VProto(0, 2, 2), 50, VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
+    van->SetVehicleType(23);
+    EPerson* handler = Person(10, 0.0f, EPerson::kRoleSquad, {"SendDog"});
+    EPerson* dog = Dog(11, 0.0f);
+    van->AddTransport(dog);
+    ASSERT_TRUE(dog->mHidden);
+    handler->SetCommandsEnabled(false);
+    van->SetCommandsEnabled(false);
+
+    // No room beside the handler: the dog stays inside, the door still closes.
+    router->freePosition = [](Actor*, VisVector_cl&) { return false; };
+    ASSERT_NE(handler->PushActionGetDog(kPushAppend, van), nullptr);
+    int32_t result = kActionContinue;
+    for (int i = 0; i < 100 && handler->HasActions(); ++i) result = handler->GetActionList()->Update();
+    EXPECT_EQ(result, kActionFinished);
+    EXPECT_EQ(LinksTestConsoleCount("?no free position found to leave car"), 1);
+    EXPECT_EQ(van->GetTransportCount(), 1);
+    EXPECT_TRUE(handler->mCommandsEnabled) << "the orders come back";
+
+    router->freePosition = nullptr;
+    ASSERT_NE(handler->PushActionGetDog(kPushAppend, van), nullptr);
+    for (int i = 0; i < 100 && handler->HasActions(); ++i) result = handler->GetActionList()->Update();
+    EXPECT_EQ(result, kActionFinished);
+    EXPECT_EQ(van->GetTransportCount(), 0);
+    EXPECT_FALSE(dog->mHidden);
+    EXPECT_EQ(handler->mLedObjectId, dog->mID);
+    EXPECT_TRUE(entering::IsLed(*dog));
+    EXPECT_NEAR(dog->GetLogicalPosition().y, -35.0f, 1e-3f);
+    EXPECT_TRUE(van->mCommandsEnabled);
+
+    // An empty vehicle: the first step ends the action.
+    ASSERT_NE(handler->PushActionGetDog(kPushAppend, van), nullptr);
+    EXPECT_EQ(handler->GetActionList()->Update(), kActionClearList);
 }
 
 } // namespace
