@@ -7,6 +7,12 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionArrestPerson.h"
+#include "Game/actions/entering/EActionEnterCar.h"
+#include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionGetDog.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
+#include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/equipment/Doors.h"
 #include "Game/actions/equipment/Felling.h"
 #include "Game/actions/equipment/LightMast.h"
@@ -126,6 +132,7 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionArrestPerson>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
     RegisterActionClass<EActionCheckSeat>();
@@ -134,12 +141,18 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
     RegisterActionClass<EActionDoorSplinter>();
+    RegisterActionClass<EActionEnterCar>();
+    RegisterActionClass<EActionEnterHouse>();
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionEquipmentToObject>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionFistFight>();
+    RegisterActionClass<EActionGetDog>();
     RegisterActionClass<EActionGetEquipment>();
     RegisterActionClass<EActionLeaveCar>();
+    RegisterActionClass<EActionLeaveHouse>();
+    RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMoveToPoint>();
@@ -148,6 +161,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionOpenDoor>();
     RegisterActionClass<EActionPlanate>();
     RegisterActionClass<EActionPutInBase>();
+    RegisterActionClass<EActionPutFollowerInCar>();
     RegisterActionClass<EActionPutInCar>();
     RegisterActionClass<EActionRemoveEquipment>();
     RegisterActionClass<EActionStopUseCannon>();
@@ -156,7 +170,10 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTreeChopped>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnfastenPerson>();
+    RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionUseEquipment>();
     RegisterActionClass<EActionWait>();

@@ -75,10 +75,6 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -129,11 +125,6 @@ EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionEnterHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -181,10 +172,6 @@ EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge) {
     RecordPendingPush(mID, "PushActionCrossBridge", mode, VisVector_cl(0, 0, 0), ActorIdValue(bridge));
     return nullptr;
@@ -219,10 +206,6 @@ EAction* EGenericObject::PushActionEvacuatePerson(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnfastenPerson(int32_t) {
     return nullptr;
 }
 
@@ -285,20 +268,7 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionLeaveHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
     RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
@@ -307,18 +277,6 @@ EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) 
 
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLinkPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
     return nullptr;
 }
 
@@ -373,11 +331,6 @@ EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, 
 }
 
 EAction* EGenericObject::PushActionAimEnd(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
-    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 
@@ -440,10 +393,6 @@ EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
 }
 
 EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
     return nullptr;
 }
 

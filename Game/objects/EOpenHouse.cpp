@@ -378,6 +378,16 @@ bool EOpenHouse::IsDoorLocked(int32_t door) const {
     return GetDoorState(door) == kDoorLocked;
 }
 
+bool EOpenHouse::IsDoorAnimationFinished(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    if (!record) return true;
+    for (const EPrototypeDoor* member : DoorGroup(*record)) {
+        if (mDoorStates.at(member->mId).mAnimation.IsMoving()) return false;
+    }
+    return true;
+}
+
 bool EOpenHouse::IsDoorIdle(int32_t door) const {
     const EPrototypeHouse* house = HousePrototype();
     const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;

@@ -552,7 +552,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionMoveBucket(0, &other, true),
         o.PushActionUnloadPerson(0),
         o.PushActionTreatPerson(0, &other, true),
-        o.PushActionArrestPerson(0, &other, true),
         o.PushActionAskPerson(0, &other),
         o.PushActionAim(0, &other, 1.0f),
         o.PushActionPrepareAim(0),
@@ -588,7 +587,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionScout(0),
         o.PushActionEvacuatePerson(0, &other),
         o.PushActionLetDownEngineer(0),
-        o.PushActionUnfastenPerson(0),
         o.PushActionUnloadTransEvac(0),
         o.PushActionSendPeople(0, 1.0f, point),
         o.PushActionContaminationByObject(0, &other, 1, 1.0f),
@@ -609,9 +607,7 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionUpdateEnteredHouse(0, point, nullptr),
         o.PushActionLeaveHouse(0, nullptr),
         o.PushActionFlyTo(0, 1.0f, 2.0f, 3.0f, true, 90.0f),
-        o.PushActionLinkPerson(0, &other),
         o.PushActionPutFollowerInCar(0, &other),
-        o.PushActionUnlinkPerson(0),
         o.PushActionWolfAttack(0, &other, true, false, 0.5f),
         o.PushActionZombieBite(0, &other),
         o.PushActionMove(0, point),
@@ -641,7 +637,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionSetInitialPosition(0, point),
         o.PushActionSetPlacement(0, 1),
         o.PushActionJump(0, 1.0f, 2.0f, 3.0f),
-        o.PushActionGetDog(0, &other),
         o.PushActionFlyToObject(0, nullptr, false),
     };
     for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], nullptr) << "push " << i;
