@@ -504,12 +504,14 @@ void CSw3VehicleInfo::RefreshTotals() {
     const VehicleListItem* record = FindEntry();
     const int64_t owned = record ? int64_t(record->stock) + record->inService : 0;
     double unit = sheet.price;
+    CachePersonCounts(true);
     for (int i = 0; i < mActiveCrew && i < kSeats; ++i) {
         UISw3SimpleButton* seat = mSeatButtons[i];
-        if (!seat || !seat->HasValue()) continue;
+        if (!seat || !seat->HasValue() || seat->GetValue() >= VehicleOrderSheet::kSlots) continue;
         unit += GetCrewPrice(seat->GetValue());
         if (mFreeplayMode) InfoSetEnabled(seat, owned != 0);
     }
+    CachePersonCounts(false);
     const EMission* mission = Game::GetMission();
     const double budget = mission ? mission->GetMoney() : 0;
     const double total = double(mCount) * unit;
@@ -666,7 +668,13 @@ bool CSw3VehicleInfo::OnEvent(UIEvent* event) {
         return true;
     }
     if (sender == mBuy || sender == mSell) {
-        if (n.openBuySell) n.openBuySell(sender == mBuy);
+        // Without the buy and sell dialog the purchase is made at once.
+        if (n.openBuySell)
+            n.openBuySell(sender == mBuy);
+        else if (sender == mBuy)
+            OnBought();
+        else
+            OnSold();
         return true;
     }
     if (sender == mCountDown || sender == mCountUp) {

@@ -38,7 +38,8 @@ public:
 
     // What the panel reaches of work that is not there yet: the command bar's armed order
     // dropped, the unit help window for a prototype (as a vehicle or as a person), and the
-    // freeplay's buy and sell dialog. Empty: nothing happens.
+    // freeplay's buy and sell dialog. Empty: nothing happens (without the dialog the buy
+    // and sell buttons buy or sell at once).
     struct Neighbours {
         std::function<void()> dropArmedCommand;
         std::function<void(const BLWString& prototype, bool vehicle)> openUnitHelp;
@@ -138,6 +139,10 @@ private:
     void SetCrewImages(UISw3SimpleButton* button, const VehicleCrewSlot& slot);
     void SetSeatEmpty(UISw3SimpleButton* button, const char16_t* image);
     bool IsOwnElement(const UIElement* element) const;
+    // The persons on the map of the slot's prototype and its alternative. While a refresh
+    // prices every seat the counts are taken once per slot.
+    int CountPersonsOfSlot(int slot) const;
+    void CachePersonCounts(bool on) const;
 
     UIStaticText* mBudgetText = nullptr;
     UIStaticText* mName = nullptr;
@@ -180,4 +185,6 @@ private:
     bool mFreeplayMode = false;
     bool mOrderInProgress = false;
     UIElement* mRequiredClick = nullptr;
+    mutable bool mPersonCountsCached = false;
+    mutable int mPersonCounts[VehicleOrderSheet::kSlots] = {};
 };

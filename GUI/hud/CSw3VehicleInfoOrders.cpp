@@ -99,14 +99,49 @@ int CSw3VehicleInfo::CountAddedWithPrototype(const BLWString& prototype) const {
     return count;
 }
 
+int CSw3VehicleInfo::CountPersonsOfSlot(int slotIndex) const {
+    if (mPersonCountsCached) return mPersonCounts[slotIndex];
+    const VehicleCrewSlot& slot = VehicleOrderSheet::Get().crew[slotIndex];
+    int n = OrdersCountPersons(slot.prototype);
+    if (!slot.alternativePrototype.IsEmpty()) n += OrdersCountPersons(slot.alternativePrototype);
+    return n;
+}
+
+void CSw3VehicleInfo::CachePersonCounts(bool on) const {
+    mPersonCountsCached = false;
+    if (!on || !mFreeplayMode) return;
+    // One pass over the persons for every slot's prototype and alternative.
+    const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();
+    BLWString files[2 * VehicleOrderSheet::kSlots];
+    for (int slot = 0; slot < VehicleOrderSheet::kSlots; ++slot)
+        if (sheet.crew[slot].InUse()) {
+            files[2 * slot] = sheet.crew[slot].prototype;
+            files[2 * slot + 1] = sheet.crew[slot].alternativePrototype;
+        }
+    int counts[2 * VehicleOrderSheet::kSlots] = {};
+    if (EScene* scene = GetScene())
+        scene->CountPersonsWithPrototypes(files, 2 * VehicleOrderSheet::kSlots, counts);
+    // A person counts for the first file of its prototype: a file named twice is read
+    // at its first place.
+    auto countOf = [&](const BLWString& file) {
+        if (file.IsEmpty()) return 0;
+        for (int f = 0; f < 2 * VehicleOrderSheet::kSlots; ++f)
+            if (os::wcsicmp(files[f].GetText(), file.GetText()) == 0) return counts[f];
+        return 0;
+    };
+    for (int slot = 0; slot < VehicleOrderSheet::kSlots; ++slot)
+        mPersonCounts[slot] = sheet.crew[slot].InUse() ? countOf(sheet.crew[slot].prototype) +
+                                                             countOf(sheet.crew[slot].alternativePrototype)
+                                                       : 0;
+    mPersonCountsCached = true;
+}
+
 int32_t CSw3VehicleInfo::GetCrewPrice(int slotIndex) const {
     if (slotIndex < 0 || slotIndex >= VehicleOrderSheet::kSlots) return 0;
     const VehicleCrewSlot& slot = VehicleOrderSheet::Get().crew[slotIndex];
     if (!mFreeplayMode) return slot.price;
     const int32_t base = slot.basePrice != 0 ? slot.basePrice : slot.price;
-    int64_t n = OrdersCountPersons(slot.prototype);
-    if (!slot.alternativePrototype.IsEmpty()) n += OrdersCountPersons(slot.alternativePrototype);
-    n += CountAddedWithPrototype(slot.prototype);
+    const int64_t n = int64_t(CountPersonsOfSlot(slotIndex)) + CountAddedWithPrototype(slot.prototype);
     const EFreeplay* freeplay = EFreeplay::GetRunning();
     const double growth = freeplay ? double(freeplay->mParameters.mSquadPriceGrowth) : 5.0;
     const double price = std::floor(std::pow(growth / 100.0 + 1.0, double(n)) * double(base) + 0.5);
@@ -137,9 +172,11 @@ bool CSw3VehicleInfo::PlaceOrders(bool withTarget) {
     const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();
     // Every order of one call costs the same: the prices are taken before any is placed.
     int64_t cost = sheet.price;
+    CachePersonCounts(true);
     for (int seat = 0; seat < mActiveCrew && seat < kSeats; ++seat)
         if (const UISw3SimpleButton* button = mSeatButtons[seat]; button && button->HasValue())
             cost += GetCrewPrice(button->GetValue());
+    CachePersonCounts(false);
     const int32_t price = int32_t(
         std::clamp<int64_t>(cost, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     const float delay = GetArrivalDelay();

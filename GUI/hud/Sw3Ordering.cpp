@@ -7,7 +7,10 @@
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "Game/mission/EOrderStack.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/variable.h"
 
 namespace sw3 {
@@ -57,6 +60,15 @@ void PrepareOrderingForGame(bool freeplay) {
         else
             info->LeaveFreeplayMode();
     }
+}
+
+bool PlaceAwaitingOrdersAt(const VisVector_cl& point) {
+    Game* game = Game::Current();
+    if (!game || (!game->IsWaitingForTarget() && game->GetOrderStack().GetAwaiting().empty())) return false;
+    game->GetOrderStack().SetTargetOfAwaitingOrders(point);
+    game->SetTargetWanted(false);
+    if (SW3Interface::Navigator) SW3Interface::Navigator->RestrictPointer(false);
+    return true;
 }
 
 } // namespace sw3

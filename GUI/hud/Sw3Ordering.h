@@ -5,6 +5,8 @@
 // panel that makes room, and the browsers refilled (with the freeplay's stock) when a game
 // starts.
 
+class VisVector_cl;
+
 namespace sw3 {
 
 // Wires the neighbours of the navigator, the side window and the objectives panel that
@@ -14,5 +16,9 @@ void InstallOrderingNeighbours();
 // says), in freeplay with the stock of the freeplay's base, and the info panel switched
 // into or out of its freeplay mode.
 void PrepareOrderingForGame(bool freeplay);
+// The player's click on the map while vehicle orders wait for their target: the orders
+// are placed for that point, the pointer is free again and the game stops waiting. False
+// (nothing changed) when no order waits.
+bool PlaceAwaitingOrdersAt(const VisVector_cl& point);
 
 } // namespace sw3

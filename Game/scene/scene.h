@@ -384,6 +384,8 @@ public:
     int CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const;
     // Persons made from the prototype file of that name (case ignored).
     int CountPersonsWithPrototype(const BLWString& prototypeFile) const;
+    // The same for several files in one pass: counts[i] for files[i].
+    void CountPersonsWithPrototypes(const BLWString* files, int fileCount, int* counts) const;
     // Vehicles of that prototype file (case ignored) that are not wrecks and keep more
     // than a tenth of their health.
     int CountHealthyVehicles(const BLWString& prototypeFile) const;

@@ -10,6 +10,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "platform/engine/vmath.h"
 
 namespace {
 
@@ -138,6 +139,24 @@ TEST_F(OrderMenuTest, ARequiredClickLetsOnlyTheFireDepartmentThrough) {
     EXPECT_TRUE(Browser(CSw3OrderMenu::kPolice)->IsOpen());
 }
 
+// An order menu layout without its buttons still builds; nothing it lacks is touched.
+TEST_F(OrderMenuTest, ALayoutWithoutButtonsStillBuilds) {
+    Write("gui/OrderMenu/Ordermenu.xml", "<dialog id=\"Ordermenu\" version=\"1\"><Box id=\"b\"/></dialog>");
+    CSw3OrderMenu bare;
+    bare.Open();
+    ASSERT_TRUE(bare.IsAttached());
+    SetUpGame();
+    bare.ToggleSlide();
+    bare.ToggleFireDept();
+    bare.RequireFireDeptClick();
+    bare.Update();
+    EXPECT_FALSE(Browser(CSw3OrderMenu::kFireDept)->IsOpen()) << "no enabled button";
+    Write("gui/OrderMenu/Ordermenu.xml", "<dialog");
+    CSw3OrderMenu broken;
+    broken.Open();
+    EXPECT_FALSE(broken.IsAttached());
+}
+
 // The main road: the fire department opened, the fire truck chosen with its default
 // crew, ordered with a target; the target click places the order, which charges the cost
 // and brings the vehicle in with its crew after its delay.
@@ -164,7 +183,10 @@ TEST_F(OrderMenuTest, AFireTruckIsOrderedAndArrivesWithItsCrew) {
     ASSERT_EQ(game->GetOrderStack().GetAwaiting().size(), 1u);
     EXPECT_EQ(mission->GetMoney(), 100000) << "charged when placed";
 
-    game->GetOrderStack().SetTargetOfAwaitingOrders(VisVector_cl(100.0f, 200.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(sw3::PlaceAwaitingOrdersAt(VisVector_cl(100.0f, 200.0f, 0.0f, 1.0f)));
+    EXPECT_FALSE(game->IsWaitingForTarget());
+    EXPECT_FALSE(sw3::PlaceAwaitingOrdersAt(VisVector_cl(1.0f, 2.0f, 0.0f, 1.0f)))
+        << "nothing waits any more";
     EXPECT_EQ(mission->GetMoney(), 100000 - 1600);
     ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u);
     const EOrder& placed = game->GetOrderStack().GetPending()[0];

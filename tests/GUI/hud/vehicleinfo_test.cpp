@@ -490,4 +490,73 @@ TEST_F(VehicleInfoTest, TheOrderButtonPlacesTheOrdersAndCloses) {
     EXPECT_TRUE(Info()->IsOrderInProgress());
 }
 
+// Catalogue values out of the ordinary: negative prices are shown (the order stack
+// refuses them), no seats or a thousand, a hundred crew types and items, names with "%".
+TEST_F(VehicleInfoTest, OddCatalogueValuesNeitherCrashNorOrderWhatCannotBePaid) {
+    StartMission(5000);
+    std::vector<std::pair<CrewSpec, int>> crowd;
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 100; ++i) names.push_back(u"P%s%d" + std::u16string(1, char16_t(u'0' + i % 10)));
+    for (int i = 0; i < 100; ++i)
+        crowd.push_back({CrewSpec{names[size_t(i)].c_str(), -50, 1, u"mod:p.q4p"}, 20});
+    struct Case {
+        int seats;
+        int equipment;
+        int seated;
+    };
+    for (const Case& c : {Case{0, 100, 0}, Case{1000, 0, 6}, Case{1, 3, 1}}) {
+        SCOPED_TRACE(c.seats);
+        TearDown();
+        OrderingTest::SetUp();
+        StartMission(5000);
+        EVehicleUnit* unit = Vehicle(c.seats, crowd, 3, c.equipment, 100, u"Odd%s%n");
+        BuildPanels();
+        GetConsole()->Clear();
+        Choose(unit);
+        EXPECT_EQ(Info()->GetActiveCrewCount(), c.seated);
+        EXPECT_EQ(Info()->GetSheet().equipmentCount, c.equipment);
+        EXPECT_EQ(Narrow(Info()->GetSheet().unitName), "Odd%s%n");
+        EXPECT_EQ(Narrow(Info()->GetText("v_name_p")->GetText()), "ID_NAME_Odd%s%n")
+            << "the name only as text";
+        for (const std::string& line : ConsoleLines()) EXPECT_NE(line[0], '?') << line;
+        Info()->SetCount(1000000);
+        Info()->RefreshTotals();
+        EXPECT_TRUE(Info()->GetOrderButton()->IsDisabled()) << "a million vehicles are beyond the budget";
+        EXPECT_TRUE(Info()->GetCountUpButton()->IsDisabled());
+        EXPECT_FALSE(Info()->PlaceOrders(true));
+        EXPECT_TRUE(game->GetOrderStack().GetAwaiting().empty());
+    }
+    // A negative price is shown as it is.
+    EVehicleUnit* cheap = AddVehicle(u"Cheap", 0, -300, u"mod:cheap.q4p", 2, {});
+    Info()->ShowUnit(cheap);
+    EXPECT_EQ(TextOf("textPrice"), FormatNumberString(-300, true).GetText());
+}
+
+// Every element the panel binds must be in the layout; the shipped one builds without a
+// complaint.
+TEST_F(VehicleInfoTest, TheShippedLayoutBuildsAndOneLackingAnElementIsRefused) {
+    StartMission();
+    GetConsole()->Clear();
+    BuildPanels();
+    BuildOrderMenu();
+    ASSERT_TRUE(Info()->IsAttached());
+    ASSERT_TRUE(SW3Interface::OrderMenu->IsAttached());
+    for (const std::string& line : ConsoleLines()) EXPECT_NE(line[0], '?') << line;
+    for (const char* id : {"bntActCrewp5", "budget_p", "personnelPic", "boxAddInfoName"}) {
+        WriteShipped("gui/VehicleBrowser/VehicleInfo.xml", std::string("id=\"") + id + "\"",
+                     "id=\"renamed\"");
+        GetConsole()->Clear();
+        CSw3VehicleInfo panel;
+        panel.Open();
+        EXPECT_FALSE(panel.IsAttached()) << id;
+        EXPECT_EQ(ConsoleLines(),
+                  std::vector<std::string>{std::string("?CSw3VehicleInfo: missing element '") + id + "'"});
+        panel.ShowUnit(nullptr);
+        panel.RefreshTotals();
+        panel.Update();
+        EXPECT_FALSE(panel.PlaceOrders(true));
+        WriteShipped("gui/VehicleBrowser/VehicleInfo.xml");
+    }
+}
+
 } // namespace
