@@ -19,6 +19,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
@@ -28,6 +29,7 @@
 #include "ui/widgets/UIButton.h"
 
 #include <cstdio>
+#include <string>
 
 BLVariable ui_showvehicleaddinfo("ui_showvehicleaddinfo", true);
 
@@ -109,6 +111,33 @@ int InfoCountHealthyVehicles(const BLWString& prototype) {
 int InfoCountPersons(const BLWString& prototype) {
     EScene* scene = GetScene();
     return scene && !prototype.IsEmpty() ? scene->CountPersonsWithPrototype(prototype) : 0;
+}
+
+// The big picture of a portrait: "big_order.dds" in the unit's folder, else the portrait's
+// own big picture; a picture that does not exist is not asked for (it stays as it was).
+// Portraits are kept by the prototype's name: its file name without folder and extension.
+const CSw3Infos::Portrait* InfoFindPortrait(const BLWString& prototype) {
+    if (!SW3Interface::Infos) return nullptr;
+    std::u16string name(prototype.GetText());
+    const size_t folder = name.find_last_of(u"/\\:");
+    if (folder != std::u16string::npos) name.erase(0, folder + 1);
+    if (const size_t dot = name.rfind(u'.'); dot != std::u16string::npos) name.erase(dot);
+    return SW3Interface::Infos->FindPortrait(BLWString(name.c_str()));
+}
+
+void InfoSetBigPicture(UIStaticBitmap* bitmap, const BLWString& prototype) {
+    if (!bitmap) return;
+    const CSw3Infos::Portrait* portrait = InfoFindPortrait(prototype);
+    if (!portrait) return;
+    const BLWString candidates[3] = {InfoWide(u"", portrait->unitFolder, u"big_order.dds"),
+                                     InfoWide(u"", portrait->unitFolder, u"big_") + portrait->pictureName +
+                                         BLWString(u".dds"),
+                                     portrait->pictureName};
+    for (const BLWString& file : candidates)
+        if (!file.IsEmpty() && BLFileSystem::Exists(file)) {
+            bitmap->SetBitmap(file, true);
+            return;
+        }
 }
 
 } // namespace
@@ -327,9 +356,7 @@ void CSw3VehicleInfo::ShowUnit(const EVehicleUnit* unit) {
     if (!ui_showvehicleaddinfo.GetBool()) ui_showvehicleaddinfo.SetBool(true);
     InfoSetEnabled(mHelpVehicle, true);
     const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();
-    if (mVehiclePic && SW3Interface::Infos)
-        if (const CSw3Infos::Portrait* portrait = SW3Interface::Infos->FindPortrait(sheet.prototype))
-            mVehiclePic->SetBitmap(InfoWide(u"", portrait->unitFolder, u"big_order.dds"), true);
+    InfoSetBigPicture(mVehiclePic, sheet.prototype);
     RefreshSheet();
     ResetCrew();
     InfoSetShown(mBudgetText, true);
@@ -352,8 +379,7 @@ void CSw3VehicleInfo::ShowUnit(const EVehicleUnit* unit) {
 
 void CSw3VehicleInfo::SetCrewImages(UISw3SimpleButton* button, const VehicleCrewSlot& slot) {
     if (!button) return;
-    const CSw3Infos::Portrait* portrait =
-        SW3Interface::Infos ? SW3Interface::Infos->FindPortrait(slot.prototype) : nullptr;
+    const CSw3Infos::Portrait* portrait = InfoFindPortrait(slot.prototype);
     if (portrait) {
         const BLWString stem = InfoWide(u"", portrait->unitFolder, u"icon_") + portrait->pictureName;
         button->SetStateImage(stem + BLWString(u"_on.dds"), UISelectable::kNormal);
@@ -616,9 +642,7 @@ void CSw3VehicleInfo::ShowCrewInfo(int slot) {
     mInfoBoxState = 1;
     ui_showvehicleaddinfo.SetBool(true);
     if (mPersonnelPic) {
-        if (SW3Interface::Infos)
-            if (const CSw3Infos::Portrait* portrait = SW3Interface::Infos->FindPortrait(crew.prototype))
-                mPersonnelPic->SetBitmap(InfoWide(u"", portrait->unitFolder, u"big_order.dds"), true);
+        InfoSetBigPicture(mPersonnelPic, crew.prototype);
         mPersonnelPic->Show();
     }
     mShownSlot = slot;
