@@ -10,6 +10,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 
 #include <cmath>
@@ -556,6 +557,47 @@ TEST_F(VehicleInfoTest, TheShippedLayoutBuildsAndOneLackingAnElementIsRefused) {
         panel.Update();
         EXPECT_FALSE(panel.PlaceOrders(true));
         WriteShipped("gui/VehicleBrowser/VehicleInfo.xml");
+    }
+}
+
+// Hiding the panel gives the open browser its full auto-close time again, unless an order
+// is being placed.
+TEST_F(VehicleInfoTest, HidingRestartsTheBrowsersCountdownUnlessAnOrderIsUnderWay) {
+    StartMission();
+    EVehicleUnit* unit = Vehicle(2, {});
+    BuildPanels();
+    Choose(unit);
+    manager->GetCursor()->SetPosition(900, 700);
+    for (bool ordering : {false, true}) {
+        Info()->CloseAnimated();
+        Fire()->OpenAnimated(0.0f);
+        for (int i = 0; i < 4; ++i) {
+            Step(0.25f);
+            Fire()->Update();
+        }
+        ASSERT_FLOAT_EQ(Fire()->GetCountdown(), 14.0f) << "the pointer is away";
+        Info()->Show();
+        Info()->OpenNow();
+        if (ordering) ASSERT_TRUE(Info()->PlaceOrders(true));
+        Info()->Hide();
+        EXPECT_FLOAT_EQ(Fire()->GetCountdown(), ordering ? 14.0f : 15.0f) << ordering;
+    }
+}
+
+// A unit that is had at most once ("LFKF", "LFKF_HELI") cannot be bought a second time.
+TEST_F(VehicleInfoTest, TheOnceOnlyUnitsAreNotBoughtTwice) {
+    for (const char16_t* id : {u"LFKF", u"lfkf_heli", u"FireTruck"}) {
+        SCOPED_TRACE(Narrow(BLWString(id)));
+        TearDown();
+        OrderingTest::SetUp();
+        StartFreeplay(1000000);
+        EVehicleUnit* unit = Vehicle(2, {}, 3, 0, 100, id);
+        BuildPanels();
+        sw3::PrepareOrderingForGame(true);
+        Fire()->GetVehicleList()->GetItem(0)->stock = 1;
+        Choose(unit);
+        Info()->Update();
+        EXPECT_EQ(Info()->GetBuyButton()->IsDisabled(), std::u16string(id) != u"FireTruck");
     }
 }
 
