@@ -2,6 +2,7 @@
 // auto-close countdown, the choice of a vehicle, the forwarding to its list and the market
 // events that reach its records.
 
+#include "hudtestutil.h"
 #include "ordertestutil.h"
 
 #include "GUI/Sw3GameDisplay.h"
@@ -277,6 +278,40 @@ TEST_F(VehicleBrowserTest, MarketChangesReachTheRecordOfTheUnit) {
     }
     display.ApplyMarketChange(3, u"Nobody", 0);
     EXPECT_EQ(Fire()->CountVehicles(), 2);
+}
+
+// The objectives panel makes room for an opening browser: to its partial place while its
+// ticker runs, else closed; a panel at its partial place already is left alone.
+TEST_F(VehicleBrowserTest, AnOpeningBrowserMakesTheObjectivesPanelGiveWay) {
+    Write("gui/Objectives/objectives.xml", hudtest::ObjectivesLayout());
+    Write("gui/px.dds", uitest::MakeDds(4, 4));
+    Write("Fonts/t.def", ordertest::Font());
+    Write("Fonts/t.dds", uitest::MakeDds(128, 256));
+    auto* objectives = new CSw3Objectives();
+    SW3Interface::Objectives = objectives;
+    objectives->Open();
+    objectives->CloseNow();
+    ASSERT_TRUE(objectives->IsAttached());
+    struct Case {
+        bool ticker;
+        bool partial, open;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, true, true}}) {
+        objectives->CloseNow();
+        objectives->OpenAnimated(0.0f);
+        ASSERT_TRUE(objectives->IsOpen());
+        objectives->SetTickerActive(c.ticker);
+        Fire()->OpenAnimated(0.0f);
+        EXPECT_EQ(objectives->IsPartial(), c.partial) << c.ticker;
+        EXPECT_EQ(objectives->IsOpen(), c.open) << c.ticker;
+        Fire()->CloseAnimated();
+    }
+    // Partial already: nothing changes.
+    Fire()->OpenAnimated(0.0f);
+    EXPECT_TRUE(objectives->IsPartial());
+    EXPECT_TRUE(objectives->IsOpen());
+    manager->DestroyElement(objectives);
+    SW3Interface::Objectives = nullptr;
 }
 
 } // namespace
