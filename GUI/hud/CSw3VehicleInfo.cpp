@@ -382,10 +382,10 @@ void CSw3VehicleInfo::SetCrewImages(UISw3SimpleButton* button, const VehicleCrew
     const CSw3Infos::Portrait* portrait = InfoFindPortrait(slot.prototype);
     if (portrait) {
         const BLWString stem = InfoWide(u"", portrait->unitFolder, u"icon_") + portrait->pictureName;
-        button->SetStateImage(stem + BLWString(u"_on.dds"), UISelectable::kNormal);
-        button->SetStateImage(stem + BLWString(u"_ov.dds"), UISelectable::kHighlighted);
-        button->SetStateImage(stem + BLWString(u"_cl.dds"), UISelectable::kPressed);
-        button->SetStateImage(stem + BLWString(u"_inactive.dds"), UISelectable::kDisabled);
+        button->SetStateImageSized(stem + BLWString(u"_on.dds"), UISelectable::kNormal);
+        button->SetStateImageSized(stem + BLWString(u"_ov.dds"), UISelectable::kHighlighted);
+        button->SetStateImageSized(stem + BLWString(u"_cl.dds"), UISelectable::kPressed);
+        button->SetStateImageSized(stem + BLWString(u"_inactive.dds"), UISelectable::kDisabled);
     }
     button->SetTooltip(slot.tooltipId);
 }
@@ -419,9 +419,9 @@ void CSw3VehicleInfo::RefreshSheet() {
         if (!button) continue;
         if (i < equipment) {
             const VehicleEquipmentSlot& slot = sheet.equipment[i];
-            button->SetStateImage(slot.iconBase + BLWString(u".dds"), UISelectable::kNormal);
-            button->SetStateImage(slot.iconBase + BLWString(u"_active.dds"), UISelectable::kHighlighted);
-            button->SetStateImage(slot.iconBase + BLWString(u"_down.dds"), UISelectable::kPressed);
+            button->SetStateImageSized(slot.iconBase + BLWString(u".dds"), UISelectable::kNormal);
+            button->SetStateImageSized(slot.iconBase + BLWString(u"_active.dds"), UISelectable::kHighlighted);
+            button->SetStateImageSized(slot.iconBase + BLWString(u"_down.dds"), UISelectable::kPressed);
             button->SetTooltip(slot.tooltipId);
             button->SetValue(i);
         } else {
