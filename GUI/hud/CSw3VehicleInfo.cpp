@@ -291,10 +291,12 @@ bool CSw3VehicleInfo::IsPausingGame() const {
 
 void CSw3VehicleInfo::Show() {
     CSw3Dialog::Show();
-    // A game paused already is not the panel's pause: hiding leaves it paused.
-    mPausedByPanel = WouldPauseGame() && int(GetGameSpeed()) > 0;
-    if (mPausedByPanel)
+    // A game paused already is not the panel's pause: hiding leaves it paused. A pause the
+    // panel made stays its own when it is shown again (another vehicle chosen).
+    if (!mPausedByPanel && WouldPauseGame() && int(GetGameSpeed()) > 0) {
+        mPausedByPanel = true;
         if (Game* game = Game::Current()) game->Pause();
+    }
     mOrderInProgress = false;
     InfoSetEnabled(mHelpVehicle, false);
     InfoSetEnabled(mHelpEquip, false);

@@ -338,6 +338,8 @@ TEST_F(VehicleInfoTest, ThePanelPausesOnlyWhereItMay) {
         Choose(unit);
         EXPECT_EQ(Info()->IsPausingGame(), c.pauses);
         EXPECT_EQ(game->IsPaused(), c.pauses);
+        Choose(unit); // another choice while the panel shows
+        EXPECT_EQ(Info()->IsPausingGame(), c.pauses);
         Info()->CloseNow();
         EXPECT_FALSE(game->IsPaused());
         // A pause the player made before stays when the panel hides.
