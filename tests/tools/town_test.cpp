@@ -171,8 +171,9 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     }
     EXPECT_TRUE(landEntry && landExit && airEntry);
     // Houses and street furniture stand on the flat ground the height field gives (0.064
-    // units a step); persons and cars are put on whatever floor there is when they are read.
-    EXPECT_FLOAT_EQ(TownLayout::kGround, float(EScene::kDefaultHeight) * 0.064f);
+    // units a step above the terrain's base); persons and cars are put on whatever floor there is when they
+    // are read.
+    EXPECT_FLOAT_EQ(TownLayout::kGround, float(EScene::kDefaultHeight) * 0.064f - 2062);
     for (const EScene::ActorMap* kind : {&S().mHouses, &S().mObjects})
         for (auto* n = kind->First(); n; n = kind->Next(n))
             if (auto* o = dynamic_cast<EGenericObject*>(n->GetValue()))

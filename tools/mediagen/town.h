@@ -55,8 +55,9 @@ struct TownLayout {
     static constexpr float kSidewalk = 150;
     static constexpr float kKerb = 16;
     // The height of the flat ground: the scene's default height sample (20000) at the
-    // terrain's 0.064 units per step. Everything stands on it.
-    static constexpr float kGround = 1280;
+    // terrain's 0.064 units per step, on the terrain's base of -2062. Everything stands
+    // on it.
+    static constexpr float kGround = 20000 * 0.064f - 2062;
     std::vector<float> streets;    // centre lines, the same on both axes
     std::vector<TownRect> blocks;  // the land between the sidewalks
     TownRect yard;                 // the fire station's paved yard
