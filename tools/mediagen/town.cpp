@@ -410,6 +410,11 @@ bool TownLayout::OnStreet(float x, float y) const {
     return false;
 }
 
+std::vector<std::string> TownLoadingPictures() {
+    return {"gui/loading/bg_fp1.dds", "gui/loading/bg_fp1_01.dds", "gui/loading/bg_fp1_02.dds",
+            "gui/loading/bg_fp1_03.dds", "gui/loading/bg_fp1_04.dds"};
+}
+
 const TownLayout& Town() {
     static const TownLayout town = MakeTown();
     return town;
@@ -422,6 +427,11 @@ bool WriteTown(MediaOut& out) {
     const Image floor = DrawTownFloor(t);
     if (!TownWriteFloor(out, floor)) return false;
     if (!out.Write(kTownRadar, WriteDds(DrawTownRadar(t, floor), DdsFormat::Dxt1))) return false;
+    // The loading page shows the first picture and flips through the others.
+    const std::vector<std::string> loading = TownLoadingPictures();
+    for (size_t view = 0; view < loading.size(); ++view)
+        if (!out.Write(loading[view], WriteDds(DrawTownLoading(t, floor, int(view)), DdsFormat::Dxt1)))
+            return false;
 
     // The scene as a map read makes it: the commands the prototypes name, the registry
     // over the written prototypes, the engine reading models from the folder.

@@ -81,10 +81,16 @@ const TownLayout& Town();
 // and "Specs/terrain.xml" already written.
 bool WriteTown(MediaOut& out);
 
+// The map's loading pictures below the media folder (made by WriteTown; the layouts may
+// name them before).
+std::vector<std::string> TownLoadingPictures();
+
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
 Image DrawTownFloor(const TownLayout& town);
 // The radar picture: the floor picture made smaller, with the houses' footprints.
 Image DrawTownRadar(const TownLayout& town, const Image& floor);
+// The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters.
+Image DrawTownLoading(const TownLayout& town, const Image& floor, int view);
 
 } // namespace mediagen

@@ -140,4 +140,40 @@ Image DrawTownRadar(const TownLayout& town, const Image& floor) {
     return img;
 }
 
+Image DrawTownLoading(const TownLayout& town, const Image& floor, int view) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    Image img(kWidth, kHeight);
+    // View 0: the whole town in the middle on a dark ground; views 1-4: a quarter each,
+    // twice as close.
+    const Image radar = DrawTownRadar(town, floor);
+    const bool whole = view == 0;
+    const float scale = whole ? float(floor.width) / kHeight : 1.0f; // floor pixels per picture pixel
+    const int quarter = view - 1;
+    const float left = whole ? -float(kWidth - kHeight) / 2 * scale : float(quarter % 2) * floor.width / 2.0f;
+    const float top =
+        whole ? 0.0f : float(quarter / 2) * floor.height / 2.0f + (floor.height / 2.0f - kHeight) / 2;
+    const float toRadar = float(radar.width) / float(floor.width);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float fx = left + (float(x) + 0.5f) * scale, fy = top + (float(y) + 0.5f) * scale;
+            uint8_t* p = img.At(x, y);
+            if (fx < 0 || fy < 0 || fx >= float(floor.width) || fy >= float(floor.height)) {
+                p[0] = 14, p[1] = 22, p[2] = 32, p[3] = 255;
+                continue;
+            }
+            // The radar's houses over the floor's detail.
+            const uint8_t* f = floor.At(int(fx), int(fy));
+            const uint8_t* r = radar.At(std::min(int(fx * toRadar), radar.width - 1),
+                                        std::min(int(fy * toRadar), radar.height - 1));
+            const bool house = r[0] != f[0] || r[1] != f[1] || r[2] != f[2];
+            const uint8_t* c = house && (r[0] == 40 || r[0] == 200 || r[0] == 150) ? r : f;
+            // A little darker towards the edges, as a photograph.
+            const float dx = (float(x) / kWidth - 0.5f) * 2, dy = (float(y) / kHeight - 0.5f) * 2;
+            const float shade = 1.0f - 0.25f * (dx * dx + dy * dy) / 2;
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(float(c[k]) * shade);
+            p[3] = 255;
+        }
+    return img;
+}
+
 } // namespace mediagen
