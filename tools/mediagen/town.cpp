@@ -270,6 +270,10 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     scene.mTimeOfDay.mHours = 12;
     scene.mCameraStartPos = VisVector_cl(t.cameraX, t.cameraY, t.cameraZ, 1);
     scene.mCameraStartRot = VisVector_cl(t.cameraYaw, t.cameraPitch, 0, 1);
+    // Named views a camera move can go to: the start and high over the middle of the town.
+    scene.AddCameraLocation("town_start", scene.mCameraStartPos, scene.mCameraStartRot);
+    scene.AddCameraLocation("town_above", VisVector_cl(0, -2600, TownLayout::kGround + 6500, 1),
+                            VisVector_cl(90, 65, 0, 1));
 
     std::vector<EGenericObject*> placed;
     for (const TownHouse& h : t.houses)
