@@ -394,7 +394,8 @@ void CSw3Actions::RefreshButtons(bool reset) {
     for (int i = 0; i < kButtons; ++i) {
         UIGeneralButton* b = mButtons[i];
         if (!b || b->IsHidden() || mStates[i] == kHidden) continue;
-        b->SetX(x, 0.0f);
+        // The layout position (no animation part).
+        b->SetX(0.0f, x);
         b->SetY(0.0f, 0.0f);
         x += 52.0f;
     }

@@ -118,7 +118,6 @@ public:
         GetConsole()->Clear();
     }
     void TearDown() override {
-        SetGameDisplay(nullptr);
         SW3Interface::Actions = nullptr;
         if (actions) manager->DestroyElement(actions);
         actions = nullptr;
@@ -432,10 +431,11 @@ TEST_F(ActionsTest, ButtonsTakeTheOrdersLooksAndStandInARow) {
     EXPECT_NE(Image(by, UISelectable::kNormal).find("a.dds"), std::string::npos);
     // W is an automatic order: hidden and out of the row; Z follows Y.
     EXPECT_TRUE(a->GetButton(2)->IsHidden());
-    EXPECT_FLOAT_EQ(bx->GetTransform().x, 10.0f);
-    EXPECT_FLOAT_EQ(by->GetTransform().x, 62.0f);
-    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().x, 114.0f);
-    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().y, 0.0f);
+    EXPECT_FLOAT_EQ(bx->GetTransform().offsetX, 10.0f);
+    EXPECT_FLOAT_EQ(by->GetTransform().offsetX, 62.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().offsetX, 114.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().offsetY, 0.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().x, 0.0f);
     EXPECT_NE(bx->AsToggleButton()->GetLook(true).image, nullptr);
     // A reset hides everything and marks every state hidden.
     a->RefreshButtons(true);
@@ -625,7 +625,8 @@ TEST_F(ActionsTest, BadInputManyOrdersManyUnitsAndTheWindowsEdge) {
 // The game's pointer handling and world click, through the game display the interface
 // installs and the pointer of the fake input layer.
 TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
-    SetGameDisplay(&Sw3GameDisplay::Instance());
+    // The binary installs the interface's display, as the application does.
+    ASSERT_EQ(GetGameDisplay(), &Sw3GameDisplay::Instance());
     ActionsTestCommand* move = Command("MoveTo", 1);
     ActionsTestCommand* extinguish = Command("Extinguish", 2);
     ECommandManager::GetInstance()->mMoveTo = move;
