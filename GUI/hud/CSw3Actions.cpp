@@ -388,7 +388,13 @@ void CSw3Actions::RefreshButtons(bool reset) {
                 b->Enable();
         }
         b->SetTooltip(BLWString(c->GetName().GetText()));
-        if (UIToggleButton* t = b->AsToggleButton()) t->SetToggledImage(c->mIconFiles[ECommand::kIconDown]);
+        // The toggled picture is made again only for a new file (the state pictures keep
+        // theirs by name themselves).
+        const BLWString& down = c->mIconFiles[ECommand::kIconDown];
+        if (UIToggleButton* t = b->AsToggleButton(); t && !(mToggledImages[i] == down)) {
+            t->SetToggledImage(down);
+            mToggledImages[i] = down;
+        }
     }
     float x = 10.0f;
     for (int i = 0; i < kButtons; ++i) {

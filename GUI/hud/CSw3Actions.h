@@ -14,6 +14,7 @@
 
 #include "GUI/Sw3Dialog.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -137,6 +138,7 @@ private:
     int32_t mStates[kButtons] = {};
     int32_t mEquipmentStates[kEquipmentButtons] = {};
     UIElement* mBox = nullptr;
+    BLWString mToggledImages[kButtons];
     // Ascending position; equal positions keep their insertion order.
     std::vector<std::pair<int32_t, ECommand*>> mOffered;
     std::vector<ECommand*> mOfferedList;
