@@ -483,6 +483,22 @@ TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
     (void)u;
 }
 
+TEST_F(ActionsTest, APressForSeveralUnitsMakesEachItsOwnTarget) {
+    Command("Lead", -1);
+    ActionsTestCommand* get = Command("GetThing", -1);
+    // The order takes only the unit itself as its target.
+    get->mAccepts = [](EGenericObject* u, Actor* t) { return u == t; };
+    Unit(1, {{"Lead", true}, {"GetThing", true}});
+    Unit(2, {{"Lead", true}, {"GetThing", true}});
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOffered().front(), get);
+    a->GetButton(0)->Press(0);
+    EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 1, 0}, {2, 2, 0}}));
+    EXPECT_FALSE(a->IsTargetSelection()) << "only for the press";
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+}
+
 TEST_F(ActionsTest, ArmedTargetAndTheSelectionsCheck) {
     ActionsTestCommand* x = Command("X", 2);
     EGenericObject* house = Unit(50, {}, false);
@@ -616,7 +632,7 @@ TEST_F(ActionsTest, BadInputManyOrdersManyUnitsAndTheWindowsEdge) {
         for (int i = 0; i < 30; ++i) u->AssignCommand(names[size_t(i)].c_str(), true);
     }
     EXPECT_EQ(a->UpdateCommands(-1, -1, 0.0f, false).size(), 30u);
-    // An empty registry and no selection: nothing offered, nothing armed.
+    // No selection: nothing offered, nothing armed.
     scene->get()->GetSelection()->Clear();
     EXPECT_TRUE(a->UpdateCommands(512, 384, 1.0f, false).empty());
     EXPECT_EQ(a->GetArmedCommand(), nullptr);
