@@ -7,6 +7,7 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
@@ -21,8 +22,10 @@
 #include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -679,6 +682,51 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), nullptr);
+}
+
+// Over the open radar with nothing armed the bar offers the orders without a pick; with an
+// order armed the pointer there does nothing to it.
+TEST_F(ActionsTest, OverTheOpenRadarTheBarOffersWithoutAPick) {
+    auto shipped = [](const char* relative) {
+        std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string layout = shipped("gui/radar/radar.xml");
+    ASSERT_FALSE(layout.empty());
+    Write("gui/radar/radar.xml", layout);
+    Write("gui/ui_standard/styles.xml", shipped("gui/ui_standard/styles.xml"));
+    for (size_t at = layout.find("\"base:"); at != std::string::npos; at = layout.find("\"base:", at + 1)) {
+        const std::string name = layout.substr(at + 6, layout.find('"', at + 1) - at - 6);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0)
+            Write(name, uitest::MakeDds(4, 4));
+    }
+    // The order needs a target object.
+    ActionsTestCommand* x = Command("X", 2);
+    x->mAccepts = [](EGenericObject*, Actor* t) { return t != nullptr; };
+    Unit(1, {{"X", true}});
+    BuildBar();
+    auto* radar = new CSw3Radar();
+    SW3Interface::Radar = radar;
+    radar->Open();
+    ASSERT_TRUE(radar->IsOpen());
+    UITransform t;
+    radar->GetScreenTransform(t);
+    float rx = 0, ry = 0, rw = 0, rh = 0;
+    t.GetScreenRect(rx, ry, rw, rh);
+    manager->GetCursor()->SetPosition(int(rx + rw / 2), int(ry + rh / 2));
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetOfferedCount(), 1);
+    EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "no target, nothing executable";
+    EXPECT_TRUE(actions->GetTargetPosition().IsEqual(VisVector_cl(0, 0, 0, 1), 0));
+    // Armed: over the radar the bar is left alone but the target goes.
+    actions->SetArmedCommand(x);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), x);
+    EXPECT_EQ(actions->GetTargetObject(), nullptr);
+    SW3Interface::Radar = nullptr;
+    manager->DestroyElement(radar);
 }
 
 } // namespace
