@@ -37,6 +37,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 
 #include "GUI/menus/CSw3OptionsMenu.h"
+#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
@@ -669,16 +670,15 @@ std::deque<SW3Interface::ChatLine> g_lines;
 } // namespace
 
 void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16string& text) {
-    const Game* game = Game::Current();
+    ConPrintAndLog("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
+    Game* game = Game::Current();
     if (!game) return;
-    ConPrint("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
+    // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
-    // The panel's history: the sender in front, the game's own lines without one.
-    if (Objectives) {
-        const std::u16string line = sender == kSystemSender ? text : sender + u": " + text;
-        Objectives->AddChatLine(BLWString(std::u16string_view(sender)), BLWString(std::u16string_view(line)));
-    }
+    if (Objectives && Objectives->IsAttached() && !game->GetLobby().IsOpen())
+        Objectives->AddChatLine(BLWString(std::u16string_view(sender)),
+                                BLWString(std::u16string_view(FormatChatLine(sender, text))));
 }
 
 void SW3Interface::SendChatLine(const std::u16string& sender, const std::u16string& text) {

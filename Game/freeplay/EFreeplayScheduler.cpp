@@ -171,7 +171,7 @@ void EFreeplay::AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGe
         SchedulerQueue(new MPShowFreeplayEvent(event->GetSequenceNumber(), focus ? focus->GetID() : 0,
                                                position, event->GetDisplayName().ToNarrow()));
     ++mAnnouncedCount;
-    UpdateMusicLevel();
+    DrawMusicLevel();
     const BLWString& supervisor = event->GetSupervisorStart();
     if (supervisor.GetLength() > 0) Supervisor::QueueMessage(supervisor.GetText());
 }

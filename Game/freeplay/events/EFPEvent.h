@@ -70,7 +70,9 @@ public:
     // answers it, or 0 when nothing was taken.
     int32_t SetRunning();
     void CountStart(bool announced);
-    void FlagNextStart() { mFlagNextStart = true; }
+    // Marks a start that the event itself will announce later (its observer does); the
+    // tallies count it apart and clear the mark.
+    void SetQuietStart() { mQuietStart = true; }
 
     static bool IsCivilianPrototype(const EPerson* person);
     static bool IsGangsterPrototype(const EPerson* person);
@@ -105,7 +107,7 @@ public:
     bool mKeyIncludesDisplayName = false;
     int32_t mAnnouncedStarts = 0;
     int32_t mScheduledStarts = 0;
-    int32_t mFlaggedStarts = 0;
-    bool mFlagNextStart = false;
+    int32_t mQuietStarts = 0;
+    bool mQuietStart = false;
     bool mHiddenWorthCounts = false;
 };
