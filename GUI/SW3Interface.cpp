@@ -16,10 +16,13 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -194,6 +197,36 @@ const char* const kObjectNames[SW3Interface::kObjectCount] = {
     "CSw3SelectGameVersionMenu",
 };
 
+// A department's browser: made, opened, closed and deleted like any heap dialog, and given
+// its department.
+class BrowserSlot : public SW3Interface::Slot {
+public:
+    explicit BrowserSlot(int index) : mIndex(index) {}
+    bool Make() override {
+        Member() = new CSw3VehicleBrowser();
+        return true;
+    }
+    bool Exists() const override { return Member() != nullptr; }
+    void Open() override { Member()->Open(); }
+    void CloseNow() override { Member()->CloseNow(); }
+    void Close() override { Member()->Close(); }
+    void Attach() override { Member()->UIDialog::Open(nullptr); }
+    void Hide() override { Member()->Hide(); }
+    bool IsAttached() const override { return Member() && Member()->GetParent(); }
+    void SetDepartment(const char16_t* department) override {
+        if (Member()) Member()->SetDepartment(BLWString(department));
+    }
+    void Delete() override {
+        CSw3VehicleBrowser* browser = Member();
+        Member() = nullptr;
+        sw3::DestroyElement(browser);
+    }
+
+private:
+    CSw3VehicleBrowser*& Member() const { return SW3Interface::VehicleBrowsers[mIndex]; }
+    int mIndex;
+};
+
 // The slots of the classes that exist; each later class adds its case.
 std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
     switch (object) {
@@ -205,6 +238,14 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3OptionsMenu, SW3Interface::OptionsMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kVehicleInfo:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3VehicleInfo, SW3Interface::VehicleInfo>>();
+        case SW3Interface::kVehicleBrowserAmbulance: return std::make_unique<BrowserSlot>(0);
+        case SW3Interface::kVehicleBrowserFire: return std::make_unique<BrowserSlot>(1);
+        case SW3Interface::kVehicleBrowserPolice: return std::make_unique<BrowserSlot>(2);
+        case SW3Interface::kVehicleBrowserTechnical: return std::make_unique<BrowserSlot>(3);
+        case SW3Interface::kOrderMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3OrderMenu, SW3Interface::OrderMenu>>();
         case SW3Interface::kChatWindow:
             return std::make_unique<sw3::HeapDialogSlot<CSw3ChatWindow, SW3Interface::ChatWindow>>();
         case SW3Interface::kSlideWindow:
@@ -624,6 +665,7 @@ bool SW3Interface::InitIngameGui() {
         }
     }
     if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
+    sw3::InstallOrderingNeighbours();
     return true;
 }
 
@@ -740,6 +782,7 @@ int g_vehicleInfoRefreshes = 0;
 
 void SW3Interface::RefreshOpenVehicleInfo() {
     ++g_vehicleInfoRefreshes;
+    if (VehicleInfo && VehicleInfo->IsOpen()) VehicleInfo->RefreshTotals();
 }
 
 int SW3Interface::GetVehicleInfoRefreshCount() {

@@ -361,8 +361,8 @@ public:
     static void SetBasesLocked(bool locked) { s_basesLocked = locked; }
     static bool AreBasesLocked() { return s_basesLocked; }
 
-    // A change of the player's vehicle stock shows at once in an open vehicle info panel.
-    // Until the panel exists the requests are counted.
+    // A change of the player's vehicle stock shows at once in an open vehicle info panel
+    // (its totals are refreshed); the requests are counted as well.
     static void RefreshOpenVehicleInfo();
     static int GetVehicleInfoRefreshCount();
     static void ClearVehicleInfoRefreshCount();

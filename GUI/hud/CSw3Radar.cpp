@@ -1,6 +1,7 @@
 #include "GUI/hud/CSw3Radar.h"
 
 #include "GUI/SW3Interface.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
@@ -843,6 +844,7 @@ void CSw3Radar::Refresh() {
     ScanVehicles();
     ScanPersons();
     ScanObjects();
+    ScanFreeplayEvents();
     mMergeCellsValid = false;
     ApplyPositions();
 }
@@ -888,6 +890,14 @@ void CSw3Radar::ScanPersons() {
         }
         if (c != kNoIcon && mFilters[kFilterPersons]) PlaceIcon(person->GetPosition(p), c, false);
     }
+}
+
+void CSw3Radar::ScanFreeplayEvents() {
+    const Game* game = Game::Current();
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!game || !game->IsFreeplay() || !freeplay) return;
+    VisVector_cl p;
+    for (Actor* actor : freeplay->CollectEventActors()) PlaceIcon(actor->GetPosition(p), kMissionSpot, false);
 }
 
 void CSw3Radar::ScanObjects() {

@@ -191,6 +191,8 @@ private:
     void ScanVehicles();
     void ScanPersons();
     void ScanObjects();
+    // The actors of the running freeplay events, as mission spots.
+    void ScanFreeplayEvents();
     float Now() const;
     static bool CtrlHeld();
 

@@ -455,6 +455,8 @@ public:
 
     // --- Members, in declaration order -------------------------------------------------
     std::vector<std::unique_ptr<EFPEvent>> mEvents;
+    // The actors that take part in the running events, found in the scene.
+    std::vector<Actor*> CollectEventActors() const;
     EFPEvent* mEventMembers[kEventMemberCount] = {};
     std::unique_ptr<EFPEvent> mTrainingEvent;
     int32_t mTrainCount = 0;

@@ -356,3 +356,18 @@ bool EFreeplay::DismissEventPersons(int32_t number) {
     }
     return allGone;
 }
+
+std::vector<Actor*> EFreeplay::CollectEventActors() const {
+    std::vector<Actor*> actors;
+    EScene* scene = GetScene();
+    if (!scene) return actors;
+    std::vector<int32_t> ids;
+    for (const auto& event : mEvents) {
+        if (!event || !event->IsRunning()) continue;
+        ids.clear();
+        event->CollectActors(ids);
+        for (int32_t id : ids)
+            if (Actor* actor = scene->FindActor(id)) actors.push_back(actor);
+    }
+    return actors;
+}

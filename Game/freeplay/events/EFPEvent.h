@@ -12,6 +12,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLXmlElement;
 class EGenericObject;
@@ -51,6 +52,9 @@ public:
     virtual int32_t GetScore() { return 0; }
     // Once per freeplay tick, running or not.
     virtual void Update() = 0;
+    // The actors taking part in the running event (its victim, its culprit), at most ten
+    // of each kind the class keeps; the radar marks them.
+    virtual void CollectActors(std::vector<int32_t>& /*ids*/) const {}
     // Back to idle; a running event reports its result to the freeplay mission. No class
     // overrides it.
     void Finish(bool success, bool announce);

@@ -5,8 +5,11 @@
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -357,6 +360,43 @@ TEST_F(RadarTest, ARefreshMergesAsTheWalkInListOrderDoes) {
         ++it;
         world->RemoveActor(a);
     }
+}
+
+// A running freeplay incident's victim is a mission spot on the radar; once the incident
+// is over the spot goes at the next refresh.
+TEST_F(RadarTest, TheVictimOfARunningIncidentIsAMissionSpot) {
+    StartGame();
+    game->SetFreeplay(0, 1);
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EFreeplay freeplay;
+    freeplay.mEvents.clear();
+    auto* event = new EFPEventHeartAttack();
+    freeplay.mEvents.emplace_back(event);
+    EPrototypePerson prototype(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"), EPrototype::New{});
+    auto* victim = static_cast<EPerson*>(GetScene()->AddActor(new EPerson(&prototype, false), false));
+    victim->SetPosition(400, 600, 0);
+    victim->mBoundsCentre = VisVector_cl(400, 600, 0);
+    event->mVictimId = victim->GetID();
+    now = 1.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpot), 0u) << "not running yet";
+    event->SetRunning();
+    now = 2.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kMissionSpot), 1u);
+    float x = 0, y = 0;
+    radar->WorldToRadar(VisVector_cl(400, 600, 0), x, y);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kMissionSpot)) {
+            EXPECT_FLOAT_EQ(icon.mX, x);
+            EXPECT_FLOAT_EQ(icon.mY, y);
+        }
+    event->mRunning = false;
+    now = 3.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpot), 0u);
+    GetScene()->RemoveActor(victim);
 }
 
 TEST_F(RadarTest, TheNearestHitMovesTheIconAndABlinkingStartWins) {
