@@ -47,7 +47,8 @@ EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionStopPulling(int32_t) {
+EAction* EGenericObject::PushActionStopPulling(int32_t mode) {
+    RecordPendingPush(mID, "PushActionStopPulling", mode);
     return nullptr;
 }
 
@@ -95,6 +96,14 @@ EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, fl
     return nullptr;
 }
 
+EAction* EGenericObject::PushActionUseEquipmentOnObject(int32_t mode, EGenericObject* target, int32_t part,
+                                                        float value) {
+    RecordPendingPush(mID, (std::string("PushActionUseEquipmentOnObject ") + std::to_string(part)).c_str(),
+                      mode, VisVector_cl(0, 0, 0), value);
+    (void)target;
+    return nullptr;
+}
+
 EAction* EGenericObject::PushActionAim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
@@ -129,7 +138,8 @@ EAction* EGenericObject::PushActionFlyAlongPath(int32_t mode, EPath*, bool rever
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInstall(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionInstall(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionInstall", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -150,7 +160,8 @@ EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionTurnBase(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionTurnBase", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -168,7 +179,8 @@ EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t mode, const cha
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEvacuate(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -214,7 +226,8 @@ EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
+EAction* EGenericObject::PushActionLightOn(int32_t mode, bool on) {
+    RecordPendingPush(mID, "PushActionLightOn", mode, VisVector_cl(0, 0, 0), on ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -250,7 +263,8 @@ EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionSendPeople(int32_t, float, VisVector_cl) {
+EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
+    RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
     return nullptr;
 }
 
@@ -342,7 +356,8 @@ EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
+EAction* EGenericObject::PushActionUnlinkPerson(int32_t mode) {
+    RecordPendingPush(mID, "PushActionUnlinkPerson", mode);
     return nullptr;
 }
 
@@ -380,7 +395,8 @@ EAction* EGenericObject::PushActionReturnToBase(int32_t mode) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionBasketDown(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionBasketDown(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionBasketDown", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
@@ -475,12 +491,6 @@ EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObjec
     return nullptr;
 }
 
-// The planned move with an arrival heading comes with the route planning of missions.
-EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
-    RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
     return nullptr;
 }
@@ -493,7 +503,8 @@ EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDeinstall(int32_t) {
+EAction* EGenericObject::PushActionDeinstall(int32_t mode) {
+    RecordPendingPush(mID, "PushActionDeinstall", mode);
     return nullptr;
 }
 

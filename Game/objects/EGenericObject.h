@@ -801,6 +801,8 @@ public:
     EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag = false);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
     EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
+    // The held equipment used on the object (a hose connected to or taken from a source).
+    EAction* PushActionUseEquipmentOnObject(int32_t mode, EGenericObject* target, int32_t part, float value);
     EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionPrepareAim(int32_t mode);
     EAction* PushActionThrow(int32_t mode, float x, float y, float z);

@@ -32,6 +32,8 @@ class GameObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
+struct MoveToPlan;
+class EActorRef;
 struct GameSessionState;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
