@@ -2,6 +2,7 @@
 // an open house, out of one and into another, or out) and the test whether a person has
 // any vehicle to board.
 
+#include "Game/commands/ECommandMoveTo.h"
 #include "Game/facade/MoveToPlan.h"
 #include "Game/state/Game.h"
 
@@ -16,7 +17,9 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+
 #include "Game/world/terraintype.h"
+#include <initializer_list>
 
 namespace {
 
@@ -250,4 +253,68 @@ MoveToPlan Game::PlanMoveTo(GameObject* unit, EActorRef* target, int value) {
     }
     if (EVehicle* vehicle = Actor::AsVehicle(object)) MovePlannerVehicle(plan, *unit, vehicle, point);
     return plan;
+}
+
+namespace {
+
+// Some squad vehicle of one of the types, shown, not marked hidden, not defective, with
+// at least the free seats and free transport places.
+bool MovePlannerRoom(std::initializer_list<int> types, int seats, int places) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mSquadVehicles.First(); n; n = scene->mSquadVehicles.Next(n)) {
+        EVehicle* v = Actor::AsVehicle(n->GetValue());
+        if (!v || v->mHidden || (v->mObjectFlags & 0x2000) || v->mDefective) continue;
+        bool typed = false;
+        for (int type : types) typed |= v->GetVehicleType() == type;
+        if (typed && v->GetFreePassengerCount() >= seats && v->GetFreeTransportCount() >= places) return true;
+    }
+    return false;
+}
+
+bool MovePlannerIsContaminated(EScene* scene, int32_t id) {
+    EPerson* p = id != -1 && scene ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+    return p && p->IsContaminated();
+}
+
+} // namespace
+
+bool Game::HasVehicleToEnter(GameObject* unit) {
+    EPerson* person = unit && unit->IsValid() ? Actor::AsPerson(unit->GetObject()) : nullptr;
+    if (!person) return false;
+    EScene* scene = GetScene();
+    const bool leads = person->mLedObjectId != -1;
+    const bool busy = leads || person->mCarriedPersonId != -1;
+    const bool squad = person->GetRoleType() == EPerson::kRoleSquad;
+    if (squad && person->IsContaminated()) return MovePlannerRoom({5}, 0, busy ? 2 : 1);
+    if (squad && (MovePlannerIsContaminated(scene, person->mLedObjectId) ||
+                  MovePlannerIsContaminated(scene, person->mCarriedPersonId)))
+        return MovePlannerRoom({5}, 0, 2);
+    if (MovePlannerRoom({12}, 1, busy ? 1 : 0)) return true;
+    switch (GetSquadSpecialtyOf(person)) {
+        case 2: return MovePlannerRoom({3, 102}, 1, 0);
+        case 3:
+        case 4:
+            if (busy) return false;
+            if (MovePlannerRoom({200}, 1, 0)) return true;
+            [[fallthrough]];
+        case 5:
+            if (busy) return false;
+            if (MovePlannerRoom({5}, 1, 0)) return true;
+            [[fallthrough]];
+        case 7:
+            if (busy) return false;
+            return MovePlannerRoom({6, 7, 8, 30, 11}, 1, 0) || MovePlannerRoom({200}, 1, 0);
+        case 8: return MovePlannerRoom({14, 15, 16}, 1, leads ? 1 : 0);
+        case 9: return MovePlannerRoom({14, 16}, 1, 0);
+        case 10: return MovePlannerRoom({14, 15, 16, 17}, 1, 0);
+        case 11: return MovePlannerRoom({14, 15, 16}, 1, 0);
+        case 12: return MovePlannerRoom({14, 15, 16, 17}, 1, leads ? 1 : 0);
+        case 13: return MovePlannerRoom({20, 21, 22}, 1, 0);
+        case 14:
+            if (person->mCarriedPersonId != -1) return MovePlannerRoom({22, 24, 20}, 1, 1);
+            return MovePlannerRoom({20, 22, 24}, 1, 0);
+        case 15: return MovePlannerRoom({23}, 1, leads ? 1 : 0);
+        default: return false;
+    }
 }

@@ -181,6 +181,56 @@ TEST_F(MoveFireCommandsTest, APlanForAnInvalidUnitOrABoatOutsideWaterIsNoMove) {
     EXPECT_FLOAT_EQ(plan.mTargetPosition.x, 300.0f);
 }
 
+TEST_F(MoveFireCommandsTest, AFirefighterOrderedToTheGroundWalksThereByAPlannedPath) {
+    ECommandMoveTo moveTo;
+    EPerson* p = Firefighter(0);
+    p->PushActionWait(kPushAppend, 30.0f);
+    SetCommandPosition(800.0f, 100.0f);
+    ASSERT_TRUE(moveTo.CheckTarget(p, nullptr, 0));
+    EXPECT_EQ(moveTo.mPlan.mKind, MoveToPlan::kStraight);
+    moveTo.Execute(p, nullptr, 0);
+    // The order interrupts what the unit did and walks to the point.
+    ASSERT_EQ(Names(p), (std::vector<std::string>{"EActionFindPath"}));
+    EActionInfo info;
+    p->GetActionList()->GetFirst()->GetInfo(info);
+    EXPECT_FLOAT_EQ(info.Data0.GetFloat(), 800.0f);
+    EXPECT_FLOAT_EQ(info.Data1.GetFloat(), 100.0f);
+    // A person whose "MoveTo" is switched off is not offered the order.
+    p->AssignCommand("MoveTo", true);
+    p->SetCommandEnabled("MoveTo", false);
+    EXPECT_FALSE(moveTo.IsAvailableFor(p));
+}
+
+TEST_F(MoveFireCommandsTest, ABoatWithAFreeSeatIsTheOneVehicleEveryoneMayBoard) {
+    EPerson* civilian = Add(Proto(EPerson::kRoleCivilian), 70);
+    GameObject handle(civilian);
+    EXPECT_FALSE(Game::HasVehicleToEnter(&handle));
+    AddVehicle(VProto(12, 0, 1), 71);
+    EXPECT_FALSE(Game::HasVehicleToEnter(&handle)) << "no free passenger seat";
+    AddVehicle(VProto(12, 1, 0), 72);
+    EXPECT_TRUE(Game::HasVehicleToEnter(&handle));
+    EVehicle* engine = AddVehicle(VProto(200, 2, 0), 73);
+    GameObject none;
+    EXPECT_FALSE(Game::HasVehicleToEnter(&none));
+
+    // A fire fighter (code 3) carrying someone needs a boat with a seat and a transport
+    // place; the hose truck of his code is not asked.
+    EPerson* carrier = Firefighter(0, 74);
+    carrier->mCarriedPersonId = civilian->mID;
+    GameObject carrierHandle(carrier);
+    EXPECT_EQ(GetSquadSpecialtyOf(carrier), 3);
+    EXPECT_FALSE(Game::HasVehicleToEnter(&carrierHandle));
+    AddVehicle(VProto(12, 1, 1), 75);
+    EXPECT_TRUE(Game::HasVehicleToEnter(&carrierHandle));
+    // Not carrying, the truck of his code does.
+    carrier->mCarriedPersonId = -1;
+    scene->get()->RemoveActor(scene->get()->FindVehicle(72));
+    scene->get()->RemoveActor(scene->get()->FindVehicle(75));
+    EXPECT_TRUE(Game::HasVehicleToEnter(&carrierHandle));
+    engine->mDefective = true;
+    EXPECT_FALSE(Game::HasVehicleToEnter(&carrierHandle));
+}
+
 TEST_F(MoveFireCommandsTest, MoveToRefusedForKindZeroPushesNothing) {
     ECommandMoveTo moveTo;
     EVehicle* boat = Vehicle(12, 30);
