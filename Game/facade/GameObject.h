@@ -377,7 +377,7 @@ public:
     EAction* PushActionTreatPerson(int mode, const EActorRef* person, bool firstAidOnly);
     // Only while the unit leads someone: that person is marked out of any vehicle first.
     EAction* PushActionUnlinkPerson(int mode);
-    // No target, or an invalid one: an evacuation without a target; a target the scene
+    // No target or an empty handle: an evacuation without a target; a target the scene
     // no longer finds: nothing.
     EAction* PushActionEvacuate(int mode, const EActorRef* target);
     EAction* PushActionReturnToBase(int mode);
@@ -389,6 +389,58 @@ public:
     EAction* PushActionBasketUp(int mode);
     EAction* PushActionLightOn(int mode, bool on);
     EAction* PushActionSendPeople(int mode, float radius, const VisVector_cl& point);
+    EAction* PushActionLoadUp(int mode, const EActorRef* target);
+    EAction* PushActionUnload(int mode, int value);
+    EAction* PushActionMoveBucket(int mode, const EActorRef* target, bool flag);
+    EAction* PushActionPlanate(int mode, const EActorRef* target);
+    EAction* PushActionArrestPerson(int mode, const EActorRef* target, bool flag);
+    EAction* PushActionAskPerson(int mode, const EActorRef* target);
+    EAction* PushActionAim(int mode, const EActorRef* target, float value);
+    EAction* PushActionPrepareAim(int mode);
+    EAction* PushActionAimEnd(int mode);
+    EAction* PushActionThrow(int mode, const VisVector_cl& point);
+    EAction* PushActionEquipWeapon(int mode, bool draw);
+    EAction* PushActionShoot(int mode, const EActorRef* target);
+    EAction* PushActionRedirect(int mode);
+    EAction* PushActionRedirectCar(int mode, bool flag1, bool flag2);
+    EAction* PushActionNegotiate(int mode, const EActorRef* target);
+    EAction* PushActionRepair(int mode, const EActorRef* target);
+    EAction* PushActionUsePath(int mode, const char* path, float speed, bool flag);
+    EAction* PushActionFlyTo(int mode, const VisVector_cl& point, bool land, float heading);
+    EAction* PushActionDeleteOwner(int mode);
+    EAction* PushActionEmitParticles(int mode, const char* effect, float seconds);
+    EAction* PushActionMoveWithDog(int mode, const VisVector_cl& point);
+    EAction* PushActionPutInCar(int mode, const EActorRef* target);
+    EAction* PushActionOpenDoor(int mode, const EActorRef* target, int value);
+    EAction* PushActionEnterBasket(int mode, const EActorRef* target);
+    EAction* PushActionHalt(int mode, float radius, int haltMode);
+    EAction* PushActionDive(int mode, float value);
+    EAction* PushActionInterruptAnim(int mode, const char* animation);
+    EAction* PushActionInterruptAnimWithTime(int mode, const char* animation, float seconds, bool flag);
+    EAction* PushActionLiftWithRope(int mode, const EActorRef* target);
+    EAction* PushActionLetDownOnRope(int mode, const VisVector_cl& point);
+    EAction* PushActionLiftWithCrane(int mode, const EActorRef* target);
+    EAction* PushActionDropWithCrane(int mode, const VisVector_cl& point);
+    EAction* PushActionUse(int mode, const EActorRef* target);
+    EAction* PushActionRotateTarget(int mode, const EActorRef* target, float a, float b, float c, float d);
+    EAction* PushActionHeliFollow(int mode, const EActorRef* target);
+    EAction* PushActionThrowStone(int mode, const VisVector_cl& point, float stay);
+    EAction* PushActionDogDig(int mode, float seconds);
+    EAction* PushActionJumpOnPad(int mode, const EActorRef* target);
+    EAction* PushActionExamineVehicle(int mode, const EActorRef* target);
+    EAction* PushActionJump(int mode, const VisVector_cl& point, bool freeSpot);
+    EAction* PushActionDisappear(int mode, float duration, float delay, bool fade);
+    EAction* PushActionPutInBase(int mode);
+    EAction* PushActionExecuteCommandAtPoint(int mode, const char* command, const VisVector_cl& point);
+    EAction* PushActionScout(int mode);
+    EAction* PushActionScoutHouse(int mode, const EActorRef* target);
+    EAction* PushActionEvacuatePerson(int mode, const EActorRef* target);
+    EAction* PushActionLetDownEngineer(int mode);
+    EAction* PushActionUnfastenPerson(int mode);
+    EAction* PushActionUnloadTransEvac(int mode);
+    EAction* PushActionLiftDown(int mode, float a, float b, bool flag);
+    EAction* PushActionAppear(int mode, float value);
+    EAction* PushActionThrowMolotov(int mode, const VisVector_cl& point, float heat, float radius);
 
     EGenericObject* mObject = nullptr;
 };

@@ -11,11 +11,15 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -216,4 +220,38 @@ void Game::HideObjects(const GameObjectList& list) {
 
 void Game::ShowObjects(const GameObjectList& list) {
     GameObjectListsEach(list, [](EGenericObject* o) { o->Show(); });
+}
+
+bool Game::GetObjectsAlongPath(const char* name, GameObjectList& out) {
+    EScene* scene = GetScene();
+    if (!name || !*name || !scene) return false;
+    auto* path = dynamic_cast<EPath*>(scene->FindPathByNameA(name));
+    if (!path) return false;
+    const EPolygon& nodes = path->GetNodeSet();
+    ESceneGrid& grid = scene->GetGrid();
+    std::vector<Actor*> collected;
+    for (int i = 0; i + 1 < nodes.GetPointCount(); ++i) {
+        const EPolygonPoint* a = nodes.GetPoint(i);
+        const EPolygonPoint* b = nodes.GetPoint(i + 1);
+        if (!a || !b) continue;
+        const float dx = b->x - a->x, dy = b->y - a->y, dz = b->z - a->z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        // The square around the segment's middle, widened by 200: objects, vehicles and
+        // persons.
+        if (!grid.FindActorsInSquare(a->x + 0.5f * dx, a->y + 0.5f * dy, a->z + 0.5f * dz,
+                                     0.5f * length + 200.0f, 26))
+            continue;
+        for (int k = 0; k < grid.GetResultCount(); ++k) {
+            Actor* actor = grid.GetResult(k);
+            if (!actor) continue;
+            if (actor->GetType() == kActorObject) {
+                auto* object = dynamic_cast<EGenericObject*>(actor);
+                if (!object || !object->mPhysicsActive) continue;
+            }
+            if (std::find(collected.begin(), collected.end(), actor) != collected.end()) continue;
+            collected.push_back(actor);
+        }
+    }
+    GameObjectListsPut(out, collected);
+    return true;
 }

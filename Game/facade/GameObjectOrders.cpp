@@ -290,7 +290,9 @@ EAction* GameObject::PushActionUnlinkPerson(int mode) {
 
 EAction* GameObject::PushActionEvacuate(int mode, const EActorRef* target) {
     if (!IsValid()) return nullptr;
-    if (!target || !target->IsValid()) return mObject->PushActionEvacuate(mode, nullptr);
+    // An empty handle: an evacuation without a target. A handle that named an object the
+    // scene has lost by now: nothing.
+    if (!target || (!target->mActor && target->mID == 0)) return mObject->PushActionEvacuate(mode, nullptr);
     EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject);
     return object ? mObject->PushActionEvacuate(mode, object) : nullptr;
 }
@@ -336,4 +338,261 @@ EAction* GameObject::PushActionLightOn(int mode, bool on) {
 EAction* GameObject::PushActionSendPeople(int mode, float radius, const VisVector_cl& point) {
     if (!IsValid()) return nullptr;
     return mObject->PushActionSendPeople(mode, radius, VisVector_cl(point.x, point.y, point.z, 1.0f));
+}
+
+EAction* GameObject::PushActionLoadUp(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionLoadUp(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionUnload(int mode, int value) {
+    return IsValid() ? mObject->PushActionUnload(mode, value) : nullptr;
+}
+
+EAction* GameObject::PushActionMoveBucket(int mode, const EActorRef* target, bool flag) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionMoveBucket(mode, object, flag) : nullptr;
+}
+
+EAction* GameObject::PushActionPlanate(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionPlanate(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionArrestPerson(int mode, const EActorRef* target, bool flag) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersPerson, 0);
+    return object ? mObject->PushActionArrestPerson(mode, object, flag) : nullptr;
+}
+
+EAction* GameObject::PushActionAskPerson(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, kActorPerson);
+    return object ? mObject->PushActionAskPerson(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionAim(int mode, const EActorRef* target, float value) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionAim(mode, object, value) : nullptr;
+}
+
+EAction* GameObject::PushActionPrepareAim(int mode) {
+    return IsValid() ? mObject->PushActionPrepareAim(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionAimEnd(int mode) {
+    return IsValid() ? mObject->PushActionAimEnd(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionThrow(int mode, const VisVector_cl& point) {
+    return IsValid() ? mObject->PushActionThrow(mode, point.x, point.y, point.z) : nullptr;
+}
+
+EAction* GameObject::PushActionEquipWeapon(int mode, bool draw) {
+    return IsValid() ? mObject->PushActionEquipWeapon(mode, draw) : nullptr;
+}
+
+EAction* GameObject::PushActionShoot(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionShoot(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionRedirect(int mode) {
+    return IsValid() ? mObject->PushActionRedirect(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionRedirectCar(int mode, bool flag1, bool flag2) {
+    return IsValid() ? mObject->PushActionRedirectCar(mode, flag1, flag2) : nullptr;
+}
+
+EAction* GameObject::PushActionNegotiate(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionNegotiate(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionRepair(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionRepair(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionUsePath(int mode, const char* path, float speed, bool flag) {
+    return IsValid() ? mObject->PushActionUsePath(mode, path, speed, flag) : nullptr;
+}
+
+EAction* GameObject::PushActionFlyTo(int mode, const VisVector_cl& point, bool land, float heading) {
+    return IsValid() ? mObject->PushActionFlyTo(mode, point.x, point.y, point.z, land, heading) : nullptr;
+}
+
+EAction* GameObject::PushActionDeleteOwner(int mode) {
+    return IsValid() ? mObject->PushActionDeleteOwner(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionEmitParticles(int mode, const char* effect, float seconds) {
+    return IsValid() ? mObject->PushActionEmitParticles(mode, effect, seconds) : nullptr;
+}
+
+EAction* GameObject::PushActionMoveWithDog(int mode, const VisVector_cl& point) {
+    return IsValid() ? mObject->PushActionMoveWithDog(mode, point.x, point.y, point.z) : nullptr;
+}
+
+EAction* GameObject::PushActionPutInCar(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionPutInCar(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionOpenDoor(int mode, const EActorRef* target, int value) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, kActorOpenHouse);
+    return object ? mObject->PushActionOpenDoor(mode, object, value) : nullptr;
+}
+
+EAction* GameObject::PushActionEnterBasket(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersVehicle, 0);
+    return object ? mObject->PushActionEnterBasket(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionHalt(int mode, float radius, int haltMode) {
+    return IsValid() ? mObject->PushActionHalt(mode, radius, haltMode) : nullptr;
+}
+
+EAction* GameObject::PushActionDive(int mode, float value) {
+    return IsValid() ? mObject->PushActionDive(mode, value) : nullptr;
+}
+
+EAction* GameObject::PushActionInterruptAnim(int mode, const char* animation) {
+    return IsValid() ? mObject->PushActionInterruptAnim(mode, animation) : nullptr;
+}
+
+EAction* GameObject::PushActionInterruptAnimWithTime(int mode, const char* animation, float seconds,
+                                                     bool flag) {
+    return IsValid() ? mObject->PushActionInterruptAnimWithTime(mode, animation, seconds, flag) : nullptr;
+}
+
+EAction* GameObject::PushActionLiftWithRope(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, kActorPerson);
+    return object ? mObject->PushActionLiftWithRope(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionLetDownOnRope(int mode, const VisVector_cl& point) {
+    return IsValid() ? mObject->PushActionLetDownOnRope(mode, point.x, point.y, point.z) : nullptr;
+}
+
+EAction* GameObject::PushActionLiftWithCrane(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionLiftWithCrane(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionDropWithCrane(int mode, const VisVector_cl& point) {
+    return IsValid() ? mObject->PushActionDropWithCrane(mode, point.x, point.y, point.z) : nullptr;
+}
+
+EAction* GameObject::PushActionUse(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionUse(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionRotateTarget(int mode, const EActorRef* target, float a, float b, float c,
+                                            float d) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionRotateTarget(mode, object, a, b, c, d) : nullptr;
+}
+
+EAction* GameObject::PushActionHeliFollow(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionHeliFollow(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionThrowStone(int mode, const VisVector_cl& point, float stay) {
+    return IsValid() ? mObject->PushActionThrowStone(mode, point.x, point.y, point.z, stay) : nullptr;
+}
+
+EAction* GameObject::PushActionDogDig(int mode, float seconds) {
+    return IsValid() ? mObject->PushActionDogDig(mode, seconds) : nullptr;
+}
+
+EAction* GameObject::PushActionJumpOnPad(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject, 0);
+    return object ? mObject->PushActionJumpOnPad(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionExamineVehicle(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersVehicle, 0);
+    return object ? mObject->PushActionExamineVehicle(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionJump(int mode, const VisVector_cl& point, bool freeSpot) {
+    return IsValid() ? mObject->PushActionJump(mode, point.x, point.y, point.z, freeSpot) : nullptr;
+}
+
+EAction* GameObject::PushActionDisappear(int mode, float duration, float delay, bool fade) {
+    return IsValid() ? mObject->PushActionDisappear(mode, duration, delay, fade) : nullptr;
+}
+
+EAction* GameObject::PushActionPutInBase(int mode) {
+    return IsValid() ? mObject->PushActionPutInBase(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionExecuteCommandAtPoint(int mode, const char* command,
+                                                     const VisVector_cl& point) {
+    return IsValid() ? mObject->PushActionExecuteCommandAtPoint(mode, command,
+                                                                VisVector_cl(point.x, point.y, point.z, 1.0f))
+                     : nullptr;
+}
+
+EAction* GameObject::PushActionScout(int mode) {
+    return IsValid() ? mObject->PushActionScout(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionScoutHouse(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersOpenHouse, 0);
+    return object ? mObject->PushActionScoutObject(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionEvacuatePerson(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersPerson, 0);
+    return object ? mObject->PushActionEvacuatePerson(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionLetDownEngineer(int mode) {
+    return IsValid() ? mObject->PushActionLetDownEngineer(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionUnfastenPerson(int mode) {
+    return IsValid() ? mObject->PushActionUnfastenPerson(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionUnloadTransEvac(int mode) {
+    return IsValid() ? mObject->PushActionUnloadTransEvac(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionLiftDown(int mode, float a, float b, bool flag) {
+    return IsValid() ? mObject->PushActionLiftDown(mode, a, b, flag) : nullptr;
+}
+
+EAction* GameObject::PushActionAppear(int mode, float value) {
+    return IsValid() ? mObject->PushActionAppear(mode, value) : nullptr;
+}
+
+EAction* GameObject::PushActionThrowMolotov(int mode, const VisVector_cl& point, float heat, float radius) {
+    return IsValid() ? mObject->PushActionThrowMolotov(mode, VisVector_cl(point.x, point.y, point.z, 1.0f),
+                                                       heat, radius)
+                     : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/ActorRefList.h"
 #include "Game/facade/GameObjectList.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
@@ -126,6 +127,21 @@ TEST_F(GameObjectListsTest, AnEmptyVirtualObjectAnswersTrueAnEmptyTriggerFalse) 
     GameObjectList fromTrigger;
     EXPECT_FALSE(Game::GetObjectsInTrigger("gate", fromTrigger, 26));
     EXPECT_EQ(fromTrigger.GetCount(), 0);
+}
+
+TEST_F(GameObjectListsTest, AlongAnUnknownPathIsFalseAndTheListStays) {
+    GameObjectList out = ListOf({Object(1, u"a")});
+    EXPECT_FALSE(Game::GetObjectsAlongPath("nowhere", out));
+    EXPECT_FALSE(Game::GetObjectsAlongPath("", out));
+    EXPECT_FALSE(Game::GetObjectsAlongPath(nullptr, out));
+    EXPECT_EQ(out.GetCount(), 1);
+    // A path without a segment has nothing along it.
+    auto* path = new EPath();
+    path->mID = 600;
+    path->SetName(u"road");
+    scene->get()->AddActor(path, false);
+    EXPECT_TRUE(Game::GetObjectsAlongPath("road", out));
+    EXPECT_EQ(out.GetCount(), 0);
 }
 
 TEST_F(GameObjectListsTest, ActorsNearAnInvalidHandleAreNone) {
