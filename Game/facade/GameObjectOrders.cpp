@@ -20,6 +20,8 @@
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/enginehelpers.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ EGenericObject* GameObjectOrdersFindById(int32_t id) {
     return scene ? scene->FindObject(id) : nullptr;
 }
 
+// The game object under the point: a trace from 50 above to 100 below that ignores the
+// unit's own model.
+EGenericObject* GameObjectOrdersObjectAt(const VisVector_cl& point, const EGenericObject* unit) {
+    EScene* scene = GetScene();
+    if (!scene) return nullptr;
+    const int32_t flags = TRACE_ENGINE, filter = -1;
+    TraceHitRecord hit;
+    if (!TraceRay(VisVector_cl(point.x, point.y, point.z + 50.0f),
+                  VisVector_cl(point.x, point.y, point.z - 100.0f), &flags, &hit, &filter, unit->mEntity) ||
+        !hit.object)
+        return nullptr;
+    return scene->FindObjectByEntity(hit.object);
+}
+
 // Holds a fire hose: the hose's identifier is above 0.
 bool GameObjectOrdersHoldsHose(const EGenericObject* unit) {
     return unit->mHose && unit->mHose->GetID() > 0;
@@ -69,9 +85,10 @@ void GameObject::MoveTo(int mode, const VisVector_cl& point, bool planLegs) {
         return;
     }
     // The unit's leg planner starts from where the queued path finding ends (mode 0)
-    // and pushes the legs so that they end up in plan order.
+    // and pushes the legs so that they end up in plan order. What stands at the point
+    // (an open house's floor) tells the planner the region the point lies in.
     ERouteLegList legs;
-    mObject->PlanRoute(nullptr, target, mode, &legs);
+    mObject->PlanRoute(GameObjectOrdersObjectAt(target, mObject), target, mode, &legs);
     if (!legs.empty()) mObject->PushRouteLegsDefault(legs, mode, false);
 }
 

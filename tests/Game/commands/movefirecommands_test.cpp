@@ -12,6 +12,7 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
@@ -229,6 +230,61 @@ TEST_F(MoveFireCommandsTest, ABoatWithAFreeSeatIsTheOneVehicleEveryoneMayBoard) 
     EXPECT_TRUE(Game::HasVehicleToEnter(&carrierHandle));
     engine->mDefective = true;
     EXPECT_FALSE(Game::HasVehicleToEnter(&carrierHandle));
+}
+
+TEST_F(MoveFireCommandsTest, APersonEntersAnOpenHouseOrLeavesTheOneItIsIn) {
+    auto house = [&](int32_t id, float x) {
+        auto* h = new EOpenHouse();
+        h->mID = id;
+        scene->get()->AddActor(h, false);
+        Place(h, x);
+        h->mShownOpen = true;
+        return h;
+    };
+    EOpenHouse* a = house(80, 1000.0f);
+    EOpenHouse* b = house(81, 3000.0f);
+    EPerson* p = Firefighter(0);
+    GameObject unit(p);
+    SetCommandPosition(1000.0f, 0.0f);
+    EActorRef intoA(a);
+    MoveToPlan plan = Game::PlanMoveTo(&unit, &intoA, 0);
+    EXPECT_EQ(plan.mKind, MoveToPlan::kEnterHouse);
+    EXPECT_EQ(plan.mHouseToEnter.GetID(), 80);
+    EXPECT_FALSE(plan.mHouseToLeave.IsValid());
+    // A hose carrier does not take the hose inside.
+    GiveHose(p, Hydrant(82, 0.0f));
+    EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 0).mKind, MoveToPlan::kNoMove);
+    p->mHose = nullptr;
+    // A house shown closed is no way in.
+    a->mShownOpen = false;
+    EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 0).mKind, MoveToPlan::kNoMove);
+    a->mShownOpen = true;
+
+    // Inside A: the ground means out of A, B means out of A and into B.
+    p->mContainingHouseLink = a->mID;
+    plan = Game::PlanMoveTo(&unit, nullptr, 0);
+    EXPECT_EQ(plan.mKind, MoveToPlan::kLeaveHouse);
+    EXPECT_EQ(plan.mHouseToLeave.GetID(), 80);
+    EActorRef intoB(b);
+    plan = Game::PlanMoveTo(&unit, &intoB, 0);
+    EXPECT_EQ(plan.mKind, MoveToPlan::kChangeHouse);
+    EXPECT_EQ(plan.mHouseToLeave.GetID(), 80);
+    EXPECT_EQ(plan.mHouseToEnter.GetID(), 81);
+    // The step leaves, walks to the other door, enters and walks on.
+    PendingPushes().clear();
+    ECommandMoveTo moveTo;
+    moveTo.mPlan = plan;
+    moveTo.Execute(p, b, 0);
+    std::vector<std::string> houses;
+    for (const PendingPush& push : PendingPushes())
+        if (push.method == "PushActionLeaveHouse" || push.method == "PushActionEnterHouse")
+            houses.push_back(push.method + " " + std::to_string(int(push.value)));
+    // (The route legs of the moves may add their own house legs while the house actions
+    // are not queued yet; the order of the command's own is what counts here.)
+    const auto enter = std::find(houses.begin(), houses.end(), "PushActionEnterHouse 81");
+    ASSERT_NE(enter, houses.end());
+    EXPECT_NE(std::find(houses.begin(), enter, "PushActionLeaveHouse 80"), enter);
+    p->mContainingHouseLink = -1;
 }
 
 TEST_F(MoveFireCommandsTest, MoveToRefusedForKindZeroPushesNothing) {
