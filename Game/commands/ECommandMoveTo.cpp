@@ -207,7 +207,9 @@ bool ECommandSendPeople::IsAvailable(GameObject& unit) {
 
 bool ECommandSendPeople::AcceptsTarget(GameObject& unit, EActorRef& target, int part) {
     if (!unit.IsValid() || !target.IsValid() || target.GetID() != unit.GetID()) return false;
-    mPlan = Game::PlanMoveTo(&unit, &target, part);
+    // The planner answers "no move" for a person as the target, which would make the
+    // order impossible: the point is planned as a click on the ground.
+    mPlan = Game::PlanMoveTo(&unit, nullptr, part);
     if (mPlan.mKind == MoveToPlan::kNoMove) return false;
     if (!ECommandMoveToIsSendPeopleAvailable(unit)) return false;
     return unit.IsNearCommandPosition(kSendPeopleReach);
@@ -276,7 +278,7 @@ namespace {
 // A campaign mission runs: the game is no map played freely.
 bool ECommandGoHomeIsCampaign() {
     Game* game = Game::Current();
-    return game && !game->IsFreeMap() && !game->IsFreeplay();
+    return game && GameState::GetMission() && !game->IsFreeMap() && !game->IsFreeplay();
 }
 
 // A load on the rope (the helicopters 16, 22 and 102) comes with the rope actions; the

@@ -287,6 +287,86 @@ TEST_F(MoveFireCommandsTest, APersonEntersAnOpenHouseOrLeavesTheOneItIsIn) {
     p->mContainingHouseLink = -1;
 }
 
+// The order's own decision (its declared target types leave persons to the script).
+struct MoveFireSendPeopleProbe : ECommandSendPeople {
+    bool Accepts(EGenericObject* unit, EGenericObject* target) {
+        GameObject u(unit);
+        EActorRef t(target);
+        return AcceptsTarget(u, t, 0);
+    }
+};
+
+TEST_F(MoveFireCommandsTest, SendPeopleReachesLessThan800FromTheUnit) {
+    EPerson* p = Firefighter(0);
+    EPerson* other = Add(Proto(EPerson::kRoleCivilian), 11);
+    MoveFireSendPeopleProbe send;
+    struct Row {
+        float x;
+        EGenericObject* target;
+        bool accepted;
+    } rows[] = {{799.0f, p, true}, {800.0f, p, false}, {100.0f, other, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x);
+        SetCommandPosition(r.x, 0.0f);
+        EXPECT_EQ(send.Accepts(p, r.target), r.accepted);
+    }
+    // Only with nothing in the hands but the sign, the gloves or the megaphone.
+    SetCommandPosition(100.0f, 0.0f);
+    p->mEquipment = 1;
+    EXPECT_FALSE(send.Accepts(p, p));
+    p->mEquipment = 0x4000;
+    EXPECT_TRUE(send.Accepts(p, p));
+    send.Execute(p, p, 0);
+    ASSERT_EQ(PendingPushes().size(), 1u);
+    EXPECT_EQ(PendingPushes()[0].method, "PushActionSendPeople");
+    EXPECT_EQ(PendingPushes()[0].mode, kPushInterrupt);
+    EXPECT_FLOAT_EQ(PendingPushes()[0].value, 250.0f);
+    EXPECT_FLOAT_EQ(PendingPushes()[0].point.x, 100.0f);
+}
+
+TEST_F(MoveFireCommandsTest, TheFieldHouseOrderLowersTheAimersTargetAndSaysWhere) {
+    EPerson* p = Firefighter(0);
+    EGenericObject* house = Object(90, 500.0f, 300.0f);
+    house->SetName(u"Field_House");
+    ECommandMoveToFieldHouse order;
+    EXPECT_EQ(order.mIconName, BLWString(u"moveto"));
+    EGenericObject* other = Object(91, 100.0f);
+    other->SetName(u"field_fire");
+    EXPECT_FALSE(order.CheckTarget(p, other, 0));
+    ASSERT_TRUE(order.CheckTarget(p, house, 0));
+    EXPECT_FLOAT_EQ(order.mFieldPosition.y, 300.0f);
+    new ECommand("AimEnd");
+    p->AssignCommand("AimEnd", true);
+    static std::vector<std::string> seen;
+    seen.clear();
+    SetMoveOrderWatcher([](int32_t, int32_t mode, const VisVector_cl& point) {
+        seen.push_back(std::to_string(mode) + " " + std::to_string(int(point.x)) + " " +
+                       std::to_string(int(point.y)));
+    });
+    order.Execute(p, house, 0);
+    SetMoveOrderWatcher(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"4 500 180"}));
+}
+
+TEST_F(MoveFireCommandsTest, GoHomeOnlyInACampaignMissionAndAmbulancesWithPatientsFirst) {
+    ECommandGoHomeButton goHome;
+    EVehicle* ambulance = AddVehicle(VProto(20, 1, 1), 95);
+    EXPECT_FALSE(goHome.IsAvailableFor(ambulance)) << "no mission";
+    SetRunningMission(&StartMission());
+    EXPECT_TRUE(goHome.IsAvailableFor(ambulance));
+    game->SetFreeMap(true);
+    EXPECT_FALSE(goHome.IsAvailableFor(ambulance)) << "a map played freely";
+    game->SetFreeMap(false);
+    EPerson* patient = Add(Proto(EPerson::kRoleCivilian), 96);
+    EXPECT_TRUE(goHome.CheckTarget(ambulance, ambulance, 0));
+    EXPECT_EQ(goHome.mPriority, 0);
+    ambulance->AddTransport(patient);
+    EXPECT_TRUE(goHome.CheckTarget(ambulance, ambulance, 0));
+    EXPECT_EQ(goHome.mPriority, 105);
+    goHome.Execute(ambulance, nullptr, 0);
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionReturnToBase 4"}));
+}
+
 TEST_F(MoveFireCommandsTest, MoveToRefusedForKindZeroPushesNothing) {
     ECommandMoveTo moveTo;
     EVehicle* boat = Vehicle(12, 30);
