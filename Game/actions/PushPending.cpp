@@ -64,10 +64,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionRemoveEquipment(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -80,27 +76,7 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUseEquipmentOnObject(int32_t mode, EGenericObject* target, int32_t part,
-                                                        float value) {
-    RecordPendingPush(mID, (std::string("PushActionUseEquipmentOnObject ") + std::to_string(part)).c_str(),
-                      mode, VisVector_cl(0, 0, 0), value);
-    (void)target;
     return nullptr;
 }
 
@@ -148,15 +124,6 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
 }
 
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionEnterHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
     return nullptr;
 }
 
@@ -209,10 +176,6 @@ EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge) {
     RecordPendingPush(mID, "PushActionCrossBridge", mode, VisVector_cl(0, 0, 0), ActorIdValue(bridge));
     return nullptr;
@@ -223,11 +186,6 @@ EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLightOn(int32_t mode, bool on) {
-    RecordPendingPush(mID, "PushActionLightOn", mode, VisVector_cl(0, 0, 0), on ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -255,20 +213,12 @@ EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnfastenPerson(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
     RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEquipmentToObject(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -323,20 +273,7 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionLeaveHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
     RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
@@ -345,19 +282,6 @@ EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) 
 
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLinkPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnlinkPerson(int32_t mode) {
-    RecordPendingPush(mID, "PushActionUnlinkPerson", mode);
     return nullptr;
 }
 
@@ -413,11 +337,6 @@ EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, 
 }
 
 EAction* EGenericObject::PushActionAimEnd(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
-    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 
@@ -483,23 +402,11 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
     return nullptr;
 }
 
