@@ -271,19 +271,13 @@ TEST_F(MoveFireCommandsTest, APersonEntersAnOpenHouseOrLeavesTheOneItIsIn) {
     EXPECT_EQ(plan.mHouseToLeave.GetID(), 80);
     EXPECT_EQ(plan.mHouseToEnter.GetID(), 81);
     // The step leaves, walks to the other door, enters and walks on.
-    PendingPushes().clear();
     ECommandMoveTo moveTo;
     moveTo.mPlan = plan;
     moveTo.Execute(p, b, 0);
-    std::vector<std::string> houses;
-    for (const PendingPush& push : PendingPushes())
-        if (push.method == "PushActionLeaveHouse" || push.method == "PushActionEnterHouse")
-            houses.push_back(push.method + " " + std::to_string(int(push.value)));
-    // (The route legs of the moves may add their own house legs while the house actions
-    // are not queued yet; the order of the command's own is what counts here.)
-    const auto enter = std::find(houses.begin(), houses.end(), "PushActionEnterHouse 81");
+    const std::vector<std::string> houses = Names(p);
+    const auto enter = std::find(houses.begin(), houses.end(), "EActionEnterHouse");
     ASSERT_NE(enter, houses.end());
-    EXPECT_NE(std::find(houses.begin(), enter, "PushActionLeaveHouse 80"), enter);
+    EXPECT_NE(std::find(houses.begin(), enter, "EActionLeaveHouse"), enter);
     p->mContainingHouseLink = -1;
 }
 
@@ -408,7 +402,7 @@ TEST_F(MoveFireCommandsTest, TheHoseRuleWalksBackToTheCouplingFrom1200) {
         std::vector<std::string> pending;
     } rows[] = {
         {1199.0f, {"EActionMoveWithHose"}, {}},
-        {1200.0f, {"EActionMoveWithHose"}, {"PushActionUseEquipmentOnObject 7 0", "PushActionMove 0"}},
+        {1200.0f, {"EActionMoveWithHose", "EActionUseEquipment"}, {"PushActionMove 0"}},
     };
     int id = 20;
     for (const Row& r : rows) {

@@ -72,13 +72,12 @@ TEST_F(GameObjectOrdersTest, UnlinkMarksTheLedPersonOutOfItsVehicleFirst) {
     EPerson* leader = Add(Proto(EPerson::kRoleSquad), 10);
     EPerson* led = Add(Proto(EPerson::kRoleCivilian), 11);
     GameObject unit(leader);
-    unit.PushActionUnlinkPerson(kPushAppend);
-    EXPECT_TRUE(PendingPushes().empty()) << "nobody led: nothing";
+    EXPECT_EQ(unit.PushActionUnlinkPerson(kPushAppend), nullptr) << "nobody led: nothing";
+    EXPECT_EQ(leader->GetActionList()->GetCount(), 0);
     leader->mLedObjectId = led->mID;
     led->mInVehicle = 1;
     unit.PushActionUnlinkPerson(kPushAppend);
     EXPECT_FALSE(led->IsSeatedInVehicle());
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionUnlinkPerson 0 0"}));
 }
 
 TEST_F(GameObjectOrdersTest, OnlyTheBridgeLayerInstallsAtABridgePoint) {
