@@ -32,6 +32,10 @@ class GameObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
+struct MoveToPlan;
+class EActorRef;
+class ActorRefList;
+class GameObjectList;
 struct GameSessionState;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
