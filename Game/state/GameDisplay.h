@@ -8,7 +8,9 @@
 #include "re_dodeziz/string.h"
 
 #include <string>
+#include <vector>
 
+class Actor;
 class ECommand;
 
 class EGameDisplay {
@@ -65,6 +67,47 @@ public:
     virtual void ArmCommand(ECommand* /*command*/) {}
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
+
+    // ---- The command bar, as the order code reads and drives it ----
+    // What the bar picked last: the object under the pointer (null: the ground), its
+    // part, the world point (w 1) and whether the selection itself is the target.
+    struct CommandTarget {
+        Actor* object = nullptr;
+        int part = 0;
+        float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+        bool isSelection = false;
+    };
+    // The command armed on the cursor (null: none); disarming leaves the buttons as they are.
+    virtual ECommand* GetArmedCommand() { return nullptr; }
+    virtual void DisarmCommand() {}
+    // Picks the target under the screen point for the armed command: true when the whole
+    // selection can carry it out there.
+    virtual bool UpdateArmedTarget(float /*x*/, float /*y*/) { return false; }
+    // The bar's offered list (wantExecutable 0) or the implicit commands that apply at
+    // the screen point (-1, -1: no pick), in the bar's order; arms the automatic one.
+    virtual std::vector<ECommand*> UpdateCommands(float /*x*/, float /*y*/, float /*wantExecutable*/,
+                                                  bool /*targetIsSelection*/) {
+        return {};
+    }
+    virtual CommandTarget GetCommandTarget() { return {}; }
+    // Whether every controllable selected unit can carry the command out on the target
+    // now; cursorOnly asks the looser hover test. Without a bar nothing stands in the way.
+    virtual bool CanSelectionExecute(ECommand* /*command*/, Actor* /*target*/, int /*part*/,
+                                     bool /*cursorOnly*/ = false) {
+        return true;
+    }
+    // The unit info line: emptied, or showing a command's text key.
+    virtual void ClearUnitInfo() {}
+    virtual void ShowUnitInfoText(const char* /*textId*/) {}
+    // The mouse cursor picture while a command is under it (empty: the default one).
+    virtual void SetCommandCursor(const BLWString& /*file*/) {}
+    // The target markers of this frame: a symbol above each object; an empty list
+    // removes them.
+    struct TargetMarker {
+        int objectId = -1;
+        int symbol = -1;
+    };
+    virtual void ShowTargetMarkers(const std::vector<TargetMarker>& /*markers*/) {}
 };
 
 // Never null.

@@ -926,11 +926,19 @@ EGenericObject* GameSessionNearestSource(EScene& scene, const VisVector_cl& from
 
 } // namespace
 
-bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter) {
+bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter, bool playVoice,
+                                  bool skipCheck) {
+    (void)playVoice; // the units' acknowledgement voices are not recorded yet
     EScene* scene = GetScene();
     if (!command || !scene) return false;
     GameSessionState& s = Session();
     const bool replay = s.commandContext;
+    EGameDisplay* display = GetGameDisplay();
+    // The whole selection must be able to take the order, unless the caller has asked
+    // already (the command bar's press) or a client's order is replayed.
+    if (!skipCheck && !replay && !display->CanSelectionExecute(command, target, parameter)) return false;
+    // While the bar takes the selection as the target, each unit is its own target.
+    const bool targetIsSelection = !replay && display->GetCommandTarget().isSelection;
     const int player = replay ? s.commandPlayer : GetCurrentPlayerIndex();
     EScene::Selection* selection = scene->GetPlayerSelection(player);
     if (!selection) return false;
@@ -983,18 +991,20 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             replay ? unit->mOwnerPlayer == player && unit->AreCommandsEnabled() : unit->IsControllable();
         if (!controlled || !unit->IsIdle()) continue;
         if (!unit->HasCommandObject(command) || !unit->IsCommandObjectEnabled(command)) continue;
-        if (!command->CheckTarget(unit, target, parameter)) continue;
-        if (mission && !mission->MayUnitRunCommand(name, unit, targetObject)) continue;
+        Actor* unitTarget = targetIsSelection ? unit : target;
+        EGenericObject* unitTargetObject = targetIsSelection ? unit : targetObject;
+        if (!command->CheckTarget(unit, unitTarget, parameter)) continue;
+        if (mission && !mission->MayUnitRunCommand(name, unit, unitTargetObject)) continue;
         if (client) {
             if (!selectionSent) scene->SendSelectionIfChanged();
             selectionSent = true;
-            QueueEventToServer(new MPCommandEvent(name, target ? target->mID : -1, at, parameter));
+            QueueEventToServer(new MPCommandEvent(name, unitTarget ? unitTarget->mID : -1, at, parameter));
         } else {
-            if (mission) mission->BeforePlayerCommand(name, unit, targetObject);
-            command->Execute(unit, target, parameter);
-            if (mission) mission->AfterPlayerCommand(name, unit, targetObject);
+            if (mission) mission->BeforePlayerCommand(name, unit, unitTargetObject);
+            command->Execute(unit, unitTarget, parameter);
+            if (mission) mission->AfterPlayerCommand(name, unit, unitTargetObject);
         }
-        command->OnExecuted(unit, target, parameter);
+        command->OnExecuted(unit, unitTarget, parameter);
         ++executed;
     }
     return executed > 0;
@@ -1018,7 +1028,7 @@ void Game::OnCommandEvent(int player, const std::string& name, int32_t targetId,
     }
     // The sender's own selection is what acts (the host never lets a client pick others').
     SetCommandContext(at, player);
-    ExecuteCommandOnTarget(command, target, parameter);
+    ExecuteCommandOnTarget(command, target, parameter, false, true);
     ClearCommandContext();
 }
 
