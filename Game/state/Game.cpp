@@ -203,6 +203,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     UpdateTerrainVisibility();
     PumpNetwork();
     UpdatePointerAndCamera();
+    // The cursor's look and the target markers follow what the pointer handling picked.
+    UpdateMouseOver();
     if (!mPaused && IsPlayingType(mSessionType)) {
         RunSimulationSteps(frameTime, settings);
         // The path searches get their slice once per rendered frame, not per step.
@@ -585,6 +587,7 @@ void Game::Reset(bool keepSession) {
     if (!keepSession) StopSession();
     ResetOrdersMissionAndPanels();
     GetGameDisplay()->ResetPanels();
+    mTrackedStatistic = "Injured Persons";
     mIsSetUp = false;
     ResetCameraSwitches();
 }
