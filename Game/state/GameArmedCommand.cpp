@@ -47,6 +47,21 @@ ECommand* GameArmedCommandChoose(const std::vector<ECommand*>& applicable, bool 
     return best;
 }
 
+// What the bar picked last: the object (null: the ground), its part and the world point.
+struct GameArmedCommandTarget {
+    Actor* object = nullptr;
+    int part = 0;
+    VisVector_cl at{0, 0, 0};
+};
+
+GameArmedCommandTarget GameArmedCommandPicked(EGameDisplay& display) {
+    GameArmedCommandTarget t;
+    t.object = display.GetCommandTarget(t.part);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (display.GetCommandTargetPosition(x, y, z)) t.at = VisVector_cl(x, y, z);
+    return t;
+}
+
 } // namespace
 
 bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
@@ -54,13 +69,13 @@ bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
     const bool leftClickScheme = q4_leftclicksystem.GetBool();
     if (ECommand* armed = display->GetArmedCommand()) {
         if (display->UpdateArmedTarget(x, y)) {
-            const EGameDisplay::CommandTarget target = display->GetCommandTarget();
+            const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
             if (ExecuteCommandOnTarget(armed, target.object, target.part, true, false)) {
-                if (!armed->mStaysArmed) display->DisarmCommand();
-                ShowMoveMarker(armed, VisVector_cl(target.x, target.y, target.z));
+                if (!armed->mStaysArmed) display->ArmCommand(nullptr);
+                ShowMoveMarker(armed, target.at);
                 return true;
             }
-            display->DisarmCommand();
+            display->ArmCommand(nullptr);
             if (leftClickScheme && !alternative) {
                 // A miss in the left-click scheme lets the units go.
                 if (EScene* scene = GetScene()) scene->DeselectAllForPlayer(GetCurrentPlayerIndex(), false);
@@ -70,17 +85,17 @@ bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
             return false;
         }
         if (!GameArmedCommandIsMoveOrFly(armed)) {
-            display->DisarmCommand();
+            display->ArmCommand(nullptr);
             return false;
         }
         // An armed movement command falls through to the commands that apply here.
     }
-    const std::vector<ECommand*> applicable = display->UpdateCommands(x, y, 1.0f, false);
+    const std::vector<ECommand*> applicable = display->GetExecutableCommands(x, y);
     ECommand* chosen = GameArmedCommandChoose(applicable, leftClickScheme, alternative);
     if (!chosen) return false;
-    const EGameDisplay::CommandTarget target = display->GetCommandTarget();
+    const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
     if (!ExecuteCommandOnTarget(chosen, target.object, target.part, true, false)) return false;
-    ShowMoveMarker(chosen, VisVector_cl(target.x, target.y, target.z));
+    ShowMoveMarker(chosen, target.at);
     return true;
 }
 
@@ -152,7 +167,7 @@ std::vector<EGameDisplay::TargetMarker> Game::CollectTargetMarkers(const VisVect
 
 void Game::UpdateMouseOver() {
     EGameDisplay* display = GetGameDisplay();
-    const EGameDisplay::CommandTarget target = display->GetCommandTarget();
+    const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
     ECommand* command = display->GetArmedCommand();
     if (command && !display->CanSelectionExecute(command, target.object, target.part, true))
         command = nullptr;
@@ -160,7 +175,7 @@ void Game::UpdateMouseOver() {
     display->ShowUnitInfoText(
         command && command->mShowText && !command->mText.IsEmpty() ? command->mText.GetText() : nullptr);
     if (q4_highlightingicons.GetBool())
-        display->ShowTargetMarkers(CollectTargetMarkers(VisVector_cl(target.x, target.y, target.z)));
+        display->ShowTargetMarkers(CollectTargetMarkers(target.at));
     else
         display->ShowTargetMarkers({});
 }

@@ -63,40 +63,36 @@ public:
     // and closed.
     virtual void CloseUnitHelpWindow() {}
     virtual void ClosePopUpMenu() {}
-    // The command bar arms the command on the cursor (the player picks its target next).
+    // The command bar arms the command on the cursor (the player picks its target next);
+    // null disarms.
     virtual void ArmCommand(ECommand* /*command*/) {}
+    // The command bar for the per-frame pointer handling and the world click: the armed
+    // order, the pick for it at a screen pixel (whether the selection can carry it out
+    // there), the orders executable at a pixel, and the target of the last pick with the
+    // flag that makes every selected unit its own target.
+    virtual void UpdateCommandPointer() {}
+    virtual ECommand* GetArmedCommand() { return nullptr; }
+    virtual bool UpdateArmedTarget(float /*x*/, float /*y*/) { return false; }
+    virtual std::vector<ECommand*> GetExecutableCommands(float /*x*/, float /*y*/) { return {}; }
+    virtual Actor* GetCommandTarget(int& part) {
+        part = 0;
+        return nullptr;
+    }
+    virtual bool IsCommandTargetSelection() { return false; }
+    // The world point of the last pick (the ground point when no object was hit); false
+    // without a command bar.
+    virtual bool GetCommandTargetPosition(float& /*x*/, float& /*y*/, float& /*z*/) { return false; }
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
 
-    // ---- The command bar, as the order code reads and drives it ----
-    // What the bar picked last: the object under the pointer (null: the ground), its
-    // part, the world point (w 1) and whether the selection itself is the target.
-    struct CommandTarget {
-        Actor* object = nullptr;
-        int part = 0;
-        float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
-        bool isSelection = false;
-    };
-    // The command armed on the cursor (null: none); disarming leaves the buttons as they are.
-    virtual ECommand* GetArmedCommand() { return nullptr; }
-    virtual void DisarmCommand() {}
-    // Picks the target under the screen point for the armed command: true when the whole
-    // selection can carry it out there.
-    virtual bool UpdateArmedTarget(float /*x*/, float /*y*/) { return false; }
-    // The bar's offered list (wantExecutable 0) or the implicit commands that apply at
-    // the screen point (-1, -1: no pick), in the bar's order; arms the automatic one.
-    virtual std::vector<ECommand*> UpdateCommands(float /*x*/, float /*y*/, float /*wantExecutable*/,
-                                                  bool /*targetIsSelection*/) {
-        return {};
-    }
-    virtual CommandTarget GetCommandTarget() { return {}; }
+    // ---- What the order code further asks of the command bar ----
     // Whether every controllable selected unit can carry the command out on the target
     // now; cursorOnly asks the looser hover test. Without a bar nothing stands in the way.
     virtual bool CanSelectionExecute(ECommand* /*command*/, Actor* /*target*/, int /*part*/,
                                      bool /*cursorOnly*/ = false) {
         return true;
     }
-    // The unit info line: emptied, or showing a command's text key.
+    // The unit info line: emptied, or showing a command's text key (null: none).
     virtual void ClearUnitInfo() {}
     virtual void ShowUnitInfoText(const char* /*textId*/) {}
     // The mouse cursor picture while a command is under it (empty: the default one).

@@ -938,7 +938,7 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
     // already (the command bar's press) or a client's order is replayed.
     if (!skipCheck && !replay && !display->CanSelectionExecute(command, target, parameter)) return false;
     // While the bar takes the selection as the target, each unit is its own target.
-    const bool targetIsSelection = !replay && display->GetCommandTarget().isSelection;
+    const bool targetIsSelection = !replay && display->IsCommandTargetSelection();
     const int player = replay ? s.commandPlayer : GetCurrentPlayerIndex();
     EScene::Selection* selection = scene->GetPlayerSelection(player);
     if (!selection) return false;

@@ -58,7 +58,12 @@ public:
     ECommand* armed = nullptr;
     bool armedTargetAccepted = false;
     std::vector<ECommand*> applicable;
-    CommandTarget target;
+    struct {
+        Actor* object = nullptr;
+        int part = 0;
+        float x = 0, y = 0, z = 0;
+        bool isSelection = false;
+    } target;
     bool selectionCan = true;
     std::set<int> cursorRefused; // objects the bar's hover pre-check refuses
     BLWString cursor{u"unset"};
@@ -67,25 +72,28 @@ public:
     int markerCalls = 0;
 
     ECommand* GetArmedCommand() override { return armed; }
-    void DisarmCommand() override {
-        CommandClickNote("disarm");
-        armed = nullptr;
-    }
     void ArmCommand(ECommand* command) override {
-        CommandClickNote(std::string("arm ") + command->GetName().GetText());
+        CommandClickNote(command ? std::string("arm ") + command->GetName().GetText()
+                                 : std::string("disarm"));
         armed = command;
     }
     bool UpdateArmedTarget(float x, float y) override {
         CommandClickNote("pick " + std::to_string(int(x)) + " " + std::to_string(int(y)));
         return armedTargetAccepted;
     }
-    std::vector<ECommand*> UpdateCommands(float, float, float wantExecutable,
-                                          bool targetIsSelection) override {
-        CommandClickNote("commands " + std::to_string(int(wantExecutable)) +
-                         (targetIsSelection ? " self" : ""));
+    std::vector<ECommand*> GetExecutableCommands(float, float) override {
+        CommandClickNote("commands");
         return applicable;
     }
-    CommandTarget GetCommandTarget() override { return target; }
+    Actor* GetCommandTarget(int& part) override {
+        part = target.part;
+        return target.object;
+    }
+    bool IsCommandTargetSelection() override { return target.isSelection; }
+    bool GetCommandTargetPosition(float& x, float& y, float& z) override {
+        x = target.x, y = target.y, z = target.z;
+        return true;
+    }
     bool CanSelectionExecute(ECommand*, Actor* object, int, bool cursorOnly) override {
         if (cursorOnly) return !(object && cursorRefused.count(object->mID));
         CommandClickNote("can");
@@ -217,7 +225,7 @@ TEST_F(CommandClickTest, AnArmedOrderTheBarRefusesIsDroppedButMovementFallsThrou
     log.clear();
     bar.armed = move;
     EXPECT_TRUE(game.ExecuteArmedCommand(1, 2, false));
-    EXPECT_EQ(log, (std::vector<std::string>{"pick 1 2", "commands 1", "can", "MoveTo 1 on - part 0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"pick 1 2", "commands", "can", "MoveTo 1 on - part 0"}));
     EXPECT_EQ(bar.armed, move) << "the fall-through leaves it armed";
 }
 
@@ -249,7 +257,7 @@ TEST_F(CommandClickTest, TheImplicitCommandIsChosenByPriorityOrByTheLeftClickRul
         q4_leftclicksystem.SetBool(k.leftClick);
         log.clear();
         EXPECT_EQ(game.ExecuteArmedCommand(0, 0, k.alternative), k.runs != nullptr) << n;
-        std::vector<std::string> expected{"commands 1"};
+        std::vector<std::string> expected{"commands"};
         if (k.runs) {
             expected.push_back("can");
             expected.push_back(std::string(k.runs) + " 1 on - part 0");
