@@ -588,6 +588,7 @@ void Game::Reset(bool keepSession) {
     ResetOrdersMissionAndPanels();
     GetGameDisplay()->ResetPanels();
     mTrackedStatistic = "Injured Persons";
+    mFreeplayTaskCounter = 0;
     mIsSetUp = false;
     ResetCameraSwitches();
 }

@@ -644,6 +644,8 @@ private:
     bool mMissionRunsWhilePaused = false;
     BLWString mTimedMessage;
     float mTimedMessageTime = 0.0f;
+    // The scripts' freeplay tasks made in this game.
+    int32_t mFreeplayTaskCounter = 0;
     // The scripts' tracked statistic name.
     BLString mTrackedStatistic{"Injured Persons"};
     // The last movement order's marker; the particle manager owns it.
