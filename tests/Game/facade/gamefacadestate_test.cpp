@@ -265,4 +265,26 @@ TEST_F(GameFacadeStateTest, NamedTriggersWaitingPointsAndLiquids) {
     EXPECT_FALSE(Game::HideLiquid("Sea"));
 }
 
+TEST_F(GameFacadeStateTest, AllFiresGoOutAndEffectsStartWhereTheyAreAsked) {
+    auto* house = File(new EGenericObject(kActorObject), 70);
+    std::vector<EFireObject*> fires;
+    for (int i = 0; i < 3; ++i) {
+        auto* fire = new EFireObject();
+        fire->mBurning = true;
+        fire->mParent = house;
+        File(fire, 80 + i);
+        house->mFireChildren.push_back(fire);
+        fires.push_back(fire);
+    }
+    Game::ExtinguishAllFires();
+    for (EFireObject* fire : fires) EXPECT_FALSE(fire->IsBurning()) << fire->mID;
+
+    ParticleManager::DestroyInstance();
+    Game::StartEffect(nullptr, VisVector_cl(0, 0, 0));
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), 0);
+    Game::StartEffect("smoke_small", VisVector_cl(5, 6, 7));
+    ASSERT_EQ(ParticleManager::Instance().GetEffectCount(), 1);
+    ParticleManager::DestroyInstance();
+}
+
 } // namespace
