@@ -7,14 +7,17 @@
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/liquid.h"
 
 #include "tests/Game/scene/scenefixture.h"
@@ -285,6 +288,33 @@ TEST_F(GameFacadeStateTest, AllFiresGoOutAndEffectsStartWhereTheyAreAsked) {
     Game::StartEffect("smoke_small", VisVector_cl(5, 6, 7));
     ASSERT_EQ(ParticleManager::Instance().GetEffectCount(), 1);
     ParticleManager::DestroyInstance();
+}
+
+TEST_F(GameFacadeStateTest, BridgeInstallPointsAreFreeUntilBarricadedOrInstalled) {
+    EXPECT_FALSE(Game::HasFreeBridgeInstallPoint());
+    auto* point = File(new EBridgeInstallPoint(), 90);
+    struct Case {
+        bool installed, barricaded, free;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        point->mInstalled = c.installed;
+        point->mBarricaded = c.barricaded;
+        EXPECT_EQ(Game::HasFreeBridgeInstallPoint(), c.free) << c.installed << c.barricaded;
+    }
+}
+
+TEST_F(GameFacadeStateTest, GroundQueriesAreTheGridsAndFreeSpotsNeedAValidObject) {
+    EXPECT_EQ(Game::GetSurfaceHeight(100, 200), scene->GetGrid().GetSurfaceHeight(100, 200));
+    EXPECT_EQ(Game::GetFloorHeight(100, 200), scene->GetGrid().GetFloorHeight(VisVector_cl(100, 200, 32000)));
+    VisVector_cl at(10, 20, 30);
+    GameObject invalid;
+    EXPECT_FALSE(Game::FindFreePosition(nullptr, at, 100));
+    EXPECT_FALSE(Game::FindFreePosition(&invalid, at, 100));
+    EXPECT_FALSE(Game::FindFreePositionNear(&invalid, at, 100, true));
+    EXPECT_EQ(at.x, 10.0f) << "the position stays as it was";
+    // A house without an entrance door counts as low: no turntable ladder is wanted.
+    File(new EOpenHouse(), 91);
+    EXPECT_FALSE(Game::HasUnservedHighHouse());
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// The facade's ground heights, free spots, bridge install points and high houses.
+
+#include "Game/facade/GameObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/state/Game.h"
+#include "Game/world/bridgeinstallpoint.h"
+
+float Game::GetSurfaceHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetSurfaceHeight(x, y) : 0.0f;
+}
+
+float Game::GetFloorHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetFloorHeight(VisVector_cl(x, y, 32000.0f)) : 0.0f;
+}
+
+bool Game::IsInsideVirtualObject(const VisVector_cl& position, bool ignoreHeight) {
+    EScene* scene = GetScene();
+    return scene && scene->GetGrid().IsInsideVirtualObject(position.x, position.y, position.z, ignoreHeight);
+}
+
+bool Game::FindFreePosition(GameObject* object, VisVector_cl& position, float radius) {
+    EGenericObject* target = object ? object->GetObject() : nullptr;
+    if (!target) return false;
+    return ERouteFinder::Get().FindFreePosition(target, position, radius, 0.5f);
+}
+
+bool Game::FindFreePositionNear(GameObject* object, VisVector_cl& position, float radius, bool anyGround) {
+    EGenericObject* target = object ? object->GetObject() : nullptr;
+    if (!target) return false;
+    return ERouteFinder::Get().FindFreePositionNear(target, position, radius, anyGround ? 0 : 8192);
+}
+
+bool Game::HasFreeBridgeInstallPoint() {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mBridgeInstallPoints.First(); n; n = scene->mBridgeInstallPoints.Next(n)) {
+        auto* point = static_cast<EBridgeInstallPoint*>(n->GetValue());
+        if (point && !point->mInstalled && !point->mBarricaded) return true;
+    }
+    return false;
+}
+
+bool Game::HasUnservedHighHouse() {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mOpenHouses.First(); n; n = scene->mOpenHouses.Next(n)) {
+        Actor* actor = n->GetValue();
+        if (!actor || actor->GetType() != kActorOpenHouse) continue;
+        auto* house = static_cast<EOpenHouse*>(actor);
+        if (house->mHidden || (house->mObjectFlags & EGenericObject::kFlagHidden)) continue;
+        if (house->mLadderInstalled || house->IsEntranceLow()) continue;
+        return true;
+    }
+    return false;
+}
