@@ -5,6 +5,8 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "Game/sound/ambientsounds.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"
 
@@ -57,4 +59,40 @@ bool Game::HasUnservedHighHouse() {
         return true;
     }
     return false;
+}
+
+namespace {
+
+Actor* GameFacadeGroundFirstPolygon(EScene& scene, const char* name) {
+    if (!name) return nullptr;
+    const BLWString wanted(name);
+    for (auto* n = scene.mAmbientPolygons.First(); n; n = scene.mAmbientPolygons.Next(n))
+        if (Actor* actor = n->GetValue(); actor && actor->GetName().Compare(wanted.GetText()) == 0)
+            return actor;
+    return nullptr;
+}
+
+} // namespace
+
+void Game::SetAmbientSoundLevel(const char* sound, float level) {
+    EScene* scene = GetScene();
+    EAmbientSounds* sounds = scene ? scene->GetAmbientSounds() : nullptr;
+    if (sounds && sound) sounds->SetVolumeFactor(sound, level);
+}
+
+void Game::SetAmbientPolygonLevel(const char* polygon, float level) {
+    EScene* scene = GetScene();
+    EAmbientSounds* sounds = scene ? scene->GetAmbientSounds() : nullptr;
+    if (!sounds) return;
+    if (auto* found = static_cast<EAmbientPolygon*>(GameFacadeGroundFirstPolygon(*scene, polygon)))
+        sounds->SetVolumeFactor(found->mSoundName, level);
+}
+
+void Game::RemoveAmbientPolygon(const char* polygon) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    if (Actor* found = GameFacadeGroundFirstPolygon(*scene, polygon)) {
+        scene->RemoveAmbientPolygon(found);
+        scene->RebuildAmbientSounds();
+    }
 }

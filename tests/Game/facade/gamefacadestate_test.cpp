@@ -12,8 +12,10 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/sound/ambientsounds.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
@@ -315,6 +317,25 @@ TEST_F(GameFacadeStateTest, GroundQueriesAreTheGridsAndFreeSpotsNeedAValidObject
     // A house without an entrance door counts as low: no turntable ladder is wanted.
     File(new EOpenHouse(), 91);
     EXPECT_FALSE(Game::HasUnservedHighHouse());
+}
+
+TEST_F(GameFacadeStateTest, AmbientLevelsByTheirNameOrTheirPolygonsName) {
+    EAmbientSounds* sounds = scene->GetAmbientSounds();
+    ASSERT_NE(sounds, nullptr);
+    sounds->Clear();
+    sounds->AddSound(u"rain"); // no sample: registered and silent
+    sounds->AddSound(u"birds");
+    Game::SetAmbientSoundLevel("RAIN", 0.25f);
+    EXPECT_EQ(sounds->GetVolumeFactor(0), 0.25f);
+    EXPECT_EQ(sounds->GetVolumeFactor(1), 1.0f);
+    auto* park = File(new EAmbientPolygon(), 95, "Park");
+    park->mSoundName = u"birds";
+    Game::SetAmbientPolygonLevel("park", 0.5f);
+    EXPECT_EQ(sounds->GetVolumeFactor(1), 0.5f);
+    Game::SetAmbientPolygonLevel("nowhere", 0.0f); // nothing
+    EXPECT_EQ(sounds->GetVolumeFactor(1), 0.5f);
+    Game::RemoveAmbientPolygon("PARK");
+    EXPECT_EQ(scene->mAmbientPolygons.GetCount(), 0);
 }
 
 } // namespace
