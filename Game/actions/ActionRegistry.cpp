@@ -7,6 +7,17 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionArrestPerson.h"
+#include "Game/actions/entering/EActionEnterCar.h"
+#include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionGetDog.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
+#include "Game/actions/entering/EActionLinkPerson.h"
+#include "Game/actions/equipment/Doors.h"
+#include "Game/actions/equipment/Felling.h"
+#include "Game/actions/equipment/LightMast.h"
+#include "Game/actions/equipment/TakeEquipment.h"
+#include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -121,6 +132,7 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionArrestPerson>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
     RegisterActionClass<EActionCheckSeat>();
@@ -128,23 +140,42 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionCool>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionDoorSplinter>();
+    RegisterActionClass<EActionEnterCar>();
+    RegisterActionClass<EActionEnterHouse>();
     RegisterActionClass<EActionEvade>();
+    RegisterActionClass<EActionEquipmentToObject>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionFistFight>();
+    RegisterActionClass<EActionGetDog>();
+    RegisterActionClass<EActionGetEquipment>();
     RegisterActionClass<EActionLeaveCar>();
+    RegisterActionClass<EActionLeaveHouse>();
+    RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionOpenDoor>();
+    RegisterActionClass<EActionPlanate>();
     RegisterActionClass<EActionPutInBase>();
+    RegisterActionClass<EActionPutFollowerInCar>();
     RegisterActionClass<EActionPutInCar>();
+    RegisterActionClass<EActionRemoveEquipment>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
+    RegisterActionClass<EActionTreeChopped>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnfastenPerson>();
+    RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
+    RegisterActionClass<EActionUseEquipment>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();
