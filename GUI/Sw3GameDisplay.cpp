@@ -157,6 +157,12 @@ void Sw3GameDisplay::UpdateCommandPointer() {
     CSw3Actions::UpdatePointer();
 }
 
+bool Sw3GameDisplay::CanSelectionExecute(ECommand* command, Actor* target, int part, bool cursorOnly) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    // Without the bar nothing stands in the way, as the game's own answer says.
+    return !bar || bar->CanSelectionExecute(command, target, part, cursorOnly);
+}
+
 ECommand* Sw3GameDisplay::GetArmedCommand() {
     CSw3Actions* bar = SW3Interface::Actions;
     return bar ? bar->GetArmedCommand() : nullptr;

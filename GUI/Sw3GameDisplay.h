@@ -39,6 +39,7 @@ public:
     void ClosePopUpMenu() override;
     void ArmCommand(ECommand* command) override;
     void UpdateCommandPointer() override;
+    bool CanSelectionExecute(ECommand* command, Actor* target, int part, bool cursorOnly) override;
     ECommand* GetArmedCommand() override;
     bool UpdateArmedTarget(float x, float y) override;
     std::vector<ECommand*> GetExecutableCommands(float x, float y) override;

@@ -203,6 +203,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     UpdateTerrainVisibility();
     PumpNetwork();
     UpdatePointerAndCamera();
+    // The cursor's look and the target markers follow what the pointer handling picked.
+    UpdateMouseOver();
     if (!mPaused && IsPlayingType(mSessionType)) {
         RunSimulationSteps(frameTime, settings);
         // The path searches get their slice once per rendered frame, not per step.
@@ -587,6 +589,8 @@ void Game::Reset(bool keepSession) {
     if (!keepSession) StopSession();
     ResetOrdersMissionAndPanels();
     GetGameDisplay()->ResetPanels();
+    mTrackedStatistic = "Injured Persons";
+    mFreeplayTaskCounter = 0;
     mIsSetUp = false;
     ResetCameraSwitches();
 }

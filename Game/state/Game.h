@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Game/effects/ParticleManagerListener.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/state/StepTimer.h"
 #include "platform/engine/vmath.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class Actor;
+class ParticleEffect;
 class EPlaneVolume;
 class EArchive;
 class EMission;
@@ -477,15 +479,30 @@ public:
     // selected unit arms a pick-on-own-unit command instead (group 17 never counts as
     // such), and an equipment command on one fetches from the nearest source while the
     // automatic equipment option is on. True when at least one unit took the order.
-    bool ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter);
-    // The order click on the world at the screen pixel (x, y): the armed order on the
-    // command bar's target when the selection can carry it out there (disarmed after it
-    // unless it stays armed); else an armed order other than "MoveTo" and "FlyTo" is
-    // dropped; else the executable order of the highest priority at the pixel (in the
-    // left-click scheme the first, or with the alternative click the first that prefers
-    // it). True when an order was given (or, in the left-click scheme, a failed armed
-    // order cleared the selection).
+    // Without skipCheck the command bar must first agree that the whole selection can
+    // take the order; while the bar takes the selection as the target, each unit is its
+    // own target.
+    bool ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter, bool playVoice = false,
+                                bool skipCheck = false);
+    // The click on the world at the screen point: the armed command on the bar's picked
+    // target (kept armed when it stays armed; on a miss disarmed, and in the left-click
+    // scheme the selection cleared), else the implicit command that applies there (the
+    // highest priority, first on a tie; in the left-click scheme the first, or with the
+    // alternative click the first that prefers it). True when the click was used.
     bool ExecuteArmedCommand(float x, float y, bool alternative);
+    // The move marker ("unitmove") at the point after one of the four movement commands;
+    // one marker at a time.
+    void ShowMoveMarker(ECommand* command, const VisVector_cl& at);
+    // Per frame: the cursor picture and unit-info text of the command under the cursor,
+    // and, while q4_highlightingicons is on, the target markers around the cursor.
+    void UpdateMouseOver();
+    // The target markers for the selection around a world point: of each idle,
+    // controllable selected unit the first enabled command of each group that shows
+    // markers (a symbol, not a movement command, not the equipment group 100 or group 17),
+    // above each object within the 6000-unit square centred on the point that the command
+    // could be used on; one marker per object, the first command found.
+    std::vector<EGameDisplay::TargetMarker> CollectTargetMarkers(const VisVector_cl& around);
+    static constexpr float kTargetMarkerSquare = 6000.0f;
     // The position and acting player a command from a client runs with.
     void SetCommandContext(const VisVector_cl& position, int player);
     void ClearCommandContext();
@@ -632,6 +649,12 @@ private:
     bool mMissionRunsWhilePaused = false;
     BLWString mTimedMessage;
     float mTimedMessageTime = 0.0f;
+    // The scripts' freeplay tasks made in this game.
+    int32_t mFreeplayTaskCounter = 0;
+    // The scripts' tracked statistic name.
+    BLString mTrackedStatistic{"Injured Persons"};
+    // The last movement order's marker; the particle manager owns it.
+    ParticleEffect* mMoveMarker = nullptr;
 
     // Players.
     std::u16string mLocalPlayerName;

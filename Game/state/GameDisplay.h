@@ -90,6 +90,26 @@ public:
     virtual bool GetCommandTargetPosition(float& /*x*/, float& /*y*/, float& /*z*/) { return false; }
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
+
+    // ---- What the order code further asks of the command bar ----
+    // Whether every controllable selected unit can carry the command out on the target
+    // now; cursorOnly asks the looser hover test. Without a bar nothing stands in the way.
+    virtual bool CanSelectionExecute(ECommand* /*command*/, Actor* /*target*/, int /*part*/,
+                                     bool /*cursorOnly*/ = false) {
+        return true;
+    }
+    // The unit info line: emptied, or showing a command's text key (null: none).
+    virtual void ClearUnitInfo() {}
+    virtual void ShowUnitInfoText(const char* /*textId*/) {}
+    // The mouse cursor picture while a command is under it (empty: the default one).
+    virtual void SetCommandCursor(const BLWString& /*file*/) {}
+    // The target markers of this frame: a symbol above each object; an empty list
+    // removes them.
+    struct TargetMarker {
+        int objectId = -1;
+        int symbol = -1;
+    };
+    virtual void ShowTargetMarkers(const std::vector<TargetMarker>& /*markers*/) {}
 };
 
 // Never null.

@@ -926,11 +926,19 @@ EGenericObject* GameSessionNearestSource(EScene& scene, const VisVector_cl& from
 
 } // namespace
 
-bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter) {
+bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter, bool playVoice,
+                                  bool skipCheck) {
+    (void)playVoice; // the units' acknowledgement voices are not recorded yet
     EScene* scene = GetScene();
     if (!command || !scene) return false;
     GameSessionState& s = Session();
     const bool replay = s.commandContext;
+    EGameDisplay* display = GetGameDisplay();
+    // The whole selection must be able to take the order, unless the caller has asked
+    // already (the command bar's press) or a client's order is replayed.
+    if (!skipCheck && !replay && !display->CanSelectionExecute(command, target, parameter)) return false;
+    // While the bar takes the selection as the target, each unit is its own target.
+    const bool targetIsSelection = !replay && display->IsCommandTargetSelection();
     const int player = replay ? s.commandPlayer : GetCurrentPlayerIndex();
     EScene::Selection* selection = scene->GetPlayerSelection(player);
     if (!selection) return false;
@@ -975,7 +983,6 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             at = VisVector_cl(at.x - t.x, at.y - t.y, at.z - t.z);
         }
     }
-    const bool selfTargets = !replay && onOwnUnit && GetGameDisplay()->IsCommandTargetSelection();
     bool selectionSent = false;
     int executed = 0;
     for (EGenericObject* unit : units) {
@@ -984,9 +991,8 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             replay ? unit->mOwnerPlayer == player && unit->AreCommandsEnabled() : unit->IsControllable();
         if (!controlled || !unit->IsIdle()) continue;
         if (!unit->HasCommandObject(command) || !unit->IsCommandObjectEnabled(command)) continue;
-        // The command bar's target-is-selection flag: each unit is its own target.
-        Actor* unitTarget = selfTargets ? unit : target;
-        EGenericObject* unitTargetObject = selfTargets ? unit : targetObject;
+        Actor* unitTarget = targetIsSelection ? unit : target;
+        EGenericObject* unitTargetObject = targetIsSelection ? unit : targetObject;
         if (!command->CheckTarget(unit, unitTarget, parameter)) continue;
         if (mission && !mission->MayUnitRunCommand(name, unit, unitTargetObject)) continue;
         if (client) {
@@ -1002,59 +1008,6 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
         ++executed;
     }
     return executed > 0;
-}
-
-bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
-    EGameDisplay* display = GetGameDisplay();
-    ECommandManager* commands = ECommandManager::GetInstance();
-    auto isMove = [&](const ECommand* c) {
-        return commands && c && (c == commands->mMoveTo || c == commands->mFlyTo);
-    };
-    ECommand* armed = display->GetArmedCommand();
-    if (armed && display->UpdateArmedTarget(x, y)) {
-        int part = 0;
-        Actor* target = display->GetCommandTarget(part);
-        if (ExecuteCommandOnTarget(armed, target, part)) {
-            if (!armed->mStaysArmed) display->ArmCommand(nullptr);
-            return true;
-        }
-        display->ArmCommand(nullptr);
-        if (q4_leftclicksystem.GetBool() && !alternative) {
-            if (EScene* scene = GetScene()) scene->DeselectAll(false);
-            return true;
-        }
-        return false;
-    }
-    if (armed && !isMove(armed)) {
-        display->ArmCommand(nullptr);
-        return false;
-    }
-    const std::vector<ECommand*> applicable = display->GetExecutableCommands(x, y);
-    ECommand* chosen = nullptr;
-    if (applicable.size() == 1) {
-        chosen = applicable.front();
-    } else if (!applicable.empty() && q4_leftclicksystem.GetBool()) {
-        if (!alternative) {
-            chosen = applicable.front();
-        } else {
-            for (ECommand* c : applicable)
-                if (c->mAltClickPreferred) {
-                    chosen = c;
-                    break;
-                }
-        }
-    } else {
-        int best = -100000;
-        for (ECommand* c : applicable)
-            if (c->mPriority > best) {
-                best = c->mPriority;
-                chosen = c;
-            }
-    }
-    if (!chosen) return false;
-    int part = 0;
-    Actor* target = display->GetCommandTarget(part);
-    return ExecuteCommandOnTarget(chosen, target, part);
 }
 
 void Game::UpdatePointerAndCamera() {
@@ -1079,7 +1032,7 @@ void Game::OnCommandEvent(int player, const std::string& name, int32_t targetId,
     }
     // The sender's own selection is what acts (the host never lets a client pick others').
     SetCommandContext(at, player);
-    ExecuteCommandOnTarget(command, target, parameter);
+    ExecuteCommandOnTarget(command, target, parameter, false, true);
     ClearCommandContext();
 }
 

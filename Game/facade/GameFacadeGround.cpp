@@ -1,0 +1,93 @@
+// The facade's ground heights, free spots, bridge install points and high houses.
+
+#include "Game/facade/GameObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/ambientpolygon.h"
+#include "Game/sound/ambientsounds.h"
+#include "Game/state/Game.h"
+#include "Game/world/bridgeinstallpoint.h"
+
+float Game::GetSurfaceHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetSurfaceHeight(x, y) : 0.0f;
+}
+
+float Game::GetFloorHeight(float x, float y) {
+    EScene* scene = GetScene();
+    return scene ? scene->GetGrid().GetFloorHeight(VisVector_cl(x, y, 32000.0f)) : 0.0f;
+}
+
+bool Game::FindFreePosition(GameObject* object, VisVector_cl& position, float radius) {
+    EGenericObject* target = object ? object->GetObject() : nullptr;
+    if (!target) return false;
+    return ERouteFinder::Get().FindFreePosition(target, position, radius, 0.5f);
+}
+
+bool Game::FindFreePositionNear(GameObject* object, VisVector_cl& position, float radius, bool anyGround) {
+    EGenericObject* target = object ? object->GetObject() : nullptr;
+    if (!target) return false;
+    return ERouteFinder::Get().FindFreePositionNear(target, position, radius, anyGround ? 0 : 8192);
+}
+
+bool Game::HasFreeBridgeInstallPoint() {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mBridgeInstallPoints.First(); n; n = scene->mBridgeInstallPoints.Next(n)) {
+        auto* point = static_cast<EBridgeInstallPoint*>(n->GetValue());
+        if (point && !point->mInstalled && !point->mBarricaded) return true;
+    }
+    return false;
+}
+
+bool Game::HasUnservedHighHouse() {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mOpenHouses.First(); n; n = scene->mOpenHouses.Next(n)) {
+        Actor* actor = n->GetValue();
+        if (!actor || actor->GetType() != kActorOpenHouse) continue;
+        auto* house = static_cast<EOpenHouse*>(actor);
+        if (house->mHidden || (house->mObjectFlags & EGenericObject::kFlagHidden)) continue;
+        if (house->mLadderInstalled || house->IsEntranceLow()) continue;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+Actor* GameFacadeGroundFirstPolygon(EScene& scene, const char* name) {
+    if (!name) return nullptr;
+    const BLWString wanted(name);
+    for (auto* n = scene.mAmbientPolygons.First(); n; n = scene.mAmbientPolygons.Next(n))
+        if (Actor* actor = n->GetValue(); actor && actor->GetName().Compare(wanted.GetText()) == 0)
+            return actor;
+    return nullptr;
+}
+
+} // namespace
+
+void Game::SetAmbientSoundLevel(const char* sound, float level) {
+    EScene* scene = GetScene();
+    EAmbientSounds* sounds = scene ? scene->GetAmbientSounds() : nullptr;
+    if (sounds && sound) sounds->SetVolumeFactor(sound, level);
+}
+
+void Game::SetAmbientPolygonLevel(const char* polygon, float level) {
+    EScene* scene = GetScene();
+    EAmbientSounds* sounds = scene ? scene->GetAmbientSounds() : nullptr;
+    if (!sounds) return;
+    if (auto* found = static_cast<EAmbientPolygon*>(GameFacadeGroundFirstPolygon(*scene, polygon)))
+        sounds->SetVolumeFactor(found->mSoundName, level);
+}
+
+void Game::RemoveAmbientPolygon(const char* polygon) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    if (Actor* found = GameFacadeGroundFirstPolygon(*scene, polygon)) {
+        scene->RemoveAmbientPolygon(found);
+        scene->RebuildAmbientSounds();
+    }
+}
