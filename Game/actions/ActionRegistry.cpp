@@ -13,6 +13,11 @@
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
+#include "Game/actions/units/Arrival.h"
+#include "Game/actions/units/EActionMove.h"
+#include "Game/actions/units/FindGangster.h"
+#include "Game/actions/units/Flash.h"
+#include "Game/actions/units/Paths.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -121,30 +126,39 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionBusWait>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
     RegisterActionClass<EActionCheckSeat>();
     RegisterActionClass<EActionCheckVictim>();
     RegisterActionClass<EActionCool>();
+    RegisterActionClass<EActionCrossBridge>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionExtinguish>();
+    RegisterActionClass<EActionFindGangster>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionFlashExplosion>();
     RegisterActionClass<EActionLeaveCar>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionPutInBase>();
     RegisterActionClass<EActionPutInCar>();
+    RegisterActionClass<EActionReturnToBase>();
+    RegisterActionClass<EActionSetStunned>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnitArrived>();
     RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUseCannon>();
+    RegisterActionClass<EActionUsePath>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();

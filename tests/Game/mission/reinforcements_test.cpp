@@ -118,8 +118,10 @@ TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDe
         PendingPushes().clear();
         mission.BringInVehicle(v);
         const std::vector<PendingPush>& pushes = PendingPushes();
-        ASSERT_EQ(pushes.size(), 3u);
-        EXPECT_EQ(pushes[2].method, "PushActionUnitArrived") << "the arrival is reported last";
+        ASSERT_EQ(pushes.size(), 2u);
+        ASSERT_NE(v->GetActionList()->GetLast(), nullptr);
+        EXPECT_STREQ(v->GetActionList()->GetLast()->GetName(), "EActionUnitArrived")
+            << "the arrival is reported last";
         EXPECT_EQ(pushes[0].method, "PushActionShowIfNotColliding");
         EXPECT_EQ(pushes[0].mode, kPushAppend);
         EXPECT_EQ(pushes[1].method, type == 22 ? "PushActionFlyTo" : "PushMoveTo");
