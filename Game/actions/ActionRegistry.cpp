@@ -18,6 +18,7 @@
 #include "Game/actions/units/FindGangster.h"
 #include "Game/actions/units/Flash.h"
 #include "Game/actions/units/Paths.h"
+#include "Game/actions/units/Redirect.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -148,6 +149,8 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionNOP>();
     RegisterActionClass<EActionPutInBase>();
     RegisterActionClass<EActionPutInCar>();
+    RegisterActionClass<EActionRedirect>();
+    RegisterActionClass<EActionRedirectCar>();
     RegisterActionClass<EActionReturnToBase>();
     RegisterActionClass<EActionSetStunned>();
     RegisterActionClass<EActionStopUseCannon>();

@@ -107,14 +107,6 @@ EAction* EGenericObject::PushActionThrow(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionRedirect(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionRedirectCar(int32_t, bool, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }

@@ -560,7 +560,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionAim(0, &other, 1.0f),
         o.PushActionPrepareAim(0),
         o.PushActionThrow(0, 1.0f, 1.0f, 1.0f),
-        o.PushActionRedirect(0),
         o.PushActionRedirectCar(0, true, true),
         o.PushActionNegotiate(0, &other),
         o.PushActionFlyAlongPath(0, nullptr, true),
