@@ -14,6 +14,7 @@
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/actions/units/Arrival.h"
+#include "Game/actions/units/Basket.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/FindGangster.h"
 #include "Game/actions/units/Flash.h"
@@ -127,6 +128,8 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionBasketDown>();
+    RegisterActionClass<EActionBasketUp>();
     RegisterActionClass<EActionBusWait>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();

@@ -327,14 +327,6 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionBasketDown(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBasketUp(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
     return nullptr;
 }

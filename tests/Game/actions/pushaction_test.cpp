@@ -619,8 +619,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionMoveAlongPath(0, nullptr, true),
         o.PushActionBusWait(0, nullptr),
         o.PushActionReturnToBase(0),
-        o.PushActionBasketDown(0, 0.0f, 0.0f, 0.0f),
-        o.PushActionBasketUp(0),
         o.PushActionStartFWDrone(0),
         o.PushActionStartFlightWithCar(0, &other, nullptr, nullptr),
         o.PushActionAimEnd(0),
