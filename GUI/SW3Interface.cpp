@@ -15,9 +15,12 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -35,6 +38,7 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 
 #include "GUI/menus/CSw3OptionsMenu.h"
+#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
@@ -191,6 +195,36 @@ const char* const kObjectNames[SW3Interface::kObjectCount] = {
     "CSw3SelectGameVersionMenu",
 };
 
+// A department's browser: made, opened, closed and deleted like any heap dialog, and given
+// its department.
+class BrowserSlot : public SW3Interface::Slot {
+public:
+    explicit BrowserSlot(int index) : mIndex(index) {}
+    bool Make() override {
+        Member() = new CSw3VehicleBrowser();
+        return true;
+    }
+    bool Exists() const override { return Member() != nullptr; }
+    void Open() override { Member()->Open(); }
+    void CloseNow() override { Member()->CloseNow(); }
+    void Close() override { Member()->Close(); }
+    void Attach() override { Member()->UIDialog::Open(nullptr); }
+    void Hide() override { Member()->Hide(); }
+    bool IsAttached() const override { return Member() && Member()->GetParent(); }
+    void SetDepartment(const char16_t* department) override {
+        if (Member()) Member()->SetDepartment(BLWString(department));
+    }
+    void Delete() override {
+        CSw3VehicleBrowser* browser = Member();
+        Member() = nullptr;
+        sw3::DestroyElement(browser);
+    }
+
+private:
+    CSw3VehicleBrowser*& Member() const { return SW3Interface::VehicleBrowsers[mIndex]; }
+    int mIndex;
+};
+
 // The slots of the classes that exist; each later class adds its case.
 std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
     switch (object) {
@@ -202,6 +236,14 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3OptionsMenu, SW3Interface::OptionsMenu>>();
         case SW3Interface::kNavigator:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Navigator, SW3Interface::Navigator>>();
+        case SW3Interface::kVehicleInfo:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3VehicleInfo, SW3Interface::VehicleInfo>>();
+        case SW3Interface::kVehicleBrowserAmbulance: return std::make_unique<BrowserSlot>(0);
+        case SW3Interface::kVehicleBrowserFire: return std::make_unique<BrowserSlot>(1);
+        case SW3Interface::kVehicleBrowserPolice: return std::make_unique<BrowserSlot>(2);
+        case SW3Interface::kVehicleBrowserTechnical: return std::make_unique<BrowserSlot>(3);
+        case SW3Interface::kOrderMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3OrderMenu, SW3Interface::OrderMenu>>();
         case SW3Interface::kChatWindow:
             return std::make_unique<sw3::HeapDialogSlot<CSw3ChatWindow, SW3Interface::ChatWindow>>();
         case SW3Interface::kSlideWindow:
@@ -617,6 +659,7 @@ bool SW3Interface::InitIngameGui() {
         }
     }
     if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
+    sw3::InstallOrderingNeighbours();
     return true;
 }
 
@@ -663,16 +706,15 @@ std::deque<SW3Interface::ChatLine> g_lines;
 } // namespace
 
 void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16string& text) {
-    const Game* game = Game::Current();
+    ConPrintAndLog("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
+    Game* game = Game::Current();
     if (!game) return;
-    ConPrint("SW3Interface::ShowChatLine(%S, %S)", sender.c_str(), text.c_str());
+    // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
-    // The panel's history: the sender in front, the game's own lines without one.
-    if (Objectives) {
-        const std::u16string line = sender == kSystemSender ? text : sender + u": " + text;
-        Objectives->AddChatLine(BLWString(std::u16string_view(sender)), BLWString(std::u16string_view(line)));
-    }
+    if (Objectives && Objectives->IsAttached() && !game->GetLobby().IsOpen())
+        Objectives->AddChatLine(BLWString(std::u16string_view(sender)),
+                                BLWString(std::u16string_view(FormatChatLine(sender, text))));
 }
 
 void SW3Interface::SendChatLine(const std::u16string& sender, const std::u16string& text) {
@@ -734,6 +776,7 @@ int g_vehicleInfoRefreshes = 0;
 
 void SW3Interface::RefreshOpenVehicleInfo() {
     ++g_vehicleInfoRefreshes;
+    if (VehicleInfo && VehicleInfo->IsOpen()) VehicleInfo->RefreshTotals();
 }
 
 int SW3Interface::GetVehicleInfoRefreshCount() {

@@ -16,6 +16,9 @@
 #include <string>
 
 class Game;
+class EGenericObject;
+class UIElement;
+class CSw3Dialog;
 class UISw3Page;
 class CSw3MainMenu;
 class CSw3MainMenuInGame;
@@ -58,6 +61,7 @@ class CSw3ProgressWindow2014;
 class CSw3EndScreen2014;
 class CSw3ScreenEffectOverlay;
 class CSw3DerrickWindow;
+struct VehicleListItem;
 
 class SW3Interface {
 public:
@@ -226,6 +230,9 @@ public:
         virtual bool IsAttached() const { return false; }
         // Deletes a heap object and nulls its member; nothing for a static one.
         virtual void Delete() {}
+        // The object as an element and as an animated dialog; null when it is none.
+        virtual UIElement* GetElement() const { return nullptr; }
+        virtual CSw3Dialog* GetDialog() const { return nullptr; }
     };
     // The slot the tables use for the object; null while its class does not exist.
     static Slot* GetSlot(Object object);
@@ -259,6 +266,39 @@ public:
     static void SetUIStarter(bool (*start)());
     static void SetEditorDesktopHider(void (*hide)());
     static void SetSlotMaker(SlotMaker maker);
+
+    // The whole in-game interface hidden and brought back as it was. The hide remembers
+    // which panels were visible and, with closeOpen, closes the open ones animated and
+    // remembers them; the show brings the remembered ones back and, with reopen, slides
+    // the closed ones in one after another, half a second apart. openObjectives keeps the
+    // thermal view, the info bar and the browsers closed and opens the objectives panel.
+    static void HideIngameGui(bool closeOpen);
+    static void ShowIngameGui(bool reopen, bool openObjectives);
+    // The panels' starting state: the common reset, then that of a freeplay game, of the
+    // static campaign (freeplay mode 2) and of a campaign or scripted mission.
+    static void ResetIngameGui();
+    static void PrepareFreeplay();
+    static void PrepareStaticCampaign();
+    static void PrepareMission();
+
+    // A chat line as the chat boxes draw it: the system sender's text alone in palette
+    // entry 5; anyone else's "<sender> " and the text in the sender's player colour
+    // (entries 6-9; 6 for a sender who is no player), both drawn literally.
+    static std::u16string FormatChatLine(const std::u16string& sender, const std::u16string& text);
+
+    // The mission's money changed: an open vehicle info sheet and buy and sell dialog
+    // show it.
+    static void OnMoneyChanged();
+    // The browser entry of a vehicle prototype (browsers asked ambulance first), and the
+    // browser of a department (its name without regard to case); null when none.
+    static VehicleListItem* FindBrowserEntry(const std::u16string& prototype);
+    static CSw3VehicleBrowser* FindBrowserFor(const std::u16string& department);
+    // An object left the world: the info bar lets go of it; a vehicle is destroyed or
+    // returned for the browsers.
+    static void OnObjectRemoved(EGenericObject* object);
+    // The browsers' new-vehicle highlight; always off while q4_highlightnewvehicles is.
+    static void SetHighlightNewVehicles(bool highlight);
+    static bool GetHighlightNewVehicles() { return s_highlightNewVehicles; }
 
     // The chat: a line shown is printed and kept (the chat window draws the kept lines),
     // and a line the local player types goes to the host or out to every client.
@@ -321,12 +361,13 @@ public:
     static void SetBasesLocked(bool locked) { s_basesLocked = locked; }
     static bool AreBasesLocked() { return s_basesLocked; }
 
-    // A change of the player's vehicle stock shows at once in an open vehicle info panel.
-    // Until the panel exists the requests are counted.
+    // A change of the player's vehicle stock shows at once in an open vehicle info panel
+    // (its totals are refreshed); the requests are counted as well.
     static void RefreshOpenVehicleInfo();
     static int GetVehicleInfoRefreshCount();
     static void ClearVehicleInfoRefreshCount();
 
 private:
     static inline bool s_basesLocked = false;
+    static inline bool s_highlightNewVehicles = false;
 };

@@ -36,12 +36,14 @@ public:
         Member = nullptr;
         DestroyElement(object);
     }
+    UIElement* GetElement() const override { return Member; }
 };
 
 // A CSw3Dialog on the heap.
 template <class T, T*& Member>
 class HeapDialogSlot : public HeapSlot<T, Member> {
 public:
+    CSw3Dialog* GetDialog() const override { return Member; }
     void CloseNow() override { Member->CloseNow(); }
     void Close() override { Member->Close(); }
     void Attach() override { Member->UIDialog::Open(nullptr); }
@@ -67,6 +69,8 @@ public:
     void Attach() override { Object.UIDialog::Open(nullptr); }
     void Hide() override { Object.Hide(); }
     bool IsAttached() const override { return Object.GetParent() != nullptr; }
+    UIElement* GetElement() const override { return &Object; }
+    CSw3Dialog* GetDialog() const override { return &Object; }
 };
 
 // A CSw3Dialog whose one object comes from T::Instance(): reached, never made or deleted
@@ -82,6 +86,8 @@ public:
     void Attach() override { T::Instance().UIDialog::Open(nullptr); }
     void Hide() override { T::Instance().Hide(); }
     bool IsAttached() const override { return T::Instance().GetParent() != nullptr; }
+    UIElement* GetElement() const override { return &T::Instance(); }
+    CSw3Dialog* GetDialog() const override { return &T::Instance(); }
 };
 
 } // namespace sw3
@@ -130,6 +136,7 @@ public:
         Member = nullptr;
         DestroyElement(object);
     }
+    UIElement* GetElement() const override { return Member; }
 };
 
 } // namespace sw3

@@ -1,9 +1,13 @@
 #include "GUI/Sw3FreeplayDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/Sw3Ordering.h"
+#include "Game/state/Game.h"
 
 Sw3FreeplayDisplay& Sw3FreeplayDisplay::Instance() {
     static Sw3FreeplayDisplay display;
@@ -50,11 +54,33 @@ void Sw3FreeplayDisplay::ShowNoonNotice() {
     if (mNext) mNext->ShowNoonNotice();
 }
 
+namespace {
+
+VehicleListItem* FreeplayDisplayRecordOf(const BLWString& prototype) {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (VehicleListItem* record = browser ? browser->FindEntry(prototype) : nullptr) return record;
+    return nullptr;
+}
+
+} // namespace
+
 bool Sw3FreeplayDisplay::GetRemainingCount(const BLWString& prototype, int& count) {
+    if (const VehicleListItem* record = FreeplayDisplayRecordOf(prototype)) {
+        count = record->stock;
+        return true;
+    }
     return mNext && mNext->GetRemainingCount(prototype, count);
 }
 
 bool Sw3FreeplayDisplay::SetRemainingCount(const BLWString& prototype, int count) {
+    if (VehicleListItem* record = FreeplayDisplayRecordOf(prototype)) {
+        // One taken from the base is an order: it goes out on the map.
+        if (count == record->stock - 1)
+            record->Ordered();
+        else
+            record->stock = count;
+        return true;
+    }
     return mNext && mNext->SetRemainingCount(prototype, count);
 }
 

@@ -8,6 +8,7 @@
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/state/Game.h"
 
 #include <string_view>
 
@@ -106,6 +107,27 @@ void Sw3GameDisplay::ResetPanels() {
     if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->Clear();
     if (CSw3Objectives* panel = SW3Interface::Objectives) panel->Reset();
     if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
+}
+
+void Sw3GameDisplay::HideIngameGui(bool closeOpen) {
+    SW3Interface::HideIngameGui(closeOpen);
+}
+
+void Sw3GameDisplay::ShowIngameGui(bool reopen, bool openObjectives) {
+    SW3Interface::ShowIngameGui(reopen, openObjectives);
+}
+
+void Sw3GameDisplay::PrepareIngameGui() {
+    const Game* game = Game::Current();
+    if (game && game->IsFreeplay()) {
+        if (game->GetFreeplayMode() == 2)
+            SW3Interface::PrepareStaticCampaign();
+        else
+            SW3Interface::PrepareFreeplay();
+    } else {
+        SW3Interface::PrepareMission();
+    }
+    SW3Interface::SetHighlightNewVehicles(true);
 }
 
 void Sw3GameDisplay::SetTickerPaused(bool paused) {

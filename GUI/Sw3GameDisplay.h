@@ -30,6 +30,9 @@ public:
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
     void ResetPanels() override;
     void SetTickerPaused(bool paused) override;
+    void HideIngameGui(bool closeOpen) override;
+    void ShowIngameGui(bool reopen, bool openObjectives) override;
+    void PrepareIngameGui() override;
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
 };

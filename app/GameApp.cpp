@@ -226,6 +226,8 @@ bool GameApp::StartGame(const std::u16string& mapName) {
     mGame = std::make_unique<Game>();
     InitIngameGui();
     InitMenus();
+    // The panels wait hidden until a game starts.
+    SW3Interface::HideIngameGui(false);
     // The intro films and the menus already listen to the skip and Escape keys.
     Game::RegisterInputActions();
     PrecachePrototypes();

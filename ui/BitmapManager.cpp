@@ -157,6 +157,8 @@ void Bitmap::AddQuads(const BitmapQuadRecord* records, int count) {
     GetTextureSize(texW, texH);
     // Without a texture there is nothing to map the quads onto.
     if (!records || count <= 0 || texW <= 0.0f || texH <= 0.0f) return;
+    // A text frame hands thousands of glyphs over: one division per axis, not four a quad.
+    const float toU = 1.0f / texW, toV = 1.0f / texH;
     for (int i = 0; i < count; ++i) {
         const BitmapQuadRecord& r = records[i];
         QueuedQuad q;
@@ -164,10 +166,10 @@ void Bitmap::AddQuads(const BitmapQuadRecord* records, int count) {
         q.y1 = r.y;
         q.x2 = r.x + r.width;
         q.y2 = r.y + r.height;
-        q.u1 = (r.srcX + 0.5f) / texW;
-        q.v1 = (r.srcY + 0.5f) / texH;
-        q.u2 = (r.srcX + r.srcWidth + 0.5f) / texW;
-        q.v2 = (r.srcY + r.srcHeight + 0.5f) / texH;
+        q.u1 = (r.srcX + 0.5f) * toU;
+        q.v1 = (r.srcY + 0.5f) * toV;
+        q.u2 = (r.srcX + r.srcWidth + 0.5f) * toU;
+        q.v2 = (r.srcY + r.srcHeight + 0.5f) * toV;
         const unsigned char* colour = ((r.flags >> 16) & 0xFFu) != 0 ? r.colour : mColour;
         for (int c = 0; c < 4; ++c) q.colour[c] = colour[c];
         mQuads.push_back(q);

@@ -53,6 +53,10 @@ void CopyName(char16_t* to, const char16_t* from) {
 // character of a text.
 struct GlyphTarget {
     int key = 0;
+    // Where the quads and links also go (a recorded box), and whether the glyph is the
+    // default font's.
+    TextBoxRecording* recording = nullptr;
+    bool fromDefault = false;
     // The clip rectangle widened to whole pixels.
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     TextRotation rotation;
@@ -110,11 +114,14 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
             record.flags = 1u << 16;
             record.rotation = target.rotation.angle;
             page.buffers[page.current].push_back(record);
+            if (target.recording) target.recording->quads.push_back({target.fromDefault, g.page, record});
         }
     }
     if (linkKind >= 0 && linkName && linkName[0])
-        if (TextManager* text = TextManager::GetInstance())
+        if (TextManager* text = TextManager::GetInstance()) {
             text->AddLink(linkKind, linkName, rx, ry, dw, dh, target.key);
+            if (target.recording) target.recording->links.push_back({linkKind, linkName, rx, ry, dw, dh});
+        }
 }
 
 // Places a glyph at the pen (drawing it when asked) and returns how far the pen moves,
@@ -407,6 +414,8 @@ void TextLayout::OutputChar(const Pending& entry) {
     target.minX = clipBounds[0], target.minY = clipBounds[1], target.maxX = clipBounds[2],
     target.maxY = clipBounds[3];
     target.rotation = rotation;
+    target.recording = recording;
+    target.fromDefault = entry.inserted;
     const TextManager* text = TextManager::GetInstance();
     const unsigned char* rgba = text ? text->GetPaletteColour(entry.colourIndex) : nullptr;
     static const unsigned char kWhite[4] = {255, 255, 255, 255};
@@ -552,9 +561,168 @@ void TextManager::DrawTextBox(const char16_t* text, int key, float x, float y, f
     layout.clipX = clipX, layout.clipY = clipY;
     layout.clipW = clipW < -1e11f ? ui::GetScreenWidth() : clipW;
     layout.clipH = clipH < -1e11f ? ui::GetScreenHeight() : clipH;
+    BoxKey boxKey;
+    CachedBox* cached = FindCachedBox(layout, text, boxKey);
+    if (cached && cached->drawn) {
+        ReplayBox(*cached, key);
+        mLastExtent[0] = width;
+        mLastExtent[1] = cached->height;
+        return;
+    }
+    if (cached) layout.recording = &cached->recording;
     mCurrentFont->LayoutBox(layout, text);
+    if (cached) {
+        cached->recording.Compile();
+        cached->height = layout.height;
+        cached->drawn = true;
+    }
     mLastExtent[0] = width;
     mLastExtent[1] = layout.height;
+}
+
+// --- TextManager: the box cache ---
+
+namespace {
+
+// A text whose markup names a control binding shows the control bound now: never kept.
+bool TextNamesBinding(const char16_t* text) {
+    for (const char16_t* p = text; *p; ++p)
+        if (p[0] == TextMarkup::kSection && p[1] == u'[') return true;
+    return false;
+}
+
+// Eight bytes a step: the key is hashed for every box drawn.
+uint64_t HashWords(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    for (; size >= 8; bytes += 8, size -= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        mix(word);
+    }
+    uint64_t tail = uint64_t(size) << 56;
+    for (size_t i = 0; i < size; ++i) tail |= uint64_t(bytes[i]) << (8 * i);
+    mix(tail);
+    return hash;
+}
+
+} // namespace
+
+void TextBoxRecording::Compile() {
+    // Each page's quads keep their order: a stable grouping by page.
+    std::vector<size_t> order(quads.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return std::make_pair(quads[a].fromDefault, quads[a].page) <
+               std::make_pair(quads[b].fromDefault, quads[b].page);
+    });
+    records.clear();
+    quadRuns.clear();
+    for (size_t i : order) {
+        const Quad& quad = quads[i];
+        if (quadRuns.empty() || quadRuns.back().fromDefault != quad.fromDefault ||
+            quadRuns.back().page != quad.page)
+            quadRuns.push_back({quad.fromDefault, quad.page, records.size(), 0});
+        records.push_back(quad.record);
+        ++quadRuns.back().count;
+    }
+    rects.clear();
+    linkRuns.clear();
+    for (const Link& link : links) {
+        if (linkRuns.empty() || linkRuns.back().kind != link.kind || linkRuns.back().name != link.name)
+            linkRuns.push_back({link.kind, link.name, rects.size(), 0});
+        rects.push_back({link.x, link.y, link.width, link.height});
+        ++linkRuns.back().count;
+    }
+    quads = {};
+    links = {};
+}
+
+TextManager::CachedBox* TextManager::FindCachedBox(const TextLayout& layout, const char16_t* text,
+                                                   BoxKey& key) {
+    if (!mBoxCacheEnabled || TextNamesBinding(text)) return nullptr;
+    key.font = layout.font ? layout.font : mCurrentFont;
+    key.defaultFont = GetDefaultFont();
+    const float params[] = {layout.left,  layout.penY,    layout.right, layout.clipX,
+                            layout.clipY, layout.clipW,   layout.clipH, layout.rotation.angle,
+                            layout.size,  layout.spacing, layout.gap,   layout.snap ? 1.0f : 0.0f};
+    static_assert(sizeof(params) == sizeof(key.params));
+    std::memcpy(key.params, params, sizeof(params));
+    key.key = layout.key;
+    std::memcpy(key.colour, mColour, 4);
+    size_t length = 0;
+    while (text[length]) ++length;
+    const uintptr_t fonts[2] = {reinterpret_cast<uintptr_t>(key.font),
+                                reinterpret_cast<uintptr_t>(key.defaultFont)};
+    uint32_t small[2];
+    std::memcpy(&small[0], &key.key, 4);
+    std::memcpy(&small[1], key.colour, 4);
+    uint64_t hash = HashWords(14695981039346656037ull, text, length * sizeof(char16_t));
+    hash = HashWords(hash, fonts, sizeof(fonts));
+    hash = HashWords(hash, key.params, sizeof(key.params));
+    hash = HashWords(hash, small, sizeof(small));
+    CachedBox& box = mBoxCache[hash];
+    const bool same = box.drawn && box.key.font == key.font && box.key.defaultFont == key.defaultFont &&
+                      std::memcmp(box.key.params, key.params, sizeof(key.params)) == 0 &&
+                      box.key.key == key.key && std::memcmp(box.key.colour, key.colour, 4) == 0 &&
+                      box.text.size() == length &&
+                      std::char_traits<char16_t>::compare(box.text.data(), text, length) == 0;
+    box.lastFrame = mFrameCount;
+    if (same) return &box;
+    // A new text, or another one under the same hash: laid out and kept in its place.
+    box = CachedBox();
+    box.key = key;
+    box.text.assign(text, length);
+    box.lastFrame = mFrameCount;
+    return &box;
+}
+
+void TextManager::ReplayBox(const CachedBox& box, int key) {
+    Font* defaultFont = box.key.defaultFont;
+    FontPageSet* own = mCurrentFont->GetPageSet(key);
+    FontPageSet* fallback = defaultFont == mCurrentFont || !defaultFont ? own : defaultFont->GetPageSet(key);
+    const TextBoxRecording& r = box.recording;
+    for (const TextBoxRecording::QuadRun& run : r.quadRuns) {
+        FontPageSet* set = run.fromDefault ? fallback : own;
+        if (!set || run.page < 0 || run.page >= set->GetPageCount()) continue;
+        FontPageSet::Page& page = set->GetPage(run.page);
+        if (!page.bitmap) continue;
+        std::vector<BitmapQuadRecord>& buffer = page.buffers[page.current];
+        buffer.insert(buffer.end(), r.records.begin() + long(run.begin),
+                      r.records.begin() + long(run.begin + run.count));
+    }
+    if (mLinksDisabled) return;
+    for (const TextBoxRecording::LinkRun& run : r.linkRuns) {
+        // The first rectangle stores (or shares) the name as AddLink does; the others share it.
+        const TextBoxRecording::Rect& first = r.rects[run.begin];
+        AddLink(run.kind, run.name.c_str(), first.x, first.y, first.width, first.height, key);
+        TextLink link = mLinks.back();
+        for (size_t i = 1; i < run.count; ++i) {
+            const TextBoxRecording::Rect& rect = r.rects[run.begin + i];
+            link.x = rect.x, link.y = rect.y, link.width = rect.width, link.height = rect.height;
+            mLinks.push_back(link);
+        }
+    }
+}
+
+void TextManager::ClearBoxCache() {
+    mBoxCache.clear();
+}
+
+void TextManager::AgeBoxCache() {
+    ++mFrameCount;
+    // Texts not drawn for a few seconds go; a flood of one-frame texts never piles up.
+    const bool full = mBoxCache.size() > kBoxCacheLimit;
+    if (!full && mFrameCount % 128 != 0) return;
+    const uint32_t keep = full ? 1u : 256u;
+    for (auto it = mBoxCache.begin(); it != mBoxCache.end();)
+        if (mFrameCount - it->second.lastFrame > keep)
+            it = mBoxCache.erase(it);
+        else
+            ++it;
 }
 
 void TextManager::MeasureTextBox(const char16_t* text, float width, float& height, int& lines) {
@@ -601,6 +769,7 @@ void TextManager::EndFrame() {
         });
     }
     mNewFrame = true;
+    AgeBoxCache();
 }
 
 // --- TextManager: links ---

@@ -5,7 +5,9 @@
 // "\\" and "\ " escapes, and sections between 27 and 28 passed on untouched.
 
 #include "re_dodeziz/string.h"
+#include "ui/BitmapManager.h"
 
+#include <string>
 #include <vector>
 
 class Font;
@@ -67,6 +69,46 @@ struct TextRotation {
     void Apply(float x, float y, float& outX, float& outY) const;
 };
 
+// What one drawn box layout queued: its glyph quads (on a page of the font's own page set
+// or of the default font's) and its link rectangles, so that the same text can queue them
+// again without being laid out.
+struct TextBoxRecording {
+    struct Quad {
+        bool fromDefault;
+        int page;
+        BitmapQuadRecord record;
+    };
+    struct Link {
+        int kind;
+        std::u16string name;
+        float x, y, width, height;
+    };
+    std::vector<Quad> quads;
+    std::vector<Link> links;
+
+    // The same, ordered for queuing again: the quads of each page together (in the order
+    // they were queued on it), the rectangles of consecutive glyphs of one link together.
+    struct QuadRun {
+        bool fromDefault;
+        int page;
+        size_t begin, count;
+    };
+    struct LinkRun {
+        int kind;
+        std::u16string name;
+        size_t begin, count;
+    };
+    struct Rect {
+        float x, y, width, height;
+    };
+    std::vector<BitmapQuadRecord> records;
+    std::vector<QuadRun> quadRuns;
+    std::vector<Rect> rects;
+    std::vector<LinkRun> linkRuns;
+    // Turns what was recorded into the runs (and lets the recording go).
+    void Compile();
+};
+
 // One box layout: greedy word wrapping of the characters the parser passes on, placing
 // (or, without drawing, only counting) them line by line.
 struct TextLayout {
@@ -113,6 +155,8 @@ struct TextLayout {
     const char16_t* raw = nullptr;
     int rawEmitted = 0;
     BLWString* wrapped = nullptr;
+    // Drawing: what is queued is also written here when set.
+    TextBoxRecording* recording = nullptr;
 
     // The index of a link in this word's table: -1 for an empty name or a fifth name.
     int LinkIndex(int kind, const char16_t* name);

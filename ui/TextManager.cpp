@@ -317,6 +317,7 @@ void TextManager::SetColour(const unsigned char rgba[4]) {
 void TextManager::SetPaletteColour(int index, const unsigned char rgba[4]) {
     if (index < 0 || index >= kPaletteSize) return;
     std::memcpy(mPalette[index], rgba, 4);
+    ClearBoxCache();
 }
 
 const unsigned char* TextManager::GetPaletteColour(int index) const {
@@ -326,6 +327,7 @@ const unsigned char* TextManager::GetPaletteColour(int index) const {
 
 void TextManager::ClearPalette() {
     std::memset(mPalette, 0, sizeof(mPalette));
+    ClearBoxCache();
 }
 
 float TextManager::MeasureText(const char16_t* text) const {

@@ -12,6 +12,8 @@
 #include "ui/BitmapManager.h"
 #include "ui/TextLayout.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct Glyph {
@@ -231,6 +233,17 @@ public:
     // Called for every AddQuads handed to a page bitmap (benchmarks count draw calls).
     int GetQuadSubmissions() const { return mQuadSubmissions; }
 
+    // Drawn boxes are kept: a text drawn again in the same font, size, box, clip,
+    // rotation, key and colour queues what it queued before without being laid out again
+    // (texts naming a control binding are laid out every time). A palette change empties
+    // the cache; texts not drawn for 256 frames leave it at the next sweep (every 128).
+    void SetBoxCacheEnabled(bool on) {
+        mBoxCacheEnabled = on;
+        if (!on) ClearBoxCache();
+    }
+    void ClearBoxCache();
+    size_t GetBoxCacheSize() const { return mBoxCache.size(); }
+
     // The console commands' work: false (with the usage line) for a wrong argument count.
     bool PrecacheFontCommand(int argc, const BLString* argv);
     bool UncacheFontsCommand(int argc);
@@ -252,6 +265,32 @@ private:
     std::vector<TextLink> mLinks;
     std::vector<char16_t> mLinkNames; // zero-terminated names, one after the other
     int mQuadSubmissions = 0;
+
+    struct BoxKey {
+        Font* font = nullptr;
+        Font* defaultFont = nullptr;
+        // left, top, right, clip x, y, width, height, rotation, size, spacing, gap, snap
+        float params[12] = {};
+        int key = 0;
+        unsigned char colour[4] = {};
+    };
+    struct CachedBox {
+        BoxKey key;
+        std::u16string text;
+        bool drawn = false;
+        float height = 0.0f;
+        uint32_t lastFrame = 0;
+        TextBoxRecording recording;
+    };
+    static constexpr size_t kBoxCacheLimit = 4096;
+    // The entry of the text's box: an earlier drawing of it (drawn set) or a fresh entry
+    // to record into; null when the text is not kept.
+    CachedBox* FindCachedBox(const TextLayout& layout, const char16_t* text, BoxKey& key);
+    void ReplayBox(const CachedBox& box, int key);
+    void AgeBoxCache();
+    std::unordered_map<uint64_t, CachedBox> mBoxCache;
+    uint32_t mFrameCount = 0;
+    bool mBoxCacheEnabled = true;
 
     void StartFrame();
     inline static TextManager* s_instance = nullptr;

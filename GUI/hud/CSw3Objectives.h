@@ -126,9 +126,11 @@ public:
     UITextEdit* GetInput() const { return mInput; }
     UIStaticText* GetChatText() const { return mTextBox; }
 
+    // The panel's rows and sizes laid out again from its elements (a mission's set-up).
+    void InitLayout();
+
 private:
     void ForgetElements();
-    void InitLayout();
     void ReadColours();
     void UpdateModeElements();
     void UpdateRows();

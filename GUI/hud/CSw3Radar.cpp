@@ -1,6 +1,7 @@
 #include "GUI/hud/CSw3Radar.h"
 
 #include "GUI/SW3Interface.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
@@ -678,10 +679,39 @@ void CSw3Radar::PlaceIcon(const VisVector_cl& world, int iconClass, bool blink) 
     WorldToRadar(world, x, y);
     const float now = Now();
     if (c.mMerge) {
-        for (CSw3RadarIcon& icon : mIcons) {
-            if (icon.mClass != &c) continue;
-            const float d = std::hypot(icon.mX - x, icon.mY - y);
-            if (d > kMergeDistance) continue;
+        // The first icon of the class (in list order) within merge distance takes it.
+        const float limit = kMergeDistance * kMergeDistance;
+        auto near = [&](const CSw3RadarIcon& icon, float& d) {
+            if (icon.mClass != &c) return false;
+            const float dx = icon.mX - x, dy = icon.mY - y;
+            if (dx * dx + dy * dy > limit) return false;
+            d = std::hypot(dx, dy);
+            return d <= kMergeDistance;
+        };
+        CSw3RadarIcon* found = nullptr;
+        float d = 0.0f;
+        if (mMergeCellsValid) {
+            const int cx = int(std::floor(x / kMergeDistance)), cy = int(std::floor(y / kMergeDistance));
+            uint32_t best = UINT32_MAX;
+            for (int ix = cx - 1; ix <= cx + 1; ++ix)
+                for (int iy = cy - 1; iy <= cy + 1; ++iy) {
+                    auto cell = mMergeCells.find(MergeCell(ix, iy));
+                    if (cell == mMergeCells.end()) continue;
+                    for (uint32_t index : cell->second) {
+                        float e = 0.0f;
+                        if (index < best && near(mIcons[index], e)) best = index, d = e;
+                    }
+                }
+            if (best != UINT32_MAX) found = &mIcons[best];
+        } else {
+            for (CSw3RadarIcon& icon : mIcons)
+                if (near(icon, d)) {
+                    found = &icon;
+                    break;
+                }
+        }
+        if (found) {
+            CSw3RadarIcon& icon = *found;
             icon.mSeen = true;
             if (blink && !icon.mBlinking) {
                 icon.mBlinking = true;
@@ -736,6 +766,13 @@ void CSw3Radar::PlaceIcon(const VisVector_cl& world, int iconClass, bool blink) 
     icon.mNearest = 0.0f;
     icon.mVisible = true;
     mIcons.push_back(icon);
+    if (mMergeCellsValid) FileMergeCell(uint32_t(mIcons.size() - 1));
+}
+
+void CSw3Radar::FileMergeCell(uint32_t index) {
+    const CSw3RadarIcon& icon = mIcons[index];
+    const int cx = int(std::floor(icon.mX / kMergeDistance)), cy = int(std::floor(icon.mY / kMergeDistance));
+    mMergeCells[MergeCell(cx, cy)].push_back(index);
 }
 
 void CSw3Radar::MarkMissionSpot(const VisVector_cl& world) {
@@ -796,10 +833,19 @@ void CSw3Radar::Refresh() {
     if (now - mLastRefresh < kRefreshSeconds) return;
     if (!IsOpen() || IsHidden()) return;
     mLastRefresh = now;
-    for (CSw3RadarIcon& icon : mIcons) icon.mSeen = false;
+    // The marks: nobody seen yet, and no hit near any icon (the nearest hit moves it).
+    for (CSw3RadarIcon& icon : mIcons) {
+        icon.mSeen = false;
+        icon.mNearest = 1.0e12f;
+    }
+    for (auto& cell : mMergeCells) cell.second.clear();
+    for (uint32_t i = 0; i < uint32_t(mIcons.size()); ++i) FileMergeCell(i);
+    mMergeCellsValid = true;
     ScanVehicles();
     ScanPersons();
     ScanObjects();
+    ScanFreeplayEvents();
+    mMergeCellsValid = false;
     ApplyPositions();
 }
 
@@ -844,6 +890,14 @@ void CSw3Radar::ScanPersons() {
         }
         if (c != kNoIcon && mFilters[kFilterPersons]) PlaceIcon(person->GetPosition(p), c, false);
     }
+}
+
+void CSw3Radar::ScanFreeplayEvents() {
+    const Game* game = Game::Current();
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!game || !game->IsFreeplay() || !freeplay) return;
+    VisVector_cl p;
+    for (Actor* actor : freeplay->CollectEventActors()) PlaceIcon(actor->GetPosition(p), kMissionSpot, false);
 }
 
 void CSw3Radar::ScanObjects() {

@@ -12,7 +12,9 @@
 #include "re_dodeziz/string.h"
 #include "ui/core/UIColor.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class UIElement;
@@ -189,11 +191,19 @@ private:
     void ScanVehicles();
     void ScanPersons();
     void ScanObjects();
+    // The actors of the running freeplay events, as mission spots.
+    void ScanFreeplayEvents();
     float Now() const;
     static bool CtrlHeld();
 
     CSw3RadarIconClass mClasses[kIconClassCount];
     std::vector<CSw3RadarIcon> mIcons;
+    // During a refresh's scans the icons stand still: each is filed by its cell of merge
+    // distance, so a new one looks only at the nine cells around it.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> mMergeCells;
+    bool mMergeCellsValid = false;
+    static uint64_t MergeCell(int cx, int cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
+    void FileMergeCell(uint32_t index);
     float mLastRefresh = 0.0f;
     UIStaticBitmap* mBackground = nullptr;
     UIElement* mBox = nullptr;

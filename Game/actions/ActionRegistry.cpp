@@ -7,6 +7,17 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionArrestPerson.h"
+#include "Game/actions/entering/EActionEnterCar.h"
+#include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionGetDog.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
+#include "Game/actions/entering/EActionLinkPerson.h"
+#include "Game/actions/equipment/Doors.h"
+#include "Game/actions/equipment/Felling.h"
+#include "Game/actions/equipment/LightMast.h"
+#include "Game/actions/equipment/TakeEquipment.h"
+#include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -128,6 +139,7 @@ void RegisterActionClasses() {
     if (done) return;
     done = true;
     // The action classes join here in table order as they are built.
+    RegisterActionClass<EActionArrestPerson>();
     RegisterActionClass<EActionBasketDown>();
     RegisterActionClass<EActionBasketUp>();
     RegisterActionClass<EActionBusWait>();
@@ -139,19 +151,33 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionCrossBridge>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
+    RegisterActionClass<EActionDoorSplinter>();
+    RegisterActionClass<EActionEnterCar>();
+    RegisterActionClass<EActionEnterHouse>();
     RegisterActionClass<EActionEvade>();
+    RegisterActionClass<EActionEquipmentToObject>();
     RegisterActionClass<EActionExtinguish>();
     RegisterActionClass<EActionFindGangster>();
     RegisterActionClass<EActionFindPath>();
+    RegisterActionClass<EActionFistFight>();
     RegisterActionClass<EActionFlashExplosion>();
+    RegisterActionClass<EActionGetDog>();
+    RegisterActionClass<EActionGetEquipment>();
     RegisterActionClass<EActionLeaveCar>();
+    RegisterActionClass<EActionLeaveHouse>();
+    RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
+    RegisterActionClass<EActionOpenDoor>();
+    RegisterActionClass<EActionPlanate>();
     RegisterActionClass<EActionPutInBase>();
+    RegisterActionClass<EActionPutFollowerInCar>();
     RegisterActionClass<EActionPutInCar>();
+    RegisterActionClass<EActionRemoveEquipment>();
     RegisterActionClass<EActionRedirect>();
     RegisterActionClass<EActionRedirectCar>();
     RegisterActionClass<EActionReturnToBase>();
@@ -160,10 +186,15 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
     RegisterActionClass<EActionTreatPerson>();
+    RegisterActionClass<EActionTreeChopped>();
     RegisterActionClass<EActionTurnTo>();
+    RegisterActionClass<EActionUnfastenPerson>();
     RegisterActionClass<EActionUnitArrived>();
+    RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
+    RegisterActionClass<EActionUseEquipment>();
     RegisterActionClass<EActionUsePath>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();

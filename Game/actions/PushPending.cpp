@@ -63,10 +63,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionRemoveEquipment(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -79,19 +75,7 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPlanate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionArrestPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUseEquipmentAtPoint(int32_t, VisVector_cl, float) {
     return nullptr;
 }
 
@@ -125,15 +109,6 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
 }
 
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionOpenDoor(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnterHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionEnterHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
     return nullptr;
 }
 
@@ -184,19 +159,11 @@ EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFistFightWithFlag(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLightOn(int32_t, bool) {
     return nullptr;
 }
 
@@ -224,19 +191,11 @@ EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnfastenPerson(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionSendPeople(int32_t, float, VisVector_cl) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEquipmentToObject(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -281,20 +240,7 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEnterCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionUpdateEnteredHouse(int32_t, const VisVector_cl&, EOpenHouse*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLeaveHouse(int32_t mode, EOpenHouse* house) {
-    RecordPendingPush(mID, "PushActionLeaveHouse", mode, VisVector_cl(0, 0, 0), ActorIdValue(house));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
     RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
@@ -303,18 +249,6 @@ EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) 
 
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLinkPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPutFollowerInCar(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnlinkPerson(int32_t) {
     return nullptr;
 }
 
@@ -336,11 +270,6 @@ EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, 
 }
 
 EAction* EGenericObject::PushActionAimEnd(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFistFight(int32_t mode, EGenericObject* opponent) {
-    RecordPendingPush(mID, "PushActionFistFight", mode, VisVector_cl(0, 0, 0), ActorIdValue(opponent));
     return nullptr;
 }
 
@@ -398,14 +327,6 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionGetDog(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetEquipmentFromObject(int32_t, EGenericObject*, int32_t) {
-    return nullptr;
-}
-
 // The planned move with an arrival heading comes with the route planning of missions.
 EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
     RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
@@ -417,10 +338,6 @@ EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
 }
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionGetEquipment(int32_t, int32_t) {
     return nullptr;
 }
 

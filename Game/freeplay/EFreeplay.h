@@ -455,6 +455,8 @@ public:
 
     // --- Members, in declaration order -------------------------------------------------
     std::vector<std::unique_ptr<EFPEvent>> mEvents;
+    // The actors that take part in the running events, found in the scene.
+    std::vector<Actor*> CollectEventActors() const;
     EFPEvent* mEventMembers[kEventMemberCount] = {};
     std::unique_ptr<EFPEvent> mTrainingEvent;
     int32_t mTrainCount = 0;
@@ -488,6 +490,9 @@ public:
     float mMusicLevelTime = 0.0f;
     bool mTrainingMode = false;
     bool mTrainingStarted = false;
+    // The objectives panel starts closed (the freeplay menu's choice; never in a shared
+    // game).
+    bool mObjectivesClosedAtStart = false;
     EFreeplayParameters mParameters;
     // Reads of the main file since the game was set up.
     int32_t mParameterLoadCount = 0;
@@ -566,7 +571,10 @@ public:
     bool IsMatchFinished() const { return mMatchFinished; }
     const BLWString& GetMatchFinishReason() const { return mMatchFinishReason; }
     const BLWString& GetMatchFinishDetail() const { return mMatchFinishDetail; }
-    // The music step: a new level drawn and handed to the music player when allowed.
+    // An announced incident draws a music level (0.1 to 0.8); it is set at once while no
+    // level has been set yet, else it waits in mPendingMusicLevel. The step sets a
+    // waiting level once the piece playing has at most 0.3 s left.
+    void DrawMusicLevel();
     void UpdateMusicLevel();
 
     std::deque<ShownIncident> mShownIncidents;

@@ -25,10 +25,6 @@ std::vector<std::string>& FreeplayPendingCalls() {
 
 // --- Per-tick steps -------------------------------------------------------------------------
 
-void EFreeplay::UpdateMusicLevel() {
-    Note("UpdateMusicLevel");
-}
-
 void EFreeplay::ShowCampaignIntro() {
     Note("ShowCampaignIntro");
 }

@@ -72,7 +72,9 @@ void EFreeplay::UpdateStatistics() {
     EScene* scene = GetScene();
     if (!scene) return;
 
-    for (auto& node : scene->mActors) {
+    // Every kind counted is a game object: the fire objects, often the most numerous
+    // actors, are not walked here.
+    for (auto& node : scene->mGameObjects) {
         Actor* actor = node.GetValue();
         if (!actor) continue;
         const uint32_t type = actor->GetType();

@@ -171,7 +171,7 @@ void EFreeplay::AnnounceEvent(EFPEvent* event, const VisVector_cl& position, EGe
         SchedulerQueue(new MPShowFreeplayEvent(event->GetSequenceNumber(), focus ? focus->GetID() : 0,
                                                position, event->GetDisplayName().ToNarrow()));
     ++mAnnouncedCount;
-    UpdateMusicLevel();
+    DrawMusicLevel();
     const BLWString& supervisor = event->GetSupervisorStart();
     if (supervisor.GetLength() > 0) Supervisor::QueueMessage(supervisor.GetText());
 }
@@ -355,4 +355,19 @@ bool EFreeplay::DismissEventPersons(int32_t number) {
         if (civilVehicle && !civilVehicle->HasActions()) civilVehicle->RemoveFlags(1u);
     }
     return allGone;
+}
+
+std::vector<Actor*> EFreeplay::CollectEventActors() const {
+    std::vector<Actor*> actors;
+    EScene* scene = GetScene();
+    if (!scene) return actors;
+    std::vector<int32_t> ids;
+    for (const auto& event : mEvents) {
+        if (!event || !event->IsRunning()) continue;
+        ids.clear();
+        event->CollectActors(ids);
+        for (int32_t id : ids)
+            if (Actor* actor = scene->FindActor(id)) actors.push_back(actor);
+    }
+    return actors;
 }

@@ -263,6 +263,11 @@ public:
     virtual void OnTreeFelled(EGenericObject* /*tree*/, const VisVector_cl& /*position*/,
                               const VisMatrix3x3_cl& /*rotation*/) {}
     virtual void OnTreeTrunkPlaced(EGenericObject* /*trunk*/) {}
+    // A felled tree's action ends (also when it is cleared); a wheel loader starts to
+    // flatten a bush, and has flattened it: false keeps the bush standing.
+    virtual void OnTreeChoppedEnded(EGenericObject* /*tree*/) {}
+    virtual void OnBushBulldozing(EGenericObject* /*bush*/, EGenericObject* /*loader*/) {}
+    virtual bool OnBushBulldozed(EGenericObject* /*bush*/, EGenericObject* /*loader*/) { return true; }
     // 88-90
     virtual void OnPersonDied(EPerson* /*person*/) {}
     virtual void OnPersonInjured(EPerson* /*person*/) {}

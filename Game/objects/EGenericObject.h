@@ -781,6 +781,23 @@ public:
     EAction* PushActionMoveWithHose(int32_t mode, float x, float y, float z);
     EAction* PushActionMoveWithHoseToObject(int32_t mode, EGenericObject* target);
     EAction* PushActionCheckFreeConnector(int32_t mode, EGenericObject* object);
+    // Equipment work (Game/actions/equipment): taking equipment directly or out of a
+    // vehicle (direct: at once, without the doors), putting it down, an object following
+    // the equipment in the hand, using it on an object (door: the open house's door, 0
+    // for the entrance) or at a point for the duration, the wheel loader's bulldozing, a
+    // door opened, and the light mast.
+    EAction* PushActionGetEquipment(int32_t mode, int32_t equipment);
+    EAction* PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* vehicle, int32_t equipment);
+    EAction* PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* vehicle, int32_t equipment,
+                                              bool direct);
+    EAction* PushActionRemoveEquipment(int32_t mode);
+    EAction* PushActionEquipmentToObject(int32_t mode, EGenericObject* object);
+    EAction* PushActionUseEquipmentOnObject(int32_t mode, EGenericObject* target, int32_t door,
+                                            float duration);
+    EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float duration);
+    EAction* PushActionPlanate(int32_t mode, EGenericObject* bush);
+    EAction* PushActionOpenDoor(int32_t mode, EGenericObject* house, int32_t door);
+    EAction* PushActionLightOn(int32_t mode, bool on);
     // Classes not built yet: these answer null, as for an action that cannot be created
     // (Game/actions/PushPending.cpp); each class replaces its lines with the real push.
     EAction* PushActionPull(int32_t mode, EGenericObject* object);
@@ -789,18 +806,15 @@ public:
     EAction* PushActionPickUp(int32_t mode, EGenericObject* object);
     EAction* PushActionPush(int32_t mode, EGenericObject* object, float value);
     EAction* PushActionDrop(int32_t mode);
-    EAction* PushActionRemoveEquipment(int32_t mode);
     EAction* PushActionLoadUp(int32_t mode, EGenericObject* object);
     EAction* PushActionUnload(int32_t mode, int32_t value);
     EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
-    EAction* PushActionPlanate(int32_t mode, EGenericObject* object);
     EAction* PushActionUnloadPerson(int32_t mode);
     // The scripting facade's form: no chaining to the next patient.
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly);
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly, bool chain);
     EAction* PushActionArrestPerson(int32_t mode, EGenericObject* person, bool flag = false);
     EAction* PushActionAskPerson(int32_t mode, EGenericObject* person);
-    EAction* PushActionUseEquipmentAtPoint(int32_t mode, VisVector_cl point, float value);
     EAction* PushActionAim(int32_t mode, EGenericObject* target, float value);
     EAction* PushActionPrepareAim(int32_t mode);
     EAction* PushActionThrow(int32_t mode, float x, float y, float z);
@@ -813,7 +827,6 @@ public:
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);
-    EAction* PushActionOpenDoor(int32_t mode, EGenericObject* object, int32_t value);
     EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
     EAction* PushActionInterruptAnim(int32_t mode, const char* animation, bool flag = false);
@@ -832,7 +845,6 @@ public:
     EAction* PushActionPutInBase(int32_t mode);
     // The seat check inside a civilian's sit-down sequence.
     EAction* PushActionCheckSeat(int32_t mode, Actor* waitingPoint);
-    EAction* PushActionLightOn(int32_t mode, bool flag);
     EAction* PushActionExecuteCommand(int32_t mode, const char* command, EGenericObject* target,
                                       int32_t value, bool check);
     EAction* PushActionExecuteCommandAtPoint(int32_t mode, const char* command, VisVector_cl point);
@@ -843,7 +855,6 @@ public:
     EAction* PushActionUnfastenPerson(int32_t mode);
     EAction* PushActionUnloadTransEvac(int32_t mode);
     EAction* PushActionSendPeople(int32_t mode, float value, VisVector_cl point);
-    EAction* PushActionEquipmentToObject(int32_t mode, EGenericObject* object);
     EAction* PushActionContaminationByObject(int32_t mode, EGenericObject* object, int32_t value,
                                              float amount);
     EAction* PushActionLiftDown(int32_t mode, float a, float b, bool flag);
@@ -914,7 +925,6 @@ public:
     EAction* PushActionSetPlacement(int32_t mode, int32_t placementMode);
     EAction* PushActionJump(int32_t mode, float x, float y, float z, bool freeSpot = false);
     EAction* PushActionGetDog(int32_t mode, EGenericObject* vehicle);
-    EAction* PushActionGetEquipmentFromObject(int32_t mode, EGenericObject* object, int32_t equipment);
     // Other names for forms above (Game/actions/PushForms.cpp): the object search with the
     // kind value 0 and the default distances, the flight along a path.
     EAction* PushActionFindPathToObjectForKind(int32_t mode, EGenericObject* target, int32_t kind);
@@ -925,7 +935,6 @@ public:
     // turntable ladder's basket.
     EAction* PushActionLetDownOnRope(int32_t mode, float x, float y, float z);
     EAction* PushActionLetDownPolice(int32_t mode);
-    EAction* PushActionGetEquipment(int32_t mode, int32_t equipment);
     EAction* PushActionDeinstall(int32_t mode);
     EAction* PushActionInstallAndSaveWithDLK(int32_t mode, int32_t buildingId);
     EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);

@@ -378,6 +378,16 @@ bool EOpenHouse::IsDoorLocked(int32_t door) const {
     return GetDoorState(door) == kDoorLocked;
 }
 
+bool EOpenHouse::IsDoorAnimationFinished(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
+    if (!record) return true;
+    for (const EPrototypeDoor* member : DoorGroup(*record)) {
+        if (mDoorStates.at(member->mId).mAnimation.IsMoving()) return false;
+    }
+    return true;
+}
+
 bool EOpenHouse::IsDoorIdle(int32_t door) const {
     const EPrototypeHouse* house = HousePrototype();
     const EPrototypeDoor* record = house ? house->FindDoorByID(door) : nullptr;
@@ -532,6 +542,11 @@ VisVector_cl EOpenHouse::GetEntrancePosition(bool outside) {
         return VisVector_cl(mPosition.x, mPosition.y, mPosition.z, 1.0f);
     }
     return GetDoorFrontPosition(door->mId, outside);
+}
+
+bool EOpenHouse::HasDoor(int32_t door) const {
+    const EPrototypeHouse* house = HousePrototype();
+    return house && house->FindDoorByID(door) != nullptr;
 }
 
 VisVector_cl EOpenHouse::GetDoorPosition(int32_t id, const VisVector_cl& offset) {

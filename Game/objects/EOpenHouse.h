@@ -103,6 +103,9 @@ public:
     bool IsDoorLocked(int32_t door) const;
     // No door of the group (with a state) is turning; true for an unknown id.
     bool IsDoorIdle(int32_t door) const;
+    // The door's turn has ended (the entering and leaving persons wait for it); a door
+    // part without a model has nothing to turn and counts as finished.
+    bool IsDoorAnimationFinished(int32_t door) const;
     // The first prototype door of the group; -1 when none.
     int32_t FindDoorByGroup(int32_t group) const;
     bool IsEntranceDoor(int32_t door) const;
@@ -118,6 +121,13 @@ public:
     VisVector_cl GetDoorFrontPosition(int32_t door, bool outside) {
         return GetDoorPosition(door, VisVector_cl(outside ? 60.0f : -60.0f, 0, 0));
     }
+
+    // The door's own middle (no offset), for the work done at it.
+    VisVector_cl GetDoorCenter(int32_t door) { return GetDoorPosition(door, VisVector_cl(0, 0, 0)); }
+    // The house's prototype has a door of that id.
+    bool HasDoor(int32_t door) const;
+    // Broken down for good: BreakDoor.
+    void DestroyDoor(int32_t door) { BreakDoor(door); }
 
     // The entrance: the prototype's first door with the entrance flag (id 0 when none).
     int32_t GetEntranceDoorId() const;
@@ -155,6 +165,19 @@ public:
     void LeaveByJumppad(EGenericObject* jumppad);
     // Burning down: the healthy civilians and animals inside die.
     void KillOccupantsByFire();
+
+    // ---- objects moving along with persons inside (their ids in mContainedIds) ----
+    // Appended once; the list's storage grows by half its size when full.
+    void AddObject(int32_t id) {
+        if (std::find(mContainedIds.begin(), mContainedIds.end(), id) != mContainedIds.end()) return;
+        if (mContainedIds.size() == mContainedIds.capacity())
+            mContainedIds.reserve(mContainedIds.size() + std::max<size_t>(1, mContainedIds.size() / 2));
+        mContainedIds.push_back(id);
+    }
+    void RemoveObject(int32_t id) {
+        auto it = std::find(mContainedIds.begin(), mContainedIds.end(), id);
+        if (it != mContainedIds.end()) mContainedIds.erase(it);
+    }
 
     // ---- the open display ----
     bool IsOpenForPlayer(int player);

@@ -382,6 +382,13 @@ public:
     // Squad vehicles not wrecked, with more than a tenth of their health, made from
     // another prototype file than the one named (case ignored).
     int CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const;
+    // Persons made from the prototype file of that name (case ignored).
+    int CountPersonsWithPrototype(const BLWString& prototypeFile) const;
+    // The same for several files in one pass: counts[i] for files[i].
+    void CountPersonsWithPrototypes(const BLWString* files, int fileCount, int* counts) const;
+    // Vehicles of that prototype file (case ignored) that are not wrecks and keep more
+    // than a tenth of their health.
+    int CountHealthyVehicles(const BLWString& prototypeFile) const;
     // The game object an engine entity belongs to: the owner the entity records, else
     // the first game object (identifier order) whose entity it is; null when none.
     EGenericObject* FindObjectByEntity(const VisBaseEntity_cl* entity) const;

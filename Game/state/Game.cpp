@@ -617,6 +617,7 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
         u"ID_LOADING_FREEPLAY_NEVERENDING", u"ID_LOADING_FREEPLAY_CHALLENGE", u"ID_LOADING_CAMPAIGN",
         u"ID_LOADING_FREEPLAY_NEVERENDING_MP", u"ID_LOADING_FREEPLAY_CHALLENGE_MP"};
     EGameDisplay* display = GetGameDisplay();
+    display->HideIngameGui(false);
     display->PrepareLoadingPage(mFreeplayMap, mode, false);
     if (mode >= 0 && mode < 5) display->SetLoadingBriefing(BLWString(kBriefings[mode]));
     if (!LoadFreeplayMap(map)) {
@@ -635,6 +636,9 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     }
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
+    // The panels stand ready behind the loading page, in the freeplay's starting state.
+    display->PrepareIngameGui();
+    display->ShowIngameGui(false, false);
     // A client joining a running match tells its host it has the map.
     if (IsOrderClientType(mSessionType)) QueueEventToServer(new MPMapLoadedEvent);
     return true;
@@ -717,6 +721,8 @@ bool Game::SerializeFrom(EArchive& archive) {
         mMissionIndex = mission;
     }
     if (!SerializeModeFrom(archive)) return false;
+    // The panels' starting state for the kind of game read, before their saved states.
+    GetGameDisplay()->PrepareIngameGui();
     if (!SerializeOrdersAndPanelsFrom(archive)) return false;
     EConditionList unused;
     EConditionList* conditions = GetConditionList();

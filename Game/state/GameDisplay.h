@@ -53,6 +53,12 @@ public:
     // holds the message ticker where it stands.
     virtual void ResetPanels() {}
     virtual void SetTickerPaused(bool /*paused*/) {}
+    // The whole in-game interface hidden (a game loads, ends or a screen covers it) and
+    // shown again as it was; the panels put into the starting state of the game that
+    // runs (freeplay, the static campaign or a mission).
+    virtual void HideIngameGui(bool /*closeOpen*/) {}
+    virtual void ShowIngameGui(bool /*reopen*/, bool /*openObjectives*/) {}
+    virtual void PrepareIngameGui() {}
     // The end of a match: the award trophy and the lobby's finishing text.
     virtual void OpenAwardTrophy() {}
     virtual void ShowLobbyFinishText(const char* /*textId*/) {}

@@ -150,6 +150,8 @@ bool LoadSaveGame(const std::u16string& fileName) {
     int32_t number = 0, mode = 0;
     archive.Read(number);
     archive.Read(mode);
+    EGameDisplay* display = GetGameDisplay();
+    display->HideIngameGui(false);
     PrepareLoadingPage(number, mode, header);
     if (Game* game = Game::Current()) game->Reset();
     if (!SerializeWorldFrom(archive)) {
@@ -157,6 +159,9 @@ bool LoadSaveGame(const std::u16string& fileName) {
         CloseLoadingPage();
         return false;
     }
+    // The panels took the starting state of the kind of game the save holds before their
+    // own saved states were read (Game::SerializeFrom).
+    display->ShowIngameGui(false, false);
     EnableLoadingPageStart();
     return true;
 }

@@ -2,26 +2,14 @@
 // and 12 transported persons (selection following, the status of every seat), and the
 // navigator's clock, counters, group buttons and match state.
 
-#include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
-#include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
-#include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/scene.h"
-#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "platform/engine/ventity.h"
-#include "platform/os/files.h"
-#include "ui/BitmapManager.h"
-#include "ui/TextManager.h"
 #include "ui/TimeManager.h"
-#include "ui/core/UIManager.h"
-#include "ui/core/UIStartup.h"
 
-#include "bench/benchmedia.h"
+#include "bench/GUI/hudbenchworld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +20,6 @@
 namespace {
 
 float g_frame = 1.0f / 60.0f;
-
-class BenchMission : public EMission {};
 
 std::string Button(const std::string& id) {
     return "<Button id=\"" + id + "\" width=\"10\" height=\"10\"><normal image=\"base:px.dds\"/></Button>";
@@ -86,36 +72,21 @@ std::string NavigatorLayout() {
     return x + "</Box></dialog>";
 }
 
-struct World : BenchMedia {
-    explicit World(bool seatPictures = true) : BenchMedia("q4hudbench") {
-        WriteImage("px.dds", 4, 4);
+struct World : HudBenchWorld {
+    explicit World(bool seatPictures = true) : HudBenchWorld("q4hudbench") {
         WriteCellFont("t");
         // The seats' pictures, as our media has them.
         std::filesystem::create_directories(root / "gui/infobar");
         for (const char* name :
              {"icon_infobar_on", "icon_infobar_ov", "icon_infobar_cl", "infoscreen_infobar_leer"})
             if (seatPictures) WriteImage(std::string("gui/infobar/") + name + ".dds", 4, 4);
-        const std::string infobar = InfobarLayout(), navigator = NavigatorLayout();
-        std::filesystem::create_directories(root / "gui/infobar");
-        std::filesystem::create_directories(root / "gui/Navigator");
-        Write("gui/infobar/infobar.xml", std::vector<uint8_t>(infobar.begin(), infobar.end()));
-        Write("gui/Navigator/navigator.xml", std::vector<uint8_t>(navigator.begin(), navigator.end()));
-        os::InvalidatePathCache();
+        WriteText("gui/infobar/infobar.xml", InfobarLayout());
+        WriteText("gui/Navigator/navigator.xml", NavigatorLayout());
         AppClockSources clocks;
         clocks.smoothedFrameTime = [] { return g_frame; };
         clocks.frameTime = [] { return g_frame; };
         SetAppClockSources(clocks);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        SW3Interface::Init();
-        UIManager::GetInstance()->Initialize();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        ECommandManager::CreateInstance();
-        scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        game = std::make_unique<Game>();
-        mission = std::make_unique<BenchMission>();
+        Start();
         personPrototype = std::make_unique<EPrototypePerson>(BLWString(u""), BLWString(u"crew"),
                                                              BLWString(u"mod:p.q4p"), EPrototype::New{});
         personPrototype->mRole = EPerson::kRoleSquad;
@@ -141,23 +112,10 @@ struct World : BenchMedia {
         scene->GetSelection()->Append(vehicle);
     }
     ~World() {
-        mission.reset();
-        game.reset();
-        SetScene(nullptr);
-        scene.reset();
-        personPrototype.reset();
-        vehiclePrototype.reset();
-        ECommandManager::DestroyInstance();
-        UIManager::GetInstance()->Shutdown();
-        StopUI();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
+        Stop();
         SetAppClockSources(AppClockSources{});
     }
 
-    std::unique_ptr<EScene> scene;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<BenchMission> mission;
     std::unique_ptr<EPrototypePerson> personPrototype;
     std::unique_ptr<EPrototypeVehicle> vehiclePrototype;
     EVehicle* vehicle = nullptr;

@@ -2,24 +2,11 @@
 // map: each pass scans them, merges those of one class that lie close on the map and moves
 // the icons (the clock is moved on by the refresh interval before each pass).
 
-#include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
-#include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
-#include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/scene/scene.h"
-#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "platform/engine/ventity.h"
-#include "platform/os/files.h"
-#include "ui/BitmapManager.h"
-#include "ui/TextManager.h"
-#include "ui/TimeManager.h"
-#include "ui/core/UIManager.h"
-#include "ui/core/UIStartup.h"
 
-#include "bench/benchmedia.h"
+#include "bench/GUI/hudbenchworld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-class RadarBenchMission : public EMission {};
 
 std::string RadarBenchLayout() {
     std::string xml = "<dialog id=\"Radar\" version=\"1\">";
@@ -46,24 +31,10 @@ std::string RadarBenchLayout() {
     return xml;
 }
 
-struct RadarBenchWorld : BenchMedia {
-    explicit RadarBenchWorld(int vehicles) : BenchMedia("q4radarbench") {
-        WriteImage("px.dds", 4, 4);
-        std::filesystem::create_directories(root / "gui/radar");
-        const std::string layout = RadarBenchLayout();
-        Write("gui/radar/radar.xml", std::vector<uint8_t>(layout.begin(), layout.end()));
-        os::InvalidatePathCache();
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        SW3Interface::Init();
-        UIManager::GetInstance()->Initialize();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        ECommandManager::CreateInstance();
-        scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        game = std::make_unique<Game>();
-        mission = std::make_unique<RadarBenchMission>();
+struct RadarBenchWorld : HudBenchWorld {
+    explicit RadarBenchWorld(int vehicles) : HudBenchWorld("q4radarbench") {
+        WriteText("gui/radar/radar.xml", RadarBenchLayout());
+        Start();
         prototype = std::make_unique<EPrototypeVehicle>(BLWString(u""), BLWString(u"truck"),
                                                         BLWString(u"mod:v.q4p"), EPrototype::New{});
         // A fixed pseudo-random spread; four services.
@@ -77,28 +48,13 @@ struct RadarBenchWorld : BenchMedia {
             const float x = float((seed >> 8) % 16000u);
             seed = seed * 1103515245u + 12345u;
             const float y = float((seed >> 8) % 16000u);
-            auto* added = scene->AddActor(v, false);
-            auto* placed = static_cast<EVehicle*>(added);
+            auto* placed = static_cast<EVehicle*>(scene->AddActor(v, false));
             placed->SetPosition(x, y, 0.0f);
             placed->mBoundsCentre = VisVector_cl(x, y, 0.0f); // as the next step makes it
         }
     }
-    ~RadarBenchWorld() {
-        mission.reset();
-        game.reset();
-        SetScene(nullptr);
-        scene.reset();
-        prototype.reset();
-        ECommandManager::DestroyInstance();
-        UIManager::GetInstance()->Shutdown();
-        StopUI();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-    }
+    ~RadarBenchWorld() { Stop(); }
 
-    std::unique_ptr<EScene> scene;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<RadarBenchMission> mission;
     std::unique_ptr<EPrototypeVehicle> prototype;
 };
 

@@ -6,6 +6,8 @@
 #include "GUI/Sw3Dialog.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "guitestutil.h"
 #include "re_dodeziz/command.h"
@@ -420,8 +422,15 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     ASSERT_NE(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::IngamePage->GetParent(), manager->GetRoot());
-    EXPECT_EQ(SW3Interface::OrderMenu, nullptr) << "a row without its class is skipped";
+    EXPECT_EQ(SW3Interface::TransevacMenu, nullptr) << "a row without its class is skipped";
     // Panels whose layouts are missing are made but stay out of the tree.
+    ASSERT_NE(SW3Interface::OrderMenu, nullptr);
+    EXPECT_EQ(SW3Interface::OrderMenu->GetParent(), nullptr);
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers) {
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->GetParent(), nullptr);
+    }
+    EXPECT_EQ(SW3Interface::VehicleBrowsers[3]->GetDepartment(), BLWString(u"THW"));
     ASSERT_NE(SW3Interface::Navigator, nullptr);
     EXPECT_EQ(SW3Interface::Navigator->GetParent(), nullptr);
     ASSERT_NE(SW3Interface::Infos, nullptr);

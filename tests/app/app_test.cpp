@@ -1,4 +1,5 @@
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3Dialog.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
@@ -339,6 +340,38 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
                call.p1.y <= 0 && call.p2.x >= ui::GetScreenWidth() && call.p2.y >= ui::GetScreenHeight();
     });
     EXPECT_TRUE(tinted);
+    app.DeInit();
+}
+
+// The running game's panels are built from the build's layouts at the start and wait
+// hidden; a freeplay's starting state brings the bars and the radar up, open.
+TEST_F(AppTest, TheInGamePanelsWaitHiddenAndAFreeplayShowsThem) {
+    GameApp app;
+    GetConsole()->Clear();
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_TRUE(app.RunFrame());
+    using SW = SW3Interface;
+    const SW::Object panels[] = {SW::kIngamePage, SW::kNavigator,  SW::kInfos,
+                                 SW::kRadar,      SW::kObjectives, SW::kSlideWindow};
+    for (SW::Object o : panels) {
+        SW::Slot* slot = SW::GetSlot(o);
+        ASSERT_TRUE(slot && slot->Exists()) << SW::GetObjectName(o);
+        ASSERT_NE(slot->GetElement(), nullptr) << SW::GetObjectName(o);
+        EXPECT_TRUE(slot->IsAttached()) << SW::GetObjectName(o) << " built from its layout";
+        EXPECT_TRUE(slot->GetElement()->IsHidden()) << SW::GetObjectName(o) << " waits hidden";
+    }
+    SW::PrepareFreeplay();
+    SW::ShowIngameGui(false, false);
+    for (SW::Object o : panels)
+        EXPECT_FALSE(SW::GetSlot(o)->GetElement()->IsHidden()) << SW::GetObjectName(o);
+    for (SW::Object o : {SW::kNavigator, SW::kInfos, SW::kRadar})
+        EXPECT_TRUE(SW::GetSlot(o)->GetDialog()->IsOpen()) << SW::GetObjectName(o);
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        if (line && !line->IsEmpty()) {
+            EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        }
+    }
     app.DeInit();
 }
 

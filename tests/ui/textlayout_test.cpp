@@ -7,6 +7,8 @@
 #include "uitestutil.h"
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -350,6 +352,116 @@ TEST_F(TextLayoutTest, EachFrameHandsEveryPageItsQuadsOnceAndHidesUnusedPages) {
     EXPECT_EQ(font->GetFreePageSetCount(), 2) << "kept for reuse";
     Draw(u"e", 0, 0, 9);
     EXPECT_EQ(font->GetFreePageSetCount(), 1) << "a free set serves the new key";
+}
+
+// A drawn box is kept: drawing it again in a later frame queues what a fresh layout queues.
+TEST_F(TextLayoutTest, AKeptBoxQueuesWhatAFreshLayoutQueues) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        float width, x, y;
+        int key;
+        float rotation;
+        float clip[4];
+    };
+    const std::vector<Case> cases = {
+        {"plain wrap", u"one two three four five six", 60, 3, 4, 0, 0, {-1000, -1000, 4000, 4000}},
+        {"colours and links", u"a §(3)b §{ID_T}c d§{} e", 30, 0, 0, 2, 0, {-1000, -1000, 4000, 4000}},
+        {"clipped", u"clipped words in a narrow box", 50, 10, 10, 1, 0, {12, 12, 30, 20}},
+        {"turned", u"turn me round", 200, 100, 50, 0, 30, {-1000, -1000, 4000, 4000}},
+        {"line feeds", u"a\nb\n\nc", 200, 0, 0, 4, 0, {-1000, -1000, 4000, 4000}},
+    };
+    auto draw = [&](const Case& c) {
+        text->ClearLinks();
+        text->DrawTextBox(c.text.c_str(), c.key, c.x, c.y, c.width, c.clip[0], c.clip[1], c.clip[2],
+                          c.clip[3], c.rotation);
+        std::vector<std::vector<float>> quads;
+        for (const Placed& p : Quads(font)) {
+            const BitmapQuadRecord& q = p.quad;
+            quads.push_back({q.srcX, q.srcY, q.srcWidth, q.srcHeight, q.x, q.y, q.width, q.height,
+                             float(q.colour[0]), float(q.colour[1]), float(q.colour[2]), float(q.colour[3]),
+                             q.rotation, float(p.key)});
+        }
+        std::vector<std::vector<float>> links;
+        for (const TextLink& l : text->GetLinks())
+            links.push_back({float(l.kind), l.x, l.y, l.width, l.height, float(l.key)});
+        float w = 0, h = 0;
+        text->GetLastExtent(w, h);
+        text->EndFrame();
+        return std::make_tuple(quads, links, w, h);
+    };
+    const unsigned char orange[4] = {255, 128, 0, 255};
+    text->SetPaletteColour(3, orange);
+    for (const Case& c : cases) {
+        text->SetBoxCacheEnabled(false);
+        const auto fresh = draw(c);
+        text->SetBoxCacheEnabled(true);
+        const auto first = draw(c);
+        const auto kept = draw(c);
+        EXPECT_FALSE(std::get<0>(fresh).empty()) << c.name;
+        EXPECT_EQ(first, fresh) << c.name;
+        EXPECT_EQ(kept, fresh) << c.name;
+        EXPECT_GE(text->GetBoxCacheSize(), 1u) << c.name;
+    }
+}
+
+TEST_F(TextLayoutTest, AKeptBoxFollowsThePaletteTheColourAndTheTextItself) {
+    auto colourOfFirstGlyph = [&](const char16_t* s) {
+        Box(s, 200);
+        const auto quads = Quads(font);
+        text->EndFrame();
+        return quads.empty() ? std::vector<int>{}
+                             : std::vector<int>{quads[0].quad.colour[0], quads[0].quad.colour[1],
+                                                quads[0].quad.colour[2]};
+    };
+    const unsigned char red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+    text->SetPaletteColour(5, red);
+    EXPECT_EQ(colourOfFirstGlyph(u"§(5)x"), (std::vector<int>{0, 0, 255})) << "bitmap order: blue first";
+    text->SetPaletteColour(5, green);
+    EXPECT_EQ(colourOfFirstGlyph(u"§(5)x"), (std::vector<int>{0, 255, 0}));
+    text->SetColour(red);
+    EXPECT_EQ(colourOfFirstGlyph(u"y"), (std::vector<int>{0, 0, 255}));
+    text->SetColour(green);
+    EXPECT_EQ(colourOfFirstGlyph(u"y"), (std::vector<int>{0, 255, 0}));
+    // The same buffer with other characters lays out again.
+    std::u16string buffer = u"ab";
+    Box(buffer.c_str(), 200);
+    text->EndFrame();
+    buffer = u"abc";
+    Box(buffer.c_str(), 200);
+    EXPECT_EQ(Quads(font).size(), 3u);
+    text->EndFrame();
+}
+
+TEST_F(TextLayoutTest, ABindingNameIsNeverKeptAndOldTextsLeaveTheCache) {
+    VInputDeviceManagerPC::Init();
+    ASSERT_TRUE(InitInput(false));
+    InputManager* input = InputManager::GetInstance();
+    input->AddAction("Chat", [](float) {});
+    input->Bind("Keyboard0.T", "ui.Chat");
+    text->ClearBoxCache();
+    Box(u"§[ui.Chat]", 200);
+    text->EndFrame();
+    EXPECT_EQ(text->GetBoxCacheSize(), 0u);
+    DestroyInput();
+    VInputDeviceManagerPC::DeInit();
+    // A flood of texts shown once each does not pile up.
+    for (int i = 0; i < 5000; ++i) {
+        const std::u16string s =
+            u"t" + std::u16string(1, char16_t(u'a' + i % 26)) + std::u16string(i / 26 + 1, u'x');
+        Box(s.c_str(), 2000);
+    }
+    EXPECT_EQ(text->GetBoxCacheSize(), 5000u);
+    text->EndFrame();
+    text->EndFrame();
+    text->EndFrame();
+    EXPECT_EQ(text->GetBoxCacheSize(), 0u);
+    for (int frame = 0; frame < 420; ++frame) {
+        Box(u"every frame", 200);
+        if (frame < 10) Box(u"only at first", 200);
+        text->EndFrame();
+    }
+    EXPECT_EQ(text->GetBoxCacheSize(), 1u) << "a text not drawn for a few hundred frames goes";
 }
 
 } // namespace

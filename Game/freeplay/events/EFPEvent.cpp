@@ -160,9 +160,9 @@ void EFPEvent::Finish(bool success, bool announce) {
 }
 
 void EFPEvent::CountStart(bool announced) {
-    if (mFlagNextStart) {
-        mFlagNextStart = false;
-        ++mFlaggedStarts;
+    if (mQuietStart) {
+        mQuietStart = false;
+        ++mQuietStarts;
     } else if (announced) {
         ++mAnnouncedStarts;
     } else {
@@ -217,8 +217,8 @@ bool EFPEvent::SerializeTo(EArchive& archive) {
     archive.Write(mAverageFrequency);
     archive.Write(mAnnouncedStarts);
     archive.Write(mScheduledStarts);
-    archive.Write(mFlaggedStarts);
-    archive.Write(mFlagNextStart);
+    archive.Write(mQuietStarts);
+    archive.Write(mQuietStart);
     archive.Write(mResolveValue);
     archive.Write(mRunning);
     archive.Write(mSequenceNumber);
@@ -234,10 +234,10 @@ bool EFPEvent::SerializeFrom(EArchive& archive) {
     // Read into copies so that a form cut short leaves the event as it was.
     BLWString displayName, className, supervisorStart, supervisorFinish;
     VisVector_cl areaMin = mAreaMin, areaMax = mAreaMax;
-    bool enabled = false, mayFirst = false, flagNext = false, running = false, hiddenWorth = false,
+    bool enabled = false, mayFirst = false, quiet = false, running = false, hiddenWorth = false,
          keyName = false;
     float frequency = 0.0f, worth = 0.0f, offset = 0.0f, countdown = 0.0f;
-    int32_t announced = 0, scheduled = 0, flagged = 0, resolve = 0, sequence = 0;
+    int32_t announced = 0, scheduled = 0, quietStarts = 0, resolve = 0, sequence = 0;
     archive.Read(displayName);
     archive.Read(className);
     archive.Read(supervisorStart);
@@ -249,8 +249,8 @@ bool EFPEvent::SerializeFrom(EArchive& archive) {
     archive.Read(frequency);
     archive.Read(announced);
     archive.Read(scheduled);
-    archive.Read(flagged);
-    archive.Read(flagNext);
+    archive.Read(quietStarts);
+    archive.Read(quiet);
     archive.Read(resolve);
     archive.Read(running);
     archive.Read(sequence);
@@ -272,8 +272,8 @@ bool EFPEvent::SerializeFrom(EArchive& archive) {
     mAverageFrequency = frequency;
     mAnnouncedStarts = announced;
     mScheduledStarts = scheduled;
-    mFlaggedStarts = flagged;
-    mFlagNextStart = flagNext;
+    mQuietStarts = quietStarts;
+    mQuietStart = quiet;
     mResolveValue = resolve;
     mRunning = running;
     mSequenceNumber = sequence;

@@ -12,6 +12,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLXmlElement;
 class EGenericObject;
@@ -51,6 +52,9 @@ public:
     virtual int32_t GetScore() { return 0; }
     // Once per freeplay tick, running or not.
     virtual void Update() = 0;
+    // The actors taking part in the running event (its victim, its culprit), at most ten
+    // of each kind the class keeps; the radar marks them.
+    virtual void CollectActors(std::vector<int32_t>& /*ids*/) const {}
     // Back to idle; a running event reports its result to the freeplay mission. No class
     // overrides it.
     void Finish(bool success, bool announce);
@@ -70,7 +74,9 @@ public:
     // answers it, or 0 when nothing was taken.
     int32_t SetRunning();
     void CountStart(bool announced);
-    void FlagNextStart() { mFlagNextStart = true; }
+    // Marks a start that the event itself will announce later (its observer does); the
+    // tallies count it apart and clear the mark.
+    void SetQuietStart() { mQuietStart = true; }
 
     static bool IsCivilianPrototype(const EPerson* person);
     static bool IsGangsterPrototype(const EPerson* person);
@@ -105,7 +111,7 @@ public:
     bool mKeyIncludesDisplayName = false;
     int32_t mAnnouncedStarts = 0;
     int32_t mScheduledStarts = 0;
-    int32_t mFlaggedStarts = 0;
-    bool mFlagNextStart = false;
+    int32_t mQuietStarts = 0;
+    bool mQuietStart = false;
     bool mHiddenWorthCounts = false;
 };

@@ -78,6 +78,10 @@ void EFPMedicalEvent::SetInjuredLife(EPerson* victim) {
     victim->mLife = mLifeShare * victim->mMaxLife;
 }
 
+void EFPMedicalEvent::CollectActors(std::vector<int32_t>& ids) const {
+    if (mVictimId >= 0) ids.push_back(mVictimId);
+}
+
 void EFPMedicalEvent::Update() {
     fpcommon::WatchCasualty(*this, mVictimId);
 }

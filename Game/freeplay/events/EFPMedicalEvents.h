@@ -24,6 +24,7 @@ public:
     int Start(VisVector_cl& position, EGenericObject*& focus, bool overLimit) override;
     int32_t GetScore() override;
     void Update() override;
+    void CollectActors(std::vector<int32_t>& ids) const override;
 
     // The person may become this class's victim.
     bool IsCandidate(const EPerson* person);

@@ -29,6 +29,7 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
     switch (code) {
         case 0: return new EVehicleKind(vehicle, code);
         case 6: return new EVehicleKindDLK(vehicle, code);
+        case 7: return new EVehicleKindRW(vehicle, code);
         case 8:
         case 10:
         case 11:

@@ -82,6 +82,15 @@ public:
     virtual EGenericObject* GetFirstObjectSlot() const { return nullptr; }
     virtual bool GetLocalPoint(VisVector_cl& /*out*/) const { return false; }
 
+    // The rope rescue helicopter's stretcher rope (its own kind's): whether a person hangs
+    // on it, that person, and the rope and stretcher hidden; no rope for the others.
+    virtual bool HasRopeLoad() const { return false; }
+    virtual EGenericObject* GetStretcherPerson() const { return nullptr; }
+    virtual void SetStretcherPerson(EGenericObject* /*person*/) {}
+    virtual void HideRope() {}
+    // The decontamination vehicle starts cleaning those inside; nothing for the others.
+    virtual void StartDecontamination() {}
+
     // True when the ground lies at most 15 units below the bottom of the vehicle's box.
     bool IsOnGround() const;
     // The boat transporter lies at a landing stage (its landing-stage search sets it;

@@ -36,3 +36,36 @@ protected:
     // The helicopter drops straight down: only what stands where it hovers is reached.
     void OnTargetSet() override { mDropRadius = 0.0f; }
 };
+
+// The light mast (code 7): the mast is an object of its own, raised with "Light_on" and
+// lowered with "Light_off"; its lamps light with the vehicle's special lights. Making the
+// mast from the prototype's "spotlight" child (and keeping it across save games) comes
+// with the vehicle kinds' parts; until then a vehicle without a mast ignores the switch.
+class EVehicleKindRW : public EVehicleKind {
+public:
+    static constexpr int32_t kTypeCode = 7;
+
+    EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+
+    // Lights off (a wreck keeps what it had).
+    bool Init() override;
+    // The mast follows the vehicle at its mount.
+    bool UpdateChildTransforms(const VisVector_cl& motion) override;
+    void OnDestroyed() override;
+    void ReleaseResources() override;
+    // A client repeating the host's change.
+    void SetLightAnimation(int mode) override { PlayMastAnimation(mode); }
+    void SetLightState(bool on) override { SetLightsOn(on); }
+
+    // 0 raises the mast ("Light_on"), 1 lowers it ("Light_off"); a host tells its clients.
+    // Nothing without a mast.
+    void PlayMastAnimation(int mode);
+    // The special lights of the vehicle and the mast; the state is kept in any case.
+    void SetLightsOn(bool on);
+    bool AreLightsOn() const { return mLightsOn; }
+
+    bool mLightsOn = false;
+    EGenericObject* mMast = nullptr;
+    VisVector_cl mMountOffset{0, 0, 0, 1};
+    VisMatrix3x3_cl mMountRotation;
+};

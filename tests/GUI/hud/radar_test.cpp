@@ -5,12 +5,17 @@
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "ui/core/UIEvent.h"
@@ -282,6 +287,116 @@ TEST_F(RadarTest, IconsOfOneClassMergeWithinFourUnits) {
     radar->PlaceIcon(AtMap(100, 100), CSw3Radar::kFireDeptVehicle, false);
     radar->PlaceIcon(AtMap(100, 100), CSw3Radar::kPoliceVehicle, false);
     EXPECT_EQ(radar->GetIcons().size(), 2u);
+}
+
+// A refresh looks only at the cells around a new hit; what merges must be what the
+// walk of every icon in list order merges.
+TEST_F(RadarTest, ARefreshMergesAsTheWalkInListOrderDoes) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EPrototypeVehicle prototype(BLWString(u""), BLWString(u"truck"), BLWString(u"mod:v.q4p"),
+                                EPrototype::New{});
+    EScene* world = GetScene();
+    std::vector<VisVector_cl> places;
+    uint32_t seed = 99;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Close enough on the radar for many to merge, across many cells.
+        const float x = float((seed >> 8) % 1000u), y = float((seed >> 18) % 1000u);
+        auto* v = static_cast<EVehicle*>(world->AddActor(new EVehicle(&prototype, false), false));
+        v->SetVehicleType(i % 3 == 0 ? 14 : 5);
+        v->SetPosition(x, y, 0.0f);
+        v->mBoundsCentre = VisVector_cl(x, y, 0.0f); // as the next step makes it
+        places.push_back(VisVector_cl(x, y, 0.0f));
+    }
+    // Two refreshes: which icon takes a hit shows in the second, where a hit moves the
+    // icon's target.
+    // Between the refreshes everybody drives on a little: which icon took a hit shows in
+    // where its target went.
+    auto moveAll = [&](float dx, float dy) {
+        for (auto it = world->mVehicles.begin(); it != world->mVehicles.end(); ++it) {
+            auto* v = dynamic_cast<EVehicle*>(it->value);
+            VisVector_cl p;
+            v->GetPosition(p);
+            v->SetPosition(p.x + dx, p.y + dy, 0.0f);
+            v->mBoundsCentre = VisVector_cl(p.x + dx, p.y + dy, 0.0f);
+        }
+    };
+    now = 1.0f;
+    radar->Refresh();
+    moveAll(9.0f, 5.0f);
+    now = 2.0f;
+    radar->Refresh();
+    auto icons = [&] {
+        std::vector<std::vector<float>> out;
+        for (const CSw3RadarIcon& icon : radar->GetIcons())
+            out.push_back({icon.mX, icon.mY, icon.mTargetX, icon.mTargetY, icon.mNearest});
+        return out;
+    };
+    const auto refreshed = icons();
+    ASSERT_GT(refreshed.size(), 10u);
+    ASSERT_LT(refreshed.size(), places.size()) << "some merged";
+    // The same hits one by one, in the scene's order, in two passes.
+    radar->ClearIcons();
+    moveAll(-9.0f, -5.0f);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) moveAll(9.0f, 5.0f);
+        for (auto& icon : const_cast<std::vector<CSw3RadarIcon>&>(radar->GetIcons())) {
+            icon.mSeen = false;
+            icon.mNearest = 1.0e12f;
+        }
+        for (auto it = world->mVehicles.begin(); it != world->mVehicles.end(); ++it) {
+            auto* v = dynamic_cast<EVehicle*>(it->value);
+            VisVector_cl p;
+            radar->PlaceIcon(v->GetPosition(p), CSw3Radar::ClassifyVehicleType(v->GetVehicleType()), false);
+        }
+        radar->ApplyPositions();
+    }
+    const auto walked = icons();
+    EXPECT_EQ(refreshed, walked);
+    for (auto it = world->mVehicles.begin(); it != world->mVehicles.end();) {
+        Actor* a = it->value;
+        ++it;
+        world->RemoveActor(a);
+    }
+}
+
+// A running freeplay incident's victim is a mission spot on the radar; once the incident
+// is over the spot goes at the next refresh.
+TEST_F(RadarTest, TheVictimOfARunningIncidentIsAMissionSpot) {
+    StartGame();
+    game->SetFreeplay(0, 1);
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EFreeplay freeplay;
+    freeplay.mEvents.clear();
+    auto* event = new EFPEventHeartAttack();
+    freeplay.mEvents.emplace_back(event);
+    EPrototypePerson prototype(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"), EPrototype::New{});
+    auto* victim = static_cast<EPerson*>(GetScene()->AddActor(new EPerson(&prototype, false), false));
+    victim->SetPosition(400, 600, 0);
+    victim->mBoundsCentre = VisVector_cl(400, 600, 0);
+    event->mVictimId = victim->GetID();
+    now = 1.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpot), 0u) << "not running yet";
+    event->SetRunning();
+    now = 2.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kMissionSpot), 1u);
+    float x = 0, y = 0;
+    radar->WorldToRadar(VisVector_cl(400, 600, 0), x, y);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kMissionSpot)) {
+            EXPECT_FLOAT_EQ(icon.mX, x);
+            EXPECT_FLOAT_EQ(icon.mY, y);
+        }
+    event->mRunning = false;
+    now = 3.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpot), 0u);
+    GetScene()->RemoveActor(victim);
 }
 
 TEST_F(RadarTest, TheNearestHitMovesTheIconAndABlinkingStartWins) {

@@ -304,7 +304,7 @@ TEST_F(LeaveCarTest, ADogHandlerFetchesTheDogOnlyWhileTheVehicleStillCarriesIt) 
         for (auto* n = handler->GetActionList()->GetHead(); n; n = n->next)
             next.push_back(n->value->GetName());
         if (withDog) {
-            EXPECT_EQ(next, (std::vector<std::string>{"EActionFindPath", "EActionTurnTo"}));
+            EXPECT_EQ(next, (std::vector<std::string>{"EActionFindPath", "EActionTurnTo", "EActionGetDog"}));
             EXPECT_FALSE(handler->mCommandsEnabled);
             EXPECT_FALSE(v->mCommandsEnabled);
         } else {

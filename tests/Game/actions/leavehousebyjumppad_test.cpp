@@ -6,6 +6,7 @@
 #include "Game/actions/EActionLeaveHouseByJumppad.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
@@ -206,7 +207,11 @@ TEST_F(LeaveHouseByJumppadTest, APersonHangingAtTheHouseLeavesAtOnceJumpsAndFree
         EXPECT_EQ(p.mode, kPushRunFirst);
         methods.push_back(p.method);
     }
-    EXPECT_EQ(methods, (std::vector<std::string>{"PushActionLeaveHouse", "PushActionJumpOnPad"}));
+    EXPECT_EQ(methods, (std::vector<std::string>{"PushActionJumpOnPad"}));
+    // The way out of the house runs before the jump.
+    auto* out = dynamic_cast<EActionLeaveHouse*>(person->GetActionList()->GetFirst());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->mHouseId, house->mID);
     EXPECT_FLOAT_EQ(PendingPushes().back().value, float(pad->mID));
     EXPECT_EQ(pad->GetActionList()->GetCount(), 1);
     EXPECT_EQ(a->Update(), kActionContinue);

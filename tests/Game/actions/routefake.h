@@ -17,6 +17,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -119,7 +120,10 @@ public:
         if (collisions) collisions(object, position, rotation, result);
         return !result.empty();
     }
-    bool FindFreePosition(Actor* object, VisVector_cl& position, float, float, int32_t) override {
+    bool FindFreePosition(Actor* object, VisVector_cl& position, float step, float margin,
+                          int32_t flags) override {
+        freeSteps.push_back(step);
+        freeTries.push_back({step, margin, float(flags)});
         return freePosition ? freePosition(object, position) : true;
     }
     bool FindFreePositionNear(Actor* object, const VisVector_cl&, VisVector_cl& position, float step,
@@ -132,6 +136,9 @@ public:
 
     std::vector<Request> requests;
     std::vector<float> nearRadii;
+    std::vector<float> freeSteps; // the step of every FindFreePosition asked
+    // Radius, clearance and flags of each free-position search, in order.
+    std::vector<std::array<float, 3>> freeTries;
     std::function<bool(Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t)> collision;
     std::function<void(Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet&)> collisions;
     std::function<bool(Actor*, VisVector_cl&)> freePosition;

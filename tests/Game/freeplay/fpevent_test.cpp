@@ -214,13 +214,13 @@ TEST(FPEvent, StartCountersCountByKindAndAFlaggedStartOnce) {
     event.CountStart(true);
     event.CountStart(false);
     event.CountStart(false);
-    event.FlagNextStart();
+    event.SetQuietStart();
     event.CountStart(true);
     event.CountStart(true);
     EXPECT_EQ(event.mAnnouncedStarts, 2);
     EXPECT_EQ(event.mScheduledStarts, 2);
-    EXPECT_EQ(event.mFlaggedStarts, 1);
-    EXPECT_FALSE(event.mFlagNextStart);
+    EXPECT_EQ(event.mQuietStarts, 1);
+    EXPECT_FALSE(event.mQuietStart);
 }
 
 class EventPersonTest : public FreeplayTest {
@@ -304,8 +304,8 @@ TEST_F(FreeplayTest, TheBaseSavedFormOfAStubIsNinetySixBytesAndReadsBack) {
     hail.mEnabled = true;
     hail.mAverageFrequency = 2.5f;
     hail.mAnnouncedStarts = 3;
-    hail.mFlaggedStarts = 1;
-    hail.mFlagNextStart = true;
+    hail.mQuietStarts = 1;
+    hail.mQuietStart = true;
     hail.mResolveValue = 77;
     hail.mRunning = true;
     hail.mSequenceNumber = 12;

@@ -1,7 +1,10 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameClock.h"
+#include "audio/musicplayer.h"
 #include "net/game/mpfreeplayevents.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +437,35 @@ TEST_F(SchedulerTest, TheCountsOfAnEventsPersonsAndDismissingThoseStandingFree) 
     EXPECT_FALSE(freeplay.DismissEventPersons(9)) << "one is held elsewhere";
     EXPECT_EQ(held->GetActionCount(), 0);
     EXPECT_GE(loose->GetActionCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, AnAnnouncementDrawsAMusicLevelThatWaitsWhileOneIsSet) {
+    struct Case {
+        float setBefore; // q4_musiclevel before the announcement
+        bool setAtOnce;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{0.4f, false}}) {
+        Begin();
+        Add(u"EFPA");
+        q4_musiclevel.SetFloat(c.setBefore);
+        os::srand(77);
+        const float expected = float(os::rand() % 8) * 0.1f + 0.1f;
+        os::srand(77);
+        freeplay.AnnounceEvent(freeplay.mEvents[0].get(), VisVector_cl(1, 2, 3), nullptr);
+        EXPECT_FLOAT_EQ(freeplay.mPendingMusicLevel, expected) << c.setBefore;
+        EXPECT_FLOAT_EQ(q4_musiclevel.GetFloat(), c.setAtOnce ? expected : c.setBefore) << c.setBefore;
+        // No piece plays here: the step takes the waiting level at once.
+        freeplay.UpdateMusicLevel();
+        EXPECT_FLOAT_EQ(q4_musiclevel.GetFloat(), expected) << c.setBefore;
+        EXPECT_EQ(freeplay.mPendingMusicLevel, 0.0f);
+        freeplay.UpdateMusicLevel();
+        EXPECT_FLOAT_EQ(q4_musiclevel.GetFloat(), expected) << "nothing waits any more";
+    }
+    q4_musiclevel.SetFloat(0.0f);
 }
 
 } // namespace

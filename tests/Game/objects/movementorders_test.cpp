@@ -4,6 +4,8 @@
 
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/entering/EActionEnterHouse.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/Paths.h"
@@ -138,6 +140,17 @@ protected:
             xs.push_back(path ? path->mTargetPosition.x : -1.0f);
         }
         return xs;
+    }
+    // The house actions in list order: "EActionEnterHouse <house id>".
+    static std::vector<std::string> HouseActions(EGenericObject* o) {
+        std::vector<std::string> out;
+        for (const EActionList::Node* n = o->GetActionList()->GetHead(); n; n = n->next) {
+            if (auto* in = dynamic_cast<EActionEnterHouse*>(n->value))
+                out.push_back("EActionEnterHouse " + std::to_string(in->mHouseId));
+            else if (auto* leave = dynamic_cast<EActionLeaveHouse*>(n->value))
+                out.push_back("EActionLeaveHouse " + std::to_string(leave->mHouseId));
+        }
+        return out;
     }
     static std::vector<std::string> PendingMethods() {
         std::vector<std::string> out;
@@ -322,9 +335,9 @@ TEST_F(MovementTest, LockedOrHighEntrancesLeaveTheRouteIncomplete) {
     // The order pushes what was planned: the walk to the door, the entry (pending).
     PendingPushes().clear();
     outside->MoveTo(kPushAppend, ObjectIn(locked, VisVector_cl(3000, 0, 0)), VisVector_cl(3000, 0, 0), false);
-    EXPECT_EQ(PathTargetsX(outside), (std::vector<float>{3160}));
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionEnterHouse"}));
-    EXPECT_EQ(PendingPushes()[0].value, float(locked->mID));
+    EXPECT_EQ(PathTargetsX(outside), (std::vector<float>{3160, -1}));
+    EXPECT_EQ(HouseActions(outside),
+              (std::vector<std::string>{"EActionEnterHouse " + std::to_string(locked->mID)}));
 }
 
 TEST_F(MovementTest, AHouseWithoutEntranceIsEnteredAtItsPositionWithAMessage) {
@@ -405,8 +418,17 @@ TEST_F(MovementTest, EachLegTypeBecomesItsAction) {
     // Mode 2: pushed from the last leg back, each right behind the running action.
     unit->GetActionList()->Push(kPushAppend, new ScriptedAction());
     unit->PushRouteLegs(legs, kPushRunNext, true, VisVector_cl(250, 0, 0), 6.0f, false);
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionEnterHouse", "PushActionLeaveHouse"}));
-    for (const PendingPush& p : PendingPushes()) EXPECT_EQ(p.mode, kPushRunNext);
+    // The house actions take persons only: this unit gets the crossing alone.
+    EXPECT_TRUE(PendingMethods().empty());
+    // A person gets the door legs as its house actions, in leg order behind the running one.
+    EPerson* walker = Person(VisVector_cl(-460, 0, 0));
+    walker->GetActionList()->Push(kPushAppend, new ScriptedAction());
+    walker->PushRouteLegs(legs, kPushRunNext, true, VisVector_cl(250, 0, 0), 6.0f, false);
+    const std::string id = std::to_string(house->mID);
+    EXPECT_EQ(HouseActions(walker),
+              (std::vector<std::string>{"EActionLeaveHouse " + id, "EActionEnterHouse " + id}));
+    EXPECT_EQ(walker->GetActionCount(), 7) << "the crossing too";
+    walker->ClearActions();
     ASSERT_EQ(unit->GetActionCount(), 5);
     auto* walk = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetHead()->next->value);
     ASSERT_NE(walk, nullptr);
@@ -480,7 +502,9 @@ TEST_F(MovementTest, OrdersToObjectsEndWithAWalkToTheObject) {
     EPerson* person = Person(VisVector_cl(3200, 0, 0));
     PendingPushes().clear();
     person->MoveToObject(kPushAppend, ObjectIn(locked, VisVector_cl(3500, 0, 0)), 12, 0, 50, 200);
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionEnterHouse"}));
+    EXPECT_TRUE(PendingMethods().empty());
+    EXPECT_EQ(HouseActions(person),
+              (std::vector<std::string>{"EActionEnterHouse " + std::to_string(locked->mID)}));
     auto* door = dynamic_cast<EActionFindPath*>(person->GetCurrentAction());
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->mTargetId, -1);

@@ -1,0 +1,429 @@
+// The whole in-game interface hidden and brought back as it was, the panels' starting
+// states for each kind of game, the chat line's form and the small services other parts
+// of the game ask of the panels.
+//
+// Every panel is reached through its slot as an element and an animated dialog, so a
+// panel whose class does not exist yet is simply absent here.
+
+#include "GUI/SW3Interface.h"
+
+#include "GUI/SW3InterfaceSlots.h"
+#include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/state/CSw3Lobby.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
+
+namespace {
+
+using Object = SW3Interface::Object;
+
+constexpr Object kBrowsers[4] = {SW3Interface::kVehicleBrowserAmbulance, SW3Interface::kVehicleBrowserFire,
+                                 SW3Interface::kVehicleBrowserPolice, SW3Interface::kVehicleBrowserTechnical};
+
+// What the last hide found: visible panels and, with closeOpen, open ones.
+struct Marks {
+    bool ingamePage, navigator, slideWindow, gameSpeed, infos, actions, radar, objectives, popUpMenu,
+        thermalView, supervisor, orderMenu;
+    bool navigatorOpen, browsersOpen[4], infosOpen, radarOpen, objectivesOpen, thermalViewOpen;
+};
+Marks g_marks = {};
+
+UIElement* VisibilityElement(Object object) {
+    SW3Interface::Slot* slot = SW3Interface::GetSlot(object);
+    return slot && slot->Exists() ? slot->GetElement() : nullptr;
+}
+
+CSw3Dialog* VisibilityDialog(Object object) {
+    SW3Interface::Slot* slot = SW3Interface::GetSlot(object);
+    return slot && slot->Exists() ? slot->GetDialog() : nullptr;
+}
+
+bool Visible(Object object) {
+    const UIElement* element = VisibilityElement(object);
+    return element && !element->IsHidden();
+}
+
+bool Hidden(Object object) {
+    const UIElement* element = VisibilityElement(object);
+    return element && element->IsHidden();
+}
+
+void HideObject(Object object) {
+    if (UIElement* element = VisibilityElement(object)) element->Hide();
+}
+
+void ShowObject(Object object) {
+    if (UIElement* element = VisibilityElement(object)) element->Show();
+}
+
+void OpenNow(Object object) {
+    if (CSw3Dialog* dialog = VisibilityDialog(object)) dialog->OpenNow();
+}
+
+void CloseNow(Object object) {
+    if (CSw3Dialog* dialog = VisibilityDialog(object)) dialog->CloseNow();
+}
+
+void OpenAnimated(Object object, float delay) {
+    if (CSw3Dialog* dialog = VisibilityDialog(object)) dialog->OpenAnimated(delay);
+}
+
+void CloseAnimated(Object object) {
+    if (CSw3Dialog* dialog = VisibilityDialog(object)) dialog->CloseAnimated();
+}
+
+bool IsOpen(Object object) {
+    const CSw3Dialog* dialog = VisibilityDialog(object);
+    return dialog && dialog->IsOpen();
+}
+
+// A result screen closed and put in its closed state by its own close.
+void CloseOwn(Object object) {
+    SW3Interface::Slot* slot = SW3Interface::GetSlot(object);
+    if (slot && slot->Exists()) slot->CloseOwn();
+}
+
+// A visible panel hidden; true when it was (its mark).
+bool HideIfVisible(Object object) {
+    if (!Visible(object)) return false;
+    HideObject(object);
+    return true;
+}
+
+UIMouseCursor* InterfaceCursor() {
+    UIManager* manager = UIManager::GetInstance();
+    return manager && manager->IsInitialized() ? manager->GetCursor() : nullptr;
+}
+
+} // namespace
+
+void SW3Interface::HideIngameGui(bool closeOpen) {
+    g_marks = {};
+    Marks& m = g_marks;
+    // Closed animated when asked and open; the mark says it was.
+    auto closeIfOpen = [closeOpen](Object object, bool& openMark) {
+        if (closeOpen && IsOpen(object)) {
+            CloseAnimated(object);
+            openMark = true;
+        }
+    };
+    m.ingamePage = HideIfVisible(kIngamePage);
+    if ((m.navigator = HideIfVisible(kNavigator))) closeIfOpen(kNavigator, m.navigatorOpen);
+    m.slideWindow = HideIfVisible(kSlideWindow);
+    m.gameSpeed = HideIfVisible(kGameSpeed);
+    CloseAnimated(kVehicleInfo);
+    for (int i = 0; i < 4; ++i) {
+        if (!VisibilityElement(kBrowsers[i])) continue;
+        HideObject(kBrowsers[i]);
+        closeIfOpen(kBrowsers[i], m.browsersOpen[i]);
+    }
+    HideObject(kHelpText);
+    if ((m.infos = HideIfVisible(kInfos))) closeIfOpen(kInfos, m.infosOpen);
+    m.actions = HideIfVisible(kActions);
+    if ((m.radar = HideIfVisible(kRadar))) closeIfOpen(kRadar, m.radarOpen);
+    if (HideIfVisible(kDerrick) && closeOpen && IsOpen(kDerrick)) CloseAnimated(kDerrick);
+    if ((m.objectives = HideIfVisible(kObjectives))) closeIfOpen(kObjectives, m.objectivesOpen);
+    m.popUpMenu = HideIfVisible(kPopUpMenu);
+    if ((m.thermalView = HideIfVisible(kThermalView))) closeIfOpen(kThermalView, m.thermalViewOpen);
+    HideIfVisible(kTransevacMenu);
+    if (UIMouseCursor* cursor = InterfaceCursor()) cursor->Hide();
+    m.supervisor = HideIfVisible(kSupervisor);
+    m.orderMenu = HideIfVisible(kOrderMenu);
+    if (VisibilityElement(kMPAlarm)) {
+        CloseNow(kMPAlarm);
+        HideObject(kMPAlarm);
+    }
+    CloseOwn(kMissionSucceeded);
+    CloseOwn(kMissionFailed);
+    HideObject(kCameraUnderHeli);
+}
+
+void SW3Interface::ShowIngameGui(bool reopen, bool openObjectives) {
+    Marks& m = g_marks;
+    float delay = 0.0f;
+    auto reopenPanel = [&](Object object, bool& openMark) {
+        OpenAnimated(object, delay);
+        openMark = false;
+        delay += 0.5f;
+    };
+    // Shown again when it was visible and is hidden; the mark is used up.
+    auto showMarked = [](Object object, bool& mark) {
+        if (mark && Hidden(object)) ShowObject(object);
+        mark = false;
+    };
+    if (Visible(kTutorialInstruction)) HideObject(kTutorialInstruction);
+    showMarked(kIngamePage, m.ingamePage);
+    showMarked(kSlideWindow, m.slideWindow);
+    showMarked(kActions, m.actions);
+    if (m.objectives && Hidden(kObjectives)) {
+        HideObject(kObjectives);
+        ShowObject(kObjectives);
+        m.objectives = false;
+        if (reopen && m.objectivesOpen) {
+            OpenAnimated(kObjectives, 0.0f);
+            m.objectivesOpen = false;
+            delay = 0.5f;
+        }
+        if (openObjectives) OpenAnimated(kObjectives, 0.5f);
+    }
+    if (m.radar && Hidden(kRadar)) {
+        ShowObject(kRadar);
+        m.radar = false;
+        if (reopen && m.radarOpen) reopenPanel(kRadar, m.radarOpen);
+        if (openObjectives) OpenAnimated(kObjectives, 0.0f);
+    }
+    // The derrick window has no marks: it follows the radar's open mark, still set only
+    // when the radar was shown again by other code after the hide.
+    if (Hidden(kDerrick)) {
+        ShowObject(kDerrick);
+        if (reopen && m.radarOpen) {
+            OpenAnimated(kDerrick, delay);
+            delay += 0.5f;
+        }
+        if (openObjectives) OpenAnimated(kObjectives, 0.0f);
+    }
+    showMarked(kPopUpMenu, m.popUpMenu);
+    if (m.thermalView) {
+        ShowObject(kThermalView);
+        m.thermalView = false;
+        if (reopen && m.thermalViewOpen && !openObjectives) reopenPanel(kThermalView, m.thermalViewOpen);
+    }
+    if (m.navigator && Hidden(kNavigator)) {
+        m.navigator = false;
+        ShowObject(kNavigator);
+        if (reopen && m.navigatorOpen) reopenPanel(kNavigator, m.navigatorOpen);
+        if (openObjectives) OpenAnimated(kObjectives, 0.5f);
+    }
+    if (m.gameSpeed) {
+        ShowObject(kGameSpeed);
+        m.gameSpeed = false;
+    }
+    if (m.infos && Hidden(kInfos)) {
+        m.infos = false;
+        ShowObject(kInfos);
+        if (reopen && m.infosOpen && !openObjectives) reopenPanel(kInfos, m.infosOpen);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!VisibilityElement(kBrowsers[i])) continue;
+        ShowObject(kBrowsers[i]);
+        if (reopen && m.browsersOpen[i] && !openObjectives) reopenPanel(kBrowsers[i], m.browsersOpen[i]);
+    }
+    for (auto [object, mark] : {std::pair{kSupervisor, &m.supervisor}, std::pair{kOrderMenu, &m.orderMenu}}) {
+        if (!*mark) continue;
+        ShowObject(object);
+        *mark = false;
+    }
+    if (VisibilityElement(kCameraUnderHeli)) {
+        ShowObject(kCameraUnderHeli);
+        SW3Interface::Slot* slot = GetSlot(kCameraUnderHeli);
+        if (slot->IsAttached()) slot->Close();
+    }
+    if (UIMouseCursor* cursor = InterfaceCursor()) cursor->Show();
+}
+
+void SW3Interface::ResetIngameGui() {
+    if (Infos) Infos->SetSelection(nullptr, false);
+    ShowObject(kInfos);
+    OpenNow(kInfos);
+    ShowObject(kActions);
+    OpenNow(kActions);
+    ShowObject(kNavigator);
+    OpenNow(kNavigator);
+    if (Navigator) {
+        Navigator->SetCountdownText(BLString(""));
+        Navigator->SetCountdownColor(1.0f, 1.0f, 1.0f);
+    }
+    ShowObject(kRadar);
+    ShowObject(kDerrick);
+    ShowObject(kSlideWindow);
+    if (SlideWindow) SlideWindow->ResetForGame();
+    HideObject(kPopUpMenu);
+    for (Object browser : kBrowsers) {
+        CloseNow(browser);
+        ShowObject(browser);
+    }
+    HideObject(kTransevacMenu);
+    CloseOwn(kMissionSucceeded);
+    HideObject(kFreeplayMPScore);
+    HideObject(kMPAlarm);
+    CloseOwn(kMissionFailed);
+    if (UIManager* manager = UIManager::GetInstance()) {
+        if (UIElement* root = manager->GetRoot()) root->ResetState();
+        manager->ClearRestriction();
+    }
+    if (Navigator) Navigator->SetCountdownBackgroundHidden(true);
+}
+
+void SW3Interface::PrepareFreeplay() {
+    ResetIngameGui();
+    if (TipsScroller) TipsScroller->SetText(BLWString(u"FREEPLAY_TIPS"));
+    if (Objectives) Objectives->SetupFreeplay();
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (freeplay && freeplay->mObjectivesClosedAtStart)
+        CloseAnimated(kObjectives);
+    else
+        OpenAnimated(kObjectives, 0.0f);
+    ShowObject(kOrderMenu);
+    if (Hidden(kObjectives)) ShowObject(kObjectives);
+    for (Object object : {kRadar, kDerrick}) {
+        ShowObject(object);
+        OpenNow(object);
+    }
+    // The vehicle info panel in its freeplay mode, the browsers with the freeplay's stock.
+    sw3::PrepareOrderingForGame(true);
+    if (Navigator) Navigator->SetupFreeplay();
+    // The thermal view belongs to the special unit that sees heat.
+    const EUnitCatalogue* catalogue = GetUnitCatalogue();
+    const EVehicleUnit* thermal = catalogue ? catalogue->FindVehicle(BLWString(u"SEKDF")) : nullptr;
+    if (thermal && catalogue->IsUnitAvailable(thermal)) {
+        ShowObject(kThermalView);
+        CloseAnimated(kThermalView);
+    } else {
+        HideObject(kThermalView);
+        g_marks.thermalView = false;
+    }
+    if (Game::IsMultiplayer()) {
+        ShowObject(kMPAlarm);
+        CloseNow(kMPAlarm);
+    }
+}
+
+void SW3Interface::PrepareStaticCampaign() {
+    ResetIngameGui();
+    if (TipsScroller) TipsScroller->SetText(BLWString(u"FREEPLAY_TIPS"));
+    if (Objectives) Objectives->ResetForFreeplay();
+    OpenNow(kNavigator);
+    HideObject(kOrderMenu);
+    for (Object object : {kRadar, kDerrick}) {
+        OpenNow(object);
+        ShowObject(object);
+    }
+    sw3::PrepareOrderingForGame(false);
+    if (Navigator) Navigator->SetupMission();
+}
+
+void SW3Interface::PrepareMission() {
+    ResetIngameGui();
+    for (Object object : {kRadar, kDerrick}) {
+        ShowObject(object);
+        OpenNow(object);
+    }
+    if (Objectives) Objectives->SetupMission();
+    ShowObject(kObjectives);
+    if (Objectives) Objectives->InitLayout();
+    OpenNow(kObjectives);
+    ShowObject(kNavigator);
+    OpenNow(kNavigator);
+    HideObject(kSupervisor);
+    const Game* game = Game::Current();
+    if (game && game->GetMissionIndex() == 12) {
+        ShowObject(kThermalView);
+        OpenNow(kThermalView);
+    } else {
+        HideObject(kThermalView);
+    }
+    HideObject(kOrderMenu);
+    sw3::PrepareOrderingForGame(false);
+    if (Navigator) Navigator->SetupMission();
+}
+
+// --- Chat ---
+
+namespace {
+
+// The renderer's literal stretch: from 0x1B to 0x1C nothing is read as a colour code, so
+// neither may come from a sender or a text.
+std::u16string ChatLiteral(const std::u16string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        if (c != 0x1B && c != 0x1C) out += c;
+    return out;
+}
+
+bool ChatSameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::u16string SW3Interface::FormatChatLine(const std::u16string& rawSender, const std::u16string& rawText) {
+    const std::u16string sender = ChatLiteral(rawSender), text = ChatLiteral(rawText);
+    if (ChatSameIgnoringCase(sender, kSystemSender)) return u"\u00a7(5)\u001b" + text;
+    int player = 0;
+    if (const Game* game = Game::Current())
+        for (int i = 0; i < 4; ++i) {
+            const Player& record = game->GetPlayer(i);
+            if (record.IsInUse() && !record.GetName().empty() && record.GetName() == sender) player = i;
+        }
+    const char16_t colour = char16_t(u'6' + player);
+    return u"<\u001b" + sender + u"\u001c> \u00a7(" + colour + u")\u001b" + text + u"\u001c";
+}
+
+void SW3Interface::OnMoneyChanged() {
+    if (VehicleInfo && VehicleInfo->IsOpen()) VehicleInfo->RefreshSheet();
+    // The buy and sell dialog's refresh is counted until the dialog exists.
+    RefreshOpenVehicleInfo();
+}
+
+VehicleListItem* SW3Interface::FindBrowserEntry(const std::u16string& prototype) {
+    const BLWString name{std::u16string_view(prototype)};
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers)
+        if (browser)
+            if (VehicleListItem* entry = browser->FindEntry(name)) return entry;
+    return nullptr;
+}
+
+CSw3VehicleBrowser* SW3Interface::FindBrowserFor(const std::u16string& department) {
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers)
+        if (browser && ChatSameIgnoringCase(std::u16string(browser->GetDepartment().View()), department))
+            return browser;
+    return nullptr;
+}
+
+void SW3Interface::OnObjectRemoved(EGenericObject* object) {
+    if (!object) return;
+    if (Infos && Infos->GetShownObject() == object) Infos->SetSelection(nullptr, true);
+    if (object->GetType() != kActorVehicle) return;
+    // A vehicle gone from a freeplay game is back in stock, unless it was destroyed.
+    const Game* game = Game::Current();
+    if (!game || !game->IsFreeplay() || game->GetFreeplayMode() == 2) return;
+    const auto* vehicle = dynamic_cast<const EVehicle*>(object);
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers) {
+        if (!browser) continue;
+        if (vehicle && vehicle->mWreck)
+            browser->OnVehicleDestroyed(object);
+        else
+            browser->OnVehicleReturned(object);
+    }
+}
+
+void SW3Interface::SetHighlightNewVehicles(bool highlight) {
+    if (!q4_highlightnewvehicles.GetBool()) highlight = false;
+    s_highlightNewVehicles = highlight;
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers)
+        if (browser) browser->SetHighlightNew(highlight);
+}
