@@ -24,6 +24,13 @@
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
+#include "Game/actions/units/Arrival.h"
+#include "Game/actions/units/Basket.h"
+#include "Game/actions/units/EActionMove.h"
+#include "Game/actions/units/FindGangster.h"
+#include "Game/actions/units/Flash.h"
+#include "Game/actions/units/Paths.h"
+#include "Game/actions/units/Redirect.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -133,11 +140,15 @@ void RegisterActionClasses() {
     done = true;
     // The action classes join here in table order as they are built.
     RegisterActionClass<EActionArrestPerson>();
+    RegisterActionClass<EActionBasketDown>();
+    RegisterActionClass<EActionBasketUp>();
+    RegisterActionClass<EActionBusWait>();
     RegisterActionClass<EActionCannonExtinguish>();
     RegisterActionClass<EActionCheckFreeConnector>();
     RegisterActionClass<EActionCheckSeat>();
     RegisterActionClass<EActionCheckVictim>();
     RegisterActionClass<EActionCool>();
+    RegisterActionClass<EActionCrossBridge>();
     RegisterActionClass<EActionDeleteOwner>();
     RegisterActionClass<EActionDisappear>();
     RegisterActionClass<EActionDoorSplinter>();
@@ -146,8 +157,10 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionEvade>();
     RegisterActionClass<EActionEquipmentToObject>();
     RegisterActionClass<EActionExtinguish>();
+    RegisterActionClass<EActionFindGangster>();
     RegisterActionClass<EActionFindPath>();
     RegisterActionClass<EActionFistFight>();
+    RegisterActionClass<EActionFlashExplosion>();
     RegisterActionClass<EActionGetDog>();
     RegisterActionClass<EActionGetEquipment>();
     RegisterActionClass<EActionLeaveCar>();
@@ -155,6 +168,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionLightOn>();
+    RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();
     RegisterActionClass<EActionMoveWithHose>();
     RegisterActionClass<EActionNOP>();
@@ -164,6 +178,10 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionPutFollowerInCar>();
     RegisterActionClass<EActionPutInCar>();
     RegisterActionClass<EActionRemoveEquipment>();
+    RegisterActionClass<EActionRedirect>();
+    RegisterActionClass<EActionRedirectCar>();
+    RegisterActionClass<EActionReturnToBase>();
+    RegisterActionClass<EActionSetStunned>();
     RegisterActionClass<EActionStopUseCannon>();
     RegisterActionClass<EActionSwitchAnim>();
     RegisterActionClass<EActionTag>();
@@ -171,11 +189,13 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionTreeChopped>();
     RegisterActionClass<EActionTurnTo>();
     RegisterActionClass<EActionUnfastenPerson>();
+    RegisterActionClass<EActionUnitArrived>();
     RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
     RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionUseEquipment>();
+    RegisterActionClass<EActionUsePath>();
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();

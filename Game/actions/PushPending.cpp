@@ -92,20 +92,7 @@ EAction* EGenericObject::PushActionThrow(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionRedirect(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionRedirectCar(int32_t, bool, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUsePath(int32_t mode, const char*, float speed, bool) {
-    RecordPendingPush(mID, "PushActionUsePath", mode, VisVector_cl(0, 0, 0), speed);
     return nullptr;
 }
 
@@ -176,11 +163,6 @@ EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionCrossBridge(int32_t mode, EBridgeInstallPoint* bridge) {
-    RecordPendingPush(mID, "PushActionCrossBridge", mode, VisVector_cl(0, 0, 0), ActorIdValue(bridge));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -246,16 +228,6 @@ EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, fl
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUnitArrived(int32_t mode) {
-    RecordPendingPush(mID, "PushActionUnitArrived", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnitArrived(int32_t mode, int32_t value) {
-    RecordPendingPush(mID, "PushActionUnitArrived", mode, VisVector_cl(0, 0, 0), float(value));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionDive(int32_t, float) {
     return nullptr;
 }
@@ -294,40 +266,6 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& position, int32_t,
-                                        int32_t stopMode) {
-    RecordPendingPush(mID, "PushActionMove", mode, position, float(stopMode));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionMoveAlongPath(int32_t mode, EPath*, bool pathOption) {
-    RecordPendingPush(mID, "PushActionMoveAlongPath", mode, VisVector_cl(0, 0, 0), pathOption ? 1.0f : 0.0f);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionMoveToCoords(int32_t mode, float x, float y, float z) {
-    RecordPendingPush(mID, "PushActionMoveToCoords", mode, VisVector_cl(x, y, z));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBusWait(int32_t, EStoppingPoint*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionReturnToBase(int32_t mode) {
-    RecordPendingPush(mID, "PushActionReturnToBase", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBasketDown(int32_t mode, float x, float y, float z) {
-    RecordPendingPush(mID, "PushActionBasketDown", mode, VisVector_cl(x, y, z));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBasketUp(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
     return nullptr;
 }
@@ -344,10 +282,6 @@ EAction* EGenericObject::PushActionFightPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionSetStunned(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionBecomeInjured(int32_t, int32_t, float) {
     return nullptr;
 }
@@ -361,10 +295,6 @@ EAction* EGenericObject::PushActionBecomeGangster(int32_t, int32_t, bool) {
 }
 
 EAction* EGenericObject::PushActionHalt(int32_t, float, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUsePathActor(int32_t, EPath*, bool, float) {
     return nullptr;
 }
 

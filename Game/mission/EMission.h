@@ -458,6 +458,9 @@ public:
     // For triggers named "truck_wait": a civil vehicle waits 2.5 s on entering, and again
     // only after more than 2.5 s outside (application clock).
     void HandleTruckWait(const char* triggerName, EGenericObject* object);
+    // Outside the hook table: the police drone lost the gangster it had revealed; told once
+    // per 2-s wait while it stays lost.
+    virtual void OnFoundPersonLost() {}
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }

@@ -920,6 +920,8 @@ public:
     // a route to whatever stands at the point.
     EAction* PushMoveTo(const VisVector_cl& destination, float heading);
     void MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct);
+    // A planned route to the point that arrives turned to the heading (radians).
+    void MoveToPositionWithHeading(int32_t mode, const VisVector_cl& point, float heading);
     EAction* PushActionEquipWeapon(int32_t mode, bool draw);
     EAction* PushActionEnablePhysXActor(int32_t mode);
     EAction* PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position);

@@ -416,6 +416,11 @@ public:
     uint8_t mHistoricDownReady = 0;
     // The person fighting this one (-1 none): it does not block its opponent's moves.
     int32_t mOpponentId = -1;
+    // Blinded by a flash grenade: set by the stun action, cleared by it or, should the
+    // action go early, by the person's own update once the game time passes mStunnedUntil
+    // (seconds). Not saved: a loaded stun action sets them again.
+    bool mStunned = false;
+    float mStunnedUntil = 0.0f;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
     // Raised by each rope, lifting or jump move that holds the person; never below 0.

@@ -114,6 +114,10 @@ bool EPerson::Update() {
     if (mScreamDelay != -1.0f) mScreamDelay += dt;
     mAiming = 0;
     if (EGenericObject::Update()) return true;
+    if (mStunned) {
+        const GameState* game = GameState::Current();
+        if (game && game->GetGameTime() > mStunnedUntil) mStunned = false;
+    }
     UpdateEquipmentTransform();
     UpdateTwoHandedObjectTransform();
     if (!mStatusFlag) mStatusFlag = cheat_alwaysclassified.GetBool() ? 1 : 0;

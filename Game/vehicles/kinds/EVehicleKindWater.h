@@ -60,6 +60,32 @@ public:
     Actor* mCannonTarget = nullptr;
     bool mCannonOn = false;
     VisMatrix3x3_cl mCannonRotation;
+
+    // The ladder's pose (degrees; elevation 0 level, negative raised) and extension; the
+    // basket actions move them one step per update. The part placement that follows them
+    // comes with the ladder's own parts.
+    void Elevate(float degrees) { mElevation += degrees; }
+    void Turn(float degrees) { mTurntableAngle += degrees; }
+    // Grows or shrinks the extension; a growth at or beyond the reach is refused.
+    void Extend(float amount) {
+        if (amount > 0.0f && mExtension >= GetMaxExtension()) return;
+        mExtension += amount;
+    }
+    float GetMaxExtension() const {
+        return 0.8f * (mSegmentLengths[0] + mSegmentLengths[1] + mSegmentLengths[2]);
+    }
+    float mElevation = 0.0f;
+    float mTurntableAngle = 0.0f;
+    float mExtension = 0.0f;
+    // The lengths of the four ladder segments (until the parts measure them, 1000 each for
+    // the first three: a reach of 2400).
+    float mSegmentLengths[4] = {1000.0f, 1000.0f, 1000.0f, 1000.0f};
+    bool mInstalled = false;
+    bool mBasketUp = false;
+    bool mBasketMoving = false;
+    bool mPersonLeadsSomeone = false;
+    // The person standing in the basket (-1 none).
+    int32_t mBasketPersonId = -1;
 };
 
 // Code 18: the police water-cannon truck.

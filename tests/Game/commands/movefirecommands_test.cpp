@@ -358,7 +358,8 @@ TEST_F(MoveFireCommandsTest, GoHomeOnlyInACampaignMissionAndAmbulancesWithPatien
     EXPECT_TRUE(goHome.CheckTarget(ambulance, ambulance, 0));
     EXPECT_EQ(goHome.mPriority, 105);
     goHome.Execute(ambulance, nullptr, 0);
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionReturnToBase 4"}));
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(Names(ambulance).front(), "EActionReturnToBase") << "pushed to interrupt";
 }
 
 TEST_F(MoveFireCommandsTest, MoveToRefusedForKindZeroPushesNothing) {
@@ -402,7 +403,7 @@ TEST_F(MoveFireCommandsTest, TheHoseRuleWalksBackToTheCouplingFrom1200) {
         std::vector<std::string> pending;
     } rows[] = {
         {1199.0f, {"EActionMoveWithHose"}, {}},
-        {1200.0f, {"EActionMoveWithHose", "EActionUseEquipment"}, {"PushActionMove 0"}},
+        {1200.0f, {"EActionMoveWithHose", "EActionUseEquipment", "EActionMove"}, {}},
     };
     int id = 20;
     for (const Row& r : rows) {
@@ -429,8 +430,9 @@ TEST_F(MoveFireCommandsTest, ALadderFoldsAndLowersItsBasketBeforeDriving) {
     moveTo.mPlan.mLowerBasketFirst = true;
     moveTo.Execute(ladder, nullptr, 0);
     // Each goes before the first action: the basket comes down first, then the ladder
-    // folds, then the moves run.
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionDeinstall 1", "PushActionBasketDown 1"}));
+    // folds (still a pending push), then the moves run.
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionDeinstall 1"}));
+    EXPECT_EQ(Names(ladder).front(), "EActionBasketDown");
 
     PendingPushes().clear();
     moveTo.mPlan.mLowerBasketFirst = false;

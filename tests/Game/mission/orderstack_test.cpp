@@ -5,6 +5,7 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionMove.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -458,17 +459,13 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
         bool voice;
     };
     const Case cases[] = {
-        {truck, true, {"PushActionMove"}, {kPushInterrupt}, true},
-        {truck, false, {"PushActionMove"}, {kPushInterrupt}, true},
+        {truck, true, {}, {}, true},
+        {truck, false, {}, {}, true},
         {rescue, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, true},
-        {bomber,
-         true,
-         {"PushActionFlyTo", "PushActionFlyTo", "PushActionReturnToBase"},
-         {kPushInterrupt, kPushAppend, kPushAppend},
-         false},
+        {bomber, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pushes.back());
+        SCOPED_TRACE(c.prototype.ToNarrow().GetText());
         EOrder o = Order(c.prototype);
         o.mHasTarget = c.target;
         o.mTarget = VisVector_cl(3000.0f, 4000.0f, 0.0f);
@@ -483,11 +480,16 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
         EXPECT_EQ(methods, c.pushes);
         EXPECT_EQ(modes, c.modes);
         // The drive-in point lies the entry's length (100) along its direction (+x).
-        const PendingPush& driveIn = PendingPushes().front();
-        EXPECT_FLOAT_EQ(driveIn.point.x, LastVehicle()->mPosition.x + 100.0f);
-        EXPECT_FLOAT_EQ(driveIn.point.y, LastVehicle()->mPosition.y);
         if (c.prototype == truck) {
-            EXPECT_EQ(driveIn.value, c.target ? 1.0f : 0.0f) << "the last-leg flag";
+            auto* driveIn = dynamic_cast<EActionMove*>(LastVehicle()->GetCurrentAction());
+            ASSERT_NE(driveIn, nullptr) << "a ground unit drives in by a straight move";
+            EXPECT_FLOAT_EQ(driveIn->mTargetPosition.x, LastVehicle()->mPosition.x + 100.0f);
+            EXPECT_FLOAT_EQ(driveIn->mTargetPosition.y, LastVehicle()->mPosition.y);
+            EXPECT_EQ(driveIn->mStopMode, c.target ? 1 : 0) << "the last-leg flag";
+        } else {
+            const PendingPush& driveIn = PendingPushes().front();
+            EXPECT_FLOAT_EQ(driveIn.point.x, LastVehicle()->mPosition.x + 100.0f);
+            EXPECT_FLOAT_EQ(driveIn.point.y, LastVehicle()->mPosition.y);
         }
         if (c.target && c.prototype == rescue) {
             EXPECT_EQ(PendingPushes()[1].point.x, 3000.0f);
@@ -501,6 +503,9 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
             EXPECT_EQ(way->mTargetPosition.y, 4000.0f);
         }
         if (c.prototype == bomber) {
+            // Home after the drop: the return to base is its only action (the flights are
+            // not built yet).
+            EXPECT_TRUE(LastVehicle()->HasAction("EActionReturnToBase"));
             const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(LastVehicle()->mPosition, o.mTarget);
             EXPECT_FLOAT_EQ(PendingPushes()[1].point.x, f.x);
             EXPECT_FLOAT_EQ(PendingPushes()[1].point.y, f.y);

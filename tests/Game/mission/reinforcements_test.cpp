@@ -120,8 +120,10 @@ TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDe
         mission.BringInVehicle(v);
         const std::vector<PendingPush>& pushes = PendingPushes();
         const bool flies = type == 22;
-        ASSERT_EQ(pushes.size(), flies ? 3u : 2u);
-        EXPECT_EQ(pushes.back().method, "PushActionUnitArrived") << "the arrival is reported last";
+        ASSERT_EQ(pushes.size(), flies ? 2u : 1u);
+        ASSERT_NE(v->GetActionList()->GetLast(), nullptr);
+        EXPECT_STREQ(v->GetActionList()->GetLast()->GetName(), "EActionUnitArrived")
+            << "the arrival is reported last";
         EXPECT_EQ(pushes[0].method, "PushActionShowIfNotColliding");
         EXPECT_EQ(pushes[0].mode, kPushAppend);
         VisVector_cl to(0, 0, 0);

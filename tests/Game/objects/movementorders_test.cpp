@@ -7,6 +7,8 @@
 #include "Game/actions/entering/EActionEnterHouse.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionMove.h"
+#include "Game/actions/units/Paths.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
@@ -416,10 +418,8 @@ TEST_F(MovementTest, EachLegTypeBecomesItsAction) {
     // Mode 2: pushed from the last leg back, each right behind the running action.
     unit->GetActionList()->Push(kPushAppend, new ScriptedAction());
     unit->PushRouteLegs(legs, kPushRunNext, true, VisVector_cl(250, 0, 0), 6.0f, false);
-    // The house actions take persons only: this unit gets the crossing (pending) alone.
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionCrossBridge"}));
-    for (const PendingPush& p : PendingPushes()) EXPECT_EQ(p.mode, kPushRunNext);
-    EXPECT_EQ(PendingPushes()[0].value, float(bridge->mID));
+    // The house actions take persons only: this unit gets the crossing alone.
+    EXPECT_TRUE(PendingMethods().empty());
     // A person gets the door legs as its house actions, in leg order behind the running one.
     EPerson* walker = Person(VisVector_cl(-460, 0, 0));
     walker->GetActionList()->Push(kPushAppend, new ScriptedAction());
@@ -427,14 +427,17 @@ TEST_F(MovementTest, EachLegTypeBecomesItsAction) {
     const std::string id = std::to_string(house->mID);
     EXPECT_EQ(HouseActions(walker),
               (std::vector<std::string>{"EActionLeaveHouse " + id, "EActionEnterHouse " + id}));
-    EXPECT_EQ(walker->GetActionCount(), 6) << "the crossing is still pending";
+    EXPECT_EQ(walker->GetActionCount(), 7) << "the crossing too";
     walker->ClearActions();
-    ASSERT_EQ(unit->GetActionCount(), 4);
+    ASSERT_EQ(unit->GetActionCount(), 5);
     auto* walk = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetHead()->next->value);
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->mTargetPosition.x, 100.0f);
     EXPECT_EQ(walk->mInitFlags, 0u);
-    auto* near = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetHead()->next->next->value);
+    auto* cross = dynamic_cast<EActionCrossBridge*>(unit->GetActionList()->GetHead()->next->next->value);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->mBridge, bridge);
+    auto* near = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetHead()->next->next->next->value);
     ASSERT_NE(near, nullptr);
     EXPECT_EQ(near->mTargetPosition.x, 250.0f);
     EXPECT_EQ(near->mInitFlags, 6u) << "the near point's walk carries the near value";
@@ -449,12 +452,17 @@ TEST_F(MovementTest, EachLegTypeBecomesItsAction) {
     // Direct: straight moves to the points, to the object's approach position for the kind.
     PendingPushes().clear();
     unit->PushRouteLegs({legs[1], toObject}, kPushAppend, false, VisVector_cl(0, 0, 0), 0.0f, true);
-    ASSERT_EQ(PendingMethods(),
-              (std::vector<std::string>{"PushActionMoveToCoords", "PushActionMoveToCoords"}));
+    EXPECT_TRUE(PendingMethods().empty());
     VisVector_cl approach;
     target->GetApproachPosition(approach, unit, 12, nullptr);
-    EXPECT_EQ(PendingPushes()[1].point.x, approach.x);
-    EXPECT_EQ(PendingPushes()[0].point.x, 100.0f);
+    ASSERT_EQ(unit->GetActionCount(), 7);
+    auto* toPoint =
+        dynamic_cast<EActionMove*>(unit->GetActionList()->GetHead()->next->next->next->next->next->value);
+    auto* toApproach = dynamic_cast<EActionMove*>(unit->GetActionList()->GetLast());
+    ASSERT_NE(toPoint, nullptr);
+    ASSERT_NE(toApproach, nullptr);
+    EXPECT_EQ(toApproach->mTargetPosition.x, approach.x);
+    EXPECT_EQ(toPoint->mTargetPosition.x, 100.0f);
 }
 
 TEST_F(MovementTest, OrdersToObjectsEndWithAWalkToTheObject) {
@@ -465,8 +473,9 @@ TEST_F(MovementTest, OrdersToObjectsEndWithAWalkToTheObject) {
     target->mRadius = 50.0f;
 
     unit->MoveToObject(kPushAppend, target, 15, 1.0f, 50.0f, 200.0f);
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionCrossBridge"}));
-    ASSERT_EQ(unit->GetActionCount(), 2);
+    EXPECT_TRUE(PendingMethods().empty());
+    ASSERT_EQ(unit->GetActionCount(), 3);
+    EXPECT_TRUE(unit->IsNextAction("EActionCrossBridge"));
     auto* last = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetLast());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->mTargetId, target->mID);
@@ -477,9 +486,11 @@ TEST_F(MovementTest, OrdersToObjectsEndWithAWalkToTheObject) {
     unit->ClearActions();
     PendingPushes().clear();
     unit->MoveToObject(kPushAppend, target, 25, 0.0f, 150.0f, 200.0f);
-    ASSERT_EQ(unit->GetActionCount(), 3);
-    EXPECT_EQ(PendingPushes().size(), 1u);
-    EXPECT_EQ(PendingPushes()[0].value, float(bridge->mID));
+    ASSERT_EQ(unit->GetActionCount(), 4);
+    EXPECT_TRUE(PendingPushes().empty());
+    auto* crossing = static_cast<EActionCrossBridge*>(unit->FindAction("EActionCrossBridge"));
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->mBridge, bridge);
     auto* follow = dynamic_cast<EActionFindPath*>(unit->GetActionList()->GetLast());
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->mKind, 25);
@@ -506,8 +517,8 @@ TEST_F(MovementTest, MoveToPositionPlansOverBridgesForVehicles) {
     truck->MoveToPosition(kPushAppend, VisVector_cl(-2500, 400, 0), false);
     EXPECT_EQ(PathTargetsX(truck), (std::vector<float>{-2500}));
     truck->MoveToPointAcrossZones(kPushAppend, VisVector_cl(2500, 0, 0), false);
-    EXPECT_EQ(truck->GetActionCount(), 3) << "from the queued end: walk, crossing, walk";
-    EXPECT_EQ(PendingMethods(), (std::vector<std::string>{"PushActionCrossBridge"}));
+    EXPECT_EQ(truck->GetActionCount(), 4) << "from the queued end: walk, walk, crossing, walk";
+    EXPECT_TRUE(PendingMethods().empty());
     // With the near value the walk to exactly that point carries it.
     truck->ClearActions();
     truck->MoveToPointAt(kPushAppend, VisVector_cl(-2000, 0, 0), 2.0f, false);

@@ -2,6 +2,7 @@
 // places by a carrier, a tow and a leader.
 
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionMove.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -71,10 +72,16 @@ protected:
     float StepAt(EGenericObject* o, float x, float y) {
         o->mPosition = VisVector_cl(x, y, 0, 1);
         PendingPushes().clear();
+        EAction* before = o->GetActionList()->GetLast();
         removed = o->FollowPath();
-        for (const PendingPush& p : PendingPushes())
-            if (p.method == "PushActionMoveAlongPath") return p.value;
-        return -1.0f;
+        if (removed) return -1.0f;
+        auto* move = dynamic_cast<EActionMove*>(o->GetActionList()->GetLast());
+        if (!move || move == before) return -1.0f;
+        EXPECT_EQ(move->mMapPathId, o->mPath ? o->mPath->mID : -2);
+        const float forward = move->mPathOption ? 1.0f : 0.0f;
+        // Taken out again, so that the next step finds the list as it was.
+        o->GetActionList()->RemoveAction(move);
+        return forward;
     }
 
     std::unique_ptr<actiontest::FakeRouter> router;

@@ -1,5 +1,6 @@
 // Crew, arrival from start points and the return to base.
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/shapes/startentrypoint.h"
@@ -22,6 +23,11 @@ protected:
     std::vector<std::string> Pushes() const {
         std::vector<std::string> out;
         for (const PendingPush& p : PendingPushes()) out.push_back(p.method + " " + std::to_string(p.mode));
+        return out;
+    }
+    static std::vector<std::string> Names(EGenericObject* o) {
+        std::vector<std::string> out;
+        for (auto* n = o->GetActionList()->GetHead(); n; n = n->next) out.push_back(n->value->GetName());
         return out;
     }
     EStartEntryPoint* AddPoint(int32_t id, const VisVector_cl& at, const VisVector_cl& direction) {
@@ -66,8 +72,8 @@ TEST_F(VehicleCrewTest, AVehicleFromAnEntryPointWaitsShowsDrivesHomeAndArrives) 
     EXPECT_EQ(v->mHomePosition.x, 100.0f);
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
     // The drive itself is a planned path finding between the two (not logged).
-    EXPECT_EQ(Pushes(),
-              (std::vector<std::string>{"PushActionShowIfNotColliding 0", "PushActionUnitArrived 0"}));
+    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionShowIfNotColliding 0"}));
+    EXPECT_STREQ(v->GetActionList()->GetLast()->GetName(), "EActionUnitArrived");
 }
 
 TEST_F(VehicleCrewTest, AVehicleWaitingForTheMissionStaysHiddenAtItsEntryPoint) {
@@ -93,7 +99,8 @@ TEST_F(VehicleCrewTest, InFreeplayAVehicleStaysWhereTheMapPutItAndDoesNotComeBac
     EXPECT_FALSE(v->mHidden);
     EXPECT_EQ(v->mPosition.x, 100.0f);
     v->ReturnToBase();
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionReturnToBase 4"}));
+    EXPECT_TRUE(Pushes().empty());
+    EXPECT_EQ(Names(v), (std::vector<std::string>{"EActionReturnToBase"}));
     EXPECT_FALSE(v->mCommandsEnabled);
 }
 
@@ -102,10 +109,12 @@ TEST_F(VehicleCrewTest, OutsideFreeplayAReturnedVehicleComesBackAfterItsDelay) {
     EVehicle* v = AddVehicle(VProto(6), 7);
     v->mReturnDelay = 30.0f;
     v->ReturnToBase();
-    EXPECT_EQ(Pushes(),
-              (std::vector<std::string>{"PushActionReturnToBase 4", "PushActionShowIfNotColliding 0",
-                                        "PushActionUnitArrived 0"}));
-    EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
+    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionShowIfNotColliding 0"}));
+    const std::vector<std::string> names = Names(v);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.front(), "EActionReturnToBase");
+    EXPECT_EQ(names[1], "EActionWait");
+    EXPECT_EQ(names.back(), "EActionUnitArrived");
 }
 
 } // namespace

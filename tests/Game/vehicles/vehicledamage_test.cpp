@@ -4,6 +4,7 @@
 #include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/Paths.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
@@ -201,10 +202,9 @@ TEST_F(VehicleDamageTest, AHaltedCivilCarWaitsThenFollowsItsPathAgain) {
     v->mPathSpeed = 8.0f;
     v->ApplyEffect(4, 1.0f, nullptr);
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
-    ASSERT_EQ(PendingPushes().size(), 1u);
-    EXPECT_EQ(PendingPushes()[0].method, "PushActionUsePath");
-    EXPECT_EQ(PendingPushes()[0].mode, int(kPushAppend));
-    EXPECT_EQ(PendingPushes()[0].value, 8.0f);
+    ASSERT_TRUE(v->IsNextAction("EActionUsePath")) << "the path is taken up again after the wait";
+    auto* again = static_cast<EActionUsePath*>(v->GetSecondAction());
+    EXPECT_EQ(again->mSpeed, 8.0f);
     EXPECT_EQ(v->mNodTime, 3.0f);
     EXPECT_EQ(v->mPath, nullptr);
 

@@ -1,0 +1,516 @@
+#include "Game/actions/units/EActionMove.h"
+
+#include "Game/actions/EActionFindPath.h"
+#include "Game/actions/EActionList.h"
+#include "Game/actions/EActionTurnTo.h"
+#include "Game/actions/PushAction.h"
+#include "Game/common/Rotation.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleAnimal.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
+#include "Game/scene/curve.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/variable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+const char EActionMove::kClassName[] = "EActionMove";
+
+namespace {
+
+BLVariable q4_rf_stepsinadvance_move("q4_rf_stepsinadvance_move", 3);
+
+constexpr float kMovePi = 3.14159265358979f;
+
+float MoveFoldDegrees(float d) {
+    if (!std::isfinite(d)) return 0.0f;
+    d = std::fmod(d, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+float MoveWrapPi(float a) {
+    if (!std::isfinite(a)) return 0.0f;
+    a = std::fmod(a, 2.0f * kMovePi);
+    if (a > kMovePi) a -= 2.0f * kMovePi;
+    if (a < -kMovePi) a += 2.0f * kMovePi;
+    return a;
+}
+
+bool MoveIsGameObject(const Actor* a) {
+    const uint32_t t = a ? a->GetType() : 0;
+    return t == kActorObject || t == kActorHouse || t == kActorVehicle || t == kActorPerson ||
+           t == kActorOpenHouse;
+}
+
+// The distance one step covers at the speed (the tick factor of the game's step length).
+float MoveStepLength(float speed) {
+    return (1000.0f / float(std::max(1, GetTicksPerSecond()))) * speed * EAction::GetTickLength();
+}
+
+} // namespace
+
+namespace moveaction {
+int GetStepsInAdvance() {
+    return q4_rf_stepsinadvance_move.GetInt();
+}
+} // namespace moveaction
+
+EActionMove::~EActionMove() = default;
+
+EVehicle* EActionMove::OwnerVehicle() const {
+    return mOwner ? Actor::AsVehicle(mOwner) : nullptr;
+}
+
+EPerson* EActionMove::OwnerPerson() const {
+    return mOwner ? Actor::AsPerson(mOwner) : nullptr;
+}
+
+// ---- initialisation ----
+
+void EActionMove::CommonInit() {
+    mRoute.Clear();
+    mCurrentSpeed = 0.0f;
+    mRouteDistance = 0.0f;
+    mWaiting = false;
+    mWaitingTime = 0.0f;
+    mBlinkerState = 0;
+    mBlinkerEnd = 0.0f;
+    mNeedsStart = true;
+    mOwner->SetRouteActive(true);
+}
+
+bool EActionMove::Init(EGenericObject* owner, const VisVector_cl& position, int32_t collisionMode,
+                       int32_t stopMode) {
+    if (!EAction::Init(owner) || !owner) return false;
+    mTargetPosition = VisVector_cl(position.x, position.y, position.z, 1.0f);
+    if (collisionMode == -1)
+        collisionMode = owner->GetType() == kActorVehicle  ? kWaitOnly
+                        : owner->GetType() == kActorPerson ? kWaitOrDetour
+                                                           : kNoChecks;
+    mCollisionMode = collisionMode;
+    mStopMode = stopMode;
+    mMapPathId = -1;
+    mPathName = BLWString();
+    mPathOption = true;
+    CommonInit();
+    return true;
+}
+
+bool EActionMove::InitToCoords(EGenericObject* owner, float x, float y, float z, int32_t collisionMode,
+                               int32_t stopMode) {
+    return Init(owner, VisVector_cl(x, y, z, 1.0f), collisionMode, stopMode);
+}
+
+bool EActionMove::InitOnPath(EGenericObject* owner, EPath* path, bool pathOption) {
+    if (!EAction::Init(owner) || !owner || !path) return false;
+    mMapPathId = path->mID;
+    mCollisionMode = path->mCollisionMode;
+    mPathName = path->GetName();
+    const VisVector_cl start = path->GetStartPoint();
+    mTargetPosition = VisVector_cl(start.x, start.y, start.z, 1.0f);
+    mStopMode = 0;
+    mPathOption = pathOption;
+    CommonInit();
+    return true;
+}
+
+// ---- speed and start ----
+
+float EActionMove::GetBaseSpeed() {
+    if (!mOwner) return 5.0f;
+    if (mOwner->mPath) return mOwner->mPathSpeed;
+    const uint32_t t = mOwner->GetType();
+    return t == kActorPerson || t == kActorVehicle ? mOwner->GetSpeed() : 5.0f;
+}
+
+void EActionMove::StartMoving(bool siren) {
+    mOwner->SetMoving(true);
+    mOwner->mReversing = false;
+    mOwner->RememberGoodPosition();
+    if (EVehicle* vehicle = OwnerVehicle()) {
+        vehicle->OnStartDriving();
+        vehicle->SetBrakeLights(false);
+        if (vehicle->IsHelicopter()) vehicle->PlayAnimation(BLString("fly"), true, false, false);
+        if (siren) vehicle->StartSiren();
+    } else if (EPerson* person = OwnerPerson()) {
+        person->PlayMoveAnimation(false);
+    }
+}
+
+void EActionMove::Start() {
+    mNeedsStart = false;
+    EVehicle* vehicle = OwnerVehicle();
+    EPerson* person = OwnerPerson();
+    auto* animal = person ? dynamic_cast<PersonRoleAnimal*>(person->GetRole()) : nullptr;
+    if ((vehicle && vehicle->IsHelicopter()) || (animal && animal->IsFlyingAnimal()))
+        mOwner->SetPlacementMode(EGenericObject::kPlaceNone);
+    if (vehicle && vehicle->GetVehicleType() == 28) mGetawayMode = true;
+    mRoute.Clear();
+    if (mMapPathId < 0) {
+        const VisVector_cl from = mOwner->GetLogicalPosition();
+        const VisVector_cl to = mTargetPosition;
+        mRoute.SetType(ERouterPath::kCurved);
+        mRoute.AddNode(from, GetHeadingOf(mOwner->GetRotation()), 0);
+        ECurve curve;
+        curve.SetQuadratic(from, (from + to) * 0.5f, to);
+        mRoute.AddCurve(to, curve, 1);
+    } else {
+        EScene* scene = GetScene();
+        auto* path = scene ? dynamic_cast<EPath*>(scene->FindPath(mMapPathId)) : nullptr;
+        if (path) {
+            path->GetRoutePathFrom(mRoute, mOwner->GetLogicalPosition(), mPathOption);
+            mCollisionMode = path->mCollisionMode;
+        }
+    }
+    if (GameState::IsServerSide()) {
+        mOwner->mRouterPath = std::make_unique<ERouterPath>(mRoute);
+        mOwner->mNetPathDistance = 0.0f;
+    }
+    mCurrentSpeed = 0.0f;
+    mRouteDistance = 0.0f;
+    mSkippedUpdates = 0;
+    StartMoving(true);
+}
+
+// ---- one step ----
+
+int32_t EActionMove::Update() {
+    if (!mOwner) return kActionFinished;
+    if (mNeedsStart) Start();
+    // A route without nodes (its map path is gone, or the save was damaged) has nowhere
+    // to go: the action ends and the unit stays.
+    if (mRoute.GetNodeCount() == 0) {
+        Stop();
+        return kActionFinished;
+    }
+    if (mMapPathId >= 0 && mOwner->mPhysicsDriven) {
+        if (!mWaiting) Stop();
+        return kActionContinue;
+    }
+
+    const float base = GetBaseSpeed();
+    float v = base;
+    if (mCollisionMode != kNoChecks &&
+        (mOwner->GetType() == kActorPerson || mOwner->GetType() == kActorVehicle)) {
+        const float factor = ERouteFinder::Get().GetSpeedFactor(mOwner, mOwner->GetLogicalPosition());
+        if (factor > 0.0f) v *= factor;
+    }
+    if (mWaiting) mCurrentSpeed = 0.0f;
+    float step = 0.0f;
+    const bool accelerates = OwnerVehicle() && !GameState::IsMultiplayer();
+    for (int i = 0; i <= mSkippedUpdates; ++i) {
+        if (accelerates && v > mCurrentSpeed)
+            mCurrentSpeed = std::min(mCurrentSpeed + base * findpath::GetAccelerationFraction(), v);
+        else
+            mCurrentSpeed = v;
+        step += MoveStepLength(mCurrentSpeed);
+    }
+    const bool placeAtOnce = mSkippedUpdates > 0;
+    mSkippedUpdates = 0;
+
+    const float d1 = mRoute.GetLookAheadDistance(mRouteDistance, step);
+    VisVector_cl p;
+    float h = 0.0f;
+    mRoute.GetPositionAndDirectionAt(d1, p, h);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(h)) {
+        Stop();
+        return kActionFinished;
+    }
+    const bool placed = mOwner->GetPlacementMode() != EGenericObject::kPlaceNone;
+    if (placed) p.z = mOwner->GetLogicalPosition().z;
+    VisMatrix3x3_cl rotation = HeadingRotation(h);
+    VisVector_cl position = p;
+    position.w = 1.0f;
+    mOwner->ApplyPlacement(position, rotation);
+
+    if (OwnerVehicle()) {
+        const float next = mRoute.GetDirectionAt(mRoute.GetLookAheadDistance(d1, step));
+        mOwner->mSteerAngle = MoveFoldDegrees((next - h) * 180.0f / kMovePi);
+        UpdateBlinkers(d1);
+        if (mBlinkerState != 0 && d1 > mBlinkerEnd) {
+            mOwner->SetBlinkers(0);
+            mBlinkerState = 0;
+        }
+    }
+
+    int32_t c = 0;
+    int32_t verdict = 0;
+    if (mCollisionMode != kNoChecks) {
+        c = CheckCollision(position, rotation, 0, &verdict);
+        const int n = moveaction::GetStepsInAdvance();
+        const float spacing = base * (1000.0f / float(std::max(1, GetTicksPerSecond()))) * GetTickLength() *
+                              (OwnerPerson() ? 5.0f : 3.3333333f);
+        for (int i = 0; i < n && c == 0; ++i) {
+            const float at = mRoute.GetLookAheadDistance(mRouteDistance, spacing * float(i + 1));
+            VisVector_cl q;
+            float hq = 0.0f;
+            mRoute.GetPositionAndDirectionAt(at, q, hq);
+            if (placed) q.z = mOwner->GetLogicalPosition().z;
+            VisMatrix3x3_cl rq = HeadingRotation(hq);
+            q.w = 1.0f;
+            mOwner->ApplyPlacement(q, rq);
+            c |= CheckCollision(q, rq, i + 1, nullptr);
+        }
+    }
+
+    if (c == 0 && mWaiting) {
+        mWaitingTime += GetTickLength();
+        if (mWaitingTime >= kWaitRelease) {
+            if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
+            mWaiting = false;
+            StartMoving(false);
+        }
+        return kActionContinue;
+    }
+
+    int32_t result = kActionContinue;
+    if (c != 0) {
+        if (mStopMode == 1 && mOwner->IsInsideMapBounds()) {
+            Stop();
+            if (EVehicle* vehicle = OwnerVehicle()) vehicle->SetBrakeLights(true);
+            return kActionFinished;
+        }
+        switch (verdict) {
+            case 1: break;
+            case 2:
+            case 4:
+                Stop();
+                if (EVehicle* vehicle = OwnerVehicle()) vehicle->SetBrakeLights(true);
+                return verdict == 2 ? kActionFinished : kActionClearList;
+            case 3: result = kActionFinished; break;
+            case 5: result = kActionClearList; break;
+            default: return Blocked(c);
+        }
+    }
+
+    if (!placed) mOwner->SetHeightOffset(p.z);
+    if (placeAtOnce)
+        mOwner->SetTransformAndUpdate(position, rotation);
+    else
+        mOwner->SetTransformSmoothed(position, rotation, false);
+    mOwner->mCurrentSpeed = mCurrentSpeed;
+    mOwner->OnMoved(VisVector_cl(std::cos(h), std::sin(h), 0.0f), position);
+    mRouteDistance = d1;
+    if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
+
+    if (mRouteDistance >= mRoute.GetLength()) {
+        EScene* scene = GetScene();
+        EPath* path =
+            scene && !mPathName.IsEmpty() ? dynamic_cast<EPath*>(scene->FindPathByName(mPathName)) : nullptr;
+        if (EMission* mission = GetRunningMission()) mission->OnPathAssigned(mOwner, path);
+        return kActionFinished;
+    }
+    return result;
+}
+
+int32_t EActionMove::Blocked(int32_t c) {
+    if (mCollisionMode == kWaitOnly || (c & kBlockedByMover)) {
+        if (!mWaiting) {
+            Stop();
+            mWaiting = true;
+            mWaitingTime = 0.0f;
+            if (EVehicle* vehicle = OwnerVehicle()) vehicle->SetBrakeLights(true);
+        }
+        return kActionContinue;
+    }
+    if (c & (kBlockedByObstacle | kBlockedBySearcher)) {
+        Stop();
+        PlanDetour();
+        return kActionFinished;
+    }
+    return kActionContinue;
+}
+
+void EActionMove::PlanDetour() {
+    mOwner->mSteerAngle = 0.0f;
+    const int count = mRoute.GetNodeCount();
+    if (count == 0) return;
+    // Rejoin the route past the look-ahead at up to three free nodes; without any, at its
+    // end.
+    const float beyond =
+        float(moveaction::GetStepsInAdvance()) * GetBaseSpeed() * (OwnerPerson() ? 5.0f : 3.3333333f) +
+        mRouteDistance;
+    EScene* scene = GetScene();
+    auto onFloor = [&](VisVector_cl at) {
+        at.z += 150.0f;
+        if (scene) at.z = scene->GetGrid().GetFloorHeight(at);
+        return at;
+    };
+    std::vector<VisVector_cl> points;
+    for (int i = 0; i < count && points.size() < 3; ++i) {
+        const ERouterPathNode& node = mRoute.GetNode(i);
+        if (node.mDistance <= beyond) continue;
+        if (ERouteFinder::Get().HasCollision(mOwner, node.mPosition, HeadingRotation(node.mHeading), 2,
+                                             50.0f))
+            continue;
+        points.push_back(onFloor(node.mPosition));
+    }
+    const VisVector_cl end = points.empty() ? onFloor(mRoute.GetNode(count - 1).mPosition) : points.back();
+    mOwner->PushActionFindPathToPoint(kPushRunNext, end.x, end.y, end.z);
+}
+
+void EActionMove::UpdateBlinkers(float distance) {
+    const float a = mRoute.GetDirectionAt(distance);
+    const float b = mRoute.GetDirectionAt(distance + 1500.0f);
+    if (!(AbsAngleDifference(a, b) > kMovePi / 4.0f)) return;
+    mBlinkerEnd = distance + 500.0f;
+    const int32_t state = MoveWrapPi(b - a) < 0.0f ? 2 : 1;
+    if (state != mBlinkerState) {
+        mBlinkerState = state;
+        mOwner->SetBlinkers(state);
+    }
+}
+
+int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                                    int32_t step, int32_t* verdict) {
+    ECollisionSet shapes;
+    ERouteFinder::Get().FindCollisions(mOwner, position, rotation, shapes, 0, findpath::GetCollisionMargin());
+    EVehicle* ownerVehicle = OwnerVehicle();
+    int32_t result = 0;
+    bool first = true;
+    for (ECollisionObject* shape : shapes) {
+        Actor* owner = shape->GetOwner();
+        auto* other = MoveIsGameObject(owner) ? dynamic_cast<EGenericObject*>(owner) : nullptr;
+        if (other == mOwner) continue;
+        if (first && verdict) {
+            first = false;
+            EMission* mission = GetRunningMission();
+            // The mission's hook judges vehicles; for other movers the natural answer 0.
+            *verdict = mission && ownerVehicle ? mission->OnVehicleCollision(ownerVehicle, other, step) : 0;
+        }
+        if (other && other->mType == kActorPerson) {
+            auto* person = dynamic_cast<EPerson*>(other);
+            if (person && ownerVehicle && !ownerVehicle->IsCivilVehicle() && person->CanStepAside())
+                person->Hurt(5, 200.0f, mOwner);
+        }
+        if (other && (other->mType == kActorPerson || other->mType == kActorVehicle)) {
+            result |= other->IsMoving()              ? kBlockedByMover
+                      : other->IsPathFindingActive() ? kBlockedBySearcher
+                                                     : kBlockedByObstacle;
+            continue;
+        }
+        result |= kBlockedByObstacle;
+    }
+    return result;
+}
+
+// ---- stop and abort ----
+
+void EActionMove::Stop() {
+    if (!mOwner || !mOwner->IsMoving()) return;
+    mOwner->SetMoving(false);
+    mOwner->mReversing = false;
+    mOwner->SetTransformSmoothed(mOwner->GetLogicalPosition(), mOwner->GetRotation(), true);
+    mCurrentSpeed = 0.0f;
+    mOwner->mCurrentSpeed = 0.0f;
+    if (EVehicle* vehicle = OwnerVehicle()) {
+        vehicle->OnStopDriving();
+        if (mBlinkerState != 0) {
+            vehicle->SetBlinkers(0);
+            mBlinkerState = 0;
+        }
+    } else if (EPerson* person = OwnerPerson()) {
+        person->PlayIdleAnimation();
+    }
+}
+
+void EActionMove::Abort(bool) {
+    if (!mOwner) return;
+    Stop();
+    if (EVehicle* vehicle = OwnerVehicle()) vehicle->SetBrakeLights(false);
+    mOwner->SetRouteActive(false);
+    if (GameState::IsServerSide()) {
+        mOwner->mRouterPath.reset();
+        mOwner->mNetPathDistance = -1.0f;
+    }
+}
+
+EActionInfo& EActionMove::GetInfo(EActionInfo& info) {
+    info = EActionInfo{};
+    info.Owner = mOwner;
+    info.Data0.SetFloat(mTargetPosition.x);
+    info.Data1.SetFloat(mTargetPosition.y);
+    info.Data2.SetFloat(GetBaseSpeed());
+    info.Data3.SetFloat(mTargetPosition.z);
+    return info;
+}
+
+bool EActionMove::SerializeTo(EArchive& archive) {
+    if (!EAction::SerializeTo(archive)) return false;
+    archive.Write(mNeedsStart);
+    archive.Write(uint32_t(mStopMode));
+    archive.WriteInt(mMapPathId);
+    if (!mRoute.SerializeTo(archive)) return false;
+    archive.Write(uint32_t(mCollisionMode));
+    archive.Write(mPathOption);
+    archive.Write(mTargetPosition);
+    archive.Write(mCurrentSpeed);
+    archive.Write(mRouteDistance);
+    archive.Write(mWaiting);
+    archive.Write(mWaitingTime);
+    archive.Write(mGetawayMode);
+    archive.WriteInt(mSkippedUpdates);
+    archive.Write(false);
+    archive.Write(mGroundEffectName);
+    archive.Write(mBlinkerEnd);
+    archive.Write(uint32_t(mBlinkerState));
+    return true;
+}
+
+bool EActionMove::SerializeFrom(EArchive& archive) {
+    uint32_t stopMode = 0, collisionMode = 0, blinkerState = 0;
+    bool effect = false;
+    if (!EAction::SerializeFrom(archive) || archive.Read(mNeedsStart) <= 0 || archive.Read(stopMode) <= 0 ||
+        archive.ReadInt(mMapPathId) <= 0 || !mRoute.SerializeFrom(archive) ||
+        archive.Read(collisionMode) <= 0 || archive.Read(mPathOption) <= 0 ||
+        archive.Read(mTargetPosition) <= 0 || archive.Read(mCurrentSpeed) <= 0 ||
+        archive.Read(mRouteDistance) <= 0 || archive.Read(mWaiting) <= 0 || archive.Read(mWaitingTime) <= 0 ||
+        archive.Read(mGetawayMode) <= 0 || archive.ReadInt(mSkippedUpdates) <= 0 || archive.Read(effect) <= 0)
+        return false;
+    // Ground effects are not kept by this build; a form that carries one is not ours.
+    if (effect) return false;
+    if (!ReadText(archive, mGroundEffectName) || archive.Read(mBlinkerEnd) <= 0 ||
+        archive.Read(blinkerState) <= 0)
+        return false;
+    mStopMode = int32_t(stopMode);
+    // Outside data: an unknown collision mode waits like a vehicle.
+    mCollisionMode = collisionMode <= 2 ? int32_t(collisionMode) : kWaitOnly;
+    mBlinkerState = blinkerState <= 3 ? int32_t(blinkerState) : 0;
+    mSkippedUpdates = std::clamp(mSkippedUpdates, 0, 2);
+    mTargetPosition.w = 1.0f;
+    // The path name is looked up again from the path actor.
+    if (mMapPathId >= 0)
+        if (EScene* scene = GetScene())
+            if (Actor* path = scene->FindPath(mMapPathId)) mPathName = path->GetName();
+    return true;
+}
+
+// ---- push methods ----
+
+EAction* EGenericObject::PushActionMove(int32_t mode, const VisVector_cl& position, int32_t collisionMode,
+                                        int32_t stopMode) {
+    return PushActionOf<EActionMove>(*this, mode, PushPhysics::kRefuse, position, collisionMode, stopMode);
+}
+
+EAction* EGenericObject::PushActionMoveToCoords(int32_t mode, float x, float y, float z) {
+    return PushActionWith<EActionMove>(*this, mode, PushPhysics::kRefuse,
+                                       [&](EActionMove& a) { return a.InitToCoords(this, x, y, z, -1, 0); });
+}
+
+EAction* EGenericObject::PushActionMoveAlongPath(int32_t mode, EPath* path, bool pathOption) {
+    return PushActionWith<EActionMove>(*this, mode, PushPhysics::kRefuse,
+                                       [&](EActionMove& a) { return a.InitOnPath(this, path, pathOption); });
+}

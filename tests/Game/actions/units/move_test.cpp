@@ -1,0 +1,294 @@
+// Straight and map-path moves: the route, acceleration, arrival and the end-of-path hook,
+// waiting for movers with the 0.6-s release, stop mode 1, the mission's verdicts, the
+// detour of a person, a vanished map path, and the saved form with its bad input.
+
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EActionFindPath.h"
+#include "Game/actions/EActionList.h"
+#include "Game/actions/units/EActionMove.h"
+#include "Game/mission/EMission.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/memoryarchive.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/state/Game.h"
+#include "tests/Game/actions/routefake.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vehicletest;
+
+namespace {
+
+class MoveTestShape : public ECollisionBox {
+public:
+    explicit MoveTestShape(Actor* owner) {
+        mOwner = owner;
+        mID = ECollisionObject::NextID();
+    }
+};
+
+class MoveTestMission : public EMission {
+public:
+    int OnVehicleCollision(EVehicle*, EGenericObject*, int) override { return verdict; }
+    void OnPathAssigned(EGenericObject* o, EPath* path) override {
+        ends.push_back(std::to_string(o->mID) + (path ? " path " + std::to_string(path->mID) : " none"));
+    }
+    int verdict = 0;
+    std::vector<std::string> ends;
+};
+
+class MoveTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        EVehicleKind::SetTestMaker(nullptr);
+        RegisterActionClasses();
+        StartGame();
+        game->MakeCurrent();
+        router = std::make_unique<actiontest::FakeRouter>();
+        router->collisions = [this](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            for (auto& s : shapes) out.insert(s.get());
+        };
+        SetRunningMission(&mission);
+    }
+    void TearDown() override {
+        SetRunningMission(nullptr);
+        shapes.clear();
+        router.reset();
+        VehicleTest::TearDown();
+    }
+    EVehicle* Car(int32_t id, float speed = 10.0f) {
+        EVehicle* v = AddVehicle(VProto(7), id);
+        v->SetSpeed(speed);
+        return v;
+    }
+    void Obstacle(Actor* owner) { shapes.push_back(std::make_unique<MoveTestShape>(owner)); }
+    void Tick() { const_cast<GameClock&>(game->GetClock()).Tick(0.0f, 20, 1.0f); }
+    int32_t Step(EGenericObject* o) {
+        Tick();
+        return o->GetActionList()->Update();
+    }
+    // Steps until the list is empty; the steps taken (-1 when it never empties).
+    int Run(EGenericObject* o, int limit = 2000) {
+        for (int i = 1; i <= limit; ++i) {
+            Step(o);
+            if (!o->HasActions()) return i;
+        }
+        return -1;
+    }
+    EActionMove* Move(EGenericObject* o, const VisVector_cl& to, int32_t collision = -1, int32_t stop = 0) {
+        return static_cast<EActionMove*>(o->PushActionMove(kPushAppend, to, collision, stop));
+    }
+
+    std::unique_ptr<actiontest::FakeRouter> router;
+    std::vector<std::unique_ptr<MoveTestShape>> shapes;
+    MoveTestMission mission;
+};
+
+TEST_F(MoveTest, AVehicleAcceleratesDrivesStraightToThePointAndTheMissionHearsOfTheEnd) {
+    EVehicle* v = Car(50);
+    EActionMove* move = Move(v, VisVector_cl(2000, 0, 0));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->mCollisionMode, EActionMove::kWaitOnly) << "vehicles wait";
+    EXPECT_TRUE(v->IsRouteActive());
+    const int sirens = v->GetSirenRequests();
+    Step(v);
+    EXPECT_TRUE(v->IsMoving());
+    EXPECT_EQ(v->GetSirenRequests(), sirens + 1);
+    EXPECT_EQ(move->mRoute.GetNodeCount(), 2);
+    EXPECT_FLOAT_EQ(move->mCurrentSpeed, 10.0f * 0.05f) << "one twentieth of the speed in the first step";
+    for (int i = 1; i < 19; ++i) Step(v);
+    EXPECT_FLOAT_EQ(move->mCurrentSpeed, 10.0f * 0.05f * 19.0f);
+    Step(v);
+    EXPECT_FLOAT_EQ(move->mCurrentSpeed, 10.0f) << "full speed after 20 steps";
+    EXPECT_GT(v->mPosition.x, 0.0f);
+    EXPECT_NEAR(v->mPosition.y, 0.0f, 1e-3f);
+    Run(v);
+    EXPECT_FALSE(v->HasActions());
+    EXPECT_NEAR(v->mPosition.x, 2000.0f, 1e-2f);
+    EXPECT_FALSE(v->IsRouteActive()) << "the abort of the finished move clears the mark";
+    EXPECT_EQ(mission.ends, (std::vector<std::string>{"50 none"}));
+}
+
+TEST_F(MoveTest, CollisionModesFollowTheOwnerKindUnlessGiven) {
+    EGenericObject thing(kActorObject);
+    EActionMove a, b, c, d;
+    ASSERT_TRUE(a.Init(Car(50), VisVector_cl(1, 0, 0), -1, 0));
+    ASSERT_TRUE(b.Init(Add(Proto(EPerson::kRoleCivilian), 11), VisVector_cl(1, 0, 0), -1, 0));
+    ASSERT_TRUE(c.Init(&thing, VisVector_cl(1, 0, 0), -1, 0));
+    ASSERT_TRUE(d.InitToCoords(&thing, 1, 2, 3, 2, 1));
+    EXPECT_EQ(a.mCollisionMode, 1);
+    EXPECT_EQ(b.mCollisionMode, 2);
+    EXPECT_EQ(c.mCollisionMode, 0);
+    EXPECT_EQ(d.mCollisionMode, 2);
+    EXPECT_EQ(d.mStopMode, 1);
+    EXPECT_EQ(d.mTargetPosition.z, 3.0f);
+    EActionInfo info;
+    d.GetInfo(info);
+    EXPECT_EQ(info.Data0.GetFloat(), 1.0f);
+    EXPECT_EQ(info.Data1.GetFloat(), 2.0f);
+    EXPECT_EQ(info.Data3.GetFloat(), 3.0f);
+}
+
+TEST_F(MoveTest, AVehicleWaitsForAMoverAndGoesOnAfterSixTenthsOfFreeWay) {
+    EVehicle* v = Car(50);
+    EVehicle* other = Car(51);
+    other->SetMoving(true);
+    Move(v, VisVector_cl(2000, 0, 0));
+    Obstacle(other);
+    Step(v);
+    EActionMove* move = static_cast<EActionMove*>(v->GetCurrentAction());
+    EXPECT_TRUE(move->mWaiting);
+    EXPECT_FALSE(v->IsMoving());
+    EXPECT_EQ(v->mPosition.x, 0.0f) << "no step while blocked";
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Step(v), kActionContinue);
+    EXPECT_EQ(v->mPosition.x, 0.0f);
+    shapes.clear();
+    // Free: 0.6 s of free way before it moves again (12 steps of 0.05).
+    int steps = 0;
+    while (move->mWaiting && steps < 100) {
+        Step(v);
+        ++steps;
+        EXPECT_EQ(v->mPosition.x, 0.0f);
+    }
+    EXPECT_EQ(steps, 12);
+    EXPECT_TRUE(v->IsMoving());
+    Step(v);
+    EXPECT_GT(v->mPosition.x, 0.0f);
+}
+
+TEST_F(MoveTest, StopModeOneEndsAtTheFirstCollisionInsideTheMap) {
+    EVehicle* v = Car(50);
+    Obstacle(Car(51));
+    Move(v, VisVector_cl(2000, 0, 0), -1, 1);
+    EXPECT_EQ(Step(v), kActionFinished);
+    EXPECT_FALSE(v->IsMoving());
+}
+
+TEST_F(MoveTest, TheMissionsVerdictDecidesWhatACollisionMeans) {
+    struct Row {
+        int verdict;
+        int32_t result;
+        bool moved;
+    } rows[] = {{1, kActionContinue, true},
+                {2, kActionFinished, false},
+                {3, kActionFinished, true},
+                {4, kActionClearList, false},
+                {5, kActionClearList, true}};
+    int32_t id = 50;
+    for (const Row& row : rows) {
+        mission.verdict = row.verdict;
+        shapes.clear();
+        EVehicle* v = Car(id++);
+        v->mPosition = VisVector_cl(0, 0, 0, 1);
+        Obstacle(Car(id++));
+        Move(v, VisVector_cl(2000, 0, 0));
+        EXPECT_EQ(Step(v), row.result) << row.verdict;
+        EXPECT_EQ(v->mPosition.x > 0.0f, row.moved) << row.verdict;
+    }
+}
+
+TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 11);
+    p->mPosition = VisVector_cl(0, 0, 0, 1);
+    Obstacle(Car(51));
+    ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+    EXPECT_EQ(Step(p), kActionFinished);
+    ASSERT_TRUE(p->IsCurrentAction("EActionFindPath")) << "the detour runs next";
+    auto* detour = static_cast<EActionFindPath*>(p->GetCurrentAction());
+    EXPECT_NEAR(detour->mTargetPosition.x, 2000.0f, 1e-3f) << "no free node on the way: the route's end";
+}
+
+TEST_F(MoveTest, AMovementOnAVanishedMapPathEndsWithoutMoving) {
+    auto* path = new EPath();
+    path->mID = 70;
+    scene->get()->AddActor(path, false);
+    EVehicle* v = Car(50);
+    v->mPosition = VisVector_cl(10, 20, 0, 1);
+    ASSERT_NE(v->PushActionMoveAlongPath(kPushAppend, path, true), nullptr);
+    EXPECT_EQ(v->PushActionMoveAlongPath(kPushAppend, nullptr, true), nullptr);
+    scene->get()->RemoveActor(path);
+    EXPECT_EQ(Step(v), kActionFinished);
+    EXPECT_EQ(v->mPosition.x, 10.0f);
+    EXPECT_FALSE(v->IsMoving());
+}
+
+TEST_F(MoveTest, APhysicallySimulatedObjectGetsNoMove) {
+    EVehicle* v = Car(50);
+    v->mPhysicsActive = true;
+    EXPECT_EQ(Move(v, VisVector_cl(100, 0, 0)), nullptr);
+    EXPECT_EQ(v->PushActionMoveToCoords(kPushAppend, 1, 2, 3), nullptr);
+}
+
+// The bytes of a form, and the form read back from them.
+std::vector<uint8_t> MoveTestBytes(EAction& a) {
+    EMemoryArchive out;
+    a.SerializeTo(out);
+    EMemoryArchive whole(*out.GetStream());
+    std::vector<uint8_t> bytes(size_t(whole.GetByteCount()));
+    whole.CopyBytes(bytes.data());
+    bytes.resize(size_t((out.GetBitCount() + 7) / 8));
+    return bytes;
+}
+
+TEST_F(MoveTest, AMoveSavedHalfwayGoesOnAfterLoading) {
+    EVehicle* v = Car(50);
+    EActionMove* move = Move(v, VisVector_cl(2000, 0, 0));
+    for (int i = 0; i < 30; ++i) Step(v);
+    EMemoryArchive out;
+    ASSERT_TRUE(move->SerializeTo(out));
+    EMemoryArchive in(*out.GetStream());
+    auto* back = new EActionMove();
+    ASSERT_TRUE(back->SerializeFrom(in));
+    EXPECT_FALSE(back->mNeedsStart);
+    EXPECT_FLOAT_EQ(back->mRouteDistance, move->mRouteDistance);
+    EXPECT_FLOAT_EQ(back->mCurrentSpeed, move->mCurrentSpeed);
+    EXPECT_EQ(back->mRoute.GetNodeCount(), 2);
+    EXPECT_EQ(back->mOwner, v);
+    const float at = v->mPosition.x;
+    v->GetActionList()->Clear();
+    v->GetActionList()->Push(kPushAppend, back);
+    Step(v);
+    EXPECT_GT(v->mPosition.x, at);
+    Run(v);
+    EXPECT_NEAR(v->mPosition.x, 2000.0f, 1e-2f);
+}
+
+TEST_F(MoveTest, DamagedSavedFormsAreRefusedOrBroughtIntoRange) {
+    EVehicle* v = Car(50);
+    EActionMove move;
+    ASSERT_TRUE(move.Init(v, VisVector_cl(100, 0, 0), 1, 0));
+    const std::vector<uint8_t> bytes = MoveTestBytes(move);
+    EMemoryArchive probe;
+    move.SerializeTo(probe);
+    const int bits = probe.GetBitCount();
+    // Every cut short of the whole form fails.
+    for (int cut : {8, 40, bits / 2, bits - 8}) {
+        EMemoryArchive shorter;
+        shorter.AppendBits(bytes.data(), bits - cut);
+        EActionMove back;
+        EXPECT_FALSE(back.SerializeFrom(shorter)) << cut;
+    }
+    // A collision mode out of range waits like a vehicle; skipped updates stay in 0..2.
+    EActionMove odd;
+    ASSERT_TRUE(odd.Init(v, VisVector_cl(100, 0, 0), 1, 0));
+    odd.mCollisionMode = 9;
+    odd.mSkippedUpdates = 50;
+    EMemoryArchive out;
+    ASSERT_TRUE(odd.SerializeTo(out));
+    EMemoryArchive in(*out.GetStream());
+    EActionMove back;
+    ASSERT_TRUE(back.SerializeFrom(in));
+    EXPECT_EQ(back.mCollisionMode, 1);
+    EXPECT_EQ(back.mSkippedUpdates, 2);
+}
+
+} // namespace
