@@ -4,7 +4,10 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandBoarding.h"
+#include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandMedical.h"
 
 #include <new>
 
@@ -65,9 +68,9 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("DroneFlyTo");
     PLACEHOLDER_COMMAND("Drop");
     PLACEHOLDER_COMMAND("DropWithCrane");
-    PLACEHOLDER_COMMAND("EmptyCar");
+    Keep(new (std::nothrow) ECommandEmptyCar());
     PLACEHOLDER_COMMAND("EnterBasket");
-    PLACEHOLDER_COMMAND("EnterCar");
+    Keep(new (std::nothrow) ECommandEnterCar());
     PLACEHOLDER_COMMAND("EnterHouse");
     PLACEHOLDER_COMMAND("Evacuate");
     PLACEHOLDER_COMMAND("EvacuatePerson");
@@ -86,12 +89,12 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("GoHomeButton");
     PLACEHOLDER_COMMAND("Halt");
     PLACEHOLDER_COMMAND("HaltVehicle");
-    PLACEHOLDER_COMMAND("Heal");
+    Keep(new (std::nothrow) ECommandHeal());
     PLACEHOLDER_COMMAND("HolsterWeapon");
     PLACEHOLDER_COMMAND("Install");
     PLACEHOLDER_COMMAND("LeadAway");
     PLACEHOLDER_COMMAND("LetDownEngineer");
-    PLACEHOLDER_COMMAND("Lift");
+    Keep(new (std::nothrow) ECommandLift());
     PLACEHOLDER_COMMAND("LiftWithCrane");
     PLACEHOLDER_COMMAND("LiftWithRope");
     PLACEHOLDER_COMMAND("LightOff");
@@ -102,7 +105,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
     PLACEHOLDER_COMMAND("Pull");
-    PLACEHOLDER_COMMAND("PutInCar");
+    Keep(new (std::nothrow) ECommandPutInCar());
     PLACEHOLDER_COMMAND("Redirect");
     PLACEHOLDER_COMMAND("ReleaseArrested");
     PLACEHOLDER_COMMAND("RemoveEquipment");
@@ -126,7 +129,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("TutThrow");
     PLACEHOLDER_COMMAND("UnfastenPerson");
     PLACEHOLDER_COMMAND("Unload");
-    PLACEHOLDER_COMMAND("UnloadPerson");
+    Keep(new (std::nothrow) ECommandUnloadPerson());
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
     PLACEHOLDER_COMMAND("Use");
