@@ -8,6 +8,7 @@
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
+#include "Game/commands/ECommandPolice.h"
 
 #include <new>
 
@@ -88,7 +89,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("GoHome");
     PLACEHOLDER_COMMAND("GoHomeButton");
     PLACEHOLDER_COMMAND("Halt");
-    PLACEHOLDER_COMMAND("HaltVehicle");
+    Keep(new (std::nothrow) ECommandHaltVehicle());
     Keep(new (std::nothrow) ECommandHeal());
     PLACEHOLDER_COMMAND("HolsterWeapon");
     PLACEHOLDER_COMMAND("Install");
@@ -101,24 +102,24 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("LightOn");
     PLACEHOLDER_COMMAND("LoadUp");
     PLACEHOLDER_COMMAND("MoveTo");
-    PLACEHOLDER_COMMAND("Negotiate");
+    Keep(new (std::nothrow) ECommandNegotiate());
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
     PLACEHOLDER_COMMAND("Pull");
     Keep(new (std::nothrow) ECommandPutInCar());
-    PLACEHOLDER_COMMAND("Redirect");
-    PLACEHOLDER_COMMAND("ReleaseArrested");
+    Keep(new (std::nothrow) ECommandRedirect());
+    Keep(new (std::nothrow) ECommandReleaseArrested());
     PLACEHOLDER_COMMAND("RemoveEquipment");
     PLACEHOLDER_COMMAND("Repair");
     PLACEHOLDER_COMMAND("SearchLightOff");
     PLACEHOLDER_COMMAND("SearchLightOn");
-    PLACEHOLDER_COMMAND("SendDog");
+    Keep(new (std::nothrow) ECommandSendDog());
     PLACEHOLDER_COMMAND("SendPeople");
     PLACEHOLDER_COMMAND("ShipAnchor");
     PLACEHOLDER_COMMAND("ShipDropWater");
     PLACEHOLDER_COMMAND("ShipUpWater");
-    PLACEHOLDER_COMMAND("Shoot");
-    PLACEHOLDER_COMMAND("Stop");
+    Keep(new (std::nothrow) ECommandShoot());
+    Keep(new (std::nothrow) ECommandStop());
     PLACEHOLDER_COMMAND("StopPull");
     PLACEHOLDER_COMMAND("StopUseCannon");
     PLACEHOLDER_COMMAND("Throw");
