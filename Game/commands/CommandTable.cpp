@@ -88,7 +88,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("GetShears");
     PLACEHOLDER_COMMAND("GoHome");
     PLACEHOLDER_COMMAND("GoHomeButton");
-    PLACEHOLDER_COMMAND("Halt");
+    Keep(new (std::nothrow) ECommandHalt());
     Keep(new (std::nothrow) ECommandHaltVehicle());
     Keep(new (std::nothrow) ECommandHeal());
     PLACEHOLDER_COMMAND("HolsterWeapon");

@@ -15,6 +15,7 @@ constexpr int32_t kPolicePistol = 64;
 constexpr int32_t kPoliceRifle = 128;
 constexpr int32_t kPoliceRedirectSign = 0x1000;
 constexpr int32_t kPoliceGloves = 0x200000;
+constexpr int32_t kPoliceBarrierTape = 0x1000000;
 constexpr uint32_t kPoliceMegaphoneHouse = 0x100;
 constexpr int32_t kPolicePanic = 6;
 
@@ -136,6 +137,28 @@ bool ECommandHaltVehicle::AcceptsTarget(GameObject& unit, EActorRef& target, int
 
 void ECommandHaltVehicle::OnExecute(GameObject& unit, EActorRef&, int) {
     if (EGenericObject* self = unit.GetObject()) self->PushActionHalt(4, 250.0f, 1);
+}
+
+// ---- "Halt" ----
+
+ECommandHalt::ECommandHalt() : ECommand("Halt") {
+    mTargetTypes = kActorPerson;
+    mTargetFlags = int(0x80000000u);
+    mMarkerSymbol = 43;
+}
+
+bool ECommandHalt::IsAvailable(GameObject& unit) {
+    EPerson* self = PolicePersonOf(unit);
+    return self && self->mEquipment == kPoliceBarrierTape && !PoliceLeads(self) &&
+           self->mCarriedPersonId == -1 && !self->IsSeatedInVehicle();
+}
+
+bool ECommandHalt::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
+    return target.IsValid() && target.mActor == unit.GetObject() && IsAvailable(unit);
+}
+
+void ECommandHalt::OnExecute(GameObject& unit, EActorRef&, int) {
+    if (EGenericObject* self = unit.GetObject()) self->DisableCommandsExceptOne("PickHaltPosition");
 }
 
 // ---- "Stop" ----

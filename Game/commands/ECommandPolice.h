@@ -37,6 +37,17 @@ protected:
     void OnExecute(GameObject& unit, EActorRef& target, int part) override;
 };
 
+// Lays barrier tape: the unit's commands narrow to the pick of the tape's direction.
+class ECommandHalt : public ECommand {
+public:
+    ECommandHalt();
+
+protected:
+    bool IsAvailable(GameObject& unit) override;
+    bool AcceptsTarget(GameObject& unit, EActorRef& target, int part) override;
+    void OnExecute(GameObject& unit, EActorRef& target, int part) override;
+};
+
 class ECommandStop : public ECommand {
 public:
     ECommandStop();

@@ -108,6 +108,25 @@ TEST_F(PoliceCommandsTest, TrafficOrdersAndTheirEnd) {
     EXPECT_FALSE(stop.CheckTarget(officer, officer, 0));
 }
 
+TEST_F(PoliceCommandsTest, HaltNarrowsTheCommandsToThePick) {
+    world.Manager()->CreateCommands();
+    ECommandHalt halt;
+    EPerson* officer = Person(1);
+    officer->SetCommandsEnabled(true);
+    officer->AssignCommand("PickHaltPosition", true);
+    officer->AssignCommand("HaltVehicle", true);
+    ASSERT_TRUE(officer->IsCommandEnabled("HaltVehicle"));
+    EXPECT_FALSE(halt.CheckTarget(officer, officer, 0)) << "no barrier tape";
+    officer->mEquipment = 0x1000000;
+    ASSERT_TRUE(halt.CheckTarget(officer, officer, 0));
+    officer->mCarriedPersonId = 7;
+    EXPECT_FALSE(halt.CheckTarget(officer, officer, 0)) << "carries somebody";
+    officer->mCarriedPersonId = -1;
+    halt.Execute(officer, officer, 0);
+    EXPECT_TRUE(officer->IsCommandEnabled("PickHaltPosition"));
+    EXPECT_FALSE(officer->IsCommandEnabled("HaltVehicle"));
+}
+
 TEST_F(PoliceCommandsTest, NegotiationPartners) {
     ECommandNegotiate negotiate;
     EPerson* officer = Person(1);
