@@ -21,6 +21,7 @@
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
+#include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
@@ -192,6 +193,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionUnitArrived>();
     RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionLiftPerson>();
     RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();
     RegisterActionClass<EActionUseEquipment>();

@@ -294,7 +294,8 @@ EAction* EGenericObject::PushActionBecomeGangster(int32_t, int32_t, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionHalt(int32_t, float, int32_t) {
+EAction* EGenericObject::PushActionHalt(int32_t mode, float radius, int32_t haltMode) {
+    RecordPendingPush(mID, "PushActionHalt", mode, VisVector_cl(radius, float(haltMode), 0), radius);
     return nullptr;
 }
 

@@ -4,9 +4,13 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandBoarding.h"
 #include "Game/commands/ECommandFireFighting.h"
+#include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/commands/ECommandPolice.h"
 
 #include <new>
 
@@ -67,9 +71,9 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("DroneFlyTo");
     PLACEHOLDER_COMMAND("Drop");
     PLACEHOLDER_COMMAND("DropWithCrane");
-    PLACEHOLDER_COMMAND("EmptyCar");
+    Keep(new (std::nothrow) ECommandEmptyCar());
     PLACEHOLDER_COMMAND("EnterBasket");
-    PLACEHOLDER_COMMAND("EnterCar");
+    Keep(new (std::nothrow) ECommandEnterCar());
     PLACEHOLDER_COMMAND("EnterHouse");
     PLACEHOLDER_COMMAND("Evacuate");
     PLACEHOLDER_COMMAND("EvacuatePerson");
@@ -86,38 +90,38 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("GetShears");
     PLACEHOLDER_COMMAND("GoHome");
     Keep(new (std::nothrow) ECommandGoHomeButton());
-    PLACEHOLDER_COMMAND("Halt");
-    PLACEHOLDER_COMMAND("HaltVehicle");
-    PLACEHOLDER_COMMAND("Heal");
+    Keep(new (std::nothrow) ECommandHalt());
+    Keep(new (std::nothrow) ECommandHaltVehicle());
+    Keep(new (std::nothrow) ECommandHeal());
     PLACEHOLDER_COMMAND("HolsterWeapon");
     PLACEHOLDER_COMMAND("Install");
     PLACEHOLDER_COMMAND("LeadAway");
     PLACEHOLDER_COMMAND("LetDownEngineer");
-    PLACEHOLDER_COMMAND("Lift");
+    Keep(new (std::nothrow) ECommandLift());
     PLACEHOLDER_COMMAND("LiftWithCrane");
     PLACEHOLDER_COMMAND("LiftWithRope");
     PLACEHOLDER_COMMAND("LightOff");
     PLACEHOLDER_COMMAND("LightOn");
     PLACEHOLDER_COMMAND("LoadUp");
     Keep(new (std::nothrow) ECommandMoveTo());
-    PLACEHOLDER_COMMAND("Negotiate");
+    Keep(new (std::nothrow) ECommandNegotiate());
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
     PLACEHOLDER_COMMAND("Pull");
-    PLACEHOLDER_COMMAND("PutInCar");
-    PLACEHOLDER_COMMAND("Redirect");
-    PLACEHOLDER_COMMAND("ReleaseArrested");
+    Keep(new (std::nothrow) ECommandPutInCar());
+    Keep(new (std::nothrow) ECommandRedirect());
+    Keep(new (std::nothrow) ECommandReleaseArrested());
     PLACEHOLDER_COMMAND("RemoveEquipment");
     PLACEHOLDER_COMMAND("Repair");
     PLACEHOLDER_COMMAND("SearchLightOff");
     PLACEHOLDER_COMMAND("SearchLightOn");
-    PLACEHOLDER_COMMAND("SendDog");
+    Keep(new (std::nothrow) ECommandSendDog());
     Keep(new (std::nothrow) ECommandSendPeople());
     PLACEHOLDER_COMMAND("ShipAnchor");
     PLACEHOLDER_COMMAND("ShipDropWater");
     PLACEHOLDER_COMMAND("ShipUpWater");
-    PLACEHOLDER_COMMAND("Shoot");
-    PLACEHOLDER_COMMAND("Stop");
+    Keep(new (std::nothrow) ECommandShoot());
+    Keep(new (std::nothrow) ECommandStop());
     PLACEHOLDER_COMMAND("StopPull");
     PLACEHOLDER_COMMAND("StopUseCannon");
     PLACEHOLDER_COMMAND("Throw");
@@ -128,7 +132,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("TutThrow");
     PLACEHOLDER_COMMAND("UnfastenPerson");
     PLACEHOLDER_COMMAND("Unload");
-    PLACEHOLDER_COMMAND("UnloadPerson");
+    Keep(new (std::nothrow) ECommandUnloadPerson());
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
     PLACEHOLDER_COMMAND("Use");

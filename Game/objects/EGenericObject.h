@@ -813,6 +813,8 @@ public:
     EAction* PushActionUnload(int32_t mode, int32_t value);
     EAction* PushActionMoveBucket(int32_t mode, EGenericObject* object, bool flag);
     EAction* PushActionUnloadPerson(int32_t mode);
+    // A squad member picks the person up (Game/actions/rescue/Lift.h).
+    EAction* PushActionLiftPerson(int32_t mode, EGenericObject* person);
     // The scripting facade's form: no chaining to the next patient.
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly);
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly, bool chain);

@@ -55,7 +55,8 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
     for (const std::string& line : world.LogLines())
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     world.Manager()->ForEachCommand([&](ECommand* command) {
-        // Most images are named after the command; a few commands share one ("moveto").
+        // A command's images carry its icon name: its own name unless its class names
+        // another ("Lift" shows "liftperson"; a few share one, "moveto").
         const std::string name = command->mName.GetText();
         const std::string icon = Narrow(command->mIconName);
         for (int slot = 0; slot < ECommand::kIconCount; ++slot) {
@@ -63,7 +64,9 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
                 << name;
             EXPECT_NE(command->mIconTextures[slot], nullptr) << name << " slot " << slot << " loads";
         }
-        EXPECT_EQ(Narrow(command->mCursorFile).rfind("base:/gui/Icons/Cursor/cur_", 0), 0u) << name;
+        const std::string cursor = Narrow(command->mCursorFile);
+        EXPECT_EQ(cursor.rfind("base:/gui/Icons/Cursor/cur_", 0), 0u) << name << ": " << cursor;
+        EXPECT_EQ(cursor.find("missing"), std::string::npos) << name;
     });
 }
 

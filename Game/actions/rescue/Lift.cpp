@@ -1,0 +1,179 @@
+#include "Game/actions/rescue/Lift.h"
+
+#include "Game/actions/PushAction.h"
+#include "Game/actions/rescue/CareSupport.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "re_dodeziz/path.h"
+
+const char EActionLiftPerson::kClassName[] = "EActionLiftPerson";
+
+namespace {
+
+constexpr int32_t kLiftGloves = 0x200000;
+constexpr int32_t kLiftNoEquipmentBit = 0x800000;
+
+// Height at the height offset for objects placed without a mode.
+VisVector_cl LiftPlacedPosition(const EGenericObject* o) {
+    VisVector_cl p = o->mPosition;
+    if (o->mPlacementMode == 0) p.z = o->mHeightOffset;
+    return p;
+}
+
+void LiftPlay(EGenericObject* o, const char* animation) {
+    o->PlayAnimation(BLString(animation), true, false, false);
+}
+
+void LiftTake(EGenericObject* lifter, EPerson* person, bool hide) {
+    lifter->AttachObject(person);
+    person->SetHolder(lifter, hide);
+}
+
+// The lifter's prototype with "injured" added to its file name: the team with the
+// patient on the stretcher.
+void LiftChangeToCarrying(EGenericObject* lifter) {
+    if (!lifter->mPrototype) return;
+    BLPath path(lifter->mPrototype->GetFilePath());
+    BLWString full = path.GetDevice();
+    full += path.GetFolder();
+    full += path.GetName();
+    full += u"injured.q4p";
+    lifter->ChangePrototype(full.GetText());
+}
+
+} // namespace
+
+EActionLiftPerson::EActionLiftPerson() {
+    mInterruptible = false;
+}
+
+bool EActionLiftPerson::Init(EGenericObject* owner, EGenericObject* person) {
+    if (!EAction::Init(owner) || !person) return false;
+    mPersonId = person->mID;
+    mStep = kStart;
+    mPickedUp = false;
+    return true;
+}
+
+int32_t EActionLiftPerson::Update() {
+    EScene* scene = GetScene();
+    EPerson* person = scene && mOwner ? Actor::AsPerson(scene->FindPerson(mPersonId)) : nullptr;
+    if (!person) return kActionClearList;
+    if (!mPickedUp &&
+        (person->mHolderId != -1 || person->IsSeatedInVehicle() || person->mTransportVehicleId != -1))
+        return kActionClearList;
+    if (!person->mTreated && !person->IsDrowning()) {
+        EPerson* lifter = Actor::AsPerson(mOwner);
+        const int32_t held = lifter ? lifter->mEquipment : -1;
+        if (!lifter || (held != 0 && held != kLiftGloves && held != kLiftNoEquipmentBit))
+            return kActionClearList;
+    }
+    if (person->mPhysicsActive) person->DisablePhysics();
+    if (mStep == kStart) {
+        const VisVector_cl a = LiftPlacedPosition(mOwner), b = LiftPlacedPosition(person);
+        const float reach = mOwner->GetRadius() + kReach + person->GetRadius();
+        const VisVector_cl d = a - b;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) return kActionClearList;
+    }
+    int32_t result = kActionContinue;
+    if (mOwner->HasCommand("Dive") && UpdateDiver(person, result)) return result;
+    if (mOwner->HasAnimation("getinjuredup")) return UpdateArms(person);
+    if (mOwner->HasAnimation("paramedicput")) return UpdateStretcher(person);
+    return kActionContinue;
+}
+
+// False when a swimming diver without the tow animation goes on as any other lifter.
+bool EActionLiftPerson::UpdateDiver(EPerson* person, int32_t& result) {
+    result = kActionContinue;
+    if (!mOwner->mInDeepWater) {
+        // Three approaches towards the person, then the diver gives up.
+        if (mStep == kDiverLast) {
+            result = kActionFinished;
+            return true;
+        }
+        mStep = mStep == kStart ? kDiverFirst : (mStep == 3 || mStep == 4) ? mStep + 1 : kStart;
+        mOwner->MoveTo(1, person, person->mPosition, false);
+        return true;
+    }
+    if (!mOwner->HasAnimation("swimperson")) return false;
+    LiftPlay(mOwner, "swimperson");
+    LiftPlay(person, "swimperson02");
+    LiftTake(mOwner, person, false);
+    if (person->GetRoleType() == EPerson::kRoleDrowning) person->SetRole(EPerson::kRoleCivilian, false);
+    rescue::RefreshInfoBar(mOwner);
+    result = kActionFinished;
+    return true;
+}
+
+int32_t EActionLiftPerson::UpdateArms(EPerson* person) {
+    if (mStep == kStart) {
+        LiftPlay(mOwner, "getinjuredup");
+        LiftPlay(person, "getinjuredup02");
+        LiftTake(mOwner, person, false);
+        mPickedUp = true;
+        mStep = kLifting;
+        return kActionContinue;
+    }
+    if (mStep == kLifting && mOwner->IsAnimationFinished() && person->IsAnimationFinished()) {
+        rescue::RefreshInfoBar(mOwner);
+        return kActionFinished;
+    }
+    return kActionContinue;
+}
+
+int32_t EActionLiftPerson::UpdateStretcher(EPerson* person) {
+    switch (mStep) {
+        case kStart:
+            LiftPlay(mOwner, "paramedicput");
+            mStep = kLifting;
+            return kActionContinue;
+        case kLifting:
+            if (!mOwner->IsAnimationFinished()) return kActionContinue;
+            if (!person->IsSeatedInVehicle() && person->mHolderId == -1) {
+                LiftChangeToCarrying(mOwner);
+                LiftTake(mOwner, person, true);
+                rescue::RefreshInfoBar(mOwner);
+            }
+            mOwner->PlayAnimation(BLString("paramedicget"), false, true, false);
+            mPickedUp = true;
+            mStep = kShouldering;
+            return kActionContinue;
+        case kShouldering:
+            if (!mOwner->IsAnimationFinished()) return kActionContinue;
+            if (EPerson* lifter = Actor::AsPerson(mOwner)) lifter->PlayIdleAnimation();
+            return kActionFinished;
+        default: return kActionContinue;
+    }
+}
+
+EActionInfo& EActionLiftPerson::GetInfo(EActionInfo& info) {
+    EAction::GetInfo(info);
+    info.Data0.SetInt(mPersonId);
+    return info;
+}
+
+bool EActionLiftPerson::SerializeTo(EArchive& archive) {
+    if (!EAction::SerializeTo(archive)) return false;
+    archive.Write(mPersonId);
+    archive.Write(mStep);
+    archive.Write(mPickedUp);
+    return true;
+}
+
+bool EActionLiftPerson::SerializeFrom(EArchive& archive) {
+    int32_t step = 0;
+    bool picked = false;
+    if (!EAction::SerializeFrom(archive) || archive.Read(mPersonId) <= 0 || archive.Read(step) <= 0 ||
+        archive.Read(picked) <= 0)
+        return false;
+    if (step < kStart || step > kDiverLast) return false;
+    mStep = step;
+    mPickedUp = picked;
+    return true;
+}
+
+EAction* EGenericObject::PushActionLiftPerson(int32_t mode, EGenericObject* person) {
+    return PushActionOf<EActionLiftPerson>(*this, mode, PushPhysics::kRefuse, person);
+}
