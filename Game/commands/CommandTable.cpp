@@ -4,6 +4,7 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandManager.h"
 
 #include <new>
@@ -75,13 +76,13 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
     PLACEHOLDER_COMMAND("Follow");
-    PLACEHOLDER_COMMAND("GetChainsaw");
-    PLACEHOLDER_COMMAND("GetExtinguisher");
-    PLACEHOLDER_COMMAND("GetFirehose");
-    PLACEHOLDER_COMMAND("GetFlashgrenade");
-    PLACEHOLDER_COMMAND("GetJumppad");
-    PLACEHOLDER_COMMAND("GetRoadBlock");
-    PLACEHOLDER_COMMAND("GetShears");
+    Keep(new (std::nothrow) ECommandGetChainsaw());
+    Keep(new (std::nothrow) ECommandGetExtinguisher());
+    Keep(new (std::nothrow) ECommandGetFirehose());
+    Keep(new (std::nothrow) ECommandGetFlashgrenade());
+    Keep(new (std::nothrow) ECommandGetJumppad());
+    Keep(new (std::nothrow) ECommandGetRoadBlock());
+    Keep(new (std::nothrow) ECommandGetShears());
     PLACEHOLDER_COMMAND("GoHome");
     PLACEHOLDER_COMMAND("GoHomeButton");
     PLACEHOLDER_COMMAND("Halt");
@@ -136,6 +137,6 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("UseShears");
     PLACEHOLDER_COMMAND("WaterOff");
     PLACEHOLDER_COMMAND("WaterOn");
-    PLACEHOLDER_COMMAND("GetAxe");
+    Keep(new (std::nothrow) ECommandGetAxe());
     PLACEHOLDER_COMMAND("UseAxe");
 }

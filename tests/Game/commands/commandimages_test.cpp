@@ -56,8 +56,10 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     world.Manager()->ForEachCommand([&](ECommand* command) {
         const std::string name = command->mName.GetText();
+        // A command class may name its button images other than itself ("GetAxe": "axe").
+        const std::string icon = Narrow(command->mIconName);
         for (int slot = 0; slot < ECommand::kIconCount; ++slot) {
-            EXPECT_NE(Narrow(command->mIconFiles[slot]).find("btn_action-" + name), std::string::npos)
+            EXPECT_NE(Narrow(command->mIconFiles[slot]).find("btn_action-" + icon), std::string::npos)
                 << name;
             EXPECT_NE(command->mIconTextures[slot], nullptr) << name << " slot " << slot << " loads";
         }
