@@ -5,6 +5,7 @@
 
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandGetEquipment.h"
+#include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandManager.h"
 
 #include <new>
@@ -24,18 +25,18 @@ void Keep(ECommand* command) {
 void ECommandManager::CreateCommands() {
     CreateMainCommands();
     PLACEHOLDER_COMMAND("Save");
-    PLACEHOLDER_COMMAND("GetGloves");
+    Keep(new (std::nothrow) ECommandGetGloves());
     PLACEHOLDER_COMMAND("PickSendDogPosition");
     PLACEHOLDER_COMMAND("LetDownOnRope");
     PLACEHOLDER_COMMAND("PickLetDownOnRopePosition");
     PLACEHOLDER_COMMAND("LetDownPolice");
     PLACEHOLDER_COMMAND("PickLetDownPolicePosition");
-    PLACEHOLDER_COMMAND("GetHandcuffs");
-    PLACEHOLDER_COMMAND("GetBarrierTape");
-    PLACEHOLDER_COMMAND("GetMegaphone");
+    Keep(new (std::nothrow) ECommandGetHandcuffs());
+    Keep(new (std::nothrow) ECommandGetBarrierTape());
+    Keep(new (std::nothrow) ECommandGetMegaphone());
     PLACEHOLDER_COMMAND("SendFirePlane");
     PLACEHOLDER_COMMAND("PickSendFirePlanePosition");
-    PLACEHOLDER_COMMAND("GetRedirectSign");
+    Keep(new (std::nothrow) ECommandGetRedirectSign());
     PLACEHOLDER_COMMAND("PickUseRoadblockPosition");
     PLACEHOLDER_COMMAND("PickHaltPosition");
     PLACEHOLDER_COMMAND("CatchPerson");
