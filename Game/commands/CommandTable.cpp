@@ -7,6 +7,7 @@
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandSwitches.h"
 
 #include <new>
 
@@ -96,8 +97,8 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("Lift");
     PLACEHOLDER_COMMAND("LiftWithCrane");
     PLACEHOLDER_COMMAND("LiftWithRope");
-    PLACEHOLDER_COMMAND("LightOff");
-    PLACEHOLDER_COMMAND("LightOn");
+    Keep(new (std::nothrow) ECommandLightOff());
+    Keep(new (std::nothrow) ECommandLightOn());
     PLACEHOLDER_COMMAND("LoadUp");
     PLACEHOLDER_COMMAND("MoveTo");
     PLACEHOLDER_COMMAND("Negotiate");
@@ -109,8 +110,8 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("ReleaseArrested");
     PLACEHOLDER_COMMAND("RemoveEquipment");
     PLACEHOLDER_COMMAND("Repair");
-    PLACEHOLDER_COMMAND("SearchLightOff");
-    PLACEHOLDER_COMMAND("SearchLightOn");
+    Keep(new (std::nothrow) ECommandSearchLightOff());
+    Keep(new (std::nothrow) ECommandSearchLightOn());
     PLACEHOLDER_COMMAND("SendDog");
     PLACEHOLDER_COMMAND("SendPeople");
     PLACEHOLDER_COMMAND("ShipAnchor");
@@ -136,8 +137,8 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("UseJumppad");
     PLACEHOLDER_COMMAND("UseRoadBlock");
     PLACEHOLDER_COMMAND("UseShears");
-    PLACEHOLDER_COMMAND("WaterOff");
-    PLACEHOLDER_COMMAND("WaterOn");
+    Keep(new (std::nothrow) ECommandWaterOff());
+    Keep(new (std::nothrow) ECommandWaterOn());
     Keep(new (std::nothrow) ECommandGetAxe());
     PLACEHOLDER_COMMAND("UseAxe");
 }

@@ -717,7 +717,16 @@ std::vector<std::string> BuiltInCommandNames() {
         if (!icon.empty() && icon != names.back()) names.push_back(icon);
     });
     ECommandManager::DestroyInstance();
-    return names;
+    // Files are found without regard to case: "lighton" is served by "LightOn"'s images.
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        std::string key = name;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (seen.insert(key).second) unique.push_back(name);
+    }
+    return unique;
 }
 
 } // namespace mediagen

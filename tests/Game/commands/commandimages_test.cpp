@@ -63,7 +63,10 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
                 << name;
             EXPECT_NE(command->mIconTextures[slot], nullptr) << name << " slot " << slot << " loads";
         }
-        EXPECT_EQ(Narrow(command->mCursorFile), "base:/gui/Icons/Cursor/cur_" + name + ".dds");
+        // Named after the command unless its class names another ("SearchLightOn": "lighton").
+        const std::string cursor = Narrow(command->mCursorFile);
+        EXPECT_EQ(cursor.rfind("base:/gui/Icons/Cursor/cur_", 0), 0u) << name << ": " << cursor;
+        EXPECT_TRUE(BLFileSystem::Exists(command->mCursorFile, true)) << name << ": " << cursor;
     });
 }
 
