@@ -8,6 +8,7 @@
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandSwitches.h"
+#include "Game/commands/ECommandUseEquipment.h"
 
 #include <new>
 
@@ -108,7 +109,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("PutInCar");
     PLACEHOLDER_COMMAND("Redirect");
     PLACEHOLDER_COMMAND("ReleaseArrested");
-    PLACEHOLDER_COMMAND("RemoveEquipment");
+    Keep(new (std::nothrow) ECommandRemoveEquipment());
     PLACEHOLDER_COMMAND("Repair");
     Keep(new (std::nothrow) ECommandSearchLightOff());
     Keep(new (std::nothrow) ECommandSearchLightOn());
@@ -133,12 +134,12 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
     PLACEHOLDER_COMMAND("Use");
-    PLACEHOLDER_COMMAND("UseChainSaw");
+    Keep(new (std::nothrow) ECommandUseChainSaw());
     PLACEHOLDER_COMMAND("UseJumppad");
     PLACEHOLDER_COMMAND("UseRoadBlock");
     PLACEHOLDER_COMMAND("UseShears");
     Keep(new (std::nothrow) ECommandWaterOff());
     Keep(new (std::nothrow) ECommandWaterOn());
     Keep(new (std::nothrow) ECommandGetAxe());
-    PLACEHOLDER_COMMAND("UseAxe");
+    Keep(new (std::nothrow) ECommandUseAxe());
 }

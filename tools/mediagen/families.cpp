@@ -717,6 +717,8 @@ std::vector<std::string> BuiltInCommandNames() {
         if (!icon.empty() && icon != names.back()) names.push_back(icon);
     });
     ECommandManager::DestroyInstance();
+    // Cursors a command switches to only while it looks at a target.
+    for (const char* cursor : {"useaxe"}) names.emplace_back(cursor);
     // Files are found without regard to case: "lighton" is served by "LightOn"'s images.
     std::vector<std::string> unique;
     std::set<std::string> seen;
