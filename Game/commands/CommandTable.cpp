@@ -136,7 +136,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("Use");
     Keep(new (std::nothrow) ECommandUseChainSaw());
     PLACEHOLDER_COMMAND("UseJumppad");
-    PLACEHOLDER_COMMAND("UseRoadBlock");
+    Keep(new (std::nothrow) ECommandUseRoadBlock());
     PLACEHOLDER_COMMAND("UseShears");
     Keep(new (std::nothrow) ECommandWaterOff());
     Keep(new (std::nothrow) ECommandWaterOn());

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kUseEquipmentAxe = 512;
 constexpr int32_t kUseEquipmentChainsaw = 4;
+constexpr int32_t kUseEquipmentRoadblock = 16;
 constexpr int32_t kUseEquipmentPistol = 64;
 constexpr int32_t kUseEquipmentRedirectSign = 0x1000;
 constexpr uint32_t kUseEquipmentCutable = 0x200;
@@ -157,6 +158,29 @@ void ECommandUseChainSaw::OnExecute(GameObject& unit, EActorRef& target, int par
     o->MoveToObject(kPushInterrupt, object, 13, 0.0f, 0.0f, 0.0f);
     o->PushActionTurnToObject(kPushAppend, object, 0.0f);
     o->PushActionUseEquipmentOnObject(kPushAppend, object, part, 10.0f);
+}
+
+// ---- the roadblock ----
+
+ECommandUseRoadBlock::ECommandUseRoadBlock() : ECommand("UseRoadBlock") {
+    mTargetTypes = 16;
+    mTargetFlags = int32_t(0x80000000u);
+    mMarkerSymbol = 39;
+    mPriority = 700;
+    SetCursor(BLWString("placeroadblock"));
+}
+
+bool ECommandUseRoadBlock::IsAvailable(GameObject& unit) {
+    return UseEquipmentPerson(unit) && unit.GetEquipment() == kUseEquipmentRoadblock;
+}
+
+bool ECommandUseRoadBlock::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
+    return unit.IsValid() && target.IsValid() && target.GetID() == unit.GetID() && IsAvailable(unit);
+}
+
+void ECommandUseRoadBlock::OnExecute(GameObject& unit, EActorRef&, int) {
+    // The position pick places the roadblock; everything else waits until it is done.
+    if (EGenericObject* o = unit.GetObject()) o->DisableCommandsExceptOne("PickUseRoadblockPosition");
 }
 
 // ---- putting the equipment away ----

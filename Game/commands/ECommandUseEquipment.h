@@ -26,6 +26,17 @@ protected:
     bool IsAvailable(GameObject& unit) override;
 };
 
+// The roadblock in the hand: the unit's commands are narrowed to picking its place.
+class ECommandUseRoadBlock : public ECommand {
+public:
+    ECommandUseRoadBlock();
+
+protected:
+    bool AcceptsTarget(GameObject& unit, EActorRef& target, int part) override;
+    void OnExecute(GameObject& unit, EActorRef& target, int part) override;
+    bool IsAvailable(GameObject& unit) override;
+};
+
 class ECommandRemoveEquipment : public ECommand {
 public:
     ECommandRemoveEquipment();

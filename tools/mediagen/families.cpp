@@ -718,7 +718,7 @@ std::vector<std::string> BuiltInCommandNames() {
     });
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
-    for (const char* cursor : {"useaxe"}) names.emplace_back(cursor);
+    for (const char* cursor : {"useaxe", "placeroadblock"}) names.emplace_back(cursor);
     // Files are found without regard to case: "lighton" is served by "LightOn"'s images.
     std::vector<std::string> unique;
     std::set<std::string> seen;

@@ -122,4 +122,28 @@ TEST_F(UseEquipmentCommandTest, PuttingAwayIsOfferedForEverythingButTheSignAndAD
     p->RemoveAllCommands();
 }
 
+TEST_F(UseEquipmentCommandTest, TheRoadblockLeavesOnlyThePickOfItsPlace) {
+    ECommandUseRoadBlock use;
+    EXPECT_EQ(use.mTargetTypes, 16);
+    EXPECT_EQ(use.mMarkerSymbol, 39);
+    EXPECT_EQ(use.mPriority, 700);
+    ASSERT_NE(ECommandManager::GetInstance(), nullptr);
+    new ECommand("PickUseRoadblockPosition");
+    new ECommand("Arrest");
+    EPerson* p = Unit(0);
+    p->AssignCommand("PickUseRoadblockPosition", true);
+    p->AssignCommand("Arrest", true);
+    EXPECT_FALSE(use.IsAvailableFor(p)) << "no roadblock in the hand";
+    p->mEquipment = 16;
+    EXPECT_TRUE(use.IsAvailableFor(p));
+    EXPECT_FALSE(use.CheckTarget(p, Unit(0, 11, 100.0f), 0)) << "only on himself";
+    ASSERT_TRUE(use.CheckTarget(p, p, 0));
+    use.Execute(p, p, 0);
+    EXPECT_TRUE(p->IsCommandEnabled("PickUseRoadblockPosition"));
+    EXPECT_FALSE(p->IsCommandEnabled("Arrest"));
+    p->CancelPickCommands(true);
+    EXPECT_TRUE(p->IsCommandEnabled("Arrest")) << "restored when the pick ends";
+    p->RemoveAllCommands();
+}
+
 } // namespace
