@@ -4,9 +4,11 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandMoveTo.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
 
@@ -56,12 +58,12 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("AimEnd");
     PLACEHOLDER_COMMAND("Arrest");
     PLACEHOLDER_COMMAND("AskPerson");
-    PLACEHOLDER_COMMAND("AttachFireHose");
+    Keep(new (std::nothrow) ECommandAttachFireHose());
     PLACEHOLDER_COMMAND("BasketDown");
     PLACEHOLDER_COMMAND("BasketUp");
     PLACEHOLDER_COMMAND("CallDog");
     PLACEHOLDER_COMMAND("CheckVictim");
-    PLACEHOLDER_COMMAND("Cool");
+    Keep(new (std::nothrow) ECommandCool());
     PLACEHOLDER_COMMAND("Deinstall");
     PLACEHOLDER_COMMAND("Dive");
     PLACEHOLDER_COMMAND("DrawWeapon");
@@ -75,7 +77,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("EnterHouse");
     PLACEHOLDER_COMMAND("Evacuate");
     PLACEHOLDER_COMMAND("EvacuatePerson");
-    PLACEHOLDER_COMMAND("Extinguish");
+    Keep(new (std::nothrow) ECommandExtinguish());
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
     PLACEHOLDER_COMMAND("Follow");
@@ -87,7 +89,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandGetRoadBlock());
     Keep(new (std::nothrow) ECommandGetShears());
     PLACEHOLDER_COMMAND("GoHome");
-    PLACEHOLDER_COMMAND("GoHomeButton");
+    Keep(new (std::nothrow) ECommandGoHomeButton());
     PLACEHOLDER_COMMAND("Halt");
     PLACEHOLDER_COMMAND("HaltVehicle");
     PLACEHOLDER_COMMAND("Heal");
@@ -101,7 +103,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandLightOff());
     Keep(new (std::nothrow) ECommandLightOn());
     PLACEHOLDER_COMMAND("LoadUp");
-    PLACEHOLDER_COMMAND("MoveTo");
+    Keep(new (std::nothrow) ECommandMoveTo());
     PLACEHOLDER_COMMAND("Negotiate");
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
@@ -114,7 +116,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandSearchLightOff());
     Keep(new (std::nothrow) ECommandSearchLightOn());
     PLACEHOLDER_COMMAND("SendDog");
-    PLACEHOLDER_COMMAND("SendPeople");
+    Keep(new (std::nothrow) ECommandSendPeople());
     PLACEHOLDER_COMMAND("ShipAnchor");
     PLACEHOLDER_COMMAND("ShipDropWater");
     PLACEHOLDER_COMMAND("ShipUpWater");
@@ -123,10 +125,10 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("StopPull");
     PLACEHOLDER_COMMAND("StopUseCannon");
     PLACEHOLDER_COMMAND("Throw");
-    PLACEHOLDER_COMMAND("MoveToFieldFire");
-    PLACEHOLDER_COMMAND("MoveToFieldSmoke");
-    PLACEHOLDER_COMMAND("MoveToFieldDummy");
-    PLACEHOLDER_COMMAND("MoveToFieldHouse");
+    Keep(new (std::nothrow) ECommandMoveToFieldFire());
+    Keep(new (std::nothrow) ECommandMoveToFieldSmoke());
+    Keep(new (std::nothrow) ECommandMoveToFieldDummy());
+    Keep(new (std::nothrow) ECommandMoveToFieldHouse());
     PLACEHOLDER_COMMAND("TutThrow");
     PLACEHOLDER_COMMAND("UnfastenPerson");
     PLACEHOLDER_COMMAND("Unload");

@@ -55,8 +55,8 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
     for (const std::string& line : world.LogLines())
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     world.Manager()->ForEachCommand([&](ECommand* command) {
+        // Most images are named after the command; a few commands share one ("moveto").
         const std::string name = command->mName.GetText();
-        // A command class may name its button images other than itself ("GetAxe": "axe").
         const std::string icon = Narrow(command->mIconName);
         for (int slot = 0; slot < ECommand::kIconCount; ++slot) {
             EXPECT_NE(Narrow(command->mIconFiles[slot]).find("btn_action-" + icon), std::string::npos)
