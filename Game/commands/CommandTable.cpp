@@ -6,11 +6,15 @@
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/commands/ECommandFireFighting.h"
+#include "Game/commands/ECommandGetEquipment.h"
+#include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/commands/ECommandPolice.h"
+#include "Game/commands/ECommandSwitches.h"
+#include "Game/commands/ECommandUseEquipment.h"
 
 #include <new>
 
@@ -29,18 +33,18 @@ void Keep(ECommand* command) {
 void ECommandManager::CreateCommands() {
     CreateMainCommands();
     PLACEHOLDER_COMMAND("Save");
-    PLACEHOLDER_COMMAND("GetGloves");
+    Keep(new (std::nothrow) ECommandGetGloves());
     PLACEHOLDER_COMMAND("PickSendDogPosition");
     PLACEHOLDER_COMMAND("LetDownOnRope");
     PLACEHOLDER_COMMAND("PickLetDownOnRopePosition");
     PLACEHOLDER_COMMAND("LetDownPolice");
     PLACEHOLDER_COMMAND("PickLetDownPolicePosition");
-    PLACEHOLDER_COMMAND("GetHandcuffs");
-    PLACEHOLDER_COMMAND("GetBarrierTape");
-    PLACEHOLDER_COMMAND("GetMegaphone");
+    Keep(new (std::nothrow) ECommandGetHandcuffs());
+    Keep(new (std::nothrow) ECommandGetBarrierTape());
+    Keep(new (std::nothrow) ECommandGetMegaphone());
     PLACEHOLDER_COMMAND("SendFirePlane");
     PLACEHOLDER_COMMAND("PickSendFirePlanePosition");
-    PLACEHOLDER_COMMAND("GetRedirectSign");
+    Keep(new (std::nothrow) ECommandGetRedirectSign());
     PLACEHOLDER_COMMAND("PickUseRoadblockPosition");
     PLACEHOLDER_COMMAND("PickHaltPosition");
     PLACEHOLDER_COMMAND("CatchPerson");
@@ -81,13 +85,13 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
     PLACEHOLDER_COMMAND("Follow");
-    PLACEHOLDER_COMMAND("GetChainsaw");
-    PLACEHOLDER_COMMAND("GetExtinguisher");
-    PLACEHOLDER_COMMAND("GetFirehose");
-    PLACEHOLDER_COMMAND("GetFlashgrenade");
-    PLACEHOLDER_COMMAND("GetJumppad");
-    PLACEHOLDER_COMMAND("GetRoadBlock");
-    PLACEHOLDER_COMMAND("GetShears");
+    Keep(new (std::nothrow) ECommandGetChainsaw());
+    Keep(new (std::nothrow) ECommandGetExtinguisher());
+    Keep(new (std::nothrow) ECommandGetFirehose());
+    Keep(new (std::nothrow) ECommandGetFlashgrenade());
+    Keep(new (std::nothrow) ECommandGetJumppad());
+    Keep(new (std::nothrow) ECommandGetRoadBlock());
+    Keep(new (std::nothrow) ECommandGetShears());
     PLACEHOLDER_COMMAND("GoHome");
     Keep(new (std::nothrow) ECommandGoHomeButton());
     Keep(new (std::nothrow) ECommandHalt());
@@ -100,8 +104,8 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandLift());
     PLACEHOLDER_COMMAND("LiftWithCrane");
     PLACEHOLDER_COMMAND("LiftWithRope");
-    PLACEHOLDER_COMMAND("LightOff");
-    PLACEHOLDER_COMMAND("LightOn");
+    Keep(new (std::nothrow) ECommandLightOff());
+    Keep(new (std::nothrow) ECommandLightOn());
     PLACEHOLDER_COMMAND("LoadUp");
     Keep(new (std::nothrow) ECommandMoveTo());
     Keep(new (std::nothrow) ECommandNegotiate());
@@ -111,10 +115,10 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandPutInCar());
     Keep(new (std::nothrow) ECommandRedirect());
     Keep(new (std::nothrow) ECommandReleaseArrested());
-    PLACEHOLDER_COMMAND("RemoveEquipment");
+    Keep(new (std::nothrow) ECommandRemoveEquipment());
     PLACEHOLDER_COMMAND("Repair");
-    PLACEHOLDER_COMMAND("SearchLightOff");
-    PLACEHOLDER_COMMAND("SearchLightOn");
+    Keep(new (std::nothrow) ECommandSearchLightOff());
+    Keep(new (std::nothrow) ECommandSearchLightOn());
     Keep(new (std::nothrow) ECommandSendDog());
     Keep(new (std::nothrow) ECommandSendPeople());
     PLACEHOLDER_COMMAND("ShipAnchor");
@@ -136,12 +140,12 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
     PLACEHOLDER_COMMAND("Use");
-    PLACEHOLDER_COMMAND("UseChainSaw");
+    Keep(new (std::nothrow) ECommandUseChainSaw());
     PLACEHOLDER_COMMAND("UseJumppad");
-    PLACEHOLDER_COMMAND("UseRoadBlock");
+    Keep(new (std::nothrow) ECommandUseRoadBlock());
     PLACEHOLDER_COMMAND("UseShears");
-    PLACEHOLDER_COMMAND("WaterOff");
-    PLACEHOLDER_COMMAND("WaterOn");
-    PLACEHOLDER_COMMAND("GetAxe");
-    PLACEHOLDER_COMMAND("UseAxe");
+    Keep(new (std::nothrow) ECommandWaterOff());
+    Keep(new (std::nothrow) ECommandWaterOn());
+    Keep(new (std::nothrow) ECommandGetAxe());
+    Keep(new (std::nothrow) ECommandUseAxe());
 }

@@ -732,6 +732,8 @@ std::vector<std::string> BuiltInCommandNames() {
         add(command->mIconName.ToNarrow().GetText());
     });
     ECommandManager::DestroyInstance();
+    // Cursors a command switches to only while it looks at a target.
+    for (const char* cursor : {"useaxe", "placeroadblock"}) add(cursor);
     return names;
 }
 

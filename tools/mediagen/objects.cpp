@@ -651,6 +651,9 @@ bool ObjWriteVehicles(MediaOut& out) {
         p->mMaterial = BLString("Vehicle");
         p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
         p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
+        // Firefighters fetch their extinguisher, hose and axe from the fire truck.
+        if (v.taskType == 4)
+            p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         for (int side = 0; side < 2; ++side)
             for (int axle = 0; axle < 2; ++axle) {
                 EPrototypeChild* w = p->AddWheel(wheel.get());

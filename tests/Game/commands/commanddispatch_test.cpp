@@ -3,6 +3,9 @@
 
 #include "commandtestutil.h"
 
+#include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/TakeEquipment.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -228,6 +231,30 @@ TEST_F(CommandDispatchTest, AnEquipmentOrderOnAnOwnUnitFetchesFromTheNearestSour
     EXPECT_TRUE(game.ExecuteCommandOnTarget(command, unit, 0));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "check 1 1") << "the option off keeps the unit as target";
+}
+
+} // namespace
+
+namespace {
+
+// The player's button click: the firefighter himself is named, the dispatch finds the
+// nearest extinguisher source and he is sent to take the extinguisher from it.
+TEST_F(CommandDispatchTest, TheExtinguisherButtonSendsTheFirefighterToTheNearestSource) {
+    auto* command = new ECommandGetExtinguisher(); // the manager owns it
+    EPerson* unit = Unit(1, "GetExtinguisher", true, 0.0f);
+    Thing(60, 0x10000, 900.0f);
+    EGenericObject* near = Thing(61, 0x10000, -300.0f);
+    Thing(62, 0x20000, 10.0f); // shears only
+    EXPECT_TRUE(game.ExecuteCommandOnTarget(command, unit, 0));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "minimap 61");
+    const EActionList::Node* last = nullptr;
+    for (const EActionList::Node* n = unit->GetActionList()->GetHead(); n; n = n->next) last = n;
+    ASSERT_NE(last, nullptr);
+    auto* take = dynamic_cast<EActionGetEquipment*>(last->value);
+    ASSERT_NE(take, nullptr) << last->value->GetName();
+    EXPECT_EQ(take->mKind, 1u);
+    EXPECT_EQ(take->mVehicleId, near->mID);
 }
 
 } // namespace

@@ -64,9 +64,11 @@ TEST_F(BuiltMediaTest, CreatingTheBuiltInCommandsFindsEveryImageAndSaysNothingIs
                 << name;
             EXPECT_NE(command->mIconTextures[slot], nullptr) << name << " slot " << slot << " loads";
         }
+        // Named after the command unless its class names another ("SearchLightOn": "lighton").
         const std::string cursor = Narrow(command->mCursorFile);
         EXPECT_EQ(cursor.rfind("base:/gui/Icons/Cursor/cur_", 0), 0u) << name << ": " << cursor;
         EXPECT_EQ(cursor.find("missing"), std::string::npos) << name;
+        EXPECT_TRUE(BLFileSystem::Exists(command->mCursorFile, true)) << name << ": " << cursor;
     });
 }
 
