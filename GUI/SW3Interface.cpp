@@ -21,6 +21,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
@@ -291,6 +292,7 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kSelectGameVersionMenu:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
+        case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kGameFiles:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameFiles, SW3Interface::GameFiles>>();
         default: return nullptr;
