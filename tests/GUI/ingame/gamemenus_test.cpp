@@ -15,12 +15,15 @@
 #include "Game/mission/EMission.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
+#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/engine/vcallback.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "support/bytebuilder.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -248,6 +251,25 @@ TEST_F(GameMenusTest, SavingOverAnEntryAsksOnlyWhenTheQuestionHasAText) {
     EXPECT_EQ(files->GetPending(), files->GetButton("save"));
     Answer(false);
     EXPECT_FALSE(files->IsHidden()) << "Cancel shows the dialog again";
+}
+
+TEST_F(GameMenusTest, SavingTheNewEntryWritesTheGameAndLetsItRunOn) {
+    scenetest::ScopedScene scene;
+    files->Show();
+    files->OpenForSaving();
+    ASSERT_TRUE(game->IsPaused());
+    Frame();
+    ASSERT_EQ(List().GetSelected(), 0);
+    Click(files->GetButton("save"));
+    EXPECT_TRUE(files->IsHidden());
+    EXPECT_FALSE(game->IsPaused());
+    ASSERT_TRUE(SaveExists("savegame00.qsg")) << "the first free slot";
+    SaveGameHeader header;
+    EXPECT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", header));
+    // The dialog lists it on the next opening, ready to load.
+    files->Show();
+    files->OpenForLoading();
+    EXPECT_EQ(List().GetItemCount(), 1);
 }
 
 TEST_F(GameMenusTest, DeletingAsksAndCancelKeepsTheFileWhileOkRescansWithANewEntry) {
