@@ -10,12 +10,14 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -260,6 +262,10 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
         case SW3Interface::kRadar:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Radar, SW3Interface::Radar>>();
+        case SW3Interface::kActions:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3Actions, SW3Interface::Actions>>();
+        case SW3Interface::kPopUpMenu:
+            return std::make_unique<sw3::HeapWindowSlot<CSw3PopUpMenu, SW3Interface::PopUpMenu>>();
         case SW3Interface::kMainMenuVideo:
             return std::make_unique<sw3::HeapDialogSlot<CSw3MenuBackdrop, SW3Interface::MenuBackdrop>>();
         case SW3Interface::kLoadingPage:

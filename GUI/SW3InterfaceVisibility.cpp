@@ -16,12 +16,15 @@
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -282,6 +285,8 @@ void SW3Interface::PrepareFreeplay() {
         ShowObject(object);
         OpenNow(object);
     }
+    // The vehicle info panel in its freeplay mode, the browsers with the freeplay's stock.
+    sw3::PrepareOrderingForGame(true);
     if (Navigator) Navigator->SetupFreeplay();
     // The thermal view belongs to the special unit that sees heat.
     const EUnitCatalogue* catalogue = GetUnitCatalogue();
@@ -309,6 +314,7 @@ void SW3Interface::PrepareStaticCampaign() {
         OpenNow(object);
         ShowObject(object);
     }
+    sw3::PrepareOrderingForGame(false);
     if (Navigator) Navigator->SetupMission();
 }
 
@@ -333,6 +339,7 @@ void SW3Interface::PrepareMission() {
         HideObject(kThermalView);
     }
     HideObject(kOrderMenu);
+    sw3::PrepareOrderingForGame(false);
     if (Navigator) Navigator->SetupMission();
 }
 
@@ -377,8 +384,8 @@ std::u16string SW3Interface::FormatChatLine(const std::u16string& rawSender, con
 }
 
 void SW3Interface::OnMoneyChanged() {
-    // Until the vehicle info panel and the buy and sell dialog exist, their refreshes
-    // are counted.
+    if (VehicleInfo && VehicleInfo->IsOpen()) VehicleInfo->RefreshSheet();
+    // The buy and sell dialog's refresh is counted until the dialog exists.
     RefreshOpenVehicleInfo();
 }
 
@@ -400,9 +407,23 @@ CSw3VehicleBrowser* SW3Interface::FindBrowserFor(const std::u16string& departmen
 void SW3Interface::OnObjectRemoved(EGenericObject* object) {
     if (!object) return;
     if (Infos && Infos->GetShownObject() == object) Infos->SetSelection(nullptr, true);
+    if (object->GetType() != kActorVehicle) return;
+    // A vehicle gone from a freeplay game is back in stock, unless it was destroyed.
+    const Game* game = Game::Current();
+    if (!game || !game->IsFreeplay() || game->GetFreeplayMode() == 2) return;
+    const auto* vehicle = dynamic_cast<const EVehicle*>(object);
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers) {
+        if (!browser) continue;
+        if (vehicle && vehicle->mWreck)
+            browser->OnVehicleDestroyed(object);
+        else
+            browser->OnVehicleReturned(object);
+    }
 }
 
 void SW3Interface::SetHighlightNewVehicles(bool highlight) {
     if (!q4_highlightnewvehicles.GetBool()) highlight = false;
     s_highlightNewVehicles = highlight;
+    for (CSw3VehicleBrowser* browser : VehicleBrowsers)
+        if (browser) browser->SetHighlightNew(highlight);
 }

@@ -32,10 +32,6 @@ void Sw3FreeplayDisplay::Uninstall() {
 
 void Sw3FreeplayDisplay::SetTips(const char16_t* textId) {
     if (SW3Interface::TipsScroller) SW3Interface::TipsScroller->SetText(BLWString(textId ? textId : u""));
-    // The freeplay sets its tips as its session starts: the ordering panels are made ready
-    // for it then (its units and stock; the static campaign keeps no stock).
-    const Game* game = Game::Current();
-    sw3::PrepareOrderingForGame(game && game->IsFreeplay() && game->GetFreeplayMode() != 2);
 }
 
 void Sw3FreeplayDisplay::ClearEventList() {

@@ -1,13 +1,16 @@
 #include "GUI/Sw3GameDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/state/Game.h"
 
 #include <string_view>
@@ -107,6 +110,7 @@ void Sw3GameDisplay::ResetPanels() {
     if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->Clear();
     if (CSw3Objectives* panel = SW3Interface::Objectives) panel->Reset();
     if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
+    if (CSw3Actions* bar = SW3Interface::Actions) bar->Reset();
 }
 
 void Sw3GameDisplay::HideIngameGui(bool closeOpen) {
@@ -137,4 +141,54 @@ void Sw3GameDisplay::SetTickerPaused(bool paused) {
         ticker->Pause();
     else
         ticker->Resume();
+}
+
+// --- Command bar and pop-up menu ---
+
+void Sw3GameDisplay::ClosePopUpMenu() {
+    if (CSw3PopUpMenu* menu = SW3Interface::PopUpMenu) menu->Close();
+}
+
+void Sw3GameDisplay::ArmCommand(ECommand* command) {
+    if (CSw3Actions* bar = SW3Interface::Actions) bar->SetArmedCommand(command);
+}
+
+void Sw3GameDisplay::UpdateCommandPointer() {
+    CSw3Actions::UpdatePointer();
+}
+
+ECommand* Sw3GameDisplay::GetArmedCommand() {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar ? bar->GetArmedCommand() : nullptr;
+}
+
+bool Sw3GameDisplay::UpdateArmedTarget(float x, float y) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->UpdateArmedTarget(x, y);
+}
+
+std::vector<ECommand*> Sw3GameDisplay::GetExecutableCommands(float x, float y) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar) return {};
+    return bar->UpdateCommands(x, y, 1.0f, false);
+}
+
+Actor* Sw3GameDisplay::GetCommandTarget(int& part) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    part = bar ? bar->GetTargetPart() : 0;
+    if (!bar) return nullptr;
+    return bar->GetTargetObject();
+}
+
+bool Sw3GameDisplay::IsCommandTargetSelection() {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->IsTargetSelection();
+}
+
+bool Sw3GameDisplay::GetCommandTargetPosition(float& x, float& y, float& z) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar) return false;
+    const VisVector_cl& at = bar->GetTargetPosition();
+    x = at.x, y = at.y, z = at.z;
+    return true;
 }

@@ -35,4 +35,14 @@ public:
     void PrepareIngameGui() override;
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
+
+    void ClosePopUpMenu() override;
+    void ArmCommand(ECommand* command) override;
+    void UpdateCommandPointer() override;
+    ECommand* GetArmedCommand() override;
+    bool UpdateArmedTarget(float x, float y) override;
+    std::vector<ECommand*> GetExecutableCommands(float x, float y) override;
+    Actor* GetCommandTarget(int& part) override;
+    bool IsCommandTargetSelection() override;
+    bool GetCommandTargetPosition(float& x, float& y, float& z) override;
 };

@@ -9,11 +9,14 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/state/GameVariables.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/ActionDispatcher.h"
@@ -46,17 +49,60 @@ bool FilmPlaying() {
     return CSw3FullscreenVideo::Instance().IsPlaying();
 }
 
+// The pointer in screen pixels when it is over the world: inside the window and over no
+// element of the interface but the page behind the panels.
+bool GameInputWorldPointer(float& x, float& y) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    if (ux == -1.0f && uy == -1.0f) return false;
+    UIElement* over = manager->GetRoot()->FindElementAt(ux, uy, manager->GetRootTransform());
+    if (over && over != manager->GetRoot() && over != SW3Interface::IngamePage) return false;
+    x = UIManager::UIToScreenX(ux);
+    y = UIManager::UIToScreenY(uy);
+    return true;
+}
+
+// Each click closes the pop-up menu unless the game keeps it open.
+void GameInputClosePopUp() {
+    if (!Game::GetKeepPopUpMenuOpen())
+        if (CSw3PopUpMenu* menu = SW3Interface::PopUpMenu) menu->Close();
+}
+
+// The order click on the world: the armed order, or the one that applies there.
+void GameInputOrderClick(bool alternative) {
+    Game* game = Game::Current();
+    float x = 0.0f, y = 0.0f;
+    if (!game || !GameInputWorldPointer(x, y)) return;
+    if (EScene* scene = GetScene(); scene && scene->IsWorldInputBlocked()) return;
+    game->ExecuteArmedCommand(x, y, alternative);
+}
+
 void OnLeftClick(float value) {
     // While a film plays the click reaches nothing else; its release skips the film.
     if (FilmPlaying()) {
         if (IsRelease(value)) CSw3FullscreenVideo::Instance().Stop();
         return;
     }
+    if (!IsPress(value)) return;
+    GameInputClosePopUp();
+    // In the left-click scheme the left button gives the orders.
+    if (q4_leftclicksystem.GetBool()) GameInputOrderClick(false);
 }
 
 void OnRightClick(float value) {
     if (!IsPress(value)) return;
-    if (Game* game = Game::Current()) game->CancelPendingOrders();
+    Game* game = Game::Current();
+    if (!game) return;
+    GameInputClosePopUp();
+    // Orders waiting for their target point are called off by the right button.
+    if (game->IsWaitingForTarget() || !game->GetOrderStack().GetAwaiting().empty()) {
+        game->CancelPendingOrders();
+        return;
+    }
+    // The right button is the order click, or in the left-click scheme the alternative one.
+    GameInputOrderClick(q4_leftclicksystem.GetBool());
 }
 
 // The deepest element under the pointer, whether it takes clicks or not (a scroll text's

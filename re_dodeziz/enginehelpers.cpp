@@ -149,6 +149,32 @@ bool TraceFromScreen(float sx, float sy, int32_t flags, VisVector_cl& point, flo
     return TraceRay(start, end, flags, point, distance, object);
 }
 
+bool PickGroundPoint(float sx, float sy, VisVector_cl& point) {
+    VisVector_cl start, end;
+    ScreenToWorldRay(sx, sy, start, end);
+    TraceHitRecord best, candidate;
+    bool found = false;
+    // Entity mask 0: the engine's static world geometry only, as for the ground height.
+    if (EngineTrace(start, end, 0u, nullptr, candidate)) {
+        best = candidate;
+        found = true;
+    }
+    if (PhysicsTrace(start, end, -1, candidate) && (!found || candidate.distance < best.distance)) {
+        best = candidate;
+        found = true;
+    }
+    if (found) {
+        point = VisVector_cl(best.point.x, best.point.y, best.point.z, 1.0f);
+        return true;
+    }
+    // No ground under the ray: the plane z = 0, when the ray goes down to it.
+    const VisVector_cl dir = end - start;
+    if (!(dir.z < 0.0f) || start.z < 0.0f) return false;
+    const float t = -start.z / dir.z;
+    point = VisVector_cl(start.x + dir.x * t, start.y + dir.y * t, 0.0f, 1.0f);
+    return true;
+}
+
 bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point) {
     VisVector_cl start, end;
     ScreenToWorldRay(sx, sy, start, end);

@@ -68,6 +68,10 @@ void ScreenToWorldRay(float sx, float sy, VisVector_cl& start, VisVector_cl& end
 // The pick ray traced with TraceRay.
 bool TraceFromScreen(float sx, float sy, int32_t flags, VisVector_cl& point, float& distance,
                      VisBaseEntity_cl*& object);
+// The ground under a screen point: the first hit of the pick ray on the static world
+// geometry or the physics scene (entities are not ground), else where the ray meets the
+// plane z = 0 going down; false when it never does.
+bool PickGroundPoint(float sx, float sy, VisVector_cl& point);
 // The pick ray through the screen point met with the plane z = height; false, with point
 // untouched, when the ray's unit direction has a z below 0.0001 in magnitude.
 bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point);

@@ -1,4 +1,6 @@
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Actions.h"
 
 #include "GUI/Sw3Buttons.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -570,7 +572,8 @@ bool CSw3Navigator::OnEvent(UIEvent* event) {
         if (type == 0) {
             if (!scene->IsGroupEmpty(n)) {
                 scene->RecallGroup(n);
-                if (GetNeighbours().resetOrderCursor) GetNeighbours().resetOrderCursor();
+                // The command bar's buttons show what the recalled units can do.
+                if (CSw3Actions* bar = SW3Interface::Actions) bar->UpdateCommands(0.0f, 0.0f, 1.0f, true);
             } else if (EScene::Selection* selection = scene->GetSelection();
                        selection && !selection->IsEmpty()) {
                 scene->StoreGroup(n);

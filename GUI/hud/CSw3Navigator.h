@@ -25,9 +25,9 @@ public:
     static constexpr int kSpeeds = 4;
 
     // The panels the navigator drives that come with later work (pause page, speed window,
-    // supervisor window, alarm box, browsers, vehicle info, menus, order menu, radar,
-    // command bar) and the campaign's tutorial mark. An empty one does nothing or answers
-    // false; the "hidden" questions answer true.
+    // supervisor window, alarm box, browsers, vehicle info, menus, order menu, radar) and
+    // the campaign's tutorial mark. An empty one does nothing or answers false; the
+    // "hidden" questions answer true.
     struct Neighbours {
         std::function<void(bool hideTexts)> showPausePage;
         std::function<void()> hidePausePage;
@@ -45,7 +45,6 @@ public:
         std::function<bool()> loadSaveDialogHidden;
         std::function<void()> hideLoadSaveDialog;
         std::function<UIGeneralButton*()> radarMapButton;
-        std::function<void()> resetOrderCursor;
         // Fire department, police, ambulance, technical relief.
         std::function<void(int department)> toggleDepartment;
         std::function<bool(int missionIndex)> isTutorialMission;

@@ -9,6 +9,7 @@
 #include "Game/state/Game.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
+#include "ui/TimeManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/widgets/UIButton.h"

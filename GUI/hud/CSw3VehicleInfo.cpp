@@ -28,6 +28,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 

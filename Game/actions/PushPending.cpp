@@ -47,7 +47,8 @@ EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionStopPulling(int32_t) {
+EAction* EGenericObject::PushActionStopPulling(int32_t mode) {
+    RecordPendingPush(mID, "PushActionStopPulling", mode);
     return nullptr;
 }
 
@@ -113,7 +114,8 @@ EAction* EGenericObject::PushActionFlyAlongPath(int32_t mode, EPath*, bool rever
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInstall(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionInstall(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionInstall", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -125,7 +127,8 @@ EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionTurnBase(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionTurnBase(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionTurnBase", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -143,7 +146,8 @@ EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t mode, const cha
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEvacuate(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
+    RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -213,7 +217,8 @@ EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionSendPeople(int32_t, float, VisVector_cl) {
+EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
+    RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
     return nullptr;
 }
 
@@ -314,7 +319,8 @@ EAction* EGenericObject::PushActionReturnToBase(int32_t mode) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionBasketDown(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionBasketDown(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionBasketDown", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
@@ -396,12 +402,6 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-// The planned move with an arrival heading comes with the route planning of missions.
-EAction* EGenericObject::PushMoveTo(const VisVector_cl& destination, float heading) {
-    RecordPendingPush(mID, "PushMoveTo", kPushAppend, destination, heading);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
     return nullptr;
 }
@@ -410,7 +410,8 @@ EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDeinstall(int32_t) {
+EAction* EGenericObject::PushActionDeinstall(int32_t mode) {
+    RecordPendingPush(mID, "PushActionDeinstall", mode);
     return nullptr;
 }
 

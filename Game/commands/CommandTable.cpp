@@ -4,7 +4,9 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandMoveTo.h"
 
 #include <new>
 
@@ -52,12 +54,12 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("AimEnd");
     PLACEHOLDER_COMMAND("Arrest");
     PLACEHOLDER_COMMAND("AskPerson");
-    PLACEHOLDER_COMMAND("AttachFireHose");
+    Keep(new (std::nothrow) ECommandAttachFireHose());
     PLACEHOLDER_COMMAND("BasketDown");
     PLACEHOLDER_COMMAND("BasketUp");
     PLACEHOLDER_COMMAND("CallDog");
     PLACEHOLDER_COMMAND("CheckVictim");
-    PLACEHOLDER_COMMAND("Cool");
+    Keep(new (std::nothrow) ECommandCool());
     PLACEHOLDER_COMMAND("Deinstall");
     PLACEHOLDER_COMMAND("Dive");
     PLACEHOLDER_COMMAND("DrawWeapon");
@@ -71,7 +73,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("EnterHouse");
     PLACEHOLDER_COMMAND("Evacuate");
     PLACEHOLDER_COMMAND("EvacuatePerson");
-    PLACEHOLDER_COMMAND("Extinguish");
+    Keep(new (std::nothrow) ECommandExtinguish());
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
     PLACEHOLDER_COMMAND("Follow");
@@ -83,7 +85,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("GetRoadBlock");
     PLACEHOLDER_COMMAND("GetShears");
     PLACEHOLDER_COMMAND("GoHome");
-    PLACEHOLDER_COMMAND("GoHomeButton");
+    Keep(new (std::nothrow) ECommandGoHomeButton());
     PLACEHOLDER_COMMAND("Halt");
     PLACEHOLDER_COMMAND("HaltVehicle");
     PLACEHOLDER_COMMAND("Heal");
@@ -97,7 +99,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("LightOff");
     PLACEHOLDER_COMMAND("LightOn");
     PLACEHOLDER_COMMAND("LoadUp");
-    PLACEHOLDER_COMMAND("MoveTo");
+    Keep(new (std::nothrow) ECommandMoveTo());
     PLACEHOLDER_COMMAND("Negotiate");
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
@@ -110,7 +112,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("SearchLightOff");
     PLACEHOLDER_COMMAND("SearchLightOn");
     PLACEHOLDER_COMMAND("SendDog");
-    PLACEHOLDER_COMMAND("SendPeople");
+    Keep(new (std::nothrow) ECommandSendPeople());
     PLACEHOLDER_COMMAND("ShipAnchor");
     PLACEHOLDER_COMMAND("ShipDropWater");
     PLACEHOLDER_COMMAND("ShipUpWater");
@@ -119,10 +121,10 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("StopPull");
     PLACEHOLDER_COMMAND("StopUseCannon");
     PLACEHOLDER_COMMAND("Throw");
-    PLACEHOLDER_COMMAND("MoveToFieldFire");
-    PLACEHOLDER_COMMAND("MoveToFieldSmoke");
-    PLACEHOLDER_COMMAND("MoveToFieldDummy");
-    PLACEHOLDER_COMMAND("MoveToFieldHouse");
+    Keep(new (std::nothrow) ECommandMoveToFieldFire());
+    Keep(new (std::nothrow) ECommandMoveToFieldSmoke());
+    Keep(new (std::nothrow) ECommandMoveToFieldDummy());
+    Keep(new (std::nothrow) ECommandMoveToFieldHouse());
     PLACEHOLDER_COMMAND("TutThrow");
     PLACEHOLDER_COMMAND("UnfastenPerson");
     PLACEHOLDER_COMMAND("Unload");

@@ -8,6 +8,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Program-wide: ids stay unique across managers and scripted commands.
@@ -187,4 +189,30 @@ bool ECommand::IsAvailable(GameObject&) {
 bool ECommand::IsAvailableFor(EGenericObject* unit) {
     GameObject unitHandle(unit);
     return unitHandle.IsValid() && IsAvailable(unitHandle);
+}
+
+namespace {
+
+bool ECommandNameIn(const BLString& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+} // namespace
+
+int ECommand::GetDefaultOrderLevel() const {
+    if (ECommandNameIn(mName, {"GetAxe", "GetChainsaw", "GetExtinguisher", "GetFirehose", "GetFlashgrenade",
+                               "GetJumppad", "GetRoadBlock", "GetShears", "GetBarrierTape", "GetGloves",
+                               "GetHandcuffs", "GetMegaphone", "GetRedirectSign", "GoHomeButton", "LightOn",
+                               "LightOff", "Redirect"}))
+        return -1;
+    if (ECommandNameIn(mName, {"MoveTo", "FlyTo", "DroneFlyTo", "EnterCar", "CatchPerson"})) return 1;
+    if (ECommandNameIn(mName, {"EnterHouse", "UncatchPerson"})) return 3;
+    if (ECommandNameIn(mName, {"DriveAwayPerson"})) return 4;
+    return 2;
+}
+
+bool ECommand::IsButtonOnly() const {
+    return ECommandNameIn(mName, {"LightOn", "LightOff", "Redirect"});
 }

@@ -75,10 +75,15 @@ protected:
 public:
     // Whether the button is enabled for this unit.
     virtual bool IsAvailableFor(EGenericObject* unit);
-    // Negative: a button command; 0 or more: an implicit order, highest level armed.
-    virtual int GetDefaultOrderLevel() const { return 2; }
-    // Never treated as applying to the object under the cursor.
-    virtual bool IsButtonOnly() const { return false; }
+    // Negative: a button command; 0 or more: an implicit order, highest level armed. A
+    // command class gives its own; for the others the level goes by the name: -1 for the
+    // equipment orders, "GoHomeButton", "LightOn", "LightOff" and "Redirect", 1 for
+    // "MoveTo", "FlyTo", "DroneFlyTo", "EnterCar" and "CatchPerson", 3 for "EnterHouse"
+    // and "UncatchPerson", 4 for "DriveAwayPerson", 2 for the rest.
+    virtual int GetDefaultOrderLevel() const;
+    // Never treated as applying to the object under the cursor ("LightOn", "LightOff" and
+    // "Redirect" unless their class says otherwise).
+    virtual bool IsButtonOnly() const;
     // A command waiting for a pick in the world drops what it placed for the unit (its
     // marker object); nothing for the others.
     virtual void CancelPick(EGenericObject* /*unit*/) {}

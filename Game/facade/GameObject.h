@@ -17,6 +17,7 @@ class FireObjectRef;
 class GameObjectList;
 class PathObject;
 class Actor;
+class EAction;
 
 // 1 plain object (type 2), 2 person (16), 3 house (4), 4 vehicle (8), 5 open house
 // (8192), 0 any other type.
@@ -321,6 +322,125 @@ public:
     void ContaminatePersonsInRadius(int kind, float radius);
     // The argument is ignored.
     bool Explode(int unused);
+
+    // ---- orders and movement (GameObjectOrders.cpp) ----
+    // The push mode comes first (EActionPushMode). A missing or invalid unit or target,
+    // or a target the scene no longer finds (looked up again by identifier, with the
+    // type where one is named), drops the order: nothing is pushed and the answer is
+    // null. Otherwise the unit's push method answers (null when it refuses).
+    //
+    // The standard move: a hose holder drags its hose there whatever planLegs says;
+    // without planLegs the unit moves to whatever stands at the point; with it the route
+    // is planned as legs through houses and over bridges from where the queued movement
+    // ends.
+    void MoveTo(int mode, const VisVector_cl& point, bool planLegs);
+    // To where the unit works on the target for the command kind (a hose holder drags
+    // its hose to the target).
+    void MoveToObject(int mode, const GameObject* target, int kind, int unused);
+    void MoveToObjectByID(int mode, int targetId, int kind, int unused);
+    EAction* PushActionFindPathToObject(int mode, const EActorRef* target, float stopDistance,
+                                        float warnDistance);
+    EAction* PushActionNOP(int mode);
+    EAction* PushActionWait(int mode, float seconds);
+    EAction* PushActionSwitchAnim(int mode, const char* animation);
+    EAction* PushActionShowHide(int mode, bool hide);
+    EAction* PushActionTag(int mode, const char* tag);
+    EAction* PushActionEnterCar(int mode, const EActorRef* vehicle);
+    EAction* PushActionLeaveCar(int mode, const EActorRef* vehicle, int value1, int value2);
+    EAction* PushActionPull(int mode, const EActorRef* target);
+    EAction* PushActionStopPulling(int mode);
+    EAction* PushActionPickUp(int mode, const EActorRef* target);
+    EAction* PushActionDrop(int mode);
+    // From the source object when it is found, else from the unit's vehicle.
+    EAction* PushActionGetEquipment(int mode, const EActorRef* source, int equipment);
+    // The unit's own hose leaves the scene first.
+    EAction* PushActionRemoveEquipment(int mode);
+    EAction* PushActionExtinguish(int mode, const EActorRef* target, float strength);
+    EAction* PushActionCool(int mode, const EActorRef* target);
+    EAction* PushActionCannonExtinguish(int mode, const EActorRef* target, float strength, bool keepTarget);
+    EAction* PushActionTurnBase(int mode, const EActorRef* target);
+    EAction* PushActionUseCannon(int mode);
+    EAction* PushActionStopUseCannon(int mode);
+    EAction* PushActionWaterOn(int mode);
+    EAction* PushActionWaterOff(int mode);
+    EAction* PushActionUseEquipmentOnObject(int mode, const EActorRef* target, int part, float value);
+    EAction* PushActionUseEquipmentAtPoint(int mode, const VisVector_cl& point, float value);
+    EAction* PushActionTurnToObject(int mode, const EActorRef* target, float turnTime);
+    EAction* PushActionTurnToPoint(int mode, const VisVector_cl& point, float turnTime);
+    EAction* PushActionMoveWithHose(int mode, const VisVector_cl& point);
+    EAction* PushActionCheckFreeConnector(int mode, const EActorRef* target);
+    EAction* PushActionEnterHouse(int mode, const EActorRef* house);
+    EAction* PushActionEnterHouseByID(int mode, int houseId);
+    EAction* PushActionLeaveHouse(int mode, const EActorRef* house);
+    EAction* PushActionCrossBridge(int mode, int bridgePointId);
+    EAction* PushActionUnloadPerson(int mode);
+    EAction* PushActionTreatPerson(int mode, const EActorRef* person, bool firstAidOnly);
+    // Only while the unit leads someone: that person is marked out of any vehicle first.
+    EAction* PushActionUnlinkPerson(int mode);
+    // No target or an empty handle: an evacuation without a target; a target the scene
+    // no longer finds: nothing.
+    EAction* PushActionEvacuate(int mode, const EActorRef* target);
+    EAction* PushActionReturnToBase(int mode);
+    EAction* PushActionInstall(int mode, const EActorRef* target);
+    // Only a vehicle of kind code 2 (the bridge layer).
+    EAction* PushActionInstallAtBridgePoint(int mode, int bridgePointId);
+    EAction* PushActionDeinstall(int mode);
+    EAction* PushActionBasketDown(int mode, const VisVector_cl& point);
+    EAction* PushActionBasketUp(int mode);
+    EAction* PushActionLightOn(int mode, bool on);
+    EAction* PushActionSendPeople(int mode, float radius, const VisVector_cl& point);
+    EAction* PushActionLoadUp(int mode, const EActorRef* target);
+    EAction* PushActionUnload(int mode, int value);
+    EAction* PushActionMoveBucket(int mode, const EActorRef* target, bool flag);
+    EAction* PushActionPlanate(int mode, const EActorRef* target);
+    EAction* PushActionArrestPerson(int mode, const EActorRef* target, bool flag);
+    EAction* PushActionAskPerson(int mode, const EActorRef* target);
+    EAction* PushActionAim(int mode, const EActorRef* target, float value);
+    EAction* PushActionPrepareAim(int mode);
+    EAction* PushActionAimEnd(int mode);
+    EAction* PushActionThrow(int mode, const VisVector_cl& point);
+    EAction* PushActionEquipWeapon(int mode, bool draw);
+    EAction* PushActionShoot(int mode, const EActorRef* target);
+    EAction* PushActionRedirect(int mode);
+    EAction* PushActionRedirectCar(int mode, bool flag1, bool flag2);
+    EAction* PushActionNegotiate(int mode, const EActorRef* target);
+    EAction* PushActionRepair(int mode, const EActorRef* target);
+    EAction* PushActionUsePath(int mode, const char* path, float speed, bool flag);
+    EAction* PushActionFlyTo(int mode, const VisVector_cl& point, bool land, float heading);
+    EAction* PushActionDeleteOwner(int mode);
+    EAction* PushActionEmitParticles(int mode, const char* effect, float seconds);
+    EAction* PushActionMoveWithDog(int mode, const VisVector_cl& point);
+    EAction* PushActionPutInCar(int mode, const EActorRef* target);
+    EAction* PushActionOpenDoor(int mode, const EActorRef* target, int value);
+    EAction* PushActionEnterBasket(int mode, const EActorRef* target);
+    EAction* PushActionHalt(int mode, float radius, int haltMode);
+    EAction* PushActionDive(int mode, float value);
+    EAction* PushActionInterruptAnim(int mode, const char* animation);
+    EAction* PushActionInterruptAnimWithTime(int mode, const char* animation, float seconds, bool flag);
+    EAction* PushActionLiftWithRope(int mode, const EActorRef* target);
+    EAction* PushActionLetDownOnRope(int mode, const VisVector_cl& point);
+    EAction* PushActionLiftWithCrane(int mode, const EActorRef* target);
+    EAction* PushActionDropWithCrane(int mode, const VisVector_cl& point);
+    EAction* PushActionUse(int mode, const EActorRef* target);
+    EAction* PushActionRotateTarget(int mode, const EActorRef* target, float a, float b, float c, float d);
+    EAction* PushActionHeliFollow(int mode, const EActorRef* target);
+    EAction* PushActionThrowStone(int mode, const VisVector_cl& point, float stay);
+    EAction* PushActionDogDig(int mode, float seconds);
+    EAction* PushActionJumpOnPad(int mode, const EActorRef* target);
+    EAction* PushActionExamineVehicle(int mode, const EActorRef* target);
+    EAction* PushActionJump(int mode, const VisVector_cl& point, bool freeSpot);
+    EAction* PushActionDisappear(int mode, float duration, float delay, bool fade);
+    EAction* PushActionPutInBase(int mode);
+    EAction* PushActionExecuteCommandAtPoint(int mode, const char* command, const VisVector_cl& point);
+    EAction* PushActionScout(int mode);
+    EAction* PushActionScoutHouse(int mode, const EActorRef* target);
+    EAction* PushActionEvacuatePerson(int mode, const EActorRef* target);
+    EAction* PushActionLetDownEngineer(int mode);
+    EAction* PushActionUnfastenPerson(int mode);
+    EAction* PushActionUnloadTransEvac(int mode);
+    EAction* PushActionLiftDown(int mode, float a, float b, bool flag);
+    EAction* PushActionAppear(int mode, float value);
+    EAction* PushActionThrowMolotov(int mode, const VisVector_cl& point, float heat, float radius);
 
     EGenericObject* mObject = nullptr;
 };

@@ -437,6 +437,9 @@ public:
     // The first entry of that name; marks the states changed when its switch changes.
     void SetCommandEnabled(const char* name, bool on);
     bool HasCommandObject(const ECommand* command) const;
+    // The object's part index for an engine entity a trace hit: 0 for its own entity and
+    // for any other (the objects are picked as a whole so far).
+    int32_t GetEntityPart(const VisBaseEntity_cl* entity) const;
     bool IsCommandObjectEnabled(const ECommand* command) const;
     // Every entry disabled.
     void ResetCommandStates();

@@ -111,6 +111,10 @@ bool EGenericObject::HasCommandObject(const ECommand* command) const {
     return false;
 }
 
+int32_t EGenericObject::GetEntityPart(const VisBaseEntity_cl* /*entity*/) const {
+    return 0;
+}
+
 bool EGenericObject::IsCommandObjectEnabled(const ECommand* command) const {
     for (const auto& [key, entries] : mCommands)
         for (const CommandEntry& entry : entries)

@@ -231,12 +231,17 @@ bool EScene::WriteMap(BLFile* file) {
     if (!ok) return false;
 
     // Game objects, those of one prototype after each other, behind the prototype list.
-    std::map<const EPrototype*, std::vector<Actor*>> groups;
+    // The groups follow each prototype's first object in identifier order (not where the
+    // prototypes lie in memory), so that the same scene always gives the same bytes.
+    std::map<const EPrototype*, size_t> groupOf;
+    std::vector<std::vector<Actor*>> groups;
     int32_t objectCount = 0;
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
         Actor* actor = n->GetValue();
         auto* object = static_cast<EGenericObject*>(actor);
-        groups[object->mPrototype].push_back(actor);
+        auto [it, added] = groupOf.emplace(object->mPrototype, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(actor);
         ++objectCount;
     }
     if (!WriteI32ToFile(file, objectCount)) return false;
@@ -244,7 +249,7 @@ bool EScene::WriteMap(BLFile* file) {
     if (!WriteI32ToFile(file, int32_t(names.size()))) return false;
     for (const BLWString& name : names)
         if (!WriteWStringToFile(file, name)) return false;
-    for (const auto& [prototype, actors] : groups)
+    for (const std::vector<Actor*>& actors : groups)
         for (Actor* actor : actors)
             if (!file->WriteU32(actor->GetType()) || !actor->WriteMapChunk(file)) return false;
 

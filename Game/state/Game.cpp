@@ -341,6 +341,8 @@ EMission* GameState::GetMission() {
 void Game::RunMissionStep() {
     EMission* mission = GetRunningMission();
     if (!mission) return;
+    // The mission reads the category counters of this step.
+    UpdateStatistics();
     if (mission->GetForcedResult() == 0) mission->PreUpdate();
     if (mMissionResult != 0) return;
     mission->Update();

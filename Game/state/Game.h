@@ -32,6 +32,10 @@ class GameObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
+struct MoveToPlan;
+class EActorRef;
+class ActorRefList;
+class GameObjectList;
 struct GameSessionState;
 
 // Camera switches of the running game: scrolling, zooming, rotating, and the "Entry" key
@@ -474,6 +478,14 @@ public:
     // such), and an equipment command on one fetches from the nearest source while the
     // automatic equipment option is on. True when at least one unit took the order.
     bool ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter);
+    // The order click on the world at the screen pixel (x, y): the armed order on the
+    // command bar's target when the selection can carry it out there (disarmed after it
+    // unless it stays armed); else an armed order other than "MoveTo" and "FlyTo" is
+    // dropped; else the executable order of the highest priority at the pixel (in the
+    // left-click scheme the first, or with the alternative click the first that prefers
+    // it). True when an order was given (or, in the left-click scheme, a failed armed
+    // order cleared the selection).
+    bool ExecuteArmedCommand(float x, float y, bool alternative);
     // The position and acting player a command from a client runs with.
     void SetCommandContext(const VisVector_cl& position, int player);
     void ClearCommandContext();
@@ -559,7 +571,8 @@ private:
     // the scene reads a map or copies an actor).
     void UpdateTerrainVisibility();
 
-    void UpdatePointerAndCamera() {}
+    // The command bar follows the pointer (over the interface or the world).
+    void UpdatePointerAndCamera();
     void UpdateMissionFrame();
     void UpdateMissionWhilePaused();
     void UpdateLiquids();

@@ -8,7 +8,9 @@
 #include "re_dodeziz/string.h"
 
 #include <string>
+#include <vector>
 
+class Actor;
 class ECommand;
 
 class EGameDisplay {
@@ -67,8 +69,25 @@ public:
     // and closed.
     virtual void CloseUnitHelpWindow() {}
     virtual void ClosePopUpMenu() {}
-    // The command bar arms the command on the cursor (the player picks its target next).
+    // The command bar arms the command on the cursor (the player picks its target next);
+    // null disarms.
     virtual void ArmCommand(ECommand* /*command*/) {}
+    // The command bar for the per-frame pointer handling and the world click: the armed
+    // order, the pick for it at a screen pixel (whether the selection can carry it out
+    // there), the orders executable at a pixel, and the target of the last pick with the
+    // flag that makes every selected unit its own target.
+    virtual void UpdateCommandPointer() {}
+    virtual ECommand* GetArmedCommand() { return nullptr; }
+    virtual bool UpdateArmedTarget(float /*x*/, float /*y*/) { return false; }
+    virtual std::vector<ECommand*> GetExecutableCommands(float /*x*/, float /*y*/) { return {}; }
+    virtual Actor* GetCommandTarget(int& part) {
+        part = 0;
+        return nullptr;
+    }
+    virtual bool IsCommandTargetSelection() { return false; }
+    // The world point of the last pick (the ground point when no object was hit); false
+    // without a command bar.
+    virtual bool GetCommandTargetPosition(float& /*x*/, float& /*y*/, float& /*z*/) { return false; }
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
 };

@@ -975,6 +975,7 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             at = VisVector_cl(at.x - t.x, at.y - t.y, at.z - t.z);
         }
     }
+    const bool selfTargets = !replay && onOwnUnit && GetGameDisplay()->IsCommandTargetSelection();
     bool selectionSent = false;
     int executed = 0;
     for (EGenericObject* unit : units) {
@@ -983,21 +984,81 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             replay ? unit->mOwnerPlayer == player && unit->AreCommandsEnabled() : unit->IsControllable();
         if (!controlled || !unit->IsIdle()) continue;
         if (!unit->HasCommandObject(command) || !unit->IsCommandObjectEnabled(command)) continue;
-        if (!command->CheckTarget(unit, target, parameter)) continue;
-        if (mission && !mission->MayUnitRunCommand(name, unit, targetObject)) continue;
+        // The command bar's target-is-selection flag: each unit is its own target.
+        Actor* unitTarget = selfTargets ? unit : target;
+        EGenericObject* unitTargetObject = selfTargets ? unit : targetObject;
+        if (!command->CheckTarget(unit, unitTarget, parameter)) continue;
+        if (mission && !mission->MayUnitRunCommand(name, unit, unitTargetObject)) continue;
         if (client) {
             if (!selectionSent) scene->SendSelectionIfChanged();
             selectionSent = true;
-            QueueEventToServer(new MPCommandEvent(name, target ? target->mID : -1, at, parameter));
+            QueueEventToServer(new MPCommandEvent(name, unitTarget ? unitTarget->mID : -1, at, parameter));
         } else {
-            if (mission) mission->BeforePlayerCommand(name, unit, targetObject);
-            command->Execute(unit, target, parameter);
-            if (mission) mission->AfterPlayerCommand(name, unit, targetObject);
+            if (mission) mission->BeforePlayerCommand(name, unit, unitTargetObject);
+            command->Execute(unit, unitTarget, parameter);
+            if (mission) mission->AfterPlayerCommand(name, unit, unitTargetObject);
         }
-        command->OnExecuted(unit, target, parameter);
+        command->OnExecuted(unit, unitTarget, parameter);
         ++executed;
     }
     return executed > 0;
+}
+
+bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
+    EGameDisplay* display = GetGameDisplay();
+    ECommandManager* commands = ECommandManager::GetInstance();
+    auto isMove = [&](const ECommand* c) {
+        return commands && c && (c == commands->mMoveTo || c == commands->mFlyTo);
+    };
+    ECommand* armed = display->GetArmedCommand();
+    if (armed && display->UpdateArmedTarget(x, y)) {
+        int part = 0;
+        Actor* target = display->GetCommandTarget(part);
+        if (ExecuteCommandOnTarget(armed, target, part)) {
+            if (!armed->mStaysArmed) display->ArmCommand(nullptr);
+            return true;
+        }
+        display->ArmCommand(nullptr);
+        if (q4_leftclicksystem.GetBool() && !alternative) {
+            if (EScene* scene = GetScene()) scene->DeselectAll(false);
+            return true;
+        }
+        return false;
+    }
+    if (armed && !isMove(armed)) {
+        display->ArmCommand(nullptr);
+        return false;
+    }
+    const std::vector<ECommand*> applicable = display->GetExecutableCommands(x, y);
+    ECommand* chosen = nullptr;
+    if (applicable.size() == 1) {
+        chosen = applicable.front();
+    } else if (!applicable.empty() && q4_leftclicksystem.GetBool()) {
+        if (!alternative) {
+            chosen = applicable.front();
+        } else {
+            for (ECommand* c : applicable)
+                if (c->mAltClickPreferred) {
+                    chosen = c;
+                    break;
+                }
+        }
+    } else {
+        int best = -100000;
+        for (ECommand* c : applicable)
+            if (c->mPriority > best) {
+                best = c->mPriority;
+                chosen = c;
+            }
+    }
+    if (!chosen) return false;
+    int part = 0;
+    Actor* target = display->GetCommandTarget(part);
+    return ExecuteCommandOnTarget(chosen, target, part);
+}
+
+void Game::UpdatePointerAndCamera() {
+    GetGameDisplay()->UpdateCommandPointer();
 }
 
 void Game::OnCommandEvent(int player, const std::string& name, int32_t targetId, const VisVector_cl& position,

@@ -437,7 +437,11 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     EXPECT_EQ(SW3Interface::Infos->GetParent(), nullptr);
     UISw3Page* first = SW3Interface::IngamePage;
     ASSERT_TRUE(SW3Interface::InitIngameGui());
-    EXPECT_EQ(manager->GetRoot()->GetChildCount(), 1) << "the first page is gone";
+    // The page, and the command bar (empty: the info bar lacks its layout).
+    int pages = 0;
+    for (auto* n = manager->GetRoot()->GetChildren().GetHead(); n; n = n->next)
+        if (n->value->AsPage()) ++pages;
+    EXPECT_EQ(pages, 1) << "the first page is gone";
     (void)first;
     ASSERT_TRUE(SW3Interface::InitMenus());
     ASSERT_NE(SW3Interface::MainMenu, nullptr);

@@ -1,5 +1,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
@@ -36,6 +38,7 @@
 #include "ui/core/UIScreen.h"
 #include "ui/input/InputManager.h"
 #include "ui/video/UIStaticVideo.h"
+#include "ui/widgets/UIButton.h"
 
 #include "tests/platform/os/tempdir.h"
 
@@ -372,6 +375,30 @@ TEST_F(AppTest, TheInGamePanelsWaitHiddenAndAFreeplayShowsThem) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
         }
     }
+    app.DeInit();
+}
+
+// The command bar is built on the info bar's buttons of the build's layout and shown with
+// the freeplay's panels; the pop-up menu is built from its layout and never attached.
+TEST_F(AppTest, TheCommandBarStandsOnTheInfoBarAndThePopUpMenuWaits) {
+    GameApp app;
+    GetConsole()->Clear();
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_TRUE(app.RunFrame());
+    using SW = SW3Interface;
+    ASSERT_NE(SW::Actions, nullptr);
+    for (int i = 0; i < CSw3Actions::kButtons; ++i) EXPECT_NE(SW::Actions->GetButton(i), nullptr) << i;
+    ASSERT_NE(SW::PopUpMenu, nullptr);
+    EXPECT_TRUE(SW::PopUpMenu->IsCreated());
+    EXPECT_EQ(SW::PopUpMenu->GetParent(), nullptr);
+    SW::PrepareFreeplay();
+    SW::ShowIngameGui(false, false);
+    EXPECT_TRUE(SW::Actions->IsAttached());
+    EXPECT_FALSE(SW::Actions->IsHidden());
+    EXPECT_EQ(SW::PopUpMenu->GetParent(), nullptr);
+    // Without a selection it offers nothing and every button stays hidden.
+    EXPECT_TRUE(SW::Actions->UpdateCommands(512, 384, 0.0f, false).empty());
+    for (int i = 0; i < CSw3Actions::kButtons; ++i) EXPECT_TRUE(SW::Actions->GetButton(i)->IsHidden()) << i;
     app.DeInit();
 }
 

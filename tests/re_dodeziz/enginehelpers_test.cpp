@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -166,6 +167,50 @@ TEST_F(EngineHelpersTest, PickRaysFromTheMainView) {
     VisVector_cl s, e;
     ScreenToWorldRay(400, 300, s, e);
     EXPECT_TRUE(e.IsEqual({100000, 0, 1000}, 0.5f));
+}
+
+TEST_F(EngineHelpersTest, ScreenRayAndGroundPick) {
+    VisRenderContext_cl* ctx = Vision::Contexts.GetMainRenderContext();
+    ctx->SetSize(800, 600);
+    ctx->SetFOV(90, 0);
+    ctx->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    // The centre pixel: from the camera, 100000 units along its forward axis.
+    VisVector_cl s, e;
+    ScreenToWorldRay(400, 300, s, e);
+    EXPECT_TRUE(s.IsEqual({0, 0, 1000}, 0.01f));
+    const float step = 100000.0f / std::sqrt(2.0f);
+    EXPECT_TRUE(e.IsEqual({step, 0, 1000 - step}, 1.0f));
+    // A corner pixel along the context's trace direction.
+    VisVector_cl dir;
+    ctx->GetTraceDirFromScreenPos(0, 0, dir, 100000.0f, nullptr);
+    ScreenToWorldRay(0, 0, s, e);
+    EXPECT_TRUE((e - s).IsEqual(dir * 100000.0f, 1.0f));
+
+    // No ground anywhere: the plane z = 0.
+    VisVector_cl p;
+    ASSERT_TRUE(PickGroundPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({1000, 0, 0}, 0.5f));
+    // The physics plane at 100 units.
+    SetPhysicsRaycast(&PlaneAtTwoMetres);
+    ASSERT_TRUE(PickGroundPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({900, 0, 100}, 0.5f));
+    // Static ground geometry nearer than the plane wins.
+    AddGround(300.0f);
+    ASSERT_TRUE(PickGroundPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({700, 0, 300}, 0.5f));
+    // Entities are no ground.
+    SetPhysicsRaycast(nullptr);
+    Vision::CollisionToolkit.RemoveAllStaticGeometry();
+    VisBaseEntity_cl* box = Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(500, 0, 500));
+    const VisBoundingBox_cl b({-100, -100, -100}, {100, 100, 100});
+    box->SetCustomTraceBBox(&b);
+    ASSERT_TRUE(PickGroundPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({1000, 0, 0}, 0.5f));
+    // A level view never comes down to the plane.
+    ctx->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 1000));
+    p = VisVector_cl(7, 7, 7);
+    EXPECT_FALSE(PickGroundPoint(400, 0, p));
+    EXPECT_TRUE(p.IsEqual({7, 7, 7}, 0)) << "untouched";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/world/terrain.h"
 #include "Game/world/terraintypes.h"
 #include "Game/world/userdeftextures.h"
 #include "audio/decoder.h"
@@ -348,6 +349,22 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         for (const std::string& line : mark.Since())
             if (line.rfind("?", 0) == 0) return false;
         return true;
+    }
+    if (ext == ".eft") {
+        // A floor file opens through the terrain's own reader with tiles of data.
+        ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+        why = "the terrain refused the floor file";
+        if (!tiles.LoadFloorFile(BLString(("mod:" + relative).c_str()))) return false;
+        int rows = 0, columns = 0;
+        tiles.CountCentreTiles(rows, columns);
+        why = "no tile of data in the middle row and column";
+        return rows > 0 && columns > 0;
+    }
+    if (ext == ".q4m") {
+        // The map file's frame and the scene section's version; the town's own test reads
+        // the whole map in a game (town_test.cpp).
+        why = "not a map file of the newest version";
+        return bytes.size() > 12 && U32(bytes, 4) == 259 && U32(bytes, 8) == 309;
     }
     if (ext == ".cur") {
         why = "not a one-image Windows cursor with its hotspot inside";

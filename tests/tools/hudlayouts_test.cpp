@@ -2,8 +2,10 @@
 // every element they bind is there with the kind they need, and nothing is complained about.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
@@ -83,11 +85,11 @@ TEST_F(HudLayouts, InfoBarBuildsFromOurMediaWithTheCommandBarsButtons) {
     EXPECT_TRUE(bar->IsAttached());
     for (int i = 0; i < 50; ++i) {
         UIBase* b = bar->FindById(("button" + std::to_string(i)).c_str());
-        EXPECT_TRUE(b && b->AsGeneralButton()) << i;
+        EXPECT_TRUE(b && b->AsToggleButton()) << i;
     }
     for (int i = 0; i < 10; ++i) {
         UIBase* b = bar->FindById(("buttonEqu" + std::to_string(i)).c_str());
-        EXPECT_TRUE(b && b->AsGeneralButton()) << i;
+        EXPECT_TRUE(b && b->AsToggleButton()) << i;
     }
     EXPECT_NE(bar->FindById("boxCommands"), nullptr);
     // Every equipment key has its portrait with a picture.
@@ -101,6 +103,36 @@ TEST_F(HudLayouts, InfoBarBuildsFromOurMediaWithTheCommandBarsButtons) {
     bar->SetNormalLook();
     EXPECT_EQ(Complaints(), std::vector<std::string>());
     UIManager::GetInstance()->DestroyElement(bar);
+}
+
+TEST_F(HudLayouts, CommandBarAndPopUpMenuBindOurMedia) {
+    auto* nav = new CSw3Navigator();
+    nav->Open();
+    auto* infos = new CSw3Infos();
+    infos->Open();
+    SW3Interface::Navigator = nav;
+    SW3Interface::Infos = infos;
+    auto* bar = new CSw3Actions();
+    bar->Open();
+    for (int i = 0; i < CSw3Actions::kButtons; ++i) EXPECT_NE(bar->GetButton(i), nullptr) << i;
+    for (int i = 0; i < CSw3Actions::kEquipmentButtons; ++i)
+        EXPECT_NE(bar->GetEquipmentButton(i), nullptr) << i;
+    // The box holds the buttons' row: its top left corner is inside.
+    UITransform box;
+    static_cast<UIElement*>(infos->FindById("boxCommands"))->GetScreenTransform(box);
+    EXPECT_TRUE(bar->IsPointInCommandBox(box.x + box.left + box.offsetX + 1.0f,
+                                         box.y + box.top + box.offsetY + 1.0f));
+    auto* menu = new CSw3PopUpMenu();
+    EXPECT_TRUE(menu->IsCreated());
+    for (int i = 0; i < CSw3PopUpMenu::kButtons; ++i) {
+        EXPECT_NE(menu->GetButton(i), nullptr) << i;
+        EXPECT_NE(menu->GetPicture(i), nullptr) << i;
+    }
+    EXPECT_EQ(Complaints(), std::vector<std::string>());
+    SW3Interface::Navigator = nullptr;
+    SW3Interface::Infos = nullptr;
+    for (UIElement* e : std::initializer_list<UIElement*>{menu, bar, infos, nav})
+        UIManager::GetInstance()->DestroyElement(e);
 }
 
 } // namespace

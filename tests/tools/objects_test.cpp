@@ -4,6 +4,7 @@
 // program's own readers, look apart, and play in a scene.
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireChild.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -437,13 +438,24 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_FALSE(p->mFullBurnedModelName.IsEmpty());
             EXPECT_GE(p->mFireChildren.size(), 2u);
             EXPECT_LE(p->mFireChildren.size(), 4u);
+            // Fires a freeplay fire may start: on the outside, with flames to show.
+            for (const auto& child : p->mFireChildren) {
+                const EFireChild* fire = child ? child->GetDescription() : nullptr;
+                ASSERT_NE(fire, nullptr);
+                EXPECT_FALSE(fire->mInHouse);
+                ASSERT_EQ(fire->mSmallFires.size(), 1u);
+                ASSERT_EQ(fire->mLargeFires.size(), 1u);
+                EXPECT_TRUE(BLFileSystem::Exists(
+                    BLWString((std::string("mod:Emitters/") + fire->mLargeFires[0].mEffect.GetText() + ".xml")
+                                  .c_str())));
+            }
         } else if (p->GetClassCode() == EPrototype::kPerson && file.find("Dummy") == std::string::npos) {
             ++persons;
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
     EXPECT_EQ(vehicles, 6) << "three of ours and three civil cars";
-    EXPECT_EQ(houses, 4);
+    EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 9);
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();

@@ -14,6 +14,7 @@
 #include "tools/mediagen/sources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -707,14 +708,28 @@ bool WriteEffects(MediaOut& out) {
     return true;
 }
 
+namespace {
+
+std::string FamiliesLower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
 std::vector<std::string> BuiltInCommandNames() {
     std::vector<std::string> names;
+    // Several commands share one image name ("moveto" for the training orders), and
+    // names are looked up without regard to case: each image once.
+    std::set<std::string> seen;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && seen.insert(FamiliesLower(name)).second) names.push_back(name);
+    };
     ECommandManager* manager = ECommandManager::CreateInstance();
     manager->CreateCommands();
     manager->ForEachCommand([&](ECommand* command) {
-        names.emplace_back(command->mName.GetText());
-        const std::string icon(command->mIconName.ToNarrow().GetText());
-        if (!icon.empty() && icon != names.back()) names.push_back(icon);
+        add(command->mName.GetText());
+        add(command->mIconName.ToNarrow().GetText());
     });
     ECommandManager::DestroyInstance();
     return names;

@@ -12,12 +12,15 @@
 #include "re_dodeziz/string.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
+#include "tools/mediagen/town.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +100,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     std::vector<std::string> planned;
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);
+    for (const std::string& name : TownLoadingPictures()) names.AddFile(name);
     // The layouts before the long work of music and films, so that a fault shows at once.
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
     // The two long steps say how long they took, so that a slow build shows where.
@@ -120,8 +124,15 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         return false;
     std::printf("q4_mediagen: models, prototypes and units in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    return commandicons::WriteAll(out, BuiltInCommandNames()) && WritePrototypes(out) && WriteEffects(out) &&
-           WriteWeather(out);
+    if (!commandicons::WriteAll(out, BuiltInCommandNames()) || !WritePrototypes(out) || !WriteEffects(out) ||
+        !WriteFireEffects(out) || !WriteWeather(out) || !WriteFreeplayParameters(out))
+        return false;
+    // The town last: it places the prototypes written above.
+    const auto townStarted = std::chrono::steady_clock::now();
+    if (!WriteTown(out)) return false;
+    std::printf("q4_mediagen: the town, its floor and radar picture in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
+    return true;
 }
 
 // Two families writing one name (letter case ignored, as the program looks names up)

@@ -10,6 +10,7 @@
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
@@ -334,7 +335,7 @@ struct ObjPersonKind {
     const char* model;     // below Models/Persons/
     const char* prototype; // below Prototypes/Persons/
     PersonLook look;
-    int role, gender, voice;
+    int role, gender, voice; // role: 1 civilian, 2 squad (EPerson's role codes)
 };
 
 const std::vector<ObjPersonKind>& ObjPersons() {
@@ -360,37 +361,37 @@ const std::vector<ObjPersonKind>& ObjPersons() {
         {"Civil/civilman01_white",
          "Civil/civilman01_white",
          {kObjWhite, 0x3A4A6A, kObjSkin, 0x4A2A10, 0x5A3A1A, 0, 0, false, false},
-         0,
+         1,
          0,
          0},
         {"Civil/civilman01_red",
          "Civil/civilman01_red",
          {0xB02A2A, 0x2A2A2A, kObjSkinDark, 0x101010, kObjBlack, 0, 0, false, false},
-         0,
+         1,
          0,
          1},
         {"Civil/civilwoman03_blue",
          "Civil/civilwoman03_blue",
          {0x3A7AC8, 0x2A2A40, kObjSkin, 0xC89A3A, 0x6A2A2A, 0, 0, true, false},
-         0,
+         1,
          1,
          0},
         {"Civil/civilwoman06_red",
          "Civil/civilwoman06_red",
          {0xC83A5A, 0x6A6A6A, kObjSkinDark, 0x2A1A10, kObjBlack, 0, 0, true, false},
-         0,
+         1,
          1,
          1},
         {"Civil/civilmother01_green",
          "Civil/civilmother01_green",
          {0x4A9A4A, 0x5A4A3A, kObjSkin, 0x8A4A20, 0x3A2A1A, 0, 0, true, false},
-         0,
+         1,
          1,
          2},
         {"Civil/civildeliveryman",
          "Civil/civildeliveryman",
          {kObjYellow, 0x4A3A2A, kObjSkin, 0x2A1A10, kObjBlack, 0, 0xC8A020, false, true},
-         0,
+         1,
          0,
          2},
     };
@@ -399,6 +400,7 @@ const std::vector<ObjPersonKind>& ObjPersons() {
 
 // ---- The catalogue of models ----------------------------------------------------------------
 
+constexpr int kObjHouseCount = 6;
 const ObjHousePalette kObjHousePalettes[] = {
     {0xD8C8A8, 0x8A3A2A, kObjWhite, 0x5A3A1A},
     {0xA8B8C8, 0x3A3A4A, kObjWhite, 0x2A4A6A},
@@ -409,7 +411,9 @@ struct ObjHouseSize {
     float sx, sy;
     int floors;
 };
-const ObjHouseSize kObjHouseSizes[] = {{600, 500, 2}, {700, 600, 3}, {500, 500, 2}, {800, 650, 4}};
+// Four plain houses and two tall ones.
+const ObjHouseSize kObjHouseSizes[kObjHouseCount] = {{600, 500, 2}, {700, 600, 3}, {500, 500, 2},
+                                                     {800, 650, 4}, {650, 600, 8}, {750, 550, 6}};
 
 // Vehicles: name below Vehicles/<dept>, task type, the body and wheel measures. The
 // ambulance takes the file name the route finder's test commands drive.
@@ -505,11 +509,11 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
     }
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
             models.push_back(
                 {ObjHouseName(i, burn), ObjHouse(kObjHouseSizes[i].sx, kObjHouseSizes[i].sy,
-                                                 kObjHouseSizes[i].floors, kObjHousePalettes[i], burn)});
+                                                 kObjHouseSizes[i].floors, kObjHousePalettes[i % 4], burn)});
     models.push_back({"Models/Houses/Public/firestation01.MODEL", ObjFireStation()});
     for (const ObjPropKind& p : ObjProps())
         models.push_back({std::string("Models/Objects/") + p.model + ".MODEL", p.make()});
@@ -518,6 +522,15 @@ std::vector<NamedModel> MakeObjectModels() {
     for (const ObjPersonKind& p : ObjPersons())
         models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
     return models;
+}
+
+std::vector<HouseKind> HouseKinds() {
+    std::vector<HouseKind> kinds;
+    for (int i = 0; i < kObjHouseCount; ++i)
+        kinds.push_back({"Prototypes/Houses/Residential/house0" + std::to_string(i + 1) + ".q4p",
+                         kObjHouseSizes[i].sx, kObjHouseSizes[i].sy, float(kObjHouseSizes[i].floors) * 150});
+    kinds.push_back({"Prototypes/Houses/Public/firestation01.q4p", 800, 600, 334});
+    return kinds;
 }
 
 namespace {
@@ -574,6 +587,10 @@ EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* mat
     f->mOuterRadius = outer;
     f->mMaterial = BLString(material);
     f->mInHouse = inHouse;
+    // Flames and smoke at the point itself: the small ones while it starts, the large
+    // ones once it burns fully.
+    f->mSmallFires.push_back({BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+    f->mLargeFires.push_back({BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
     return f;
 }
 
@@ -674,7 +691,7 @@ bool ObjWriteVehicles(MediaOut& out) {
 }
 
 bool ObjWriteHouses(MediaOut& out) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kObjHouseCount; ++i) {
         const std::string rel = "Houses/Residential/house0" + std::to_string(i + 1);
         auto p = ObjNewPrototype(out, EPrototype::kHouse, rel);
         if (!p) return false;
@@ -688,7 +705,9 @@ bool ObjWriteHouses(MediaOut& out) {
         for (int f = 0; f < fires; ++f) {
             const float x = (f % 2 ? 0.25f : -0.25f) * s.sx, y = (f / 2 ? 0.25f : -0.25f) * s.sy;
             const float z = float(f % s.floors) * 150 + 70;
-            p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", true));
+            // At the outside walls (a plain house has no inside to walk into), so that a
+            // fire can start at any of them and the crews reach it from the street.
+            p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", false));
         }
         if (!ObjSave(out, *p, rel)) return false;
     }

@@ -23,6 +23,15 @@ struct NamedModel {
 // Every object, vehicle, house and person model (not the animation set).
 std::vector<NamedModel> MakeObjectModels();
 
+// A house prototype the town places: its file below the media folder, its footprint
+// (centred on its position, the door towards +x) and its height, in world units.
+struct HouseKind {
+    std::string prototype;
+    float sizeX, sizeY, height;
+};
+// The residential houses (plain ones first, then the tall ones), then the fire station.
+std::vector<HouseKind> HouseKinds();
+
 // Models and their colour pictures, the prototypes (the persons with the playing mode of
 // each animation), the unit files with their pictures, "Specs/freeplaybase_map1.xml" (and
 // its multiplayer twin) and the vehicles' explosion effects. Needs "mod:" and "base:" on

@@ -13,6 +13,7 @@
 // Saved form after the base part: int32 house id (0 none) | float x, y, z target
 
 #include "Game/actions/EAction.h"
+#include "platform/engine/vmath.h"
 
 class EOpenHouse;
 

@@ -8,6 +8,7 @@
 //   float x, y, z outside target | bool check distance
 
 #include "Game/actions/EAction.h"
+#include "platform/engine/vmath.h"
 
 class EOpenHouse;
 

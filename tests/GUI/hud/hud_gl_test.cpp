@@ -4,6 +4,12 @@
 // left in Q4_SHOTS_DIR (when set) for a person to look at. The media folder comes from
 // Q4_MEDIA_DIR (or "media" in the working folder); without it the test is skipped.
 
+#include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
 #include "hudtestutil.h"
 #include "support/pngwriter.h"
 #include "ui/uigltestutil.h"
@@ -117,6 +123,87 @@ TEST_F(HudGL, TheTickerStripShowsItsTextOnlyInsideTheStrip) {
     }
     EXPECT_GT(inside, 20) << "the running text shows in the strip";
     EXPECT_EQ(outside, 0) << "and nowhere right of it";
+}
+
+// The bottom of the screen: the info bar open with the command bar's buttons for a unit
+// that can fetch four pieces of equipment. The buttons stand in a row from the box's left
+// edge, each with its order's picture; the picture is left in Q4_SHOTS_DIR when set.
+TEST_F(HudGL, TheCommandBarShowsTheSelectionsOrdersInARow) {
+    if (!gl.Started()) return;
+    StartGame(0, true, 0);
+    ECommandManager::CreateInstance();
+    ECommandManager::GetInstance()->CreateCommands();
+    auto* nav = new CSw3Navigator();
+    SW3Interface::Navigator = nav;
+    nav->Open();
+    auto* infos = new CSw3Infos();
+    SW3Interface::Infos = infos;
+    infos->Open();
+    auto* bar = new CSw3Actions();
+    SW3Interface::Actions = bar;
+    bar->Open();
+    ASSERT_TRUE(infos->IsAttached());
+    auto* unit = new EGenericObject(kActorObject);
+    unit->mID = 5;
+    scene->get()->AddActor(unit, false);
+    unit->SetCommandsEnabled(true);
+    for (const char* order :
+         {"GetExtinguisher", "GetAxe", "GetShears", "GetFirehose", "MoveTo", "Extinguish"})
+        unit->AssignCommand(order, true);
+
+    UITransform t;
+    static_cast<UIElement*>(infos->FindById("boxCommands"))->GetScreenTransform(t);
+    float bx = 0, by = 0, bw = 0, bh = 0;
+    t.GetScreenRect(bx, by, bw, bh);
+    auto frame = [&] {
+        manager->GetRoot()->Render(manager->GetRootTransform(), 0);
+        TextManager::GetInstance()->EndFrame();
+        return app.RunFrame();
+    };
+    auto boxPixels = [&] {
+        std::vector<int> out;
+        for (int y = int(by); y < int(by + bh); ++y)
+            for (int x = int(bx); x < int(bx + bw); ++x) {
+                const auto p = app.At(x, y);
+                out.push_back(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        return out;
+    };
+    ASSERT_TRUE(frame());
+    const std::vector<int> before = boxPixels();
+
+    scene->get()->GetSelection()->Append(unit);
+    const std::vector<ECommand*> offered = bar->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(offered.size(), 6u);
+    int shown = 0;
+    for (int i = 0; i < CSw3Actions::kButtons; ++i)
+        if (bar->GetButton(i) && !bar->GetButton(i)->IsHidden()) ++shown;
+    EXPECT_EQ(shown, 4) << "the equipment orders; moving and extinguishing have no button";
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(app.glError, 0u);
+    if (const char* shots = std::getenv("Q4_SHOTS_DIR"))
+        EXPECT_TRUE(
+            testsupport::WritePng(std::string(shots) + "/116-command-bar.png", kHudW, kHudH, app.window));
+    // The four buttons cover 10 + 4 x 52 units of the box; the rest of it is unchanged.
+    const std::vector<int> after = boxPixels();
+    const int row = int(bw), rows = int(after.size()) / std::max(row, 1);
+    auto changedIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = x0; x < x1 && x < row; ++x)
+                n += after[size_t(y * row + x)] != before[size_t(y * row + x)];
+        return n;
+    };
+    const float scale = bw / 328.0f;
+    EXPECT_GT(changedIn(int(12 * scale), int(56 * scale)), 200) << "the first button's picture";
+    EXPECT_GT(changedIn(int(168 * scale), int(212 * scale)), 200) << "the fourth";
+    EXPECT_EQ(changedIn(int(222 * scale), row), 0) << "nothing beyond the row";
+    for (UIElement* e : std::initializer_list<UIElement*>{bar, infos, nav}) manager->DestroyElement(e);
+    SW3Interface::Actions = nullptr;
+    SW3Interface::Infos = nullptr;
+    SW3Interface::Navigator = nullptr;
+    ECommandManager::DestroyInstance();
 }
 
 } // namespace

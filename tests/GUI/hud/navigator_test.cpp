@@ -5,7 +5,9 @@
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Buttons.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "Game/commands/ECommand.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
@@ -403,8 +405,14 @@ TEST_F(NavigatorTest, GroupButtonsStoreRecallAndClearGroups) {
     StartGame();
     Build();
     EScene* s = scene->get();
-    int resets = 0;
-    CSw3Navigator::GetNeighbours().resetOrderCursor = [&] { ++resets; };
+    // The command bar: a recall updates it for the recalled units, which have no orders,
+    // so the armed order goes.
+    SW3Interface::Navigator = nav;
+    auto* bar = new CSw3Actions();
+    SW3Interface::Actions = bar;
+    bar->Open();
+    ECommand probe("NavigatorTestProbe");
+    bar->SetArmedCommand(&probe);
     UIGeneralButton* button = nav->GetGroupButton(2);
     auto press = [&](int mouseButton) {
         button->Press(mouseButton);
@@ -414,7 +422,7 @@ TEST_F(NavigatorTest, GroupButtonsStoreRecallAndClearGroups) {
     // Empty group, empty selection: nothing.
     press(0);
     EXPECT_TRUE(s->IsGroupEmpty(1));
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(bar->GetArmedCommand(), &probe);
 
     // A selection is stored as the group.
     auto* unit = new EGenericObject(kActorObject);
@@ -424,7 +432,7 @@ TEST_F(NavigatorTest, GroupButtonsStoreRecallAndClearGroups) {
     press(0);
     ASSERT_FALSE(s->IsGroupEmpty(1));
     EXPECT_EQ(s->GetGroup(1), (std::vector<int32_t>{77}));
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(bar->GetArmedCommand(), &probe);
 
     // The frame lights the buttons of groups that hold units.
     nav->Update();
@@ -433,13 +441,16 @@ TEST_F(NavigatorTest, GroupButtonsStoreRecallAndClearGroups) {
 
     // A group with units is recalled and the order cursor reset.
     press(0);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(bar->GetArmedCommand(), nullptr);
 
     // The other mouse button clears it.
     press(1);
     EXPECT_TRUE(s->IsGroupEmpty(1));
     nav->Update();
     EXPECT_EQ(button->GetState(), UISelectable::kNormal);
+    SW3Interface::Actions = nullptr;
+    SW3Interface::Navigator = nullptr;
+    manager->DestroyElement(bar);
 }
 
 TEST_F(NavigatorTest, SlideButtonsToggleTheNavigator) {

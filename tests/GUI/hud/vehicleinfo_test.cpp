@@ -512,6 +512,8 @@ TEST_F(VehicleInfoTest, OddCatalogueValuesNeitherCrashNorOrderWhatCannotBePaid) 
         TearDown();
         OrderingTest::SetUp();
         StartMission(5000);
+        // The prototype the unit names exists (the panel tells the mission its task type).
+        GetPrototypeManager()->CreatePrototype(3, BLWString(u"Test"), BLWString(u"mod:truck.q4p"));
         EVehicleUnit* unit = Vehicle(c.seats, crowd, 3, c.equipment, 100, u"Odd%s%n");
         BuildPanels();
         GetConsole()->Clear();
@@ -528,6 +530,7 @@ TEST_F(VehicleInfoTest, OddCatalogueValuesNeitherCrashNorOrderWhatCannotBePaid) 
         EXPECT_TRUE(Info()->GetCountUpButton()->IsDisabled());
         EXPECT_FALSE(Info()->PlaceOrders(true));
         EXPECT_TRUE(game->GetOrderStack().GetAwaiting().empty());
+        GetPrototypeManager()->ForgetPrototype(3, BLWString(u"mod:truck.q4p"));
     }
     // A negative price is shown as it is.
     EVehicleUnit* cheap = AddVehicle(u"Cheap", 0, -300, u"mod:cheap.q4p", 2, {});

@@ -515,7 +515,8 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     freeplay.Update();
     FreeplayPendingCalls().clear();
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateGates", "UpdateFakeQuakes", "UpdateAchievements"}));
+    EXPECT_EQ(FreeplayPendingCalls(),
+              (std::vector<std::string>{"UpdateGates", "UpdateFakeQuakes", "UpdateAchievements"}));
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
     freeplay.SetMoney(freeplay.GetMoney() - 500);
@@ -541,9 +542,7 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
         FreeplayPendingCalls().clear();
         const int ticks = freeplay.mTickCount;
         freeplay.Update();
-        EXPECT_EQ(FreeplayPendingCalls(),
-                  (std::vector<std::string>{"UpdateAchievements"}))
-            << type;
+        EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateAchievements"})) << type;
         EXPECT_EQ(freeplay.mTickCount, ticks + 1);
     }
     for (int type : {1, 2, 4, 5}) {

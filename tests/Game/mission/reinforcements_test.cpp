@@ -1,6 +1,7 @@
 // Reinforcement requests and the vehicle services of missions: the firing rule, vehicles
 // brought in, loaded vehicles sent home and civil vehicles waiting in trigger areas.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
@@ -118,16 +119,30 @@ TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDe
         PendingPushes().clear();
         mission.BringInVehicle(v);
         const std::vector<PendingPush>& pushes = PendingPushes();
-        ASSERT_EQ(pushes.size(), 3u);
-        EXPECT_EQ(pushes[2].method, "PushActionUnitArrived") << "the arrival is reported last";
+        const bool flies = type == 22;
+        ASSERT_EQ(pushes.size(), flies ? 3u : 2u);
+        EXPECT_EQ(pushes.back().method, "PushActionUnitArrived") << "the arrival is reported last";
         EXPECT_EQ(pushes[0].method, "PushActionShowIfNotColliding");
         EXPECT_EQ(pushes[0].mode, kPushAppend);
-        EXPECT_EQ(pushes[1].method, type == 22 ? "PushActionFlyTo" : "PushMoveTo");
-        EXPECT_EQ(pushes[1].object, v->mID);
-        EXPECT_EQ(pushes[1].point.x, 500.0f);
-        EXPECT_EQ(pushes[1].point.y, 600.0f);
-        EXPECT_EQ(pushes[1].point.z, 70.0f);
-        EXPECT_FLOAT_EQ(pushes[1].value, HeadingFromMatrix(v->mRotation)) << "arrives as it stands";
+        VisVector_cl to(0, 0, 0);
+        if (flies) {
+            EXPECT_EQ(pushes[1].method, "PushActionFlyTo");
+            EXPECT_EQ(pushes[1].object, v->mID);
+            EXPECT_FLOAT_EQ(pushes[1].value, HeadingFromMatrix(v->mRotation)) << "arrives as it stands";
+            to = pushes[1].point;
+        } else {
+            // The drive is planned: its path finding heads for the destination.
+            EActionFindPath* path = nullptr;
+            for (const EActionList::Node* n = v->GetActionList()->GetHead(); n; n = n->next)
+                if (auto* p = dynamic_cast<EActionFindPath*>(n->value)) path = p;
+            ASSERT_NE(path, nullptr);
+            EActionInfo info;
+            path->GetInfo(info);
+            to = VisVector_cl(info.Data0.GetFloat(), info.Data1.GetFloat(), info.Data2.GetFloat());
+        }
+        EXPECT_EQ(to.x, 500.0f);
+        EXPECT_EQ(to.y, 600.0f);
+        EXPECT_EQ(to.z, 70.0f);
         EXPECT_EQ(FirstWait(v), 2.0f);
     }
 }

@@ -65,8 +65,9 @@ TEST_F(VehicleCrewTest, AVehicleFromAnEntryPointWaitsShowsDrivesHomeAndArrives) 
     EXPECT_NEAR(v->mRotation.GetColumn(0).y, 1.0f, 1e-4f) << "heading from the point's direction";
     EXPECT_EQ(v->mHomePosition.x, 100.0f);
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionShowIfNotColliding 0", "PushMoveTo 0",
-                                                  "PushActionUnitArrived 0"}));
+    // The drive itself is a planned path finding between the two (not logged).
+    EXPECT_EQ(Pushes(),
+              (std::vector<std::string>{"PushActionShowIfNotColliding 0", "PushActionUnitArrived 0"}));
 }
 
 TEST_F(VehicleCrewTest, AVehicleWaitingForTheMissionStaysHiddenAtItsEntryPoint) {
@@ -103,7 +104,7 @@ TEST_F(VehicleCrewTest, OutsideFreeplayAReturnedVehicleComesBackAfterItsDelay) {
     v->ReturnToBase();
     EXPECT_EQ(Pushes(),
               (std::vector<std::string>{"PushActionReturnToBase 4", "PushActionShowIfNotColliding 0",
-                                        "PushMoveTo 0", "PushActionUnitArrived 0"}));
+                                        "PushActionUnitArrived 0"}));
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
 }
 

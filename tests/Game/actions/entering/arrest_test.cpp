@@ -9,6 +9,7 @@
 #include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
+#include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
@@ -278,17 +279,15 @@ TEST_F(ArrestTest, GlovesAreFetchedBeforeTheTakingAlongUnlessWornAlready) {
         auto* a = static_cast<EActionArrestPerson*>(officer->PushActionArrestPerson(kPushAppend, gangster));
         ASSERT_NE(a, nullptr);
         a->mState = EActionArrestPerson::kTakeAlong;
-        PendingPushes().clear();
         officer->GetActionList()->Update();
-        bool fetched = false;
-        for (const PendingPush& p : PendingPushes())
-            if (p.method == "PushActionGetEquipmentFromObject" && p.object == officer->mID) {
-                fetched = true;
-                EXPECT_EQ(p.mode, kPushRunFirst);
-                EXPECT_EQ(p.value, float(EActionArrestPerson::kGloves));
-            }
-        EXPECT_EQ(fetched, c.fetches);
-        EXPECT_STREQ(officer->GetActionList()->GetFirst()->GetName(), "EActionLinkPerson");
+        // The gloves are taken first (run first), then the taking along.
+        const EAction* first = officer->GetActionList()->GetFirst();
+        const auto* fetch = dynamic_cast<const EActionGetEquipment*>(first);
+        EXPECT_EQ(fetch != nullptr, c.fetches);
+        if (fetch) EXPECT_EQ(fetch->mKind, uint32_t(EActionArrestPerson::kGloves));
+        const EAction* link = c.fetches ? officer->GetActionList()->GetSecond() : first;
+        ASSERT_NE(link, nullptr);
+        EXPECT_STREQ(link->GetName(), "EActionLinkPerson");
         id += 2;
     }
 }

@@ -1,0 +1,618 @@
+#include "GUI/hud/CSw3Actions.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/widgets/UIButton.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+EScene::Selection* ActionsSelection() {
+    EScene* scene = GetScene();
+    return scene ? scene->GetSelection() : nullptr;
+}
+
+std::string ActionsLower(const char* text) {
+    std::string s = text ? text : "";
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ActionsSameName(const char* a, const char* b) {
+    return ActionsLower(a) == ActionsLower(b);
+}
+
+// The priority of the automatic choice: below 0 for the orders shown as buttons.
+int ActionsPriority(ECommand* c) {
+    return c->GetDefaultOrderLevel();
+}
+
+bool ActionsArmOnPress(const ECommand* c) {
+    return c->mPickOnOwnUnit;
+}
+
+bool ActionsNoArmAfterPress(const ECommand* c) {
+    return (uint32_t(c->mTargetFlags) & 0x80000000u) != 0;
+}
+
+bool ActionsInSelection(EScene::Selection* selection, const Actor* target) {
+    if (!selection || !target) return false;
+    for (auto* n = selection->GetHead(); n; n = n->next)
+        if (n->value == target) return true;
+    return false;
+}
+
+} // namespace
+
+CSw3Actions::~CSw3Actions() = default;
+
+bool CSw3Actions::Create() {
+    if (!SW3Interface::Navigator) return false;
+    CSw3Infos* bar = SW3Interface::Infos;
+    auto button = [&](const std::string& id) -> UIGeneralButton* {
+        UIBase* found = bar ? bar->FindById(id.c_str()) : nullptr;
+        return found ? found->AsGeneralButton() : nullptr;
+    };
+    for (int i = 0; i < kButtons; ++i) mButtons[i] = button("button" + std::to_string(i));
+    for (int i = 0; i < kEquipmentButtons; ++i) {
+        mEquipmentButtons[i] = button("buttonEqu" + std::to_string(i));
+        if (mEquipmentButtons[i]) mEquipmentButtons[i]->Hide();
+    }
+    UIBase* box = bar ? bar->FindById("boxCommands") : nullptr;
+    mBox = box ? box->AsElement() : nullptr;
+    return true;
+}
+
+void CSw3Actions::Open() {
+    CSw3Dialog::Open();
+    Show();
+}
+
+void CSw3Actions::Show() {
+    UIElement::Show();
+    const int offered = GetOfferedCount();
+    for (int i = 0; i < kButtons; ++i) {
+        if (!mButtons[i]) continue;
+        if (i < offered)
+            mButtons[i]->Show();
+        else
+            mButtons[i]->Hide();
+    }
+}
+
+void CSw3Actions::Hide() {
+    UIElement::Hide();
+    for (UIGeneralButton* b : mButtons)
+        if (b) b->Hide();
+    for (UIGeneralButton* b : mEquipmentButtons)
+        if (b) b->Hide();
+}
+
+CSw3Actions::Tally* CSw3Actions::FindTally(ECommand* command) {
+    auto found = mTallyIndex.find(command);
+    if (found != mTallyIndex.end()) return &mTally[found->second];
+    // An order registered after the tally was built (a script's) still counts.
+    mTallyIndex.emplace(command, mTally.size());
+    mTally.push_back(Tally{command, 0, 0});
+    return &mTally.back();
+}
+
+void CSw3Actions::ClearLists() {
+    mOffered.clear();
+    mOfferedList.clear();
+    mExecutable.clear();
+    mEquipment.clear();
+}
+
+EGenericObject* CSw3Actions::GetTargetObject() const {
+    EScene* scene = GetScene();
+    return scene && mTargetId >= 0 ? scene->FindObject(mTargetId) : nullptr;
+}
+
+void CSw3Actions::Pick(float x, float y) {
+    mTargetId = -1;
+    mTargetPart = 0;
+    mTargetPosition = VisVector_cl(0, 0, 0, 1);
+    EScene* scene = GetScene();
+    VisVector_cl start, end;
+    ScreenToWorldRay(x, y, start, end);
+    TraceHitRecord hit;
+    // The engine's collision world: entities and static geometry; the terrain is the
+    // ground pick's.
+    const bool found = TraceRay(start, end, TRACE_ENGINE, hit);
+    float hitZ = 0.0f;
+    if (found) {
+        mTargetPosition = VisVector_cl(hit.point.x, hit.point.y, hit.point.z, 1.0f);
+        hitZ = hit.point.z;
+        EGenericObject* object = scene && hit.object ? scene->FindObjectByEntity(hit.object) : nullptr;
+        if (object) {
+            mTargetId = object->mID;
+            mTargetPart = object->GetEntityPart(hit.object);
+        }
+    }
+    VisVector_cl ground;
+    if (!PickGroundPoint(x, y, ground)) return;
+    // A trace through nothing gives the ground point; so does a hit far below the ground
+    // (under the terrain, through a gap).
+    if (!found || ground.z - 50.0f > hitZ) {
+        mTargetPosition = VisVector_cl(ground.x, ground.y, ground.z, 1.0f);
+        mTargetId = -1;
+        mTargetPart = 0;
+    }
+}
+
+const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, float wantExecutable,
+                                                          bool targetIsSelection) {
+    ClearLists();
+    mTargetId = -1;
+    mTargetPart = 0;
+    if (IsHidden()) return mOfferedList;
+
+    if (!mTallyBuilt) {
+        if (ECommandManager* manager = ECommandManager::GetInstance())
+            manager->ForEachCommand([&](ECommand* c) { FindTally(c); });
+        mTallyBuilt = true;
+    }
+    for (Tally& t : mTally) t.count = t.first = 0;
+
+    EScene::Selection* selection = ActionsSelection();
+    // A selection change hides every button before the new layout.
+    {
+        std::vector<int32_t> now;
+        if (selection)
+            for (auto* n = selection->GetHead(); n; n = n->next) now.push_back(n->value ? n->value->mID : -1);
+        if (now != mRememberedSelection) {
+            mRememberedSelection = std::move(now);
+            RefreshButtons(true);
+        }
+    }
+
+    // Counting pass over the idle, controllable units.
+    int32_t max = 0, P = 0;
+    if (selection) {
+        // Resolving an owner swaps the person for it in the selection: walk a copy.
+        std::vector<EGenericObject*> units;
+        for (auto* n = selection->GetHead(); n; n = n->next) units.push_back(n->value);
+        for (EGenericObject* unit : units) {
+            if (!unit || !unit->IsIdle()) continue;
+            EGenericObject* owner = nullptr;
+            if (!ResolveCommandOwner(unit, owner) || !unit->IsControllable()) continue;
+            int32_t p = 0;
+            for (auto& group : owner->mCommands) {
+                for (const auto& entry : group.second) {
+                    if (entry.mEnabled && entry.mCommand) {
+                        Tally* t = FindTally(entry.mCommand);
+                        t->count += 1;
+                        if (t->first == 0) t->first = p;
+                        max = std::max(max, t->count);
+                    }
+                    ++p;
+                }
+            }
+            P = p;
+        }
+    }
+
+    // The controllable units after the owners replaced their persons.
+    std::vector<EGenericObject*> controllable;
+    if (selection)
+        for (auto* n = selection->GetHead(); n; n = n->next)
+            if (n->value && n->value->IsControllable()) controllable.push_back(n->value);
+
+    // Group defaults of the first controllable unit.
+    if (selection && !selection->IsEmpty() && !controllable.empty()) {
+        EGenericObject* owner = nullptr;
+        ResolveCommandOwner(controllable.front(), owner);
+        if (owner) {
+            for (auto& group : owner->mCommands) {
+                ECommand* chosen = nullptr;
+                for (const auto& entry : group.second) {
+                    if (!entry.mEnabled || !entry.mCommand) continue;
+                    bool all = true;
+                    for (EGenericObject* u : controllable)
+                        if (!entry.mCommand->CheckGroupVisibility(u)) {
+                            all = false;
+                            break;
+                        }
+                    if (all) {
+                        chosen = entry.mCommand;
+                        break;
+                    }
+                }
+                if (!chosen)
+                    for (const auto& entry : group.second)
+                        if (entry.mCommand && entry.mCommand->mGroupDefault) {
+                            chosen = entry.mCommand;
+                            break;
+                        }
+                if (!chosen) continue;
+                Tally* t = FindTally(chosen);
+                t->count = max;
+                if (t->first == 0) t->first = P;
+                P += 1;
+            }
+        }
+    }
+
+    int best = -1;
+    ECommand* bestOrder = nullptr;
+    if (max > 0) {
+        if (x == -1.0f && y == -1.0f) {
+            mTargetId = -1;
+            mTargetPart = 0;
+            mTargetPosition = VisVector_cl(0, 0, 0, 1);
+        } else {
+            Pick(x, y);
+        }
+        if (targetIsSelection) {
+            EGenericObject* first =
+                selection ? selection->GetHead() ? selection->GetHead()->value : nullptr : nullptr;
+            mTargetId = first ? first->mID : -1;
+            mTargetPart = 0;
+        }
+        EGenericObject* target = GetTargetObject();
+        const int selected = selection ? selection->GetCount() : 0;
+        mTargetIsSelection = false;
+        if (target && selected > 1 && ActionsInSelection(selection, target) && target->IsControllable())
+            mTargetIsSelection = true;
+        const bool selfTarget =
+            mTargetIsSelection || (selected == 1 && target && selection->GetHead()->value == target);
+
+        // The offered list, in ascending first position.
+        for (const Tally& t : mTally) {
+            if (t.count != max || !t.command) continue;
+            bool all = true;
+            for (EGenericObject* u : controllable)
+                if (!u->HasCommandObject(t.command)) {
+                    all = false;
+                    break;
+                }
+            if (!all) continue;
+            auto at = std::upper_bound(
+                mOffered.begin(), mOffered.end(), t.first,
+                [](int32_t key, const std::pair<int32_t, ECommand*>& e) { return key < e.first; });
+            mOffered.insert(at, {t.first, t.command});
+        }
+        for (const auto& e : mOffered) mOfferedList.push_back(e.second);
+
+        // The states.
+        EMission* mission = GameState::GetMission();
+        for (int i = 0; i < int(mOfferedList.size()); ++i) {
+            ECommand* c = mOfferedList[size_t(i)];
+            const char* name = c->GetName().GetText();
+            const int priority = ActionsPriority(c);
+            bool usable = false, executable = false, visible = true;
+            for (EGenericObject* u : controllable) {
+                Actor* checkTarget = target;
+                int checkPart = mTargetPart;
+                if (mTargetIsSelection || targetIsSelection) {
+                    checkTarget = u;
+                    checkPart = 0;
+                }
+                if (priority < 0 && !c->CheckGroupVisibility(u)) visible = false;
+                if (!c->IsAvailableFor(u) || (mission && !mission->MayTakeEquipment(name, u))) continue;
+                usable = true;
+                if (!(selfTarget && ActionsArmOnPress(c))) {
+                    EGenericObject* targetObject = checkTarget && IsGameObjectType(checkTarget->GetType())
+                                                       ? static_cast<EGenericObject*>(checkTarget)
+                                                       : nullptr;
+                    if (!c->CheckTarget(u, checkTarget, checkPart) ||
+                        (mission && !mission->MayUnitRunCommand(name, u, targetObject)))
+                        continue;
+                }
+                if (c->mGroup == 100 || c->IsButtonOnly()) continue;
+                executable = true;
+                break;
+            }
+            int state = kAvailable;
+            if (!usable) {
+                state = kUnavailable;
+            } else if (executable) {
+                state = selfTarget && ActionsArmOnPress(c) ? kAvailable : kExecutable;
+                mExecutable.push_back(c);
+            }
+            if (priority >= 0 || !visible) state = kHidden;
+            if (i < kButtons) mStates[i] = state;
+            if (usable && executable && priority >= 0 && priority > best) {
+                best = priority;
+                bestOrder = c;
+            }
+            if (s_debug.GetBool()) ConPrint("%s: level %i (pos %i)", name, max, i + 1);
+        }
+    }
+
+    SetArmedCommand(best >= 0 ? bestOrder : nullptr);
+    RefreshButtons(false);
+
+    for (UIGeneralButton* b : mButtons)
+        if (b) b->SetBlinking(false, true);
+    for (UIGeneralButton* b : mEquipmentButtons)
+        if (b) b->SetBlinking(false, true);
+    if (mBlinkingCommand >= 0 && mBlinkingCommand < kButtons && mButtons[mBlinkingCommand])
+        mButtons[mBlinkingCommand]->SetBlinking(true, false);
+    if (mBlinkingEquipment >= 0 && mBlinkingEquipment < kEquipmentButtons &&
+        mEquipmentButtons[mBlinkingEquipment])
+        mEquipmentButtons[mBlinkingEquipment]->SetBlinking(true, false);
+
+    return wantExecutable != 0.0f ? mExecutable : mOfferedList;
+}
+
+void CSw3Actions::RefreshButtons(bool reset) {
+    if (reset || mOffered.empty()) {
+        for (UIGeneralButton* b : mButtons)
+            if (b && !b->IsHidden()) b->Hide();
+        for (UIGeneralButton* b : mEquipmentButtons)
+            if (b) b->Hide();
+        if (reset)
+            for (int32_t& s : mStates) s = kHidden;
+    }
+    const int offered = std::min(GetOfferedCount(), kButtons);
+    for (int i = 0; i < offered; ++i) {
+        UIGeneralButton* b = mButtons[i];
+        if (!b) continue;
+        ECommand* c = mOfferedList[size_t(i)];
+        const int state = mStates[i];
+        if (state == kHidden) {
+            b->Disable();
+            b->Hide();
+        } else {
+            b->SetStateImage(c->mIconFiles[ECommand::kIconDisabled], UISelectable::kDisabled);
+            b->SetStateImage(
+                c->mIconFiles[state == kExecutable ? ECommand::kIconOver : ECommand::kIconNormal],
+                UISelectable::kNormal);
+            b->SetStateImage(c->mIconFiles[ECommand::kIconOver], UISelectable::kHighlighted);
+            b->SetStateImage(c->mIconFiles[ECommand::kIconDown], UISelectable::kPressed);
+            b->Show();
+            if (state == kUnavailable)
+                b->Disable();
+            else
+                b->Enable();
+        }
+        b->SetTooltip(BLWString(c->GetName().GetText()));
+        // The toggled picture is made again only for a new file (the state pictures keep
+        // theirs by name themselves).
+        const BLWString& down = c->mIconFiles[ECommand::kIconDown];
+        if (UIToggleButton* t = b->AsToggleButton(); t && !(mToggledImages[i] == down)) {
+            t->SetToggledImage(down);
+            mToggledImages[i] = down;
+        }
+    }
+    float x = 10.0f;
+    for (int i = 0; i < kButtons; ++i) {
+        UIGeneralButton* b = mButtons[i];
+        if (!b || b->IsHidden() || mStates[i] == kHidden) continue;
+        // The layout position (no animation part).
+        b->SetX(0.0f, x);
+        b->SetY(0.0f, 0.0f);
+        x += 52.0f;
+    }
+}
+
+void CSw3Actions::ClearToggles() {
+    for (UIGeneralButton* b : mButtons)
+        if (UIToggleButton* t = b ? b->AsToggleButton() : nullptr) t->SetToggled(false);
+}
+
+void CSw3Actions::SetArmedCommand(ECommand* command) {
+    if (command == mArmed) return;
+    ClearToggles();
+    mArmed = command;
+    if (command) {
+        for (int i = 0; i < int(mOfferedList.size()) && i < kButtons; ++i) {
+            if (mOfferedList[size_t(i)] != command || !mButtons[i]) continue;
+            if (UIToggleButton* t = mButtons[i]->AsToggleButton()) t->SetToggled(true);
+            mButtons[i]->SetBlinking(false, true);
+            break;
+        }
+    }
+    RefreshButtons(false);
+}
+
+bool CSw3Actions::OnEvent(UIEvent* event) {
+    if (!event) return CSw3Dialog::OnEvent(event);
+    const int type = event->GetType();
+    if (type == 0 || type == 7 || type == 8) {
+        UIElement* sender = event->GetSender();
+        const int offered = std::min(GetOfferedCount(), kButtons);
+        for (int i = 0; i < offered; ++i) {
+            if (!mButtons[i] || static_cast<UIElement*>(mButtons[i]) != sender) continue;
+            PressCommand(i, mButtons[i]);
+            return true;
+        }
+    }
+    return CSw3Dialog::OnEvent(event);
+}
+
+void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
+    ECommand* c = mOfferedList[size_t(index)];
+    if (c == mArmed) {
+        ClearToggles();
+        mArmed = nullptr;
+        RefreshButtons(false);
+        return;
+    }
+    EScene::Selection* selection = ActionsSelection();
+    EGenericObject* unit = nullptr;
+    if (selection)
+        for (auto* n = selection->GetHead(); n && !unit; n = n->next)
+            if (n->value && n->value->IsControllable()) unit = n->value;
+    if (selection && selection->GetCount() > 1) mTargetIsSelection = true;
+    Game* game = Game::Current();
+    const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0) : false;
+    if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c);
+    if (ran && !ActionsArmOnPress(c))
+        if (UIToggleButton* t = pressed->AsToggleButton()) t->SetToggled(false);
+    mTargetIsSelection = false;
+    const int offered = std::min(GetOfferedCount(), kButtons);
+    for (int i = 0; i < offered; ++i)
+        if (mButtons[i]) mButtons[i]->SetBlinking(false, true);
+}
+
+bool CSw3Actions::UpdateArmedTarget(float x, float y) {
+    if (!mArmed) return false;
+    Pick(x, y);
+    const bool result = CanSelectionExecute(mArmed, GetTargetObject(), mTargetPart);
+    int capable = 0;
+    if (EScene::Selection* selection = ActionsSelection())
+        for (auto* n = selection->GetHead(); n; n = n->next) {
+            EGenericObject* u = n->value;
+            if (u && u->IsControllable() && u->IsIdle() && u->IsCommandEnabled(mArmed->GetName().GetText()))
+                ++capable;
+        }
+    if (capable == 0) mArmed = nullptr;
+    return result;
+}
+
+bool CSw3Actions::CanSelectionExecute(ECommand* command, Actor* target, int part, bool cursorOnly) {
+    if (!command) return false;
+    EScene::Selection* selection = ActionsSelection();
+    if (!selection) return true;
+    const bool targetSelected = target && selection->GetCount() > 1 && ActionsInSelection(selection, target);
+    EMission* mission = GameState::GetMission();
+    const char* name = command->GetName().GetText();
+    for (auto* n = selection->GetHead(); n; n = n->next) {
+        EGenericObject* u = n->value;
+        if (!u) continue;
+        if (targetSelected && IsGameObjectType(target->GetType()) &&
+            !static_cast<EGenericObject*>(target)->IsControllable())
+            return false;
+        if (!u->IsControllable()) continue;
+        Actor* t = targetSelected ? u : target;
+        const int p = targetSelected ? 0 : part;
+        EGenericObject* targetObject =
+            t && IsGameObjectType(t->GetType()) ? static_cast<EGenericObject*>(t) : nullptr;
+        if (!u->IsIdle() || !u->IsCommandEnabled(name)) return false;
+        if (mission && !mission->MayUnitRunCommand(name, u, targetObject)) return false;
+        if (!command->IsAvailableFor(u)) return false;
+        const bool accepted =
+            cursorOnly ? command->CheckTargetForCursor(u, t, p) : command->CheckTarget(u, t, p);
+        if (!accepted) return false;
+    }
+    return true;
+}
+
+bool CSw3Actions::ResolveCommandOwner(EGenericObject* unit, EGenericObject*& owner) {
+    owner = unit;
+    if (!unit) return false;
+    EScene* scene = GetScene();
+    if (EPerson* person = unit->GetType() == 16 ? static_cast<EPerson*>(unit) : nullptr; person && scene) {
+        EGenericObject* found = nullptr;
+        if (person->IsSeatedInVehicle() && person->mTakerId >= 0) found = scene->FindObject(person->mTakerId);
+        if (person->mHolderId != -1)
+            if (EGenericObject* holder = scene->FindObject(person->mHolderId)) found = holder;
+        if (found && found != unit) {
+            scene->Deselect(unit);
+            scene->Select(found, false);
+            owner = found;
+        }
+    }
+    return owner->IsControllable();
+}
+
+bool CSw3Actions::IsPointInCommandBox(float x, float y) const {
+    if (!mBox) return false;
+    UITransform box;
+    mBox->GetScreenTransform(box);
+    return box.Contains(UIManager::UIToScreenX(x), UIManager::UIToScreenY(y));
+}
+
+void CSw3Actions::ArmCommandByName(const char* name) {
+    for (ECommand* c : mOfferedList)
+        if (ActionsSameName(c->GetName().GetText(), name)) {
+            SetArmedCommand(c);
+            return;
+        }
+}
+
+void CSw3Actions::BlinkCommand(int index) {
+    if (index == -1) {
+        mBlinkingCommand = -1;
+        return;
+    }
+    if (index >= 0 && index < kButtons && mButtons[index]) mBlinkingCommand = index;
+}
+
+void CSw3Actions::BlinkCommandByName(const char* name) {
+    const std::string wanted = ActionsLower(name);
+    for (int i = 0; i < int(mOfferedList.size()); ++i)
+        if (ActionsLower(mOfferedList[size_t(i)]->GetName().GetText()) == wanted) {
+            mBlinkingCommand = i;
+            return;
+        }
+}
+
+void CSw3Actions::BlinkEquipment(int index) {
+    mBlinkingEquipment = index >= 0 && index < kEquipmentButtons && mEquipmentButtons[index] ? index : -1;
+}
+
+void CSw3Actions::AllowCommandWhenRestricted(int index) {
+    if (index < 0 || index >= GetOfferedCount() || index >= kButtons || !mButtons[index]) return;
+    mButtons[index]->SetRestrictionExempt(true);
+}
+
+void CSw3Actions::Reset() {
+    ClearLists();
+    if (mArmed) {
+        ClearToggles();
+        mArmed = nullptr;
+        RefreshButtons(false);
+    }
+}
+
+void CSw3Actions::UpdatePointer() {
+    CSw3Actions* bar = SW3Interface::Actions;
+    UIManager* manager = UIManager::GetInstance();
+    if (!bar || !manager || !manager->IsInitialized() || !Game::Current()) return;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    const bool inWindow = !(ux == -1.0f && uy == -1.0f);
+    const float px = inWindow ? UIManager::UIToScreenX(ux) : -1.0f;
+    const float py = inWindow ? UIManager::UIToScreenY(uy) : -1.0f;
+    ECommandManager* commands = ECommandManager::GetInstance();
+    ECommand* armed = bar->GetArmedCommand();
+    const bool moveArmed = armed && commands && (armed == commands->mMoveTo || armed == commands->mFlyTo);
+
+    // Over the interface: the deepest element under the pointer, the page behind the
+    // panels not counted.
+    UIElement* over = nullptr;
+    if (inWindow && manager->GetRoot()) {
+        over = manager->GetRoot()->FindElementAt(ux, uy, manager->GetRootTransform());
+        if (over == manager->GetRoot() || over == SW3Interface::IngamePage) over = nullptr;
+    }
+    if (over) {
+        CSw3Radar* radar = SW3Interface::Radar;
+        if (radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform()) && !armed) {
+            bar->UpdateCommands(-1.0f, -1.0f, 0.0f, false);
+            return;
+        }
+        bar->mTargetId = -1;
+        bar->mTargetPart = 0;
+        CSw3Navigator* navigator = SW3Interface::Navigator;
+        if (navigator && navigator->IsOpen() && (!armed || moveArmed) && bar->IsPointInCommandBox(ux, uy))
+            bar->UpdateCommands(px, py, 1.0f, true);
+        return;
+    }
+    if (armed && !moveArmed)
+        bar->UpdateArmedTarget(px, py);
+    else
+        bar->UpdateCommands(px, py, 1.0f, false);
+}

@@ -1,0 +1,732 @@
+// The command bar on the info bar's layout: which orders it offers for the selection, the
+// pick under the pointer, the button states and looks, arming by press and by pointer, the
+// selection's checks, and the game's pointer handling and world click through it.
+
+#include "infostestutil.h"
+
+#include "GUI/Sw3GameDisplay.h"
+#include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/actions/EActionWait.h"
+#include "Game/commands/ECommand.h"
+#include "platform/engine/vcollision.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/variable.h"
+#include "ui/cursor/UIMouseCursor.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// An order whose answers the test sets; it records what the dispatch carries out.
+class ActionsTestCommand : public ECommand {
+public:
+    ActionsTestCommand(const char* name, int level) : ECommand(name), mLevel(level) {}
+    int GetDefaultOrderLevel() const override { return mLevel; }
+    bool IsButtonOnly() const override { return mButtonOnly; }
+    bool CheckGroupVisibility(EGenericObject* unit) override { return !mInvisibleFor.count(unit); }
+    bool IsAvailableFor(EGenericObject* unit) override { return !mUnavailableFor.count(unit); }
+    bool CheckTarget(EGenericObject* unit, Actor* target, int) override {
+        return mAccepts ? mAccepts(unit, target) : true;
+    }
+    bool CheckTargetForCursor(EGenericObject* unit, Actor* target, int part) override {
+        ++mCursorChecks;
+        return CheckTarget(unit, target, part);
+    }
+    void Execute(EGenericObject* unit, Actor* target, int part) override {
+        mExecuted.push_back({unit ? unit->mID : -1, target ? target->mID : -1, part});
+    }
+
+    int mLevel;
+    bool mButtonOnly = false;
+    std::set<EGenericObject*> mInvisibleFor, mUnavailableFor;
+    std::function<bool(EGenericObject*, Actor*)> mAccepts;
+    int mCursorChecks = 0;
+    struct Run {
+        int unit, target, part;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> mExecuted;
+};
+
+// The physics scene: the height function h(x, y) in units, met by marching along the ray.
+std::function<float(float, float)> g_actionsGround;
+bool ActionsTestGroundRay(const VisVector_cl& s, const VisVector_cl& e, int32_t, VisVector_cl& p,
+                          VisVector_cl& n, float& d) {
+    if (!g_actionsGround) return false;
+    auto above = [&](float t) {
+        const VisVector_cl q = s + (e - s) * t;
+        return q.z * 50.0f - g_actionsGround(q.x * 50.0f, q.y * 50.0f);
+    };
+    if (above(0.0f) < 0.0f || above(1.0f) > 0.0f) return false;
+    float lo = 0.0f, hi = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (above(mid) > 0.0f ? lo : hi) = mid;
+    }
+    p = s + (e - s) * hi;
+    n = VisVector_cl(0, 0, 1);
+    d = (e - s).GetLength() * hi;
+    return true;
+}
+
+// The info bar's test layout with the command box and its buttons put in (one id can be
+// left out).
+std::string ActionsLayout(const std::string& without = "") {
+    std::string box;
+    if (without != "boxCommands")
+        box += "<Box id=\"boxCommands\" x=\"4\" y=\"4\" width=\"328\" height=\"48\">";
+    auto button = [&](const std::string& id, int size) {
+        if (id == without) return;
+        const std::string s = std::to_string(size);
+        box += "<ToggleButton id=\"" + id + "\" width=\"" + s + "\" height=\"" + s +
+               "\"><normal image=\"base:gui/px.dds\"/></ToggleButton>";
+    };
+    for (int i = 0; i < 50; ++i) button("button" + std::to_string(i), 48);
+    for (int i = 0; i < 10; ++i) button("buttonEqu" + std::to_string(i), 28);
+    if (without != "boxCommands") box += "</Box>";
+    std::string xml = infostest::InfobarLayout();
+    const std::string anchor = "<Box id=\"bar\" width=\"383\" height=\"213\">";
+    xml.insert(xml.find(anchor) + anchor.size(), box);
+    return xml;
+}
+
+class ActionsTest : public infostest::InfosTest {
+public:
+    void SetUp() override {
+        InfosTest::SetUp();
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+        for (const char* name : {"a", "a_disabled", "a_over", "a_down"})
+            Write(std::string("gui/Icons/Commands/") + name + ".dds", uitest::MakeDds(4, 4));
+        Write("gui/infobar/infobar.xml", ActionsLayout());
+        g_actionsGround = [](float, float) { return 0.0f; };
+        SetPhysicsRaycast(&ActionsTestGroundRay);
+        // The main view: 1024 x 768, 1000 up, looking 45 degrees down along +x, so the
+        // centre pixel meets the flat ground at (1000, 0, 0).
+        VisRenderContext_cl* ctx = Vision::Contexts.GetMainRenderContext();
+        ctx->SetSize(1024, 768);
+        ctx->SetFOV(90, 0);
+        ctx->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+        GetConsole()->Clear();
+    }
+    void TearDown() override {
+        SW3Interface::Actions = nullptr;
+        if (actions) manager->DestroyElement(actions);
+        actions = nullptr;
+        SW3Interface::Infos = nullptr;
+        SW3Interface::Navigator = nullptr;
+        if (navigator) manager->DestroyElement(navigator);
+        navigator = nullptr;
+        for (VisBaseEntity_cl* e : entities)
+            if (Vision::Game.IsEntityAlive(e)) Vision::Game.RemoveEntity(e);
+        g_actionsGround = nullptr;
+        InfosTest::TearDown();
+    }
+    // The info bar, a navigator and the bar as the interface builds them, then opened.
+    CSw3Actions* BuildBar(bool withNavigator = true) {
+        SW3Interface::Infos = Build(true);
+        if (withNavigator) {
+            navigator = new CSw3Navigator();
+            // Attached and shown without its layout: the bar only asks whether it is open.
+            navigator->UIElement::AttachTo(manager->GetRoot());
+            navigator->Show();
+            SW3Interface::Navigator = navigator;
+        }
+        actions = new CSw3Actions();
+        SW3Interface::Actions = actions;
+        actions->Open();
+        return actions;
+    }
+    ActionsTestCommand* Command(const char* name, int level, int group = 0) {
+        auto* c = new ActionsTestCommand(name, level);
+        c->Init();
+        c->mGroup = group;
+        c->SetIcon(u"base:gui/Icons/Commands/", u"a");
+        return c;
+    }
+    // A controllable unit with the orders (name, enabled), selected when asked.
+    EGenericObject* Unit(int32_t id, std::vector<std::pair<const char*, bool>> orders, bool select = true) {
+        auto* u = new EGenericObject(kActorObject);
+        u->mID = id;
+        scene->get()->AddActor(u, false);
+        u->SetCommandsEnabled(true);
+        for (auto& [name, enabled] : orders) u->AssignCommand(name, enabled);
+        if (select) scene->get()->GetSelection()->Append(u);
+        return u;
+    }
+    // A 100-unit box entity owned by the object, centred at the point.
+    VisBaseEntity_cl* Body(EGenericObject* owner, const VisVector_cl& at) {
+        VisBaseEntity_cl* e = Vision::Game.CreateEntity("VisBaseEntity_cl", at);
+        const VisBoundingBox_cl b({-50, -50, -50}, {50, 50, 50});
+        e->SetCustomTraceBBox(&b);
+        e->SetUserData(static_cast<Actor*>(owner));
+        e->SetUserType(kActorObject);
+        entities.push_back(e);
+        return e;
+    }
+    std::vector<std::string> Names(const std::vector<ECommand*>& list) {
+        std::vector<std::string> out;
+        for (ECommand* c : list) out.emplace_back(c->GetName().GetText());
+        return out;
+    }
+    // The command box's top left corner on the screen (UI units).
+    void BoxOrigin(float& x, float& y) {
+        UITransform box;
+        static_cast<UIElement*>(bar->FindById("boxCommands"))->GetScreenTransform(box);
+        x = box.x + box.left + box.offsetX;
+        y = box.y + box.top + box.offsetY;
+    }
+    static std::string Image(UIGeneralButton* b, int state) { return Name(b->GetStateLook(state).image); }
+
+    CSw3Actions* actions = nullptr;
+    CSw3Navigator* navigator = nullptr;
+    std::vector<VisBaseEntity_cl*> entities;
+};
+
+TEST_F(ActionsTest, CreateNeedsTheNavigatorAndToleratesMissingElements) {
+    SW3Interface::Infos = Build(true);
+    auto* lone = new CSw3Actions();
+    EXPECT_FALSE(lone->Create());
+    manager->DestroyElement(lone);
+    manager->DestroyElement(bar);
+    bar = nullptr;
+
+    Write("gui/infobar/infobar.xml", ActionsLayout("button7"));
+    CSw3Actions* a = BuildBar();
+    EXPECT_STREQ(a->GetClassName(), "CSw3Actions");
+    EXPECT_TRUE(a->IsAttached());
+    EXPECT_EQ(a->GetMode(), CSw3Dialog::kModeNone);
+    EXPECT_NE(a->GetButton(6), nullptr);
+    EXPECT_EQ(a->GetButton(7), nullptr);
+    EXPECT_NE(a->GetButton(49), nullptr);
+    for (int i = 0; i < CSw3Actions::kEquipmentButtons; ++i) {
+        ASSERT_NE(a->GetEquipmentButton(i), nullptr);
+        EXPECT_TRUE(a->GetEquipmentButton(i)->IsHidden());
+    }
+    EXPECT_FALSE(a->IsEquipmentMode());
+    // Nothing offered: every button hidden after Open.
+    for (int i = 0; i < CSw3Actions::kButtons; ++i)
+        if (a->GetButton(i)) EXPECT_TRUE(a->GetButton(i)->IsHidden()) << i;
+    // The missing button and box are skipped everywhere.
+    Command("X", -1);
+    Unit(1, {{"X", true}});
+    EXPECT_EQ(Names(a->UpdateCommands(-1, -1, 0.0f, false)), std::vector<std::string>{"X"});
+    a->Hide();
+    a->Show();
+    a->RefreshButtons(true);
+}
+
+TEST_F(ActionsTest, CountingAndOffering) {
+    struct Case {
+        const char* what;
+        std::function<void(ActionsTest&)> arrange;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"an order only one of two units has is not offered",
+         [](ActionsTest& t) {
+             t.Unit(1, {{"A", true}, {"X", true}});
+             t.Unit(2, {{"A", true}});
+         },
+         {"A"}},
+        {"an order disabled in one unit is not counted there",
+         [](ActionsTest& t) {
+             t.Unit(1, {{"A", true}, {"X", true}});
+             t.Unit(2, {{"A", true}, {"X", false}});
+         },
+         {"A"}},
+        {"a busy unit is left out (its disabled order counts nowhere)",
+         [](ActionsTest& t) {
+             t.Unit(1, {{"A", true}, {"X", true}});
+             EGenericObject* busy = t.Unit(2, {{"A", true}, {"X", false}});
+             busy->PushActionWait(kPushAppend, 5.0f)->mInterruptible = false;
+         },
+         // A stands at 0, unset: as the group's default it moves behind the walked entries.
+         {"X", "A"}},
+        {"no idle unit: nothing",
+         [](ActionsTest& t) {
+             EGenericObject* busy = t.Unit(1, {{"A", true}});
+             busy->PushActionWait(kPushAppend, 5.0f)->mInterruptible = false;
+         },
+         {}},
+        {"the later first position counts (0 is unset)",
+         [](ActionsTest& t) {
+             t.Unit(1, {{"X", true}, {"A", true}, {"B", true}, {"C", true}});
+             t.Unit(2, {{"A", true}, {"B", true}, {"C", true}, {"X", true}});
+         },
+         // X at 3 and C at 3: the registry's order (by name) between them.
+         {"A", "B", "C", "X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        for (const char* name : {"A", "B", "C", "X", "G"}) Command(name, -1, 0);
+        CSw3Actions* a = BuildBar();
+        ECommand* armed = ECommandManager::GetInstance()->FindCommand("A");
+        a->SetArmedCommand(armed);
+        c.arrange(*this);
+        EXPECT_EQ(Names(a->UpdateCommands(-1, -1, 0.0f, false)), c.offered);
+        EXPECT_EQ(a->GetOfferedCount(), int(c.offered.size()));
+        if (c.offered.empty()) {
+            EXPECT_EQ(a->GetArmedCommand(), nullptr);
+            for (int i = 0; i < CSw3Actions::kButtons; ++i) EXPECT_TRUE(a->GetButton(i)->IsHidden());
+        }
+    }
+}
+
+TEST_F(ActionsTest, GroupDefaultsJoinTheOfferAfterTheWalkedEntries) {
+    ActionsTestCommand* g = Command("G", -1, 5);
+    Command("A", -1, 0);
+    ActionsTestCommand* h = Command("H", -1, 6);
+    h->mGroupDefault = true;
+    Command("I", -1, 6);
+    EGenericObject* u1 = Unit(1, {{"A", true}, {"G", true}, {"H", false}, {"I", true}});
+    EGenericObject* u2 = Unit(2, {{"A", true}, {"G", true}, {"H", true}, {"I", true}});
+    // Group 5: G passes for both units. Group 6: I is hidden for the second unit, so the
+    // flagged H is chosen although it is disabled in the first.
+    ActionsTestCommand* i =
+        static_cast<ActionsTestCommand*>(ECommandManager::GetInstance()->FindCommand("I"));
+    i->mInvisibleFor.insert(u2);
+    (void)u1;
+    (void)g;
+    CSw3Actions* a = BuildBar();
+    // A (position 0, unset) takes the next position after the walk; H keeps 2.
+    EXPECT_EQ(Names(a->UpdateCommands(-1, -1, 0.0f, false)), (std::vector<std::string>{"G", "H", "I", "A"}));
+}
+
+TEST_F(ActionsTest, PickFindsTheObjectOrTheGround) {
+    ActionsTestCommand* x = Command("X", 2);
+    std::vector<Actor*> seen;
+    x->mAccepts = [&](EGenericObject*, Actor* t) {
+        seen.push_back(t);
+        return true;
+    };
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    EGenericObject* unit = Unit(1, {{"X", true}});
+    CSw3Actions* a = BuildBar();
+
+    // No pick at (-1, -1).
+    a->UpdateCommands(-1, -1, 1.0f, false);
+    EXPECT_EQ(a->GetTargetObject(), nullptr);
+    EXPECT_TRUE(a->GetTargetPosition().IsEqual(VisVector_cl(0, 0, 0, 1), 0));
+    // The centre pixel hits the house's box top edge.
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_EQ(a->GetTargetObject(), house);
+    EXPECT_EQ(a->GetTargetPart(), 0);
+    EXPECT_NEAR(a->GetTargetPosition().z, 50.0f, 0.5f);
+    // (-1, 5) still picks: the ray goes to the upper left, above the house.
+    a->UpdateCommands(-1, 5, 1.0f, false);
+    EXPECT_EQ(a->GetTargetObject(), nullptr);
+    EXPECT_NEAR(a->GetTargetPosition().z, 0.0f, 0.5f);
+    // Ground raised to 200: the hit lies more than 50 below it.
+    g_actionsGround = [](float, float) { return 200.0f; };
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_EQ(a->GetTargetObject(), nullptr);
+    EXPECT_NEAR(a->GetTargetPosition().x, 800.0f, 0.5f);
+    EXPECT_NEAR(a->GetTargetPosition().z, 200.0f, 0.5f);
+    // Target is selection: the first selected unit, part 0, the picked point kept.
+    a->UpdateCommands(512, 384, 1.0f, true);
+    EXPECT_EQ(a->GetTargetObject(), unit);
+    EXPECT_NEAR(a->GetTargetPosition().z, 200.0f, 0.5f);
+    EXPECT_EQ(seen.back(), unit);
+}
+
+TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
+    struct Case {
+        const char* what;
+        int level;
+        bool available, accepts, visible, armOnPress, buttonOnly;
+        int group;
+        int state;
+        bool executable;
+    };
+    const Case cases[] = {
+        {"usable and executable", -1, true, true, true, false, false, 0, CSw3Actions::kExecutable, true},
+        {"not usable", -1, false, true, true, false, false, 0, CSw3Actions::kUnavailable, false},
+        {"usable, refused target", -1, true, false, true, false, false, 0, CSw3Actions::kAvailable, false},
+        {"equipment never executable", -1, true, true, true, false, false, 100, CSw3Actions::kAvailable,
+         false},
+        {"ignores its target", -1, true, true, true, false, true, 0, CSw3Actions::kAvailable, false},
+        {"invisible", -1, true, true, false, false, false, 0, CSw3Actions::kHidden, true},
+        {"automatic order: hidden", 1, true, true, true, false, false, 0, CSw3Actions::kHidden, true},
+        {"arm on press on itself", -1, true, false, true, true, false, 0, CSw3Actions::kAvailable, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ActionsTestCommand* x = Command("X", c.level, c.group);
+        x->mPickOnOwnUnit = c.armOnPress;
+        x->mButtonOnly = c.buttonOnly;
+        EGenericObject* u = Unit(1, {{"X", true}});
+        if (!c.available) x->mUnavailableFor.insert(u);
+        if (!c.visible) x->mInvisibleFor.insert(u);
+        x->mAccepts = [&](EGenericObject*, Actor*) { return c.accepts; };
+        CSw3Actions* a = BuildBar();
+        const std::vector<ECommand*> executable = a->UpdateCommands(512, 384, 1.0f, true);
+        EXPECT_EQ(a->GetButtonState(0), c.state);
+        EXPECT_EQ(executable.size(), c.executable ? 1u : 0u);
+    }
+}
+
+TEST_F(ActionsTest, TheAutomaticOrderIsTheFirstOfTheHighestPriority) {
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    ActionsTestCommand* first = Command("B", 2);
+    Command("C", 2);
+    Command("D", -1);
+    Unit(1, {{"MoveTo", true}, {"B", true}, {"C", true}, {"D", true}});
+    CSw3Actions* a = BuildBar();
+    s_debug.SetBool(true);
+    a->UpdateCommands(512, 384, 1.0f, false);
+    s_debug.SetBool(false);
+    EXPECT_EQ(a->GetArmedCommand(), first);
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "B: level 1 (pos 1)"), lines.end());
+    first->mAccepts = [](EGenericObject*, Actor*) { return false; };
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_STREQ(a->GetArmedCommand()->GetName().GetText(), "C");
+    move->mAccepts = first->mAccepts;
+    static_cast<ActionsTestCommand*>(ECommandManager::GetInstance()->FindCommand("C"))->mAccepts =
+        first->mAccepts;
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+}
+
+TEST_F(ActionsTest, ButtonsTakeTheOrdersLooksAndStandInARow) {
+    // The group's default stands first and so moves last.
+    Command("Lead", -1);
+    ActionsTestCommand* x = Command("X", -1);
+    ActionsTestCommand* y = Command("Y", -1);
+    Command("Z", -1);
+    Command("W", 2);
+    EGenericObject* u = Unit(1, {{"Lead", true}, {"X", true}, {"Y", true}, {"W", true}, {"Z", true}});
+    y->mUnavailableFor.insert(u);
+    x->mAccepts = [](EGenericObject*, Actor*) { return true; };
+    CSw3Actions* a = BuildBar();
+    const std::vector<ECommand*> offered = a->UpdateCommands(512, 384, 0.0f, false);
+    ASSERT_EQ(Names(offered), (std::vector<std::string>{"X", "Y", "W", "Z", "Lead"}));
+    // X executable: the over icon is its normal picture; Y unavailable: disabled.
+    UIGeneralButton* bx = a->GetButton(0);
+    EXPECT_EQ(a->GetButtonState(0), CSw3Actions::kExecutable);
+    EXPECT_EQ(Image(bx, UISelectable::kNormal), Image(bx, UISelectable::kHighlighted));
+    EXPECT_NE(Image(bx, UISelectable::kNormal).find("a_over"), std::string::npos);
+    EXPECT_NE(Image(bx, UISelectable::kDisabled).find("a_disabled"), std::string::npos);
+    EXPECT_NE(Image(bx, UISelectable::kPressed).find("a_down"), std::string::npos);
+    EXPECT_EQ(bx->GetTooltip().ToNarrow(), BLString("X"));
+    UIGeneralButton* by = a->GetButton(1);
+    EXPECT_EQ(a->GetButtonState(1), CSw3Actions::kUnavailable);
+    EXPECT_TRUE(by->IsDisabled());
+    EXPECT_FALSE(by->IsHidden());
+    EXPECT_NE(Image(by, UISelectable::kNormal).find("a.dds"), std::string::npos);
+    // W is an automatic order: hidden and out of the row; Z follows Y.
+    EXPECT_TRUE(a->GetButton(2)->IsHidden());
+    EXPECT_FLOAT_EQ(bx->GetTransform().offsetX, 10.0f);
+    EXPECT_FLOAT_EQ(by->GetTransform().offsetX, 62.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().offsetX, 114.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().offsetY, 0.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(3)->GetTransform().x, 0.0f);
+    EXPECT_NE(bx->AsToggleButton()->GetLook(true).image, nullptr);
+    // A reset hides everything and marks every state hidden.
+    a->RefreshButtons(true);
+    for (int i = 0; i < CSw3Actions::kButtons; ++i) {
+        EXPECT_TRUE(a->GetButton(i)->IsHidden());
+        EXPECT_EQ(a->GetButtonState(i), CSw3Actions::kHidden);
+    }
+}
+
+TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
+    ActionsTestCommand* get = Command("GetThing", -1);
+    ActionsTestCommand* pick = Command("Pick", -1);
+    ActionsTestCommand* never = Command("Never", -1);
+    never->mTargetFlags = int(0x80000000u);
+    Command("Lead", -1);
+    EGenericObject* u = Unit(7, {{"Lead", true}, {"GetThing", true}, {"Pick", true}, {"Never", true}});
+    pick->mAccepts = [](EGenericObject*, Actor*) { return false; };
+    never->mAccepts = pick->mAccepts;
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOfferedCount(), 4);
+    a->BlinkCommand(0);
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_TRUE(a->GetButton(0)->IsBlinking());
+
+    // Run at once on the unit itself: not armed, the toggled look cleared, blinking off.
+    a->GetButton(0)->Press(0);
+    EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{7, 7, 0}}));
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+    EXPECT_FALSE(a->GetButton(0)->AsToggleButton()->IsToggled());
+    EXPECT_FALSE(a->GetButton(0)->IsBlinking());
+    // Refused: armed and toggled; pressed again: disarmed.
+    a->GetButton(1)->Press(1);
+    EXPECT_EQ(a->GetArmedCommand(), pick);
+    EXPECT_TRUE(a->GetButton(1)->AsToggleButton()->IsToggled());
+    a->GetButton(1)->Press(2);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+    EXPECT_FALSE(a->GetButton(1)->AsToggleButton()->IsToggled());
+    // Bit 31: a refused press does not arm.
+    a->GetButton(2)->Press(0);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+    // A release (click) is not a press.
+    a->GetButton(1)->Release(0);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+    (void)u;
+}
+
+TEST_F(ActionsTest, APressForSeveralUnitsMakesEachItsOwnTarget) {
+    Command("Lead", -1);
+    ActionsTestCommand* get = Command("GetThing", -1);
+    // The order takes only the unit itself as its target.
+    get->mAccepts = [](EGenericObject* u, Actor* t) { return u == t; };
+    Unit(1, {{"Lead", true}, {"GetThing", true}});
+    Unit(2, {{"Lead", true}, {"GetThing", true}});
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOffered().front(), get);
+    a->GetButton(0)->Press(0);
+    EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 1, 0}, {2, 2, 0}}));
+    EXPECT_FALSE(a->IsTargetSelection()) << "only for the press";
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+}
+
+TEST_F(ActionsTest, ArmedTargetAndTheSelectionsCheck) {
+    ActionsTestCommand* x = Command("X", 2);
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    EGenericObject* u1 = Unit(1, {{"X", true}});
+    EGenericObject* u2 = Unit(2, {{"X", true}});
+    x->mAccepts = [&](EGenericObject*, Actor* t) { return t == house; };
+    CSw3Actions* a = BuildBar();
+
+    EXPECT_FALSE(a->UpdateArmedTarget(512, 384)) << "nothing armed";
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    a->SetArmedCommand(x);
+    EXPECT_TRUE(a->UpdateArmedTarget(512, 384));
+    EXPECT_EQ(a->GetTargetObject(), house);
+    EXPECT_FALSE(a->UpdateArmedTarget(-1, -1)) << "picks even there: open ground";
+    EXPECT_EQ(a->GetArmedCommand(), x);
+
+    EXPECT_FALSE(a->CanSelectionExecute(nullptr, house, 0));
+    EXPECT_TRUE(a->CanSelectionExecute(x, house, 0));
+    EXPECT_TRUE(a->CanSelectionExecute(x, house, 0, true));
+    EXPECT_GT(x->mCursorChecks, 0);
+    x->mUnavailableFor.insert(u2);
+    EXPECT_FALSE(a->CanSelectionExecute(x, house, 0)) << "one unit fails: all do";
+    x->mUnavailableFor.clear();
+    // A selected target: each unit targets itself.
+    x->mAccepts = [](EGenericObject* u, Actor* t) { return u == t; };
+    EXPECT_TRUE(a->CanSelectionExecute(x, u2, 0));
+    // An uncontrollable game object of the selection as target refuses.
+    scene->get()->GetSelection()->Append(house);
+    EXPECT_FALSE(a->CanSelectionExecute(x, house, 0));
+    scene->get()->GetSelection()->Remove(house);
+    // Busy units: none can take it, so the armed order goes (the buttons untouched).
+    for (EGenericObject* u : {u1, u2}) u->PushActionWait(kPushAppend, 5.0f)->mInterruptible = false;
+    a->UpdateArmedTarget(512, 384);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+}
+
+TEST_F(ActionsTest, APersonInAVehicleShowsTheVehiclesOrders) {
+    Command("Drive", -1);
+    Command("Walk", -1);
+    EVehicle* car = AddVehicle(VehicleProto(u"car"), 20, 8);
+    car->SetCommandsEnabled(true);
+    car->AssignCommand("Drive", true);
+    EPerson* p = AddPerson(PersonProto(u"p", EPerson::kRoleSquad), 21);
+    p->SetCommandsEnabled(true);
+    p->AssignCommand("Walk", true);
+    scene->get()->GetSelection()->Append(p);
+    car->mIsSquadUnit = true;
+    p->mInVehicle = 1;
+    p->mTakerId = 20;
+    CSw3Actions* a = BuildBar();
+    EGenericObject* owner = nullptr;
+    EXPECT_TRUE(a->ResolveCommandOwner(p, owner));
+    EXPECT_EQ(owner, car);
+    EScene::Selection* s = scene->get()->GetSelection();
+    ASSERT_EQ(s->GetCount(), 1);
+    EXPECT_EQ(s->GetHead()->value, car);
+    EXPECT_EQ(Names(a->UpdateCommands(-1, -1, 0.0f, false)), std::vector<std::string>{"Drive"});
+}
+
+TEST_F(ActionsTest, NamesBlinkingBoxAndReset) {
+    ActionsTestCommand* x = Command("Extinguish", -1);
+    Command("Other", -1);
+    Command("Lead", -1);
+    Unit(1, {{"Lead", true}, {"Other", true}, {"Extinguish", true}});
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    a->ArmCommandByName("EXTINGUISH");
+    EXPECT_EQ(a->GetArmedCommand(), x);
+    a->ArmCommandByName("nothing");
+    EXPECT_EQ(a->GetArmedCommand(), x);
+    a->BlinkCommandByName("ExTinGuish");
+    EXPECT_EQ(a->GetBlinkingCommand(), 1);
+    EXPECT_FALSE(a->GetButton(1)->IsBlinking()) << "from the next update";
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_TRUE(a->GetButton(1)->IsBlinking());
+    a->BlinkCommand(-1);
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_FALSE(a->GetButton(1)->IsBlinking());
+    a->BlinkCommand(40);
+    EXPECT_EQ(a->GetBlinkingCommand(), 40) << "an existing button, though not offered";
+    a->BlinkEquipment(3);
+    EXPECT_EQ(a->GetBlinkingEquipment(), 3);
+    a->BlinkEquipment(10);
+    EXPECT_EQ(a->GetBlinkingEquipment(), -1);
+    a->AllowCommandWhenRestricted(3);
+    EXPECT_FALSE(a->GetButton(3)->IsRestrictionExempt()) << "beyond the three offered";
+    a->AllowCommandWhenRestricted(2);
+    EXPECT_TRUE(a->GetButton(2)->IsRestrictionExempt());
+
+    // The box (4, 4) 328 x 48 in the bar at (320.5, 555): its origin in, origin + size out.
+    float x0 = 0.0f, y0 = 0.0f;
+    BoxOrigin(x0, y0);
+    EXPECT_FLOAT_EQ(x0, 324.5f);
+    EXPECT_FLOAT_EQ(y0, 559.0f);
+    EXPECT_TRUE(a->IsPointInCommandBox(x0, y0));
+    EXPECT_FALSE(a->IsPointInCommandBox(x0 + 328.0f, y0 + 48.0f));
+    EXPECT_FALSE(a->IsPointInCommandBox(x0 - 1.0f, y0));
+    EXPECT_TRUE(a->IsPointInCommandBox(x0 + 327.0f, y0 + 47.0f));
+
+    // Hidden: an empty list, the armed order kept.
+    a->SetArmedCommand(x);
+    a->Hide();
+    EXPECT_TRUE(a->UpdateCommands(-1, -1, 0.0f, false).empty());
+    EXPECT_EQ(a->GetArmedCommand(), x);
+    a->Show();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    a->SetArmedCommand(x);
+    a->Reset();
+    EXPECT_EQ(a->GetOfferedCount(), 0);
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+    EXPECT_FALSE(a->GetButton(1)->AsToggleButton()->IsToggled());
+}
+
+TEST_F(ActionsTest, BadInputManyOrdersManyUnitsAndTheWindowsEdge) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back("C" + std::to_string(1000 + i));
+    for (const std::string& n : names) Command(n.c_str(), -1);
+    // One unit with all 1,000 orders: positions beyond button 49 have no button but count.
+    EGenericObject* big = Unit(1, {});
+    for (const std::string& n : names) big->AssignCommand(n.c_str(), true);
+    CSw3Actions* a = BuildBar();
+    EXPECT_EQ(a->UpdateCommands(5000, -3000, 0.0f, false).size(), 1000u);
+    EXPECT_FALSE(a->GetButton(49)->IsHidden());
+    EXPECT_EQ(a->GetButtonState(49), CSw3Actions::kExecutable);
+    // 500 selected units with 30 orders each.
+    scene->get()->GetSelection()->Clear();
+    for (int id = 2; id < 502; ++id) {
+        EGenericObject* u = Unit(id, {});
+        for (int i = 0; i < 30; ++i) u->AssignCommand(names[size_t(i)].c_str(), true);
+    }
+    EXPECT_EQ(a->UpdateCommands(-1, -1, 0.0f, false).size(), 30u);
+    // No selection: nothing offered, nothing armed.
+    scene->get()->GetSelection()->Clear();
+    EXPECT_TRUE(a->UpdateCommands(512, 384, 1.0f, false).empty());
+    EXPECT_EQ(a->GetArmedCommand(), nullptr);
+}
+
+// The game's pointer handling and world click, through the game display the interface
+// installs and the pointer of the fake input layer.
+TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
+    // The binary installs the interface's display, as the application does.
+    ASSERT_EQ(GetGameDisplay(), &Sw3GameDisplay::Instance());
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    ActionsTestCommand* extinguish = Command("Extinguish", 2);
+    ECommandManager::GetInstance()->mMoveTo = move;
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    extinguish->mAccepts = [&](EGenericObject*, Actor* t) { return t == house; };
+    Unit(1, {{"MoveTo", true}, {"Extinguish", true}});
+    BuildBar();
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+
+    // Over the burning house.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), extinguish);
+    EXPECT_TRUE(game->ExecuteArmedCommand(512, 384, false));
+    EXPECT_EQ(extinguish->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 50, 0}}));
+    EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "disarmed after it ran";
+    // Over open ground (the upper part of the view, beyond the house).
+    cursor->SetPosition(512, 200);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), move);
+    EXPECT_TRUE(game->ExecuteArmedCommand(512, 200, false));
+    EXPECT_EQ(move->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, -1, 0}}));
+
+    // Over the command box with nothing armed: the units' orders on themselves.
+    float x0 = 0.0f, y0 = 0.0f;
+    BoxOrigin(x0, y0);
+    cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 10)));
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetTargetObject(), scene->get()->GetSelection()->GetHead()->value);
+    // Over another part of the bar: the target is cleared.
+    cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetTargetObject(), nullptr);
+}
+
+// Over the open radar with nothing armed the bar offers the orders without a pick; with an
+// order armed the pointer there does nothing to it.
+TEST_F(ActionsTest, OverTheOpenRadarTheBarOffersWithoutAPick) {
+    auto shipped = [](const char* relative) {
+        std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string layout = shipped("gui/radar/radar.xml");
+    ASSERT_FALSE(layout.empty());
+    Write("gui/radar/radar.xml", layout);
+    Write("gui/ui_standard/styles.xml", shipped("gui/ui_standard/styles.xml"));
+    for (size_t at = layout.find("\"base:"); at != std::string::npos; at = layout.find("\"base:", at + 1)) {
+        const std::string name = layout.substr(at + 6, layout.find('"', at + 1) - at - 6);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0)
+            Write(name, uitest::MakeDds(4, 4));
+    }
+    // The order needs a target object.
+    ActionsTestCommand* x = Command("X", 2);
+    x->mAccepts = [](EGenericObject*, Actor* t) { return t != nullptr; };
+    Unit(1, {{"X", true}});
+    BuildBar();
+    auto* radar = new CSw3Radar();
+    SW3Interface::Radar = radar;
+    radar->Open();
+    ASSERT_TRUE(radar->IsOpen());
+    UITransform t;
+    radar->GetScreenTransform(t);
+    float rx = 0, ry = 0, rw = 0, rh = 0;
+    t.GetScreenRect(rx, ry, rw, rh);
+    manager->GetCursor()->SetPosition(int(rx + rw / 2), int(ry + rh / 2));
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetOfferedCount(), 1);
+    EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "no target, nothing executable";
+    EXPECT_TRUE(actions->GetTargetPosition().IsEqual(VisVector_cl(0, 0, 0, 1), 0));
+    // Armed: over the radar the bar is left alone but the target goes.
+    actions->SetArmedCommand(x);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), x);
+    EXPECT_EQ(actions->GetTargetObject(), nullptr);
+    SW3Interface::Radar = nullptr;
+    manager->DestroyElement(radar);
+}
+
+} // namespace

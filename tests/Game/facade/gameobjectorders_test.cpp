@@ -1,0 +1,98 @@
+// The target rules of the handle's push family: typed lookups, optional targets, targets
+// removed from the scene, the led person marked out of its vehicle before the unlink,
+// and the bridge installation only for the bridge layer.
+
+#include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
+#include "Game/facade/GameObject.h"
+#include "Game/state/Game.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class GameObjectOrdersTest : public vehicletest::VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        EVehicleKind::SetTestMaker(nullptr);
+        StartGame();
+        PendingPushes().clear();
+    }
+    static std::vector<std::string> Pending() {
+        std::vector<std::string> out;
+        for (const PendingPush& p : PendingPushes())
+            out.push_back(p.method + " " + std::to_string(p.mode) + " " + std::to_string(int(p.value)));
+        return out;
+    }
+};
+
+TEST_F(GameObjectOrdersTest, EvacuateWithoutATargetIsPushedWithARemovedOneNot) {
+    EVehicle* v = AddVehicle(VProto(4), 20);
+    GameObject unit(v);
+    unit.PushActionEvacuate(kPushAppend, nullptr);
+    const EActorRef empty;
+    unit.PushActionEvacuate(kPushAppend, &empty);
+    auto* house = new EGenericObject(kActorHouse);
+    house->mID = 30;
+    scene->get()->AddActor(house, false);
+    const EActorRef target(house);
+    unit.PushActionEvacuate(kPushAppend, &target);
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionEvacuate 0 -1", "PushActionEvacuate 0 -1",
+                                                   "PushActionEvacuate 0 30"}));
+    // A target the scene has lost by now: nothing (the handle checks the identifier).
+    PendingPushes().clear();
+    const EActorRef stale = target;
+    scene->get()->RemoveActor(house);
+    unit.PushActionEvacuate(kPushAppend, &stale);
+    EXPECT_TRUE(PendingPushes().empty());
+}
+
+TEST_F(GameObjectOrdersTest, TypedTargetsRefuseOtherTypes) {
+    EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
+    EPerson* other = Add(Proto(EPerson::kRoleCivilian), 11);
+    GameObject unit(p);
+    const EActorRef person(other);
+    // Boarding a person: nothing.
+    EXPECT_EQ(unit.PushActionEnterCar(kPushAppend, &person), nullptr);
+    EXPECT_EQ(unit.PushActionLeaveCar(kPushAppend, &person, 0, 0), nullptr);
+    EXPECT_EQ(p->GetActionList()->GetCount(), 0);
+    // An invalid unit does nothing either.
+    GameObject none;
+    EXPECT_EQ(none.PushActionWait(kPushAppend, 1.0f), nullptr);
+    EXPECT_NE(unit.PushActionWait(kPushAppend, 1.0f), nullptr);
+}
+
+TEST_F(GameObjectOrdersTest, UnlinkMarksTheLedPersonOutOfItsVehicleFirst) {
+    EPerson* leader = Add(Proto(EPerson::kRoleSquad), 10);
+    EPerson* led = Add(Proto(EPerson::kRoleCivilian), 11);
+    GameObject unit(leader);
+    EXPECT_EQ(unit.PushActionUnlinkPerson(kPushAppend), nullptr) << "nobody led: nothing";
+    EXPECT_EQ(leader->GetActionList()->GetCount(), 0);
+    leader->mLedObjectId = led->mID;
+    led->mInVehicle = 1;
+    unit.PushActionUnlinkPerson(kPushAppend);
+    EXPECT_FALSE(led->IsSeatedInVehicle());
+}
+
+TEST_F(GameObjectOrdersTest, OnlyTheBridgeLayerInstallsAtABridgePoint) {
+    auto* point = new EBridgeInstallPoint();
+    point->mID = 40;
+    scene->get()->AddActor(point, false);
+    for (int type : {2, 4}) {
+        SCOPED_TRACE(type);
+        PendingPushes().clear();
+        EVehicle* v = AddVehicle(VProto(type), 20 + type);
+        GameObject unit(v);
+        unit.PushActionInstallAtBridgePoint(kPushAppend, 40);
+        unit.PushActionInstallAtBridgePoint(kPushAppend, 41);
+        EXPECT_EQ(PendingPushes().size(), type == 2 ? 1u : 0u);
+    }
+}
+
+} // namespace

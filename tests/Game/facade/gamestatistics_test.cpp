@@ -1,0 +1,126 @@
+// The statistics pass over a scene built in code, the counter names the predicates read
+// (the underscore and the blank forms are different counters) and the predicates without
+// a running mission.
+
+#include "Game/effects/EFireObject.h"
+#include "Game/mission/EMission.h"
+#include "Game/state/Game.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class GameStatisticsTest : public vehicletest::VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        EVehicleKind::SetTestMaker(nullptr);
+        SetRunningMission(&StartMission());
+    }
+    EGenericObject* Object(int32_t id, uint32_t flags) {
+        auto* o = new EGenericObject(kActorObject);
+        o->mID = id;
+        o->mObjectFlags = flags;
+        scene->get()->AddActor(o, false);
+        return o;
+    }
+    void AddFire(EGenericObject* o, bool burning) {
+        auto* fire = new EFireObject();
+        fire->mID = nextFireId++;
+        fire->mBurning = burning;
+        fire->mParent = o;
+        scene->get()->AddActor(fire, false);
+        o->mFireChildren.push_back(fire);
+    }
+    int Stat(const char* name) { return mission->GetStatistic(name); }
+    int32_t nextFireId = 900;
+};
+
+TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
+    // Objects: coolable (flag 0x80, fire points, not burning), burning, burnt, cutable,
+    // marked hidden, a free hydrant.
+    EGenericObject* coolable = Object(1, 0x80);
+    AddFire(coolable, false);
+    EGenericObject* burning = Object(2, 0x200);
+    AddFire(burning, true);
+    EGenericObject* burnt = Object(3, 0x80 | 0x4);
+    AddFire(burnt, false);
+    burnt->mBurnState = EGenericObject::kBurnFull;
+    Object(4, 0x200);
+    EGenericObject* hidden = Object(5, 0x2000 | 0x4 | 0x80);
+    AddFire(hidden, false);
+    Object(6, 0)->mIsHydrant = true;
+    // Persons: two civilians, one injured; a drowning one; a wounded squad member.
+    Add(Proto(EPerson::kRoleCivilian), 10);
+    Add(Proto(EPerson::kRoleCivilian), 11)->mLifeState = EPerson::kInjured;
+    // (A drowning person counts as injured when its role hurts it; this one is unhurt.)
+    Add(Proto(EPerson::kRoleDrowning), 12)->mLifeState = EPerson::kHealthy;
+    EPerson* squad = Add(Proto(EPerson::kRoleSquad), 13);
+    squad->mHealth = squad->mMaxHealth - 1.0f;
+    // Vehicles: a damaged squad car is repairable, a wreck-near one is not.
+    EVehicle* car = AddVehicle(VProto(0), 20);
+    car->SetVehicleType(4);
+    car->mHealth = 0.5f * car->mMaxHealth;
+    EVehicle* almostWreck = AddVehicle(VProto(0), 21);
+    almostWreck->SetVehicleType(4);
+    almostWreck->mHealth = 0.1f * almostWreck->mMaxHealth;
+
+    game->UpdateStatistics();
+    struct Row {
+        const char* name;
+        int value;
+    } rows[] = {
+        {"Coolable_Objects", 1},
+        {"Extinguishable Objects", 1},
+        {"Cutable_Objects", 1},
+        {"Free hose connections", 1},
+        {"Persons", 4},
+        {"Injured Persons", 1},
+        {"Injured Persons NotInCar", 1},
+        {"Drowning", 1},
+        {"Wounded Squads", 1},
+        {"Repairable cars", 1},
+        {"Usable Objects", 2},
+        {"Usable nb Objects", 0},
+        {"Cutable Objects", 2},
+        {"Cutable nb Objects", 2},
+        {"Hidden Objects", 1},
+        {"Hidden nb Objects", 0},
+        // Stored as 1 whatever the objects are.
+        {"Coolable Objects", 1},
+        {"Coolable nb Objects", 1},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Stat(r.name), r.value) << r.name;
+
+    EXPECT_TRUE(Game::HasCoolableObjects());
+    EXPECT_TRUE(Game::HasExtinguishableObjects());
+    EXPECT_TRUE(Game::HasUninjuredPersons());
+    EXPECT_TRUE(Game::HasObjectsWithFlag(128));
+    // 3 is no flag of the table: false without reading a counter.
+    mission->SetStatistic("Usable Objects", 5);
+    EXPECT_FALSE(Game::HasObjectsWithFlag(3));
+}
+
+TEST_F(GameStatisticsTest, PredicatesReadTheirExactCounterNames) {
+    mission->SetStatistic("Coolable Objects", 3);
+    EXPECT_FALSE(Game::HasCoolableObjects());
+    mission->SetStatistic("Coolable_Objects", 1);
+    EXPECT_TRUE(Game::HasCoolableObjects());
+    mission->SetStatistic("Persons", 2);
+    mission->SetStatistic("Injured Persons", 2);
+    EXPECT_FALSE(Game::HasUninjuredPersons());
+    EXPECT_TRUE(Game::HasInjuredPersons());
+}
+
+TEST_F(GameStatisticsTest, WithoutAMissionEveryPredicateIsFalse) {
+    mission->SetStatistic("Injured Persons", 2);
+    SetRunningMission(nullptr);
+    EXPECT_FALSE(Game::HasInjuredPersons());
+    EXPECT_FALSE(Game::HasObjectsWithFlag(128));
+    game->UpdateStatistics(); // nothing to store into, no crash
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The free-play town the media generator makes: the map loads in a game without an error
+// line and writes back to the same bytes, its houses and spawn points are reachable from
+// the entry, its spawn points bring walkers and cars that move along their paths, the
+// enabled events find their targets, and the floor, radar picture and parameter files
+// read through the program's own readers.
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleManager.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/physics/PhysXEntity.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/routerpath.h"
+#include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/routertarget.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/state/Game.h"
+#include "Game/state/MapFile.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/terrain.h"
+#include "Game/world/terraintypes.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/document.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/consolemark.h"
+#include "tests/support/entitytypes.h"
+#include "tests/support/world/groundworld.h"
+#include "tools/mediagen/freeplayparams.h"
+#include "tools/mediagen/town.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mediagen;
+
+const fs::path kTownMedia = Q4_BUILD_MEDIA;
+
+std::vector<uint8_t> TownTestBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t TownTestTimer() {
+    static uint32_t now = 0;
+    return now += 100;
+}
+
+// The built media as a game sees them, a scene, and a game running the town.
+class TownMedia : public ::testing::Test {
+protected:
+    TownMedia() {
+        const BLWString root((kTownMedia.string() + "/").c_str());
+        BLFileSystem::AddDevice(u"base", root);
+        BLFileSystem::AddDevice(u"mod", root);
+        os::InvalidatePathCache();
+        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        Vision::File.GetDiskManager().AddDataDirectory(kTownMedia.string());
+        SetPrototypeEditorModeQuery([] { return false; });
+        GetTerrainTypes()->Load();
+        ECommandManager::CreateInstance()->CreateCommands();
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        (*scene)->LoadAnimationInfos();
+        game = std::make_unique<Game>();
+    }
+    ~TownMedia() override {
+        game.reset();
+        scene.reset();
+        EPrototypeManager::DestroyInstance();
+        ECommandManager::DestroyInstance();
+        SetPrototypeEditorModeQuery(nullptr);
+        Vision::Models.PurgeUnusedResources(true);
+        Vision::File.GetDiskManager().ClearDataDirectories();
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+    }
+    EScene& S() { return **scene; }
+    bool Load() { return game->LoadMap(u"mod:Maps/2012_fp1.q4m"); }
+
+    // Runs the route finder until the owner's search has ended; its state.
+    int32_t Finish(EGenericObject* owner, ERouterPath& path) {
+        ERouteFinder& router = ERouteFinder::Get();
+        for (int i = 0; i < 4000; ++i) {
+            const int32_t state = router.PollSearch(owner, path);
+            if (state != ERouterSearch::kComputing) return state;
+            router.Update();
+        }
+        return ERouterSearch::kComputing;
+    }
+
+    // A tenth of a second of the running game: its fixed steps (the objects, their
+    // actions, the spawn points) and the searches' slice.
+    void Step() { game->FrameStep(0.1f, SimulationSettings()); }
+
+    EGenericObject* Make(const char* prototype, float x, float y) {
+        EPrototype* p = GetPrototypeManager()->GetPrototype(BLWString(prototype));
+        EXPECT_NE(p, nullptr) << prototype;
+        if (!p) return nullptr;
+        EGenericObject* object = S().CreateObjectFromPrototype(p, -1);
+        object->LoadModel(nullptr);
+        object->SetPosition(x, y, TownLayout::kGround);
+        S().AddActor(object, false);
+        ERouteFinder::Get().AddObject(object);
+        return object;
+    }
+
+    ScopedEntityTypes mTypes;
+    // The terrain's flat collision, as a game has it.
+    groundworld::ScopedGround ground{groundworld::Flat(TownLayout::kGround)};
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
+    testsupport::ConsoleMark mark;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Load());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (const std::string& line : mark.Since()) {
+        EXPECT_NE(line.rfind("?", 0), 0u) << line;
+        EXPECT_NE(line.rfind("!", 0), 0u) << line;
+    }
+    const TownLayout& town = Town();
+    int houses = 0;
+    for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
+    EXPECT_EQ(houses, int(town.houses.size()));
+    EXPECT_GE(houses, 16);
+    int vehicles = 0;
+    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n)) ++vehicles;
+    EXPECT_EQ(vehicles, int(town.cars.size()));
+    int spawners = 0;
+    for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
+        auto* s = static_cast<ESpawnPoint*>(n->GetValue());
+        EXPECT_NE(s->mTargetPath, nullptr) << s->GetName().ToNarrow().GetText();
+        EXPECT_FALSE(s->mSpawnObjects.empty());
+        ++spawners;
+    }
+    EXPECT_EQ(spawners, int(town.spawners.size()));
+    // Ground units of any kind enter (and leave) on the ground; aircraft have their own entry.
+    bool landEntry = false, landExit = false, airEntry = false;
+    for (const EEntryExitPoint& p : S().mEntryExitPoints) {
+        landEntry |= p.mKind == 0 && p.mKey == 0 && p.mValue == 500;
+        landExit |= p.mKind == 1 && p.mKey == 0 && p.mValue == 500;
+        airEntry |= p.mKind == 0 && p.mKey == 2;
+        EXPECT_TRUE(S().IsInsideMapBounds(p.mX, p.mY));
+    }
+    EXPECT_TRUE(landEntry && landExit && airEntry);
+    // Houses and street furniture stand on the flat ground the height field gives (0.064
+    // units a step above the terrain's base); persons and cars are put on whatever floor there is when they
+    // are read.
+    EXPECT_FLOAT_EQ(TownLayout::kGround, float(EScene::kDefaultHeight) * 0.064f - 2062);
+    for (const EScene::ActorMap* kind : {&S().mHouses, &S().mObjects})
+        for (auto* n = kind->First(); n; n = kind->Next(n))
+            if (auto* o = dynamic_cast<EGenericObject*>(n->GetValue()))
+                EXPECT_NEAR(o->mPosition.z, TownLayout::kGround, 1.0f) << o->mID;
+    EXPECT_EQ(S().GetTimeOfDay().mHours, 12);
+    EXPECT_EQ(std::string(S().mFloorFile.GetText()), "mod:Maps/2012_fp1.eft");
+    // The build machine runs this under the sanitizers; a player's load takes less.
+    EXPECT_LT(seconds, 10.0);
+    std::printf("the town loads in %.2f s\n", seconds);
+}
+
+// Read by the program and written again, the map is the generator's file byte for byte,
+// but for the scene's identifier counter (bytes 13-16): a read hands the fire points of
+// the houses, trees and props fresh identifiers, one each, as every load does.
+TEST_F(TownMedia, WrittenAgainGivesTheSameBytes) {
+    const std::vector<uint8_t> generated = TownTestBytes(kTownMedia / "Maps/2012_fp1.q4m");
+    ASSERT_GT(generated.size(), 17u);
+    auto counter = [](const std::vector<uint8_t>& d) {
+        return int32_t(uint32_t(d[13]) | uint32_t(d[14]) << 8 | uint32_t(d[15]) << 16 |
+                       uint32_t(d[16]) << 24);
+    };
+    ASSERT_TRUE(Load());
+    int fires = 0;
+    for (auto* n = S().mFireObjects.First(); n; n = S().mFireObjects.Next(n)) ++fires;
+    EXPECT_GT(fires, 30);
+    scenetest::TempDir dir;
+    const std::string file = dir.File("again.q4m");
+    BLFile* out = BLFileSystem::Open(BLWString(file.c_str()), BLFM_WRITE, true, 0);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(WriteMapFile(out, S()));
+    BLFileSystem::Close(&out);
+    std::vector<uint8_t> again = TownTestBytes(file);
+    ASSERT_EQ(again.size(), generated.size());
+    EXPECT_EQ(counter(again), counter(generated) + fires);
+    std::copy(generated.begin() + 13, generated.begin() + 17, again.begin() + 13);
+    size_t at = 0;
+    while (at < generated.size() && generated[at] == again[at]) ++at;
+    EXPECT_EQ(at, generated.size()) << "first difference at byte " << at << " of " << generated.size();
+}
+
+// A fire truck finds its way over the streets from the entry to the street before every
+// house and to every car spawn point; a firefighter walks from the entry to every door
+// and every walkers' spawn point.
+TEST_F(TownMedia, HousesAndSpawnPointsAreReachableFromTheEntry) {
+    ASSERT_TRUE(Load());
+    const TownLayout& town = Town();
+    const EEntryExitPoint* entry = nullptr;
+    for (const EEntryExitPoint& p : S().mEntryExitPoints)
+        if (p.mKind == 0 && p.mKey == 0 && p.mValue == 500) entry = &p;
+    ASSERT_NE(entry, nullptr);
+    EGenericObject* truck =
+        Make("mod:Prototypes/Vehicles/Fire Department/firetruck.q4p", entry->mX, entry->mY);
+    EGenericObject* walker =
+        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", entry->mX + 400, entry->mY - 300);
+    ASSERT_TRUE(truck && walker);
+    ERouteFinder& router = ERouteFinder::Get();
+    auto drive = [&](float x, float y, const std::string& what) {
+        SCOPED_TRACE(what);
+        EPointTarget target(VisVector_cl(x, y, TownLayout::kGround));
+        router.StartStreetSearch(truck, truck->mPosition, truck->GetRotation(), &target, 0,
+                                 ERouteFinder::kCarStreets, 0);
+        ERouterPath path;
+        const int32_t state = Finish(truck, path);
+        EXPECT_TRUE(state == ERouterSearch::kSuccess || state == ERouterSearch::kSuccessWithLimit) << state;
+    };
+    auto walk = [&](float x, float y, const std::string& what) {
+        SCOPED_TRACE(what);
+        EPointTarget target(VisVector_cl(x, y, TownLayout::kGround));
+        router.StartLocalSearch(walker, walker->mPosition, walker->GetRotation(), &target, 0);
+        ERouterPath path;
+        const int32_t state = Finish(walker, path);
+        EXPECT_TRUE(state == ERouterSearch::kSuccess || state == ERouterSearch::kSuccessWithLimit) << state;
+    };
+    for (const TownHouse& h : town.houses) {
+        // The door is on the +x side of the model, turned by the heading.
+        const float dx = std::cos(h.place.heading), half = (h.footprint.x1 - h.footprint.x0) / 2;
+        const float doorX = h.place.x + dx * (half + 80), doorY = h.place.y;
+        walk(doorX, doorY, "door of " + h.place.prototype);
+        // The street the door looks at.
+        float street = town.streets.front();
+        for (float s : town.streets)
+            if (std::fabs(s - doorX) < std::fabs(street - doorX)) street = s;
+        drive(street + (dx > 0 ? -100.0f : 100.0f), doorY, "street by " + h.place.prototype);
+    }
+    for (const TownSpawner& s : town.spawners) {
+        if (s.persons)
+            walk(s.x, s.y, s.name);
+        else
+            drive(s.x, s.y, s.name);
+    }
+}
+
+// Run for a while, every spawn point brings a civilian or a civil car of its list at its
+// path and sends it along that path (each point has a path of its own).
+TEST_F(TownMedia, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
+    ASSERT_TRUE(Load());
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 100; ++step) Step();
+    EScene::SetGameTimer(nullptr);
+    for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
+        auto* spawner = static_cast<ESpawnPoint*>(n->GetValue());
+        SCOPED_TRACE(spawner->mTargetPath->GetName().ToNarrow().GetText());
+        int made = 0;
+        for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
+            auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
+            if (!object || object->mPath != spawner->mTargetPath) continue;
+            ++made;
+            EXPECT_EQ(object->GetType(),
+                      spawner->mSpawnType == ESpawnPoint::kPerson ? kActorPerson : kActorVehicle);
+            bool listed = false;
+            for (const auto& [prototype, weight] : spawner->mSpawnObjects)
+                listed |= prototype == object->mPrototype;
+            EXPECT_TRUE(listed);
+            // On its path's lane, within the point's reach.
+            VisVector_cl direction;
+            int node = 0;
+            EXPECT_LT(
+                spawner->mTargetPath->FindNearestPoint(object->mPosition, EPath::kNodeSet, direction, node),
+                60.0f);
+        }
+        EXPECT_GE(made, 1);
+    }
+}
+
+// The events our parameter file switches on start on the town: a house fire, a fire in
+// an object and a heart attack of a passer-by.
+TEST_F(TownMedia, TheEnabledEventsFindTheirTargets) {
+    ASSERT_TRUE(Load());
+    // Walkers first, for the medical case.
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 100; ++step) Step();
+    EScene::SetGameTimer(nullptr);
+    VisVector_cl where;
+    EGenericObject* focus = nullptr;
+    EFPRandomFire houseFire;
+    houseFire.Prepare();
+    EXPECT_NE(houseFire.Start(where, focus, false), 0) << "no house or object to set on fire";
+    EFPRandomFireNoHouses objectFire;
+    objectFire.Prepare();
+    EXPECT_NE(objectFire.Start(where, focus, false), 0) << "no object to set on fire";
+    EFPEventHeartAttack heart;
+    heart.Prepare();
+    EXPECT_NE(heart.Start(where, focus, false), 0) << "no civilian for a heart attack";
+}
+
+// The floor holds the town's sixteen tiles around the middle, the radar picture is the
+// map's name with ".dds", and the parameter file switches on just our events.
+TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:Maps/2012_fp1.eft")));
+    int rows = 0, columns = 0;
+    tiles.CountCentreTiles(rows, columns);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(columns, 4);
+    for (int i = 0; i < ETerrainTiles::kTileCount; ++i) {
+        const int row = i / 16, column = i % 16;
+        EXPECT_EQ(tiles.GetOffset(i) != 0, row >= 6 && row <= 9 && column >= 6 && column <= 9) << i;
+    }
+    const std::vector<uint8_t> radar = TownTestBytes(kTownMedia / "Maps/2012_fp1.dds");
+    ASSERT_GT(radar.size(), 128u);
+    EXPECT_EQ(std::string(radar.begin(), radar.begin() + 4), "DDS ");
+
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* events = doc.RootElement()->FirstChildElement("events");
+    ASSERT_NE(events, nullptr);
+    std::set<std::string> sections;
+    for (const BLXmlElement* e = events->FirstChildElement(); e; e = e->NextSiblingElement())
+        sections.insert(BLWString(e->Value()).ToNarrow().GetText());
+    std::set<std::string> enabled(EnabledFreeplayEvents().begin(), EnabledFreeplayEvents().end());
+    EXPECT_EQ(sections, enabled);
+    EXPECT_TRUE(enabled.count("EFPRandomFire") && enabled.count("EFPEventHeartAttack"));
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "tools/mediagen/fireeffects.h"
+
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "tools/mediagen/formats.h"
+#include "tools/mediagen/output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace mediagen {
+namespace {
+
+// A picture of size x size whose opacity and colour the function gives per point
+// (u, v in -1..1, v growing downwards): r, g, b, a in 0..1.
+Image FireFxPicture(int size, const std::function<void(float, float, float*)>& shade) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float c[4] = {0, 0, 0, 0};
+            shade((float(x) + 0.5f) / float(size) * 2 - 1, (float(y) + 0.5f) / float(size) * 2 - 1, c);
+            uint8_t* p = img.At(x, y);
+            for (int k = 0; k < 4; ++k) p[k] = uint8_t(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+        }
+    return img;
+}
+
+// Smooth value noise on a small lattice, repeatable (the pictures are the same every run).
+float FireFxNoise(float x, float y) {
+    auto hash = [](int i, int j) {
+        uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float(h & 0xFFFF) / 65535.0f;
+    };
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const float fx = x - float(i), fy = y - float(j);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = hash(i, j), b = hash(i + 1, j), c = hash(i, j + 1), d = hash(i + 1, j + 1);
+    return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+}
+
+// A flame tongue: bright and yellow at its foot, orange and thin towards the tip.
+Image FireFxFlame() {
+    return FireFxPicture(64, [](float u, float v, float* c) {
+        const float t = (1 - v) / 2; // 0 at the foot, 1 at the tip
+        const float width = 0.75f * (1 - t) + 0.08f;
+        const float wobble = 0.15f * (FireFxNoise(u * 3 + 7, v * 4) - 0.5f);
+        const float across = std::fabs(u + wobble * t) / width;
+        const float a = std::clamp(1 - across, 0.0f, 1.0f) * std::clamp((1 - t) * 2.2f, 0.0f, 1.0f) *
+                        std::clamp((v + 1) * 3, 0.0f, 1.0f);
+        c[0] = 1, c[1] = 0.85f - 0.55f * t, c[2] = 0.35f - 0.3f * t, c[3] = a * a * (3 - 2 * a);
+    });
+}
+
+// A soft, cloudy puff (white: the effects tint it).
+Image FireFxPuff() {
+    return FireFxPicture(64, [](float u, float v, float* c) {
+        const float r = std::sqrt(u * u + v * v);
+        const float n = 0.6f * FireFxNoise(u * 3 + 11, v * 3 + 5) + 0.4f * FireFxNoise(u * 7 + 3, v * 7 + 9);
+        const float a = std::clamp((1 - r) * 1.6f, 0.0f, 1.0f) * (0.55f + 0.45f * n);
+        c[0] = c[1] = c[2] = 0.85f + 0.15f * n, c[3] = a;
+    });
+}
+
+// A small hot spark with a glowing rim.
+Image FireFxSpark() {
+    return FireFxPicture(16, [](float u, float v, float* c) {
+        const float r = std::sqrt(u * u + v * v);
+        const float a = std::clamp(1 - r, 0.0f, 1.0f);
+        c[0] = 1, c[1] = 0.9f, c[2] = 0.6f, c[3] = a * a;
+    });
+}
+
+// A water droplet: pale blue with a bright spot.
+Image FireFxDroplet() {
+    return FireFxPicture(32, [](float u, float v, float* c) {
+        const float r = std::sqrt(u * u + v * v);
+        const float a = std::clamp((1 - r) * 1.4f, 0.0f, 1.0f);
+        const float shine =
+            std::clamp(1 - std::sqrt((u + 0.3f) * (u + 0.3f) + (v + 0.3f) * (v + 0.3f)) * 3, 0.0f, 1.0f);
+        c[0] = 0.7f + 0.3f * shine, c[1] = 0.82f + 0.18f * shine, c[2] = 1, c[3] = a * 0.85f;
+    });
+}
+
+constexpr const char* kFireFxFlame = "base:/textures/particles/flame01.dds";
+constexpr const char* kFireFxPuff = "base:/textures/particles/puff01.dds";
+constexpr const char* kFireFxSpark = "base:/textures/particles/spark01.dds";
+constexpr const char* kFireFxDroplet = "base:/textures/particles/droplet01.dds";
+
+// One layer: where it is born, how it moves and how it looks over its life.
+struct FireFxLayer {
+    const char* texture;
+    bool alpha; // alpha blending, else additive
+    bool burst; // one batch, else continuous
+    float birth, life, lifeVariation;
+    int maxParticles;
+    float radius;               // birth area half size (x, y); z a third of it
+    float dx, dy, dz, spread;   // direction and its variation
+    float speedStart, speedEnd; // world units a second
+    float gravity;              // towards -z
+    float sizeStart, sizeEnd;
+    float r, g, b; // tint (0..255)
+    float alphaStart, alphaMid, alphaEnd;
+    bool rotate = false;
+};
+
+void FireFxApply(ParticleLayerSettings& s, const FireFxLayer& l) {
+    s.mTexture = BLString(l.texture);
+    s.mBlending = l.alpha ? 1 : 0;
+    s.mEmissionType = l.burst ? 0 : 1;
+    s.mBirthRate = l.birth;
+    s.mLifetime = l.life, s.mLifetimeVariation = l.lifeVariation;
+    s.mMaxParticles = l.maxParticles;
+    s.mRadius = VisVector_cl(l.radius, l.radius, l.radius / 3);
+    s.mDirection = VisVector_cl(l.dx, l.dy, l.dz);
+    s.mDirectionVariation = VisVector_cl(l.spread, l.spread, l.spread);
+    s.mSpeedStart = l.speedStart, s.mSpeedEnd = l.speedEnd, s.mSpeedVariation = l.speedStart * 0.2f;
+    s.mGravity = VisVector_cl(0, 0, -l.gravity);
+    s.mSizeStart = l.sizeStart, s.mSizeEnd = l.sizeEnd;
+    s.mSizeStartVariation = l.sizeStart * 0.2f;
+    const float big = std::max({l.sizeStart, l.sizeEnd, 1.0f});
+    s.mSize.Set(big, {l.sizeStart / big, (l.sizeStart + l.sizeEnd) / 2 / big, l.sizeEnd / big});
+    s.mRed.Set(l.r, {1.0f, 1.0f});
+    s.mGreen.Set(l.g, {1.0f, 1.0f});
+    s.mBlue.Set(l.b, {1.0f, 1.0f});
+    s.mAlpha.Set(255.0f, {l.alphaStart, l.alphaMid, l.alphaEnd});
+    s.mStartColor[0] = uint8_t(l.r), s.mStartColor[1] = uint8_t(l.g), s.mStartColor[2] = uint8_t(l.b);
+    s.mStartColor[3] = uint8_t(l.alphaStart * 255);
+    s.mEndColor[0] = uint8_t(l.r), s.mEndColor[1] = uint8_t(l.g), s.mEndColor[2] = uint8_t(l.b);
+    s.mEndColor[3] = uint8_t(l.alphaEnd * 255);
+    if (l.rotate) {
+        s.mRotationEnabled = 1;
+        s.mRotationStartSpeed = 0.6f, s.mRotationStartVariation = 0.4f;
+        s.mRotationEndSpeed = 0.2f, s.mRotationEndVariation = 0.2f;
+    }
+}
+
+struct FireFxEffect {
+    const char* name;
+    std::vector<FireFxLayer> layers;
+};
+
+// Flames rise and fade fast; smoke rises slowly, grows and thins; sparks fly up and fall.
+const FireFxLayer kFireFxSmallFlames = {
+    kFireFxFlame, false, false, 14, 0.8f, 0.3f, 24,  30, 0,    0,    1, 0.25f,
+    70,           30,    -20,   70, 25,   255,  170, 80, 0.2f, 0.9f, 0};
+const FireFxLayer kFireFxSmallSmoke = {kFireFxPuff, true, false, 3,  3.5f, 1,  14, 30, 0.1f, 0,     1, 0.2f,
+                                       50,          25,   -8,    90, 260,  70, 66, 62, 0.0f, 0.45f, 0, true};
+const FireFxLayer kFireFxLargeFlames = {
+    kFireFxFlame, false, false, 34,  1.1f, 0.4f, 60,  110, 0,    0,     1, 0.3f,
+    130,          50,    -30,   170, 50,   255,  160, 70,  0.2f, 0.95f, 0};
+const FireFxLayer kFireFxLargeSmoke = {kFireFxPuff, true, false, 7,    6,    1.5f,  50,  90,
+                                       0.15f,       0,    1,     0.2f, 90,   35,    -12, 220,
+                                       700,         48,   44,    42,   0.0f, 0.55f, 0,   true};
+const FireFxLayer kFireFxSparks = {kFireFxSpark, false, false, 6,  1.4f, 0.5f, 16,  60,  0,    0,    1, 0.6f,
+                                   260,          80,    220,   10, 5,    255,  200, 120, 1.0f, 0.8f, 0};
+
+const std::vector<FireFxEffect>& FireFxEffects() {
+    static const std::vector<FireFxEffect> effects = {
+        {kSmallFireEffect, {kFireFxSmallFlames, kFireFxSmallSmoke}},
+        {kLargeFireEffect, {kFireFxLargeFlames, kFireFxLargeSmoke, kFireFxSparks}},
+        {kFireSmokeEffect, {{kFireFxPuff, true, false, 5,   6,   1.5f, 36, 60, 0.1f, 0,    1, 0.2f,
+                             70,          30,   -10,   160, 520, 56,   52, 50, 0.0f, 0.5f, 0, true}}},
+        {"sparks01", {kFireFxSparks}},
+        // The hose's jet along the nozzle (+x), falling under its weight; the spray fans out.
+        {"waterjet", {{kFireFxDroplet, true,  false, 60,  1.1f, 0.2f, 80, 4,   1,   0,
+                       0.15f,          0.03f, 900,   700, 380,  18,   46, 220, 235, 255,
+                       0.9f,           0.7f,  0}}},
+        {"waterjet01", {{kFireFxDroplet, true, false, 50,  0.9f, 0.2f, 60, 6,   1,   0,
+                         0.1f,           0.2f, 600,   350, 300,  22,   60, 225, 238, 255,
+                         0.8f,           0.5f, 0}}},
+        // Where water lands: droplets thrown up and a low mist.
+        {"splash",
+         {{kFireFxDroplet,
+           true,
+           false,
+           30,
+           0.7f,
+           0.2f,
+           30,
+           30,
+           0,
+           0,
+           1,
+           0.7f,
+           220,
+           80,
+           500,
+           14,
+           8,
+           220,
+           235,
+           255,
+           0.9f,
+           0.6f,
+           0},
+          {kFireFxPuff, true, false, 5,  1.5f, 0.4f, 10,  40,  0,    0,     1, 0.4f,
+           60,          20,   0,     50, 140,  235,  240, 250, 0.0f, 0.35f, 0}}},
+        {"watersplashes01", {{kFireFxDroplet,
+                              true,
+                              false,
+                              24,
+                              0.8f,
+                              0.2f,
+                              30,
+                              40,
+                              0,
+                              0,
+                              1,
+                              0.8f,
+                              200,
+                              60,
+                              450,
+                              16,
+                              10,
+                              220,
+                              235,
+                              255,
+                              0.9f,
+                              0.6f,
+                              0}}},
+        {"watersplash02", {{kFireFxDroplet,
+                            true,
+                            true,
+                            40,
+                            0.9f,
+                            0.3f,
+                            40,
+                            30,
+                            0,
+                            0,
+                            1,
+                            0.6f,
+                            320,
+                            80,
+                            520,
+                            16,
+                            10,
+                            220,
+                            235,
+                            255,
+                            0.9f,
+                            0.6f,
+                            0}}},
+        // The extinguisher's white cloud, forwards from the nozzle.
+        {"useextinguish", {{kFireFxPuff, true, false, 20, 1.2f, 0.3f, 30,  3,   1,    0,    0.05f, 0.25f,
+                            320,         80,   -20,   20, 90,   245,  245, 250, 0.9f, 0.6f, 0}}},
+        {"useextinguis", {{kFireFxPuff, true, false, 20, 1.2f, 0.3f, 30,  3,   1,    0,    0.05f, 0.25f,
+                           320,         80,   -20,   20, 90,   245,  245, 250, 0.9f, 0.6f, 0}}},
+        {"dustcloud", {{kFireFxPuff, true, false, 6,  2.5f, 0.6f, 16,  60,  0,    0,    1, 0.6f,
+                        60,          10,   5,     60, 220,  150,  130, 100, 0.0f, 0.5f, 0, true}}},
+        // A ball of fire and a ring of smoke at once.
+        {"explosion01",
+         {{kFireFxFlame, false, true, 40,  0.7f, 0.2f, 40,  60, 0,    0,    1, 1.0f,
+           500,          60,    0,    120, 320,  255,  170, 80, 1.0f, 0.8f, 0},
+          {kFireFxPuff, true, true, 24,  3,   0.8f, 24, 80, 0,    0,    1, 1.0f,
+           260,         20,   -10,  160, 520, 60,   55, 50, 0.8f, 0.6f, 0, true},
+          {kFireFxSpark, false, true, 30, 1.5f, 0.5f, 30,  40,  0,    0,    1, 1.0f,
+           700,          200,   500,  14, 6,    255,  210, 140, 1.0f, 0.8f, 0}}},
+    };
+    return effects;
+}
+
+} // namespace
+
+bool WriteFireEffects(MediaOut& out) {
+    if (!out.Write("textures/particles/flame01.dds", WriteDds(FireFxFlame(), DdsFormat::Bgra8)) ||
+        !out.Write("textures/particles/puff01.dds", WriteDds(FireFxPuff(), DdsFormat::Bgra8)) ||
+        !out.Write("textures/particles/spark01.dds", WriteDds(FireFxSpark(), DdsFormat::Bgra8)) ||
+        !out.Write("textures/particles/droplet01.dds", WriteDds(FireFxDroplet(), DdsFormat::Bgra8)))
+        return false;
+    std::string folder;
+    if (!out.MakeFolders("Emitters", folder)) return false;
+    for (const FireFxEffect& e : FireFxEffects()) {
+        ParticleEffectTemplate effect{BLString(e.name)};
+        for (const FireFxLayer& l : e.layers) FireFxApply(*effect.AddLayer(), l);
+        const std::string file = std::string("Emitters/") + e.name + ".xml";
+        if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file)) {
+            out.SetError("cannot save the effect " + std::string(e.name));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace mediagen

@@ -1,0 +1,20 @@
+#pragma once
+// The effects of fire and water: the flames and smoke the fire points start (small and
+// large), sparks, the hose's jet, spray and splash, the extinguisher's cloud, dust and an
+// explosion, written through the program's own effect writer, with the particle pictures
+// they draw.
+
+namespace mediagen {
+
+class MediaOut;
+
+// The effect names the fire points of our houses, trees and props give their fires.
+inline constexpr const char* kSmallFireEffect = "fire_small01";
+inline constexpr const char* kLargeFireEffect = "fire_large01";
+inline constexpr const char* kFireSmokeEffect = "smoke01";
+
+// "Emitters/<name>.xml" for every effect and "textures/particles/<picture>.dds". Needs
+// "base:" on the output folder.
+bool WriteFireEffects(MediaOut& out);
+
+} // namespace mediagen

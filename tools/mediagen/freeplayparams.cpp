@@ -1,0 +1,202 @@
+#include "tools/mediagen/freeplayparams.h"
+
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/output.h"
+
+#include <cstdio>
+#include <string>
+
+namespace mediagen {
+namespace {
+
+// One event section: the keys every event reads and the class's own ones.
+struct FreeplayEventRow {
+    const char* className;
+    float frequency; // starts an hour on average
+    float worth;     // its weight against the rating limit
+    bool first;      // may be the first event of a game
+    std::vector<std::pair<const char*, const char*>> own;
+};
+
+const std::vector<FreeplayEventRow>& FreeplayEventRows() {
+    static const std::vector<FreeplayEventRow> rows = {
+        {"EFPRandomFire", 6, 20, true, {{"MapType", "1"}}},
+        {"EFPRandomFireNoHouses", 2, 10, false, {{"MapType", "1"}}},
+        {"EFPEventCigarette", 2, 10, false, {{"MaxDropDistance", "50"}}},
+        {"EFPEventCigaretteNoHouses", 2, 10, false, {{"MaxDropDistance", "50"}}},
+        {"EFPEventHeartAttack", 6, 15, true, {{"Life", "500"}, {"LifeDrain", "2"}}},
+        {"EFPEventFall", 3, 10, true, {{"MapType", "1"}}},
+        {"EFPEventShock", 2, 10, false, {{"MapType", "1"}}},
+        {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
+        {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
+        {"EFPEventStroke", 2, 15, false, {}},
+    };
+    return rows;
+}
+
+std::string FreeplayNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
+BLXmlElement* FreeplayChild(BLXmlElement* parent, const char* name) {
+    auto* e = new BLXmlElement(name);
+    parent->LinkEndChild(e);
+    return e;
+}
+
+// A scalar key: a child named like it with its "value".
+void FreeplayValue(BLXmlElement* parent, const char* name, const std::string& value) {
+    FreeplayChild(parent, name)->SetAttribute("value", value.c_str());
+}
+
+bool FreeplaySave(MediaOut& out, BLXmlDocument& doc, const std::string& relative) {
+    std::string disk;
+    if (!out.MakeFolders("Specs", disk)) return false;
+    const std::string name = "mod:" + relative;
+    if (!doc.SaveFile(std::u16string(name.begin(), name.end()).c_str())) {
+        out.SetError(relative + ": cannot write the file");
+        return false;
+    }
+    return out.Record(relative);
+}
+
+bool FreeplayWriteMain(MediaOut& out) {
+    BLXmlDocument doc;
+    auto* root = new BLXmlElement("freeplay");
+    doc.LinkEndChild(root);
+    const std::pair<const char*, const char*> globals[] = {
+        {"Seed", "0"},
+        {"BuyFactor", "10"},
+        {"SellFactor", "0.5"},
+        {"GlobalEventFrequencyFactor", "1"},
+        {"MinDurationBetweenEvents", "40"},
+        {"MaxIdleDuration", "90"},
+        {"TimeSpeedFactor", "1"},
+        {"StartBudget", "60000"},
+        {"MaxBudget", "200000"},
+        {"Earnings", "5000"},
+        {"InjuredSavedReward", "10"},
+        {"CivilInjuredPenalty", "500"},
+        {"StartTime", "12:00"},
+        {"SquadPriceGrowth", "5"},
+        {"InitialEventFrequencyBoost", "10"},
+        {"InitialEventWaitDuration", "30"},
+        {"InnocentPersonWoundedPermanentPenalty", "50"},
+        {"InnocentPersonKilledPermanentPenalty", "75"},
+        {"InnocentVehicleShotPermanentPenalty", "50"},
+        {"MaxParkingSpace", "30"},
+        {"FirePlaneTimeOut", "120"},
+        {"TimeActivePlayerSwitchMP", "30"},
+        {"TrainCycle", "25"},
+        {"MinEventRepeatDistance", "2"},
+    };
+    for (const auto& [key, value] : globals) FreeplayValue(root, key, value);
+
+    BLXmlElement* events = FreeplayChild(root, "events");
+    for (const FreeplayEventRow& row : FreeplayEventRows()) {
+        BLXmlElement* section = FreeplayChild(events, row.className);
+        FreeplayValue(section, "Enabled", "1");
+        FreeplayValue(section, "MayAppearAsFirstEvent", row.first ? "1" : "0");
+        FreeplayValue(section, "AverageFrequency", FreeplayNumber(row.frequency));
+        FreeplayValue(section, "Worth", FreeplayNumber(row.worth));
+        FreeplayValue(section, "ResolveValue", "10000");
+        FreeplayValue(section, "SupervisorStart", "");
+        FreeplayValue(section, "SupervisorFinish", "");
+        FreeplayValue(section, "MinDurationBetweenEventsOffset", "0");
+        for (const auto& [key, value] : row.own) FreeplayValue(section, key, value);
+    }
+
+    // The points of the individual score's categories and the share each needs for a star.
+    BLXmlElement* individual = FreeplayChild(root, "IndividualScore");
+    for (int id = 0; id <= 20; ++id) {
+        BLXmlElement* score = FreeplayChild(individual, "score");
+        score->SetAttribute("id", id);
+        score->SetAttribute("points", 10);
+    }
+    for (int id = 0; id <= 20; ++id) {
+        BLXmlElement* star = FreeplayChild(individual, "star");
+        star->SetAttribute("id", id);
+        star->SetAttribute("points", "0.5");
+    }
+
+    BLXmlElement* cleanup = FreeplayChild(root, "cleanup");
+    auto attributes = [&](const char* name,
+                          std::initializer_list<std::pair<const char*, const char*>> values) {
+        BLXmlElement* e = FreeplayChild(cleanup, name);
+        for (const auto& [key, value] : values) e->SetAttribute(key, value);
+    };
+    attributes("wait", {{"min", "300"}, {"max", "480"}});
+    attributes("choppedtree", {{"safetyradius_nopeople", "8"}, {"safetyradius_nofire", "20"}});
+    attributes("killedperson", {{"safetyradius", "10"}});
+    attributes("deleteobject", {{"safetyradius", "10"}});
+    attributes("deletewreck", {{"safetyradius", "10"}});
+    attributes("unburnobject", {{"safetyradius", "10"}});
+    attributes("restoreposition", {{"safetyradius_source", "10"}, {"safetyradius_destination", "10"}});
+    attributes("sliceablecar", {{"waitmultiplier", "5"}});
+
+    // Quiet nights, busy days and evenings in between, for the traffic and the walkers.
+    BLXmlElement* zones = FreeplayChild(root, "timezones");
+    const struct {
+        const char* start;
+        const char* traffic;
+    } zoneRows[] = {{"0:00", "0.3"}, {"6:00", "1"}, {"20:00", "0.6"}};
+    for (const auto& z : zoneRows) {
+        BLXmlElement* zone = FreeplayChild(zones, "timezone");
+        zone->SetAttribute("starttime", z.start);
+        FreeplayChild(zone, "VehicleTraffic")->SetAttribute("factor", z.traffic);
+        FreeplayChild(zone, "PersonTraffic")->SetAttribute("factor", z.traffic);
+    }
+
+    // Few events at once: a small town with few units.
+    BLXmlElement* rating = FreeplayChild(root, "Rating");
+    FreeplayValue(rating, "UpperLimitEasy", "40");
+    FreeplayValue(rating, "UpperLimitMedium", "50");
+    FreeplayValue(rating, "UpperLimitHard", "70");
+    FreeplayValue(rating, "ChallengeAbortRatingDifference", "100");
+    FreeplayValue(rating, "TimeFactor", "0");
+
+    // Fair weather only: every event we start can happen in it.
+    BLXmlElement* climate = FreeplayChild(root, "climate");
+    climate->SetAttribute("initial", "fair");
+    BLXmlElement* fair = FreeplayChild(climate, "weather");
+    fair->SetAttribute("name", "fair");
+    fair->SetAttribute("minduration", "30");
+    fair->SetAttribute("maxduration", "60");
+    fair->SetAttribute("changeduration", "1");
+    BLXmlElement* fog = FreeplayChild(fair, "fog");
+    fog->SetAttribute("intensity", "0");
+    fog->SetAttribute("color", "ffffff");
+    for (const char* layer : {"rain", "snow", "storm"})
+        FreeplayChild(fair, layer)->SetAttribute("intensity", "0");
+    FreeplayChild(fair, "wind")->SetAttribute("intensity", "0.1");
+    FreeplayChild(fair, "flash")->SetAttribute("frequencyfactor", "0");
+    return FreeplaySave(out, doc, "Specs/freeplayparameters.xml");
+}
+
+} // namespace
+
+const std::vector<const char*>& EnabledFreeplayEvents() {
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> n;
+        for (const FreeplayEventRow& row : FreeplayEventRows()) n.push_back(row.className);
+        return n;
+    }();
+    return names;
+}
+
+bool WriteFreeplayParameters(MediaOut& out) {
+    if (!FreeplayWriteMain(out)) return false;
+    // The first town's overlays change nothing yet; they exist so that the game finds
+    // every file it looks for.
+    for (const char* file : {"Specs/fp_params_map1.xml", "Specs/fp_params_map1_endless.xml",
+                             "Specs/fp_params_map1_challenge.xml"}) {
+        BLXmlDocument doc;
+        doc.LinkEndChild(new BLXmlElement("freeplay"));
+        if (!FreeplaySave(out, doc, file)) return false;
+    }
+    return true;
+}
+
+} // namespace mediagen

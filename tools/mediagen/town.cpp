@@ -1,0 +1,476 @@
+#include "tools/mediagen/town.h"
+
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysXEntity.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/street.h"
+#include "Game/state/MapFile.h"
+#include "Game/state/camera.h"
+#include "Game/world/terrain.h"
+#include "Game/world/terraintypes.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vmath.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "tools/mediagen/objects.h"
+#include "tools/mediagen/output.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace mediagen {
+namespace {
+
+constexpr float kTownPi = 3.14159265f;
+constexpr const char* kTownMap = "Maps/2012_fp1.q4m";
+constexpr const char* kTownFloor = "Maps/2012_fp1.eft";
+constexpr const char* kTownRadar = "Maps/2012_fp1.dds";
+
+const char* const kTownCivilians[] = {
+    "Prototypes/Persons/Civil/civilman01_white.q4p",    "Prototypes/Persons/Civil/civilman01_red.q4p",
+    "Prototypes/Persons/Civil/civilwoman03_blue.q4p",   "Prototypes/Persons/Civil/civilwoman06_red.q4p",
+    "Prototypes/Persons/Civil/civilmother01_green.q4p", "Prototypes/Persons/Civil/civildeliveryman.q4p",
+};
+const char* const kTownCars[] = {
+    "Prototypes/Vehicles/Civil/civilcar01.q4p",
+    "Prototypes/Vehicles/Civil/civilcar02.q4p",
+    "Prototypes/Vehicles/Civil/civilcar03.q4p",
+};
+
+TownLayout MakeTown() {
+    TownLayout t;
+    t.streets = {-2000, 0, 2000};
+    const float edge = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk;
+    // The land between the sidewalks; the outer blocks reach to 150 inside the inner boundary.
+    const float cuts[] = {-TownLayout::kInner + 150 - edge, -2000, 0, 2000, TownLayout::kInner - 150 + edge};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            t.blocks.push_back(
+                {cuts[col] + edge, cuts[row] + edge, cuts[col + 1] - edge, cuts[row + 1] - edge});
+
+    const std::vector<HouseKind> kinds = HouseKinds();
+    const HouseKind& station = kinds.back();
+    // Block 8 (west column, just north of the middle street) holds the fire station, its
+    // bays towards the street at x = -2000 with the paved yard in front.
+    const int stationBlock = 8;
+    // Which house goes where: plain houses by turns, the two tall ones in the middle.
+    const int towerBlocks[] = {5, 10};
+    int plain = 0;
+    for (int b = 0; b < 16; ++b) {
+        const TownRect& r = t.blocks[size_t(b)];
+        const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+        if (b == stationBlock) continue;
+        const HouseKind* kind = nullptr;
+        if (b == towerBlocks[0])
+            kind = &kinds[4];
+        else if (b == towerBlocks[1])
+            kind = &kinds[5];
+        else
+            kind = &kinds[size_t(plain++ % 4)];
+        // The door looks at a street along y beside the block: the west column's and the
+        // third column's to the east, the others' to the west.
+        const bool east = b % 4 == 0 || b % 4 == 2;
+        const float heading = east ? 0 : kTownPi;
+        // Plain houses stand a little off the middle, towards their door's street.
+        const float offset = (kind == &kinds[4] || kind == &kinds[5]) ? 0 : (east ? 120.0f : -120.0f);
+        const float x = cx + offset;
+        t.houses.push_back(
+            {{kind->prototype, x, cy, heading},
+             {x - kind->sizeX / 2, cy - kind->sizeY / 2, x + kind->sizeX / 2, cy + kind->sizeY / 2},
+             kind->height});
+        // A car parked beside every other house, along y.
+        if (b % 2 == 1 && t.cars.size() < 8) {
+            const float carX = x - (east ? 1 : -1) * (kind->sizeX / 2 + 130);
+            t.cars.push_back({kTownCars[t.cars.size() % 3], carX, cy - 40, kTownPi / 2});
+        }
+    }
+    {
+        const TownRect& r = t.blocks[stationBlock];
+        const float x = r.x1 - 300 - station.sizeX / 2, y = (r.y0 + r.y1) / 2;
+        t.houses.push_back(
+            {{station.prototype, x, y, 0},
+             {x - station.sizeX / 2, y - station.sizeY / 2, x + station.sizeX / 2, y + station.sizeY / 2},
+             station.height});
+        t.yard = {x + station.sizeX / 2, y - station.sizeY / 2 - 60, r.x1, y + station.sizeY / 2 + 60};
+    }
+    // Up to three trees at the corners of each block, clear of its house.
+    for (int b = 0; b < 16; ++b) {
+        const TownRect& r = t.blocks[size_t(b)];
+        const float inset = 110;
+        const float corners[4][2] = {{r.x0 + inset, r.y0 + inset},
+                                     {r.x1 - inset, r.y0 + inset},
+                                     {r.x0 + inset, r.y1 - inset},
+                                     {r.x1 - inset, r.y1 - inset}};
+        int planted = 0;
+        for (int c = 0; c < 4 && planted < 3; ++c) {
+            if ((c + b) % 4 == 3) continue;
+            const float x = corners[c][0], y = corners[c][1];
+            bool clear = !t.yard.Contains(x, y);
+            for (const TownHouse& h : t.houses)
+                if (x > h.footprint.x0 - 120 && x < h.footprint.x1 + 120 && y > h.footprint.y0 - 120 &&
+                    y < h.footprint.y1 + 120)
+                    clear = false;
+            for (const TownPlacement& car : t.cars)
+                if (std::fabs(car.x - x) < 200 && std::fabs(car.y - y) < 260) clear = false;
+            if (!clear) continue;
+            t.trees.push_back(
+                {(b + c) % 3 ? "Prototypes/Objects/Trees/tree01.q4p" : "Prototypes/Objects/Trees/tree02.q4p",
+                 x, y, float((b * 37 + c * 11) % 360) * kTownPi / 180});
+            ++planted;
+        }
+    }
+    // Street furniture on the sidewalks (their middle is 275 from a street's centre line).
+    const float walk = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
+    for (float s : t.streets) {
+        for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f}) {
+            const int k = int(t.props.size());
+            const char* file = k % 3 == 0   ? "Prototypes/Objects/Misc/bench01.q4p"
+                               : k % 3 == 1 ? "Prototypes/Objects/Misc/bin01.q4p"
+                                            : "Prototypes/Objects/Misc/hydrant01.q4p";
+            // Along the streets in x on their north side, along the streets in y on their east side.
+            if (t.props.size() < 20) t.props.push_back({file, along + 300, s + walk, -kTownPi / 2});
+            if (t.props.size() < 20) t.props.push_back({file, s + walk, along - 300, kTownPi});
+        }
+    }
+    // A few people about from the start, on the sidewalks of the middle blocks.
+    for (int b : {5, 6, 9, 10}) {
+        const TownRect& r = t.blocks[size_t(b)];
+        const float m = TownLayout::kSidewalk / 2;
+        t.people.push_back({kTownCivilians[size_t(b) % 6], (r.x0 + r.x1) / 2 + 200, r.y1 + m, kTownPi});
+        t.people.push_back(
+            {kTownCivilians[size_t(b + 3) % 6], r.x1 + m, (r.y0 + r.y1) / 2 - 250, kTownPi / 2});
+    }
+    // Lamps along the middle streets, their arm over the road.
+    for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f})
+        t.lamps.push_back({"Prototypes/Objects/Misc/streetlamp01.q4p", along, -walk, kTownPi / 2});
+    for (float along : {-1000.0f, 1000.0f})
+        t.lamps.push_back({"Prototypes/Objects/Misc/streetlamp01.q4p", -walk, along, 0});
+
+    // Traffic: one path along every street from edge to edge (the lanes lie either side of
+    // the centre line); walking paths around the blocks in the sidewalks' middle.
+    const float far = TownLayout::kExtent - 60;
+    for (size_t i = 0; i < t.streets.size(); ++i) {
+        const float s = t.streets[i];
+        TownPath we{"cars_we_" + std::to_string(i), {}, false}, sn{"cars_sn_" + std::to_string(i), {}, false};
+        for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far}) {
+            we.points.push_back({a, s});
+            sn.points.push_back({s, a});
+        }
+        t.paths.push_back(we);
+        t.paths.push_back(sn);
+    }
+    for (int b = 0; b < 16; ++b) {
+        const TownRect& r = t.blocks[size_t(b)];
+        const float m = TownLayout::kSidewalk / 2;
+        t.paths.push_back(
+            {"walk_" + std::to_string(b),
+             {{r.x0 - m, r.y0 - m}, {r.x1 + m, r.y0 - m}, {r.x1 + m, r.y1 + m}, {r.x0 - m, r.y1 + m}},
+             true});
+    }
+    // Civilians come out at four blocks around the middle, civil cars at two road ends.
+    std::vector<std::string> civilians(std::begin(kTownCivilians), std::end(kTownCivilians));
+    std::vector<std::string> cars(std::begin(kTownCars), std::end(kTownCars));
+    for (int b : {5, 6, 9, 10}) {
+        const TownRect& r = t.blocks[size_t(b)];
+        t.spawners.push_back({"people_" + std::to_string(b), true, civilians, "walk_" + std::to_string(b),
+                              r.x0 - TownLayout::kSidewalk / 2, (r.y0 + r.y1) / 2, 40, 15});
+    }
+    t.spawners.push_back({"traffic_in_north", false, cars, "cars_sn_0", -2000, -far, 25, 10});
+    t.spawners.push_back({"traffic_in_south", false, cars, "cars_we_2", -far, 2000, 25, 10});
+
+    // Units come in on the middle street from the west and leave to the east; aircraft at
+    // the north-west corner.
+    t.entryX = -TownLayout::kExtent + 100, t.entryY = -100;
+    t.exitX = TownLayout::kExtent - 100, t.exitY = 100;
+    t.airX = -TownLayout::kInner + 200, t.airY = TownLayout::kInner - 200;
+    // The start camera above the crossing by the station, looking east over the town.
+    t.cameraX = -2600, t.cameraY = 400, t.cameraZ = TownLayout::kGround + 1800, t.cameraYaw = 90,
+    t.cameraPitch = 50;
+    return t;
+}
+
+BLWString TownW(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+VisMatrix3x3_cl TownHeading(float heading) {
+    VisMatrix3x3_cl m;
+    const float c = std::cos(heading), s = std::sin(heading);
+    m.SetColumns(VisVector_cl(c, s, 0), VisVector_cl(-s, c, 0), VisVector_cl(0, 0, 1));
+    return m;
+}
+
+bool TownFail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+// As the map reader does: the model loaded before the object joins the scene.
+bool TownPlace(MediaOut& out, EScene& scene, const TownPlacement& p, std::vector<EGenericObject*>& placed) {
+    EPrototype* prototype = GetPrototypeManager()->GetPrototype(TownW("mod:" + p.prototype));
+    if (!prototype) return TownFail(out, "the town names a missing prototype " + p.prototype);
+    EGenericObject* object = scene.CreateObjectFromPrototype(prototype, -1);
+    if (!object) return TownFail(out, "no object of the prototype " + p.prototype);
+    object->LoadModel(nullptr);
+    object->SetPosition(p.x, p.y, TownLayout::kGround);
+    // Objects that are not put on the floor keep their height as their offset.
+    if (object->GetPlacementMode() == EGenericObject::kPlaceNone) object->mHeightOffset = TownLayout::kGround;
+    object->SetRotation(TownHeading(p.heading));
+    scene.AddActor(object, false);
+    placed.push_back(object);
+    return true;
+}
+
+// The town's flat ground for the placement's rays, as the terrain's collision gives it in
+// a game (metres in and out).
+bool TownGroundRay(const VisVector_cl& start, const VisVector_cl& end, int32_t, VisVector_cl& point,
+                   VisVector_cl& normal, float& distance) {
+    const float ground = TownLayout::kGround / 50.0f;
+    if ((start.z - ground) * (end.z - ground) > 0 || start.z == end.z) return false;
+    const float t = (start.z - ground) / (start.z - end.z);
+    point = start + (end - start) * t;
+    point.z = ground;
+    normal = VisVector_cl(0, 0, 1);
+    distance = (point - start).GetLength();
+    return true;
+}
+
+std::unique_ptr<EPolygon> TownSquare(float half) {
+    auto polygon = std::make_unique<EPolygon>();
+    polygon->AddPoint(-half, -half, TownLayout::kGround, false);
+    polygon->AddPoint(half, -half, TownLayout::kGround, false);
+    polygon->AddPoint(half, half, TownLayout::kGround, false);
+    polygon->AddPoint(-half, half, TownLayout::kGround, false);
+    polygon->SetClosed(true);
+    return polygon;
+}
+
+bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
+    scene.mMapName = BLString("2012_fp1");
+    scene.mFloorFile = BLString((std::string("mod:") + kTownFloor).c_str());
+    scene.mMapOuterBoundaries = TownSquare(TownLayout::kExtent);
+    scene.mMapInnerBoundaries = TownSquare(TownLayout::kInner);
+    scene.mMapBoundsEnabled = true;
+    // The day's colours of the sky and the sun from the stock gradients.
+    scene.mAmbientGradient = BLString("default.tga");
+    scene.mSunGradient = BLString("default.tga");
+    scene.mTimeOfDay = ETimeOfDay();
+    scene.mTimeOfDay.mHours = 12;
+    scene.mCameraStartPos = VisVector_cl(t.cameraX, t.cameraY, t.cameraZ, 1);
+    scene.mCameraStartRot = VisVector_cl(t.cameraYaw, t.cameraPitch, 0, 1);
+    // Named views a camera move can go to: the start and high over the middle of the town.
+    scene.AddCameraLocation("town_start", scene.mCameraStartPos, scene.mCameraStartRot);
+    scene.AddCameraLocation("town_above", VisVector_cl(0, -2600, TownLayout::kGround + 6500, 1),
+                            VisVector_cl(90, 65, 0, 1));
+
+    std::vector<EGenericObject*> placed;
+    for (const TownHouse& h : t.houses)
+        if (!TownPlace(out, scene, h.place, placed)) return false;
+    for (const auto* list : {&t.trees, &t.props, &t.lamps, &t.cars, &t.people})
+        for (const TownPlacement& p : *list)
+            if (!TownPlace(out, scene, p, placed)) return false;
+    // Then, as after a map read, the stored transforms (which make the fire points) and
+    // the placement, and the route finder's registration.
+    for (EGenericObject* object : placed) {
+        const VisVector_cl position = object->mPosition;
+        const VisMatrix3x3_cl rotation = object->mRotation;
+        object->SetTransform(position, rotation);
+    }
+    SetPhysicsRaycast(&TownGroundRay);
+    for (EGenericObject* object : placed) {
+        object->UpdatePlacement();
+        ERouteFinder::Get().AddObject(object);
+    }
+    SetPhysicsRaycast(nullptr);
+
+    // The car streets, edge to edge, as the route finder's street graph.
+    const float far = TownLayout::kExtent;
+    for (size_t i = 0; i < t.streets.size(); ++i)
+        for (int axis = 0; axis < 2; ++axis) {
+            EStreet* street = scene.CreateStreet();
+            street->SetName(TownW((axis ? "street_sn_" : "street_we_") + std::to_string(i)));
+            for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far}) {
+                EPolygonPoint* point =
+                    axis ? street->mPoints.AddPoint(t.streets[i], a, TownLayout::kGround, false)
+                         : street->mPoints.AddPoint(a, t.streets[i], TownLayout::kGround, false);
+                street->SetWidth(point, TownLayout::kStreetHalfWidth, false);
+            }
+            street->mPoints.SetClosed(false);
+            street->SetStreetType(EStreet::kCarStreet);
+            street->SetTerrainType("Road");
+            street->Refresh();
+        }
+
+    for (const TownPath& p : t.paths) {
+        EPath* path = scene.CreatePath();
+        path->SetName(TownW(p.name));
+        EPolygon points;
+        for (const auto& [x, y] : p.points) points.AddPoint(x, y, TownLayout::kGround, false);
+        points.SetClosed(p.loop);
+        path->SetPoints(points);
+        path->SetPathType(p.loop ? EPath::kLoop : EPath::kForward);
+        path->mDeleteAtEnd = !p.loop;
+        path->mTravelSpeed = p.loop ? 2.0f : 8.0f;
+        // Cars keep to a lane 100 off the middle; walkers keep close to it.
+        path->Refresh(true);
+        for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
+            path->SetLaneOffset(node->value, p.loop ? 30.0f : 100.0f);
+        path->Refresh(true);
+    }
+
+    for (const TownSpawner& s : t.spawners) {
+        // Left unnamed: what a spawn point makes takes its name, and the medical cases
+        // choose among unnamed passers-by.
+        ESpawnPoint* spawner = scene.CreateSpawnPoint();
+        spawner->mSpawnType = s.persons ? ESpawnPoint::kPerson : ESpawnPoint::kVehicle;
+        spawner->mInterval = s.interval, spawner->mIntervalVariation = s.variation;
+        spawner->mTimer = 3;
+        spawner->mEnabled = true;
+        spawner->mSpawnOnPath = true;
+        spawner->mPosition = VisVector_cl(s.x, s.y, TownLayout::kGround, 1);
+        spawner->mRadius = s.persons ? 150.0f : 300.0f;
+        spawner->mInitialSpeed = s.persons ? 2.0f : 8.0f;
+        spawner->mTargetPath = static_cast<EPath*>(scene.FindPathByNameA(s.path.c_str()));
+        if (!spawner->mTargetPath)
+            return TownFail(out, "the spawn point " + s.name + " has no path " + s.path);
+        for (const std::string& file : s.prototypes) {
+            EPrototype* prototype = GetPrototypeManager()->GetPrototype(TownW("mod:" + file));
+            if (!prototype) return TownFail(out, "the spawn point " + s.name + " names a missing " + file);
+            spawner->mSpawnObjects.push_back({prototype, 1.0f});
+        }
+    }
+
+    // Ground units of every kind enter at the west end of the middle street, our three
+    // vehicles' task types also by name; they leave at the east end; aircraft enter at
+    // the north-west corner.
+    for (int type : {500, 4, 24, 17}) {
+        EEntryExitPoint entry;
+        entry.mKind = 0, entry.mKey = 0, entry.mValue = type;
+        entry.mX = t.entryX, entry.mY = t.entryY, entry.mZ = TownLayout::kGround;
+        entry.mDirX = 1, entry.mDirY = 0, entry.mDistance = 1200;
+        scene.mEntryExitPoints.push_back(entry);
+    }
+    EEntryExitPoint exit;
+    exit.mKind = 1, exit.mKey = 0, exit.mValue = 500;
+    exit.mX = t.exitX, exit.mY = t.exitY, exit.mZ = TownLayout::kGround;
+    exit.mDirX = 1, exit.mDirY = 0, exit.mDistance = 600;
+    scene.mEntryExitPoints.push_back(exit);
+    EEntryExitPoint air;
+    air.mKind = 0, air.mKey = 2, air.mValue = 500;
+    air.mX = t.airX, air.mY = t.airY, air.mZ = TownLayout::kGround + 1500;
+    air.mDirX = 0.7071f, air.mDirY = -0.7071f, air.mDistance = 1500;
+    scene.mEntryExitPoints.push_back(air);
+    return true;
+}
+
+// The floor through the terrain's own import and save, as the editor makes it from a
+// picture: the picture goes to a file of its own beside the media folder for the import.
+bool TownWriteFloor(MediaOut& out, const Image& floor) {
+    namespace fs = std::filesystem;
+    const fs::path picture =
+        fs::path(out.Root()).parent_path() / ("q4_townfloor_" + std::to_string(::getpid()) + ".tga");
+    const std::vector<uint8_t> tga = WriteTga(floor);
+    {
+        FILE* f = std::fopen(picture.c_str(), "wb");
+        if (!f || std::fwrite(tga.data(), 1, tga.size(), f) != tga.size()) {
+            if (f) std::fclose(f);
+            return TownFail(out, "cannot write " + picture.string());
+        }
+        std::fclose(f);
+    }
+    os::InvalidatePathCache();
+    const bool wasEditor = EScene::IsEditorRunning();
+    EScene::SetEditorRunning(true);
+    bool ok = false;
+    {
+        ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+        ok = tiles.RebuildFromImport(BLString(picture.c_str())) &&
+             tiles.SaveFloorFile(BLString((std::string("mod:") + kTownFloor).c_str()));
+    }
+    EScene::SetEditorRunning(wasEditor);
+    std::error_code ec;
+    fs::remove(picture, ec);
+    if (!ok) return TownFail(out, std::string("cannot make the floor file ") + kTownFloor);
+    return out.Record(kTownFloor);
+}
+
+} // namespace
+
+bool TownLayout::OnStreet(float x, float y) const {
+    for (float s : streets)
+        if (std::fabs(x - s) <= kStreetHalfWidth || std::fabs(y - s) <= kStreetHalfWidth) return true;
+    return false;
+}
+
+std::vector<std::string> TownLoadingPictures() {
+    return {"gui/loading/bg_fp1.dds", "gui/loading/bg_fp1_01.dds", "gui/loading/bg_fp1_02.dds",
+            "gui/loading/bg_fp1_03.dds", "gui/loading/bg_fp1_04.dds"};
+}
+
+const TownLayout& Town() {
+    static const TownLayout town = MakeTown();
+    return town;
+}
+
+bool WriteTown(MediaOut& out) {
+    const TownLayout& t = Town();
+    std::string folder;
+    if (!out.MakeFolders("Maps", folder)) return false;
+    const Image floor = DrawTownFloor(t);
+    if (!TownWriteFloor(out, floor)) return false;
+    if (!out.Write(kTownRadar, WriteDds(DrawTownRadar(t, floor), DdsFormat::Dxt1))) return false;
+    // The loading page shows the first picture and flips through the others.
+    const std::vector<std::string> loading = TownLoadingPictures();
+    for (size_t view = 0; view < loading.size(); ++view)
+        if (!out.Write(loading[view], WriteDds(DrawTownLoading(t, floor, int(view)), DdsFormat::Dxt1)))
+            return false;
+
+    // The scene as a map read makes it: the commands the prototypes name, the registry
+    // over the written prototypes, the engine reading models from the folder.
+    // The entity classes the application registers at start-up (the physics entity gives
+    // every model its box from the physics model).
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
+        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
+    os::InvalidatePathCache();
+    GetTerrainTypes()->Load();
+    ECommandManager::CreateInstance()->CreateCommands();
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    DestroyNamedCameras();
+    bool ok = false;
+    {
+        auto scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        scene->LoadAnimationInfos();
+        ok = TownFill(out, *scene, t);
+        if (ok) {
+            BLFile* file = BLFileSystem::Open(TownW(std::string("mod:") + kTownMap), BLFM_WRITE, true, 0);
+            ok = file && WriteMapFile(file, *scene);
+            if (file) BLFileSystem::Close(&file);
+            if (!ok) out.SetError(std::string("cannot write the map ") + kTownMap);
+        }
+        SetScene(nullptr);
+    }
+    DestroyNamedCameras();
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    return ok && out.Record(kTownMap);
+}
+
+} // namespace mediagen

@@ -1,0 +1,179 @@
+// The town's floor picture and its radar picture, both drawn from the town's layout.
+#include "tools/mediagen/town.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace mediagen {
+namespace {
+
+constexpr int kFloorSide = 2048;
+constexpr float kFloorUnits = 4; // world units per pixel
+constexpr float kFloorHalf = kFloorSide * kFloorUnits / 2;
+
+// Repeatable value noise, 0..1.
+float TownFloorNoise(float x, float y, uint32_t seed) {
+    auto hash = [seed](int i, int j) {
+        uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u ^ seed * 83492791u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const float fx = x - float(i), fy = y - float(j);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = hash(i, j), b = hash(i + 1, j), c = hash(i, j + 1), d = hash(i + 1, j + 1);
+    return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+}
+
+struct TownFloorRgb {
+    float r, g, b;
+};
+
+// The ground at world (x, y): d is the distance across the nearest street's centre line,
+// along the distance along it.
+TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
+    const float coarse = TownFloorNoise(x / 300, y / 300, 1), fine = TownFloorNoise(x / 24, y / 24, 2);
+    // Across and along the nearest street in either direction.
+    float across = 1e9f, along = 0, crossing = 1e9f;
+    for (float s : t.streets) {
+        if (std::fabs(y - s) < across) across = std::fabs(y - s), along = x;
+        if (std::fabs(x - s) < across) across = std::fabs(x - s), along = y;
+    }
+    // How far the point is from the middle of a crossing (both axes near a street).
+    for (float sx : t.streets)
+        for (float sy : t.streets)
+            crossing = std::min(crossing, std::max(std::fabs(x - sx), std::fabs(y - sy)));
+    const float road = TownLayout::kStreetHalfWidth, kerb = road + TownLayout::kKerb,
+                walk = road + TownLayout::kSidewalk;
+    const bool inside = std::fabs(x) <= TownLayout::kExtent && std::fabs(y) <= TownLayout::kExtent;
+    if (inside && across <= road) {
+        const float grain = 0.92f + 0.1f * fine + 0.05f * coarse;
+        TownFloorRgb c{62 * grain, 64 * grain, 68 * grain};
+        const bool inCrossing = crossing < walk;
+        // A dashed middle line and solid edge lines, broken by the crossings; zebra stripes
+        // just before each crossing.
+        const bool middle = across < 6 && std::fmod(std::fabs(along) + 10000, 350) < 200 && !inCrossing;
+        const bool edgeLine = std::fabs(across - (road - 20)) < 4 && !inCrossing;
+        const bool zebra = crossing >= walk && crossing < walk + 90 && std::fmod(across + 1000, 60) < 30 &&
+                           across < road - 30;
+        if (middle || edgeLine || zebra) c = {225, 225, 215};
+        return c;
+    }
+    if (inside && across <= kerb) return {168, 168, 162};
+    if (inside && across <= walk) {
+        // Paving slabs of 50 with darker seams.
+        const bool seam = std::fmod(x + 10000, 50) < 3 || std::fmod(y + 10000, 50) < 3;
+        const float grain = 0.95f + 0.06f * fine;
+        return seam ? TownFloorRgb{140 * grain, 134 * grain, 126 * grain}
+                    : TownFloorRgb{184 * grain, 176 * grain, 164 * grain};
+    }
+    if (t.yard.Contains(x, y)) {
+        const bool seam = std::fmod(x + 10000, 200) < 4 || std::fmod(y + 10000, 200) < 4;
+        const float grain = 0.95f + 0.07f * fine;
+        return seam ? TownFloorRgb{110, 110, 108} : TownFloorRgb{150 * grain, 150 * grain, 146 * grain};
+    }
+    // Grass: patches of lighter and darker green, a path of earth around each house.
+    for (const TownHouse& h : t.houses) {
+        const TownRect& f = h.footprint;
+        if (x > f.x0 - 40 && x < f.x1 + 40 && y > f.y0 - 40 && y < f.y1 + 40) return {120, 112, 100};
+    }
+    const float patch = 0.8f + 0.25f * coarse + 0.12f * fine;
+    return {78 * patch, 122 * patch, 56 * patch};
+}
+
+uint8_t TownFloorByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
+
+} // namespace
+
+Image DrawTownFloor(const TownLayout& town) {
+    Image img(kFloorSide, kFloorSide);
+    for (int py = 0; py < kFloorSide; ++py) {
+        const float y = kFloorHalf - (float(py) + 0.5f) * kFloorUnits;
+        for (int px = 0; px < kFloorSide; ++px) {
+            const float x = -kFloorHalf + (float(px) + 0.5f) * kFloorUnits;
+            const TownFloorRgb c = TownFloorAt(town, x, y);
+            uint8_t* p = img.At(px, py);
+            p[0] = TownFloorByte(c.r), p[1] = TownFloorByte(c.g), p[2] = TownFloorByte(c.b), p[3] = 255;
+        }
+    }
+    return img;
+}
+
+Image DrawTownRadar(const TownLayout& town, const Image& floor) {
+    constexpr int kSide = 512;
+    const int step = floor.width / kSide;
+    Image img(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int j = 0; j < step; ++j)
+                for (int i = 0; i < step; ++i) {
+                    const uint8_t* s = floor.At(x * step + i, y * step + j);
+                    for (int k = 0; k < 3; ++k) sum[k] += s[k];
+                }
+            uint8_t* p = img.At(x, y);
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(sum[k] / (step * step));
+            p[3] = 255;
+        }
+    // The houses as roofs with a dark rim; the fire station in red.
+    const float units = kFloorHalf * 2 / kSide;
+    for (size_t h = 0; h < town.houses.size(); ++h) {
+        const TownRect& f = town.houses[h].footprint;
+        const bool station = h + 1 == town.houses.size();
+        const int x0 = int((f.x0 + kFloorHalf) / units), x1 = int((f.x1 + kFloorHalf) / units);
+        const int y0 = int((kFloorHalf - f.y1) / units), y1 = int((kFloorHalf - f.y0) / units);
+        for (int y = std::max(y0, 0); y <= std::min(y1, kSide - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, kSide - 1); ++x) {
+                const bool rim = x == x0 || x == x1 || y == y0 || y == y1;
+                uint8_t* p = img.At(x, y);
+                if (rim)
+                    p[0] = 40, p[1] = 30, p[2] = 26;
+                else if (station)
+                    p[0] = 200, p[1] = 40, p[2] = 32;
+                else
+                    p[0] = 150, p[1] = 92, p[2] = 70;
+            }
+    }
+    return img;
+}
+
+Image DrawTownLoading(const TownLayout& town, const Image& floor, int view) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    Image img(kWidth, kHeight);
+    // View 0: the whole town in the middle on a dark ground; views 1-4: a quarter each,
+    // twice as close.
+    const Image radar = DrawTownRadar(town, floor);
+    const bool whole = view == 0;
+    const float scale = whole ? float(floor.width) / kHeight : 1.0f; // floor pixels per picture pixel
+    const int quarter = view - 1;
+    const float left = whole ? -float(kWidth - kHeight) / 2 * scale : float(quarter % 2) * floor.width / 2.0f;
+    const float top =
+        whole ? 0.0f : float(quarter / 2) * floor.height / 2.0f + (floor.height / 2.0f - kHeight) / 2;
+    const float toRadar = float(radar.width) / float(floor.width);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float fx = left + (float(x) + 0.5f) * scale, fy = top + (float(y) + 0.5f) * scale;
+            uint8_t* p = img.At(x, y);
+            if (fx < 0 || fy < 0 || fx >= float(floor.width) || fy >= float(floor.height)) {
+                p[0] = 14, p[1] = 22, p[2] = 32, p[3] = 255;
+                continue;
+            }
+            // The radar's houses over the floor's detail.
+            const uint8_t* f = floor.At(int(fx), int(fy));
+            const uint8_t* r = radar.At(std::min(int(fx * toRadar), radar.width - 1),
+                                        std::min(int(fy * toRadar), radar.height - 1));
+            const bool house = r[0] != f[0] || r[1] != f[1] || r[2] != f[2];
+            const uint8_t* c = house && (r[0] == 40 || r[0] == 200 || r[0] == 150) ? r : f;
+            // A little darker towards the edges, as a photograph.
+            const float dx = (float(x) / kWidth - 0.5f) * 2, dy = (float(y) / kHeight - 0.5f) * 2;
+            const float shade = 1.0f - 0.25f * (dx * dx + dy * dy) / 2;
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(float(c[k]) * shade);
+            p[3] = 255;
+        }
+    return img;
+}
+
+} // namespace mediagen
