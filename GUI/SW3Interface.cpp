@@ -23,6 +23,8 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3Earning.h"
+#include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -295,6 +297,10 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kModsMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3ModsMenu>>();
         case SW3Interface::kSelectGameVersionMenu:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
+        case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
+        case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
+        case SW3Interface::kGameFiles:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3GameFiles, SW3Interface::GameFiles>>();
         default: return nullptr;
     }
 }
@@ -666,6 +672,7 @@ bool SW3Interface::InitIngameGui() {
     }
     if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
     sw3::InstallOrderingNeighbours();
+    sw3::InstallGameMenuNeighbours();
     return true;
 }
 

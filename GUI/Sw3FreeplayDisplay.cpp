@@ -1,4 +1,5 @@
 #include "GUI/Sw3FreeplayDisplay.h"
+#include "GUI/ingame/CSw3Earning.h"
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
@@ -51,6 +52,8 @@ void Sw3FreeplayDisplay::SetPointsText(const char* text) {
 }
 
 void Sw3FreeplayDisplay::ShowNoonNotice() {
+    // Noon pays the day's earnings.
+    CSw3Earning::Instance().PayEarning();
     if (mNext) mNext->ShowNoonNotice();
 }
 

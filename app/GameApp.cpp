@@ -4,6 +4,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3GameDisplay.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
@@ -332,7 +333,9 @@ void GameApp::OnEndOfUpdateHook() {
 
 bool GameApp::IsFullScreenMenuOpen() const {
     const CSw3MainMenu* menu = SW3Interface::MainMenu;
-    return menu && menu->IsAttached() && !menu->IsHidden();
+    if (menu && menu->IsAttached() && !menu->IsHidden()) return true;
+    const CSw3MainMenuInGame* ingame = SW3Interface::MainMenuInGame;
+    return ingame && ingame->IsAttached() && !ingame->IsHidden();
 }
 
 void GameApp::DrawEditorOverlays() {

@@ -227,6 +227,7 @@ public:
     // The running freeplay, null outside a freeplay game.
     static EFreeplay* GetRunning() { return s_running; }
     static void SetRunning(EFreeplay* freeplay) { s_running = freeplay; }
+    const EFreeplayParameters& GetParameters() const { return mParameters; }
 
     // The freeplay map number of a map file name (folders ignored, case ignored): 1-6,
     // 0 for other maps.

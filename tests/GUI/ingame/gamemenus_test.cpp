@@ -1,0 +1,465 @@
+// The in-game menu and the in-game load and save dialog: the preview picture, the buttons
+// by mode and selection, the questions before deleting and overwriting, pausing and
+// resuming the game, the menu's confirmations and its way to the save dialog, and the
+// navigator's menu operation reaching them.
+
+#include "../guitestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3SaveGameList.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/ingame/CSw3GameFiles.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/ingame/Sw3GameMenus.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
+#include "Game/mission/EMission.h"
+#include "Game/scene/archive.h"
+#include "Game/state/Game.h"
+#include "Game/state/SaveGame.h"
+#include "Game/state/SaveGameHeader.h"
+#include "platform/engine/vcallback.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
+#include "support/bytebuilder.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
+#include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> GameMenusDefFont() {
+    ByteBuilder b;
+    for (int code = 32; code < 127; ++code) b.U16(uint16_t(code)).I16(0).I16(0).I16(8).I16(16);
+    return b.bytes;
+}
+
+std::string GameMenusButton(const char* id) {
+    return std::string("<Button id=\"") + id +
+           "\" width=\"100\" height=\"20\"><normal image=\"base:gui/px.dds\"/></Button>";
+}
+
+std::string GameMenusText(const char* id) {
+    return std::string("<StaticText id=\"") + id + "\" font=\"base:Fonts/t\" width=\"100\" height=\"10\"/>";
+}
+
+std::string GameFilesLayout() {
+    std::string row = "<Button id=\"btnSelect\" width=\"100\" height=\"20\"/>"
+                      "<StaticBitmap id=\"bmpScreenshot\" image=\"base:gui/px.dds\"/>"
+                      "<StaticBitmap id=\"bmpSelectedBG\" image=\"base:gui/px.dds\"/>"
+                      "<TextEdit id=\"editName\" width=\"100\" height=\"20\" font=\"base:Fonts/t\" "
+                      "cursorimage=\"base:gui/px.dds\"/>";
+    for (const char* id : {"textNameNormal", "textNameSelected", "textNumberNormal", "textNumberSelected"})
+        row += GameMenusText(id);
+    std::string xml =
+        "<dialog id=\"GameFiles\" version=\"1\"><Box id=\"gamefiles\" width=\"600\" height=\"400\">";
+    for (const char* id : {"load", "save", "delete", "back", "btnDown", "btnUp"}) xml += GameMenusButton(id);
+    for (const char* id : {"textMission", "textDate", "textTime", "HeaderTitleLoadSave"})
+        xml += GameMenusText(id);
+    return xml +
+           "<StaticBitmap id=\"SavegameThumb\"/><StaticBitmap id=\"bmpPdaBackground\"/>"
+           "<Sw3SaveGameList id=\"listSavegames\" y=\"200\" width=\"300\" height=\"60\" canselect=\"true\">"
+           "<prev id=\"p\"/><next id=\"n\"/><element id=\"row\" height=\"20\">" +
+           row + "</element></Sw3SaveGameList></Box></dialog>";
+}
+
+std::string InGameMenuLayout() {
+    std::string xml = "<dialog id=\"MainMenuInGame\" version=\"1\"><Box id=\"mainmenuingame\" width=\"400\" "
+                      "height=\"400\">";
+    for (const char* id : {"savegames", "loadgames", "menu", "back2game", "restart", "quit", "tut_cancel",
+                           "tut_continue", "tut_skip"})
+        xml += GameMenusButton(id);
+    return xml + "<StaticBitmap id=\"bmpPdaBackground\"/></Box></dialog>";
+}
+
+const char* kGameMenusNoticeLayout =
+    "<dialog id=\"Notice\" version=\"1\"><Box id=\"Dialog_Notice\" width=\"400\" height=\"200\">"
+    "<StaticText id=\"textMessage\" font=\"base:Fonts/t\" width=\"300\" height=\"20\"/>"
+    "<Button id=\"btnOk\" width=\"100\" height=\"30\"/><Button id=\"btnCancel\" width=\"100\" height=\"30\"/>"
+    "</Box></dialog>";
+
+class GameMenusMission : public EMission {};
+
+class GameMenusTest : public guitest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(SW3Interface::Init());
+        Write("gui/px.dds", uitest::MakeDds(4, 4));
+        Write("Fonts/t.def", GameMenusDefFont());
+        Write("Fonts/t.dds", uitest::MakeDds(128, 256));
+        Write("gui/Gamefiles/gamefiles.xml", GameFilesLayout());
+        Write("gui/MainMenu/mainmenuingame.xml", InGameMenuLayout());
+        Write("gui/MainMenu/Notice.xml", std::string(kGameMenusNoticeLayout));
+        std::filesystem::create_directories(root / "save");
+        os::InvalidatePathCache();
+        BLFileSystem::AddDevice(u"save", BLWString(os::Utf8ToWide((root / "save").string() + "/").c_str()));
+        GetStringTable()->Clear();
+        CSw3Navigator::GetNeighbours() = {};
+        CSw3MainMenuInGame::GetNeighbours() = {};
+        game = std::make_unique<Game>();
+        mission = std::make_unique<GameMenusMission>();
+        files = new CSw3GameFiles();
+        SW3Interface::GameFiles = files;
+        menu = new CSw3MainMenuInGame();
+        SW3Interface::MainMenuInGame = menu;
+        // As the interface start leaves it: built, then hidden.
+        files->Open();
+        files->CloseNow();
+    }
+    void TearDown() override {
+        CSw3Notice& notice = CSw3Notice::Instance();
+        if (notice.IsAttached()) notice.Dismiss();
+        if (menu->IsAttached()) menu->CloseMenu();
+        SW3Interface::MainMenuInGame = nullptr;
+        manager->DestroyElement(menu);
+        if (files->IsAttached()) files->Close();
+        SW3Interface::GameFiles = nullptr;
+        manager->DestroyElement(files);
+        mission.reset();
+        game.reset();
+        CSw3Navigator::GetNeighbours() = {};
+        CSw3MainMenuInGame::GetNeighbours() = CSw3MainMenuInGame::DefaultNeighbours();
+        GetStringTable()->Clear();
+        BLFileSystem::RemoveDevice(u"save");
+        GuiTest::TearDown();
+    }
+    // A save with that comment, minutes after a fixed time, and a picture of that size whose
+    // bytes count up.
+    void WriteSave(const std::string& name, const char16_t* comment, int minutes, int width = 250,
+                   int height = 166) {
+        SaveGameHeader h;
+        h.SetComment(comment);
+        h.createdLow = uint32_t(minutes) * 600000000u;
+        h.width = uint32_t(width);
+        h.height = uint32_t(height);
+        for (size_t i = 0; i < h.pixels.size(); ++i) h.pixels[i] = uint8_t(i % 251);
+        const std::vector<uint8_t> block = h.Write();
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
+                                int(block.size())));
+        a.Write(int32_t(0));
+    }
+    bool SaveExists(const std::string& name) { return std::filesystem::exists(root / "save" / name); }
+    void Frame() {
+        Step(0.05f);
+        files->Update();
+        if (menu->IsAttached()) menu->Update();
+    }
+    void Click(UIElement* sender) {
+        UIEvent event(2, sender);
+        manager->BroadcastEvent(&event);
+    }
+    void Answer(bool ok) {
+        Click(dynamic_cast<UIElement*>(CSw3Notice::Instance().FindById(ok ? "btnOk" : "btnCancel")));
+    }
+    std::string Text(const char* id) { return files->GetText(id)->GetText().ToNarrow().GetText(); }
+    bool Enabled(const char* id) { return !files->GetButton(id)->IsDisabled(); }
+    UISw3SaveGameList& List() { return *files->GetList(); }
+
+    std::unique_ptr<Game> game;
+    std::unique_ptr<GameMenusMission> mission;
+    CSw3GameFiles* files = nullptr;
+    CSw3MainMenuInGame* menu = nullptr;
+};
+
+TEST(GameFilesPreview, KeepsTheByteOrderWithFullAlphaOrGreysAnyOtherSize) {
+    std::vector<uint8_t> rgb(250 * 166 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 % 253);
+    std::vector<uint8_t> out(CSw3GameFiles::kPreviewBytes, 1);
+    CSw3GameFiles::MakePreviewPixels(rgb.data(), rgb.size(), 250, 166, out.data());
+    EXPECT_EQ((std::vector<uint8_t>{out[0], out[1], out[2], out[3]}),
+              (std::vector<uint8_t>{rgb[0], rgb[1], rgb[2], 255}));
+    const size_t last = 250 * 166 - 1;
+    EXPECT_EQ((std::vector<uint8_t>{out[last * 4], out[last * 4 + 1], out[last * 4 + 2], out[last * 4 + 3]}),
+              (std::vector<uint8_t>{rgb[last * 3], rgb[last * 3 + 1], rgb[last * 3 + 2], 255}));
+    const struct {
+        int width, height;
+        size_t bytes;
+    } grey[] = {{128, 96, rgb.size()}, {166, 250, rgb.size()}, {250, 166, rgb.size() - 1}, {0, 0, 0}};
+    for (const auto& c : grey) {
+        std::fill(out.begin(), out.end(), uint8_t(1));
+        CSw3GameFiles::MakePreviewPixels(c.bytes ? rgb.data() : nullptr, c.bytes, c.width, c.height,
+                                         out.data());
+        EXPECT_EQ(std::count(out.begin(), out.end(), uint8_t(0x40)), CSw3GameFiles::kPreviewBytes)
+            << c.width << " x " << c.height << ", " << c.bytes << " bytes";
+    }
+}
+
+TEST_F(GameMenusTest, OpeningForSavingPausesAndOffersANewEntryOnTop) {
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    WriteSave("savegame01.qsg", u"Evening", 2);
+    files->Show();
+    files->OpenForSaving();
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_EQ(files->GetGameFilesMode(), CSw3GameFiles::kSave);
+    EXPECT_FALSE(files->GetButton("save")->IsHidden());
+    EXPECT_TRUE(files->GetButton("load")->IsHidden());
+    EXPECT_EQ(Text("HeaderTitleLoadSave"), "ID_SAVE_LOADSAVE");
+    ASSERT_EQ(List().GetItemCount(), 3);
+    EXPECT_TRUE(List().GetItem(0)->isNew);
+    Frame();
+    // The new entry is chosen: saved at once, nothing to delete there.
+    EXPECT_TRUE(Enabled("save"));
+    EXPECT_FALSE(Enabled("load"));
+    EXPECT_FALSE(Enabled("delete"));
+    List().SetSelected(2);
+    Frame();
+    EXPECT_TRUE(Enabled("delete"));
+    EXPECT_EQ(files->GetPreviewed(), 2);
+    EXPECT_FALSE(Text("textDate").empty());
+
+    files->OpenForLoading();
+    EXPECT_EQ(Text("HeaderTitleLoadSave"), "ID_LOAD_SAVEGAME");
+    EXPECT_EQ(List().GetItemCount(), 2) << "no new entry for loading";
+    EXPECT_TRUE(files->GetButton("save")->IsHidden());
+    EXPECT_FALSE(files->GetButton("load")->IsHidden());
+    List().ClearSelection();
+    Frame();
+    for (const char* id : {"load", "save", "delete"}) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(Text("textDate"), "");
+    EXPECT_EQ(Text("textTime"), "");
+}
+
+TEST_F(GameMenusTest, SavingOverAnEntryAsksOnlyWhenTheQuestionHasAText) {
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    files->Show();
+    files->OpenForSaving();
+    List().SetSelected(1);
+    Frame();
+    // Without the question's text the old game is replaced at once.
+    Click(files->GetButton("save"));
+    EXPECT_FALSE(CSw3Notice::Instance().IsAttached());
+    EXPECT_TRUE(files->IsHidden());
+
+    GetStringTable()->Add(u"ID_LOADSAVE_REALLYOVERWRITE", u"Replace?");
+    files->Show();
+    files->OpenForSaving();
+    List().SetSelected(1);
+    Frame();
+    Click(files->GetButton("save"));
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::Instance().GetMessageId(), BLWString(u"ID_LOADSAVE_REALLYOVERWRITE"));
+    EXPECT_EQ(files->GetPending(), files->GetButton("save"));
+    Answer(false);
+    EXPECT_FALSE(files->IsHidden()) << "Cancel shows the dialog again";
+}
+
+TEST_F(GameMenusTest, SavingTheNewEntryWritesTheGameAndLetsItRunOn) {
+    scenetest::ScopedScene scene;
+    files->Show();
+    files->OpenForSaving();
+    ASSERT_TRUE(game->IsPaused());
+    Frame();
+    ASSERT_EQ(List().GetSelected(), 0);
+    Click(files->GetButton("save"));
+    EXPECT_TRUE(files->IsHidden());
+    EXPECT_FALSE(game->IsPaused());
+    ASSERT_TRUE(SaveExists("savegame00.qsg")) << "the first free slot";
+    SaveGameHeader header;
+    EXPECT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", header));
+    // The dialog lists it on the next opening, ready to load.
+    files->Show();
+    files->OpenForLoading();
+    EXPECT_EQ(List().GetItemCount(), 1);
+}
+
+TEST_F(GameMenusTest, DeletingAsksAndCancelKeepsTheFileWhileOkRescansWithANewEntry) {
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    WriteSave("savegame01.qsg", u"Evening", 2);
+    files->Show();
+    files->OpenForSaving();
+    List().SetSelected(1);
+    Frame();
+    const std::u16string chosen = List().GetSelectedEntry()->fileName;
+    Click(files->GetButton("delete"));
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::Instance().GetMessageId(), BLWString(u"ID_LOADSAVE_REALLYDELETE"));
+    Answer(false);
+    EXPECT_TRUE(SaveExists("savegame00.qsg") && SaveExists("savegame01.qsg"));
+    EXPECT_FALSE(files->IsHidden());
+
+    Click(files->GetButton("delete"));
+    Answer(true);
+    EXPECT_EQ(int(SaveExists("savegame00.qsg")) + int(SaveExists("savegame01.qsg")), 1);
+    EXPECT_FALSE(std::filesystem::exists(root / "save" / os::WideToUtf8(chosen.substr(5))));
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_TRUE(List().GetItem(0)->isNew) << "save mode gets its new entry again";
+}
+
+TEST_F(GameMenusTest, ANoticeOfAnotherOwnerIsNotTaken) {
+    files->Show();
+    files->OpenForLoading();
+    CSw3Notice::Instance().Ask(BLWString(u"ID_X"), false, files, BLWString(u""), false);
+    UIEvent closed(6, &CSw3Notice::Instance());
+    EXPECT_FALSE(files->OnEvent(&closed)) << "no question of ours is waiting";
+}
+
+TEST_F(GameMenusTest, BackResumesAndStaysWhileAResultIsForced) {
+    files->Show();
+    files->OpenForLoading();
+    ASSERT_TRUE(game->IsPaused());
+    mission->ForceSuccess();
+    Click(files->GetButton("back"));
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_FALSE(files->IsHidden());
+
+    mission = std::make_unique<GameMenusMission>();
+    files->OpenForLoading();
+    Click(files->GetButton("back"));
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(files->IsHidden());
+}
+
+TEST_F(GameMenusTest, ABrokenSaveShowsGreyAndTheLostDeviceDropsThePreview) {
+    WriteSave("savegame00.qsg", u"Small", 1, 128, 96);
+    files->Show();
+    files->OpenForLoading();
+    List().SetSelected(0);
+    Frame();
+    ASSERT_NE(files->GetPreviewTexture(), nullptr);
+    auto* thumb = dynamic_cast<UIStaticBitmap*>(files->FindById("SavegameThumb"));
+    EXPECT_NE(thumb->GetBitmap(), nullptr);
+    IVisCallbackDataObject_cl lost(&Vision::Callbacks.OnGraphicsResourcesLost);
+    files->OnHandleCallback(&lost);
+    EXPECT_EQ(files->GetPreviewTexture(), nullptr);
+    EXPECT_EQ(thumb->GetBitmap(), nullptr);
+    // The next change of the choice makes it again; a file gone meanwhile is grey, no crash.
+    std::filesystem::remove(root / "save" / "savegame00.qsg");
+    files->OpenForLoading();
+    List().SetSelected(0);
+    Frame();
+}
+
+TEST_F(GameMenusTest, TheMenuPausesAndItsWayOutResumesAndRestoresTheRestriction) {
+    manager->RestrictToBlinkingButtons();
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(manager->IsRestricted()) << "every button reacts in the menu";
+    EXPECT_TRUE(menu->GetButton("tut_skip")->IsHidden());
+    Click(menu->GetButton("back2game"));
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(manager->IsRestricted());
+
+    // A game the pause page holds stays paused.
+    manager->ClearRestriction();
+    CSw3MainMenuInGame::GetNeighbours().pausePageShown = [] { return true; };
+    menu->Open();
+    menu->CloseMenu();
+    EXPECT_TRUE(game->IsPaused());
+}
+
+TEST_F(GameMenusTest, ConfirmationsLockTheButtonsAndCancelFreesThem) {
+    int quits = 0;
+    CSw3MainMenuInGame::GetNeighbours().requestQuit = [&] { ++quits; };
+    const struct {
+        const char* button;
+        const char16_t* question;
+    } cases[] = {
+        {"menu", u"ID_QUIT_MISSION"}, {"restart", u"ID_RESTART_MISSION"}, {"quit", u"ID_REALLY_QUIT"}};
+    menu->Open();
+    for (const auto& c : cases) {
+        Click(menu->GetButton(c.button));
+        ASSERT_TRUE(CSw3Notice::Instance().IsAttached()) << c.button;
+        EXPECT_EQ(CSw3Notice::Instance().GetMessageId(), BLWString(c.question));
+        for (const char* id : {"savegames", "loadgames", "menu", "back2game", "restart", "quit"})
+            EXPECT_FALSE(menu->GetButton(id)->IsPickable()) << id;
+        Answer(false);
+        EXPECT_TRUE(menu->IsAttached());
+        for (const char* id : {"savegames", "loadgames", "menu", "back2game", "restart", "quit"})
+            EXPECT_TRUE(menu->GetButton(id)->IsPickable()) << id;
+    }
+    EXPECT_EQ(quits, 0);
+    Click(menu->GetButton("quit"));
+    Answer(true);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(GameMenusTest, ButtonsFollowTheForcedResultAndMultiplayer) {
+    menu->Open();
+    Frame();
+    EXPECT_FALSE(menu->GetButton("back2game")->IsDisabled());
+    mission->ForceFailure();
+    Frame();
+    EXPECT_TRUE(menu->GetButton("back2game")->IsDisabled());
+    EXPECT_FALSE(menu->GetButton("savegames")->IsDisabled());
+    // With a result forced, closing asks whether to quit.
+    menu->Close();
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::Instance().GetMessageId(), BLWString(u"ID_REALLY_QUIT"));
+    Answer(false);
+    game->SetSessionType(3);
+    Frame();
+    for (const char* id : {"savegames", "loadgames", "menu", "restart"})
+        EXPECT_TRUE(menu->GetButton(id)->IsDisabled()) << id;
+    EXPECT_FALSE(menu->GetButton("back2game")->IsDisabled());
+}
+
+TEST_F(GameMenusTest, TheTutorialShowsItsOwnButtonsAndItsQuitLeavesInstead) {
+    mission->SetMissionIndex(CSw3MainMenuInGame::kTutorialMission);
+    menu->Open();
+    for (const char* id : {"tut_cancel", "tut_continue", "tut_skip"})
+        EXPECT_FALSE(menu->GetButton(id)->IsHidden()) << id;
+    for (const char* id : {"savegames", "loadgames", "menu", "back2game", "restart", "quit"})
+        EXPECT_TRUE(menu->GetButton(id)->IsHidden()) << id;
+    menu->AskQuitGame();
+    EXPECT_EQ(menu->GetAsking(), menu->GetButton("tut_cancel"));
+}
+
+TEST_F(GameMenusTest, SaveInTheMenuClosesItAndShowsTheDialogForSaving) {
+    int resultsClosed = 0;
+    CSw3MainMenuInGame::GetNeighbours().closeResultScreens = [&] { ++resultsClosed; };
+    menu->Open();
+    Click(menu->GetButton("savegames"));
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_EQ(resultsClosed, 1);
+    EXPECT_FALSE(files->IsHidden());
+    EXPECT_EQ(files->GetGameFilesMode(), CSw3GameFiles::kSave);
+    EXPECT_TRUE(game->IsPaused()) << "the dialog holds the game";
+}
+
+TEST_F(GameMenusTest, OpeningIsRefusedBehindAResultScreenAndAMissingLayoutUndoesThePause) {
+    CSw3MainMenuInGame::GetNeighbours().resultScreenShown = [] { return true; };
+    menu->Open();
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(game->IsPaused());
+    CSw3MainMenuInGame::GetNeighbours().resultScreenShown = {};
+    std::filesystem::remove(root / "gui/MainMenu/mainmenuingame.xml");
+    os::InvalidatePathCache();
+    menu->Open();
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(game->IsPaused());
+}
+
+TEST_F(GameMenusTest, TheNavigatorsMenuOperationOpensTheMenuAlsoInFreeplay) {
+    sw3::InstallGameMenuNeighbours();
+    CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
+    // A freeplay's place of the quit dialog.
+    EXPECT_FALSE(n.quitDialogVisible());
+    n.openQuitDialog();
+    EXPECT_TRUE(menu->IsAttached());
+    EXPECT_TRUE(n.quitDialogVisible());
+    n.closeQuitDialog();
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(game->IsPaused());
+    // The save dialog in front is put away by the same key.
+    files->Show();
+    files->OpenForSaving();
+    EXPECT_TRUE(n.quitDialogVisible());
+    EXPECT_FALSE(n.loadSaveDialogHidden());
+    n.closeQuitDialog();
+    EXPECT_TRUE(files->IsHidden());
+    EXPECT_FALSE(game->IsPaused());
+}
+
+} // namespace
