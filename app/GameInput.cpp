@@ -315,11 +315,3 @@ void Game::UnbindSpeedKeys() {
     if (!input) return;
     for (const char* key : {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"}) input->HardUnbind(key);
 }
-
-void Game::CancelPendingOrders() {
-    EOrderStack& orders = GetOrderStack();
-    if (!mTargetWanted && orders.GetAwaiting().empty()) return;
-    orders.CancelAwaitingOrders();
-    if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
-    mTargetWanted = false;
-}

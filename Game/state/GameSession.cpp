@@ -30,6 +30,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
+#include "ui/core/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1138,4 +1139,12 @@ void Game::OnRadarPingReport(int player, float x, float y) {
     if (peer.radarPings >= kRadarPingsPerSecond) return;
     ++peer.radarPings;
     GetGameDisplay()->AddRadarPing(x, y, player);
+}
+
+void Game::CancelPendingOrders() {
+    EOrderStack& orders = GetOrderStack();
+    if (!mTargetWanted && orders.GetAwaiting().empty()) return;
+    orders.CancelAwaitingOrders();
+    if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
+    mTargetWanted = false;
 }
