@@ -22,7 +22,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIStartup.h"
 
-#include "bench/benchmedia.h"
+#include "bench/GUI/hudbenchworld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,92 +34,18 @@ namespace {
 
 float g_frame = 1.0f / 60.0f;
 
-class CommandBarBenchMission : public EMission {};
-
-std::string Button(const std::string& id) {
-    return "<Button id=\"" + id + "\" width=\"10\" height=\"10\"><normal image=\"base:px.dds\"/></Button>";
-}
-std::string Bitmap(const std::string& id) {
-    return "<StaticBitmap id=\"" + id + "\" width=\"10\" height=\"10\" image=\"base:px.dds\"/>";
-}
-
-std::string InfobarLayout() {
-    std::string x = "<dialog id=\"i\" version=\"1\"><Box id=\"b\" width=\"383\" height=\"213\">";
-    x += Button("btnHelp") + Button("btnOpen") + Button("btnClose") + Bitmap("bg");
-    x += "<Box id=\"boxCommands\" x=\"4\" y=\"4\" width=\"328\" height=\"48\">";
-    for (int i = 0; i < 50; ++i)
-        x += "<ToggleButton id=\"button" + std::to_string(i) +
-             "\" width=\"48\" height=\"48\"><normal image=\"base:px.dds\"/></ToggleButton>";
-    for (int i = 0; i < 10; ++i)
-        x += "<ToggleButton id=\"buttonEqu" + std::to_string(i) +
-             "\" width=\"28\" height=\"28\"><normal image=\"base:px.dds\"/></ToggleButton>";
-    x += "</Box>";
-    x += "<Box id=\"boxInfoText_outer\" width=\"100\" height=\"20\"><Box id=\"boxInfoText\" width=\"400\" "
-         "height=\"20\"><StaticText id=\"Infotext\" font=\"base:t\" width=\"-1\" height=\"16\"/></Box></Box>";
-    x += "<Box id=\"dlg\" width=\"383\" height=\"213\"><Box id=\"selection\" width=\"100\" height=\"200\">";
-    for (const char* id : {"selected", "selstate", "dead", "contam", "transprtwon", "transprtwoff",
-                           "transprhcon", "transprhcoff", "transprhc", "transrep", "transrepon"})
-        x += Bitmap(id);
-    x += Button("transprtw") + "</Box>";
-    for (const char* box : {"passengers", "transports"}) {
-        x += std::string("<Box id=\"") + box + "\" width=\"280\" height=\"100\">";
-        for (int i = 0; i < 12; ++i)
-            x += Button("seat" + std::to_string(i)) + Bitmap("seat" + std::to_string(i) + "state");
-        x += "</Box>";
-    }
-    x += "<Box id=\"info\" width=\"200\" height=\"200\">" + Bitmap("selectedinfo") + Bitmap("repair");
-    x += "<Box id=\"ekg\" width=\"100\" height=\"72\">" + Bitmap("0") + Bitmap("1") + "</Box>";
-    for (const char* id : {"selstate", "dead", "transprtwon", "transprhcon", "transprtwoff", "transprhcoff",
-                           "transprhc", "contam"})
-        x += Bitmap(id);
-    x += Button("transprtw") + "</Box></Box></Box></dialog>";
-    return x;
-}
-
-std::string NavigatorLayout() {
-    std::string x = "<dialog id=\"n\" version=\"1\"><Box id=\"b\" width=\"257\" height=\"159\">";
-    for (const char* id : {"btnOpen", "btnClose", "btnMenu", "btnTimeOfDay", "btnCountdown",
-                           "btnBudgetToolTip", "btnScoreToolTip", "btnVictimsToolTip", "btnGangsterToolTip"})
-        x += Button(id);
-    for (int n = 1; n <= 6; ++n) x += Button("btnGroup" + std::to_string(n));
-    for (int n = 0; n < 4; ++n)
-        x += "<ToggleButton id=\"btnSpeed" + std::to_string(n) +
-             "\" width=\"20\" height=\"20\"><normal image=\"base:px.dds\"/></ToggleButton>";
-    for (const char* id : {"Survivors", "gangster", "timeofday"})
-        x += std::string("<StaticText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
-    for (const char* id : {"countdown", "Budget", "points"})
-        x += std::string("<Sw3BlinkText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
-    for (const char* id : {"iconVictims", "iconGangster", "iconTimeOfDay", "bg"}) x += Bitmap(id);
-    for (const char* id : {"iconCountdown", "ico_budget", "ico_points", "bmpCountdownBG"})
-        x += std::string("<Box id=\"") + id + "\" width=\"5\" height=\"5\"/>";
-    return x + "</Box></dialog>";
-}
-
-struct CommandBarWorld : BenchMedia {
-    CommandBarWorld() : BenchMedia("q4commandbarbench") {
-        WriteImage("px.dds", 4, 4);
+struct CommandBarWorld : HudBenchWorld {
+    CommandBarWorld() : HudBenchWorld("q4commandbarbench") {
         WriteCellFont("t");
-        const std::string infobar = InfobarLayout(), navigator = NavigatorLayout();
-        std::filesystem::create_directories(root / "gui/infobar");
-        std::filesystem::create_directories(root / "gui/Navigator");
-        Write("gui/infobar/infobar.xml", std::vector<uint8_t>(infobar.begin(), infobar.end()));
-        Write("gui/Navigator/navigator.xml", std::vector<uint8_t>(navigator.begin(), navigator.end()));
-        os::InvalidatePathCache();
+        WriteText("gui/infobar/infobar.xml", hudbench::InfobarLayout(true));
+        WriteText("gui/Navigator/navigator.xml", hudbench::NavigatorLayout());
         AppClockSources clocks;
         clocks.smoothedFrameTime = [] { return g_frame; };
         clocks.frameTime = [] { return g_frame; };
         SetAppClockSources(clocks);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        SW3Interface::Init();
-        UIManager::GetInstance()->Initialize();
+        Start();
         if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
             Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
-        ECommandManager::CreateInstance();
-        scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        game = std::make_unique<Game>();
-        mission = std::make_unique<CommandBarBenchMission>();
         // 113 orders in seven groups; every unit has the same 30 of them.
         std::vector<std::string> names;
         for (int i = 0; i < 113; ++i) {
@@ -165,21 +91,10 @@ struct CommandBarWorld : BenchMedia {
         SW3Interface::Infos = nullptr;
         SW3Interface::Navigator = nullptr;
         Vision::Game.RemoveEntity(body);
-        mission.reset();
-        game.reset();
-        SetScene(nullptr);
-        scene.reset();
-        ECommandManager::DestroyInstance();
-        manager->Shutdown();
-        StopUI();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
+        Stop();
         SetAppClockSources(AppClockSources{});
     }
 
-    std::unique_ptr<EScene> scene;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<CommandBarBenchMission> mission;
     EGenericObject* target = nullptr;
     VisBaseEntity_cl* body = nullptr;
     CSw3Actions* bar = nullptr;

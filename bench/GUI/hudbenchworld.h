@@ -20,6 +20,74 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// The layouts of the info bar (with or without the command bar's button box) and the
+// navigator, with every element their classes bind.
+namespace hudbench {
+
+inline std::string Button(const std::string& id) {
+    return "<Button id=\"" + id + "\" width=\"10\" height=\"10\"><normal image=\"base:px.dds\"/></Button>";
+}
+inline std::string Bitmap(const std::string& id) {
+    return "<StaticBitmap id=\"" + id + "\" width=\"10\" height=\"10\" image=\"base:px.dds\"/>";
+}
+
+inline std::string InfobarLayout(bool commandBox) {
+    std::string x = "<dialog id=\"i\" version=\"1\"><Box id=\"b\" width=\"383\" height=\"213\">";
+    x += Button("btnHelp") + Button("btnOpen") + Button("btnClose") + Bitmap("bg");
+    if (commandBox) {
+        x += "<Box id=\"boxCommands\" x=\"4\" y=\"4\" width=\"328\" height=\"48\">";
+        for (int i = 0; i < 50; ++i)
+            x += "<ToggleButton id=\"button" + std::to_string(i) +
+                 "\" width=\"48\" height=\"48\"><normal image=\"base:px.dds\"/></ToggleButton>";
+        for (int i = 0; i < 10; ++i)
+            x += "<ToggleButton id=\"buttonEqu" + std::to_string(i) +
+                 "\" width=\"28\" height=\"28\"><normal image=\"base:px.dds\"/></ToggleButton>";
+        x += "</Box>";
+    }
+    x += "<Box id=\"boxInfoText_outer\" width=\"100\" height=\"20\"><Box id=\"boxInfoText\" width=\"400\" "
+         "height=\"20\"><StaticText id=\"Infotext\" font=\"base:t\" width=\"-1\" height=\"16\"/></Box></Box>";
+    x += "<Box id=\"dlg\" width=\"383\" height=\"213\"><Box id=\"selection\" width=\"100\" height=\"200\">";
+    for (const char* id : {"selected", "selstate", "dead", "contam", "transprtwon", "transprtwoff",
+                           "transprhcon", "transprhcoff", "transprhc", "transrep", "transrepon"})
+        x += Bitmap(id);
+    x += Button("transprtw") + "</Box>";
+    for (const char* box : {"passengers", "transports"}) {
+        x += std::string("<Box id=\"") + box + "\" width=\"280\" height=\"100\">";
+        for (int i = 0; i < 12; ++i)
+            x += Button("seat" + std::to_string(i)) + Bitmap("seat" + std::to_string(i) + "state");
+        x += "</Box>";
+    }
+    x += "<Box id=\"info\" width=\"200\" height=\"200\">" + Bitmap("selectedinfo") + Bitmap("repair");
+    x += "<Box id=\"ekg\" width=\"100\" height=\"72\">" + Bitmap("0") + Bitmap("1") + "</Box>";
+    for (const char* id : {"selstate", "dead", "transprtwon", "transprhcon", "transprtwoff", "transprhcoff",
+                           "transprhc", "contam"})
+        x += Bitmap(id);
+    x += Button("transprtw") + "</Box></Box></Box></dialog>";
+    return x;
+}
+
+inline std::string NavigatorLayout() {
+    std::string x = "<dialog id=\"n\" version=\"1\"><Box id=\"b\" width=\"257\" height=\"159\">";
+    for (const char* id : {"btnOpen", "btnClose", "btnMenu", "btnTimeOfDay", "btnCountdown",
+                           "btnBudgetToolTip", "btnScoreToolTip", "btnVictimsToolTip", "btnGangsterToolTip"})
+        x += Button(id);
+    for (int n = 1; n <= 6; ++n) x += Button("btnGroup" + std::to_string(n));
+    for (int n = 0; n < 4; ++n)
+        x += "<ToggleButton id=\"btnSpeed" + std::to_string(n) +
+             "\" width=\"20\" height=\"20\"><normal image=\"base:px.dds\"/></ToggleButton>";
+    for (const char* id : {"Survivors", "gangster", "timeofday"})
+        x += std::string("<StaticText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
+    for (const char* id : {"countdown", "Budget", "points"})
+        x += std::string("<Sw3BlinkText id=\"") + id + "\" font=\"base:t\" width=\"50\" height=\"10\"/>";
+    for (const char* id : {"iconVictims", "iconGangster", "iconTimeOfDay", "bg"}) x += Bitmap(id);
+    for (const char* id : {"iconCountdown", "ico_budget", "ico_points", "bmpCountdownBG"})
+        x += std::string("<Box id=\"") + id + "\" width=\"5\" height=\"5\"/>";
+    return x + "</Box></dialog>";
+}
+
+} // namespace hudbench
 
 struct HudBenchWorld : BenchMedia {
     class Mission : public EMission {};

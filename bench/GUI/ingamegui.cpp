@@ -20,6 +20,8 @@
 #include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
 
+#include "bench/GUI/buildmediaui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,25 +31,8 @@ namespace {
 
 const std::string kIngameMedia = Q4_BUILD_MEDIA;
 
-struct IngameInterface {
-    IngameInterface() {
-        VVideoConfig video;
-        video.headless = true;
-        VVideo::Init(video);
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kIngameMedia + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kIngameMedia);
-        os::InvalidatePathCache();
-        AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return 1.0f / 60.0f; };
-        clocks.frameTime = [] { return 1.0f / 60.0f; };
-        SetAppClockSources(clocks);
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        GetStringTable()->Load(u"base:Specs/metastrings.xml");
+struct IngameInterface : BuildMediaInterface {
+    IngameInterface() : BuildMediaInterface(kIngameMedia) {
         SW3Interface::Init();
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
@@ -62,15 +47,6 @@ struct IngameInterface {
         SetScene(nullptr);
         scene.reset();
         ECommandManager::DestroyInstance();
-        GetStringTable()->Clear();
-        DestroyInput();
-        VInputDeviceManagerPC::DeInit();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        SetAppClockSources(AppClockSources{});
-        VVideo::DeInit();
     }
     std::unique_ptr<EScene> scene;
     std::unique_ptr<Game> game;

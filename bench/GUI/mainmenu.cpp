@@ -16,6 +16,8 @@
 #include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
 
+#include "bench/GUI/buildmediaui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,26 +29,9 @@ namespace {
 const std::string kMedia = Q4_BUILD_MEDIA;
 
 // The interface over the build's media, as the program starts it (headless).
-struct Interface {
-    Interface() {
-        VVideoConfig video;
-        video.headless = true;
-        VVideo::Init(video);
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kMedia + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kMedia);
-        os::InvalidatePathCache();
-        AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return 1.0f / 60.0f; };
-        clocks.frameTime = [] { return 1.0f / 60.0f; };
-        SetAppClockSources(clocks);
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
+struct Interface : BuildMediaInterface {
+    Interface() : BuildMediaInterface(kMedia) {
         StartUI();
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        GetStringTable()->Load(u"base:Specs/metastrings.xml");
         UIManager::GetInstance()->Initialize();
         // Nothing of a game: the menu only builds, shows and slides.
         CSw3MainMenu::GetNeighbours() = {};
@@ -54,15 +39,6 @@ struct Interface {
     ~Interface() {
         UIManager::GetInstance()->Shutdown();
         StopUI();
-        GetStringTable()->Clear();
-        DestroyInput();
-        VInputDeviceManagerPC::DeInit();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        SetAppClockSources(AppClockSources{});
-        VVideo::DeInit();
     }
 };
 
