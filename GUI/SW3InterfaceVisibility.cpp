@@ -357,22 +357,11 @@ std::u16string ChatLiteral(const std::u16string& text) {
     return out;
 }
 
-bool ChatSameIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::u16string SW3Interface::FormatChatLine(const std::u16string& rawSender, const std::u16string& rawText) {
     const std::u16string sender = ChatLiteral(rawSender), text = ChatLiteral(rawText);
-    if (ChatSameIgnoringCase(sender, kSystemSender)) return u"\u00a7(5)\u001b" + text;
+    if (BLWString(std::u16string_view(sender)).Compare(kSystemSender) == 0) return u"\u00a7(5)\u001b" + text;
     int player = 0;
     if (const Game* game = Game::Current())
         for (int i = 0; i < 4; ++i) {
@@ -399,8 +388,7 @@ VehicleListItem* SW3Interface::FindBrowserEntry(const std::u16string& prototype)
 
 CSw3VehicleBrowser* SW3Interface::FindBrowserFor(const std::u16string& department) {
     for (CSw3VehicleBrowser* browser : VehicleBrowsers)
-        if (browser && ChatSameIgnoringCase(std::u16string(browser->GetDepartment().View()), department))
-            return browser;
+        if (browser && browser->GetDepartment().Compare(department.c_str()) == 0) return browser;
     return nullptr;
 }
 
