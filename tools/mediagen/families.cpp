@@ -482,7 +482,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
 
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder, TablePass pass) {
     std::vector<TableRow> rows;
-    if (!ReadTable(out, tableFile, 3, 3, rows)) return false;
+    if (!ReadTable(out, tableFile, 3, 4, rows)) return false;
     for (const TableRow& row : rows) {
         // A scalable font the program draws with itself is copied as it is.
         if (row.cells[2] == "scalable") {
@@ -496,12 +496,16 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
         int size = 0;
         if (!ParseInt(row.cells[2], size) || size < 4 || size > 128)
             return Fail(out, Where(tableFile, row.line) + "pixel size must be 4 to 128");
+        int extra = 0;
+        if (row.cells.size() > 3 && (!ParseInt(row.cells[3], extra) || extra < 0 || extra > 16))
+            return Fail(out, Where(tableFile, row.line) + "extra advance must be 0 to 16 pixels");
         if (pass == TablePass::Check) continue;
         BitmapFont font;
         std::string error;
         if (!RasteriseFont((fs::path(fontFolder) / row.cells[1]).string(), size, DefaultFontCodes(), font,
                            error))
             return Fail(out, Where(tableFile, row.line) + error);
+        for (FontGlyph& g : font.glyphs) g.advance += extra;
         if (!out.Write(row.cells[0] + ".fnt", WriteFnt(font)) ||
             !out.Write(row.cells[0] + ".dds", WriteDds(font.page, DdsFormat::Bgra8)))
             return false;

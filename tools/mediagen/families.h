@@ -46,8 +46,9 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass = T
 Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
                   const std::vector<float>& alphas, const std::string& label, int state);
 
-// Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
-// "<name>.fnt" and its page "<name>.dds".
+// Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size[<TAB>extra advance];
+// each gives "<name>.fnt" and its page "<name>.dds". The extra advance (pixels, default 0)
+// widens every glyph's pen movement, for a font drawn with a negative character spacing.
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder,
                 TablePass pass = TablePass::Write);
 
