@@ -728,14 +728,14 @@ bool CSw3Objectives::SaveEvents(EArchive& archive) {
     return true;
 }
 
-bool CSw3Objectives::LoadEvents(EArchive& archive) {
+bool CSw3Objectives::ReadEvents(EArchive& archive, std::deque<CSw3FreeplayEventEntry>& events) {
     int32_t count = 0;
     archive.Read(count);
     if (archive.IsDamaged()) return false;
     // Five ints, the position, the state, the text's length, the value and the last int.
     constexpr int kSmallestEntry = 5 * 4 + 12 + 4 + 4 + 4 + 4;
     if (count < 0 || count > archive.GetRemainingBytes() / kSmallestEntry) return false;
-    std::deque<CSw3FreeplayEventEntry> events;
+    events.clear();
     for (int32_t i = 0; i < count; ++i) {
         CSw3FreeplayEventEntry e;
         VisVector_cl position;
@@ -754,6 +754,12 @@ bool CSw3Objectives::LoadEvents(EArchive& archive) {
         events.push_back(std::move(e));
     }
     while (int(events.size()) > kMaxIncidents) events.pop_back();
+    return true;
+}
+
+bool CSw3Objectives::LoadEvents(EArchive& archive) {
+    std::deque<CSw3FreeplayEventEntry> events;
+    if (!ReadEvents(archive, events)) return false;
     mEvents = std::move(events);
     mListed = int(mEvents.size());
     mFirstRow = 0;
