@@ -10,6 +10,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/CameraLookAt.h"
 #include "Game/state/Game.h"
 #include "Game/state/Supervisor.h"
@@ -622,6 +623,11 @@ void CSw3Objectives::FlyToEvent(int row) {
     if (!camera) return;
     VisVector_cl angles;
     camera->GetOrientation(angles);
+    // Near the map's edge the camera looks down as steeply as it may, so that it does not
+    // stand outside the map to look at the incident.
+    if (scene->mMapOuterBoundaries && scene->mMapOuterBoundaries->GetPointCount() > 0 &&
+        scene->mMapOuterBoundaries->GetDistance(target, true, nullptr) < 500.0f)
+        angles.y = camera->mMaxPitch;
     VisVector_cl position, rotation;
     ComputeCameraLookAt(target, angles, position, rotation, 2000.0f, true);
     VisVector_cl now;
