@@ -725,9 +725,14 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
-    if (Objectives && Objectives->IsAttached() && !game->GetLobby().IsOpen())
-        Objectives->AddChatLine(BLWString(std::u16string_view(sender)),
-                                BLWString(std::u16string_view(FormatChatLine(sender, text))));
+    if (game->GetLobby().IsOpen()) return;
+    const BLWString line(std::u16string_view(FormatChatLine(sender, text)));
+    if (Objectives && Objectives->IsAttached())
+        Objectives->AddChatLine(BLWString(std::u16string_view(sender)), line);
+    // In a match the line also shows for a while in the chat window, which opens for it:
+    // the panel's chat view is seldom the one open while units are at work.
+    if (ChatWindow && ChatWindow->IsAttached() && IsMultiplayerType(game->GetSessionType()))
+        ChatWindow->AddLine(line);
 }
 
 void SW3Interface::SendChatLine(const std::u16string& sender, const std::u16string& text) {

@@ -30,6 +30,9 @@ public:
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
     void ResetPanels() override;
     void SetTickerPaused(bool paused) override;
+    // A panel that does not exist writes its empty form and reads its part into nothing.
+    bool SerializePanelsTo(EArchive& archive) override;
+    bool SerializePanelsFrom(EArchive& archive) override;
     void HideIngameGui(bool closeOpen) override;
     void ShowIngameGui(bool reopen, bool openObjectives) override;
     void PrepareIngameGui() override;

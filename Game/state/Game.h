@@ -617,12 +617,8 @@ private:
     bool SerializeModeFrom(EArchive&) {
         return true;
     }
-    bool SerializeOrdersAndPanelsTo(EArchive&) {
-        return true;
-    }
-    bool SerializeOrdersAndPanelsFrom(EArchive&) {
-        return true;
-    }
+    bool SerializeOrdersAndPanelsTo(EArchive& archive);
+    bool SerializeOrdersAndPanelsFrom(EArchive& archive);
     // Sound and interface parts of pausing and resuming.
     void PauseSoundsAndPanels(bool pauseSounds);
     void ResumeSoundsAndPanels();
