@@ -1,0 +1,43 @@
+#include "GUI/hud/Sw3PauseHooks.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3GameSpeedWindow.h"
+#include "GUI/hud/CSw3MPAlarm.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
+
+namespace sw3 {
+
+void InstallPauseNeighbours() {
+    CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
+    n.showPausePage = [](bool hideTexts) {
+        if (CSw3PausePage* page = SW3Interface::PausePage) {
+            page->Show();
+            if (hideTexts) page->HideTexts();
+        }
+    };
+    n.hidePausePage = [] {
+        if (SW3Interface::PausePage) SW3Interface::PausePage->Hide();
+    };
+    n.refreshSpeedWindow = [] {
+        if (SW3Interface::GameSpeed) SW3Interface::GameSpeed->OnSpeedChanged();
+    };
+    n.supervisorOpen = [] { return SW3Interface::Supervisor && SW3Interface::Supervisor->IsOpen(); };
+    n.pauseSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->PauseVideo();
+    };
+    n.resumeSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->ResumeVideo();
+    };
+    n.showAlarm = [] {
+        if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->ShowAlarm();
+    };
+    n.hideAlarm = [] {
+        if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->HideAlarm();
+    };
+    CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
+}
+
+} // namespace sw3
