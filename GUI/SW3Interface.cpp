@@ -10,10 +10,12 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
@@ -312,6 +314,13 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3MPAlarm, SW3Interface::MPAlarm>>();
         case SW3Interface::kPausePage:
             return std::make_unique<sw3::HeapWindowSlot<CSw3PausePage, SW3Interface::PausePage>>();
+        case SW3Interface::kIngameNotice:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3IngameNotice>>();
+        case SW3Interface::kNoticeAwardMP:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3NoticeAwardMP>>();
+        case SW3Interface::kAchievementWindow:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3AchievementWindow, SW3Interface::AchievementWindow>>();
         case SW3Interface::kGameSpeed:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameSpeedWindow, SW3Interface::GameSpeed>>();
         default: return nullptr;
