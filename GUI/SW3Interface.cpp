@@ -14,6 +14,7 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MPAlarm.h"
@@ -321,6 +322,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kAchievementWindow:
             return std::make_unique<
                 sw3::HeapDialogSlot<CSw3AchievementWindow, SW3Interface::AchievementWindow>>();
+        case SW3Interface::kHelpText:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3HelpTextWindow, SW3Interface::HelpText>>();
         case SW3Interface::kGameSpeed:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameSpeedWindow, SW3Interface::GameSpeed>>();
         default: return nullptr;

@@ -4,6 +4,7 @@
 #include "GUI/SW3InterfaceSlots.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
@@ -112,6 +113,10 @@ void Sw3GameDisplay::HideSavingNotice() {
     if (!notice) return;
     notice->Close();
     sw3::DestroyElement(notice);
+}
+
+void Sw3GameDisplay::CloseUnitHelpWindow() {
+    if (SW3Interface::HelpText) SW3Interface::HelpText->CloseAnimated();
 }
 
 void Sw3GameDisplay::RunMarketStep(int step, const std::u16string& unit, int index) {

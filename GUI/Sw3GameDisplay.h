@@ -38,6 +38,7 @@ public:
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
 
+    void CloseUnitHelpWindow() override;
     void ClosePopUpMenu() override;
     void ArmCommand(ECommand* command) override;
     void UpdateCommandPointer() override;

@@ -3,10 +3,14 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
+#include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "Game/objects/prototypemanager.h"
 
 namespace sw3 {
 
@@ -36,6 +40,15 @@ void InstallPauseNeighbours() {
     };
     n.hideAlarm = [] {
         if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->HideAlarm();
+    };
+    // The unit help for the selection (the info bar) or a prototype (the vehicle info).
+    CSw3Infos::GetNeighbours().openUnitHelp = [] {
+        if (SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(nullptr, false);
+    };
+    CSw3VehicleInfo::GetNeighbours().openUnitHelp = [](const BLWString& prototype, bool vehicle) {
+        EPrototypeManager* manager = GetPrototypeManager();
+        EPrototype* found = manager ? manager->GetPrototype(prototype) : nullptr;
+        if (found && SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(found, vehicle);
     };
     CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
 }
