@@ -57,6 +57,7 @@ TEST(HelpTextWrap, Table) {
         // Separators only, and a lone backslash at the end.
         {u" ,.;", 1000.0f, {u" ,.;"}},
         {u"ab\\", 1000.0f, {u"ab\\"}},
+        {u"ab cd\\n", 1000.0f, {u"ab cd\\n"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(BLWString(std::u16string_view(row.text)).ToNarrow().GetText());
@@ -66,7 +67,7 @@ TEST(HelpTextWrap, Table) {
 
 TEST(HelpTextWrap, LongTextsStayWhole) {
     std::u16string text;
-    for (int i = 0; i < 10000; ++i) text += i % 7 == 6 ? u' ' : u'x';
+    for (int i = 0; i < 50000; ++i) text += i % 7 == 6 ? u' ' : u'x';
     const Lines lines = HelpTextTestWrap(text, 400.0f);
     std::u16string joined;
     for (const auto& l : lines) {
