@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MPAlarm.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
@@ -18,6 +19,12 @@ namespace {
 
 bool SupervisorWindowAlarmOpen() {
     return SW3Interface::MPAlarm && SW3Interface::MPAlarm->IsOpen();
+}
+
+// A message waits while the loading page still covers the game: nobody would see it.
+bool SupervisorWindowCovered() {
+    const CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    return page && page->IsAttached() && !page->IsHidden();
 }
 
 float SupervisorWindowRandom() {
@@ -207,7 +214,7 @@ void CSw3SupervisorWindow::Update() {
     CSw3Dialog::Update();
     const float dt = GetFrameTime();
     // The message player's step: the next message starts once the window is idle.
-    if (Supervisor::GetView() == this) Supervisor::Update(dt);
+    if (Supervisor::GetView() == this && !SupervisorWindowCovered()) Supervisor::Update(dt);
     if (IsHidden()) return;
     if (IsOpen() && mGlitchState != 0 && StepGlitch(dt)) return;
     if (mVoiceHandle != 0 ? VoicePlaying() : IsVideoPlaying()) return;

@@ -6,6 +6,7 @@
 
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -209,6 +210,27 @@ TEST_F(SupervisorWindowTest, ThePlayerWaitsForHoldPauseAndABusyWindow) {
     EXPECT_TRUE(Supervisor::GetQueue().empty());
     Supervisor::StopMessage();
     EXPECT_EQ(view.stops, 1);
+}
+
+TEST_F(SupervisorWindowTest, MessagesWaitWhileTheLoadingPageCoversTheGame) {
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    auto* page = new CSw3LoadingPage();
+    SW3Interface::LoadingPage = page;
+    // Attached as it stands in front while a map loads (its own content is not needed).
+    page->UIWindow::AttachTo(manager->GetRoot());
+    page->Show();
+    ASSERT_TRUE(page->IsAttached());
+    Supervisor::QueueMessage(u"FIRE");
+    Frame(w);
+    EXPECT_EQ(Supervisor::GetQueue().size(), 1u);
+    EXPECT_TRUE(w->IsHidden());
+    page->Hide();
+    Frame(w);
+    EXPECT_TRUE(Supervisor::GetQueue().empty());
+    EXPECT_EQ(w->GetVideo()->GetSource(), BLWString(u"lang:Supervisor/FIRE.ogv"));
+    manager->DestroyElement(page);
+    SW3Interface::LoadingPage = nullptr;
 }
 
 TEST_F(SupervisorWindowTest, AFilmThatDoesNotPlayWithoutAVoiceStaysUnreplaced) {
