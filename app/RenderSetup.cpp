@@ -13,6 +13,7 @@
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/engine/vworld.h"
@@ -155,6 +156,14 @@ void EngineApp::InitRenderPipeline() {
     mTimeOfDay->AddRef();
     Vision::Renderer.SetTimeOfDayHandler(mTimeOfDay);
     SetUpSun(mRenderSettings.sunIntensity);
+    // Our maps carry no sky of their own: the world keeps one from start to exit, its day
+    // layer always on, dusk, night and dawn weighted by the time of day.
+    if (!Vision::World.GetActiveSky()) {
+        auto* sky = new VisSky_cl(4);
+        if (VisSkyLayer_cl* dawn = sky->GetLayer(3); dawn && sky->GetLayer(1))
+            dawn->SetColors(sky->GetLayer(1)->GetHorizonColor(), sky->GetLayer(1)->GetZenithColor());
+        Vision::World.SetActiveSky(sky);
+    }
     mLights = new VDeferredShadingLights(mRenderer, quality.shadowFilter, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
@@ -341,6 +350,7 @@ void EngineApp::AdjustSunLight(VisLightSource_cl* sun) {
 }
 
 void EngineApp::DestroyRenderPipeline() {
+    Vision::World.SetActiveSky(nullptr);
     if (mTimeOfDay) {
         Vision::Renderer.SetTimeOfDayHandler(nullptr);
         mTimeOfDay->Release();

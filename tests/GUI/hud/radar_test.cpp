@@ -15,7 +15,9 @@
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
+#include "Game/state/MapFile.h"
 #include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "ui/core/UIEvent.h"
@@ -68,6 +70,7 @@ protected:
         CSw3Radar::ClearPings();
     }
     void TearDown() override {
+        if (SW3Interface::Radar == radar) SW3Interface::Radar = nullptr;
         if (radar) manager->DestroyElement(radar);
         CSw3Radar::GetNeighbours() = {};
         CSw3Radar::ClearPings();
@@ -238,6 +241,50 @@ TEST_F(RadarTest, AMapWithoutTilesLeavesTheRadarBlankAndIsAskedOnce) {
     ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
     radar->Update();
     EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+}
+
+TEST_F(RadarTest, TheMapsPictureBesideItBecomesTheMapAndStays) {
+    StartGame();
+    Build();
+    SW3Interface::Radar = radar;
+    // An empty map written twice, one with a picture beside it.
+    for (const char* map : {"Maps/town.q4m", "Maps/bare.q4m"}) {
+        const std::string path = (root / map).string();
+        std::filesystem::create_directories((root / "Maps").string());
+        BLFile* out = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, true, 0);
+        ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+        BLFileSystem::Close(&out);
+    }
+    Write("Maps/town.dds", uitest::MakeDds(4, 4));
+    Write("Maps.old/town.dds", uitest::MakeDds(4, 4));
+    ASSERT_TRUE(game->LoadMap(u"base:Maps/town.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:Maps/town.dds"));
+    // A map without a picture keeps the one there is; so does a map that fails to load.
+    ASSERT_TRUE(game->LoadMap(u"base:Maps/bare.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:Maps/town.dds"));
+    radar->SetMapTexture(BLWString(u"base:blank.dds"));
+    EXPECT_FALSE(game->LoadMap(u"base:Maps/town_missing.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:blank.dds"));
+
+    // The name's own extension gives way to ".dds"; a dot of a folder is no extension.
+    struct Case {
+        const char16_t* given;
+        bool shown;
+        const char16_t* picture;
+    };
+    for (const Case& c :
+         {Case{u"base:Maps/town.q4m", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps/town.tga", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps/town", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps.old/town", true, u"base:Maps.old/town.dds"},
+          Case{u"base:Maps\\town.q4m", true, u"base:Maps\\town.dds"},
+          Case{u"base:Maps/bare.q4m", false, u"base:blank.dds"}, Case{u"", false, u"base:blank.dds"}}) {
+        radar->SetMapTexture(BLWString(u"base:blank.dds"));
+        EXPECT_EQ(Game::SetRadarMapTexture(BLWString(c.given)), c.shown)
+            << BLWString(c.given).ToNarrow().GetText();
+        EXPECT_EQ(radar->GetMapTexture(), BLWString(c.picture)) << BLWString(c.given).ToNarrow().GetText();
+    }
+    SW3Interface::Radar = nullptr;
 }
 
 TEST_F(RadarTest, CursorPointsAcceptedAtEachEdge) {
