@@ -10,6 +10,9 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
+#include "Game/persons/PersonRoleInfo.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -31,7 +34,15 @@
 
 namespace {
 
-class RadarTestMission : public EMission {};
+class RadarTestMission : public EMission {
+public:
+    bool ShowAsVictimOnRadar(EPerson* person) override { return person == victim; }
+    void CollectRadarSpecials(std::vector<EGenericObject*>& objects) override {
+        objects.insert(objects.end(), specials.begin(), specials.end());
+    }
+    EPerson* victim = nullptr;
+    std::vector<EGenericObject*> specials;
+};
 
 std::string RadarTestShipped(const char* relative) {
     std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
@@ -564,6 +575,150 @@ TEST_F(RadarTest, VehicleTypeCodesGiveTheirClasses) {
                           {204, CSw3Radar::kNoIcon},
                           {412, CSw3Radar::kNoIcon}};
     for (const Case& c : cases) EXPECT_EQ(CSw3Radar::ClassifyVehicleType(c.code), c.iconClass) << c.code;
+}
+
+// The icon a vehicle or a person gets, by the first rule that holds.
+TEST_F(RadarTest, VehiclesAndPersonsAreClassifiedByTheirFirstRule) {
+    StartGame(6);
+    game->SetLocalPlayerIndex(1);
+    EScene* world = GetScene();
+    EPrototypePerson personKind(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"),
+                                EPrototype::New{});
+    struct PersonCase {
+        const char* what;
+        int role, squad, life;
+        uint32_t flags;
+        int observer, owner;
+        bool fleeing, seated, barks, missionVictim;
+        int expected;
+    };
+    const PersonCase persons[] = {
+        {"injured civilian", 1, 0, 1, 0, -1, 1, false, false, false, false, CSw3Radar::kInjured},
+        {"injured animal", 5, 0, 1, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured, flag 0x2000", 1, 0, 1, 0x2000, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured, sign bit", 1, 0, 1, 0x80000000u, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured in a vehicle", 1, 0, 1, 0, -1, 1, false, true, false, false, CSw3Radar::kNoIcon},
+        {"injured dog", 2, 1, 1, 0, -1, 1, false, false, true, false, CSw3Radar::kNoIcon},
+        {"the mission's victim", 1, 0, 0, 0, -1, 1, false, false, false, true, CSw3Radar::kInjured},
+        {"drowning", 4, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kInjured},
+        {"fire fighter", 2, 1, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kFireDeptPerson},
+        {"historic fire fighter", 2, 5, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kFireDeptPerson},
+        {"police", 2, 2, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kPolicePerson},
+        {"paramedic", 2, 3, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kAmbulancePerson},
+        {"technician", 2, 4, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kCivilProtectionPerson},
+        {"squad without type", 2, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"another player's unit", 2, 1, 0, 0, -1, 0, false, false, false, false, CSw3Radar::kTeammatePerson},
+        {"fleeing criminal", 3, 0, 0, 0, -1, 1, true, false, false, false, CSw3Radar::kGangster},
+        {"criminal of an incident", 3, 0, 0, 0, 11, 1, false, false, false, false, CSw3Radar::kMissionSpot},
+        {"quiet criminal", 3, 0, 0, 0, 8, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"wild animal", 5, 0, 0, 0, 41, 1, false, false, false, false, CSw3Radar::kGangster},
+        {"pet", 5, 0, 0, 0, 16, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"fleeing civilian", 1, 0, 0, 0, -1, 1, true, false, false, false, CSw3Radar::kGangster},
+        {"civilian of an incident", 1, 0, 0, 0, 16, 1, false, false, false, false, CSw3Radar::kMissionSpot},
+        {"passer-by", 1, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+    };
+    for (const PersonCase& c : persons) {
+        auto* p = static_cast<EPerson*>(world->AddActor(new EPerson(&personKind, false), false));
+        if (c.role == EPerson::kRoleSquad)
+            p->mRole = std::make_unique<PersonRoleSquad>(p, c.squad);
+        else
+            p->SetRole(c.role, false);
+        ASSERT_EQ(p->GetRoleType(), c.role) << c.what;
+        p->mLifeState = c.life;
+        p->mObjectFlags = c.flags;
+        p->mObserverType = c.observer;
+        p->mOwnerPlayer = c.owner;
+        p->mInVehicle = c.seated ? 1 : 0;
+        p->GetRole()->mCanBark = c.barks;
+        p->ShowEscapeIcon(c.fleeing);
+        mission->victim = c.missionVictim ? p : nullptr;
+        EXPECT_EQ(CSw3Radar::ClassifyPerson(*p), c.expected) << c.what;
+        world->RemoveActor(p);
+    }
+    mission->victim = nullptr;
+    // The vehicles after the persons: a freeplay made and ended leaves no mission running.
+    EPrototypeVehicle vehicleKind(BLWString(u""), BLWString(u"truck"), BLWString(u"mod:v.q4p"),
+                                  EPrototype::New{});
+    struct VehicleCase {
+        int type;
+        bool hidden, wreck, marked, defective, freeplay;
+        int owner, expected;
+    };
+    const VehicleCase vehicles[] = {
+        {5, false, false, false, false, false, 1, CSw3Radar::kFireDeptVehicle},
+        {5, true, true, false, false, false, 1, CSw3Radar::kNoIcon},
+        {5, false, true, false, false, false, 1, CSw3Radar::kMissionSpot},
+        {26, false, false, true, false, false, 0, CSw3Radar::kMissionSpot},
+        {20, false, false, false, true, true, 1, CSw3Radar::kMissionSpot},
+        {20, false, false, false, true, false, 1, CSw3Radar::kAmbulanceVehicle},
+        {20, false, false, false, false, false, 0, CSw3Radar::kTeammateVehicle},
+        {28, false, false, false, false, false, 0, CSw3Radar::kGangster},
+        {26, false, false, false, false, false, 0, CSw3Radar::kNoIcon},
+    };
+    for (const VehicleCase& c : vehicles) {
+        auto* v = static_cast<EVehicle*>(world->AddActor(new EVehicle(&vehicleKind, false), false));
+        v->SetVehicleType(c.type);
+        v->mHidden = c.hidden, v->mWreck = c.wreck, v->mOutOfService = c.marked, v->mDefective = c.defective;
+        v->mOwnerPlayer = c.owner;
+        std::unique_ptr<EFreeplay> freeplay;
+        if (c.freeplay) freeplay = std::make_unique<EFreeplay>();
+        EXPECT_EQ(CSw3Radar::ClassifyVehicle(*v), c.expected) << "type " << c.type << " owner " << c.owner;
+        world->RemoveActor(v);
+    }
+}
+
+// A criminal in a getaway car is drawn at the car; the mission's
+// special objects blink; without anything of the kind a mission shows no objects.
+TEST_F(RadarTest, CriminalsRideAlongAndMissionObjectsNeedTheirCounters) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EScene* world = GetScene();
+    EPrototypeVehicle vehicleKind(BLWString(u""), BLWString(u"car"), BLWString(u"mod:v.q4p"),
+                                  EPrototype::New{});
+    EPrototypePerson personKind(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"),
+                                EPrototype::New{});
+    auto* car = static_cast<EVehicle*>(world->AddActor(new EVehicle(&vehicleKind, false), false));
+    car->SetVehicleType(26);
+    car->SetPosition(700, 300, 0);
+    car->mBoundsCentre = VisVector_cl(700, 300, 0);
+    auto* thief = static_cast<EPerson*>(world->AddActor(new EPerson(&personKind, false), false));
+    thief->SetRole(EPerson::kRoleGangster, false);
+    thief->ShowEscapeIcon(true);
+    thief->SetPosition(100, 100, 0);
+    thief->mBoundsCentre = VisVector_cl(100, 100, 0);
+    thief->SetInVehicle(true, car);
+    thief->mHidden = true;
+    auto* light = static_cast<EGenericObject*>(world->AddActor(new EGenericObject(kActorObject), false));
+    light->mIsAreaLight = true;
+    light->SetPosition(200, 800, 0);
+    light->mBoundsCentre = VisVector_cl(200, 800, 0);
+    mission->specials = {light};
+    now = 1.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kGangster), 1u);
+    float x = 0, y = 0;
+    radar->WorldToRadar(VisVector_cl(700, 300, 0), x, y);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kGangster)) {
+            EXPECT_FLOAT_EQ(icon.mX, x);
+            EXPECT_FLOAT_EQ(icon.mY, y);
+        }
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpecial), 1u);
+    EXPECT_EQ(IconsOf(CSw3Radar::kBorder), 0u) << "no counter names an area light";
+    Game::GetMission()->SetStatistic("AreaLights", 1);
+    now = 2.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kBorder), 1u);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kBorder)) {
+            EXPECT_TRUE(icon.mBlinking);
+        }
+    mission->specials.clear();
+    thief->SetInVehicle(false, nullptr);
+    world->RemoveActor(thief);
+    world->RemoveActor(car);
+    world->RemoveActor(light);
 }
 
 TEST_F(RadarTest, FilterButtonsFlipTheirFilter) {
