@@ -27,9 +27,11 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -326,15 +328,17 @@ bool CSw3Radar::CtrlHeld() {
 }
 
 void CSw3Radar::TakeMapBounds() {
-    // The panels are built once at start-up, before any map: each newly loaded terrain
-    // gives its tile rectangle once.
+    // The panels are built once at start-up, before any map, and the scene keeps one
+    // terrain from map to map: each rectangle its tiles give is handed over once, when it
+    // first shows (a map's floor loaded, another map's floor).
     EScene* scene = GetScene();
-    const void* terrain = scene ? static_cast<const void*>(scene->GetTerrain()) : nullptr;
-    if (!terrain || terrain == mBoundsTerrain) return;
-    mBoundsTerrain = terrain;
     ETerrainBounds bounds;
-    if (scene->GetTerrainTileBounds(bounds))
-        SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
+    if (!scene || !scene->GetTerrainTileBounds(bounds)) return;
+    const float rect[4] = {bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY};
+    if (mBoundsAsked && std::memcmp(rect, mAskedBounds, sizeof rect) == 0) return;
+    mBoundsAsked = true;
+    std::copy(rect, rect + 4, mAskedBounds);
+    SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
 }
 
 void CSw3Radar::Update() {

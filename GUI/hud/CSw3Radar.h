@@ -248,6 +248,8 @@ private:
     bool mBoundsSet = false;
     float mDrawnWidth = 0.0f, mDrawnHeight = 0.0f, mDrawnLeft = 0.0f, mDrawnTop = 0.0f;
     bool mHistoricSkin = false;
-    // The terrain whose rectangle the bounds were last taken from.
-    const void* mBoundsTerrain = nullptr;
+    // The terrain's last rectangle handed to SetMapBounds (maximum x, maximum y, minimum x,
+    // minimum y).
+    bool mBoundsAsked = false;
+    float mAskedBounds[4] = {};
 };

@@ -20,9 +20,11 @@
 #include "Game/state/Game.h"
 #include "Game/state/MapFile.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/world/floorfile.h"
 #include "ui/core/UIEvent.h"
 
 #include <cmath>
@@ -248,10 +250,20 @@ TEST_F(RadarTest, AMapWithoutTilesLeavesTheRadarBlankAndIsAskedOnce) {
     EXPECT_EQ(refusals(), 1);
     radar->Update();
     EXPECT_EQ(refusals(), 1);
-    // Bounds given by hand stay while the terrain is the same.
+    // Bounds given by hand stay while the terrain's rectangle is the same.
     ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
     radar->Update();
     EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+    // The scene keeps its terrain from map to map: a map's floor loaded into it later
+    // gives the radar its rectangle (8192 x 6144 on the 226 x 204 map).
+    Write("floor.eft",
+          floortest::FloorBytes({8 * 16 + 6, 8 * 16 + 7, 8 * 16 + 8, 8 * 16 + 9, 7 * 16 + 8, 9 * 16 + 8, 3}));
+    os::InvalidatePathCache();
+    GetScene()->SetFloorFile(u"base:floor.eft");
+    radar->Update();
+    EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 226.0f);
+    EXPECT_FLOAT_EQ(radar->GetDrawnHeight(), 226.0f * 6144.0f / 8192.0f);
+    EXPECT_EQ(refusals(), 1);
 }
 
 TEST_F(RadarTest, TheMapsPictureBesideItBecomesTheMapAndStays) {
