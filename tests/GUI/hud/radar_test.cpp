@@ -733,6 +733,45 @@ TEST_F(RadarTest, CriminalsRideAlongAndMissionObjectsNeedTheirCounters) {
     world->RemoveActor(light);
 }
 
+// Waiting-point and bridge markers switch where they were placed, exactly; a waiting
+// point's shows only on a radar one looks at; switching one on restarts its blinking.
+TEST_F(RadarTest, MarkersSwitchAtTheirExactPlace) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    const VisVector_cl stage(300, 300, 0), bridge(700, 700, 0);
+    radar->PlaceWaitingPointMarker(stage);
+    radar->PlaceBridgeMarker(bridge);
+    auto marker = [&](int iconClass) -> const CSw3RadarIcon& {
+        for (const CSw3RadarIcon& icon : radar->GetIcons())
+            if (icon.mClass == &radar->GetIconClass(iconClass)) return icon;
+        ADD_FAILURE() << "no marker";
+        return radar->GetIcons().front();
+    };
+    radar->SetWaitingPointMarkerVisible(stage, false);
+    radar->SetBridgeMarkerVisible(VisVector_cl(701, 700, 0), false);
+    EXPECT_FALSE(marker(CSw3Radar::kTfmbSpot).mVisible);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible) << "a unit beside is another place";
+    radar->SetBridgeMarkerVisible(bridge, false);
+    EXPECT_FALSE(marker(CSw3Radar::kFgrbSpot).mVisible);
+    // Hidden markers stay through refreshes: they are no icon that went unseen.
+    now = 20.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 1u);
+    ASSERT_EQ(IconsOf(CSw3Radar::kFgrbSpot), 1u);
+    radar->SetBridgeMarkerVisible(bridge, true);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible);
+    EXPECT_EQ(marker(CSw3Radar::kFgrbSpot).mBlinkStart, 20.0f);
+    radar->Hide();
+    radar->SetWaitingPointMarkerVisible(stage, true);
+    EXPECT_FALSE(marker(CSw3Radar::kTfmbSpot).mVisible) << "the radar is hidden";
+    radar->SetBridgeMarkerVisible(bridge, true);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible) << "bridges show all the same";
+    radar->Show();
+    radar->SetWaitingPointMarkerVisible(stage, true);
+    EXPECT_TRUE(marker(CSw3Radar::kTfmbSpot).mVisible);
+}
+
 TEST_F(RadarTest, FilterButtonsFlipTheirFilter) {
     Build();
     const char* ids[] = {"radar_vehicles", "radar_men", "radar_fires", "radar_injuries"};
