@@ -326,6 +326,18 @@ void EngineApp::UpdateSunLight() {
     // The gradient and the flash are applied by the renderer's sun adjuster, every time
     // the renderer updates its sun.
     mRenderer->UpdateSun();
+    FadeDaySky();
+}
+
+void EngineApp::FadeDaySky() {
+    // The layers add up: the day's gives way as dusk, night and dawn come, or their sum
+    // would wash the sky out to white.
+    VisSky_cl* sky = Vision::World.GetActiveSky();
+    if (!sky || sky->GetLayerCount() < 2) return;
+    float others = 0.0f;
+    for (int i = 1; i < sky->GetLayerCount(); ++i)
+        if (const float v = sky->GetLayer(i)->GetIntensity(); v > 0.0f) others += v;
+    sky->GetLayer(0)->SetIntensity(std::clamp(1.0f - others, 0.0f, 1.0f));
 }
 
 void EngineApp::AdjustSunLight(VisLightSource_cl* sun) {

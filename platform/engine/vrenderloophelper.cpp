@@ -175,15 +175,18 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
             else if (!opaque)
                 pass->SetBlendMode("alpha");
             pass->SetSamplerTexture(0, mb->GetBaseTexture());
-            // Its one colour goes to the first target only: in a context of several
-            // targets (the G-buffer's normals and depth) the others keep what they hold.
+            // Its one colour goes to the first target's colour only: in a context of
+            // several targets (the G-buffer) the others (diffuse, normals, depth) and the
+            // first one's alpha, which the lighting reads, keep what they hold.
             VisRenderContext_cl* ctx = Current();
             const bool several = VisRenderer_HasGL() && ctx && ctx->GetRenderTarget(1);
-            if (several)
+            if (several) {
+                glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
                 for (GLuint i = 1; i < 4; ++i) glColorMaski(i, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
             if (several)
-                for (GLuint i = 1; i < 4; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                for (GLuint i = 0; i < 4; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             pass->SetSamplerTexture(0, nullptr);
         }
     }

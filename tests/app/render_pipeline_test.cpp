@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,7 +94,13 @@ TEST_F(RenderPipelineApp, TheWorldKeepsASkyTheTimeOfDayDrivesFromStartToExit) {
                           Case{0.25f, 3, "dawn"}}) {
         app.GetTimeOfDay()->SetDayTime(c.dayTime);
         app.GetRenderer()->UpdateSun();
-        EXPECT_EQ(sky->GetLayer(0)->GetIntensity(), 1.0f) << c.what;
+        EngineApp::FadeDaySky();
+        float others = 0.0f;
+        for (int layer = 1; layer < 4; ++layer) others += sky->GetLayer(layer)->GetIntensity();
+        EXPECT_FLOAT_EQ(sky->GetLayer(0)->GetIntensity(), std::max(0.0f, 1.0f - others)) << c.what;
+        // Whatever the hour, the sky is no white sheet.
+        const VColorRef horizon = sky->GetColorAt(0.0f);
+        EXPECT_LT(int(horizon.r) + horizon.g + horizon.b, 3 * 235) << c.what;
         for (int layer = 1; layer < 4; ++layer)
             if (layer == c.drivenLayer) {
                 EXPECT_GT(sky->GetLayer(layer)->GetIntensity(), 0.5f) << c.what;
@@ -104,6 +111,7 @@ TEST_F(RenderPipelineApp, TheWorldKeepsASkyTheTimeOfDayDrivesFromStartToExit) {
     // At noon the sky straight up is the day's blue.
     app.GetTimeOfDay()->SetDayTime(0.5f);
     app.GetRenderer()->UpdateSun();
+    EngineApp::FadeDaySky();
     const VColorRef up = sky->GetColorAt(1.0f);
     EXPECT_GT(int(up.b), int(up.r) + 60);
     EXPECT_LT(int(up.r), 200);
