@@ -226,6 +226,10 @@ TEST_F(MediaTest, AMeshWithoutTechniqueHidesBehindWhatStandsInFront) {
         EXPECT_NEAR(t[1], p.g, 3.0f / 255) << p.what;
         EXPECT_NEAR(t[2], p.b, 3.0f / 255) << p.what;
     }
+    // The first target's alpha is the lighting's to read: the shadow leaves it.
+    float under[4];
+    ASSERT_TRUE(colour->ReadTexel(24, 12, under));
+    EXPECT_NEAR(under[3], 1.0f, 2.0f / 255);
     ctx.SetRenderTarget(0, nullptr);
     ctx.SetRenderTarget(1, nullptr);
     ctx.SetDepthStencilTarget(nullptr);
