@@ -310,6 +310,40 @@ TEST_F(RadarTest, TheMapsPictureBesideItBecomesTheMapAndStays) {
     SW3Interface::Radar = nullptr;
 }
 
+// A save read back shows its map's picture: a freeplay save by the scene's map name in
+// the maps folder, another game by the map name it keeps.
+TEST_F(RadarTest, ASavedGameShowsItsMapsPicture) {
+    StartGame();
+    Build();
+    SW3Interface::Radar = radar;
+    ASSERT_TRUE(BLFileSystem::AddDevice(u"mod", BLWString((root.string() + "/").c_str())));
+    Write("Maps/riverside.dds", uitest::MakeDds(4, 4));
+    Write("Missions/harbour.dds", uitest::MakeDds(4, 4));
+    struct Case {
+        bool freeplay;
+        const char* sceneMap;
+        const char16_t* gameMap;
+        const char16_t* picture;
+    };
+    for (const Case& c : {Case{true, "riverside", u"", u"mod:Maps/riverside.dds"},
+                          Case{true, "", u"mod:Missions/harbour.q4m", u"base:blank.dds"},
+                          Case{false, "riverside", u"mod:Missions/harbour.q4m", u"mod:Missions/harbour.dds"},
+                          Case{false, "", u"riverside.q4m", u"mod:Maps/riverside.dds"},
+                          Case{false, "riverside", u"", u"base:blank.dds"}}) {
+        radar->SetMapTexture(BLWString(u"base:blank.dds"));
+        if (c.freeplay)
+            game->SetFreeplay(0, 1);
+        else
+            game->ClearFreeplayFlag();
+        GetScene()->mMapName = BLString(c.sceneMap);
+        game->SetMapName(c.gameMap);
+        game->ShowSavedMapPicture();
+        EXPECT_EQ(radar->GetMapTexture(), BLWString(c.picture)) << c.sceneMap << " " << c.freeplay;
+    }
+    BLFileSystem::RemoveDevice(u"mod");
+    SW3Interface::Radar = nullptr;
+}
+
 TEST_F(RadarTest, CursorPointsAcceptedAtEachEdge) {
     Build();
     ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0)); // drawn 11..215 x 0..204
