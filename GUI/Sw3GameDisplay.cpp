@@ -88,6 +88,10 @@ void Sw3GameDisplay::ShowRadarPing(float x, float y, int player) {
     CSw3Radar::ShowPingOnRadar(x, y, player);
 }
 
+void Sw3GameDisplay::SetRadarMapTexture(const BLWString& name) {
+    if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(name);
+}
+
 bool Sw3GameDisplay::IsNoticeOpen() {
     return CSw3Notice::IsOpenNow();
 }

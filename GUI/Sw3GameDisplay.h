@@ -24,6 +24,7 @@ public:
     void ShowTickerMessage(const std::u16string& text, float red, float green, float blue) override;
     void AddRadarPing(float x, float y, int player) override;
     void ShowRadarPing(float x, float y, int player) override;
+    void SetRadarMapTexture(const BLWString& name) override;
     bool IsNoticeOpen() override;
     void ShowNotice(const char* textId) override;
     void ShowSavingNotice() override;

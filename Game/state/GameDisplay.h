@@ -46,6 +46,8 @@ public:
     // A ping on the radar: added (the host's copy of a player's report) or shown.
     virtual void AddRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
     virtual void ShowRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
+    // The radar's map picture (a file that exists).
+    virtual void SetRadarMapTexture(const BLWString& /*name*/) {}
     // The notice box with one text.
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
