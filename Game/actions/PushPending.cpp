@@ -142,7 +142,8 @@ EAction* EGenericObject::PushActionLiftWithRope(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUse(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionUse", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandBoarding.h"
+#include "Game/commands/ECommandCatch.h"
 #include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
@@ -15,6 +16,7 @@
 #include "Game/commands/ECommandPolice.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
+#include "Game/commands/ECommandUseTools.h"
 
 #include <new>
 
@@ -47,8 +49,8 @@ void ECommandManager::CreateCommands() {
     Keep(new (std::nothrow) ECommandGetRedirectSign());
     PLACEHOLDER_COMMAND("PickUseRoadblockPosition");
     PLACEHOLDER_COMMAND("PickHaltPosition");
-    PLACEHOLDER_COMMAND("CatchPerson");
-    PLACEHOLDER_COMMAND("UncatchPerson");
+    Keep(new (std::nothrow) ECommandCatchPerson());
+    Keep(new (std::nothrow) ECommandUncatchPerson());
     PLACEHOLDER_COMMAND("SendDrone");
     PLACEHOLDER_COMMAND("SendDroneFW");
     PLACEHOLDER_COMMAND("CallDrone");
@@ -116,7 +118,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandRedirect());
     Keep(new (std::nothrow) ECommandReleaseArrested());
     Keep(new (std::nothrow) ECommandRemoveEquipment());
-    PLACEHOLDER_COMMAND("Repair");
+    Keep(new (std::nothrow) ECommandRepair());
     Keep(new (std::nothrow) ECommandSearchLightOff());
     Keep(new (std::nothrow) ECommandSearchLightOn());
     Keep(new (std::nothrow) ECommandSendDog());
@@ -127,7 +129,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandShoot());
     Keep(new (std::nothrow) ECommandStop());
     PLACEHOLDER_COMMAND("StopPull");
-    PLACEHOLDER_COMMAND("StopUseCannon");
+    Keep(new (std::nothrow) ECommandStopUseCannon());
     PLACEHOLDER_COMMAND("Throw");
     Keep(new (std::nothrow) ECommandMoveToFieldFire());
     Keep(new (std::nothrow) ECommandMoveToFieldSmoke());
@@ -139,11 +141,11 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandUnloadPerson());
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
-    PLACEHOLDER_COMMAND("Use");
+    Keep(new (std::nothrow) ECommandUse());
     Keep(new (std::nothrow) ECommandUseChainSaw());
-    PLACEHOLDER_COMMAND("UseJumppad");
+    Keep(new (std::nothrow) ECommandUseJumppad());
     Keep(new (std::nothrow) ECommandUseRoadBlock());
-    PLACEHOLDER_COMMAND("UseShears");
+    Keep(new (std::nothrow) ECommandUseShears());
     Keep(new (std::nothrow) ECommandWaterOff());
     Keep(new (std::nothrow) ECommandWaterOn());
     Keep(new (std::nothrow) ECommandGetAxe());

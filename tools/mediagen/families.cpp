@@ -733,7 +733,9 @@ std::vector<std::string> BuiltInCommandNames() {
     });
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
-    for (const char* cursor : {"useaxe", "placeroadblock"}) add(cursor);
+    for (const char* cursor :
+         {"useaxe", "placeroadblock", "cutter", "jumppad", "sendpeople", "releasearrested"})
+        add(cursor);
     return names;
 }
 
