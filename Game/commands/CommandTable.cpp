@@ -13,6 +13,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/commands/ECommandPick.h"
 #include "Game/commands/ECommandPolice.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
@@ -36,7 +37,7 @@ void ECommandManager::CreateCommands() {
     CreateMainCommands();
     PLACEHOLDER_COMMAND("Save");
     Keep(new (std::nothrow) ECommandGetGloves());
-    PLACEHOLDER_COMMAND("PickSendDogPosition");
+    Keep(new (std::nothrow) ECommandPickSendDogPosition());
     PLACEHOLDER_COMMAND("LetDownOnRope");
     PLACEHOLDER_COMMAND("PickLetDownOnRopePosition");
     PLACEHOLDER_COMMAND("LetDownPolice");
@@ -47,8 +48,8 @@ void ECommandManager::CreateCommands() {
     PLACEHOLDER_COMMAND("SendFirePlane");
     PLACEHOLDER_COMMAND("PickSendFirePlanePosition");
     Keep(new (std::nothrow) ECommandGetRedirectSign());
-    PLACEHOLDER_COMMAND("PickUseRoadblockPosition");
-    PLACEHOLDER_COMMAND("PickHaltPosition");
+    Keep(new (std::nothrow) ECommandPickUseRoadblockPosition());
+    Keep(new (std::nothrow) ECommandPickHaltPosition());
     Keep(new (std::nothrow) ECommandCatchPerson());
     Keep(new (std::nothrow) ECommandUncatchPerson());
     PLACEHOLDER_COMMAND("SendDrone");
