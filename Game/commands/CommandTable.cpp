@@ -4,6 +4,7 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandArrest.h"
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/commands/ECommandCatch.h"
 #include "Game/commands/ECommandFireFighting.h"
@@ -18,6 +19,7 @@
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/commands/ECommandUseTools.h"
+#include "Game/commands/ECommandWeapons.h"
 
 #include <new>
 
@@ -60,21 +62,21 @@ void ECommandManager::CreateCommands() {
 }
 
 void ECommandManager::CreateMainCommands() {
-    PLACEHOLDER_COMMAND("Aim");
-    PLACEHOLDER_COMMAND("AimedShot");
-    PLACEHOLDER_COMMAND("AimEnd");
-    PLACEHOLDER_COMMAND("Arrest");
-    PLACEHOLDER_COMMAND("AskPerson");
+    Keep(new (std::nothrow) ECommandAim());
+    Keep(new (std::nothrow) ECommandAimedShot());
+    Keep(new (std::nothrow) ECommandAimEnd());
+    Keep(new (std::nothrow) ECommandArrest());
+    Keep(new (std::nothrow) ECommandAskPerson());
     Keep(new (std::nothrow) ECommandAttachFireHose());
     PLACEHOLDER_COMMAND("BasketDown");
     PLACEHOLDER_COMMAND("BasketUp");
-    PLACEHOLDER_COMMAND("CallDog");
+    Keep(new (std::nothrow) ECommandCallDog());
     PLACEHOLDER_COMMAND("CheckVictim");
     Keep(new (std::nothrow) ECommandCool());
     PLACEHOLDER_COMMAND("Deinstall");
     PLACEHOLDER_COMMAND("Dive");
-    PLACEHOLDER_COMMAND("DrawWeapon");
-    PLACEHOLDER_COMMAND("DriveAwayPerson");
+    Keep(new (std::nothrow) ECommandDrawWeapon());
+    Keep(new (std::nothrow) ECommandDriveAwayPerson());
     PLACEHOLDER_COMMAND("DroneFlyTo");
     PLACEHOLDER_COMMAND("Drop");
     PLACEHOLDER_COMMAND("DropWithCrane");
@@ -100,7 +102,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandHalt());
     Keep(new (std::nothrow) ECommandHaltVehicle());
     Keep(new (std::nothrow) ECommandHeal());
-    PLACEHOLDER_COMMAND("HolsterWeapon");
+    Keep(new (std::nothrow) ECommandHolsterWeapon());
     PLACEHOLDER_COMMAND("Install");
     PLACEHOLDER_COMMAND("LeadAway");
     PLACEHOLDER_COMMAND("LetDownEngineer");
@@ -131,12 +133,12 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandStop());
     PLACEHOLDER_COMMAND("StopPull");
     Keep(new (std::nothrow) ECommandStopUseCannon());
-    PLACEHOLDER_COMMAND("Throw");
+    Keep(new (std::nothrow) ECommandThrow());
     Keep(new (std::nothrow) ECommandMoveToFieldFire());
     Keep(new (std::nothrow) ECommandMoveToFieldSmoke());
     Keep(new (std::nothrow) ECommandMoveToFieldDummy());
     Keep(new (std::nothrow) ECommandMoveToFieldHouse());
-    PLACEHOLDER_COMMAND("TutThrow");
+    Keep(new (std::nothrow) ECommandTutThrow());
     PLACEHOLDER_COMMAND("UnfastenPerson");
     PLACEHOLDER_COMMAND("Unload");
     Keep(new (std::nothrow) ECommandUnloadPerson());

@@ -734,7 +734,8 @@ std::vector<std::string> BuiltInCommandNames() {
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
     for (const char* cursor :
-         {"useaxe", "placeroadblock", "cutter", "jumppad", "sendpeople", "releasearrested"})
+         {"useaxe", "placeroadblock", "cutter", "jumppad", "sendpeople", "releasearrested", "letdown",
+          "aimed", "askperson", "leadaway", "calldog", "grenade", "throw"})
         add(cursor);
     return names;
 }
