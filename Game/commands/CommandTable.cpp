@@ -10,12 +10,15 @@
 #include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
+#include "Game/commands/ECommandHouse.h"
+#include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/commands/ECommandPick.h"
 #include "Game/commands/ECommandPolice.h"
+#include "Game/commands/ECommandRope.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/commands/ECommandUseTools.h"
@@ -40,15 +43,15 @@ void ECommandManager::CreateCommands() {
     PLACEHOLDER_COMMAND("Save");
     Keep(new (std::nothrow) ECommandGetGloves());
     Keep(new (std::nothrow) ECommandPickSendDogPosition());
-    PLACEHOLDER_COMMAND("LetDownOnRope");
-    PLACEHOLDER_COMMAND("PickLetDownOnRopePosition");
-    PLACEHOLDER_COMMAND("LetDownPolice");
-    PLACEHOLDER_COMMAND("PickLetDownPolicePosition");
+    Keep(new (std::nothrow) ECommandLetDownOnRope());
+    Keep(new (std::nothrow) ECommandPickLetDownOnRopePosition());
+    Keep(new (std::nothrow) ECommandLetDownPolice());
+    Keep(new (std::nothrow) ECommandPickLetDownPolicePosition());
     Keep(new (std::nothrow) ECommandGetHandcuffs());
     Keep(new (std::nothrow) ECommandGetBarrierTape());
     Keep(new (std::nothrow) ECommandGetMegaphone());
-    PLACEHOLDER_COMMAND("SendFirePlane");
-    PLACEHOLDER_COMMAND("PickSendFirePlanePosition");
+    Keep(new (std::nothrow) ECommandSendFirePlane());
+    Keep(new (std::nothrow) ECommandPickSendFirePlanePosition());
     Keep(new (std::nothrow) ECommandGetRedirectSign());
     Keep(new (std::nothrow) ECommandPickUseRoadblockPosition());
     Keep(new (std::nothrow) ECommandPickHaltPosition());
@@ -83,9 +86,9 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandEmptyCar());
     PLACEHOLDER_COMMAND("EnterBasket");
     Keep(new (std::nothrow) ECommandEnterCar());
-    PLACEHOLDER_COMMAND("EnterHouse");
-    PLACEHOLDER_COMMAND("Evacuate");
-    PLACEHOLDER_COMMAND("EvacuatePerson");
+    Keep(new (std::nothrow) ECommandEnterHouse());
+    Keep(new (std::nothrow) ECommandEvacuate());
+    Keep(new (std::nothrow) ECommandEvacuatePerson());
     Keep(new (std::nothrow) ECommandExtinguish());
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
@@ -104,11 +107,11 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandHeal());
     Keep(new (std::nothrow) ECommandHolsterWeapon());
     PLACEHOLDER_COMMAND("Install");
-    PLACEHOLDER_COMMAND("LeadAway");
-    PLACEHOLDER_COMMAND("LetDownEngineer");
+    Keep(new (std::nothrow) ECommandLeadAway());
+    Keep(new (std::nothrow) ECommandLetDownEngineer());
     Keep(new (std::nothrow) ECommandLift());
     PLACEHOLDER_COMMAND("LiftWithCrane");
-    PLACEHOLDER_COMMAND("LiftWithRope");
+    Keep(new (std::nothrow) ECommandLiftWithRope());
     Keep(new (std::nothrow) ECommandLightOff());
     Keep(new (std::nothrow) ECommandLightOn());
     PLACEHOLDER_COMMAND("LoadUp");
@@ -116,7 +119,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandNegotiate());
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
-    PLACEHOLDER_COMMAND("Pull");
+    Keep(new (std::nothrow) ECommandPull());
     Keep(new (std::nothrow) ECommandPutInCar());
     Keep(new (std::nothrow) ECommandRedirect());
     Keep(new (std::nothrow) ECommandReleaseArrested());
@@ -131,7 +134,7 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("ShipUpWater");
     Keep(new (std::nothrow) ECommandShoot());
     Keep(new (std::nothrow) ECommandStop());
-    PLACEHOLDER_COMMAND("StopPull");
+    Keep(new (std::nothrow) ECommandStopPull());
     Keep(new (std::nothrow) ECommandStopUseCannon());
     Keep(new (std::nothrow) ECommandThrow());
     Keep(new (std::nothrow) ECommandMoveToFieldFire());
@@ -139,7 +142,7 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandMoveToFieldDummy());
     Keep(new (std::nothrow) ECommandMoveToFieldHouse());
     Keep(new (std::nothrow) ECommandTutThrow());
-    PLACEHOLDER_COMMAND("UnfastenPerson");
+    Keep(new (std::nothrow) ECommandUnfastenPerson());
     PLACEHOLDER_COMMAND("Unload");
     Keep(new (std::nothrow) ECommandUnloadPerson());
     PLACEHOLDER_COMMAND("UnloadVehicle");
