@@ -312,7 +312,8 @@ EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionShowHide(int32_t, bool) {
+EAction* EGenericObject::PushActionShowHide(int32_t mode, bool hide) {
+    RecordPendingPush(mID, "PushActionShowHide", mode, VisVector_cl(0, 0, 0), hide ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -330,7 +331,8 @@ EAction* EGenericObject::PushActionEnablePhysXActor(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionSetInitialPosition(int32_t, const VisVector_cl&) {
+EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position) {
+    RecordPendingPush(mID, "PushActionSetInitialPosition", mode, position);
     return nullptr;
 }
 
@@ -342,11 +344,13 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionLetDownOnRope", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
+EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
+    RecordPendingPush(mID, "PushActionLetDownPolice", mode);
     return nullptr;
 }
 
