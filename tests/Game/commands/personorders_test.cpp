@@ -7,8 +7,10 @@
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandHouse.h"
 #include "Game/commands/ECommandLead.h"
+#include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/mission/EMission.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <memory>
@@ -23,11 +25,13 @@ class PersonOrdersTest : public EquipmentTest {
 protected:
     void SetUp() override {
         EquipmentTest::SetUp();
+        SetRunningMission(&mission);
         PendingPushes().clear();
     }
     void TearDown() override {
         for (EGenericObject* o : withHose) o->mHose = nullptr;
         hoses.clear();
+        SetRunningMission(nullptr);
         EquipmentTest::TearDown();
     }
     // A building with its entrance door at the ground (locked when asked).
@@ -58,6 +62,7 @@ protected:
     }
     std::vector<std::unique_ptr<EFireHose>> hoses;
     std::vector<EGenericObject*> withHose;
+    EMission mission;
 };
 
 TEST_F(PersonOrdersTest, TheAxeIsRefusedAtALockedEntranceAndAnyoneWalksThroughAnOpenOne) {
@@ -203,6 +208,28 @@ TEST_F(PersonOrdersTest, PullingIsOfferedOnlyOverSomethingHoldingATrappedPerson)
     EXPECT_EQ(PendingPushes().back().method, "PushActionStopPulling");
     EXPECT_EQ(PendingPushes().back().mode, kPushInterrupt);
     p->mTrailingObjectId = -1;
+}
+
+TEST_F(PersonOrdersTest, ALifterHandsADraggedHoseBackFirstAndOneWhoPullsIsRefused) {
+    ECommandLift lift;
+    mission.SetStatistic("Injured Persons", 1);
+    EPerson* fighter = Unit(256);
+    EObject* hydrant = Thing(60, -500.0f);
+    GiveHose(fighter, hydrant);
+    EPerson* hurt = Civilian(31, 400.0f);
+    hurt->mLifeState = EPerson::kInjured;
+    fighter->mTrailingObjectId = 77;
+    EXPECT_FALSE(lift.CheckTarget(fighter, hurt, 0)) << "pulling something";
+    fighter->mTrailingObjectId = -1;
+    ASSERT_TRUE(lift.CheckTarget(fighter, hurt, 0));
+    EFireHose* hose = fighter->mHose;
+    lift.Execute(fighter, hurt, 0);
+    EXPECT_EQ(fighter->mHose, hose);
+    const std::vector<std::string> names = PersonOrdersNames(fighter);
+    ASSERT_FALSE(names.empty());
+    EXPECT_NE(std::find(names.begin(), names.end(), "EActionUseEquipment"), names.end())
+        << "the hose put down";
+    EXPECT_EQ(names.back(), "EActionLiftPerson");
 }
 
 } // namespace
