@@ -632,7 +632,8 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
                              "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff"});
         else if (dept == "Ambulance")
-            ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar"});
+            ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
+                             "UnloadPerson"});
         else if (dept == "Police")
             ObjCommands(*p, {"Arrest", "AskPerson", "GetRoadBlock", "UseRoadBlock",
                              "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",
