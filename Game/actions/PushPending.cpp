@@ -43,7 +43,8 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionPull(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionPull(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionPull", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
@@ -76,7 +77,8 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionAskPerson(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* person) {
+    RecordPendingPush(mID, "PushActionAskPerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(person));
     return nullptr;
 }
 
@@ -84,11 +86,13 @@ EAction* EGenericObject::PushActionAim(int32_t, EGenericObject*, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPrepareAim(int32_t) {
+EAction* EGenericObject::PushActionPrepareAim(int32_t mode) {
+    RecordPendingPush(mID, "PushActionPrepareAim", mode);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionThrow(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionThrow(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionThrow", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
@@ -138,11 +142,13 @@ EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLiftWithRope(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionLiftWithRope", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUse(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionUse", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
@@ -187,11 +193,13 @@ EAction* EGenericObject::PushActionScout(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEvacuatePerson(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionEvacuatePerson(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionEvacuatePerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownEngineer(int32_t) {
+EAction* EGenericObject::PushActionLetDownEngineer(int32_t mode) {
+    RecordPendingPush(mID, "PushActionLetDownEngineer", mode);
     return nullptr;
 }
 
@@ -274,7 +282,8 @@ EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, 
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionAimEnd(int32_t) {
+EAction* EGenericObject::PushActionAimEnd(int32_t mode) {
+    RecordPendingPush(mID, "PushActionAimEnd", mode);
     return nullptr;
 }
 
@@ -303,7 +312,8 @@ EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionShowHide(int32_t, bool) {
+EAction* EGenericObject::PushActionShowHide(int32_t mode, bool hide) {
+    RecordPendingPush(mID, "PushActionShowHide", mode, VisVector_cl(0, 0, 0), hide ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -321,7 +331,8 @@ EAction* EGenericObject::PushActionEnablePhysXActor(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionSetInitialPosition(int32_t, const VisVector_cl&) {
+EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position) {
+    RecordPendingPush(mID, "PushActionSetInitialPosition", mode, position);
     return nullptr;
 }
 
@@ -333,11 +344,13 @@ EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownOnRope(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionLetDownOnRope", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownPolice(int32_t) {
+EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
+    RecordPendingPush(mID, "PushActionLetDownPolice", mode);
     return nullptr;
 }
 

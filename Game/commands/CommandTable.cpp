@@ -4,17 +4,25 @@
 // classes arrive; each class replaces its placeholder line here.
 
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandArrest.h"
 #include "Game/commands/ECommandBoarding.h"
+#include "Game/commands/ECommandCatch.h"
 #include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
+#include "Game/commands/ECommandHouse.h"
+#include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/commands/ECommandPick.h"
 #include "Game/commands/ECommandPolice.h"
+#include "Game/commands/ECommandRope.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/commands/ECommandUseEquipment.h"
+#include "Game/commands/ECommandUseTools.h"
+#include "Game/commands/ECommandWeapons.h"
 
 #include <new>
 
@@ -34,21 +42,21 @@ void ECommandManager::CreateCommands() {
     CreateMainCommands();
     PLACEHOLDER_COMMAND("Save");
     Keep(new (std::nothrow) ECommandGetGloves());
-    PLACEHOLDER_COMMAND("PickSendDogPosition");
-    PLACEHOLDER_COMMAND("LetDownOnRope");
-    PLACEHOLDER_COMMAND("PickLetDownOnRopePosition");
-    PLACEHOLDER_COMMAND("LetDownPolice");
-    PLACEHOLDER_COMMAND("PickLetDownPolicePosition");
+    Keep(new (std::nothrow) ECommandPickSendDogPosition());
+    Keep(new (std::nothrow) ECommandLetDownOnRope());
+    Keep(new (std::nothrow) ECommandPickLetDownOnRopePosition());
+    Keep(new (std::nothrow) ECommandLetDownPolice());
+    Keep(new (std::nothrow) ECommandPickLetDownPolicePosition());
     Keep(new (std::nothrow) ECommandGetHandcuffs());
     Keep(new (std::nothrow) ECommandGetBarrierTape());
     Keep(new (std::nothrow) ECommandGetMegaphone());
-    PLACEHOLDER_COMMAND("SendFirePlane");
-    PLACEHOLDER_COMMAND("PickSendFirePlanePosition");
+    Keep(new (std::nothrow) ECommandSendFirePlane());
+    Keep(new (std::nothrow) ECommandPickSendFirePlanePosition());
     Keep(new (std::nothrow) ECommandGetRedirectSign());
-    PLACEHOLDER_COMMAND("PickUseRoadblockPosition");
-    PLACEHOLDER_COMMAND("PickHaltPosition");
-    PLACEHOLDER_COMMAND("CatchPerson");
-    PLACEHOLDER_COMMAND("UncatchPerson");
+    Keep(new (std::nothrow) ECommandPickUseRoadblockPosition());
+    Keep(new (std::nothrow) ECommandPickHaltPosition());
+    Keep(new (std::nothrow) ECommandCatchPerson());
+    Keep(new (std::nothrow) ECommandUncatchPerson());
     PLACEHOLDER_COMMAND("SendDrone");
     PLACEHOLDER_COMMAND("SendDroneFW");
     PLACEHOLDER_COMMAND("CallDrone");
@@ -57,30 +65,30 @@ void ECommandManager::CreateCommands() {
 }
 
 void ECommandManager::CreateMainCommands() {
-    PLACEHOLDER_COMMAND("Aim");
-    PLACEHOLDER_COMMAND("AimedShot");
-    PLACEHOLDER_COMMAND("AimEnd");
-    PLACEHOLDER_COMMAND("Arrest");
-    PLACEHOLDER_COMMAND("AskPerson");
+    Keep(new (std::nothrow) ECommandAim());
+    Keep(new (std::nothrow) ECommandAimedShot());
+    Keep(new (std::nothrow) ECommandAimEnd());
+    Keep(new (std::nothrow) ECommandArrest());
+    Keep(new (std::nothrow) ECommandAskPerson());
     Keep(new (std::nothrow) ECommandAttachFireHose());
     PLACEHOLDER_COMMAND("BasketDown");
     PLACEHOLDER_COMMAND("BasketUp");
-    PLACEHOLDER_COMMAND("CallDog");
+    Keep(new (std::nothrow) ECommandCallDog());
     PLACEHOLDER_COMMAND("CheckVictim");
     Keep(new (std::nothrow) ECommandCool());
     PLACEHOLDER_COMMAND("Deinstall");
     PLACEHOLDER_COMMAND("Dive");
-    PLACEHOLDER_COMMAND("DrawWeapon");
-    PLACEHOLDER_COMMAND("DriveAwayPerson");
+    Keep(new (std::nothrow) ECommandDrawWeapon());
+    Keep(new (std::nothrow) ECommandDriveAwayPerson());
     PLACEHOLDER_COMMAND("DroneFlyTo");
     PLACEHOLDER_COMMAND("Drop");
     PLACEHOLDER_COMMAND("DropWithCrane");
     Keep(new (std::nothrow) ECommandEmptyCar());
     PLACEHOLDER_COMMAND("EnterBasket");
     Keep(new (std::nothrow) ECommandEnterCar());
-    PLACEHOLDER_COMMAND("EnterHouse");
-    PLACEHOLDER_COMMAND("Evacuate");
-    PLACEHOLDER_COMMAND("EvacuatePerson");
+    Keep(new (std::nothrow) ECommandEnterHouse());
+    Keep(new (std::nothrow) ECommandEvacuate());
+    Keep(new (std::nothrow) ECommandEvacuatePerson());
     Keep(new (std::nothrow) ECommandExtinguish());
     PLACEHOLDER_COMMAND("FlyTo");
     PLACEHOLDER_COMMAND("FlyToLanding");
@@ -97,13 +105,13 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandHalt());
     Keep(new (std::nothrow) ECommandHaltVehicle());
     Keep(new (std::nothrow) ECommandHeal());
-    PLACEHOLDER_COMMAND("HolsterWeapon");
+    Keep(new (std::nothrow) ECommandHolsterWeapon());
     PLACEHOLDER_COMMAND("Install");
-    PLACEHOLDER_COMMAND("LeadAway");
-    PLACEHOLDER_COMMAND("LetDownEngineer");
+    Keep(new (std::nothrow) ECommandLeadAway());
+    Keep(new (std::nothrow) ECommandLetDownEngineer());
     Keep(new (std::nothrow) ECommandLift());
     PLACEHOLDER_COMMAND("LiftWithCrane");
-    PLACEHOLDER_COMMAND("LiftWithRope");
+    Keep(new (std::nothrow) ECommandLiftWithRope());
     Keep(new (std::nothrow) ECommandLightOff());
     Keep(new (std::nothrow) ECommandLightOn());
     PLACEHOLDER_COMMAND("LoadUp");
@@ -111,12 +119,12 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandNegotiate());
     PLACEHOLDER_COMMAND("PickUp");
     PLACEHOLDER_COMMAND("Planate");
-    PLACEHOLDER_COMMAND("Pull");
+    Keep(new (std::nothrow) ECommandPull());
     Keep(new (std::nothrow) ECommandPutInCar());
     Keep(new (std::nothrow) ECommandRedirect());
     Keep(new (std::nothrow) ECommandReleaseArrested());
     Keep(new (std::nothrow) ECommandRemoveEquipment());
-    PLACEHOLDER_COMMAND("Repair");
+    Keep(new (std::nothrow) ECommandRepair());
     Keep(new (std::nothrow) ECommandSearchLightOff());
     Keep(new (std::nothrow) ECommandSearchLightOn());
     Keep(new (std::nothrow) ECommandSendDog());
@@ -126,24 +134,24 @@ void ECommandManager::CreateMainCommands() {
     PLACEHOLDER_COMMAND("ShipUpWater");
     Keep(new (std::nothrow) ECommandShoot());
     Keep(new (std::nothrow) ECommandStop());
-    PLACEHOLDER_COMMAND("StopPull");
-    PLACEHOLDER_COMMAND("StopUseCannon");
-    PLACEHOLDER_COMMAND("Throw");
+    Keep(new (std::nothrow) ECommandStopPull());
+    Keep(new (std::nothrow) ECommandStopUseCannon());
+    Keep(new (std::nothrow) ECommandThrow());
     Keep(new (std::nothrow) ECommandMoveToFieldFire());
     Keep(new (std::nothrow) ECommandMoveToFieldSmoke());
     Keep(new (std::nothrow) ECommandMoveToFieldDummy());
     Keep(new (std::nothrow) ECommandMoveToFieldHouse());
-    PLACEHOLDER_COMMAND("TutThrow");
-    PLACEHOLDER_COMMAND("UnfastenPerson");
+    Keep(new (std::nothrow) ECommandTutThrow());
+    Keep(new (std::nothrow) ECommandUnfastenPerson());
     PLACEHOLDER_COMMAND("Unload");
     Keep(new (std::nothrow) ECommandUnloadPerson());
     PLACEHOLDER_COMMAND("UnloadVehicle");
     PLACEHOLDER_COMMAND("UploadVehicle");
-    PLACEHOLDER_COMMAND("Use");
+    Keep(new (std::nothrow) ECommandUse());
     Keep(new (std::nothrow) ECommandUseChainSaw());
-    PLACEHOLDER_COMMAND("UseJumppad");
+    Keep(new (std::nothrow) ECommandUseJumppad());
     Keep(new (std::nothrow) ECommandUseRoadBlock());
-    PLACEHOLDER_COMMAND("UseShears");
+    Keep(new (std::nothrow) ECommandUseShears());
     Keep(new (std::nothrow) ECommandWaterOff());
     Keep(new (std::nothrow) ECommandWaterOn());
     Keep(new (std::nothrow) ECommandGetAxe());

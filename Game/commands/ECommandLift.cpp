@@ -1,5 +1,8 @@
 #include "Game/commands/ECommandLift.h"
 
+#include "Game/commands/ECommandLead.h"
+#include "Game/effects/EFireHose.h"
+
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -56,7 +59,7 @@ bool ECommandLift::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     EPerson* self = Actor::AsPerson(unit.GetObject());
     EPerson* person = target.IsValid() ? Actor::AsPerson(target.mActor) : nullptr;
     if (!self || !person || person == self) return false;
-    if (self->mLedObjectId != -1) return false;
+    if (self->mLedObjectId != -1 || self->mTrailingObjectId != -1) return false; // leads or pulls
     if (person->mLifeState <= EPerson::kHealthy || person->mHolderId != -1 || person->IsAnimal() ||
         person->HasAnimation("bark"))
         return false;
@@ -79,13 +82,18 @@ bool ECommandLift::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     return true;
 }
 
-void ECommandLift::OnExecute(GameObject& unit, EActorRef& target, int) {
+void ECommandLift::OnExecute(GameObject& unit, EActorRef& target, int part) {
     EPerson* self = Actor::AsPerson(unit.GetObject());
     EPerson* person = target.IsValid() ? Actor::AsPerson(target.mActor) : nullptr;
     if (!self || !person) return;
     unit.ClearActions();
+    bool handedOver = false;
+    if (!CommandHandHoseBack(self, part, handedOver)) return;
     if (self->HasCommand("GetGloves") && self->mEquipment != kLiftCommandGloves)
         self->PushActionGetEquipment(0, kLiftCommandGloves);
+    // A hose handed back no longer drags along on the walk to the person.
+    EFireHose* hose = handedOver ? self->mHose : nullptr;
+    if (hose) self->mHose = nullptr;
     if (self->HasCommand("Dive")) {
         self->MoveToObject(0, person, 25, 0.0f, 0.0f, 0.0f);
     } else {
@@ -94,6 +102,7 @@ void ECommandLift::OnExecute(GameObject& unit, EActorRef& target, int) {
         if (LiftCommandAtLadderHouse(self, house)) self->PushActionEnterHouse(0, house);
         self->MoveToObject(0, person, 36, 0.0f, 0.0f, 0.0f);
     }
+    if (hose) self->mHose = hose;
     self->PushActionTurnToObject(0, person, 0.0f);
     self->PushActionLiftPerson(0, person);
 }

@@ -323,6 +323,14 @@ GlbModel ObjBarrierTape() {
     return k.Finish();
 }
 
+// The placement preview of the tape: two posts and the band between them in one colour.
+GlbModel ObjBarrierTapePreview(uint32_t colour) {
+    MeshKit k;
+    for (float y : {-100.0f, 100.0f}) k.Cylinder(colour, 'z', 0, y, 25, 2, 50, 6);
+    k.Box(colour, -0.5f, -100, 40, 0.5f, 100, 46);
+    return k.Finish();
+}
+
 GlbModel ObjConnector() {
     MeshKit k;
     k.Cylinder(kObjSilver, 'x', 0, 0, 0, 3, 10, 8);
@@ -473,6 +481,11 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
         {"barriertape_01", "barrier_tape2", ObjBarrierTape, 0},
         {"firehose_connector01", "", ObjConnector, 0},
         {"firehose_connector02", "", ObjConnector, 0},
+        // The placement previews of the tape (free, blocked) and of the roadblock.
+        {"barriertape_preview_green", "barrier_tape2_green", [] { return ObjBarrierTapePreview(kObjGreen); },
+         0},
+        {"barriertape_preview_red", "barrier_tape2_red", [] { return ObjBarrierTapePreview(kObjRed); }, 0},
+        {"roadblock_preview", "roadblock02", ObjRoadBlock, 0},
     };
     return items;
 }
@@ -619,7 +632,8 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
                              "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff"});
         else if (dept == "Ambulance")
-            ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar"});
+            ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
+                             "UnloadPerson"});
         else if (dept == "Police")
             ObjCommands(*p, {"Arrest", "AskPerson", "GetRoadBlock", "UseRoadBlock",
                              "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",

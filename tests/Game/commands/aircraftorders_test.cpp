@@ -1,0 +1,190 @@
+// The aircraft's orders: where the fire-fighting aircraft leaves the map, who may send it,
+// the special forces let down only onto the ground, and what the rope may lift.
+
+#include "Game/actions/pendingpush.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandRope.h"
+#include "Game/mission/EMission.h"
+#include "Game/shapes/polygon.h"
+#include "Game/state/Player.h"
+#include "tests/Game/actions/equipment/equipmenttestutil.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using equipmenttest::EquipmentTest;
+
+class AircraftOrdersMission : public EMission {
+public:
+    bool MaySendFirePlane() override { return allowed; }
+    bool allowed = true;
+};
+
+class AircraftOrdersTest : public EquipmentTest {
+protected:
+    void SetUp() override {
+        EquipmentTest::SetUp();
+        game->MakeCurrent();
+        SetRunningMission(&mission);
+        PendingPushes().clear();
+        ASSERT_NE(ECommandManager::GetInstance(), nullptr);
+        for (const char* name : {"SendFirePlane", "PickSendFirePlanePosition", "LetDownPolice",
+                                 "PickLetDownPolicePosition", "MoveTo"})
+            new ECommand(name);
+    }
+    void TearDown() override {
+        for (EGenericObject* o : units) o->RemoveAllCommands();
+        scene->get()->mMapOuterBoundaries = std::make_unique<EPolygon>(); // no boundary
+        SetRunningMission(nullptr);
+        EquipmentTest::TearDown();
+    }
+    void Point(float x, float y) {
+        Player::Position p;
+        p.x = x, p.y = y, p.z = 0.0f;
+        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition(p, 0.0);
+    }
+    void Boundary(float half) {
+        auto polygon = std::make_unique<EPolygon>();
+        for (auto [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+            polygon->AddPoint(x, y, 0.0f, false);
+        scene->get()->mMapOuterBoundaries = std::move(polygon);
+    }
+    EVehicle* Armed(int code, int32_t id, const char* start, const char* pick) {
+        EVehicle* v = Truck(code, id, 0.0f);
+        for (const char* name : {start, pick, "MoveTo"}) v->AssignCommand(name, true);
+        v->DisableCommandsExceptOne(pick);
+        units.push_back(v);
+        return v;
+    }
+    static const PendingPush* AircraftOrdersPending(const char* method) {
+        for (const PendingPush& p : PendingPushes())
+            if (p.method == method) return &p;
+        return nullptr;
+    }
+    AircraftOrdersMission mission;
+    std::vector<EGenericObject*> units;
+};
+
+TEST_F(AircraftOrdersTest, TheFirePlaneLeavesAtTheGrownBoundaryOrAtTheEdgeOfTheWorld) {
+    struct Case {
+        float sx, sy, px, py;
+        float ex, ey;
+    } open[] = {
+        {0, 0, 1000, 0, 32000, 0},
+        {0, 0, 0, -1000, 0, -32000},
+        {0, 0, 1000, 1000, 32000, 32000}, // both overflow: x is tested first
+        {0, 0, 1000, 500, 32000, 16000},
+    };
+    for (const Case& c : open) {
+        SCOPED_TRACE(testing::Message() << c.px << " " << c.py);
+        const VisVector_cl end =
+            CommandFirePlaneExit(VisVector_cl(c.sx, c.sy, 0), VisVector_cl(c.px, c.py, 0), 100.0f);
+        EXPECT_NEAR(end.x, c.ex, 0.5f);
+        EXPECT_NEAR(end.y, c.ey, 0.5f);
+    }
+    Boundary(10000.0f);
+    const VisVector_cl end = CommandFirePlaneExit(VisVector_cl(0, 0, 0), VisVector_cl(1000, 0, 0), 500.0f);
+    // The corners move out along their bisectors, so the square's sides by margin / sqrt 2.
+    EXPECT_NEAR(end.x, 10000.0f + 500.0f / std::sqrt(2.0f), 1.0f) << "the boundary grown by the margin";
+    EXPECT_NEAR(end.y, 0.0f, 0.5f);
+    // A boundary of two points is no boundary.
+    auto line = std::make_unique<EPolygon>();
+    line->AddPoint(-100, 0, 0, false);
+    line->AddPoint(100, 0, 0, false);
+    scene->get()->mMapOuterBoundaries = std::move(line);
+    EXPECT_NEAR(CommandFirePlaneExit(VisVector_cl(0, 0, 0), VisVector_cl(0, 1000, 0), 500.0f).y, 32000.0f,
+                0.5f);
+}
+
+TEST_F(AircraftOrdersTest, AFirePlaneIsSentOnlyWhenOneIsIdleAndTheMissionAgrees) {
+    auto* sendPlane = new ECommandSendFirePlane();
+    auto* pick = new ECommandPickSendFirePlanePosition();
+    EVehicle* command = Truck(201, 40, 0.0f);
+    EXPECT_FALSE(sendPlane->CheckTarget(command, command, 0)) << "no aircraft";
+    EVehicle* busy = Truck(9, 41, 2000.0f);
+    ASSERT_NE(busy->PushActionWait(kPushAppend, 5.0f), nullptr);
+    EXPECT_FALSE(sendPlane->CheckTarget(command, command, 0)) << "the only aircraft is busy";
+    EVehicle* idle = Truck(203, 42, 4000.0f);
+    EXPECT_TRUE(sendPlane->CheckTarget(command, command, 0));
+    mission.allowed = false;
+    EXPECT_FALSE(sendPlane->CheckTarget(command, command, 0)) << "the mission says no";
+    mission.allowed = true;
+    EXPECT_FALSE(sendPlane->CheckTarget(Truck(8, 43, 100.0f), command, 0)) << "not a command vehicle";
+
+    for (const char* name : {"SendFirePlane", "PickSendFirePlanePosition", "MoveTo"})
+        command->AssignCommand(name, true);
+    units.push_back(command);
+    sendPlane->Execute(command, command, 0);
+    EXPECT_FALSE(command->IsCommandEnabled("MoveTo"));
+    EXPECT_TRUE(pick->IsAvailableFor(command));
+    pick->Execute(command, command, 0);
+    EXPECT_TRUE(command->IsCommandEnabled("MoveTo")) << "clicking the vehicle ends the pick";
+    EXPECT_EQ(AircraftOrdersPending("PushActionFlyTo"), nullptr);
+
+    sendPlane->Execute(command, command, 0);
+    Point(4000, 1000);
+    pick->Execute(command, nullptr, 0);
+    const PendingPush* fly = AircraftOrdersPending("PushActionFlyTo");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_EQ(fly->object, idle->mID);
+    EXPECT_EQ(fly->mode, kPushInterrupt);
+    EXPECT_NEAR(fly->point.x, 4000.0f, 0.5f);
+    EXPECT_NEAR(fly->point.y, 32000.0f, 0.5f);
+    ASSERT_NE(AircraftOrdersPending("PushActionShowHide"), nullptr);
+    EXPECT_EQ(AircraftOrdersPending("PushActionShowHide")->value, 1.0f) << "hidden when it arrives";
+    EXPECT_NE(AircraftOrdersPending("PushActionSetInitialPosition"), nullptr);
+}
+
+TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {
+    auto* start = new ECommandLetDownPolice();
+    auto* pick = new ECommandPickLetDownPolicePosition();
+    EVehicle* heli = Truck(301, 40, 0.0f);
+    heli->SetPassengerCapacity(4, true);
+    EXPECT_FALSE(start->IsAvailableFor(heli)) << "nobody on board";
+    EPerson* officer = Unit(0, 11, 0.0f);
+    ASSERT_TRUE(heli->AddPassenger(officer));
+    EXPECT_FALSE(start->IsAvailableFor(heli)) << "standing on the ground";
+    heli->mBoxMin.z += 1000.0f;
+    EXPECT_TRUE(start->IsAvailableFor(heli));
+    for (const char* name : {"LetDownPolice", "PickLetDownPolicePosition", "MoveTo"})
+        heli->AssignCommand(name, true);
+    units.push_back(heli);
+    ASSERT_TRUE(start->CheckTarget(heli, heli, 0));
+    start->Execute(heli, heli, 0);
+    Point(500, 500);
+    EXPECT_FALSE(pick->CheckTarget(heli, Thing(60, 500.0f), 0)) << "an object is no landing place";
+    ASSERT_TRUE(pick->CheckTarget(heli, nullptr, 0));
+    pick->Execute(heli, nullptr, 0);
+    const PendingPush* fly = AircraftOrdersPending("PushActionFlyTo");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_NEAR(fly->point.x, 500.0f, 0.01f);
+    EXPECT_EQ(fly->value, 0.0f);
+    ASSERT_NE(AircraftOrdersPending("PushActionLetDownPolice"), nullptr);
+    EXPECT_EQ(AircraftOrdersPending("PushActionLetDownPolice")->mode, kPushAppend);
+    EXPECT_TRUE(heli->IsCommandEnabled("MoveTo"));
+}
+
+TEST_F(AircraftOrdersTest, TheRopeLiftsInjuredPersonsOutsideBuildingsOnly) {
+    ECommandLiftWithRope lift;
+    EVehicle* heli = Truck(102, 40, 0.0f);
+    EPerson* hurt = Unit(0, 11, 300.0f);
+    hurt->mLifeState = EPerson::kInjured;
+    EPerson* well = Unit(0, 12, 400.0f);
+    EXPECT_TRUE(lift.IsAvailableFor(heli));
+    EXPECT_FALSE(lift.CheckTarget(heli, well, 0));
+    ASSERT_TRUE(lift.CheckTarget(heli, hurt, 0));
+    hurt->mHolderId = 5;
+    EXPECT_FALSE(lift.CheckTarget(heli, hurt, 0)) << "held";
+    hurt->mHolderId = -1;
+    lift.Execute(heli, hurt, 0);
+    ASSERT_NE(AircraftOrdersPending("PushActionFlyTo"), nullptr);
+    EXPECT_EQ(AircraftOrdersPending("PushActionFlyTo")->mode, kPushInterrupt);
+    ASSERT_NE(AircraftOrdersPending("PushActionLiftWithRope"), nullptr);
+    EXPECT_EQ(AircraftOrdersPending("PushActionLiftWithRope")->value, float(hurt->mID));
+}
+
+} // namespace
