@@ -754,6 +754,54 @@ TEST_F(ActionsTest, ThePointerShowsTheOrdersCursorHintAndMarkers) {
     EXPECT_EQ(EHighlightRing::sHighlightTime, 0.0f);
 }
 
+// The scripts' panel functions reach the interface's own panels: hiding and reopening, the
+// bar's marked button by index and by name, the lock on calling units in; without the
+// panels they do nothing.
+TEST_F(ActionsTest, TheScriptsPanelFunctionsReachTheBarAndTheNavigator) {
+    Game::HideActionsBar();
+    Game::MarkCommandButton(0);
+    Game::SetInfosHidden(true);
+    EXPECT_FALSE(Game::IsNavigatorOpen());
+    Command("MoveTo", 1);
+    ActionsTestCommand* extinguishCommand = Command("Extinguish", 2);
+    Unit(1, {{"MoveTo", true}, {"Extinguish", true}});
+    BuildBar();
+    actions->UpdateCommands(0.0f, 0.0f, 1.0f, true);
+    ASSERT_EQ(actions->GetOfferedCount(), 2);
+
+    Game::HideActionsBar();
+    EXPECT_TRUE(actions->IsHidden());
+    Game::ReopenActionsBar();
+    EXPECT_FALSE(actions->IsOpen() && actions->IsAnimating()) << "a hidden bar is not reopened";
+    Game::ShowActionsBar();
+    EXPECT_FALSE(actions->IsHidden());
+    Game::SetInfosHidden(true);
+    EXPECT_TRUE(SW3Interface::Infos->IsHidden());
+    Game::SetInfosHidden(false);
+    EXPECT_FALSE(SW3Interface::Infos->IsHidden());
+    EXPECT_EQ(Game::IsNavigatorOpen(), navigator->IsOpen());
+
+    Game::MarkCommandButton(1);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 1);
+    Game::MarkCommandButton(49);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 49) << "every button of the row exists";
+    Game::MarkCommandButton(-1);
+    EXPECT_EQ(actions->GetBlinkingCommand(), -1);
+    const auto& offered = actions->GetOffered();
+    const int extinguish =
+        int(std::find(offered.begin(), offered.end(), extinguishCommand) - offered.begin());
+    Game::MarkCommandButtonByName("EXTINGUISH");
+    EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
+    Game::MarkCommandButtonByName("nothing");
+    EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
+    EXPECT_FALSE(Game::IsEquipmentPageOpen());
+
+    Game::LockUnitOrders();
+    EXPECT_TRUE(SW3Interface::AreBasesLocked());
+    Game::UnlockUnitOrders();
+    EXPECT_FALSE(SW3Interface::AreBasesLocked());
+}
+
 // A miss of the armed order in the left-click scheme lets the units go and empties the info
 // bar, which then closes on its own.
 TEST_F(ActionsTest, AMissInTheLeftClickSchemeEmptiesTheInfoBar) {
