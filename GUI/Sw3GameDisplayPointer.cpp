@@ -73,7 +73,6 @@ void Sw3GameDisplay::ShowTargetMarkers(const std::vector<TargetMarker>& markers)
 
 void Sw3GameDisplay::ResetPointerLook() {
     SetCommandCursor(BLWString());
-    // The objects of the last game are gone with their scene.
-    mMarkers.clear();
-    EHighlightRing::sHighlightTime = 0.0f;
+    // Rings of objects that are still there would show again with the next markers.
+    ShowTargetMarkers({});
 }

@@ -752,6 +752,15 @@ TEST_F(ActionsTest, ThePointerShowsTheOrdersCursorHintAndMarkers) {
     EXPECT_EQ(house->mHighlightFrame, -1);
     EXPECT_TRUE(display.GetShownMarkers().empty());
     EXPECT_EQ(EHighlightRing::sHighlightTime, 0.0f);
+
+    // A new game's reset takes the rings and the order's cursor away.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    ASSERT_NE(house->mHighlightIcon, nullptr);
+    display.ResetPanels();
+    EXPECT_EQ(house->mHighlightIcon, nullptr);
+    EXPECT_TRUE(display.GetShownMarkers().empty());
+    EXPECT_EQ(ActionsTestText(cursor->GetImageName()), ActionsTestText(plain));
 }
 
 // The scripts' panel functions reach the interface's own panels: hiding and reopening, the
