@@ -143,6 +143,28 @@ bool Sw3PanelDisplay::IsEquipmentPageOpen() {
     return bar && bar->IsEquipmentMode();
 }
 
+void Sw3PanelDisplay::SetBaseWindowButtonsMarked() {
+    CSw3SlideWindow* window = SW3Interface::SlideWindow;
+    if (!window) return;
+    for (UIGeneralButton* button : {window->GetOpenButton(), window->GetCloseButton()})
+        if (button) button->SetButtonFlag(true);
+}
+
+void Sw3PanelDisplay::MarkEquipmentButtonByName(const char* /*name*/) {
+    // The bar keeps no equipment buttons (IsEquipmentPageOpen), so no name has one.
+}
+
+void Sw3PanelDisplay::SetCommandButtonState(int index) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar || index < 0 || index >= bar->GetOfferedCount()) return;
+    if (UIGeneralButton* button = bar->GetButton(index)) button->SetButtonFlag(true);
+}
+
+bool Sw3PanelDisplay::BlinkPopUpCommand(const char* /*name*/, bool /*on*/) {
+    // The pop-up menu shows no command buttons yet: every name is unknown to it.
+    return false;
+}
+
 void Sw3PanelDisplay::ShowTickerMessage(const BLWString& textId, float red, float green, float blue,
                                         int player) {
     CSw3MessageTicker* ticker = SW3Interface::MessageTicker;

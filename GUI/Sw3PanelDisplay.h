@@ -32,10 +32,14 @@ public:
     void SetBaseWindowSecondKeep(bool keep) override;
     void SetBaseWindowButtonsBlinking(bool on) override;
     void SetNavigatorButtonsBlinking(bool on) override;
+    void SetBaseWindowButtonsMarked() override;
     void MarkCommandButton(int index) override;
     void MarkCommandButtonByName(const char* name) override;
     void MarkEquipmentButton(int index) override;
     bool IsEquipmentPageOpen() override;
+    void MarkEquipmentButtonByName(const char* name) override;
+    void SetCommandButtonState(int index) override;
+    bool BlinkPopUpCommand(const char* name, bool on) override;
     void ShowTickerMessage(const BLWString& textId, float red, float green, float blue, int player) override;
 
 private:

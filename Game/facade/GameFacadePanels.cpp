@@ -6,6 +6,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/PanelDisplay.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/filesystem.h"
 #include "ui/core/UIManager.h"
@@ -238,4 +239,21 @@ void Game::ShowTickerMessageToOwner(GameObject* object, const char* textId, floa
     if (!object || !object->GetObject() || !textId) return;
     GetPanelDisplay()->ShowTickerMessage(BLWString(textId), red, green, blue,
                                          object->GetObject()->mOwnerPlayer);
+}
+
+void Game::SetBaseWindowButtonsMarked() {
+    GetPanelDisplay()->SetBaseWindowButtonsMarked();
+}
+
+void Game::MarkEquipmentButtonByName(const char* name) {
+    if (name) GetPanelDisplay()->MarkEquipmentButtonByName(name);
+}
+
+void Game::SetCommandButtonState(int index) {
+    GetPanelDisplay()->SetCommandButtonState(index);
+}
+
+void Game::BlinkPopUpCommand(const char* name, bool on) {
+    if (!name || !GetPanelDisplay()->BlinkPopUpCommand(name, on))
+        ConPrintAndLog("?BlinkCommand: Command name not found");
 }

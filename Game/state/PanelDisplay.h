@@ -41,12 +41,19 @@ public:
     virtual void SetBaseWindowSecondKeep(bool /*keep*/) {}
     virtual void SetBaseWindowButtonsBlinking(bool /*on*/) {}
     virtual void SetNavigatorButtonsBlinking(bool /*on*/) {}
+    // The second state flag (beside the blink switch) of both side window buttons.
+    virtual void SetBaseWindowButtonsMarked() {}
 
     // The command bar's marked buttons (-1 clears) and its equipment page.
     virtual void MarkCommandButton(int /*index*/) {}
     virtual void MarkCommandButtonByName(const char* /*name*/) {}
     virtual void MarkEquipmentButton(int /*index*/) {}
     virtual bool IsEquipmentPageOpen() { return false; }
+    virtual void MarkEquipmentButtonByName(const char* /*name*/) {}
+    // The second state flag of the command button at the index (none there: nothing).
+    virtual void SetCommandButtonState(int /*index*/) {}
+    // False when the pop-up menu shows no button of that command.
+    virtual bool BlinkPopUpCommand(const char* /*name*/, bool /*on*/) { return false; }
 
     // A ticker message looked up from its id, for a player (-1: all players).
     virtual void ShowTickerMessage(const BLWString& /*textId*/, float /*red*/, float /*green*/,

@@ -804,6 +804,13 @@ TEST_F(ActionsTest, TheScriptsPanelFunctionsReachTheBarAndTheNavigator) {
     Game::MarkCommandButtonByName("nothing");
     EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
     EXPECT_FALSE(Game::IsEquipmentPageOpen());
+    // The second state flag goes on only for an offered order's button.
+    for (int i : {0, 2}) actions->GetButton(i)->SetButtonFlag(false);
+    Game::SetCommandButtonState(0);
+    Game::SetCommandButtonState(2);
+    Game::SetCommandButtonState(-1);
+    EXPECT_TRUE(actions->GetButton(0)->GetButtonFlag());
+    EXPECT_FALSE(actions->GetButton(2)->GetButtonFlag()) << "no order behind that button";
 
     Game::LockUnitOrders();
     EXPECT_TRUE(SW3Interface::AreBasesLocked());

@@ -7,6 +7,8 @@
 #include "Game/state/Game.h"
 #include "Game/state/PanelDisplay.h"
 
+#include "re_dodeziz/console/console.h"
+#include "tests/Game/commands/commandtestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,10 @@ public:
         Note("open " + std::to_string(panel) + " " + std::to_string(int(delay * 10)));
     }
     bool IsPanelOpen(Panel panel) override { return open.count(panel) != 0; }
+    bool BlinkPopUpCommand(const char* name, bool on) override {
+        Note(std::string("blink ") + name + (on ? " on" : " off"));
+        return std::string(name) == "Extinguish";
+    }
     bool IsBrowserVehicleSelected(Panel browser, const char* name) override {
         return std::string(name) == "LF" && browser == kFireBrowser;
     }
@@ -187,6 +193,24 @@ TEST_F(GameFacadePanelsTest, TickerMessagesGoToAllPlayersOrToTheObjectsOwner) {
     EXPECT_EQ(Run([] { Game::ShowTickerMessageToOwner(nullptr, "ID_B", 1, 0, 0); }), Log{});
     GameObject empty;
     EXPECT_EQ(Run([&] { Game::ShowTickerMessageToOwner(&empty, "ID_B", 1, 0, 0); }), Log{});
+}
+
+// The pop-up menu's blinking: a command the menu shows no button of is reported on the
+// console (and in the log).
+TEST_F(GameFacadePanelsTest, AnUnknownPopUpCommandIsReported) {
+    auto reported = [] {
+        for (const std::string& line : commandtest::ConsoleLines())
+            if (line.find("?BlinkCommand: Command name not found") != std::string::npos) return true;
+        return false;
+    };
+    GetConsole()->Clear();
+    EXPECT_EQ(Run([] { Game::BlinkPopUpCommand("Extinguish", true); }), (Log{"blink Extinguish on"}));
+    EXPECT_FALSE(reported());
+    EXPECT_EQ(Run([] { Game::BlinkPopUpCommand("Nothing", false); }), (Log{"blink Nothing off"}));
+    EXPECT_TRUE(reported());
+    GetConsole()->Clear();
+    Game::BlinkPopUpCommand(nullptr, true);
+    EXPECT_TRUE(reported()) << "no name is no command either";
 }
 
 } // namespace
