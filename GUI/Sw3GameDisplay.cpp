@@ -147,6 +147,7 @@ void Sw3GameDisplay::ResetPanels() {
     if (CSw3Objectives* panel = SW3Interface::Objectives) panel->Reset();
     if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
     if (CSw3Actions* bar = SW3Interface::Actions) bar->Reset();
+    ResetPointerLook();
 }
 
 void Sw3GameDisplay::HideIngameGui(bool closeOpen) {

@@ -53,4 +53,22 @@ public:
     Actor* GetCommandTarget(int& part) override;
     bool IsCommandTargetSelection() override;
     bool GetCommandTargetPosition(float& x, float& y, float& z) override;
+
+    // What the pointer shows (Sw3GameDisplayPointer.cpp): the info bar's hint part, the
+    // command's cursor picture and the target markers above the objects.
+    void ClearUnitInfo() override;
+    void ShowUnitInfoText(const char* textId) override;
+    void SetCommandCursor(const BLWString& file) override;
+    void ShowTargetMarkers(const std::vector<TargetMarker>& markers) override;
+    // Back to the plain cursor and no markers (a new game starts).
+    void ResetPointerLook();
+
+    // The picture the cursor got last from a command (empty: the plain one).
+    const BLWString& GetCommandCursor() const { return mCommandCursor; }
+    // The objects that carry a target marker now.
+    const std::vector<TargetMarker>& GetShownMarkers() const { return mMarkers; }
+
+private:
+    BLWString mCommandCursor;
+    std::vector<TargetMarker> mMarkers;
 };

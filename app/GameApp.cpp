@@ -4,6 +4,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3GameDisplay.h"
+#include "GUI/Sw3PanelDisplay.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -60,6 +61,7 @@ GameApp::GameApp() {
         mPreviousDisplay = GetGameDisplay();
         SetGameDisplay(&Sw3GameDisplay::Instance());
         Sw3FreeplayDisplay::Install();
+        Sw3PanelDisplay::Install();
     }
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
@@ -84,6 +86,7 @@ GameApp::~GameApp() {
         s_currentGame = nullptr;
         SetGameDisplay(mPreviousDisplay);
         Sw3FreeplayDisplay::Uninstall();
+        Sw3PanelDisplay::Uninstall();
     }
 }
 

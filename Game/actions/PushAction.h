@@ -2,7 +2,8 @@
 // How every EGenericObject::PushAction<Name> makes its action, and the recording of
 // successful pushes.
 //
-// A push: (1) refuses a physically simulated object unless the class works on one,
+// A push: (0) refuses a locked object, whatever the class,
+// (1) refuses a physically simulated object unless the class works on one,
 // (2) refuses modes 4 and 5 while the first action may not be interrupted, (3) makes the
 // action, (4) queues it by mode, (5) runs the class's Init with the arguments and takes
 // the action out again when Init refuses, (6) writes a record when the object is being
@@ -51,6 +52,7 @@ enum class PushPhysics { kRefuse, kAllow };
 // The push with a class's own initialisation: init(action) answers whether it took.
 template <class T, class InitFn>
 T* PushActionWith(EGenericObject& object, int32_t mode, PushPhysics physics, InitFn&& init) {
+    if (object.mLocked) return nullptr;
     if (physics == PushPhysics::kRefuse && object.mPhysicsActive) return nullptr;
     EActionList& list = *object.mActions;
     if ((mode == kPushInterrupt || mode == kPushReplaceFirst) && !list.IsEmpty() &&

@@ -316,6 +316,9 @@ public:
     // A shot (hit kind 2) at an innocent person: it bleeds, and a squad shooter takes
     // the permanent factor down; a shot at a vehicle without gangsters aboard likewise.
     void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;
+    // A multiplayer server counts its squad's injured (16) and dead (17) for the owner.
+    void OnPersonInjured(EPerson* person) override;
+    void OnPersonDied(EPerson* person) override;
     void OnVehicleHit(EVehicle* vehicle, EGenericObject* source, int kind) override;
     // An object taken off the map: an injured civilian of no event earns its saving
     // reward, and a vehicle pays back the catalogue price of its unit (not in mode 2).

@@ -103,9 +103,12 @@ void EFreeplay::UpdateStatistics() {
             else if (person->IsContaminated())
                 ++mStatistics[kStatContaminated];
             else if (role == EPerson::kRoleGangster)
-                // The person's gangster state is not kept yet: every gangster is of the
-                // first kind (state 0, below 64).
-                ++mStatistics[kStatGangsters];
+                // The role's state value (its behaviour code) sorts the gangsters: below
+                // 64 the first kind, from 64 the second.
+                ++mStatistics[person->mRole->GetFirstValue() < 64 ? kStatGangsters
+                                                                  : kStatGangstersSecondKind];
+            else if (person->IsHostage())
+                ++mStatistics[kStatHostages];
         }
     }
 
@@ -226,6 +229,26 @@ bool RatingIsSquadPerson(const EGenericObject* object) {
 }
 
 } // namespace
+
+namespace {
+
+void RatingCountSquadLoss(EPerson* person, int counter) {
+    if (!person || person->GetRoleType() != EPerson::kRoleSquad) return;
+    if (!GameState::IsMultiplayer() || !GameState::IsServerSide()) return;
+    GameState::Current()->AddPlayerCounter(person->mOwnerPlayer, counter);
+}
+
+} // namespace
+
+void EFreeplay::OnPersonInjured(EPerson* person) {
+    EMission::OnPersonInjured(person);
+    RatingCountSquadLoss(person, ECS_SQUAD_INJURED);
+}
+
+void EFreeplay::OnPersonDied(EPerson* person) {
+    EMission::OnPersonDied(person);
+    RatingCountSquadLoss(person, ECS_SQUAD_DEAD);
+}
 
 void EFreeplay::OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason) {
     ++mKills;

@@ -346,12 +346,16 @@ bool EFreeplay::DismissEventPersons(int32_t number) {
         }
         const bool free = !person->IsSeatedInVehicle() && person->mContainingHouseLink < 0 &&
                           (person->mObjectFlags & EGenericObject::kFlagHidden) == 0 &&
-                          person->mHolderId == -1 && person->mAttachedToId <= 0;
+                          person->mHolderId == -1 && person->mAttachedToId <= 0 && !person->IsLocked();
         if (!civilVehicle && !free) {
             allGone = false; // held somewhere else
             continue;
         }
-        person->PushActionDeleteOwner(4);
+        // A locked passenger of a civil car keeps its seat.
+        if (!person->PushActionDeleteOwner(4)) {
+            allGone = false;
+            continue;
+        }
         if (civilVehicle && !civilVehicle->HasActions()) civilVehicle->RemoveFlags(1u);
     }
     return allGone;

@@ -1160,6 +1160,10 @@ public:
     BLString mSavedText1;
     BLString mSavedText2;
 
+    // While set no action may be pushed (see EPerson::SetLocked); not saved: the scripts
+    // that lock an object set it again after a load.
+    uint8_t mLocked = 0;
+
     // Recording: while set, every successful push is written to the archive (the game's
     // recording sets and clears both; neither is saved).
     bool mRecording = false;

@@ -166,6 +166,8 @@ void EGenericObject::UpdateHighlightIcon() {
         mHighlightIcon->mScreenX = x;
         mHighlightIcon->mScreenY = y;
         mHighlightIcon->mRemaining = time;
+        // The game's highlight value is the rings' strength as well.
+        mHighlightIcon->mOpacity = time < 1.0f ? time : 1.0f;
     } else {
         mHighlightIcon->Hide();
     }

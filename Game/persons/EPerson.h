@@ -156,6 +156,9 @@ public:
     bool IsPassableBystander() const;
     bool IsSeatedInVehicle() const { return mInVehicle != 0; }
     bool IsHostage() const;
+    // Locking clears the person's actions, and no push takes while it lasts.
+    void SetLocked(bool locked);
+    bool IsLocked() const { return mLocked != 0; }
     bool IsAnimal() const { return GetRoleType() == kRoleAnimal; }
     EPerson* GetLedPerson() const;
     bool ShouldRun() const;

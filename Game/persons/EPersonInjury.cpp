@@ -407,9 +407,8 @@ void EPerson::PenalizeSquadKill(EGenericObject* shooter) {
     if (!GameState::IsMultiplayer()) {
         if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->DeductPenaltyPoints();
     } else if (GameState::IsServerSide()) {
-        // The freeplay's score table joins with the freeplay mode; without it the
-        // counter changes nothing.
-        GameState::Current()->GetPlayer(person->mOwnerPlayer).AddCounter(19, nullptr);
+        // The freeplay's score table gives the points of the attacker's player.
+        GameState::Current()->AddPlayerCounter(person->mOwnerPlayer, ECS_CIVIL_HURT);
     }
 }
 

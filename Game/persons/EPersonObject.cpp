@@ -476,6 +476,11 @@ bool EPerson::IsPassableBystander() const {
     return mInVehicle == 0 && mHolderId == -1 && !IsDrowning() && mLifeState == kHealthy;
 }
 
+void EPerson::SetLocked(bool locked) {
+    mLocked = locked ? 1 : 0;
+    if (locked) ClearActions();
+}
+
 bool EPerson::IsHostage() const {
     return GetRoleType() == kRoleCivilian &&
            static_cast<PersonRoleCivilian*>(mRole.get())->GetBehaviour() == PersonRoleCivilian::kHostage;

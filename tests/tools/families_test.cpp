@@ -86,6 +86,25 @@ TEST_F(Tables, PicturesTakeTheirSizeColoursAndFormat) {
               (std::vector<std::string>{"gui/half.dds", "textures/ground.tga", "gui/label.dds"}));
 }
 
+// The ring atlas: in every one of its 16 x 4 cells the centre and the corners are clear and
+// a ring of the colour stands in between.
+TEST_F(Tables, TheRingAtlasHasARingInEveryCell) {
+    ASSERT_TRUE(WriteImages(mOut, Table("gui/rings\t256\t64\trings\tFFD040\n"))) << mOut.Error();
+    const VisImage_t atlas = Image("gui/rings.dds");
+    ASSERT_EQ(atlas.width, 256);
+    ASSERT_EQ(atlas.height, 64);
+    auto alpha = [&](int x, int y) { return int(atlas.rgba[size_t(y * atlas.width + x) * 4 + 3]); };
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const int x0 = column * 16, y0 = row * 16;
+            EXPECT_EQ(alpha(x0 + 8, y0 + 8), 0) << column << " " << row << " centre";
+            EXPECT_EQ(alpha(x0, y0), 0) << column << " " << row << " corner";
+            int most = 0;
+            for (int x = x0 + 8; x < x0 + 16; ++x) most = std::max(most, alpha(x, y0 + 8));
+            EXPECT_GT(most, 200) << column << " " << row << " ring";
+        }
+}
+
 TEST_F(Tables, ButtonsComeInFourStates) {
     ASSERT_TRUE(WriteImages(mOut, Table("gui/btn_go\t64\t32\tbutton\tC03020,FFFFFF\tGO\n"))) << mOut.Error();
     const VisImage_t normal = Image("gui/btn_go.dds"), over = Image("gui/btn_go_over.dds"),

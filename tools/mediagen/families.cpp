@@ -266,6 +266,16 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float cx = std::min(px, w - px), cy = std::min(py, h - py);
                 const bool corner = (cx < 90 && cy < 20) || (cy < 90 && cx < 20);
                 canvas.Blend(x, y, second, a1 * Cover(rim - (corner ? 2.0f : 0.6f)));
+            } else if (style == "rings") {
+                // An atlas of 16 x 4 cells, each a ring round its centre: the marks drawn
+                // over objects, one cell per symbol, the lower rows a little wider.
+                const float cw = w / 16, ch = h / 4;
+                const float row = std::floor(py / ch);
+                const float cx = (std::floor(px / cw) + 0.5f) * cw, cy = (row + 0.5f) * ch;
+                const float size = std::min(cw, ch);
+                const float radius = size * (0.3f + 0.03f * row);
+                const float d = std::abs(std::hypot(px - cx, py - cy) - radius) - size * 0.05f;
+                canvas.Blend(x, y, first, a0 * Cover(d));
             } else if (style == "logo") {
                 // A round badge: a dark disc in a ring of the second colour, lit from above.
                 const float r = std::min(w, h) / 2, dx = px - w / 2, dy = py - h / 2;
@@ -437,9 +447,9 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
             return Fail(out, where + "size must be 1 to 4096 pixels each way");
         const std::string& style = row.cells[3];
         static const std::set<std::string> styles = {
-            "flat",       "gradient", "panel",           "button",     "noise",
-            "spot",       "backdrop", "window",          "frame",      "menubutton",
-            "iconbutton", "logo",     "iconbutton-left", "daygradient"};
+            "flat",       "gradient", "panel",           "button",      "noise",
+            "spot",       "backdrop", "window",          "frame",       "menubutton",
+            "iconbutton", "logo",     "iconbutton-left", "daygradient", "rings"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;

@@ -336,6 +336,7 @@ bool UIHardwareCursor::SetImage(const BLWString& name, int hotspotX, int hotspot
         mCurrent = cursor;
         VCursor::SetCursor(cursor);
     }
+    mImageName = name;
     mHotspotX = hotspotX;
     mHotspotY = hotspotY;
     return true;

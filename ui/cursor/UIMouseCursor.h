@@ -39,6 +39,8 @@ public:
     virtual void SetAutoHide(bool) {}
     // The system cursor that is set (hardware cursor only).
     virtual VisCursor_t* GetCursorHandle() { return nullptr; }
+    // The image name last given to SetImage (the start image before that).
+    virtual BLWString GetImageName() const = 0;
 
     void Show() {
         if (!mVisible) mVisible = OnShow();
@@ -93,6 +95,7 @@ public:
     void SetAutoHide(bool on) override;
 
     bool IsFrozen() const { return mFrozen; }
+    BLWString GetImageName() const override { return mImageName; }
     Bitmap* GetImage() const { return mImage; }
     Bitmap* GetMarker() const { return mMarker; }
     // 0 left, 1 both, 2 right, 3 Shift.
@@ -165,6 +168,7 @@ public:
     void SetShiftHint(bool on) override;
     void SetHintsEnabled(bool on) override { mHintsEnabled = on; }
     VisCursor_t* GetCursorHandle() override { return mCurrent; }
+    BLWString GetImageName() const override { return mImageName; }
 
     VisCursor_t* GetDefaultCursor() const { return mDefault; }
     int GetLoadedCount() const { return int(mLoaded.size()); }
@@ -183,6 +187,7 @@ private:
     };
     void DestroyCursors();
 
+    BLWString mImageName;
     VisCursor_t* mCurrent = nullptr;
     VisCursor_t* mDefault = nullptr;
     bool mDefaultTried = false;

@@ -62,8 +62,9 @@ void WatchCasualty(EFPEvent& event, int32_t victimId) {
         return;
     }
     if (event.mDeathCountdown > 0.0f) return;
-    // A body in a vehicle, carried or out of sight is on its way: ask again next step.
-    if (victim->mInVehicle || victim->mHolderId != -1 || victim->mHidden) return;
+    // A body in a vehicle, carried, out of sight or locked by a script is on its way or
+    // spoken for: ask again next step.
+    if (victim->mInVehicle || victim->mHolderId != -1 || victim->mHidden || victim->IsLocked()) return;
     event.Finish(false, true);
     RemoveBody(victim);
 }
@@ -89,7 +90,8 @@ bool WatchDeadPersons(EFPEvent& event) {
         if (!person || person->mSavedInts[0] != number || person->mLifeState != EPerson::kDead) continue;
         if (person->IsAnimal()) continue;
         anyDead = true;
-        if (!person->mInVehicle && person->mHolderId == -1 && !person->mHidden && !person->mBeingTreated)
+        if (!person->mInVehicle && person->mHolderId == -1 && !person->mHidden && !person->mBeingTreated &&
+            !person->IsLocked())
             lying.push_back(person);
     }
     if (!anyDead) {

@@ -12,6 +12,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommand.h"
+#include "Game/state/GameVariables.h"
+#include "Game/world/highlightring.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -28,6 +30,10 @@
 #include <sstream>
 
 namespace {
+
+std::string ActionsTestText(const BLWString& text) {
+    return text.ToNarrow().GetText();
+}
 
 // An order whose answers the test sets; it records what the dispatch carries out.
 class ActionsTestCommand : public ECommand {
@@ -682,6 +688,156 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), nullptr);
+}
+
+// What the pointer shows of the order under it in the running interface: the order's cursor
+// picture, its hint in the info bar's line and a marker above each object it can take on
+// around the pointer; a plain spot gives the plain cursor back and empties the hint.
+TEST_F(ActionsTest, ThePointerShowsTheOrdersCursorHintAndMarkers) {
+    Sw3GameDisplay& display = Sw3GameDisplay::Instance();
+    ASSERT_EQ(GetGameDisplay(), &display);
+    GetStringTable()->Add(u"ID_HINT_EXT", u"Put out");
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    move->mCursorFile = BLWString();
+    move->mShowText = false;
+    ECommandManager::GetInstance()->mMoveTo = move;
+    ActionsTestCommand* extinguish = Command("Extinguish", 2, 3);
+    extinguish->mCursorFile = BLWString(u"base:gui/Icons/Cursor/cur_extinguish.dds");
+    extinguish->mText = BLString("ID_HINT_EXT");
+    extinguish->mMarkerSymbol = 7;
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    // Beyond the 6000-unit square around the pointer (the objects stand where their
+    // bounds' centre is): never marked.
+    EGenericObject* far = Unit(51, {}, false);
+    far->SetCommandsEnabled(false);
+    far->mBoundsCentre = VisVector_cl(1000, 3200, 0);
+    extinguish->mAccepts = [&](EGenericObject*, Actor* t) { return t == house || t == far; };
+    Unit(1, {{"MoveTo", true}, {"Extinguish", true}});
+    BuildBar();
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    const BLWString plain(UISoftwareCursor::kDefaultImage);
+
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    ASSERT_EQ(actions->GetArmedCommand(), extinguish);
+    EXPECT_EQ(ActionsTestText(cursor->GetImageName()), "base:gui/Icons/Cursor/cur_extinguish.dds");
+    EXPECT_EQ(ActionsTestText(SW3Interface::Infos->GetDetailText()), "ID_HINT_EXT");
+    EXPECT_NE(Line().find("Put out"), std::string::npos) << Line();
+    ASSERT_NE(house->mHighlightIcon, nullptr);
+    EXPECT_EQ(house->mHighlightFrame, 7);
+    EXPECT_EQ(house->mHighlightIcon->mFrame, 7);
+    EXPECT_EQ(far->mHighlightIcon, nullptr);
+    EXPECT_GT(EHighlightRing::sHighlightTime, 0.0f);
+    // The ring takes the game's highlight value as its strength once the object places it.
+    house->UpdateHighlightIcon();
+    EXPECT_TRUE(house->mHighlightIcon->IsShown());
+    EXPECT_GT(house->mHighlightIcon->mOpacity, 0.0f);
+
+    // Over open ground the order that stays armed cannot be carried out there: the plain
+    // cursor and an empty hint.
+    cursor->SetPosition(512, 200);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(ActionsTestText(cursor->GetImageName()), ActionsTestText(plain));
+    EXPECT_EQ(ActionsTestText(SW3Interface::Infos->GetDetailText()), "");
+    EXPECT_NE(house->mHighlightIcon, nullptr) << "still within the square around the pointer";
+
+    // Markers switched off: the rings go, and the highlight value with them.
+    q4_highlightingicons.SetBool(false);
+    game->FrameStep(0.0f);
+    q4_highlightingicons.SetBool(true);
+    EXPECT_EQ(house->mHighlightIcon, nullptr);
+    EXPECT_EQ(house->mHighlightFrame, -1);
+    EXPECT_TRUE(display.GetShownMarkers().empty());
+    EXPECT_EQ(EHighlightRing::sHighlightTime, 0.0f);
+
+    // A new game's reset takes the rings and the order's cursor away.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    ASSERT_NE(house->mHighlightIcon, nullptr);
+    display.ResetPanels();
+    EXPECT_EQ(house->mHighlightIcon, nullptr);
+    EXPECT_TRUE(display.GetShownMarkers().empty());
+    EXPECT_EQ(ActionsTestText(cursor->GetImageName()), ActionsTestText(plain));
+}
+
+// The scripts' panel functions reach the interface's own panels: hiding and reopening, the
+// bar's marked button by index and by name, the lock on calling units in; without the
+// panels they do nothing.
+TEST_F(ActionsTest, TheScriptsPanelFunctionsReachTheBarAndTheNavigator) {
+    Game::HideActionsBar();
+    Game::MarkCommandButton(0);
+    Game::SetInfosHidden(true);
+    EXPECT_FALSE(Game::IsNavigatorOpen());
+    Command("MoveTo", 1);
+    ActionsTestCommand* extinguishCommand = Command("Extinguish", 2);
+    Unit(1, {{"MoveTo", true}, {"Extinguish", true}});
+    BuildBar();
+    actions->UpdateCommands(0.0f, 0.0f, 1.0f, true);
+    ASSERT_EQ(actions->GetOfferedCount(), 2);
+
+    Game::HideActionsBar();
+    EXPECT_TRUE(actions->IsHidden());
+    Game::ReopenActionsBar();
+    EXPECT_FALSE(actions->IsOpen() && actions->IsAnimating()) << "a hidden bar is not reopened";
+    Game::ShowActionsBar();
+    EXPECT_FALSE(actions->IsHidden());
+    Game::SetInfosHidden(true);
+    EXPECT_TRUE(SW3Interface::Infos->IsHidden());
+    Game::SetInfosHidden(false);
+    EXPECT_FALSE(SW3Interface::Infos->IsHidden());
+    EXPECT_EQ(Game::IsNavigatorOpen(), navigator->IsOpen());
+
+    Game::MarkCommandButton(1);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 1);
+    Game::MarkCommandButton(49);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 49) << "every button of the row exists";
+    Game::MarkCommandButton(-1);
+    EXPECT_EQ(actions->GetBlinkingCommand(), -1);
+    const auto& offered = actions->GetOffered();
+    const int extinguish =
+        int(std::find(offered.begin(), offered.end(), extinguishCommand) - offered.begin());
+    Game::MarkCommandButtonByName("EXTINGUISH");
+    EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
+    Game::MarkCommandButtonByName("nothing");
+    EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
+    EXPECT_FALSE(Game::IsEquipmentPageOpen());
+    // The second state flag goes on only for an offered order's button.
+    for (int i : {0, 2}) actions->GetButton(i)->SetButtonFlag(false);
+    Game::SetCommandButtonState(0);
+    Game::SetCommandButtonState(2);
+    Game::SetCommandButtonState(-1);
+    EXPECT_TRUE(actions->GetButton(0)->GetButtonFlag());
+    EXPECT_FALSE(actions->GetButton(2)->GetButtonFlag()) << "no order behind that button";
+
+    Game::LockUnitOrders();
+    EXPECT_TRUE(SW3Interface::AreBasesLocked());
+    Game::UnlockUnitOrders();
+    EXPECT_FALSE(SW3Interface::AreBasesLocked());
+}
+
+// A miss of the armed order in the left-click scheme lets the units go and empties the info
+// bar, which then closes on its own.
+TEST_F(ActionsTest, AMissInTheLeftClickSchemeEmptiesTheInfoBar) {
+    // The bar's own test of the armed order passes; the dispatch's test then refuses.
+    ActionsTestCommand* x = Command("X", 2);
+    int checks = 0;
+    x->mAccepts = [&](EGenericObject*, Actor*) { return ++checks == 1; };
+    EGenericObject* unit = Unit(1, {{"X", true}});
+    BuildBar();
+    CSw3Infos* infos = SW3Interface::Infos;
+    infos->SetSelection(unit, true);
+    ASSERT_FALSE(infos->IsAutoClosing());
+    actions->SetArmedCommand(x);
+    q4_leftclicksystem.SetBool(true);
+    const bool answer = game->ExecuteArmedCommand(512, 384, false);
+    q4_leftclicksystem.SetBool(false);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(actions->GetArmedCommand(), nullptr);
+    EXPECT_EQ(scene->get()->GetSelection()->GetHead(), nullptr);
+    EXPECT_TRUE(infos->IsAutoClosing());
 }
 
 // Over the open radar with nothing armed the bar offers the orders without a pick; with an

@@ -116,6 +116,29 @@ TEST_F(PushActionTest, PhysicsSimulatedObjectsTakeOnlyTheClassesThatWorkOnThem) 
     }
 }
 
+// A locked person takes no push at all, also of the classes a physically simulated one
+// takes, in every mode; locking empties its list, and unlocking lets pushes take again.
+TEST_F(PushActionTest, ALockedPersonTakesNoPushAndLockingClearsItsActions) {
+    EPerson person;
+    ASSERT_NE(person.PushActionWait(0, 5.0f), nullptr);
+    ASSERT_NE(person.PushActionNOP(0), nullptr);
+    person.SetLocked(true);
+    EXPECT_TRUE(person.IsLocked());
+    EXPECT_EQ(person.GetActionCount(), 0);
+    const std::function<EAction*(EGenericObject&, int)> pushes[] = {
+        [](EGenericObject& o, int mode) { return o.PushActionWait(mode, 1.0f); },
+        [](EGenericObject& o, int mode) { return o.PushActionDeleteOwner(mode); },
+        [](EGenericObject& o, int mode) { return o.PushActionDisappear(mode, 5, 1, true); },
+        [](EGenericObject& o, int mode) { return o.PushActionNOP(mode); },
+    };
+    for (const auto& push : pushes)
+        for (int mode : {0, 1, 2, 3, 4, 5}) EXPECT_EQ(push(person, mode), nullptr) << mode;
+    EXPECT_EQ(person.GetActionCount(), 0);
+    person.SetLocked(false);
+    EXPECT_NE(person.PushActionDeleteOwner(kPushInterrupt), nullptr);
+    EXPECT_EQ(person.GetActionCount(), 1);
+}
+
 TEST_F(PushActionTest, InterruptingModesRespectAFirstActionThatMayNotBeInterrupted) {
     for (int mode : {kPushInterrupt, kPushReplaceFirst}) {
         EGenericObject o(kActorObject);

@@ -165,6 +165,7 @@ TEST_F(FPEventCommonTest, ADeadPersonAmongSeveralArmsTheCountdownAndFailsOnceABo
         {"held", [](EPerson& p, bool on) { p.mHolderId = on ? 9 : -1; }},
         {"hidden", [](EPerson& p, bool on) { p.mHidden = on; }},
         {"under treatment", [](EPerson& p, bool on) { p.mBeingTreated = on ? 1 : 0; }},
+        {"locked", [](EPerson& p, bool on) { p.SetLocked(on); }},
     };
     for (const Hold& h : holds) {
         h.set(*dead, true);

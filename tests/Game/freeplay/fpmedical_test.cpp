@@ -324,7 +324,8 @@ TEST_F(MedicalTest, TheCasualtyWatchEndsOnAVictimGoneOrLyingDeadTooLong) {
     event.mDeathCountdown = 0.0f;
     for (auto hold : std::vector<std::function<void(bool)>>{[&](bool on) { second->mInVehicle = on ? 1 : 0; },
                                                             [&](bool on) { second->mHolderId = on ? 4 : -1; },
-                                                            [&](bool on) { second->mHidden = on; }}) {
+                                                            [&](bool on) { second->mHidden = on; },
+                                                            [&](bool on) { second->SetLocked(on); }}) {
         hold(true);
         event.Update();
         EXPECT_TRUE(event.IsRunning()) << "a body on its way keeps the event running";

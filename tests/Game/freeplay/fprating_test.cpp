@@ -1,6 +1,9 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
+#include "Game/persons/PersonRoleGangster.h"
+#include "Game/state/Player.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpfreeplayevents.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
@@ -253,6 +256,85 @@ TEST_F(RatingTest, ShotsAtTheInnocentTakeThePermanentFactorDown) {
     car->mPassengers.push_back(gangster->GetID());
     freeplay.OnVehicleHit(car, squad, EPerson::kReasonShot);
     EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.0625f) << "a gangster aboard";
+}
+
+} // namespace
+
+namespace {
+
+// Only a multiplayer server counts, for the player who owns the person: its squad's injured
+// (16) and dead (17), and a civilian a squad member hurt (19, for the attacker's player).
+TEST_F(RatingTest, AMultiplayerServerCountsSquadLossesAndHurtCiviliansForTheOwner) {
+    Begin(0);
+    game->SetFreeplay(0, 1);
+    auto person = [this](int32_t role, int owner) {
+        auto* p = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        p->SetRole(role, false);
+        p->mOwnerPlayer = owner;
+        return p;
+    };
+    struct Row {
+        int session;
+        int32_t role;
+        int32_t counted; // each counter's change for player 2
+    };
+    const Row rows[] = {{3, EPerson::kRoleSquad, 1},    {3, EPerson::kRoleCivilian, 0},
+                        {3, EPerson::kRoleGangster, 0}, {0, EPerson::kRoleSquad, 0},
+                        {1, EPerson::kRoleSquad, 1},    {6, EPerson::kRoleSquad, 0}};
+    for (const Row& row : rows) {
+        game->SetSessionType(row.session);
+        EPerson* p = person(row.role, 2);
+        const int32_t injured = game->GetPlayer(2).GetCounter(ECS_SQUAD_INJURED);
+        const int32_t dead = game->GetPlayer(2).GetCounter(ECS_SQUAD_DEAD);
+        freeplay.OnPersonInjured(p);
+        freeplay.OnPersonDied(p);
+        EXPECT_EQ(game->GetPlayer(2).GetCounter(ECS_SQUAD_INJURED) - injured, row.counted)
+            << row.session << " " << row.role;
+        EXPECT_EQ(game->GetPlayer(2).GetCounter(ECS_SQUAD_DEAD) - dead, row.counted)
+            << row.session << " " << row.role;
+        EXPECT_EQ(game->GetPlayer(0).GetCounter(ECS_SQUAD_DEAD), 0) << "never another player's";
+    }
+    freeplay.OnPersonInjured(nullptr);
+    freeplay.OnPersonDied(nullptr);
+
+    // The hurt civilian: points off in single play, the counter on a server.
+    game->SetSessionType(3);
+    EPerson* medic = person(EPerson::kRoleSquad, 2);
+    EPerson* civilian = person(EPerson::kRoleCivilian, 0);
+    civilian->mLifeState = EPerson::kInjured;
+    const int32_t hurt = game->GetPlayer(2).GetCounter(ECS_CIVIL_HURT);
+    freeplay.mPoints = 1000;
+    civilian->PenalizeSquadKill(medic);
+    EXPECT_EQ(game->GetPlayer(2).GetCounter(ECS_CIVIL_HURT) - hurt, 1);
+    EXPECT_EQ(freeplay.mPoints, 1000) << "a server takes no points";
+    game->SetSessionType(0);
+}
+
+// The recount sorts the gangsters by their role's state value and counts the civilian
+// hostages; the first matching line of the order wins.
+TEST_F(RatingTest, TheRecountSortsGangstersByTheirStateAndCountsHostages) {
+    Begin(0);
+    auto person = [this](int32_t role) {
+        auto* p = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        p->SetRole(role, false);
+        return p;
+    };
+    person(EPerson::kRoleGangster);
+    static_cast<PersonRoleGangster*>(person(EPerson::kRoleGangster)->mRole.get())->mBehaviour = 63;
+    static_cast<PersonRoleGangster*>(person(EPerson::kRoleGangster)->mRole.get())->mBehaviour = 64;
+    static_cast<PersonRoleGangster*>(person(EPerson::kRoleGangster)->mRole.get())->mBehaviour = 200;
+    EPerson* hostage = person(EPerson::kRoleCivilian);
+    ASSERT_TRUE(hostage->SetBehaviour(PersonRoleCivilian::kHostage));
+    EPerson* hurtHostage = person(EPerson::kRoleCivilian);
+    ASSERT_TRUE(hurtHostage->SetBehaviour(PersonRoleCivilian::kHostage));
+    hurtHostage->mLifeState = EPerson::kInjured; // counted as injured only
+    person(EPerson::kRoleCivilian);              // a plain passer-by: not counted
+    freeplay.mLastStatisticsTime = -10.0f;
+    freeplay.UpdateStatistics();
+    EXPECT_EQ(freeplay.mStatistics[EFreeplay::kStatGangsters], 2);
+    EXPECT_EQ(freeplay.mStatistics[EFreeplay::kStatGangstersSecondKind], 2);
+    EXPECT_EQ(freeplay.mStatistics[EFreeplay::kStatHostages], 1);
+    EXPECT_EQ(freeplay.mStatistics[EFreeplay::kStatInjured], 1);
 }
 
 } // namespace

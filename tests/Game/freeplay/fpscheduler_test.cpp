@@ -437,6 +437,14 @@ TEST_F(SchedulerTest, TheCountsOfAnEventsPersonsAndDismissingThoseStandingFree) 
     EXPECT_FALSE(freeplay.DismissEventPersons(9)) << "one is held elsewhere";
     EXPECT_EQ(held->GetActionCount(), 0);
     EXPECT_GE(loose->GetActionCount(), 1);
+    // A script's lock keeps a person where it is.
+    EPerson* locked = add(10, EPerson::kHealthy);
+    locked->SetLocked(true);
+    EXPECT_FALSE(freeplay.DismissEventPersons(10)) << "the locked one stays";
+    EXPECT_EQ(locked->GetActionCount(), 0);
+    locked->SetLocked(false);
+    EXPECT_TRUE(freeplay.DismissEventPersons(10));
+    EXPECT_EQ(locked->GetActionCount(), 1);
 }
 
 } // namespace
