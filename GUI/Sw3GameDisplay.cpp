@@ -9,6 +9,7 @@
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/state/Game.h"
@@ -48,6 +49,14 @@ void Sw3GameDisplay::CloseLoadingPage() {
 
 void Sw3GameDisplay::EnableLoadingStart() {
     if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->EnableStart(true);
+}
+
+void Sw3GameDisplay::CloseMenus() {
+    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
+    for (CSw3FreeplayMenu* menu : {static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu::Instance()),
+                                   static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu2013::Instance()),
+                                   static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu2014::Instance())})
+        if (menu->IsAttached()) menu->Close();
 }
 
 void Sw3GameDisplay::ShowLoadingCursor() {
