@@ -243,7 +243,8 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     view->SetFOV(90, 0);
     view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
     const int player = game.GetCurrentPlayerIndex();
-    auto add = [&](EGenericObject* object, float x, float y) {
+    // Persons 20 across, the truck 100.
+    auto add = [&](EGenericObject* object, float x, float y, float radius = 10) {
         scene->AddActor(object, false);
         if (object->mEntity && Vision::Game.IsEntityAlive(object->mEntity)) {
             object->mEntity->SetUserData(nullptr);
@@ -251,6 +252,7 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
         }
         object->mEntity = nullptr;
         object->mPosition = VisVector_cl(x, y, 0);
+        object->SetBoundingSphere(object->mPosition, radius, radius, 2 * radius);
         object->mIsSquadUnit = true;
         return object;
     };
@@ -270,8 +272,9 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     civilian->mIsSquadUnit = false;
     EGenericObject* hidden = add(new EPerson(), 1010, 0);
     hidden->mHidden = true;
-    // The truck's position lies 120 before the ground point, its body in the ray.
-    EGenericObject* truck = add(new EVehicle(), 880, 0);
+    // The truck stands far before the ground point (300 less its radius), its body in the
+    // ray.
+    EGenericObject* truck = add(new EVehicle(), 700, 0, 50);
     auto selected = [&] {
         std::vector<EGenericObject*> out;
         EScene::Selection* selection = scene->GetPlayerSelection(player);
