@@ -199,7 +199,8 @@ TownLayout MakeTown() {
     t.entryX = -TownLayout::kExtent + 100, t.entryY = -100;
     t.exitX = TownLayout::kExtent - 100, t.exitY = 100;
     t.airX = -TownLayout::kInner + 200, t.airY = TownLayout::kInner - 200;
-    // The start camera above the crossing by the station, looking east over the town.
+    // The start camera above the crossing by the station, looking north (yaw 90) along
+    // the town's west side.
     t.cameraX = -2600, t.cameraY = 400, t.cameraZ = TownLayout::kGround + 1800, t.cameraYaw = 90,
     t.cameraPitch = 50;
     return t;
