@@ -14,6 +14,7 @@
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
@@ -54,6 +55,14 @@ void Sw3GameDisplay::CloseLoadingPage() {
 
 void Sw3GameDisplay::EnableLoadingStart() {
     if (CSw3LoadingPage* page = SW3Interface::LoadingPage) page->EnableStart(true);
+}
+
+void Sw3GameDisplay::CloseMenus() {
+    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
+    for (CSw3FreeplayMenu* menu : {static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu::Instance()),
+                                   static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu2013::Instance()),
+                                   static_cast<CSw3FreeplayMenu*>(&CSw3FreeplayMenu2014::Instance())})
+        if (menu->IsAttached()) menu->Close();
 }
 
 void Sw3GameDisplay::ShowLoadingCursor() {

@@ -15,6 +15,7 @@ public:
     bool IsLoadingPageOpen() override;
     void CloseLoadingPage() override;
     void EnableLoadingStart() override;
+    void CloseMenus() override;
     void ShowLoadingCursor() override;
     void SetMatchLoadingShown(bool shown) override;
     bool IsFreeplayTrainingOn() override;

@@ -18,6 +18,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"
@@ -33,6 +34,7 @@
 #include "editor/xgui/XDialogFile.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
 #include "platform/os/text.h"
@@ -407,6 +409,11 @@ void GameApp::CreateScene() {
         GameApp* app = GameApp::Current();
         return app && app->StartGame(std::u16string());
     });
+    // The world's view looks through the scene's camera, so a map's start camera, a save
+    // game's camera and the camera moves are what the player sees. The editor steers the
+    // view with a camera of its own.
+    if (ESceneCamera* camera = GetScene()->GetCamera(); camera && !mEditorMode)
+        camera->SetEngineCamera(Vision::GetMainCamera());
     // The engine's world is there: the renderer fetches what it draws the scene with.
     Vision::World.SetSceneLoaded(true);
 }
@@ -416,6 +423,7 @@ void GameApp::DestroyScene() {
     SetPrototypeSceneQueries(EPrototypeSceneQueries{});
     EScene::SetGameStarter(nullptr);
     EScene* scene = GetScene();
+    if (ESceneCamera* camera = scene ? scene->GetCamera() : nullptr) camera->SetEngineCamera(nullptr);
     SetScene(nullptr);
     delete scene;
 }

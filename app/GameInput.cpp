@@ -16,7 +16,9 @@
 #include "Game/mission/EOrderStack.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "platform/os/keys.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/ActionDispatcher.h"
@@ -87,8 +89,20 @@ void OnLeftClick(float value) {
     }
     if (!IsPress(value)) return;
     GameInputClosePopUp();
-    // In the left-click scheme the left button gives the orders.
-    if (q4_leftclicksystem.GetBool()) GameInputOrderClick(false);
+    // In the left-click scheme the left button gives the orders, but for a click on one
+    // of the player's units with no order on the cursor, which selects it.
+    const bool leftScheme = q4_leftclicksystem.GetBool();
+    Game* game = Game::Current();
+    float x = 0.0f, y = 0.0f;
+    if (!game || !GameInputWorldPointer(x, y)) return;
+    if (EScene* scene = GetScene(); scene && scene->IsWorldInputBlocked()) return;
+    const bool armed = GetGameDisplay()->GetArmedCommand() != nullptr;
+    if (armed || (leftScheme && !game->FindUnitAtScreenPoint(x, y))) {
+        GameInputOrderClick(false);
+        return;
+    }
+    // Shift adds to the selection (or takes a selected unit out of it).
+    game->SelectAtScreenPoint(x, y, os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT));
 }
 
 void OnRightClick(float value) {

@@ -77,6 +77,9 @@ public:
         return position >= 0 && position < kMaps && mSelectedLook[position];
     }
     BLVariable& GetTrainingVariable() const { return *mEdition.training; }
+    // The file of a map index (1 to 5 in the standard menu, 1 in the others), null for
+    // one this menu does not know.
+    const char16_t* MapFileOf(int index) const;
 
 protected:
     // What tells the three menus apart.
@@ -100,8 +103,6 @@ private:
     enum { kCancel, kOk, kHighscore, kPairs };
 
     bool HasMaps() const { return mEdition.mapFile == nullptr; }
-    // The file of a map index, null for one this menu does not know.
-    const char16_t* MapFileOf(int index) const;
     int MapPositionOf(const UIElement* element) const;
     int PairOf(const UIElement* element) const;
     void Choose(UIGeneralButton* action);

@@ -8,6 +8,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -384,7 +385,11 @@ bool StartFreeplay(int mode, const std::u16string& map) {
         ConPrintAndLog("?No game to start the freeplay in");
         return false;
     }
-    return game->ShowLoadingScreen(mode, map);
+    if (!game->ShowLoadingScreen(mode, map)) return false;
+    // Typed at the console, the start finds the menus still open: they close as the
+    // menu's own start closes them.
+    GetGameDisplay()->CloseMenus();
+    return true;
 }
 
 bool FreeplayCommand(const BLCommand& command) {

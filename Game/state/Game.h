@@ -30,6 +30,7 @@ class NetServerSession;
 class NetClientSession;
 class CSw3Lobby;
 class ECommand;
+class EGenericObject;
 class GameObject;
 class VisVector_cl;
 class VoiceSamples;
@@ -308,6 +309,13 @@ public:
     void DeselectObject(Actor* object);
     // The rule of SelectObject on a selection of `count` objects whose first is `first`.
     static bool SelectionTakesObject(int count, const Actor* first, const Actor* replaced);
+    // A click on the world at a screen pixel: the player's unit there becomes the
+    // selection (with `add` it joins it, or leaves it when it was in it); a click beside
+    // every unit empties the selection unless `add`. True when a unit was selected.
+    bool SelectAtScreenPoint(float x, float y, bool add);
+    // The player's unit a click at a screen pixel means: the one the pick ray meets, else
+    // the nearest one within a short reach of the ground point there; null for none.
+    EGenericObject* FindUnitAtScreenPoint(float x, float y) const;
 
     void ClearSelectionRefresh() {
         mSelectionRefreshPending = false;

@@ -33,6 +33,9 @@ public:
     virtual void CloseLoadingPage() {}
     virtual void EnableLoadingStart() {}
     virtual void ShowLoadingCursor() {}
+    // The menus that stand in front of the world close (a game started from the console,
+    // as the menu's own start closes them).
+    virtual void CloseMenus() {}
     // A match's loading marker, set while the players load its map.
     virtual void SetMatchLoadingShown(bool /*shown*/) {}
     // The lessons switch of the active edition's freeplay menu.

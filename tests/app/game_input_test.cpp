@@ -1,15 +1,23 @@
 // The game's input actions: their default keys, the Escape route through the menus, the
 // scroll wheel reaching the element under the pointer, the right click dropping orders
-// that wait for a target, and the route finder's debug key.
+// that wait for a target, the left click selecting the player's units in the world, and
+// the route finder's debug key.
 
 #include "Game/state/Game.h"
 
 #include "GUI/guitestutil.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/mission/EOrderStack.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "tests/Game/scene/scenefixture.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -18,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +213,108 @@ TEST_F(GameInputTest, TheNumberKeysAreHardKeysTheEditorGivesBack) {
     Game::UnbindSpeedKeys();
     for (const char* key : {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"})
         EXPECT_EQ(input->FindControl(key)->GetHardCallback(), NoInputAction) << key;
+}
+
+// The flat ground at z = 0 for the pick's physics ray (metres in and out).
+bool GameInputTestGroundRay(const VisVector_cl& s, const VisVector_cl& e, int32_t, VisVector_cl& p,
+                            VisVector_cl& n, float& d) {
+    if (s.z < 0.0f || e.z > 0.0f || s.z == e.z) return false;
+    const float t = s.z / (s.z - e.z);
+    p = s + (e - s) * t;
+    n = VisVector_cl(0, 0, 1);
+    d = (e - s).GetLength() * t;
+    return true;
+}
+
+// A left click on the world selects the unit of the player under the pointer: the one
+// the pick ray meets, else the nearest within a short reach of the ground point; a
+// click beside every unit empties the selection.
+TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
+    Game::RegisterInputActions();
+    if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    scenetest::ScopedScene scene;
+    Game game;
+    SetPhysicsRaycast(&GameInputTestGroundRay);
+    // 1000 up, looking 45 degrees down along +x: the centre pixel meets the ground at
+    // (1000, 0, 0), passing (900, 0, 100) on its way.
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    view->SetSize(1024, 768);
+    view->SetFOV(90, 0);
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    const int player = game.GetCurrentPlayerIndex();
+    // Persons 20 across, the truck 100.
+    auto add = [&](EGenericObject* object, float x, float y, float radius = 10) {
+        scene->AddActor(object, false);
+        if (object->mEntity && Vision::Game.IsEntityAlive(object->mEntity)) {
+            object->mEntity->SetUserData(nullptr);
+            Vision::Game.RemoveEntity(object->mEntity);
+        }
+        object->mEntity = nullptr;
+        object->mPosition = VisVector_cl(x, y, 0);
+        object->SetBoundingSphere(object->mPosition, radius, radius, 2 * radius);
+        object->mIsSquadUnit = true;
+        return object;
+    };
+    std::vector<VisBaseEntity_cl*> bodies;
+    // A body of 100 units about a point, owned by the object, for the pick ray to meet.
+    auto body = [&](EGenericObject* owner, const VisVector_cl& at) {
+        VisBaseEntity_cl* e = Vision::Game.CreateEntity("VisBaseEntity_cl", at);
+        const VisBoundingBox_cl box({-50, -50, -50}, {50, 50, 50});
+        e->SetCustomTraceBBox(&box);
+        e->SetUserData(static_cast<Actor*>(owner));
+        e->SetUserType(owner->GetType());
+        bodies.push_back(e);
+    };
+    EGenericObject* near = add(new EPerson(), 1030, 20);
+    EGenericObject* far = add(new EPerson(), 1000, 300);
+    EGenericObject* civilian = add(new EPerson(), 990, -10);
+    civilian->mIsSquadUnit = false;
+    EGenericObject* hidden = add(new EPerson(), 1010, 0);
+    hidden->mHidden = true;
+    // The truck stands far before the ground point (300 less its radius), its body in the
+    // ray.
+    EGenericObject* truck = add(new EVehicle(), 700, 0, 50);
+    auto selected = [&] {
+        std::vector<EGenericObject*> out;
+        EScene::Selection* selection = scene->GetPlayerSelection(player);
+        for (auto* n = selection ? selection->GetHead() : nullptr; n; n = n->next) out.push_back(n->value);
+        return out;
+    };
+    auto click = [&](float x, float y) {
+        manager->GetCursor()->SetPosition(x, y);
+        Send("Mouse0.Button0", 1.0f);
+        Send("Mouse0.Button0", -1.0f);
+    };
+
+    // On the ground beside the person: the person; the civilian and the hidden one
+    // nearer to the point are no units of the player.
+    click(512, 384);
+    EXPECT_EQ(selected(), std::vector<EGenericObject*>{near});
+    // The upper left of the view meets the ground far from everyone: the selection empties.
+    click(5, 5);
+    EXPECT_TRUE(selected().empty());
+    // The truck's body in the ray comes before any ground point.
+    body(truck, VisVector_cl(880, 0, 50));
+    click(512, 384);
+    EXPECT_EQ(selected(), std::vector<EGenericObject*>{truck});
+    // With `add` a unit joins the selection, and a selected one leaves it.
+    for (VisBaseEntity_cl* e : bodies) Vision::Game.RemoveEntity(e);
+    bodies.clear();
+    EXPECT_TRUE(game.SelectAtScreenPoint(512, 384, true));
+    EXPECT_EQ(selected(), (std::vector<EGenericObject*>{truck, near}));
+    EXPECT_FALSE(game.SelectAtScreenPoint(512, 384, true));
+    EXPECT_EQ(selected(), std::vector<EGenericObject*>{truck});
+    // In a shared game another player's unit does not answer the click.
+    game.SetSessionType(session::Host);
+    const int host = game.GetCurrentPlayerIndex();
+    near->mOwnerPlayer = host + 1;
+    EXPECT_EQ(game.FindUnitAtScreenPoint(512, 384), nullptr);
+    near->mOwnerPlayer = host;
+    EXPECT_EQ(game.FindUnitAtScreenPoint(512, 384), near);
+    game.SetSessionType(session::SinglePlayer);
+    (void)far;
+    SetPhysicsRaycast(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"
 #include "app/GameApp.h"
+#include "platform/engine/vcontext.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -98,4 +101,22 @@ TEST_F(SceneWiringTest, TheSceneAnswersThePrototypesQueriesWhileItLives) {
         EXPECT_TRUE(SceneHasMaterial("Nothing")) << "the queries leave with the scene";
         EXPECT_EQ(FindSceneAnimationEntry("walk"), nullptr);
     }
+}
+
+// The world's view looks through the scene's camera: the pose a map read, a save game or
+// a camera move gives it (here a jump to a named view) is the main view's.
+TEST_F(SceneWiringTest, TheMainViewLooksThroughTheSceneCamera) {
+    GameApp app;
+    app.GameInit();
+    ASSERT_NE(GetScene(), nullptr);
+    GetScene()->AddCameraLocation("start", VisVector_cl(-2600, 400, 1800, 1), VisVector_cl(90, 50, 0, 1));
+    GetScene()->JumpToCameraLocation("start");
+    const VisContextCamera_cl* view = Vision::GetMainCamera();
+    EXPECT_TRUE(view->GetPosition().IsEqual(VisVector_cl(-2600, 400, 1800), 0.01f));
+    // Yaw 90 looks along +y, pitch 50 down towards the ground.
+    const VisVector_cl forward = view->GetDirection();
+    EXPECT_NEAR(forward.x, 0.0f, 1e-4f);
+    EXPECT_GT(forward.y, 0.0f);
+    EXPECT_NEAR(forward.z, -std::sin(50.0f * 3.14159265f / 180.0f), 1e-3f);
+    app.DestroyGame();
 }

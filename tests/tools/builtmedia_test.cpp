@@ -1,6 +1,8 @@
 // The media the build makes: every name the program needs to start is there, every file
 // reads through the program's own reader, and the generator stops cleanly on bad sources.
+#include "GUI/menus/CSw3FreeplayMenu.h"
 #include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -156,6 +158,30 @@ const char* const kStartUpNames[] = {
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+}
+
+// The town each edition's free-play menu starts is in the media, with what the start reads
+// for the town's map number: the unit pool (single and shared game), the parameters'
+// overlays and the loading page's first picture.
+TEST_F(BuiltMedia, EveryFreeplayMenusTownIsThere) {
+    for (const CSw3FreeplayMenu* menu :
+         {static_cast<const CSw3FreeplayMenu*>(&CSw3FreeplayMenu::Instance()),
+          static_cast<const CSw3FreeplayMenu*>(&CSw3FreeplayMenu2014::Instance())}) {
+        const char16_t* file = menu->MapFileOf(1);
+        ASSERT_NE(file, nullptr);
+        const BLWString map(file);
+        SCOPED_TRACE(map.ToNarrow().GetText());
+        EXPECT_TRUE(BLFileSystem::Exists(BLWString((u"mod:Maps/" + std::u16string(file)).c_str())));
+        const int number = EFreeplay::GetMapNumber(map);
+        ASSERT_GE(number, 1);
+        BLWString loading;
+        loading.Format(u"base:gui/loading/bg_fp%d.dds", number);
+        for (const BLWString& name :
+             {EFreeplay::GetBaseFileName(number, 0), EFreeplay::GetBaseFileName(number, 3),
+              EFreeplay::GetMapOverlayName(number), EFreeplay::GetModeOverlayName(number, 0),
+              EFreeplay::GetModeOverlayName(number, 1), loading})
+            EXPECT_TRUE(BLFileSystem::Exists(name)) << name.ToNarrow().GetText();
+    }
 }
 
 // Every campaign mission's loading page finds its five pictures (the first, then the four

@@ -392,11 +392,16 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
     }
     // The names the game's own code plays are among them.
     for (const char* name : {"idle",       "walk",           "run",          "die",           "dead",
-                             "arrest",     "arrestidle",     "paramedicget", "paramedicput",  "standup2",
+                             "arrest",     "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
                              "swimperson", "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
                              "cough",      "bark",           "hanging1",     "becomeshot",    "becomeunconsc",
                              "blownup",    "useextinguis",   "usehose",      "useaxe",        "pickup"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
+    // A person playing these is a stretcher team to the game, which splits it into two
+    // persons of a "_single" prototype when hurt; ours are single persons.
+    for (int i = 0; i < set.GetSequenceCount(); ++i)
+        for (const char* team : {"paramedicget", "paramedicput"})
+            EXPECT_STRCASENE(set.GetSequence(i)->GetName(), team);
 }
 
 // Every prototype the generator writes reads through the prototype registry in its

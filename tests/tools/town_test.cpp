@@ -10,6 +10,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
@@ -47,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -162,14 +164,15 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     }
     EXPECT_EQ(spawners, int(town.spawners.size()));
     // Ground units of any kind enter (and leave) on the ground; aircraft have their own entry.
-    bool landEntry = false, landExit = false, airEntry = false;
+    bool landEntry = false, landExit = false, airEntry = false, airExit = false;
     for (const EEntryExitPoint& p : S().mEntryExitPoints) {
         landEntry |= p.mKind == 0 && p.mKey == 0 && p.mValue == 500;
         landExit |= p.mKind == 1 && p.mKey == 0 && p.mValue == 500;
         airEntry |= p.mKind == 0 && p.mKey == 2;
+        airExit |= p.mKind == 1 && p.mKey == 2;
         EXPECT_TRUE(S().IsInsideMapBounds(p.mX, p.mY));
     }
-    EXPECT_TRUE(landEntry && landExit && airEntry);
+    EXPECT_TRUE(landEntry && landExit && airEntry && airExit);
     // Houses and street furniture stand on the flat ground the height field gives (0.064
     // units a step above the terrain's base); persons and cars are put on whatever floor there is when they
     // are read.
@@ -267,20 +270,34 @@ TEST_F(TownMedia, HousesAndSpawnPointsAreReachableFromTheEntry) {
 }
 
 // Run for a while, every spawn point brings a civilian or a civil car of its list at its
-// path and sends it along that path (each point has a path of its own).
+// path and sends it along that path (each point has a path of its own), and what it
+// brought keeps moving there.
 TEST_F(TownMedia, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     ASSERT_TRUE(Load());
     EScene::SetGameTimer(TownTestTimer);
     for (int step = 0; step < 100; ++step) Step();
+    // The objects take their steps while a mission runs, as in every game.
+    EMission mission;
+    std::map<int32_t, VisVector_cl> before;
+    for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o))
+        if (auto* object = dynamic_cast<EGenericObject*>(o->GetValue()); object && object->mPath)
+            before[object->mID] = object->mPosition;
+    for (int step = 0; step < 10; ++step) Step();
     EScene::SetGameTimer(nullptr);
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* spawner = static_cast<ESpawnPoint*>(n->GetValue());
         SCOPED_TRACE(spawner->mTargetPath->GetName().ToNarrow().GetText());
-        int made = 0;
+        int made = 0, moving = 0;
         for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
             auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
             if (!object || object->mPath != spawner->mTargetPath) continue;
             ++made;
+            // A second on: a walker goes a metre or more, a car further.
+            if (auto was = before.find(object->mID); was != before.end()) {
+                const float dx = object->mPosition.x - was->second.x,
+                            dy = object->mPosition.y - was->second.y;
+                if (std::sqrt(dx * dx + dy * dy) > 40.0f) ++moving;
+            }
             EXPECT_EQ(object->GetType(),
                       spawner->mSpawnType == ESpawnPoint::kPerson ? kActorPerson : kActorVehicle);
             bool listed = false;
@@ -295,6 +312,7 @@ TEST_F(TownMedia, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
                 60.0f);
         }
         EXPECT_GE(made, 1);
+        EXPECT_GE(moving, 1) << "nothing the point brought moves along its path";
     }
 }
 

@@ -977,7 +977,9 @@ bool ObjWriteUnits(MediaOut& out) {
             if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, v.colour, label, p.state)) return false;
     }
     // The freeplay base: every vehicle unit may be ordered this many times at once.
-    for (const char* file : {"Specs/freeplaybase_map1.xml", "Specs/freeplaybase_map1_mp.xml"}) {
+    // Map 1 and the 2014 edition's map (map 6, the same town for now).
+    for (const char* file : {"Specs/freeplaybase_map1.xml", "Specs/freeplaybase_map1_mp.xml",
+                             "Specs/freeplaybase_map6.xml", "Specs/freeplaybase_map6_mp.xml"}) {
         BLXmlDocument doc;
         auto* root = new BLXmlElement("freeplaybase");
         doc.LinkEndChild(root);

@@ -37,6 +37,10 @@ constexpr float kTownPi = 3.14159265f;
 constexpr const char* kTownMap = "Maps/2012_fp1.q4m";
 constexpr const char* kTownFloor = "Maps/2012_fp1.eft";
 constexpr const char* kTownRadar = "Maps/2012_fp1.dds";
+// The 2014 edition's free play starts a map of its own name; until that edition has a
+// town of its own it is this one (the same floor file and pictures).
+constexpr const char* kTownMap2014 = "Maps/2014_fp.q4m";
+constexpr const char* kTownRadar2014 = "Maps/2014_fp.dds";
 
 const char* const kTownCivilians[] = {
     "Prototypes/Persons/Civil/civilman01_white.q4p",    "Prototypes/Persons/Civil/civilman01_red.q4p",
@@ -195,7 +199,8 @@ TownLayout MakeTown() {
     t.entryX = -TownLayout::kExtent + 100, t.entryY = -100;
     t.exitX = TownLayout::kExtent - 100, t.exitY = 100;
     t.airX = -TownLayout::kInner + 200, t.airY = TownLayout::kInner - 200;
-    // The start camera above the crossing by the station, looking east over the town.
+    // The start camera above the crossing by the station, looking north (yaw 90) along
+    // the town's west side.
     t.cameraX = -2600, t.cameraY = 400, t.cameraZ = TownLayout::kGround + 1800, t.cameraYaw = 90,
     t.cameraPitch = 50;
     return t;
@@ -258,7 +263,6 @@ std::unique_ptr<EPolygon> TownSquare(float half) {
 }
 
 bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
-    scene.mMapName = BLString("2012_fp1");
     scene.mFloorFile = BLString((std::string("mod:") + kTownFloor).c_str());
     scene.mMapOuterBoundaries = TownSquare(TownLayout::kExtent);
     scene.mMapInnerBoundaries = TownSquare(TownLayout::kInner);
@@ -372,6 +376,10 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     air.mX = t.airX, air.mY = t.airY, air.mZ = TownLayout::kGround + 1500;
     air.mDirX = 0.7071f, air.mDirY = -0.7071f, air.mDistance = 1500;
     scene.mEntryExitPoints.push_back(air);
+    // Aircraft going home leave where they came in.
+    EEntryExitPoint airExit = air;
+    airExit.mKind = 1;
+    scene.mEntryExitPoints.push_back(airExit);
     return true;
 }
 
@@ -414,9 +422,15 @@ bool TownLayout::OnStreet(float x, float y) const {
     return false;
 }
 
+std::vector<std::string> TownLoadingPictures(int mapNumber) {
+    const std::string base = "gui/loading/bg_fp" + std::to_string(mapNumber);
+    return {base + ".dds", base + "_01.dds", base + "_02.dds", base + "_03.dds", base + "_04.dds"};
+}
+
 std::vector<std::string> TownLoadingPictures() {
-    return {"gui/loading/bg_fp1.dds", "gui/loading/bg_fp1_01.dds", "gui/loading/bg_fp1_02.dds",
-            "gui/loading/bg_fp1_03.dds", "gui/loading/bg_fp1_04.dds"};
+    std::vector<std::string> names = TownLoadingPictures(1);
+    for (const std::string& name : TownLoadingPictures(6)) names.push_back(name);
+    return names;
 }
 
 const TownLayout& Town() {
@@ -430,12 +444,16 @@ bool WriteTown(MediaOut& out) {
     if (!out.MakeFolders("Maps", folder)) return false;
     const Image floor = DrawTownFloor(t);
     if (!TownWriteFloor(out, floor)) return false;
-    if (!out.Write(kTownRadar, WriteDds(DrawTownRadar(t, floor), DdsFormat::Dxt1))) return false;
-    // The loading page shows the first picture and flips through the others.
-    const std::vector<std::string> loading = TownLoadingPictures();
-    for (size_t view = 0; view < loading.size(); ++view)
-        if (!out.Write(loading[view], WriteDds(DrawTownLoading(t, floor, int(view)), DdsFormat::Dxt1)))
-            return false;
+    const std::vector<uint8_t> radar = WriteDds(DrawTownRadar(t, floor), DdsFormat::Dxt1);
+    if (!out.Write(kTownRadar, radar) || !out.Write(kTownRadar2014, radar)) return false;
+    // The loading page shows the first picture and flips through the others; the map's
+    // number (1, and 6 for the 2014 edition's name) picks them.
+    for (int number : {1, 6}) {
+        const std::vector<std::string> loading = TownLoadingPictures(number);
+        for (size_t view = 0; view < loading.size(); ++view)
+            if (!out.Write(loading[view], WriteDds(DrawTownLoading(t, floor, int(view)), DdsFormat::Dxt1)))
+                return false;
+    }
 
     // The scene as a map read makes it: the commands the prototypes name, the registry
     // over the written prototypes, the engine reading models from the folder.
@@ -458,11 +476,15 @@ bool WriteTown(MediaOut& out) {
         SetScene(scene.get());
         scene->LoadAnimationInfos();
         ok = TownFill(out, *scene, t);
-        if (ok) {
-            BLFile* file = BLFileSystem::Open(TownW(std::string("mod:") + kTownMap), BLFM_WRITE, true, 0);
+        for (const auto& [map, name] :
+             {std::pair{kTownMap, "2012_fp1"}, std::pair{kTownMap2014, "2014_fp"}}) {
+            if (!ok) break;
+            scene->mMapName = BLString(name);
+            BLFile* file = BLFileSystem::Open(TownW(std::string("mod:") + map), BLFM_WRITE, true, 0);
             ok = file && WriteMapFile(file, *scene);
             if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError(std::string("cannot write the map ") + kTownMap);
+            if (!ok) out.SetError(std::string("cannot write the map ") + map);
+            ok = ok && out.Record(map);
         }
         SetScene(nullptr);
     }
@@ -470,7 +492,7 @@ bool WriteTown(MediaOut& out) {
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     Vision::File.GetDiskManager().ClearDataDirectories();
-    return ok && out.Record(kTownMap);
+    return ok;
 }
 
 } // namespace mediagen

@@ -77,12 +77,14 @@ const TownLayout& Town();
 
 // The map file "Maps/2012_fp1.q4m" through the scene's own writer, its floor file
 // "Maps/2012_fp1.eft" through the terrain's floor writer and its radar picture
-// "Maps/2012_fp1.dds". Needs "mod:" on the output folder with the prototypes, models
+// "Maps/2012_fp1.dds", and the same town as the 2014 edition's "Maps/2014_fp.q4m" (with
+// "Maps/2014_fp.dds"). Needs "mod:" on the output folder with the prototypes, models
 // and "Specs/terrain.xml" already written.
 bool WriteTown(MediaOut& out);
 
-// The map's loading pictures below the media folder (made by WriteTown; the layouts may
-// name them before).
+// The map's loading pictures below the media folder for a map number (made by
+// WriteTown; the layouts may name them before), and those of every map it writes.
+std::vector<std::string> TownLoadingPictures(int mapNumber);
 std::vector<std::string> TownLoadingPictures();
 
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
