@@ -4,6 +4,7 @@
 // over and each mission's efficiency and medal, all kept in memory; every mission counts
 // as unplayed for the launch and there is no next mission.
 
+#include "Game/mission/ProtectedValue.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
@@ -87,7 +88,24 @@ public:
     const std::vector<Launch>& GetLaunches() const { return mLaunches; }
     void ClearLaunches() { mLaunches.clear(); }
 
+    // --- The ranking total and "save:score.sav" (RankingTotal.cpp) ----------------------
+    // True when the file is absent (nothing changes) or accepted; false when it is not
+    // this machine's or was changed (the total stays).
+    bool LoadScore();
+    // Key word, total ^ key, ((key + word 2) mod 2^32) ^ check constant; false when the
+    // file cannot be written.
+    bool SaveScore() const;
+    void SetRankingTotal(uint32_t total);
+    uint32_t GetRankingTotal() const { return mRankingTotal.Get(); }
+    // The rank title and its stars (0-3) of the total; always true.
+    bool GetRankTitle(BLWString& title, int32_t& stars) const;
+    static constexpr uint32_t kScoreCheckConstant = 0x9E3779B9u;
+    // The word that binds the score file to this machine; tests may fix it (0: the machine's).
+    static uint32_t GetMachineKey();
+    static void SetMachineKeyForTest(uint32_t key);
+
 private:
+    ProtectedValue mRankingTotal;
     template <typename Marked>
     int32_t FirstOrder(Marked marked) const;
     struct Result {
