@@ -3,11 +3,15 @@
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EHighscoreTable.h"
+#include "Game/mission/EMission.h"
+#include "Game/state/GameVariables.h"
 #include "platform/os/files.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tests/Game/mission/missionfixture.h"
+#include "tests/support/consolemark.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::ConsoleMark;
 
 // A temporary folder mounted as "save:" while the fixture lives.
 class PlayerFilesTest : public ::testing::Test {
@@ -376,6 +382,279 @@ TEST_F(PlayerFilesTest, AchievementsReadTheirFileAndUnlockWritesItAtOnce) {
     EXPECT_NE(text.find("<Achievement_14 achieved=\"1\""), std::string::npos) << text;
     EXPECT_EQ(text.find("Run"), std::string::npos);
     EXPECT_EQ(text.find("value=\"3\""), std::string::npos) << "run counters are not written";
+}
+
+} // namespace
+
+// --- The campaign file and the progress file ----------------------------------------------------
+
+namespace {
+
+class CampaignFilesTest : public missiontest::MissionTest {
+protected:
+    CampaignFilesTest() {
+        static int counter = 0;
+        saveRoot = std::filesystem::temp_directory_path() /
+                   ("q4campaign_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(saveRoot);
+        BLFileSystem::RemoveDevice(u"save");
+        BLFileSystem::AddDevice(u"save", BLWString((saveRoot.string() + "/").c_str()));
+        os::InvalidatePathCache();
+        ECampaignProgress::SetMachineKeyForTest(0x1234u);
+    }
+    ~CampaignFilesTest() override {
+        SetActiveModVariable("");
+        ECampaignProgress::SetMachineKeyForTest(0);
+        BLFileSystem::RemoveDevice(u"save");
+        std::error_code ec;
+        std::filesystem::remove_all(saveRoot, ec);
+        os::InvalidatePathCache();
+    }
+    void Campaign(const std::string& missions) {
+        mod.Write("Specs/campaign2014.xml", "<campaign>" + missions + "</campaign>");
+    }
+    void SaveText(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((saveRoot / name).parent_path());
+        std::ofstream(saveRoot / name, std::ios::binary) << text;
+        os::InvalidatePathCache();
+    }
+    std::string SavedProgress() const {
+        BLXmlDocument document;
+        if (!document.LoadFile(BLWString(u"save:campaignprogress.xml"))) return "";
+        return document.Print();
+    }
+    // Main missions of orders 0-11 with indexes 1-12 (12 final), the tutorial 20 and a
+    // special group 30-31 whose indexes are their orders.
+    static std::string Main12() {
+        std::string m;
+        for (int i = 1; i <= 12; ++i)
+            m += "<mission index=\"" + std::to_string(i) + "\" order=\"" + std::to_string(i - 1) + "\"" +
+                 (i == 12 ? " final=\"1\"" : "") + " hasCampaign=\"1\"/>";
+        m += "<mission index=\"20\" order=\"99999\" tutorial=\"1\"/>";
+        m += "<mission index=\"30\" order=\"30\" specialMission=\"1\" hasCampaign=\"1\"/>";
+        m += "<mission index=\"31\" order=\"31\" specialMission=\"1\" hasCampaign=\"1\"/>";
+        return m;
+    }
+    void Score(ECampaignProgress& p, int32_t index, int32_t score) {
+        p.SetCurrentIndex(index);
+        p.RecordScore(score);
+    }
+
+    std::filesystem::path saveRoot;
+};
+
+TEST_F(CampaignFilesTest, MissionsWithoutValuesGetTheirDefaults) {
+    Campaign("<mission/><mission budget=\"-1\"/><mission name=\"M\" index=\"7\" order=\"4\" budget=\"5000\" "
+             "transevac=\"1\" map=\"mod:x.q4m\"/><mission/>");
+    ECampaignProgress p;
+    ConsoleMark mark;
+    ASSERT_TRUE(p.LoadCampaign());
+    EXPECT_TRUE(mark.Has("Campaign: 4 entries loaded"));
+    struct Row {
+        int32_t index, order, budget;
+    };
+    const Row rows[] = {{1, 0, 999999}, {2, 1, 999999}, {7, 4, 5000}, {8, 7, 999999}};
+    ASSERT_EQ(p.GetMissionCount(), 4);
+    for (const Row& r : rows) {
+        const ECampaignMission* m = p.FindMission(r.index);
+        ASSERT_NE(m, nullptr) << r.index;
+        EXPECT_EQ(m->order, r.order) << r.index;
+        EXPECT_EQ(m->budget, r.budget) << r.index;
+    }
+    const ECampaignMission* first = p.FindMission(1);
+    EXPECT_EQ(PlayerFilesNarrow(first->name), "UNKNOWN");
+    EXPECT_EQ(PlayerFilesNarrow(first->map), "mod:/Maps/default/default.q4m");
+    EXPECT_EQ(PlayerFilesNarrow(first->script), "mod:/Scripts/Game/Mission/empty.script");
+    EXPECT_EQ(first->transEvacBudget, 10000);
+    EXPECT_TRUE(p.FindMission(7)->transEvac);
+    EXPECT_EQ(p.GetFinalIndex(), 99999);
+}
+
+TEST_F(CampaignFilesTest, AnUnreadableCampaignKeepsTheOldList) {
+    Campaign(Main12());
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"broken", "<campaign><mission", "?Could not load campaign data"},
+        {"no root", "<?xml version=\"1.0\"?>", nullptr},
+    };
+    for (const Case& c : cases) {
+        mod.Write("Specs/campaign2014.xml", c.text);
+        ConsoleMark mark;
+        EXPECT_FALSE(p.LoadCampaign()) << c.what;
+        if (c.line) EXPECT_TRUE(mark.Has(c.line)) << c.what;
+        EXPECT_EQ(p.GetMissionCount(), 15) << c.what;
+    }
+}
+
+TEST_F(CampaignFilesTest, TwoFinalsGiveTheLaterIndexAndTheFirstLength) {
+    Campaign("<mission index=\"1\" order=\"0\"/><mission index=\"2\" order=\"1\" final=\"1\"/>"
+             "<mission index=\"3\" order=\"5\" final=\"1\"/>");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    EXPECT_EQ(p.GetFinalIndex(), 3);
+    EXPECT_EQ(p.GetMainCampaignLength(), 2);
+}
+
+TEST_F(CampaignFilesTest, TheProgressIsWrittenAsTheFileSaysAndReadBack) {
+    Campaign(Main12());
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    Score(p, 1, 120000);
+    p.RecordEfficiency(0.5f);
+    p.SetMedal(1);
+    Score(p, 2, 90000);
+    p.SetMedal(1);
+    p.SetMedal(3); // overwritten, not the best
+    p.RecordScore(5);
+    p.SetQuestSolved(5); // no score, a solved quest: written
+    Score(p, 20, 100);   // the tutorial: outside the main range, no group
+    Score(p, 30, 7);     // special group
+    p.SetMedalFlag(2);
+    p.SetTutorialDone(true);
+    p.SetUnitUpgradeLevel(u"Police", 2);
+    p.SaveProgress();
+    EXPECT_EQ(p.mGoldCount, 1);
+    EXPECT_EQ(p.mBronzeCount, 1);
+    EXPECT_EQ(p.mHighScoreCount, 1);
+    EXPECT_EQ(p.GetScore(2), 90000) << "a smaller score changes nothing";
+
+    const std::vector<uint8_t> bytes = [&] {
+        std::ifstream in(saveRoot / "campaignprogress.xml", std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF) << "UTF-16 with its mark";
+    const std::string text = SavedProgress();
+    EXPECT_NE(text.find("<?xml version=\"1.0\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<mission index=\"1\" score=\"120000\" efficiency=\"0.500000\" missionmedal=\"1\" "
+                        "questSolved=\"0\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<mission index=\"5\" score=\"-1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<mission index=\"30\" score=\"7\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("index=\"20\""), std::string::npos) << "the tutorial is never written";
+    EXPECT_EQ(text.find("index=\"3\""), std::string::npos) << "unplayed";
+    EXPECT_NE(text.find("<medal type=\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<TutorialDone value=\"1\""), std::string::npos);
+    EXPECT_NE(text.find("<GildraStarted value=\"0\""), std::string::npos);
+    EXPECT_NE(text.find("<UnitUpgrade id=\"Police\" level=\"2\""), std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::file_size(saveRoot / "score.sav"), 12u) << "the score file goes with it";
+
+    ECampaignProgress q;
+    ASSERT_TRUE(q.LoadCampaign());
+    EXPECT_EQ(q.GetScore(1), 120000);
+    EXPECT_FLOAT_EQ(q.GetEfficiency(1), 0.5f);
+    EXPECT_EQ(q.GetMedal(2), 3);
+    EXPECT_TRUE(q.IsQuestSolved(5));
+    EXPECT_FALSE(q.IsQuestSolved(3));
+    EXPECT_TRUE(q.IsQuestSolved(20)) << "a mission without campaign progress";
+    EXPECT_FALSE(q.IsQuestSolved(40)) << "no such mission";
+    EXPECT_TRUE(q.GetMedalFlag(2));
+    EXPECT_TRUE(q.IsTutorialDone());
+    EXPECT_TRUE(q.IsMissionUnplayed(3));
+    EXPECT_FALSE(q.IsMissionUnplayed(1));
+}
+
+TEST_F(CampaignFilesTest, ReadingSkipsWhatTheCampaignCannotHold) {
+    Campaign("<mission index=\"30\" order=\"0\" final=\"1\"/>");
+    SaveText("campaignprogress.xml",
+             "<progress><missions><mission index=\"40\" score=\"5\" efficiency=\"1\"/>"
+             "<mission index=\"-3\" score=\"5\"/><mission index=\"2\"/>"
+             "<Mission index=\"3\" score=\"9\" missionmedal=\"1\" questSolved=\"1\"/>"
+             "<mission index=\"4\" score=\"2147483647\" efficiency=\"1e40\" missionmedal=\"2\"/></missions>"
+             "<UnitUpgrades><unitupgrade id=\"Police\" level=\"2\"/><UnitUpgrade id=\"police\" level=\"3\"/>"
+             "<UnitUpgrade level=\"1\"/></UnitUpgrades></progress>");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    EXPECT_EQ(p.GetScore(40), -1);
+    EXPECT_EQ(p.GetScore(-3), -1);
+    EXPECT_TRUE(p.IsMissionUnplayed(2)) << "no score";
+    EXPECT_EQ(p.GetScore(3), 9) << "names match without regard to case";
+    EXPECT_EQ(p.GetMedal(3), 0) << "without efficiency the medal stays empty";
+    EXPECT_EQ(p.GetEfficiency(3), -1.0f);
+    EXPECT_EQ(p.GetMedal(4), 2);
+    EXPECT_EQ(p.GetUnitUpgradeLevel(u"POLICE"), 2) << "the first definition wins";
+}
+
+TEST_F(CampaignFilesTest, UnderAModificationTheProgressIsReadFromItsFolderButWrittenToTheRoot) {
+    Campaign(Main12());
+    SaveText("m/campaignprogress.xml",
+             "<progress><missions><mission index=\"4\" score=\"11\"/></missions></progress>");
+    SaveText("campaignprogress.xml",
+             "<progress><missions><mission index=\"4\" score=\"99\"/></missions></progress>");
+    SetActiveModVariable("m");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    EXPECT_EQ(p.GetScore(4), 11);
+    p.SaveProgress();
+    EXPECT_NE(SavedProgress().find("score=\"11\""), std::string::npos);
+    std::ifstream in(saveRoot / "m/campaignprogress.xml");
+    std::string modded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(modded.find("score=\"11\""), std::string::npos) << "the modification's own file is left";
+}
+
+TEST_F(CampaignFilesTest, TheNextMissionFollowsTheHighestOrderedScoredMainMission) {
+    Campaign(Main12());
+    struct Case {
+        const char* what;
+        std::vector<int32_t> scored;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {"nothing played", {}, 1},   {"mission 5", {1, 2, 3, 4, 5}, 6}, {"mission 7 without 6", {7}, 8},
+        {"the final", {12}, 999999}, {"only the tutorial", {20}, 1},
+    };
+    for (const Case& c : cases) {
+        ECampaignProgress p;
+        ASSERT_TRUE(p.LoadCampaign());
+        for (int32_t index : c.scored) Score(p, index, 0);
+        EXPECT_EQ(p.GetNextMissionIndex(), c.next) << c.what;
+    }
+    Campaign("<mission index=\"3\" order=\"1\"/>");
+    ECampaignProgress none;
+    ASSERT_TRUE(none.LoadCampaign());
+    EXPECT_EQ(none.GetNextMissionIndex(), -1) << "no mission of order 0";
+}
+
+TEST_F(CampaignFilesTest, TheFollowingMissionOfTheTutorialIsTheFirstAndOfTheFinalNone) {
+    Campaign(Main12());
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    EMission running;
+    struct Case {
+        int32_t current, following;
+    };
+    const Case cases[] = {{20, 1}, {12, -1}, {5, 6}, {30, 31}};
+    for (const Case& c : cases) {
+        p.SetCurrentIndex(c.current);
+        EXPECT_EQ(p.GetFollowingMissionIndex(), c.following) << c.current;
+    }
+    EXPECT_FALSE(p.LaunchMission(-1, 0));
+    EXPECT_FALSE(p.LaunchMission(13, 0));
+    EXPECT_EQ(p.GetCurrentIndex(), 30) << "a refused launch changes nothing";
+}
+
+TEST_F(CampaignFilesTest, UnlockAllAndTheResetOfAGroup) {
+    Campaign(Main12());
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    p.UnlockAll();
+    EXPECT_EQ(p.GetScore(1), 100);
+    EXPECT_FLOAT_EQ(p.GetEfficiency(31), 100.0f);
+    EXPECT_TRUE(p.IsQuestSolved(12));
+    for (int medal = 0; medal < 4; ++medal) EXPECT_TRUE(p.GetMedalFlag(medal)) << medal;
+    EXPECT_TRUE(p.IsTutorialDone());
+    p.ResetProgress(false, false, true, false);
+    EXPECT_EQ(p.GetScore(30), -1);
+    EXPECT_EQ(p.GetScore(1), 100) << "the main missions stay";
+    EXPECT_FALSE(p.GetMedalFlag(1)) << "no mission holds a medal";
+    EXPECT_FALSE(p.IsTutorialDone());
 }
 
 } // namespace
