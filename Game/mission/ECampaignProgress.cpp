@@ -1,5 +1,6 @@
 #include "Game/mission/ECampaignProgress.h"
 
+#include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/state/GameState.h"
 
@@ -14,8 +15,9 @@ int32_t ECampaignProgress::GetUnitUpgradeLevel(const BLWString& unitId) const {
     bool best = false;
     if (game && game->IsFreeplay()) {
         best = game->GetFreeplayMode() != 2;
-    } else if (game && GameState::GetMission() && game->GetMissionIndex() != -1) {
-        const ECampaignMission* mission = FindMission(game->GetMissionIndex());
+    } else if (const EMission* running = game ? GetRunningMission() : nullptr;
+               running && running->GetMissionIndex() != -1) {
+        const ECampaignMission* mission = FindMission(running->GetMissionIndex());
         best = mission && mission->specialMission;
     }
     if (best) {

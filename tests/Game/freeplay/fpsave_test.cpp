@@ -6,7 +6,11 @@
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EObject.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
 #include "Game/state/Game.h"
 #include "audio/soundsystem.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,11 @@ public:
         return 40 + int(log.size());
     }
     void ReleaseSound(int handle) override { log.push_back("release " + std::to_string(handle)); }
+    bool GetRemainingCount(const BLWString& prototype, int& count) override {
+        if (prototype != u"mod:lf.q4p") return false;
+        count = 3;
+        return true;
+    }
 };
 
 class FpSaveMissionDisplay : public missiontest::RecordingDisplay {
@@ -372,6 +382,70 @@ TEST_F(FpSaveTest, TheSetUpsValuesAndTheSavedOnesMeetAsTheGameNeeds) {
     // The vehicle still to buy is locked again; the bought one is not.
     EXPECT_EQ(missionDisplay.Count("select LF 20 0"), 1);
     EXPECT_EQ(missionDisplay.Count("select RTW 0"), 0);
+}
+
+TEST_F(FpSaveTest, TheStockIsTheBrowsersAndABoughtUpgradeIsAppliedAgain) {
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    // A fire truck the map's base offers, and a police unit with two upgrade levels.
+    auto truck = std::make_unique<EVehicleUnit>();
+    truck->mId = u"LF";
+    auto truckEntry = std::make_unique<EVehicleUnitEntry>();
+    truckEntry->mPrototype = u"mod:lf.q4p";
+    truck->mFreeplayEntries[0] = truck->mCampaignEntries[0] = truckEntry.get();
+    truck->mEntries.push_back(std::move(truckEntry));
+    auto cop = std::make_unique<EPersonnelUnit>();
+    cop->mId = u"Cop";
+    cop->mDepartment = 1;
+    auto copEntry = std::make_unique<EPersonnelUnitEntry>();
+    copEntry->mLevels[0] = EUnitPrototypeLevel{BLWString(u"mod:cop.q4p"), BLWString(u"mod:cop2.q4p")};
+    copEntry->mLevels[2] = EUnitPrototypeLevel{BLWString(u"mod:cop_up.q4p"), BLWString()};
+    cop->mFreeplayEntries[0] = cop->mCampaignEntries[0] = copEntry.get();
+    cop->mEntries.push_back(std::move(copEntry));
+    catalogue->mVehicles.push_back(std::move(truck));
+    catalogue->mPersonnel.push_back(std::move(cop));
+    GetCampaignProgress()->ClearUpgrades();
+    struct Person {
+        const char16_t* prototype;
+        int32_t level;
+    };
+    const Person persons[] = {{u"mod:cop.q4p", 2}, {u"mod:COP2.q4p", 2}, {u"mod:other.q4p", 0}};
+    std::vector<std::unique_ptr<EPrototypePerson>> prototypes;
+    std::vector<EPerson*> placed;
+    int32_t id = 700;
+    for (const Person& p : persons) {
+        prototypes.push_back(std::make_unique<EPrototypePerson>(BLWString(u""), BLWString(u"Cop"),
+                                                                BLWString(p.prototype), EPrototype::New{}));
+        auto* person = new EPerson(prototypes.back().get(), false);
+        person->mID = id++;
+        scene->AddActor(person, false);
+        placed.push_back(person);
+    }
+
+    std::vector<uint8_t> bytes;
+    {
+        EFreeplay saved;
+        game->SetFreeplay(2, 1);
+        saved.StartSession(2, u"2012_fp1.q4m");
+        saved.mBaseVehicles[BLWString(u"mod:lf.q4p")] = 1;
+        EFPQuestTask upgrade;
+        upgrade.mType = 2;
+        upgrade.mFulfilled = true;
+        upgrade.mUpgradeId = u"Police";
+        upgrade.mUpgradeLevel = 2;
+        saved.mMissionSection.mQuestTasks = {upgrade};
+        bytes = Write(saved);
+    }
+    EFreeplay loaded;
+    loaded.StartSession(2, u"2012_fp1.q4m");
+    ASSERT_TRUE(MissionTest::Load(bytes, [&](EArchive& a) { return loaded.SerializeFrom(a); }));
+    EXPECT_EQ(loaded.mUnitCounts, (std::map<BLWString, int32_t>{{BLWString(u"mod:lf.q4p"), 3}}));
+    EXPECT_EQ(GetCampaignProgress()->GetUnitUpgradeLevel(u"Cop"), 2);
+    for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i]->mUpgradeLevel, persons[i].level) << i;
+
+    catalogue->mVehicles.pop_back();
+    catalogue->mPersonnel.pop_back();
+    GetCampaignProgress()->ClearUpgrades();
+    game->ClearFreeplayFlag();
 }
 
 TEST_F(FpSaveTest, TheGameSavesAndLoadsItsRunningFreeplay) {

@@ -4,6 +4,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EHighscoreTable.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/files.h"
 #include "platform/os/time.h"
@@ -655,6 +656,43 @@ TEST_F(CampaignFilesTest, UnlockAllAndTheResetOfAGroup) {
     EXPECT_EQ(p.GetScore(1), 100) << "the main missions stay";
     EXPECT_FALSE(p.GetMedalFlag(1)) << "no mission holds a medal";
     EXPECT_FALSE(p.IsTutorialDone());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CampaignFilesTest, OutsideTheCampaignAUnitHasTheBestLevelItsEntryOffers) {
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    struct Unit {
+        const char16_t* id;
+        std::vector<int32_t> levels;
+        int32_t best;
+    };
+    const Unit units[] = {
+        {u"Medic", {0, 2, 3}, 3}, {u"SHARP SHOOTER", {0, 2, 3}, 2}, {u"Diver", {0, 2}, 2}, {u"Dog", {0}, 0}};
+    for (const Unit& u : units) {
+        auto unit = std::make_unique<EPersonnelUnit>();
+        unit->mId = u.id;
+        auto entry = std::make_unique<EPersonnelUnitEntry>();
+        for (int32_t level : u.levels)
+            entry->mLevels[level] = EUnitPrototypeLevel{BLWString(u"mod:p.q4p"), BLWString()};
+        unit->mFreeplayEntries[0] = unit->mCampaignEntries[0] = entry.get();
+        unit->mEntries.push_back(std::move(entry));
+        catalogue->mPersonnel.push_back(std::move(unit));
+    }
+    ECampaignProgress p;
+    p.SetUnitUpgradeLevel(u"Medic", 1);
+    game->SetFreeplay(0, 1);
+    for (const Unit& u : units)
+        EXPECT_EQ(p.GetUnitUpgradeLevel(u.id), u.best) << PlayerFilesNarrow(BLWString(u.id));
+    EXPECT_EQ(p.GetUnitUpgradeLevel(u"Nobody"), 0);
+    game->SetFreeplay(2, 1);
+    EXPECT_EQ(p.GetUnitUpgradeLevel(u"Medic"), 1) << "the static campaign counts what was bought";
+    EXPECT_EQ(p.GetUnitUpgradeLevel(u"Diver"), 0);
+    game->ClearFreeplayFlag();
+    EXPECT_EQ(p.GetUnitUpgradeLevel(u"Medic"), 1) << "no mission runs";
+    for (size_t i = 0; i < std::size(units); ++i) catalogue->mPersonnel.pop_back();
 }
 
 } // namespace
