@@ -3,6 +3,7 @@
 // the campaign file, each mission's score, efficiency, medal and quest, the medals owned,
 // the personnel units' upgrade levels and the ranking total, kept in the player's files.
 
+#include "Game/mission/EHighscoreTable.h"
 #include "Game/mission/ProtectedValue.h"
 #include "re_dodeziz/string.h"
 
@@ -138,6 +139,14 @@ public:
     const std::vector<Launch>& GetLaunches() const { return mLaunches; }
     void ClearLaunches() { mLaunches.clear(); }
 
+    // --- Highscore tables -----------------------------------------------------------------
+    // The current mission's table, read from its file.
+    EHighscoreTable* LoadMissionHighscores();
+    // Fills the online table from the ranking service's reply; whether that worked.
+    bool SetOnlineHighscores(std::string_view reply);
+    // The online table once a reply filled it, else null.
+    EHighscoreTable* GetOnlineHighscores() { return mOnlineHighscoresLoaded ? &mOnlineHighscores : nullptr; }
+
     // --- The ranking total and "save:score.sav" (RankingTotal.cpp) ----------------------
     // True when the file is absent (nothing changes) or accepted; false when it is not
     // this machine's or was changed (the total stays).
@@ -156,6 +165,9 @@ public:
 
 private:
     ProtectedValue mRankingTotal;
+    EHighscoreTable mMissionHighscores;
+    EHighscoreTable mOnlineHighscores;
+    bool mOnlineHighscoresLoaded = false;
     template <typename Marked>
     int32_t FirstOrder(Marked marked) const;
     struct Result {

@@ -290,3 +290,13 @@ int32_t ECampaignProgress::GetFollowingMissionIndex() const {
         if (s->order > c->order && (!best || s->order < best->order)) best = s.get();
     return best ? best->index : -1;
 }
+
+EHighscoreTable* ECampaignProgress::LoadMissionHighscores() {
+    mMissionHighscores.Load(mCurrentIndex);
+    return &mMissionHighscores;
+}
+
+bool ECampaignProgress::SetOnlineHighscores(std::string_view reply) {
+    mOnlineHighscoresLoaded = mOnlineHighscores.LoadFromText(reply);
+    return mOnlineHighscoresLoaded;
+}

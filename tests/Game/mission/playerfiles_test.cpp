@@ -696,3 +696,27 @@ TEST_F(CampaignFilesTest, OutsideTheCampaignAUnitHasTheBestLevelItsEntryOffers) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CampaignFilesTest, TheProgressOwnsTheCurrentMissionsTableAndTheOnlineList) {
+    ECampaignProgress p;
+    EXPECT_EQ(p.GetOnlineHighscores(), nullptr);
+    EXPECT_FALSE(p.SetOnlineHighscores(""));
+    EXPECT_EQ(p.GetOnlineHighscores(), nullptr);
+    ASSERT_TRUE(p.SetOnlineHighscores("{1,A,5,9,2015-01-02 10:20:30}"));
+    ASSERT_NE(p.GetOnlineHighscores(), nullptr);
+    EXPECT_EQ(p.GetOnlineHighscores()->GetEntryCount(), 1);
+    EXPECT_FALSE(p.SetOnlineHighscores("{1,A}"));
+    EXPECT_EQ(p.GetOnlineHighscores(), nullptr) << "a bad reply unloads the list";
+
+    SaveText("highscores4.xml", "<highscores><entry00 score=\"3\" scoreperc=\"1\" medal=\"0\" name=\"x\" "
+                                "playtime=\"1\" date=\"0:0\"/></highscores>");
+    p.SetCurrentIndex(4);
+    EHighscoreTable* table = p.LoadMissionHighscores();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(PlayerFilesNarrow(table->GetFileName()), "save:highscores4.xml");
+    EXPECT_EQ(table->GetEntryCount(), 1);
+}
+
+} // namespace
