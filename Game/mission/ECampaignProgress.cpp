@@ -2,7 +2,10 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/console/console.h"
 
 #include <algorithm>
 #include <climits>
@@ -152,12 +155,26 @@ int32_t ECampaignProgress::GetTutorialMissionIndex() const {
 }
 
 bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
-    if (index == -1 || !FindMission(index)) return false;
+    const ECampaignMission* mission = index == -1 ? nullptr : FindMission(index);
+    if (!mission) return false;
+    // The world that ran falls silent before the mission comes up.
+    if (EScene* scene = GetScene()) {
+        scene->StopAllSounds();
+        scene->StopAllSounds();
+    }
+    ConPrintAndLog("Load mission %S", mission->script.GetText());
     mCurrentIndex = index;
+    SetGameSpeed(1.0f);
     // The mission's map is no free map: its houses keep the campaign's rules.
     if (GameState* game = GameState::Current()) game->SetFreeMap(false);
     mLaunches.push_back(Launch{index, flag});
     return true;
+}
+
+int32_t ECampaignProgress::GetLaunchBudget(const ECampaignMission& mission) {
+    // The easy level doubles the money, held within 32 bits.
+    if (GetDifficulty() != 0) return mission.budget;
+    return int32_t(std::clamp<int64_t>(int64_t(mission.budget) * 2, INT32_MIN, INT32_MAX));
 }
 
 ECampaignProgress* GetCampaignProgress() {

@@ -129,10 +129,14 @@ public:
     int32_t mSilverCount = 0;
     int32_t mBronzeCount = 0;
     int32_t mHighScoreCount = 0;
-    // Starts the campaign mission with that index; false and nothing started for one
-    // without entry. The mission's start comes with the campaign's launch: until then
-    // each accepted launch is kept in order.
+    // Starts the campaign mission with that index; false before anything stops for -1 or
+    // an index without entry. The scene falls silent, "Load mission %S" names the script,
+    // the mission becomes current and the game speed goes back to 1; the mission's own
+    // loading and start come with the game's mission classes: until then each accepted
+    // launch is kept in order.
     bool LaunchMission(int32_t index, int32_t flag);
+    // The money a launched mission starts with: its budget, doubled on the easy level.
+    static int32_t GetLaunchBudget(const ECampaignMission& mission);
     struct Launch {
         int32_t index, flag;
     };

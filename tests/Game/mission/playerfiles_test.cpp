@@ -720,3 +720,36 @@ TEST_F(CampaignFilesTest, TheProgressOwnsTheCurrentMissionsTableAndTheOnlineList
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CampaignFilesTest, ALaunchSilencesTheSceneNamesTheScriptAndSetsTheSpeedBack) {
+    Campaign("<mission index=\"1\" order=\"0\" budget=\"5000\" script=\"mod:s.script\"/>");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    SetGameSpeed(3.0f);
+    ConsoleMark mark;
+    ASSERT_TRUE(p.LaunchMission(1, 0));
+    EXPECT_TRUE(mark.Has("Load mission mod:s.script"));
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
+    EXPECT_EQ(p.GetCurrentIndex(), 1);
+    ConsoleMark refused;
+    EXPECT_FALSE(p.LaunchMission(-1, 0));
+    EXPECT_TRUE(refused.Since().empty()) << "nothing ran for a refused launch";
+    struct Case {
+        int difficulty;
+        int32_t budget, money;
+    };
+    const Case cases[] = {{0, 5000, 10000}, {1, 5000, 5000}, {2, 5000, 5000}, {0, 2000000000, 2147483647}};
+    BLVariable* difficulty = missiontest::Variable("q4_difficulty");
+    const int old = difficulty->GetInt();
+    for (const Case& c : cases) {
+        difficulty->SetInt(c.difficulty);
+        ECampaignMission m;
+        m.budget = c.budget;
+        EXPECT_EQ(ECampaignProgress::GetLaunchBudget(m), c.money) << c.difficulty << " " << c.budget;
+    }
+    difficulty->SetInt(old);
+}
+
+} // namespace
