@@ -123,7 +123,9 @@ test_output() {
 # log says so. Any other failure, or the same one twice, fails.
 run_tests() {
     local log=build/test/ctest.log failed t out rc again=()
-    (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$log"
+    # One test more than there are cores: the network soak and the real-window walks wait
+    # on the clock much of the time, and a core would stand idle beside them.
+    (cd build/test && ctest --output-on-failure -j "$((jobs + 1))" --timeout 300) 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
     [ "$rc" = 0 ] && return 0
     failed=build/test/Testing/Temporary/LastTestsFailed.log

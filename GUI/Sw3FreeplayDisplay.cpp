@@ -9,6 +9,9 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/Sw3Ordering.h"
 #include "Game/state/Game.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/safeformat.h"
+#include "re_dodeziz/stringtable.h"
 
 Sw3FreeplayDisplay& Sw3FreeplayDisplay::Instance() {
     static Sw3FreeplayDisplay display;
@@ -45,6 +48,47 @@ void Sw3FreeplayDisplay::AddEvent(const BLWString& textId, float x, float y, flo
 
 void Sw3FreeplayDisplay::SetEventState(int key, bool solved, int value) {
     if (SW3Interface::Objectives) SW3Interface::Objectives->SetEventState(key, solved, value);
+}
+
+void Sw3FreeplayDisplay::AddEventListEntry(const BLWString& nameId, const VisVector_cl& position,
+                                           int32_t objectId, int32_t number) {
+    AddEvent(nameId, position.x, position.y, position.z, objectId, number);
+    // Player 0: this side only, whether it hosts or not.
+    if (SW3Interface::MessageTicker) SW3Interface::MessageTicker->ShowMessageTo(nameId, 0, 1.0f, 1.0f, 1.0f);
+}
+
+void Sw3FreeplayDisplay::SetEventListResult(int32_t number, bool success, int32_t reward) {
+    SetEventState(number, success, reward);
+}
+
+// The number goes in as a text with the thousands marked, the way the clients fill the
+// same texts from the host's events, so one text serves both sides: with two or more
+// conversions the number and the name, with one only the name.
+std::u16string Sw3FreeplayDisplay::FormatTickerText(const char16_t* textId, int32_t number,
+                                                    const BLWString& nameId) {
+    BLStringTable* table = GetStringTable();
+    const std::u16string format(table->Lookup(textId ? textId : u""));
+    const std::u16string name(table->Lookup(nameId).View());
+    int conversions = 0;
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != u'%') continue;
+        if (format[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
+        ++conversions;
+    }
+    if (conversions >= 2)
+        return bl::FormatSafe(format,
+                              {std::u16string(FormatNumberString(double(number), false).View()), name});
+    return bl::FormatSafe(format, {name});
+}
+
+void Sw3FreeplayDisplay::ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) {
+    if (!SW3Interface::MessageTicker) return;
+    const std::u16string text = FormatTickerText(textId, number, nameId);
+    // Here only: the host sends the clients events of their own for these.
+    SW3Interface::MessageTicker->AddText(BLWString(std::u16string_view(text)), 1.0f, 1.0f, 1.0f);
 }
 
 void Sw3FreeplayDisplay::SetPointsText(const char* text) {

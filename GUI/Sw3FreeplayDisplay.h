@@ -17,6 +17,13 @@ public:
     void RefreshEventList() override {}
     void AddEvent(const BLWString& textId, float x, float y, float z, int actorId, int key) override;
     void SetEventState(int key, bool solved, int value) override;
+    // The scheduler's incident list and its results: the incident enters the objectives
+    // panel's list and is announced in the ticker (here only: each side of a match
+    // announces the incidents it lists).
+    void AddEventListEntry(const BLWString& nameId, const VisVector_cl& position, int32_t objectId,
+                           int32_t number) override;
+    void SetEventListResult(int32_t number, bool success, int32_t reward) override;
+    void ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) override;
     void SetPointsText(const char* text) override;
     void ShowNoonNotice() override;
     bool GetRemainingCount(const BLWString& prototype, int& count) override;
@@ -25,6 +32,9 @@ public:
     void PlaySoundtrack(const char* name, float level) override;
     void PauseSound(int handle) override;
     void ResumeSound(int handle) override;
+
+    // The ticker line of a text id with the number and the name's text filled in.
+    static std::u16string FormatTickerText(const char16_t* textId, int32_t number, const BLWString& nameId);
 
 private:
     EFreeplayDisplay* mNext = nullptr;

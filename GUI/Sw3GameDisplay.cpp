@@ -1,16 +1,22 @@
 #include "GUI/Sw3GameDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/SW3InterfaceSlots.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 
 #include <string_view>
@@ -88,6 +94,32 @@ bool Sw3GameDisplay::IsNoticeOpen() {
 
 void Sw3GameDisplay::ShowNotice(const char* textId) {
     CSw3Notice::ShowMessage(textId);
+}
+
+namespace {
+
+// The notice of the save in progress: made for each save, deleted after it.
+CSw3IngameNotice* g_savingNotice = nullptr;
+
+} // namespace
+
+void Sw3GameDisplay::ShowSavingNotice() {
+    if (g_savingNotice) return;
+    g_savingNotice = new CSw3IngameNotice();
+    // The save draws one frame with it before the writing holds the frames up.
+    g_savingNotice->Show(BLWString(u"ID_GAME_IS_SAVED"), true, true, false, false);
+}
+
+void Sw3GameDisplay::HideSavingNotice() {
+    CSw3IngameNotice* notice = g_savingNotice;
+    g_savingNotice = nullptr;
+    if (!notice) return;
+    notice->Close();
+    sw3::DestroyElement(notice);
+}
+
+void Sw3GameDisplay::CloseUnitHelpWindow() {
+    if (SW3Interface::HelpText) SW3Interface::HelpText->CloseAnimated();
 }
 
 void Sw3GameDisplay::RunMarketStep(int step, const std::u16string& unit, int index) {
@@ -197,4 +229,60 @@ bool Sw3GameDisplay::GetCommandTargetPosition(float& x, float& y, float& z) {
     const VisVector_cl& at = bar->GetTargetPosition();
     x = at.x, y = at.y, z = at.z;
     return true;
+}
+
+bool Sw3GameDisplay::SerializePanelsTo(EArchive& archive) {
+    if (CSw3Objectives* panel = SW3Interface::Objectives) {
+        if (!panel->SaveEvents(archive)) return false;
+    } else {
+        archive.Write(int32_t(0));
+    }
+    if (CSw3SlideWindow* window = SW3Interface::SlideWindow) {
+        if (!window->SaveState(archive)) return false;
+    } else {
+        archive.Write(static_cast<unsigned char>(0));
+        archive.Write(int32_t(0));
+    }
+    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) {
+        if (!ticker->SerializeTo(archive)) return false;
+    } else {
+        const int32_t counter = CSw3MessageTicker::GetMessageCounter();
+        if (!CSw3MessageTicker().SerializeTo(archive)) return false;
+        CSw3MessageTicker::SetMessageCounter(counter);
+    }
+    if (CSw3Infos* bar = SW3Interface::Infos) return bar->SaveOpenState(archive);
+    archive.Write(false);
+    return true;
+}
+
+bool Sw3GameDisplay::SerializePanelsFrom(EArchive& archive) {
+    if (CSw3Objectives* panel = SW3Interface::Objectives) {
+        if (!panel->LoadEvents(archive)) return false;
+    } else {
+        std::deque<CSw3FreeplayEventEntry> unused;
+        if (!CSw3Objectives::ReadEvents(archive, unused)) return false;
+    }
+    if (CSw3SlideWindow* window = SW3Interface::SlideWindow) {
+        if (!window->LoadState(archive)) return false;
+    } else {
+        unsigned char hold = 0;
+        int32_t reason = 0;
+        archive.Read(hold);
+        archive.Read(reason);
+    }
+    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) {
+        if (!ticker->SerializeFrom(archive)) return false;
+    } else {
+        const int32_t counter = CSw3MessageTicker::GetMessageCounter();
+        const bool read = CSw3MessageTicker().SerializeFrom(archive);
+        CSw3MessageTicker::SetMessageCounter(counter);
+        if (!read) return false;
+    }
+    if (CSw3Infos* bar = SW3Interface::Infos) {
+        if (!bar->LoadOpenState(archive)) return false;
+    } else {
+        bool open = false;
+        archive.Read(open);
+    }
+    return !archive.IsDamaged();
 }

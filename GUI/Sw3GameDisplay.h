@@ -26,16 +26,22 @@ public:
     void ShowRadarPing(float x, float y, int player) override;
     bool IsNoticeOpen() override;
     void ShowNotice(const char* textId) override;
+    void ShowSavingNotice() override;
+    void HideSavingNotice() override;
     void RunMarketStep(int step, const std::u16string& unit, int index) override;
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
     void ResetPanels() override;
     void SetTickerPaused(bool paused) override;
+    // A panel that does not exist writes its empty form and reads its part into nothing.
+    bool SerializePanelsTo(EArchive& archive) override;
+    bool SerializePanelsFrom(EArchive& archive) override;
     void HideIngameGui(bool closeOpen) override;
     void ShowIngameGui(bool reopen, bool openObjectives) override;
     void PrepareIngameGui() override;
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
 
+    void CloseUnitHelpWindow() override;
     void ClosePopUpMenu() override;
     void ArmCommand(ECommand* command) override;
     void UpdateCommandPointer() override;

@@ -10,6 +10,7 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/CameraLookAt.h"
 #include "Game/state/Game.h"
 #include "Game/state/Supervisor.h"
@@ -622,6 +623,11 @@ void CSw3Objectives::FlyToEvent(int row) {
     if (!camera) return;
     VisVector_cl angles;
     camera->GetOrientation(angles);
+    // Near the map's edge the camera looks down as steeply as it may, so that it does not
+    // stand outside the map to look at the incident.
+    if (scene->mMapOuterBoundaries && scene->mMapOuterBoundaries->GetPointCount() > 0 &&
+        scene->mMapOuterBoundaries->GetDistance(target, true, nullptr) < 500.0f)
+        angles.y = camera->mMaxPitch;
     VisVector_cl position, rotation;
     ComputeCameraLookAt(target, angles, position, rotation, 2000.0f, true);
     VisVector_cl now;
@@ -728,14 +734,14 @@ bool CSw3Objectives::SaveEvents(EArchive& archive) {
     return true;
 }
 
-bool CSw3Objectives::LoadEvents(EArchive& archive) {
+bool CSw3Objectives::ReadEvents(EArchive& archive, std::deque<CSw3FreeplayEventEntry>& events) {
     int32_t count = 0;
     archive.Read(count);
     if (archive.IsDamaged()) return false;
     // Five ints, the position, the state, the text's length, the value and the last int.
     constexpr int kSmallestEntry = 5 * 4 + 12 + 4 + 4 + 4 + 4;
     if (count < 0 || count > archive.GetRemainingBytes() / kSmallestEntry) return false;
-    std::deque<CSw3FreeplayEventEntry> events;
+    events.clear();
     for (int32_t i = 0; i < count; ++i) {
         CSw3FreeplayEventEntry e;
         VisVector_cl position;
@@ -754,6 +760,12 @@ bool CSw3Objectives::LoadEvents(EArchive& archive) {
         events.push_back(std::move(e));
     }
     while (int(events.size()) > kMaxIncidents) events.pop_back();
+    return true;
+}
+
+bool CSw3Objectives::LoadEvents(EArchive& archive) {
+    std::deque<CSw3FreeplayEventEntry> events;
+    if (!ReadEvents(archive, events)) return false;
     mEvents = std::move(events);
     mListed = int(mEvents.size());
     mFirstRow = 0;

@@ -99,6 +99,8 @@ public:
     // The incident list, the save part of the panel; false for a damaged or cut form.
     bool SaveEvents(EArchive& archive);
     bool LoadEvents(EArchive& archive);
+    // The saved incident list read into a list of its own (the panel untouched).
+    static bool ReadEvents(EArchive& archive, std::deque<CSw3FreeplayEventEntry>& events);
     bool LoadOpenState(EArchive& archive) override { return LoadEvents(archive); }
     bool SaveOpenState(EArchive& archive) override { return SaveEvents(archive); }
 

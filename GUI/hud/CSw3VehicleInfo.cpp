@@ -434,6 +434,7 @@ void CSw3VehicleInfo::RefreshSheet() {
     const EMission* mission = Game::GetMission();
     const int32_t budget = mission ? mission->GetMoney() : 0;
     if (mBudgetText) mBudgetText->SetText(InfoMoney(budget));
+    mShownBudget = budget;
     mRemainingBudget = InfoClamp(double(budget) - double(sheet.price));
     if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoMoney(mRemainingBudget));
     UpdateOrderButton();
@@ -543,6 +544,15 @@ void CSw3VehicleInfo::RefreshTotals() {
     CachePersonCounts(false);
     const EMission* mission = Game::GetMission();
     const double budget = mission ? mission->GetMoney() : 0;
+    // The budget shown follows a purchase or a sale made while the panel is open, and the
+    // remaining budget moves with it.
+    if (mBudgetText && mission) {
+        const int32_t shown = InfoClamp(budget);
+        mRemainingBudget = InfoClamp(double(mRemainingBudget) + double(shown) - double(mShownBudget));
+        mShownBudget = shown;
+        mBudgetText->SetText(InfoMoney(shown));
+        if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoMoney(mRemainingBudget));
+    }
     const double total = double(mCount) * unit;
     mTotalPrice = InfoClamp(total);
     if (mTotalPriceText) mTotalPriceText->SetText(InfoMoney(mTotalPrice));

@@ -171,6 +171,7 @@ private:
     int32_t mTotalPrice = 0;
     int32_t mCrewPriceSum = 0;
     int32_t mRemainingBudget = 0;
+    int32_t mShownBudget = 0; // the budget the panel shows
     bool mSheetSet = false;
     int mCount = 1;
     UISw3SimpleButton* mPotential[kPotentialCrew] = {};

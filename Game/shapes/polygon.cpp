@@ -9,6 +9,7 @@
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/mapstream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -221,18 +222,40 @@ EPolygonPoint* EPolygon::InsertPoint(const VisVector_cl& position) {
     return p;
 }
 
+namespace {
+
+// Where the edge from a to b crosses the line at y, if it does: the lower end counts, the
+// upper does not, so a vertex on the line is crossed once.
+bool PolygonEdgeCrossing(const EPolygonPoint& a, const EPolygonPoint& b, float y, float& x) {
+    if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) return false;
+    x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+    return true;
+}
+
+} // namespace
+
 bool EPolygon::ContainsPoint(float x, float y) const {
     if (!mClosed || !mPointList.GetHead()) return false;
     bool inside = false;
     for (auto* n = mPointList.GetHead(); n; n = n->next) {
         const EPolygonPoint& a = *n->value;
         const EPolygonPoint& b = *(n->next ? n->next : mPointList.GetHead())->value;
-        if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
-            const float xc = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (xc > x) inside = !inside;
-        }
+        float xc;
+        if (PolygonEdgeCrossing(a, b, y, xc) && xc > x) inside = !inside;
     }
     return inside;
+}
+
+void EPolygon::RowCrossings(float y, std::vector<float>& out) const {
+    out.clear();
+    if (!mClosed || !mPointList.GetHead()) return;
+    for (auto* n = mPointList.GetHead(); n; n = n->next) {
+        const EPolygonPoint& a = *n->value;
+        const EPolygonPoint& b = *(n->next ? n->next : mPointList.GetHead())->value;
+        float xc;
+        if (PolygonEdgeCrossing(a, b, y, xc)) out.push_back(xc);
+    }
+    std::sort(out.begin(), out.end());
 }
 
 float EPolygon::GetDistance(const VisVector_cl& position, bool outlineOnly, VisVector_cl* nearest) const {

@@ -15,6 +15,8 @@
 #include "re_dodeziz/array.h"
 #include "re_dodeziz/list.h"
 
+#include <vector>
+
 class BLFile;
 class EArchive;
 class EPolygon;
@@ -73,6 +75,10 @@ public:
     // Even-odd rule in x-y, half-open edges: a point on a left or lower edge is inside,
     // one on a right or upper edge outside. An open polyline contains nothing.
     bool ContainsPoint(float x, float y) const;
+    // The x of every place where the outline crosses the line at y, sorted, with the same
+    // edge rule as ContainsPoint: a point (x, y) is inside when an odd number of them lie
+    // above x. A painter asks once per row instead of once per point.
+    void RowCrossings(float y, std::vector<float>& out) const;
     // 2-D distance to the outline (the closing edge always counts); 0 inside unless
     // outlineOnly. nearest receives the nearest outline point (z 0).
     float GetDistance(const VisVector_cl& position, bool outlineOnly, VisVector_cl* nearest) const;

@@ -613,12 +613,8 @@ private:
     // none of those objects in existence there is nothing to write or read.
     bool SerializeModeTo(EArchive& archive);
     bool SerializeModeFrom(EArchive& archive);
-    bool SerializeOrdersAndPanelsTo(EArchive&) {
-        return true;
-    }
-    bool SerializeOrdersAndPanelsFrom(EArchive&) {
-        return true;
-    }
+    bool SerializeOrdersAndPanelsTo(EArchive& archive);
+    bool SerializeOrdersAndPanelsFrom(EArchive& archive);
     // Sound and interface parts of pausing and resuming.
     void PauseSoundsAndPanels(bool pauseSounds);
     void ResumeSoundsAndPanels();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Actor;
+class EArchive;
 class ECommand;
 
 class EGameDisplay {
@@ -48,6 +49,9 @@ public:
     // The notice box with one text.
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
+    // Saving a game shows a notice of its own until the file is written.
+    virtual void ShowSavingNotice() {}
+    virtual void HideSavingNotice() {}
     // The market: a buying or selling step of a unit, and a change the host applied.
     virtual void RunMarketStep(int /*step*/, const std::u16string& /*unit*/, int /*index*/) {}
     virtual void ApplyMarketChange(int /*change*/, const std::u16string& /*unit*/, int /*index*/) {}
@@ -55,6 +59,11 @@ public:
     // holds the message ticker where it stands.
     virtual void ResetPanels() {}
     virtual void SetTickerPaused(bool /*paused*/) {}
+    // The in-game panels' saved parts in the game's section: the objectives panel's
+    // incident list, the side window's place, the message ticker and the unit info bar's
+    // open state, in that order. False for a damaged or cut form.
+    virtual bool SerializePanelsTo(EArchive& /*archive*/) { return true; }
+    virtual bool SerializePanelsFrom(EArchive& /*archive*/) { return true; }
     // The whole in-game interface hidden (a game loads, ends or a screen covers it) and
     // shown again as it was; the panels put into the starting state of the game that
     // runs (freeplay, the static campaign or a mission).

@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -49,58 +50,64 @@ int Wrap(int i, int n) {
 }
 
 // Bilinear sample of channel k (0 blue .. 3 alpha) at (su, sv), lines counted from the
-// picture's bottom, repeating; rounded halves up.
-// The four neighbours are read once; each channel asked for blends from them.
+// picture's bottom, repeating; rounded halves up. The places of the four neighbours are
+// found once for a picture size: a decal's or polygon's two pictures share them.
 struct Sampler {
-    uint32_t p00, p10, p01, p11;
-    float fu, fv;
+    size_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
+    float fu = 0, fv = 0;
 
-    Sampler(const ETgaImage& img, float su, float sv) {
-        const int w = img.GetWidth(), h = img.GetHeight();
+    Sampler(int w, int h, float su, float sv) {
         const float cu = std::floor(su), cv = std::floor(sv);
         fu = su - cu;
         fv = sv - cv;
         const int x0 = Wrap(int(cu), w), x1 = Wrap(int(cu) + 1, w);
         // Picture line l (from the bottom) is stored at row h - 1 - l.
         const int y0 = h - 1 - Wrap(int(cv), h), y1 = h - 1 - Wrap(int(cv) + 1, h);
-        // All four lie in the picture, so its pixels are read without a check each.
-        const uint32_t* pixels = img.GetPixels();
-        if (!pixels) {
-            p00 = p10 = p01 = p11 = 0;
-            return;
-        }
-        const uint32_t* row0 = pixels + size_t(y0) * size_t(w);
-        const uint32_t* row1 = pixels + size_t(y1) * size_t(w);
-        p00 = row0[x0], p10 = row0[x1], p01 = row1[x0], p11 = row1[x1];
+        const size_t row0 = size_t(y0) * size_t(w), row1 = size_t(y1) * size_t(w);
+        i00 = row0 + size_t(x0), i10 = row0 + size_t(x1), i01 = row1 + size_t(x0), i11 = row1 + size_t(x1);
     }
-    int operator()(int k) const {
-        const float a = Channel(p00, k), b = Channel(p10, k);
-        const float c = Channel(p01, k), d = Channel(p11, k);
-        const float top = a + (b - a) * fu, bottom = c + (d - c) * fu;
-        // A blend of channel values is never below 0, where the truncation of v + 0.5 is
-        // the rounding.
-        return std::min(int(top + (bottom - top) * fv + 0.5f), 255);
-    }
-    // Every channel (blue, green, red, alpha), the same values as one at a time: each lane
-    // takes the same steps in the same order.
-    void All(int out[4]) const {
 #if defined(__SSE2__)
+    // The four channels' samples as 32-bit lanes (blue first); the pixels must exist.
+    __m128i Lanes(const uint32_t* pixels) const {
         const __m128i zero = _mm_setzero_si128();
         auto unpack = [zero](uint32_t p) {
             const __m128i bytes = _mm_cvtsi32_si128(int(p));
             return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
         };
-        const __m128 a = unpack(p00), b = unpack(p10), c = unpack(p01), d = unpack(p11);
+        // Each lane takes the same steps in the same order as the plain form in All.
+        const __m128 a = unpack(pixels[i00]), b = unpack(pixels[i10]);
+        const __m128 c = unpack(pixels[i01]), d = unpack(pixels[i11]);
         const __m128 u = _mm_set1_ps(fu), v = _mm_set1_ps(fv);
         const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), u));
         const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), u));
         const __m128 mix =
             _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), v)), _mm_set1_ps(0.5f));
-        alignas(16) int32_t rounded[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(mix));
-        for (int k = 0; k < 4; ++k) out[k] = std::min(int(rounded[k]), 255);
+        // A blend of channel values is never below 0, where the truncation of v + 0.5 is
+        // the rounding; it never exceeds 255 by more than the rounding either. The lanes are
+        // below 2^15, so the 16-bit minimum (SSE2 has no 32-bit one) works on them.
+        return _mm_min_epi16(_mm_cvttps_epi32(mix), _mm_set1_epi32(255));
+    }
+#endif
+    // Every channel (blue, green, red, alpha) of the picture's pixels at the four places;
+    // a picture without pixels gives 0. All four places lie in the picture, so its pixels
+    // are read without a check each.
+    void All(const uint32_t* pixels, int out[4]) const {
+        if (!pixels) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            return;
+        }
+#if defined(__SSE2__)
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), Lanes(pixels));
+        for (int k = 0; k < 4; ++k) out[k] = lanes[k];
 #else
-        for (int k = 0; k < 4; ++k) out[k] = (*this)(k);
+        const uint32_t p00 = pixels[i00], p10 = pixels[i10], p01 = pixels[i01], p11 = pixels[i11];
+        for (int k = 0; k < 4; ++k) {
+            const float a = Channel(p00, k), b = Channel(p10, k);
+            const float c = Channel(p01, k), d = Channel(p11, k);
+            const float top = a + (b - a) * fu, bottom = c + (d - c) * fu;
+            out[k] = std::min(int(top + (bottom - top) * fv + 0.5f), 255);
+        }
 #endif
     }
 };
@@ -118,6 +125,41 @@ bool Usable(const ETgaImage* a, const ETgaImage* b) {
 // minutes) for a difference the eye does not see on a floor.
 constexpr int kDiffuseFlags = squish::kDxt5 | squish::kColourRangeFit;
 constexpr int kNormalFlags = squish::kDxt1 | squish::kColourRangeFit;
+
+// squish's alpha half of a DXT5 block whose 16 pixels share one alpha, for each alpha.
+// The alpha half depends on the alphas alone, so it is made once per value.
+const std::array<std::array<uint8_t, 8>, 256>& UniformAlphaBlocks() {
+    static const std::array<std::array<uint8_t, 8>, 256> blocks = [] {
+        std::array<std::array<uint8_t, 8>, 256> made{};
+        uint8_t rgba[64] = {}, block[16];
+        for (int a = 0; a < 256; ++a) {
+            for (int k = 0; k < 16; ++k) rgba[k * 4 + 3] = uint8_t(a);
+            squish::Compress(rgba, block, kDiffuseFlags);
+            std::memcpy(made[size_t(a)].data(), block, 8);
+        }
+        return made;
+    }();
+    return blocks;
+}
+
+// squish's block of 16 pixels (red, green, blue, alpha). Most floor blocks have one alpha
+// throughout, where squish's fit of the alpha half is most of the work of a DXT5 block: the
+// colour half comes from a DXT3 compression (the same colour fit as DXT5's) and the alpha
+// half from the table, which gives squish's own bytes.
+void CompressBlock(const uint8_t* rgba, uint8_t* block, int flags) {
+    if (!(flags & squish::kDxt5)) {
+        squish::Compress(rgba, block, flags);
+        return;
+    }
+    bool oneAlpha = true;
+    for (int k = 1; k < 16 && oneAlpha; ++k) oneAlpha = rgba[k * 4 + 3] == rgba[3];
+    if (!oneAlpha) {
+        squish::Compress(rgba, block, flags);
+        return;
+    }
+    squish::Compress(rgba, block, (flags & ~squish::kDxt5) | squish::kDxt3);
+    std::memcpy(block, UniformAlphaBlocks()[rgba[3]].data(), 8);
+}
 
 // Each 4 x 4 block of the work buffer (block lines from the top) as red, green, blue,
 // alpha, through squish with the flags.
@@ -146,7 +188,7 @@ void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
                 std::memcpy(block, lastBlock, size_t(blockBytes));
                 continue;
             }
-            squish::Compress(rgba, block, flags);
+            CompressBlock(rgba, block, flags);
             if (uniform) {
                 std::memcpy(lastColour, rgba, 4);
                 std::memcpy(lastBlock, block, size_t(blockBytes));
@@ -162,26 +204,83 @@ int ETerrainTiles::BlendChannel(int a, int b, int w, int mode) {
     return (a * w + (255 - w) * b) / 255;
 }
 
-void ETerrainTiles::PaintTexel(const ETgaImage& a, const ETgaImage& b, float su, float sv, uint32_t* work,
-                               int x, int y, bool normalPass, bool keepAlpha, bool overlay, float weight) {
-    if (x < 0 || y < 0 || x >= kSide || y >= kSide) return;
-    if (a.GetWidth() < 1 || a.GetHeight() < 1 || b.GetWidth() < 1 || b.GetHeight() < 1) return;
-    // An undefined place in the picture (a scale of 0) paints nothing.
-    if (!std::isfinite(su) || !std::isfinite(sv) || std::fabs(su) > 1e9f || std::fabs(sv) > 1e9f) return;
-    uint32_t& dst = work[size_t(kSide - 1 - y) * kSide + size_t(x)];
-    int ca[4], cb[4];
-    Sampler(a, su, sv).All(ca);
-    Sampler(b, su, sv).All(cb);
+namespace {
+
+// The blend of one texel with the two pictures' samples at it (blue, green, red, alpha).
+void BlendTexel(const int ca[4], const int cb[4], uint32_t& dst, bool normalPass, bool keepAlpha,
+                bool overlay, float weight) {
     const int coverage = std::clamp(Round(weight * float(ca[3])), 0, 255);
     int out[4];
     if (normalPass) {
         for (int k = 0; k < 3; ++k) out[k] = ((255 - coverage) * Channel(dst, k) + coverage * cb[k]) / 255;
         out[3] = 255;
     } else {
-        for (int k = 0; k < 3; ++k) out[k] = BlendChannel(ca[k], Channel(dst, k), coverage, overlay ? 1 : 0);
+        for (int k = 0; k < 3; ++k)
+            out[k] = ETerrainTiles::BlendChannel(ca[k], Channel(dst, k), coverage, overlay ? 1 : 0);
         out[3] = keepAlpha ? Channel(dst, 3) : ((255 - coverage) * Channel(dst, 3) + coverage * cb[3]) / 255;
     }
     dst = Pack(out[0], out[1], out[2], out[3]);
+}
+
+// One painter's two pictures of one size and its pass, checked once for all its texels:
+// Paint is PaintTexel for a place the caller knows to lie in the work buffer and a finite
+// place in the pictures.
+struct TexelPainter {
+    const uint32_t* a;
+    const uint32_t* b;
+    int width, height;
+    bool normalPass, keepAlpha, overlay;
+
+    void Paint(float su, float sv, uint32_t* work, int x, int y, float weight) const {
+        const Sampler at(width, height, su, sv);
+        uint32_t& dst = work[size_t(ETerrainTiles::kWorkSide - 1 - y) * ETerrainTiles::kWorkSide + size_t(x)];
+#if defined(__SSE2__)
+        if (a && b && !overlay) {
+            // The plain blend of all four channels at once, exactly as BlendTexel's: the
+            // source is the second picture's colour in the normal pass, else the first's
+            // colour with the second's alpha; x / 255 is (x + 1 + (x >> 8)) >> 8 for every
+            // x up to 255 * 255.
+            const __m128i sa = at.Lanes(a), sb = at.Lanes(b);
+            const int alpha = _mm_cvtsi128_si32(_mm_shuffle_epi32(sa, 3));
+            const int coverage = std::clamp(Round(weight * float(alpha)), 0, 255);
+            const __m128i lastLane = _mm_set_epi32(-1, 0, 0, 0);
+            const __m128i source =
+                normalPass ? sb : _mm_or_si128(_mm_andnot_si128(lastLane, sa), _mm_and_si128(lastLane, sb));
+            const __m128i s16 = _mm_packs_epi32(source, source);
+            const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), _mm_setzero_si128());
+            __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(s16, _mm_set1_epi16(short(coverage))),
+                                          _mm_mullo_epi16(d16, _mm_set1_epi16(short(255 - coverage))));
+            mixed = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(mixed, _mm_set1_epi16(1)), _mm_srli_epi16(mixed, 8)), 8);
+            uint32_t packed = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+            if (normalPass)
+                packed |= 0xFF000000u;
+            else if (keepAlpha)
+                packed = (packed & 0x00FFFFFFu) | (dst & 0xFF000000u);
+            dst = packed;
+            return;
+        }
+#endif
+        int ca[4], cb[4];
+        at.All(a, ca);
+        at.All(b, cb);
+        BlendTexel(ca, cb, dst, normalPass, keepAlpha, overlay, weight);
+    }
+};
+
+} // namespace
+
+void ETerrainTiles::PaintTexel(const ETgaImage& a, const ETgaImage& b, float su, float sv, uint32_t* work,
+                               int x, int y, bool normalPass, bool keepAlpha, bool overlay, float weight) {
+    if (x < 0 || y < 0 || x >= kSide || y >= kSide) return;
+    if (a.GetWidth() < 1 || a.GetHeight() < 1 || b.GetWidth() < 1 || b.GetHeight() < 1) return;
+    // An undefined place in the picture (a scale of 0) paints nothing.
+    if (!std::isfinite(su) || !std::isfinite(sv) || std::fabs(su) > 1e9f || std::fabs(sv) > 1e9f) return;
+    int ca[4], cb[4];
+    Sampler(a.GetWidth(), a.GetHeight(), su, sv).All(a.GetPixels(), ca);
+    Sampler(b.GetWidth(), b.GetHeight(), su, sv).All(b.GetPixels(), cb);
+    BlendTexel(ca, cb, work[size_t(kSide - 1 - y) * kSide + size_t(x)], normalPass, keepAlpha, overlay,
+               weight);
 }
 
 void ETerrainTiles::StampDecal(const EDecal& decal, uint32_t* work, float x0, float y0, bool normalPass) {
@@ -198,6 +297,8 @@ void ETerrainTiles::StampDecal(const EDecal& decal, uint32_t* work, float x0, fl
     const float ku = sx / float(width) / 2.0f, kv = sy / float(height) / 2.0f;
     const float ox = (decal.mPosition.x - std::floor(ex / 2.0f) - x0) / 2.0f;
     const float oy = (decal.mPosition.y - std::floor(ey / 2.0f) - y0) / 2.0f;
+    // Usable pictures of one size; the places below lie in them and on the tile.
+    const TexelPainter painter{a->GetPixels(), b->GetPixels(), width, height, normalPass, false, false};
     // Only the rows and columns that land on this tile.
     const int iFirst = std::max(0, int(std::floor(-oy))), iEnd = std::min(ny, int(std::ceil(kSide - oy)) + 1);
     const int jFirst = std::max(0, int(std::floor(-ox))), jEnd = std::min(nx, int(std::ceil(kSide - ox)) + 1);
@@ -209,7 +310,7 @@ void ETerrainTiles::StampDecal(const EDecal& decal, uint32_t* work, float x0, fl
             if (!(sv >= 0.0f && sv < float(height) && su >= 0.0f && su < float(width))) continue;
             const float tx = float(j) + ox, ty = float(i) + oy;
             if (tx <= -1.0f || ty <= -1.0f || tx >= float(kSide) || ty >= float(kSide)) continue;
-            PaintTexel(*a, *b, su, sv, work, int(tx), int(ty), normalPass, false, false, 1.0f);
+            painter.Paint(su, sv, work, int(tx), int(ty), 1.0f);
         }
 }
 
@@ -248,13 +349,19 @@ void ETerrainTiles::CoverDetailPolygon(const EDetailPolygon& polygon, float x0, 
     // row (2 units): a texel known to lie deeper than the border from the last measured one
     // needs no measuring (a small margin covers the rounding of the measure).
     constexpr float kTexelStep = 2.0f, kMargin = 0.01f;
+    // A row's crossings of the outline, once per row: a texel is inside when an odd
+    // number of them lie beyond it (the outline's own rule).
+    std::vector<float> crossings;
     for (int y = ya; y <= yb; ++y) {
         float depth = -1.0f; // a lower bound of the distance at this texel; < 0: unknown
+        size_t passed = 0;   // crossings at or before the texel
+        if (!strip) outline->RowCrossings(y0 + 2.0f * float(y), crossings);
         for (int x = xa; x <= xb; ++x, depth -= kTexelStep) {
             const float X = x0 + 2.0f * float(x), Y = y0 + 2.0f * float(y);
             float g = 1.0f, U, V;
             if (!strip) {
-                if (!outline->ContainsPoint(X, Y)) continue;
+                while (passed < crossings.size() && crossings[passed] <= X) ++passed;
+                if ((crossings.size() - passed) % 2 == 0) continue;
                 if (border > 0.0f && depth < border + kMargin) {
                     const float d = outline->GetDistance(VisVector_cl(X, Y, 0), true, nullptr);
                     depth = d;
@@ -292,13 +399,24 @@ void ETerrainTiles::PaintCoveredTexels(const EDetailPolygon& polygon, const std:
     const ETgaImage* a = polygon.mDiffuseImage;
     const ETgaImage* b = polygon.mNormalImage;
     if (!a || !b) return;
-    for (const CoveredTexel& t : texels) {
-        if (blank)
+    if (blank) {
+        for (const CoveredTexel& t : texels)
             work[size_t(kSide - 1 - t.y) * kSide + size_t(t.x)] = 0xFFFFFFFFu;
-        else
+        return;
+    }
+    if (!Usable(a, b) || a->GetWidth() < 1 || a->GetHeight() < 1) {
+        for (const CoveredTexel& t : texels)
             PaintTexel(*a, *b, t.su, t.sv, work, t.x, t.y, normalPass, keepAlpha, polygon.mBlendMode == 1,
                        t.weight);
+        return;
     }
+    // The pictures are checked once; each texel's place on the tile and in the pictures.
+    const TexelPainter painter{a->GetPixels(), b->GetPixels(), a->GetWidth(),          a->GetHeight(),
+                               normalPass,     keepAlpha,      polygon.mBlendMode == 1};
+    for (const CoveredTexel& t : texels)
+        if (unsigned(t.x) < unsigned(kSide) && unsigned(t.y) < unsigned(kSide) && std::isfinite(t.su) &&
+            std::isfinite(t.sv) && std::fabs(t.su) <= 1e9f && std::fabs(t.sv) <= 1e9f)
+            painter.Paint(t.su, t.sv, work, t.x, t.y, t.weight);
 }
 
 void ETerrainTiles::PaintDetailPolygon(const EDetailPolygon& polygon, uint32_t* work, float x0, float y0,

@@ -1,6 +1,8 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3ScrollText.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -36,6 +38,7 @@
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/video/UIStaticVideo.h"
 #include "ui/widgets/UIButton.h"
@@ -369,6 +372,18 @@ TEST_F(AppTest, TheInGamePanelsWaitHiddenAndAFreeplayShowsThem) {
         EXPECT_FALSE(SW::GetSlot(o)->GetElement()->IsHidden()) << SW::GetObjectName(o);
     for (SW::Object o : {SW::kNavigator, SW::kInfos, SW::kRadar})
         EXPECT_TRUE(SW::GetSlot(o)->GetDialog()->IsOpen()) << SW::GetObjectName(o);
+    // The tips stand in the side window's scroll text, shown, and the ticker on the
+    // objectives panel's strip.
+    ASSERT_NE(SW::TipsScroller, nullptr);
+    UISw3ScrollText* tips = SW::TipsScroller->GetScrollText();
+    ASSERT_NE(tips, nullptr) << "bound to the side window's scrollTipps";
+    ASSERT_EQ(tips->GetLineCount(), 1);
+    EXPECT_GT(tips->GetLine(0)->GetTransform().height, 0.0f);
+    for (const UIElement* e = tips->GetLine(0); e; e = e->GetParent())
+        EXPECT_FALSE(e->IsHidden()) << e->GetId().GetText();
+    ASSERT_NE(SW::MessageTicker, nullptr);
+    EXPECT_NE(SW::MessageTicker->GetBox(), nullptr);
+    EXPECT_NE(SW::MessageTicker->GetText(), nullptr);
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) {

@@ -571,7 +571,8 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
     const Case cases[] = {
         {"cursors.tsv", "gui/x\tkite\t1\t2\tcur", "unknown cursor shape \"kite\""},
         {"images.tsv", "gui/x\t4\t4\tflat\tGGGGGG", "bad colour \"GGGGGG\""},
-        {"fonts.tsv", "Fonts/x\tDejaVuSans.ttf", "2 fields separated by tabs, expected 3"},
+        {"fonts.tsv", "Fonts/x\tDejaVuSans.ttf", "2 fields separated by tabs, expected 3 to 4"},
+        {"fonts.tsv", "Fonts/x\tDejaVuSans.ttf\t13\t-1", "extra advance must be 0 to 16 pixels"},
         {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
         {"sounds.tsv", "x.wav\tcrackle\t0.1\t1", "length must be 0.5 to 60.0 seconds"},
         {"sounds.tsv", "x.wav\tcrackle\t99999999.0\t1", "length must be 0.5 to 60.0 seconds"},

@@ -24,7 +24,7 @@ TEST(BuiltFonts, ReadBackThroughTheFontReader) {
     text << in.rdbuf();
     std::vector<TableRow> rows;
     std::string error;
-    ASSERT_TRUE(ParseTable("fonts.tsv", text.str(), 3, 3, rows, error)) << error;
+    ASSERT_TRUE(ParseTable("fonts.tsv", text.str(), 3, 4, rows, error)) << error;
     ASSERT_GE(rows.size(), 3u);
     for (const TableRow& row : rows) {
         SCOPED_TRACE(row.cells[0]);
@@ -43,6 +43,9 @@ TEST(BuiltFonts, ReadBackThroughTheFontReader) {
         ASSERT_TRUE(RasteriseFont(std::string(Q4_FONT_DIR) + "/" + row.cells[1], std::stoi(row.cells[2]),
                                   DefaultFontCodes(), made, error))
             << error;
+        // The table's extra advance widens every glyph's pen movement, nothing else.
+        const int extra = row.cells.size() > 3 ? std::stoi(row.cells[3]) : 0;
+        for (FontGlyph& g : made.glyphs) g.advance += extra;
         Font font(BLWString(("base:" + row.cells[0]).c_str()));
         EXPECT_EQ(font.GetPageCount(), 1);
         ASSERT_EQ(font.GetGlyphCount(), int(made.glyphs.size()));

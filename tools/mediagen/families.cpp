@@ -426,7 +426,7 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile) {
     return true;
 }
 
-bool WriteImages(MediaOut& out, const std::string& tableFile) {
+bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 5, 6, rows)) return false;
     for (const TableRow& row : rows) {
@@ -461,6 +461,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
         const bool states =
             style == "button" || style == "menubutton" || style == "iconbutton" || style == "iconbutton-left";
         if (tga && states) return Fail(out, where + "buttons are DDS pictures");
+        if (pass == TablePass::Check) continue;
         // Every name the alternatives give gets the same picture.
         std::vector<std::vector<uint8_t>> files;
         for (int state = 0; state < (states ? 4 : 1); ++state) {
@@ -479,12 +480,13 @@ bool WriteImages(MediaOut& out, const std::string& tableFile) {
     return true;
 }
 
-bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder) {
+bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder, TablePass pass) {
     std::vector<TableRow> rows;
-    if (!ReadTable(out, tableFile, 3, 3, rows)) return false;
+    if (!ReadTable(out, tableFile, 3, 4, rows)) return false;
     for (const TableRow& row : rows) {
         // A scalable font the program draws with itself is copied as it is.
         if (row.cells[2] == "scalable") {
+            if (pass == TablePass::Check) continue;
             std::string bytes;
             if (!ReadFile((fs::path(fontFolder) / row.cells[1]).string(), bytes))
                 return Fail(out, Where(tableFile, row.line) + "cannot read " + row.cells[1]);
@@ -494,11 +496,16 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
         int size = 0;
         if (!ParseInt(row.cells[2], size) || size < 4 || size > 128)
             return Fail(out, Where(tableFile, row.line) + "pixel size must be 4 to 128");
+        int extra = 0;
+        if (row.cells.size() > 3 && (!ParseInt(row.cells[3], extra) || extra < 0 || extra > 16))
+            return Fail(out, Where(tableFile, row.line) + "extra advance must be 0 to 16 pixels");
+        if (pass == TablePass::Check) continue;
         BitmapFont font;
         std::string error;
         if (!RasteriseFont((fs::path(fontFolder) / row.cells[1]).string(), size, DefaultFontCodes(), font,
                            error))
             return Fail(out, Where(tableFile, row.line) + error);
+        for (FontGlyph& g : font.glyphs) g.advance += extra;
         if (!out.Write(row.cells[0] + ".fnt", WriteFnt(font)) ||
             !out.Write(row.cells[0] + ".dds", WriteDds(font.page, DdsFormat::Bgra8)))
             return false;
@@ -538,7 +545,7 @@ std::vector<int16_t> Tone(int rate, double seconds, int hz) {
     return out;
 }
 
-bool WriteSounds(MediaOut& out, const std::string& tableFile) {
+bool WriteSounds(MediaOut& out, const std::string& tableFile, TablePass pass) {
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 4, 4, rows)) return false;
     for (const TableRow& row : rows) {
@@ -555,21 +562,24 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile) {
         if (!ParseInt(row.cells[3], seed) || seed < 0)
             return Fail(out, Where(tableFile, row.line) + "seed must be a whole number 0 or above");
         const int rate = 22050;
+        // The check makes a weather sound a tenth of a second long: only its kind is asked.
+        const double seconds = pass == TablePass::Check ? 0.1 : tenths / 10.0;
         std::vector<int16_t> samples;
+        if (pass == TablePass::Check && (row.cells[1] == "crackle" || row.cells[1] == "siren")) continue;
         if (row.cells[1] == "crackle")
             samples = Crackle(rate, tenths / 10.0, unsigned(seed));
         else if (row.cells[1] == "siren")
             samples = Siren(rate, tenths / 10.0);
         else if (row.cells[1] == "tone" && seed >= 20 && seed <= 8000)
-            samples = Tone(rate, tenths / 10.0, seed);
+            samples = pass == TablePass::Check ? std::vector<int16_t>(1) : Tone(rate, seconds, seed);
         else if (row.cells[1] == "tone")
             return Fail(out, Where(tableFile, row.line) + "a tone's frequency must be 20 to 8000 hertz");
-        else if (std::vector<int16_t> weather =
-                     WeatherSound(row.cells[1], rate, tenths / 10.0, unsigned(seed));
+        else if (std::vector<int16_t> weather = WeatherSound(row.cells[1], rate, seconds, unsigned(seed));
                  !weather.empty())
             samples = std::move(weather);
         else
             return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
+        if (pass == TablePass::Check) continue;
         if (!out.Write(row.cells[0], WriteWav(samples, 1, rate))) return false;
     }
     return true;

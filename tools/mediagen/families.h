@@ -17,6 +17,10 @@ class MediaOut;
 // XML code (so they come out as the program writes them); every other file is copied.
 bool CopySourceMedia(MediaOut& out, const std::string& sourceFolder);
 
+// A table's rows are checked before anything is made from them; Check stops there, so that
+// a run can find a malformed line in any table before the long work of the first one.
+enum class TablePass { Check, Write };
+
 // The string table source (id<TAB>text) into "Specs/metastrings.xml".
 bool WriteTexts(MediaOut& out, const std::string& tableFile);
 
@@ -35,21 +39,23 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // the style uses (default: the second colour of buttons, panels and logos, else white).
 // "{,_a,_b}" in a file name stands for each of its alternatives. A name ending in ".tga"
 // is a TGA picture, others get ".dds" (block-compressed from 128 x 128 up).
-bool WriteImages(MediaOut& out, const std::string& tableFile);
+bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass = TablePass::Write);
 
 // One picture of the table's styles at the size; state 0 normal, 1 over, 2 down, 3
 // disabled (button styles). Colours and opacities in the table's order.
 Image DrawPicture(int width, int height, const std::string& style, const std::vector<Colour>& colours,
                   const std::vector<float>& alphas, const std::string& label, int state);
 
-// Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size; each gives
-// "<name>.fnt" and its page "<name>.dds".
-bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder);
+// Bitmap fonts: name<TAB>font file (below fontFolder)<TAB>pixel size[<TAB>extra advance];
+// each gives "<name>.fnt" and its page "<name>.dds". The extra advance (pixels, default 0)
+// widens every glyph's pen movement, for a font drawn with a negative character spacing.
+bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder,
+                TablePass pass = TablePass::Write);
 
 // Sounds: file<TAB>kind<TAB>seconds<TAB>seed. Kinds: crackle (a burning fire: a low roar
 // with sharp cracks), siren, tone and the weather's (WeatherSound). Mono PCM 16-bit at
 // 22050 Hz; the loops are made to loop without a seam.
-bool WriteSounds(MediaOut& out, const std::string& tableFile);
+bool WriteSounds(MediaOut& out, const std::string& tableFile, TablePass pass = TablePass::Write);
 
 // The stand-in prototypes the program asks for when a map names a prototype it lacks, and
 // the empty object prototype, written by the program's prototype code. Needs the "mod:"

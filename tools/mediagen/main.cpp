@@ -78,16 +78,24 @@ int MissingTexts(int argc, char** argv) {
 
 bool Generate(MediaOut& out, const std::string& sources, const std::string& generatorSources,
               const std::string& fonts) {
-    // The committed tables first: a malformed line stops the run before the long work.
+    // The committed tables first, every one checked before any is made: a malformed line
+    // stops the run before the long work.
     const fs::path src(generatorSources);
+    std::vector<std::string> planned;
+    std::vector<PersonAnimation> animations;
+    if (!WriteImages(out, (src / "images.tsv").string(), TablePass::Check) ||
+        !WriteFonts(out, (src / "fonts.tsv").string(), fonts, TablePass::Check) ||
+        !WriteSounds(out, (src / "sounds.tsv").string(), TablePass::Check) ||
+        !PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned) ||
+        !ReadPersonAnimations(out, (src / "animations.tsv").string(), animations))
+        return false;
+    planned.clear();
     if (!WriteTexts(out, (src / "strings" / "en.tsv").string()) ||
         !WriteCursors(out, (src / "cursors.tsv").string()) ||
         !WriteImages(out, (src / "images.tsv").string()) ||
         !WriteFonts(out, (src / "fonts.tsv").string(), fonts) ||
         !WriteSounds(out, (src / "sounds.tsv").string()))
         return false;
-    std::vector<PersonAnimation> animations;
-    if (!ReadPersonAnimations(out, (src / "animations.tsv").string(), animations)) return false;
     // The layouts may name what the tables make and the texts of the string table.
     LayoutNames names;
     std::string table, error;
@@ -97,7 +105,6 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         return false;
     for (const TextEntry& t : texts) names.AddText(t.id);
     for (const std::string& name : out.Names()) names.AddFile(name);
-    std::vector<std::string> planned;
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);
     for (const std::string& name : TownLoadingPictures()) names.AddFile(name);

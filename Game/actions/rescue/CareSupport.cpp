@@ -9,6 +9,7 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "re_dodeziz/path.h"
+#include "re_dodeziz/stringtable.h"
 
 #include <algorithm>
 #include <string>
@@ -40,9 +41,10 @@ void ShowMessageTo(EGenericObject* owner, const char* text, float red, float gre
     if (!owner || !text) return;
     // Only the player the unit belongs to reads it.
     if (game && GameState::IsMultiplayer() && owner->mOwnerPlayer != game->GetLocalPlayerIndex()) return;
-    std::u16string wide;
-    for (const char* c = text; *c; ++c) wide.push_back(char16_t(static_cast<unsigned char>(*c)));
-    GetGameDisplay()->ShowTickerMessage(wide, red, green, blue);
+    // The ticker shows texts as they come: the hint's id is looked up here (an id without
+    // a text stands for itself).
+    const BLWString shown = GetStringTable()->Lookup(text);
+    GetGameDisplay()->ShowTickerMessage(std::u16string(shown.View()), red, green, blue);
 }
 
 void RefreshInfoBar(EGenericObject* /*owner*/) {

@@ -2,6 +2,7 @@
 // Enter and Escape, the content lent to the pause page and taken back, and Clear.
 
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "Game/state/CSw3Lobby.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIBox.h"
@@ -156,6 +157,36 @@ TEST_F(ChatWindowTest, ClearDropsEveryLineAndClosesAtOnce) {
     EXPECT_TRUE(chat->GetInput()->IsHidden());
     EXPECT_TRUE(chat->IsHidden());
     EXPECT_FALSE(chat->IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+// A chat line that arrives shows in the window for a while in a match only: a game of
+// one has nobody to chat with, and the lobby draws its own.
+TEST_F(ChatWindowTest, AnArrivingLineShowsInTheWindowInAMatchOnly) {
+    SW3Interface::ChatWindow = chat;
+    struct Case {
+        int session;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        game.reset();
+        StartGame(c.session);
+        chat->ClearChat();
+        SW3Interface::ShowChatLine(u"Ann", u"water here");
+        SCOPED_TRACE(c.session);
+        ASSERT_EQ(chat->GetLineCount(), c.shown ? 1 : 0);
+        if (!c.shown) continue;
+        EXPECT_NE(chat->GetLine(0)->GetText().ToNarrow().Find("water here"), -1);
+        EXPECT_TRUE(chat->IsOpen());
+    }
+    game->GetLobby().Open();
+    chat->ClearChat();
+    SW3Interface::ShowChatLine(u"Ann", u"in the lobby");
+    EXPECT_EQ(chat->GetLineCount(), 0);
+    SW3Interface::ChatWindow = nullptr;
 }
 
 } // namespace

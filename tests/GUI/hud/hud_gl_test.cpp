@@ -4,6 +4,7 @@
 // left in Q4_SHOTS_DIR (when set) for a person to look at. The media folder comes from
 // Q4_MEDIA_DIR (or "media" in the working folder); without it the test is skipped.
 
+#include "GUI/Sw3ScrollText.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
@@ -61,7 +62,8 @@ protected:
 
 TEST_F(HudGL, TheTickerStripShowsItsTextOnlyInsideTheStrip) {
     if (!gl.Started()) return;
-    GetStringTable()->Add(u"FREEPLAY_TIPS", u"Tip: click an incident in the list to fly there.");
+    GetStringTable()->Add(u"FREEPLAY_TIPS", u"Tip: buy vehicles at the bases, send them to the incidents in "
+                                            u"the list above, and click an incident to fly there.");
     GetStringTable()->Add(u"ID_HEADLINE_OBJECTIVES", u"Objectives");
     GetStringTable()->Add(u"ID_FP_HOUSEFIRE", u"House fire in Elm Street");
     GetStringTable()->Add(u"ID_FP_HEARTATTACK", u"Heart attack at the market");
@@ -123,6 +125,18 @@ TEST_F(HudGL, TheTickerStripShowsItsTextOnlyInsideTheStrip) {
     }
     EXPECT_GT(inside, 20) << "the running text shows in the strip";
     EXPECT_EQ(outside, 0) << "and nowhere right of it";
+
+    // The tips wrap to more lines than their strip holds: its first lines show in it,
+    // from the top.
+    ASSERT_NE(tips.GetScrollText(), nullptr);
+    UIElement* strip = tips.GetScrollText();
+    strip->GetScreenTransform(t);
+    t.GetScreenRect(bx, by, bw, bh);
+    ASSERT_GT(bw, 100.0f);
+    int tipped = 0;
+    for (int y = int(by); y < int(by + bh); ++y)
+        for (int x = int(bx); x < int(bx + bw); ++x) tipped += light(x, y);
+    EXPECT_GT(tipped, 20) << "the tips show in the side window's strip";
 }
 
 // The bottom of the screen: the info bar open with the command bar's buttons for a unit

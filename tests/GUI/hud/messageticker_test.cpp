@@ -3,6 +3,7 @@
 // padding, pieces of a long message, pause), the attach operations, Clear, the saved
 // form and its damage, a client showing the host's message, and the tips scroller.
 
+#include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3ScrollText.h"
 #include "Game/mission/ECutscene.h"
 #include "hudtestutil.h"
@@ -404,6 +405,84 @@ TEST_F(MessageTickerTest, TheGamesPauseHoldsTheTickerAndItsResetEmptiesIt) {
     (void)mission.release(); // the reset deleted the running mission
     EXPECT_TRUE(ticker->GetQueue().empty());
     EXPECT_EQ(ticker->GetState(), CSw3MessageTicker::kIdle);
+}
+
+} // namespace
+
+namespace {
+
+// What the freeplay's scheduler asks of the interface, through the display it installs:
+// an incident enters the panel's list and the ticker, its result marks every entry of
+// its number, and the ratings are filled into their texts.
+class TickerFreeplayDisplayTest : public MessageTickerTest {
+protected:
+    void SetUp() override {
+        MessageTickerTest::SetUp();
+        StartGame(0, true);
+        Sw3FreeplayDisplay::Install();
+        display = GetFreeplayDisplay();
+    }
+    void TearDown() override {
+        Sw3FreeplayDisplay::Uninstall();
+        MessageTickerTest::TearDown();
+    }
+    EFreeplayDisplay* display = nullptr;
+};
+
+TEST_F(TickerFreeplayDisplayTest, AnIncidentIsListedAndAnnouncedAndItsResultMarked) {
+    GetStringTable()->Add(u"ID_EV_FIRE", u"A house burns.");
+    display->AddEventListEntry(BLWString(u"ID_EV_FIRE"), VisVector_cl(100.0f, 200.0f, 0.0f), 42, 7);
+    const auto& events = SW3Interface::Objectives->GetEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Narrow(events[0].textId.GetText()), "ID_EV_FIRE") << "the id, looked up when drawn";
+    EXPECT_FLOAT_EQ(events[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(events[0].y, 200.0f);
+    EXPECT_EQ(events[0].actorId, 42);
+    EXPECT_EQ(events[0].key, 7);
+    ASSERT_EQ(ticker->GetQueue().size(), 1u);
+    EXPECT_EQ(Narrow(ticker->GetQueue()[0].text), "A house burns.");
+    display->SetEventListResult(7, true, 150);
+    EXPECT_EQ(events[0].state, 1);
+    EXPECT_EQ(events[0].value, 150);
+    display->SetEventListResult(7, false, 0);
+    EXPECT_EQ(events[0].state, 2);
+}
+
+TEST_F(TickerFreeplayDisplayTest, AHostsAnnouncementStaysOnTheHost) {
+    game.reset();
+    StartGame(1, true);
+    display->AddEventListEntry(BLWString(u"ID_EV_FIRE"), VisVector_cl(0.0f, 0.0f, 0.0f), -1, 1);
+    display->ShowTickerText(u"ID_FREEPLAY_POINTS", 5, BLWString(u"ID_EV_FIRE"));
+    EXPECT_EQ(ticker->GetQueue().size(), 2u);
+    EXPECT_TRUE(game->GetClientQueue().empty()) << "the clients list and rate through events of their own";
+}
+
+TEST_F(TickerFreeplayDisplayTest, RatingTextsTakeTheNumberAndTheNameOrTheNameAlone) {
+    GetStringTable()->Add(u"ID_EV_FIRE", u"A house burns.");
+    struct Case {
+        const char16_t* format;
+        int32_t number;
+        const char* shown;
+    } cases[] = {
+        {u"%s points for: %s", 125, "125 points for: A house burns."},
+        {u"Failed: %s", 0, "Failed: A house burns."},
+        {u"100%% done", 9, "100% done"},
+        {u"no fields", 9, "no fields"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::u16string id = u"ID_RATE" + std::u16string(1, char16_t(u'0' + n++));
+        GetStringTable()->Add(id.c_str(), c.format);
+        ticker->Clear();
+        display->ShowTickerText(id.c_str(), c.number, BLWString(u"ID_EV_FIRE"));
+        SCOPED_TRACE(c.shown);
+        ASSERT_EQ(ticker->GetQueue().size(), 1u);
+        EXPECT_EQ(Narrow(ticker->GetQueue()[0].text), c.shown);
+    }
+    GetStringTable()->Add(u"ID_RATE_EMPTY", u"");
+    ticker->Clear();
+    display->ShowTickerText(u"ID_RATE_EMPTY", 1, BLWString(u"ID_EV_FIRE"));
+    EXPECT_TRUE(ticker->GetQueue().empty()) << "an empty text is no message";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
 #include "ui/BitmapManager.h"
@@ -307,6 +309,43 @@ TEST_F(ObjectivesTest, TheFlightGoesToTheIncidentsObjectUnlessItIsHiddenOrGone) 
     house->mObjectFlags &= ~EGenericObject::kFlagHidden;
     panel->SetEventState(1, true, 0);
     EXPECT_NEAR(flown().x, toObject.x, 0.5f);
+}
+
+// Near the map's edge the flight looks down at the camera's steepest pitch; inside, and on
+// a map without an edge, the camera keeps its own.
+TEST_F(ObjectivesTest, AFlightNearTheMapsEdgeLooksDownAsSteeplyAsTheCameraMay) {
+    StartGame(0, true, 0);
+    panel->SetupFreeplay();
+    EScene* s = GetScene();
+    ESceneCamera* camera = s->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetOrientation(10.0f, 30.0f, 0.0f);
+    panel->SetTickerActive(true);
+    panel->Toggle();
+    Frames(5);
+    auto pitchTo = [&](float x, float y) {
+        panel->ClearEvents();
+        panel->AddFreeplayEvent(BLWString(u"ID_AT"), x, y, 0, 1, -1, 1);
+        s->ClearCameraMoves();
+        panel->FlyToEvent(0);
+        return s->mCameraMoves.IsEmpty() ? -1000.0f : s->mCameraMoves.GetHead()->value->mRotation.y;
+    };
+    const float own = pitchTo(300.0f, 5000.0f); // no edge: the camera's own pitch
+    ASSERT_LT(own, camera->mMaxPitch - 1.0f);
+    std::unique_ptr<EPolygon> none = std::move(s->mMapOuterBoundaries);
+    s->mMapOuterBoundaries = std::make_unique<EPolygon>();
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10000.0f, 0.0f}, {10000.0f, 10000.0f}, {0.0f, 10000.0f}})
+        s->mMapOuterBoundaries->AddPoint(x, y, 0, false);
+    struct Case {
+        float x, y;
+        bool steep;
+    } cases[] = {{300.0f, 5000.0f, true},
+                 {5000.0f, 9700.0f, true},
+                 {5000.0f, 5000.0f, false},
+                 {600.0f, 5000.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(pitchTo(c.x, c.y), c.steep ? camera->mMaxPitch : own, 0.01f) << c.x << " " << c.y;
+    s->mMapOuterBoundaries = std::move(none);
 }
 
 TEST_F(ObjectivesTest, TheReplayButtonRepeatsTheLastHintOrMessageWhenTheSupervisorIsFree) {

@@ -3,6 +3,7 @@
 // instruction, the timed requests, the saved form, the frame it drives and the
 // "SwitchObjectives" step.
 
+#include "Game/state/GameDisplay.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
 #include "ui/elements/UIBox.h"
@@ -244,6 +245,63 @@ TEST_F(SlideWindowTest, SwitchObjectivesSendsTheWindowUpOrBackAndTogglesThePanel
     window->SwitchObjectives();
     EXPECT_EQ(window->GetState(), 0);
     EXPECT_FALSE(panel->IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+// The game's section keeps the panels' parts: a freeplay saved with an incident, the
+// window up for the player and a message waiting comes back with all three, and a part
+// cut anywhere fails the reading.
+TEST_F(SlideWindowTest, TheGamesSectionKeepsTheIncidentsTheWindowAndTheTicker) {
+    CSw3MessageTicker* ticker = BuildTicker();
+    CSw3Objectives* panel = SW3Interface::Objectives;
+    StartGame(0, true);
+    panel->AddFreeplayEvent(BLWString(u"ID_EV_FIRE"), 10.0f, 20.0f, 30.0f, 1.0f, 5, 9);
+    panel->SetEventState(9, true, 40);
+    SettleAt(2, 2);
+    ticker->AddText(BLWString(u"still waiting"), 1, 1, 1);
+
+    const std::vector<uint8_t> bytes = Saved([&](EArchive& a) { return game->SerializeTo(a); });
+    panel->ClearEvents();
+    ticker->Clear();
+    window->ResetForGame();
+    ASSERT_TRUE(Loaded(bytes, [&](EArchive& a) { return game->SerializeFrom(a); }));
+    ASSERT_EQ(panel->GetEvents().size(), 1u);
+    EXPECT_EQ(panel->GetEvents()[0].key, 9);
+    EXPECT_EQ(panel->GetEvents()[0].state, 1);
+    EXPECT_EQ(panel->GetEvents()[0].value, 40);
+    EXPECT_EQ(window->GetReason(), 2);
+    EXPECT_EQ(window->GetState(), 2);
+    ASSERT_EQ(ticker->GetQueue().size(), 1u);
+    EXPECT_EQ(Narrow(ticker->GetQueue()[0].text), "still waiting");
+
+    const std::vector<uint8_t> panels =
+        Saved([](EArchive& a) { return GetGameDisplay()->SerializePanelsTo(a); });
+    ASSERT_TRUE(Loaded(panels, [](EArchive& a) { return GetGameDisplay()->SerializePanelsFrom(a); }));
+    for (size_t cut = 0; cut < panels.size(); ++cut)
+        EXPECT_FALSE(Loaded(std::vector<uint8_t>(panels.begin(), panels.begin() + long(cut)),
+                            [](EArchive& a) { return GetGameDisplay()->SerializePanelsFrom(a); }))
+            << cut;
+}
+
+// Without the panels (a game without its interface) the section still reads back what
+// it wrote: each part's empty form.
+TEST_F(SlideWindowTest, WithoutThePanelsTheirEmptyPartsRoundTrip) {
+    manager->DestroyElement(SW3Interface::SlideWindow);
+    SW3Interface::SlideWindow = nullptr;
+    window = nullptr;
+    CSw3MessageTicker::SetMessageCounter(17);
+    const std::vector<uint8_t> panels =
+        Saved([](EArchive& a) { return GetGameDisplay()->SerializePanelsTo(a); });
+    EXPECT_EQ(CSw3MessageTicker::GetMessageCounter(), 17);
+    ASSERT_TRUE(Loaded(panels, [](EArchive& a) { return GetGameDisplay()->SerializePanelsFrom(a); }));
+    EXPECT_EQ(CSw3MessageTicker::GetMessageCounter(), 17) << "a stand-in's reading leaves the count alone";
+    for (size_t cut = 0; cut < panels.size(); ++cut)
+        EXPECT_FALSE(Loaded(std::vector<uint8_t>(panels.begin(), panels.begin() + long(cut)),
+                            [](EArchive& a) { return GetGameDisplay()->SerializePanelsFrom(a); }))
+            << cut;
 }
 
 } // namespace

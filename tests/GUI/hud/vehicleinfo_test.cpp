@@ -10,6 +10,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/baselib.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 
@@ -289,9 +290,13 @@ TEST_F(VehicleInfoTest, FreeplayTextsTooltipsAndTheBuyButton) {
     EXPECT_FALSE(Info()->GetSellButton()->IsDisabled());
     EXPECT_TRUE(Info()->GetText("textRemainingBudget")->IsHidden());
 
+    const int32_t remaining = Info()->GetRemainingBudget();
     Info()->OnBought();
     EXPECT_EQ(record->stock, 3);
     EXPECT_EQ(freeplay->GetMoney(), 50000 - 12000);
+    // The panel's budget follows the purchase.
+    EXPECT_EQ(TextOf("budget_p"), FormatNumberString(50000 - 12000, true).GetText());
+    EXPECT_EQ(Info()->GetRemainingBudget(), remaining - 12000);
     Info()->OnSold();
     Info()->OnSold();
     Info()->OnSold();

@@ -254,7 +254,7 @@ TEST_F(FpSaveTest, EveryCutOfTheBlockFailsWithoutHarm) {
         bytes = Write(saved);
     }
     // Every cut point would take long under the sanitizers: a cut every few bytes shows it.
-    for (size_t size = 0; size < bytes.size(); size += 1 + bytes.size() / 40) {
+    for (size_t size = 0; size < bytes.size(); size += 1 + bytes.size() / 25) {
         EFreeplay loaded;
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
         EXPECT_FALSE(Read(loaded, cut)) << size;

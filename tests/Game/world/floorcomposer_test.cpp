@@ -387,6 +387,60 @@ TEST_F(FloorComposerTest, BorderFadeFollowsTheDistanceAtEveryTexel) {
     }
 }
 
+// A polygon's texels painted together give, for every pass and flag, what each texel
+// painted alone by PaintTexel gives, over grainy pictures and a grainy work buffer
+// (fractional border weights, both blend modes, alpha kept or mixed).
+TEST_F(FloorComposerTest, PaintingAPolygonsTexelsTogetherIsPaintingEachAlone) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    auto grain = [](int x, int y, int salt) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(salt) * 83492791u;
+        h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+        return h;
+    };
+    const ETgaImage& a = Picture("ga.tga", 16, 8, [&](int x, int y) {
+        const uint32_t h = grain(x, y, 1);
+        return Bgra{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
+    });
+    const ETgaImage& b = Picture("gb.tga", 16, 8, [&](int x, int y) {
+        const uint32_t h = grain(x, y, 2);
+        return Bgra{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
+    });
+    EDetailPolygon d;
+    d.mDiffuseImage = &a;
+    d.mNormalImage = &b;
+    for (int k = 0; k < 5; ++k) {
+        const float t = float(k) * 2.0f * 3.14159265f / 5.0f;
+        d.mOutline.AddPoint(300.0f + 150.0f * std::cos(t), 260.0f + 110.0f * std::sin(t), 0, false);
+    }
+    d.mOutline.UpdateBounds();
+    d.mBorderWidth = 30.0f;
+    d.mTextureScale = 3.7f;
+    d.mRotation = 23.0f;
+    std::vector<uint32_t> start(size_t(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) At(start, x, y) = grain(x, y, 3);
+    std::vector<ETerrainTiles::CoveredTexel> texels;
+    bool blank = true;
+    ETerrainTiles::CoverDetailPolygon(d, 0.0f, 0.0f, texels, blank);
+    ASSERT_FALSE(blank);
+    ASSERT_GT(texels.size(), 5000u);
+    ASSERT_TRUE(std::any_of(texels.begin(), texels.end(), [](const auto& t) { return t.weight < 1.0f; }));
+    for (const int mode : {0, 1})
+        for (const bool normalPass : {false, true})
+            for (const bool keepAlpha : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "mode " << mode << " normal " << normalPass << " keep " << keepAlpha);
+                d.mBlendMode = mode;
+                std::vector<uint32_t> together = start, alone = start;
+                ETerrainTiles::PaintDetailPolygon(d, together.data(), 0.0f, 0.0f, normalPass, keepAlpha);
+                for (const auto& t : texels)
+                    ETerrainTiles::PaintTexel(a, b, t.su, t.sv, alone.data(), t.x, t.y, normalPass, keepAlpha,
+                                              mode == 1, t.weight);
+                ASSERT_EQ(together, alone);
+                ASSERT_NE(together, start);
+            }
+}
+
 TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWhatIsMarked) {
     EScene::SetEditorRunning(true);
     struct EditorOff {

@@ -18,6 +18,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/Supervisor.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/stringtable.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -721,6 +722,21 @@ TEST_F(PutInCarTest, LoadingSavedFormRoundTrips) {
     EXPECT_EQ(info.Data0.GetInt(), 5);
     EActionPutInCar notACar;
     EXPECT_FALSE(notACar.Init(Healer(11), Healer(12))) << "only vehicles take persons";
+}
+
+} // namespace
+
+namespace {
+
+// The ticker shows what it is given as it is, so a unit's hint arrives as its text; an id
+// without a text stands for itself.
+TEST_F(CareTest, AUnitsHintReachesTheTickerAsItsText) {
+    GetStringTable()->Add(u"CARETEST_HINT", u"Call a doctor."); // kept: no other test asks for it
+    EPerson* bearer = Bearer();
+    rescue::ShowMessageTo(bearer, "CARETEST_HINT", 1.0f, 1.0f, 1.0f);
+    rescue::ShowMessageTo(bearer, "CARETEST_NO_TEXT", 1.0f, 0.5f, 1.0f);
+    EXPECT_EQ(display.messages,
+              (std::vector<std::string>{"Call a doctor. white", "CARETEST_NO_TEXT coloured"}));
 }
 
 } // namespace
