@@ -1,6 +1,7 @@
 #include "GUI/hud/Sw3PauseHooks.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3HelpTextWindow.h"
@@ -10,6 +11,7 @@
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "Game/mission/EAchievements.h"
 #include "Game/objects/prototypemanager.h"
 
 namespace sw3 {
@@ -51,6 +53,10 @@ void InstallPauseNeighbours() {
         if (found && SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(found, vehicle);
     };
     CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
+    // The achievement window's title is the achievement record's title text.
+    CSw3AchievementWindow::GetNeighbours().titleTextId = [](int id) {
+        return GetAchievements()->GetRecord(id).mTitleId.ToWide();
+    };
 }
 
 } // namespace sw3

@@ -60,7 +60,7 @@ EFreeplay::EFreeplay() {
 
 EFreeplay::~EFreeplay() {
     mObservers.clear();
-    mMarkers.clear();
+    ClearMarkers();
     mEvents.clear();
     mTrainingEvent.reset();
     std::fill(std::begin(mEventMembers), std::end(mEventMembers), nullptr);
@@ -91,6 +91,11 @@ int EFreeplay::GetMapNumber(const BLWString& mapName) {
     for (int i = 0; i < int(std::size(kMaps)); ++i)
         if (file == kMaps[i].file) return i + 1;
     return 0;
+}
+
+BLWString EFreeplay::GetMapFile(int mapNumber) {
+    return mapNumber >= 1 && mapNumber <= int(std::size(kMaps)) ? BLWString(kMaps[mapNumber - 1].file)
+                                                                : BLWString();
 }
 
 const char* EFreeplay::GetSoundtrack(int mapNumber) {

@@ -232,6 +232,8 @@ public:
     // The freeplay map number of a map file name (folders ignored, case ignored): 1-6,
     // 0 for other maps.
     static int GetMapNumber(const BLWString& mapName);
+    // The map file of a freeplay map number (1-6); empty for any other number.
+    static BLWString GetMapFile(int mapNumber);
     // The soundtrack of a map number ("F01" for other maps).
     static const char* GetSoundtrack(int mapNumber);
     static bool IsMultiplayerMode(int mode) { return mode == 3 || mode == 4; }
@@ -325,6 +327,17 @@ public:
     void OnObjectRemoved(EGenericObject* object) override;
     bool IsPlacementOptionSet() override { return true; }
     void AfterLoad() override { mMarkersEnabled = true; }
+
+    // --- Saved form (EFreeplaySave.cpp) --------------------------------------------------
+    // The mission base's block and the freeplay's own. Writing fails only when the base,
+    // an event or an observer does.
+    bool SerializeTo(EArchive& archive) override;
+    // Reads into a mission StartSession has just set up; its events, markers and observers
+    // are replaced. False (with a log line for an unknown marker or observer type and a
+    // different number of events) ends the reading where it failed.
+    bool SerializeFrom(EArchive& archive) override;
+    // Every marker destroyed without being carried out.
+    void ClearMarkers();
     BLWString GetHighscoreTextId() override { return mPlayerName; }
 
     // --- Services for events, observers and markers ------------------------------------

@@ -37,6 +37,11 @@ public:
     // A looping sound paused or resumed by its handle.
     virtual void PauseSound(int /*handle*/) {}
     virtual void ResumeSound(int /*handle*/) {}
+    // A looping weather sound loaded from the file with the creation flags and started at
+    // the volume (hundredths of a decibel); its handle, -1 when nothing plays. Released by
+    // its handle.
+    virtual int StartLoopingSound(const BLWString& /*file*/, int /*flags*/, int /*volume*/) { return -1; }
+    virtual void ReleaseSound(int /*handle*/) {}
 
     // Incidents: a minimap marker at the position; the event list's entry (display name
     // identifier, position, object identifier or -1, sequence number) and its result.

@@ -1,11 +1,39 @@
 #include "Game/mission/ECampaignProgress.h"
 
+#include "Game/mission/EMission.h"
+#include "Game/mission/EUnitCatalogue.h"
+#include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/console/console.h"
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 int32_t ECampaignProgress::GetUnitUpgradeLevel(const BLWString& unitId) const {
+    // A special mission and the open freeplay modes give every unit the best it has; the
+    // campaign and its freeplay mode the levels the player bought.
+    const GameState* game = GameState::Current();
+    bool best = false;
+    if (game && game->IsFreeplay()) {
+        best = game->GetFreeplayMode() != 2;
+    } else if (const EMission* running = game ? GetRunningMission() : nullptr;
+               running && running->GetMissionIndex() != -1) {
+        const ECampaignMission* mission = FindMission(running->GetMissionIndex());
+        best = mission && mission->specialMission;
+    }
+    if (best) {
+        const EPersonnelUnit* unit = GetUnitCatalogue()->FindPersonnel(unitId);
+        const EPersonnelUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
+        if (!entry) return 0;
+        auto has = [entry](int32_t level) {
+            const auto it = entry->mLevels.find(level);
+            return it != entry->mLevels.end() && !it->second.mPrototype.IsEmpty();
+        };
+        if (has(3) && unitId.Compare(u"SHARP SHOOTER") != 0) return 3;
+        return has(2) ? 2 : 0;
+    }
     auto it = mUnitUpgrades.find(unitId);
     return it == mUnitUpgrades.end() ? 0 : it->second;
 }
@@ -94,11 +122,12 @@ void ECampaignProgress::SetMissionResult(int32_t index, float efficiency, int32_
 }
 
 bool ECampaignProgress::HasProgress() const {
-    if (mTutorialDone) return true;
+    if (mTutorialDone || mMedalFlags[0] || mMedalFlags[1] || mMedalFlags[2] || mMedalFlags[3]) return true;
     for (const auto& [index, result] : mResults) {
         if (result.medal >= 1 && result.medal <= 3) return true;
         const ECampaignMission* mission = FindMission(index);
         if (mission && !mission->specialMission && result.efficiency >= 0.0f) return true;
+        if ((!mission || !mission->specialMission) && result.score != -1) return true;
     }
     return false;
 }
@@ -111,6 +140,10 @@ void ECampaignProgress::ResetProgress(bool special2014, bool special2013, bool g
             mResults.erase(m->index);
         }
     }
+    // The medal flags follow the medals that are left.
+    std::fill(std::begin(mMedalFlags), std::end(mMedalFlags), false);
+    for (const auto& [index, result] : mResults)
+        if (result.medal >= 1 && result.medal <= 3) mMedalFlags[result.medal] = true;
     mUnitUpgrades.clear();
     mTutorialDone = false;
 }
@@ -122,11 +155,26 @@ int32_t ECampaignProgress::GetTutorialMissionIndex() const {
 }
 
 bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
-    if (!FindMission(index)) return false;
+    const ECampaignMission* mission = index == -1 ? nullptr : FindMission(index);
+    if (!mission) return false;
+    // The world that ran falls silent before the mission comes up.
+    if (EScene* scene = GetScene()) {
+        scene->StopAllSounds();
+        scene->StopAllSounds();
+    }
+    ConPrintAndLog("Load mission %S", mission->script.GetText());
+    mCurrentIndex = index;
+    SetGameSpeed(1.0f);
     // The mission's map is no free map: its houses keep the campaign's rules.
     if (GameState* game = GameState::Current()) game->SetFreeMap(false);
     mLaunches.push_back(Launch{index, flag});
     return true;
+}
+
+int32_t ECampaignProgress::GetLaunchBudget(const ECampaignMission& mission) {
+    // The easy level doubles the money, held within 32 bits.
+    if (GetDifficulty() != 0) return mission.budget;
+    return int32_t(std::clamp<int64_t>(int64_t(mission.budget) * 2, INT32_MIN, INT32_MAX));
 }
 
 ECampaignProgress* GetCampaignProgress() {

@@ -265,13 +265,16 @@ bool EMission::SerializeTo(EArchive& archive) {
     archive.Write(mMissionIndex);
     archive.Write(mForcedResult);
     archive.Write(mMoney);
-    archive.Write(int32_t(mReinforcements.size()));
-    for (const EReinforcementRequest& r : mReinforcements) {
-        archive.Write(r.mVehicleType);
-        archive.Write(r.mDone);
-        archive.Write(r.mCounter);
-        archive.Write(r.mThreshold);
-        archive.Write(r.mKey);
+    // An archive of an older version has no list, as its reader expects.
+    if (archive.GetVersion() >= kReinforcementVersion) {
+        archive.Write(int32_t(mReinforcements.size()));
+        for (const EReinforcementRequest& r : mReinforcements) {
+            archive.Write(r.mVehicleType);
+            archive.Write(r.mDone);
+            archive.Write(r.mCounter);
+            archive.Write(r.mThreshold);
+            archive.Write(r.mKey);
+        }
     }
     archive.Write(mCountdownTicks);
     archive.Write(mCountdownRunning);

@@ -1,6 +1,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
@@ -584,4 +585,6 @@ void InstallMissionManagers(ManagerRegistry& registry) {
         "EUnitCatalogue", [] { GetUnitCatalogue()->ScanUnits(); }, [] { GetUnitCatalogue()->DeleteUnits(); });
     registry.Install(
         "ECampaignProgress", [] { GetCampaignProgress(); }, [] { GetCampaignProgress()->ClearUpgrades(); });
+    registry.Install(
+        "EAchievements", [] { GetAchievements()->Load(); }, [] {});
 }

@@ -621,12 +621,8 @@ private:
     void ResetOrdersMissionAndPanels();
     // Saved parts of the freeplay or the mission, the order stack and the panels; with
     // none of those objects in existence there is nothing to write or read.
-    bool SerializeModeTo(EArchive&) {
-        return true;
-    }
-    bool SerializeModeFrom(EArchive&) {
-        return true;
-    }
+    bool SerializeModeTo(EArchive& archive);
+    bool SerializeModeFrom(EArchive& archive);
     bool SerializeOrdersAndPanelsTo(EArchive& archive);
     bool SerializeOrdersAndPanelsFrom(EArchive& archive);
     // Sound and interface parts of pausing and resuming.

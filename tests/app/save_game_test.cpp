@@ -1,3 +1,5 @@
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
@@ -147,6 +149,33 @@ TEST_F(SaveGameTest, TheSceneIsTheWorldThatIsSavedAndLoaded) {
     ASSERT_TRUE(LoadSaveGame(u"save:savegame01.qsg")) << LastConsoleLine();
     EXPECT_EQ(scene->mMapName, BLString("Harbour"));
     EXPECT_EQ(scene->mNextActorID, 33);
+}
+
+TEST_F(SaveGameTest, ARunningFreeplayComesBackWithItsEventsMoneyAndPoints) {
+    scenetest::ScopedScene scene;
+    Game game;
+    {
+        auto* freeplay = new EFreeplay(); // the game's mission
+        game.SetFreeplay(0, 1);
+        freeplay->StartSession(0, u"2012_fp1.q4m");
+        freeplay->SetMoney(12345);
+        freeplay->SetPoints(678);
+        freeplay->GetEvent(5)->mRunning = true;
+        freeplay->GetEvent(5)->mSequenceNumber = 4;
+        freeplay->mNextEventNumber = 5;
+        ASSERT_TRUE(SaveGame(u"save:savegame02.qsg", u"Fire")) << LastConsoleLine();
+    }
+    ASSERT_TRUE(LoadSaveGame(u"save:savegame02.qsg")) << LastConsoleLine();
+    EFreeplay* loaded = EFreeplay::GetRunning();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(game.IsFreeplay());
+    EXPECT_EQ(game.GetFreeplayMode(), 0);
+    EXPECT_EQ(loaded->GetMoney(), 12345);
+    EXPECT_EQ(loaded->GetPoints(), 678);
+    EXPECT_TRUE(loaded->GetEvent(5)->IsRunning());
+    EXPECT_EQ(loaded->GetEvent(5)->GetSequenceNumber(), 4);
+    EXPECT_EQ(loaded->TakeEventNumber(), 5);
+    game.Reset();
 }
 
 TEST_F(SaveGameTest, FolderAndSlotNamesFollowTheActiveModification) {

@@ -3,11 +3,13 @@
 // the chat borrowed and given back; the sign's pictures by level, its ten seconds at
 // normal speed, the fade out and in on a change, the pause and the speed of 1.5.
 
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/Sw3PauseHooks.h"
+#include "Game/mission/EAchievements.h"
 #include "Game/state/GameVariables.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
@@ -205,6 +207,21 @@ TEST_F(PausePageTest, PauseFadesTheSignOutAndResumeShowsNormalSpeed) {
     sign->OnSpeedChanged();
     EXPECT_EQ(Picture(sign), "base:gui/GameSpeedWindow/speed0.dds");
     EXPECT_EQ(sign->GetCountdown(), 10.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PausePageTest, TheAchievementWindowTitlesAnAchievementByItsRecord) {
+    EAchievements* achievements = GetAchievements();
+    const BLString before = achievements->mRecords[13].mTitleId;
+    achievements->mRecords[13].mTitleId = BLString("Title_14");
+    const auto& title = CSw3AchievementWindow::GetNeighbours().titleTextId;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title(13), u"Title_14");
+    achievements->mRecords[13].mTitleId = before;
+    CSw3AchievementWindow::GetNeighbours() = {};
 }
 
 } // namespace

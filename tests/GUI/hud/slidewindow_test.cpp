@@ -258,6 +258,8 @@ TEST_F(SlideWindowTest, TheGamesSectionKeepsTheIncidentsTheWindowAndTheTicker) {
     CSw3MessageTicker* ticker = BuildTicker();
     CSw3Objectives* panel = SW3Interface::Objectives;
     StartGame(0, true);
+    // The freeplay's own block goes first and needs its event list, as a started game has.
+    freeplay->RegisterEvents();
     panel->AddFreeplayEvent(BLWString(u"ID_EV_FIRE"), 10.0f, 20.0f, 30.0f, 1.0f, 5, 9);
     panel->SetEventState(9, true, 40);
     SettleAt(2, 2);

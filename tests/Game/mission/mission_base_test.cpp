@@ -417,10 +417,9 @@ TEST_F(MissionTest, FlagListsAreReadBThenAForTheRecordsTheListsHold) {
 
 TEST_F(MissionTest, ArchivesBeforeVersion289LeaveTheRequestsAsTheyWere) {
     EMission old;
-    const std::vector<uint8_t> bytes = Save(old, 288); // the writer always writes the count
-    // Without the request block: cut the count (4 bytes) out.
-    std::vector<uint8_t> body(bytes.begin(), bytes.begin() + 28);
-    body.insert(body.end(), bytes.begin() + 32, bytes.end());
+    // The writer of an older archive leaves the request block out (here its count).
+    const std::vector<uint8_t> body = Save(old, 288);
+    EXPECT_EQ(body.size() + 4, Save(old).size());
 
     EMission m;
     m.OnMapLoaded();
