@@ -391,12 +391,17 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name : {"idle",       "walk",           "run",          "die",           "dead",
-                             "arrest",     "arrestidle",     "paramedicget", "paramedicput",  "standup2",
-                             "swimperson", "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
-                             "cough",      "bark",           "hanging1",     "becomeshot",    "becomeunconsc",
-                             "blownup",    "useextinguis",   "usehose",      "useaxe",        "pickup"})
+    for (const char* name : {"idle",        "walk",          "run",         "die",          "dead",
+                             "arrest",      "arrestidle",    "standup2",    "swimperson",   "swimpersonidle",
+                             "idleinjured", "idleinjured02", "walkinjured", "cough",        "hanging1",
+                             "becomeshot",  "becomeunconsc", "blownup",     "useextinguis", "usehose",
+                             "useaxe",      "pickup"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
+    // Every person of ours gets the whole set, and the game tells a dog by its bark and a
+    // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
+    // a crew would stay in its vehicle, an injured civilian would split into a team.
+    for (const char* name : {"bark", "paramedicget", "paramedicput"})
+        EXPECT_EQ(scene->FindAnimationInfo(name), nullptr) << name;
 }
 
 // Every prototype the generator writes reads through the prototype registry in its

@@ -1,0 +1,225 @@
+// A free play on the build's town, played the way a player plays it, headless: the game
+// started as the program starts it, the town loaded through the freeplay menu's start,
+// a fire truck and an ambulance bought and called in through the vehicle panels, a
+// house fire and a heart attack started by the freeplay's own event start, the orders
+// given through the order dispatch of a click, and the game stepped at a fixed frame
+// length.
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/GameApp.h"
+#include "platform/engine/vtimer.h"
+#include "platform/os/files.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
+#include "ui/widgets/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FreeplayPlaythrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("q4_playthrough_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        os::InvalidatePathCache();
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+        options.savedDataFolder = folder.string();
+        options.moduleName = "q4playthrough";
+        options.changeDirectory = false;
+        options.frameSleepMs = 0;
+        options.headless = true;
+        // Every frame is a quarter second of game time, whatever the machine takes.
+        Vision::Timer.SetFixedTimeStep(kFrame);
+        os::srand(10);
+    }
+    void TearDown() override {
+        Vision::Timer.SetFixedTimeStep(0.0f);
+        fs::remove_all(folder);
+    }
+
+    static constexpr float kFrame = 0.25f;
+
+    // Frames until the test holds or the game time is up; false when it never held.
+    template <class Pred>
+    bool RunUntil(GameApp& app, float seconds, Pred done) {
+        for (float t = 0.0f; t < seconds; t += kFrame) {
+            if (done()) return true;
+            if (!app.RunFrame()) return false;
+        }
+        return done();
+    }
+
+    fs::path folder;
+    EngineAppOptions options;
+};
+
+// Where the player clicks to send a vehicle to a place: the nearest point of the town's
+// streets (centre lines at -2000, 0 and 2000 on both axes).
+VisVector_cl PlaythroughStreetBy(const VisVector_cl& place) {
+    auto nearest = [](float v) {
+        float best = -2000.0f;
+        for (float line : {0.0f, 2000.0f})
+            if (std::abs(v - line) < std::abs(v - best)) best = line;
+        return best;
+    };
+    const float x = nearest(place.x), y = nearest(place.y);
+    if (std::abs(place.x - x) < std::abs(place.y - y)) return VisVector_cl(x, place.y, place.z, 1);
+    return VisVector_cl(place.x, y, place.z, 1);
+}
+
+EFPEvent* PlaythroughEvent(EFreeplay* freeplay, const char16_t* className) {
+    for (int i = 0; i < freeplay->GetEventCount(); ++i)
+        if (freeplay->GetEvent(i)->GetClassName() == BLWString(className)) return freeplay->GetEvent(i);
+    return nullptr;
+}
+
+EVehicle* PlaythroughVehicle(EScene* scene, int type) {
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue());
+            v && v->mIsSquadUnit && v->GetVehicleType() == type)
+            return v;
+    return nullptr;
+}
+
+EFireObject* PlaythroughFire(EScene* scene, int32_t tag) {
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* f = dynamic_cast<EFireObject*>(n->GetValue()); f && f->mIncidentTag == tag) return f;
+    return nullptr;
+}
+
+TEST_F(FreeplayPlaythrough, TheTownStartsBuysAndCallsInUnitsToItsIncidents) {
+    GameApp app;
+    GetConsole()->Clear();
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    Game* game = Game::Current();
+    ASSERT_NE(game, nullptr);
+    // The main menu's free play, edition 2012, the first town, started never-ending; the
+    // loading page's start opens the running game.
+    ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    CSw3MainMenu::SelectEdition2012();
+    SW3Interface::MainMenu->OpenFreeplay();
+    CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
+    ASSERT_TRUE(menu.IsAttached());
+    menu.StartNeverEnding(1);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    ASSERT_NE(freeplay, nullptr);
+    EXPECT_EQ(game->GetMapName(), u"2012_fp1.q4m");
+    ASSERT_NE(SW3Interface::LoadingPage, nullptr);
+    SW3Interface::LoadingPage->StartIfEnabled();
+    EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached());
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GT(game->GetTick(), 0) << "the running game steps";
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+
+    // The house fire and the heart attack, started as the scheduler starts an event: the
+    // event's own start, then the announcing trigger.
+    struct Start {
+        const char16_t* className;
+        EFPEvent* event;
+        VisVector_cl position;
+    } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
+    for (Start& s : starts) {
+        s.event = PlaythroughEvent(freeplay, s.className);
+        ASSERT_NE(s.event, nullptr);
+        s.position = VisVector_cl(0, 0, 0, 1);
+        EGenericObject* focus = nullptr;
+        ASSERT_GE(s.event->Start(s.position, focus, false), 2) << "started, to be announced";
+        ASSERT_TRUE(freeplay->TriggerEvent(s.event, s.position, focus));
+        EXPECT_TRUE(s.event->IsRunning());
+    }
+    const int32_t fireTag = starts[0].event->GetSequenceNumber();
+    EFireObject* fire = PlaythroughFire(scene, fireTag);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->IsBurning());
+    ASSERT_NE(fire->mParent, nullptr);
+    EXPECT_EQ(fire->mParent->GetType(), kActorHouse) << "the seed lights a house";
+    const int32_t victimId = static_cast<EFPMedicalEvent*>(starts[1].event)->mVictimId;
+    EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
+    ASSERT_NE(victim, nullptr);
+    EXPECT_EQ(victim->mLifeState, EPerson::kInjured);
+
+    // The fire truck and the ambulance: each chosen in its department's browser, bought
+    // with the info panel's buy button (the budget goes down by its price) and called in
+    // with the order button to the street by its incident; each arrives at the map's
+    // entry with its crew aboard and drives in along the entry.
+    struct Buy {
+        const char16_t* department;
+        const char16_t* unit;
+        int type;
+        int crew;
+        VisVector_cl to;
+    } buys[] = {{u"Fire Dept", u"FireTruck", 4, 4, PlaythroughStreetBy(starts[0].position)},
+                {u"Ambulance", u"AmbulanceCar", 24, 2, PlaythroughStreetBy(starts[1].position)}};
+    for (const Buy& b : buys) {
+        SCOPED_TRACE(testing::Message() << "unit type " << b.type);
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(b.department);
+        ASSERT_NE(browser, nullptr);
+        VehicleListItem* item = browser->FindUnit(b.unit);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(browser->ChooseVehicle(item->unit));
+        ASSERT_TRUE(app.RunFrame());
+        CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+        ASSERT_NE(info, nullptr);
+        const int32_t before = freeplay->GetMoney();
+        const int32_t price = item->GetBuyPrice();
+        EXPECT_GT(price, 0);
+        UIGeneralButton* buy = info->GetBuyButton();
+        ASSERT_FALSE(buy->IsDisabled());
+        buy->Press(0);
+        buy->Release(0);
+        EXPECT_EQ(item->stock, 1);
+        EXPECT_EQ(freeplay->GetMoney(), before - price);
+        ASSERT_TRUE(app.RunFrame());
+        UIGeneralButton* order = info->GetOrderButton();
+        ASSERT_FALSE(order->IsDisabled());
+        order->Press(0);
+        order->Release(0);
+        ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(b.to));
+        EVehicle* vehicle = nullptr;
+        ASSERT_TRUE(
+            RunUntil(app, 10.0f, [&] { return (vehicle = PlaythroughVehicle(scene, b.type)) != nullptr; }));
+        EXPECT_EQ(vehicle->GetPassengerCount(), b.crew);
+        const float entryX = vehicle->mPosition.x;
+        EXPECT_LT(entryX, -3500.0f) << "at the west entry";
+        EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return vehicle->mPosition.x > entryX + 1000.0f; }))
+            << "drove in from " << entryX << " to " << vehicle->mPosition.x;
+    }
+
+    for (int i = 0; i < BLConsole::kLines; ++i) {
+        const BLString* line = GetConsole()->GetLines()[i];
+        if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+    }
+    app.DeInit();
+}
+
+} // namespace
