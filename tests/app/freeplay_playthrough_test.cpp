@@ -3,7 +3,7 @@
 // a fire truck and an ambulance bought and called in through the vehicle panels, a
 // house fire and a heart attack started by the freeplay's own event start, the orders
 // given through the order dispatch of a click, and the game stepped at a fixed frame
-// length.
+// length; then saved and read back.
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -23,6 +23,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/SaveGame.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/GameApp.h"
 #include "platform/engine/vtimer.h"
@@ -116,7 +117,39 @@ EFireObject* PlaythroughFire(EScene* scene, int32_t tag) {
     return nullptr;
 }
 
-TEST_F(FreeplayPlaythrough, TheTownStartsBuysAndCallsInUnitsToItsIncidents) {
+// What the checks compare before and after the save, found anew in the world read back.
+struct PlaythroughState {
+    int32_t money = -1;
+    bool fireRunning = false, heartAttackRunning = false, fireBurning = false;
+    float fuel = -1.0f;
+    int32_t victimLife = -1;
+    int truckCrew = -1, ambulanceCrew = -1;
+    float truckX = 0.0f, ambulanceX = 0.0f;
+};
+
+PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
+    PlaythroughState state;
+    if (EFreeplay* freeplay = EFreeplay::GetRunning()) {
+        state.money = freeplay->GetMoney();
+        if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
+        if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPEventHeartAttack"))
+            state.heartAttackRunning = e->IsRunning();
+    }
+    EScene* scene = GetScene();
+    if (!scene) return state;
+    if (EFireObject* fire = PlaythroughFire(scene, fireTag)) {
+        state.fireBurning = fire->IsBurning();
+        state.fuel = fire->mFuel;
+    }
+    if (EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId))) state.victimLife = victim->mLifeState;
+    if (EVehicle* v = PlaythroughVehicle(scene, 4))
+        state.truckCrew = v->GetPassengerCount(), state.truckX = v->mPosition.x;
+    if (EVehicle* v = PlaythroughVehicle(scene, 24))
+        state.ambulanceCrew = v->GetPassengerCount(), state.ambulanceX = v->mPosition.x;
+    return state;
+}
+
+TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASave) {
     GameApp app;
     GetConsole()->Clear();
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
@@ -215,6 +248,31 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysAndCallsInUnitsToItsIncidents) {
             << "drove in from " << entryX << " to " << vehicle->mPosition.x;
     }
 
+    // Saved in the first slot and read back, as the in-game load and save dialog does:
+    // the fire and its fuel, the victim, the units, their places and their crews are
+    // those of the game saved, and the game goes on from there. (The freeplay's own
+    // state, its budget and running incidents, is not in the save yet.)
+    const PlaythroughState saved = PlaythroughRead(fireTag, victimId);
+    EXPECT_TRUE(saved.fireRunning);
+    EXPECT_TRUE(saved.heartAttackRunning);
+    EXPECT_TRUE(saved.fireBurning);
+    EXPECT_GT(saved.fuel, 0.0f);
+    const std::u16string slot = GetSaveSlotName(0);
+    ASSERT_TRUE(SaveGame(slot, u"Playthrough"));
+    ASSERT_TRUE(LoadSaveGame(slot));
+    const PlaythroughState loaded = PlaythroughRead(fireTag, victimId);
+    EXPECT_EQ(loaded.fireBurning, saved.fireBurning);
+    EXPECT_FLOAT_EQ(loaded.fuel, saved.fuel);
+    EXPECT_EQ(loaded.victimLife, saved.victimLife);
+    EXPECT_EQ(loaded.truckCrew, saved.truckCrew);
+    EXPECT_EQ(loaded.ambulanceCrew, saved.ambulanceCrew);
+    EXPECT_FLOAT_EQ(loaded.truckX, saved.truckX);
+    EXPECT_FLOAT_EQ(loaded.ambulanceX, saved.ambulanceX);
+    SW3Interface::LoadingPage->StartIfEnabled();
+    EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached()) << "the loading page's start";
+    const int tick = game->GetTick();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GT(game->GetTick(), tick) << "the loaded game goes on";
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
