@@ -1,9 +1,9 @@
 // A free play on the build's town, played the way a player plays it, headless: the game
 // started as the program starts it, the town loaded through the freeplay menu's start,
-// a fire truck and an ambulance bought and called in through the vehicle panels, a
-// house fire and a heart attack started by the freeplay's own event start, the orders
-// given through the order dispatch of a click, and the game stepped at a fixed frame
-// length; then saved and read back.
+// a house fire and a heart attack started by the freeplay's own event start, a fire
+// truck and an ambulance bought and called in through the vehicle panels to the streets
+// by the incidents, the game stepped at a fixed frame length until they are there; then
+// saved and read back.
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -247,6 +247,18 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return vehicle->mPosition.x > entryX + 1000.0f; }))
             << "drove in from " << entryX << " to " << vehicle->mPosition.x;
     }
+
+    // Both drive on over the streets to the places they were called to and stop there.
+    EVehicle* truck = PlaythroughVehicle(scene, 4);
+    EVehicle* ambulance = PlaythroughVehicle(scene, 24);
+    auto arrived = [](EVehicle* v, const VisVector_cl& to) {
+        const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
+        return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    };
+    EXPECT_TRUE(
+        RunUntil(app, 90.0f, [&] { return arrived(truck, buys[0].to) && arrived(ambulance, buys[1].to); }))
+        << "the truck at " << truck->mPosition.x << " " << truck->mPosition.y << ", the ambulance at "
+        << ambulance->mPosition.x << " " << ambulance->mPosition.y;
 
     // Saved in the first slot and read back, as the in-game load and save dialog does:
     // the fire and its fuel, the victim, the units, their places and their crews are
