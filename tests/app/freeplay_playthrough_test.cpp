@@ -2,8 +2,9 @@
 // started as the program starts it, the town loaded through the freeplay menu's start,
 // a house fire and a heart attack started by the freeplay's own event start, a fire
 // truck and an ambulance bought and called in through the vehicle panels to the streets
-// by the incidents, the game stepped at a fixed frame length until they are there; then
-// saved and read back.
+// by the incidents, the game stepped at a fixed frame length until they are there, the
+// truck's crew sent to put the fire out through the order dispatch; then saved and read
+// back.
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -12,6 +13,7 @@
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
@@ -260,14 +262,55 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         << "the truck at " << truck->mPosition.x << " " << truck->mPosition.y << ", the ambulance at "
         << ambulance->mPosition.x << " " << ambulance->mPosition.y;
 
+    // The fire truck's crew: the truck emptied, the first firefighter fetches an
+    // extinguisher from it and puts the house out, each order given through the order
+    // dispatch a click on the target uses, on the selected unit. The fire goes out with
+    // fuel left, so the event ends saved and the freeplay scores it.
+    ECommandManager* commands = ECommandManager::GetInstance();
+    ASSERT_NE(commands, nullptr);
+    auto order = [&](const char* name, EGenericObject* unit, Actor* target) {
+        scene->DeselectAll(false);
+        EXPECT_TRUE(scene->SelectForPlayer(0, unit, false)) << name;
+        ECommand* command = commands->FindCommand(name);
+        EXPECT_NE(command, nullptr) << name;
+        return command && game->ExecuteCommandOnTarget(command, target, 0);
+    };
+    ASSERT_TRUE(order("EmptyCar", truck, truck));
+    std::vector<EPerson*> crew;
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
+            crew.push_back(p);
+    ASSERT_EQ(crew.size(), 4u) << "the crew stands beside the truck";
+    EPerson* firefighter = crew[0];
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return firefighter->IsIdle(); }));
+    ASSERT_TRUE(order("GetExtinguisher", firefighter, truck));
+    EXPECT_TRUE(RunUntil(app, 30.0f,
+                         [&] {
+                             return firefighter->IsIdle() &&
+                                    (firefighter->mEquipment & int32_t(equipment::kExtinguisher));
+                         }))
+        << "equipment " << firefighter->mEquipment;
+    const int32_t pointsBefore = freeplay->GetPoints();
+    const int32_t fireScore = starts[0].event->GetScore();
+    EXPECT_GT(fireScore, 0);
+    ASSERT_TRUE(order("Extinguish", firefighter, fire->mParent));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[0].event->IsRunning(); }))
+        << "fuel " << fire->mFuel;
+    EXPECT_FALSE(fire->IsBurning());
+    EXPECT_GT(fire->mFuel, 0.5f) << "put out long before it burnt down";
+    EXPECT_NE(fire->mParent->mBurnState, EGenericObject::kBurnFull);
+    EXPECT_EQ(freeplay->GetPoints(), pointsBefore + fireScore) << "rated a success with the fire's score";
+    EXPECT_TRUE(starts[1].event->IsRunning()) << "the heart attack waits for its ambulance";
+
     // Saved in the first slot and read back, as the in-game load and save dialog does:
     // the fire and its fuel, the victim, the units, their places and their crews are
     // those of the game saved, and the game goes on from there. (The freeplay's own
     // state, its budget and running incidents, is not in the save yet.)
     const PlaythroughState saved = PlaythroughRead(fireTag, victimId);
-    EXPECT_TRUE(saved.fireRunning);
+    EXPECT_FALSE(saved.fireRunning);
     EXPECT_TRUE(saved.heartAttackRunning);
-    EXPECT_TRUE(saved.fireBurning);
+    EXPECT_FALSE(saved.fireBurning);
     EXPECT_GT(saved.fuel, 0.0f);
     const std::u16string slot = GetSaveSlotName(0);
     ASSERT_TRUE(SaveGame(slot, u"Playthrough"));

@@ -427,7 +427,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
-            EXPECT_EQ(v->mDoors.size(), 2u);
+            ASSERT_EQ(v->mDoors.size(), 2u);
+            // The doors the crews and the equipment use (found by their kind).
+            std::set<int> kinds;
+            for (const auto& d : v->mDoors)
+                kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
+            EXPECT_EQ(kinds, (std::set<int>{1, 2}));
             for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
             int head = 0, brake = 0, blue = 0;
             for (const auto& l : p->mLights) {
