@@ -347,7 +347,10 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
         ConPrintAndLog("?EGenericObject::SerializeFrom failed (%s)", what);
         return false;
     };
-    const bool netCopy = MakingNetCopy();
+    // Only the network copy itself reads the short form its original wrote: the scene
+    // raises its copying flag while it reads a save game as well, whose objects were
+    // written whole.
+    const bool netCopy = mIsNetCopy;
     EScene* scene = GetScene();
     archive.Read(mBoundsCentre.x);
     archive.Read(mBoundsCentre.y);

@@ -391,17 +391,20 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name : {"idle",       "walk",           "run",          "die",           "dead",
-                             "arrest",     "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
-                             "swimperson", "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
-                             "cough",      "bark",           "hanging1",     "becomeshot",    "becomeunconsc",
-                             "blownup",    "useextinguis",   "usehose",      "useaxe",        "pickup"})
+    for (const char* name :
+         {"idle",          "walk",          "run",          "die",      "dead",       "arrest",
+          "arrestidle",    "getinjuredup",  "putinjuredup", "standup2", "swimperson", "swimpersonidle",
+          "idleinjured",   "idleinjured02", "walkinjured",  "cough",    "hanging1",   "becomeshot",
+          "becomeunconsc", "blownup",       "useextinguis", "usehose",  "useaxe",     "pickup"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
-    // A person playing these is a stretcher team to the game, which splits it into two
-    // persons of a "_single" prototype when hurt; ours are single persons.
+    // Every person of ours gets the whole set, and the game tells a dog by its bark and a
+    // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
+    // a crew would stay in its vehicle, an injured civilian would split into a team.
+    for (const char* name : {"bark", "paramedicget", "paramedicput"})
+        EXPECT_EQ(scene->FindAnimationInfo(name), nullptr) << name;
     for (int i = 0; i < set.GetSequenceCount(); ++i)
-        for (const char* team : {"paramedicget", "paramedicput"})
-            EXPECT_STRCASENE(set.GetSequence(i)->GetName(), team);
+        for (const char* name : {"bark", "paramedicget", "paramedicput"})
+            EXPECT_STRCASENE(set.GetSequence(i)->GetName(), name);
 }
 
 // Every prototype the generator writes reads through the prototype registry in its
@@ -427,7 +430,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
-            EXPECT_EQ(v->mDoors.size(), 2u);
+            ASSERT_EQ(v->mDoors.size(), 2u);
+            // The doors the crews and the equipment use (found by their kind).
+            std::set<int> kinds;
+            for (const auto& d : v->mDoors)
+                kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
+            EXPECT_EQ(kinds, (std::set<int>{1, 2}));
             for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
             int head = 0, brake = 0, blue = 0;
             for (const auto& l : p->mLights) {

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +242,16 @@ TEST_F(TownMedia, HousesAndSpawnPointsAreReachableFromTheEntry) {
         ERouterPath path;
         const int32_t state = Finish(truck, path);
         EXPECT_TRUE(state == ERouterSearch::kSuccess || state == ERouterSearch::kSuccessWithLimit) << state;
+        // The way keeps to a lane: clear of the kerb, where the lamps and bollards of the
+        // sidewalk stand, by more than half a vehicle's width (ours are under 120 wide).
+        for (int i = 0; i < path.GetNodeCount(); ++i) {
+            const VisVector_cl& at = path.GetNode(i).mPosition;
+            float off = 1e9f;
+            for (float line : town.streets)
+                off = std::min({off, std::fabs(at.x - line), std::fabs(at.y - line)});
+            EXPECT_LE(off + 60.0f, TownLayout::kStreetHalfWidth)
+                << "node " << i << " at " << at.x << " " << at.y;
+        }
     };
     auto walk = [&](float x, float y, const std::string& what) {
         SCOPED_TRACE(what);

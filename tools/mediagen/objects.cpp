@@ -684,6 +684,8 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mAxis = VisVector_cl(0, 0, 1);
             d->mOpenAngle = side ? -70.0f : 70.0f;
             d->mName = BLWString(side ? u"door_left" : u"door_right");
+            // The crew gets in and out on the right; equipment comes out on the left.
+            d->mActionType = side ? 1 : 2;
         }
         // Headlights and brake lights at the ends; the blue lights flash in turn.
         const float hx = v.wheelX * 1.45f + 20;

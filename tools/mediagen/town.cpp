@@ -309,7 +309,10 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
                 EPolygonPoint* point =
                     axis ? street->mPoints.AddPoint(t.streets[i], a, TownLayout::kGround, false)
                          : street->mPoints.AddPoint(a, t.streets[i], TownLayout::kGround, false);
-                street->SetWidth(point, TownLayout::kStreetHalfWidth, false);
+                // A unit on the street graph drives along the outline on its right, so the
+                // outline is the right lane's middle, not the kerb: at the kerb a car grazes
+                // every lamp and bollard on the sidewalk and never gets past.
+                street->SetWidth(point, TownLayout::kStreetHalfWidth / 2, false);
             }
             street->mPoints.SetClosed(false);
             street->SetStreetType(EStreet::kCarStreet);

@@ -21,6 +21,8 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
+#include "Game/world/lightdefinition.h"
+#include "Game/world/lightsource.h"
 #include "platform/engine/ventity.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/file.h"
@@ -422,11 +424,35 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     // scene copy, which loads no model that would play it.
     o->mPendingAnimation = "idle";
     EGenericObject again(kActorObject);
-    (*scene)->mMakingNetCopy = true;
-    const bool loaded = Load(Save(*o), again);
-    (*scene)->mMakingNetCopy = false;
-    ASSERT_TRUE(loaded);
+    again.mIsNetCopy = true;
+    ASSERT_TRUE(Load(Save(*o), again));
     EXPECT_EQ(std::string(again.mPendingAnimation.GetText()), "none");
+}
+
+// The scene raises its copying flag while it reads a save game; an object read there is
+// no network copy and reads its whole form back, its lights and every value after them.
+TEST_F(ObjectSaveTest, AnObjectReadFromASaveGameKeepsItsLights) {
+    struct Case {
+        bool sceneCopying;
+        bool netCopy;
+    } cases[] = {{false, false}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene copying " << c.sceneCopying);
+        ELightDefinition definition;
+        EGenericObject o(kActorObject, Crate(), false);
+        o.mLights.push_back(new ELightSource(&o, &definition));
+        o.mBurnState = 2;
+        o.mTerrainClass = 7;
+        EGenericObject back(kActorObject);
+        back.mIsNetCopy = c.netCopy;
+        const std::vector<uint8_t> bytes = Save(o);
+        (*scene)->mMakingNetCopy = c.sceneCopying;
+        const bool loaded = Load(bytes, back);
+        (*scene)->mMakingNetCopy = false;
+        ASSERT_TRUE(loaded) << scenetest::LastConsoleLine();
+        EXPECT_EQ(back.mBurnState, 2);
+        EXPECT_EQ(back.mTerrainClass, 7);
+    }
 }
 
 TEST_F(ObjectSaveTest, TheFormBeginsAndEndsWithItsFieldsInOrder) {
