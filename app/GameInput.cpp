@@ -18,6 +18,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/PlayerCamera.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -27,6 +28,7 @@
 #include "ui/core/UISelectable.h"
 #include "ui/input/InputManager.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -139,11 +141,47 @@ void SendScroll(int type, float value) {
     manager->BroadcastEvent(&event);
 }
 
+// Over the world (no element under the pointer) the wheel zooms the running game's
+// camera: a notch is 120 at the middle mouse speed.
+void ZoomByWheel(float value) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!(std::fabs(value) > 0.0f) || !manager || !manager->IsInitialized()) return;
+    if (!Game::Current() || !Game::GetMission() || ElementUnderPointer(*manager)) return;
+    AddPlayerCameraZoomSteps(value / 120.0f);
+}
+
 void OnScrollUp(float value) {
     SendScroll(UIScrollEvent::kUp, value);
+    if (value > 0.0f) ZoomByWheel(value);
 }
 void OnScrollDown(float value) {
     SendScroll(UIScrollEvent::kDown, value);
+    if (value > 0.0f) ZoomByWheel(-value);
+}
+
+// The camera keys: a press (or repeat) sets its axis's velocity, its release stops the
+// motion it set; a key typed into a text field moves nothing.
+bool CameraKeyFree() {
+    UIManager* manager = UIManager::GetInstance();
+    return !(manager && manager->IsKeyboardCaptured());
+}
+void SetCameraVelocity(float& velocity, float sign, float value) {
+    if (value > 0.0f && CameraKeyFree())
+        velocity = sign;
+    else if (value < 0.0f && velocity == sign)
+        velocity = 0.0f;
+}
+template <int Axis, int Sign>
+void OnCameraScroll(float value) {
+    SetCameraVelocity(CameraScrollVelocity[Axis], float(Sign), value);
+}
+template <int Sign>
+void OnCameraZoom(float value) {
+    SetCameraVelocity(CameraZoomVelocity, float(Sign), value);
+}
+template <int Sign>
+void OnCameraRotate(float value) {
+    SetCameraVelocity(CameraRotateVelocity, float(Sign), value);
 }
 
 void OnSwitchMenu(float value) {
@@ -284,6 +322,16 @@ const ActionRow kActions[] = {
     {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
     {"SwitchObjectives", OnSwitchObjectives, {"Keyboard0.O", nullptr, nullptr}},
     {"Chat", OnChat, {"Keyboard0.T", nullptr, nullptr}},
+    // The player's camera (Game/state/PlayerCamera.h); the arrow keys stay with the menus'
+    // focus.
+    {"Up", OnCameraScroll<1, 1>, {"Keyboard0.W", nullptr, nullptr}},
+    {"Down", OnCameraScroll<1, -1>, {"Keyboard0.S", nullptr, nullptr}},
+    {"Left", OnCameraScroll<0, -1>, {"Keyboard0.A", nullptr, nullptr}},
+    {"Right", OnCameraScroll<0, 1>, {"Keyboard0.D", nullptr, nullptr}},
+    {"ZoomIn", OnCameraZoom<1>, {"Keyboard0.PgUp", nullptr, nullptr}},
+    {"ZoomOut", OnCameraZoom<-1>, {"Keyboard0.PgDown", nullptr, nullptr}},
+    {"RotateLeft", OnCameraRotate<1>, {"Keyboard0.Q", nullptr, nullptr}},
+    {"RotateRight", OnCameraRotate<-1>, {"Keyboard0.E", nullptr, nullptr}},
 };
 
 } // namespace

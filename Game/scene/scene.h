@@ -522,6 +522,8 @@ public:
     void UpdateCameraMoves(float frameTime);
     void MarkCameraChanged();
     bool IsCameraFlightRunning() const;
+    // A queued camera move plays or waits.
+    bool IsCameraMoveRunning() const { return mCurrentCameraMove != nullptr || !mCameraMoves.IsEmpty(); }
     // After a mission's camera move or flight: the historic fire fighters and historic
     // engines that asked for the camera (their camera and breakdown marks) get their done
     // marks and lose their commands and actions.

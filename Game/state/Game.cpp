@@ -24,6 +24,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/MapFile.h"
+#include "Game/state/PlayerCamera.h"
 #include "Game/state/Supervisor.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
@@ -39,6 +40,7 @@
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "ui/core/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,13 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     UpdateTerrainVisibility();
     PumpNetwork();
     UpdatePointerAndCamera();
+    // The player's camera keys, wheel and window edges, once a rendered frame.
+    {
+        float pointerX = -1.0f, pointerY = -1.0f;
+        if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsInitialized())
+            manager->GetPointerPosition(pointerX, pointerY);
+        UpdatePlayerCamera(frameTime, pointerX, pointerY);
+    }
     // The cursor's look and the target markers follow what the pointer handling picked.
     UpdateMouseOver();
     if (!mPaused && IsPlayingType(mSessionType)) {

@@ -1,0 +1,167 @@
+// The player's camera over flat ground: scrolling along the heading, turning about the
+// ground spot looked at, zooming within the distance range with the pitch following, the
+// window's edges, the switches, and scripted moves keeping the camera to themselves.
+
+#include "Game/state/PlayerCamera.h"
+
+#include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/state/Game.h"
+#include "platform/engine/vmath.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPlayerCameraTestRad = 3.14159265f / 180.0f;
+
+// The ground spot a camera looks at over flat ground at z 0.
+VisVector_cl PlayerCameraTestSpot(const ESceneCamera& camera) {
+    VisVector_cl p, a;
+    camera.GetPosition(p);
+    camera.GetOrientation(a);
+    const VisVector_cl d = VisMath_cl::EulerToMatrix(a.x, a.y, a.z).GetColumn(0);
+    return p + d * (p.z / -d.z);
+}
+
+float PlayerCameraTestDistance(const ESceneCamera& camera) {
+    VisVector_cl p;
+    camera.GetPosition(p);
+    return (PlayerCameraTestSpot(camera) - p).GetLength();
+}
+
+class PlayerCameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSwitches();
+        camera.mMinHeight = 1800.0f;
+        camera.mMaxHeight = 3400.0f;
+        camera.mMinPitch = 47.0f;
+        camera.mMaxPitch = 55.0f;
+        // Looking north (+y) at the origin from 2600 away at pitch 51.
+        const float pitch = 51.0f * kPlayerCameraTestRad;
+        camera.SetOrientation(90.0f, 51.0f, 0.0f);
+        camera.SetPosition(0.0f, -2600.0f * std::cos(pitch), 2600.0f * std::sin(pitch));
+    }
+    void TearDown() override { ResetSwitches(); }
+    static void ResetSwitches() {
+        CameraScrollEnabled = CameraZoomEnabled = CameraRotateEnabled = true;
+        CameraScrollVelocity[0] = CameraScrollVelocity[1] = 0.0f;
+        CameraZoomVelocity = CameraRotateVelocity = 0.0f;
+        UpdatePlayerCamera(1.0f, -1.0f, -1.0f, nullptr); // drops wheel steps left by a test
+    }
+    bool Frame(float seconds, float px = 512.0f, float py = 384.0f) {
+        return UpdatePlayerCamera(seconds, px, py, &camera);
+    }
+
+    ESceneCamera camera{"PlayerCameraTest"};
+};
+
+void ExpectPlayerCameraNear(const VisVector_cl& a, const VisVector_cl& b, float eps, const char* what) {
+    EXPECT_NEAR(a.x, b.x, eps) << what;
+    EXPECT_NEAR(a.y, b.y, eps) << what;
+    EXPECT_NEAR(a.z, b.z, eps) << what;
+}
+
+} // namespace
+
+// At rest nothing moves: no velocity, no wheel, the pointer inside the window or outside it.
+TEST_F(PlayerCameraTest, AtRestTheCameraStaysBitForBit) {
+    VisVector_cl before;
+    camera.GetPosition(before);
+    EXPECT_FALSE(Frame(0.05f));
+    EXPECT_FALSE(Frame(0.05f, -1.0f, -1.0f));
+    EXPECT_FALSE(Frame(0.0f, 0.0f, 0.0f)) << "no time, no move";
+    VisVector_cl after;
+    camera.GetPosition(after);
+    EXPECT_EQ(after, before);
+}
+
+// The keys and the window's edges scroll along the heading, by the rate times the distance
+// a second; turning keeps the spot and the distance.
+TEST_F(PlayerCameraTest, ScrollingFollowsTheHeadingAndTurningKeepsTheSpot) {
+    const float step = kPlayerCameraScrollRate * 2600.0f * 0.05f;
+    struct Case {
+        const char* what;
+        float vx, vy, px, py;
+        VisVector_cl moved; // of the spot
+    };
+    const Case cases[] = {
+        {"forward key", 0, 1, 512, 384, {0, step, 0}},
+        {"back key", 0, -1, 512, 384, {0, -step, 0}},
+        {"right key", 1, 0, 512, 384, {step, 0, 0}},
+        {"left edge", 0, 0, 1, 384, {-step, 0, 0}},
+        {"top edge", 0, 0, 512, 0, {0, step, 0}},
+        {"bottom right corner", 0, 0, 1023, 767, {step, -step, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CameraScrollVelocity[0] = c.vx;
+        CameraScrollVelocity[1] = c.vy;
+        const VisVector_cl spot = PlayerCameraTestSpot(camera);
+        ASSERT_TRUE(Frame(0.05f, c.px, c.py)) << c.what;
+        ExpectPlayerCameraNear(PlayerCameraTestSpot(camera), spot + c.moved, 0.5f, c.what);
+        EXPECT_NEAR(PlayerCameraTestDistance(camera), 2600.0f, 0.5f) << c.what;
+    }
+    SetUp();
+    CameraRotateVelocity = 1.0f;
+    const VisVector_cl spot = PlayerCameraTestSpot(camera);
+    ASSERT_TRUE(Frame(0.5f)) << "a long frame counts as the longest one";
+    VisVector_cl angles;
+    camera.GetOrientation(angles);
+    EXPECT_NEAR(angles.x, 90.0f + kPlayerCameraTurnRate * 0.1f, 0.01f);
+    ExpectPlayerCameraNear(PlayerCameraTestSpot(camera), spot, 0.5f, "turned");
+    EXPECT_NEAR(PlayerCameraTestDistance(camera), 2600.0f, 0.5f);
+}
+
+// Wheel notches move a tenth of the range each, the pitch following, up to the limits.
+TEST_F(PlayerCameraTest, TheWheelZoomsWithinTheRangeAndThePitchFollows) {
+    struct Case {
+        float steps, distance, pitch;
+    };
+    const Case cases[] = {
+        {1, 2440, 50.2f},   // 2600 - 160
+        {2, 2120, 48.6f},   // 320 nearer
+        {-3, 2600, 51.0f},  // back
+        {20, 1800, 47.0f},  // the nearest
+        {-50, 3400, 55.0f}, // the farthest
+    };
+    for (const Case& c : cases) {
+        AddPlayerCameraZoomSteps(c.steps);
+        ASSERT_TRUE(Frame(0.02f)) << c.steps;
+        EXPECT_NEAR(PlayerCameraTestDistance(camera), c.distance, 0.5f) << c.steps;
+        VisVector_cl angles;
+        camera.GetOrientation(angles);
+        EXPECT_NEAR(angles.y, c.pitch, 0.01f) << c.steps;
+        EXPECT_NEAR(PlayerCameraTestSpot(camera).y, 0.0f, 0.5f) << "the spot stays";
+    }
+}
+
+// A switch off stops its part; a scripted camera move has the camera meanwhile.
+TEST_F(PlayerCameraTest, SwitchesAndScriptedMovesHoldTheCamera) {
+    CameraScrollEnabled = false;
+    CameraScrollVelocity[1] = 1.0f;
+    EXPECT_FALSE(Frame(0.05f, 0.0f, 0.0f)) << "neither keys nor edges scroll";
+    CameraZoomEnabled = false;
+    AddPlayerCameraZoomSteps(3);
+    EXPECT_FALSE(Frame(0.05f));
+    CameraRotateEnabled = false;
+    CameraRotateVelocity = 1.0f;
+    EXPECT_FALSE(Frame(0.05f));
+    ResetSwitches();
+
+    scenetest::ScopedScene scene;
+    ESceneCamera* sceneCamera = GetScene()->GetCamera();
+    ASSERT_NE(sceneCamera, nullptr);
+    sceneCamera->SetOrientation(90.0f, 51.0f, 0.0f);
+    sceneCamera->SetPosition(0.0f, -1600.0f, 2000.0f);
+    GetScene()->AddCameraMove(VisVector_cl(0, -1600, 2000), VisVector_cl(90, 51, 0), 2.0f, false, false);
+    CameraScrollVelocity[1] = 1.0f;
+    EXPECT_TRUE(GetScene()->IsCameraMoveRunning());
+    EXPECT_FALSE(UpdatePlayerCamera(0.05f, 512.0f, 384.0f));
+    GetScene()->ClearCameraMoves();
+    EXPECT_TRUE(UpdatePlayerCamera(0.05f, 512.0f, 384.0f)) << "the scene's own camera by default";
+}
