@@ -7,8 +7,8 @@
 # vehicle the vehicle info, BUY takes ten times the vehicle's catalogue price (free play's
 # rate) from the budget, GO sends it. The money is asked on the program's terminal.
 # Usage: buyvehicle_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
-# without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, the running game's
-# screenshot is kept there.
+# without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, a screenshot of each
+# step is kept there (window dumps: "ffmpeg -i running.xwd running.png" shows one).
 q4=$1
 xwdcheck=$2
 for tool in xvfb-run xdotool xwd; do
@@ -54,6 +54,11 @@ money() {
     grep '^money ' "$work/$name.out" | tail -1 | cut -d' ' -f2
 }
 
+# keep <name>: the screen as it is now, kept when asked for.
+keep() {
+    [ -z "$Q4_X11_SHOTS" ] || xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
+}
+
 # The reader tells a blank screen from the running game: the empty display is no world.
 xwd -root -silent >"$work/blank.xwd" || { echo "xwd failed"; exit 1; }
 "$xwdcheck" "$work/blank.xwd" $world $navigator >"$work/blank.txt"
@@ -74,6 +79,7 @@ until grep -q "^Map '.*' loaded" "$log" 2>/dev/null; do
 done
 grep -q "^?Map not found or is corrupted" "$log" && { x11_fail "the town's map is missing"; exit 1; }
 settle 120 || exit 1
+keep loaded
 click $loadingstart_x $loadingstart_y || exit 1
 
 xwd -root -silent >"$work/running.xwd" || { x11_fail "xwd failed"; exit 1; }
@@ -83,11 +89,15 @@ m=$(money) || exit 1
 [ "$m" = $budget ] || { x11_fail "a budget of $m at the start, not $budget"; exit 1; }
 
 click $fd_x $fd_y || exit 1
+keep browser
 click $vehicle_x $vehicle_y || exit 1
+keep vehicle
 click $buy_x $buy_y || exit 1
+keep bought
 m=$(money) || exit 1
 [ "$m" = $((budget - 10 * price)) ] || { x11_fail "a budget of $m after buying, not $((budget - 10 * price))"; exit 1; }
 click $go_x $go_y || exit 1
+keep sent
 m=$(money) || exit 1
 [ "$m" = $((budget - 10 * price)) ] || { x11_fail "a budget of $m after sending, not $((budget - 10 * price))"; exit 1; }
 
