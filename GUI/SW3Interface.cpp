@@ -10,19 +10,27 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3GameSpeedWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3IngameNotice.h"
+#include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/hud/Sw3PauseHooks.h"
 #include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
@@ -301,6 +309,23 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kGameFiles:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameFiles, SW3Interface::GameFiles>>();
+        case SW3Interface::kSupervisor:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3SupervisorWindow, SW3Interface::Supervisor>>();
+        case SW3Interface::kMPAlarm:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3MPAlarm, SW3Interface::MPAlarm>>();
+        case SW3Interface::kPausePage:
+            return std::make_unique<sw3::HeapWindowSlot<CSw3PausePage, SW3Interface::PausePage>>();
+        case SW3Interface::kIngameNotice:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3IngameNotice>>();
+        case SW3Interface::kNoticeAwardMP:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3NoticeAwardMP>>();
+        case SW3Interface::kAchievementWindow:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3AchievementWindow, SW3Interface::AchievementWindow>>();
+        case SW3Interface::kHelpText:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3HelpTextWindow, SW3Interface::HelpText>>();
+        case SW3Interface::kGameSpeed:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3GameSpeedWindow, SW3Interface::GameSpeed>>();
         default: return nullptr;
     }
 }
@@ -673,6 +698,7 @@ bool SW3Interface::InitIngameGui() {
     if (unnamedBrowser) unnamedBrowser->SetDepartment(kDepartments[unnamedIndex]);
     sw3::InstallOrderingNeighbours();
     sw3::InstallGameMenuNeighbours();
+    sw3::InstallPauseNeighbours();
     return true;
 }
 

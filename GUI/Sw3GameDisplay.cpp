@@ -1,9 +1,12 @@
 #include "GUI/Sw3GameDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/SW3InterfaceSlots.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
@@ -85,12 +88,42 @@ void Sw3GameDisplay::ShowRadarPing(float x, float y, int player) {
     CSw3Radar::ShowPingOnRadar(x, y, player);
 }
 
+void Sw3GameDisplay::SetRadarMapTexture(const BLWString& name) {
+    if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(name);
+}
+
 bool Sw3GameDisplay::IsNoticeOpen() {
     return CSw3Notice::IsOpenNow();
 }
 
 void Sw3GameDisplay::ShowNotice(const char* textId) {
     CSw3Notice::ShowMessage(textId);
+}
+
+namespace {
+
+// The notice of the save in progress: made for each save, deleted after it.
+CSw3IngameNotice* g_savingNotice = nullptr;
+
+} // namespace
+
+void Sw3GameDisplay::ShowSavingNotice() {
+    if (g_savingNotice) return;
+    g_savingNotice = new CSw3IngameNotice();
+    // The save draws one frame with it before the writing holds the frames up.
+    g_savingNotice->Show(BLWString(u"ID_GAME_IS_SAVED"), true, true, false, false);
+}
+
+void Sw3GameDisplay::HideSavingNotice() {
+    CSw3IngameNotice* notice = g_savingNotice;
+    g_savingNotice = nullptr;
+    if (!notice) return;
+    notice->Close();
+    sw3::DestroyElement(notice);
+}
+
+void Sw3GameDisplay::CloseUnitHelpWindow() {
+    if (SW3Interface::HelpText) SW3Interface::HelpText->CloseAnimated();
 }
 
 void Sw3GameDisplay::RunMarketStep(int step, const std::u16string& unit, int index) {

@@ -24,8 +24,11 @@ public:
     void ShowTickerMessage(const std::u16string& text, float red, float green, float blue) override;
     void AddRadarPing(float x, float y, int player) override;
     void ShowRadarPing(float x, float y, int player) override;
+    void SetRadarMapTexture(const BLWString& name) override;
     bool IsNoticeOpen() override;
     void ShowNotice(const char* textId) override;
+    void ShowSavingNotice() override;
+    void HideSavingNotice() override;
     void RunMarketStep(int step, const std::u16string& unit, int index) override;
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
     void ResetPanels() override;
@@ -39,6 +42,7 @@ public:
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;
 
+    void CloseUnitHelpWindow() override;
     void ClosePopUpMenu() override;
     void ArmCommand(ECommand* command) override;
     void UpdateCommandPointer() override;

@@ -146,6 +146,9 @@ public:
     VDeferredShadingLights* GetDeferredLights() const { return mLights; }
     // The time-of-day handler the renderer reads (null outside the render pipeline's life).
     GameTimeOfDay* GetTimeOfDay() const override { return mTimeOfDay; }
+    // The sky's day layer as the time of day's other layers leave room for it (each sun
+    // update).
+    static void FadeDaySky();
     // The sun as the map and the settings want it: the renderer's sun is made again (no
     // corona, the shadow range of the shadow detail, 2048 texels, no alternate frames, no
     // back light, offset r_shadowoffs) unless it already has those values.

@@ -13,6 +13,7 @@
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/engine/vworld.h"
@@ -155,6 +156,14 @@ void EngineApp::InitRenderPipeline() {
     mTimeOfDay->AddRef();
     Vision::Renderer.SetTimeOfDayHandler(mTimeOfDay);
     SetUpSun(mRenderSettings.sunIntensity);
+    // Our maps carry no sky of their own: the world keeps one from start to exit, its day
+    // layer always on, dusk, night and dawn weighted by the time of day.
+    if (!Vision::World.GetActiveSky()) {
+        auto* sky = new VisSky_cl(4);
+        if (VisSkyLayer_cl* dawn = sky->GetLayer(3); dawn && sky->GetLayer(1))
+            dawn->SetColors(sky->GetLayer(1)->GetHorizonColor(), sky->GetLayer(1)->GetZenithColor());
+        Vision::World.SetActiveSky(sky);
+    }
     mLights = new VDeferredShadingLights(mRenderer, quality.shadowFilter, false, 2.0f, 2.0f);
     if (VisRenderContext_cl* translucency = mRenderer->GetTranslucencyContext())
         translucency->SetPriority(10002551.0f);
@@ -317,6 +326,18 @@ void EngineApp::UpdateSunLight() {
     // The gradient and the flash are applied by the renderer's sun adjuster, every time
     // the renderer updates its sun.
     mRenderer->UpdateSun();
+    FadeDaySky();
+}
+
+void EngineApp::FadeDaySky() {
+    // The layers add up: the day's gives way as dusk, night and dawn come, or their sum
+    // would wash the sky out to white.
+    VisSky_cl* sky = Vision::World.GetActiveSky();
+    if (!sky || sky->GetLayerCount() < 2) return;
+    float others = 0.0f;
+    for (int i = 1; i < sky->GetLayerCount(); ++i)
+        if (const float v = sky->GetLayer(i)->GetIntensity(); v > 0.0f) others += v;
+    sky->GetLayer(0)->SetIntensity(std::clamp(1.0f - others, 0.0f, 1.0f));
 }
 
 void EngineApp::AdjustSunLight(VisLightSource_cl* sun) {
@@ -341,6 +362,7 @@ void EngineApp::AdjustSunLight(VisLightSource_cl* sun) {
 }
 
 void EngineApp::DestroyRenderPipeline() {
+    Vision::World.SetActiveSky(nullptr);
     if (mTimeOfDay) {
         Vision::Renderer.SetTimeOfDayHandler(nullptr);
         mTimeOfDay->Release();

@@ -11,6 +11,7 @@
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -26,9 +27,11 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -325,15 +328,17 @@ bool CSw3Radar::CtrlHeld() {
 }
 
 void CSw3Radar::TakeMapBounds() {
-    // The panels are built once at start-up, before any map: each newly loaded terrain
-    // gives its tile rectangle once.
+    // The panels are built once at start-up, before any map, and the scene keeps one
+    // terrain from map to map: each rectangle its tiles give is handed over once, when it
+    // first shows (a map's floor loaded, another map's floor).
     EScene* scene = GetScene();
-    const void* terrain = scene ? static_cast<const void*>(scene->GetTerrain()) : nullptr;
-    if (!terrain || terrain == mBoundsTerrain) return;
-    mBoundsTerrain = terrain;
     ETerrainBounds bounds;
-    if (scene->GetTerrainTileBounds(bounds))
-        SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
+    if (!scene || !scene->GetTerrainTileBounds(bounds)) return;
+    const float rect[4] = {bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY};
+    if (mBoundsAsked && std::memcmp(rect, mAskedBounds, sizeof rect) == 0) return;
+    mBoundsAsked = true;
+    std::copy(rect, rect + 4, mAskedBounds);
+    SetMapBounds(bounds.mMaxX, bounds.mMaxY, bounds.mMinX, bounds.mMinY);
 }
 
 void CSw3Radar::Update() {
@@ -845,8 +850,75 @@ void CSw3Radar::Refresh() {
     ScanPersons();
     ScanObjects();
     ScanFreeplayEvents();
+    ScanWaitingPoints();
+    ScanMissionSpecials();
     mMergeCellsValid = false;
     ApplyPositions();
+}
+
+namespace {
+
+bool RadarIsTeammate(const EGenericObject& object) {
+    const Game* game = Game::Current();
+    return game && IsMultiplayerType(game->GetSessionType()) &&
+           object.mOwnerPlayer != game->GetLocalPlayerIndex();
+}
+
+bool RadarInFreeplay() {
+    const Game* game = Game::Current();
+    return game && game->IsFreeplay();
+}
+
+} // namespace
+
+int CSw3Radar::ClassifyVehicle(const EVehicle& vehicle) {
+    if (vehicle.mHidden) return kNoIcon;
+    // Wrecks and marked vehicles need attention; so does a broken-down one in freeplay.
+    if (vehicle.mWreck || vehicle.mOutOfService || (vehicle.mDefective && EFreeplay::GetRunning()))
+        return kMissionSpot;
+    if (!vehicle.IsCivilVehicle() && RadarIsTeammate(vehicle)) return kTeammateVehicle;
+    return ClassifyVehicleType(vehicle.GetVehicleType());
+}
+
+int CSw3Radar::ClassifyPerson(EPerson& person) {
+    EMission* mission = Game::GetMission();
+    if (mission && mission->ShowAsVictimOnRadar(&person)) return kInjured;
+    const int role = person.GetRoleType();
+    PersonRoleInfo* info = person.GetRole();
+    if (person.mLifeState >= EPerson::kInjured || person.IsContaminated() || role == EPerson::kRoleDrowning) {
+        // Animals, the hidden, the ones carried along or flagged away, and barking dogs
+        // are nobody's victims on the map.
+        if (role == EPerson::kRoleAnimal || person.mHidden || (person.mObjectFlags & 0x80002000u) ||
+            person.IsSeatedInVehicle() || (info && info->CanBark()))
+            return kNoIcon;
+        return kInjured;
+    }
+    if (!info) return kNoIcon;
+    const int observer = person.mObserverType;
+    const bool fleeing = person.mEscapeIcon != nullptr;
+    switch (role) {
+        case EPerson::kRoleSquad:
+            if (RadarIsTeammate(person)) return kTeammatePerson;
+            switch (info->GetFirstValue()) {
+                case 1:
+                case 5: return kFireDeptPerson;
+                case 2: return kPolicePerson;
+                case 3: return kAmbulancePerson;
+                case 4: return kCivilProtectionPerson;
+                default: return kNoIcon;
+            }
+        case EPerson::kRoleGangster:
+            if (fleeing) return kGangster;
+            if (observer == 7 || observer == 11 || observer == 12) return kMissionSpot;
+            return kNoIcon;
+        case EPerson::kRoleAnimal: return observer == 10 || observer == 41 ? kGangster : kNoIcon;
+        case EPerson::kRoleDrowning: return kNoIcon;
+        default:
+            if (role == EPerson::kRoleCivilian && info->IsZombie()) return kGangster;
+            if (fleeing) return kGangster;
+            if (observer == 16) return kMissionSpot;
+            return kNoIcon;
+    }
 }
 
 void CSw3Radar::ScanVehicles() {
@@ -854,9 +926,9 @@ void CSw3Radar::ScanVehicles() {
     if (!scene) return;
     VisVector_cl p;
     for (auto it = scene->mVehicles.begin(); it != scene->mVehicles.end(); ++it) {
-        auto* vehicle = dynamic_cast<EVehicle*>(it->value);
-        if (!vehicle || vehicle->mHidden) continue;
-        const int c = ClassifyVehicleType(vehicle->GetVehicleType());
+        auto* vehicle = Actor::AsVehicle(it->value);
+        if (!vehicle) continue;
+        const int c = ClassifyVehicle(*vehicle);
         if (c == kNoIcon) continue;
         if (vehicle->IsCivilVehicle() || mFilters[kFilterVehicles])
             PlaceIcon(vehicle->GetPosition(p), c, false);
@@ -868,44 +940,122 @@ void CSw3Radar::ScanPersons() {
     if (!scene) return;
     VisVector_cl p;
     for (auto it = scene->mPersons.begin(); it != scene->mPersons.end(); ++it) {
-        auto* person = dynamic_cast<EPerson*>(it->value);
-        if (!person || person->mHidden) continue;
+        EPerson* person = Actor::AsPerson(it->value);
+        if (!person) continue;
+        const int c = ClassifyPerson(*person);
+        if (c == kNoIcon) continue;
         const int role = person->GetRoleType();
-        if (person->mLifeState >= EPerson::kInjured || person->IsContaminated() ||
-            role == EPerson::kRoleDrowning) {
-            if (role != EPerson::kRoleAnimal && mFilters[kFilterInjured])
-                PlaceIcon(person->GetPosition(p), kInjured, false);
-            continue;
+        if (person->mLifeState >= EPerson::kInjured) {
+            if (!person->mHidden && mFilters[kFilterInjured]) PlaceIcon(person->GetPosition(p), c, false);
+        } else if (role == EPerson::kRoleSquad) {
+            if (!person->mHidden && mFilters[kFilterPersons]) PlaceIcon(person->GetPosition(p), c, false);
+        } else if (role == EPerson::kRoleGangster && person->IsSeatedInVehicle()) {
+            // A criminal in a getaway car is drawn at the car.
+            EVehicle* car = Actor::AsVehicle(scene->FindActor(person->mTakerId));
+            if (car && !car->mHidden && car->IsCivilVehicle()) PlaceIcon(car->GetPosition(p), c, false);
+        } else if (!person->mHidden) {
+            PlaceIcon(person->GetPosition(p), c, false);
         }
-        if (role != EPerson::kRoleSquad) continue;
-        PersonRoleInfo* info = person->GetRole();
-        int c = kNoIcon;
-        switch (info ? info->GetFirstValue() : -1) {
-            case 1:
-            case 5: c = kFireDeptPerson; break;
-            case 2: c = kPolicePerson; break;
-            case 3: c = kAmbulancePerson; break;
-            case 4: c = kCivilProtectionPerson; break;
-            default: break;
-        }
-        if (c != kNoIcon && mFilters[kFilterPersons]) PlaceIcon(person->GetPosition(p), c, false);
     }
 }
 
 void CSw3Radar::ScanFreeplayEvents() {
-    const Game* game = Game::Current();
     const EFreeplay* freeplay = EFreeplay::GetRunning();
-    if (!game || !game->IsFreeplay() || !freeplay) return;
+    if (!RadarInFreeplay() || !freeplay) return;
     VisVector_cl p;
     for (Actor* actor : freeplay->CollectEventActors()) PlaceIcon(actor->GetPosition(p), kMissionSpot, false);
 }
 
 void CSw3Radar::ScanObjects() {
     EScene* scene = GetScene();
-    if (!scene || !mFilters[kFilterFires]) return;
+    if (!scene) return;
+    const bool freeplay = RadarInFreeplay();
+    if (!freeplay) {
+        // A mission without anything of the kind on its map shows no objects at all.
+        EMission* mission = Game::GetMission();
+        int sum = 0;
+        if (mission)
+            for (const char* name : {"Usable Objects", "Injured Persons Blocked", "AreaLights",
+                                     "Burning Houses", "Burning Objects"})
+                sum += mission->GetStatistic(name);
+        if (sum == 0) return;
+    }
     VisVector_cl p;
     for (auto it = scene->mGameObjects.begin(); it != scene->mGameObjects.end(); ++it) {
-        Actor* actor = it->value;
-        if (actor && actor->mBurning && !actor->mHidden) PlaceIcon(actor->GetPosition(p), kFire, false);
+        auto* object = dynamic_cast<EGenericObject*>(it->value);
+        if (!object) continue;
+        const uint32_t flags = object->mObjectFlags;
+        if (object->mBurning) {
+            if (mFilters[kFilterFires] && !object->mHidden) PlaceIcon(object->GetPosition(p), kFire, false);
+        } else if (!freeplay) {
+            if (object->mIsAreaLight && !object->mHidden)
+                PlaceIcon(object->GetPosition(p), kBorder, true);
+            else if (object->mHasEnclosedPerson && (flags & 0x20) && !(flags & 0x8800) &&
+                     mFilters[kFilterInjured])
+                PlaceIcon(object->GetPosition(p), kInjured, false);
+        } else if (((flags & 0x4) && object->mObserverType == 5) || object->mObserverType == 30) {
+            PlaceIcon(object->GetPosition(p), kMissionSpot, false);
+        } else if (object->mHasEnclosedPerson && (flags & 0x20)) {
+            PlaceIcon(object->GetPosition(p), kInjured, false);
+        }
+    }
+}
+
+void CSw3Radar::ScanWaitingPoints() {
+    EScene* scene = GetScene();
+    EScene::Selection* selection = scene ? scene->GetSelection() : nullptr;
+    if (!selection || !selection->GetCount()) return;
+    EVehicle* vehicle = Actor::AsVehicle(selection->GetHead()->value);
+    const int type = vehicle ? vehicle->GetVehicleType() : 0;
+    // Boats see the landing stages they fit: the small ones for type 12, the large for 13.
+    const int kind = type == 12   ? EWaitingPoint::kSmallLandingStage
+                     : type == 13 ? EWaitingPoint::kLargeLandingStage
+                                  : -1;
+    if (kind < 0) return;
+    VisVector_cl p;
+    for (auto it = scene->mWaitingPoints.begin(); it != scene->mWaitingPoints.end(); ++it) {
+        auto* point = dynamic_cast<EWaitingPoint*>(it->value);
+        if (point && point->mEnabled && point->mKind == kind)
+            PlaceIcon(point->GetPosition(p), kTfmbSpot, false);
+    }
+}
+
+void CSw3Radar::ScanMissionSpecials() {
+    EMission* mission = Game::GetMission();
+    if (!mission) return;
+    mSpecials.clear();
+    mission->CollectRadarSpecials(mSpecials);
+    VisVector_cl p;
+    for (EGenericObject* object : mSpecials)
+        if (object && !object->mHidden) PlaceIcon(object->GetPosition(p), kMissionSpecial, true);
+}
+
+void CSw3Radar::PlaceWaitingPointMarker(const VisVector_cl& world) {
+    PlaceIcon(world, kTfmbSpot, true);
+}
+
+void CSw3Radar::PlaceBridgeMarker(const VisVector_cl& world) {
+    PlaceIcon(world, kFgrbSpot, true);
+}
+
+void CSw3Radar::SetWaitingPointMarkerVisible(const VisVector_cl& world, bool visible) {
+    // Waiting points show only on a radar one looks at.
+    SetMarkerVisible(kTfmbSpot, world, visible && IsOpen() && !IsHidden());
+}
+
+void CSw3Radar::SetBridgeMarkerVisible(const VisVector_cl& world, bool visible) {
+    SetMarkerVisible(kFgrbSpot, world, visible);
+}
+
+void CSw3Radar::SetMarkerVisible(int iconClass, const VisVector_cl& world, bool visible) {
+    if (!mBoundsSet) return;
+    float x = 0.0f, y = 0.0f;
+    WorldToRadar(world, x, y);
+    const float now = Now();
+    for (CSw3RadarIcon& icon : mIcons) {
+        if (icon.mClass != &mClasses[iconClass] || icon.mX != x || icon.mY != y) continue;
+        if (!icon.mVisible && visible) icon.mBlinkStart = now;
+        icon.mVisible = visible;
+        RadarShown(icon.mElement, visible);
     }
 }

@@ -22,6 +22,9 @@ class UIContainer;
 class UIGeneralButton;
 class UISelectable;
 class UIStaticBitmap;
+class EGenericObject;
+class EPerson;
+class EVehicle;
 
 // The look of one kind of icon, set from the layout's sub-element of the class's name.
 class CSw3RadarIconClass {
@@ -159,12 +162,21 @@ public:
     void PlaceIcon(const VisVector_cl& world, int iconClass, bool blink);
     void MarkMissionSpot(const VisVector_cl& world);
     void MarkOrderTarget(const VisVector_cl& world);
+    // The waiting-point and bridge markers: placed blinking when a map or a save is read,
+    // then switched on and off where they were placed (the exact projected point).
+    void PlaceWaitingPointMarker(const VisVector_cl& world);
+    void PlaceBridgeMarker(const VisVector_cl& world);
+    void SetWaitingPointMarkerVisible(const VisVector_cl& world, bool visible);
+    void SetBridgeMarkerVisible(const VisVector_cl& world, bool visible);
     void ClearIcons();
     void UpdateBlinking();
     void ApplyPositions();
     const std::vector<CSw3RadarIcon>& GetIcons() const { return mIcons; }
     CSw3RadarIconClass& GetIconClass(int iconClass) { return mClasses[iconClass]; }
     static int ClassifyVehicleType(int typeCode);
+    // The icon class of a vehicle or a person of the running game (kNoIcon for none).
+    static int ClassifyVehicle(const EVehicle& vehicle);
+    static int ClassifyPerson(EPerson& person);
 
     // Geometry, for the panel's users and tests.
     float GetDrawnLeft() const { return mDrawnLeft; }
@@ -193,6 +205,11 @@ private:
     void ScanObjects();
     // The actors of the running freeplay events, as mission spots.
     void ScanFreeplayEvents();
+    void ScanWaitingPoints();
+    void ScanMissionSpecials();
+    void SetMarkerVisible(int iconClass, const VisVector_cl& world, bool visible);
+    // Reused by every refresh: the running mission's special objects.
+    std::vector<EGenericObject*> mSpecials;
     float Now() const;
     static bool CtrlHeld();
 
@@ -231,6 +248,8 @@ private:
     bool mBoundsSet = false;
     float mDrawnWidth = 0.0f, mDrawnHeight = 0.0f, mDrawnLeft = 0.0f, mDrawnTop = 0.0f;
     bool mHistoricSkin = false;
-    // The terrain whose rectangle the bounds were last taken from.
-    const void* mBoundsTerrain = nullptr;
+    // The terrain's last rectangle handed to SetMapBounds (maximum x, maximum y, minimum x,
+    // minimum y).
+    bool mBoundsAsked = false;
+    float mAskedBounds[4] = {};
 };

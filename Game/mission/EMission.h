@@ -365,6 +365,10 @@ public:
     // After the numbered hooks: missions that must not be saved (scripted sequences) say
     // so; a plain mission may be.
     virtual bool IsSavingForbidden() const { return false; }
+    // The radar's mission hooks: a person shown as a victim, and the objects the mission
+    // wants blinking on the map (appended to the list).
+    virtual bool ShowAsVictimOnRadar(EPerson* /*person*/) { return false; }
+    virtual void CollectRadarSpecials(std::vector<EGenericObject*>& /*objects*/) {}
 
     // --- Money and countdown ---------------------------------------------------------
     // Both refresh the money displays; spending does nothing while cheat_endlessmoney

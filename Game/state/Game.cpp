@@ -672,6 +672,8 @@ bool Game::LoadMap(const std::u16string& path) {
     GetGameDisplay()->SetLoadingProgress(0.0f);
     const bool read = ReadMapFile(file, *scene);
     BLFileSystem::Close(&file);
+    // The map's picture lies beside it under the same name.
+    if (read) SetRadarMapTexture(name);
     return read;
 }
 
@@ -734,7 +736,23 @@ bool Game::SerializeFrom(EArchive& archive) {
     if (!SerializeOrdersAndPanelsFrom(archive)) return false;
     EConditionList unused;
     EConditionList* conditions = GetConditionList();
-    return (conditions ? conditions : &unused)->SerializeFrom(archive);
+    if (!(conditions ? conditions : &unused)->SerializeFrom(archive)) return false;
+    ShowSavedMapPicture();
+    return true;
+}
+
+void Game::ShowSavedMapPicture() {
+    // A freeplay save keeps its map by number; the scene read before the game holds the
+    // name the map was written with.
+    std::u16string map = mMapName;
+    if (mFreeplayRunning) {
+        const EScene* scene = GetScene();
+        if (!scene || scene->mMapName.IsEmpty()) return;
+        map = std::u16string(BLWString(scene->mMapName.GetText()).View());
+    }
+    if (map.empty()) return;
+    if (map.find(u':') == std::u16string::npos) map = u"mod:Maps/" + map;
+    SetRadarMapTexture(BLWString{std::u16string_view(map)});
 }
 
 bool Game::SerializeEarlyTo(EArchive& archive) {

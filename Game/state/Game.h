@@ -208,6 +208,8 @@ public:
     // freeplay, the order stack and the in-game panels.
     bool SerializeTo(EArchive& archive);
     bool SerializeFrom(EArchive& archive);
+    // The radar's map picture of the map a save game was read with.
+    void ShowSavedMapPicture();
     // The early block: the clock, read only from archives of version 272 and later.
     bool SerializeEarlyTo(EArchive& archive);
     bool SerializeEarlyFrom(EArchive& archive);

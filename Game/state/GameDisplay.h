@@ -46,9 +46,14 @@ public:
     // A ping on the radar: added (the host's copy of a player's report) or shown.
     virtual void AddRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
     virtual void ShowRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
+    // The radar's map picture (a file that exists).
+    virtual void SetRadarMapTexture(const BLWString& /*name*/) {}
     // The notice box with one text.
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
+    // Saving a game shows a notice of its own until the file is written.
+    virtual void ShowSavingNotice() {}
+    virtual void HideSavingNotice() {}
     // The market: a buying or selling step of a unit, and a change the host applied.
     virtual void RunMarketStep(int /*step*/, const std::u16string& /*unit*/, int /*index*/) {}
     virtual void ApplyMarketChange(int /*change*/, const std::u16string& /*unit*/, int /*index*/) {}

@@ -33,8 +33,12 @@ bool SerializeWorldFrom(EArchive& archive) {
 }
 
 // Interface parts of saving and loading that join with the in-game interface.
-void ShowSavingNotice() {}
-void HideSavingNotice() {}
+void ShowSavingNotice() {
+    GetGameDisplay()->ShowSavingNotice();
+}
+void HideSavingNotice() {
+    GetGameDisplay()->HideSavingNotice();
+}
 bool CaptureThumbnail(SaveGameHeader&) {
     return false;
 }

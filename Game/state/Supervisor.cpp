@@ -1,5 +1,10 @@
 #include "Game/state/Supervisor.h"
 
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "audio/helper.h"
+#include "platform/os/random.h"
+
 namespace {
 
 struct SupervisorState {
@@ -7,6 +12,7 @@ struct SupervisorState {
     bool held = false;
     float releaseDelay = 0.0f;
     int voiceHandle = -1;
+    SupervisorView* view = nullptr;
 };
 
 SupervisorState& State() {
@@ -67,7 +73,59 @@ float Supervisor::GetReleaseDelay() {
 }
 
 void Supervisor::StopMessage() {
-    State().voiceHandle = -1;
+    SupervisorState& state = State();
+    if (state.voiceHandle > 0) ESoundPlayer::StopSampleLocal(state.voiceHandle);
+    state.voiceHandle = -1;
+    if (state.view) state.view->StopMessage();
+}
+
+void Supervisor::SetView(SupervisorView* view) {
+    State().view = view;
+}
+
+SupervisorView* Supervisor::GetView() {
+    return State().view;
+}
+
+BLWString Supervisor::SubstituteVideo(int n) {
+    return BLWString(u"base:../media/video/international_0%d.ogv", n);
+}
+
+void Supervisor::PlayNext(const BLWString& video, const BLWString& voice) {
+    SupervisorState& state = State();
+    if (!state.view) return;
+    state.view->PlayMessage(video, 0);
+    const Game* game = Game::Current();
+    const bool historic = game && game->IsHistoricMode();
+    if (state.view->IsVideoPlaying() && !historic) return;
+    if (voice.IsEmpty()) return;
+    const int handle = ESoundPlayer::PlaySample2dLocal(voice, false);
+    if (handle <= 0) return;
+    state.voiceHandle = handle;
+    state.view->PlayMessage(SubstituteVideo(os::rand() % 3 + 1), handle);
+}
+
+void Supervisor::Update(float frameTime) {
+    SupervisorState& state = State();
+    if (state.releaseDelay > 0.0f) state.releaseDelay -= frameTime > 0.0f ? frameTime : 0.0f;
+    if (state.voiceHandle >= 0) {
+        AHelper* helper = AHelper::GetInstance();
+        if (!helper || !helper->IsSamplePlaying(state.voiceHandle)) state.voiceHandle = -1;
+    }
+    if (state.held || state.releaseDelay > 0.0f || state.queue.empty() || !state.view) return;
+    if (state.voiceHandle >= 0 || state.view->IsActive()) return;
+    const Game* game = Game::Current();
+    if (game && game->IsPaused()) return;
+    const SupervisorMessage message = state.queue.front();
+    state.queue.erase(state.queue.begin());
+    if (message.mKind == 0) {
+        // A hint is only heard: its text has no box of its own yet.
+        if (message.mVoiceFile.IsEmpty()) return;
+        const int handle = ESoundPlayer::PlaySample2dLocal(message.mVoiceFile, false);
+        if (handle > 0) state.voiceHandle = handle;
+        return;
+    }
+    PlayNext(message.mVideoFile, message.mVoiceFile);
 }
 
 int Supervisor::GetVoiceHandle() {
@@ -83,5 +141,7 @@ const std::vector<SupervisorMessage>& Supervisor::GetQueue() {
 }
 
 void Supervisor::Clear() {
+    SupervisorView* view = State().view;
     State() = SupervisorState();
+    State().view = view;
 }

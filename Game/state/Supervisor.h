@@ -4,8 +4,8 @@
 // wait in a queue; a cutscene holds the player so that they wait until it ends. One
 // player for the whole program.
 //
-// For now it keeps the queue, the hold and the handle of the voice playing; the
-// supervisor window plays the entries once the in-game interface exists.
+// The in-game interface's supervisor window shows the messages (SupervisorView); without
+// a window the queue waits. The window's update runs the player's frame step.
 
 #include "re_dodeziz/string.h"
 
@@ -22,8 +22,33 @@ struct SupervisorMessage {
     int32_t mValue = 0;
 };
 
+// What the player asks of the window that shows the messages.
+class SupervisorView {
+public:
+    virtual ~SupervisorView() = default;
+    // The video of a message; a voice handle above 0 times it (the voice plays apart).
+    virtual void PlayMessage(const BLWString& video, int voiceHandle) = 0;
+    virtual bool IsVideoPlaying() const = 0;
+    // Opening, closing, a voice or a video playing.
+    virtual bool IsActive() const = 0;
+    virtual void StopMessage() = 0;
+};
+
 class Supervisor {
 public:
+    // The window that plays the queue (null: none; the queue waits).
+    static void SetView(SupervisorView* view);
+    static SupervisorView* GetView();
+    // One frame: the release delay runs down; a finished voice lets its handle go; while
+    // nothing is held, the game is not paused and the window is idle, the first entry
+    // of the queue plays.
+    static void Update(float frameTime);
+    // A message's video in the window; when it does not play (and always in the historic
+    // look) the voice plays here and a substitute film runs for as long as it lasts.
+    static void PlayNext(const BLWString& video, const BLWString& voice);
+    // "base:../media/video/international_0<n>.ogv" for n in 1..3.
+    static BLWString SubstituteVideo(int n);
+
     // Queues the message of that id: video "lang:Supervisor/<id>.ogv" and voice
     // "lang:Audio/FX/voices/Supervisor/<id>.wav". An empty id is ignored.
     static void QueueMessage(const char16_t* id);

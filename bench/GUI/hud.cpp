@@ -1,7 +1,9 @@
 // The in-game bars once per frame: the info bar showing a squad vehicle with 12 passengers
 // and 12 transported persons (selection following, the status of every seat), and the
-// navigator's clock, counters, group buttons and match state.
+// navigator's clock, counters, group buttons and match state; and the unit help's word wrap
+// of 10,000 characters into lines 400 units wide.
 
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "Game/objects/prototypetypes.h"
@@ -91,5 +93,22 @@ void BM_NavigatorUpdate(benchmark::State& state) {
     UIManager::GetInstance()->DestroyElement(nav);
 }
 BENCHMARK(BM_NavigatorUpdate);
+
+// Words of 3 to 11 letters with their separators, measured at 7 units a character.
+void BM_HelpWrap(benchmark::State& state) {
+    std::u16string text;
+    const char16_t separators[] = u" , . ; - ";
+    for (int i = 0; text.size() < 10000; ++i) {
+        text.append(size_t(3 + i % 9), u'w');
+        text += separators[i % 9];
+        if (i % 40 == 39) text += u'\n';
+    }
+    text.resize(10000);
+    const CSw3HelpTextWindow::Measure measure = [](const std::u16string& s) {
+        return 7.0f * float(s.size());
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(CSw3HelpTextWindow::WrapText(text, 400.0f, measure));
+}
+BENCHMARK(BM_HelpWrap)->Unit(benchmark::kMillisecond);
 
 } // namespace

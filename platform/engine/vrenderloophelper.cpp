@@ -55,6 +55,8 @@ VisRenderLoopHelper_cl::~VisRenderLoopHelper_cl() {
     // A technique stands alone (it holds its program by shared ownership and no texture
     // once drawn), so it may go after the shader manager at exit.
     if (m_pTextured) m_pTextured->Release();
+    for (VCompiledTechnique* t : m_pMeshTextured)
+        if (t) t->Release();
     if (m_pColoured) m_pColoured->Release();
 }
 
@@ -64,6 +66,15 @@ VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
         if (m_pTextured) m_pTextured->AddRef();
     }
     return m_pTextured;
+}
+
+VCompiledTechnique* VisRenderLoopHelper_cl::MeshTechnique(bool blended) {
+    VCompiledTechnique*& t = m_pMeshTextured[blended ? 1 : 0];
+    if (!t) {
+        t = Vision::Shaders.CreateTechnique(blended ? "MeshTextureBlended" : "MeshTexture");
+        if (t) t->AddRef();
+    }
+    return t;
 }
 
 void VisRenderLoopHelper_cl::ClearScreen(int flags, VColorRef c, float depth, int stencil, int last) {
@@ -154,15 +165,30 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
             for (int s = 0; s < 16; ++s)
                 if (lent[s]) pass->SetSamplerTexture(s, nullptr);
         }
-    } else if (VCompiledTechnique* t = TexturedTechnique()) {
-        VCompiledShaderPass* pass = t->GetShader(0);
+    } else {
         const int transparency = mb->GetDefaultRenderState().m_iTransparency;
-        pass->SetBlendMode(transparency == 5                        ? "additive"
-                           : transparency == 0 || transparency == 4 ? "opaque"
-                                                                    : "alpha");
-        pass->SetSamplerTexture(0, mb->GetBaseTexture());
-        DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-        pass->SetSamplerTexture(0, nullptr);
+        const bool opaque = transparency == 0 || transparency == 4;
+        if (VCompiledTechnique* t = MeshTechnique(!opaque)) {
+            VCompiledShaderPass* pass = t->GetShader(0);
+            if (transparency == 5)
+                pass->SetBlendMode("additive");
+            else if (!opaque)
+                pass->SetBlendMode("alpha");
+            pass->SetSamplerTexture(0, mb->GetBaseTexture());
+            // Its one colour goes to the first target's colour only: in a context of
+            // several targets (the G-buffer) the others (diffuse, normals, depth) and the
+            // first one's alpha, which the lighting reads, keep what they hold.
+            VisRenderContext_cl* ctx = Current();
+            const bool several = VisRenderer_HasGL() && ctx && ctx->GetRenderTarget(1);
+            if (several) {
+                glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+                for (GLuint i = 1; i < 4; ++i) glColorMaski(i, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
+            DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+            if (several)
+                for (GLuint i = 0; i < 4; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            pass->SetSamplerTexture(0, nullptr);
+        }
     }
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
 }

@@ -112,6 +112,7 @@ private:
                                                               std::vector<VisRenderVertex_t>& v);
     void DrawMesh(VisMeshBuffer_cl& mb, int firstPrimitive, int primitiveCount, VCompiledShaderPass& pass);
     VCompiledTechnique* TexturedTechnique();
+    VCompiledTechnique* MeshTechnique(bool blended);
 
     bool m_bOverlay = false;
     VisMatrix4x4_cl m_savedView, m_savedProj, m_savedWorld;
@@ -122,6 +123,7 @@ private:
     int m_samplerGroups[16] = {};
     std::function<void()> m_occlusion;
     VCompiledTechnique* m_pTextured = nullptr;
+    VCompiledTechnique* m_pMeshTextured[2] = {};
     VCompiledTechnique* m_pColoured = nullptr;
     std::vector<VisRenderVertex_t> m_sky;
     std::vector<VisRenderVertex_t> m_scratch;

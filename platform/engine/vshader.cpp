@@ -446,6 +446,24 @@ VisShaders_cl::VisShaders_cl() {
         e.techniques.push_back(t);
         lib->effects.push_back(e);
     }
+    // Textured meshes of the world drawn without a technique of their own: tested against
+    // the depth of what stands in front; an opaque one also writes it, a blended one not.
+    for (const bool blended : {false, true}) {
+        EffectDef e;
+        e.name = blended ? "MeshTextureBlended" : "MeshTexture";
+        EffectDef::Technique t;
+        t.name = e.name;
+        EffectDef::Pass p;
+        p.blend = blended ? "alpha" : "opaque";
+        p.depthWrite = !blended;
+        p.vertex = std::string(kBuiltinPrefix) + "position.vert";
+        p.fragment = std::string(kBuiltinPrefix) + "texture.frag";
+        p.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
+        p.samplers.emplace_back("BaseTexture", "");
+        t.passes.push_back(p);
+        e.techniques.push_back(t);
+        lib->effects.push_back(e);
+    }
     // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
     // and leaving it as it was (translucent things drawn later still test against the scene).
     EffectDef sky;

@@ -1,11 +1,14 @@
 // The application's render pipeline: the final pass and the passes' quality chosen at
 // start-up, tone mapping values handed on, scratch render targets and the shared resource cache.
 
+#include "Game/state/GameTimeOfDay.h"
 #include "app/EngineApp.h"
 
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vworld.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
 #include "render/deferred/deferredrenderingsystem.h"
@@ -19,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +75,50 @@ TEST_F(RenderPipelineApp, StartEndsTheFrameWithToneMappingAndHandsItTheSettings)
     app.DeInit();
     EXPECT_EQ(app.GetToneMapping(), nullptr);
     EXPECT_EQ(main->GetRenderLoop(), nullptr) << "the main context is given back";
+}
+
+// Our maps bring no sky: without the one the start-up makes, the picture above the
+// horizon stays the G-buffer's cleared white.
+TEST_F(RenderPipelineApp, TheWorldKeepsASkyTheTimeOfDayDrivesFromStartToExit) {
+    EngineApp app;
+    ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+    VisSky_cl* sky = Vision::World.GetActiveSky();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(sky->GetLayerCount(), 4);
+    struct Case {
+        float dayTime;
+        int drivenLayer;
+        const char* what;
+    };
+    for (const Case& c : {Case{0.5f, -1, "noon"}, Case{0.75f, 1, "dusk"}, Case{0.0f, 2, "midnight"},
+                          Case{0.25f, 3, "dawn"}}) {
+        app.GetTimeOfDay()->SetDayTime(c.dayTime);
+        app.GetRenderer()->UpdateSun();
+        EngineApp::FadeDaySky();
+        float others = 0.0f;
+        for (int layer = 1; layer < 4; ++layer) others += sky->GetLayer(layer)->GetIntensity();
+        EXPECT_FLOAT_EQ(sky->GetLayer(0)->GetIntensity(), std::max(0.0f, 1.0f - others)) << c.what;
+        // Whatever the hour, the sky is no white sheet.
+        const VColorRef horizon = sky->GetColorAt(0.0f);
+        EXPECT_LT(int(horizon.r) + horizon.g + horizon.b, 3 * 235) << c.what;
+        for (int layer = 1; layer < 4; ++layer)
+            if (layer == c.drivenLayer) {
+                EXPECT_GT(sky->GetLayer(layer)->GetIntensity(), 0.5f) << c.what;
+            } else if (c.drivenLayer < 0) {
+                EXPECT_EQ(sky->GetLayer(layer)->GetIntensity(), 0.0f) << c.what << " layer " << layer;
+            }
+    }
+    // At noon the sky straight up is the day's blue.
+    app.GetTimeOfDay()->SetDayTime(0.5f);
+    app.GetRenderer()->UpdateSun();
+    EngineApp::FadeDaySky();
+    const VColorRef up = sky->GetColorAt(1.0f);
+    EXPECT_GT(int(up.b), int(up.r) + 60);
+    EXPECT_LT(int(up.r), 200);
+    // Dawn is coloured as dusk is.
+    EXPECT_EQ(sky->GetLayer(3)->GetHorizonColor().r, sky->GetLayer(1)->GetHorizonColor().r);
+    app.DeInit();
+    EXPECT_EQ(Vision::World.GetActiveSky(), nullptr);
 }
 
 TEST_F(RenderPipelineApp, TheLowestPostDetailEndsTheFrameWithAPlainCopy) {

@@ -102,7 +102,8 @@ bool FreeplayWriteMain(MediaOut& out) {
         FreeplayValue(section, "AverageFrequency", FreeplayNumber(row.frequency));
         FreeplayValue(section, "Worth", FreeplayNumber(row.worth));
         FreeplayValue(section, "ResolveValue", "10000");
-        FreeplayValue(section, "SupervisorStart", "");
+        // Every incident is announced by the control room's call.
+        FreeplayValue(section, "SupervisorStart", "FP_EVENT_START");
         FreeplayValue(section, "SupervisorFinish", "");
         FreeplayValue(section, "MinDurationBetweenEventsOffset", "0");
         for (const auto& [key, value] : row.own) FreeplayValue(section, key, value);

@@ -10,14 +10,21 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
+#include "Game/persons/PersonRoleInfo.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
+#include "Game/state/MapFile.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/world/floorfile.h"
 #include "ui/core/UIEvent.h"
 
 #include <cmath>
@@ -29,7 +36,15 @@
 
 namespace {
 
-class RadarTestMission : public EMission {};
+class RadarTestMission : public EMission {
+public:
+    bool ShowAsVictimOnRadar(EPerson* person) override { return person == victim; }
+    void CollectRadarSpecials(std::vector<EGenericObject*>& objects) override {
+        objects.insert(objects.end(), specials.begin(), specials.end());
+    }
+    EPerson* victim = nullptr;
+    std::vector<EGenericObject*> specials;
+};
 
 std::string RadarTestShipped(const char* relative) {
     std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
@@ -68,6 +83,7 @@ protected:
         CSw3Radar::ClearPings();
     }
     void TearDown() override {
+        if (SW3Interface::Radar == radar) SW3Interface::Radar = nullptr;
         if (radar) manager->DestroyElement(radar);
         CSw3Radar::GetNeighbours() = {};
         CSw3Radar::ClearPings();
@@ -234,10 +250,98 @@ TEST_F(RadarTest, AMapWithoutTilesLeavesTheRadarBlankAndIsAskedOnce) {
     EXPECT_EQ(refusals(), 1);
     radar->Update();
     EXPECT_EQ(refusals(), 1);
-    // Bounds given by hand stay while the terrain is the same.
+    // Bounds given by hand stay while the terrain's rectangle is the same.
     ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
     radar->Update();
     EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 204.0f);
+    // The scene keeps its terrain from map to map: a map's floor loaded into it later
+    // gives the radar its rectangle (8192 x 6144 on the 226 x 204 map).
+    Write("floor.eft",
+          floortest::FloorBytes({8 * 16 + 6, 8 * 16 + 7, 8 * 16 + 8, 8 * 16 + 9, 7 * 16 + 8, 9 * 16 + 8, 3}));
+    os::InvalidatePathCache();
+    GetScene()->SetFloorFile(u"base:floor.eft");
+    radar->Update();
+    EXPECT_FLOAT_EQ(radar->GetDrawnWidth(), 226.0f);
+    EXPECT_FLOAT_EQ(radar->GetDrawnHeight(), 226.0f * 6144.0f / 8192.0f);
+    EXPECT_EQ(refusals(), 1);
+}
+
+TEST_F(RadarTest, TheMapsPictureBesideItBecomesTheMapAndStays) {
+    StartGame();
+    Build();
+    SW3Interface::Radar = radar;
+    // An empty map written twice, one with a picture beside it.
+    for (const char* map : {"Maps/town.q4m", "Maps/bare.q4m"}) {
+        const std::string path = (root / map).string();
+        std::filesystem::create_directories((root / "Maps").string());
+        BLFile* out = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, true, 0);
+        ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+        BLFileSystem::Close(&out);
+    }
+    Write("Maps/town.dds", uitest::MakeDds(4, 4));
+    Write("Maps.old/town.dds", uitest::MakeDds(4, 4));
+    ASSERT_TRUE(game->LoadMap(u"base:Maps/town.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:Maps/town.dds"));
+    // A map without a picture keeps the one there is; so does a map that fails to load.
+    ASSERT_TRUE(game->LoadMap(u"base:Maps/bare.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:Maps/town.dds"));
+    radar->SetMapTexture(BLWString(u"base:blank.dds"));
+    EXPECT_FALSE(game->LoadMap(u"base:Maps/town_missing.q4m"));
+    EXPECT_EQ(radar->GetMapTexture(), BLWString(u"base:blank.dds"));
+
+    // The name's own extension gives way to ".dds"; a dot of a folder is no extension.
+    struct Case {
+        const char16_t* given;
+        bool shown;
+        const char16_t* picture;
+    };
+    for (const Case& c :
+         {Case{u"base:Maps/town.q4m", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps/town.tga", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps/town", true, u"base:Maps/town.dds"},
+          Case{u"base:Maps.old/town", true, u"base:Maps.old/town.dds"},
+          Case{u"base:Maps\\town.q4m", true, u"base:Maps\\town.dds"},
+          Case{u"base:Maps/bare.q4m", false, u"base:blank.dds"}, Case{u"", false, u"base:blank.dds"}}) {
+        radar->SetMapTexture(BLWString(u"base:blank.dds"));
+        EXPECT_EQ(Game::SetRadarMapTexture(BLWString(c.given)), c.shown)
+            << BLWString(c.given).ToNarrow().GetText();
+        EXPECT_EQ(radar->GetMapTexture(), BLWString(c.picture)) << BLWString(c.given).ToNarrow().GetText();
+    }
+    SW3Interface::Radar = nullptr;
+}
+
+// A save read back shows its map's picture: a freeplay save by the scene's map name in
+// the maps folder, another game by the map name it keeps.
+TEST_F(RadarTest, ASavedGameShowsItsMapsPicture) {
+    StartGame();
+    Build();
+    SW3Interface::Radar = radar;
+    ASSERT_TRUE(BLFileSystem::AddDevice(u"mod", BLWString((root.string() + "/").c_str())));
+    Write("Maps/riverside.dds", uitest::MakeDds(4, 4));
+    Write("Missions/harbour.dds", uitest::MakeDds(4, 4));
+    struct Case {
+        bool freeplay;
+        const char* sceneMap;
+        const char16_t* gameMap;
+        const char16_t* picture;
+    };
+    for (const Case& c : {Case{true, "riverside", u"", u"mod:Maps/riverside.dds"},
+                          Case{true, "", u"mod:Missions/harbour.q4m", u"base:blank.dds"},
+                          Case{false, "riverside", u"mod:Missions/harbour.q4m", u"mod:Missions/harbour.dds"},
+                          Case{false, "", u"riverside.q4m", u"mod:Maps/riverside.dds"},
+                          Case{false, "riverside", u"", u"base:blank.dds"}}) {
+        radar->SetMapTexture(BLWString(u"base:blank.dds"));
+        if (c.freeplay)
+            game->SetFreeplay(0, 1);
+        else
+            game->ClearFreeplayFlag();
+        GetScene()->mMapName = BLString(c.sceneMap);
+        game->SetMapName(c.gameMap);
+        game->ShowSavedMapPicture();
+        EXPECT_EQ(radar->GetMapTexture(), BLWString(c.picture)) << c.sceneMap << " " << c.freeplay;
+    }
+    BLFileSystem::RemoveDevice(u"mod");
+    SW3Interface::Radar = nullptr;
 }
 
 TEST_F(RadarTest, CursorPointsAcceptedAtEachEdge) {
@@ -517,6 +621,189 @@ TEST_F(RadarTest, VehicleTypeCodesGiveTheirClasses) {
                           {204, CSw3Radar::kNoIcon},
                           {412, CSw3Radar::kNoIcon}};
     for (const Case& c : cases) EXPECT_EQ(CSw3Radar::ClassifyVehicleType(c.code), c.iconClass) << c.code;
+}
+
+// The icon a vehicle or a person gets, by the first rule that holds.
+TEST_F(RadarTest, VehiclesAndPersonsAreClassifiedByTheirFirstRule) {
+    StartGame(6);
+    game->SetLocalPlayerIndex(1);
+    EScene* world = GetScene();
+    EPrototypePerson personKind(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"),
+                                EPrototype::New{});
+    struct PersonCase {
+        const char* what;
+        int role, squad, life;
+        uint32_t flags;
+        int observer, owner;
+        bool fleeing, seated, barks, missionVictim;
+        int expected;
+    };
+    const PersonCase persons[] = {
+        {"injured civilian", 1, 0, 1, 0, -1, 1, false, false, false, false, CSw3Radar::kInjured},
+        {"injured animal", 5, 0, 1, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured, flag 0x2000", 1, 0, 1, 0x2000, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured, sign bit", 1, 0, 1, 0x80000000u, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"injured in a vehicle", 1, 0, 1, 0, -1, 1, false, true, false, false, CSw3Radar::kNoIcon},
+        {"injured dog", 2, 1, 1, 0, -1, 1, false, false, true, false, CSw3Radar::kNoIcon},
+        {"the mission's victim", 1, 0, 0, 0, -1, 1, false, false, false, true, CSw3Radar::kInjured},
+        {"drowning", 4, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kInjured},
+        {"fire fighter", 2, 1, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kFireDeptPerson},
+        {"historic fire fighter", 2, 5, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kFireDeptPerson},
+        {"police", 2, 2, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kPolicePerson},
+        {"paramedic", 2, 3, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kAmbulancePerson},
+        {"technician", 2, 4, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kCivilProtectionPerson},
+        {"squad without type", 2, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"another player's unit", 2, 1, 0, 0, -1, 0, false, false, false, false, CSw3Radar::kTeammatePerson},
+        {"fleeing criminal", 3, 0, 0, 0, -1, 1, true, false, false, false, CSw3Radar::kGangster},
+        {"criminal of an incident", 3, 0, 0, 0, 11, 1, false, false, false, false, CSw3Radar::kMissionSpot},
+        {"quiet criminal", 3, 0, 0, 0, 8, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"wild animal", 5, 0, 0, 0, 41, 1, false, false, false, false, CSw3Radar::kGangster},
+        {"pet", 5, 0, 0, 0, 16, 1, false, false, false, false, CSw3Radar::kNoIcon},
+        {"fleeing civilian", 1, 0, 0, 0, -1, 1, true, false, false, false, CSw3Radar::kGangster},
+        {"civilian of an incident", 1, 0, 0, 0, 16, 1, false, false, false, false, CSw3Radar::kMissionSpot},
+        {"passer-by", 1, 0, 0, 0, -1, 1, false, false, false, false, CSw3Radar::kNoIcon},
+    };
+    for (const PersonCase& c : persons) {
+        auto* p = static_cast<EPerson*>(world->AddActor(new EPerson(&personKind, false), false));
+        if (c.role == EPerson::kRoleSquad)
+            p->mRole = std::make_unique<PersonRoleSquad>(p, c.squad);
+        else
+            p->SetRole(c.role, false);
+        ASSERT_EQ(p->GetRoleType(), c.role) << c.what;
+        p->mLifeState = c.life;
+        p->mObjectFlags = c.flags;
+        p->mObserverType = c.observer;
+        p->mOwnerPlayer = c.owner;
+        p->mInVehicle = c.seated ? 1 : 0;
+        p->GetRole()->mCanBark = c.barks;
+        p->ShowEscapeIcon(c.fleeing);
+        mission->victim = c.missionVictim ? p : nullptr;
+        EXPECT_EQ(CSw3Radar::ClassifyPerson(*p), c.expected) << c.what;
+        world->RemoveActor(p);
+    }
+    mission->victim = nullptr;
+    // The vehicles after the persons: a freeplay made and ended leaves no mission running.
+    EPrototypeVehicle vehicleKind(BLWString(u""), BLWString(u"truck"), BLWString(u"mod:v.q4p"),
+                                  EPrototype::New{});
+    struct VehicleCase {
+        int type;
+        bool hidden, wreck, marked, defective, freeplay;
+        int owner, expected;
+    };
+    const VehicleCase vehicles[] = {
+        {5, false, false, false, false, false, 1, CSw3Radar::kFireDeptVehicle},
+        {5, true, true, false, false, false, 1, CSw3Radar::kNoIcon},
+        {5, false, true, false, false, false, 1, CSw3Radar::kMissionSpot},
+        {26, false, false, true, false, false, 0, CSw3Radar::kMissionSpot},
+        {20, false, false, false, true, true, 1, CSw3Radar::kMissionSpot},
+        {20, false, false, false, true, false, 1, CSw3Radar::kAmbulanceVehicle},
+        {20, false, false, false, false, false, 0, CSw3Radar::kTeammateVehicle},
+        {28, false, false, false, false, false, 0, CSw3Radar::kGangster},
+        {26, false, false, false, false, false, 0, CSw3Radar::kNoIcon},
+    };
+    for (const VehicleCase& c : vehicles) {
+        auto* v = static_cast<EVehicle*>(world->AddActor(new EVehicle(&vehicleKind, false), false));
+        v->SetVehicleType(c.type);
+        v->mHidden = c.hidden, v->mWreck = c.wreck, v->mOutOfService = c.marked, v->mDefective = c.defective;
+        v->mOwnerPlayer = c.owner;
+        std::unique_ptr<EFreeplay> freeplay;
+        if (c.freeplay) freeplay = std::make_unique<EFreeplay>();
+        EXPECT_EQ(CSw3Radar::ClassifyVehicle(*v), c.expected) << "type " << c.type << " owner " << c.owner;
+        world->RemoveActor(v);
+    }
+}
+
+// A criminal in a getaway car is drawn at the car; the mission's
+// special objects blink; without anything of the kind a mission shows no objects.
+TEST_F(RadarTest, CriminalsRideAlongAndMissionObjectsNeedTheirCounters) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EScene* world = GetScene();
+    EPrototypeVehicle vehicleKind(BLWString(u""), BLWString(u"car"), BLWString(u"mod:v.q4p"),
+                                  EPrototype::New{});
+    EPrototypePerson personKind(BLWString(u""), BLWString(u"man"), BLWString(u"mod:p.q4p"),
+                                EPrototype::New{});
+    auto* car = static_cast<EVehicle*>(world->AddActor(new EVehicle(&vehicleKind, false), false));
+    car->SetVehicleType(26);
+    car->SetPosition(700, 300, 0);
+    car->mBoundsCentre = VisVector_cl(700, 300, 0);
+    auto* thief = static_cast<EPerson*>(world->AddActor(new EPerson(&personKind, false), false));
+    thief->SetRole(EPerson::kRoleGangster, false);
+    thief->ShowEscapeIcon(true);
+    thief->SetPosition(100, 100, 0);
+    thief->mBoundsCentre = VisVector_cl(100, 100, 0);
+    thief->SetInVehicle(true, car);
+    thief->mHidden = true;
+    auto* light = static_cast<EGenericObject*>(world->AddActor(new EGenericObject(kActorObject), false));
+    light->mIsAreaLight = true;
+    light->SetPosition(200, 800, 0);
+    light->mBoundsCentre = VisVector_cl(200, 800, 0);
+    mission->specials = {light};
+    now = 1.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kGangster), 1u);
+    float x = 0, y = 0;
+    radar->WorldToRadar(VisVector_cl(700, 300, 0), x, y);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kGangster)) {
+            EXPECT_FLOAT_EQ(icon.mX, x);
+            EXPECT_FLOAT_EQ(icon.mY, y);
+        }
+    EXPECT_EQ(IconsOf(CSw3Radar::kMissionSpecial), 1u);
+    EXPECT_EQ(IconsOf(CSw3Radar::kBorder), 0u) << "no counter names an area light";
+    Game::GetMission()->SetStatistic("AreaLights", 1);
+    now = 2.0f;
+    radar->Refresh();
+    EXPECT_EQ(IconsOf(CSw3Radar::kBorder), 1u);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kBorder)) {
+            EXPECT_TRUE(icon.mBlinking);
+        }
+    mission->specials.clear();
+    thief->SetInVehicle(false, nullptr);
+    world->RemoveActor(thief);
+    world->RemoveActor(car);
+    world->RemoveActor(light);
+}
+
+// Waiting-point and bridge markers switch where they were placed, exactly; a waiting
+// point's shows only on a radar one looks at; switching one on restarts its blinking.
+TEST_F(RadarTest, MarkersSwitchAtTheirExactPlace) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    const VisVector_cl stage(300, 300, 0), bridge(700, 700, 0);
+    radar->PlaceWaitingPointMarker(stage);
+    radar->PlaceBridgeMarker(bridge);
+    auto marker = [&](int iconClass) -> const CSw3RadarIcon& {
+        for (const CSw3RadarIcon& icon : radar->GetIcons())
+            if (icon.mClass == &radar->GetIconClass(iconClass)) return icon;
+        ADD_FAILURE() << "no marker";
+        return radar->GetIcons().front();
+    };
+    radar->SetWaitingPointMarkerVisible(stage, false);
+    radar->SetBridgeMarkerVisible(VisVector_cl(701, 700, 0), false);
+    EXPECT_FALSE(marker(CSw3Radar::kTfmbSpot).mVisible);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible) << "a unit beside is another place";
+    radar->SetBridgeMarkerVisible(bridge, false);
+    EXPECT_FALSE(marker(CSw3Radar::kFgrbSpot).mVisible);
+    // Hidden markers stay through refreshes: they are no icon that went unseen.
+    now = 20.0f;
+    radar->Refresh();
+    ASSERT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 1u);
+    ASSERT_EQ(IconsOf(CSw3Radar::kFgrbSpot), 1u);
+    radar->SetBridgeMarkerVisible(bridge, true);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible);
+    EXPECT_EQ(marker(CSw3Radar::kFgrbSpot).mBlinkStart, 20.0f);
+    radar->Hide();
+    radar->SetWaitingPointMarkerVisible(stage, true);
+    EXPECT_FALSE(marker(CSw3Radar::kTfmbSpot).mVisible) << "the radar is hidden";
+    radar->SetBridgeMarkerVisible(bridge, true);
+    EXPECT_TRUE(marker(CSw3Radar::kFgrbSpot).mVisible) << "bridges show all the same";
+    radar->Show();
+    radar->SetWaitingPointMarkerVisible(stage, true);
+    EXPECT_TRUE(marker(CSw3Radar::kTfmbSpot).mVisible);
 }
 
 TEST_F(RadarTest, FilterButtonsFlipTheirFilter) {

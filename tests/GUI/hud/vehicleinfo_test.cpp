@@ -10,6 +10,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/baselib.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 

@@ -42,6 +42,13 @@ const char* kRenderloophelperGlLibrary = R"(<?xml version="1.0"?>
       </Pass>
     </Technique>
   </Effect>
+  <Effect name="SolidNear">
+    <Technique name="SolidNear">
+      <Pass vertex="glsl/solid.vert" fragment="glsl/solid.frag">
+        <Constant name="Colour" count="1" default="1,1,1,1"/>
+      </Pass>
+    </Technique>
+  </Effect>
 </ShaderLibrary>
 )";
 
@@ -125,6 +132,109 @@ TEST_F(MediaTest, HelperStagesAndMasksOnGL) {
     target->Release();
     objs.clear();
     for (VCompiledTechnique* t : techniques) t->Release();
+    app.DeInitEngine();
+}
+
+// A textured mesh of the world without a technique of its own (a flat ground shadow) stays
+// behind what stands in front of it and, drawn into a context of several targets, paints
+// only the first: the others (the G-buffer's normals and depth) keep their values.
+TEST_F(MediaTest, AMeshWithoutTechniqueHidesBehindWhatStandsInFront) {
+    Vision::Shaders.ResetProgramCache();
+    streams.Put("shaders/glsl/solid.vert", kRenderloophelperGlVert);
+    streams.Put("shaders/glsl/solid.frag", kRenderloophelperGlFrag);
+    streams.Put("shaders/Solid.ShaderLib", kRenderloophelperGlLibrary);
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Solid"));
+    VisionApp_cl app;
+    OffscreenGL gl;
+    gl.Start(app, 64, 48);
+    if (!gl.Started()) return;
+    g_reports.clear();
+
+    // A green wall over the left half, near (z -0.5); behind it (z 0.5) a half-transparent
+    // red quad over the whole target, as the ground shadows are made.
+    VisMBVertexDescriptor_t solid;
+    solid.m_iStride = 12, solid.m_iPosOfs = 0;
+    const float wall[18] = {-1, -1, -0.5f, 0, -1, -0.5f, 0,  1, -0.5f,
+                            -1, -1, -0.5f, 0, 1,  -0.5f, -1, 1, -0.5f};
+    auto* wallMesh = new VisMeshBuffer_cl(solid, 6, MB_PRIMTYPE_TRILIST);
+    std::memcpy(wallMesh->LockVertices(), wall, sizeof wall);
+    wallMesh->UnLockVertices();
+    VCompiledTechnique* green = Vision::Shaders.CreateTechnique("SolidNear", "Colour=0,1,0,1;");
+    green->AddRef();
+    wallMesh->SetDefaultTechnique(green);
+    VisMeshBufferObject_cl wallObject(wallMesh);
+    wallObject.SetOrder(8, 2);
+
+    VisMBVertexDescriptor_t shaded;
+    shaded.m_iStride = 24, shaded.m_iPosOfs = 0, shaded.m_iTexCoordOfs[0] = 12, shaded.m_iColorOfs = 20;
+    auto* shadowMesh = new VisMeshBuffer_cl(shaded, 4, MB_PRIMTYPE_TRISTRIP);
+    auto* v = static_cast<uint8_t*>(shadowMesh->LockVertices());
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float xyzuv[5] = {corners[i][0], corners[i][1], 0.5f, 0, 0};
+        const uint8_t colour[4] = {255, 0, 0, 128};
+        std::memcpy(v + i * 24, xyzuv, sizeof xyzuv);
+        std::memcpy(v + i * 24 + 20, colour, 4);
+    }
+    shadowMesh->UnLockVertices();
+    shadowMesh->SetBaseTexture(Vision::TextureManager.GetPlainWhiteTexture());
+    shadowMesh->SetDefaultRenderState(VSimpleRenderState_t(2, 16));
+    VisMeshBufferObject_cl shadowObject(shadowMesh);
+    shadowObject.SetOrder(8, 1);
+    VisMeshBufferObjectCollection_cl coll(4, 4);
+    coll.AppendEntry(&wallObject);
+    coll.AppendEntry(&shadowObject);
+
+    VisRenderableTextureConfig_t tc;
+    tc.m_iWidth = 32, tc.m_iHeight = 24;
+    VisRenderableTexture_cl* colour = Vision::TextureManager.CreateRenderableTexture("<shadowcolour>", tc);
+    VisRenderableTexture_cl* normals = Vision::TextureManager.CreateRenderableTexture("<shadownormals>", tc);
+    VisRenderableTextureConfig_t dc = tc;
+    dc.m_eFormat = VTF_DEPTHSTENCIL_SHADOW, dc.m_bIsDepthStencilTarget = true, dc.m_bRenderTargetOnly = true;
+    VisRenderableTexture_cl* depth = Vision::TextureManager.CreateRenderableTexture("<shadowdepth>", dc);
+    for (VisRenderableTexture_cl* t : {colour, normals, depth}) t->AddRef();
+    VisRenderContext_cl ctx(nullptr, 90, 0, 32, 24);
+    ctx.SetRenderTarget(0, colour);
+    ctx.SetRenderTarget(1, normals);
+    ctx.SetDepthStencilTarget(depth);
+    ctx.SetPriority(-1);
+    ctx.SetRenderHook([&](VisRenderContext_cl&) {
+        Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+        Vision::Renderer.SetProjectionMatrix(VisMatrix4x4_cl());
+        Vision::RenderLoopHelper.ClearScreen(0, VColorRef(0, 0, 255, 255));
+        // The wall (the higher key) first, as the stage sorts them.
+        Vision::RenderLoopHelper.RenderMeshBufferObjects(coll, 8);
+    });
+    Vision::Contexts.AddContext(&ctx);
+    ASSERT_TRUE(app.RunFrame());
+    Vision::Contexts.RemoveContext(&ctx);
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    struct Probe {
+        VisRenderableTexture_cl* target;
+        int x, y;
+        float r, g, b;
+        const char* what;
+    };
+    const float half = 128.0f / 255.0f;
+    for (const Probe& p : {Probe{colour, 8, 12, 0, 1, 0, "the wall in front of the shadow"},
+                           Probe{colour, 24, 12, half, 0, 1 - half, "the shadow over the cleared ground"},
+                           Probe{normals, 24, 12, 0, 0, 1, "the second target under the shadow"}}) {
+        float t[4];
+        ASSERT_TRUE(p.target->ReadTexel(p.x, p.y, t));
+        EXPECT_NEAR(t[0], p.r, 3.0f / 255) << p.what;
+        EXPECT_NEAR(t[1], p.g, 3.0f / 255) << p.what;
+        EXPECT_NEAR(t[2], p.b, 3.0f / 255) << p.what;
+    }
+    // The first target's alpha is the lighting's to read: the shadow leaves it.
+    float under[4];
+    ASSERT_TRUE(colour->ReadTexel(24, 12, under));
+    EXPECT_NEAR(under[3], 1.0f, 2.0f / 255);
+    ctx.SetRenderTarget(0, nullptr);
+    ctx.SetRenderTarget(1, nullptr);
+    ctx.SetDepthStencilTarget(nullptr);
+    for (VisRenderableTexture_cl* t : {colour, normals, depth}) t->Release();
+    green->Release();
     app.DeInitEngine();
 }
 

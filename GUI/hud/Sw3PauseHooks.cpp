@@ -1,0 +1,56 @@
+#include "GUI/hud/Sw3PauseHooks.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3GameSpeedWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MPAlarm.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "Game/objects/prototypemanager.h"
+
+namespace sw3 {
+
+void InstallPauseNeighbours() {
+    CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
+    n.showPausePage = [](bool hideTexts) {
+        if (CSw3PausePage* page = SW3Interface::PausePage) {
+            page->Show();
+            if (hideTexts) page->HideTexts();
+        }
+    };
+    n.hidePausePage = [] {
+        if (SW3Interface::PausePage) SW3Interface::PausePage->Hide();
+    };
+    n.refreshSpeedWindow = [] {
+        if (SW3Interface::GameSpeed) SW3Interface::GameSpeed->OnSpeedChanged();
+    };
+    n.supervisorOpen = [] { return SW3Interface::Supervisor && SW3Interface::Supervisor->IsOpen(); };
+    n.pauseSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->PauseVideo();
+    };
+    n.resumeSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->ResumeVideo();
+    };
+    n.showAlarm = [] {
+        if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->ShowAlarm();
+    };
+    n.hideAlarm = [] {
+        if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->HideAlarm();
+    };
+    // The unit help for the selection (the info bar) or a prototype (the vehicle info).
+    CSw3Infos::GetNeighbours().openUnitHelp = [] {
+        if (SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(nullptr, false);
+    };
+    CSw3VehicleInfo::GetNeighbours().openUnitHelp = [](const BLWString& prototype, bool vehicle) {
+        EPrototypeManager* manager = GetPrototypeManager();
+        EPrototype* found = manager ? manager->GetPrototype(prototype) : nullptr;
+        if (found && SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(found, vehicle);
+    };
+    CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
+}
+
+} // namespace sw3

@@ -1,0 +1,336 @@
+// The supervisor window and the alarm box: the slide geometry, a message opening the
+// window once (a second one keeps the slide), the historic look's still picture, the
+// close after the message, the alarm box replaced in a game with others, the message
+// player's queue with its hold and pause, the interference sequence's states, the alarm
+// box's countdown text and player list.
+
+#include "GUI/hud/CSw3MPAlarm.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "Game/state/Supervisor.h"
+#include "hudtestutil.h"
+#include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/video/UIStaticVideo.h"
+#include "ui/widgets/UIButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hudtest::HudTest;
+
+std::string SupervisorWindowTestButton(const char* id) {
+    return std::string("<Button id=\"") + id +
+           "\" width=\"19\" height=\"60\"><normal image=\"base:gui/px.dds\"/></Button>";
+}
+
+std::string SupervisorWindowTestLayout() {
+    return "<dialog id=\"Supervisor\" version=\"1\"><Box id=\"w\" width=\"257\" height=\"159\">" +
+           SupervisorWindowTestButton("btnOpen") + SupervisorWindowTestButton("btnClose") +
+           "<StaticText id=\"text\" font=\"base:Fonts/t\" width=\"200\" height=\"16\"/>"
+           "<StaticBitmap id=\"noise\" image=\"base:gui/px.dds\"/>"
+           "<StaticBitmap id=\"supervisorimage\" image=\"base:gui/px.dds\"/>"
+           "<StaticVideo id=\"video\" width=\"214\" height=\"120\" source=\"\"/>"
+           "<StaticBitmap id=\"background\" image=\"base:gui/px.dds\"/></Box></dialog>";
+}
+
+std::string SupervisorWindowTestAlarmLayout() {
+    std::string xml = "<dialog id=\"MPAlarm\" version=\"1\"><Box id=\"w\" width=\"257\" height=\"159\">" +
+                      SupervisorWindowTestButton("btnOpen") + SupervisorWindowTestButton("btnClose") +
+                      SupervisorWindowTestButton("btnNext") +
+                      "<StaticText id=\"textCountdown\" font=\"base:Fonts/t\" width=\"200\" height=\"16\"/>"
+                      "<Box id=\"boxMP\" width=\"200\" height=\"100\">";
+    for (int i = 0; i < 4; ++i)
+        xml += "<StaticText id=\"player" + std::to_string(i) +
+               "\" font=\"base:Fonts/t\" width=\"200\" height=\"16\"/>";
+    return xml + "</Box><Box id=\"boxMPAlarm\" width=\"200\" height=\"100\"/></Box></dialog>";
+}
+
+// What the message player asked of its window.
+class SupervisorWindowTestView : public SupervisorView {
+public:
+    void PlayMessage(const BLWString& video, int voiceHandle) override {
+        played.push_back(video.ToNarrow().GetText());
+        handles.push_back(voiceHandle);
+    }
+    bool IsVideoPlaying() const override { return playing; }
+    bool IsActive() const override { return active; }
+    void StopMessage() override { ++stops; }
+    std::vector<std::string> played;
+    std::vector<int> handles;
+    bool playing = true, active = false;
+    int stops = 0;
+};
+
+class SupervisorWindowTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        Write("gui/Supervisor/Supervisor.xml", SupervisorWindowTestLayout());
+        Write("gui/Supervisor/MPAlarm.xml", SupervisorWindowTestAlarmLayout());
+        for (const char* name : {"ui_comlink_2014m04_Fanatic", "ui_comlink_2014m01_SV"})
+            Write(std::string("gui/2014/background/") + name + ".dds", uitest::MakeDds(8, 8));
+        Supervisor::Clear();
+        CSw3MPAlarm::GetNeighbours() = {};
+    }
+    void TearDown() override {
+        for (CSw3Dialog* d : {static_cast<CSw3Dialog*>(SW3Interface::Supervisor),
+                              static_cast<CSw3Dialog*>(SW3Interface::MPAlarm)})
+            if (d) manager->DestroyElement(d);
+        SW3Interface::Supervisor = nullptr;
+        SW3Interface::MPAlarm = nullptr;
+        Supervisor::SetView(nullptr);
+        Supervisor::Clear();
+        CSw3MPAlarm::GetNeighbours() = {};
+        HudTest::TearDown();
+    }
+    // As the interface leaves it at start-up: built, attached, closed.
+    CSw3SupervisorWindow* Window() {
+        auto* w = new CSw3SupervisorWindow();
+        SW3Interface::Supervisor = w;
+        w->Open();
+        w->CloseNow();
+        return w;
+    }
+    CSw3MPAlarm* Alarm() {
+        auto* a = new CSw3MPAlarm();
+        SW3Interface::MPAlarm = a;
+        a->Open();
+        a->CloseNow();
+        a->Hide();
+        return a;
+    }
+    static void Frame(CSw3Dialog* d, float dt = 0.05f) {
+        Step(dt);
+        d->Update();
+    }
+};
+
+TEST_F(SupervisorWindowTest, SlidesBetweenItsOpenAndClosedPlaces) {
+    CSw3SupervisorWindow* w = Window();
+    EXPECT_EQ(w->GetBaseX(), 767.0f);
+    EXPECT_EQ(w->GetBaseY(), 421.0f);
+    EXPECT_EQ(w->GetBaseX() + w->GetSlideOffsetX(), 1001.0f);
+    EXPECT_EQ(w->GetSlideOffsetY(), 0.0f);
+    EXPECT_FLOAT_EQ(w->GetDuration(), 0.3f);
+    EXPECT_TRUE(w->GetImage()->IsHidden());
+    EXPECT_TRUE(w->GetNoise()->IsHidden());
+    EXPECT_EQ(Supervisor::GetView(), w);
+}
+
+TEST_F(SupervisorWindowTest, AMessageWhileOpeningKeepsTheSlide) {
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    EXPECT_TRUE(w->IsHidden());
+    w->PlayMessage(BLWString(u"lang:Supervisor/A.ogv"), 0);
+    EXPECT_FALSE(w->IsHidden());
+    EXPECT_TRUE(w->IsOpen());
+    Step(0.15f);
+    w->CSw3Dialog::Update();
+    const float progress = w->GetProgress();
+    EXPECT_GT(progress, 0.3f);
+    w->PlayMessage(BLWString(u"lang:Supervisor/B.ogv"), 0);
+    EXPECT_EQ(w->GetProgress(), progress);
+    EXPECT_EQ(w->GetVideo()->GetSource(), BLWString(u"lang:Supervisor/B.ogv"));
+    EXPECT_EQ(w->GetVideo()->GetDecoderSetting(), 10);
+    EXPECT_EQ(w->GetVoiceHandle(), 0);
+    EXPECT_TRUE(w->GetOpenButton()->IsHidden());
+    EXPECT_FALSE(w->GetCloseButton()->IsHidden());
+}
+
+TEST_F(SupervisorWindowTest, HistoricLookShowsTheStillPictureForTheVoice) {
+    StartGame();
+    game->SetHistoricMode(true);
+    CSw3SupervisorWindow* w = Window();
+    w->PlayMessage(BLWString(u"v.ogv"), 7);
+    EXPECT_EQ(w->GetVoiceHandle(), 7);
+    EXPECT_FALSE(w->GetImage()->IsHidden());
+    EXPECT_TRUE(w->GetVideo()->IsHidden());
+    EXPECT_TRUE(w->GetVideo()->GetSource().IsEmpty());
+    // No sound layer: the voice has ended, so the window goes.
+    for (int i = 0; i < 12; ++i) Frame(w);
+    EXPECT_TRUE(w->IsHidden());
+    EXPECT_FALSE(w->GetOpenButton()->IsHidden());
+}
+
+TEST_F(SupervisorWindowTest, AnEndedMessageClosesAndHidesInAGame) {
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    w->PlayMessage(BLWString(u"missing.ogv"), 0);
+    Frame(w);
+    EXPECT_FALSE(w->IsOpen());
+    EXPECT_TRUE(w->IsAnimating());
+    EXPECT_TRUE(w->IsActive());
+    for (int i = 0; i < 10; ++i) Frame(w);
+    EXPECT_TRUE(w->IsHidden());
+    EXPECT_FALSE(w->IsActive());
+}
+
+TEST_F(SupervisorWindowTest, InAGameWithOthersItTakesTheAlarmBoxPlaceAtOnce) {
+    StartGame(3);
+    ASSERT_TRUE(Game::IsMultiplayer());
+    CSw3MPAlarm* alarm = Alarm();
+    alarm->OpenByUser();
+    alarm->Show();
+    alarm->OpenNow();
+    CSw3SupervisorWindow* w = Window();
+    w->PlayMessage(BLWString(u"missing.ogv"), 0);
+    EXPECT_EQ(w->GetProgress(), 1.0f);
+    EXPECT_FALSE(w->IsAnimating());
+    EXPECT_TRUE(alarm->IsHidden());
+    Frame(w);
+    EXPECT_TRUE(w->IsHidden());
+    EXPECT_FALSE(alarm->IsHidden());
+}
+
+TEST_F(SupervisorWindowTest, ThePlayerWaitsForHoldPauseAndABusyWindow) {
+    SupervisorWindowTestView view;
+    Supervisor::SetView(&view);
+    StartGame();
+    Supervisor::QueueMessage(u"FIRE");
+    Supervisor::Hold();
+    Supervisor::Update(0.1f);
+    EXPECT_TRUE(view.played.empty());
+    Supervisor::Release(0.5f);
+    Supervisor::Update(0.3f);
+    EXPECT_TRUE(view.played.empty());
+    game->Pause();
+    Supervisor::Update(0.3f);
+    EXPECT_TRUE(view.played.empty());
+    game->Resume();
+    view.active = true;
+    Supervisor::Update(0.1f);
+    EXPECT_TRUE(view.played.empty());
+    view.active = false;
+    Supervisor::Update(0.1f);
+    ASSERT_EQ(view.played.size(), 1u);
+    EXPECT_EQ(view.played[0], "lang:Supervisor/FIRE.ogv");
+    EXPECT_EQ(view.handles[0], 0);
+    EXPECT_TRUE(Supervisor::GetQueue().empty());
+    Supervisor::StopMessage();
+    EXPECT_EQ(view.stops, 1);
+}
+
+TEST_F(SupervisorWindowTest, MessagesWaitWhileTheLoadingPageCoversTheGame) {
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    auto* page = new CSw3LoadingPage();
+    SW3Interface::LoadingPage = page;
+    // Attached as it stands in front while a map loads (its own content is not needed).
+    page->UIWindow::AttachTo(manager->GetRoot());
+    page->Show();
+    ASSERT_TRUE(page->IsAttached());
+    Supervisor::QueueMessage(u"FIRE");
+    Frame(w);
+    EXPECT_EQ(Supervisor::GetQueue().size(), 1u);
+    EXPECT_TRUE(w->IsHidden());
+    page->Hide();
+    Frame(w);
+    EXPECT_TRUE(Supervisor::GetQueue().empty());
+    EXPECT_EQ(w->GetVideo()->GetSource(), BLWString(u"lang:Supervisor/FIRE.ogv"));
+    manager->DestroyElement(page);
+    SW3Interface::LoadingPage = nullptr;
+}
+
+TEST_F(SupervisorWindowTest, AFilmThatDoesNotPlayWithoutAVoiceStaysUnreplaced) {
+    SupervisorWindowTestView view;
+    view.playing = false;
+    Supervisor::SetView(&view);
+    Supervisor::PlayNext(BLWString(u"a.ogv"), BLWString(u""));
+    EXPECT_EQ(view.played, std::vector<std::string>{"a.ogv"});
+    EXPECT_EQ(Supervisor::GetVoiceHandle(), -1);
+    EXPECT_EQ(Supervisor::SubstituteVideo(2), BLWString(u"base:../media/video/international_02.ogv"));
+}
+
+TEST_F(SupervisorWindowTest, InterferenceRunsAfterTheMessageThenShowsThePictureOneFrame) {
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    w->QueueGlitch(BLWString(u"glitch.wav"));
+    EXPECT_TRUE(w->IsGlitchPending());
+    w->PlayMessage(BLWString(u"missing.ogv"), 0);
+    Frame(w, 0.0f);
+    EXPECT_EQ(w->GetGlitchState(), 1);
+    EXPECT_FALSE(w->IsGlitchPending());
+    EXPECT_FALSE(w->GetNoise()->IsHidden());
+    EXPECT_FALSE(w->GetImage()->IsHidden());
+    ASSERT_TRUE(w->GetImage()->GetBitmap());
+    EXPECT_EQ(w->GetImage()->GetBitmap()->GetName(), BLWString(CSw3SupervisorWindow::kGlitchPicture));
+    EXPECT_TRUE(w->IsActive());
+    Frame(w, 0.3f);
+    EXPECT_EQ(w->GetGlitchState(), 1);
+    Frame(w, 0.3f);
+    EXPECT_EQ(w->GetGlitchState(), 2);
+    EXPECT_FLOAT_EQ(w->GetNoiseStrength(), 0.1f);
+    // The sample could not play here: the sequence ends, the picture shows for a frame.
+    Frame(w, 0.0f);
+    EXPECT_EQ(w->GetGlitchState(), 0);
+    EXPECT_EQ(w->GetImage()->GetBitmap()->GetName(), BLWString(CSw3SupervisorWindow::kAfterGlitchPicture));
+    EXPECT_TRUE(w->IsOpen());
+    Frame(w, 0.0f);
+    EXPECT_FALSE(w->IsOpen());
+}
+
+TEST_F(SupervisorWindowTest, AlarmCountdownText) {
+    const struct {
+        int seconds;
+        const char* text;
+    } rows[] = {
+        {59, "00m : 59s"}, {0, "00m : 00s"}, {61, "01m : 01s"}, {-5, "00m : 00s"}, {3599, "59m : 59s"}};
+    for (const auto& row : rows) EXPECT_STREQ(CSw3MPAlarm::FormatCountdown(row.seconds).GetText(), row.text);
+}
+
+TEST_F(SupervisorWindowTest, AlarmStartsLeftAndCountsTheActiveTurn) {
+    StartGame(3);
+    int left = 59;
+    CSw3MPAlarm::GetNeighbours().turnSecondsLeft = [&left] { return left; };
+    CSw3MPAlarm* alarm = Alarm();
+    EXPECT_FALSE(alarm->IsAlarm());
+    EXPECT_EQ(alarm->GetLastShown(), CSw3MPAlarm::kDefaultAlarmTime);
+    alarm->HideAlarm();
+    EXPECT_FALSE(alarm->IsAlarm());
+    alarm->Show();
+    alarm->ShowAlarm();
+    alarm->ShowAlarm();
+    EXPECT_TRUE(alarm->IsAlarm());
+    EXPECT_TRUE(alarm->IsOpen());
+    EXPECT_FALSE(alarm->GetAlarmBox()->IsHidden());
+    EXPECT_TRUE(alarm->GetListBox()->IsHidden());
+    Frame(alarm);
+    EXPECT_EQ(alarm->GetCountdown()->GetText(), BLWString(u"00m : 59s"));
+    alarm->HideAlarm();
+    EXPECT_FALSE(alarm->IsOpen());
+    EXPECT_TRUE(alarm->GetAlarmBox()->IsHidden());
+}
+
+TEST_F(SupervisorWindowTest, AlarmOpenedByThePlayerStaysOpenAndListsOneActivePlayerInRed) {
+    StartGame(3);
+    for (int i : {0, 2, 3}) {
+        game->GetPlayer(i).SetInUse(true);
+        game->SetPlayerName(i, i == 0 ? u"Ann" : i == 2 ? u"Bea" : u"Cid");
+    }
+    game->SetActivePlayer(2);
+    CSw3MPAlarm* alarm = Alarm();
+    alarm->Show();
+    alarm->OpenByUser();
+    // The press on "btnOpen" marks it as the player's.
+    UIEvent press(2, alarm->GetOpenButton());
+    alarm->OnEvent(&press);
+    alarm->ShowAlarm();
+    alarm->HideAlarm();
+    EXPECT_TRUE(alarm->IsOpen());
+    Frame(alarm);
+    int red = 0;
+    for (int i = 0; i < 3; ++i) {
+        const UIStaticText* t = alarm->GetPlayerText(i);
+        EXPECT_FALSE(t->IsHidden());
+        if (t->GetColor().g == 0) {
+            ++red;
+            EXPECT_EQ(t->GetText(), BLWString(u"Bea"));
+        }
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_TRUE(alarm->GetPlayerText(3)->IsHidden());
+}
+
+} // namespace
