@@ -1,6 +1,7 @@
 #include "app/TerminalConsole.h"
 
 #include "GUI/Sw3Dialog.h"
+#include "Game/mission/EMission.h"
 #include "platform/engine/vapp.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
@@ -82,5 +83,18 @@ bool UIStateCommand(const BLCommand&) {
 }
 
 BLCommand g_uiStateCommand("uistate", UIStateCommand);
+
+// "money": the running mission's money on standard output ("money 53000"), or "money -"
+// without a mission, so a script that buys through the interface can see what it cost.
+bool MoneyCommand(const BLCommand&) {
+    if (const EMission* mission = GetRunningMission())
+        std::printf("money %d\n", int(mission->GetMoney()));
+    else
+        std::printf("money -\n");
+    std::fflush(stdout);
+    return true;
+}
+
+BLCommand g_moneyCommand("money", MoneyCommand);
 
 } // namespace

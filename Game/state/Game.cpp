@@ -654,6 +654,8 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     // The panels stand ready behind the loading page, in the freeplay's starting state.
     display->PrepareIngameGui();
     display->ShowIngameGui(false, false);
+    // Said once the world and the panels stand ready: window scripts wait on it.
+    ConPrintAndLog("Map '%S' loaded", BLWString(std::u16string_view(mMapName)).GetText());
     // A client joining a running match tells its host it has the map.
     if (IsOrderClientType(mSessionType)) QueueEventToServer(new MPMapLoadedEvent);
     return true;

@@ -1,3 +1,4 @@
+#include "Game/mission/EMission.h"
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
 
@@ -36,6 +37,37 @@ TEST(TerminalConsole, RunsCompleteLinesAndKeepsTheRest) {
     EXPECT_EQ(console.Poll(), 0) << "end of input";
     EXPECT_EQ(console.Poll(), 0);
     ::close(fds[0]);
+}
+
+// What "money" typed on the terminal prints, with no mission and with missions holding
+// money, none or a debt.
+TEST(TerminalConsole, MoneyTellsTheRunningMissionsMoney) {
+    struct Case {
+        bool mission;
+        int32_t money;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, 0, "money -\n"},
+        {true, 53000, "money 53000\n"},
+        {true, 0, "money 0\n"},
+        {true, -1200, "money -1200\n"},
+    };
+    for (const Case& c : cases) {
+        EMission mission;
+        SetRunningMission(c.mission ? &mission : nullptr);
+        mission.SetMoney(c.money);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        TerminalConsole console(fds[0]);
+        ASSERT_EQ(::write(fds[1], "money\n", 6), 6);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(console.Poll(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.money;
+        ::close(fds[1]);
+        ::close(fds[0]);
+        SetRunningMission(nullptr);
+    }
 }
 
 } // namespace

@@ -426,6 +426,9 @@ TEST_F(FreeplayTest, StartCommandsHandTheirModeAndMapToTheGame) {
         ASSERT_NE(EFreeplay::GetRunning(), nullptr) << c.line;
         EXPECT_EQ(EFreeplay::GetRunning(), GetRunningMission()) << c.line;
         EXPECT_EQ(EFreeplay::GetRunning()->GetMode(), c.mode) << c.line;
+        // Said once the map and the panels stand ready (window scripts wait on it).
+        EXPECT_EQ(scenetest::LastConsoleLine(), "Map '2012_fp" + std::to_string(c.map) + ".q4m' loaded")
+            << c.line;
     }
     // A map that is not there ends the start with the game reset.
     EXPECT_FALSE(GetCommandManager()->Execute("freeplay nothere.q4m"));
