@@ -13,6 +13,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -212,6 +213,15 @@ void GameApp::DestroyGame() {
     mGameInitDone = false;
     Trace("destroy game");
     DeleteEditor();
+    // The running mission (a free game too) ends with the game, while the scene and the
+    // interface it lets go of still exist; left running it would go on steering the next
+    // scene's clock.
+    if (EMission* mission = GetRunningMission()) {
+        Trace("end the running mission");
+        mission->Shutdown();
+        delete mission;
+    }
+    SetRunningMission(nullptr);
     if (mGame) Trace("delete game object");
     mGame.reset();
     DestroyScene();

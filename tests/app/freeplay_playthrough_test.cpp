@@ -333,6 +333,9 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
     }
     app.DeInit();
+    // The free game ends with the game: nothing of it steers a later scene.
+    EXPECT_EQ(EFreeplay::GetRunning(), nullptr);
+    EXPECT_EQ(GetRunningMission(), nullptr);
 }
 
 } // namespace

@@ -426,8 +426,11 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         std::vector<filmtest::FramePixel> pixels;
         why = "not a Theora film the reference decoder reads";
         if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
-        why = "no frames, or not 25 frames a second";
-        if (pixels.size() < 25 || film.fps != 25 || film.width < 640) return false;
+        why = "no frames, or not 25 frames a second, or narrower than its screen needs";
+        // The supervisor's comlink films fill a small window; the others the screen.
+        const bool comlink = relative.find("Supervisor/") != std::string::npos ||
+                             relative.find("video/international_") != std::string::npos;
+        if (pixels.size() < 25 || film.fps != 25 || film.width < (comlink ? 128 : 640)) return false;
         // The 480p variants are there for slower machines: made at the size they say.
         why = "not the size its name says (854 x 480 or 1280 x 720)";
         if (relative.find("_480p.") != std::string::npos && (film.width != 854 || film.height != 480))
@@ -602,6 +605,7 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"strings/en.tsv", "ID_REALLY_QUIT\tagain", "text id ID_REALLY_QUIT given twice"},
         {"sounds.tsv", "x.wav\tcrackle\t0.1\t1", "length must be 0.5 to 60.0 seconds"},
         {"sounds.tsv", "x.wav\tcrackle\t99999999.0\t1", "length must be 0.5 to 60.0 seconds"},
+        {"sounds.tsv", "x{a,b.wav\ttone\t1.0\t440", "unbalanced { } in the name"},
         {"images.tsv", "gui/x\t0\t4\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
         {"images.tsv", "gui/x\t64\t4097\tflat\tFFFFFF", "size must be 1 to 4096 pixels each way"},
         {"images.tsv", "gui/x{,_a\t4\t4\tflat\tFFFFFF", "unbalanced { } in the name"},

@@ -589,8 +589,13 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile, TablePass pass) {
             samples = std::move(weather);
         else
             return Fail(out, Where(tableFile, row.line) + "unknown sound kind \"" + row.cells[1] + "\"");
+        const std::vector<std::string> names = NameAlternatives(row.cells[0]);
+        if (names.empty()) return Fail(out, Where(tableFile, row.line) + "unbalanced { } in the name");
         if (pass == TablePass::Check) continue;
-        if (!out.Write(row.cells[0], WriteWav(samples, 1, rate))) return false;
+        // Every name the alternatives give gets the same sound.
+        const std::vector<uint8_t> wav = WriteWav(samples, 1, rate);
+        for (const std::string& name : names)
+            if (!out.Write(name, wav)) return false;
     }
     return true;
 }

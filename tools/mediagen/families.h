@@ -52,9 +52,9 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder,
                 TablePass pass = TablePass::Write);
 
-// Sounds: file<TAB>kind<TAB>seconds<TAB>seed. Kinds: crackle (a burning fire: a low roar
-// with sharp cracks), siren, tone and the weather's (WeatherSound). Mono PCM 16-bit at
-// 22050 Hz; the loops are made to loop without a seam.
+// Sounds: file<TAB>kind<TAB>seconds<TAB>seed ("{a,b}" in the file stands for each). Kinds: crackle (a burning
+// fire: a low roar with sharp cracks), siren, tone and the weather's (WeatherSound). Mono PCM 16-bit at 22050
+// Hz; the loops are made to loop without a seam.
 bool WriteSounds(MediaOut& out, const std::string& tableFile, TablePass pass = TablePass::Write);
 
 // The stand-in prototypes the program asks for when a map names a prototype it lacks, and
