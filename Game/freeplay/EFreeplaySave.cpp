@@ -18,6 +18,7 @@
 #include "Game/world/weatherstatemachine.h"
 #include "audio/soundsystem.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 
 #include <algorithm>
 

@@ -19,6 +19,21 @@ x11_fail() {
     return 1
 }
 
+# ask <command>: the command typed on the program's terminal; waits until its answer (a
+# line starting with the command's name) is there, and leaves that line in $answer.
+ask() {
+    before=$(grep -c "^$1 " "$work/$name.out")
+    echo "$1" >&3
+    i=0
+    while [ "$(grep -c "^$1 " "$work/$name.out")" -le "$before" ]; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "no answer to $1 on the terminal"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while asked $1"; return 1; }
+        sleep 0.05
+    done
+    answer=$(grep "^$1 " "$work/$name.out" | tail -1)
+}
+
 # settle [seconds]: asks the program until two answers from distinct frames, both after
 # the frame in which the question was first read, say nothing moves or fades (a screen's
 # pending action starts the next one's slide a frame after the first settles). $front is
@@ -29,16 +44,8 @@ settle() {
     while :; do
         kill -0 $pid 2>/dev/null || { x11_fail "ended while waiting for the interface"; return 1; }
         [ "$(date +%s)" -le "$limit" ] || { x11_fail "the interface did not settle"; return 1; }
-        before=$(grep -c '^uistate ' "$work/$name.out")
-        echo uistate >&3
-        i=0
-        while [ "$(grep -c '^uistate ' "$work/$name.out")" -le "$before" ]; do
-            i=$((i + 1))
-            [ $i -gt 600 ] && { x11_fail "no answer on the terminal"; return 1; }
-            kill -0 $pid 2>/dev/null || { x11_fail "ended while waiting for the interface"; return 1; }
-            sleep 0.05
-        done
-        set -- $(grep '^uistate ' "$work/$name.out" | tail -1)
+        ask uistate || return 1
+        set -- $answer
         frame=$3 state=$4 front=$6
         [ -n "$first" ] || first=$frame
         if [ "$state" = settled ] && [ "$frame" -ge $((first + 2)) ] && [ "$frame" != "$last" ]; then

@@ -42,16 +42,8 @@ budget=65000 price=1200
 
 # money: the running mission's money, asked on the terminal.
 money() {
-    before=$(grep -c '^money ' "$work/$name.out")
-    echo money >&3
-    i=0
-    while [ "$(grep -c '^money ' "$work/$name.out")" -le "$before" ]; do
-        i=$((i + 1))
-        [ $i -gt 600 ] && { x11_fail "no answer to money"; return 1; }
-        kill -0 $pid 2>/dev/null || { x11_fail "ended while asked the money"; return 1; }
-        sleep 0.05
-    done
-    grep '^money ' "$work/$name.out" | tail -1 | cut -d' ' -f2
+    ask money || return 1
+    echo "$answer" | cut -d' ' -f2
 }
 
 # keep <name>: the screen as it is now, kept when asked for.
