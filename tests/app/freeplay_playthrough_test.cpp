@@ -121,7 +121,7 @@ EFireObject* PlaythroughFire(EScene* scene, int32_t tag) {
 
 // What the checks compare before and after the save, found anew in the world read back.
 struct PlaythroughState {
-    int32_t money = -1;
+    int32_t money = -1, points = -1;
     bool fireRunning = false, heartAttackRunning = false, fireBurning = false;
     float fuel = -1.0f;
     int32_t victimLife = -1;
@@ -133,6 +133,7 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
     PlaythroughState state;
     if (EFreeplay* freeplay = EFreeplay::GetRunning()) {
         state.money = freeplay->GetMoney();
+        state.points = freeplay->GetPoints();
         if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
         if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPEventHeartAttack"))
             state.heartAttackRunning = e->IsRunning();
@@ -304,18 +305,27 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(starts[1].event->IsRunning()) << "the heart attack waits for its ambulance";
 
     // Saved in the first slot and read back, as the in-game load and save dialog does:
-    // the fire and its fuel, the victim, the units, their places and their crews are
-    // those of the game saved, and the game goes on from there. (The freeplay's own
-    // state, its budget and running incidents, is not in the save yet.)
+    // the fire and its fuel, the victim, the units, their places and their crews, the
+    // freeplay's budget, score and its ended and running incidents are those of the game
+    // saved, and the game goes on from there.
     const PlaythroughState saved = PlaythroughRead(fireTag, victimId);
     EXPECT_FALSE(saved.fireRunning);
     EXPECT_TRUE(saved.heartAttackRunning);
     EXPECT_FALSE(saved.fireBurning);
     EXPECT_GT(saved.fuel, 0.0f);
+    EXPECT_EQ(saved.points, pointsBefore + fireScore);
     const std::u16string slot = GetSaveSlotName(0);
     ASSERT_TRUE(SaveGame(slot, u"Playthrough"));
     ASSERT_TRUE(LoadSaveGame(slot));
     const PlaythroughState loaded = PlaythroughRead(fireTag, victimId);
+    ASSERT_NE(EFreeplay::GetRunning(), nullptr) << "the loaded game is a free play again";
+    EXPECT_EQ(loaded.money, saved.money);
+    EXPECT_EQ(loaded.points, saved.points);
+    EXPECT_EQ(loaded.fireRunning, saved.fireRunning);
+    EXPECT_EQ(loaded.heartAttackRunning, saved.heartAttackRunning);
+    if (auto* heart =
+            static_cast<EFPMedicalEvent*>(PlaythroughEvent(EFreeplay::GetRunning(), u"EFPEventHeartAttack")))
+        EXPECT_EQ(heart->mVictimId, victimId) << "the heart attack keeps its victim";
     EXPECT_EQ(loaded.fireBurning, saved.fireBurning);
     EXPECT_FLOAT_EQ(loaded.fuel, saved.fuel);
     EXPECT_EQ(loaded.victimLife, saved.victimLife);
