@@ -324,7 +324,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     ASSERT_TRUE(order("PutInCar", medic, ambulance));
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return ambulance->GetTransportCount() == 1 && medic->IsIdle(); }));
     EXPECT_EQ(medic->mCarriedPersonId, -1);
-    const int32_t heartPoints = freeplay->GetPoints();
+    const int32_t heartPoints = freeplay->GetPoints(), heartMoney = freeplay->GetMoney();
     const int32_t heartScore = starts[1].event->GetScore();
     EXPECT_GT(heartScore, 0);
     ASSERT_TRUE(order("GoHomeButton", ambulance, ambulance));
@@ -333,6 +333,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(scene->FindPerson(victimId), nullptr) << "gone with the ambulance";
     EXPECT_EQ(PlaythroughVehicle(scene, 24), nullptr) << "the ambulance left the town";
     EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
+    EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
 
     // Saved in the first slot and read back, as the in-game load and save dialog does:
     // the fire and its fuel, the victim, the units, their places and their crews, the
