@@ -427,7 +427,10 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         why = "not a Theora film the reference decoder reads";
         if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
         why = "no frames, or not 25 frames a second";
-        if (pixels.size() < 25 || film.fps != 25 || film.width < 640) return false;
+        // The comlink's films fill the supervisor's small window; the others a screen.
+        const bool comlink = relative.find("Supervisor/") != std::string::npos ||
+                             relative.find("video/international_") != std::string::npos;
+        if (pixels.size() < 25 || film.fps != 25 || (!comlink && film.width < 640)) return false;
         // The 480p variants are there for slower machines: made at the size they say.
         why = "not the size its name says (854 x 480 or 1280 x 720)";
         if (relative.find("_480p.") != std::string::npos && (film.width != 854 || film.height != 480))
