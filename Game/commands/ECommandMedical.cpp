@@ -121,7 +121,9 @@ bool ECommandPutInCar::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     if (type == 5 && (self->mContaminated[0] || self->mContaminated[1])) return false;
     const bool carries = MedicalCarriesPerson(self);
     const bool police = MedicalIsPolice(self);
-    if ((carries && type == 20) || (police && leads && (type == 14 || type == 15)) ||
+    // A carried patient goes into the intensive-care transport or the ambulance (24, the
+    // one the supply rules bring in for the injured and our town's only patient carrier).
+    if ((carries && (type == 20 || type == 24)) || (police && leads && (type == 14 || type == 15)) ||
         ((carries || leads) && type == 400)) {
         mApproachKind = 4;
         return true;

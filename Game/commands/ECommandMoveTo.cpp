@@ -281,6 +281,18 @@ bool ECommandGoHomeIsCampaign() {
     return game && GameState::GetMission() && !game->IsFreeMap() && !game->IsFreeplay();
 }
 
+// Where the button works: a campaign mission, or a free play on this machine alone. A
+// mission strips the button from its vehicles outside those (and the multiplayer free
+// play, which keeps it, refuses the order), so a campaign-only test would leave the
+// button on the free play's vehicles for nothing, and a free play's loaded ambulance
+// could never take its patient away.
+bool ECommandGoHomeIsAllowed() {
+    Game* game = Game::Current();
+    if (ECommandGoHomeIsCampaign()) return true;
+    const int type = GameState::GetGameType();
+    return game && game->IsFreeplay() && !(type >= 1 && type <= 12);
+}
+
 // A load on the rope (the helicopters 16, 22 and 102) comes with the rope actions; the
 // decontamination flag with the decontamination vehicle's controller.
 bool ECommandGoHomeHasRopeLoad(EVehicle*) {
@@ -290,7 +302,7 @@ bool ECommandGoHomeHasRopeLoad(EVehicle*) {
 } // namespace
 
 bool ECommandGoHomeButton::IsAvailable(GameObject& unit) {
-    if (!ECommandGoHomeIsCampaign()) return false;
+    if (!ECommandGoHomeIsAllowed()) return false;
     mUndeployFirst = false;
     if (!unit.IsValid()) return false;
     if (EVehicle* vehicle = Actor::AsVehicle(unit.GetObject())) {

@@ -3,8 +3,8 @@
 // a house fire and a heart attack started by the freeplay's own event start, a fire
 // truck and an ambulance bought and called in through the vehicle panels to the streets
 // by the incidents, the game stepped at a fixed frame length until they are there, the
-// truck's crew sent to put the fire out through the order dispatch; then saved and read
-// back.
+// truck's crew sent to put the fire out and the ambulance's crew to bring the victim away
+// through the order dispatch; then saved and read back.
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -121,7 +121,7 @@ EFireObject* PlaythroughFire(EScene* scene, int32_t tag) {
 
 // What the checks compare before and after the save, found anew in the world read back.
 struct PlaythroughState {
-    int32_t money = -1;
+    int32_t money = -1, points = -1;
     bool fireRunning = false, heartAttackRunning = false, fireBurning = false;
     float fuel = -1.0f;
     int32_t victimLife = -1;
@@ -133,6 +133,7 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
     PlaythroughState state;
     if (EFreeplay* freeplay = EFreeplay::GetRunning()) {
         state.money = freeplay->GetMoney();
+        state.points = freeplay->GetPoints();
         if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
         if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPEventHeartAttack"))
             state.heartAttackRunning = e->IsRunning();
@@ -303,19 +304,60 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(freeplay->GetPoints(), pointsBefore + fireScore) << "rated a success with the fire's score";
     EXPECT_TRUE(starts[1].event->IsRunning()) << "the heart attack waits for its ambulance";
 
+    // The heart attack: the ambulance's crew gets out, a paramedic treats the victim,
+    // lifts and carries the victim to the ambulance and puts the victim in; the ambulance
+    // is sent home with its button and leaves the town with its patient, which ends the
+    // event saved and scores it.
+    ASSERT_TRUE(order("EmptyCar", ambulance, ambulance));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return ambulance->GetPassengerCount() == 0; }));
+    EPerson* medic = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !medic; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->HasCommand("Heal"))
+            medic = p;
+    ASSERT_NE(medic, nullptr) << "a paramedic beside the ambulance";
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return medic->IsIdle(); }));
+    ASSERT_TRUE(order("Heal", medic, victim));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
+        << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
+    ASSERT_TRUE(order("Lift", medic, victim));
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
+    ASSERT_TRUE(order("PutInCar", medic, ambulance));
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return ambulance->GetTransportCount() == 1 && medic->IsIdle(); }));
+    EXPECT_EQ(medic->mCarriedPersonId, -1);
+    const int32_t heartPoints = freeplay->GetPoints(), heartMoney = freeplay->GetMoney();
+    const int32_t heartScore = starts[1].event->GetScore();
+    EXPECT_GT(heartScore, 0);
+    ASSERT_TRUE(order("GoHomeButton", ambulance, ambulance));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[1].event->IsRunning(); }))
+        << "the ambulance at " << ambulance->mPosition.x << " " << ambulance->mPosition.y;
+    EXPECT_EQ(scene->FindPerson(victimId), nullptr) << "gone with the ambulance";
+    EXPECT_EQ(PlaythroughVehicle(scene, 24), nullptr) << "the ambulance left the town";
+    EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
+    EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
+
     // Saved in the first slot and read back, as the in-game load and save dialog does:
-    // the fire and its fuel, the victim, the units, their places and their crews are
-    // those of the game saved, and the game goes on from there. (The freeplay's own
-    // state, its budget and running incidents, is not in the save yet.)
+    // the fire and its fuel, the victim, the units, their places and their crews, the
+    // freeplay's budget, score and its ended and running incidents are those of the game
+    // saved, and the game goes on from there.
     const PlaythroughState saved = PlaythroughRead(fireTag, victimId);
     EXPECT_FALSE(saved.fireRunning);
-    EXPECT_TRUE(saved.heartAttackRunning);
+    EXPECT_FALSE(saved.heartAttackRunning);
+    EXPECT_EQ(saved.victimLife, -1) << "the victim left with the ambulance";
     EXPECT_FALSE(saved.fireBurning);
     EXPECT_GT(saved.fuel, 0.0f);
+    EXPECT_EQ(saved.points, pointsBefore + fireScore + heartScore);
     const std::u16string slot = GetSaveSlotName(0);
     ASSERT_TRUE(SaveGame(slot, u"Playthrough"));
     ASSERT_TRUE(LoadSaveGame(slot));
     const PlaythroughState loaded = PlaythroughRead(fireTag, victimId);
+    ASSERT_NE(EFreeplay::GetRunning(), nullptr) << "the loaded game is a free play again";
+    EXPECT_EQ(loaded.money, saved.money);
+    EXPECT_EQ(loaded.points, saved.points);
+    EXPECT_EQ(loaded.fireRunning, saved.fireRunning);
+    EXPECT_EQ(loaded.heartAttackRunning, saved.heartAttackRunning);
+    if (auto* heart =
+            static_cast<EFPMedicalEvent*>(PlaythroughEvent(EFreeplay::GetRunning(), u"EFPEventHeartAttack")))
+        EXPECT_EQ(heart->mVictimId, victimId) << "the heart attack keeps its victim";
     EXPECT_EQ(loaded.fireBurning, saved.fireBurning);
     EXPECT_FLOAT_EQ(loaded.fuel, saved.fuel);
     EXPECT_EQ(loaded.victimLife, saved.victimLife);

@@ -430,12 +430,17 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
-            ASSERT_EQ(v->mDoors.size(), 2u);
-            // The doors the crews and the equipment use (found by their kind).
+            // The doors the crews and the equipment use (found by their kind), and the
+            // patients' door of a vehicle with transport places.
+            const bool patients = v->mNumTransports > 0;
+            ASSERT_EQ(v->mDoors.size(), patients ? 3u : 2u);
             std::set<int> kinds;
             for (const auto& d : v->mDoors)
                 kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
-            EXPECT_EQ(kinds, (std::set<int>{1, 2}));
+            EXPECT_EQ(kinds, patients ? (std::set<int>{1, 2, 3}) : (std::set<int>{1, 2}));
+            // Our units are sent home with the button's order; the house order is a person's.
+            if (v->mTaskType) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
+            EXPECT_FALSE(p->HasCommand("GoHome"));
             for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
             int head = 0, brake = 0, blue = 0;
             for (const auto& l : p->mLights) {

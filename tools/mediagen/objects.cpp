@@ -687,6 +687,15 @@ bool ObjWriteVehicles(MediaOut& out) {
             // The crew gets in and out on the right; equipment comes out on the left.
             d->mActionType = side ? 1 : 2;
         }
+        // A vehicle that carries patients takes them in at a door in its back.
+        if (v.transports > 0) {
+            auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
+            d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
+            d->mAxis = VisVector_cl(0, 0, 1);
+            d->mOpenAngle = 90.0f;
+            d->mName = BLWString(u"door_back");
+            d->mActionType = 3;
+        }
         // Headlights and brake lights at the ends; the blue lights flash in turn.
         const float hx = v.wheelX * 1.45f + 20;
         for (float y : {-halfWidth + 12, halfWidth - 12}) {
@@ -698,7 +707,7 @@ bool ObjWriteVehicles(MediaOut& out) {
                 ObjLight(*p, ELightDefinition::kBlueLight, v.barX, i ? v.barY : -v.barY, v.barZ, 0xFF2060FFu,
                          2.0f, i * 0.5f, 96);
         if (v.taskType)
-            ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHome", "LightOn", "LightOff"});
+            ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHomeButton", "LightOn", "LightOff"});
         if (v.taskType == 24) p->AddCommand("UnloadPerson");
         if (!ObjSave(out, *p, base)) return false;
     }

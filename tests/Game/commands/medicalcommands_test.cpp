@@ -180,6 +180,9 @@ TEST_F(MedicalCommandsTest, PutInCarCasesAndApproachKinds) {
     EXPECT_TRUE(put.IsAvailableFor(medic));
     EXPECT_TRUE(put.CheckTarget(medic, ambulance, 0));
     EXPECT_EQ(put.GetApproachKind(), 4);
+    EVehicle* rtw = Vehicle(54, 24, 1, 300);
+    EXPECT_TRUE(put.CheckTarget(medic, rtw, 0)) << "the ambulance takes a carried patient too";
+    EXPECT_EQ(put.GetApproachKind(), 4);
     EXPECT_FALSE(put.CheckTarget(medic, civil, 0)) << "no special kind";
     EXPECT_FALSE(put.CheckTarget(medic, full, 0)) << "no free place";
     EXPECT_FALSE(put.CheckTarget(medic, engine, 0)) << "no case for a fire engine";

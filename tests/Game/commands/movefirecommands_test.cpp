@@ -342,7 +342,7 @@ TEST_F(MoveFireCommandsTest, TheFieldHouseOrderLowersTheAimersTargetAndSaysWhere
     EXPECT_EQ(seen, (std::vector<std::string>{"4 500 180"}));
 }
 
-TEST_F(MoveFireCommandsTest, GoHomeOnlyInACampaignMissionAndAmbulancesWithPatientsFirst) {
+TEST_F(MoveFireCommandsTest, GoHomeInACampaignMissionOrASinglePlayerFreePlayAndAmbulancesWithPatientsFirst) {
     ECommandGoHomeButton goHome;
     EVehicle* ambulance = AddVehicle(VProto(20, 1, 1), 95);
     EXPECT_FALSE(goHome.IsAvailableFor(ambulance)) << "no mission";
@@ -351,6 +351,19 @@ TEST_F(MoveFireCommandsTest, GoHomeOnlyInACampaignMissionAndAmbulancesWithPatien
     game->SetFreeMap(true);
     EXPECT_FALSE(goHome.IsAvailableFor(ambulance)) << "a map played freely";
     game->SetFreeMap(false);
+    // The free play keeps the button on its vehicles: it works on this machine alone, not
+    // in a shared game.
+    struct Row {
+        int session;
+        bool available;
+    } rows[] = {{0, true}, {3, false}, {12, false}};
+    game->SetFreeplay(0, 1);
+    for (const Row& row : rows) {
+        game->SetSessionType(row.session);
+        EXPECT_EQ(goHome.IsAvailableFor(ambulance), row.available) << "free play, session " << row.session;
+    }
+    game->SetSessionType(0);
+    game->ClearFreeplayFlag();
     EPerson* patient = Add(Proto(EPerson::kRoleCivilian), 96);
     EXPECT_TRUE(goHome.CheckTarget(ambulance, ambulance, 0));
     EXPECT_EQ(goHome.mPriority, 0);
