@@ -221,7 +221,7 @@ void ETerrainTiles::ThreadMain() {
         }
         const bool ok = StreamStep();
         mInStep = false;
-        // Without a floor file a lap reads nothing; no need to spin through it.
+        // Without a floor file, or after a lap that read nothing, the thread rests a moment.
         if (ok && mIdle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!ok) {
             code = -1;
@@ -255,10 +255,19 @@ bool ETerrainTiles::StreamStep() {
         mRingPos = (mRingPos + 1) % kTileCount;
         return true;
     }
-    mIdle = mFile == nullptr;
     Tile& tile = mTiles[mRingPos];
+    const TextureSlot* slot = tile.mSlot;
+    const bool wanted = slot && slot->mState == kRequested;
     if (!ReadTileJob(tile)) return false;
+    mLapRead |= wanted && slot->mState != kRequested;
     mRingPos = (mRingPos + 1) % kTileCount;
+    // A whole lap of the ring that read nothing (or no floor file at all) rests the
+    // thread: spinning through the ring would take a core from the game for nothing.
+    mIdle = mFile == nullptr;
+    if (mRingPos == 0) {
+        mIdle = mIdle || !mLapRead;
+        mLapRead = false;
+    }
     return true;
 }
 

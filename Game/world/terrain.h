@@ -172,6 +172,9 @@ public:
     // One step of the streaming thread's walk over the tile ring: false when the thread
     // has to end (file error). Tests call it on their own thread.
     bool StreamStep();
+    // Whether the thread rests before its next step: there is no floor file, or the lap
+    // of the ring that just ended read nothing.
+    bool IsResting() const { return mIdle; }
 
     // ---- floor composition (editor) ----
     static constexpr int kWorkSide = 1024;
@@ -262,7 +265,8 @@ private:
     std::atomic<bool> mThreadEnded{false};
     std::atomic<int> mExitCode{0};
     int mRingPos = 0;
-    bool mIdle = false; // the thread's last step found no floor file
+    bool mIdle = false;    // the thread's last step found no floor file, or ended a lap that read nothing
+    bool mLapRead = false; // a tile was read in the ring's lap so far
     uint8_t mDirty[kTileCount] = {};
     TextureSlot mSlots[kSlotCount];
     std::mutex mTileLock;

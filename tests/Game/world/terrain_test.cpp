@@ -513,6 +513,7 @@ TEST_F(TerrainTest, StreamingStepsReadAndUploadTheTilesBlocks) {
     for (int i = 0; i < 17; ++i) EXPECT_EQ(s.GetSlot(i).mState, ETerrainTiles::kRequested) << i;
     // One lap of the ring: 16 jobs read, the 17th tile stays requested.
     for (int i = 0; i < 256; ++i) ASSERT_TRUE(s.StreamStep());
+    EXPECT_FALSE(s.IsResting()) << "a lap that read goes straight on";
     EXPECT_EQ(s.GetJobCount(), 16);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(s.GetSlot(i).mState, ETerrainTiles::kRead) << i;
     EXPECT_EQ(s.GetTile(Index(0, 4)).mSlot.load()->mState, ETerrainTiles::kRequested);
@@ -522,6 +523,11 @@ TEST_F(TerrainTest, StreamingStepsReadAndUploadTheTilesBlocks) {
     t.UploadReadyTiles();
     ETerrainTiles::TextureSlot* last = s.GetTile(Index(0, 4)).mSlot;
     EXPECT_EQ(last->mState, ETerrainTiles::kUploaded) << "read on the next lap";
+    // A lap with nothing requested rests the thread, until a lap reads again.
+    for (int i = 0; i < 255; ++i) ASSERT_TRUE(s.StreamStep());
+    EXPECT_FALSE(s.IsResting()) << "only a whole lap tells";
+    ASSERT_TRUE(s.StreamStep());
+    EXPECT_TRUE(s.IsResting());
 
     // The slot textures hold exactly the tile's blocks.
     const std::vector<uint8_t> bytes = floortest::TileBytes(Index(0, 4));
