@@ -82,8 +82,19 @@ bool UpdatePlayerCamera(float frameTime, float pointerX, float pointerY, ESceneC
     const float forwardX = std::cos(heading), forwardY = std::sin(heading);
     const float speed = kPlayerCameraScrollRate * std::max(distance, 100.0f) * dt;
     // The right hand of the heading, z up: the forward direction turned by -90 degrees.
+    const VisVector_cl before = spot;
     spot.x += (forwardX * scrollY + forwardY * scrollX) * speed;
     spot.y += (forwardY * scrollY - forwardX * scrollX) * speed;
+    // The view stays over the map: a scroll that would take the spot looked at out of the
+    // map's bounds stops there, each axis on its own so that the view slides along an edge.
+    if (scene && scene->IsInsideMapBounds(before) && !scene->IsInsideMapBounds(spot)) {
+        if (scene->IsInsideMapBounds(spot.x, before.y))
+            spot.y = before.y;
+        else if (scene->IsInsideMapBounds(before.x, spot.y))
+            spot.x = before.x;
+        else
+            spot.x = before.x, spot.y = before.y;
+    }
     spot.z = GetGroundHeight(spot.x, spot.y);
     angles.x += turn * kPlayerCameraTurnRate * dt;
 

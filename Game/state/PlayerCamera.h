@@ -5,7 +5,8 @@
 // Once a frame the scene camera then moves over the ground it looks at: scrolling along
 // its heading, turning about that ground spot and zooming between the camera's nearest
 // and farthest distance, its pitch following from the smallest to the largest (the
-// limits of ESceneCamera, kept by ComputeCameraLookAt). Scripted camera moves, flights
+// limits of ESceneCamera, kept by ComputeCameraLookAt), the spot kept within the map's
+// bounds when the map has them. Scripted camera moves, flights
 // and cut-scenes have the camera to themselves; each switch (CameraScrollEnabled ...)
 // stops its part.
 

@@ -6,6 +6,7 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vmath.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -164,4 +166,30 @@ TEST_F(PlayerCameraTest, SwitchesAndScriptedMovesHoldTheCamera) {
     EXPECT_FALSE(UpdatePlayerCamera(0.05f, 512.0f, 384.0f));
     GetScene()->ClearCameraMoves();
     EXPECT_TRUE(UpdatePlayerCamera(0.05f, 512.0f, 384.0f)) << "the scene's own camera by default";
+}
+
+// A map with bounds keeps the spot looked at inside them: scrolling north stops at the
+// edge, and a scroll along the edge still slides.
+TEST_F(PlayerCameraTest, TheViewStaysOverTheMap) {
+    scenetest::ScopedScene scene;
+    EScene* s = GetScene();
+    ASSERT_NE(s->mMapOuterBoundaries, nullptr);
+    for (const auto& [x, y] :
+         {std::pair{-3000.0f, -3000.0f}, {3000.0f, -3000.0f}, {3000.0f, 100.0f}, {-3000.0f, 100.0f}})
+        s->mMapOuterBoundaries->AddPoint(x, y, 0.0f, false);
+    s->mMapOuterBoundaries->UpdateBounds();
+    s->mMapBoundsEnabled = true;
+    ASSERT_TRUE(s->IsInsideMapBounds(0.0f, 0.0f));
+    CameraScrollVelocity[1] = 1.0f; // north, 117 units a frame of 0.05 s
+    ASSERT_TRUE(Frame(0.05f));
+    EXPECT_NEAR(PlayerCameraTestSpot(camera).y, 0.0f, 0.5f) << "the step would leave the map";
+    CameraScrollVelocity[0] = 1.0f; // north-east: the east part slides along the edge
+    ASSERT_TRUE(Frame(0.05f));
+    const VisVector_cl spot = PlayerCameraTestSpot(camera);
+    EXPECT_NEAR(spot.y, 0.0f, 0.5f);
+    EXPECT_NEAR(spot.x, kPlayerCameraScrollRate * 2600.0f * 0.05f, 0.5f);
+    s->mMapBoundsEnabled = false;
+    CameraScrollVelocity[0] = 0.0f;
+    ASSERT_TRUE(Frame(0.05f));
+    EXPECT_GT(PlayerCameraTestSpot(camera).y, 100.0f) << "without bounds nothing holds it";
 }
