@@ -4,10 +4,13 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
+#include "platform/engine/vresource.h"
+#include "platform/engine/vtexture.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "ui/BitmapManager.h"
 #include "ui/core/UISelectable.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -275,4 +278,18 @@ void UISw3SaveGameListElement::SetContent(UIList* list, int item, int row, bool 
         }
     }
     UISw3GameListRow::SetContent(list, item, row, selected);
+}
+
+void ReleaseSaveGamePreview(UIStaticBitmap* thumb, Bitmap*& bitmap, VTextureObject*& texture) {
+    if (thumb && thumb->GetBitmap()) thumb->SetBitmapObject(nullptr, false);
+    if (bitmap) {
+        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(bitmap);
+        bitmap = nullptr;
+    }
+    if (texture) {
+        texture->Release();
+        texture = nullptr;
+    }
+    if (VResourceManager* textures = Vision::ResourceSystem.GetResourceManagerByName("Textures"))
+        textures->PurgeUnusedResources();
 }

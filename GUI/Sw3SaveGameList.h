@@ -11,9 +11,16 @@
 
 #include <string>
 
+class Bitmap;
 class UISelectable;
 class UIStaticBitmap;
 class UIStaticText;
+class VTextureObject;
+
+// Takes a save's preview off its thumbnail and lets go of its bitmap and its texture (one
+// reference held), both left null; unused textures are purged, so that a closed dialog
+// keeps no picture. The load and save dialogs of the menus and of the game share it.
+void ReleaseSaveGamePreview(UIStaticBitmap* thumb, Bitmap*& bitmap, VTextureObject*& texture);
 
 struct SaveGameEntry {
     std::u16string fileName; // with its device

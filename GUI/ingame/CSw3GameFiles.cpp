@@ -9,7 +9,6 @@
 #include "Game/state/Game.h"
 #include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
-#include "platform/engine/vresource.h"
 #include "platform/engine/vtexture.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -24,11 +23,6 @@
 #include <vector>
 
 namespace {
-
-void GameFilesPurgeTextures() {
-    if (VResourceManager* textures = Vision::ResourceSystem.GetResourceManagerByName("Textures"))
-        textures->PurgeUnusedResources();
-}
 
 void GameFilesEnable(UIGeneralButton* button, bool on) {
     if (!button) return;
@@ -333,16 +327,7 @@ void CSw3GameFiles::DeleteSelected() {
 }
 
 void CSw3GameFiles::ReleasePreview() {
-    if (mThumb && mThumb->GetBitmap()) mThumb->SetBitmapObject(nullptr, false);
-    if (mPreviewBitmap) {
-        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mPreviewBitmap);
-        mPreviewBitmap = nullptr;
-    }
-    if (mPreview) {
-        mPreview->Release();
-        mPreview = nullptr;
-    }
-    GameFilesPurgeTextures();
+    ReleaseSaveGamePreview(mThumb, mPreviewBitmap, mPreview);
 }
 
 void CSw3GameFiles::Clear() {

@@ -10,7 +10,6 @@
 #include "Game/state/Game.h"
 #include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
-#include "platform/engine/vresource.h"
 #include "platform/engine/vtexture.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -34,11 +33,6 @@ UIGeneralButton* LoadSaveMenuButtonById(UIContainer& in, const char* id) {
 UIElement* LoadSaveMenuElementById(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? found->AsElement() : nullptr;
-}
-
-void PurgeTextures() {
-    if (VResourceManager* textures = Vision::ResourceSystem.GetResourceManagerByName("Textures"))
-        textures->PurgeUnusedResources();
 }
 
 } // namespace
@@ -340,16 +334,7 @@ void CSw3LoadSaveMenu::ShowPreview(int selected) {
 }
 
 void CSw3LoadSaveMenu::DropPreview() {
-    if (mThumb && mThumb->GetBitmap()) mThumb->SetBitmapObject(nullptr, false);
-    if (mPreviewBitmap) {
-        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mPreviewBitmap);
-        mPreviewBitmap = nullptr;
-    }
-    if (mPreview) {
-        mPreview->Release();
-        mPreview = nullptr;
-    }
-    PurgeTextures();
+    ReleaseSaveGamePreview(mThumb, mPreviewBitmap, mPreview);
 }
 
 void CSw3LoadSaveMenu::LoadSelected() {
