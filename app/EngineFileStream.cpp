@@ -4,6 +4,9 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 EngineFileStreamManager g_manager;
@@ -22,17 +25,28 @@ size_t DevicePrefix(const std::string& name) {
     return colon + 1;
 }
 
-// Media names come from model files and modifications: a ".." part could reach any
-// file of the machine, so such names are never read.
-bool ClimbsOut(const std::string& path) {
+// Media names come from model files and modifications: a ".." part that climbs above the
+// media folder could reach any file of the machine, so such names are never read. One
+// that stays inside ("Textures/../gui/x.dds", as some materials name a picture) is folded:
+// false for a name that climbs out, else the name without "." and "..".
+bool FoldInside(std::string& path) {
+    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of("/\\", start);
         if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0) return true;
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
         start = end + 1;
     }
-    return false;
+    path.clear();
+    for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+    return true;
 }
 
 bool FileExists(const std::u16string& name) {
@@ -47,7 +61,7 @@ bool EngineFileStreamManager::Resolve(const char* name, std::u16string& out) {
     const size_t prefix = DevicePrefix(n);
     std::string path = n.substr(prefix);
     while (!path.empty() && (path[0] == '/' || path[0] == '\\')) path.erase(0, 1);
-    if (path.empty() || ClimbsOut(path)) return false;
+    if (!FoldInside(path) || path.empty()) return false;
     const std::u16string wide = os::NarrowToWide(path);
     if (prefix) {
         const std::u16string device = os::NarrowToWide(n.substr(0, prefix - 1));

@@ -79,6 +79,11 @@ TEST_F(EngineFileStreamTest, NamesResolveRegardlessOfCaseSeparatorAndDevice) {
         {"mod:../../secret.txt", "<none>"},
         {"..\\secret.txt", "<none>"},
         {"base:Models/../../secret.txt", "<none>"},
+        {"mod:Models/Objects/../../../secret.txt", "<none>"},
+        // A ".." that stays inside the media folder is folded away.
+        {"base:Textures/../Models/Objects/Misc/box.MODEL", "stock box"},
+        {"Models/./Objects/Misc/../Misc/box.MODEL", "stock box"},
+        {"mod:Models/Objects/..", "<none>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.name), c.expected) << c.name;
