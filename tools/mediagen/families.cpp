@@ -276,6 +276,11 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float radius = size * (0.3f + 0.03f * row);
                 const float d = std::abs(std::hypot(px - cx, py - cy) - radius) - size * 0.05f;
                 canvas.Blend(x, y, first, a0 * Cover(d));
+            } else if (style == "ring") {
+                // One ring round the centre, a tenth of the size wide.
+                const float r = std::min(w, h) / 2;
+                const float d = std::abs(std::hypot(px - w / 2, py - h / 2) - r * 0.8f) - r * 0.1f;
+                canvas.Blend(x, y, first, a0 * Cover(d));
             } else if (style == "logo") {
                 // A round badge: a dark disc in a ring of the second colour, lit from above.
                 const float r = std::min(w, h) / 2, dx = px - w / 2, dy = py - h / 2;
@@ -449,7 +454,8 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
         static const std::set<std::string> styles = {
             "flat",       "gradient", "panel",           "button",      "noise",
             "spot",       "backdrop", "window",          "frame",       "menubutton",
-            "iconbutton", "logo",     "iconbutton-left", "daygradient", "rings"};
+            "iconbutton", "logo",     "iconbutton-left", "daygradient", "rings",
+            "ring"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;

@@ -475,6 +475,9 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
         {"firehose02", "", ObjHoseReel, 0},
         {"fireaxe", "fireaxe", ObjAxe, EPrototype::kFireaxe},
         {"emcase", "emcase", [] { return ObjCase(kObjOrange, kObjWhite); }, 0},
+        // The same case under the name the person's equipment table and the patient's care
+        // use.
+        {"swcase", "swcase", [] { return ObjCase(kObjOrange, kObjWhite); }, 0},
         {"defib", "", [] { return ObjCase(kObjYellow, kObjRed); }, 0},
         {"stretcher", "stretcher", ObjStretcher, 0},
         {"roadblock", "roadblock", ObjRoadBlock, EPrototype::kRoadblock},
@@ -593,7 +596,10 @@ ELightDefinition* ObjLight(EPrototype& p, int type, float x, float y, float z, u
     return l;
 }
 
-EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* material, bool inHouse) {
+// The flames and smoke stand at `flames` from the fire's point: a house's fire burns inside
+// and shows out of the window in its wall.
+EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* material, bool inHouse,
+                         const VisVector_cl& flames = VisVector_cl(0, 0, 0)) {
     auto* f = new EFireChild;
     f->mPosition = VisVector_cl(x, y, z);
     f->mInnerRadius = outer * 0.3f;
@@ -602,8 +608,8 @@ EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* mat
     f->mInHouse = inHouse;
     // Flames and smoke at the point itself: the small ones while it starts, the large
     // ones once it burns fully.
-    f->mSmallFires.push_back({BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
-    f->mLargeFires.push_back({BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+    f->mSmallFires.push_back({BLString(kSmallFireEffect), flames, VisVector_cl(0, 0, 0)});
+    f->mLargeFires.push_back({BLString(kLargeFireEffect), flames, VisVector_cl(0, 0, 0)});
     return f;
 }
 
@@ -733,9 +739,11 @@ bool ObjWriteHouses(MediaOut& out) {
         for (int f = 0; f < fires; ++f) {
             const float x = (f % 2 ? 0.25f : -0.25f) * s.sx, y = (f / 2 ? 0.25f : -0.25f) * s.sy;
             const float z = float(f % s.floors) * 150 + 70;
-            // At the outside walls (a plain house has no inside to walk into), so that a
-            // fire can start at any of them and the crews reach it from the street.
-            p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", false));
+            // Not in the house's inside (a plain house has none to walk into), so that a fire
+            // can start at any of them and the crews reach it from the street; its flames
+            // come out of the window in the nearer end wall, where the player sees them.
+            const VisVector_cl flames((x > 0 ? 1.0f : -1.0f) * (0.25f * s.sx + 15), 0, 0);
+            p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", false, flames));
         }
         if (!ObjSave(out, *p, rel)) return false;
     }
