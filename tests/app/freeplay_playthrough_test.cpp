@@ -10,6 +10,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -17,12 +18,14 @@
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
@@ -39,6 +42,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +63,10 @@ protected:
         options.moduleName = "q4playthrough";
         options.changeDirectory = false;
         options.frameSleepMs = 0;
-        options.headless = true;
+        // With Q4_PLAYTHROUGH_SHOTS naming a folder, the same play runs in a window (a
+        // display must be there, e.g. Xvfb) and keeps a picture of each step in it.
+        if (const char* shots = std::getenv("Q4_PLAYTHROUGH_SHOTS")) shotFolder = shots;
+        options.headless = shotFolder.empty();
         // Every frame is a quarter second of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(kFrame);
         os::srand(10);
@@ -81,7 +88,23 @@ protected:
         return done();
     }
 
+    // A picture of the screen as the player sees it now, kept as <name>.xwd in the shot
+    // folder (a window dump: "ffmpeg -i <name>.xwd <name>.png" shows it); with a place, the camera looks at
+    // it first. Nothing without a shot folder.
+    void Shot(GameApp& app, const char* name, const VisVector_cl* place = nullptr, float distance = 1400.0f) {
+        if (shotFolder.empty()) return;
+        if (place && GetSceneCamera()) {
+            GetSceneCamera()->mDistance = distance;
+            GetSceneCamera()->LookAt(*place);
+        }
+        for (int i = 0; i < 3; ++i) app.RunFrame();
+        const std::string command =
+            "xwd -root -silent > '" + (fs::path(shotFolder) / name).string() + ".xwd'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
     fs::path folder;
+    std::string shotFolder;
     EngineAppOptions options;
 };
 
@@ -161,14 +184,17 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // The main menu's free play, edition 2012, the first town, started never-ending; the
     // loading page's start opens the running game.
     ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    Shot(app, "01-main-menu");
     CSw3MainMenu::SelectEdition2012();
     SW3Interface::MainMenu->OpenFreeplay();
+    Shot(app, "02-freeplay-menu");
     CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
     ASSERT_TRUE(menu.IsAttached());
     menu.StartNeverEnding(1);
     EFreeplay* freeplay = EFreeplay::GetRunning();
     ASSERT_NE(freeplay, nullptr);
     EXPECT_EQ(game->GetMapName(), u"2012_fp1.q4m");
+    Shot(app, "03-loading");
     ASSERT_NE(SW3Interface::LoadingPage, nullptr);
     SW3Interface::LoadingPage->StartIfEnabled();
     EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached());
@@ -176,6 +202,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_GT(game->GetTick(), 0) << "the running game steps";
     EScene* scene = GetScene();
     ASSERT_NE(scene, nullptr);
+    Shot(app, "04-running");
 
     // The house fire and the heart attack, started as the scheduler starts an event: the
     // event's own start, then the announcing trigger.
@@ -203,6 +230,12 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
     ASSERT_NE(victim, nullptr);
     EXPECT_EQ(victim->mLifeState, EPerson::kInjured);
+    // The camera on the flames: where the fire's first effect burns.
+    VisVector_cl flames = fire->mPosition;
+    for (const FireEffectPoint* p : fire->GetPoints(EFireObject::kSmall))
+        if (p->mEffect) flames = p->mEffect->GetPosition();
+    Shot(app, "05-house-fire", &flames, 900.0f);
+    Shot(app, "06-heart-attack", &victim->mPosition, 700.0f);
 
     // The fire truck and the ambulance: each chosen in its department's browser, bought
     // with the info panel's buy button (the budget goes down by its price) and called in
@@ -235,6 +268,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         buy->Release(0);
         EXPECT_EQ(item->stock, 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
+        Shot(app, b.type == 4 ? "07-bought-fire-truck" : "09-bought-ambulance");
         ASSERT_TRUE(app.RunFrame());
         UIGeneralButton* order = info->GetOrderButton();
         ASSERT_FALSE(order->IsDisabled());
@@ -249,6 +283,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         EXPECT_LT(entryX, -3500.0f) << "at the west entry";
         EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return vehicle->mPosition.x > entryX + 1000.0f; }))
             << "drove in from " << entryX << " to " << vehicle->mPosition.x;
+        Shot(app, b.type == 4 ? "08-fire-truck-driving-in" : "10-ambulance-driving-in", &vehicle->mPosition);
     }
 
     // Both drive on over the streets to the places they were called to and stop there.
@@ -279,6 +314,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     ASSERT_TRUE(order("EmptyCar", truck, truck));
     std::vector<EPerson*> crew;
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    Shot(app, "11-crew-out", &truck->mPosition, 900.0f);
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
         if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
             crew.push_back(p);
@@ -296,6 +332,10 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     const int32_t fireScore = starts[0].event->GetScore();
     EXPECT_GT(fireScore, 0);
     ASSERT_TRUE(order("Extinguish", firefighter, fire->mParent));
+    if (!shotFolder.empty()) {
+        RunUntil(app, 10.0f, [&] { return !starts[0].event->IsRunning(); });
+        Shot(app, "12-extinguishing", &firefighter->mPosition, 900.0f);
+    }
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[0].event->IsRunning(); }))
         << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
@@ -303,6 +343,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_NE(fire->mParent->mBurnState, EGenericObject::kBurnFull);
     EXPECT_EQ(freeplay->GetPoints(), pointsBefore + fireScore) << "rated a success with the fire's score";
     EXPECT_TRUE(starts[1].event->IsRunning()) << "the heart attack waits for its ambulance";
+    Shot(app, "13-fire-out-rated", &flames, 900.0f);
 
     // The heart attack: the ambulance's crew gets out, a paramedic treats the victim,
     // lifts and carries the victim to the ambulance and puts the victim in; the ambulance
@@ -317,23 +358,41 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     ASSERT_NE(medic, nullptr) << "a paramedic beside the ambulance";
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return medic->IsIdle(); }));
     ASSERT_TRUE(order("Heal", medic, victim));
+    if (!shotFolder.empty()) {
+        RunUntil(app, 4.0f, [&] { return victim->mTreated && medic->IsIdle(); });
+        Shot(app, "14-treating", &victim->mPosition, 700.0f);
+    }
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
     ASSERT_TRUE(order("Lift", medic, victim));
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
+    Shot(app, "15-carried", &medic->mPosition, 700.0f);
     ASSERT_TRUE(order("PutInCar", medic, ambulance));
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return ambulance->GetTransportCount() == 1 && medic->IsIdle(); }));
     EXPECT_EQ(medic->mCarriedPersonId, -1);
+    Shot(app, "16-in-ambulance", &ambulance->mPosition, 900.0f);
     const int32_t heartPoints = freeplay->GetPoints(), heartMoney = freeplay->GetMoney();
     const int32_t heartScore = starts[1].event->GetScore();
     EXPECT_GT(heartScore, 0);
     ASSERT_TRUE(order("GoHomeButton", ambulance, ambulance));
+    if (!shotFolder.empty()) {
+        RunUntil(app, 8.0f, [&] { return !starts[1].event->IsRunning(); });
+        Shot(app, "17-ambulance-leaving", &ambulance->mPosition);
+    }
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[1].event->IsRunning(); }))
         << "the ambulance at " << ambulance->mPosition.x << " " << ambulance->mPosition.y;
     EXPECT_EQ(scene->FindPerson(victimId), nullptr) << "gone with the ambulance";
     EXPECT_EQ(PlaythroughVehicle(scene, 24), nullptr) << "the ambulance left the town";
     EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
     EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
+    Shot(app, "18-heart-attack-rated");
+    if (!shotFolder.empty() && SW3Interface::MainMenuInGame) {
+        // Escape's menu, as the player opens it to save.
+        SW3Interface::MainMenuInGame->Open();
+        Shot(app, "19-ingame-menu");
+        SW3Interface::MainMenuInGame->CloseMenu();
+        Shot(app, "19b-menu-closed");
+    }
 
     // Saved in the first slot and read back, as the in-game load and save dialog does:
     // the fire and its fuel, the victim, the units, their places and their crews, the
@@ -349,6 +408,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     const std::u16string slot = GetSaveSlotName(0);
     ASSERT_TRUE(SaveGame(slot, u"Playthrough"));
     ASSERT_TRUE(LoadSaveGame(slot));
+    Shot(app, "20-loaded");
     const PlaythroughState loaded = PlaythroughRead(fireTag, victimId);
     ASSERT_NE(EFreeplay::GetRunning(), nullptr) << "the loaded game is a free play again";
     EXPECT_EQ(loaded.money, saved.money);
@@ -370,6 +430,11 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     const int tick = game->GetTick();
     ASSERT_TRUE(app.RunFrame());
     EXPECT_GT(game->GetTick(), tick) << "the loaded game goes on";
+    if (!shotFolder.empty()) {
+        // The world read back holds new objects: the fire is found anew.
+        EFireObject* again = GetScene() ? PlaythroughFire(GetScene(), fireTag) : nullptr;
+        Shot(app, "21-loaded-running", again && again->mParent ? &again->mParent->mPosition : nullptr);
+    }
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
