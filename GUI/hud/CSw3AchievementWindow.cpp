@@ -38,7 +38,7 @@ void CSw3AchievementWindow::Clear() {
 bool CSw3AchievementWindow::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    UIBase* window = FindById("achievementwindow");
+    UIBase* window = FindChildById("achievementwindow");
     mWindow = window ? window->AsElement() : nullptr;
     if (mWindow) mWindow->CenterOnScreen();
     mContinue = dynamic_cast<UIGeneralButton*>(FindById("btnContinue"));

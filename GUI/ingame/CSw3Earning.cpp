@@ -59,7 +59,7 @@ BLWString CSw3Earning::FormatEarning(int32_t amount) {
 bool CSw3Earning::Create() {
     mClose = mMessage = nullptr;
     if (!Load(kLayout)) return false;
-    UIBase* earning = FindById("Earning");
+    UIBase* earning = FindChildById("Earning");
     UIBase* close = FindById("btnClose");
     UIBase* message = FindById("textMessage");
     if (!earning || !earning->AsElement() || !close || !close->AsElement() || !message ||

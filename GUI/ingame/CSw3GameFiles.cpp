@@ -112,7 +112,7 @@ bool CSw3GameFiles::Create() {
                           : !mTime   ? "textTime"
                           : !mHeader ? "HeaderTitleLoadSave"
                                      : nullptr;
-    UIBase* frame = FindById("gamefiles");
+    UIBase* frame = FindChildById("gamefiles");
     if (!missing && !(frame && frame->AsElement())) missing = "gamefiles";
     if (missing) {
         // A modification's layout without one of the parts: the dialog stays away.

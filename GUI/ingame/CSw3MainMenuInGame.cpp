@@ -101,7 +101,7 @@ bool CSw3MainMenuInGame::Create() {
     mCancel = GetButton("tut_cancel");
     mContinue = GetButton("tut_continue");
     mSkip = GetButton("tut_skip");
-    UIBase* frame = FindById("mainmenuingame");
+    UIBase* frame = FindChildById("mainmenuingame");
     if (!mSave || !mLoad || !mLeave || !mBack || !mRestart || !mQuit || !mCancel || !mContinue || !mSkip ||
         !(frame && frame->AsElement())) {
         // A modification's layout without one of the buttons: no menu rather than a dead one.

@@ -622,6 +622,10 @@ void UIContainer::Update() {
 
 UIBase* UIContainer::FindById(const char* id) {
     if (HasId(id)) return this;
+    return FindChildById(id);
+}
+
+UIBase* UIContainer::FindChildById(const char* id) {
     for (BLListNode<UIElement*>* node = mChildren.GetHead(); node; node = node->next)
         if (UIBase* found = node->value->FindById(id)) return found;
     return nullptr;

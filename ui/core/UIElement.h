@@ -157,6 +157,10 @@ public:
     void Update() override;
     void Clear() override { RemoveAllChildren(); }
     UIBase* FindById(const char* id) override;
+    // FindById below this container only: a dialog's frame often bears the dialog's own
+    // name in other letter case ("Navigator" holds "navigator"), which FindById answers
+    // with the dialog itself.
+    UIBase* FindChildById(const char* id);
     UIDefine* FindDefine(const char* name, bool searchUpwards) override;
     bool OnEvent(UIEvent* event) override;
     // UIElement slots.

@@ -10,6 +10,7 @@
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -195,6 +196,12 @@ TEST_F(NoticesTest, TwoAchievementsInOneFrameFollowEachOtherWhileTheMissionWaits
     EXPECT_EQ(Name(w->GetPicture()), "base:gui/MainMenu/Achievements/achievement_01.dds");
     EXPECT_EQ(w->GetText()->GetTextId(), BLWString(u"ID_ACHIEVEMENT_0"));
     EXPECT_EQ(w->GetQueuedCount(), 1);
+    // Its window bears the dialog's own name: the window is centred, not the dialog.
+    UIBase* window = w->FindChildById("achievementwindow");
+    ASSERT_NE(window, nullptr);
+    const UITransform& t = window->AsElement()->GetTransform();
+    EXPECT_FLOAT_EQ(t.offsetX, (ui::GetScreenWidth() - 440) / 2);
+    EXPECT_FLOAT_EQ(t.offsetY, (ui::GetScreenHeight() - 228) / 2);
     Click(w, w->GetContinue());
     EXPECT_EQ(Name(w->GetPicture()), "base:gui/MainMenu/Achievements/achievement_46.dds");
     EXPECT_TRUE(game->IsPaused());

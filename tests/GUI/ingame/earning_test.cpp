@@ -10,6 +10,7 @@
 #include "support/bytebuilder.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticText.h"
 
 #include <climits>
@@ -81,6 +82,13 @@ TEST_F(EarningTest, NoonPaysTheRestUpToTheCeilingAndSaysSoWithGroupedDigits) {
     EXPECT_EQ(freeplay->GetMoney(), 200000);
     ASSERT_TRUE(earning->IsOpen());
     EXPECT_EQ(Message(), "Paid 5.000 today, 100% sure");
+    // The window, which bears the dialog's own name, is centred; the dialog stays put.
+    UIBase* window = earning->FindChildById("Earning");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, static_cast<UIBase*>(earning));
+    const UITransform& t = window->AsElement()->GetTransform();
+    EXPECT_FLOAT_EQ(t.offsetX, (ui::GetScreenWidth() - 400) / 2);
+    EXPECT_FLOAT_EQ(t.offsetY, (ui::GetScreenHeight() - 160) / 2);
     earning->Hide();
     earning->PayEarning();
     EXPECT_EQ(freeplay->GetMoney(), 200000);

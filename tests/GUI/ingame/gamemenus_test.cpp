@@ -25,6 +25,7 @@
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "ui/core/UIEvent.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -357,6 +358,31 @@ TEST_F(GameMenusTest, TheMenuPausesAndItsWayOutResumesAndRestoresTheRestriction)
     menu->Open();
     menu->CloseMenu();
     EXPECT_TRUE(game->IsPaused());
+}
+
+// Each window's frame bears its dialog's name in small letters; the frame, not the dialog
+// (which spans more than the screen), is what is centred.
+TEST_F(GameMenusTest, TheMenuAndTheDialogCentreTheirWindowOnTheScreen) {
+    menu->Open();
+    files->OpenForSaving();
+    const struct {
+        UIContainer* dialog;
+        const char* frame;
+        float width, height;
+    } cases[] = {{menu, "mainmenuingame", 400, 400}, {files, "gamefiles", 600, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        UIBase* found = c.dialog->FindChildById(c.frame);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found, static_cast<UIBase*>(c.dialog));
+        EXPECT_FLOAT_EQ(c.dialog->GetTransform().offsetX, 0.0f) << "the dialog stays where it is";
+        EXPECT_FLOAT_EQ(c.dialog->GetTransform().offsetY, 0.0f);
+        const UITransform& t = found->AsElement()->GetTransform();
+        EXPECT_FLOAT_EQ(t.offsetX, (ui::GetScreenWidth() - c.width) / 2);
+        EXPECT_FLOAT_EQ(t.offsetY, (ui::GetScreenHeight() - c.height) / 2);
+    }
+    EXPECT_EQ(menu->FindById("MAINMENUINGAME"), static_cast<UIBase*>(menu))
+        << "the dialog answers its own name";
 }
 
 TEST_F(GameMenusTest, ConfirmationsLockTheButtonsAndCancelFreesThem) {
