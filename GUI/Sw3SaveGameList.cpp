@@ -9,6 +9,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UISelectable.h"
@@ -42,6 +43,21 @@ SaveGameEntry* NewEntry() {
 
 void SetText(UIStaticText* text, const std::u16string& value) {
     if (text) text->SetText(BLWString(value.c_str()));
+}
+
+// The comment as a row shows it: a default comment names a text id ("ID_FREEPLAY_NEVERENDING",
+// or with "_2", "_3" ... to keep it unique), which the player reads as its text, the number
+// after it; any other comment as written.
+std::u16string ShownComment(const std::u16string& comment) {
+    const BLStringTable* table = GetStringTable();
+    if (!table) return comment;
+    if (const char16_t* text = table->Find(comment.c_str())) return text;
+    const size_t cut = comment.rfind(u'_');
+    if (cut == std::u16string::npos || cut + 1 >= comment.size()) return comment;
+    for (size_t i = cut + 1; i < comment.size(); ++i)
+        if (comment[i] < u'0' || comment[i] > u'9') return comment;
+    const char16_t* text = table->Find(comment.substr(0, cut).c_str());
+    return text ? std::u16string(text) + u" " + comment.substr(cut + 1) : comment;
 }
 
 } // namespace
@@ -245,7 +261,7 @@ void UISw3SaveGameListElement::SetContent(UIList* list, int item, int row, bool 
                 mNameSelected->Hide();
             } else {
                 mEditName->Hide();
-                SetText(mNameSelected, comment);
+                SetText(mNameSelected, ShownComment(comment));
                 mNameSelected->Show();
             }
             mNameNormal->Hide();
@@ -261,7 +277,7 @@ void UISw3SaveGameListElement::SetContent(UIList* list, int item, int row, bool 
             }
             mSelectedBG->Show();
         } else {
-            SetText(mNameNormal, comment);
+            SetText(mNameNormal, ShownComment(comment));
             ShowOneOf(mNameNormal, mNameSelected);
             SetText(mNumberNormal, number);
             ShowOneOf(mNumberNormal, mNumberSelected);

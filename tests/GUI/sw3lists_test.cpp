@@ -570,6 +570,36 @@ TEST_F(Sw3ListsTest, AScanListsTheReadableSavesNewestFirstWithTheirTexts) {
     EXPECT_FALSE(In<UIElement>(row, "bmpSelectedBG")->IsHidden());
 }
 
+// A default comment is a text id, with "_2" ... when taken: the rows show its text.
+TEST_F(Sw3ListsTest, ARowShowsADefaultCommentAsItsText) {
+    GetStringTable()->Clear();
+    GetStringTable()->Add(u"ID_FREEPLAY_NEVERENDING", u"Open end");
+    const struct {
+        const char16_t* comment;
+        const char16_t* shown;
+    } cases[] = {{u"ID_FREEPLAY_NEVERENDING", u"Open end"},
+                 {u"ID_FREEPLAY_NEVERENDING_2", u"Open end 2"},
+                 {u"ID_FREEPLAY_NEVERENDING_", u"ID_FREEPLAY_NEVERENDING_"},
+                 {u"ID_FREEPLAY_NEVERENDING_x2", u"ID_FREEPLAY_NEVERENDING_x2"},
+                 {u"ID_UNKNOWN_3", u"ID_UNKNOWN_3"},
+                 {u"My fire_12", u"My fire_12"}};
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(c.comment)));
+        WriteSave("a.qsg", c.comment);
+        os::InvalidatePathCache();
+        list->ClearSelection();
+        list->Scan();
+        ASSERT_EQ(Comments(list), (std::vector<std::u16string>{c.comment})) << "the save keeps its comment";
+        EXPECT_EQ(Shown(list->GetRows()[0], "textNameNormal"), c.shown);
+        list->SetSelected(0);
+        list->Refresh(0);
+        EXPECT_EQ(Shown(list->GetRows()[0], "textNameSelected"), c.shown);
+    }
+    GetStringTable()->Clear();
+}
+
 TEST_F(Sw3ListsTest, ALayoutWithoutDatesAndTimesStillListsAndTheEditBoxIsNeeded) {
     WriteSave("a.qsg", u"A");
     UISw3SaveGameList* list = SaveList(false);
