@@ -6,6 +6,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Evacuation.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/PersonRoleSquad.h"
@@ -163,12 +164,16 @@ TEST_F(EvacuationTest, TheEvacuationIsRefusedAtItsStart) {
         const char* what;
         int type;
         float x;
-        bool carrying;
+        bool carrying, inHouse;
     } rows[] = {
-        {"not the rope rescue helicopter", 22, 0.0f, false},
-        {"more than 30 away", 102, 31.0f, false},
-        {"a person already aboard", 102, 0.0f, true},
+        {"not the rope rescue helicopter", 22, 0.0f, false, false},
+        {"more than 30 away", 102, 31.0f, false, false},
+        {"a person already aboard", 102, 0.0f, true, false},
+        {"a person inside an open house", 102, 0.0f, false, true},
     };
+    auto* house = new EOpenHouse();
+    house->mID = 60;
+    scene->get()->AddActor(house, false);
     int32_t id = 10;
     for (const Row& row : rows) {
         EVehicle* heli = Vehicle(row.type, id++);
@@ -176,6 +181,7 @@ TEST_F(EvacuationTest, TheEvacuationIsRefusedAtItsStart) {
         Place(heli, 0, 0, 600);
         EPerson* person = Person(id++, EPerson::kRoleCivilian, EPerson::kHealthy, row.x);
         if (row.carrying) heli->AddTransport(Person(id++));
+        if (row.inHouse) person->mContainingHouseLink = house->mID;
         EActionEvacuatePerson evacuate;
         ASSERT_TRUE(evacuate.Init(heli, person)) << row.what;
         EXPECT_EQ(evacuate.Update(), kActionClearList) << row.what;
