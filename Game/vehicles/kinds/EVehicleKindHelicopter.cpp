@@ -77,6 +77,22 @@ bool EVehicleKindHelicopter::Update() {
     return true;
 }
 
+void EVehicleKindHelicopter::OnDestroyed() {
+    if (!mVehicle) return;
+    if (EPerson* person = HelicopterFindPerson(mStretcherPersonId)) {
+        mVehicle->RemoveTransport(person);
+        VisVector_cl at(mVehicle->mPosition.x, mVehicle->mPosition.y, mVehicle->mHeightOffset, 1.0f);
+        VisMatrix3x3_cl rotation = mVehicle->mRotation;
+        person->ApplyPlacement(at, rotation);
+        person->SetTransform(at, rotation);
+        person->KillByAttacker(EPerson::kReasonEnergy, nullptr);
+        person->Show();
+        mStretcherPersonId = 0;
+    }
+    mVehicle->SetPlacementMode(5);
+    mAttachedObjects.clear();
+}
+
 bool EVehicleKindHelicopter::SerializeTo(EArchive& archive) {
     archive.Write(mRotorSoundName);
     archive.Write(mRotorSoundLoops);
@@ -130,6 +146,11 @@ EPerson* EVehicleKindBH::GetHangingPerson(int index) const {
 
 VisVector_cl EVehicleKindBH::GetPersonRopeAttachment() const {
     return mVehicle->mRotation * mSecondHookOffset;
+}
+
+void EVehicleKindBH::OnDestroyed() {
+    EVehicleKindHelicopter::OnDestroyed();
+    ClearHangingPersons();
 }
 
 void EVehicleKindBH::LowerPersonRopeTo(float x, float y, float z, float w, EPerson* person) {

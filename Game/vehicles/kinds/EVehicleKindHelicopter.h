@@ -42,6 +42,9 @@ public:
     // The rope lengths follow their targets while a rope action runs; the rope ends and
     // what hangs on them follow the helicopter.
     bool Update() override;
+    // The person on the stretcher falls with the helicopter: out at its place, killed
+    // (reason 3) and shown again. The wreck is placed on the ground.
+    void OnDestroyed() override;
 
     // ---- the stretcher rope ----
     bool HasRopeLoad() const override { return mStretcherPersonId > 0; }
@@ -107,6 +110,8 @@ public:
     void OnLoaded() override;
     bool Init() override;
     bool Update() override;
+    // As the helicopter's; nobody hangs on the winch rope afterwards.
+    void OnDestroyed() override;
 
     void LowerPersonRopeTo(float x, float y, float z, float w, EPerson* person) override;
     void RaisePersonRope(EPerson* person, EPerson* second) override;

@@ -329,6 +329,29 @@ TEST_F(EvacuationTest, TheHelicopterSavedFormsRoundTripAndRefuseShorterOnes) {
     EXPECT_EQ(plainBytes.size(), 4u + 1u + 4u + 4u + 1u + 16u + 12u + 4u + 48u + 1u + 12u);
 }
 
+TEST_F(EvacuationTest, TheStretcherPersonFallsWithAHelicopterThatIsDestroyed) {
+    for (int code : {22, 102}) {
+        EVehicle* heli = Vehicle(code, 10 + code);
+        heli->SetTransportCapacity(1, true);
+        Place(heli, 40, 50, 600);
+        heli->mHeightOffset = 30.0f;
+        auto* kind = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+        EPerson* patient = Person(300 + code, EPerson::kRoleCivilian, EPerson::kInjured);
+        heli->AddTransport(patient);
+        kind->SetStretcherPerson(patient);
+        ASSERT_TRUE(kind->HasRopeLoad());
+        kind->RaisePersonRope(patient, nullptr);
+        kind->OnDestroyed();
+        EXPECT_FLOAT_EQ(patient->mLife, EPerson::kDeadLife) << code;
+        EXPECT_EQ(heli->GetTransportCount(), 0) << code;
+        EXPECT_FALSE(patient->mHidden) << code;
+        EXPECT_FLOAT_EQ(patient->mPosition.x, 40.0f) << code;
+        EXPECT_FALSE(kind->HasRopeLoad()) << code;
+        EXPECT_EQ(heli->mPlacementMode, 5) << code;
+        if (auto* bh = dynamic_cast<EVehicleKindBH*>(kind)) EXPECT_EQ(bh->GetHangingPerson(0), nullptr);
+    }
+}
+
 // ---- the evacuation transporter ---------------------------------------------------------------
 
 class TransEvacTest : public EvacuationTest {
