@@ -15,6 +15,7 @@
 //   int32 state | float timer | int32 door object (-1 none)
 
 #include "Game/actions/EAction.h"
+#include "platform/engine/vmath.h"
 
 class EPerson;
 class EVehicle;
