@@ -19,6 +19,7 @@
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Care.h"
+#include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
 #include "Game/actions/rescue/Lift.h"
@@ -193,6 +194,8 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionUnitArrived>();
     RegisterActionClass<EActionUnlinkPerson>();
     RegisterActionClass<EActionUnloadPerson>();
+    RegisterActionClass<EActionUnloadTransEvac>();
+    RegisterActionClass<EActionEvacuatePerson>();
     RegisterActionClass<EActionLiftPerson>();
     RegisterActionClass<EActionUpdateEnteredHouse>();
     RegisterActionClass<EActionUseCannon>();

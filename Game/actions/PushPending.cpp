@@ -193,17 +193,8 @@ EAction* EGenericObject::PushActionScout(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEvacuatePerson(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionEvacuatePerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLetDownEngineer(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownEngineer", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnloadTransEvac(int32_t) {
     return nullptr;
 }
 

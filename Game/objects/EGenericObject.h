@@ -616,6 +616,8 @@ public:
     void SetAnimationTime(float time, bool keepPaused);
     void SetAnimationPosition(float position);
     float GetAnimationTime() const;
+    // The length of the animation playing now (1 without one).
+    float GetAnimationLength() const;
     float GetAnimationSpeed() const;
     // A sound that follows the object; a host tells its clients about even numbers.
     void AttachSound(int32_t sound);

@@ -133,6 +133,10 @@ float EGenericObject::GetAnimationTime() const {
     return mAnimController.GetCurrentTime();
 }
 
+float EGenericObject::GetAnimationLength() const {
+    return mAnimController.GetCurrentLength();
+}
+
 float EGenericObject::GetAnimationSpeed() const {
     return mCurrentAnimation ? mCurrentAnimation->mSpeed : 1.0f;
 }

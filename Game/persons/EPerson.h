@@ -430,6 +430,9 @@ public:
     int32_t mSpecialMoveCounter = 0;
     void EndJump() { mJumpCounter = mJumpCounter > 0 ? mJumpCounter - 1 : 0; }
     void EndSpecialMove() { mSpecialMoveCounter = mSpecialMoveCounter > 0 ? mSpecialMoveCounter - 1 : 0; }
+    // 1 while a helicopter's winch takes the person up, 2 once aboard (scripts may set
+    // others, such as 5); 0 before. Not in the saved form yet.
+    int32_t mEvacuationState = 0;
     // The last name played through the person's animation slot that its prototype has.
     BLString mAnimationName;
     // Set once the person came out of a map file.

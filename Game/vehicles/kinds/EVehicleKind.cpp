@@ -2,7 +2,9 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 namespace {
@@ -35,9 +37,14 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 11:
         case 30: return new EVehicleKindCannon(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
+        case 16:
+        case 22:
+        case 29: return new EVehicleKindHelicopter(vehicle, code);
         case 18: return new EVehicleKindWaW(vehicle, code);
+        case 102: return new EVehicleKindBH(vehicle, code);
         case 200: return new EVehicleKindGTF(vehicle, code);
         case 203: return new EVehicleKindFireHeli(vehicle, code);
+        case 400: return new EVehicleKindTransEvac(vehicle, code);
         default: return nullptr;
     }
 }

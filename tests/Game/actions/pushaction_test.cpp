@@ -606,7 +606,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionExecuteCommandAtPoint(0, "x", point),
         o.PushActionScoutObject(0, &other),
         o.PushActionScout(0),
-        o.PushActionEvacuatePerson(0, &other),
         o.PushActionLetDownEngineer(0),
         o.PushActionUnloadTransEvac(0),
         o.PushActionSendPeople(0, 1.0f, point),

@@ -10,6 +10,7 @@
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
@@ -657,6 +658,41 @@ TEST_F(PutInCarTest, ShoulderCarrierKeepsABlockedPersonAndLeavesBloodOfTheShot) 
         EXPECT_EQ(carrier->mCarriedPersonId == -1, !row.blocked) << row.what;
         if (row.blocked) EXPECT_TRUE(CareTestConsoleHas("?drop position is blocked"));
         EXPECT_EQ(scene->get()->mBloodSpots.size() - before, row.spots) << row.what;
+    }
+}
+
+TEST_F(PutInCarTest, EachRefusedSettingDownSaysWhyAndKeepsThePerson) {
+    actiontest::FakeRouter router;
+    auto* house = new EOpenHouse();
+    house->mID = 60;
+    scene->get()->AddActor(house, false);
+    struct Row {
+        const char* text;
+        bool stretcher, inHouse, blocked, free;
+        int32_t result;
+    } rows[] = {
+        {"?drop position is not in the same house", false, true, false, true, kActionClearList},
+        {"?drop position is blocked", false, false, true, true, kActionClearList},
+        {"?no free position found to unload person", true, false, false, false, kActionFinished},
+    };
+    int32_t id = 10;
+    for (const Row& row : rows) {
+        GetConsole()->Clear();
+        router.collision = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t) {
+            return row.blocked;
+        };
+        router.freePosition = [&](Actor*, VisVector_cl&) { return row.free; };
+        EPerson* carrier = row.stretcher ? Bearer(id++) : Healer(id++);
+        if (!row.stretcher) Name(carrier, {"putinjuredup"});
+        EPerson* person = Victim(EPerson::kInjured, 500.0f, 0.0f, id++);
+        carrier->AttachObject(person);
+        // Linked to a house that is not where the person is.
+        if (row.inHouse) person->mContainingHouseLink = house->mID;
+        EActionUnloadPerson unload;
+        ASSERT_TRUE(unload.Init(carrier)) << row.text;
+        EXPECT_EQ(Run(unload, 5), row.result) << row.text;
+        EXPECT_EQ(carrier->mCarriedPersonId, person->mID) << row.text;
+        EXPECT_TRUE(CareTestConsoleHas(row.text)) << row.text;
     }
 }
 

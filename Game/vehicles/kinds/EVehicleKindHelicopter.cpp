@@ -1,0 +1,259 @@
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
+
+#include "Game/actions/EAction.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
+
+#include <cmath>
+
+namespace {
+
+EPerson* HelicopterFindPerson(int32_t id) {
+    EScene* scene = GetScene();
+    return id >= 0 && scene ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+}
+
+bool HelicopterReadVector(EArchive& archive, VisVector_cl& v) {
+    return archive.Read(v) > 0;
+}
+
+} // namespace
+
+// ---- EVehicleKindHelicopter --------------------------------------------------------------
+
+bool EVehicleKindHelicopter::Init() {
+    mRotorSound = 0;
+    mStretcherPersonId = -1;
+    mRopeActive = false;
+    mRopeLength = 0.0f;
+    return true;
+}
+
+EGenericObject* EVehicleKindHelicopter::GetStretcherPerson() const {
+    return HelicopterFindPerson(mStretcherPersonId);
+}
+
+void EVehicleKindHelicopter::SetStretcherPerson(EGenericObject* person) {
+    mStretcherPersonId = person ? person->mID : -1;
+}
+
+void EVehicleKindHelicopter::HideRope() {
+    mRopeActive = false;
+}
+
+bool EVehicleKindHelicopter::IsRopeAtTarget() const {
+    return std::fabs(mRopeBottom.z - mRopeTarget.z) < kRopeArrivedDistance;
+}
+
+void EVehicleKindHelicopter::FollowTarget(float& length, const VisVector_cl& bottom,
+                                          const VisVector_cl& target) {
+    const float step = kRopeSpeed * EAction::GetTickLength();
+    length += bottom.z > target.z ? step : -step;
+    if (length < 0.0f) length = 0.0f;
+}
+
+bool EVehicleKindHelicopter::IsStretcherRopeWorked() const {
+    if (mVehicle->IsCurrentAction("EActionLiftWithRope")) return true;
+    return mVehicle->IsCurrentAction("EActionLetDownOnRope") &&
+           std::fabs(mRopeBottom.z - mRopeTarget.z) > kRopeStopDistance;
+}
+
+VisVector_cl EVehicleKindHelicopter::StretcherRopeTop() const {
+    VisVector_cl top = mVehicle->mPosition;
+    top.z += kRopeTopHeight;
+    return top;
+}
+
+bool EVehicleKindHelicopter::Update() {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    if (mRopeActive && IsStretcherRopeWorked()) FollowTarget(mRopeLength, mRopeBottom, mRopeTarget);
+    if (mRopeActive) {
+        mRopeTop = StretcherRopeTop();
+        mRopeBottom = mRopeTop;
+        mRopeBottom.z -= mRopeLength;
+    }
+    return true;
+}
+
+void EVehicleKindHelicopter::OnDestroyed() {
+    if (!mVehicle) return;
+    if (EPerson* person = HelicopterFindPerson(mStretcherPersonId)) {
+        mVehicle->RemoveTransport(person);
+        VisVector_cl at(mVehicle->mPosition.x, mVehicle->mPosition.y, mVehicle->mHeightOffset, 1.0f);
+        VisMatrix3x3_cl rotation = mVehicle->mRotation;
+        person->ApplyPlacement(at, rotation);
+        person->SetTransform(at, rotation);
+        person->KillByAttacker(EPerson::kReasonEnergy, nullptr);
+        person->Show();
+        mStretcherPersonId = 0;
+    }
+    mVehicle->SetPlacementMode(5);
+    mAttachedObjects.clear();
+}
+
+bool EVehicleKindHelicopter::SerializeTo(EArchive& archive) {
+    archive.Write(mRotorSoundName);
+    archive.Write(mRotorSoundLoops);
+    // No rotor sound plays yet: the handle is stored as over.
+    archive.Write(int32_t(0));
+    archive.Write(mStretcherPersonId);
+    archive.Write(false); // no dust effect
+    archive.Write(mSwayPitch);
+    archive.Write(mSwayPitchStep);
+    archive.Write(mSwayRoll);
+    archive.Write(mSwayRollStep);
+    archive.Write(mSearchlightAim);
+    archive.Write(mRopeLength);
+    archive.Write(mRopeTop);
+    archive.Write(mRopeBottom);
+    archive.Write(mRopeSide);
+    archive.Write(mRopeView);
+    archive.Write(mRopeActive);
+    archive.Write(mRopeTarget);
+    return true;
+}
+
+bool EVehicleKindHelicopter::SerializeFrom(EArchive& archive) {
+    bool dust = false;
+    if (!EAction::ReadText(archive, mRotorSoundName) || archive.Read(mRotorSoundLoops) <= 0 ||
+        archive.Read(mRotorSound) <= 0 || archive.Read(mStretcherPersonId) <= 0 || archive.Read(dust) <= 0)
+        return false;
+    // A dust effect's state cannot be restored without the effect: such a form is refused.
+    if (dust) return false;
+    mRotorSound = 0;
+    return archive.Read(mSwayPitch) > 0 && archive.Read(mSwayPitchStep) > 0 && archive.Read(mSwayRoll) > 0 &&
+           archive.Read(mSwayRollStep) > 0 && HelicopterReadVector(archive, mSearchlightAim) &&
+           archive.Read(mRopeLength) > 0 && HelicopterReadVector(archive, mRopeTop) &&
+           HelicopterReadVector(archive, mRopeBottom) && HelicopterReadVector(archive, mRopeSide) &&
+           HelicopterReadVector(archive, mRopeView) && archive.Read(mRopeActive) > 0 &&
+           HelicopterReadVector(archive, mRopeTarget);
+}
+
+// ---- EVehicleKindBH ------------------------------------------------------------------------
+
+bool EVehicleKindBH::Init() {
+    EVehicleKindHelicopter::Init();
+    mSecondRopeActive = false;
+    mSecondRopeLength = 0.0f;
+    return true;
+}
+
+EPerson* EVehicleKindBH::GetHangingPerson(int index) const {
+    return HelicopterFindPerson(index == 0 ? mFirstHangingId : index == 1 ? mSecondHangingId : -1);
+}
+
+VisVector_cl EVehicleKindBH::GetPersonRopeAttachment() const {
+    return mVehicle->mRotation * mSecondHookOffset;
+}
+
+void EVehicleKindBH::OnDestroyed() {
+    EVehicleKindHelicopter::OnDestroyed();
+    ClearHangingPersons();
+}
+
+void EVehicleKindBH::LowerPersonRopeTo(float x, float y, float z, float w, EPerson* person) {
+    mSecondRopeActive = true;
+    mSecondRopeTarget = VisVector_cl(x, y, z + 100.0f, w);
+    mFirstHangingId = person ? person->mID : -1;
+    PlaceRopes();
+}
+
+void EVehicleKindBH::RaisePersonRope(EPerson* person, EPerson* second) {
+    mSecondRopeActive = true;
+    mSecondRopeTarget = mVehicle->mPosition;
+    mSecondRopeTarget.z += 100.0f;
+    mFirstHangingId = person ? person->mID : -1;
+    mSecondHangingId = second ? second->mID : -1;
+    PlaceRopes();
+}
+
+bool EVehicleKindBH::IsPersonRopeAtTarget() const {
+    return std::fabs(mSecondRopeBottom.z - mSecondRopeTarget.z) < kRopeArrivedDistance;
+}
+
+void EVehicleKindBH::StopPersonRope() {
+    mSecondRopeActive = false;
+}
+
+bool EVehicleKindBH::IsStretcherRopeWorked() const {
+    return (mVehicle->IsCurrentAction("EActionLiftWithRope") ||
+            mVehicle->IsCurrentAction("EActionLetDownOnRope")) &&
+           std::fabs(mRopeBottom.z - mRopeTarget.z) > kRopeStopDistance;
+}
+
+VisVector_cl EVehicleKindBH::StretcherRopeTop() const {
+    VisVector_cl top = mVehicle->mPosition + mVehicle->mRotation * mFirstHookOffset;
+    top.z += kRopeTopHeight;
+    return top;
+}
+
+bool EVehicleKindBH::IsWinchRopeWorked() const {
+    const bool working = mVehicle->IsCurrentAction("EActionLiftWithRope") ||
+                         mVehicle->IsCurrentAction("EActionEvacuatePerson") ||
+                         mVehicle->IsCurrentAction("EActionLetDownOnRope") ||
+                         mVehicle->IsCurrentAction("EActionLetDownEngineer");
+    return working && std::fabs(mSecondRopeBottom.z - mSecondRopeTarget.z) > kRopeStopDistance;
+}
+
+void EVehicleKindBH::PlaceRopes() {
+    if (mRopeActive) {
+        mRopeTop = StretcherRopeTop();
+        mRopeBottom = mRopeTop;
+        mRopeBottom.z -= mRopeLength;
+    }
+    if (!mSecondRopeActive) return;
+    mSecondRopeTop = mVehicle->mPosition + GetPersonRopeAttachment();
+    mSecondRopeTop.z += kRopeTopHeight;
+    mSecondRopeBottom = mSecondRopeTop;
+    mSecondRopeBottom.z -= mSecondRopeLength;
+    // The hanging persons keep their x, y and rotation and ride with the rope's end.
+    for (int i = 0; i < 2; ++i) {
+        EPerson* person = GetHangingPerson(i);
+        if (!person) continue;
+        VisVector_cl at = person->mPosition;
+        at.z = mSecondRopeBottom.z - kHangingDepth;
+        person->SetTransform(at, person->mRotation);
+    }
+}
+
+bool EVehicleKindBH::Update() {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    if (mLiftArm)
+        mLiftArm->SetTransform(mVehicle->mPosition + mVehicle->mRotation * mLiftArmOffset,
+                               mVehicle->mRotation * mLiftArmRotation);
+    if (mRopeActive && IsStretcherRopeWorked()) FollowTarget(mRopeLength, mRopeBottom, mRopeTarget);
+    if (mSecondRopeActive && IsWinchRopeWorked())
+        FollowTarget(mSecondRopeLength, mSecondRopeBottom, mSecondRopeTarget);
+    PlaceRopes();
+    return true;
+}
+
+bool EVehicleKindBH::SerializeTo(EArchive& archive) {
+    if (!EVehicleKindHelicopter::SerializeTo(archive)) return false;
+    archive.Write(mSecondRopeActive);
+    archive.Write(mSecondRopeLength);
+    archive.Write(mSecondRopeTop);
+    archive.Write(mSecondRopeBottom);
+    archive.Write(mSecondRopeTarget);
+    archive.Write(mFirstHangingId);
+    archive.Write(mSecondHangingId);
+    archive.Write(mLiftArmOffset);
+    archive.Write(mLiftArmRotation);
+    return true;
+}
+
+bool EVehicleKindBH::SerializeFrom(EArchive& archive) {
+    return EVehicleKindHelicopter::SerializeFrom(archive) && archive.Read(mSecondRopeActive) > 0 &&
+           archive.Read(mSecondRopeLength) > 0 && HelicopterReadVector(archive, mSecondRopeTop) &&
+           HelicopterReadVector(archive, mSecondRopeBottom) &&
+           HelicopterReadVector(archive, mSecondRopeTarget) && archive.Read(mFirstHangingId) > 0 &&
+           archive.Read(mSecondHangingId) > 0 && HelicopterReadVector(archive, mLiftArmOffset) &&
+           archive.Read(mLiftArmRotation) > 0;
+}
+
+void EVehicleKindBH::OnLoaded() {
+    if (!HelicopterFindPerson(mFirstHangingId)) mFirstHangingId = -1;
+    if (!HelicopterFindPerson(mSecondHangingId)) mSecondHangingId = -1;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Code 400: the evacuation transporter, which brings ordered units onto the map in its
+// hold of 8 vehicle and 12 person places and unloads them (EActionUnloadTransEvac). The
+// places hold identifiers, so that a unit taken out of the scene meanwhile is simply no
+// longer aboard; the prototype's "dummydoor" child gives the door object the unloading
+// places at the hatch.
+//
+// Saved form: int32 × 8 vehicle identifiers, then int32 × 12 person identifiers (-1 for a
+// free place). After loading, identifiers the scene does not know free their places.
+
+#include "Game/vehicles/kinds/EVehicleKind.h"
+
+class EPerson;
+class EPrototype;
+
+class EVehicleKindTransEvac : public EVehicleKind {
+public:
+    static constexpr int32_t kTypeCode = 400;
+    static constexpr int kVehiclePlaces = 8;
+    static constexpr int kPersonPlaces = 12;
+
+    EVehicleKindTransEvac(EVehicle* vehicle, int32_t code);
+
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    void OnLoaded() override;
+    // Notes the door prototype; the turbine sound has not played yet.
+    bool Init() override;
+    bool UpdateOnClient() override { return true; }
+    bool UpdateChildTransforms(const VisVector_cl& /*motion*/) override { return true; }
+    // Empties the hold.
+    void ReleaseResources() override;
+
+    // Into the first free place, hidden; false for null or a full hold.
+    bool AddVehicle(EVehicle* vehicle);
+    bool AddPerson(EPerson* person);
+    // Frees the place that holds it (the object stays hidden); false for null or an
+    // object not in the hold.
+    bool RemoveVehicle(EVehicle* vehicle);
+    bool RemovePerson(EPerson* person);
+    // The occupant of a place; null for a free place or an index out of range.
+    EVehicle* GetVehicle(int index) const;
+    EPerson* GetPerson(int index) const;
+    int GetVehicleCount() const;
+    int GetPersonCount() const;
+    // One of the places is taken.
+    bool HasEvacuees() const { return GetVehicleCount() + GetPersonCount() > 0; }
+    // The scripts' way to put a person aboard: into the first free person place, hidden.
+    bool AddEvacuee(EPerson* person) { return AddPerson(person); }
+
+    // The prototype of the "dummydoor" child, or null when the transporter has none.
+    EPrototype* GetDoorPrototype() const { return mDoorPrototype; }
+
+    int32_t mVehicleIds[kVehiclePlaces];
+    int32_t mPersonIds[kPersonPlaces];
+    EPrototype* mDoorPrototype = nullptr;
+    // -1 at construction, 0 after Init; the sound's handle once it played.
+    int32_t mTurbineSound = -1;
+};
