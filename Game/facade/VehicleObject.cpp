@@ -601,9 +601,7 @@ int VehicleObject::FindBridgeInstallPoint(VisVector_cl& point) const {
         if (!a || a->GetType() != kActorBridgeInstallPoint) continue;
         auto* bridge = static_cast<EBridgeInstallPoint*>(a);
         if (bridge->mInstalled || bridge->mBarricaded) continue;
-        VisVector_cl centre;
-        bridge->GetPosition(centre);
-        if (!(bridge->mMarkerRadius > VehicleObjectDistance(point, centre))) continue;
+        if (!(bridge->mMarkerRadius > VehicleObjectDistance(point, bridge->mBox.GetCenter()))) continue;
         bridge->GetApproachPosition(point, mVehicle, 23, nullptr);
         return bridge->mID;
     }

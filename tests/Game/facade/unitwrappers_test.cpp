@@ -18,7 +18,9 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -567,10 +569,123 @@ TEST_F(UnitWrappersTest, WaitingPointsByKindCatchmentAndDirection) {
     far->mCatchmentRadius = 10.0f;
     VisVector_cl out(0, 0, 0);
     EXPECT_EQ(boat.FindWaitingPoint(true, out, 0.0f), 901);
+    // Under the vehicle's box: the first point whose radius (not catchment) reaches it.
+    VisVector_cl spot;
+    EXPECT_EQ(boat.FindWaitingPointNearVehicle(true, spot, 1.0f), 901);
+    EXPECT_NEAR(spot.y, 100.0f, 1e-3f);
+    large->mRadius = 20.0f;
+    EXPECT_EQ(boat.FindWaitingPointNearVehicle(true, spot, 1.0f), 902) << "60 away, radius 100";
     far->mEnabled = false;
     large->mEnabled = false;
     out = VisVector_cl(0, 0, 0);
     EXPECT_EQ(boat.FindWaitingPoint(true, out, 0.0f), -1) << "switched off";
+    EXPECT_EQ(boat.FindWaitingPointNearVehicle(true, spot, 1.0f), -1);
+}
+
+TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
+    EVehicle* ladderVehicle = Vehicle(6, 20);
+    auto* ladder = dynamic_cast<EVehicleKindDLK*>(ladderVehicle->GetKind());
+    ASSERT_NE(ladder, nullptr);
+    ladder->mInstalled = ladder->mBasketUp = ladder->mBasketMoving = ladder->mCannonOn = true;
+    ladder->mHouseId = 700;
+    EVehicle* mastVehicle = Vehicle(7, 21);
+    auto* mast = dynamic_cast<EVehicleKindRW*>(mastVehicle->GetKind());
+    ASSERT_NE(mast, nullptr);
+    mast->mLightsOn = true;
+    EVehicle* engine = Vehicle(9, 22);
+    struct Row {
+        EVehicle* vehicle;
+        bool installed, basketUp, basketEmpty, cannon, mast;
+        int target;
+    };
+    const Row rows[] = {
+        {ladderVehicle, true, true, true, true, false, 700},
+        {mastVehicle, false, false, false, false, true, -1},
+        {engine, false, false, false, false, false, -1},
+    };
+    for (const Row& row : rows) {
+        VehicleObject v{GameObject(row.vehicle)};
+        const int code = row.vehicle->GetVehicleType();
+        EXPECT_EQ(v.IsInstalled(), row.installed) << code;
+        EXPECT_EQ(v.IsLadderBasketUp(), row.basketUp) << code;
+        EXPECT_EQ(v.IsLadderBasketMoving(), row.basketUp) << code;
+        EXPECT_EQ(v.IsLadderBasketEmpty(), row.basketEmpty) << code;
+        EXPECT_EQ(v.IsLadderCannonActive(), row.cannon) << code;
+        EXPECT_EQ(v.IsLightMastOn(), row.mast) << code;
+        EXPECT_EQ(v.GetLadderTargetId(), row.target) << code;
+        EXPECT_FALSE(v.IsHelicopterOnGround()) << code;
+        EXPECT_EQ(v.GetCannonPartValueA(), -1.0f) << code;
+    }
+    ladder->mBasketPersonId = 10;
+    EXPECT_FALSE(VehicleObject{GameObject(ladderVehicle)}.IsLadderBasketEmpty());
+    VehicleObject{GameObject(ladderVehicle)}.SetCannonEnabled(false);
+    EXPECT_FALSE(ladder->mCannonOn);
+}
+
+TEST_F(UnitWrappersTest, CoolingReachesTheNearestRimOfTheTargetsFires) {
+    EVehicle* v = Vehicle(8, 20);
+    auto* cannon = dynamic_cast<EVehicleKindCannon*>(v->GetKind());
+    ASSERT_NE(cannon, nullptr);
+    EGenericObject* target = Object(50);
+    auto fireAt = [&](float x) {
+        auto* fire = new EFireObject(VisVector_cl(x, 0, 0), 50, 100, "Standard");
+        scene->get()->AddActor(fire, false);
+        fire->mParent = target;
+        target->mFireChildren.push_back(fire);
+        return fire;
+    };
+    fireAt(3000);
+    EFireObject* nearFire = fireAt(1300);
+    const float rim = UnitWrappersDistance(v->mPosition, nearFire->GetTargetPoint(v, 0));
+    ASSERT_LT(rim, 1300.0f) << "the rim lies before the centre";
+    VehicleObject vehicle{GameObject(v)};
+    cannon->mRange = rim + 1.0f;
+    EXPECT_TRUE(vehicle.CanCoolFrom(GameObject(target))) << "the second fire is in range";
+    cannon->mRange = rim - 1.0f;
+    EXPECT_FALSE(vehicle.CanCoolFrom(GameObject(target)));
+    cannon->mRange = 1e6f;
+    EXPECT_FALSE(VehicleObject{GameObject(Vehicle(9, 21))}.CanCoolFrom(GameObject(target))) << "no cannon";
+
+    ASSERT_NE(v->mFireObject, nullptr) << "a vehicle in the scene has its own fire";
+    EXPECT_EQ(vehicle.GetFireObject().mFireObject, v->mFireObject);
+    EXPECT_FALSE(VehicleObject().GetFireObject().IsValid());
+}
+
+TEST_F(UnitWrappersTest, DoorsByNameAndBridgeInstallPointsInIdentifierOrder) {
+    EVehicle* v = Vehicle(2, 20);
+    VehicleObject boat{GameObject(v)};
+    GetConsole()->Clear();
+    boat.PlayAnimOpenDoorByName("hatch", 1.0f, nullptr);
+    EXPECT_EQ(scenetest::LastConsoleLine(), "?no door found for animation with name hatch");
+
+    auto bridge = [&](int32_t id, float x, bool installed, bool barricaded) {
+        auto* b = new EBridgeInstallPoint();
+        b->mID = id;
+        scene->get()->AddActor(b, false);
+        EOrientedBox box = b->GetBox();
+        box.SetCenter(VisVector_cl(x, 0, 0));
+        b->SetBox(box);
+        b->mInstalled = installed;
+        b->mBarricaded = barricaded;
+        b->mMarkerRadius = 200.0f;
+        return b;
+    };
+    VisVector_cl at(0, 0, 0);
+    EXPECT_EQ(boat.FindBridgeInstallPoint(at), -1) << "none";
+    bridge(801, 100, true, false);
+    bridge(802, -100, false, true);
+    EBridgeInstallPoint* far = bridge(804, 199, false, false);
+    EBridgeInstallPoint* free = bridge(803, 150, false, false);
+    ASSERT_EQ(boat.FindBridgeInstallPoint(at), 803) << "in use and switched off are skipped";
+    VisVector_cl expected;
+    free->GetApproachPosition(expected, v, EBridgeInstallPoint::kApproachSide, nullptr);
+    EXPECT_NEAR(UnitWrappersDistance(at, expected), 0.0f, 1e-3f) << "its side approach for the vehicle";
+    free->mMarkerRadius = 150.0f;
+    VisVector_cl again(0, 0, 0);
+    EXPECT_EQ(boat.FindBridgeInstallPoint(again), 804) << "the radius must exceed the distance";
+    far->mMarkerRadius = 199.0f;
+    again = VisVector_cl(0, 0, 0);
+    EXPECT_EQ(boat.FindBridgeInstallPoint(again), -1);
 }
 
 // ---- the open house ----------------------------------------------------------------------
