@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
@@ -538,12 +539,14 @@ GameObject VehicleObject::GetFollowTarget() const {
 
 // ---- positions near the vehicle ----
 
-bool VehicleObject::CanPlaceReversed(const GameObject& /*object*/, const VisVector_cl& /*point*/) const {
-    return false;
+bool VehicleObject::CanPlaceReversed(const GameObject& object, const VisVector_cl& point) const {
+    if (!IsValid() || !object.IsValid()) return false;
+    // The vehicle's heading turned half round about the vertical axis.
+    const VisMatrix3x3_cl reversed = VisMath_cl::EulerToMatrix(180.0f, 0.0f, 0.0f) * mVehicle->mRotation;
+    return !ERouteFinder::Get().HasCollision(object.mObject, point, reversed, 0, 0.0f);
 }
-bool VehicleObject::CanPlaceReversedXYZ(const GameObject& /*object*/, float /*x*/, float /*y*/,
-                                        float /*z*/) const {
-    return false;
+bool VehicleObject::CanPlaceReversedXYZ(const GameObject& object, float x, float y, float z) const {
+    return CanPlaceReversed(object, VisVector_cl(x, y, z));
 }
 int VehicleObject::FindWaitingPoint(bool largeStage, VisVector_cl& point, float fraction) const {
     EScene* scene = GetScene();

@@ -21,6 +21,7 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -686,6 +687,31 @@ TEST_F(UnitWrappersTest, DoorsByNameAndBridgeInstallPointsInIdentifierOrder) {
     far->mMarkerRadius = 199.0f;
     again = VisVector_cl(0, 0, 0);
     EXPECT_EQ(boat.FindBridgeInstallPoint(again), -1);
+}
+
+TEST_F(UnitWrappersTest, PlacingReversedAsksTheRouteFinderWithTheHeadingTurnedHalfRound) {
+    actiontest::FakeRouter router;
+    EVehicle* v = Vehicle(9, 20);
+    v->SetRotation(VisMath_cl::EulerToMatrix(30.0f, 0.0f, 0.0f));
+    EGenericObject* load = Object(50);
+    VisMatrix3x3_cl asked;
+    VisVector_cl at;
+    bool blocked = false;
+    router.collision = [&](Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                           int32_t) {
+        EXPECT_EQ(object, load);
+        at = position;
+        asked = rotation;
+        return blocked;
+    };
+    VehicleObject vehicle{GameObject(v)};
+    EXPECT_TRUE(vehicle.CanPlaceReversedXYZ(GameObject(load), 10, 20, 30));
+    EXPECT_EQ(at.y, 20.0f);
+    const VisMatrix3x3_cl expected = VisMath_cl::EulerToMatrix(210.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(asked[i], expected[i], 1e-4f) << i;
+    blocked = true;
+    EXPECT_FALSE(vehicle.CanPlaceReversed(GameObject(load), VisVector_cl(0, 0, 0)));
+    EXPECT_FALSE(vehicle.CanPlaceReversed(GameObject(), VisVector_cl(0, 0, 0)));
 }
 
 // ---- the open house ----------------------------------------------------------------------
