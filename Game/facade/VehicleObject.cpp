@@ -389,7 +389,10 @@ int VehicleObject::SetCannonEnabled(bool on) {
     if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) ladder->mCannonOn = on;
     return 0;
 }
-int VehicleObject::SetCannonValue(int /*value*/) {
+int VehicleObject::SetCannonValue(int value) {
+    EVehicle* v = GetVehicle();
+    if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) ladder->mCannonSetting = value;
+    if (EVehicleKindCannon* cannon = VehicleObjectCannon(v)) cannon->mSetting = value;
     return GetVehicleType();
 }
 float VehicleObject::GetCannonPartValueA() const {

@@ -4,6 +4,7 @@
 // groups, seats, linked person and kind answers, waiting points, the open house's view,
 // entrance and lists, and the typed lists.
 
+#include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/FireObjectRefList.h"
 #include "Game/facade/OpenHouseObject.h"
@@ -617,6 +618,12 @@ TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
         EXPECT_FALSE(v.IsHelicopterOnGround()) << code;
         EXPECT_EQ(v.GetCannonPartValueA(), -1.0f) << code;
     }
+    EXPECT_EQ(VehicleObject{GameObject(ladderVehicle)}.SetCannonValue(3), 6);
+    EXPECT_EQ(ladder->mCannonSetting, 3);
+    EXPECT_EQ(VehicleObject{GameObject(engine)}.SetCannonValue(3), 9) << "the type code, nothing stored";
+    EVehicle* tank = Vehicle(8, 23);
+    EXPECT_EQ(VehicleObject{GameObject(tank)}.SetCannonValue(5), 8);
+    EXPECT_EQ(dynamic_cast<EVehicleKindCannon*>(tank->GetKind())->mSetting, 5);
     ladder->mBasketPersonId = 10;
     EXPECT_FALSE(VehicleObject{GameObject(ladderVehicle)}.IsLadderBasketEmpty());
     VehicleObject{GameObject(ladderVehicle)}.SetCannonEnabled(false);
@@ -712,6 +719,43 @@ TEST_F(UnitWrappersTest, PlacingReversedAsksTheRouteFinderWithTheHeadingTurnedHa
     blocked = true;
     EXPECT_FALSE(vehicle.CanPlaceReversed(GameObject(load), VisVector_cl(0, 0, 0)));
     EXPECT_FALSE(vehicle.CanPlaceReversed(GameObject(), VisVector_cl(0, 0, 0)));
+}
+
+TEST_F(UnitWrappersTest, HoseConnectorsAnswerByTheHoseTheyCarry) {
+    EVehicle* v = Vehicle(200, 20);
+    auto* truck = dynamic_cast<EVehicleKindGTF*>(v->GetKind());
+    ASSERT_NE(truck, nullptr);
+    EGenericObject* unused = Object(51);
+    EGenericObject* used = Object(52);
+    unused->SetPosition(-300, 0, 0);
+    used->SetPosition(300, 0, 0);
+    truck->mConnectors[0] = unused;
+    truck->mConnectors[2] = used;
+    EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
+    p->SetPosition(300, 500, 0);
+    EFireHose hose(1), other(2);
+    VehicleObject vehicle{GameObject(v)};
+    GameObject user(p);
+    EXPECT_FALSE(vehicle.IsInstalled()) << "no hose on any connector";
+    EXPECT_TRUE(vehicle.HasUnusedHoseConnector());
+    used->mHose = &hose;
+    EXPECT_TRUE(vehicle.IsInstalled());
+    EXPECT_EQ(vehicle.GetUsedHoseConnectorCount(), 1);
+    VisVector_cl out(7, 7, 7);
+    EXPECT_FALSE(vehicle.GetHoseConnectorPosition(user, out)) << "the user holds no hose";
+    p->mHose = &other;
+    EXPECT_FALSE(vehicle.GetHoseConnectorPosition(user, out)) << "another hose";
+    EXPECT_FALSE(vehicle.IsOnHoseConnector(user));
+    p->mHose = &hose;
+    ASSERT_TRUE(vehicle.GetHoseConnectorPosition(user, out));
+    EXPECT_TRUE(vehicle.IsOnHoseConnector(user));
+    VisVector_cl expected;
+    used->GetApproachPosition(expected, p, 37, nullptr);
+    EXPECT_NEAR(UnitWrappersDistance(out, expected), 0.0f, 1e-3f) << "the used connector's approach point";
+    unused->mHose = &other;
+    EXPECT_FALSE(vehicle.HasUnusedHoseConnector());
+    EXPECT_FALSE(VehicleObject{GameObject(Vehicle(9, 21))}.IsOnHoseConnector(user)) << "no hose truck";
+    for (EGenericObject* o : {unused, used, static_cast<EGenericObject*>(p)}) o->mHose = nullptr;
 }
 
 // ---- the open house ----------------------------------------------------------------------
