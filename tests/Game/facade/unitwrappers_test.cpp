@@ -14,6 +14,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/PersonRoleAnimal.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -286,6 +287,31 @@ TEST_F(UnitWrappersTest, HousesHoldersAndTheDecontaminationRules) {
     person.SetHeldBy(false, false, &holderHandle);
     EXPECT_EQ(p->mHolderId, -1);
     EXPECT_TRUE(holder->mAttachedIds.empty());
+
+    // Carrying and leading are looked up among the scene's persons.
+    EPerson* carried = Add(Proto(EPerson::kRoleCivilian), 30);
+    EXPECT_FALSE(person.IsCarryingPerson());
+    p->mCarriedPersonId = 30;
+    p->mLedObjectId = 31;
+    EXPECT_TRUE(person.IsCarryingPerson());
+    EXPECT_EQ(person.GetCarriedPerson().mPerson, carried);
+    EXPECT_FALSE(person.IsCarriedPersonContaminated());
+    carried->mContaminated[2] = 1;
+    EXPECT_TRUE(person.IsCarriedPersonContaminated());
+    EXPECT_TRUE(person.IsLeading());
+    EXPECT_EQ(person.GetLedObjectId(), 31);
+    EXPECT_FALSE(person.GetLedPerson().IsValid()) << "no person 31";
+    EXPECT_FALSE(person.IsLedPersonContaminated());
+    p->mCarriedPersonId = p->mLedObjectId = -1;
+
+    // A gazer gazes while it stands at its waiting point.
+    EPerson* gazer = Add(Proto(EPerson::kRoleCivilian), 40);
+    gazer->SetBehaviour(PersonRoleCivilian::kGazer);
+    PersonObject g{EActorRef(gazer)};
+    EXPECT_FALSE(g.IsGazing());
+    static_cast<PersonRoleCivilian*>(gazer->GetRole())->mAtWaitingPoint = true;
+    EXPECT_TRUE(g.IsGazing());
+    EXPECT_FALSE(g.IsHostage());
 
     // The four rules of the decontamination vehicle.
     EPerson* hoseman = Add(Proto(EPerson::kRoleSquad, {"AttachFireHose"}), 20);
