@@ -349,6 +349,20 @@ TEST_F(UnitWrappersTest, PlaceAtEquipmentNeedsAPlaceableEquipment) {
     EXPECT_EQ(o->mHeightOffset, 35.0f);
     EXPECT_EQ(o->mPosition.x, 100.0f);
     EXPECT_EQ(o->mPosition.y, 200.0f);
+
+    // Without the own transform: where the equipment model is, turned as it is.
+    VisBaseEntity_cl* model = MakeEntity(VisVector_cl(-5, -5, 0), VisVector_cl(5, 5, 5));
+    model->SetPosition(VisVector_cl(7, 8, 60));
+    const VisMatrix3x3_cl turned = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+    model->SetRotationMatrix(turned);
+    p->mEquipmentEntity = model;
+    ASSERT_TRUE(person.PlaceAtEquipment(object, false));
+    EXPECT_EQ(o->mHeightOffset, 60.0f);
+    EXPECT_EQ(o->mPosition.x, 7.0f);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(o->mRotation[i], turned[i], 1e-5f) << i;
+    p->mEquipmentEntity = nullptr;
+    GameObject none;
+    EXPECT_FALSE(person.PlaceAtEquipment(none, true)) << "no object";
 }
 
 // ---- the turntable ladder ---------------------------------------------------------------
@@ -522,6 +536,8 @@ TEST_F(UnitWrappersTest, SeatsRepairAndNeutralKindAnswers) {
     ASSERT_EQ(lost.GetCount(), 1);
     EXPECT_FALSE(lost.Get(0)->IsValid()) << "an identifier the scene no longer knows";
     EXPECT_FALSE(vehicle.AddPassenger(PersonObject()));
+    EXPECT_FALSE(vehicle.AttachObject(GameObject())) << "an invalid object";
+    EXPECT_FALSE(vehicle.AddTransport(GameObject()));
 
     EXPECT_EQ(vehicle.GetLandingValue(nullptr, VisVector_cl(0, 0, 0)), -1.0f);
     EXPECT_EQ(vehicle.GetLandingValueXYZ(nullptr, 0, 0, 0), 0.0f);
