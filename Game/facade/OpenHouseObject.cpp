@@ -42,7 +42,9 @@ OpenHouseObject::OpenHouseObject(const EActorRef& other) {
     mID = other.mID;
     mActor = other.mActor;
     mSerial = other.mSerial;
-    mObject = static_cast<EGenericObject*>(other.mActor);
+    // An actor of another kind is never read as a game object: the handle stays invalid.
+    Actor* actor = other.mActor;
+    mObject = actor && IsGameObjectType(actor->GetType()) ? static_cast<EGenericObject*>(actor) : nullptr;
     mOpenHouse = OpenHouseOfActor(other.mActor);
 }
 

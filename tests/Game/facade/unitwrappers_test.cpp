@@ -160,6 +160,16 @@ TEST_F(UnitWrappersTest, AHandleOfTheWrongTypeIsInvalidAndAnswersNeutralValues) 
     EXPECT_EQ(attached.mPerson, nullptr);
     scene->get()->RemoveActor(person);
     EXPECT_FALSE(byRef.IsValid()) << "a person the scene removed";
+
+    // An actor of no game-object kind is never taken as the object.
+    Actor* trigger = scene->get()->AddActor(new Actor(kActorTrigger), false);
+    for (const GameObject* h : std::initializer_list<const GameObject*>{
+             new PersonObject(EActorRef(trigger)), new VehicleObject(EActorRef(trigger)),
+             new OpenHouseObject(EActorRef(trigger))}) {
+        EXPECT_EQ(h->mObject, nullptr);
+        EXPECT_FALSE(h->IsValid());
+        delete h;
+    }
 }
 
 // ---- the person's values --------------------------------------------------------------
