@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/FireObjectRefList.h"
 #include "Game/facade/PersonObject.h"
+#include "Game/facade/PersonObjectList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"

@@ -5,7 +5,6 @@
 // vector, empty lists); unknown door identifiers are the house's to handle.
 
 #include "Game/facade/GameObject.h"
-#include "Game/facade/HandleList.h"
 
 class EOpenHouse;
 class FireObjectRefList;
@@ -78,14 +77,4 @@ public:
     int CallHouseHookB(int a, int b);
 
     EOpenHouse* mOpenHouse = nullptr;
-};
-
-struct OpenHouseObjectListTraits {
-    static const EScene::ActorMap* Map(EScene& scene) { return &scene.mOpenHouses; }
-    static OpenHouseObject* Make(Actor* actor) { return new OpenHouseObject(EActorRef(actor)); }
-};
-
-class OpenHouseObjectList : public HandleList<OpenHouseObject, OpenHouseObjectListTraits> {
-public:
-    using HandleList::HandleList;
 };

@@ -4,6 +4,7 @@
 #include "Game/facade/PersonObject.h"
 
 #include "Game/facade/OpenHouseObject.h"
+#include "Game/facade/PersonObjectList.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"

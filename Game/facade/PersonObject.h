@@ -10,11 +10,11 @@
 // and the approach point).
 
 #include "Game/facade/GameObject.h"
-#include "Game/facade/HandleList.h"
 
 class EPerson;
 class EVehicle;
 class OpenHouseObject;
+class PersonObjectList;
 
 class PersonObject : public GameObject {
 public:
@@ -212,16 +212,4 @@ public:
 
 private:
     EVehicle* LadderVehicle() const;
-};
-
-struct PersonObjectListTraits {
-    static const EScene::ActorMap* Map(EScene& scene) { return &scene.mPersons; }
-    static PersonObject* Make(Actor* actor) { return new PersonObject(EActorRef(actor)); }
-};
-
-class PersonObjectList : public HandleList<PersonObject, PersonObjectListTraits> {
-public:
-    using HandleList::HandleList;
-    // The scene's persons of that role type, in identifier order.
-    void FillByRole(int roleType);
 };

@@ -4,7 +4,10 @@
 #include "Game/facade/VehicleObject.h"
 
 #include "Game/effects/EFireObject.h"
+#include "Game/facade/FireObjectRef.h"
 #include "Game/facade/PersonObject.h"
+#include "Game/facade/PersonObjectList.h"
+#include "Game/facade/VehicleObjectList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

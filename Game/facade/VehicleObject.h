@@ -6,13 +6,12 @@
 // handle) they give the neutral value of the comment (false, 0, -1, an empty handle).
 // IsCivilVehicle is the exception: an invalid handle is civil.
 
-#include "Game/facade/FireObjectRef.h"
 #include "Game/facade/GameObject.h"
-#include "Game/facade/HandleList.h"
 
 #include <string>
 
 class EVehicle;
+class FireObjectRef;
 class OpenHouseObject;
 class PersonObject;
 class PersonObjectList;
@@ -174,16 +173,4 @@ public:
 
 private:
     std::string mPathText;
-};
-
-struct VehicleObjectListTraits {
-    static const EScene::ActorMap* Map(EScene& scene) { return &scene.mVehicles; }
-    static VehicleObject* Make(Actor* actor) { return new VehicleObject(EActorRef(actor)); }
-};
-
-class VehicleObjectList : public HandleList<VehicleObject, VehicleObjectListTraits> {
-public:
-    using HandleList::HandleList;
-    // The scene's vehicles whose type code lies in first..last, in identifier order.
-    void FillByTypeRange(int first, int last);
 };
