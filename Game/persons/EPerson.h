@@ -442,6 +442,16 @@ public:
     // The placeholder passenger a boat takes on with a towed object: no one to show or
     // to let out.
     uint8_t mPlaceholder = 0;
+    // Values the scripts keep on the person and read back unchanged (not saved): value A,
+    // the toggle state (1 on, 2 off, 0 never set), the phase, the reference identifier,
+    // the speed factor, value B, and whether the order "AskPerson" may ask it.
+    int32_t mScriptValueA = 0;
+    int32_t mToggleState = 0;
+    int32_t mPhase = 0;
+    int32_t mReferenceId = -1;
+    float mSpeedFactor = 1.0f;
+    int32_t mScriptValueB = 0;
+    uint8_t mCanBeAsked = 0;
 
 private:
     bool IsAimingAction() const;

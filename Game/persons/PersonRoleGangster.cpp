@@ -32,6 +32,9 @@ PersonRoleInfo* PersonRoleGangster::Clone(EPerson* person) const {
     copy->mScaresCivilians = mScaresCivilians;
     copy->mTargetId = mTargetId;
     copy->mBehaviour = mBehaviour;
+    copy->mParamA = mParamA;
+    copy->mFlagA = mFlagA;
+    copy->mFlagB = mFlagB;
     return copy;
 }
 

@@ -66,4 +66,9 @@ public:
     bool mScaresCivilians = true;
     int32_t mTargetId = -1;
     int32_t mBehaviour = kAttackActionForce;
+    // Passed through by the scripts (not saved): a float after the sight angle and two
+    // one-byte flags.
+    float mParamA = 0.0f;
+    uint8_t mFlagA = 0;
+    uint8_t mFlagB = 0;
 };

@@ -47,6 +47,8 @@ PersonRoleInfo* PersonRoleSquad::Clone(EPerson* person) const {
     copy->mHandEntitiesActive = mHandEntitiesActive;
     copy->mHandSample = mHandSample;
     copy->mDogRange = mDogRange;
+    copy->mHoseFlag = mHoseFlag;
+    copy->mDogValue = mDogValue;
     // The jet, the effect, the marker and the instruments stay with the original.
     return copy;
 }

@@ -265,6 +265,10 @@ public:
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
     bool mRepairing = false;
+    // Seconds a repair takes as the scripts set it (never below 0.01, so the repair
+    // progress never divides by zero) and the scripts' sound switch (not saved).
+    float mRepairDuration = 1.0f;
+    int32_t mSoundFlag = 1;
     float mShotResistance = 0.0f;
     // Set when the vehicle has exploded: a burnt-out wreck.
     bool mWreck = false;

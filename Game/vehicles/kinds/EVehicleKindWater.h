@@ -43,6 +43,8 @@ public:
     // The cannon points at its target.
     bool mAligned = true;
     float mElevation = kDefaultElevation;
+    // The integer setting the scripts give the cannon (passed through, not saved).
+    int32_t mSetting = 0;
 };
 
 // Code 6: the turntable ladder with the cannon in its basket.
@@ -86,6 +88,8 @@ public:
     bool mPersonLeadsSomeone = false;
     // The person standing in the basket (-1 none).
     int32_t mBasketPersonId = -1;
+    // The integer setting the scripts give the basket cannon (passed through, not saved).
+    int32_t mCannonSetting = 0;
 };
 
 // Code 18: the police water-cannon truck.
