@@ -16,6 +16,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/os/text.h"
@@ -535,11 +536,17 @@ bool VehicleObject::IsOnHoseConnector(const GameObject& object) const {
     }
     return false;
 }
-bool VehicleObject::HasEvacuees() const {
-    return false;
+// The evacuation transporter's controller, or null for any other vehicle.
+EVehicleKindTransEvac* VehicleObjectTransporter(EVehicle* v) {
+    return v ? dynamic_cast<EVehicleKindTransEvac*>(v->GetKind()) : nullptr;
 }
-bool VehicleObject::AddEvacuee(const PersonObject& /*person*/) {
-    return false;
+bool VehicleObject::HasEvacuees() const {
+    EVehicleKindTransEvac* transporter = VehicleObjectTransporter(GetVehicle());
+    return transporter && transporter->HasEvacuees();
+}
+bool VehicleObject::AddEvacuee(const PersonObject& person) {
+    EVehicleKindTransEvac* transporter = VehicleObjectTransporter(GetVehicle());
+    return transporter && person.GetPerson() && transporter->AddEvacuee(person.GetPerson());
 }
 GameObject VehicleObject::GetFollowTarget() const {
     return GameObject();

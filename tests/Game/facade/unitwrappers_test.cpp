@@ -685,6 +685,30 @@ TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
     EXPECT_FALSE(ladder->mCannonOn);
 }
 
+// The rope load and the transporter's hold are their controllers' own: a rescue
+// helicopter answers the rope, only the evacuation transporter takes evacuees.
+TEST_F(UnitWrappersTest, RopeLoadAndEvacueesComeFromTheHelicopterAndTheTransporter) {
+    EVehicle* heli = Vehicle(16, 20);
+    EVehicle* transporter = Vehicle(400, 21);
+    EVehicle* engine = Vehicle(9, 22);
+    EPerson* person = Add(Proto(EPerson::kRoleSquad), 10);
+    VehicleObject h{GameObject(heli)}, t{GameObject(transporter)}, e{GameObject(engine)};
+    EXPECT_FALSE(h.HasRopeLoad());
+    ASSERT_NE(heli->GetKind(), nullptr);
+    heli->GetKind()->SetStretcherPerson(person);
+    EXPECT_TRUE(h.HasRopeLoad());
+    heli->GetKind()->SetStretcherPerson(nullptr);
+
+    EXPECT_FALSE(t.HasEvacuees());
+    EXPECT_FALSE(t.AddEvacuee(PersonObject())) << "an invalid handle";
+    EXPECT_FALSE(e.AddEvacuee(PersonObject(GameObject(person)))) << "not a transporter";
+    EXPECT_FALSE(e.HasEvacuees());
+    EXPECT_FALSE(h.AddEvacuee(PersonObject(GameObject(person))));
+    EXPECT_TRUE(t.AddEvacuee(PersonObject(GameObject(person))));
+    EXPECT_TRUE(t.HasEvacuees());
+    EXPECT_TRUE(person->mHidden) << "aboard, out of sight";
+}
+
 TEST_F(UnitWrappersTest, CoolingReachesTheNearestRimOfTheTargetsFires) {
     EVehicle* v = Vehicle(8, 20);
     auto* cannon = dynamic_cast<EVehicleKindCannon*>(v->GetKind());
