@@ -15,6 +15,7 @@
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/selectionmarkers.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/sound/ambientsounds.h"
 #include "Game/sound/soundplayer.h"
@@ -681,8 +682,11 @@ bool Game::LoadMap(const std::u16string& path) {
     GetGameDisplay()->SetLoadingProgress(0.0f);
     const bool read = ReadMapFile(file, *scene);
     BLFileSystem::Close(&file);
-    // The map's picture lies beside it under the same name.
-    if (read) SetRadarMapTexture(name);
+    if (read) {
+        // The map's picture lies beside it under the same name.
+        SetRadarMapTexture(name);
+        selectionmarkers::PlaceRadarMarkers(*scene);
+    }
     return read;
 }
 
@@ -747,6 +751,7 @@ bool Game::SerializeFrom(EArchive& archive) {
     EConditionList* conditions = GetConditionList();
     if (!(conditions ? conditions : &unused)->SerializeFrom(archive)) return false;
     ShowSavedMapPicture();
+    if (EScene* scene = GetScene()) selectionmarkers::PlaceRadarMarkers(*scene);
     return true;
 }
 
