@@ -279,8 +279,11 @@ void EScene::Update() {
 
     if (IsEditorRunning())
         UpdateEditorObjects(*this);
-    else if (game)
-        selectionmarkers::Update(*this);
+    else {
+        for (auto* n = mBridgeInstallPoints.First(); n; n = mBridgeInstallPoints.Next(n))
+            if (auto* point = dynamic_cast<EBridgeInstallPoint*>(n->GetValue())) point->DriveMarkers();
+        if (game) selectionmarkers::Update(*this);
+    }
 
     UpdateHoses();
     UpdateVisibleCells(*this);

@@ -40,12 +40,6 @@ SelectionMarkerMarks SelectionMarkerScan(EScene& scene) {
     return marks;
 }
 
-// The selection scanned once per frame; the bridge points ask for it.
-bool g_selectionMarkerBridgeLayer = false;
-bool SelectionMarkerBridgeLayerSelected() {
-    return g_selectionMarkerBridgeLayer;
-}
-
 bool SelectionMarkerIsStage(const EWaitingPoint& point) {
     return point.mKind == EWaitingPoint::kLargeLandingStage ||
            point.mKind == EWaitingPoint::kSmallLandingStage;
@@ -75,17 +69,19 @@ void PlaceRadarMarkers(EScene& scene) {
     }
 }
 
+bool BridgeLayerSelected() {
+    EScene* scene = GetScene();
+    return scene && SelectionMarkerScan(*scene).bridgeLayer;
+}
+
 void Update(EScene& scene) {
     const SelectionMarkerMarks marks = SelectionMarkerScan(scene);
     EGameDisplay* display = GetGameDisplay();
-    g_selectionMarkerBridgeLayer = marks.bridgeLayer;
-    EBridgeInstallPoint::SetIdleBridgeLayerQuery(&SelectionMarkerBridgeLayerSelected);
     VisVector_cl at;
     for (auto* n = scene.mBridgeInstallPoints.First(); n; n = scene.mBridgeInstallPoints.Next(n)) {
         auto* point = dynamic_cast<EBridgeInstallPoint*>(n->GetValue());
         if (!point) continue;
-        // The ring on the ground and the radar's mark together.
-        point->DriveMarkers();
+        // The radar's mark shows while the ring on the ground does.
         point->GetPosition(at);
         display->SetBridgeMarkerVisible(at, point->mMarkersShown);
     }

@@ -27,6 +27,7 @@
 #include "Game/state/MapFile.h"
 #include "Game/state/PlayerCamera.h"
 #include "Game/state/Supervisor.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/liquid.h"
@@ -99,6 +100,8 @@ GameState::~GameState() = default;
 
 Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
+    // The install points show their rings while the player has a free bridge layer.
+    EBridgeInstallPoint::SetIdleBridgeLayerQuery(&selectionmarkers::BridgeLayerSelected);
     ResetCameraSwitches();
     // Texts of a new game start with an empty table.
     CreateSerialStringTable();

@@ -863,6 +863,7 @@ TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
             vehicle->SetVehicleType(c.type);
             world->GetSelection()->Append(vehicle);
         }
+        bridge->DriveMarkers();
         selectionmarkers::Update(*world);
         EXPECT_EQ(shown(CSw3Radar::kTfmbSpot), c.stages) << c.type;
         EXPECT_EQ(shown(CSw3Radar::kFgrbSpot), c.bridges) << c.type;
@@ -872,6 +873,7 @@ TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
     world->GetSelection()->Append(vehicle);
     vehicle->SetVehicleType(2);
     bridge->mInstalled = true;
+    bridge->DriveMarkers();
     selectionmarkers::Update(*world);
     EXPECT_EQ(shown(CSw3Radar::kFgrbSpot), 0u);
     EXPECT_FALSE(bridge->mMarkersShown);
