@@ -177,18 +177,15 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
             pass->SetSamplerTexture(0, mb->GetBaseTexture());
             // Its one colour goes to the first target's colour only: in a context of
             // several targets (the G-buffer) the others (diffuse, normals, depth) and the
-            // first one's alpha, which the lighting reads, keep what they hold. A blended
-            // one never changes the target's alpha either: the lit picture's alpha is its
-            // coverage when it reaches the screen, and a soft ground shadow that lowered it
-            // would let the cleared white show through as a pale spot.
+            // first one's alpha, which the lighting reads, keep what they hold.
             VisRenderContext_cl* ctx = Current();
             const bool several = VisRenderer_HasGL() && ctx && ctx->GetRenderTarget(1);
-            const bool keepAlpha = VisRenderer_HasGL() && (several || !opaque);
-            if (keepAlpha) glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-            if (several)
+            if (several) {
+                glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
                 for (GLuint i = 1; i < 4; ++i) glColorMaski(i, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-            if (keepAlpha || several)
+            if (several)
                 for (GLuint i = 0; i < 4; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             pass->SetSamplerTexture(0, nullptr);
         }

@@ -4,7 +4,6 @@
 #include "platform/engine/gl_fixture.h"
 #include "renderer_fixture.h"
 
-#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vtexture.h"
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -132,46 +130,6 @@ TEST_F(DeferredGL, TranslucentSurfaceBlendsLitOverTheAccumulation) {
     DeferredRgba want{{0, 0, 0, -1}};
     for (int k = 0; k < 3; ++k) want.v[k] = a * albedo[k] * light + (1 - a) * 1.0f;
     Expect(0, 32, 24, want, kByte, "alpha x lit albedo + (1 - alpha) x background");
-}
-
-// A soft ground shadow drawn over the lit picture (a blended mesh of the translucency
-// stage): it darkens the colour by its opacity and leaves the picture's alpha alone, so
-// nothing behind the picture shows through it on the screen.
-TEST_F(DeferredGL, ABlendedMeshDarkensTheLitPictureAndKeepsItsAlpha) {
-    streams.Put("Textures/shade.tga", rendertest::SolidTga(0, 0, 0, 128));
-    Box(300);
-    VisMBVertexDescriptor_t d;
-    d.m_iStride = 24;
-    d.m_iPosOfs = 0;
-    d.m_iTexCoordOfs[0] = 12;
-    d.m_iColorOfs = 20;
-    auto* mesh = new VisMeshBuffer_cl(d, 4, MB_PRIMTYPE_TRISTRIP);
-    mesh->AddRef();
-    mesh->SetChannelTexture("Textures/shade.tga", 0);
-    mesh->SetDefaultRenderState(VSimpleRenderState_t(2, 16));
-    auto* v = static_cast<uint8_t*>(mesh->LockVertices());
-    const float corners[4][5] = {
-        {0, -60, -60, 0, 0}, {0, 60, -60, 1, 0}, {0, -60, 60, 0, 1}, {0, 60, 60, 1, 1}};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    for (int i = 0; i < 4; ++i) {
-        std::memcpy(v + i * 24, corners[i], 20);
-        std::memcpy(v + i * 24 + 20, white, 4);
-    }
-    mesh->UnLockVertices();
-    auto* shadow = new VisMeshBufferObject_cl(mesh);
-    shadow->SetOrder(0x8000, 0);
-    shadow->SetPosition(200, 0, 0);
-    Frame();
-    float lit[4];
-    ASSERT_TRUE(renderer->GetAccumulationTarget()->ReadTexel(32, 24, lit));
-    delete shadow;
-    Frame();
-    float bare[4];
-    ASSERT_TRUE(renderer->GetAccumulationTarget()->ReadTexel(32, 24, bare));
-    const float a = 128.0f / 255;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[k], bare[k] * (1 - a), kByte) << "channel " << k;
-    EXPECT_FLOAT_EQ(lit[3], bare[3]) << "the picture's alpha";
-    mesh->Release();
 }
 
 TEST_F(DeferredGL, ForegroundEntityStaysInFront) {
