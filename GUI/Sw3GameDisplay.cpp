@@ -12,6 +12,7 @@
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -99,6 +100,22 @@ void Sw3GameDisplay::ShowRadarPing(float x, float y, int player) {
 
 void Sw3GameDisplay::SetRadarMapTexture(const BLWString& name) {
     if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(name);
+}
+
+void Sw3GameDisplay::PlaceWaitingPointMarker(const VisVector_cl& at) {
+    if (SW3Interface::Radar) SW3Interface::Radar->PlaceWaitingPointMarker(at);
+}
+
+void Sw3GameDisplay::PlaceBridgeMarker(const VisVector_cl& at) {
+    if (SW3Interface::Radar) SW3Interface::Radar->PlaceBridgeMarker(at);
+}
+
+void Sw3GameDisplay::SetWaitingPointMarkerVisible(const VisVector_cl& at, bool visible) {
+    if (SW3Interface::Radar) SW3Interface::Radar->SetWaitingPointMarkerVisible(at, visible);
+}
+
+void Sw3GameDisplay::SetBridgeMarkerVisible(const VisVector_cl& at, bool visible) {
+    if (SW3Interface::Radar) SW3Interface::Radar->SetBridgeMarkerVisible(at, visible);
 }
 
 bool Sw3GameDisplay::IsNoticeOpen() {
@@ -243,6 +260,10 @@ bool Sw3GameDisplay::GetCommandTargetPosition(float& x, float& y, float& z) {
     const VisVector_cl& at = bar->GetTargetPosition();
     x = at.x, y = at.y, z = at.z;
     return true;
+}
+
+bool Sw3GameDisplay::PlaceAwaitingOrders(const VisVector_cl& point) {
+    return sw3::PlaceAwaitingOrdersAt(point);
 }
 
 bool Sw3GameDisplay::SerializePanelsTo(EArchive& archive) {

@@ -26,6 +26,10 @@ public:
     void AddRadarPing(float x, float y, int player) override;
     void ShowRadarPing(float x, float y, int player) override;
     void SetRadarMapTexture(const BLWString& name) override;
+    void PlaceWaitingPointMarker(const VisVector_cl& at) override;
+    void PlaceBridgeMarker(const VisVector_cl& at) override;
+    void SetWaitingPointMarkerVisible(const VisVector_cl& at, bool visible) override;
+    void SetBridgeMarkerVisible(const VisVector_cl& at, bool visible) override;
     bool IsNoticeOpen() override;
     void ShowNotice(const char* textId) override;
     void ShowSavingNotice() override;
@@ -54,6 +58,7 @@ public:
     Actor* GetCommandTarget(int& part) override;
     bool IsCommandTargetSelection() override;
     bool GetCommandTargetPosition(float& x, float& y, float& z) override;
+    bool PlaceAwaitingOrders(const VisVector_cl& point) override;
 
     // What the pointer shows (Sw3GameDisplayPointer.cpp): the info bar's hint part, the
     // command's cursor picture and the target markers above the objects.

@@ -409,8 +409,7 @@ void CSw3Radar::OrderAtCursor() {
     if (!CursorToWorld(p)) return;
     EScene* scene = GetScene();
     p.z = scene ? scene->GetGrid().GetFloorHeight(VisVector_cl(p.x, p.y, 32000.0f)) : 0.0f;
-    p.w = 1.0f;
-    if (GetNeighbours().orderAtPoint) GetNeighbours().orderAtPoint(p);
+    if (Game* game = Game::Current()) game->OrderAtPoint(p.x, p.y, p.z, 1.0f);
 }
 
 void CSw3Radar::PingAtCursor() {

@@ -89,12 +89,10 @@ public:
     };
     static const char* GetIconClassName(int iconClass);
 
-    // What the radar reaches in the game that is not built yet: the order at a point
-    // (the right click's order for the selection), the game's camera update, the ping
-    // sound and the clock. An empty one does nothing; the clock defaults to the raw
-    // running time.
+    // What the radar reaches in the game that is not built yet: the game's camera
+    // update, the ping sound and the clock. An empty one does nothing; the clock defaults
+    // to the raw running time.
     struct Neighbours {
-        std::function<void(const VisVector_cl& point)> orderAtPoint;
         std::function<void(float factor, bool forced)> updateCamera;
         std::function<void(const BLWString& sample)> playSample;
         std::function<float()> now;

@@ -94,6 +94,10 @@ void Game::SetEditorMapLoader(EditorMapLoader loader) {
 VisVector_cl Game::GetCommandPosition() {
     Game* game = Current();
     if (!game) return VisVector_cl(0, 0, 0);
+    // A client's order replayed here carries its own point.
+    VisVector_cl replayed;
+    int player = 0;
+    if (game->GetCommandContext(replayed, player)) return VisVector_cl(replayed.x, replayed.y, replayed.z);
     const Player::Position& p = game->GetPlayer(game->GetCurrentPlayerIndex()).GetCommandPosition();
     return VisVector_cl(p.x, p.y, p.z);
 }

@@ -13,6 +13,7 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/selectionmarkers.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/waitingpoint.h"
@@ -278,9 +279,11 @@ void EScene::Update() {
 
     if (IsEditorRunning())
         UpdateEditorObjects(*this);
-    else
+    else {
         for (auto* n = mBridgeInstallPoints.First(); n; n = mBridgeInstallPoints.Next(n))
             if (auto* point = dynamic_cast<EBridgeInstallPoint*>(n->GetValue())) point->DriveMarkers();
+        if (game) selectionmarkers::Update(*this);
+    }
 
     UpdateHoses();
     UpdateVisibleCells(*this);

@@ -15,6 +15,7 @@
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/selectionmarkers.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/sound/ambientsounds.h"
 #include "Game/sound/soundplayer.h"
@@ -26,6 +27,7 @@
 #include "Game/state/MapFile.h"
 #include "Game/state/PlayerCamera.h"
 #include "Game/state/Supervisor.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
 #include "Game/world/liquid.h"
@@ -98,6 +100,8 @@ GameState::~GameState() = default;
 
 Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
+    // The install points show their rings while the player has a free bridge layer.
+    EBridgeInstallPoint::SetIdleBridgeLayerQuery(&selectionmarkers::BridgeLayerSelected);
     ResetCameraSwitches();
     // Texts of a new game start with an empty table.
     CreateSerialStringTable();
@@ -681,8 +685,11 @@ bool Game::LoadMap(const std::u16string& path) {
     GetGameDisplay()->SetLoadingProgress(0.0f);
     const bool read = ReadMapFile(file, *scene);
     BLFileSystem::Close(&file);
-    // The map's picture lies beside it under the same name.
-    if (read) SetRadarMapTexture(name);
+    if (read) {
+        // The map's picture lies beside it under the same name.
+        SetRadarMapTexture(name);
+        selectionmarkers::PlaceRadarMarkers(*scene);
+    }
     return read;
 }
 
@@ -747,6 +754,7 @@ bool Game::SerializeFrom(EArchive& archive) {
     EConditionList* conditions = GetConditionList();
     if (!(conditions ? conditions : &unused)->SerializeFrom(archive)) return false;
     ShowSavedMapPicture();
+    if (EScene* scene = GetScene()) selectionmarkers::PlaceRadarMarkers(*scene);
     return true;
 }
 

@@ -500,6 +500,15 @@ public:
     // highest priority, first on a tie; in the left-click scheme the first, or with the
     // alternative click the first that prefers it). True when the click was used.
     bool ExecuteArmedCommand(float x, float y, bool alternative);
+    // The order for a world point as a right click there gives it (the radar's order
+    // click): orders waiting for their target point are placed there; else, with one of
+    // the two move commands armed and units selected, the first selected unit's free spot
+    // nearest the point (searched within 200, 1000 and 5000) becomes the order's point
+    // and the command runs. True when something was done.
+    bool OrderAtPoint(float x, float y, float z, float w);
+    // The point the next order is given at (read back by GetCommandPosition): the
+    // current player's command position with the time it was recorded.
+    void SetCommandPosition(const VisVector_cl& at);
     // The move marker ("unitmove") at the point after one of the four movement commands;
     // one marker at a time.
     void ShowMoveMarker(ECommand* command, const VisVector_cl& at);

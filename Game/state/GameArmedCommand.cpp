@@ -2,11 +2,13 @@
 // implicit one that applies, the move marker after a movement order, the cursor picture
 // and the target markers around the cursor.
 
+#include "Game/actions/entering/EnteringSupport.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -64,12 +66,18 @@ GameArmedCommandTarget GameArmedCommandPicked(EGameDisplay& display) {
 
 } // namespace
 
+void Game::SetCommandPosition(const VisVector_cl& at) {
+    GetPlayer(GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, at.w}, GetNetTime());
+}
+
 bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
     EGameDisplay* display = GetGameDisplay();
     const bool leftClickScheme = q4_leftclicksystem.GetBool();
     if (ECommand* armed = display->GetArmedCommand()) {
         if (display->UpdateArmedTarget(x, y)) {
             const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
+            // The order goes to the point under the pointer.
+            SetCommandPosition(target.at);
             if (ExecuteCommandOnTarget(armed, target.object, target.part, true, false)) {
                 if (!armed->mStaysArmed) display->ArmCommand(nullptr);
                 ShowMoveMarker(armed, target.at);
@@ -94,8 +102,34 @@ bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
     ECommand* chosen = GameArmedCommandChoose(applicable, leftClickScheme, alternative);
     if (!chosen) return false;
     const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
+    SetCommandPosition(target.at);
     if (!ExecuteCommandOnTarget(chosen, target.object, target.part, true, false)) return false;
     ShowMoveMarker(chosen, target.at);
+    return true;
+}
+
+bool Game::OrderAtPoint(float x, float y, float z, float w) {
+    const VisVector_cl point(x, y, z, w);
+    // Orders waiting for their target point take this one.
+    if (IsWaitingForTarget() || !GetOrderStack().GetAwaiting().empty())
+        return GetGameDisplay()->PlaceAwaitingOrders(point);
+    EGameDisplay* display = GetGameDisplay();
+    ECommand* armed = display->GetArmedCommand();
+    EScene* scene = GetScene();
+    if (!armed || !GameArmedCommandIsMoveOrFly(armed) || !scene) return false;
+    EScene::Selection* selection = scene->GetPlayerSelection(GetCurrentPlayerIndex());
+    EGenericObject* first = selection && selection->GetHead() ? selection->GetHead()->value : nullptr;
+    if (!first) return false;
+    // A spot the first unit fits into, the nearest search first.
+    static constexpr entering::FreeTry kOrderAtPointTries[] = {
+        {200.0f, 0.0f, 0}, {1000.0f, 0.0f, 0}, {5000.0f, 0.0f, 0}};
+    VisVector_cl spot = point;
+    if (!entering::FindFreeInSteps(*first, spot, kOrderAtPointTries, 3)) return false;
+    spot.w = w;
+    SetCommandPosition(spot);
+    if (!ExecuteCommandOnTarget(armed, nullptr, 0, true, false)) return false;
+    if (!armed->mStaysArmed) display->ArmCommand(nullptr);
+    ShowMoveMarker(armed, spot);
     return true;
 }
 

@@ -13,6 +13,7 @@
 class Actor;
 class EArchive;
 class ECommand;
+class VisVector_cl;
 
 class EGameDisplay {
 public:
@@ -51,6 +52,12 @@ public:
     virtual void ShowRadarPing(float /*x*/, float /*y*/, int /*player*/) {}
     // The radar's map picture (a file that exists).
     virtual void SetRadarMapTexture(const BLWString& /*name*/) {}
+    // The radar's marks of the boats' waiting points and of the bridge install points:
+    // placed once per point after a map or a save game is read, switched every frame.
+    virtual void PlaceWaitingPointMarker(const VisVector_cl& /*at*/) {}
+    virtual void PlaceBridgeMarker(const VisVector_cl& /*at*/) {}
+    virtual void SetWaitingPointMarkerVisible(const VisVector_cl& /*at*/, bool /*visible*/) {}
+    virtual void SetBridgeMarkerVisible(const VisVector_cl& /*at*/, bool /*visible*/) {}
     // The notice box with one text.
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
@@ -102,6 +109,8 @@ public:
     // The world point of the last pick (the ground point when no object was hit); false
     // without a command bar.
     virtual bool GetCommandTargetPosition(float& /*x*/, float& /*y*/, float& /*z*/) { return false; }
+    // The orders waiting for their target point get this one; true when some did.
+    virtual bool PlaceAwaitingOrders(const VisVector_cl& /*point*/) { return false; }
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
 

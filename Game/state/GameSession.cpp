@@ -975,8 +975,8 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
     const bool client = IsClientType(mSessionType);
     VisVector_cl at = replay ? s.commandPosition : VisVector_cl(0, 0, 0);
     if (client) {
-        // The host carries it out; the position travels relative to the target.
-        const Player::Position& cursor = GetPlayer(mLocalPlayer).GetGroundCursor();
+        // The host carries it out; the order's point travels relative to the target.
+        const Player::Position& cursor = GetPlayer(mLocalPlayer).GetCommandPosition();
         at = VisVector_cl(cursor.x, cursor.y, cursor.z);
         if (target) {
             VisVector_cl t;

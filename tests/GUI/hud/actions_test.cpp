@@ -690,6 +690,58 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     EXPECT_EQ(actions->GetTargetObject(), nullptr);
 }
 
+// An order takes the point it was given at: the world click's point under the pointer, or
+// the world point the radar hands over (Game::OrderAtPoint), where only an armed move
+// command runs for a selection.
+TEST_F(ActionsTest, OrdersGoToThePointTheyWereGivenAt) {
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    ActionsTestCommand* fly = Command("FlyTo", 1);
+    ActionsTestCommand* extinguish = Command("Extinguish", 2);
+    ECommandManager::GetInstance()->mMoveTo = move;
+    std::vector<VisVector_cl> seen;
+    auto recordPoint = [&](EGenericObject*, Actor*) {
+        seen.push_back(Game::GetCommandPosition());
+        return true;
+    };
+    move->mAccepts = fly->mAccepts = extinguish->mAccepts = recordPoint;
+    Unit(1, {{"MoveTo", true}, {"FlyTo", true}, {"Extinguish", true}});
+    BuildBar();
+    actions->SetArmedCommand(move);
+    EXPECT_TRUE(game->ExecuteArmedCommand(512, 200, false));
+    const VisVector_cl picked = actions->GetTargetPosition();
+    EXPECT_GT(picked.x, 1000.0f) << "beyond the middle of the view";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.back() == VisVector_cl(picked.x, picked.y, picked.z)) << "the click's ground point";
+
+    struct Case {
+        ActionsTestCommand* armed;
+        bool selected;
+        bool runs;
+    };
+    const Case cases[] = {{move, true, true},
+                          {fly, true, true},
+                          {extinguish, true, false},
+                          {nullptr, true, false},
+                          {move, false, false}};
+    for (const Case& c : cases) {
+        const int n = int(&c - cases);
+        move->mExecuted.clear(), fly->mExecuted.clear(), extinguish->mExecuted.clear();
+        seen.clear();
+        actions->SetArmedCommand(c.armed);
+        EScene::Selection* selection = scene->get()->GetSelection();
+        EGenericObject* unit = scene->get()->FindObject(1);
+        if (!c.selected) selection->Clear();
+        EXPECT_EQ(game->OrderAtPoint(300, 400, 25, 1), c.runs) << n;
+        const size_t runs = move->mExecuted.size() + fly->mExecuted.size() + extinguish->mExecuted.size();
+        EXPECT_EQ(runs, c.runs ? 1u : 0u) << n;
+        if (c.runs) {
+            EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(300, 400, 25)) << n;
+            EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "disarmed after it ran";
+        }
+        if (!c.selected) selection->Append(unit);
+    }
+}
+
 // What the pointer shows of the order under it in the running interface: the order's cursor
 // picture, its hint in the info bar's line and a marker above each object it can take on
 // around the pointer; a plain spot gives the plain cursor back and empties the hint.

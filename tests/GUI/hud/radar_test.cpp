@@ -8,6 +8,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EOrderStack.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
@@ -16,10 +17,13 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/selectionmarkers.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/state/MapFile.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -806,6 +810,76 @@ TEST_F(RadarTest, MarkersSwitchAtTheirExactPlace) {
     EXPECT_TRUE(marker(CSw3Radar::kTfmbSpot).mVisible);
 }
 
+// After a map is read the game marks the boats' landing stages and the bridge install
+// points on the radar, all off; each frame the selection switches them: a boat its small
+// and large stages, a bridge layer the free install points, with their rings on the ground.
+TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
+    StartGame();
+    SW3Interface::Radar = Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    EScene* world = GetScene();
+    struct Stage {
+        int kind;
+        bool enabled;
+        float x;
+    };
+    // A disabled large stage, a disabled small one (marked all the same), a bus stop.
+    const Stage stages[] = {{EWaitingPoint::kLargeLandingStage, true, 100},
+                            {EWaitingPoint::kLargeLandingStage, false, 200},
+                            {EWaitingPoint::kSmallLandingStage, false, 300},
+                            {EWaitingPoint::kSmallLandingStage, true, 400},
+                            {EWaitingPoint::kBusStop, true, 500}};
+    for (const Stage& st : stages) {
+        EWaitingPoint* point = world->CreateWaitingPoint();
+        point->mKind = st.kind;
+        point->SetPosition(VisVector_cl(st.x, 300, 0));
+        point->mEnabled = st.enabled;
+    }
+    EBridgeInstallPoint* bridge = world->CreateBridgeInstallPoint();
+    bridge->Move(VisVector_cl(600, 600, 0));
+    selectionmarkers::PlaceRadarMarkers(*world);
+    auto shown = [&](int iconClass) {
+        size_t n = 0;
+        for (const CSw3RadarIcon& icon : radar->GetIcons())
+            if (icon.mClass == &radar->GetIconClass(iconClass) && icon.mVisible) ++n;
+        return n;
+    };
+    EXPECT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 3u) << "the enabled large and both small stages";
+    EXPECT_EQ(IconsOf(CSw3Radar::kFgrbSpot), 1u);
+    EXPECT_EQ(shown(CSw3Radar::kTfmbSpot) + shown(CSw3Radar::kFgrbSpot), 0u) << "switched off at once";
+
+    EPrototypeVehicle vehicleKind(BLWString(u""), BLWString(u"truck"), BLWString(u"mod:v.q4p"),
+                                  EPrototype::New{});
+    auto* vehicle = static_cast<EVehicle*>(world->AddActor(new EVehicle(&vehicleKind, false), false));
+    struct Case {
+        int type;
+        size_t stages, bridges;
+    };
+    // A boat sees the enabled stages of both sizes; a bridge layer the free install point.
+    const Case cases[] = {{12, 2, 0}, {2, 0, 1}, {5, 0, 0}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        world->GetSelection()->Clear();
+        if (c.type >= 0) {
+            vehicle->SetVehicleType(c.type);
+            world->GetSelection()->Append(vehicle);
+        }
+        bridge->DriveMarkers();
+        selectionmarkers::Update(*world);
+        EXPECT_EQ(shown(CSw3Radar::kTfmbSpot), c.stages) << c.type;
+        EXPECT_EQ(shown(CSw3Radar::kFgrbSpot), c.bridges) << c.type;
+        EXPECT_EQ(bridge->mMarkersShown, c.bridges == 1) << c.type;
+    }
+    // A laid bridge is no place for another.
+    world->GetSelection()->Append(vehicle);
+    vehicle->SetVehicleType(2);
+    bridge->mInstalled = true;
+    bridge->DriveMarkers();
+    selectionmarkers::Update(*world);
+    EXPECT_EQ(shown(CSw3Radar::kFgrbSpot), 0u);
+    EXPECT_FALSE(bridge->mMarkersShown);
+    world->GetSelection()->Clear();
+}
+
 TEST_F(RadarTest, FilterButtonsFlipTheirFilter) {
     Build();
     const char* ids[] = {"radar_vehicles", "radar_men", "radar_fires", "radar_injuries"};
@@ -870,6 +944,49 @@ TEST_F(RadarTest, PingsNeedMultiplayerAndCtrl) {
         game.reset();
         scene.reset();
     }
+}
+
+// The second button on the map gives the order for the point under the pointer, as a
+// right click on the world there would: vehicles waiting for their target point get it.
+TEST_F(RadarTest, TheOrderClickOnTheMapPlacesWaitingOrdersAtThatPoint) {
+    // A client's game: the placed order travels to the host, target and all.
+    StartGame(6);
+    SetRunningMission(mission.get());
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    auto* button = dynamic_cast<UIElement*>(radar->FindById("radar_map_button"));
+    UITransform screen;
+    button->GetScreenTransform(screen);
+    const float rx = radar->GetDrawnLeft() + 40.0f, ry = radar->GetDrawnTop() + 70.0f;
+    cursorX = int(screen.offsetX + rx), cursorY = int(screen.offsetY + ry);
+    VisVector_cl expected;
+    ASSERT_TRUE(
+        radar->RadarToWorld(float(cursorX) - screen.offsetX, float(cursorY) - screen.offsetY, expected));
+    UIEvent press(7, button);
+    // Nothing waits and nothing is armed: the click does nothing.
+    EXPECT_TRUE(radar->OnEvent(&press));
+    EXPECT_TRUE(game->GetServerQueue().empty());
+
+    game->GetOrderStack().PushAwaitingTarget(EOrder{});
+    game->SetTargetWanted(true);
+    EXPECT_TRUE(radar->OnEvent(&press));
+    EXPECT_FALSE(game->IsWaitingForTarget());
+    EXPECT_TRUE(game->GetOrderStack().GetAwaiting().empty());
+    MPOrderEvent* sent = nullptr;
+    for (const auto& event : game->GetServerQueue())
+        if (auto* order = dynamic_cast<MPOrderEvent*>(event.get())) sent = order;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(sent->mOrder.mHasTarget);
+    EXPECT_NEAR(sent->mOrder.mTarget.x, expected.x, 1e-3f);
+    EXPECT_NEAR(sent->mOrder.mTarget.y, expected.y, 1e-3f);
+    EXPECT_FLOAT_EQ(sent->mOrder.mTarget.z, 0.0f) << "the floor under the point";
+    // A pointer beside the drawn map orders nothing.
+    game->GetOrderStack().PushAwaitingTarget(EOrder{});
+    game->SetTargetWanted(true);
+    cursorX = int(screen.offsetX + radar->GetDrawnLeft()) - 5;
+    radar->OnEvent(&press);
+    EXPECT_TRUE(game->IsWaitingForTarget());
+    SetRunningMission(nullptr);
 }
 
 // The open radar of a game on a 1000 x 1000 world whose outer boundary is the square
