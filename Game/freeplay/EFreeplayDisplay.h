@@ -57,6 +57,8 @@ public:
     virtual void BlinkNavigatorField(int /*field*/, float /*seconds*/) {}
     // A sample on this machine only (played through the game's sound player).
     virtual void PlayLocalSample(const char16_t* file);
+    // The achievement window brings the newly unlocked achievement (0-45).
+    virtual void ShowAchievement(int /*number*/) {}
     // The end of a freeplay game: the failed screen for a lost challenge, else the
     // finished screen, each with the reason and detail text identifiers.
     virtual void OpenFreeplayFailedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}
