@@ -3,6 +3,8 @@
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/state/Game.h"
@@ -53,6 +55,14 @@ void CampaignDisplay::RegisterInputActions() {
 
 void CampaignDisplay::SetTips(const BLWString& tipsId) {
     if (SW3Interface::TipsScroller) SW3Interface::TipsScroller->SetText(tipsId);
+}
+
+void CampaignDisplay::CloseObjectivesPanel() {
+    if (SW3Interface::Objectives) SW3Interface::Objectives->CloseAnimated();
+}
+
+void CampaignDisplay::CloseNavigator() {
+    if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
 }
 
 void CampaignDisplay::OpenMainMenuAnimated() {

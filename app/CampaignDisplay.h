@@ -18,6 +18,8 @@ public:
     void ShowCursor(bool shown) override;
     void RegisterInputActions() override;
     void SetTips(const BLWString& tipsId) override;
+    void CloseObjectivesPanel() override;
+    void CloseNavigator() override;
     void OpenMainMenuAnimated() override;
     void OpenCredits() override;
 };
