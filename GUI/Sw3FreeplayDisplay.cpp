@@ -1,8 +1,10 @@
 #include "GUI/Sw3FreeplayDisplay.h"
+
 #include "GUI/ingame/CSw3Earning.h"
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
@@ -145,4 +147,11 @@ void Sw3FreeplayDisplay::PauseSound(int handle) {
 
 void Sw3FreeplayDisplay::ResumeSound(int handle) {
     if (mNext) mNext->ResumeSound(handle);
+}
+
+void Sw3FreeplayDisplay::ShowAchievement(int number) {
+    if (SW3Interface::AchievementWindow)
+        SW3Interface::AchievementWindow->ShowAchievement(number);
+    else if (mNext)
+        mNext->ShowAchievement(number);
 }

@@ -32,6 +32,8 @@ public:
     void PlaySoundtrack(const char* name, float level) override;
     void PauseSound(int handle) override;
     void ResumeSound(int handle) override;
+    // The achievement window of the interface (when it has one) presents it.
+    void ShowAchievement(int number) override;
 
     // The ticker line of a text id with the number and the name's text filled in.
     static std::u16string FormatTickerText(const char16_t* textId, int32_t number, const BLWString& nameId);

@@ -13,6 +13,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototype.h"
@@ -28,6 +29,7 @@
 #include "Game/world/terraintypes.h"
 #include "Game/world/userdeftextures.h"
 #include "Game/world/weatherstatemachine.h"
+#include "app/CampaignDisplay.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
 #include "audio/musicplayer.h"
@@ -65,6 +67,7 @@ GameApp::GameApp() {
         SetGameDisplay(&Sw3GameDisplay::Instance());
         Sw3FreeplayDisplay::Install();
         Sw3PanelDisplay::Install();
+        SetCampaignDisplay(&CampaignDisplay::Instance());
     }
     // The program's own engine classes, so that the engine can make them by name.
     RegisterPhysicsEntityTypes();
@@ -90,6 +93,7 @@ GameApp::~GameApp() {
         SetGameDisplay(mPreviousDisplay);
         Sw3FreeplayDisplay::Uninstall();
         Sw3PanelDisplay::Uninstall();
+        if (GetCampaignDisplay() == &CampaignDisplay::Instance()) SetCampaignDisplay(nullptr);
     }
 }
 
@@ -250,6 +254,11 @@ bool GameApp::StartGame(const std::u16string& mapName) {
     LoadCampaignAndAchievements();
     if (!mapName.empty()) return LoadCommandLineMap(mapName);
     return true;
+}
+
+void GameApp::LoadCampaignAndAchievements() {
+    Trace("campaign and achievements");
+    GetCampaignProgress()->LoadCampaign();
 }
 
 void GameApp::InitInterface() {

@@ -81,7 +81,9 @@ private:
     // A game hides the widget toolkit when it has one.
     void HideEditorDesktop();
     void ResetGameManagers() { Trace("reset game managers"); }
-    void LoadCampaignAndAchievements() { Trace("campaign and achievements"); }
+    // The campaign's missions with the progress and score files (the achievements come
+    // with the managers).
+    void LoadCampaignAndAchievements();
     // The game's element classes, the text palette, the UI and its tooltips.
     void InitInterface();
     // The panels of the running game, then the menu screens.

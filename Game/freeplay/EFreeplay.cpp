@@ -12,11 +12,14 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
+#include "audio/manager.h"
+#include "audio/sample.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -47,6 +50,54 @@ void EFreeplayDisplay::PlayLocalSample(const char16_t* file) {
     ESoundPlayer::PlaySample2dLocal(BLWString(file), false);
 }
 
+namespace {
+
+// The looping weather sounds by handle (from 1), made and released through the sound
+// manager; none while the program has no sound.
+std::map<int, ASample*>& FreeplayLoopingSounds() {
+    static std::map<int, ASample*> sounds;
+    return sounds;
+}
+
+ASample* FreeplayLoopingSound(int handle) {
+    auto it = FreeplayLoopingSounds().find(handle);
+    return it == FreeplayLoopingSounds().end() ? nullptr : it->second;
+}
+
+} // namespace
+
+int EFreeplayDisplay::StartLoopingSound(const BLWString& file, int flags, int volume) {
+    AManager* manager = AManager::GetInstance();
+    ASample* sample = manager ? manager->CreateSample(file, uint32_t(flags)) : nullptr;
+    if (!sample) return -1;
+    sample->SetVolume(volume);
+    if (!sample->Play(true)) {
+        manager->ReleaseSample(&sample);
+        return -1;
+    }
+    static int next = 1;
+    const int handle = next++;
+    FreeplayLoopingSounds()[handle] = sample;
+    return handle;
+}
+
+void EFreeplayDisplay::PauseSound(int handle) {
+    if (ASample* sample = FreeplayLoopingSound(handle)) sample->Pause();
+}
+
+void EFreeplayDisplay::ResumeSound(int handle) {
+    if (ASample* sample = FreeplayLoopingSound(handle)) sample->Resume();
+}
+
+void EFreeplayDisplay::ReleaseSound(int handle) {
+    auto it = FreeplayLoopingSounds().find(handle);
+    if (it == FreeplayLoopingSounds().end()) return;
+    ASample* sample = it->second;
+    FreeplayLoopingSounds().erase(it);
+    sample->Stop();
+    if (AManager* manager = AManager::GetInstance()) manager->ReleaseSample(&sample);
+}
+
 void SetFreeplayDisplay(EFreeplayDisplay* display) {
     g_display = display ? display : &g_nullDisplay;
 }
@@ -67,6 +118,9 @@ EFreeplay::~EFreeplay() {
     mGates.clear();
     mBaseVehicles.clear();
     mUnitCounts.clear();
+    // The weather's loops end with the game.
+    for (EFreeplayLoopingSound* sound : {&mSound, &mSound2})
+        if (sound->mHandle >= 0) GetFreeplayDisplay()->ReleaseSound(sound->mHandle);
     mSound = EFreeplayLoopingSound();
     mSound2 = EFreeplayLoopingSound();
     EndWeather();

@@ -358,6 +358,21 @@ public:
     void RecordBlockedSpawn();
     // The running event with that sequence number, or null.
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
+
+    // --- Achievements (EFreeplayAchievements.cpp) ---------------------------------------
+    // A solved incident of the class: the solved counter of the side (35 single player, 37
+    // multiplayer) and, in multiplayer, its bit of the big list (36); the table is saved.
+    void RunSolvedEventAchievements(const BLWString& className);
+    // A solved incident on the last map: single player fills the list of 43 while an
+    // incident has armed it; multiplayer fills the list of 44 and counts the streak of 45.
+    void RunMap6Achievements(const BLWString& className);
+    // A failed incident breaks the multiplayer streak and disarms the list.
+    void ClearAchievementStreak();
+    // Each tick: play time (20, 23 single player; 26, 29 with four players) and ten
+    // successes in a row (18, 21, 24, 27 by mode).
+    void UpdateAchievements();
+    // The bit of the class in list 0 (36), 1 (43) or 2 (44); 0 for a class not listed.
+    static int32_t GetAchievementListBit(int list, const BLWString& className);
     // The key of a started event is among the last started ones (case ignored).
     bool IsEventKeyBlocked(const BLWString& key) const;
     // The object shows on the main view: its position projects within the screen widened
@@ -631,7 +646,6 @@ private:
     void ApplyMissionWeather();
     void UpdateGates();
     void UpdateFakeQuakes();
-    void UpdateAchievements();
     void CollectGates();
     void EndTrainingCameraHold();
     // Mode 2: the first event task whose event name is a recent key loses it.

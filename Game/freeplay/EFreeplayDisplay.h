@@ -35,13 +35,14 @@ public:
     virtual void PauseMusic() {}
     virtual void PlaySoundtrack(const char* /*name*/, float /*level*/) {}
     // A looping sound paused or resumed by its handle.
-    virtual void PauseSound(int /*handle*/) {}
-    virtual void ResumeSound(int /*handle*/) {}
+    virtual void PauseSound(int handle);
+    virtual void ResumeSound(int handle);
     // A looping weather sound loaded from the file with the creation flags and started at
-    // the volume (hundredths of a decibel); its handle, -1 when nothing plays. Released by
-    // its handle.
-    virtual int StartLoopingSound(const BLWString& /*file*/, int /*flags*/, int /*volume*/) { return -1; }
-    virtual void ReleaseSound(int /*handle*/) {}
+    // the volume (hundredths of a decibel); its handle, -1 when nothing plays (no sound,
+    // no such file). Released (and stopped) by its handle. These play through the sound
+    // manager themselves.
+    virtual int StartLoopingSound(const BLWString& file, int flags, int volume);
+    virtual void ReleaseSound(int handle);
 
     // Incidents: a minimap marker at the position; the event list's entry (display name
     // identifier, position, object identifier or -1, sequence number) and its result.
@@ -57,6 +58,8 @@ public:
     virtual void BlinkNavigatorField(int /*field*/, float /*seconds*/) {}
     // A sample on this machine only (played through the game's sound player).
     virtual void PlayLocalSample(const char16_t* file);
+    // The achievement window brings the newly unlocked achievement (0-45).
+    virtual void ShowAchievement(int /*number*/) {}
     // The end of a freeplay game: the failed screen for a lost challenge, else the
     // finished screen, each with the reason and detail text identifiers.
     virtual void OpenFreeplayFailedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}

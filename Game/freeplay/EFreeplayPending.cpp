@@ -49,10 +49,6 @@ void EFreeplay::UpdateFakeQuakes() {
     Note("UpdateFakeQuakes");
 }
 
-void EFreeplay::UpdateAchievements() {
-    Note("UpdateAchievements");
-}
-
 void EFreeplay::CollectGates() {
     Note("CollectGates");
 }

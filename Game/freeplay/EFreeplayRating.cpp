@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -247,6 +248,7 @@ void EFreeplay::OnPersonInjured(EPerson* person) {
 
 void EFreeplay::OnPersonDied(EPerson* person) {
     EMission::OnPersonDied(person);
+    if (person) AddDestructionMarker(new EFPDestructionMarkerKilledPerson(person));
     RatingCountSquadLoss(person, ECS_SQUAD_DEAD);
 }
 

@@ -44,6 +44,11 @@ void SchedulerQueue(MPEvent* event) {
     if (GameState* game = GameState::Current()) game->QueueEventToClients(event);
 }
 
+int SchedulerMapNumber() {
+    const GameState* game = GameState::Current();
+    return game ? game->GetFreeplayMapNumber() : 0;
+}
+
 void SchedulerShowPoints(int32_t points) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(points));
@@ -236,11 +241,16 @@ void EFreeplay::OnEventFinished(EFPEvent* event, bool success, bool announce) {
         if (announce) display->ShowTickerText(u"ID_FREEPLAY_POINTS", reward, event->GetDisplayName());
         SchedulerShowPoints(mPoints);
         RaiseRunningLimit(event);
+        // On map 5 this and the run below both count the incident (so it counts twice).
+        const int map = SchedulerMapNumber();
+        if (map == 5) RunSolvedEventAchievements(event->GetClassName());
+        if (map == 6) RunMap6Achievements(event->GetClassName());
         if (SchedulerIsHosting())
             SchedulerQueue(new MPFreeplayScore(mPoints, reward, event->GetDisplayName().ToNarrow()));
     } else {
         ReportEventFailed(event->GetDisplayName());
         RaiseRunningLimit(event);
+        ClearAchievementStreak();
     }
 
     mLastEventEnd = SchedulerGameTime();
@@ -248,6 +258,7 @@ void EFreeplay::OnEventFinished(EFPEvent* event, bool success, bool announce) {
     if (success) {
         ++mSuccessStreak;
         display->PlayLocalSample(u"mod:Audio/FX/misc/points.wav");
+        RunSolvedEventAchievements(event->GetClassName());
         display->BlinkNavigatorField(mMode == 2 ? 1 : 0, 10.0f);
     } else {
         mSuccessStreak = 0;

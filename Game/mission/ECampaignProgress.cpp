@@ -1,11 +1,19 @@
 #include "Game/mission/ECampaignProgress.h"
 
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/Supervisor.h"
+#include "audio/musicplayer.h"
+#include "platform/engine/vapp.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
+#include "ui/input/InputManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -154,21 +162,155 @@ int32_t ECampaignProgress::GetTutorialMissionIndex() const {
     return -1;
 }
 
+namespace {
+
+ECampaignDisplay g_nullCampaignDisplay;
+ECampaignDisplay* g_campaignDisplay = &g_nullCampaignDisplay;
+
+void CampaignStopMusic() {
+    if (MusicPlayer* music = MusicPlayer::GetInstance()) music->StopAll();
+}
+
+void CampaignStopSceneSounds() {
+    if (EScene* scene = GetScene()) scene->StopAllSounds();
+}
+
+BLWString CampaignIndexText(const char16_t* format, int32_t index) {
+    BLWString text;
+    text.Format(format, int(index));
+    return text;
+}
+
+// The input devices' states: cleared after a film, reset before the mission starts.
+void CampaignInputStates(bool reset) {
+    if (InputManager* input = InputManager::GetInstance()) input->ResetOrClearDeviceStates(reset);
+}
+
+} // namespace
+
+ECampaignDisplay* GetCampaignDisplay() {
+    return g_campaignDisplay;
+}
+
+void SetCampaignDisplay(ECampaignDisplay* display) {
+    g_campaignDisplay = display ? display : &g_nullCampaignDisplay;
+}
+
 bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
-    const ECampaignMission* mission = index == -1 ? nullptr : FindMission(index);
-    if (!mission) return false;
-    // The world that ran falls silent before the mission comes up.
-    if (EScene* scene = GetScene()) {
-        scene->StopAllSounds();
-        scene->StopAllSounds();
-    }
-    ConPrintAndLog("Load mission %S", mission->script.GetText());
-    mCurrentIndex = index;
-    SetGameSpeed(1.0f);
-    // The mission's map is no free map: its houses keep the campaign's rules.
-    if (GameState* game = GameState::Current()) game->SetFreeMap(false);
+    ECampaignDisplay* display = GetCampaignDisplay();
+    display->CloseMainMenu(true);
+    const ECampaignMission* found = index == -1 ? nullptr : FindMission(index);
+    if (!found) return false;
+    // The record is copied: the reset and the mission's load may read the campaign again.
+    const ECampaignMission mission = *found;
     mLaunches.push_back(Launch{index, flag});
+    // The world that ran falls silent and goes before the mission comes up.
+    for (int i = 0; i < 2; ++i) {
+        CampaignStopMusic();
+        CampaignStopSceneSounds();
+    }
+    Game* game = Game::Current();
+    if (game) game->Reset();
+    if (EScene* scene = GetScene()) scene->LoadDefaultMap();
+    if (auto* app = dynamic_cast<VisionApp_cl*>(Vision::GetApplication())) app->SkipNextFrame();
+    Supervisor::StopMessage();
+    display->ShowIngameGui();
+    CampaignStopSceneSounds();
+
+    if (!mission.video.IsEmpty()) {
+        display->SetNavigatorFlag(false);
+        display->PlayFullscreenVideo(mission.video);
+        display->SetNavigatorFlag(true);
+        CampaignInputStates(false);
+    }
+    const BLWString title = CampaignIndexText(u"ID_%02i", index);
+    display->PrepareLoadingPage(index, title);
+    display->ShowCursor(false);
+    ConPrintAndLog("Load mission %S", mission.script.GetText());
+
+    if (game) {
+        game->ClearFreeplayFlag();
+        game->LoadMission(index);
+        // The mission's map is no free map: its houses keep the campaign's rules.
+        game->SetFreeMap(false);
+        if (!game->LoadMap(std::u16string(mission.map.GetText())))
+            ConPrintAndLog("?Could not load mission map %S", mission.map.GetText());
+    }
+    mCurrentIndex = index;
+    display->RegisterInputActions();
+    if (EMission* running = GetRunningMission()) {
+        running->SetMoney(GetLaunchBudget(mission));
+        running->SetMissionIndex(index);
+    }
+    display->SetObjectivesTitle(title);
+    display->SetTips(CampaignIndexText(u"M%02i_TIPS", index));
+    PrepareMinimap();
+    display->ShowIngameGui();
+    display->CloseObjectivesPanel();
+    if (mission.order == 99999) display->CloseNavigator();
+    SetGameSpeed(1.0f);
+    display->RefillVehicleBrowsers(flag != 0 && q4_highlightnewvehicles.GetInt() != 0);
+    CampaignInputStates(true);
+    if (game) game->StartMission();
+    display->SetLoadingPageLoaded();
     return true;
+}
+
+void ECampaignProgress::PrepareMinimap() {
+    ECampaignDisplay* display = GetCampaignDisplay();
+    const EScene* scene = GetScene();
+    if (!scene || !display->HasMinimapIcons()) return;
+    display->SetMinimapPointLists(scene->mMapWaypoints);
+}
+
+void ECampaignProgress::PlayMainCampaignEnd() {
+    ECampaignDisplay* display = GetCampaignDisplay();
+    CampaignStopMusic();
+    display->ShowCursor(false);
+    display->HideIngameGui();
+    CampaignStopSceneSounds();
+    display->PlayFullscreenVideo(BLWString(u"base:../media/video/outro_720p.ogg"));
+    display->ShowCursor(true);
+    display->OpenMainMenuAnimated();
+    display->OpenCredits();
+}
+
+void ECampaignProgress::PlaySpecialCampaignEnd() {
+    ECampaignDisplay* display = GetCampaignDisplay();
+    CampaignStopMusic();
+    display->HideIngameGui();
+    CampaignStopSceneSounds();
+    display->OpenMainMenuAnimated();
+    display->OpenCredits();
+}
+
+void ECampaignProgress::PlayEditionCampaignEnd(int edition) {
+    ECampaignDisplay* display = GetCampaignDisplay();
+    CampaignStopMusic();
+    display->HideIngameGui();
+    CampaignStopSceneSounds();
+    display->OpenEndScreen(edition, 3000);
+    Game* game = Game::Current();
+    if (game && GetRunningMission() && !game->IsPaused()) game->Pause();
+    ESoundPlayer::PlaySample2d(BLWString(edition == 2013
+                                             ? u"mod:Audio/FX/misc/2013_campaign_endscreen_stereo.wav"
+                                             : u"mod:Audio/FX/misc/triumph.wav"),
+                               false);
+}
+
+void ECampaignProgress::Play2013CampaignEnd() {
+    PlayEditionCampaignEnd(2013);
+}
+
+void ECampaignProgress::Play2014CampaignEnd() {
+    PlayEditionCampaignEnd(2014);
+}
+
+void ECampaignProgress::ReturnToMainMenu() {
+    ECampaignDisplay* display = GetCampaignDisplay();
+    display->ShowCursor(true);
+    display->OpenMainMenuAnimated();
+    display->OpenCredits();
 }
 
 int32_t ECampaignProgress::GetLaunchBudget(const ECampaignMission& mission) {

@@ -129,14 +129,26 @@ public:
     int32_t mSilverCount = 0;
     int32_t mBronzeCount = 0;
     int32_t mHighScoreCount = 0;
-    // Starts the campaign mission with that index; false before anything stops for -1 or
-    // an index without entry. The scene falls silent, "Load mission %S" names the script,
-    // the mission becomes current and the game speed goes back to 1; the mission's own
-    // loading and start come with the game's mission classes: until then each accepted
-    // launch is kept in order.
+    // Starts the campaign mission with that index: the main menu closes, then -1 or an
+    // index without entry answers false before anything stops. Otherwise music and sounds
+    // stop, the game is reset onto the default map, the mission's film plays, the loading
+    // page comes up ("Load mission %S"), the game makes the mission and loads its map, the
+    // money (GetLaunchBudget), titles, tips, minimap lists, panels, game speed 1 and the
+    // vehicle browsers are set, and the mission starts. Every accepted launch is kept.
     bool LaunchMission(int32_t index, int32_t flag);
     // The money a launched mission starts with: its budget, doubled on the easy level.
     static int32_t GetLaunchBudget(const ECampaignMission& mission);
+    // The map's three waypoint lists go to the minimap icons (when the layer exists).
+    void PrepareMinimap();
+    // The end of a group, played by the result screen after its final mission: the main
+    // campaign's film then the main menu and credits; the special group the same without
+    // the film; the 2013 and 2014 groups their end screen, the game paused and their tune.
+    void PlayMainCampaignEnd();
+    void PlaySpecialCampaignEnd();
+    void Play2013CampaignEnd();
+    void Play2014CampaignEnd();
+    // Leaving the 2013 or 2014 end screen: cursor, main menu with its animation, credits.
+    void ReturnToMainMenu();
     struct Launch {
         int32_t index, flag;
     };
@@ -198,6 +210,7 @@ private:
     bool mGildraStarted = false;
     int mSaves = 0;
     std::vector<Launch> mLaunches;
+    void PlayEditionCampaignEnd(int edition);
     // Set by tests and tools instead of the records' choice; -2 none.
     int32_t mNextMissionIndex = -2;
 };

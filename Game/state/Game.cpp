@@ -403,6 +403,26 @@ void Game::LaunchPendingMission() {
     GetCampaignProgress()->LaunchMission(index, flag ? 1 : 0);
 }
 
+bool Game::LoadMission(int32_t index) {
+    if (EMission* old = GetRunningMission()) {
+        old->Shutdown();
+        delete old;
+        SetRunningMission(nullptr);
+    }
+    mMissionIndex = index;
+    auto* mission = new EMission(); // the running mission from now on
+    if (GetRunningMission() != mission) SetRunningMission(mission);
+    mission->SetMissionIndex(index);
+    return true;
+}
+
+void Game::StartMission() {
+    EMission* mission = GetRunningMission();
+    if (!mission) return;
+    mission->OnMapLoaded();
+    mission->AfterLoad();
+}
+
 void Game::UpdateCutscene() {
     EMission* mission = GetRunningMission();
     if (!mission) return;

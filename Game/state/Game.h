@@ -188,6 +188,12 @@ public:
     void ClearFreeplayFlag() {
         mFreeplayRunning = false;
     }
+    // The campaign's mission object for the index becomes the running mission (the one
+    // before it goes). No index has a class of its own yet: each gets the mission base,
+    // whose hooks keep the world as the map made it.
+    bool LoadMission(int32_t index);
+    // The running mission's map-loaded and after-loading hooks; nothing without one.
+    void StartMission();
     bool IsSetUp() const {
         return mIsSetUp;
     }

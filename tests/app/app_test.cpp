@@ -14,6 +14,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"
 #include "Game/world/terraintypes.h"
+#include "app/CampaignDisplay.h"
 #include "app/EngineFileStream.h"
 #include "app/Entry.h"
 #include "app/GameApp.h"
@@ -331,12 +332,16 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
     }
     EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
     EXPECT_FALSE(app.GetRenderScene()) << "the menu covers the world: no 3D picture under it";
+    bool campaignRead = false;
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 0 entries loaded") == 0;
         }
     }
+    EXPECT_TRUE(campaignRead) << "the start reads the media's campaign list";
+    EXPECT_EQ(GetCampaignDisplay(), &CampaignDisplay::Instance()) << "the launch reaches the interface";
     // The frame's pictures: the edition's tint over the whole screen.
     TextManager::GetInstance()->EndFrame();
     VRecording2DInterface drawn;

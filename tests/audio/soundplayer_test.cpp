@@ -1,3 +1,4 @@
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -5,6 +6,7 @@
 #include "audio/soundsystem.h"
 #include "net/game/mpsoundevents.h"
 #include "platform/engine/vmath.h"
+#include "platform/sound/dsound.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/variable.h"
 
@@ -180,6 +182,41 @@ TEST_F(SoundPlayerTest, ClientsPlayNetworkedSoundsLocallyUnderOddNumbers) {
     game->ClearClientQueue();
     EXPECT_LE(ESoundPlayer::PlaySample2d(u"mod:../a.wav", false), 0);
     EXPECT_TRUE(game->GetClientQueue().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The freeplay's looping weather sounds play through the sound manager by themselves.
+TEST_F(SoundPlayerTest, AWeatherLoopPlaysLoopingAtItsVolumePausesAndGoesWithItsHandle) {
+    EFreeplayDisplay display;
+    EXPECT_EQ(display.StartLoopingSound(u"mod:missing.wav", 16, -5000), -1);
+    SoundFaults::ClearCalls();
+    SoundFaults::SetRecording(true);
+    const int handle = display.StartLoopingSound(u"mod:a.wav", 16, -5000);
+    ASSERT_GE(handle, 1);
+    const SoundCall* volume = SoundFaults::FindLast("SetVolume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->args, std::vector<double>{-5000});
+    const SoundCall* play = SoundFaults::FindLast("Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->args, std::vector<double>{double(DSBPLAY_LOOPING)});
+    const int other = display.StartLoopingSound(u"mod:b.wav", 16, 0);
+    EXPECT_NE(other, handle) << "each loop its own handle";
+    display.ReleaseSound(other);
+    SoundFaults::ClearCalls();
+    display.PauseSound(handle);
+    EXPECT_NE(SoundFaults::FindLast("Stop"), nullptr);
+    SoundFaults::ClearCalls();
+    display.ResumeSound(handle);
+    ASSERT_NE(SoundFaults::FindLast("Play"), nullptr);
+    display.ReleaseSound(handle);
+    SoundFaults::ClearCalls();
+    display.PauseSound(handle);
+    display.ReleaseSound(handle);
+    EXPECT_EQ(SoundFaults::FindLast("Stop"), nullptr) << "a released handle names nothing";
+    SoundFaults::SetRecording(false);
 }
 
 } // namespace

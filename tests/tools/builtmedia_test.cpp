@@ -3,6 +3,7 @@
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -158,6 +159,15 @@ const char* const kStartUpNames[] = {
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
+}
+
+// The start-up reads the campaign's list from the media (no missions yet).
+TEST_F(BuiltMedia, TheCampaignListReads) {
+    ECampaignProgress progress;
+    testsupport::ConsoleMark mark;
+    EXPECT_TRUE(progress.LoadCampaign());
+    EXPECT_TRUE(mark.Has("Campaign: 0 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 0);
 }
 
 // The town each edition's free-play menu starts is in the media, with what the start reads
@@ -620,6 +630,8 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"music.tsv", "Audio/x.ogg\ttheme\t1.0\t1", "length must be 5.0 to 300.0 seconds"},
         {"animations.tsv", "hop\tjump\t1.0\tonce", "unknown motion \"jump\""},
         {"animations.tsv", "idle\tidle\t1.0\tloop", "the animation \"idle\" is given twice"},
+        {"campaign.tsv", "M\tone\t0\tm\ts\t-\t100\t-", "the index must be a whole number 0 to 999"},
+        {"campaign.tsv", "M\t1\t0\tm\ts\t-\t100\tfinal,gold", "unknown flag \"gold\""},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);

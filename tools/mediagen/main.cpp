@@ -10,6 +10,7 @@
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
+#include "tools/mediagen/campaign.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fireeffects.h"
@@ -87,7 +88,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFonts(out, (src / "fonts.tsv").string(), fonts, TablePass::Check) ||
         !WriteSounds(out, (src / "sounds.tsv").string(), TablePass::Check) ||
         !PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned) ||
-        !ReadPersonAnimations(out, (src / "animations.tsv").string(), animations))
+        !ReadPersonAnimations(out, (src / "animations.tsv").string(), animations) ||
+        !WriteCampaign(out, (src / "campaign.tsv").string(), true))
         return false;
     planned.clear();
     if (!WriteTexts(out, (src / "strings" / "en.tsv").string()) ||
@@ -132,7 +134,8 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     std::printf("q4_mediagen: models, prototypes and units in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!commandicons::WriteAll(out, BuiltInCommandNames()) || !WritePrototypes(out) || !WriteEffects(out) ||
-        !WriteFireEffects(out) || !WriteWeather(out) || !WriteFreeplayParameters(out))
+        !WriteFireEffects(out) || !WriteWeather(out) || !WriteFreeplayParameters(out) ||
+        !WriteCampaign(out, (src / "campaign.tsv").string()))
         return false;
     // The town last: it places the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();

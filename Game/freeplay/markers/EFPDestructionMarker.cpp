@@ -1,11 +1,17 @@
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 
+#include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
+
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"
+
+#include <vector>
 
 namespace {
 
@@ -31,6 +37,20 @@ bool MarkerNearPlayer(const VisVector_cl& p) {
 }
 
 } // namespace
+
+const EFreeplayCleanup& EFPDestructionMarker::MarkerCleanupValues() {
+    return MarkerCleanup();
+}
+
+bool EFPDestructionMarker::AnyUnitInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    std::vector<Actor*> owners;
+    ERouteFinder::Get().QueryObstacles(a, b, owners);
+    for (Actor* owner : owners) {
+        if (!Actor::AsPerson(owner) && !Actor::AsVehicle(owner)) continue;
+        if (static_cast<EGenericObject*>(owner)->IsControllable()) return true;
+    }
+    return false;
+}
 
 float EFPDestructionMarker::Now() {
     return GameState::GetAppTime();
@@ -139,7 +159,12 @@ const char* const kTypeNames[EFPDestructionMarker::kTypeCount] = {
     "EFPDestructionMarkerFreeArea",
 };
 
-Factory g_factories[EFPDestructionMarker::kTypeCount] = {};
+EFPDestructionMarker* MakeKilledPerson() {
+    return new EFPDestructionMarkerKilledPerson();
+}
+
+// The kinds built so far; the others read as unknown until their classes exist.
+Factory g_factories[EFPDestructionMarker::kTypeCount] = {nullptr, &MakeKilledPerson};
 
 } // namespace
 

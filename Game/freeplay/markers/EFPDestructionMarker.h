@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct EFreeplayCleanup;
+
 class EFPDestructionMarker : public ESerializable {
 public:
     static constexpr int32_t kTypeCount = 13;
@@ -50,6 +52,12 @@ public:
 
     // The application clock the markers read (seconds).
     static float Now();
+
+    // Whether the route finder files under the area from corner a to corner b a person
+    // or vehicle that the local player controls.
+    static bool AnyUnitInArea(const VisVector_cl& a, const VisVector_cl& b);
+    // The running freeplay's cleanup values (the defaults without one).
+    static const EFreeplayCleanup& MarkerCleanupValues();
 
     float mCreationTime = 0.0f;
     VisVector_cl mPosition{0, 0, 0, 1};

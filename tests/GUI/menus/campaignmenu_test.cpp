@@ -205,6 +205,7 @@ TEST_F(CampaignMenuTest, StartMissionClosesTheMenusAndTheGamesNextFrameLaunchesI
         game->FrameStep(1.0f / 60.0f);
         EXPECT_EQ(Progress().GetLaunches().size(), 1u);
     }
+    game->Reset(); // the launched mission is the game's
 }
 
 TEST_F(CampaignMenuTest, ADoubleClickOnARowStartsItsMissionAndWithoutAChoiceNothing) {

@@ -517,9 +517,10 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     freeplay.StartSession(0, u"2012_fp1.q4m");
     freeplay.Update();
     FreeplayPendingCalls().clear();
+    const float played = freeplay.mPlaySeconds;
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"UpdateGates", "UpdateFakeQuakes", "UpdateAchievements"}));
+    EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateGates", "UpdateFakeQuakes"}));
+    EXPECT_FLOAT_EQ(freeplay.mPlaySeconds, played + 0.05f) << "the achievements' play time";
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
     freeplay.SetMoney(freeplay.GetMoney() - 500);
@@ -544,9 +545,11 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
         game->SetSessionType(type);
         FreeplayPendingCalls().clear();
         const int ticks = freeplay.mTickCount;
+        const float clientPlayed = freeplay.mPlaySeconds;
         freeplay.Update();
-        EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateAchievements"})) << type;
+        EXPECT_TRUE(FreeplayPendingCalls().empty()) << type;
         EXPECT_EQ(freeplay.mTickCount, ticks + 1);
+        EXPECT_FLOAT_EQ(freeplay.mPlaySeconds, clientPlayed + 0.05f) << "a client counts its play time too";
     }
     for (int type : {1, 2, 4, 5}) {
         game->SetSessionType(type);

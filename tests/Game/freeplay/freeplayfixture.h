@@ -54,6 +54,7 @@ public:
         log.push_back("blink " + std::to_string(field) + " " + std::to_string(int(seconds)));
     }
     void PlayLocalSample(const char16_t* file) override { log.push_back("sample " + Narrow(file)); }
+    void ShowAchievement(int number) override { log.push_back("achievement " + std::to_string(number)); }
     void OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) override {
         log.push_back("failed screen " + Narrow(reason.GetText()) + " " + Narrow(detail.GetText()));
     }

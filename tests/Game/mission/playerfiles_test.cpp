@@ -1,10 +1,13 @@
 // The player's own files below "save:": the ranking total's machine-bound score file and its
 // rank ladder, the highscore tables (file, order, online reply) and the achievements.
 #include "Game/mission/EAchievements.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EHighscoreTable.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/files.h"
 #include "platform/os/time.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -733,6 +737,7 @@ TEST_F(CampaignFilesTest, ALaunchSilencesTheSceneNamesTheScriptAndSetsTheSpeedBa
     EXPECT_TRUE(mark.Has("Load mission mod:s.script"));
     EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
     EXPECT_EQ(p.GetCurrentIndex(), 1);
+    game->Reset(); // the launched mission is the game's
     ConsoleMark refused;
     EXPECT_FALSE(p.LaunchMission(-1, 0));
     EXPECT_TRUE(refused.Since().empty()) << "nothing ran for a refused launch";
@@ -750,6 +755,147 @@ TEST_F(CampaignFilesTest, ALaunchSilencesTheSceneNamesTheScriptAndSetsTheSpeedBa
         EXPECT_EQ(ECampaignProgress::GetLaunchBudget(m), c.money) << c.difficulty << " " << c.budget;
     }
     difficulty->SetInt(old);
+}
+
+// Records what the launch and the end sequences ask of the interface, in order.
+class RecordingCampaignDisplay : public ECampaignDisplay {
+public:
+    void CloseMainMenu(bool force) override {
+        log.push_back(std::string("close menu ") + (force ? "1" : "0"));
+    }
+    void ShowIngameGui() override { log.push_back("show gui"); }
+    void HideIngameGui() override { log.push_back("hide gui"); }
+    void PlayFullscreenVideo(const BLWString& file) override { log.push_back("video " + Narrow(file)); }
+    void SetNavigatorFlag(bool on) override { log.push_back(std::string("navigator ") + (on ? "1" : "0")); }
+    void PrepareLoadingPage(int index, const BLWString& titleId) override {
+        log.push_back("loading " + std::to_string(index) + " " + Narrow(titleId));
+    }
+    void SetLoadingPageLoaded() override { log.push_back("loaded"); }
+    void ShowCursor(bool shown) override { log.push_back(std::string("cursor ") + (shown ? "1" : "0")); }
+    void RegisterInputActions() override { log.push_back("input actions"); }
+    void SetObjectivesTitle(const BLWString& titleId) override {
+        log.push_back("objectives " + Narrow(titleId));
+    }
+    void SetTips(const BLWString& tipsId) override { log.push_back("tips " + Narrow(tipsId)); }
+    bool HasMinimapIcons() override { return true; }
+    void SetMinimapPointLists(const std::vector<VisVector_cl> (&lists)[3]) override {
+        log.push_back("minimap " + std::to_string(lists[0].size()) + " " + std::to_string(lists[1].size()) +
+                      " " + std::to_string(lists[2].size()));
+    }
+    void CloseObjectivesPanel() override { log.push_back("close objectives"); }
+    void CloseNavigator() override { log.push_back("close navigator"); }
+    void RefillVehicleBrowsers(bool highlight) override {
+        log.push_back(std::string("browsers ") + (highlight ? "1" : "0"));
+    }
+    void OpenMainMenuAnimated() override { log.push_back("main menu"); }
+    void OpenCredits() override { log.push_back("credits"); }
+    void OpenEndScreen(int edition, int fade) override {
+        log.push_back("end screen " + std::to_string(edition) + " " + std::to_string(fade));
+    }
+    static std::string Narrow(const BLWString& text) { return text.ToNarrow().GetText(); }
+    std::vector<std::string> log;
+};
+
+class CampaignLaunchTest : public CampaignFilesTest {
+protected:
+    CampaignLaunchTest() { SetCampaignDisplay(&display); }
+    ~CampaignLaunchTest() override {
+        SetCampaignDisplay(nullptr);
+        ESoundPlayer::SetRequestObserver(nullptr);
+    }
+    RecordingCampaignDisplay display;
+};
+
+TEST_F(CampaignLaunchTest, ALaunchRunsItsStepsInOrderAndTheMissionGetsItsMoney) {
+    Campaign("<mission index=\"1\" order=\"0\" budget=\"5000\" video=\"mod:v.ogv\"/>"
+             "<mission index=\"2\" order=\"99999\" budget=\"700\"/>");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    BLVariable* difficulty = missiontest::Variable("q4_difficulty");
+    BLVariable* highlight = missiontest::Variable("q4_highlightnewvehicles");
+    const int oldDifficulty = difficulty->GetInt();
+    const int oldHighlight = highlight->GetInt();
+    difficulty->SetInt(0);
+    highlight->SetInt(1);
+    ASSERT_TRUE(p.LaunchMission(1, 1));
+    const std::vector<std::string> expected = {
+        "close menu 1",    "show gui", "navigator 0",      "video mod:v.ogv",  "navigator 1",
+        "loading 1 ID_01", "cursor 0", "input actions",    "objectives ID_01", "tips M01_TIPS",
+        "minimap 0 0 0",   "show gui", "close objectives", "browsers 1",       "loaded"};
+    EXPECT_EQ(display.log, expected);
+    EMission* mission = GetRunningMission();
+    ASSERT_NE(mission, nullptr) << "the game made the mission";
+    EXPECT_EQ(mission->GetMoney(), 10000) << "doubled on the easy level";
+    EXPECT_EQ(mission->GetMissionIndex(), 1);
+    EXPECT_FALSE(game->IsFreeplay());
+
+    // Without a film nothing plays; order 99999 closes the navigator; the highlight needs
+    // both the flag and the setting.
+    display.log.clear();
+    difficulty->SetInt(1);
+    highlight->SetInt(0);
+    ASSERT_TRUE(p.LaunchMission(2, 1));
+    EXPECT_EQ(std::count(display.log.begin(), display.log.end(), "navigator 0"), 0);
+    EXPECT_EQ(std::count(display.log.begin(), display.log.end(), "close navigator"), 1);
+    EXPECT_EQ(std::count(display.log.begin(), display.log.end(), "browsers 0"), 1);
+    ASSERT_NE(GetRunningMission(), nullptr);
+    EXPECT_EQ(GetRunningMission()->GetMoney(), 700);
+
+    display.log.clear();
+    EXPECT_FALSE(p.LaunchMission(5, 0));
+    EXPECT_EQ(display.log, (std::vector<std::string>{"close menu 1"})) << "refused before anything stops";
+    EXPECT_EQ(p.GetCurrentIndex(), 2);
+    difficulty->SetInt(oldDifficulty);
+    highlight->SetInt(oldHighlight);
+    game->Reset();
+}
+
+TEST_F(CampaignLaunchTest, TheEndSequencesOfTheFourGroups) {
+    std::vector<std::string> samples;
+    ESoundPlayer::SetRequestObserver([&](const ESoundPlayer::Request& r) {
+        samples.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText());
+    });
+    ECampaignProgress p;
+    p.PlayMainCampaignEnd();
+    EXPECT_EQ(display.log,
+              (std::vector<std::string>{"cursor 0", "hide gui", "video base:../media/video/outro_720p.ogg",
+                                        "cursor 1", "main menu", "credits"}));
+    display.log.clear();
+    p.PlaySpecialCampaignEnd();
+    EXPECT_EQ(display.log, (std::vector<std::string>{"hide gui", "main menu", "credits"}));
+
+    struct Row {
+        int edition;
+        bool mission, paused;
+        const char* sample;
+    };
+    const Row rows[] = {{2013, true, false, "mod:Audio/FX/misc/2013_campaign_endscreen_stereo.wav"},
+                        {2014, true, true, "mod:Audio/FX/misc/triumph.wav"},
+                        {2014, false, false, "mod:Audio/FX/misc/triumph.wav"}};
+    for (const Row& row : rows) {
+        game->Reset();
+        EMission* mission = row.mission ? new EMission() : nullptr;
+        if (row.paused) game->Pause();
+        const float pausedSpeed = GetGameSpeed();
+        display.log.clear();
+        samples.clear();
+        if (row.edition == 2013)
+            p.Play2013CampaignEnd();
+        else
+            p.Play2014CampaignEnd();
+        EXPECT_EQ(display.log, (std::vector<std::string>{
+                                   "hide gui", "end screen " + std::to_string(row.edition) + " 3000"}))
+            << row.edition;
+        EXPECT_EQ(game->IsPaused(), row.mission) << "paused only with a mission, " << row.edition;
+        if (row.paused) EXPECT_FLOAT_EQ(GetGameSpeed(), pausedSpeed) << "a paused game is not paused again";
+        ASSERT_FALSE(samples.empty());
+        EXPECT_NE(samples.back().find(row.sample), std::string::npos) << samples.back();
+        if (game->IsPaused()) game->Resume();
+        if (mission) game->Reset();
+    }
+    display.log.clear();
+    p.ReturnToMainMenu();
+    EXPECT_EQ(display.log, (std::vector<std::string>{"cursor 1", "main menu", "credits"}));
 }
 
 } // namespace

@@ -538,10 +538,10 @@ TEST_F(OpenHouseDisplayTest, AFreeplayMissionWithoutAFreeMapKeepsTheCampaignRule
     // Launching a campaign mission ends the free map; an unknown mission leaves it.
     EXPECT_FALSE(campaign.LaunchMission(4, 0));
     EXPECT_TRUE(game->IsFreeMap());
+    // (The launch clears the scene for the mission's map: the house goes with it.)
     EXPECT_TRUE(campaign.LaunchMission(3, 0));
     EXPECT_FALSE(game->IsFreeMap());
-    house->RefreshOpenState();
-    EXPECT_FALSE(house->mShownOpen);
+    game->Reset(); // the launched mission is the game's
 }
 
 TEST_F(OpenHouseDisplayTest, AForcedHideHidesThePartsOfAHouseAlreadyHidden) {

@@ -1,0 +1,74 @@
+#include "app/CampaignDisplay.h"
+
+#include "GUI/CSw3FullscreenVideo.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/EMissionDisplay.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
+
+CampaignDisplay& CampaignDisplay::Instance() {
+    static CampaignDisplay display;
+    return display;
+}
+
+void CampaignDisplay::CloseMainMenu(bool /*force*/) {
+    // Closing detaches the menu at once, whatever its animation.
+    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
+}
+
+void CampaignDisplay::ShowIngameGui() {
+    SW3Interface::ShowIngameGui(false, false);
+}
+
+void CampaignDisplay::HideIngameGui() {
+    SW3Interface::HideIngameGui(true);
+}
+
+void CampaignDisplay::PlayFullscreenVideo(const BLWString& file) {
+    ::PlayFullscreenVideo(file.GetText());
+}
+
+void CampaignDisplay::PrepareLoadingPage(int index, const BLWString& /*titleId*/) {
+    // The mission page of the index (mode -1: no freeplay mode).
+    GetGameDisplay()->PrepareLoadingPage(index, -1, false);
+}
+
+void CampaignDisplay::SetLoadingPageLoaded() {
+    EGameDisplay* display = GetGameDisplay();
+    if (display->IsLoadingPageOpen()) display->EnableLoadingStart();
+}
+
+void CampaignDisplay::ShowCursor(bool shown) {
+    if (shown)
+        GetMissionDisplay()->ShowCursor();
+    else
+        GetMissionDisplay()->HideCursor();
+}
+
+void CampaignDisplay::RegisterInputActions() {
+    Game::RegisterInputActions();
+}
+
+void CampaignDisplay::SetTips(const BLWString& tipsId) {
+    if (SW3Interface::TipsScroller) SW3Interface::TipsScroller->SetText(tipsId);
+}
+
+void CampaignDisplay::CloseObjectivesPanel() {
+    if (SW3Interface::Objectives) SW3Interface::Objectives->CloseAnimated();
+}
+
+void CampaignDisplay::CloseNavigator() {
+    if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
+}
+
+void CampaignDisplay::OpenMainMenuAnimated() {
+    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && !main->IsAttached()) main->Open();
+}
+
+void CampaignDisplay::OpenCredits() {
+    if (CSw3MainMenu* main = SW3Interface::MainMenu) main->OpenCredits();
+}

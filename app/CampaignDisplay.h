@@ -1,0 +1,25 @@
+#pragma once
+// The interface's answer to the campaign's launch and end sequences: the main menu, the
+// in-game panels, films, the loading page, the tips, the input actions and the credits.
+// What the interface has no part for yet stays with the display that does nothing.
+
+#include "Game/mission/ECampaignDisplay.h"
+
+class CampaignDisplay : public ECampaignDisplay {
+public:
+    static CampaignDisplay& Instance();
+
+    void CloseMainMenu(bool force) override;
+    void ShowIngameGui() override;
+    void HideIngameGui() override;
+    void PlayFullscreenVideo(const BLWString& file) override;
+    void PrepareLoadingPage(int index, const BLWString& titleId) override;
+    void SetLoadingPageLoaded() override;
+    void ShowCursor(bool shown) override;
+    void RegisterInputActions() override;
+    void SetTips(const BLWString& tipsId) override;
+    void CloseObjectivesPanel() override;
+    void CloseNavigator() override;
+    void OpenMainMenuAnimated() override;
+    void OpenCredits() override;
+};
