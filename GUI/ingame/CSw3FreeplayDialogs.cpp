@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/CSw3VehicleOrderSheet.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
@@ -149,8 +150,7 @@ bool CSw3FreeplayQuit::OnEvent(UIEvent* event) {
         }
         if (sender == mFinishServer) {
             Hide();
-            if (EFreeplay* freeplay = EFreeplay::GetRunning())
-                freeplay->FinishMatch(BLWString(u"ID_FREEPLAY_FINISHED_BY_USER"), BLWString(u""));
+            FinishByUser();
             return true;
         }
         if (sender == mFinishClient) {
@@ -163,11 +163,25 @@ bool CSw3FreeplayQuit::OnEvent(UIEvent* event) {
         const CSw3Notice& notice = CSw3Notice::Instance();
         if (notice.GetOwner() == this && notice.WasConfirmed()) {
             Hide();
-            if (EFreeplay* freeplay = EFreeplay::GetRunning())
-                freeplay->FinishMatch(BLWString(u"ID_FREEPLAY_FINISHED_BY_USER"), BLWString(u""));
+            FinishByUser();
         }
     }
     return UIModalDialog::OnEvent(event);
+}
+
+void CSw3FreeplayQuit::FinishByUser() {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    freeplay->FinishMatch(BLWString(u"ID_FREEPLAY_FINISHED_BY_USER"), BLWString(u""));
+    mLeavePending = true;
+}
+
+void CSw3FreeplayQuit::Update() {
+    UIModalDialog::Update();
+    if (!mLeavePending) return;
+    mLeavePending = false;
+    ResumeGame();
+    if (CSw3MainMenuInGame* menu = SW3Interface::MainMenuInGame) menu->LeaveForMainMenu();
 }
 
 // --- The buy and sell dialog ---
@@ -260,6 +274,8 @@ void CSw3FreeplayBuySell::Fill(const VehicleOrderSheet& sheet, int mode) {
         mOk->SetAllStateTexts(table ? table->Lookup(id) : BLString(id).ToWide());
     }
     OpenAnimated(0.0f);
+    // In front of the vehicle info panel it was opened from.
+    BringToFront();
 }
 
 void CSw3FreeplayBuySell::RefreshBudget() {

@@ -24,6 +24,9 @@ public:
     // Loads the layout and centres "FreeplayQuit"; false without one of its elements.
     bool Create() override;
     bool OnEvent(UIEvent* event) override;
+    // A shift the player ended goes back to the main menu here, a frame later, while the
+    // freeplay's result screens that would end it are not there.
+    void Update() override;
 
     // The buttons for the game's role, shown, the game of one player paused (unless it is
     // already), in front of the other windows.
@@ -35,13 +38,18 @@ public:
 
     UIGeneralButton* GetButton(const char* id) const;
 
+    bool IsLeavePending() const { return mLeavePending; }
+
 private:
+    void FinishByUser();
+
     UIGeneralButton* mContinue = nullptr;
     UIGeneralButton* mFinish = nullptr;
     UIGeneralButton* mFinishServer = nullptr;
     UIGeneralButton* mFinishClient = nullptr;
     UIGeneralButton* mMainMenu = nullptr;
     UIElement* mBox = nullptr;
+    bool mLeavePending = false;
 };
 
 class CSw3FreeplayBuySell : public CSw3Dialog {

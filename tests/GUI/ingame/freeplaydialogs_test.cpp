@@ -173,6 +173,11 @@ TEST_F(FreeplayDialogsTest, FinishAsksFirstAndOnlyItsOwnConfirmedQuestionEndsThe
     EXPECT_TRUE(freeplay->IsMatchFinished());
     EXPECT_EQ(freeplay->GetMatchFinishReason(), BLWString(u"ID_FREEPLAY_FINISHED_BY_USER"));
     EXPECT_TRUE(quit().IsHidden());
+    // Without the result screens the next frame leaves the finished game, running again.
+    EXPECT_TRUE(quit().IsLeavePending());
+    quit().Update();
+    EXPECT_FALSE(quit().IsLeavePending());
+    EXPECT_FALSE(game->IsPaused());
 }
 
 TEST_F(FreeplayDialogsTest, TheServerEndsTheMatchAtOnceAndAClientLeavesIt) {

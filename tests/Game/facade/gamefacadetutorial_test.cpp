@@ -73,6 +73,13 @@ TEST_F(GameFacadeTutorialTest, ClosingTheInstructionClosesTheBox) {
     EXPECT_EQ(display.calls, (std::vector<std::string>{"close", "close"}));
 }
 
+TEST_F(GameFacadeTutorialTest, TheEndOfTheRestrictionClosesTheInstruction) {
+    Game::BeginTutorialRestriction();
+    EXPECT_TRUE(display.calls.empty());
+    Game::EndTutorialRestriction();
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"close"}));
+}
+
 TEST_F(GameFacadeTutorialTest, TheSupervisorShowsAHintsTextCentredAndKeepsItsHeight) {
     GameFacadeTutorialView view;
     Supervisor::SetView(&view);
