@@ -11,17 +11,6 @@
 #include "Game/state/Supervisor.h"
 #include "ui/elements/UIStaticText.h"
 
-namespace {
-
-void TutorialDialogsFit(UIContainer* container) {
-    for (BLListNode<UIElement*>* node = container->GetChildren().GetHead(); node; node = node->next) {
-        node->value->AdjustToParent();
-        if (auto* inner = dynamic_cast<UIContainer*>(node->value)) TutorialDialogsFit(inner);
-    }
-}
-
-} // namespace
-
 CSw3TutorialInstruction& CSw3TutorialInstruction::Instance() {
     static CSw3TutorialInstruction* instruction = new CSw3TutorialInstruction();
     return *instruction;
@@ -31,6 +20,9 @@ bool CSw3TutorialInstruction::Create() {
     mText = nullptr;
     if (!Load(kLayout)) return false;
     mText = dynamic_cast<UIStaticText*>(FindById("textInstruction"));
+    // The window of the box: the layout's "TutorialInstruction" element (else the dialog).
+    UIBase* main = FindById("TutorialInstruction");
+    mMain = main && main->AsElement() ? main->AsElement() : this;
     mArmed = false;
     if (!mText) {
         UIContainer::RemoveAllChildren();
@@ -41,6 +33,7 @@ bool CSw3TutorialInstruction::Create() {
 
 void CSw3TutorialInstruction::Clear() {
     mText = nullptr;
+    mMain = this;
     mShown = false;
     UINonModalDialog::Clear();
 }
@@ -50,13 +43,18 @@ void CSw3TutorialInstruction::Show(const BLWString& textId, float x, float y) {
     if (IsHidden()) UIElement::Show();
     if (mText) {
         mText->SetTextId(textId);
-        SetHeight(mText->GetTextHeight() + 20.0f);
+        const float textHeight = mText->GetTextHeight();
+        mText->SetHeight(textHeight);
+        mMain->SetHeight(textHeight + 20.0f);
         // The frame behind the text grows and shrinks with the box.
-        TutorialDialogsFit(this);
+        for (const char* id : {"box", "bmpInstructionBackground"})
+            if (UIBase* frame = FindById(id); frame && frame->AsElement())
+                frame->AsElement()->SetHeight(textHeight + 20.0f);
     }
-    float atX = 0.0f, atY = 0.0f;
-    GetScreenPosition(atX, atY);
-    SetScreenPosition(x >= 0.0f ? x : atX, y >= 0.0f ? y : atY);
+    // Placed by its offset, as a centred window is.
+    const float atX = GetX(), atY = GetY();
+    mMain->SetX(0.0f, x >= 0.0f ? x : atX);
+    mMain->SetY(0.0f, y >= 0.0f ? y : atY);
     mArmed = false;
     mShown = true;
 }

@@ -37,9 +37,15 @@ public:
     bool IsArmed() const { return mArmed; }
     bool IsAttached() const { return GetParent() != nullptr; }
     UIStaticText* GetText() const { return mText; }
+    // What is placed and sized: the layout's "TutorialInstruction" element, else the dialog.
+    UIElement* GetWindow() { return mMain; }
+    // Where the window stands (its layout place until a show moves it).
+    float GetX() const { return mMain->GetTransform().x + mMain->GetTransform().offsetX; }
+    float GetY() const { return mMain->GetTransform().y + mMain->GetTransform().offsetY; }
 
 private:
     UIStaticText* mText = nullptr;
+    UIElement* mMain = this;
     bool mShown = false;
     bool mArmed = false;
 };

@@ -16,13 +16,12 @@ class TutorialInstructionTest : public hudtest::HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        Write(
-            "gui/Tutorial/TutorialInstruction.xml",
-            std::string("<dialog id=\"TutorialInstruction\" version=\"1\" x=\"100\" y=\"50\" width=\"620\" "
-                        "height=\"80\"><StaticText id=\"textInstruction\" font=\"base:Fonts/t\" "
-                        "textheight=\"1.25\" width=\"600\" "
-                        "height=\"60\"/><Box id=\"box\" width=\"620\" height=\"80\" adjustToParent=\"true\" "
-                        "alignH=\"fit\" alignV=\"fit\"/></dialog>"));
+        Write("gui/Tutorial/TutorialInstruction.xml",
+              std::string(
+                  "<dialog id=\"D\" version=\"1\"><Box id=\"TutorialInstruction\" x=\"100\" y=\"50\" "
+                  "width=\"620\" height=\"80\"><StaticText id=\"textInstruction\" font=\"base:Fonts/t\" "
+                  "textheight=\"1.25\" width=\"600\" height=\"60\"/><Box id=\"box\" width=\"620\" "
+                  "height=\"80\"/></Box></dialog>"));
         GetStringTable()->Add(u"ID_ONE", u"One line");
         GetStringTable()->Add(u"ID_THREE", u"First\nSecond\nThird");
         CSw3MainMenu::GetNeighbours() = {};
@@ -37,21 +36,18 @@ protected:
         HudTest::TearDown();
     }
     static CSw3TutorialInstruction& box() { return CSw3TutorialInstruction::Instance(); }
-    static float X() {
-        float x = 0.0f, y = 0.0f;
-        box().GetScreenPosition(x, y);
-        return x;
-    }
-    static float Y() {
-        float x = 0.0f, y = 0.0f;
-        box().GetScreenPosition(x, y);
-        return y;
-    }
+    static float X() { return box().GetX(); }
+    static float Y() { return box().GetY(); }
+    static float Height() { return box().GetWindow()->GetTransform().height; }
 };
 
 TEST_F(TutorialInstructionTest, ANegativeCoordinateKeepsItsPlaceAndTheBoxIsItsTextPlusTwenty) {
-    box().Show(BLWString(u"ID_ONE"), 300.0f, 200.0f);
+    box().Show(BLWString(u"ID_ONE"), -1.0f, -1.0f);
     ASSERT_TRUE(box().IsAttached());
+    EXPECT_EQ(X(), 100.0f) << "the layout's place";
+    EXPECT_EQ(Y(), 50.0f);
+    box().Show(BLWString(u"ID_ONE"), 300.0f, 200.0f);
+    ASSERT_NE(box().GetWindow(), &box()) << "the layout's window is placed";
     EXPECT_EQ(X(), 300.0f);
     EXPECT_EQ(Y(), 200.0f);
     box().Show(BLWString(u"ID_THREE"), -1.0f, 400.0f);
@@ -62,14 +58,14 @@ TEST_F(TutorialInstructionTest, ANegativeCoordinateKeepsItsPlaceAndTheBoxIsItsTe
     // Three lines of 20 units.
     const float text = box().GetText()->GetTextHeight();
     ASSERT_EQ(text, 60.0f);
-    EXPECT_EQ(box().GetTransform().height, 80.0f);
+    EXPECT_EQ(Height(), 80.0f);
     const UIBase* frame = box().FindById("box");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(static_cast<const UIElement*>(frame)->GetTransform().height, 80.0f) << "the frame follows";
     box().Show(BLWString(u"ID_ONE"), -1.0f, -1.0f);
     EXPECT_EQ(X(), 300.0f);
     EXPECT_EQ(Y(), 400.0f);
-    EXPECT_EQ(box().GetTransform().height, 40.0f) << "one line";
+    EXPECT_EQ(Height(), 40.0f) << "one line";
 }
 
 TEST_F(TutorialInstructionTest, ShowingSetsShownClearsArmedAndClosingDetachesSoTheNextShowBuildsAgain) {
