@@ -10,6 +10,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -233,6 +234,13 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         ASSERT_FALSE(buy->IsDisabled());
         buy->Press(0);
         buy->Release(0);
+        // The buy button asks first: the buy and sell dialog's OK buys.
+        EXPECT_EQ(item->stock, 0);
+        CSw3FreeplayBuySell& confirm = CSw3FreeplayBuySell::Instance();
+        ASSERT_TRUE(confirm.IsOpen());
+        confirm.GetOkButton()->Press(0);
+        confirm.GetOkButton()->Release(0);
+        EXPECT_FALSE(confirm.IsOpen());
         EXPECT_EQ(item->stock, 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
         ASSERT_TRUE(app.RunFrame());
