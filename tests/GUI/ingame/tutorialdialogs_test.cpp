@@ -3,6 +3,7 @@
 // panels that cover it bring back only a box that is still shown.
 
 #include "../hud/hudtestutil.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -82,6 +83,16 @@ TEST_F(TutorialInstructionTest, ShowingSetsShownClearsArmedAndClosingDetachesSoT
     box().Show(BLWString(u"ID_THREE"), 10.0f, 10.0f);
     ASSERT_NE(box().GetText(), nullptr);
     EXPECT_EQ(box().GetText()->GetText().ToNarrow(), BLString("First\nSecond\nThird"));
+}
+
+TEST_F(TutorialInstructionTest, TheGamesDisplayShowsTheBoxAndItsResetClosesIt) {
+    EGameDisplay& display = Sw3GameDisplay::Instance();
+    display.ShowTutorialInstruction(BLWString(u"ID_ONE"), 20.0f, 30.0f);
+    ASSERT_TRUE(display.IsTutorialInstructionShown());
+    EXPECT_EQ(X(), 20.0f);
+    display.ResetPanels();
+    EXPECT_FALSE(display.IsTutorialInstructionShown());
+    EXPECT_FALSE(box().IsAttached()) << "a reset game keeps no instruction";
 }
 
 TEST_F(TutorialInstructionTest, WithoutItsLayoutOrItsTextNothingIsShown) {
