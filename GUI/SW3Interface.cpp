@@ -32,6 +32,8 @@
 #include "GUI/hud/Sw3Ordering.h"
 #include "GUI/hud/Sw3PauseHooks.h"
 #include "GUI/ingame/CSw3Earning.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
@@ -307,6 +309,18 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
+        case SW3Interface::kFreeplayBuySell:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayBuySell>>();
+        case SW3Interface::kFreeplayQuit:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayQuit>>();
+        case SW3Interface::kTutorialInstruction:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3TutorialInstruction>>();
+        case SW3Interface::kTutorialMessage:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3TutorialMessage>>();
+        case SW3Interface::kTutorialOverlay:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3TutorialOverlay>>();
+        case SW3Interface::kTutorialNotice:
+            return std::make_unique<sw3::UnshownSlot<CSw3TutorialNotice, SW3Interface::TutorialNotice>>();
         case SW3Interface::kGameFiles:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameFiles, SW3Interface::GameFiles>>();
         case SW3Interface::kSupervisor:
@@ -699,6 +713,7 @@ bool SW3Interface::InitIngameGui() {
     sw3::InstallOrderingNeighbours();
     sw3::InstallGameMenuNeighbours();
     sw3::InstallPauseNeighbours();
+    sw3::InstallTutorialNeighbours();
     return true;
 }
 

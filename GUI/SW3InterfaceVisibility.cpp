@@ -18,6 +18,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
@@ -374,7 +375,8 @@ std::u16string SW3Interface::FormatChatLine(const std::u16string& rawSender, con
 
 void SW3Interface::OnMoneyChanged() {
     if (VehicleInfo && VehicleInfo->IsOpen()) VehicleInfo->RefreshSheet();
-    // The buy and sell dialog's refresh is counted until the dialog exists.
+    if (CSw3FreeplayBuySell& dialog = CSw3FreeplayBuySell::Instance(); dialog.IsOpen())
+        dialog.RefreshBudget();
     RefreshOpenVehicleInfo();
 }
 

@@ -174,6 +174,7 @@ void Sw3GameDisplay::ResetPanels() {
     if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
     if (CSw3Actions* bar = SW3Interface::Actions) bar->Reset();
     ResetPointerLook();
+    CloseTutorialInstruction();
 }
 
 void Sw3GameDisplay::HideIngameGui(bool closeOpen) {

@@ -37,6 +37,10 @@ public:
     void RunMarketStep(int step, const std::u16string& unit, int index) override;
     void ApplyMarketChange(int change, const std::u16string& unit, int index) override;
     void ResetPanels() override;
+    // The tutorial's instruction box (GUI/ingame/CSw3TutorialDialogs.cpp).
+    void ShowTutorialInstruction(const BLWString& textId, float x, float y) override;
+    void CloseTutorialInstruction() override;
+    bool IsTutorialInstructionShown() override;
     void SetTickerPaused(bool paused) override;
     // A panel that does not exist writes its empty form and reads its part into nothing.
     bool SerializePanelsTo(EArchive& archive) override;

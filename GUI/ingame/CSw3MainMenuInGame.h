@@ -54,6 +54,10 @@ public:
     void AskQuitGame();
     void AskQuitMission();
     void AskRestartMission();
+    // Sounds stopped, the interface hidden, the game reset on the default map, the main
+    // menu shown, this menu closed and the next frame skipped (also the freeplay quit
+    // dialog's way out of a finished shift).
+    void LeaveForMainMenu();
 
     UIGeneralButton* GetButton(const char* id) const;
     AStream* GetMusicStream() const { return mMusic; }
@@ -67,7 +71,6 @@ private:
     void StartMusic();
     void ReleaseMusic();
     void SetOrdinaryPickable(bool on);
-    void LeaveForMainMenu();
     void StopSounds();
     void OpenFiles(bool saving);
     bool IsOrdinary(const UIElement* element) const;

@@ -1,6 +1,8 @@
 #include "GUI/ingame/Sw3GameMenus.h"
 
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
 
 namespace sw3 {
 
@@ -22,21 +24,23 @@ void InstallGameMenuNeighbours() {
     n.hideLoadSaveDialog = [] {
         if (SW3Interface::GameFiles) SW3Interface::GameFiles->RequestClose();
     };
-    // The freeplay's quit dialog is not there yet: its place opens the in-game menu, and the
-    // load and save dialog in front is put away first.
+    // A freeplay or multiplayer game's menu is the quit dialog.
     n.quitDialogVisible = [] {
-        CSw3GameFiles* files = SW3Interface::GameFiles;
-        const bool filesShown = files && files->IsAttached() && !files->IsHidden();
-        return filesShown || (SW3Interface::MainMenuInGame && SW3Interface::MainMenuInGame->IsAttached());
+        const CSw3FreeplayQuit& quit = CSw3FreeplayQuit::Instance();
+        return quit.GetParent() && !quit.IsHidden();
     };
-    n.closeQuitDialog = [] {
-        CSw3GameFiles* files = SW3Interface::GameFiles;
-        if (files && files->IsAttached() && !files->IsHidden()) files->RequestClose();
-        if (SW3Interface::MainMenuInGame && SW3Interface::MainMenuInGame->IsAttached())
-            SW3Interface::MainMenuInGame->CloseMenu();
-    };
+    n.closeQuitDialog = [] { CSw3FreeplayQuit::Instance().ContinueGame(); };
     n.openQuitDialog = [] {
-        if (SW3Interface::MainMenuInGame) SW3Interface::MainMenuInGame->Open();
+        CSw3FreeplayQuit& quit = CSw3FreeplayQuit::Instance();
+        if (!quit.GetParent() && !quit.UIDialog::Open(nullptr)) return;
+        quit.ShowForGame();
+    };
+    CSw3VehicleInfo::GetNeighbours().openBuySell = [](bool buy) {
+        CSw3FreeplayBuySell& dialog = CSw3FreeplayBuySell::Instance();
+        if (buy)
+            dialog.OpenForBuy(VehicleOrderSheet::Get());
+        else
+            dialog.OpenForSell(VehicleOrderSheet::Get());
     };
 }
 

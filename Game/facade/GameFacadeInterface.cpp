@@ -3,6 +3,7 @@
 
 #include "Game/mission/EOrderStack.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
@@ -93,6 +94,7 @@ void Game::EndTutorialRestriction() {
     if (BLVariable* addInfo = GameFacadeInterfaceAddInfo(); addInfo && g_gameFacadeInterfaceAddInfo >= 0)
         addInfo->SetBool(g_gameFacadeInterfaceAddInfo == 1);
     g_gameFacadeInterfaceAddInfo = -1;
+    GetGameDisplay()->CloseTutorialInstruction();
 }
 
 bool Game::HasOrderedUnit(const char* name) {

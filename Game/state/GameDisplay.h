@@ -114,6 +114,12 @@ public:
     // The minimap marks the object (an equipment source the dispatch chose).
     virtual void MarkObjectOnMinimap(int /*id*/) {}
 
+    // The tutorial's instruction box: shown with the text of an id at x, y (a negative
+    // co-ordinate keeps the box's own), closed, and whether it is shown.
+    virtual void ShowTutorialInstruction(const BLWString& /*textId*/, float /*x*/, float /*y*/) {}
+    virtual void CloseTutorialInstruction() {}
+    virtual bool IsTutorialInstructionShown() { return false; }
+
     // ---- What the order code further asks of the command bar ----
     // Whether every controllable selected unit can carry the command out on the target
     // now; cursorOnly asks the looser hover test. Without a bar nothing stands in the way.

@@ -2,6 +2,7 @@
 
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "audio/helper.h"
 #include "platform/os/random.h"
 
@@ -119,10 +120,17 @@ void Supervisor::Update(float frameTime) {
     const SupervisorMessage message = state.queue.front();
     state.queue.erase(state.queue.begin());
     if (message.mKind == 0) {
-        // A hint is only heard: its text has no box of its own yet.
-        if (message.mVoiceFile.IsEmpty()) return;
-        const int handle = ESoundPlayer::PlaySample2dLocal(message.mVoiceFile, false);
-        if (handle > 0) state.voiceHandle = handle;
+        // A hint with a text shows it in the tutorial's instruction box, centred on the
+        // 1024 units of the interface and at the box's own height; the box goes once the
+        // voice has ended.
+        EGameDisplay* display = GetGameDisplay();
+        if (!message.mName.IsEmpty()) display->CloseTutorialInstruction();
+        if (!message.mVoiceFile.IsEmpty()) {
+            const int handle = ESoundPlayer::PlaySample2dLocal(message.mVoiceFile, false);
+            if (handle > 0) state.voiceHandle = handle;
+        }
+        if (!message.mName.IsEmpty())
+            display->ShowTutorialInstruction(message.mName, 1024.0f * 0.5f - 310.0f, -1.0f);
         return;
     }
     PlayNext(message.mVideoFile, message.mVoiceFile);

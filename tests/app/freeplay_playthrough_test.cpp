@@ -10,7 +10,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
-#include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -266,9 +266,17 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         ASSERT_FALSE(buy->IsDisabled());
         buy->Press(0);
         buy->Release(0);
+        // The buy button asks first: the buy and sell dialog's OK buys.
+        EXPECT_EQ(item->stock, 0);
+        CSw3FreeplayBuySell& confirm = CSw3FreeplayBuySell::Instance();
+        ASSERT_TRUE(confirm.IsOpen());
+        Shot(app, b.type == 4 ? "07-buying-fire-truck" : "09-buying-ambulance");
+        confirm.GetOkButton()->Press(0);
+        confirm.GetOkButton()->Release(0);
+        EXPECT_FALSE(confirm.IsOpen());
         EXPECT_EQ(item->stock, 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
-        Shot(app, b.type == 4 ? "07-bought-fire-truck" : "09-bought-ambulance");
+        Shot(app, b.type == 4 ? "07b-bought-fire-truck" : "09b-bought-ambulance");
         ASSERT_TRUE(app.RunFrame());
         UIGeneralButton* order = info->GetOrderButton();
         ASSERT_FALSE(order->IsDisabled());
@@ -386,12 +394,12 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
     EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
     Shot(app, "18-heart-attack-rated");
-    if (!shotFolder.empty() && SW3Interface::MainMenuInGame) {
-        // Escape's menu, as the player opens it to save.
-        SW3Interface::MainMenuInGame->Open();
-        Shot(app, "19-ingame-menu");
-        SW3Interface::MainMenuInGame->CloseMenu();
-        Shot(app, "19b-menu-closed");
+    if (!shotFolder.empty()) {
+        // Escape in a free play: the quit dialog, and back to work.
+        CSw3FreeplayQuit::Instance().ShowForGame();
+        Shot(app, "19-escape-quit-dialog");
+        CSw3FreeplayQuit::Instance().ContinueGame();
+        Shot(app, "19b-back-to-work");
     }
 
     // Saved in the first slot and read back, as the in-game load and save dialog does:

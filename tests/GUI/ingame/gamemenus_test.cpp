@@ -7,6 +7,8 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/Sw3GameMenus.h"
@@ -128,6 +130,7 @@ protected:
         mission.reset();
         game.reset();
         CSw3Navigator::GetNeighbours() = {};
+        CSw3VehicleInfo::GetNeighbours() = {};
         CSw3MainMenuInGame::GetNeighbours() = CSw3MainMenuInGame::DefaultNeighbours();
         GetStringTable()->Clear();
         BLFileSystem::RemoveDevice(u"save");
@@ -467,25 +470,27 @@ TEST_F(GameMenusTest, OpeningIsRefusedBehindAResultScreenAndAMissingLayoutUndoes
     EXPECT_FALSE(game->IsPaused());
 }
 
-TEST_F(GameMenusTest, TheNavigatorsMenuOperationOpensTheMenuAlsoInFreeplay) {
+TEST_F(GameMenusTest, TheNavigatorsFreeplayMenuIsTheQuitDialog) {
+    std::string quitLayout =
+        "<dialog id=\"Q\" version=\"1\"><Box id=\"FreeplayQuit\" width=\"300\" height=\"200\">";
+    for (const char* id :
+         {"btnContinue", "btnFinish", "btnFinishMPServer", "btnFinishMPClient", "btnMainMenu"})
+        quitLayout += std::string("<Button id=\"") + id + "\" width=\"100\" height=\"30\"/>";
+    Write("gui/Freeplay/FreeplayQuit.xml", quitLayout + "<Box id=\"box\"/></Box></dialog>");
     sw3::InstallGameMenuNeighbours();
     CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
-    // A freeplay's place of the quit dialog.
     EXPECT_FALSE(n.quitDialogVisible());
     n.openQuitDialog();
-    EXPECT_TRUE(menu->IsAttached());
     EXPECT_TRUE(n.quitDialogVisible());
+    EXPECT_FALSE(menu->IsAttached()) << "not the mission's menu";
+    EXPECT_TRUE(game->IsPaused());
     n.closeQuitDialog();
-    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(n.quitDialogVisible());
     EXPECT_FALSE(game->IsPaused());
-    // The save dialog in front is put away by the same key.
-    files->Show();
-    files->OpenForSaving();
-    EXPECT_TRUE(n.quitDialogVisible());
-    EXPECT_FALSE(n.loadSaveDialogHidden());
+    n.openQuitDialog();
+    EXPECT_TRUE(n.quitDialogVisible()) << "the dialog waits attached and opens again";
     n.closeQuitDialog();
-    EXPECT_TRUE(files->IsHidden());
-    EXPECT_FALSE(game->IsPaused());
+    CSw3FreeplayQuit::Instance().UIDialog::Close();
 }
 
 } // namespace

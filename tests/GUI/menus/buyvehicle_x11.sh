@@ -4,8 +4,8 @@
 # the loading page until the map is loaded, its Start; the running game, whose screenshot
 # must show the world drawn and the order menu and the navigator where the layouts put
 # them; the order menu's fire department button opens the vehicle browser, its first
-# vehicle the vehicle info, BUY takes ten times the vehicle's catalogue price (free play's
-# rate) from the budget, GO sends it. The money is asked on the program's terminal.
+# vehicle the vehicle info, BUY asks in the buy and sell dialog and its OK takes ten times
+# the vehicle's catalogue price (free play's rate) from the budget, GO sends it. The money is asked on the program's terminal.
 # Usage: buyvehicle_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
 # without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, a screenshot of each
 # step is kept there (window dumps: "ffmpeg -i running.xwd running.png" shows one).
@@ -22,7 +22,7 @@ fi
 # Where the layouts put things at 1024 x 768: Free play on the main menu's upper panel, the
 # 2012 edition on the edition choice, the town in the free-play menu's map list and its
 # Start; the loading page's Start; the order menu's fire department button; the vehicle
-# browser's first vehicle; the vehicle info's BUY and GO.
+# browser's first vehicle; the vehicle info's BUY, the buy and sell dialog's OK and GO.
 freeplay_x=238 freeplay_y=326
 edition2012_x=238 edition2012_y=246
 town_x=578 town_y=300
@@ -31,6 +31,7 @@ loadingstart_x=860 loadingstart_y=702
 fd_x=35 fd_y=672
 vehicle_x=75 vehicle_y=92
 buy_x=236 buy_y=525
+buyok_x=414 buyok_y=478
 go_x=418 go_y=567
 # Regions of the running game's screenshot: the world between the panels, the navigator
 # bottom right and the order menu bottom left.
@@ -85,6 +86,10 @@ keep browser
 click $vehicle_x $vehicle_y || exit 1
 keep vehicle
 click $buy_x $buy_y || exit 1
+keep asked
+m=$(money) || exit 1
+[ "$m" = $budget ] || { x11_fail "a budget of $m before the purchase was confirmed, not $budget"; exit 1; }
+click $buyok_x $buyok_y || exit 1
 keep bought
 m=$(money) || exit 1
 [ "$m" = $((budget - 10 * price)) ] || { x11_fail "a budget of $m after buying, not $((budget - 10 * price))"; exit 1; }
