@@ -209,6 +209,9 @@ bool CSw3Notice::CancelByKey() {
 }
 
 void CSw3Notice::Dismiss() {
+    // No button answered: the owner's handler of the closing must not read an earlier
+    // question's answer as this one's (a dismissed "quit?" would quit).
+    mConfirmed = false;
     mWaiting = false;
     UIDialog::Close();
     Hide();

@@ -1176,6 +1176,12 @@ TEST_F(NoticeTest, AnswersReachOnlyTheOwnerWithTheNoticeAsSender) {
     EXPECT_TRUE(notice.WasConfirmed());
     EXPECT_EQ(notice.GetOwner(), nullptr);
     notice.Dismiss();
+    // Dismissed by its opener, a question was not answered: its owner reads no yes.
+    listener->closes = 0;
+    notice.Ask(BLWString(u"ID_REALLY_QUIT"), false, listener, BLWString(u""), true);
+    notice.Dismiss();
+    EXPECT_EQ(listener->closes, 1);
+    EXPECT_FALSE(listener->confirmed) << "an earlier answer is not this question's";
     manager->RemoveElement(listener);
     manager->DestroyElement(listener);
 }
