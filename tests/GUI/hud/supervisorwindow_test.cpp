@@ -333,4 +333,21 @@ TEST_F(SupervisorWindowTest, AlarmOpenedByThePlayerStaysOpenAndListsOneActivePla
     EXPECT_TRUE(alarm->GetPlayerText(3)->IsHidden());
 }
 
+// The common reset of every game start leaves the alarm box hidden, out of its alarm state
+// and no longer the player's: the next game's turns close it again.
+TEST_F(SupervisorWindowTest, TheInGameResetHidesTheAlarmAndForgetsThePlayersOpening) {
+    StartGame(3);
+    CSw3MPAlarm* alarm = Alarm();
+    alarm->Show();
+    UIEvent press(2, alarm->GetOpenButton());
+    alarm->OnEvent(&press);
+    alarm->ShowAlarm();
+    ASSERT_TRUE(alarm->IsAlarm());
+    ASSERT_TRUE(alarm->IsOpenedByPlayer());
+    SW3Interface::ResetIngameGui();
+    EXPECT_TRUE(alarm->IsHidden());
+    EXPECT_FALSE(alarm->IsAlarm());
+    EXPECT_FALSE(alarm->IsOpenedByPlayer());
+}
+
 } // namespace
