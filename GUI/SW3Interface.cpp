@@ -10,6 +10,8 @@
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
+#include "GUI/UIAnimatedNoise.h"
+#include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
@@ -115,8 +117,8 @@ const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3SquadListElement", nullptr},
     {"UISw3BlinkText", [] { return Factory<UISw3BlinkText>("UISw3BlinkText"); }},
     {"UIEntityPreview", nullptr},
-    {"UIThermalView", nullptr},
-    {"UIAnimatedNoise", nullptr},
+    {"UIThermalView", [] { return Factory<UIThermalView>("UIThermalView"); }},
+    {"UIAnimatedNoise", [] { return Factory<UIAnimatedNoise>("UIAnimatedNoise"); }},
 };
 
 // --- Objects and their slots ---

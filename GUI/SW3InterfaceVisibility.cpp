@@ -11,6 +11,7 @@
 #include "GUI/Sw3Dialog.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
@@ -263,6 +264,10 @@ void SW3Interface::ResetIngameGui() {
     CloseOwn(kMissionSucceeded);
     HideObject(kFreeplayMPScore);
     HideObject(kMPAlarm);
+    if (MPAlarm) {
+        MPAlarm->HideAlarm();
+        MPAlarm->ClearOpenedByPlayer();
+    }
     CloseOwn(kMissionFailed);
     if (UIManager* manager = UIManager::GetInstance()) {
         if (UIElement* root = manager->GetRoot()) root->ResetState();
@@ -401,6 +406,9 @@ void SW3Interface::OnObjectRemoved(EGenericObject* object) {
     // A vehicle gone from a freeplay game is back in stock, unless it was destroyed.
     const Game* game = Game::Current();
     if (!game || !game->IsFreeplay() || game->GetFreeplayMode() == 2) return;
+    // A client hears of the host's count changes by their own events (returned, destroyed);
+    // counting the removal here as well would count every vehicle twice.
+    if (Game::IsClient()) return;
     const auto* vehicle = dynamic_cast<const EVehicle*>(object);
     for (CSw3VehicleBrowser* browser : VehicleBrowsers) {
         if (!browser) continue;

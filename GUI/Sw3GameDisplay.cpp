@@ -181,6 +181,10 @@ void Sw3GameDisplay::HideIngameGui(bool closeOpen) {
     SW3Interface::HideIngameGui(closeOpen);
 }
 
+void Sw3GameDisplay::OnObjectRemoved(EGenericObject* object) {
+    SW3Interface::OnObjectRemoved(object);
+}
+
 void Sw3GameDisplay::ShowIngameGui(bool reopen, bool openObjectives) {
     SW3Interface::ShowIngameGui(reopen, openObjectives);
 }

@@ -47,6 +47,7 @@ public:
     bool SerializePanelsFrom(EArchive& archive) override;
     void HideIngameGui(bool closeOpen) override;
     void ShowIngameGui(bool reopen, bool openObjectives) override;
+    void OnObjectRemoved(EGenericObject* object) override;
     void PrepareIngameGui() override;
     void OpenAwardTrophy() override;
     void ShowLobbyFinishText(const char* textId) override;

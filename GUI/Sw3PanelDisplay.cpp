@@ -1,14 +1,18 @@
 #include "GUI/Sw3PanelDisplay.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "ui/widgets/UIButton.h"
 
 Sw3PanelDisplay& Sw3PanelDisplay::Instance() {
@@ -156,9 +160,72 @@ void Sw3PanelDisplay::SetCommandButtonState(int index) {
     if (UIGeneralButton* button = bar->GetButton(index)) button->SetButtonFlag(true);
 }
 
-bool Sw3PanelDisplay::BlinkPopUpCommand(const char* /*name*/, bool /*on*/) {
-    // The pop-up menu shows no command buttons yet: every name is unknown to it.
-    return false;
+bool Sw3PanelDisplay::BlinkPopUpCommand(const char* name, bool on) {
+    CSw3PopUpMenu* menu = SW3Interface::PopUpMenu;
+    return menu && menu->BlinkCommand(name, on);
+}
+
+bool Sw3PanelDisplay::SelectCommand(const char* name) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->SelectCommandByName(name);
+}
+
+bool Sw3PanelDisplay::IsCommandSelected(const char* name) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->IsArmedCommand(name);
+}
+
+void Sw3PanelDisplay::OpenMainMenu() {
+    if (CSw3MainMenu* menu = SW3Interface::MainMenu) menu->Open();
+}
+
+namespace {
+// The vehicle info panel's two buttons the scripts address: the order and the vehicle help.
+UIGeneralButton* PanelDisplayInfoButton(int button) {
+    CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+    if (!info) return nullptr;
+    if (button == 0) return info->GetOrderButton();
+    if (button == 1) return info->GetHelpVehicleButton();
+    return nullptr;
+}
+} // namespace
+
+void Sw3PanelDisplay::SetVehicleInfoButtonBlinking(int button, bool on) {
+    if (UIGeneralButton* b = PanelDisplayInfoButton(button)) b->SetBlinking(on, true);
+}
+
+bool Sw3PanelDisplay::IsVehicleInfoButtonBlinking(int button) {
+    UIGeneralButton* b = PanelDisplayInfoButton(button);
+    return b && b->IsBlinking();
+}
+
+void Sw3PanelDisplay::SetVehicleInfoEntryBlinking(const char* name, bool on) {
+    if (CSw3VehicleInfo* info = SW3Interface::VehicleInfo; info && name) info->BlinkCrewButton(name, on);
+}
+
+int Sw3PanelDisplay::CountVehicleInfoCrew() {
+    CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+    return info ? info->CountActiveCrew() : 0;
+}
+
+void Sw3PanelDisplay::MarkBrowserVehicle(Panel browser, const char* name, bool on) {
+    if (browser != kFireBrowser && browser != kAmbulanceBrowser) return;
+    if (auto* panel = static_cast<CSw3VehicleBrowser*>(Dialog(browser)); panel && name)
+        panel->MarkVehicle(name, on);
+}
+
+void Sw3PanelDisplay::SetVehicleBrowsersFlag(bool on) {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (browser) browser->SetAutoCloseEnabled(on);
+}
+
+bool Sw3PanelDisplay::IsBaseWindowKept() {
+    CSw3SlideWindow* window = SW3Interface::SlideWindow;
+    return window && window->IsHoldHalfOpen();
+}
+
+void Sw3PanelDisplay::SetTickerSpeed(float speed) {
+    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->SetSpeed(speed);
 }
 
 void Sw3PanelDisplay::ShowTickerMessage(const BLWString& textId, float red, float green, float blue,

@@ -40,6 +40,17 @@ public:
     void SetCommandButtonState(int index) override;
     bool BlinkPopUpCommand(const char* name, bool on) override;
     void ShowTickerMessage(const BLWString& textId, float red, float green, float blue, int player) override;
+    void SetTickerSpeed(float speed) override;
+    void OpenMainMenu() override;
+    void SetVehicleInfoButtonBlinking(int button, bool on) override;
+    bool IsVehicleInfoButtonBlinking(int button) override;
+    void SetVehicleInfoEntryBlinking(const char* name, bool on) override;
+    int CountVehicleInfoCrew() override;
+    void MarkBrowserVehicle(Panel browser, const char* name, bool on) override;
+    void SetVehicleBrowsersFlag(bool on) override;
+    bool IsBaseWindowKept() override;
+    bool SelectCommand(const char* name) override;
+    bool IsCommandSelected(const char* name) override;
 
 private:
     static CSw3Dialog* Dialog(Panel panel);

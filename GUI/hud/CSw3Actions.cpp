@@ -459,7 +459,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     Game* game = Game::Current();
     const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0) : false;
     if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c);
-    if (ran && !ActionsArmOnPress(c))
+    if (ran && !ActionsArmOnPress(c) && pressed)
         if (UIToggleButton* t = pressed->AsToggleButton()) t->SetToggled(false);
     mTargetIsSelection = false;
     const int offered = std::min(GetOfferedCount(), kButtons);
@@ -541,6 +541,25 @@ void CSw3Actions::ArmCommandByName(const char* name) {
             SetArmedCommand(c);
             return;
         }
+}
+
+bool CSw3Actions::SelectCommandByName(const char* name) {
+    if (!name) return false;
+    const int offered = std::min(GetOfferedCount(), kButtons);
+    for (int i = 0; i < offered; ++i)
+        if (ActionsSameName(mOfferedList[size_t(i)]->GetName().GetText(), name)) {
+            // The button's own press toggles its look before the order is handled.
+            UIToggleButton* toggle = mButtons[i] ? mButtons[i]->AsToggleButton() : nullptr;
+            if (toggle) toggle->SetToggled(true);
+            PressCommand(i, mButtons[i]);
+            if (toggle) toggle->SetToggled(mArmed == mOfferedList[size_t(i)]);
+            return true;
+        }
+    return false;
+}
+
+bool CSw3Actions::IsArmedCommand(const char* name) const {
+    return mArmed && name && ActionsSameName(mArmed->GetName().GetText(), name);
 }
 
 void CSw3Actions::BlinkCommand(int index) {

@@ -77,6 +77,11 @@ public:
     bool IsPointInCommandBox(float x, float y) const;
     // The offered order of that name (any case) armed; nothing when none matches.
     void ArmCommandByName(const char* name);
+    // The offered order of that name (any case) pressed as its button is: run for the
+    // selection, or armed when it waits for a target. False when none matches.
+    bool SelectCommandByName(const char* name);
+    // The armed order has that name (any case).
+    bool IsArmedCommand(const char* name) const;
     // -1 stops; an existing button's index blinks from the next UpdateCommands.
     void BlinkCommand(int index);
     // The offered order whose name equals the argument in lower case.

@@ -43,6 +43,8 @@ public:
 
     bool IsAlarm() const { return mAlarm; }
     bool IsOpenedByPlayer() const { return mOpenedByPlayer; }
+    // A new game starts with the box the player's to open again.
+    void ClearOpenedByPlayer() { mOpenedByPlayer = false; }
     float GetLastShown() const { return mLastShown; }
     UIStaticText* GetCountdown() const { return mCountdown; }
     UIStaticText* GetPlayerText(int i) const { return i >= 0 && i < kPlayers ? mPlayers[i] : nullptr; }

@@ -293,6 +293,10 @@ void CSw3MessageTicker::Scroll() {
     PlaceText(x, 0.0f);
 }
 
+void CSw3MessageTicker::SetSpeed(float speed) {
+    if (std::isfinite(speed)) mSpeed = speed;
+}
+
 void CSw3MessageTicker::Update() {
     if (mScrolling) Scroll();
     CSw3Objectives* panel = SW3Interface::Objectives;

@@ -102,6 +102,10 @@ public:
     const std::deque<Message>& GetQueue() const { return mQueue; }
     int GetState() const { return mState; }
     bool IsScrolling() const { return mScrolling; }
+    // Units per second the strip moves left (scripts slow it down or speed it up); a value
+    // that is not a finite number is refused.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return mSpeed; }
     float GetBaseX() const { return mBaseX; }
     float GetStateTime() const { return mStateTime; }
     UIElement* GetBox() const { return mBox; }

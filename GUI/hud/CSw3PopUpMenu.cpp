@@ -1,6 +1,9 @@
 #include "GUI/hud/CSw3PopUpMenu.h"
 
+#include "Game/commands/ECommand.h"
+#include "platform/os/text.h"
 #include "ui/core/UIElement.h"
+#include "ui/widgets/UIButton.h"
 
 #include <string>
 
@@ -45,6 +48,20 @@ bool CSw3PopUpMenu::Create() {
     }
     mCreated = true;
     return true;
+}
+
+bool CSw3PopUpMenu::BlinkCommand(const char* name, bool on) {
+    if (!name) return false;
+    int index = 0;
+    for (const auto& [position, command] : mCommands) {
+        if (command && os::stricmp(command->GetName().GetText(), name) == 0) {
+            if (auto* button = dynamic_cast<UIGeneralButton*>(GetButton(index)))
+                button->SetBlinking(on, true);
+            return true;
+        }
+        ++index;
+    }
+    return false;
 }
 
 void CSw3PopUpMenu::ClearList() {

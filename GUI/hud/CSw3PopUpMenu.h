@@ -38,6 +38,9 @@ public:
 
     void Init();
     void ClearList();
+    // The button of the listed command of that name (any case) blinks or stops; false when
+    // the menu lists no such command.
+    bool BlinkCommand(const char* name, bool on);
 
     const BLWString& GetNormalPointer() const { return mNormalPointer; }
     const BLWString& GetReadyPointer() const { return mReadyPointer; }

@@ -57,6 +57,7 @@ public:
     void SwitchObjectives();
 
     void SetHoldHalfOpen(bool on) { mHoldHalfOpen = on; }
+    bool IsHoldHalfOpen() const { return mHoldHalfOpen; }
     void SetHoldHalfOpen2(bool on) { mHoldHalfOpen2 = on; }
     int GetState() const { return mState; }
     bool IsMoving() const { return mMoving; }

@@ -1,6 +1,7 @@
 #include "GUI/hud/CSw3SupervisorWindow.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/UIAnimatedNoise.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -169,8 +170,12 @@ void CSw3SupervisorWindow::QueueGlitch(const BLWString& sample) {
 
 void CSw3SupervisorWindow::SetNoiseStrength(float strength) {
     mNoiseStrength = strength;
-    // The noise is laid over the picture as strongly as it is set.
-    if (mNoise) mNoise->SetModulationColor(BLColor(1.0f, 1.0f, 1.0f, strength));
+    // The noise is laid over the picture as strongly as it is set (a still picture in a
+    // layout without the moving noise).
+    if (auto* noise = dynamic_cast<UIAnimatedNoise*>(mNoise))
+        noise->SetStrength(strength);
+    else if (mNoise)
+        mNoise->SetModulationColor(BLColor(1.0f, 1.0f, 1.0f, strength));
 }
 
 void CSw3SupervisorWindow::StartGlitch() {

@@ -297,6 +297,13 @@ void CSw3VehicleBrowser::SetVehicleBlinking(const char* unit, bool on) {
     SetVehicleBlinking(FindIndexOfUnit(BLString(unit ? unit : "").ToWide().GetText()), on);
 }
 
+void CSw3VehicleBrowser::MarkVehicle(const char* unit, bool on) {
+    const int index = FindIndexOfUnit(BLString(unit ? unit : "").ToWide().GetText());
+    if (index < 0) return;
+    mList->SetBlinking(index, on);
+    mList->SetFirstShown(index);
+}
+
 void CSw3VehicleBrowser::SetPlaneCountdown(int index, float seconds) {
     if (mList) mList->SetRemainingTime(index, BrowserCeilSeconds(seconds));
 }

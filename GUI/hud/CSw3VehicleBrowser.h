@@ -71,6 +71,9 @@ public:
     void SetVehicleEnabled(int index, bool enabled);
     void SetVehicleBlinking(int index, bool on);
     void SetVehicleBlinking(const char* unit, bool on);
+    // The scripts' mark: the first record of that unit name blinks (or stops) and the list
+    // scrolls so that it is the first row shown; an unknown name changes nothing.
+    void MarkVehicle(const char* unit, bool on);
     // Shown as the smallest whole number of seconds not below the value.
     void SetPlaneCountdown(int index, float seconds);
     void SetPlaneCountdown(const char* unit, float seconds);
@@ -93,6 +96,8 @@ public:
     bool IsPersonnelHintShown() const { return mPersonnelHint; }
     bool AreButtonsShown() const { return mButtonsShown; }
     bool IsAutoCloseEnabled() const { return mAutoClose; }
+    // Off, the browser stays open however long the pointer is away (scripts set it).
+    void SetAutoCloseEnabled(bool on) { mAutoClose = on; }
     UIGeneralButton* GetCloseButton() const { return mClose; }
 
 private:

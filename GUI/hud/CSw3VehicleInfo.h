@@ -132,6 +132,7 @@ public:
     UIGeneralButton* GetBuyButton() const { return mBuy; }
     UIGeneralButton* GetSellButton() const { return mSell; }
     UIGeneralButton* GetHelpEquipButton() const { return mHelpEquip; }
+    UIGeneralButton* GetHelpVehicleButton() const { return mHelpVehicle; }
     UIStaticText* GetText(const char* id) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/state/Game.h"
 #include "Game/state/ModManager.h"
 #include "net/game/mpfreeplayevents.h"
@@ -30,7 +31,16 @@ Game* GameFacadeFreeplayTaskGame() {
 } // namespace
 
 bool Game::IsRadioactiveCloudRunning() {
-    return false;
+    EFreeplay* freeplay = GameFacadeFreeplayRunning(true);
+    const EFPEvent* cloud = freeplay ? freeplay->GetEventMember(EFPEventSlot::EFPRadioactiveCloud) : nullptr;
+    return cloud && cloud->IsRunning();
+}
+
+bool Game::IsPositionUsableForEvents(float x, float y, float z) {
+    // The freeplay keeps one event whose position test stands for all of them.
+    EFreeplay* freeplay = GameFacadeFreeplayRunning(false);
+    EFPEvent* tester = freeplay ? freeplay->GetEventMember(EFPEventSlot::EFPSwineFlu) : nullptr;
+    return tester && tester->IsPositionUsable(VisVector_cl(x, y, z, 1.0f), false);
 }
 
 int Game::GetMaxParkingSpace() {

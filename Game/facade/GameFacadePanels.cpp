@@ -6,6 +6,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/PanelDisplay.h"
+#include "Game/state/Supervisor.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/filesystem.h"
@@ -246,4 +247,56 @@ void Game::SetCommandButtonState(int index) {
 void Game::BlinkPopUpCommand(const char* name, bool on) {
     if (!name || !GetPanelDisplay()->BlinkPopUpCommand(name, on))
         ConPrintAndLog("?BlinkCommand: Command name not found");
+}
+
+void Game::SetTickerSpeed(float speed) {
+    GetPanelDisplay()->SetTickerSpeed(speed);
+}
+
+void Game::SelectCommand(const char* name) {
+    if (name) GetPanelDisplay()->SelectCommand(name);
+}
+
+bool Game::IsCommandSelected(const char* name) {
+    return name && GetPanelDisplay()->IsCommandSelected(name);
+}
+
+void Game::OpenMainMenu() {
+    GetPanelDisplay()->OpenMainMenu();
+}
+
+bool Game::IsBaseWindowKeptOrSupervisorBusy() {
+    return GetPanelDisplay()->IsBaseWindowKept() || !Supervisor::GetQueue().empty();
+}
+
+void Game::SetVehicleInfoFirstButtonBlinking(bool on) {
+    GetPanelDisplay()->SetVehicleInfoButtonBlinking(0, on);
+}
+
+void Game::SetVehicleInfoSecondButtonBlinking(bool on) {
+    GetPanelDisplay()->SetVehicleInfoButtonBlinking(1, on);
+}
+
+bool Game::IsVehicleInfoSecondButtonBlinking() {
+    return GetPanelDisplay()->IsVehicleInfoButtonBlinking(1);
+}
+
+void Game::SetVehicleInfoEntryBlinking(const char* name, bool on) {
+    if (name) GetPanelDisplay()->SetVehicleInfoEntryBlinking(name, on);
+}
+
+int Game::CountVehicleInfoCrew() {
+    return GetPanelDisplay()->CountVehicleInfoCrew();
+}
+
+void Game::MarkFireBrowserVehicle(const char* name, bool on) {
+    if (name) GetPanelDisplay()->MarkBrowserVehicle(EPanelDisplay::kFireBrowser, name, on);
+}
+
+void Game::MarkAmbulanceBrowserVehicle(const char* name, bool on) {
+    if (name) GetPanelDisplay()->MarkBrowserVehicle(EPanelDisplay::kAmbulanceBrowser, name, on);
+}
+
+void Game::SetVehicleBrowsersFlag(bool on) {
+    GetPanelDisplay()->SetVehicleBrowsersFlag(on);
 }

@@ -81,6 +81,15 @@ void Game::GetTimeOfDay(int& hours, int& minutes, int& seconds) {
     seconds = time.mSeconds;
 }
 
+int Game::GetDayTimeFactor() {
+    EScene* scene = GetScene();
+    return scene ? scene->GetTimeSpeed() : 0;
+}
+
+void Game::SetDayTimeFactor(int factor) {
+    if (EScene* scene = GetScene()) scene->SetTimeSpeed(factor);
+}
+
 void Game::SetTimeOfDay(int hours, int minutes, int seconds) {
     if (EScene* scene = GetScene()) scene->SetTimeOfDay(hours, minutes, seconds);
 }

@@ -227,6 +227,15 @@ bool Game::IsInActiveVirtualObject(const VisVector_cl& point) {
     return false;
 }
 
+bool Game::HasThirdEffectVirtualObject() {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    for (auto* n = scene->mVirtualObjects.First(); n; n = scene->mVirtualObjects.Next(n))
+        if (auto* area = dynamic_cast<EVirtualObject*>(n->GetValue()); area && area->mDustEffects)
+            return true;
+    return false;
+}
+
 MoveToPlan Game::PlanMoveTo(GameObject* unit, EActorRef* target, int value) {
     MoveToPlan plan;
     plan.mTargetPosition = GetCommandPosition();

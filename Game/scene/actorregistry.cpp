@@ -21,6 +21,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
@@ -202,6 +203,7 @@ void EScene::RemoveActor(Actor* actor) {
     if (IsGameObjectType(type)) {
         DeselectForAllPlayers(dynamic_cast<EGenericObject*>(actor));
         RemoveFromAllGroups(actor->mID);
+        if (!mClearing) GetGameDisplay()->OnObjectRemoved(actor->AsGameObject());
     }
 
     if (GameState* game = GameState::Current()) {

@@ -234,11 +234,14 @@ void EScene::Clear() {
 
     // Removal deletes outside the editor; inside it the actor stays alive for the
     // editor's undo, but Clear ends the map, so it is deleted here as well.
+    // The interface is not told of each object: the whole map goes.
+    mClearing = true;
     while (Actor* actor = mActors.First() ? mActors.First()->GetValue() : nullptr) {
         const bool editor = IsEditorRunning();
         RemoveActor(actor);
         if (editor) delete actor;
     }
+    mClearing = false;
 
     mGrid->Reset();
     mMapOuterBoundaries->Clear();

@@ -500,6 +500,9 @@ public:
     void UpdateSpawnPoints();
     void UpdateSunFromTime();
     const ETimeOfDay& GetTimeOfDay() const { return mTimeOfDay; }
+    // Game-clock seconds per simulated second.
+    int32_t GetTimeSpeed() const { return mTimeSpeed; }
+    void SetTimeSpeed(int32_t speed) { mTimeSpeed = speed; }
 
     // The scene's console commands ("sceneinfo", "wipescene", "settime", "idinfo",
     // "liquidfactor", "transto", "serto", "serfrom") live beside it in sceneconsole.cpp;
@@ -715,6 +718,7 @@ public:
     std::unique_ptr<uint16_t[]> mHeights;
     bool mMakingNetCopy = false;
     bool mReadingMap = false;
+    bool mClearing = false; // Clear is removing every actor
     bool mMakingNetCopyFx = false;
     std::vector<int32_t> mGroups[kGroupCount];
     int32_t mLastRecalledGroup = -1;

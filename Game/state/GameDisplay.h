@@ -13,6 +13,7 @@
 class Actor;
 class EArchive;
 class ECommand;
+class EGenericObject;
 class VisVector_cl;
 
 class EGameDisplay {
@@ -82,6 +83,9 @@ public:
     virtual void HideIngameGui(bool /*closeOpen*/) {}
     virtual void ShowIngameGui(bool /*reopen*/, bool /*openObjectives*/) {}
     virtual void PrepareIngameGui() {}
+    // A game object leaves the world while the map runs (not when the whole map ends):
+    // the unit info bar lets go of it, and the vehicle browsers take a vehicle back.
+    virtual void OnObjectRemoved(EGenericObject* /*object*/) {}
     // The end of a match: the award trophy and the lobby's finishing text.
     virtual void OpenAwardTrophy() {}
     virtual void ShowLobbyFinishText(const char* /*textId*/) {}

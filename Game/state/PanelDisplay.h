@@ -33,11 +33,27 @@ public:
     // Whether the side window's key toggles the window while the interface is restricted.
     virtual void SetBaseWindowToggleAllowed(bool /*allowed*/) {}
 
+    // The main menu opens over the game.
+    virtual void OpenMainMenu() {}
+
+    // The vehicle info panel: its first (order) and second (vehicle help) button's blinking,
+    // the blinking of the crew entry of that unit name, and its filled seats.
+    virtual void SetVehicleInfoButtonBlinking(int /*button*/, bool /*on*/) {}
+    virtual bool IsVehicleInfoButtonBlinking(int /*button*/) { return false; }
+    virtual void SetVehicleInfoEntryBlinking(const char* /*name*/, bool /*on*/) {}
+    virtual int CountVehicleInfoCrew() { return 0; }
+    // The browser's first entry of the unit name marked (or not) and scrolled into view.
+    virtual void MarkBrowserVehicle(Panel /*browser*/, const char* /*name*/, bool /*on*/) {}
+    // Whether the four browsers close by themselves after a while without the pointer.
+    virtual void SetVehicleBrowsersFlag(bool /*on*/) {}
+
     // The side window: its state (0 open, 1 half open, 2 collapsed; -1 without it), the
     // collapse with a request value, the second keep flag, its buttons' blinking.
     virtual int GetBaseWindowState() { return -1; }
     virtual void CollapseBaseWindow(int /*request*/) {}
     virtual void SetBaseWindowSecondKeep(bool /*keep*/) {}
+    // The first keep flag (the window opens only half).
+    virtual bool IsBaseWindowKept() { return false; }
     virtual void SetBaseWindowButtonsBlinking(bool /*on*/) {}
     virtual void SetNavigatorButtonsBlinking(bool /*on*/) {}
     // The second state flag (beside the blink switch) of both side window buttons.
@@ -51,12 +67,18 @@ public:
     virtual void MarkEquipmentButtonByName(const char* /*name*/) {}
     // The second state flag of the command button at the index (none there: nothing).
     virtual void SetCommandButtonState(int /*index*/) {}
+    // The bar's selected command made the named one, as a click on its button does; false
+    // when the bar offers no such command.
+    virtual bool SelectCommand(const char* /*name*/) { return false; }
+    virtual bool IsCommandSelected(const char* /*name*/) { return false; }
     // False when the pop-up menu shows no button of that command.
     virtual bool BlinkPopUpCommand(const char* /*name*/, bool /*on*/) { return false; }
 
     // A ticker message looked up from its id, for a player (-1: all players).
     virtual void ShowTickerMessage(const BLWString& /*textId*/, float /*red*/, float /*green*/,
                                    float /*blue*/, int /*player*/) {}
+    // Units per second the ticker's strip moves.
+    virtual void SetTickerSpeed(float /*speed*/) {}
 };
 
 // Never null.

@@ -938,3 +938,39 @@ TEST_F(ActionsTest, OverTheOpenRadarTheBarOffersWithoutAPick) {
 }
 
 } // namespace
+
+namespace {
+
+// The scripts select an order as its button's press does: run at once when the unit can,
+// armed otherwise (and disarmed by a second selection); the selected test asks the armed
+// order's name in any case, and a name the bar does not offer changes nothing.
+TEST_F(ActionsTest, TheScriptsSelectAnOrderAsItsButtonDoes) {
+    ActionsTestCommand* get = Command("GetThing", -1);
+    ActionsTestCommand* pick = Command("Pick", -1);
+    Unit(7, {{"GetThing", true}, {"Pick", true}});
+    pick->mAccepts = [](EGenericObject*, Actor*) { return false; };
+    EXPECT_FALSE(Game::IsCommandSelected("Pick")) << "no bar";
+    Game::SelectCommand("Pick");
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOfferedCount(), 2);
+    const int pickIndex = a->GetOffered()[0] == pick ? 0 : 1;
+
+    Game::SelectCommand("GETTHING");
+    EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{7, 7, 0}}));
+    EXPECT_FALSE(Game::IsCommandSelected("GetThing")) << "it ran, nothing waits";
+    Game::SelectCommand("pick");
+    EXPECT_EQ(a->GetArmedCommand(), pick);
+    EXPECT_TRUE(Game::IsCommandSelected("PICK"));
+    EXPECT_FALSE(Game::IsCommandSelected("GetThing"));
+    EXPECT_FALSE(Game::IsCommandSelected(nullptr));
+    EXPECT_TRUE(a->GetButton(pickIndex)->AsToggleButton()->IsToggled());
+    Game::SelectCommand("Nothing");
+    Game::SelectCommand(nullptr);
+    EXPECT_EQ(a->GetArmedCommand(), pick);
+    Game::SelectCommand("Pick");
+    EXPECT_EQ(a->GetArmedCommand(), nullptr) << "a second press disarms";
+    EXPECT_FALSE(a->GetButton(pickIndex)->AsToggleButton()->IsToggled());
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using hudtest::HudTest;
@@ -483,6 +485,24 @@ TEST_F(TickerFreeplayDisplayTest, RatingTextsTakeTheNumberAndTheNameOrTheNameAlo
     ticker->Clear();
     display->ShowTickerText(u"ID_RATE_EMPTY", 1, BLWString(u"ID_EV_FIRE"));
     EXPECT_TRUE(ticker->GetQueue().empty()) << "an empty text is no message";
+}
+
+} // namespace
+
+namespace {
+
+// The scripts set the strip's speed; a value that is not a number leaves it as it was.
+TEST_F(MessageTickerTest, TheScriptsSetTheStripsSpeed) {
+    StartGame(0);
+    ticker->AddText(BLWString(u"AAAA"), 1, 1, 1);
+    ASSERT_TRUE(Frames(
+        0.1f, 10, [&] { return ticker->IsScrolling(); }, [&] { Frame(); }));
+    Game::SetTickerSpeed(20.0f);
+    Game::SetTickerSpeed(std::nanf(""));
+    EXPECT_FLOAT_EQ(ticker->GetSpeed(), 20.0f);
+    const float start = ticker->GetTextX();
+    Frame();
+    EXPECT_NEAR(ticker->GetTextX(), start - 2.0f, 1e-4);
 }
 
 } // namespace

@@ -307,3 +307,22 @@ TEST_F(SlideWindowTest, WithoutThePanelsTheirEmptyPartsRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+// The scripts wait while the window keeps to half open (the first keep flag, not the
+// second) or while the supervisor still has a message queued.
+TEST_F(SlideWindowTest, TheScriptsSeeTheFirstKeepFlagOrABusySupervisor) {
+    EXPECT_FALSE(Game::IsBaseWindowKeptOrSupervisorBusy());
+    window->SetHoldHalfOpen2(true);
+    EXPECT_FALSE(Game::IsBaseWindowKeptOrSupervisorBusy()) << "the second flag does not count";
+    window->SetHoldHalfOpen(true);
+    EXPECT_TRUE(Game::IsBaseWindowKeptOrSupervisorBusy());
+    window->SetHoldHalfOpen(false);
+    Supervisor::QueueMessage("SUP_HELLO");
+    EXPECT_TRUE(Game::IsBaseWindowKeptOrSupervisorBusy());
+    Supervisor::Clear();
+    EXPECT_FALSE(Game::IsBaseWindowKeptOrSupervisorBusy());
+}
+
+} // namespace

@@ -4,11 +4,15 @@
 // player's queue with its hold and pause, the interference sequence's states, the alarm
 // box's countdown text and player list.
 
+#include "GUI/UIAnimatedNoise.h"
+#include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
+#include "re_dodeziz/factory.h"
+#include "ui/core/UITransform.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/video/UIStaticVideo.h"
@@ -331,6 +335,105 @@ TEST_F(SupervisorWindowTest, AlarmOpenedByThePlayerStaysOpenAndListsOneActivePla
     }
     EXPECT_EQ(red, 1);
     EXPECT_TRUE(alarm->GetPlayerText(3)->IsHidden());
+}
+
+// The common reset of every game start leaves the alarm box hidden, out of its alarm state
+// and no longer the player's: the next game's turns close it again.
+TEST_F(SupervisorWindowTest, TheInGameResetHidesTheAlarmAndForgetsThePlayersOpening) {
+    StartGame(3);
+    CSw3MPAlarm* alarm = Alarm();
+    alarm->Show();
+    UIEvent press(2, alarm->GetOpenButton());
+    alarm->OnEvent(&press);
+    alarm->ShowAlarm();
+    ASSERT_TRUE(alarm->IsAlarm());
+    ASSERT_TRUE(alarm->IsOpenedByPlayer());
+    SW3Interface::ResetIngameGui();
+    EXPECT_TRUE(alarm->IsHidden());
+    EXPECT_FALSE(alarm->IsAlarm());
+    EXPECT_FALSE(alarm->IsOpenedByPlayer());
+}
+
+// The comlink's moving noise: the layout's element is made by its factory, full strength and
+// its hiss when shown, the window's strength passed on, and each drawn frame another part of
+// the noise picture; the hiss ends with the hide.
+TEST_F(SupervisorWindowTest, TheMovingNoiseTakesTheWindowsStrengthAndMovesEachFrame) {
+    static BLFactoryT<UIAnimatedNoise> factory("UIAnimatedNoise");
+    if (!GetFactoryRegistry().Find("UIAnimatedNoise")) GetFactoryRegistry().Register(&factory);
+    std::string layout = SupervisorWindowTestLayout();
+    const std::string still = "<StaticBitmap id=\"noise\" image=\"base:gui/px.dds\"/>";
+    layout.replace(layout.find(still), still.size(),
+                   "<AnimatedNoise id=\"noise\" width=\"214\" height=\"120\"/>");
+    Write("gui/Supervisor/Supervisor.xml", layout);
+    Write("vbase/AlphaNoise256.dds", uitest::MakeDds(16, 16));
+    StartGame();
+    CSw3SupervisorWindow* w = Window();
+    auto* noise = dynamic_cast<UIAnimatedNoise*>(w->GetNoise());
+    ASSERT_NE(noise, nullptr);
+    EXPECT_STREQ(noise->GetClassName(), "UIAnimatedNoise");
+    EXPECT_TRUE(noise->IsHidden());
+    noise->SetStrength(0.25f);
+    noise->Show();
+    EXPECT_FLOAT_EQ(noise->GetStrength(), 1.0f) << "shown at full strength";
+    noise->Hide();
+    // The interference after a message shows the noise and weakens it.
+    w->QueueGlitch(BLWString(u"glitch.wav"));
+    w->PlayMessage(BLWString(u"missing.ogv"), 0);
+    Frame(w, 0.0f);
+    EXPECT_FALSE(noise->IsHidden());
+    Frame(w, 0.3f);
+    Frame(w, 0.3f);
+    ASSERT_EQ(w->GetGlitchState(), 2);
+    EXPECT_FLOAT_EQ(noise->GetStrength(), 0.1f);
+
+    UITransform root;
+    std::vector<std::pair<float, float>> offsets;
+    for (int i = 0; i < 4; ++i) {
+        noise->Render(root, 0);
+        offsets.push_back({noise->GetOffsetX(), noise->GetOffsetY()});
+        EXPECT_GE(offsets.back().first, 0.0f);
+        EXPECT_LE(offsets.back().first, 1.0f);
+    }
+    EXPECT_NE(offsets[0], offsets[1]);
+    EXPECT_NE(offsets[1], offsets[2]);
+    noise->Hide();
+    EXPECT_EQ(noise->GetSoundHandle(), -1);
+    noise->Render(root, 0);
+    EXPECT_EQ(noise->GetOffsetX(), offsets.back().first) << "a hidden noise draws nothing";
+}
+
+} // namespace
+
+namespace {
+
+// Without a drone camera the thermal view shows the static, drawn every third frame while
+// shown; hiding dismisses it until the next frame finds no drone camera on.
+TEST_F(SupervisorWindowTest, TheThermalViewShowsStaticEveryThirdFrameWithoutADrone) {
+    Write("vbase/AlphaNoise256.dds", uitest::MakeDds(16, 16));
+    UIThermalView view;
+    view.SetSize(120, 90);
+    ASSERT_TRUE(view.OnCreated());
+    EXPECT_STREQ(view.GetClassName(), "UIThermalView");
+    EXPECT_EQ(UIThermalView::FindDrone(), nullptr);
+    view.Show();
+    UITransform root;
+    for (int i = 0; i < 9; ++i) {
+        view.Update();
+        view.Render(root, 0);
+    }
+    EXPECT_EQ(view.GetDrawnFrames(), 3);
+    view.Hide();
+    EXPECT_TRUE(view.IsDismissed());
+    view.Update();
+    view.Render(root, 0);
+    EXPECT_FALSE(view.IsDismissed()) << "no drone camera is on";
+    EXPECT_EQ(view.GetDrawnFrames(), 3) << "hidden: nothing drawn";
+    struct Case {
+        float timer, strength;
+    };
+    for (const Case& c : {Case{1.0f, 0.04f}, Case{0.5f, 0.02f}, Case{1.5f, 0.02f}, Case{0.0f, 0.0f},
+                          Case{2.0f, 0.0f}, Case{-1.0f, 0.0f}, Case{7.0f, 0.0f}})
+        EXPECT_NEAR(UIThermalView::Interference(c.timer), c.strength, 1e-6f) << c.timer;
 }
 
 } // namespace

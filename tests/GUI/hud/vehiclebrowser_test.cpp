@@ -8,6 +8,7 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/vehicles/EVehicle.h"
 #include "ui/cursor/UIMouseCursor.h"
 
 namespace {
@@ -312,6 +313,85 @@ TEST_F(VehicleBrowserTest, AnOpeningBrowserMakesTheObjectivesPanelGiveWay) {
     EXPECT_TRUE(objectives->IsOpen());
     manager->DestroyElement(objectives);
     SW3Interface::Objectives = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The scripts' marks: the first record of the name blinks and becomes the first row shown;
+// an unknown name or the other browser changes nothing. The flag stops the auto-close.
+TEST_F(VehicleBrowserTest, TheScriptsMarkAVehicleAndStopTheAutoClose) {
+    for (int i = 0; i < 12; ++i) {
+        const std::u16string id = u"Extra" + std::u16string(1, char16_t(u'A' + i));
+        AddVehicle(id.c_str(), 0, 100, u"mod:extra.q4p", 1, {});
+    }
+    Fire()->SetHighlightNew(false);
+    UISw3VehicleList* list = Fire()->GetVehicleList();
+    ASSERT_EQ(Fire()->GetEntryCount(), 14);
+    const int rows = int(list->GetRows().size());
+    ASSERT_LT(rows, 14) << "the list must scroll for this test";
+
+    Game::MarkFireBrowserVehicle("EXTRAK", true);
+    EXPECT_TRUE(list->GetItem(12)->blinking);
+    EXPECT_EQ(list->GetFirstShown(), std::min(12, 14 - rows));
+    Game::MarkFireBrowserVehicle("Ladder", true);
+    EXPECT_TRUE(list->GetItem(1)->blinking);
+    EXPECT_EQ(list->GetFirstShown(), 1);
+    Game::MarkFireBrowserVehicle("Ladder", false);
+    EXPECT_FALSE(list->GetItem(1)->blinking);
+    Game::MarkFireBrowserVehicle("Nobody", true);
+    Game::MarkAmbulanceBrowserVehicle("FireTruck", true);
+    Game::MarkFireBrowserVehicle(nullptr, true);
+    EXPECT_EQ(list->GetFirstShown(), 1);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(list->GetItem(i)->blinking, i == 12) << i;
+
+    Game::SetVehicleBrowsersFlag(false);
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        EXPECT_FALSE(browser->IsAutoCloseEnabled());
+    PointerAt(1000, 700);
+    Fire()->OpenAnimated(0.0f);
+    for (int i = 0; i < 80; ++i) Frame(0.25f);
+    EXPECT_TRUE(Fire()->IsOpen()) << "twenty seconds away and still open";
+    Game::SetVehicleBrowsersFlag(true);
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        EXPECT_TRUE(browser->IsAutoCloseEnabled());
+}
+
+// A vehicle that leaves the running map reaches the browsers through the game display: back
+// in stock, or gone for good when it is a wreck; the end of the whole map counts nothing, and
+// a client waits for the host's own events.
+TEST_F(VehicleBrowserTest, AVehicleLeavingTheMapReachesTheBrowsersThroughTheScene) {
+    StartFreeplay(100000, 0);
+    EPrototype prototype(0, BLWString(u""), BLWString(u"TRUCK"), BLWString(u"mod:truck.q4p"),
+                         EPrototype::New{});
+    VehicleListItem* record = Fire()->GetVehicleList()->GetItem(0);
+    auto add = [&](bool wreck) {
+        auto* vehicle = new EVehicle();
+        vehicle->mPrototype = &prototype;
+        vehicle->mWreck = wreck;
+        GetScene()->AddActor(vehicle, false);
+        return vehicle;
+    };
+    record->stock = 0;
+    record->inService = 3;
+    // The scene deletes what it removes.
+    GetScene()->RemoveActor(add(false));
+    EXPECT_EQ(record->stock, 1);
+    EXPECT_EQ(record->inService, 2);
+    GetScene()->RemoveActor(add(true));
+    EXPECT_EQ(record->stock, 1);
+    EXPECT_EQ(record->inService, 1);
+
+    add(false);
+    GetScene()->Clear();
+    EXPECT_EQ(record->stock, 1) << "the map's end returns nothing";
+    EXPECT_EQ(record->inService, 1);
+
+    game->SetSessionType(6);
+    GetScene()->RemoveActor(add(false));
+    EXPECT_EQ(record->stock, 1) << "a client counts by the host's events";
+    game->SetSessionType(0);
 }
 
 } // namespace

@@ -612,3 +612,42 @@ TEST_F(VehicleInfoTest, TheOnceOnlyUnitsAreNotBoughtTwice) {
 }
 
 } // namespace
+
+namespace {
+
+// The scripts' blinking of the panel's order and vehicle help buttons and of a crew entry
+// by its unit name, and the filled seats they count.
+TEST_F(VehicleInfoTest, TheScriptsBlinkItsButtonsAndEntriesAndCountTheCrew) {
+    Game::SetVehicleInfoFirstButtonBlinking(true);
+    EXPECT_FALSE(Game::IsVehicleInfoSecondButtonBlinking()) << "no panel";
+    EXPECT_EQ(Game::CountVehicleInfoCrew(), 0);
+    StartMission();
+    EVehicleUnit* unit = Vehicle(
+        3, {{CrewSpec{u"Medic", 100, 1, u"mod:a.q4p"}, 2}, {CrewSpec{u"Doctor", 50, 1, u"mod:b.q4p"}, 0}});
+    BuildPanels();
+    Choose(unit);
+    EXPECT_EQ(Game::CountVehicleInfoCrew(), 2);
+    Info()->AddCrewByName(BLWString(u"Doctor"));
+    EXPECT_EQ(Game::CountVehicleInfoCrew(), 3);
+
+    Game::SetVehicleInfoFirstButtonBlinking(true);
+    EXPECT_TRUE(Info()->GetOrderButton()->IsBlinking());
+    EXPECT_FALSE(Game::IsVehicleInfoSecondButtonBlinking());
+    Game::SetVehicleInfoSecondButtonBlinking(true);
+    EXPECT_TRUE(Info()->GetHelpVehicleButton()->IsBlinking());
+    EXPECT_TRUE(Game::IsVehicleInfoSecondButtonBlinking());
+    Game::SetVehicleInfoFirstButtonBlinking(false);
+    EXPECT_FALSE(Info()->GetOrderButton()->IsBlinking());
+    EXPECT_TRUE(Game::IsVehicleInfoSecondButtonBlinking()) << "each button on its own";
+
+    Game::SetVehicleInfoEntryBlinking("DOCTOR", true);
+    EXPECT_FALSE(Info()->GetPotentialCrewButton(0)->IsBlinking());
+    EXPECT_TRUE(Info()->GetPotentialCrewButton(1)->IsBlinking());
+    Game::SetVehicleInfoEntryBlinking("Nobody", true);
+    Game::SetVehicleInfoEntryBlinking(nullptr, true);
+    EXPECT_FALSE(Info()->GetPotentialCrewButton(0)->IsBlinking());
+    Game::SetVehicleInfoEntryBlinking("Doctor", false);
+    EXPECT_FALSE(Info()->GetPotentialCrewButton(1)->IsBlinking());
+}
+
+} // namespace

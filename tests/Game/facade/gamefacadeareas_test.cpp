@@ -107,4 +107,19 @@ TEST_F(GameFacadeAreasTest, VirtualObjectsNeedANameAndRefreshThemselves) {
     EXPECT_FALSE(Game::IsSquadInVirtualObject("Elsewhere"));
 }
 
+// The third effect value of a virtual object is its dust: the point test and the scene-wide
+// test look for it, a plain area counts for neither.
+TEST_F(GameFacadeAreasTest, TheThirdEffectIsTheVirtualObjectsDust) {
+    EVirtualObject* plain = Area("Plain", 0);
+    EXPECT_FALSE(Game::HasThirdEffectVirtualObject());
+    EXPECT_FALSE(Game::IsInActiveVirtualObject(VisVector_cl(500, 500, 0)));
+    EVirtualObject* dusty = Area("Dusty", 2000);
+    dusty->mDustEffects = true;
+    EXPECT_TRUE(Game::HasThirdEffectVirtualObject());
+    EXPECT_TRUE(Game::IsInActiveVirtualObject(VisVector_cl(2500, 500, 0)));
+    EXPECT_FALSE(Game::IsInActiveVirtualObject(VisVector_cl(500, 500, 0)));
+    plain->mSnowEffects = true;
+    EXPECT_FALSE(Game::IsInActiveVirtualObject(VisVector_cl(500, 500, 0))) << "snow is the second";
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/mission/EMission.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -140,6 +141,34 @@ TEST_F(GameFacadeFreeplayTest, TheParametersAreTheFreeplaysOutsideTheStaticCampa
     EXPECT_EQ(freeplay->mParameters.mMaxParkingSpace, 12) << "the static campaign keeps its own";
     EXPECT_EQ(Game::GetMaxParkingSpace(), 0);
     EXPECT_EQ(Game::GetEventFrequencyFactor(), 0.0f);
+}
+
+// The radioactive cloud's running flag (also in the static campaign) and the events' place
+// test, asked of the one event the freeplay keeps for it (not in the static campaign).
+TEST_F(GameFacadeFreeplayTest, TheCloudsFlagAndTheEventsPlaceTest) {
+    EXPECT_FALSE(Game::IsRadioactiveCloudRunning()) << "no events registered";
+    EXPECT_FALSE(Game::IsPositionUsableForEvents(0, 0, 0));
+    freeplay->RegisterEvents();
+    EFPEvent* cloud = freeplay->GetEventMember(EFPEventSlot::EFPRadioactiveCloud);
+    EFPEvent* tester = freeplay->GetEventMember(EFPEventSlot::EFPSwineFlu);
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_NE(tester, nullptr);
+    EXPECT_FALSE(Game::IsRadioactiveCloudRunning());
+    cloud->SetRunning();
+    EXPECT_TRUE(Game::IsRadioactiveCloudRunning());
+    tester->mAreaMin = VisVector_cl(-500, -500, 0, 1);
+    tester->mAreaMax = VisVector_cl(500, 500, 0, 1);
+    struct Case {
+        float x, y;
+        bool usable;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{500, -500, true}, Case{501, 0, false}, Case{0, -600, false}})
+        EXPECT_EQ(Game::IsPositionUsableForEvents(c.x, c.y, 9999), c.usable) << c.x << " " << c.y;
+    game.SetFreeplay(2, 1);
+    EXPECT_TRUE(Game::IsRadioactiveCloudRunning());
+    EXPECT_FALSE(Game::IsPositionUsableForEvents(0, 0, 0)) << "not in the static campaign";
+    game.ClearFreeplayFlag();
+    EXPECT_FALSE(Game::IsRadioactiveCloudRunning()) << "not a freeplay game";
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/GameObjectList.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
@@ -21,6 +23,7 @@
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/liquid.h"
+#include "platform/engine/ventity.h"
 
 #include "tests/Game/scene/scenefixture.h"
 
@@ -336,6 +339,66 @@ TEST_F(GameFacadeStateTest, AmbientLevelsByTheirNameOrTheirPolygonsName) {
     EXPECT_EQ(sounds->GetVolumeFactor(1), 0.5f);
     Game::RemoveAmbientPolygon("PARK");
     EXPECT_EQ(scene->mAmbientPolygons.GetCount(), 0);
+}
+
+// The day-time factor is the scene's clock rate; without a scene 0 and nothing to set.
+TEST_F(GameFacadeStateTest, TheDayTimeFactorIsTheScenesClockRate) {
+    EXPECT_EQ(Game::GetDayTimeFactor(), 1);
+    Game::SetDayTimeFactor(20);
+    EXPECT_EQ(scene->GetTimeSpeed(), 20);
+    EXPECT_EQ(Game::GetDayTimeFactor(), 20);
+    Game::SetTimeOfDay(10, 0, 0);
+    scene->AdvanceTimeOfDay(3.0f);
+    int h = 0, m = 0, sec = 0;
+    Game::GetTimeOfDay(h, m, sec);
+    EXPECT_EQ(m * 60 + sec, 60) << "three seconds at twenty";
+}
+
+// The selection in its order; the stretcher test looks at the owner's selection for an
+// attached stretcher bearer; the 3-D text goes to the engine's message queue.
+TEST_F(GameFacadeStateTest, SelectionStretcherBearersAndTextsAtObjects) {
+    auto person = [&](int32_t id, int owner, bool bearer, int32_t attachedTo) {
+        auto* p = File(new EPerson(), id);
+        p->SetRole(EPerson::kRoleSquad, false);
+        p->GetRole()->mIsStretcherBearer = bearer;
+        p->mAttachedToId = attachedTo;
+        p->SetOwnerPlayer(owner);
+        p->mIsSquadUnit = true;
+        return p;
+    };
+    EPerson* loose = person(11, 0, true, 0);
+    EPerson* plain = person(12, 0, false, 30);
+    EPerson* attached = person(13, 1, true, 30);
+    EPerson* other = person(14, 1, false, 0);
+    EXPECT_EQ(Game::GetSelectedObjects().GetCount(), 0);
+    scene->SelectForPlayer(0, plain, false);
+    scene->SelectForPlayer(0, loose, false);
+    GameObjectList selected = Game::GetSelectedObjects();
+    ASSERT_EQ(selected.GetCount(), 2);
+    EXPECT_EQ(selected.Get(0)->GetObject(), plain) << "in the order of selection";
+    EXPECT_EQ(selected.Get(1)->GetObject(), loose);
+
+    GameObject mine{EActorRef(plain)}, theirs{EActorRef(other)};
+    EXPECT_FALSE(Game::HasAttachedStretcherBearerSelected(&mine)) << "a bearer but not attached";
+    EXPECT_FALSE(Game::HasAttachedStretcherBearerSelected(&theirs)) << "player 1 selects nothing";
+    scene->SelectForPlayer(1, attached, false);
+    EXPECT_TRUE(Game::HasAttachedStretcherBearerSelected(&theirs));
+    EXPECT_FALSE(Game::HasAttachedStretcherBearerSelected(&mine));
+    EXPECT_FALSE(Game::HasAttachedStretcherBearerSelected(nullptr));
+
+    Vision::Game.ClearDebugQueue();
+    attached->SetPosition(100, 200, 5);
+    GameObject shown{EActorRef(attached)};
+    Game::ShowTextAtObject(&shown, "here");
+    Game::ShowTextAtObject(&shown, nullptr);
+    Game::ShowTextAtObject(nullptr, "nowhere");
+    const auto& texts = Vision::Game.GetQueuedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "here");
+    EXPECT_EQ(texts[0].mode, 1);
+    EXPECT_FLOAT_EQ(texts[0].pos.x, 100.0f);
+    EXPECT_FLOAT_EQ(texts[0].pos.y, 200.0f);
+    Vision::Game.ClearDebugQueue();
 }
 
 } // namespace
