@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -161,10 +164,58 @@ void CompressBlock(const uint8_t* rgba, uint8_t* block, int flags) {
     std::memcpy(block, UniformAlphaBlocks()[rgba[3]].data(), 8);
 }
 
+// The normal pass repeats itself: the flat normal between the painters and a painter's
+// normal picture wherever it tiles give the same 16 texels again and again, though not one
+// after another. Its blocks are kept by their texels; squish gives the same bytes for the
+// same texels, so a block found again is squish's own.
+class BlockMemo {
+public:
+    explicit BlockMemo(size_t expected) { mSlots.resize(std::bit_ceil(expected * 2)); }
+    // The block of these texels seen before, or null (and a place for it).
+    uint8_t* Find(const uint8_t* rgba, bool& found) {
+        uint64_t h = 1469598103934665603ull;
+        for (int k = 0; k < 64; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, rgba + k, 8);
+            h = (h ^ word) * 1099511628211ull;
+            h ^= h >> 29;
+        }
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot& slot = mSlots[i];
+            if (!slot.used) {
+                if (mUsed * 2 >= mSlots.size()) return found = false, nullptr; // full enough: no more kept
+                slot.used = true;
+                ++mUsed;
+                std::memcpy(slot.texels, rgba, 64);
+                found = false;
+                return slot.block;
+            }
+            if (std::memcmp(slot.texels, rgba, 64) == 0) {
+                found = true;
+                return slot.block;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        uint8_t texels[64];
+        uint8_t block[8];
+        bool used = false;
+    };
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+};
+
 // Each 4 x 4 block of the work buffer (block lines from the top) as red, green, blue,
-// alpha, through squish with the flags.
+// alpha, through squish with the flags; opaque blocks (the normal pass) are kept by their
+// texels.
 void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
     const int blockBytes = (flags & squish::kDxt1) ? 8 : 16;
+    constexpr size_t kBlocks = size_t(kSide / 4) * size_t(kSide / 4);
+    std::unique_ptr<BlockMemo> memo;
+    if (opaque && blockBytes == 8) memo = std::make_unique<BlockMemo>(kBlocks / 8);
     uint8_t rgba[64];
     uint8_t lastColour[4] = {}, lastBlock[16] = {};
     bool haveLast = false;
@@ -188,7 +239,14 @@ void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
                 std::memcpy(block, lastBlock, size_t(blockBytes));
                 continue;
             }
-            CompressBlock(rgba, block, flags);
+            bool found = false;
+            uint8_t* kept = memo ? memo->Find(rgba, found) : nullptr;
+            if (found) {
+                std::memcpy(block, kept, size_t(blockBytes));
+            } else {
+                CompressBlock(rgba, block, flags);
+                if (kept) std::memcpy(kept, block, size_t(blockBytes));
+            }
             if (uniform) {
                 std::memcpy(lastColour, rgba, 4);
                 std::memcpy(lastBlock, block, size_t(blockBytes));
