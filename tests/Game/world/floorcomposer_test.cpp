@@ -368,7 +368,7 @@ TEST_F(FloorComposerTest, EveryNormalBlockIsSquishsOwnWhereBlocksRepeatFarApart)
     });
     const auto addPolygon = [&](float x0, float x1, const ETgaImage& normal, float scale = 1.0f) {
         EDetailPolygon* d = scene->CreateDetailPolygon();
-        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 645.0f}, {x0, 645.0f}})
+        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 641.0f}, {x0, 641.0f}})
             d->mOutline.AddPoint(x, y, 0, false);
         d->mUseOnlyNormalMap = true;
         d->mTextureScale = scale;
@@ -388,7 +388,7 @@ TEST_F(FloorComposerTest, EveryNormalBlockIsSquishsOwnWhereBlocksRepeatFarApart)
     std::vector<std::vector<uint32_t>> seen;
     int repeats = 0;
     uint32_t previous[16] = {};
-    // The painted band in the south, its north edge across a block line.
+    // The painted band in the south, its north edge one texel line into a block line.
     for (int by = 256 - 81; by < 256; ++by)
         for (int bx = 0; bx < 256; ++bx) {
             uint32_t block[16];
