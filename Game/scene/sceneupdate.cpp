@@ -9,6 +9,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
@@ -21,6 +22,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -165,6 +168,63 @@ void UpdateEditorObjects(EScene& scene) {
     }
 }
 
+// With many objects the step is bound by memory: an object's fields lie far apart and
+// most objects have little to do, so each one would wait for its lines in turn. While one
+// object steps, those a few slots ahead are fetched: first the line with the actor's
+// kind, then the lines of the fields every step of its kind reads (measured on idle
+// objects), then what its action list, entity and role point to. These are hints only:
+// what is read to place them is read from objects in the list, as the step itself does;
+// an object that leaves the list before its turn costs a wasted fetch, and a field that
+// moves to another line costs speed, nothing else.
+constexpr int kFetchKindAhead = 16;
+constexpr int kFetchObjectAhead = 8;
+constexpr int kFetchPointeesAhead = 3;
+
+template <typename... Fields>
+void UpdatePrefetch(const Fields&... fields) {
+    (__builtin_prefetch(&fields), ...);
+}
+
+void UpdatePrefetchFields(const EGenericObject& o) {
+    UpdatePrefetch(o.mID, o.mEntity, o.mWaitForAnimation, o.mTransformDirty, o.mStoredPosition, o.mActions,
+                   o.mPhysicsActive, o.mTrafficState, o.mSelectionMask, o.mMarkerObject, o.mCarriedPersonId,
+                   o.mLedObjectId, o.mFireChildren, o.mBarCountdown);
+    __builtin_prefetch(reinterpret_cast<const char*>(&o) + sizeof(EGenericObject) - 1);
+}
+
+void UpdatePrefetchFields(const EPerson& p) {
+    UpdatePrefetch(p.mCommands, p.mLifeState, p.mRole, p.mEquipment, p.mScreamTimer, p.mDangerRecords,
+                   p.mTimedBlock, p.mStunned);
+}
+
+void UpdatePrefetchFields(const EVehicle& v) {
+    UpdatePrefetch(v.mLights, v.mProgress, v.mWagons, v.mHealth, v.mNodding, v.mLightsOff, v.mSmokeLevel,
+                   v.mJumping, v.mHealthBar);
+    __builtin_prefetch(reinterpret_cast<const char*>(&v) + sizeof(EVehicle) - 1);
+}
+
+void UpdatePrefetchAhead(const EFixedActorList& list, int slot) {
+    if (const Actor* actor = list.Get(slot + kFetchKindAhead)) __builtin_prefetch(actor);
+    if (Actor* actor = list.Get(slot + kFetchObjectAhead); actor && IsGameObjectType(actor->GetType()))
+        if (EGenericObject* object = actor->AsGameObject()) {
+            UpdatePrefetchFields(*object);
+            if (object->GetType() == kActorPerson) {
+                if (const auto* person = dynamic_cast<const EPerson*>(object)) UpdatePrefetchFields(*person);
+            } else if (object->GetType() == kActorVehicle) {
+                if (const auto* vehicle = dynamic_cast<const EVehicle*>(object))
+                    UpdatePrefetchFields(*vehicle);
+            }
+        }
+    if (Actor* actor = list.Get(slot + kFetchPointeesAhead); actor && IsGameObjectType(actor->GetType()))
+        if (EGenericObject* object = actor->AsGameObject()) {
+            if (const EActionList* actions = object->GetActionList()) __builtin_prefetch(actions);
+            if (object->mEntity) __builtin_prefetch(object->mEntity);
+            if (object->GetType() == kActorPerson)
+                if (const auto* person = dynamic_cast<const EPerson*>(object); person && person->GetRole())
+                    __builtin_prefetch(person->GetRole());
+        }
+}
+
 } // namespace
 
 void EScene::SetGameTimer(MillisecondSource source) {
@@ -266,6 +326,7 @@ void EScene::Update() {
             for (int i = 0; i < EFixedActorList::kCapacity; ++i) {
                 Actor* actor = mUpdateList.Get(i);
                 if (!actor) break;
+                UpdatePrefetchAhead(mUpdateList, i);
                 EGenericObject* object = actor->AsGameObject();
                 if (!object) continue;
                 object->UpdateSmoothedTransform(frameTime);

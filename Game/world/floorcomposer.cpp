@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -161,34 +164,116 @@ void CompressBlock(const uint8_t* rgba, uint8_t* block, int flags) {
     std::memcpy(block, UniformAlphaBlocks()[rgba[3]].data(), 8);
 }
 
+// The 4 x 4 texels from the first (blue, green, red, alpha in a texel) as squish's red,
+// green, blue, alpha, alpha 255 when opaque; true when all 16 are one colour.
+bool GatherBlock(const uint32_t* first, bool opaque, uint8_t* rgba) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0xFF), middle = _mm_set1_epi32(int(0xFF00FF00u));
+    const __m128i alpha = _mm_set1_epi32(opaque ? int(0xFF000000u) : 0);
+    __m128i rows[4];
+    for (int py = 0; py < 4; ++py) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + size_t(py) * kSide));
+        // Blue and red change places; green and alpha stay.
+        __m128i q =
+            _mm_or_si128(_mm_and_si128(p, middle), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                                _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+        rows[py] = _mm_or_si128(q, alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + 16 * py), rows[py]);
+    }
+    const __m128i one = _mm_shuffle_epi32(rows[0], 0);
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(rows[0], one), _mm_cmpeq_epi32(rows[1], one)),
+                      _mm_and_si128(_mm_cmpeq_epi32(rows[2], one), _mm_cmpeq_epi32(rows[3], one)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    for (int py = 0; py < 4; ++py)
+        for (int px = 0; px < 4; ++px) {
+            const uint32_t p = first[size_t(py) * kSide + size_t(px)];
+            uint8_t* o = rgba + (py * 4 + px) * 4;
+            o[0] = Channel(p, 2);
+            o[1] = Channel(p, 1);
+            o[2] = Channel(p, 0);
+            o[3] = opaque ? 255 : Channel(p, 3);
+        }
+    bool uniform = true;
+    for (int k = 4; k < 64 && uniform; k += 4) uniform = std::memcmp(rgba, rgba + k, 4) == 0;
+    return uniform;
+#endif
+}
+
+// The normal pass repeats itself: the flat normal between the painters and a painter's
+// normal picture wherever it tiles give the same 16 texels again and again, though not one
+// after another. Its blocks are kept by their texels; squish gives the same bytes for the
+// same texels, so a block found again is squish's own.
+class BlockMemo {
+public:
+    explicit BlockMemo(size_t expected) { mSlots.resize(std::bit_ceil(expected * 2)); }
+    // The block of these texels seen before, or null (and a place for it).
+    uint8_t* Find(const uint8_t* rgba, bool& found) {
+        uint64_t h = 1469598103934665603ull;
+        for (int k = 0; k < 64; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, rgba + k, 8);
+            h = (h ^ word) * 1099511628211ull;
+            h ^= h >> 29;
+        }
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot& slot = mSlots[i];
+            if (!slot.used) {
+                if (mUsed * 2 >= mSlots.size()) return found = false, nullptr; // full enough: no more kept
+                slot.used = true;
+                ++mUsed;
+                std::memcpy(slot.texels, rgba, 64);
+                found = false;
+                return slot.block;
+            }
+            if (std::memcmp(slot.texels, rgba, 64) == 0) {
+                found = true;
+                return slot.block;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        uint8_t texels[64];
+        uint8_t block[8];
+        bool used = false;
+    };
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+};
+
 // Each 4 x 4 block of the work buffer (block lines from the top) as red, green, blue,
-// alpha, through squish with the flags.
+// alpha, through squish with the flags; opaque blocks (the normal pass) are kept by their
+// texels.
 void Compress(const uint32_t* work, uint8_t* out, int flags, bool opaque) {
     const int blockBytes = (flags & squish::kDxt1) ? 8 : 16;
+    constexpr size_t kBlocks = size_t(kSide / 4) * size_t(kSide / 4);
+    std::unique_ptr<BlockMemo> memo;
+    if (opaque && blockBytes == 8) memo = std::make_unique<BlockMemo>(kBlocks / 8);
     uint8_t rgba[64];
     uint8_t lastColour[4] = {}, lastBlock[16] = {};
     bool haveLast = false;
     for (int by = 0; by < kSide / 4; ++by)
         for (int bx = 0; bx < kSide / 4; ++bx) {
-            for (int py = 0; py < 4; ++py)
-                for (int px = 0; px < 4; ++px) {
-                    const uint32_t p = work[size_t(by * 4 + py) * kSide + size_t(bx * 4 + px)];
-                    uint8_t* o = rgba + (py * 4 + px) * 4;
-                    o[0] = Channel(p, 2);
-                    o[1] = Channel(p, 1);
-                    o[2] = Channel(p, 0);
-                    o[3] = opaque ? 255 : Channel(p, 3);
-                }
+            const bool uniform = GatherBlock(work + size_t(by * 4) * kSide + size_t(bx * 4), opaque, rgba);
             uint8_t* block = out + size_t(by * (kSide / 4) + bx) * size_t(blockBytes);
             // A block of one colour (the flat normal of most of a tile, a plain ground) gives
             // the blocks the same colour gave before; the compressor runs once per colour in a row.
-            bool uniform = true;
-            for (int k = 4; k < 64 && uniform; k += 4) uniform = std::memcmp(rgba, rgba + k, 4) == 0;
             if (uniform && haveLast && std::memcmp(rgba, lastColour, 4) == 0) {
                 std::memcpy(block, lastBlock, size_t(blockBytes));
                 continue;
             }
-            CompressBlock(rgba, block, flags);
+            bool found = false;
+            uint8_t* kept = memo ? memo->Find(rgba, found) : nullptr;
+            if (found) {
+                std::memcpy(block, kept, size_t(blockBytes));
+            } else {
+                CompressBlock(rgba, block, flags);
+                if (kept) std::memcpy(kept, block, size_t(blockBytes));
+            }
             if (uniform) {
                 std::memcpy(lastColour, rgba, 4);
                 std::memcpy(lastBlock, block, size_t(blockBytes));
@@ -468,11 +553,17 @@ bool ETerrainTiles::ComposeTile(int index) {
 
     const ERawImage& base = *tile.mBaseImage;
     uint32_t* work = mWork.get();
-    for (int y = 0; y < kSide; ++y)
+    // Each base pixel doubled both ways (the last line and column repeated for a smaller
+    // picture): a line is made once and copied for the line after it.
+    for (int y = 0; y < kSide; y += 2) {
+        const int by = std::min(y / 2, base.mHeight - 1);
+        uint32_t* line = work + size_t(y) * kSide;
         for (int x = 0; x < kSide; ++x) {
-            const int bx = std::min(x / 2, base.mWidth - 1), by = std::min(y / 2, base.mHeight - 1);
-            work[size_t(y) * kSide + size_t(x)] = base.mPixels[size_t(by) * size_t(base.mWidth) + size_t(bx)];
+            const int bx = std::min(x / 2, base.mWidth - 1);
+            line[x] = base.mPixels[size_t(by) * size_t(base.mWidth) + size_t(bx)];
         }
+        std::memcpy(line + kSide, line, sizeof(uint32_t) * size_t(kSide));
+    }
     auto paintPolygon = [&](Painter& p, bool normalPass, bool keepAlpha) {
         if (!p.covered) CoverDetailPolygon(*p.polygon, x0, y0, p.texels, p.blank);
         p.covered = true;

@@ -8,21 +8,25 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/circlebillboard.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
+#include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +154,99 @@ TEST_F(SceneUpdateTest, AnObjectThatAsksToGoLeavesAfterTheWalk) {
     S().Update();
     EXPECT_EQ(second->updates, 1);
     EXPECT_EQ(S().FindActor(id), nullptr);
+}
+
+// Many objects of every kind, most of them idle: each step runs every listed action once,
+// in the order of the list's slots, and every idle object still takes its step. An action
+// that takes a later object out of the list moves the last one into its slot (it runs
+// there in the same step); an action pushed onto a later object runs in the same step, one
+// pushed onto an earlier object only in the next.
+TEST_F(SceneUpdateTest, AStepOverManyObjectsRunsEveryActionOnceInTheListsOrder) {
+    using actiontest::ScriptedAction;
+    actiontest::RegisterTestActions();
+    constexpr int kCount = 240;
+    actiontest::Log log;
+    std::vector<EGenericObject*> objects;
+    const auto hasAction = [](int i) { return i % 4 != 3 || i == kCount - 1; };
+    for (int i = 0; i < kCount; ++i) {
+        EGenericObject* object = nullptr;
+        if (i % 3 == 0) {
+            auto* person = new EPerson(false);
+            person->SetRole(EPerson::kRoleCivilian, true);
+            object = person;
+        } else if (i % 3 == 1) {
+            auto* vehicle = new EVehicle();
+            vehicle->SetVehicleType(20);
+            object = vehicle;
+        } else {
+            object = new EGenericObject(kActorObject);
+            object->SetName(BLWString(u"crate"));
+        }
+        object->mID = 5000 + i;
+        object->mPosition = VisVector_cl(float(i % 16) * 200.0f, float(i / 16) * 200.0f, 0, 1);
+        S().AddActor(object, false);
+        objects.push_back(object);
+        if (hasAction(i))
+            object->GetActionList()->Push(kPushAppend, new ScriptedAction(&log, "o" + std::to_string(i)));
+    }
+    const auto action = [&](int i) {
+        return static_cast<ScriptedAction*>(objects[size_t(i)]->GetActionList()->GetFirst());
+    };
+    EGenericObject* removed = objects[100];
+    action(8)->mOnUpdate = [&](ScriptedAction& self) {
+        if (self.mUpdates == 1) S().RemoveActor(removed);
+    };
+    action(12)->mOnUpdate = [&](ScriptedAction& self) {
+        if (self.mUpdates == 1)
+            objects[203]->GetActionList()->Push(kPushAppend, new ScriptedAction(&log, "late"));
+    };
+    action(16)->mOnUpdate = [&](ScriptedAction& self) {
+        if (self.mUpdates == 1)
+            objects[3]->GetActionList()->Push(kPushAppend, new ScriptedAction(&log, "early"));
+    };
+    action(20)->mResults = {1};
+    std::vector<float> screams(kCount);
+    for (int i = 0; i < kCount; i += 3)
+        screams[size_t(i)] = static_cast<EPerson*>(objects[size_t(i)])->mScreamTimer;
+
+    S().Update(); // the first update starts the frame timer
+    ASSERT_TRUE(log.empty());
+    for (EGenericObject* object : objects) object->mBarCountdown = 100;
+    // The slots' order after the removal: the last object stands where the removed one was.
+    std::vector<int> slots;
+    for (int i = 0; i < kCount - 1; ++i) slots.push_back(i == 100 ? kCount - 1 : i);
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        log.clear();
+        gNowMs += 50;
+        S().Update();
+        std::vector<std::string> ran;
+        for (const std::string& line : log)
+            if (line.size() > 7 && line.compare(line.size() - 7, 7, ":update") == 0)
+                ran.push_back(line.substr(0, line.size() - 7));
+        std::vector<std::string> expected;
+        for (int i : slots) {
+            if (i == 3 && step == 2) expected.push_back("early");
+            if (i == 203) expected.push_back("late");
+            if (!hasAction(i) || (i == 20 && step == 2)) continue;
+            expected.push_back("o" + std::to_string(i));
+        }
+        EXPECT_EQ(ran, expected);
+    }
+    EXPECT_FALSE(S().IsInUpdateList(removed)) << "taken out (and deleted) by the action of slot 8";
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 100) continue;
+        // A vehicle's smoke step counts its bar down once more.
+        EXPECT_EQ(objects[size_t(i)]->mBarCountdown, i % 3 == 1 ? 96 : 98)
+            << "every object steps, idle or not";
+        if (i % 3 == 0)
+            EXPECT_GT(static_cast<EPerson*>(objects[size_t(i)])->mScreamTimer, screams[size_t(i)]);
+    }
+    EXPECT_EQ(objects[20]->GetActionList()->GetFirst(), nullptr);
+    // The actions write to this test's log when they go.
+    for (int i = 0; i < kCount; ++i)
+        if (i != 100) objects[size_t(i)]->GetActionList()->Clear();
 }
 
 TEST_F(SceneUpdateTest, AHostSendsTheSceneTimeEverySixtySecondsAhead) {

@@ -347,6 +347,74 @@ TEST_F(FloorComposerTest, EveryBlockOfAPatchworkTileIsSquishsOwn) {
         }
 }
 
+// The normal pass's blocks are squish's own too where the same texels come back far
+// apart (a painter's normal picture tiling over the flat normal) and where more kinds of
+// block are met than could be kept: every block painted against squish on its texels.
+TEST_F(FloorComposerTest, EveryNormalBlockIsSquishsOwnWhereBlocksRepeatFarApart) {
+    scenetest::ScopedScene scene;
+    ScopedGround ground(groundworld::Flat(0.0f));
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    const int index = 8 * 16 + 8; // south-west corner at (0, 0)
+    ETerrainTiles::Tile& tile = tiles.GetTile(index);
+    tile.mBaseImage = std::make_unique<ERawImage>(512, 512);
+    for (int i = 0; i < 512 * 512; ++i) tile.mBaseImage->mPixels[size_t(i)] = Pack({90, 90, 90, 255});
+    // Narrow stripes of two normals with the flat normal between them, and a large
+    // picture of many distinct blocks.
+    const ETgaImage& up = Flat("up.tga", {200, 60, 90, 255});
+    const ETgaImage& down = Flat("down.tga", {30, 140, 250, 255});
+    const ETgaImage& large = Picture("large.tga", 128, 128, [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        return Bgra{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), 255};
+    });
+    const auto addPolygon = [&](float x0, float x1, const ETgaImage& normal, float scale = 1.0f) {
+        EDetailPolygon* d = scene->CreateDetailPolygon();
+        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 641.0f}, {x0, 641.0f}})
+            d->mOutline.AddPoint(x, y, 0, false);
+        d->mUseOnlyNormalMap = true;
+        d->mTextureScale = scale;
+        d->Rebuild();
+        d->mDiffuseImage = &normal; // of the normal's size; only the normal is painted
+        d->mNormalImage = &normal;
+    };
+    for (int k = 0; k < 12; ++k)
+        addPolygon(100.0f + 50.0f * float(k), 124.0f + 50.0f * float(k), k % 2 ? up : down);
+    // Stretched, the large picture repeats only every 512 texels.
+    addPolygon(800.0f, 2048.0f, large, 8.0f);
+    tile.mFlags |= 1u;
+    ASSERT_TRUE(tiles.ComposeTile(index));
+
+    const uint32_t* work = tiles.GetWorkBuffer(); // the normal pass, last painted
+    const uint8_t* normals = tiles.GetComposedBlocks() + 1024 * 1024;
+    std::vector<std::vector<uint32_t>> seen;
+    int repeats = 0;
+    uint32_t previous[16] = {};
+    // The painted band in the south, its north edge one texel line into a block line.
+    for (int by = 256 - 81; by < 256; ++by)
+        for (int bx = 0; bx < 256; ++bx) {
+            uint32_t block[16];
+            for (int py = 0; py < 4; ++py)
+                for (int px = 0; px < 4; ++px)
+                    block[py * 4 + px] = work[size_t(by * 4 + py) * 1024 + size_t(bx * 4 + px)];
+            uint8_t rgba[64], own[8];
+            for (int i = 0; i < 16; ++i)
+                for (int k = 0; k < 3; ++k) rgba[i * 4 + k] = Ch(block[i], 2 - k);
+            for (int i = 0; i < 16; ++i) rgba[i * 4 + 3] = 255;
+            squish::Compress(rgba, own, kNormalFlags);
+            const size_t at = size_t(by) * 256 + size_t(bx);
+            ASSERT_EQ(std::memcmp(normals + at * 8, own, 8), 0) << "block " << bx << ", " << by;
+            // Along the southmost block line: blocks met before, but not just before.
+            if (by == 255 && std::memcmp(block, previous, sizeof block) != 0) {
+                const std::vector<uint32_t> texels(block, block + 16);
+                if (std::find(seen.begin(), seen.end(), texels) != seen.end())
+                    ++repeats;
+                else
+                    seen.push_back(texels);
+            }
+            std::memcpy(previous, block, sizeof block);
+        }
+    EXPECT_GT(repeats, 20) << "blocks come back, not one after another";
+}
+
 // A detail polygon's border fades its coverage by the distance to the grown outline at
 // every texel, deep inside as near the edge.
 TEST_F(FloorComposerTest, BorderFadeFollowsTheDistanceAtEveryTexel) {
