@@ -500,6 +500,9 @@ public:
     // highest priority, first on a tie; in the left-click scheme the first, or with the
     // alternative click the first that prefers it). True when the click was used.
     bool ExecuteArmedCommand(float x, float y, bool alternative);
+    // The click's world point becomes the current player's order point, which the
+    // commands read through GetCommandPosition.
+    void RecordCommandPosition(const VisVector_cl& at);
     // The move marker ("unitmove") at the point after one of the four movement commands;
     // one marker at a time.
     void ShowMoveMarker(ECommand* command, const VisVector_cl& at);

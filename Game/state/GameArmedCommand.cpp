@@ -70,6 +70,7 @@ bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
     if (ECommand* armed = display->GetArmedCommand()) {
         if (display->UpdateArmedTarget(x, y)) {
             const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
+            RecordCommandPosition(target.at);
             if (ExecuteCommandOnTarget(armed, target.object, target.part, true, false)) {
                 if (!armed->mStaysArmed) display->ArmCommand(nullptr);
                 ShowMoveMarker(armed, target.at);
@@ -94,9 +95,17 @@ bool Game::ExecuteArmedCommand(float x, float y, bool alternative) {
     ECommand* chosen = GameArmedCommandChoose(applicable, leftClickScheme, alternative);
     if (!chosen) return false;
     const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
+    RecordCommandPosition(target.at);
     if (!ExecuteCommandOnTarget(chosen, target.object, target.part, true, false)) return false;
     ShowMoveMarker(chosen, target.at);
     return true;
+}
+
+void Game::RecordCommandPosition(const VisVector_cl& at) {
+    // The point under the pointer is the order's point (Game::GetCommandPosition): a move,
+    // a throw or a drop aims there; without it every order on the ground went to the
+    // map's origin.
+    GetPlayer(GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, 1.0f}, GetAppTime());
 }
 
 void Game::ShowMoveMarker(ECommand* command, const VisVector_cl& at) {
