@@ -475,6 +475,8 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
         {"firehose02", "", ObjHoseReel, 0},
         {"fireaxe", "fireaxe", ObjAxe, EPrototype::kFireaxe},
         {"emcase", "emcase", [] { return ObjCase(kObjOrange, kObjWhite); }, 0},
+        // The paramedic's case set down beside a patient while he treats him.
+        {"swcase", "swcase", [] { return ObjCase(kObjRed, kObjWhite); }, 0},
         {"defib", "", [] { return ObjCase(kObjYellow, kObjRed); }, 0},
         {"stretcher", "stretcher", ObjStretcher, 0},
         {"roadblock", "roadblock", ObjRoadBlock, EPrototype::kRoadblock},
