@@ -77,7 +77,7 @@ float SoakMinutes() {
         const float minutes = float(std::atof(text));
         if (minutes > 0.0f) return minutes;
     }
-    return 5.0f;
+    return 6.0f;
 }
 
 // Resident memory of this process in bytes.
@@ -694,8 +694,9 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     for (const auto& [name, count] : ended) endedTotal += count;
     int startedTotal = 0;
     for (const auto& [name, count] : started) startedTotal += count;
-    // A few minutes see three incidents or more start and two end; a long soak more.
-    EXPECT_GE(startedTotal, std::max(3, int(minutes / 2.0f))) << "incidents started";
+    // A few minutes see two incidents or more start and end (the first waits for the
+    // game's first half minute, and one runs at a time until one ended); a long soak more.
+    EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
     EXPECT_GE(endedTotal, std::max(2, int(minutes / 3.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
