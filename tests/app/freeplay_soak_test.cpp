@@ -9,6 +9,7 @@
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
@@ -287,7 +288,9 @@ private:
     // the route given up) is sent there again after the quiet spell.
     void Resend(SoakJob& job, EVehicle* vehicle) {
         if (job.orderedAt < -1e8f) job.orderedAt = mNow; // the first order went out on arrival
-        if (!vehicle->IsIdle() || mNow - job.orderedAt < kSoakReorder) return;
+        // A vehicle waiting for its route (an interruptible action) is left to it: a new
+        // order would start the search again.
+        if (!vehicle->HasNoActions() || mNow - job.orderedAt < kSoakReorder) return;
         if (MoveTo(vehicle, job.street)) {
             job.orderedAt = mNow;
             ++resent;
@@ -399,14 +402,14 @@ private:
     }
 
     void Stuck(SoakJob& job, const char* why) {
-        char text[300];
-        const EVehicle* v = Vehicle(job.vehicleId);
+        char text[360];
+        EVehicle* v = Vehicle(job.vehicleId);
+        const EAction* action = v ? v->GetCurrentAction() : nullptr;
         std::snprintf(text, sizeof text,
-                      "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, idle %d, sent to %.0f %.0f)",
+                      "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, doing %s, sent to %.0f %.0f)",
                       SoakKindName(job.kind), int(job.number), job.stage, why,
                       v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
-                      v ? int(const_cast<EVehicle*>(v)->IsIdle()) : -1, double(job.street.x),
-                      double(job.street.y));
+                      action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         stuck.push_back(text);
         job.done = true;
     }
@@ -561,8 +564,9 @@ private:
                     job.done = true;
                     return;
                 }
-                // Stopped on the way out (held up in the traffic): sent home again.
-                if (ambulance->IsIdle() && OrderOnce(job, "GoHomeButton", ambulance, ambulance)) ++resentHome;
+                // Stopped on the way out with nothing left to do: sent home again.
+                if (ambulance->HasNoActions() && OrderOnce(job, "GoHomeButton", ambulance, ambulance))
+                    ++resentHome;
                 return;
             default: return;
         }
