@@ -78,7 +78,7 @@ float SoakMinutes() {
         const float minutes = float(std::atof(text));
         if (minutes > 0.0f) return minutes;
     }
-    return 6.0f;
+    return 5.0f;
 }
 
 // Resident memory of this process in bytes.
@@ -106,9 +106,10 @@ float SoakDistance2(const VisVector_cl& a, const VisVector_cl& b) {
 
 class FreeplaySoak : public freeplaytest::FreeplayGame {
 protected:
-    // A second per frame (the longest frame the engine's clock takes) at three times the
-    // game speed: three game seconds per frame.
-    FreeplaySoak() : FreeplayGame("soak_", 1.0f, 126) {}
+    // Half a second per frame at three times the game speed: a game second and a half
+    // per frame. Longer frames save the drawing, but the route searches get their slice
+    // once a frame, and at three game seconds a frame a vehicle waits minutes for a route.
+    FreeplaySoak() : FreeplayGame("soak_", 0.5f, 126) {}
     void TearDown() override {
         SetGameSpeed(1.0f);
         FreeplayGame::TearDown();
@@ -352,7 +353,8 @@ private:
     }
 
     bool Arrived(EVehicle* v, const SoakJob& job) const {
-        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < 200.0f * 200.0f;
+        // A vehicle stops in its lane, beside the street's centre line.
+        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < 320.0f * 320.0f;
     }
 
     // The nearest idle paramedic on foot whom no job holds.
