@@ -5,6 +5,7 @@
 #include "re_dodeziz/log.h"
 #include "re_dodeziz/variable.h"
 
+#include "platform/engine/verror.h"
 #include "platform/os/text.h"
 
 #include <cstdio>
@@ -179,6 +180,13 @@ void WarningToConsole(const char* line) {
 void ErrorToLog(const char* line) {
     GetLog()->WriteLine(line);
 }
+// The engine's reports (a missing texture or model) are lines of the game's console and
+// log like its own, with the warning or error channel; without this they went to the
+// standard error only, where the log and the console never saw them.
+void EngineReportToConsole(int level, const char* text) {
+    const char* channel = level == VIS_REPORT_WARNING ? "!" : level == VIS_REPORT_FATAL ? "?" : "";
+    GetConsole()->PrintAndLog("%s%s", channel, text ? text : "");
+}
 } // namespace
 
 BLConsole* GetConsole() {
@@ -195,6 +203,7 @@ BLConsole* GetConsole() {
 void ConInstallHooks() {
     SetWarningHook(&WarningToConsole);
     SetErrorLogHook(&ErrorToLog);
+    Vision::Error.SetReportHook(&EngineReportToConsole);
 }
 
 void SetConsole(BLConsole* console) {

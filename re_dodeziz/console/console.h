@@ -87,8 +87,9 @@ private:
 BLConsole* GetConsole();
 void SetConsole(BLConsole* console);
 
-// Routes the base library's warnings to the console (and log) and its exception
-// lines to the log. Done when the console is first made and again at start-up.
+// Routes the base library's warnings and the engine's reports to the console (and log)
+// and the base library's exception lines to the log. Done when the console is first made
+// and again at start-up.
 void ConInstallHooks();
 
 // Console only; the first character chooses the channel.

@@ -5,142 +5,30 @@
 // by the incidents, the game stepped at a fixed frame length until they are there, the
 // truck's crew sent to put the fire out and the ambulance's crew to bring the victim away
 // through the order dispatch; then saved and read back.
-#include "GUI/SW3Interface.h"
-#include "GUI/Sw3VehicleList.h"
-#include "GUI/hud/CSw3VehicleBrowser.h"
-#include "GUI/hud/CSw3VehicleInfo.h"
-#include "GUI/hud/Sw3Ordering.h"
-#include "GUI/ingame/CSw3FreeplayDialogs.h"
-#include "GUI/menus/CSw3FreeplayMenu.h"
-#include "GUI/menus/CSw3LoadingPage.h"
-#include "GUI/menus/CSw3MainMenu.h"
+#include "tests/app/freeplay_session.h"
+
 #include "Game/actions/equipment/EquipmentKinds.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
-#include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
-#include "Game/freeplay/EFreeplay.h"
-#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/scene.h"
-#include "Game/scene/scenecamera.h"
-#include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
-#include "Game/vehicles/EVehicle.h"
-#include "app/GameApp.h"
-#include "platform/engine/vtimer.h"
-#include "platform/os/files.h"
-#include "platform/os/random.h"
-#include "re_dodeziz/console/console.h"
-#include "ui/widgets/UIButton.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using freeplaytest::FindEventOfClass;
+using freeplaytest::FindIncidentFire;
+using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
+using freeplaytest::StreetBy;
 
-class FreeplayPlaythrough : public ::testing::Test {
+// Every frame is a quarter second of game time.
+class FreeplayPlaythrough : public freeplaytest::FreeplayGame {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("q4_playthrough_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        os::InvalidatePathCache();
-        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
-        options.savedDataFolder = folder.string();
-        options.moduleName = "q4playthrough";
-        options.changeDirectory = false;
-        options.frameSleepMs = 0;
-        // With Q4_PLAYTHROUGH_SHOTS naming a folder, the same play runs in a window (a
-        // display must be there, e.g. Xvfb) and keeps a picture of each step in it.
-        if (const char* shots = std::getenv("Q4_PLAYTHROUGH_SHOTS")) shotFolder = shots;
-        options.headless = shotFolder.empty();
-        // Every frame is a quarter second of game time, whatever the machine takes.
-        Vision::Timer.SetFixedTimeStep(kFrame);
-        os::srand(10);
-    }
-    void TearDown() override {
-        Vision::Timer.SetFixedTimeStep(0.0f);
-        fs::remove_all(folder);
-    }
-
-    static constexpr float kFrame = 0.25f;
-
-    // Frames until the test holds or the game time is up; false when it never held.
-    template <class Pred>
-    bool RunUntil(GameApp& app, float seconds, Pred done) {
-        for (float t = 0.0f; t < seconds; t += kFrame) {
-            if (done()) return true;
-            if (!app.RunFrame()) return false;
-        }
-        return done();
-    }
-
-    // A picture of the screen as the player sees it now, kept as <name>.xwd in the shot
-    // folder (a window dump: "ffmpeg -i <name>.xwd <name>.png" shows it); with a place, the camera looks at
-    // it first. Nothing without a shot folder.
-    void Shot(GameApp& app, const char* name, const VisVector_cl* place = nullptr, float distance = 1400.0f) {
-        if (shotFolder.empty()) return;
-        if (place && GetSceneCamera()) {
-            GetSceneCamera()->mDistance = distance;
-            GetSceneCamera()->LookAt(*place);
-        }
-        for (int i = 0; i < 3; ++i) app.RunFrame();
-        const std::string command =
-            "xwd -root -silent > '" + (fs::path(shotFolder) / name).string() + ".xwd'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    fs::path folder;
-    std::string shotFolder;
-    EngineAppOptions options;
+    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 10) {}
 };
-
-// Where the player clicks to send a vehicle to a place: the nearest point of the town's
-// streets (centre lines at -2000, 0 and 2000 on both axes).
-VisVector_cl PlaythroughStreetBy(const VisVector_cl& place) {
-    auto nearest = [](float v) {
-        float best = -2000.0f;
-        for (float line : {0.0f, 2000.0f})
-            if (std::abs(v - line) < std::abs(v - best)) best = line;
-        return best;
-    };
-    const float x = nearest(place.x), y = nearest(place.y);
-    if (std::abs(place.x - x) < std::abs(place.y - y)) return VisVector_cl(x, place.y, place.z, 1);
-    return VisVector_cl(place.x, y, place.z, 1);
-}
-
-EFPEvent* PlaythroughEvent(EFreeplay* freeplay, const char16_t* className) {
-    for (int i = 0; i < freeplay->GetEventCount(); ++i)
-        if (freeplay->GetEvent(i)->GetClassName() == BLWString(className)) return freeplay->GetEvent(i);
-    return nullptr;
-}
-
-EVehicle* PlaythroughVehicle(EScene* scene, int type) {
-    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue());
-            v && v->mIsSquadUnit && v->GetVehicleType() == type)
-            return v;
-    return nullptr;
-}
-
-EFireObject* PlaythroughFire(EScene* scene, int32_t tag) {
-    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
-        if (auto* f = dynamic_cast<EFireObject*>(n->GetValue()); f && f->mIncidentTag == tag) return f;
-    return nullptr;
-}
 
 // What the checks compare before and after the save, found anew in the world read back.
 struct PlaythroughState {
@@ -157,52 +45,30 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
     if (EFreeplay* freeplay = EFreeplay::GetRunning()) {
         state.money = freeplay->GetMoney();
         state.points = freeplay->GetPoints();
-        if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
-        if (EFPEvent* e = PlaythroughEvent(freeplay, u"EFPEventHeartAttack"))
+        if (EFPEvent* e = FindEventOfClass(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
+        if (EFPEvent* e = FindEventOfClass(freeplay, u"EFPEventHeartAttack"))
             state.heartAttackRunning = e->IsRunning();
     }
     EScene* scene = GetScene();
     if (!scene) return state;
-    if (EFireObject* fire = PlaythroughFire(scene, fireTag)) {
+    if (EFireObject* fire = FindIncidentFire(scene, fireTag)) {
         state.fireBurning = fire->IsBurning();
         state.fuel = fire->mFuel;
     }
     if (EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId))) state.victimLife = victim->mLifeState;
-    if (EVehicle* v = PlaythroughVehicle(scene, 4))
+    if (EVehicle* v = FindSquadVehicle(scene, 4))
         state.truckCrew = v->GetPassengerCount(), state.truckX = v->mPosition.x;
-    if (EVehicle* v = PlaythroughVehicle(scene, 24))
+    if (EVehicle* v = FindSquadVehicle(scene, 24))
         state.ambulanceCrew = v->GetPassengerCount(), state.ambulanceX = v->mPosition.x;
     return state;
 }
 
 TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASave) {
     GameApp app;
-    GetConsole()->Clear();
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
     Game* game = Game::Current();
-    ASSERT_NE(game, nullptr);
-    // The main menu's free play, edition 2012, the first town, started never-ending; the
-    // loading page's start opens the running game.
-    ASSERT_NE(SW3Interface::MainMenu, nullptr);
-    Shot(app, "01-main-menu");
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenFreeplay();
-    Shot(app, "02-freeplay-menu");
-    CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
-    ASSERT_TRUE(menu.IsAttached());
-    menu.StartNeverEnding(1);
     EFreeplay* freeplay = EFreeplay::GetRunning();
-    ASSERT_NE(freeplay, nullptr);
-    EXPECT_EQ(game->GetMapName(), u"2012_fp1.q4m");
-    Shot(app, "03-loading");
-    ASSERT_NE(SW3Interface::LoadingPage, nullptr);
-    SW3Interface::LoadingPage->StartIfEnabled();
-    EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached());
-    ASSERT_TRUE(app.RunFrame());
-    EXPECT_GT(game->GetTick(), 0) << "the running game steps";
     EScene* scene = GetScene();
-    ASSERT_NE(scene, nullptr);
-    Shot(app, "04-running");
 
     // The house fire and the heart attack, started as the scheduler starts an event: the
     // event's own start, then the announcing trigger.
@@ -212,7 +78,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         VisVector_cl position;
     } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
     for (Start& s : starts) {
-        s.event = PlaythroughEvent(freeplay, s.className);
+        s.event = FindEventOfClass(freeplay, s.className);
         ASSERT_NE(s.event, nullptr);
         s.position = VisVector_cl(0, 0, 0, 1);
         EGenericObject* focus = nullptr;
@@ -221,7 +87,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         EXPECT_TRUE(s.event->IsRunning());
     }
     const int32_t fireTag = starts[0].event->GetSequenceNumber();
-    EFireObject* fire = PlaythroughFire(scene, fireTag);
+    EFireObject* fire = FindIncidentFire(scene, fireTag);
     ASSERT_NE(fire, nullptr);
     EXPECT_TRUE(fire->IsBurning());
     ASSERT_NE(fire->mParent, nullptr);
@@ -247,45 +113,17 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         int type;
         int crew;
         VisVector_cl to;
-    } buys[] = {{u"Fire Dept", u"FireTruck", 4, 4, PlaythroughStreetBy(starts[0].position)},
-                {u"Ambulance", u"AmbulanceCar", 24, 2, PlaythroughStreetBy(starts[1].position)}};
+    } buys[] = {{u"Fire Dept", u"FireTruck", 4, 4, StreetBy(starts[0].position)},
+                {u"Ambulance", u"AmbulanceCar", 24, 2, StreetBy(starts[1].position)}};
     for (const Buy& b : buys) {
         SCOPED_TRACE(testing::Message() << "unit type " << b.type);
-        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(b.department);
-        ASSERT_NE(browser, nullptr);
-        VehicleListItem* item = browser->FindUnit(b.unit);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(browser->ChooseVehicle(item->unit));
-        ASSERT_TRUE(app.RunFrame());
-        CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
-        ASSERT_NE(info, nullptr);
-        const int32_t before = freeplay->GetMoney();
-        const int32_t price = item->GetBuyPrice();
-        EXPECT_GT(price, 0);
-        UIGeneralButton* buy = info->GetBuyButton();
-        ASSERT_FALSE(buy->IsDisabled());
-        buy->Press(0);
-        buy->Release(0);
-        // The buy button asks first: the buy and sell dialog's OK buys.
-        EXPECT_EQ(item->stock, 0);
-        CSw3FreeplayBuySell& confirm = CSw3FreeplayBuySell::Instance();
-        ASSERT_TRUE(confirm.IsOpen());
-        Shot(app, b.type == 4 ? "07-buying-fire-truck" : "09-buying-ambulance");
-        confirm.GetOkButton()->Press(0);
-        confirm.GetOkButton()->Release(0);
-        EXPECT_FALSE(confirm.IsOpen());
-        EXPECT_EQ(item->stock, 1);
-        EXPECT_EQ(freeplay->GetMoney(), before - price);
-        Shot(app, b.type == 4 ? "07b-bought-fire-truck" : "09b-bought-ambulance");
-        ASSERT_TRUE(app.RunFrame());
-        UIGeneralButton* order = info->GetOrderButton();
-        ASSERT_FALSE(order->IsDisabled());
-        order->Press(0);
-        order->Release(0);
-        ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(b.to));
+        // The buy takes the price off the budget (checked inside).
+        ASSERT_GT(BuyAndCallIn(app, b.department, b.unit, b.to,
+                               b.type == 4 ? "07-buying-fire-truck" : "09-buying-ambulance"),
+                  0);
         EVehicle* vehicle = nullptr;
         ASSERT_TRUE(
-            RunUntil(app, 10.0f, [&] { return (vehicle = PlaythroughVehicle(scene, b.type)) != nullptr; }));
+            RunUntil(app, 10.0f, [&] { return (vehicle = FindSquadVehicle(scene, b.type)) != nullptr; }));
         EXPECT_EQ(vehicle->GetPassengerCount(), b.crew);
         const float entryX = vehicle->mPosition.x;
         EXPECT_LT(entryX, -3500.0f) << "at the west entry";
@@ -295,8 +133,8 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     }
 
     // Both drive on over the streets to the places they were called to and stop there.
-    EVehicle* truck = PlaythroughVehicle(scene, 4);
-    EVehicle* ambulance = PlaythroughVehicle(scene, 24);
+    EVehicle* truck = FindSquadVehicle(scene, 4);
+    EVehicle* ambulance = FindSquadVehicle(scene, 24);
     auto arrived = [](EVehicle* v, const VisVector_cl& to) {
         const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
         return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
@@ -310,14 +148,8 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // extinguisher from it and puts the house out, each order given through the order
     // dispatch a click on the target uses, on the selected unit. The fire goes out with
     // fuel left, so the event ends saved and the freeplay scores it.
-    ECommandManager* commands = ECommandManager::GetInstance();
-    ASSERT_NE(commands, nullptr);
-    auto order = [&](const char* name, EGenericObject* unit, Actor* target) {
-        scene->DeselectAll(false);
-        EXPECT_TRUE(scene->SelectForPlayer(0, unit, false)) << name;
-        ECommand* command = commands->FindCommand(name);
-        EXPECT_NE(command, nullptr) << name;
-        return command && game->ExecuteCommandOnTarget(command, target, 0);
+    auto order = [](const char* name, EGenericObject* unit, Actor* target) {
+        return Order(name, unit, target);
     };
     ASSERT_TRUE(order("EmptyCar", truck, truck));
     std::vector<EPerson*> crew;
@@ -390,7 +222,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[1].event->IsRunning(); }))
         << "the ambulance at " << ambulance->mPosition.x << " " << ambulance->mPosition.y;
     EXPECT_EQ(scene->FindPerson(victimId), nullptr) << "gone with the ambulance";
-    EXPECT_EQ(PlaythroughVehicle(scene, 24), nullptr) << "the ambulance left the town";
+    EXPECT_EQ(FindSquadVehicle(scene, 24), nullptr) << "the ambulance left the town";
     EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
     EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
     Shot(app, "18-heart-attack-rated");
@@ -424,7 +256,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(loaded.fireRunning, saved.fireRunning);
     EXPECT_EQ(loaded.heartAttackRunning, saved.heartAttackRunning);
     if (auto* heart =
-            static_cast<EFPMedicalEvent*>(PlaythroughEvent(EFreeplay::GetRunning(), u"EFPEventHeartAttack")))
+            static_cast<EFPMedicalEvent*>(FindEventOfClass(EFreeplay::GetRunning(), u"EFPEventHeartAttack")))
         EXPECT_EQ(heart->mVictimId, victimId) << "the heart attack keeps its victim";
     EXPECT_EQ(loaded.fireBurning, saved.fireBurning);
     EXPECT_FLOAT_EQ(loaded.fuel, saved.fuel);
@@ -440,7 +272,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_GT(game->GetTick(), tick) << "the loaded game goes on";
     if (!shotFolder.empty()) {
         // The world read back holds new objects: the fire is found anew.
-        EFireObject* again = GetScene() ? PlaythroughFire(GetScene(), fireTag) : nullptr;
+        EFireObject* again = GetScene() ? FindIncidentFire(GetScene(), fireTag) : nullptr;
         Shot(app, "21-loaded-running", again && again->mParent ? &again->mParent->mPosition : nullptr);
     }
     for (int i = 0; i < BLConsole::kLines; ++i) {

@@ -1,5 +1,6 @@
 #include "bl2_testutil.h"
 
+#include "platform/engine/verror.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/log.h"
@@ -173,6 +174,18 @@ TEST_F(LogTest, ErrorsAndWarningsOfTheBaseLibraryReachTheLog) {
         << log;
     EXPECT_NE(log.find("!BLRingBuffer::SetMaxSize: Buffer not empty"), std::string::npos) << log;
     EXPECT_EQ(LastLine(), "!BLRingBuffer::SetMaxSize: Buffer not empty");
+}
+
+TEST_F(LogTest, TheEnginesReportsReachTheConsoleAndTheLogWithTheirChannel) {
+    ConInstallHooks();
+    Vision::Error.Warning("Texture file not found: %s", "mod:Textures/none.dds");
+    EXPECT_EQ(LastLine(), "!Texture file not found: mod:Textures/none.dds");
+    Vision::Error.SystemMessage("plain %d", 7);
+    EXPECT_EQ(LastLine(), "plain 7");
+    const std::string log = ReadText(path);
+    EXPECT_NE(log.find("!Texture file not found: mod:Textures/none.dds\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("plain 7\n"), std::string::npos) << log;
+    Vision::Error.SetReportHook(nullptr);
 }
 
 } // namespace

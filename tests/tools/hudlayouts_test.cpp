@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
@@ -42,12 +43,15 @@ protected:
         InitInput(false);
         BitmapManager::CreateInstance();
         TextManager::CreateInstance();
+        // The units' folders hold the portraits of the personnel, as in the game.
+        GetUnitCatalogue()->ScanUnits();
         ASSERT_TRUE(SW3Interface::Init());
         GetConsole()->Clear();
     }
     void TearDown() override {
         if (UIManager* m = UIManager::GetInstance()) m->Shutdown();
         StopUI();
+        GetUnitCatalogue()->DeleteUnits();
         DestroyInput();
         TextManager::DestroyInstance();
         BitmapManager::DestroyInstance();

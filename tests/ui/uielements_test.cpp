@@ -104,8 +104,10 @@ TEST_F(UIElementsTest, AMissingImageIsReportedAndTheScreenStillBuilds) {
     auto* s = Find<UIStaticBitmap>("s");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetBitmap(), nullptr);
+    // The engine's own warning comes first, then the element's.
     EXPECT_EQ(ConsoleLines(),
-              std::vector<std::string>{"!UIStaticBitmap::SetBitmap: failed to load 'base:gui/none.dds'"});
+              (std::vector<std::string>{"!Texture file not found: base:gui/none.dds",
+                                        "!UIStaticBitmap::SetBitmap: failed to load 'base:gui/none.dds'"}));
     EXPECT_EQ(Render(), 1) << "only the image that exists draws";
 }
 

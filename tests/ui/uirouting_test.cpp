@@ -388,8 +388,9 @@ TEST_F(UIRoutingTest, DialogFilesAreChecked) {
         bool Create() override { return Load(u"base:gui/m.xml"); }
     } bad;
     EXPECT_FALSE(bad.Open(nullptr));
-    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"?UIDialog: Could not create background image "
-                                                       "'base:gui/none.dds'"});
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"!Texture file not found: base:gui/none.dds",
+                                                        "?UIDialog: Could not create background image "
+                                                        "'base:gui/none.dds'"}));
 }
 
 TEST_F(UIRoutingTest, TooltipsFadeFollowTheFocusAndStayOnScreen) {

@@ -229,6 +229,37 @@ TEST_F(CommandClickTest, AnArmedOrderTheBarRefusesIsDroppedButMovementFallsThrou
     EXPECT_EQ(bar.armed, move) << "the fall-through leaves it armed";
 }
 
+// Notes the order's point as the command reads it while it runs.
+class CommandClickPointCommand : public CommandClickCommand {
+public:
+    using CommandClickCommand::CommandClickCommand;
+    VisVector_cl seen{-1, -1, -1};
+
+protected:
+    void OnExecute(GameObject&, EActorRef&, int) override { seen = Game::GetCommandPosition(); }
+};
+
+TEST_F(CommandClickTest, TheClickedGroundPointIsTheOrdersPointArmedOrNot) {
+    auto* move = new CommandClickPointCommand("MoveTo");
+    Unit(1, {"MoveTo"});
+    struct Case {
+        bool armed;
+        float x, y, z;
+    } cases[] = {{false, 120, -340, 5}, {true, -2000, 75, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.armed ? "armed" : "implicit");
+        bar.armed = c.armed ? move : nullptr;
+        bar.armedTargetAccepted = c.armed;
+        bar.applicable = {move};
+        bar.target.object = nullptr;
+        bar.target.x = c.x, bar.target.y = c.y, bar.target.z = c.z;
+        EXPECT_TRUE(game.ExecuteArmedCommand(3, 4, false));
+        EXPECT_FLOAT_EQ(move->seen.x, c.x);
+        EXPECT_FLOAT_EQ(move->seen.y, c.y);
+        EXPECT_FLOAT_EQ(move->seen.z, c.z);
+    }
+}
+
 TEST_F(CommandClickTest, TheImplicitCommandIsChosenByPriorityOrByTheLeftClickRules) {
     auto* a = new CommandClickCommand("Alpha", 1);
     auto* b = new CommandClickCommand("Bravo", 3);

@@ -1,0 +1,226 @@
+#pragma once
+// The set-up the free play tests of the real game share: the game started headless on the
+// build's media with a fixed frame length, the town's never-ending free play opened through
+// the main menu and the loading page as a player opens it, and the calls a player's clicks
+// make to buy a vehicle and call it in, to find the squad's units and to give orders.
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/GameApp.h"
+#include "platform/engine/vtimer.h"
+#include "platform/os/files.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
+#include "ui/widgets/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace freeplaytest {
+
+namespace fs = std::filesystem;
+
+// A fresh saved-data folder per process, the headless game's options and the fixed frame
+// length; the random numbers start from the seed.
+class FreeplayGame : public ::testing::Test {
+protected:
+    FreeplayGame(const char* folderPrefix, float frame, unsigned seed)
+        : mFolderPrefix(folderPrefix), mFrame(frame), mSeed(seed) {}
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() / (mFolderPrefix + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        os::InvalidatePathCache();
+        ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+        options.savedDataFolder = folder.string();
+        options.moduleName = "q4" + mFolderPrefix;
+        options.changeDirectory = false;
+        options.frameSleepMs = 0;
+        // With Q4_PLAYTHROUGH_SHOTS naming a folder, the game runs in a window (a display
+        // must be there, e.g. Xvfb) and Shot keeps pictures of it there.
+        if (const char* shots = std::getenv("Q4_PLAYTHROUGH_SHOTS")) shotFolder = shots;
+        options.headless = shotFolder.empty();
+        // Every frame is the same stretch of game time, whatever the machine takes.
+        Vision::Timer.SetFixedTimeStep(mFrame);
+        os::srand(mSeed);
+    }
+    void TearDown() override {
+        Vision::Timer.SetFixedTimeStep(0.0f);
+        fs::remove_all(folder);
+    }
+
+    // Frames until the test holds or the frames' time is up; false when it never held.
+    template <class Pred>
+    bool RunUntil(GameApp& app, float seconds, Pred done) {
+        for (float t = 0.0f; t < seconds; t += mFrame) {
+            if (done()) return true;
+            if (!app.RunFrame()) return false;
+        }
+        return done();
+    }
+
+    // A picture of the screen as the player sees it now, kept as <name>.xwd in the shot
+    // folder (a window dump: "ffmpeg -i <name>.xwd <name>.png" shows it); with a place, the
+    // camera looks at it first. Nothing without a shot folder.
+    void Shot(GameApp& app, const char* name, const VisVector_cl* place = nullptr, float distance = 1400.0f) {
+        if (shotFolder.empty() || !name) return;
+        if (place && GetSceneCamera()) {
+            GetSceneCamera()->mDistance = distance;
+            GetSceneCamera()->LookAt(*place);
+        }
+        for (int i = 0; i < 3; ++i) app.RunFrame();
+        const std::string command =
+            "xwd -root -silent > '" + (fs::path(shotFolder) / name).string() + ".xwd'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The main menu's free play, edition 2012, the first town, started never-ending; the
+    // loading page's start opens the running game, which runs one frame.
+    void StartTown(GameApp& app) {
+        GetConsole()->Clear();
+        ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+        ASSERT_NE(Game::Current(), nullptr);
+        ASSERT_NE(SW3Interface::MainMenu, nullptr);
+        Shot(app, "01-main-menu");
+        CSw3MainMenu::SelectEdition2012();
+        SW3Interface::MainMenu->OpenFreeplay();
+        Shot(app, "02-freeplay-menu");
+        CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
+        ASSERT_TRUE(menu.IsAttached());
+        menu.StartNeverEnding(1);
+        ASSERT_NE(EFreeplay::GetRunning(), nullptr);
+        EXPECT_EQ(Game::Current()->GetMapName(), u"2012_fp1.q4m");
+        ASSERT_NE(SW3Interface::LoadingPage, nullptr);
+        Shot(app, "03-loading");
+        SW3Interface::LoadingPage->StartIfEnabled();
+        EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached());
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_GT(Game::Current()->GetTick(), 0) << "the running game steps";
+        ASSERT_NE(GetScene(), nullptr);
+        Shot(app, "04-running");
+    }
+
+public:
+    // The unit chosen in its department's browser, bought with the info panel's buy
+    // button and called in with the order button to the point, as the player's clicks
+    // do. The price paid, or -1 (with the failure reported) when a step refused.
+    // The buy button asks first; the buy and sell dialog's OK buys (a picture of the
+    // question is kept as `shot`).
+    int32_t BuyAndCallIn(GameApp& app, const char16_t* department, const char16_t* unit,
+                         const VisVector_cl& to, const char* shot = nullptr) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+        EXPECT_NE(browser, nullptr);
+        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
+        EXPECT_NE(item, nullptr);
+        if (!item || !browser->ChooseVehicle(item->unit) || !app.RunFrame()) return -1;
+        CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+        EFreeplay* freeplay = EFreeplay::GetRunning();
+        if (!info || !freeplay) return -1;
+        const int32_t before = freeplay->GetMoney();
+        const int32_t price = item->GetBuyPrice();
+        const int32_t stock = item->stock;
+        UIGeneralButton* buy = info->GetBuyButton();
+        if (buy->IsDisabled()) return -1;
+        buy->Press(0);
+        buy->Release(0);
+        EXPECT_EQ(item->stock, stock) << "asked, not bought yet";
+        CSw3FreeplayBuySell& confirm = CSw3FreeplayBuySell::Instance();
+        EXPECT_TRUE(confirm.IsOpen());
+        if (!confirm.IsOpen()) return -1;
+        Shot(app, shot);
+        confirm.GetOkButton()->Press(0);
+        confirm.GetOkButton()->Release(0);
+        EXPECT_FALSE(confirm.IsOpen());
+        EXPECT_EQ(item->stock, stock + 1);
+        EXPECT_EQ(freeplay->GetMoney(), before - price);
+        if (!app.RunFrame()) return -1;
+        UIGeneralButton* order = info->GetOrderButton();
+        if (order->IsDisabled()) return -1;
+        order->Press(0);
+        order->Release(0);
+        if (!sw3::PlaceAwaitingOrdersAt(to)) return -1;
+        return price;
+    }
+
+protected:
+    fs::path folder;
+    std::string shotFolder;
+    EngineAppOptions options;
+    std::string mFolderPrefix;
+    float mFrame;
+    unsigned mSeed;
+};
+
+// The order dispatch a click on the target uses, on the unit alone selected.
+inline bool Order(const char* name, EGenericObject* unit, Actor* target) {
+    EScene* scene = GetScene();
+    ECommandManager* commands = ECommandManager::GetInstance();
+    ECommand* command = commands ? commands->FindCommand(name) : nullptr;
+    if (!scene || !command || !Game::Current()) return false;
+    scene->DeselectAll(false);
+    if (!scene->SelectForPlayer(0, unit, false)) return false;
+    return Game::Current()->ExecuteCommandOnTarget(command, target, 0);
+}
+
+// Where the player clicks to send a vehicle to a place: the nearest point of the town's
+// streets (centre lines at -2000, 0 and 2000 on both axes).
+inline VisVector_cl StreetBy(const VisVector_cl& place) {
+    auto nearest = [](float v) {
+        float best = -2000.0f;
+        for (float line : {0.0f, 2000.0f})
+            if (std::abs(v - line) < std::abs(v - best)) best = line;
+        return best;
+    };
+    const float x = nearest(place.x), y = nearest(place.y);
+    if (std::abs(place.x - x) < std::abs(place.y - y)) return VisVector_cl(x, place.y, place.z, 1);
+    return VisVector_cl(place.x, y, place.z, 1);
+}
+
+inline EFPEvent* FindEventOfClass(EFreeplay* freeplay, const char16_t* className) {
+    for (int i = 0; i < freeplay->GetEventCount(); ++i)
+        if (freeplay->GetEvent(i)->GetClassName() == BLWString(className)) return freeplay->GetEvent(i);
+    return nullptr;
+}
+
+// The first squad vehicle of the type in the scene.
+inline EVehicle* FindSquadVehicle(EScene* scene, int type) {
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue());
+            v && v->mIsSquadUnit && v->GetVehicleType() == type)
+            return v;
+    return nullptr;
+}
+
+// The first fire object lit for the incident.
+inline EFireObject* FindIncidentFire(EScene* scene, int32_t tag, bool burningOnly = false) {
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* f = dynamic_cast<EFireObject*>(n->GetValue());
+            f && f->mIncidentTag == tag && (!burningOnly || f->IsBurning()))
+            return f;
+    return nullptr;
+}
+
+} // namespace freeplaytest

@@ -1,0 +1,719 @@
+// A long free play on the build's town, headless: the freeplay's scheduler starts the
+// incidents as it likes (fixed seed, accelerated game speed) and a scripted player meets
+// each one with the nearest free unit of a small fleet bought through the vehicle panels:
+// a fire truck's crew puts out a fire, an ambulance's crew treats an injured person and
+// drives them away, and any other incident gets the nearest unit sent to its place. It
+// fails on an error or warning line that is not expected, on a unit that never gets its
+// job done, and on memory that keeps growing after the first incidents.
+//
+// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/actions/EAction.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/persons/EPerson.h"
+#include "Game/state/GameVariables.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define Q4_SOAK_HEAP_STATS 1
+#endif
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using freeplaytest::FindIncidentFire;
+
+// The order dispatch, with each refused order written out while tracing.
+bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
+    const bool ok = freeplaytest::Order(name, unit, target);
+    if (!ok && std::getenv("Q4_SOAK_TRACE"))
+        std::printf("soak: %s refused for unit %d on %d (idle %d)\n", name, unit ? int(unit->GetID()) : -1,
+                    target ? int(target->GetID()) : -1, unit ? int(unit->IsIdle()) : 0);
+    return ok;
+}
+using freeplaytest::StreetBy;
+
+constexpr int kSoakTruck = 4;
+constexpr int kSoakAmbulance = 24;
+// The fleet: at most this many of each kind on the map at once.
+constexpr int kSoakMaxTrucks = 2;
+constexpr int kSoakMaxAmbulances = 2;
+// Game seconds a unit may take over one step of its job before it counts as stuck.
+constexpr float kSoakStepLimit = 240.0f;
+// Game seconds before an order that has not got its step done is given again.
+constexpr float kSoakReorder = 20.0f;
+
+// Warning lines the soak expects, each with why it is no fault of the game's code.
+struct SoakExpectedLine {
+    const char* start;
+    const char* reason;
+};
+const SoakExpectedLine kSoakExpected[] = {
+    // The interface is built before any map: the radar asks the terrain for its rectangle
+    // once while it has no tiles and refuses the empty one (its own tests ask for this).
+    {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
+    // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
+    {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
+};
+
+float SoakMinutes() {
+    if (const char* text = std::getenv("Q4_SOAK_MINUTES")) {
+        const float minutes = float(std::atof(text));
+        if (minutes > 0.0f) return minutes;
+    }
+    return 5.0f;
+}
+
+// Resident memory of this process in bytes.
+long SoakResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The heap's live bytes where the sanitizer's allocator tells them (its quarantine of
+// freed blocks is in the resident memory, not in these), else -1.
+long SoakHeapBytes() {
+#ifdef Q4_SOAK_HEAP_STATS
+    return long(__sanitizer_get_current_allocated_bytes());
+#else
+    return -1;
+#endif
+}
+
+float SoakDistance2(const VisVector_cl& a, const VisVector_cl& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+class FreeplaySoak : public freeplaytest::FreeplayGame {
+protected:
+    // Half a second per frame at three times the game speed: a game second and a half
+    // per frame. Longer frames save the drawing, but the route searches get their slice
+    // once a frame, and at three game seconds a frame a vehicle waits minutes for a route.
+    FreeplaySoak() : FreeplayGame("soak_", 0.5f, 126) {}
+    void TearDown() override {
+        SetGameSpeed(1.0f);
+        FreeplayGame::TearDown();
+    }
+};
+
+enum class SoakKind { kFire, kInjured, kOther };
+
+const char* SoakKindName(SoakKind kind) {
+    switch (kind) {
+        case SoakKind::kFire: return "fire";
+        case SoakKind::kInjured: return "injured";
+        default: return "other";
+    }
+}
+
+// One running incident and the unit working on it.
+struct SoakJob {
+    SoakKind kind = SoakKind::kOther;
+    EFPEvent* event = nullptr;
+    int32_t number = -1;
+    VisVector_cl place{0, 0, 0, 1};
+    VisVector_cl street{0, 0, 0, 1};
+    int32_t vehicleId = -1;
+    bool bought = false;
+    int stage = 0;
+    float stageSince = 0.0f;
+    std::vector<int32_t> crew;
+    int32_t workerId = -1;
+    int32_t victimId = -1;
+    // When the job's last order went out: a unit may look idle while its work goes on
+    // (a treatment), so an order is given again only after a quiet spell.
+    float orderedAt = -1e9f;
+    bool waitedForMoney = false;
+    bool done = false;
+};
+
+// The scripted player: looks at the freeplay's events after every frame and moves each
+// job on by one step when its unit is ready for the next order.
+class SoakPlayer {
+public:
+    SoakPlayer(FreeplaySoak& test, GameApp& app) : mTest(test), mApp(app) {}
+
+    void Step(float now) {
+        mNow = now;
+        EFreeplay* freeplay = EFreeplay::GetRunning();
+        EScene* scene = GetScene();
+        if (!freeplay || !scene) return;
+        for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+            EFPEvent* event = freeplay->GetEvent(i);
+            if (!event->IsRunning() || mJobs.count(event->GetSequenceNumber())) continue;
+            Open(event);
+        }
+        for (auto& [number, job] : mJobs)
+            if (!job.done) Advance(job);
+    }
+
+    // The fleet at the start: a fire truck and an ambulance called to the town's centre,
+    // where they wait for the first incidents.
+    void BuyFleet() {
+        if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", VisVector_cl(0, 400, 0, 1)) > 0)
+            ++bought["fire truck"];
+        if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"AmbulanceCar", VisVector_cl(400, 0, 0, 1)) > 0)
+            ++bought["ambulance"];
+    }
+
+    // Jobs whose unit took longer than the step limit, with where they stood.
+    std::vector<std::string> stuck;
+    std::map<std::string, int> bought;
+    std::map<std::string, int> sentByMoveTo;
+    int resentHome = 0;
+    int resent = 0;
+    int waitedForMoney = 0;
+
+private:
+    void Open(EFPEvent* event) {
+        SoakJob job;
+        job.event = event;
+        job.number = event->GetSequenceNumber();
+        job.stageSince = mNow;
+        EScene* scene = GetScene();
+        if (dynamic_cast<EFPFireStartEvent*>(event)) {
+            job.kind = SoakKind::kFire;
+            if (EFireObject* fire = FindIncidentFire(scene, job.number))
+                job.place = fire->mParent ? fire->mParent->mPosition : fire->mPosition;
+        } else if (auto* medical = dynamic_cast<EFPMedicalEvent*>(event)) {
+            job.kind = SoakKind::kInjured;
+            job.victimId = medical->mVictimId;
+            if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
+        } else {
+            std::vector<int32_t> ids;
+            event->CollectActors(ids);
+            for (int32_t id : ids)
+                if (Actor* actor = scene->FindActor(id)) {
+                    actor->GetPosition(job.place);
+                    break;
+                }
+        }
+        job.street = StreetBy(job.place);
+        mJobs.emplace(job.number, job);
+    }
+
+    EVehicle* Vehicle(int32_t id) const {
+        EScene* scene = GetScene();
+        return scene && id >= 0 ? Actor::AsVehicle(scene->FindVehicle(id)) : nullptr;
+    }
+    EPerson* Person(int32_t id) const {
+        EScene* scene = GetScene();
+        return scene && id >= 0 ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+    }
+
+    bool IsTaken(int32_t vehicleId) const {
+        for (const auto& [number, job] : mJobs)
+            if (!job.done && job.vehicleId == vehicleId) return true;
+        return false;
+    }
+
+    // The squad vehicles of the type on the map: all of them, and the nearest one that is
+    // free (idle, its crew aboard, no job).
+    int CountFleet(int type) const {
+        int count = 0;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            if (auto* v = Actor::AsVehicle(n->GetValue());
+                v && v->mIsSquadUnit && v->GetVehicleType() == type)
+                ++count;
+        auto pending = mPendingBuys.find(type);
+        return count + (pending == mPendingBuys.end() ? 0 : pending->second);
+    }
+    EVehicle* NearestFree(int type, int crew, const VisVector_cl& to) const {
+        EVehicle* best = nullptr;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* v = Actor::AsVehicle(n->GetValue());
+            if (!v || !v->mIsSquadUnit || v->GetVehicleType() != type || IsTaken(v->GetID())) continue;
+            if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
+            if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
+        }
+        return best;
+    }
+    // Any squad vehicle without a job, nearest first.
+    EVehicle* NearestAnyFree(const VisVector_cl& to) const {
+        EVehicle* best = nullptr;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* v = Actor::AsVehicle(n->GetValue());
+            if (!v || !v->mIsSquadUnit || IsTaken(v->GetID()) || !v->IsIdle()) continue;
+            if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
+        }
+        return best;
+    }
+
+    // A click on the ground with the unit selected: the order's point, then MoveTo.
+    bool MoveTo(EGenericObject* unit, const VisVector_cl& to) {
+        Game* game = Game::Current();
+        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
+        return SoakOrder("MoveTo", unit, nullptr);
+    }
+
+    // The order, unless the job's last one is more recent than the quiet spell.
+    bool OrderOnce(SoakJob& job, const char* name, EGenericObject* unit, Actor* target) {
+        if (mNow - job.orderedAt < kSoakReorder || !SoakOrder(name, unit, target)) return false;
+        job.orderedAt = mNow;
+        return true;
+    }
+
+    void Next(SoakJob& job) {
+        ++job.stage;
+        job.stageSince = mNow;
+        job.orderedAt = -1e9f;
+        if (std::getenv("Q4_SOAK_TRACE"))
+            std::printf("soak: %6.0f s %s incident %d stage %d\n", double(mNow), SoakKindName(job.kind),
+                        int(job.number), job.stage);
+    }
+
+    // A vehicle that stopped short of the street it was sent to (its way was blocked and
+    // the route given up) is sent there again after the quiet spell.
+    void Resend(SoakJob& job, EVehicle* vehicle) {
+        if (job.orderedAt < -1e8f) job.orderedAt = mNow; // the first order went out on arrival
+        // A vehicle waiting for its route (an interruptible action) is left to it: a new
+        // order would start the search again.
+        if (!vehicle->HasNoActions() || mNow - job.orderedAt < kSoakReorder) return;
+        if (MoveTo(vehicle, job.street)) {
+            job.orderedAt = mNow;
+            ++resent;
+        }
+    }
+
+    // The budget holds the unit's price.
+    static bool CanAfford(const char16_t* department, const char16_t* unit) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
+        EFreeplay* freeplay = EFreeplay::GetRunning();
+        return item && freeplay && freeplay->GetMoney() >= item->GetBuyPrice();
+    }
+
+    // The vehicle for the job: the nearest free one sent there, else a new one bought and
+    // called in, the fleet allowing.
+    void Dispatch(SoakJob& job, int type, int crew, int fleetLimit, const char16_t* department,
+                  const char16_t* unit, const char* name) {
+        if (job.bought) {
+            // Bought already: the new one shows up at the entry a little later (or one
+            // that came free meanwhile is taken; the new one then waits for the next).
+            EVehicle* taken = NearestFree(type, crew, job.street);
+            EScene* scene = GetScene();
+            for (auto* n = scene->mVehicles.First(); n && !taken; n = scene->mVehicles.Next(n)) {
+                auto* v = Actor::AsVehicle(n->GetValue());
+                if (v && v->mIsSquadUnit && v->GetVehicleType() == type && !IsTaken(v->GetID()) &&
+                    !mKnownVehicles.count(v->GetID()))
+                    taken = v;
+            }
+            if (!taken) return;
+            mKnownVehicles.insert(taken->GetID());
+            --mPendingBuys[type];
+            job.vehicleId = taken->GetID();
+            if (taken->IsIdle() && !MoveTo(taken, job.street)) return;
+            Next(job);
+            return;
+        }
+        if (EVehicle* free = NearestFree(type, crew, job.street)) {
+            if (!MoveTo(free, job.street)) return;
+            mKnownVehicles.insert(free->GetID());
+            job.vehicleId = free->GetID();
+            ++sentByMoveTo[name];
+            Next(job);
+            return;
+        }
+        // Waiting for one to come free, or for the money to buy one, is the player's lot,
+        // not a unit's fault.
+        job.stageSince = mNow;
+        if (CountFleet(type) >= fleetLimit) return;
+        if (!CanAfford(department, unit)) {
+            if (!job.waitedForMoney) ++waitedForMoney;
+            job.waitedForMoney = true;
+            return;
+        }
+        if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
+        job.bought = true;
+        ++mPendingBuys[type];
+        ++bought[name];
+    }
+
+    bool Arrived(EVehicle* v, const SoakJob& job) const {
+        // A vehicle stops in its lane, beside the street's centre line.
+        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < 320.0f * 320.0f;
+    }
+
+    // The nearest idle paramedic on foot whom no job holds.
+    int32_t NearestFreeMedic(const VisVector_cl& to) const {
+        EPerson* best = nullptr;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || !p->mIsSquadUnit || p->mTransportVehicleId >= 0 || !p->IsIdle() ||
+                !p->HasCommand("Heal"))
+                continue;
+            if (std::any_of(mJobs.begin(), mJobs.end(), [&](const auto& job) {
+                    return !job.second.done && job.second.workerId == p->GetID();
+                }))
+                continue;
+            if (!best || SoakDistance2(p->mPosition, to) < SoakDistance2(best->mPosition, to)) best = p;
+        }
+        return best ? best->GetID() : -1;
+    }
+
+    // The crew aboard the vehicle, taken down before it is emptied.
+    void TakeCrew(SoakJob& job, EVehicle* vehicle) {
+        EScene* scene = GetScene();
+        job.crew.clear();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && vehicle->GetPassengerSeat(p) >= 0)
+                job.crew.push_back(p->GetID());
+    }
+    // The first of the crew who can do the work.
+    int32_t PickWorker(const SoakJob& job, bool (*fits)(EPerson*)) const {
+        for (int32_t id : job.crew)
+            if (EPerson* p = Person(id); p && fits(p)) return id;
+        return -1;
+    }
+
+    // The crew back in the vehicle; true once all are aboard (or gone).
+    bool Board(SoakJob& job, EVehicle* vehicle) {
+        bool all = true, due = mNow - job.orderedAt >= kSoakReorder, ordered = false;
+        for (int32_t id : job.crew) {
+            EPerson* p = Person(id);
+            if (!p || vehicle->GetPassengerSeat(p) >= 0) continue;
+            all = false;
+            if (due && p->IsIdle() && SoakOrder("EnterCar", p, vehicle)) ordered = true;
+        }
+        if (ordered) job.orderedAt = mNow;
+        return all;
+    }
+
+    void Stuck(SoakJob& job, const char* why) {
+        char text[360];
+        EVehicle* v = Vehicle(job.vehicleId);
+        const EAction* action = v ? v->GetCurrentAction() : nullptr;
+        std::snprintf(text, sizeof text,
+                      "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, doing %s, sent to %.0f %.0f)",
+                      SoakKindName(job.kind), int(job.number), job.stage, why,
+                      v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
+                      action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
+        stuck.push_back(text);
+        job.done = true;
+    }
+
+    void Advance(SoakJob& job) {
+        if (mNow - job.stageSince > kSoakStepLimit) return Stuck(job, "the unit took too long");
+        switch (job.kind) {
+            case SoakKind::kFire: return AdvanceFire(job);
+            case SoakKind::kInjured: return AdvanceInjured(job);
+            default: return AdvanceOther(job);
+        }
+    }
+
+    void AdvanceFire(SoakJob& job) {
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        if (job.stage == 0) {
+            if (!running) {
+                job.done = true;
+                return;
+            }
+            return Dispatch(job, kSoakTruck, 4, kSoakMaxTrucks, u"Fire Dept", u"FireTruck", "fire truck");
+        }
+        EVehicle* truck = Vehicle(job.vehicleId);
+        if (!truck) return Stuck(job, "the truck is gone");
+        switch (job.stage) {
+            case 1:
+                if (!running) {
+                    job.stage = 5;
+                    return;
+                }
+                TakeCrew(job, truck);
+                if (!Arrived(truck, job)) return Resend(job, truck);
+                if (SoakOrder("EmptyCar", truck, truck)) Next(job);
+                return;
+            case 2:
+                if (truck->GetPassengerCount() != 0) return;
+                job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter(); });
+                if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
+                Next(job);
+                return;
+            case 3: {
+                EPerson* worker = Person(job.workerId);
+                if (!worker) return Stuck(job, "the firefighter is gone");
+                if (!worker->IsIdle()) return;
+                if (worker->mEquipment & int32_t(equipment::kExtinguisher)) {
+                    Next(job);
+                    return;
+                }
+                OrderOnce(job, "GetExtinguisher", worker, truck);
+                return;
+            }
+            case 4: {
+                if (!running) {
+                    Next(job);
+                    return;
+                }
+                EPerson* worker = Person(job.workerId);
+                if (!worker) return Stuck(job, "the firefighter is gone");
+                if (!worker->IsIdle()) return;
+                // The next fire of the incident that still burns (it may have spread).
+                EFireObject* fire = FindIncidentFire(GetScene(), job.number, true);
+                Actor* target = fire && fire->mParent ? static_cast<Actor*>(fire->mParent) : fire;
+                if (target && OrderOnce(job, "Extinguish", worker, target)) job.stageSince = mNow;
+                return;
+            }
+            case 5:
+                if (!Board(job, truck)) return;
+                job.done = true; // the truck is free for the next fire
+                return;
+            default: return;
+        }
+    }
+
+    void AdvanceInjured(SoakJob& job) {
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        if (job.stage == 0) {
+            if (!running) {
+                job.done = true;
+                return;
+            }
+            return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"AmbulanceCar",
+                            "ambulance");
+        }
+        EVehicle* ambulance = Vehicle(job.vehicleId);
+        EPerson* victim = Person(job.victimId);
+        if (job.stage < 7 && !ambulance) return Stuck(job, "the ambulance is gone");
+        // The incident ended another way (the victim died and was taken away): the
+        // ambulance is free again.
+        if (!running && job.stage < 6) job.stage = 6;
+        switch (job.stage) {
+            case 1:
+                if (!Arrived(ambulance, job)) return Resend(job, ambulance);
+                TakeCrew(job, ambulance);
+                if (job.crew.empty() || SoakOrder("EmptyCar", ambulance, ambulance)) Next(job);
+                return;
+            case 2:
+                if (ambulance->GetPassengerCount() != 0) return;
+                // The ambulance's own paramedic, else the nearest one left on the map by an
+                // earlier ambulance (only stretcher bearers board this kind again).
+                job.workerId = PickWorker(job, [](EPerson* p) { return p->HasCommand("Heal"); });
+                if (job.workerId < 0) job.workerId = NearestFreeMedic(job.place);
+                if (job.workerId < 0) return Stuck(job, "no paramedic for the victim");
+                Next(job);
+                return;
+            case 3: {
+                EPerson* medic = Person(job.workerId);
+                if (!medic || !victim) return Stuck(job, "the paramedic or the victim is gone");
+                if (!medic->IsIdle()) return;
+                // A victim who died on the way is carried away untreated.
+                if (victim->mTreated || victim->mLifeState == EPerson::kDead) {
+                    Next(job);
+                    return;
+                }
+                OrderOnce(job, "Heal", medic, victim);
+                return;
+            }
+            case 4: {
+                EPerson* medic = Person(job.workerId);
+                if (!medic || !victim) return Stuck(job, "the paramedic or the victim is gone");
+                if (!medic->IsIdle()) return;
+                if (medic->mCarriedPersonId == job.victimId) {
+                    Next(job);
+                    return;
+                }
+                OrderOnce(job, "Lift", medic, victim);
+                return;
+            }
+            case 5: {
+                EPerson* medic = Person(job.workerId);
+                if (!medic) return Stuck(job, "the paramedic is gone");
+                if (!medic->IsIdle()) return;
+                if (ambulance->GetTransportCount() > 0) {
+                    Next(job);
+                    return;
+                }
+                OrderOnce(job, "PutInCar", medic, ambulance);
+                return;
+            }
+            case 6:
+                if (ambulance->GetTransportCount() == 0) {
+                    job.done = true; // nobody to take away: free for the next one
+                    return;
+                }
+                if (ambulance->IsIdle() && OrderOnce(job, "GoHomeButton", ambulance, ambulance)) {
+                    Next(job);
+                    job.orderedAt = mNow;
+                }
+                return;
+            case 7:
+                // Off to the hospital with the patient: the ambulance leaves the map.
+                if (!ambulance) {
+                    job.done = true;
+                    return;
+                }
+                // Stopped on the way out with nothing left to do: sent home again.
+                if (ambulance->HasNoActions() && OrderOnce(job, "GoHomeButton", ambulance, ambulance))
+                    ++resentHome;
+                return;
+            default: return;
+        }
+    }
+
+    void AdvanceOther(SoakJob& job) {
+        if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
+            job.done = true;
+            return;
+        }
+        if (job.stage != 0) return;
+        if (EVehicle* v = NearestAnyFree(job.street)) {
+            if (MoveTo(v, job.street)) {
+                ++sentByMoveTo["any unit"];
+                job.vehicleId = v->GetID();
+                Next(job);
+            }
+        }
+    }
+
+    FreeplaySoak& mTest;
+    GameApp& mApp;
+    float mNow = 0.0f;
+    std::map<int32_t, SoakJob> mJobs;
+    std::set<int32_t> mKnownVehicles;
+    std::map<int, int> mPendingBuys;
+};
+
+// The console's new lines since the last call (the console is emptied each time).
+void SoakDrainConsole(std::vector<std::string>& lines) {
+    BLString** all = GetConsole()->GetLines();
+    int first = BLConsole::kLines;
+    while (first > 0 && all[first - 1] && !all[first - 1]->IsEmpty()) --first;
+    for (int i = first; i < BLConsole::kLines; ++i) lines.emplace_back(all[i]->GetText());
+    GetConsole()->Clear();
+}
+
+TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
+    const float minutes = SoakMinutes();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    Game* game = Game::Current();
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    SetGameSpeed(3.0f);
+
+    std::vector<std::string> lines;
+    SoakDrainConsole(lines);
+    SoakPlayer player(*this, app);
+    player.BuyFleet();
+    std::map<std::string, int> started, ended, succeeded;
+    std::map<int32_t, int32_t> runningNumber; // event index -> its number while running
+    struct Sample {
+        float at;
+        long resident, heap;
+    };
+    std::vector<Sample> memory;
+    Sample first{-1.0f, -1, -1};
+    int endedCount = 0;
+    const float start = game->GetGameTime();
+    const float end = start + minutes * 60.0f;
+    float nextSample = start;
+    while (game->GetGameTime() < end) {
+        const int32_t pointsBefore = freeplay->GetPoints();
+        ASSERT_TRUE(app.RunFrame());
+        SoakDrainConsole(lines);
+        const float now = game->GetGameTime();
+        // Starts and ends by class; a success shows in the points.
+        int32_t pointsGained = freeplay->GetPoints() - pointsBefore;
+        for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+            EFPEvent* e = freeplay->GetEvent(i);
+            const std::string name = e->GetClassName().ToNarrow().GetText();
+            auto it = runningNumber.find(i);
+            const bool wasRunning = it != runningNumber.end();
+            if (e->IsRunning() && (!wasRunning || it->second != e->GetSequenceNumber())) {
+                ++started[name];
+                runningNumber[i] = e->GetSequenceNumber();
+            } else if (!e->IsRunning() && wasRunning) {
+                ++ended[name];
+                ++endedCount;
+                if (pointsGained > 0) {
+                    ++succeeded[name];
+                    pointsGained -= std::min(pointsGained, e->GetScore());
+                }
+                runningNumber.erase(it);
+            }
+        }
+        player.Step(now);
+        if (first.at < 0.0f && endedCount >= 1) {
+            first = {now - start, SoakResidentBytes(), SoakHeapBytes()};
+            memory.push_back(first);
+        }
+        if (now >= nextSample) {
+            memory.push_back({now - start, SoakResidentBytes(), SoakHeapBytes()});
+            nextSample += 120.0f;
+        }
+    }
+    const Sample last{game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
+    memory.push_back(last);
+
+    // The report.
+    std::printf("soak: %.1f game minutes, %zu log lines\n", double(minutes), lines.size());
+    for (const auto& [name, count] : started)
+        std::printf("soak: %-32s started %d, ended %d, succeeded %d\n", name.c_str(), count, ended[name],
+                    succeeded[name]);
+    for (const auto& [name, count] : player.bought) std::printf("soak: bought %d %s\n", count, name.c_str());
+    for (const auto& [name, count] : player.sentByMoveTo)
+        std::printf("soak: sent %d times a free %s\n", count, name.c_str());
+    std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
+                player.resentHome, player.resent);
+    std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
+    std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
+                int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
+                double(freeplay->mUpperRatingLimit));
+    for (const Sample& m : memory)
+        std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
+                    m.resident >> 20, m.heap >> 20);
+
+    for (const std::string& why : player.stuck) ADD_FAILURE() << why;
+    int faults = 0;
+    for (const std::string& line : lines) {
+        if (line.empty() || (line[0] != '?' && line[0] != '!')) continue;
+        const bool expected =
+            std::any_of(std::begin(kSoakExpected), std::end(kSoakExpected),
+                        [&](const SoakExpectedLine& e) { return e.start[0] && line.rfind(e.start, 1) == 1; });
+        if (!expected && ++faults <= 20) ADD_FAILURE() << "unexpected line: " << line;
+    }
+    EXPECT_EQ(faults, 0);
+    int endedTotal = 0;
+    for (const auto& [name, count] : ended) endedTotal += count;
+    int startedTotal = 0;
+    for (const auto& [name, count] : started) startedTotal += count;
+    // A few minutes see two incidents or more start and end (the first waits for the
+    // game's first half minute, and one runs at a time until one ended); a long soak more.
+    EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
+    EXPECT_GE(endedTotal, std::max(2, int(minutes / 3.0f))) << "incidents ended";
+    EXPECT_FALSE(player.bought.empty());
+    // Memory after the first incidents ended against the end. The sanitizer's allocator
+    // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
+    // resident memory shows as growth: there the live heap is held to 16 MiB (persons,
+    // fires and particles come and go, they do not pile up) and the resident memory to
+    // the quarantine and 64 MiB. Without the sanitizer the resident memory gets 64 MiB.
+    ASSERT_GT(first.resident, 0) << "an incident ended";
+    if (first.heap >= 0) {
+        EXPECT_LT(last.heap - first.heap, 16L << 20) << "the live heap grew after the first incidents";
+        EXPECT_LT(last.resident - first.resident, (256L + 64L) << 20) << "resident memory grew";
+    } else {
+        EXPECT_LT(last.resident - first.resident, 64L << 20) << "resident memory grew";
+    }
+    app.DeInit();
+}
+
+} // namespace
