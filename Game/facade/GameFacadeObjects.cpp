@@ -3,6 +3,8 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
@@ -72,12 +74,12 @@ GameObject Game::CreateObject(const char* prototype, const char* name) {
     return GameFacadeObjectsCreate(prototype, name, kGameFacadeObjectPlain);
 }
 
-GameObject Game::CreatePerson(const char* prototype, const char* name) {
-    return GameFacadeObjectsCreate(prototype, name, kGameFacadeObjectPerson);
+PersonObject Game::CreatePerson(const char* prototype, const char* name) {
+    return PersonObject(GameFacadeObjectsCreate(prototype, name, kGameFacadeObjectPerson));
 }
 
-GameObject Game::CreateVehicle(const char* prototype, const char* name) {
-    return GameFacadeObjectsCreate(prototype, name, kGameFacadeObjectVehicle);
+VehicleObject Game::CreateVehicle(const char* prototype, const char* name) {
+    return VehicleObject(GameFacadeObjectsCreate(prototype, name, kGameFacadeObjectVehicle));
 }
 
 void Game::RemoveObject(GameObject* object) {

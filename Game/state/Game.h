@@ -32,6 +32,8 @@ class CSw3Lobby;
 class ECommand;
 class EGenericObject;
 class GameObject;
+class PersonObject;
+class VehicleObject;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;

@@ -6,6 +6,8 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/GameObjectList.h"
+#include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -144,12 +146,23 @@ TEST_F(GameFacadeStateTest, ObjectsAreMadeOfTheFunctionsClassWhateverThePrototyp
     EXPECT_FALSE(none.IsValid());
     EXPECT_EQ(scene->mGameObjects.GetCount(), before) << "nothing added without a prototype";
 
+    // The person and vehicle come as their handles, valid for their kind.
     struct Case {
         GameObject (*create)(const char*, const char*);
         uint32_t type;
     } cases[] = {{&Game::CreateObject, kActorObject},
-                 {&Game::CreatePerson, kActorPerson},
-                 {&Game::CreateVehicle, kActorVehicle}};
+                 {[](const char* p, const char* n) -> GameObject {
+                      PersonObject person = Game::CreatePerson(p, n);
+                      EXPECT_TRUE(person.IsValid());
+                      return person;
+                  },
+                  kActorPerson},
+                 {[](const char* p, const char* n) -> GameObject {
+                      VehicleObject vehicle = Game::CreateVehicle(p, n);
+                      EXPECT_TRUE(vehicle.IsValid());
+                      return vehicle;
+                  },
+                  kActorVehicle}};
     std::vector<int32_t> ids;
     for (const Case& c : cases) {
         GameObject made = c.create("mod:Prototypes/Persons/FacadeCrew/medic.q4p", "Made");
