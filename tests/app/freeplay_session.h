@@ -8,6 +8,7 @@
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
@@ -27,6 +28,7 @@
 #include "platform/os/files.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
+#include "ui/core/UIEvent.h"
 #include "ui/widgets/UIButton.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,15 @@ protected:
         ASSERT_TRUE(app.RunFrame());
         EXPECT_GT(Game::Current()->GetTick(), 0) << "the running game steps";
         ASSERT_NE(GetScene(), nullptr);
+        if (!shotFolder.empty()) {
+            // The noon notice of the first day's money, closed with its OK as the player
+            // does, so that the pictures show the town.
+            CSw3Earning& noon = CSw3Earning::Instance();
+            if (UIBase* ok = noon.IsAttached() ? noon.FindById("btnClose") : nullptr) {
+                UIEvent click(2, ok->AsElement());
+                noon.OnEvent(&click);
+            }
+        }
         Shot(app, "04-running");
     }
 
