@@ -10,6 +10,7 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
@@ -408,7 +409,20 @@ private:
                       SoakKindName(job.kind), int(job.number), job.stage, why,
                       v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
                       action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
-        stuck.push_back(text);
+        std::string why2 = text;
+        // A route that never ends: in which phase, waiting or not, and how far along.
+        if (const auto* route = dynamic_cast<const EActionFindPath*>(action)) {
+            char detail[200];
+            std::snprintf(detail, sizeof detail,
+                          "; route phase %d, street mode %d, waiting %d for %.1f s, segment %d of %d, "
+                          "speed %.1f, searches %d",
+                          int(route->mPhase), int(route->mStreetMode), int(route->mWaiting),
+                          double(route->mWaitingTime), int(route->mCurrentSegment),
+                          route->mMainPath.GetNodeCount(), double(route->mCurrentSpeed),
+                          int(route->mSearchCount));
+            why2 += detail;
+        }
+        stuck.push_back(why2);
         job.done = true;
     }
 
