@@ -113,9 +113,10 @@ public:
     }
 };
 
-// A dialog on the heap that is no CSw3Dialog: attached at the root and shown or hidden.
+// An element on the heap, made and deleted with the in-game interface and never attached
+// by the slot itself (the tutorial notice is only ever made).
 template <class T, T*& Member>
-class HeapWindowSlot : public SW3Interface::Slot {
+class UnshownSlot : public SW3Interface::Slot {
 public:
     bool Make() override {
         T* made = new T();
@@ -123,6 +124,18 @@ public:
         return true;
     }
     bool Exists() const override { return Member != nullptr; }
+    void Delete() override {
+        T* object = Member;
+        Member = nullptr;
+        DestroyElement(object);
+    }
+    UIElement* GetElement() const override { return Member; }
+};
+
+// A dialog on the heap that is no CSw3Dialog: attached at the root and shown or hidden.
+template <class T, T*& Member>
+class HeapWindowSlot : public UnshownSlot<T, Member> {
+public:
     void Open() override {
         Member->UIDialog::Open(nullptr);
         Member->Show();
@@ -131,12 +144,6 @@ public:
     void Close() override { Member->Close(); }
     void Attach() override { Member->UIDialog::Open(nullptr); }
     bool IsAttached() const override { return Member && Member->GetParent(); }
-    void Delete() override {
-        T* object = Member;
-        Member = nullptr;
-        DestroyElement(object);
-    }
-    UIElement* GetElement() const override { return Member; }
 };
 
 } // namespace sw3

@@ -38,24 +38,6 @@ public:
     UIElement* GetElement() const override { return &T::Instance(); }
 };
 
-// The tutorial notice: made and deleted with the in-game interface, never attached.
-template <class T, T*& Member>
-class UnshownSlot : public SW3Interface::Slot {
-public:
-    bool Make() override {
-        T* made = new T();
-        Member = made;
-        return true;
-    }
-    bool Exists() const override { return Member != nullptr; }
-    void Delete() override {
-        T* object = Member;
-        Member = nullptr;
-        DestroyElement(object);
-    }
-    UIElement* GetElement() const override { return Member; }
-};
-
 void InstallGameMenuNeighbours();
 
 } // namespace sw3

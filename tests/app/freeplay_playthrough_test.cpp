@@ -148,10 +148,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // extinguisher from it and puts the house out, each order given through the order
     // dispatch a click on the target uses, on the selected unit. The fire goes out with
     // fuel left, so the event ends saved and the freeplay scores it.
-    auto order = [](const char* name, EGenericObject* unit, Actor* target) {
-        return Order(name, unit, target);
-    };
-    ASSERT_TRUE(order("EmptyCar", truck, truck));
+    ASSERT_TRUE(Order("EmptyCar", truck, truck));
     std::vector<EPerson*> crew;
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
     Shot(app, "11-crew-out", &truck->mPosition, 900.0f);
@@ -161,7 +158,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     ASSERT_EQ(crew.size(), 4u) << "the crew stands beside the truck";
     EPerson* firefighter = crew[0];
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return firefighter->IsIdle(); }));
-    ASSERT_TRUE(order("GetExtinguisher", firefighter, truck));
+    ASSERT_TRUE(Order("GetExtinguisher", firefighter, truck));
     EXPECT_TRUE(RunUntil(app, 30.0f,
                          [&] {
                              return firefighter->IsIdle() &&
@@ -171,7 +168,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     const int32_t pointsBefore = freeplay->GetPoints();
     const int32_t fireScore = starts[0].event->GetScore();
     EXPECT_GT(fireScore, 0);
-    ASSERT_TRUE(order("Extinguish", firefighter, fire->mParent));
+    ASSERT_TRUE(Order("Extinguish", firefighter, fire->mParent));
     if (!shotFolder.empty()) {
         RunUntil(app, 10.0f, [&] { return !starts[0].event->IsRunning(); });
         Shot(app, "12-extinguishing", &firefighter->mPosition, 900.0f);
@@ -189,7 +186,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // lifts and carries the victim to the ambulance and puts the victim in; the ambulance
     // is sent home with its button and leaves the town with its patient, which ends the
     // event saved and scores it.
-    ASSERT_TRUE(order("EmptyCar", ambulance, ambulance));
+    ASSERT_TRUE(Order("EmptyCar", ambulance, ambulance));
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return ambulance->GetPassengerCount() == 0; }));
     EPerson* medic = nullptr;
     for (auto* n = scene->mPersons.First(); n && !medic; n = scene->mPersons.Next(n))
@@ -197,24 +194,24 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
             medic = p;
     ASSERT_NE(medic, nullptr) << "a paramedic beside the ambulance";
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return medic->IsIdle(); }));
-    ASSERT_TRUE(order("Heal", medic, victim));
+    ASSERT_TRUE(Order("Heal", medic, victim));
     if (!shotFolder.empty()) {
         RunUntil(app, 4.0f, [&] { return victim->mTreated && medic->IsIdle(); });
         Shot(app, "14-treating", &victim->mPosition, 700.0f);
     }
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
-    ASSERT_TRUE(order("Lift", medic, victim));
+    ASSERT_TRUE(Order("Lift", medic, victim));
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     Shot(app, "15-carried", &medic->mPosition, 700.0f);
-    ASSERT_TRUE(order("PutInCar", medic, ambulance));
+    ASSERT_TRUE(Order("PutInCar", medic, ambulance));
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return ambulance->GetTransportCount() == 1 && medic->IsIdle(); }));
     EXPECT_EQ(medic->mCarriedPersonId, -1);
     Shot(app, "16-in-ambulance", &ambulance->mPosition, 900.0f);
     const int32_t heartPoints = freeplay->GetPoints(), heartMoney = freeplay->GetMoney();
     const int32_t heartScore = starts[1].event->GetScore();
     EXPECT_GT(heartScore, 0);
-    ASSERT_TRUE(order("GoHomeButton", ambulance, ambulance));
+    ASSERT_TRUE(Order("GoHomeButton", ambulance, ambulance));
     if (!shotFolder.empty()) {
         RunUntil(app, 8.0f, [&] { return !starts[1].event->IsRunning(); });
         Shot(app, "17-ambulance-leaving", &ambulance->mPosition);
