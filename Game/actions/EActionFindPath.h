@@ -61,6 +61,8 @@ public:
     static constexpr int32_t kBlockedByMover = 1;
     static constexpr int32_t kBlockedByObstacle = 2;
     static constexpr int32_t kBlockedBySearcher = 4;
+    // Game seconds a unit waits for another that crosses its way before it plans around it.
+    static constexpr float kLongestCrossingWait = 10.0f;
 
     EActionFindPath();
     ~EActionFindPath() override;

@@ -485,7 +485,13 @@ int32_t EActionFindPath::HandleCollisionResult(int32_t c, const VisVector_cl& p1
         return kActionContinue;
     }
     if (c & kBlockedBySearcher) return HandleBlocked(false) ? kActionContinue : kActionFinished;
-    if (mWaiting && !mOwner->IsMoving()) return kActionContinue;
+    if (mWaiting && !mOwner->IsMoving()) {
+        // A unit crossing the way is gone in a few seconds. One that stays "moving" there is
+        // itself held up, often by this unit (it waits for us as a path-finding unit in its
+        // way): waiting on it for ever would hold both, so after a while plan around it.
+        mWaitingTime += GetTickLength();
+        if (mWaitingTime <= kLongestCrossingWait) return kActionContinue;
+    }
     return HandleBlocked(true) ? kActionContinue : kActionFinished;
 }
 

@@ -941,6 +941,22 @@ TEST_F(FindPathTest, AMovingUnitCrossingTheWayMakesTheUnitWaitWithoutReplanning)
     EXPECT_GT(p->GetLogicalPosition().x, 0.0f);
 }
 
+TEST_F(FindPathTest, AUnitThatStaysAcrossTheWayIsPlannedAroundAfterTheLongestCrossingWait) {
+    // The other unit keeps its moving flag but never leaves: it is held up itself.
+    EPerson* p = Person(1);
+    EPerson* walker = Person(2, VisVector_cl(30, 0, 0));
+    walker->SetMoving(true);
+    walker->SetRotation(HeadingRotation(kPi / 2));
+    Obstacle(walker);
+    EActionFindPath* a = p->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    const int steps = int(EActionFindPath::kLongestCrossingWait * 20.0f);
+    for (int i = 0; i < steps && router->requests.size() <= 1u; ++i) Step(p);
+    EXPECT_EQ(router->requests.size(), 1u) << "searched again before the longest crossing wait";
+    for (int i = 0; i < 10 && router->requests.size() <= 1u; ++i) Step(p);
+    EXPECT_EQ(router->requests.size(), 2u) << "still waiting for a unit that never leaves";
+}
+
 TEST_F(FindPathTest, ACivilVehicleInTheWayOfASquadVehicleEvadesButAGetawayCarDoesNot) {
     struct Case {
         int32_t type;
