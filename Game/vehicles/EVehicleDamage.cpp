@@ -291,7 +291,6 @@ void EVehicle::UpdateSmokeEffect() {
 }
 
 void EVehicle::UpdateSmoke() {
-    if (mBarCountdown > 0) --mBarCountdown;
     if (!mSmoking) return;
     mSmokeLevel += StepTime() / mSmokeLevelDuration;
     if (s_debug.GetBool()) {

@@ -439,6 +439,9 @@ bool EVehicle::Update() {
 bool EVehicle::UpdateOnClient() {
     if (EGenericObject::UpdateOnClient()) return true;
     UpdateTrain();
+    // The host's step counts the bar down in the fire evaluation of every object; a client
+    // evaluates no fire, so the vehicle counts its own bar once a step here.
+    if (mBarCountdown > 0) --mBarCountdown;
     UpdateSmoke();
     if (mWreck) return false;
     if (!mHidden && mKind) mKind->UpdateOnClient();

@@ -124,6 +124,17 @@ TEST_F(VehicleDamageTest, WaterLowersTheSmokeByTheStepsGrowthAndASixthMore) {
         << "zero is no water";
 }
 
+TEST_F(VehicleDamageTest, TheProgressBarOfACooledVehicleShowsForTenSteps) {
+    Hooks();
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->SetDefective(true);
+    v->mBarCountdown = 10;
+    Step(v, 9);
+    EXPECT_EQ(v->mBarCountdown, 1) << "counted down more than once a step";
+    Step(v);
+    EXPECT_EQ(v->mBarCountdown, 0);
+}
+
 TEST_F(VehicleDamageTest, PuttingOutTheSmokeAsksTheMissionAndLeavesAHealthlessIntactVehicle) {
     VehicleHooks& log = Hooks();
     EVehicle* v = AddVehicle(VProto(6), 7);
