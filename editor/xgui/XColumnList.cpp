@@ -164,7 +164,8 @@ void XColumnList::RemoveChild(XElement* element) {
     if (!mReady) return;
     auto it = std::find(mRows.begin(), mRows.end(), element);
     if (it == mRows.end()) return;
-    const bool data = it != mRows.begin() || !(*it)->IsHeader();
+    // Called from the row's own destructor too: only its place is looked at.
+    const bool data = it != mRows.begin();
     mRows.erase(it);
     if (data) --mRowCount;
     // The selected index follows the marked row, wherever it now is.
@@ -302,7 +303,9 @@ void XColumnList::Draw() {
         g_pXSkin->FillGradient(mRect, BrightenColor(c, 32), ShadeColor(c, 32), 2);
         g_pXSkin->DrawBevel(mRect, BrightenColor(c, 96), ShadeColor(c, 96), 2);
     }
-    if (mData.totalWidth > mClientRect.width - 14.0f) {
+    // Only a table wider than its content scrolls sideways: a fitting one would always
+    // exceed the content less a bar's width.
+    if (mData.totalWidth > mClientRect.width) {
         mRange->SetHorizontalBarMargins(-2.0f, 2.0f, 4.0f);
         mRange->EnsureHorizontal(int(mData.totalWidth - mClientRect.width + 14.0f));
     } else {

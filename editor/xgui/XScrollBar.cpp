@@ -73,8 +73,10 @@ void XScrollBar::Layout() {
 }
 
 void XScrollBar::ComputeThumb() {
-    const float length = mVertical ? mTrack.height : mTrack.width;
-    const int range = mMaximum - mMinimum;
+    // A bar shorter than its arrows (or not yet placed) has no track to speak of.
+    const float track = mVertical ? mTrack.height : mTrack.width;
+    const float length = track > 0.0f ? track : 0.0f;
+    const int64_t range = int64_t(mMaximum) - int64_t(mMinimum);
     if (range <= 0) {
         mThumbLength = int(length);
         mScale = 1.0f;
@@ -189,7 +191,7 @@ bool XScrollBar::OnInput(const XEvent* event) {
             if (s_draggedBar != this) return false;
             const float length = mVertical ? mTrack.height : mTrack.width;
             const float room = length - float(mThumbLength);
-            const int range = mMaximum - mMinimum;
+            const int64_t range = int64_t(mMaximum) - int64_t(mMinimum);
             // An empty range or a thumb filling the track leaves nothing to drag along.
             if (room <= 0.0f || range <= 0) {
                 SetPosition(mMinimum);
@@ -197,7 +199,7 @@ bool XScrollBar::OnInput(const XEvent* event) {
             }
             float u = mVertical ? event->mB.f - s_grabY - mTrack.y : event->mA.f - s_grabX - mTrack.x;
             u = std::clamp(u, 0.0f, room);
-            SetPosition(mMinimum + int(u / room * float(range)));
+            SetPosition(int(int64_t(mMinimum) + int64_t(double(u) / double(room) * double(range))));
             return true;
         }
         case XI_LUP:
