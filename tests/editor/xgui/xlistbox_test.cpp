@@ -301,19 +301,43 @@ TEST_F(ListBoxTest, DrawingRowsSeparatorsAndBands) {
             EXPECT_EQ(c.p2.y - c.p1.y, 1.0f);
 }
 
+TEST_F(ListBoxTest, AnEmptyListDrawsItsGroundOnly) {
+    Make();
+    r2d.Clear();
+    list->Draw();
+    // The gradient (one quad) and the bevel's edges: no text, no fill of its own colour.
+    ASSERT_FALSE(Calls().empty());
+    for (const auto& c : Calls()) {
+        EXPECT_NE(c.kind, VRecording2DInterface::kText);
+        EXPECT_FALSE(c.colour == XPainterColour(list->GetSelectionColor()));
+    }
+}
+
 TEST_F(ListBoxTest, TextColoursOfRows) {
     Make(0, {"plain", "picked"});
     list->AddItem("marked", 0, true);
+    list->AddItem("marked too", 0, true);
+    list->Select(1, 0);
+    list->Select(3, 0);
     list->Select(1, 0);
     r2d.Clear();
     list->Draw();
-    std::vector<std::pair<std::string, uint32_t>> seen;
+    std::vector<std::string> texts;
+    std::vector<VColorRef> colours;
     for (const auto& c : Calls())
-        if (c.kind == VRecording2DInterface::kText) seen.emplace_back(c.text, 0);
-    ASSERT_EQ(seen.size(), 3u);
-    // The fonts keep the colour the last row set.
-    EXPECT_EQ(g_pXDesktop->GetFont(0)->GetColor(), XListBox::kHighlightColour);
-    EXPECT_EQ(g_pXDesktop->GetFont(1)->GetColor(), XListBox::kHighlightColour);
+        if (c.kind == VRecording2DInterface::kText) texts.push_back(c.text), colours.push_back(c.colour);
+    EXPECT_EQ(texts, (std::vector<std::string>{"plain", "picked", "marked", "marked too"}));
+    ASSERT_EQ(colours.size(), 4u);
+    EXPECT_EQ(colours[0], XFontColour(0xFF000000u));
+    EXPECT_EQ(colours[1], XFontColour(XListBox::kSelectedTextColour));
+    EXPECT_EQ(colours[2], XFontColour(XListBox::kHighlightColour));
+    // Highlighted and selected: still the highlight colour.
+    list->Select(3, 0);
+    r2d.Clear();
+    list->Draw();
+    for (const auto& c : Calls())
+        if (c.kind == VRecording2DInterface::kText && c.text == "marked too")
+            EXPECT_EQ(c.colour, XFontColour(XListBox::kHighlightColour));
 }
 
 TEST_F(ListBoxTest, OnlyVisibleRowsAreDrawn) {
