@@ -176,6 +176,11 @@ void XColumnList::RemoveChild(XElement* element) {
     SyncSlots();
 }
 
+void XColumnList::SetParent(XWindow* parent) {
+    XWindow::SetParent(parent);
+    SetListener(mListener);
+}
+
 void XColumnList::SetListener(XListener* listener) {
     mListener = listener;
     for (int k = 0; k < mRowCount; ++k) GetRowAt(k)->SetListener(listener);

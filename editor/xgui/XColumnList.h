@@ -82,6 +82,8 @@ public:
     void SetListener(XListener* listener) override;
     // A row deleted by its owner leaves the table.
     void RemoveChild(XElement* element) override;
+    // A parent's listener, taken over on the way in, reaches the rows too.
+    void SetParent(XWindow* parent) override;
 
     // The index must be below the column count and the kind 1 to 4.
     virtual void SetColumn(int column, float startFraction, int kind, const BLString& title);

@@ -157,6 +157,15 @@ TEST_F(ColumnListTest, ListenersOfRowsAndCells) {
     EXPECT_EQ(list->GetHeader()->GetCell(0)->GetListener(), list->GetHeaderListener());
     list->AddRow();
     EXPECT_EQ(list->GetRowAt(1)->GetCell(0)->GetListener(), &other);
+    // Rows made before the list joins a window hear the window's listener with it.
+    auto* table = new XColumnList(XRect{0, 0, 300, 200}, "A|B", 14.0f);
+    table->AddRow();
+    TestWindow window(XRect{0, 0, 400, 400}, "w");
+    window.SetListener(&other);
+    window.AddChild(table);
+    EXPECT_EQ(table->GetListener(), &other);
+    EXPECT_EQ(table->GetRowAt(0)->GetCell(1)->GetListener(), &other);
+    EXPECT_EQ(table->GetHeader()->GetListener(), table->GetHeaderListener());
 }
 
 TEST_F(ColumnListTest, ClicksOnCellsReportRowAndColumn) {
