@@ -2,8 +2,8 @@
 // items come, and once more re-measuring every item after each addition, as a layout
 // that rescans would), drawing a list box of 10,000 items scrolled to its middle (only
 // the rows in view are visited), and sorting a column list of 500 rows by each of its
-// four columns in turn. A text is up to 22 characters of 7 pixels: wider than the
-// fill's list of 120.
+// four columns in turn. No skin is made: the lists' own work is measured. A text is up
+// to 22 characters of 7 pixels, wider than the fill's list of 120.
 
 #include "bench/smoke.h"
 #include "editor/xgui/XColumnList.h"
