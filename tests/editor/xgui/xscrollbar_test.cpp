@@ -250,6 +250,9 @@ TEST_F(ScrollBarTest, DraggingTheThumb) {
     offset.OnInput(&grab);
     offset.OnInput(&end);
     EXPECT_EQ(offset.GetPosition(), 110);
+    // Its thumb is placed from the minimum: at the maximum it ends with the track.
+    const XRect t = offset.GetThumbRect(), track = offset.GetTrackRect();
+    EXPECT_FLOAT_EQ(t.y + float(offset.GetThumbLength()), track.y + track.height);
     offset.OnInput(&up);
     XScrollBar empty(SbRect(0, 0, 14, 200), true, 4, 4);
     empty.OnInput(&grab);
@@ -388,6 +391,25 @@ TEST(XScrollRange, LayoutTable) {
     XRect content = r;
     EXPECT_FALSE(none.Layout(content));
     EXPECT_EQ(content, r);
+}
+
+TEST(XScrollRange, SideFlagsMirrorTheOffsets) {
+    XScrollRange range(false, false);
+    range.SetVerticalBarMargins(2, 0, 2);
+    range.SetHorizontalBarMargins(-2, 2, 4);
+    range.SetVerticalBarRight(false);
+    range.SetHorizontalBarBottom(false);
+    // Keeping a bar allows it and makes it at once.
+    range.SetKeepVertical(true);
+    range.SetKeepHorizontal(true);
+    ASSERT_TRUE(range.HasVertical() && range.HasHorizontal());
+    XRect content{4, 2, 192, 94};
+    range.Layout(content);
+    // The vertical bar's x offset is now -2 on the left, the horizontal one's y offset -2
+    // at the top.
+    EXPECT_EQ(range.GetVerticalBar()->GetRect(), (XRect{2, 2 + 14 - 2, 14, 94 + 2 - (14 + 2 + 0 + 2)}));
+    EXPECT_EQ(range.GetHorizontalBar()->GetRect(), (XRect{4 + 14 - 2, 0, 192 - 16 + 4 - 2, 14}));
+    EXPECT_EQ(content, (XRect{18, 16, 176, 78}));
 }
 
 TEST(XScrollRange, InputGoesToTheBarUnderThePoint) {
