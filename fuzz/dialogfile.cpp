@@ -1,5 +1,5 @@
-// Dialog files: any file gives a dialog window with what controls it holds, or an empty
-// one; a written dialog reads back with the same controls.
+// Dialog files: any file gives a dialog window with what controls it holds (lists, bars
+// and tables among them), or an empty one; a written dialog reads back with the same controls.
 // fuzz-link: q4_xgui
 #include "fuzz/fuzz.h"
 
@@ -20,6 +20,8 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         "<editbox name=\"e\" caption=\"text\" active=\"1\" x=\"10\" y=\"120\" w=\"80\" h=\"16\"/>"
         "<label name=\"l\" caption=\"A label\" x=\"10\" y=\"140\" w=\"-5\" h=\"99999999999\"/>"
         "<togglebutton name=\"t\"/><statebox name=\"s\"/><listbox name=\"lb\" scrollbar=\"2\"/>"
+        "<scrollbar name=\"sb\" x=\"200\" y=\"10\" w=\"14\" h=\"5\"/>"
+        "<columnlist name=\"cl\" caption=\"A||B|\" x=\"120\" y=\"30\" w=\"170\" h=\"90\"/>"
         "<menubar/><unknown><button name=\"skipped\"/></unknown></dialog>";
     BLXmlDocument doc;
     doc.Parse(text, sizeof text - 1);

@@ -1,10 +1,13 @@
 #include "editor/xgui/XDialogFile.h"
 
+#include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XConsoleWindow.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
+#include "editor/xgui/XListBox.h"
 #include "editor/xgui/XPaint.h"
+#include "editor/xgui/XScrollBar.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
@@ -187,9 +190,26 @@ XElement* MakeLabel(const XRect& r, const BLString& caption, const BLXmlElement&
     return new XLabel(r, caption, 0);
 }
 
+// The attribute "scrollbar" (0 none, 1 vertical, 2 horizontal, 3 both) chooses the
+// list box's bars; without it, or with another value, both may come.
+XElement* MakeListBox(const XRect& r, const BLString&, const BLXmlElement& element) {
+    int bars = -1;
+    if (!element.QueryIntAttribute("scrollbar", &bars)) bars = -1;
+    static const int kStyles[4] = {XListBox::kNoBars, XListBox::kVerticalBar, XListBox::kHorizontalBar,
+                                   XListBox::kVerticalBar | XListBox::kHorizontalBar};
+    return new XListBox(r, bars >= 0 && bars < 4 ? kStyles[bars] : XListBox::kBothBars);
+}
+XElement* MakeScrollBar(const XRect& r, const BLString&, const BLXmlElement&) {
+    return new XScrollBar(r, true, 0, 0);
+}
+XElement* MakeColumnList(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XColumnList(r, caption, 14.0f);
+}
+
 XControlMaker* Makers() {
-    static XControlMaker makers[XCT_COUNT] = {nullptr,      MakeButton,  MakeToggleButton, MakeCheckBox,
-                                              MakeStateBox, MakeEditBox, MakeLabel};
+    static XControlMaker makers[XCT_COUNT] = {
+        nullptr,     MakeButton, MakeToggleButton, MakeCheckBox,  MakeStateBox, MakeEditBox,   MakeLabel,
+        MakeListBox, nullptr,    nullptr,          MakeScrollBar, nullptr,      MakeColumnList};
     return makers;
 }
 
@@ -234,6 +254,9 @@ int XControlTypeOf(const XElement* e) {
     if (dynamic_cast<const XLabel*>(e)) return XCT_LABEL;
     if (dynamic_cast<const XGroup*>(e)) return XCT_GROUP;
     if (dynamic_cast<const XButton*>(e)) return XCT_BUTTON;
+    if (dynamic_cast<const XListBox*>(e)) return XCT_LISTBOX;
+    if (dynamic_cast<const XScrollBar*>(e)) return XCT_SCROLLBAR;
+    if (dynamic_cast<const XColumnList*>(e)) return XCT_COLUMNLIST;
     return XCT_UNKNOWN;
 }
 

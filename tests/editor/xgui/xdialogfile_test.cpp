@@ -1,6 +1,9 @@
+#include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "editor/xgui/XListBox.h"
+#include "editor/xgui/XScrollBar.h"
 #include "re_dodeziz/xml.h"
 #include "tests/editor/xgui/xgui_fixture.h"
 
@@ -257,4 +260,49 @@ TEST_F(DialogFileTest, WrittenDialogsReadBackTheSame) {
     EXPECT_EQ(readMember->GetRect().x, member->GetRect().x);
     EXPECT_EQ(readMember->GetRect().y, member->GetRect().y);
     delete window;
+}
+
+TEST_F(DialogFileTest, ListsBarsAndTablesFromFiles) {
+    ASSERT_TRUE(Read("<dialog w=\"400\" h=\"300\">"
+                     "<listbox name=\"l0\" scrollbar=\"0\" x=\"0\" y=\"0\" w=\"100\" h=\"80\"/>"
+                     "<listbox name=\"l1\" scrollbar=\"1\"/><listbox name=\"l2\" scrollbar=\"2\"/>"
+                     "<listbox name=\"l3\" scrollbar=\"3\"/><listbox name=\"l7\" scrollbar=\"7\"/>"
+                     "<listbox name=\"lx\" scrollbar=\"x\"/><listbox name=\"none\" caption=\"unused\"/>"
+                     "<scrollbar name=\"bar\" caption=\"unused\" x=\"5\" y=\"6\" w=\"30\" h=\"120\"/>"
+                     "<columnlist name=\"table\" caption=\"A|B\" x=\"0\" y=\"100\" w=\"300\" h=\"150\"/>"
+                     "</dialog>"));
+    struct Style {
+        const char* name;
+        int style;
+    };
+    const Style styles[] = {{"l0", 1}, {"l1", 4}, {"l2", 8}, {"l3", 12}, {"l7", 0}, {"lx", 0}, {"none", 0}};
+    for (const Style& s : styles) {
+        auto* list = dynamic_cast<XListBox*>(holder.FindControl(s.name));
+        ASSERT_NE(list, nullptr) << s.name;
+        EXPECT_EQ(list->GetStyle(), s.style) << s.name;
+        EXPECT_STREQ(list->GetText().GetText(), "") << s.name;
+        EXPECT_EQ(XControlTypeOf(list), XCT_LISTBOX);
+    }
+    auto* bar = dynamic_cast<XScrollBar*>(holder.FindControl("bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVertical());
+    EXPECT_EQ(bar->GetMinimum(), 0);
+    EXPECT_EQ(bar->GetMaximum(), 0);
+    EXPECT_EQ(bar->GetRect(), XdialogfileRect(Client().x + 5, Client().y + 6, 14, 120));
+    EXPECT_EQ(XControlTypeOf(bar), XCT_SCROLLBAR);
+    auto* table = dynamic_cast<XColumnList*>(holder.FindControl("table"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetDataColumns().count, 2);
+    EXPECT_EQ(table->GetRowHeight(), 14.0f);
+    EXPECT_EQ(table->GetDataColumns().starts[1], 146.0f);
+    EXPECT_EQ(XControlTypeOf(table), XCT_COLUMNLIST);
+    // The three are written back under their own element names; the list box's bars
+    // are not written, so it comes back with both allowed.
+    XDialogWriter writer(holder.GetDialog(), "");
+    writer.SetName(table, "table");
+    const std::string printed = writer.Build()->Print();
+    EXPECT_NE(printed.find("<columnlist name=\"table\" caption=\"A|B\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("<scrollbar"), std::string::npos);
+    EXPECT_NE(printed.find("<listbox"), std::string::npos);
+    EXPECT_EQ(printed.find("scrollbar=\""), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/xgui/XConsoleWindow.h"
 #include "editor/xgui/XDialog.h"
+#include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
 #include "platform/engine/gl_fixture.h"
 #include "platform/engine/vapp.h"
@@ -146,6 +147,29 @@ TEST_F(XguiGL, F10ShowsTheConsoleWindowBody) {
     EXPECT_FALSE(console->IsOpen());
     Frame();
     EXPECT_TRUE(Same(before, At(cx, cy)));
+}
+
+TEST_F(XguiGL, AListBoxShowsItsSelectionAndBar) {
+    if (!gl.Started()) return;
+    auto* list = new XListBox(XRect{200, 200, 200, 100}, 0);
+    g_pXDesktop->AddChild(list);
+    for (int i = 0; i < 12; ++i) list->AddItem("row", i, false);
+    list->Select(2, 0);
+    Frame();
+    // The selected row's band, right of its short text: the selection colour.
+    const XRect c = list->GetClientRect();
+    const int bandY = int(c.y + 2 * list->GetRowPitch() + 7);
+    ExpectNear(int(c.x + c.width - 6), bandY, Sent(list->GetSelectionColor()), 3, "selected band");
+    // Another row shows the list's ground there.
+    EXPECT_FALSE(Same(At(int(c.x + c.width - 6), bandY + 30), At(int(c.x + c.width - 6), bandY)));
+    // The vertical bar's thumb: a diagonal gradient whose middle is the mean of its ends.
+    XScrollBar* bar = list->GetScrollRange().GetVerticalBar();
+    ASSERT_NE(bar, nullptr);
+    const XRect t = bar->GetThumbRect();
+    const uint32_t k = bar->GetTextColor();
+    ExpectNear(int(t.x + t.width / 2), int(t.y + t.height / 2),
+               Mix(Sent(BrightenColor(k, 64)), Sent(ShadeColor(k, 64)), 0.5f), 8, "thumb");
+    delete list;
 }
 
 } // namespace
