@@ -237,9 +237,8 @@ TEST_F(SceneUpdateTest, AStepOverManyObjectsRunsEveryActionOnceInTheListsOrder) 
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(i);
         if (i == 100) continue;
-        // A vehicle's smoke step counts its bar down once more.
-        EXPECT_EQ(objects[size_t(i)]->mBarCountdown, i % 3 == 1 ? 96 : 98)
-            << "every object steps, idle or not";
+        // Two steps: every bar counted down twice, a vehicle's too.
+        EXPECT_EQ(objects[size_t(i)]->mBarCountdown, 98) << "every object steps, idle or not";
         if (i % 3 == 0)
             EXPECT_GT(static_cast<EPerson*>(objects[size_t(i)])->mScreamTimer, screams[size_t(i)]);
     }
