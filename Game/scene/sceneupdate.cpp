@@ -83,6 +83,13 @@ bool HiddenInEditor(const EGenericObject& object, uint32_t flags) {
 }
 
 uint32_t DefaultGameTimer() {
+    // The objects step with the simulation, several steps to a rendered frame: their frame
+    // time is the game clock's, or every step that ran within the same millisecond of the
+    // wall clock as the one before would skip the objects' update.
+    if (const GameState* game = GameState::Current()) {
+        const GameClock& clock = game->GetClock();
+        return uint32_t(std::llround(double(clock.GetTickCount()) * double(clock.GetTickLength()) * 1000.0));
+    }
     return uint32_t(std::lround(double(GameState::GetAppTime()) * 1000.0));
 }
 float DefaultEngineTimer() {
