@@ -118,7 +118,7 @@ void ERouteFinder::Unlink(ERouterSearch* search) {
     if (it != mActive.end()) mActive.erase(it);
 }
 
-void ERouteFinder::Update() {
+void ERouteFinder::Update(int steps) {
     if (!mUpdateProfiled) {
         mUpdateProfiled = true;
         int id = 1;
@@ -127,7 +127,7 @@ void ERouteFinder::Update() {
     }
     if (mActive.empty()) return;
     TimeManager* clock = TimeManager::GetInstance();
-    double budget = kFrameBudget;
+    double budget = kFrameBudget * double(std::max(steps, 1));
     int64_t total = 0;
     for (const ERouterSearch* search : mActive) total += search->GetWeight();
     size_t i = 0;

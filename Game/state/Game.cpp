@@ -219,9 +219,12 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     // The cursor's look and the target markers follow what the pointer handling picked.
     UpdateMouseOver();
     if (!mPaused && IsPlayingType(mSessionType)) {
-        RunSimulationSteps(frameTime, settings);
-        // The path searches get their slice once per rendered frame, not per step.
-        ERouteFinder::Get().Update();
+        const int steps = RunSimulationSteps(frameTime, settings);
+        // The path searches get their slice once per rendered frame, as long as the steps
+        // the frame ran: a slow frame (a software renderer draws three or four a second)
+        // would otherwise leave them a fraction of their time per game second, and the
+        // units stand thinking while the searches of everyone pile up.
+        ERouteFinder::Get().Update(steps);
         UpdateMissionFrame();
     } else {
         if (mPaused && mMissionRunsWhilePaused) UpdateMissionWhilePaused();
@@ -264,9 +267,9 @@ void Game::UpdateTerrainVisibility() {
     terrain->UpdateVisibility(UpdateViewVolume());
 }
 
-void Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings) {
+int Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings) {
     mStepTime = settings.ticksPerSecond > 0 ? 1.0f / float(settings.ticksPerSecond) : 0.0f;
-    int steps = mStepTimer.Accumulate(frameTime, settings.ticksPerSecond, settings.gameSpeed);
+    const int steps = mStepTimer.Accumulate(frameTime, settings.ticksPerSecond, settings.gameSpeed);
     for (int i = 0; i < steps; ++i) {
         UploadReadyTerrainTiles();
         PumpNetwork();
@@ -278,6 +281,7 @@ void Game::RunSimulationSteps(float frameTime, const SimulationSettings& setting
         }
         NetworkStep(settings);
     }
+    return steps;
 }
 
 void Game::RunStep(const SimulationSettings& settings) {

@@ -127,7 +127,8 @@ public:
     void FrameStep(float frameTime);
     void FrameStep(float frameTime, const SimulationSettings& settings);
     // The fixed steps the accumulated frame time pays for.
-    void RunSimulationSteps(float frameTime, const SimulationSettings& settings);
+    // The steps due in this frame; returns how many ran.
+    int RunSimulationSteps(float frameTime, const SimulationSettings& settings);
     // The application's view volume: the main render context's frustum as outward planes
     // (no planes without a main camera).
     static const EPlaneVolume& UpdateViewVolume();

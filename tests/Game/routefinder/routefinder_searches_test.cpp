@@ -302,6 +302,25 @@ TEST_F(RouterSearchesTest, ABudgetUsedUpByTheFirstSearchStarvesTheRest) {
     router.Clear();
 }
 
+TEST_F(RouterSearchesTest, AFrameOfSeveralStepsGivesTheSearchesTheBudgetOfEach) {
+    ScopedTestClock clock;
+    ERouteFinder& router = ERouteFinder::Get();
+    struct Case {
+        int steps;
+        double budget;
+    } cases[] = {{3, 0.036}, {1, 0.012}, {0, 0.012}, {-2, 0.012}};
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        std::vector<double> budgets;
+        ScriptedSearch only("only", 5, 0.0, 1, &log, &budgets);
+        router.InsertSearch(&only);
+        router.Update(c.steps);
+        ASSERT_EQ(budgets.size(), 1u) << c.steps;
+        EXPECT_NEAR(budgets[0], c.budget, 1e-12) << c.steps << " steps";
+        router.Clear();
+    }
+}
+
 TEST_F(RouterSearchesTest, UpdateRegistersItsProfilingElementOnce) {
     auto count = [] {
         int n = 0;
