@@ -6,7 +6,8 @@
 // fails on an error or warning line that is not expected, on a unit that never gets its
 // job done, and on memory that keeps growing after the first incidents.
 //
-// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak.
+// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak, and
+// Q4_SOAK_FRAME=1 makes each frame a whole game second.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
@@ -15,6 +16,9 @@
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routersearch.h"
 #include "Game/state/GameVariables.h"
 
 #if defined(__has_feature)
@@ -78,6 +82,16 @@ float SoakMinutes() {
     return 5.0f;
 }
 
+// Game seconds a frame stands for: Q4_SOAK_FRAME=1 runs the harder soak of slow frames,
+// many steps each and one slice for the path searches.
+float SoakFrame() {
+    if (const char* text = std::getenv("Q4_SOAK_FRAME")) {
+        const float seconds = float(std::atof(text));
+        if (seconds > 0.0f && seconds <= 2.0f) return seconds;
+    }
+    return 0.5f;
+}
+
 // Resident memory of this process in bytes.
 long SoakResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -106,7 +120,7 @@ protected:
     // Half a second per frame at three times the game speed: a game second and a half
     // per frame. Longer frames save the drawing, but the route searches get their slice
     // once a frame, and at three game seconds a frame a vehicle waits minutes for a route.
-    FreeplaySoak() : FreeplayGame("soak_", 0.5f, 126) {}
+    FreeplaySoak() : FreeplayGame("soak_", SoakFrame(), 126) {}
     void TearDown() override {
         SetGameSpeed(1.0f);
         FreeplayGame::TearDown();
@@ -420,6 +434,30 @@ private:
                           double(route->mWaitingTime), int(route->mCurrentSegment),
                           route->mMainPath.GetNodeCount(), double(route->mCurrentSpeed),
                           int(route->mSearchCount));
+            why2 += detail;
+            std::snprintf(detail, sizeof detail,
+                          "; hidden %d, waits for its animation %d, idle %d, updated %d of %d, "
+                          "route started %d",
+                          int(v->mHidden), int(v->mWaitForAnimation), int(v->IsIdle()),
+                          int(GetScene()->IsInUpdateList(v)), GetScene()->mUpdateList.GetCount(),
+                          int(route->mStarted));
+            why2 += detail;
+            // Where its search stands among the router's: a search that never gets its
+            // slice, or one that never ends.
+            const ERouteFinder& router = ERouteFinder::Get();
+            const std::vector<ERouterSearch*>& active = router.GetActiveSearches();
+            if (const ERouterSearch* search = router.GetSearch(v)) {
+                const auto at = std::find(active.begin(), active.end(), search);
+                const auto* local = dynamic_cast<const ERouterLocalSearch*>(search);
+                std::snprintf(detail, sizeof detail,
+                              "; its search: type %d, state %d, weight %d, place %d of %d active, "
+                              "iterations %d",
+                              int(search->GetType()), int(search->GetState()), int(search->GetWeight()),
+                              at == active.end() ? -1 : int(at - active.begin()), int(active.size()),
+                              local ? int(local->GetIterations()) : -1);
+            } else {
+                std::snprintf(detail, sizeof detail, "; no search of its own, %d active", int(active.size()));
+            }
             why2 += detail;
         }
         stuck.push_back(why2);
