@@ -108,6 +108,20 @@ TEST_F(SceneUpdateTest, OnlyPlayingAndHostingSessionTypesAdvanceTheObjects) {
     }
 }
 
+TEST_F(SceneUpdateTest, ByDefaultTheObjectsStepWithTheGameClockNotTheWallClock) {
+    // Many steps in one frame run within the same millisecond of a frozen wall clock: each
+    // still updates the objects, with a step's time as their frame time.
+    EScene::SetGameTimer(nullptr);
+    Game::SetTimeSource([] { return 5.0f; });
+    CountingObject* object = Add();
+    SimulationSettings settings;
+    const int steps = game->RunSimulationSteps(1.0f, settings);
+    Game::SetTimeSource(nullptr);
+    ASSERT_EQ(steps, 20);
+    EXPECT_EQ(object->updates, steps - 1) << "only the first step (which starts the timer) skips";
+    EXPECT_FLOAT_EQ(object->lastFrameTime, 0.05f);
+}
+
 TEST_F(SceneUpdateTest, AFrameOfNoTimeSkipsTheObjects) {
     CountingObject* object = Add();
     S().Update();
