@@ -15,6 +15,7 @@
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/equipment/Doors.h"
 #include "Game/actions/equipment/Felling.h"
+#include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/LightMast.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
@@ -169,6 +170,8 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLeaveHouse>();
     RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionJumppadBlowup>();
+    RegisterActionClass<EActionJumpOnPad>();
     RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();

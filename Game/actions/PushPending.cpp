@@ -246,11 +246,6 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
 
 // Push methods named with their classes' own descriptions.
 
-EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
-    RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
     return nullptr;
