@@ -17,6 +17,7 @@
 #include "Game/actions/equipment/Felling.h"
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/LightMast.h"
+#include "Game/actions/equipment/PickUp.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Care.h"
@@ -172,6 +173,7 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLeaveHouseByJumppad>();
     RegisterActionClass<EActionJumppadBlowup>();
     RegisterActionClass<EActionJumpOnPad>();
+    RegisterActionClass<EActionPickUp>();
     RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();

@@ -53,10 +53,6 @@ EAction* EGenericObject::PushActionStopPulling(int32_t mode) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionPickUp(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionPush(int32_t, EGenericObject*, float) {
     return nullptr;
 }
