@@ -20,6 +20,7 @@
 #include "Game/actions/equipment/PickUp.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
+#include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -174,6 +175,8 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionJumppadBlowup>();
     RegisterActionClass<EActionJumpOnPad>();
     RegisterActionClass<EActionPickUp>();
+    RegisterActionClass<EActionUse>();
+    RegisterActionClass<EActionRepair>();
     RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();

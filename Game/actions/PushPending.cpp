@@ -143,11 +143,6 @@ EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* ob
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionUse", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
     return nullptr;
 }

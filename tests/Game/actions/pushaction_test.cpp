@@ -567,7 +567,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
     const EAction* results[] = {
         o.PushActionPull(0, &other),
         o.PushActionStopPulling(0),
-        o.PushActionPickUp(0, &other),
         o.PushActionPush(0, &other, 1.0f),
         o.PushActionDrop(0),
         o.PushActionLoadUp(0, &other),
@@ -592,7 +591,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionInterruptAnimWithTime(0, "x", 1.0f, true),
         o.PushActionEvacuate(0, &other),
         o.PushActionLiftWithRope(0, &other),
-        o.PushActionUse(0, &other),
         o.PushActionRotateTarget(0, &other, 1.0f, 1.0f, 1.0f, 1.0f),
         o.PushActionHeliFollow(0, &other),
         o.PushActionThrowStone(0, 1.0f, 1.0f, 1.0f, 1.0f),
