@@ -18,6 +18,7 @@
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/LightMast.h"
 #include "Game/actions/equipment/PickUp.h"
+#include "Game/actions/equipment/Pull.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/equipment/UseObject.h"
@@ -175,6 +176,9 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionJumppadBlowup>();
     RegisterActionClass<EActionJumpOnPad>();
     RegisterActionClass<EActionPickUp>();
+    RegisterActionClass<EActionPull>();
+    RegisterActionClass<EActionStopPulling>();
+    RegisterActionClass<EActionPush>();
     RegisterActionClass<EActionUse>();
     RegisterActionClass<EActionRepair>();
     RegisterActionClass<EActionLightOn>();

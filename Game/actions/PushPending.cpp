@@ -43,20 +43,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionPull(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionPull", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStopPulling(int32_t mode) {
-    RecordPendingPush(mID, "PushActionStopPulling", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPush(int32_t, EGenericObject*, float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }

@@ -565,9 +565,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
     EGenericObject other(kActorObject);
     const VisVector_cl point(1, 2, 3);
     const EAction* results[] = {
-        o.PushActionPull(0, &other),
-        o.PushActionStopPulling(0),
-        o.PushActionPush(0, &other, 1.0f),
         o.PushActionDrop(0),
         o.PushActionLoadUp(0, &other),
         o.PushActionUnload(0, 1),
