@@ -107,7 +107,8 @@ void EActionUseEquipment::ReserveConnectionPoint(EGenericObject* owner, EGeneric
 
 void EActionUseEquipment::ReleaseReservations() {
     EScene* scene = GetScene();
-    if (!scene || !mOwner) return;
+    // A scene that ends takes its points along.
+    if (!scene || scene->mClearing || !mOwner) return;
     const int32_t me = mOwner->mID;
     for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
         auto* object = static_cast<EGenericObject*>(n->GetValue());
