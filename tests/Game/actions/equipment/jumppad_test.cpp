@@ -5,6 +5,7 @@
 #include "Game/actions/EActionLeaveHouseByJumppad.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/equipment/Jumppad.h"
+#include "Game/actions/equipment/UseEquipment.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/routefinder/collisionshapes.h"
@@ -238,6 +239,54 @@ TEST_F(JumppadTest, AFatalJumpKillsThePersonAndTheSavedFormRoundTrips) {
     Place(p, 500.0f, 0.0f);
     EXPECT_EQ(jump->Update(), kActionFinished);
     EXPECT_NE(p->mLifeState, EPerson::kHealthy) << "killed";
+}
+
+TEST_F(JumppadTest, AFirefighterLaysThePadItBlowsUpAndTheCiviliansTakeTurns) {
+    Protos();
+    ASSERT_NE(
+        GetPrototypeManager()->CreatePrototype(0, u"Equipment", BLWString(EActionJumppadBlowup::kPackedPad)),
+        nullptr);
+    EOpenHouse* house = House(HouseProto());
+    EPerson* first = Civilian(90, house);
+    EPerson* second = Civilian(91, house);
+    EPerson* firefighter = Unit(8, 10, 300.0f);
+    Name(firefighter, {"putobj03"});
+    ASSERT_NE(firefighter->PushActionUseEquipmentOnObject(0, house, 0, 3.0f), nullptr);
+    // The put-down, then the laying: the packed pad stands where the firefighter stood.
+    EXPECT_EQ(firefighter->GetActionList()->Update(), kActionContinue);
+    firefighter->GetActionList()->Update();
+    EXPECT_FALSE(firefighter->HasActions());
+    EXPECT_EQ(firefighter->mEquipment, 0x200000);
+    EGenericObject* packed = nullptr;
+    for (auto* n = scene->get()->mObjects.First(); n; n = scene->get()->mObjects.Next(n)) {
+        auto* o = static_cast<EGenericObject*>(n->GetValue());
+        if (o->mPrototype && o->mPrototype->GetFilePath() == BLWString(EActionJumppadBlowup::kPackedPad))
+            packed = o;
+    }
+    ASSERT_NE(packed, nullptr);
+    EXPECT_FLOAT_EQ(packed->mPosition.x, 300.0f);
+    EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadPlaced);
+    const int32_t inflatedId = house->mJumppadObject;
+
+    // The pad's own list blows it up; the packed pad then asks to leave the game.
+    EXPECT_EQ(packed->GetActionList()->Update(), kActionContinue);
+    EXPECT_EQ(packed->GetActionList()->Update(), kActionRemoveOwner);
+    EGenericObject* inflated = scene->get()->FindObject(inflatedId);
+    ASSERT_NE(inflated, nullptr);
+    EXPECT_FALSE(inflated->mHidden);
+    EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadBlown);
+
+    // The first civilian claims the pad; the second waits for it.
+    for (EPerson* p : {first, second}) ASSERT_TRUE(p->HasAction("EActionLeaveHouseByJumppad"));
+    auto* one = static_cast<EActionLeaveHouseByJumppad*>(first->GetActionList()->GetFirst());
+    auto* two = static_cast<EActionLeaveHouseByJumppad*>(second->GetActionList()->GetFirst());
+    EXPECT_EQ(one->Update(), kActionContinue);
+    EXPECT_EQ(inflated->GetActionList()->GetCount(), 1) << "the first one's claim";
+    EXPECT_EQ(two->Update(), kActionContinue);
+    EXPECT_EQ(two->mPhase, EActionLeaveHouseByJumppad::kClaim);
+    first->GetActionList()->Clear();
+    second->GetActionList()->Clear();
+    inflated->GetActionList()->Clear();
 }
 
 } // namespace
