@@ -15,9 +15,13 @@
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/equipment/Doors.h"
 #include "Game/actions/equipment/Felling.h"
+#include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/LightMast.h"
+#include "Game/actions/equipment/PickUp.h"
+#include "Game/actions/equipment/Pull.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
+#include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -169,6 +173,14 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLeaveHouse>();
     RegisterActionClass<EActionLinkPerson>();
     RegisterActionClass<EActionLeaveHouseByJumppad>();
+    RegisterActionClass<EActionJumppadBlowup>();
+    RegisterActionClass<EActionJumpOnPad>();
+    RegisterActionClass<EActionPickUp>();
+    RegisterActionClass<EActionPull>();
+    RegisterActionClass<EActionStopPulling>();
+    RegisterActionClass<EActionPush>();
+    RegisterActionClass<EActionUse>();
+    RegisterActionClass<EActionRepair>();
     RegisterActionClass<EActionLightOn>();
     RegisterActionClass<EActionMove>();
     RegisterActionClass<EActionMoveToPoint>();

@@ -43,24 +43,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionPull(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionPull", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStopPulling(int32_t mode) {
-    RecordPendingPush(mID, "PushActionStopPulling", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPickUp(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPush(int32_t, EGenericObject*, float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
@@ -144,11 +126,6 @@ EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target
 
 EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* object) {
     RecordPendingPush(mID, "PushActionLiftWithRope", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionUse", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
@@ -245,11 +222,6 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
 }
 
 // Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionJumpOnPad(int32_t mode, EGenericObject* pad) {
-    RecordPendingPush(mID, "PushActionJumpOnPad", mode, VisVector_cl(0, 0, 0), ActorIdValue(pad));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
     RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);

@@ -256,7 +256,7 @@ void EFireHose::Update() {
             mAnchor = Point(mEnd->mPosition + forward * (mEnd->mBoxMax.x - mEnd->mBoxMin.x));
         } else {
             const VisVector_cl extent = CouplingExtent(*mEnd);
-            mAnchor = Point(mEnd->mPosition + forward * (extent.x * 0.85f));
+            mAnchor = Point(mEnd->mPosition + forward * (mCentreAnchor ? 0.0f : extent.x * 0.85f));
             mAnchor.z += 0.6f * extent.z;
         }
     }

@@ -89,6 +89,8 @@ public:
     uint8_t mSpare = 1;
     // Set when the hose is about to be removed.
     bool mFinished = false;
+    // Anchored in the middle of the coupling object instead of near its front.
+    bool mCentreAnchor = false;
 
 private:
     float FloorAt(const VisVector_cl& p) const;

@@ -8,6 +8,7 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/effects/EFireHose.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
@@ -181,6 +182,33 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(freeplay->GetPoints(), pointsBefore + fireScore) << "rated a success with the fire's score";
     EXPECT_TRUE(starts[1].event->IsRunning()) << "the heart attack waits for its ambulance";
     Shot(app, "13-fire-out-rated", &flames, 900.0f);
+
+    // A second firefighter takes the hose from the truck and couples it to the hydrant
+    // nearest the truck: the hose is laid between the two and the hydrant is taken.
+    EPerson* hoseman = crew[1];
+    EGenericObject* hydrant = nullptr;
+    float nearest = 0.0f;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* o = static_cast<EGenericObject*>(n->GetValue());
+        if (!o || !o->mIsHydrant) continue;
+        const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
+        if (!hydrant || dx * dx + dy * dy < nearest) hydrant = o, nearest = dx * dx + dy * dy;
+    }
+    ASSERT_NE(hydrant, nullptr) << "the town has hydrants";
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return hoseman->IsIdle(); }));
+    ASSERT_TRUE(Order("GetFirehose", hoseman, truck));
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }))
+        << "equipment " << hoseman->mEquipment;
+    ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
+    EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; }))
+        << "the hose man at " << hoseman->mPosition.x << " " << hoseman->mPosition.y << ", the hydrant at "
+        << hydrant->mPosition.x << " " << hydrant->mPosition.y;
+    if (hoseman->mHose) {
+        EXPECT_EQ(hoseman->mHose->GetEndObject(), hydrant);
+        EXPECT_EQ(hydrant->mHoseConnected, 1);
+    }
+    Shot(app, "13b-hose-coupled", &hydrant->mPosition, 700.0f);
 
     // The heart attack: the ambulance's crew gets out, a paramedic treats the victim,
     // lifts and carries the victim to the ambulance and puts the victim in; the ambulance

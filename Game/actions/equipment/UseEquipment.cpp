@@ -103,6 +103,7 @@ EActionUseEquipment::~EActionUseEquipment() {
             if (EGenericObject* object = UseEquipmentFind(id)) scene->DeleteActor(object);
     mRollOutObjectId = mPlacedObjectId = -1;
     StopSound();
+    if (mKind == equipment::kHose) ReleaseReservations();
 }
 
 bool EActionUseEquipment::InitOnObject(EGenericObject* owner, EGenericObject* target, int32_t door,
@@ -122,6 +123,7 @@ bool EActionUseEquipment::InitOnObject(EGenericObject* owner, EGenericObject* ta
         const EOpenHouse* house = UseEquipmentAsOpenHouse(target);
         if (!house || house->mJumppadState != EOpenHouse::kJumppadNone) return false;
     }
+    if (mKind == equipment::kHose) ReserveConnectionPoint(owner, target);
     return true;
 }
 
@@ -226,9 +228,16 @@ int32_t EActionUseEquipment::FirstStep(EGenericObject* target, uint32_t presentK
             }
             return kActionContinue;
         }
+        case equipment::kRoadblock: PlaceRoadblock(); return kActionContinue;
+        case equipment::kBarrierTape: PlaceBarrierTape(); return kActionContinue;
+        case equipment::kJumppad: {
+            EOpenHouse* house = UseEquipmentAsOpenHouse(target);
+            if (!house || !TestJumppadPlacement(house)) return kActionClearList;
+            UseEquipmentPlay(mOwner, "putobj03");
+            return kActionContinue;
+        }
         default:
-            // The hose, roadblock, barrier tape and jump pad, until their branches exist,
-            // and every other kind: the idle animation and the timed wait.
+            // Every other kind: the idle animation and the timed wait.
             UseEquipmentIdle(mOwner);
             return kActionContinue;
     }
@@ -387,11 +396,18 @@ int32_t EActionUseEquipment::Update() {
     }
     const uint32_t present = uint32_t(rescue::EquipmentOf(mOwner));
     if (mFirstUpdate) {
-        const int32_t result = FirstStep(target, present);
         mFirstUpdate = false;
+        // The hose's branches decide at once.
+        if (present == equipment::kHose) return HoseFirstStep(target);
+        const int32_t result = FirstStep(target, present);
         if (result != kActionContinue) return result;
         return JawsCheck(target);
     }
+    const bool placed = UseEquipmentFind(mPlacedObjectId) != nullptr;
+    if (present == equipment::kJumppad && mOwner->IsAnimationFinished()) return LayJumppad(target);
+    if (present == equipment::kRoadblock || (placed && mKind == equipment::kRoadblock))
+        return LayingSteps(false);
+    if (present == equipment::kBarrierTape || placed) return LayingSteps(true);
     return TimedWork(target);
 }
 

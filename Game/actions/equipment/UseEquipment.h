@@ -5,8 +5,11 @@
 //   chainsaw (4) and fire axe (512): timed work on a tree (it falls) or, with the axe, on
 //     the door of an open house (it splinters); the axe shows a progress bar;
 //   fire extinguisher (1), flash grenade (32) and anything else: a timed wait.
-// The hose, roadblock, barrier tape and jump pad branches (coupling and laying) are not
-// built yet: those kinds do the timed wait of any other equipment for now.
+//   fire hose (256): coupled to a hydrant or a hose truck's connector, uncoupled by a use
+//     on the point it ends at, or redirected to a better point for the fire fought;
+//   roadblock (16) and barrier tape (0x1000000): put down and rolled out;
+//   jump pad (8): laid in front of an open house, where it blows itself up.
+// (UseEquipmentLaying.cpp holds the hose and laying branches.)
 //
 // Saved form after the base part:
 //   float duration | float elapsed | bool first update | int32 target | int32 door |
@@ -22,6 +25,7 @@
 #include <memory>
 
 class EGenericObject;
+class EOpenHouse;
 class EScreenMask;
 class ParticleEffect;
 
@@ -45,6 +49,21 @@ public:
     EActionInfo& GetInfo(EActionInfo& info) override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+
+    // The first steps of the roadblock and the barrier tape: the placed and the roll-out
+    // object are made (hidden) in front of the owner.
+    void PlaceRoadblock();
+    void PlaceBarrierTape();
+    // Whether the inflated pad, at the owner's place turned as the house wants it, would
+    // touch nothing but the owner.
+    bool TestJumppadPlacement(EOpenHouse* house);
+
+    // Reach of the hose branches.
+    static constexpr float kHoseReach = 500.0f;
+    static constexpr float kHydrantReach = 50.0f;
+    static constexpr float kConnectorReach = 250.0f;
+    // How far the person walks along the barrier tape while it unrolls.
+    static constexpr float kTapeLength = 300.0f;
 
     float mDuration = 0.0f;
     float mElapsed = 0.0f;
@@ -76,6 +95,14 @@ private:
     int32_t Fell(EGenericObject* target);
     int32_t SplinterDoor(EGenericObject* house);
     void StopSound();
+    // Init's claim of the target's connection point (or a free connector of a hose truck).
+    static void ReserveConnectionPoint(EGenericObject* owner, EGenericObject* target);
+    int32_t HoseFirstStep(EGenericObject* target);
+    int32_t Redirect();
+    // The connection points reserved for the owner and never coupled are free again.
+    void ReleaseReservations();
+    int32_t LayingSteps(bool tape);
+    int32_t LayJumppad(EGenericObject* target);
     // The offset from the target's shapes (or its box) to the owner.
     VisVector_cl OffsetTo(EGenericObject* target) const;
 

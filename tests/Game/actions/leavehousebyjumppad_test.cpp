@@ -7,6 +7,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
+#include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
@@ -201,18 +202,13 @@ TEST_F(LeaveHouseByJumppadTest, APersonHangingAtTheHouseLeavesAtOnceJumpsAndFree
     EXPECT_EQ(a->mPhase, EActionLeaveHouseByJumppad::kJump);
     EXPECT_EQ(a->Update(), kActionContinue);
     EXPECT_EQ(a->mPhase, EActionLeaveHouseByJumppad::kJumped);
-    std::vector<std::string> methods;
-    for (const PendingPush& p : PendingPushes()) {
-        EXPECT_EQ(p.object, person->mID);
-        EXPECT_EQ(p.mode, kPushRunFirst);
-        methods.push_back(p.method);
-    }
-    EXPECT_EQ(methods, (std::vector<std::string>{"PushActionJumpOnPad"}));
-    // The way out of the house runs before the jump.
-    auto* out = dynamic_cast<EActionLeaveHouse*>(person->GetActionList()->GetFirst());
+    // The jump runs first, then the way out of the house that was pushed before it.
+    auto* jump = dynamic_cast<EActionJumpOnPad*>(person->GetActionList()->GetFirst());
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->mPad, pad->mID);
+    auto* out = dynamic_cast<EActionLeaveHouse*>(person->GetActionList()->GetSecond());
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->mHouseId, house->mID);
-    EXPECT_FLOAT_EQ(PendingPushes().back().value, float(pad->mID));
     EXPECT_EQ(pad->GetActionList()->GetCount(), 1);
     EXPECT_EQ(a->Update(), kActionContinue);
     EXPECT_EQ(a->Update(), kActionFinished);

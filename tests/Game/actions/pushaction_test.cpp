@@ -565,10 +565,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
     EGenericObject other(kActorObject);
     const VisVector_cl point(1, 2, 3);
     const EAction* results[] = {
-        o.PushActionPull(0, &other),
-        o.PushActionStopPulling(0),
-        o.PushActionPickUp(0, &other),
-        o.PushActionPush(0, &other, 1.0f),
         o.PushActionDrop(0),
         o.PushActionLoadUp(0, &other),
         o.PushActionUnload(0, 1),
@@ -592,7 +588,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionInterruptAnimWithTime(0, "x", 1.0f, true),
         o.PushActionEvacuate(0, &other),
         o.PushActionLiftWithRope(0, &other),
-        o.PushActionUse(0, &other),
         o.PushActionRotateTarget(0, &other, 1.0f, 1.0f, 1.0f, 1.0f),
         o.PushActionHeliFollow(0, &other),
         o.PushActionThrowStone(0, 1.0f, 1.0f, 1.0f, 1.0f),

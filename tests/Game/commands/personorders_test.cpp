@@ -3,6 +3,7 @@
 // and pulling only what holds a trapped person.
 
 #include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/Pull.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandHouse.h"
@@ -194,9 +195,10 @@ TEST_F(PersonOrdersTest, PullingIsOfferedOnlyOverSomethingHoldingATrappedPerson)
     car->mHolderId = -1;
     ASSERT_TRUE(pull.CheckTarget(p, car, 0));
     pull.Execute(p, car, 0);
-    ASSERT_FALSE(PendingPushes().empty());
-    EXPECT_EQ(PendingPushes().back().method, "PushActionPull");
-    EXPECT_EQ(PendingPushes().back().value, float(car->mID));
+    auto* pulling = dynamic_cast<EActionPull*>(p->GetActionList()->GetLast());
+    ASSERT_NE(pulling, nullptr);
+    EXPECT_EQ(pulling->mTarget, car->mID);
+    p->GetActionList()->Clear();
 
     EXPECT_FALSE(stop.CheckGroupVisibility(p));
     EXPECT_FALSE(stop.CheckTarget(p, p, 0)) << "pulls nothing";
@@ -205,8 +207,10 @@ TEST_F(PersonOrdersTest, PullingIsOfferedOnlyOverSomethingHoldingATrappedPerson)
     EXPECT_FALSE(pull.IsAvailableFor(p)) << "one thing at a time";
     ASSERT_TRUE(stop.CheckTarget(p, p, 0));
     stop.Execute(p, p, 0);
-    EXPECT_EQ(PendingPushes().back().method, "PushActionStopPulling");
-    EXPECT_EQ(PendingPushes().back().mode, kPushInterrupt);
+    auto* letGo = dynamic_cast<EActionStopPulling*>(p->GetActionList()->GetFirst());
+    ASSERT_NE(letGo, nullptr) << "it interrupts what runs";
+    EXPECT_EQ(letGo->mObject, car->mID);
+    p->GetActionList()->Clear();
     p->mTrailingObjectId = -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
+#include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandUseTools.h"
 #include "Game/mission/EMission.h"
@@ -180,13 +181,13 @@ TEST_F(UseToolsTest, UseNeedsAUsableObjectOnTheMapAndAnotherTarget) {
     EXPECT_FALSE(use.CheckTarget(p, p, 0));
     ASSERT_TRUE(use.CheckTarget(p, lever, 0));
     use.Execute(p, lever, 0);
-    const PendingPush* pushed = UseToolsTestPending("PushActionUse");
-    ASSERT_NE(pushed, nullptr);
-    EXPECT_EQ(pushed->mode, kPushAppend);
-    EXPECT_EQ(pushed->value, float(lever->mID));
     const std::vector<std::string> names = UseToolsTestNames(p);
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "EActionTurnTo");
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "EActionTurnTo");
+    auto* used = dynamic_cast<EActionUse*>(p->GetActionList()->GetLast());
+    ASSERT_NE(used, nullptr) << "the use comes last";
+    EXPECT_EQ(used->mTarget, lever->mID);
+    EXPECT_EQ(used->mDuration, 0.0f);
 }
 
 TEST_F(UseToolsTest, RepairTakesDamagedServiceVehiclesAndAircraftOnlyOnTheGround) {
@@ -217,10 +218,9 @@ TEST_F(UseToolsTest, RepairTakesDamagedServiceVehiclesAndAircraftOnlyOnTheGround
     EXPECT_FALSE(repair.CheckTarget(p, p, 0));
     ASSERT_TRUE(repair.CheckTarget(p, v, 0));
     repair.Execute(p, v, 0);
-    const PendingPush* pushed = UseToolsTestPending("PushActionRepair");
-    ASSERT_NE(pushed, nullptr);
-    EXPECT_EQ(pushed->mode, kPushAppend);
-    EXPECT_EQ(pushed->value, float(v->mID));
+    auto* repairing = dynamic_cast<EActionRepair*>(p->GetActionList()->GetLast());
+    ASSERT_NE(repairing, nullptr) << "the repair comes last";
+    EXPECT_EQ(repairing->mVehicle, v->mID);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // own search for work, the idle looks and who may be pushed aside.
 
 #include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/effects/EFireObject.h"
@@ -613,10 +614,9 @@ TEST_F(PersonCareTest, AnIdleRepairerAsksToRepairTheDamagedVehicle) {
     mechanic->UpdateIdleBehaviour();
     EXPECT_EQ(mechanic->mHelpTimer, 0.0f);
     EXPECT_TRUE(mechanic->HasAction("EActionTurnTo"));
-    const std::vector<std::string> names = PushNames();
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "PushActionRepair");
-    EXPECT_EQ(PendingPushes().back().value, 40.0f);
+    auto* repair = dynamic_cast<EActionRepair*>(mechanic->GetActionList()->GetLast());
+    ASSERT_NE(repair, nullptr);
+    EXPECT_EQ(repair->mVehicle, 40);
 }
 
 // ---- stepping aside ----------------------------------------------------------------------
