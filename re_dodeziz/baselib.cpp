@@ -1,4 +1,5 @@
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/digitgroups.h"
 
 #include "platform/os/files.h"
 #include "platform/os/folders.h"

@@ -48,8 +48,6 @@ BLWString FormatNumberString(double number, bool money);
 // In every run of more than three digits, the separator before each group of three
 // counted from the run's end.
 BLWString GroupDigits(const BLWString& text);
-// The same with a fixed separator (the score screens always use ".").
-BLWString GroupDigits(const BLWString& text, char16_t separator);
 // "YYYY-MM-DD hh:mm:ss": year, month, day, hours, minutes and seconds from
 // positions 0-3, 5-6, 8-9, 11-12, 14-15 and 17 onward, as a Windows file time (no
 // time-zone conversion). False, out untouched, for shorter texts or bad fields.

@@ -12,7 +12,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/ventity.h"
-#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/digitgroups.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"

@@ -121,6 +121,8 @@ void CSw3HighscoreEntryDialog::SetScoreText(int32_t points) {
 void CSw3HighscoreEntryDialog::FocusName() {
     if (UIManager* manager = UIManager::GetInstance()) manager->SetFocus(mName);
     mName->BeginEditing();
+    // Typing goes on after the name instead of replacing it.
+    mName->ClearReplaceOnType();
     mName->SetCursor(10000);
 }
 

@@ -10,6 +10,8 @@
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/Sw3ResultLinks.h"
+#include "Game/freeplay/EFPHighscoreTable.h"
+#include "Game/freeplay/LeaderboardQuery.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/state/GameVariables.h"
@@ -17,6 +19,7 @@
 #include "net/GVerKelLayer.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
+#include "re_dodeziz/baselib.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
@@ -24,6 +27,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/video/UIStaticVideo.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <cmath>
 #include <filesystem>
@@ -100,6 +104,31 @@ public:
     BLWString GetHighscoreTextId() override { return BLWString(u"Crew One"); }
     BLWString failSupervisor = BLWString(u"ID_SUPERV_FAILED");
     BLWString successSupervisor = BLWString(u"ID_SUPERV_SUCCESS");
+};
+
+// An HTTP layer that finishes after a number of updates with a reply (or never).
+class FakeLayer : public GVerKelLayer {
+public:
+    bool MakeRequest(const std::string& address) override {
+        addresses.push_back(address);
+        mDone = mSucceeded = false;
+        mReply.clear();
+        updates = 0;
+        return startable;
+    }
+    void Update() override {
+        if (++updates == doneAfter) {
+            mDone = true;
+            mSucceeded = succeeds;
+            mReply = reply;
+        }
+    }
+    std::vector<std::string> addresses;
+    int updates = 0;
+    int doneAfter = 3;
+    bool startable = true;
+    bool succeeds = true;
+    std::string reply;
 };
 
 int g_sleeps = 0;
@@ -529,6 +558,252 @@ TEST_F(ResultScreensTest, MedalAchievementsFollowTheCountersAndAreNotGrantedTwic
         EXPECT_EQ(got, c.granted) << c.gold << "/" << c.silver << "/" << c.bronze << "/" << c.high;
     }
     p.mGoldCount = p.mSilverCount = p.mBronzeCount = p.mHighScoreCount = 0;
+}
+
+TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
+    EXPECT_STREQ(CleanLeaderboardName(BLString("a,b{c}")).GetText(), "a.b(c)");
+    const BLString query = BuildLeaderboardQuery(7, 1, BLString("a.b(c)"), 123456, 3725, 0x12345678u);
+    const std::string text(query.GetText());
+    ASSERT_GT(text.size(), 4u);
+    for (char c : text) ASSERT_TRUE(c >= 'a' && c <= 'p') << c;
+    std::string record;
+    ASSERT_TRUE(DecodeLeaderboardQuery(text, record));
+    EXPECT_EQ(record.rfind("7,123456,3725,3430008,", 0), 0u) << record; // 0x345678
+    EXPECT_EQ(record.substr(record.size() - 7), ",a.b(c)") << record;
+    // Any changed letter breaks the check code or the pairs.
+    for (size_t at : {size_t(5), text.size() / 2, text.size() - 1}) {
+        std::string changed = text;
+        changed[at] = changed[at] == 'a' ? 'b' : 'a';
+        EXPECT_FALSE(DecodeLeaderboardQuery(changed, record)) << at;
+    }
+    EXPECT_FALSE(DecodeLeaderboardQuery("abcz", record));
+    EXPECT_FALSE(DecodeLeaderboardQuery(text.substr(0, text.size() - 1), record));
+}
+
+TEST_F(ResultScreensTest, TheCampaignEntryFillsItsFieldAndForbidsTheReservedCharacters) {
+    StartCampaign();
+    CSw3NewCampaignHighscore& d = CSw3NewCampaignHighscore::Instance();
+    q4_playername.SetWString(u"Anna;Lee");
+    d.Open();
+    EXPECT_FALSE(d.IsHidden());
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Anna_Lee");
+    EXPECT_EQ(N(d.GetText("textScore")->GetText()), "100.000 points");
+    EXPECT_EQ(N(d.GetText("textMessage")->GetTextId()), "ID_CHALLENGE_NEWHIGHSCORE_MESSAGE");
+    EXPECT_EQ(d.GetNameField()->GetCursorIndex(), 8);
+    for (char16_t c : {u'"', u';', u'=', u'_', char16_t(5), char16_t(31)}) d.GetNameField()->OnChar(c);
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Anna_Lee");
+    d.GetNameField()->OnChar(u'x');
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Anna_Leex");
+
+    q4_playername.SetWString(u"A name much longer than seventeen");
+    d.Open();
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "A name much longe");
+    // Without a stored name the login name.
+    q4_playername.SetWString(u"");
+    d.Open();
+    EXPECT_EQ(N(d.GetNameField()->GetText()), N(s_username.GetString().ToWide()).substr(0, 17));
+}
+
+TEST_F(ResultScreensTest, BlankNamesAndCheatsDisableTheButtons) {
+    StartCampaign();
+    CSw3NewCampaignHighscore& d = CSw3NewCampaignHighscore::Instance();
+    d.Open();
+    const struct {
+        const char16_t* name;
+        const char* cheat;
+        bool next, publish;
+    } cases[] = {
+        {u"", nullptr, false, false},
+        {u"  ", nullptr, false, false},
+        {u" _ ", nullptr, false, false},
+        {u"Kim", nullptr, true, true},
+        {u"Kim", "cheat_endlessmoney", true, false},
+        {u"Kim", "cheat_blastcap", true, false},
+        {u"Kim", "cheat_mastermode", true, false},
+    };
+    for (const auto& c : cases) {
+        d.GetNameField()->SetText(BLWString(c.name));
+        if (c.cheat) GetVariableManager()->Find(c.cheat)->SetBool(true);
+        d.Update();
+        EXPECT_EQ(!d.GetNextButton()->IsDisabled(), c.next)
+            << N(BLWString(c.name)) << " " << (c.cheat ? c.cheat : "");
+        EXPECT_EQ(!d.GetPublishButton()->IsDisabled(), c.publish) << (c.cheat ? c.cheat : "");
+        // Enter publishes only while publishing is possible; a blank name never.
+        UIEvent enter(UITextEdit::kEventReturn, d.GetNameField());
+        d.OnEvent(&enter);
+        if (c.cheat) GetVariableManager()->Find(c.cheat)->SetBool(false);
+        if (!c.publish) {
+            EXPECT_TRUE(sw3::GetResultViewCalls().empty());
+        } else {
+            ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+            sw3::GetResultViewCalls().clear();
+            d.Open();
+        }
+    }
+}
+
+TEST_F(ResultScreensTest, NextStoresTheEntryAndTheNameAndShowsTheTableWithTheRank) {
+    StartCampaign();
+    CSw3NewCampaignHighscore& d = CSw3NewCampaignHighscore::Instance();
+    d.Open();
+    d.GetNameField()->SetText(BLWString(u"Kim"));
+    Click(&d, d.GetNextButton());
+    EXPECT_TRUE(d.IsHidden());
+    EXPECT_EQ(N(q4_playername.GetWString()), "Kim");
+    ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+    EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 1);
+    EXPECT_FALSE(sw3::GetResultViewCalls()[0].online);
+    EHighscoreTable* table = GetCampaignProgress()->LoadMissionHighscores();
+    ASSERT_EQ(table->GetEntryCount(), 1);
+    EXPECT_EQ(N(table->GetEntry(0).mName), "Kim");
+    EXPECT_EQ(table->GetEntry(0).mScore, 100000);
+}
+
+TEST_F(ResultScreensTest, PublishSendsTheCleanNameAndKeepsTheTypedOneLocally) {
+    StartCampaign();
+    FakeLayer layer;
+    layer.reply = "{1,Bob,150000,600,2014-03-05 10:00:00}{2,Kim,100000,60,2014-03-05 11:00:00}";
+    GVerKelLayer::Set(&layer);
+    CSw3NewCampaignHighscore& d = CSw3NewCampaignHighscore::Instance();
+    q4_playername.SetWString(u"Before");
+    d.Open();
+    d.GetNameField()->SetText(BLWString(u"a,b{c}"));
+    d.Update();
+    Click(&d, d.GetPublishButton());
+    ASSERT_EQ(layer.addresses.size(), 1u);
+    const std::string& address = layer.addresses[0];
+    const std::string path = "/ra2014_zoruvozodid/requesthighscore.php?highscore=";
+    ASSERT_EQ(address.rfind(path, 0), 0u) << address;
+    std::string record;
+    ASSERT_TRUE(DecodeLeaderboardQuery(address.substr(path.size()), record));
+    EXPECT_EQ(record.rfind("4,100000,", 0), 0u) << record;
+    EXPECT_EQ(record.substr(record.size() - 7), ",a.b(c)");
+    EXPECT_EQ(layer.updates, 3);
+    EXPECT_EQ(g_sleeps, 2);
+    EXPECT_EQ(N(q4_playername.GetWString()), "Before");
+    EHighscoreTable* local = GetCampaignProgress()->LoadMissionHighscores();
+    ASSERT_EQ(local->GetEntryCount(), 1);
+    EXPECT_EQ(N(local->GetEntry(0).mName), "a,b{c}");
+    ASSERT_TRUE(GetCampaignProgress()->GetOnlineHighscores());
+    EXPECT_EQ(GetCampaignProgress()->GetOnlineHighscores()->GetEntryCount(), 2);
+    ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+    EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 0);
+    EXPECT_TRUE(sw3::GetResultViewCalls()[0].online);
+}
+
+TEST_F(ResultScreensTest, TheLeaderboardWaitEndsAfterAHundredPollsOrWithoutAReply) {
+    StartCampaign();
+    FakeLayer layer;
+    GVerKelLayer::Set(&layer);
+    CSw3NewCampaignHighscore& d = CSw3NewCampaignHighscore::Instance();
+    const struct {
+        int doneAfter;
+        bool succeeds;
+        const char* reply;
+        int updates, sleeps;
+        bool online;
+    } cases[] = {
+        {1000, true, "{1,Bob,1,1,2014-03-05 10:00:00}", 100, 100, false}, // never done
+        {1, false, "{1,Bob,1,1,2014-03-05 10:00:00}", 1, 0, false},       // failed
+        {2, true, "", 2, 1, false},                                       // empty reply
+        {1, true, "{1,Bob,1,1,2014-03-05 10:00:00}", 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        layer.doneAfter = c.doneAfter;
+        layer.succeeds = c.succeeds;
+        layer.reply = c.reply;
+        g_sleeps = 0;
+        d.SendLeaderboardRequest(BLString("abcd"));
+        EXPECT_EQ(layer.updates, c.updates) << c.doneAfter;
+        EXPECT_EQ(g_sleeps, c.sleeps) << c.doneAfter;
+        EXPECT_EQ(GetCampaignProgress()->GetOnlineHighscores() != nullptr, c.online) << c.doneAfter;
+    }
+    // A request that cannot start leaves the online list as it was; a cheat sends nothing.
+    layer.startable = false;
+    d.SendLeaderboardRequest(BLString("abcd"));
+    EXPECT_TRUE(GetCampaignProgress()->GetOnlineHighscores());
+    layer.startable = true;
+    const size_t sent = layer.addresses.size();
+    cheat_endlessmoney.SetBool(true);
+    d.SendLeaderboardRequest(BLString("abcd"));
+    EXPECT_EQ(layer.addresses.size(), sent);
+}
+
+TEST_F(ResultScreensTest, TheFreeplayEntryOffersPublishingOnlyInTheChallenges) {
+    for (int mode : {0, 1, 2, 3, 4}) {
+        StartGame(0, true, mode);
+        freeplay->mMode = mode;
+        freeplay->mNoCheats = true;
+        if (!CSw3NewHighscore::Instance().GetParent()) {
+            ASSERT_TRUE(CSw3NewHighscore::Instance().UIDialog::Open(nullptr));
+        }
+        CSw3NewHighscore& d = CSw3NewHighscore::Instance();
+        d.GetNameField()->SetText(BLWString(u"Crew"));
+        EFPHighscoreTable table;
+        d.Open(&table, 4321, 600);
+        d.Update();
+        const bool challenge = mode == 1 || mode == 4;
+        EXPECT_EQ(!d.GetPublishButton()->IsHidden(), challenge) << mode;
+        EXPECT_EQ(d.GetPublishButton()->IsBlinking(), challenge) << mode;
+        EXPECT_EQ(N(d.GetText("textScore")->GetText()), "4.321 points");
+        EXPECT_EQ(N(d.GetText("textMessage")->GetTextId()), "ID_CHALLENGE_NEWHIGHSCORE_MESSAGE");
+        EXPECT_EQ(N(d.GetNameField()->GetText()), "Crew") << "a name typed before stays";
+        // Publishing without a leaderboard: nothing online, so the entry is stored as by Next.
+        Click(&d, d.GetPublishButton());
+        if (challenge) {
+            EXPECT_TRUE(d.WasUploadSent());
+            ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u) << mode;
+            EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 1);
+            EXPECT_EQ(sw3::GetResultViewCalls()[0].table, &table);
+            EXPECT_EQ(table.GetEntryCount(), 1);
+        } else {
+            EXPECT_TRUE(sw3::GetResultViewCalls().empty()) << mode;
+        }
+        sw3::GetResultViewCalls().clear();
+        EFreeplay::SetRunning(nullptr);
+        freeplay.reset();
+        game.reset();
+        scene.reset();
+    }
+}
+
+TEST_F(ResultScreensTest, TheFreeplayNameComesFromTheMissionWhenEmptyOrTheKindOfGameChanged) {
+    StartGame();
+    mission.reset();
+    resultMission = std::make_unique<ResultMission>();
+    ASSERT_TRUE(CSw3NewHighscore::Instance().UIDialog::Open(nullptr));
+    CSw3NewHighscore& d = CSw3NewHighscore::Instance();
+    d.GetNameField()->SetText(BLWString());
+    d.Open(nullptr, 10, 5);
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Crew One");
+    d.GetNameField()->SetText(BLWString(u"Typed"));
+    d.Open(nullptr, 10, 5);
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Typed");
+    game->SetSessionType(2);
+    d.Open(nullptr, 10, 5);
+    EXPECT_EQ(N(d.GetNameField()->GetText()), "Crew One") << "another kind of game";
+    EXPECT_EQ(N(d.GetText("textMessage")->GetTextId()), "ID_MULTIPLAYER_NEWHIGHSCORE_MESSAGE");
+    // Next without a table shows the view without a rank.
+    Click(&d, d.GetNextButton());
+    ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+    EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 0);
+    EXPECT_FALSE(sw3::GetResultViewCalls()[0].campaign);
+}
+
+TEST(FreeplayHighscoreTable, InsertKeepsTheTenBestAndReadsReplies) {
+    EFPHighscoreTable table;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(table.Insert(BLWString(u"A"), 100 * (10 - i), 60), i + 1);
+    EXPECT_EQ(table.Insert(BLWString(u"B"), 100, 60), 0) << "equal to the last: after it, out";
+    EXPECT_EQ(table.Insert(BLWString(u"C"), 550, 60), 6);
+    EXPECT_EQ(table.GetEntryCount(), 10);
+    EXPECT_EQ(table.GetEntry(9).mScore, 200);
+    EXPECT_TRUE(table.ParseReply("{1,Bob,150000,600,2014-03-05 10:00:00}"));
+    EXPECT_EQ(table.GetEntryCount(), 1);
+    for (const char* bad : {"", "{1,Bob,150000}", "no braces at all", "{1,Bob,1,2,2014-03-05 10:00:00"})
+        EXPECT_FALSE(table.ParseReply(bad)) << bad;
+    EXPECT_EQ(table.GetEntryCount(), 0);
+    std::string big(1 << 20, '{');
+    EXPECT_FALSE(table.ParseReply(big));
 }
 
 } // namespace hudtest
