@@ -5,7 +5,12 @@
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +25,21 @@ public:
 };
 
 ResultScreenDisplay g_resultDisplay;
+
+// "forceresult 1" (success) or "forceresult 2" (failure): the running mission ends so at
+// its next step, for trying the result screens without playing a mission to its end.
+bool ForceResultCommand(const BLString& args) {
+    const int result = std::atoi(args.GetText());
+    EMission* mission = GetRunningMission();
+    if (!mission || (result != 1 && result != 2)) {
+        ConPrint("?forceresult 1|2 needs a running mission");
+        return true;
+    }
+    mission->SetForcedResult(result);
+    return true;
+}
+
+BLCommand g_forceResultCommand("forceresult", ForceResultCommand);
 
 } // namespace
 
