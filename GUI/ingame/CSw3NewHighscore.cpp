@@ -192,7 +192,8 @@ bool CSw3NewCampaignHighscore::OnEvent(UIEvent* event) {
 }
 
 int32_t CSw3NewCampaignHighscore::AddToTable() {
-    if (!mTable) return 0;
+    // Without a current campaign mission there is no mission's table to write to.
+    if (!mTable || GetCampaignProgress()->GetCurrentIndex() == -1) return 0;
     const int32_t rank = mTable->AddEntry(mName->GetText(), mScoreRecord.mPoints, mScoreRecord.mScore,
                                           mScoreRecord.mMedal, mScoreRecord.mMinutes);
     if (rank > 0) mTable->Save();

@@ -7,6 +7,7 @@
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/state/GameState.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 
@@ -27,15 +28,20 @@ public:
 ResultScreenDisplay g_resultDisplay;
 
 // "forceresult 1" (success) or "forceresult 2" (failure): the running mission ends so at
-// its next step, for trying the result screens without playing a mission to its end.
+// its next step, for trying the result screens without playing a mission to its end. A
+// free play ends by its own rules, so there the screen is only shown, to be looked at.
 bool ForceResultCommand(const BLString& args) {
     const int result = std::atoi(args.GetText());
     EMission* mission = GetRunningMission();
-    if (!mission || (result != 1 && result != 2)) {
+    const GameState* game = GameState::Current();
+    if (!mission || !game || (result != 1 && result != 2)) {
         ConPrint("?forceresult 1|2 needs a running mission");
         return true;
     }
-    mission->SetForcedResult(result);
+    if (game->IsFreeplay())
+        GetMissionDisplay()->OpenResultScreen(result);
+    else
+        mission->SetForcedResult(result);
     return true;
 }
 

@@ -657,6 +657,15 @@ TEST_F(ResultScreensTest, NextStoresTheEntryAndTheNameAndShowsTheTableWithTheRan
     ASSERT_EQ(table->GetEntryCount(), 1);
     EXPECT_EQ(N(table->GetEntry(0).mName), "Kim");
     EXPECT_EQ(table->GetEntry(0).mScore, 100000);
+
+    // Without a current campaign mission nothing is stored and no file is named "-1".
+    GetCampaignProgress()->SetCurrentIndex(-1);
+    sw3::GetResultViewCalls().clear();
+    d.Open();
+    Click(&d, d.GetNextButton());
+    ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+    EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 0);
+    EXPECT_FALSE(std::filesystem::exists(root / "save" / "highscores-1.xml"));
 }
 
 TEST_F(ResultScreensTest, PublishSendsTheCleanNameAndKeepsTheTypedOneLocally) {
