@@ -4,6 +4,7 @@
 // its achievements, and the digit grouping every score screen uses.
 
 #include "../hud/hudtestutil.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
@@ -558,6 +559,35 @@ TEST_F(ResultScreensTest, MedalAchievementsFollowTheCountersAndAreNotGrantedTwic
         EXPECT_EQ(got, c.granted) << c.gold << "/" << c.silver << "/" << c.bronze << "/" << c.high;
     }
     p.mGoldCount = p.mSilverCount = p.mBronzeCount = p.mHighScoreCount = 0;
+}
+
+TEST_F(ResultScreensTest, TwelveGoldMedalsAtOnceShowOnePopUpAndQueueThree) {
+    StartGame();
+    Write("gui/Notice/AchievementWindow.xml",
+          std::string("<dialog id=\"AchievementWindow\" version=\"1\"><Box id=\"achievementwindow\" "
+                      "width=\"440\" height=\"228\">") +
+              ResultButton("btnContinue") + ResultText("text") + ResultBitmap("bmpAchievement") +
+              ResultBitmap("bmpBackground") + "</Box></dialog>");
+    Write("gui/MainMenu/Achievements/achievement_14.dds", uitest::MakeDds(8, 8));
+    CSw3AchievementWindow::GetNeighbours() = {};
+    auto* window = new CSw3AchievementWindow();
+    SW3Interface::AchievementWindow = window;
+    ECampaignProgress& p = *GetCampaignProgress();
+    p.mGoldCount = 12;
+    CSw3MedalReward::CheckMedalAchievements();
+    EXPECT_TRUE(window->IsAttached());
+    EXPECT_EQ(window->GetPicture()->GetBitmap() ? N(window->GetPicture()->GetBitmap()->GetName()) : "",
+              N(CSw3AchievementWindow::PictureName(13)));
+    EXPECT_EQ(window->GetQueuedCount(), 3);
+    for (int id : {13, 14, 15, 16}) EXPECT_TRUE(GetAchievements()->IsAchieved(id)) << id;
+    EXPECT_FALSE(GetAchievements()->IsAchieved(17));
+    // Held now: a second check announces nothing more.
+    CSw3MedalReward::CheckMedalAchievements();
+    EXPECT_EQ(window->GetQueuedCount(), 3);
+    p.mGoldCount = 0;
+    if (window->IsAttached()) window->Close();
+    SW3Interface::AchievementWindow = nullptr;
+    manager->DestroyElement(window);
 }
 
 TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
