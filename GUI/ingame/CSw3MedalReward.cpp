@@ -74,14 +74,15 @@ bool CSw3MedalReward::Create() {
     return true;
 }
 
-void CSw3MedalReward::CloseScreen() {
+void CSw3MedalReward::CloseScreen(bool always) {
+    const bool wasShown = always || !IsHidden();
     Hide();
     if (mVideo) {
         if (mVideo->IsPlaying()) mVideo->StopVideo();
         if (!mVideo->IsHidden()) mVideo->Hide();
     }
     if (mPreview) mPreview->Hide();
-    sw3::CloseResultScreenParts(nullptr);
+    sw3::CloseResultScreenParts(nullptr, this, wasShown);
 }
 
 void CSw3MedalReward::CloseNow() {
@@ -193,7 +194,7 @@ void CSw3MedalReward::Continue() {
         CSw3NewCampaignHighscore::Instance().Open();
     else
         sw3::ShowCampaignHighscoreTable(-1, false);
-    CloseScreen();
+    CloseScreen(true);
 }
 
 bool CSw3MedalReward::OnEvent(UIEvent* event) {

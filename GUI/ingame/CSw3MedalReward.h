@@ -24,8 +24,9 @@ public:
     // Loads the layout; false when it cannot be loaded or lacks "MedalReward" or
     // "btnContinue". Hides the preview, the film and the still picture; centres the panel.
     bool Create() override;
-    // The screen's own close (hide): the film stopped, the preview hidden, the ticker back.
-    void CloseScreen();
+    // The screen's own close (hide): the film stopped, the preview hidden, the ticker back
+    // (also when the screen was hidden already, with always).
+    void CloseScreen(bool always = false);
     void CloseNow() override;
     bool OnEvent(UIEvent* event) override;
     void Clear() override;

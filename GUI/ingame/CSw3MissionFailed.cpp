@@ -78,8 +78,9 @@ bool CSw3MissionFailed::Create() {
 }
 
 void CSw3MissionFailed::CloseScreen() {
+    const bool wasShown = !IsHidden();
     Hide();
-    sw3::CloseResultScreenParts(mVideo);
+    sw3::CloseResultScreenParts(mVideo, this, wasShown);
 }
 
 void CSw3MissionFailed::CloseNow() {

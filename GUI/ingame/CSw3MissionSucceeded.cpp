@@ -65,18 +65,18 @@ bool PlaySupervisorComment(UIStaticVideo* video, UIElement* still, const BLWStri
     return playing;
 }
 
-void CloseResultScreenParts(UIStaticVideo* video) {
+void CloseResultScreenParts(UIStaticVideo* video, UIElement* screen, bool wasShown) {
     if (video) {
         if (video->IsPlaying()) video->StopVideo();
         if (!video->IsHidden()) video->Hide();
     }
-    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) {
-        ticker->AttachToObjectives();
-        Supervisor::Clear();
-        ticker->Clear();
-    } else {
-        Supervisor::Clear();
-    }
+    CSw3MessageTicker* ticker = SW3Interface::MessageTicker;
+    UIBase* box = screen ? screen->FindById("boxMessageTicker") : nullptr;
+    const bool hadTicker = ticker && box && ticker->GetBox() == box->AsElement();
+    if (!wasShown && !hadTicker) return;
+    if (ticker) ticker->AttachToObjectives();
+    Supervisor::Clear();
+    if (ticker) ticker->Clear();
 }
 
 void TakeTicker() {
@@ -210,8 +210,9 @@ bool CSw3MissionSucceeded::Create() {
 }
 
 void CSw3MissionSucceeded::CloseScreen() {
+    const bool wasShown = !IsHidden();
     Hide();
-    sw3::CloseResultScreenParts(mVideo);
+    sw3::CloseResultScreenParts(mVideo, this, wasShown);
 }
 
 void CSw3MissionSucceeded::CloseNow() {

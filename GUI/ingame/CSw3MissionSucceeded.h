@@ -25,9 +25,12 @@ namespace sw3 {
 bool PlaySupervisorComment(UIStaticVideo* video, UIElement* still, const BLWString& id);
 // An id that means "no comment" ("UNKNOWN", any case) or an empty one.
 bool IsNoSupervisorComment(const BLWString& id);
-// The result screens' common close: the film stopped and hidden, the ticker back on the
-// objectives panel, the supervisor's queue and the ticker cleared.
-void CloseResultScreenParts(UIStaticVideo* video);
+// The result screens' common close: the film stopped and hidden; when the screen had the
+// ticker (it showed, or the ticker ran in its box) the ticker goes back to the objectives
+// panel and it and the supervisor's queue are cleared. Closing a screen that was hidden
+// all along (the in-game interface hiding for a cutscene) leaves the running game's
+// messages alone.
+void CloseResultScreenParts(UIStaticVideo* video, UIElement* screen, bool wasShown);
 // Once the ticker is in a screen's "boxMessageTicker": the supervisor's queue and the
 // ticker emptied, the ticker running while the game stands.
 void TakeTicker();

@@ -481,6 +481,24 @@ TEST_F(ResultScreensTest, TheFailedScreenShowsTwiceButCommentsOnce) {
     EXPECT_EQ(Game::Current(), game.get());
 }
 
+TEST_F(ResultScreensTest, HidingTheInterfaceLeavesTheRunningGamesMessagesAlone) {
+    StartCampaign();
+    SW3Interface::MessageTicker->ShowMessage(BLWString(u"ID_NEWS"), 1.0f, 1.0f, 1.0f);
+    Supervisor::QueueMessage(u"ID_SUPERV_NEWS");
+    ASSERT_EQ(SW3Interface::MessageTicker->GetQueue().size(), 1u);
+    SW3Interface::HideIngameGui(true);
+    EXPECT_EQ(SW3Interface::MessageTicker->GetQueue().size(), 1u);
+    EXPECT_EQ(Supervisor::GetQueue().size(), 1u);
+    // A screen that showed gives the ticker back emptied.
+    Succeeded().Start();
+    Succeeded().Update();
+    ASSERT_FALSE(Succeeded().IsHidden());
+    ASSERT_EQ(SW3Interface::MessageTicker->GetQueue().size(), 1u); // the comment
+    Succeeded().CloseScreen();
+    EXPECT_TRUE(SW3Interface::MessageTicker->GetQueue().empty());
+    EXPECT_EQ(SW3Interface::MessageTicker->GetBox(), SW3Interface::Objectives->FindById("boxMessageTicker"));
+}
+
 TEST_F(ResultScreensTest, AnUnknownSupervisorSaysNothing) {
     StartCampaign();
     resultMission->failSupervisor = BLWString(u"unknown");
