@@ -847,6 +847,39 @@ TEST_F(ResultScreensTest, TheFreeplayNameComesFromTheMissionWhenEmptyOrTheKindOf
     EXPECT_FALSE(sw3::GetResultViewCalls()[0].campaign);
 }
 
+TEST_F(ResultScreensTest, EnterInAChallengePublishesAndRemembersTheName) {
+    StartGame(0, true, 4);
+    freeplay->mMode = 4;
+    freeplay->mNoCheats = true;
+    FakeLayer layer;
+    layer.doneAfter = 1;
+    layer.reply = "{1,Bob,150000,600,2014-03-05 10:00:00}";
+    GVerKelLayer::Set(&layer);
+    ASSERT_TRUE(CSw3NewHighscore::Instance().UIDialog::Open(nullptr));
+    CSw3NewHighscore& d = CSw3NewHighscore::Instance();
+    EFPHighscoreTable table;
+    d.Open(&table, 900, 120);
+    d.GetNameField()->SetText(BLWString(u"Team Red"));
+    d.Update();
+    ASSERT_FALSE(d.GetPublishButton()->IsHidden());
+    UIEvent enter(UITextEdit::kEventReturn, d.GetNameField());
+    d.OnEvent(&enter);
+    EXPECT_EQ(layer.addresses.size(), 1u);
+    ASSERT_TRUE(CSw3NewHighscore::GetOnlineList());
+    EXPECT_EQ(CSw3NewHighscore::GetOnlineList()->GetEntryCount(), 1);
+    EXPECT_EQ(table.GetEntryCount(), 1) << "the local table gets the entry too";
+    ASSERT_EQ(sw3::GetResultViewCalls().size(), 1u);
+    EXPECT_TRUE(sw3::GetResultViewCalls()[0].online);
+    EXPECT_EQ(sw3::GetResultViewCalls()[0].rank, 0);
+    EXPECT_EQ(N(q4_playername.GetWString()), "Team Red");
+    // Sent once: the button stays as the upload left it, and a cheat ends the challenge.
+    EXPECT_TRUE(d.WasUploadSent());
+    freeplay->mNoCheats = false;
+    layer.addresses.clear();
+    d.SendLeaderboardRequest(BLString("abcd"));
+    EXPECT_TRUE(layer.addresses.empty());
+}
+
 TEST(FreeplayHighscoreTable, InsertKeepsTheTenBestAndReadsReplies) {
     EFPHighscoreTable table;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(table.Insert(BLWString(u"A"), 100 * (10 - i), 60), i + 1);
