@@ -35,8 +35,13 @@
 #include "GUI/hud/Sw3PauseHooks.h"
 #include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "GUI/ingame/CSw3MedalReward.h"
+#include "GUI/ingame/CSw3MissionFailed.h"
+#include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3GameMenus.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -241,6 +246,13 @@ private:
     int mIndex;
 };
 
+// A result screen: its own close is the screen's hide (the dialog's Close detaches it).
+template <class T>
+class ResultScreenSlot : public sw3::InstanceDialogSlot<T> {
+public:
+    void CloseOwn() override { T::Instance().CloseScreen(); }
+};
+
 // The slots of the classes that exist; each later class adds its case.
 std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
     switch (object) {
@@ -311,6 +323,15 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
+        case SW3Interface::kMissionFailed: return std::make_unique<ResultScreenSlot<CSw3MissionFailed>>();
+        case SW3Interface::kMissionSucceeded:
+            return std::make_unique<ResultScreenSlot<CSw3MissionSucceeded>>();
+        case SW3Interface::kMedalReward:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3MedalReward, SW3Interface::MedalReward>>();
+        case SW3Interface::kNewHighscore:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3NewHighscore>>();
+        case SW3Interface::kNewCampaignHighscore:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3NewCampaignHighscore>>();
         case SW3Interface::kFreeplayBuySell:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayBuySell>>();
         case SW3Interface::kFreeplayQuit:
@@ -716,6 +737,7 @@ bool SW3Interface::InitIngameGui() {
     sw3::InstallGameMenuNeighbours();
     sw3::InstallPauseNeighbours();
     sw3::InstallTutorialNeighbours();
+    sw3::InstallResultScreens();
     return true;
 }
 
@@ -743,6 +765,7 @@ bool SW3Interface::InitMenus() {
 }
 
 void SW3Interface::DestroyIngameGui() {
+    sw3::UninstallResultScreens();
     for (const TeardownRow& row : kIngameTeardown) TearDown(row);
 }
 

@@ -1,4 +1,5 @@
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/digitgroups.h"
 
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -155,7 +156,10 @@ void RequestQuit() {
 }
 
 BLWString GroupDigits(const BLWString& text) {
-    char16_t sep = s_thousands_separator.GetWString().GetAt(0);
+    return GroupDigits(text, s_thousands_separator.GetWString().GetAt(0));
+}
+
+BLWString GroupDigits(const BLWString& text, char16_t sep) {
     std::u16string in(text.View()), out;
     if (!sep) return text;
     size_t i = 0;

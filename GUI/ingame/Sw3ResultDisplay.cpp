@@ -1,0 +1,68 @@
+#include "GUI/ingame/Sw3ResultDisplay.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/ingame/CSw3MedalReward.h"
+#include "GUI/ingame/CSw3MissionFailed.h"
+#include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "Game/mission/EMission.h"
+#include "Game/mission/EMissionDisplay.h"
+#include "Game/state/GameState.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Only the result screens are the interface's here; every other call does what the
+// game's own display does (nothing).
+class ResultScreenDisplay : public EMissionDisplay {
+public:
+    void OpenResultScreen(int result) override {
+        if (result == 1) CSw3MissionSucceeded::Instance().Start();
+        if (result == 2) CSw3MissionFailed::Instance().Start();
+    }
+};
+
+ResultScreenDisplay g_resultDisplay;
+
+// "forceresult 1" (success) or "forceresult 2" (failure): the running mission ends so at
+// its next step, for trying the result screens without playing a mission to its end. A
+// free play ends by its own rules, so there the screen is only shown, to be looked at.
+bool ForceResultCommand(const BLString& args) {
+    const int result = std::atoi(args.GetText());
+    EMission* mission = GetRunningMission();
+    const GameState* game = GameState::Current();
+    if (!mission || !game || (result != 1 && result != 2)) {
+        ConPrint("?forceresult 1|2 needs a running mission");
+        return true;
+    }
+    if (game->IsFreeplay())
+        GetMissionDisplay()->OpenResultScreen(result);
+    else
+        mission->SetForcedResult(result);
+    return true;
+}
+
+BLCommand g_forceResultCommand("forceresult", ForceResultCommand);
+
+} // namespace
+
+namespace sw3 {
+
+void InstallResultScreens() {
+    SetMissionDisplay(&g_resultDisplay);
+    CSw3MessageTicker::GetNeighbours().resultScreensHidden = [] {
+        const CSw3MedalReward* medal = SW3Interface::MedalReward;
+        return CSw3MissionSucceeded::Instance().IsHidden() && CSw3MissionFailed::Instance().IsHidden() &&
+               (!medal || medal->IsHidden());
+    };
+}
+
+void UninstallResultScreens() {
+    if (GetMissionDisplay() == &g_resultDisplay) SetMissionDisplay(nullptr);
+    CSw3MessageTicker::GetNeighbours().resultScreensHidden = nullptr;
+}
+
+} // namespace sw3

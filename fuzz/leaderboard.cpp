@@ -1,0 +1,23 @@
+// Leaderboard replies and query values, both from outside the program: a reply fills a
+// freeplay table or is refused, a query decodes to its checked record or is refused.
+// fuzz-link: q4_Game
+#include "fuzz/fuzz.h"
+
+#include "Game/freeplay/EFPHighscoreTable.h"
+#include "Game/freeplay/LeaderboardQuery.h"
+
+#include <string>
+
+q4fuzz::Seeds Q4FuzzSeeds() {
+    return {{"reply", q4fuzz::Bytes("{1,Bob,150000,600,2014-03-05 10:00:00}{2,Kim,1,2,2014-03-05 11:00:00}")},
+            {"query", q4fuzz::Bytes("abcdefghijklmnop")}};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    EFPHighscoreTable table;
+    if (table.ParseReply(text) && table.GetEntryCount() > EFPHighscoreTable::kMaxEntries) __builtin_trap();
+    std::string record;
+    DecodeLeaderboardQuery(text, record);
+    return 0;
+}
