@@ -1,13 +1,9 @@
-// The pushes of the stand-up and repair actions. Their action classes do not exist
-// yet: like every push whose class is missing, these answer null and queue nothing; the
-// repair request is logged with the vehicle's identifier.
+// The push of the repair action. Its action class does not exist yet: like every push
+// whose class is missing, it answers null and queues nothing; the request is logged with
+// the vehicle's identifier.
 
 #include "Game/actions/pendingpush.h"
 #include "Game/objects/EGenericObject.h"
-
-EAction* EGenericObject::PushActionStandUp(int32_t /*mode*/, float /*seconds*/) {
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionRepair(int32_t mode, EGenericObject* object) {
     if (mPhysicsActive) return nullptr;
