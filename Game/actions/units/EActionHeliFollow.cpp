@@ -66,6 +66,8 @@ void EActionHeliFollow::StartFollowSearch() {
     const float d = FollowLength2D(mOwner->mPosition, followed->mPosition);
     if (d > kFollowDistance || IsOnGroundHeli()) {
         mRouteTarget = std::make_unique<EObjectTarget>(followed, 300.0f - followed->GetRadius(), 0.7f);
+        // The flight slows down toward where the object was when the search started.
+        mApproachPoint = followed->mPosition;
         ERouteFinder::Get().StartHeliSearch(mOwner, mOwner->GetLogicalPosition(), mOwner->GetRotation(),
                                             mRouteTarget.get(), 0, -1.0f);
         mDistanceFlown = 0.0f;
