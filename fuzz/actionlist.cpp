@@ -8,6 +8,8 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
+#include "Game/actions/units/EActionFlyTo.h"
+#include "Game/actions/units/ShowHide.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
 
@@ -96,7 +98,26 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     moving.Push(kPushAppend, new EActionTurnTo);
     moving.Push(kPushAppend, new EActionEvade);
     moving.Push(kPushAppend, new EActionMoveToPoint);
-    return {{"three.sav", Save(list)}, {"empty.sav", Save(empty)}, {"moving.sav", Save(moving)}};
+    // A flight under way with its target and path, a follower, and the show, hide and
+    // stand-up actions.
+    EActionList flying;
+    auto* fly = new EActionFlyTo;
+    fly->mRouteTarget = std::make_unique<EPointTarget>(VisVector_cl(3000, 0, 0));
+    fly->mState = EActionFlyTo::kFlying;
+    fly->mPath.Reset(ERouterPath::kStraight);
+    fly->mPath.AddNode(VisVector_cl(0, 0, 1000), 0.0f, 0);
+    fly->mPath.AddNode(VisVector_cl(3000, 0, 1000), 0.0f, 1);
+    flying.Push(kPushAppend, fly);
+    auto* follow = new EActionHeliFollow;
+    follow->mFollowedId = 12;
+    flying.Push(kPushAppend, follow);
+    flying.Push(kPushAppend, new EActionShowHide);
+    flying.Push(kPushAppend, new EActionShowIfNotColliding);
+    flying.Push(kPushAppend, new EActionStandUp);
+    return {{"three.sav", Save(list)},
+            {"empty.sav", Save(empty)},
+            {"moving.sav", Save(moving)},
+            {"flying.sav", Save(flying)}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

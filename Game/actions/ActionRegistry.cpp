@@ -32,11 +32,13 @@
 #include "Game/actions/rescue/Unload.h"
 #include "Game/actions/units/Arrival.h"
 #include "Game/actions/units/Basket.h"
+#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/FindGangster.h"
 #include "Game/actions/units/Flash.h"
 #include "Game/actions/units/Paths.h"
 #include "Game/actions/units/Redirect.h"
+#include "Game/actions/units/ShowHide.h"
 #include "platform/os/text.h"
 
 namespace {
@@ -216,4 +218,9 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();
+    RegisterActionClass<EActionFlyTo>();
+    RegisterActionClass<EActionHeliFollow>();
+    RegisterActionClass<EActionShowHide>();
+    RegisterActionClass<EActionShowIfNotColliding>();
+    RegisterActionClass<EActionStandUp>();
 }

@@ -82,11 +82,6 @@ EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionFlyAlongPath(int32_t mode, EPath*, bool reverse) {
-    RecordPendingPush(mID, "PushActionFlyAlongPath", mode, VisVector_cl(0, 0, 0), reverse ? 1.0f : 0.0f);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionInstall(int32_t mode, EGenericObject* target) {
     RecordPendingPush(mID, "PushActionInstall", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
@@ -130,10 +125,6 @@ EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* ob
 }
 
 EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionHeliFollow(int32_t, EGenericObject*) {
     return nullptr;
 }
 
@@ -223,11 +214,6 @@ EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
 
 // Push methods named with their classes' own descriptions.
 
-EAction* EGenericObject::PushActionFlyTo(int32_t mode, float x, float y, float z, bool, float heading) {
-    RecordPendingPush(mID, "PushActionFlyTo", mode, VisVector_cl(x, y, z), heading);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
     RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
     return nullptr;
@@ -272,16 +258,6 @@ EAction* EGenericObject::PushActionHalt(int32_t mode, float radius, int32_t halt
 }
 
 EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionShowHide(int32_t mode, bool hide) {
-    RecordPendingPush(mID, "PushActionShowHide", mode, VisVector_cl(0, 0, 0), hide ? 1.0f : 0.0f);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionShowIfNotColliding(int32_t mode) {
-    RecordPendingPush(mID, "PushActionShowIfNotColliding", mode);
     return nullptr;
 }
 

@@ -3,6 +3,8 @@
 
 #include "Game/facade/VehicleObject.h"
 
+#include "Game/actions/EActionList.h"
+#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/FireObjectRef.h"
 #include "Game/facade/PersonObject.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -549,7 +552,14 @@ bool VehicleObject::AddEvacuee(const PersonObject& person) {
     return transporter && person.GetPerson() && transporter->AddEvacuee(person.GetPerson());
 }
 GameObject VehicleObject::GetFollowTarget() const {
-    return GameObject();
+    // The object the helicopter's running follow action keeps behind.
+    EVehicle* v = GetVehicle();
+    EActionList* list = v ? v->GetActionList() : nullptr;
+    EAction* first = list ? list->GetFirst() : nullptr;
+    if (!first || std::string_view(first->GetName()) != EActionHeliFollow::kClassName) return GameObject();
+    EScene* scene = GetScene();
+    const int32_t id = static_cast<EActionHeliFollow*>(first)->mFollowedId;
+    return GameObject(scene && id != -1 ? scene->FindObject(id) : nullptr);
 }
 
 // ---- positions near the vehicle ----

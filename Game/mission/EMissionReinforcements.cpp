@@ -101,7 +101,9 @@ void EMission::BringInVehicle(EVehicle* vehicle) {
     vehicle->PushActionShowIfNotColliding(kPushAppend);
     const VisVector_cl& destination = vehicle->GetDestination();
     if (vehicle->IsHelicopter())
-        vehicle->PushActionFlyTo(kPushAppend, destination.x, destination.y, destination.z, false, heading);
+        // The flight takes its landing heading in degrees.
+        vehicle->PushActionFlyTo(kPushAppend, destination.x, destination.y, destination.z, false,
+                                 heading * 360.0f / 6.2831855f);
     else
         vehicle->PushMoveTo(destination, heading);
     vehicle->PushActionUnitArrived(kPushAppend);

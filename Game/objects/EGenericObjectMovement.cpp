@@ -7,6 +7,8 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionFlyTo.h"
+#include "Game/actions/units/EActionMove.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/objectzones.h"
@@ -134,8 +136,11 @@ float EGenericObject::GetPathProgress() {
     if (!first) return 0.0f;
     if (IsActionNamed(first, EActionFindPath::kClassName))
         return static_cast<EActionFindPath*>(first)->mPathDistance;
-    // The straight moves, flights and helicopter follows give their own progress once
-    // those classes exist; every other action has none.
+    if (IsActionNamed(first, EActionMove::kClassName))
+        return static_cast<EActionMove*>(first)->mRouteDistance;
+    // The follower is a flight too: both report the distance flown.
+    if (IsActionNamed(first, EActionFlyTo::kClassName) || IsActionNamed(first, EActionHeliFollow::kClassName))
+        return static_cast<EActionFlyTo*>(first)->GetDistanceFlown();
     return 0.0f;
 }
 

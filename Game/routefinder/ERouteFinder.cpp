@@ -147,6 +147,15 @@ bool ERouteFinder::HasCollisionEx(Actor* object, const VisVector_cl& position,
     return mEnvironment->HasCollision(object, position, rotation, flags, margin, useClass, terrainClass);
 }
 
+bool ERouteFinder::HasCollisionForClass(Actor* object, const VisVector_cl& position,
+                                        const VisMatrix3x3_cl& rotation, int32_t flags, float margin,
+                                        int32_t terrainClass) {
+    if (mMovementQueries)
+        return mMovementQueries->HasCollisionForClass(object, position, rotation, flags, margin,
+                                                      terrainClass);
+    return mEnvironment->HasCollision(object, position, rotation, flags, margin, true, terrainClass);
+}
+
 bool ERouteFinder::FindCollisions(Actor* object, const VisVector_cl& position,
                                   const VisMatrix3x3_cl& rotation, ECollisionSet& result, int32_t flags,
                                   float margin) {
@@ -257,6 +266,7 @@ float ERouteFinder::GetSpeedFactor(Actor* owner, const VisVector_cl& point) {
 }
 
 float ERouteFinder::GetClassSpeedFactor(int terrainClass, const VisVector_cl& point) {
+    if (mMovementQueries) return mMovementQueries->GetClassSpeedFactor(terrainClass, point);
     return GetAreaGrid().GetClassSpeedFactor(point, terrainClass);
 }
 

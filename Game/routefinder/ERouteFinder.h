@@ -93,6 +93,17 @@ public:
                                           VisVector_cl& position, float step, int32_t flags) = 0;
         virtual int32_t GetAreaAt(const VisVector_cl& point) = 0;
         virtual float GetSpeedFactor(Actor* owner, const VisVector_cl& point) = 0;
+        // The placed-shape test for a terrain class; the plain test unless a source tells
+        // the classes apart.
+        virtual bool HasCollisionForClass(Actor* object, const VisVector_cl& position,
+                                          const VisMatrix3x3_cl& rotation, int32_t flags, float margin,
+                                          int32_t /*terrainClass*/) {
+            return HasCollision(object, position, rotation, flags, margin);
+        }
+        // The class factor at a point; 1 unless a source says otherwise.
+        virtual float GetClassSpeedFactor(int32_t /*terrainClass*/, const VisVector_cl& /*point*/) {
+            return 1.0f;
+        }
     };
     // Null removes the source; the caller keeps ownership.
     void SetMovementQueries(MovementQueries* queries) { mMovementQueries = queries; }
@@ -176,6 +187,10 @@ public:
     bool HasCollision(Actor* object, int32_t flags, float margin);
     bool HasCollisionEx(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                         int32_t flags, float margin, bool useClass, int32_t terrainClass);
+    // The same for a terrain class (what a landing helicopter asks of its landing spot);
+    // an installed movement source answers it.
+    bool HasCollisionForClass(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                              int32_t flags, float margin, int32_t terrainClass);
     bool FindCollisions(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                         ECollisionSet& result, int32_t flags, float margin);
     bool TestShape(Actor* owner, ECollisionBox& shape, int32_t flags, bool useClass, int32_t terrainClass);

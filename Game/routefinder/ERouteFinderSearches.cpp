@@ -66,6 +66,11 @@ void ERouteFinder::StartHeliSearch(EGenericObject* owner, const VisVector_cl& po
                                    int32_t flags, float arrivalHeading) {
     if (!owner) return;
     CancelSearch(owner);
+    if (mMovementQueries) {
+        AddSearch(owner, mMovementQueries->MakeSearch(ERouterSearch::kHeli, owner, position, rotation, target,
+                                                      flags));
+        return;
+    }
     AddSearch(owner,
               std::make_unique<ERouterHeliSearch>(owner, position, rotation, target, flags, arrivalHeading));
 }

@@ -4,6 +4,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <cmath>
@@ -37,6 +38,20 @@ EGenericObject* EVehicleKindHelicopter::GetStretcherPerson() const {
 
 void EVehicleKindHelicopter::SetStretcherPerson(EGenericObject* person) {
     mStretcherPersonId = person ? person->mID : -1;
+}
+
+void EVehicleKindHelicopter::PlayRotorSound(const char16_t* file, bool loop) {
+    if (mRotorSound > 0) ESoundPlayer::StopSample(mRotorSound);
+    const BLWString name(file);
+    mRotorSoundName = BLString(file);
+    mRotorSoundLoops = loop;
+    const VisVector_cl& p = mVehicle->mPosition;
+    mRotorSound = ESoundPlayer::PlaySample3d(name, p.x, p.y, p.z, loop);
+}
+
+void EVehicleKindHelicopter::StartHeliDust(const VisVector_cl& offset, float) {
+    ++mDustRequests;
+    mLastDustOffset = offset;
 }
 
 void EVehicleKindHelicopter::HideRope() {

@@ -54,6 +54,16 @@ public:
     // The rope's end is within 40 of its target's height.
     bool IsRopeAtTarget() const;
 
+    // ---- flight effects ----
+    // The rotor sound at the helicopter, replacing the one playing.
+    void PlayRotorSound(const char16_t* file, bool loop);
+    // Dust raised under the rotor at the offset from the helicopter with a strength;
+    // no dust effect is made yet, the request is only counted.
+    void StartHeliDust(const VisVector_cl& offset, float strength);
+    void StartDustEffect() override { StartHeliDust(VisVector_cl(0, 0, 0), 1.0f); }
+    int GetDustRequests() const { return mDustRequests; }
+    const VisVector_cl& GetLastDustOffset() const { return mLastDustOffset; }
+
     // ---- the winch rope (only the rope rescue helicopter has one) ----
     // Sends the winch rope's end to 100 above the point with the person hanging on it.
     virtual void LowerPersonRopeTo(float /*x*/, float /*y*/, float /*z*/, float /*w*/, EPerson* /*person*/) {}
@@ -81,6 +91,9 @@ public:
     VisVector_cl mRopeTarget{0, 0, 0, 1};
     BLString mRotorSoundName;
     bool mRotorSoundLoops = false;
+    // Dust requests since construction (not saved).
+    int mDustRequests = 0;
+    VisVector_cl mLastDustOffset{0, 0, 0, 1};
 
 protected:
     // Moves a rope's length one step toward its target: longer while its end is above

@@ -132,6 +132,14 @@ public:
         return freeNear ? freeNear(object, position, step) : true;
     }
     int32_t GetAreaAt(const VisVector_cl& point) override { return area ? area(point) : 0; }
+    bool HasCollisionForClass(Actor* object, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                              int32_t flags, float margin, int32_t terrainClass) override {
+        if (classCollision) return classCollision(object, position, rotation, terrainClass);
+        return HasCollision(object, position, rotation, flags, margin);
+    }
+    float GetClassSpeedFactor(int32_t terrainClass, const VisVector_cl& point) override {
+        return classSpeedFactor ? classSpeedFactor(terrainClass, point) : 1.0f;
+    }
     float GetSpeedFactor(Actor*, const VisVector_cl&) override { return speedFactor; }
 
     std::vector<Request> requests;
@@ -144,6 +152,8 @@ public:
     std::function<bool(Actor*, VisVector_cl&)> freePosition;
     std::function<bool(Actor*, VisVector_cl&, float)> freeNear;
     std::function<int32_t(const VisVector_cl&)> area;
+    std::function<bool(Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t)> classCollision;
+    std::function<float(int32_t, const VisVector_cl&)> classSpeedFactor;
     float speedFactor = 1.0f;
 
 private:

@@ -1,7 +1,10 @@
 // The aircraft's orders: where the fire-fighting aircraft leaves the map, who may send it,
 // the special forces let down only onto the ground, and what the rope may lift.
 
+#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionFlyTo.h"
+#include "Game/actions/units/ShowHide.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandRope.h"
 #include "Game/mission/EMission.h"
@@ -59,6 +62,10 @@ protected:
         v->DisableCommandsExceptOne(pick);
         units.push_back(v);
         return v;
+    }
+    // The flight on the object's list (null without one).
+    static EActionFlyTo* AircraftOrdersFlight(EGenericObject* o) {
+        return static_cast<EActionFlyTo*>(o->FindAction(EActionFlyTo::kClassName));
     }
     static const PendingPush* AircraftOrdersPending(const char* method) {
         for (const PendingPush& p : PendingPushes())
@@ -123,19 +130,19 @@ TEST_F(AircraftOrdersTest, AFirePlaneIsSentOnlyWhenOneIsIdleAndTheMissionAgrees)
     EXPECT_TRUE(pick->IsAvailableFor(command));
     pick->Execute(command, command, 0);
     EXPECT_TRUE(command->IsCommandEnabled("MoveTo")) << "clicking the vehicle ends the pick";
-    EXPECT_EQ(AircraftOrdersPending("PushActionFlyTo"), nullptr);
+    EXPECT_EQ(AircraftOrdersFlight(idle), nullptr);
 
     sendPlane->Execute(command, command, 0);
     Point(4000, 1000);
     pick->Execute(command, nullptr, 0);
-    const PendingPush* fly = AircraftOrdersPending("PushActionFlyTo");
+    EActionFlyTo* fly = AircraftOrdersFlight(idle);
     ASSERT_NE(fly, nullptr);
-    EXPECT_EQ(fly->object, idle->mID);
-    EXPECT_EQ(fly->mode, kPushInterrupt);
-    EXPECT_NEAR(fly->point.x, 4000.0f, 0.5f);
-    EXPECT_NEAR(fly->point.y, 32000.0f, 0.5f);
-    ASSERT_NE(AircraftOrdersPending("PushActionShowHide"), nullptr);
-    EXPECT_EQ(AircraftOrdersPending("PushActionShowHide")->value, 1.0f) << "hidden when it arrives";
+    EXPECT_EQ(idle->GetActionList()->GetFirst(), fly) << "the flight runs first";
+    EXPECT_NEAR(fly->mTargetPosition.x, 4000.0f, 0.5f);
+    EXPECT_NEAR(fly->mTargetPosition.y, 32000.0f, 0.5f);
+    auto* hide = static_cast<EActionShowHide*>(idle->FindAction(EActionShowHide::kClassName));
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(hide->mHide) << "hidden when it arrives";
     EXPECT_NE(AircraftOrdersPending("PushActionSetInitialPosition"), nullptr);
 }
 
@@ -159,10 +166,10 @@ TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {
     EXPECT_FALSE(pick->CheckTarget(heli, Thing(60, 500.0f), 0)) << "an object is no landing place";
     ASSERT_TRUE(pick->CheckTarget(heli, nullptr, 0));
     pick->Execute(heli, nullptr, 0);
-    const PendingPush* fly = AircraftOrdersPending("PushActionFlyTo");
+    EActionFlyTo* fly = AircraftOrdersFlight(heli);
     ASSERT_NE(fly, nullptr);
-    EXPECT_NEAR(fly->point.x, 500.0f, 0.01f);
-    EXPECT_EQ(fly->value, 0.0f);
+    EXPECT_NEAR(fly->mTargetPosition.x, 500.0f, 0.01f);
+    EXPECT_EQ(fly->mLandingHeading, 0.0f);
     ASSERT_NE(AircraftOrdersPending("PushActionLetDownPolice"), nullptr);
     EXPECT_EQ(AircraftOrdersPending("PushActionLetDownPolice")->mode, kPushAppend);
     EXPECT_TRUE(heli->IsCommandEnabled("MoveTo"));
@@ -181,8 +188,8 @@ TEST_F(AircraftOrdersTest, TheRopeLiftsInjuredPersonsOutsideBuildingsOnly) {
     EXPECT_FALSE(lift.CheckTarget(heli, hurt, 0)) << "held";
     hurt->mHolderId = -1;
     lift.Execute(heli, hurt, 0);
-    ASSERT_NE(AircraftOrdersPending("PushActionFlyTo"), nullptr);
-    EXPECT_EQ(AircraftOrdersPending("PushActionFlyTo")->mode, kPushInterrupt);
+    ASSERT_NE(AircraftOrdersFlight(heli), nullptr);
+    EXPECT_EQ(heli->GetActionList()->GetFirst(), AircraftOrdersFlight(heli)) << "the flight runs first";
     ASSERT_NE(AircraftOrdersPending("PushActionLiftWithRope"), nullptr);
     EXPECT_EQ(AircraftOrdersPending("PushActionLiftWithRope")->value, float(hurt->mID));
 }

@@ -5,6 +5,7 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
@@ -454,15 +455,14 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
     struct Case {
         BLWString prototype;
         bool target;
-        std::vector<std::string> pushes;
-        std::vector<int32_t> modes;
+        size_t flights;
         bool voice;
     };
     const Case cases[] = {
-        {truck, true, {}, {}, true},
-        {truck, false, {}, {}, true},
-        {rescue, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, true},
-        {bomber, true, {"PushActionFlyTo", "PushActionFlyTo"}, {kPushInterrupt, kPushAppend}, false},
+        {truck, true, 0, true},
+        {truck, false, 0, true},
+        {rescue, true, 2, true},
+        {bomber, true, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prototype.ToNarrow().GetText());
@@ -474,11 +474,11 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
         stack.InternalPush(o, 0);
         stack.Update(0.05f);
         ASSERT_TRUE(stack.GetPending().empty());
-        std::vector<std::string> methods;
-        std::vector<int32_t> modes;
-        for (const PendingPush& p : PendingPushes()) methods.push_back(p.method), modes.push_back(p.mode);
-        EXPECT_EQ(methods, c.pushes);
-        EXPECT_EQ(modes, c.modes);
+        // The flights in the order they run: the drive-in first, then on.
+        std::vector<EActionFlyTo*> flights;
+        for (auto* n = LastVehicle()->GetActionList()->GetHead(); n; n = n->next)
+            if (auto* f = dynamic_cast<EActionFlyTo*>(n->value)) flights.push_back(f);
+        ASSERT_EQ(flights.size(), c.flights);
         // The drive-in point lies the entry's length (100) along its direction (+x).
         if (c.prototype == truck) {
             auto* driveIn = dynamic_cast<EActionMove*>(LastVehicle()->GetCurrentAction());
@@ -487,13 +487,13 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
             EXPECT_FLOAT_EQ(driveIn->mTargetPosition.y, LastVehicle()->mPosition.y);
             EXPECT_EQ(driveIn->mStopMode, c.target ? 1 : 0) << "the last-leg flag";
         } else {
-            const PendingPush& driveIn = PendingPushes().front();
-            EXPECT_FLOAT_EQ(driveIn.point.x, LastVehicle()->mPosition.x + 100.0f);
-            EXPECT_FLOAT_EQ(driveIn.point.y, LastVehicle()->mPosition.y);
+            EXPECT_EQ(LastVehicle()->GetCurrentAction(), flights[0]);
+            EXPECT_FLOAT_EQ(flights[0]->mTargetPosition.x, LastVehicle()->mPosition.x + 100.0f);
+            EXPECT_FLOAT_EQ(flights[0]->mTargetPosition.y, LastVehicle()->mPosition.y);
         }
         if (c.target && c.prototype == rescue) {
-            EXPECT_EQ(PendingPushes()[1].point.x, 3000.0f);
-            EXPECT_EQ(PendingPushes()[1].point.y, 4000.0f);
+            EXPECT_EQ(flights[1]->mTargetPosition.x, 3000.0f);
+            EXPECT_EQ(flights[1]->mTargetPosition.y, 4000.0f);
         }
         if (c.target && c.prototype == truck) {
             // The way on to the target is a planned route: one path over open ground.
@@ -503,12 +503,11 @@ TEST_F(OrderStackTest, ArrivingVehiclesDriveInAndOnToTheirTarget) {
             EXPECT_EQ(way->mTargetPosition.y, 4000.0f);
         }
         if (c.prototype == bomber) {
-            // Home after the drop: the return to base is its only action (the flights are
-            // not built yet).
+            // Home after the drop: the return to base follows the flights.
             EXPECT_TRUE(LastVehicle()->HasAction("EActionReturnToBase"));
             const VisVector_cl f = EOrderStack::ComputeFlyThroughPoint(LastVehicle()->mPosition, o.mTarget);
-            EXPECT_FLOAT_EQ(PendingPushes()[1].point.x, f.x);
-            EXPECT_FLOAT_EQ(PendingPushes()[1].point.y, f.y);
+            EXPECT_FLOAT_EQ(flights[1]->mTargetPosition.x, f.x);
+            EXPECT_FLOAT_EQ(flights[1]->mTargetPosition.y, f.y);
             // Its controller knows where to drop the water.
             const auto* aircraft = dynamic_cast<const EVehicleKindLF*>(LastVehicle()->GetKind());
             ASSERT_NE(aircraft, nullptr);

@@ -5,10 +5,14 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/mission/missionfixture.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,22 +120,23 @@ TEST_F(ReinforcementTest, ABroughtInVehicleShowsWhereFreeAndDrivesOrFliesToItsDe
         EVehicle* v = Vehicle(type, true, true, 2.0f);
         v->mRotation = VisMath_cl::RadEulerToMatrix(1.25f, 0.0f, 0.0f);
         v->mHomePosition = VisVector_cl(500, 600, 70);
-        PendingPushes().clear();
         mission.BringInVehicle(v);
-        const std::vector<PendingPush>& pushes = PendingPushes();
         const bool flies = type == 22;
-        ASSERT_EQ(pushes.size(), flies ? 2u : 1u);
-        ASSERT_NE(v->GetActionList()->GetLast(), nullptr);
-        EXPECT_STREQ(v->GetActionList()->GetLast()->GetName(), "EActionUnitArrived")
-            << "the arrival is reported last";
-        EXPECT_EQ(pushes[0].method, "PushActionShowIfNotColliding");
-        EXPECT_EQ(pushes[0].mode, kPushAppend);
+        std::vector<std::string> names;
+        for (const EActionList::Node* n = v->GetActionList()->GetHead(); n; n = n->next)
+            names.push_back(n->value->GetName());
+        ASSERT_GE(names.size(), 4u);
+        EXPECT_EQ(names[1], "EActionShowIfNotColliding") << "shown where it is free, after the wait";
+        EXPECT_EQ(names.back(), "EActionUnitArrived") << "the arrival is reported last";
         VisVector_cl to(0, 0, 0);
         if (flies) {
-            EXPECT_EQ(pushes[1].method, "PushActionFlyTo");
-            EXPECT_EQ(pushes[1].object, v->mID);
-            EXPECT_FLOAT_EQ(pushes[1].value, HeadingFromMatrix(v->mRotation)) << "arrives as it stands";
-            to = pushes[1].point;
+            ASSERT_EQ(names.size(), 4u);
+            auto* flight = dynamic_cast<EActionFlyTo*>(v->GetActionList()->GetHead()->next->next->value);
+            ASSERT_NE(flight, nullptr);
+            EXPECT_FALSE(flight->mLand);
+            EXPECT_NEAR(flight->mLandingHeading, HeadingFromMatrix(v->mRotation), 1e-5f)
+                << "arrives as it stands";
+            to = flight->mTargetPosition;
         } else {
             // The drive is planned: its path finding heads for the destination.
             EActionFindPath* path = nullptr;

@@ -71,8 +71,11 @@ TEST_F(VehicleCrewTest, AVehicleFromAnEntryPointWaitsShowsDrivesHomeAndArrives) 
     EXPECT_NEAR(v->mRotation.GetColumn(0).y, 1.0f, 1e-4f) << "heading from the point's direction";
     EXPECT_EQ(v->mHomePosition.x, 100.0f);
     EXPECT_TRUE(v->IsCurrentAction("EActionWait"));
-    // The drive itself is a planned path finding between the two (not logged).
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionShowIfNotColliding 0"}));
+    // Shown where it is free, then a planned drive between the two.
+    EXPECT_TRUE(Pushes().empty());
+    const std::vector<std::string> names = Names(v);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[1], "EActionShowIfNotColliding");
     EXPECT_STREQ(v->GetActionList()->GetLast()->GetName(), "EActionUnitArrived");
 }
 
@@ -109,11 +112,12 @@ TEST_F(VehicleCrewTest, OutsideFreeplayAReturnedVehicleComesBackAfterItsDelay) {
     EVehicle* v = AddVehicle(VProto(6), 7);
     v->mReturnDelay = 30.0f;
     v->ReturnToBase();
-    EXPECT_EQ(Pushes(), (std::vector<std::string>{"PushActionShowIfNotColliding 0"}));
+    EXPECT_TRUE(Pushes().empty());
     const std::vector<std::string> names = Names(v);
-    ASSERT_GE(names.size(), 3u);
+    ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(names.front(), "EActionReturnToBase");
     EXPECT_EQ(names[1], "EActionWait");
+    EXPECT_EQ(names[2], "EActionShowIfNotColliding");
     EXPECT_EQ(names.back(), "EActionUnitArrived");
 }
 

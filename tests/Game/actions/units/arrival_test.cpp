@@ -9,6 +9,7 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/Arrival.h"
+#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/mission/EMission.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
@@ -222,13 +223,14 @@ TEST_F(ArrivalTest, AHelicopterFliesInLandingAsTheMissionAsksWithTheHeadingInDeg
         ASSERT_TRUE(heli->IsHelicopter());
         ASSERT_NE(heli->PushActionUnitArrived(kPushAppend, 1), nullptr);
         EXPECT_EQ(heli->GetActionList()->Update(), kActionContinue);
-        ASSERT_EQ(PendingPushes().size(), 1u);
-        const PendingPush& fly = PendingPushes()[0];
-        EXPECT_EQ(fly.method, "PushActionFlyTo");
-        EXPECT_EQ(fly.mode, kPushRunFirst);
-        EXPECT_EQ(fly.point.x, 300.0f);
-        EXPECT_NEAR(fly.value, 90.0f, 1e-3f);
-        EXPECT_EQ(Names(heli), (std::vector<std::string>{"EActionWait", "EActionUnitArrived"}));
+        // The flight comes next, then the arrival again.
+        EXPECT_EQ(Names(heli),
+                  (std::vector<std::string>{"EActionWait", "EActionFlyTo", "EActionUnitArrived"}));
+        auto* fly = dynamic_cast<EActionFlyTo*>(heli->FindAction("EActionFlyTo"));
+        ASSERT_NE(fly, nullptr);
+        EXPECT_EQ(fly->mTargetPosition.x, 300.0f);
+        EXPECT_EQ(fly->mLand, land);
+        EXPECT_NEAR(fly->mLandingHeading, 3.14159265f / 2.0f, 1e-5f) << "90 degrees";
     }
 }
 
@@ -323,10 +325,11 @@ TEST_F(ArrivalTest, WaterAndAirTakeTheLastExitOfTheirTerrain) {
         EXPECT_EQ(r->mTargetTerrain, row.terrain) << row.type;
         EXPECT_EQ(r->mTarget.x, row.x) << row.type;
         if (row.terrain == 2) {
-            ASSERT_EQ(PendingPushes().size(), 1u);
-            EXPECT_EQ(PendingPushes()[0].method, "PushActionFlyTo");
-            EXPECT_EQ(PendingPushes()[0].mode, kPushRunFirst);
-            EXPECT_EQ(PendingPushes()[0].value, -1.0f) << "no landing heading";
+            auto* fly = dynamic_cast<EActionFlyTo*>(v->FindAction("EActionFlyTo"));
+            ASSERT_NE(fly, nullptr);
+            EXPECT_EQ(fly->mTargetPosition.x, row.x);
+            EXPECT_FALSE(fly->mLand);
+            EXPECT_FLOAT_EQ(fly->mLandingHeading, -6.2831855f / 360.0f) << "no landing heading";
         }
     }
 }
