@@ -1,0 +1,59 @@
+#pragma once
+// The best ten free-play results of one town in one family of modes (never-ending or
+// challenge; in a match also per number of players): name, points, play time and date.
+// One file per town, family and player count ("save:highscores%d%s%s.xml"); a
+// modification's towns share one file per family. The online ranking's top list arrives
+// as text and fills a table too.
+
+#include "re_dodeziz/string.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct EFPHighscoreEntry {
+    int32_t mRank = 0; // 1-based place
+    BLWString mName;
+    int32_t mScore = 0;
+    int32_t mPlayTime = 0; // seconds
+    uint64_t mDate = 0;    // local time as a Windows file time; 0 when unreadable
+
+    // "%d:%02d:%02d": hours, minutes, seconds of the play time.
+    void FormatPlayTime(BLWString& text) const;
+    // "%d.%d.%d": day, month, year of the date.
+    void FormatDate(BLWString& text) const;
+};
+
+class EFPHighscoreTable {
+public:
+    static constexpr int kMaxEntries = 10;
+
+    // The file of a mode (0, 1, 3, 4), player count and town (1-6); empty for any other
+    // mode.
+    static BLWString MakeFileName(int32_t mode, int32_t players, int32_t map);
+
+    // Empties the table, names the file and reads it in file order. Mode 2 (and any
+    // unknown mode) reads nothing and leaves the name as it was.
+    void Load(int32_t mode, int32_t players, int32_t map);
+    // Writes the table to its file; nothing (false) while it has no name.
+    bool Save() const;
+    // The new entry's rank once sorted and cut to ten; 0 when it did not stay.
+    int32_t AddEntry(const BLWString& name, int32_t score, int32_t seconds);
+    // Room left, or a score above the last entry's.
+    bool Qualifies(int32_t score) const;
+    int GetEntryCount() const { return int(mEntries.size()); }
+    const EFPHighscoreEntry& GetEntry(int position) const { return mEntries[size_t(position)]; }
+    // The online reply: up to ten "{rank,name,score,seconds,date}" records in reply order.
+    // False for an empty text (table unchanged) and at a record of fewer than five fields
+    // (the records before it stay).
+    bool LoadFromText(std::string_view text);
+    void Clear() { mEntries.clear(); }
+    const BLWString& GetFileName() const { return mFileName; }
+
+    // The clock new entries are dated by (local file time); null puts the real one back.
+    using Clock = uint64_t (*)();
+    static void SetClockForTest(Clock clock);
+
+    std::vector<EFPHighscoreEntry> mEntries;
+    BLWString mFileName;
+};
