@@ -45,6 +45,7 @@
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "Game/scene/scene.h"
 
@@ -325,6 +326,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayRanking>>();
         case SW3Interface::kShowLocalHighscore:
             return std::make_unique<sw3::InstanceWindowSlot<CSw3LocalFreeplayHighscore>>();
+        case SW3Interface::kShowLocalCampaignHighscore:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3LocalCampaignHighscore>>();
         case SW3Interface::kFreeplayMPScore:
             return std::make_unique<
                 sw3::HeapWindowSlot<CSw3FreeplayMPScore, SW3Interface::FreeplayMPScore>>();
