@@ -10,6 +10,7 @@
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/MenuEscape.h"
 #include "GUI/menus/Sw3HighscoreText.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/EMission.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
@@ -23,6 +24,18 @@
 #include <fstream>
 
 namespace {
+
+// The campaign's end sequences as the interface is asked for them.
+struct HighscoreMenusEnds : ECampaignDisplay {
+    std::vector<std::string> calls;
+    void PlayFullscreenVideo(const BLWString& file) override {
+        calls.push_back(std::string("film ") + file.ToNarrow().GetText());
+    }
+    void OpenCredits() override { calls.push_back("credits"); }
+    void OpenEndScreen(int edition, int) override {
+        calls.push_back("end screen " + std::to_string(edition));
+    }
+};
 
 std::string HighscoreMenusText(const char* id, const char* text = "") {
     return std::string("<StaticText id=\"") + id +
@@ -144,6 +157,17 @@ protected:
     static CSw3CampaignHighscoreMenu& campaign() { return CSw3CampaignHighscoreMenu::Instance(); }
     static CSw3FreeplayHighscoreMenu& freeplay() { return CSw3FreeplayHighscoreMenu::Instance(); }
     static CSw3LocalCampaignHighscore& local() { return CSw3LocalCampaignHighscore::Instance(); }
+    static void MarkFinal(int index) {
+        ECampaignProgress& p = *GetCampaignProgress();
+        std::vector<ECampaignMission> all;
+        for (int order = 0; order < 40; ++order)
+            if (const ECampaignMission* m = p.FindMissionByOrder(order)) all.push_back(*m);
+        p.ClearMissions();
+        for (ECampaignMission m : all) {
+            if (m.index == index) m.final = true;
+            p.AddMission(m);
+        }
+    }
     static void NameMission(int index, const char16_t* name) {
         ECampaignProgress& p = *GetCampaignProgress();
         std::vector<ECampaignMission> all;
@@ -300,6 +324,30 @@ TEST_F(HighscoreMenusTest, TheMissionsTableAfterAWinOffersWhatTheMissionAllows) 
     EXPECT_TRUE(local().IsHidden());
     EXPECT_TRUE(GetCampaignProgress()->GetLaunches().empty());
     mission.reset();
+}
+
+TEST_F(HighscoreMenusTest, ContinueAfterASeriesFinalMissionPlaysThatSeriesEnd) {
+    ASSERT_TRUE(local().Open(nullptr));
+    local().Hide();
+    for (int index : {15, 19, 24}) MarkFinal(index);
+    const struct {
+        int mission;
+        const char* first;
+    } cases[] = {{24, "end screen 2014"}, {19, "end screen 2013"}, {15, "credits"}, {12, "film"}};
+    for (const auto& c : cases) {
+        HighscoreMenusEnds ends;
+        SetCampaignDisplay(&ends);
+        mission = std::make_unique<EMission>();
+        game->SetMissionIndex(c.mission);
+        local().ShowTable(0, false);
+        ASSERT_FALSE(local().GetButton("btnContinue")->IsHidden()) << c.mission;
+        Click(local().GetButton("btnContinue"));
+        EXPECT_TRUE(local().IsHidden()) << c.mission;
+        ASSERT_FALSE(ends.calls.empty()) << c.mission;
+        EXPECT_EQ(ends.calls[0].rfind(c.first, 0), 0u) << c.mission << ": " << ends.calls[0];
+        SetCampaignDisplay(nullptr);
+        mission.reset();
+    }
 }
 
 TEST_F(HighscoreMenusTest, TheFreeplayTableSwitchesModeBySlidingOnlyTheTable) {
