@@ -35,6 +35,7 @@
 #include "GUI/hud/Sw3PauseHooks.h"
 #include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "GUI/ingame/CSw3FreeplayResults.h"
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
@@ -49,6 +50,8 @@
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
+#include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "Game/scene/scene.h"
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
@@ -336,6 +339,19 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayBuySell>>();
         case SW3Interface::kFreeplayQuit:
             return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayQuit>>();
+        case SW3Interface::kFreeplayFinished:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayFinished>>();
+        case SW3Interface::kFreeplayFailed:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayFailed>>();
+        case SW3Interface::kFreeplayRanking:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3FreeplayRanking>>();
+        case SW3Interface::kShowLocalHighscore:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3LocalFreeplayHighscore>>();
+        case SW3Interface::kShowLocalCampaignHighscore:
+            return std::make_unique<sw3::InstanceWindowSlot<CSw3LocalCampaignHighscore>>();
+        case SW3Interface::kFreeplayMPScore:
+            return std::make_unique<
+                sw3::HeapWindowSlot<CSw3FreeplayMPScore, SW3Interface::FreeplayMPScore>>();
         case SW3Interface::kTutorialInstruction:
             return std::make_unique<sw3::InstanceWindowSlot<CSw3TutorialInstruction>>();
         case SW3Interface::kTutorialMessage:

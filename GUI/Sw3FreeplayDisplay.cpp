@@ -1,5 +1,7 @@
 #include "GUI/Sw3FreeplayDisplay.h"
 
+#include "GUI/ingame/CSw3FreeplayResults.h"
+
 #include "GUI/ingame/CSw3Earning.h"
 
 #include "GUI/SW3Interface.h"
@@ -154,4 +156,12 @@ void Sw3FreeplayDisplay::ShowAchievement(int number) {
         SW3Interface::AchievementWindow->ShowAchievement(number);
     else if (mNext)
         mNext->ShowAchievement(number);
+}
+
+void Sw3FreeplayDisplay::OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) {
+    CSw3FreeplayFailed::Instance().ShowResult(reason, detail);
+}
+
+void Sw3FreeplayDisplay::OpenFreeplayFinishedScreen(const BLWString&, const BLWString&) {
+    CSw3FreeplayFinished::Instance().ShowResult();
 }

@@ -34,6 +34,9 @@ public:
     void ResumeSound(int handle) override;
     // The achievement window of the interface (when it has one) presents it.
     void ShowAchievement(int number) override;
+    // The end of the game: the failed screen of a lost challenge, else the finished one.
+    void OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) override;
+    void OpenFreeplayFinishedScreen(const BLWString& reason, const BLWString& detail) override;
 
     // The ticker line of a text id with the number and the name's text filled in.
     static std::u16string FormatTickerText(const char16_t* textId, int32_t number, const BLWString& nameId);

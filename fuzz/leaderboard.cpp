@@ -16,7 +16,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     EFPHighscoreTable table;
-    if (table.ParseReply(text) && table.GetEntryCount() > EFPHighscoreTable::kMaxEntries) __builtin_trap();
+    if (table.LoadFromText(text) && table.GetEntryCount() > EFPHighscoreTable::kMaxEntries) __builtin_trap();
     std::string record;
     DecodeLeaderboardQuery(text, record);
     return 0;

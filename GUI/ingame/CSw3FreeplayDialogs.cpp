@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/CSw3VehicleOrderSheet.h"
+#include "GUI/ingame/CSw3FreeplayResults.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -173,7 +174,8 @@ void CSw3FreeplayQuit::FinishByUser() {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     if (!freeplay) return;
     freeplay->FinishMatch(BLWString(u"ID_FREEPLAY_FINISHED_BY_USER"), BLWString(u""));
-    mLeavePending = true;
+    // The result screen leads on from here; without one the game is left at the next frame.
+    if (!sw3::IsFreeplayResultShown()) mLeavePending = true;
 }
 
 void CSw3FreeplayQuit::Update() {

@@ -24,9 +24,10 @@ public:
     // Loads the layout and centres "FreeplayQuit"; false without one of its elements.
     bool Create() override;
     bool OnEvent(UIEvent* event) override;
-    // A shift the player ended goes back to the main menu here, a frame later, while the
-    // freeplay's result screens that would end it are not there.
+    // A shift that ended without a result screen to show it (no layout) goes back to the
+    // main menu here, a frame later, out of the step that ended it.
     void Update() override;
+    void LeaveNextFrame() { mLeavePending = true; }
 
     // The buttons for the game's role, shown, the game of one player paused (unless it is
     // already), in front of the other windows.

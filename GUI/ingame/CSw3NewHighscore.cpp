@@ -337,7 +337,7 @@ bool CSw3NewHighscore::OnEvent(UIEvent* event) {
 }
 
 void CSw3NewHighscore::Next() {
-    const int32_t rank = mTable ? mTable->Insert(mName->GetText(), mPoints, mSeconds) : 0;
+    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds) : 0;
     if (rank > 0) mTable->Save();
     Hide();
     sw3::ShowFreeplayHighscoreView(mTable, rank, mPoints, mSeconds, false);
@@ -353,7 +353,7 @@ void CSw3NewHighscore::Publish() {
         Next();
         return;
     }
-    const int32_t rank = mTable ? mTable->Insert(mName->GetText(), mPoints, mSeconds) : 0;
+    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds) : 0;
     if (rank > 0) mTable->Save();
     Hide();
     sw3::ShowFreeplayHighscoreView(mTable, 0, mPoints, mSeconds, true);
@@ -366,7 +366,7 @@ void CSw3NewHighscore::SendLeaderboardRequest(const BLString& query) {
     if (outcome == sw3::kNotStarted) return;
     if (outcome == sw3::kReplied) {
         if (!EntryOnlineList()) EntryOnlineList() = std::make_unique<EFPHighscoreTable>();
-        if (EntryOnlineList()->ParseReply(reply)) return;
+        if (EntryOnlineList()->LoadFromText(reply)) return;
     }
     DeleteOnlineList();
 }

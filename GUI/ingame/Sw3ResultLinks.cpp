@@ -2,6 +2,9 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
+#include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "net/GVerKelLayer.h"
 #include "re_dodeziz/console/console.h"
@@ -28,16 +31,21 @@ std::vector<ResultViewCall>& GetResultViewCalls() {
     return calls;
 }
 
-// --- Wired at the merge: CSw3LocalCampaignHighscore::ShowTable(rank, online) -----------
 void ShowCampaignHighscoreTable(int rank, bool online) {
     GetResultViewCalls().push_back({true, rank, online, nullptr, 0, 0});
-    ResultLinksLeaveToMainMenu();
+    CSw3LocalCampaignHighscore& view = CSw3LocalCampaignHighscore::Instance();
+    if (!view.GetParent()) return ResultLinksLeaveToMainMenu();
+    view.ShowTable(rank, online);
 }
 
-// --- Wired at the merge: the freeplay highscore view ----------------------------------
 void ShowFreeplayHighscoreView(EFPHighscoreTable* table, int rank, int score, int seconds, bool online) {
     GetResultViewCalls().push_back({false, rank, online, table, score, seconds});
-    ResultLinksLeaveToMainMenu();
+    CSw3LocalFreeplayHighscore& view = CSw3LocalFreeplayHighscore::Instance();
+    // The online list when one came back, else the town's own table.
+    EFPHighscoreTable* shown =
+        online && CSw3NewHighscore::GetOnlineList() ? CSw3NewHighscore::GetOnlineList() : table;
+    if (!view.GetParent() || !shown) return ResultLinksLeaveToMainMenu();
+    view.ShowTable(*shown, rank, score, seconds);
 }
 
 void SetLeaderboardSleep(LeaderboardSleep sleep) {

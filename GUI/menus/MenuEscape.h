@@ -18,6 +18,7 @@ public:
         kFreeplay2013,
         kFreeplay2014,
         kOtherMenus,
+        kCampaignHighscore,
         kCredits,
         kLoadSave,
         kCampaignGildra,

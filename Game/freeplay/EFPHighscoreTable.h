@@ -1,29 +1,59 @@
 #pragma once
-// The best freeplay results of a town and mode: at most ten, best score first. The entry
-// dialog inserts into it and the leaderboard's reply fills an online one. Its file form
-// comes with the freeplay highscore views; until then a table lives in memory only.
+// The best ten free-play results of one town in one family of modes (never-ending or
+// challenge; in a match also per number of players): name, points, play time and date.
+// One file per town, family and player count ("save:highscores%d%s%s.xml"); a
+// modification's towns share one file per family. The online ranking's top list arrives
+// as text and fills a table too.
 
-#include "Game/mission/EHighscoreTable.h"
+#include "re_dodeziz/string.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
+
+struct EFPHighscoreEntry {
+    int32_t mRank = 0; // 1-based place
+    BLWString mName;
+    int32_t mScore = 0;
+    int32_t mPlayTime = 0; // seconds
+    uint64_t mDate = 0;    // local time as a Windows file time; 0 when unreadable
+
+    // "%d:%02d:%02d": hours, minutes, seconds of the play time.
+    void FormatPlayTime(BLWString& text) const;
+    // "%d.%d.%d": day, month, year of the date.
+    void FormatDate(BLWString& text) const;
+};
 
 class EFPHighscoreTable {
 public:
     static constexpr int kMaxEntries = 10;
-    // The rank (1-10) the entry takes once sorted, equal scores after the older ones; 0
-    // when it does not stay among the ten.
-    int32_t Insert(const BLWString& name, int32_t score, int32_t seconds);
-    // No file form yet: nothing is written (false); each call is counted.
-    bool Save();
-    int GetSaveCount() const { return mSaves; }
-    // The leaderboard's reply, records "{rank,name,score,seconds,date}"; false (the table
-    // then empty) for an empty reply or one without a complete record.
-    bool ParseReply(std::string_view reply);
 
+    // The file of a mode (0, 1, 3, 4), player count and town (1-6); empty for any other
+    // mode.
+    static BLWString MakeFileName(int32_t mode, int32_t players, int32_t map);
+
+    // Empties the table, names the file and reads it in file order. Mode 2 (and any
+    // unknown mode) reads nothing and leaves the name as it was.
+    void Load(int32_t mode, int32_t players, int32_t map);
+    // Writes the table to its file; nothing (false) while it has no name.
+    bool Save() const;
+    // The new entry's rank once sorted and cut to ten; 0 when it did not stay.
+    int32_t AddEntry(const BLWString& name, int32_t score, int32_t seconds);
+    // Room left, or a score above the last entry's.
+    bool Qualifies(int32_t score) const;
     int GetEntryCount() const { return int(mEntries.size()); }
-    const EHighscoreEntry& GetEntry(int position) const { return mEntries[size_t(position)]; }
+    const EFPHighscoreEntry& GetEntry(int position) const { return mEntries[size_t(position)]; }
+    // The online reply: up to ten "{rank,name,score,seconds,date}" records in reply order.
+    // False for an empty text (table unchanged) and at a record of fewer than five fields
+    // (the records before it stay).
+    bool LoadFromText(std::string_view text);
+    void Clear() { mEntries.clear(); }
+    const BLWString& GetFileName() const { return mFileName; }
 
-private:
-    std::vector<EHighscoreEntry> mEntries;
-    int mSaves = 0;
+    // The clock new entries are dated by (local file time); null puts the real one back.
+    using Clock = uint64_t (*)();
+    static void SetClockForTest(Clock clock);
+
+    std::vector<EFPHighscoreEntry> mEntries;
+    BLWString mFileName;
 };

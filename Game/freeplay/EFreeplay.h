@@ -483,6 +483,11 @@ public:
 
     int32_t GetMode() const { return mMode; }
     int32_t GetPoints() const { return mPoints; }
+    // A player's medals are the star level over this (21 levels, three medals); 0 medals
+    // while it is not above 0.
+    static constexpr int32_t kStarsPerMedal = 7;
+    int32_t GetStarsPerMedal() const { return mStarsPerMedal; }
+    void SetStarsPerMedal(int32_t stars) { mStarsPerMedal = stars; }
     const BLWString& GetPlayerName() const { return mPlayerName; }
 
     // --- Members, in declaration order -------------------------------------------------
@@ -517,6 +522,7 @@ public:
     float mReservedFloat = 0.0f;
     float mPenaltyFactor = 0.0f;
     bool mNoCheats = false;
+    int32_t mStarsPerMedal = kStarsPerMedal;
     float mReservedFloat2 = 0.0f;
     float mPendingMusicLevel = 0.0f;
     float mMusicLevelTime = 0.0f;

@@ -880,20 +880,4 @@ TEST_F(ResultScreensTest, EnterInAChallengePublishesAndRemembersTheName) {
     EXPECT_TRUE(layer.addresses.empty());
 }
 
-TEST(FreeplayHighscoreTable, InsertKeepsTheTenBestAndReadsReplies) {
-    EFPHighscoreTable table;
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(table.Insert(BLWString(u"A"), 100 * (10 - i), 60), i + 1);
-    EXPECT_EQ(table.Insert(BLWString(u"B"), 100, 60), 0) << "equal to the last: after it, out";
-    EXPECT_EQ(table.Insert(BLWString(u"C"), 550, 60), 6);
-    EXPECT_EQ(table.GetEntryCount(), 10);
-    EXPECT_EQ(table.GetEntry(9).mScore, 200);
-    EXPECT_TRUE(table.ParseReply("{1,Bob,150000,600,2014-03-05 10:00:00}"));
-    EXPECT_EQ(table.GetEntryCount(), 1);
-    for (const char* bad : {"", "{1,Bob,150000}", "no braces at all", "{1,Bob,1,2,2014-03-05 10:00:00"})
-        EXPECT_FALSE(table.ParseReply(bad)) << bad;
-    EXPECT_EQ(table.GetEntryCount(), 0);
-    std::string big(1 << 20, '{');
-    EXPECT_FALSE(table.ParseReply(big));
-}
-
 } // namespace hudtest

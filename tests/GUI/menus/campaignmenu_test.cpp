@@ -49,6 +49,13 @@ protected:
     void SetUp() override {
         MenuWalkTest::SetUp();
         Write("gui/MainMenu/Notice.xml", std::string(kNoticeLayout));
+        Write("gui/MainMenu/Campaign/campaignhighscore.xml",
+              std::string(
+                  "<dialog id=\"H\" version=\"1\"><Box id=\"campaignhighscore\" width=\"900\" "
+                  "height=\"600\"><DualButton id=\"campaignHighScoreBack\" width=\"200\" height=\"40\"/>"
+                  "<DualButton id=\"campaignHighScoreBack2\" width=\"40\" height=\"40\"/>"
+                  "<Box id=\"CampaignHighScoreSliderDownLeft\" width=\"300\" height=\"200\"/>"
+                  "<Box id=\"CampaignHighScoreRight\" width=\"500\" height=\"500\"/></Box></dialog>"));
         CSw3CampaignHighscoreMenu::Instance().ClearOpened();
     }
     void TearDown() override {
@@ -454,6 +461,8 @@ TEST_F(CampaignMenuTest, HighscoresOpenTheViewOfTheChosenMission) {
         Finish();
         EXPECT_FALSE(menu.IsAttached());
         EXPECT_EQ(CSw3CampaignHighscoreMenu::Instance().GetOpened(), std::vector<int>{c.expected});
+        EXPECT_TRUE(CSw3CampaignHighscoreMenu::Instance().IsAttached());
+        CSw3CampaignHighscoreMenu::Instance().UIDialog::Close();
     }
 }
 

@@ -686,7 +686,7 @@ TEST_F(FreeplayMenuTest, BestResultsCloseTheMenuAndOpenTheViewOfItsTown) {
         CSw3FreeplayHighscoreMenu& view = CSw3FreeplayHighscoreMenu::Instance();
         EXPECT_EQ(view.GetOpenCount(), 1);
         EXPECT_EQ(view.GetMapIndex(), c.index);
-        EXPECT_EQ(view.GetPage(), 1);
+        EXPECT_EQ(view.GetPlayerCount(), 1);
         EXPECT_EQ(view.GetChallenge(), c.challenge ? 1 : 0);
         EXPECT_TRUE(starts.empty());
         if (CSw3FreeplayMenu::Instance().IsAttached()) CSw3FreeplayMenu::Instance().Close();
