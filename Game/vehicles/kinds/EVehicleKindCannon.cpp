@@ -113,8 +113,9 @@ bool CannonIsBurnableType(uint32_t type) {
 
 // ---- EVehicleKindCannon: construction and parts ------------------------------------------
 
+// A multiplayer state copy only keeps values to compare with: it gets no jet of its own.
 EVehicleKindCannon::EVehicleKindCannon(EVehicle* vehicle, int32_t code)
-    : EVehicleKind(vehicle, code), mWaterJet(new EWaterJet(vehicle)) {}
+    : EVehicleKind(vehicle, code), mWaterJet(CannonSceneCopying() ? nullptr : new EWaterJet(vehicle)) {}
 
 EVehicleKindCannon::~EVehicleKindCannon() {
     ReleaseResources();
@@ -519,7 +520,7 @@ void EVehicleKindCannon::InterpolateNetState() {
 // ---- EVehicleKindWaW -----------------------------------------------------------------------
 
 EVehicleKindWaW::EVehicleKindWaW(EVehicle* vehicle, int32_t code)
-    : EVehicleKind(vehicle, code), mWaterJet(new EWaterJet(vehicle)) {}
+    : EVehicleKind(vehicle, code), mWaterJet(CannonSceneCopying() ? nullptr : new EWaterJet(vehicle)) {}
 
 EVehicleKindWaW::~EVehicleKindWaW() {
     ReleaseResources();

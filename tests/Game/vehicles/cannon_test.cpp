@@ -6,6 +6,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/effects/EWaterJet.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
@@ -278,6 +279,53 @@ TEST_F(CannonTest, TheSearchSkipsMarkedExcludedAndOwnObjectsAndTakesTheNearest) 
     EXPECT_EQ(action->mTargetId, near->mID);
     (void)far;
     v->mBurning = false;
+}
+
+// A mission that refuses "Extinguish" on one object and records what it was asked.
+class VetoMission : public EMission {
+public:
+    bool MayUnitRunCommand(const char* command, EGenericObject* unit, EGenericObject* target) override {
+        asked.push_back(std::string(command) + " " + std::to_string(unit->mID) + " " +
+                        std::to_string(target->mID));
+        return target->mID != refused;
+    }
+    int32_t refused = -1;
+    std::vector<std::string> asked;
+};
+
+TEST_F(CannonTest, TheMissionMayForbidAFireAndTheNextOneIsTaken) {
+    VetoMission mission;
+    mission.refused = 50;
+    SetRunningMission(&mission);
+    EVehicle* v = Engine(11);
+    Burning(kActorHouse, 300, 0, 50);
+    Burning(kActorHouse, 700, 0, 51);
+    KindOf<EVehicleKindCannon>(v)->Update();
+    auto* action = dynamic_cast<EActionExtinguish*>(v->GetActionList()->GetFirst());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->mTargetId, 51);
+    EXPECT_EQ(mission.asked.size(), 2u);
+    if (!mission.asked.empty()) EXPECT_EQ(mission.asked.front().substr(0, 14), "Extinguish 70 ");
+    SetRunningMission(nullptr);
+}
+
+TEST_F(CannonTest, AnAimOutOfReachRaisesTheJetDegreeByDegreeUpToSixtyThenStopsTracing) {
+    EVehicle* v = Engine(8);
+    auto* cannon = KindOf<EVehicleKindCannon>(v);
+    v->PushActionWait(0, 100.0f);
+    EGenericObject* high = Burning(kActorObject, 300, 0, 50);
+    high->mBurning = false;
+    high->SetPosition(300, 0, 3000); // far above the nozzle: the arc never gets there
+    cannon->SetTarget(high);
+    float before = cannon->mElevation;
+    for (int i = 0; i < 200; ++i) {
+        cannon->Update();
+        EXPECT_LE(cannon->mElevation - before, 1.0f) << i;
+        before = cannon->mElevation;
+    }
+    EXPECT_EQ(cannon->mElevation, 60.0f);
+    EXPECT_FALSE(cannon->GetWaterJet()->GetCollisionTest()) << "at 60 the jet stops tracing";
+    EXPECT_TRUE(cannon->GetWaterJet()->IsTargetUnreachable());
 }
 
 TEST_F(CannonTest, TheSavedFormRoundTripsAndAnOldArchiveHasNoCannonRotation) {
