@@ -394,14 +394,13 @@ bool VehicleObject::IsLightMastOn() const {
     return mast && mast->AreLightsOn();
 }
 int VehicleObject::SetCannonEnabled(bool on) {
-    EVehicle* v = GetVehicle();
-    if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) ladder->mCannonOn = on;
+    if (EVehicle* v = GetVehicle()) v->SetCannonEnabled(on);
     return 0;
 }
 int VehicleObject::SetCannonValue(int value) {
     EVehicle* v = GetVehicle();
     if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) ladder->mCannonSetting = value;
-    if (EVehicleKindCannon* cannon = VehicleObjectCannon(v)) cannon->mSetting = value;
+    if (EVehicleKindCannon* cannon = VehicleObjectCannon(v)) cannon->mTargetGroup = value;
     return GetVehicleType();
 }
 float VehicleObject::GetCannonPartValueA() const {

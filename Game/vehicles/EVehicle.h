@@ -108,6 +108,9 @@ public:
     void UpdateSirenSound();
     // Lights switched off: such a vehicle does not count as queued traffic on a path.
     void SetLightsOff(bool off);
+    // The turntable ladder's basket cannon (6) or the water cannon's search for fires by
+    // itself (8, 10, 11, 30); nothing for other kinds.
+    void SetCannonEnabled(bool on);
     void SetBrakeLights(bool on) override;
     void UpdateBrakeLights();
     void SetHazardLights(bool on);

@@ -6,6 +6,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EPartAnimation.h"
@@ -20,6 +21,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
@@ -537,7 +539,21 @@ void EVehicle::RefreshLights(bool force) {
 }
 
 void EVehicle::AdvanceWaterJets() {
-    // The water-cannon controllers advance their jets here once they exist.
+    // The jets of the water cannons run their shader's time on.
+    auto* cannon = dynamic_cast<EVehicleKindCannon*>(mKind.get());
+    if (!cannon) return;
+    const int32_t code = GetVehicleType();
+    if (code == 6 || code == 8 || code == 10 || code == 11 || code == 30)
+        if (EWaterJet* jet = cannon->GetWaterJet()) jet->AdvanceTime();
+}
+
+void EVehicle::SetCannonEnabled(bool on) {
+    const int32_t code = GetVehicleType();
+    if (code == 6) {
+        if (auto* ladder = dynamic_cast<EVehicleKindDLK*>(mKind.get())) ladder->mCannonOn = on;
+    } else if (EVehicleKindCannon::IsCannonCode(code)) {
+        if (auto* cannon = dynamic_cast<EVehicleKindCannon*>(mKind.get())) cannon->SetAutoFire(on);
+    }
 }
 
 float EVehicle::GetSpeed() {

@@ -107,6 +107,31 @@ GlbModel ObjFireTruck() {
     return k.Finish();
 }
 
+// The tank engine: the fire truck's body with a flat roof deck for its water cannon.
+GlbModel ObjTankEngine() {
+    MeshKit k;
+    const ObjVehicleShape s{420, 125, 160, 95, 26, 28};
+    ObjVehicleBody(k, s, kObjRed, kObjRed, true);
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = -205 + float(i) * 95;
+        for (float y : {-63.5f, 61.5f}) k.Box(0xA81818, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+    }
+    k.Box(kObjWhite, -210, -63.8f, 40, 115, 63.8f, 48);
+    k.Box(kObjSilver, -120, -45, 160, 60, 45, 164);
+    ObjLightBar(k, 150, 50, 131);
+    return k.Finish();
+}
+
+// The roof cannon, its mount at the origin: a turret and a barrel along +x.
+GlbModel ObjWaterCannon() {
+    MeshKit k;
+    k.Box(kObjSilver, -15, -15, 0, 15, 15, 14);
+    k.Box(kObjChassis, -12, -12, 14, 12, 12, 22);
+    k.Box(kObjSilver, 0, -5, 14, 80, 5, 22);
+    k.Box(kObjRed, 70, -6, 13, 80, 6, 23);
+    return k.Finish();
+}
+
 GlbModel ObjAmbulance() {
     MeshKit k;
     const ObjVehicleShape s{320, 110, 145, 80, 22, 24};
@@ -440,6 +465,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
     static const std::vector<ObjVehicleKind> vehicles = {
         {"Fire Department", "firetruck", 4, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 4, 0, 150,
          141, 40},
+        {"Fire Department", "tlf", 8, ObjTankEngine, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
+         40},
         {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
@@ -523,6 +550,7 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + ".MODEL", v.make()});
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
+        if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
     }
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
@@ -715,6 +743,20 @@ bool ObjWriteVehicles(MediaOut& out) {
         if (v.taskType)
             ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHomeButton", "LightOn", "LightOff"});
         if (v.taskType == 24) p->AddCommand("UnloadPerson");
+        // The tank engine's water cannon: an object of its own on the roof, which the
+        // engine's controller makes from the record named "cannon".
+        if (v.taskType == 8) {
+            const std::string part = std::string("Objects/Vehicle Parts/") + v.name + "_cannon";
+            auto cannon = ObjNewPrototype(out, EPrototype::kObject, part);
+            if (!cannon) return false;
+            cannon->mModelName = ObjW("mod:Models/" + base + "_cannon.MODEL");
+            cannon->mCollision = false;
+            if (!ObjSave(out, *cannon, part)) return false;
+            EPrototypeChild* c = p->AddChild(cannon.get());
+            c->mName = BLWString(u"cannon");
+            c->mPosition = VisVector_cl(20, 0, 164);
+            ObjCommands(*p, {"Extinguish", "Cool"});
+        }
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -860,6 +902,17 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 4}},
          {"FIREEXTINGUISHER", "FIREHOSE", "FIREAXE", "BARRIERTAPE"}},
+        {"Fire Department",
+         "TankEngine",
+         "TankEngine",
+         "mod:Prototypes/Vehicles/Fire Department/tlf.q4p",
+         kObjRed,
+         1500,
+         2,
+         0,
+         90,
+         {{"Firefighter", 2}},
+         {"FIREEXTINGUISHER"}},
         {"Ambulance",
          "AmbulanceCar",
          "AmbulanceCar",

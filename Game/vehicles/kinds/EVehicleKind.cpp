@@ -32,9 +32,9 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 0: return new EVehicleKind(vehicle, code);
         case 6: return new EVehicleKindDLK(vehicle, code);
         case 7: return new EVehicleKindRW(vehicle, code);
-        case 8:
-        case 10:
-        case 11:
+        case 8: return new EVehicleKindTLF(vehicle, code);
+        case 10: return new EVehicleKindFLB(vehicle, code);
+        case 11: return new EVehicleKindLPF(vehicle, code);
         case 30: return new EVehicleKindCannon(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
         case 16:

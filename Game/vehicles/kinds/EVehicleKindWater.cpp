@@ -5,51 +5,6 @@
 
 #include <cmath>
 
-bool EVehicleKindCannon::Init() {
-    switch (mTypeCode) {
-        case 8:
-        case 30:
-            mRange = 1250.0f;
-            mExtinguishStrength = 25.0f;
-            break;
-        case 10:
-            mRange = 3500.0f;
-            mExtinguishStrength = 30.0f;
-            break;
-        default: break;
-    }
-    return true;
-}
-
-bool EVehicleKindCannon::Update() {
-    // Stand-in for the turning cannon part: it reaches its target at the next step.
-    if (mTarget) mAligned = true;
-    return true;
-}
-
-void EVehicleKindCannon::SetTarget(Actor* target) {
-    if (target == mTarget) return;
-    mTarget = target;
-    mAligned = false;
-    mElevation = kDefaultElevation;
-    mTargetId = target ? target->mID : -1;
-}
-
-void EVehicleKindCannon::SetTargetFire(EFireObject* fire, int32_t objectId) {
-    if (fire == mTarget) return;
-    mTarget = fire;
-    mAligned = false;
-    mElevation = kDefaultElevation;
-    mTargetId = objectId;
-}
-
-void EVehicleKindCannon::ClearTarget() {
-    mTarget = nullptr;
-    mAligned = false;
-    mElevation = kDefaultElevation;
-    mTargetId = -1;
-}
-
 bool EVehicleKindGTF::IsConnectorFree(int index) const {
     const EGenericObject* connector = GetConnector(index);
     return connector && !connector->mHose && connector->mHoseConnected <= 0;

@@ -678,7 +678,7 @@ TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
     EXPECT_EQ(VehicleObject{GameObject(engine)}.SetCannonValue(3), 9) << "the type code, nothing stored";
     EVehicle* tank = Vehicle(8, 23);
     EXPECT_EQ(VehicleObject{GameObject(tank)}.SetCannonValue(5), 8);
-    EXPECT_EQ(dynamic_cast<EVehicleKindCannon*>(tank->GetKind())->mSetting, 5);
+    EXPECT_EQ(dynamic_cast<EVehicleKindCannon*>(tank->GetKind())->mTargetGroup, 5);
     ladder->mBasketPersonId = 10;
     EXPECT_FALSE(VehicleObject{GameObject(ladderVehicle)}.IsLadderBasketEmpty());
     VehicleObject{GameObject(ladderVehicle)}.SetCannonEnabled(false);

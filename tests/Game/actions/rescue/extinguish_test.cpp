@@ -238,7 +238,7 @@ TEST_F(ExtinguishTest, WaterCannonRemovesNoHeatUntilItIsOnTarget) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Update(), kActionContinue);
     EXPECT_EQ(cannon->mTarget, target->mFireChildren[0]);
-    EXPECT_EQ(cannon->mTargetId, target->mID);
+    EXPECT_EQ(cannon->mTargetTag, target->mID);
     EXPECT_FALSE(cannon->mAligned);
     EXPECT_EQ(cannon->mElevation, 25.0f);
     EXPECT_EQ(cannon->mExtinguishStrength, 30.0f);
@@ -254,7 +254,7 @@ TEST_F(ExtinguishTest, WaterCannonRemovesNoHeatUntilItIsOnTarget) {
     target->mFireChildren[0]->mBurning = false;
     EXPECT_EQ(action->Update(), kActionFinished);
     EXPECT_FALSE(cannon->HasTarget()) << "the finished cannon lets its target go";
-    EXPECT_EQ(cannon->mTargetId, -1);
+    EXPECT_EQ(cannon->mTargetTag, -1);
 }
 
 TEST_F(ExtinguishTest, InHouseWorkTakesOnlyInHouseFiresAndEndsWhenNoneBurns) {
@@ -741,7 +741,7 @@ TEST_F(ExtinguishTest, CannonReachAndStrengthByType) {
     struct Row {
         int type;
         float range, strength;
-    } rows[] = {{8, 1250.0f, 25.0f}, {10, 3500.0f, 30.0f}, {11, 0.0f, 25.0f}, {30, 1250.0f, 25.0f}};
+    } rows[] = {{8, 1250.0f, 25.0f}, {10, 3500.0f, 30.0f}, {11, 1250.0f, 25.0f}, {30, 1250.0f, 25.0f}};
     int32_t id = 70;
     for (const Row& row : rows) {
         auto* cannon = dynamic_cast<EVehicleKindCannon*>(Vehicle(row.type, id++)->GetKind());
