@@ -1,5 +1,7 @@
 #include "Game/mission/EOrderStack.h"
 
+#include <algorithm>
+
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -300,7 +302,17 @@ bool EOrderStack::Dispatch(EOrder& order) {
         vehicle->SetSpeed(order.mSpeed / 9.0f);
         const float heading = HeadingFromVector(VisVector_cl(chosen->mDirX, chosen->mDirY, chosen->mDirZ));
         vehicle->mRotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
-        vehicle->mHeightOffset = chosen->mZ;
+        // The point's height above the ground: the placement puts a vehicle on the ground
+        // and adds its offset, so a point at the ground's own height must give 0, or the
+        // vehicle stands that height below (a town whose ground lies at -780 puts it at
+        // twice that). Only an unplaced vehicle keeps the height itself.
+        if (vehicle->mPlacementMode == 0) {
+            vehicle->mHeightOffset = chosen->mZ;
+        } else {
+            const float ground =
+                scene->GetGrid().GetFloorHeight(VisVector_cl(chosen->mX, chosen->mY, chosen->mZ + 50.0f));
+            vehicle->mHeightOffset = std::max(chosen->mZ - ground, 0.0f);
+        }
         float z = chosen->mZ;
         if (category == 2) z += IsRaisedLess(type) ? 1000.0f : 1300.0f;
         vehicle->mPosition = VisVector_cl(chosen->mX, chosen->mY, z);

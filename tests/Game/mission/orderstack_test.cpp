@@ -108,8 +108,9 @@ protected:
         o.mTimeLeft = 0.5f;
         return o;
     }
-    void EntryPoint(int kind, int category, int code, float x, float y) {
+    void EntryPoint(int kind, int category, int code, float x, float y, float z = 0.0f) {
         EEntryExitPoint p;
+        p.mZ = z;
         p.mKind = kind;
         p.mKey = category;
         p.mValue = code;
@@ -347,6 +348,27 @@ TEST_F(OrderStackTest, DueOrdersArriveAtTheirEntryPointOnePerStep) {
     stack.Update(0.05f);
     EXPECT_TRUE(stack.GetPending().empty());
     EXPECT_EQ(VehicleCount(), 2);
+}
+
+TEST_F(OrderStackTest, AVehicleArrivingAtAPointOnTheGroundStandsOnTheGround) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 5);
+    const float ground = scene->GetGrid().GetFloorHeight(VisVector_cl(300.0f, 0.0f, 0.0f));
+    struct Case {
+        float above; // the point's height above the ground
+        float offset;
+    } cases[] = {{0.0f, 0.0f}, {40.0f, 40.0f}, {-30.0f, 0.0f}};
+    for (const Case& c : cases) {
+        scene->mEntryExitPoints.clear();
+        EntryPoint(0, 0, 500, 300.0f, 0.0f, ground + c.above);
+        stack.InternalPush(Order(truck), 0);
+        stack.Update(0.05f);
+        ASSERT_TRUE(stack.GetPending().empty());
+        EVehicle* v = LastVehicle();
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->mPlacementMode, 0) << "a vehicle is placed on the ground";
+        EXPECT_NEAR(v->mHeightOffset, c.offset, 1e-3f) << c.above << " above a ground at " << ground;
+    }
 }
 
 TEST_F(OrderStackTest, AircraftRiseAndOrdersWithoutAPointEnd) {
