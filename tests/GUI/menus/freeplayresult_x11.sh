@@ -2,7 +2,8 @@
 # The end of a free play in a real window on a private Xvfb display of 1024 x 768: the
 # town's free game started from the terminal, its loading page's Start, Escape -> End the
 # shift -> OK; the finished screen stands in front with the time and points, its Continue
-# shows the town's best results, whose Main menu leads back to the main menu.
+# asks for a name for the town's (empty) table, whose Next shows the town's best results,
+# whose Main menu leads back to the main menu.
 # Usage: freeplayresult_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 q4=$1
 for tool in xvfb-run xdotool; do
@@ -14,12 +15,13 @@ fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 
 # Where the layouts put things at 1024 x 768: the loading page's Start, the quit dialog's
-# End the shift, the question's OK, the finished screen's Continue and the best results'
-# Main menu.
+# End the shift, the question's OK, the finished screen's Continue, the name entry's Next
+# and the best results' Main menu.
 loadingstart_x=860 loadingstart_y=702
 finish_x=510 finish_y=431
 ok_x=636 ok_y=455
 continue_x=511 continue_y=497
+next_x=652 next_y=508
 mainmenu_x=291 mainmenu_y=647
 
 # front_has <id>: the interface's front-most shown element is that one.
@@ -45,7 +47,10 @@ click $finish_x $finish_y || exit 1
 click $ok_x $ok_y || exit 1
 front_has FreeplayFinishedDialog || exit 1
 click $continue_x $continue_y || exit 1
-front_has ShowLocalHighscoreDialog || exit 1
+front_has NewHighscoreDialog || exit 1
+click $next_x $next_y || exit 1
+# First place in the town's table: the achievement's pop-up comes up in front of it.
+front_has AchievementWindow,ShowLocalHighscoreDialog || exit 1
 click $mainmenu_x $mainmenu_y || exit 1
 front_has MainMenu || exit 1
 quit 20 || exit 1
