@@ -7,6 +7,7 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XPaint.h"
+#include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XScrollBar.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/os/time.h"
@@ -206,10 +207,18 @@ XElement* MakeColumnList(const XRect& r, const BLString& caption, const BLXmlEle
     return new XColumnList(r, caption, 14.0f);
 }
 
+XElement* MakeRadioButton(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XRadioButton(r, caption);
+}
+// Its owner adds the buttons.
+XElement* MakeRadioGroup(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XRadioGroup(r, caption);
+}
+
 XControlMaker* Makers() {
     static XControlMaker makers[XCT_COUNT] = {
-        nullptr,     MakeButton, MakeToggleButton, MakeCheckBox,  MakeStateBox, MakeEditBox,   MakeLabel,
-        MakeListBox, nullptr,    nullptr,          MakeScrollBar, nullptr,      MakeColumnList};
+        nullptr,     MakeButton,      MakeToggleButton, MakeCheckBox,  MakeStateBox, MakeEditBox,   MakeLabel,
+        MakeListBox, MakeRadioButton, MakeRadioGroup,   MakeScrollBar, nullptr,      MakeColumnList};
     return makers;
 }
 
@@ -248,6 +257,8 @@ XControlMaker XGetControlMaker(int type) {
 int XControlTypeOf(const XElement* e) {
     // The most derived classes first.
     if (dynamic_cast<const XToggleButton*>(e)) return XCT_TOGGLEBUTTON;
+    if (dynamic_cast<const XRadioButton*>(e)) return XCT_RADIOBUTTON;
+    if (dynamic_cast<const XRadioGroup*>(e)) return XCT_RADIOGROUP;
     if (dynamic_cast<const XCheckBox*>(e)) return XCT_CHECKBOX;
     if (dynamic_cast<const XStateBox*>(e)) return XCT_STATEBOX;
     if (dynamic_cast<const XEditBox*>(e)) return XCT_EDITBOX;
