@@ -5,6 +5,7 @@
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
+#include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XPaint.h"
 #include "editor/xgui/XRadioGroup.h"
@@ -215,10 +216,16 @@ XElement* MakeRadioGroup(const XRect& r, const BLString& caption, const BLXmlEle
     return new XRadioGroup(r, caption);
 }
 
+// The caption's parts between "|" are the items.
+XElement* MakeDropList(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XDropList(r, caption);
+}
+
 XControlMaker* Makers() {
-    static XControlMaker makers[XCT_COUNT] = {
-        nullptr,     MakeButton,      MakeToggleButton, MakeCheckBox,  MakeStateBox, MakeEditBox,   MakeLabel,
-        MakeListBox, MakeRadioButton, MakeRadioGroup,   MakeScrollBar, nullptr,      MakeColumnList};
+    static XControlMaker makers[XCT_COUNT] = {nullptr,         MakeButton,     MakeToggleButton, MakeCheckBox,
+                                              MakeStateBox,    MakeEditBox,    MakeLabel,        MakeListBox,
+                                              MakeRadioButton, MakeRadioGroup, MakeScrollBar,    nullptr,
+                                              MakeColumnList,  MakeDropList};
     return makers;
 }
 
@@ -268,6 +275,7 @@ int XControlTypeOf(const XElement* e) {
     if (dynamic_cast<const XListBox*>(e)) return XCT_LISTBOX;
     if (dynamic_cast<const XScrollBar*>(e)) return XCT_SCROLLBAR;
     if (dynamic_cast<const XColumnList*>(e)) return XCT_COLUMNLIST;
+    if (dynamic_cast<const XDropList*>(e)) return XCT_DROPLIST;
     return XCT_UNKNOWN;
 }
 

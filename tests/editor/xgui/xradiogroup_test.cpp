@@ -214,7 +214,7 @@ TEST_F(RadioGroupTest, DialogFilesMakeBothControls) {
         "<dialog w=\"200\" h=\"200\"><radiobutton name=\"r\" caption=\"Pick\" active=\"1\" x=\"1\" "
         "y=\"2\" w=\"300\" h=\"40\"/><radiogroup name=\"g\" caption=\"Which\" active=\"1\" "
         "x=\"5\" y=\"30\" w=\"150\" h=\"90\"/></dialog>";
-    ASSERT_TRUE(doc.Parse(reinterpret_cast<const unsigned char*>(x.data()), x.size()));
+    ASSERT_TRUE(doc.Parse(x.data(), x.size()));
     XDialogHolder holder;
     holder.Load("", "t", nullptr, 1, 0, 0);
     ASSERT_TRUE(holder.ReadDialog(doc, "mem"));
