@@ -11,6 +11,7 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XScrollBar.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "editor/xgui/XTreeView.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
@@ -221,11 +222,15 @@ XElement* MakeDropList(const XRect& r, const BLString& caption, const BLXmlEleme
     return new XDropList(r, caption);
 }
 
+XElement* MakeTreeView(const XRect& r, const BLString&, const BLXmlElement&) {
+    return new XTreeView(r);
+}
+
 XControlMaker* Makers() {
     static XControlMaker makers[XCT_COUNT] = {nullptr,         MakeButton,     MakeToggleButton, MakeCheckBox,
                                               MakeStateBox,    MakeEditBox,    MakeLabel,        MakeListBox,
                                               MakeRadioButton, MakeRadioGroup, MakeScrollBar,    nullptr,
-                                              MakeColumnList,  MakeDropList};
+                                              MakeColumnList,  MakeDropList,   MakeTreeView};
     return makers;
 }
 
@@ -276,6 +281,7 @@ int XControlTypeOf(const XElement* e) {
     if (dynamic_cast<const XScrollBar*>(e)) return XCT_SCROLLBAR;
     if (dynamic_cast<const XColumnList*>(e)) return XCT_COLUMNLIST;
     if (dynamic_cast<const XDropList*>(e)) return XCT_DROPLIST;
+    if (dynamic_cast<const XTreeView*>(e)) return XCT_TREEVIEW;
     return XCT_UNKNOWN;
 }
 
