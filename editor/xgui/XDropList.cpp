@@ -291,6 +291,10 @@ void XDropList::OpenPopup() {
 
 void XDropList::ClosePopup() {
     if (!mOpen) return;
-    if (g_pXDesktop) g_pXDesktop->RemoveChild(mPopup);
+    // The desktop must not keep its focus or hover on a list that is no longer shown.
+    if (g_pXDesktop) {
+        g_pXDesktop->RemoveChild(mPopup);
+        g_pXDesktop->Forget(mPopup);
+    }
     mOpen = false;
 }

@@ -278,6 +278,8 @@ TEST_F(DropListTest, ThroughTheDesktopAClickOpensAndAClickPicks) {
     const XRect c = list->GetPopup()->GetClientRect();
     Click(int(c.x + 10), int(c.y + 2 * kPitch + 5));
     EXPECT_FALSE(list->IsPopupOpen());
+    EXPECT_NE(g_pXDesktop->GetFocus(), list->GetPopup());
+    EXPECT_NE(g_pXDesktop->GetHover(), list->GetPopup());
     EXPECT_EQ(list->GetSelected(), 2);
     ASSERT_FALSE(listener.events.empty());
     EXPECT_EQ(listener.events.back().mType, 10);
