@@ -200,11 +200,16 @@ TEST_F(FileRequesterTest, SaveModeAsksBeforeReplacing) {
     EXPECT_EQ(g_pXMessageBox->GetAnswerListener(), req);
     EXPECT_EQ(g_pXMessageBox->mContext, req);
     EXPECT_STREQ(g_pXMessageBox->GetButton1()->GetText().GetText(), "Yes");
+    EXPECT_EQ(g_pXDesktop->GetTopModal(), Box());
+    EXPECT_EQ(g_pXDesktop->GetModalCount(), 2);
     // No: the requester stays open.
     const XEvent no = XEvent::Ints(XN_KEYDOWN, Box(), 140, 0);
     EXPECT_TRUE(g_pXMessageBox->OnEvent(&no));
     EXPECT_TRUE(answers.events.empty());
     EXPECT_TRUE(Shown());
+    // The box stood on top of the requester, which is the modal window again.
+    EXPECT_EQ(g_pXDesktop->GetModalCount(), 1);
+    EXPECT_EQ(g_pXDesktop->GetTopModal(), req->GetDialogHolder()->GetDialog());
     // Yes finishes, confirmed.
     EXPECT_TRUE(Click(req->GetOkButton()));
     const XEvent yes = XEvent::Ints(XN_KEYDOWN, Box(), 151, 0);
