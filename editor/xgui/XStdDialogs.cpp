@@ -219,6 +219,8 @@ void XFileRequester::ReadDirectory(const BLWString& dir) {
     mFileList->Clear();
     mDirList->Clear();
     for (const BLWString& pattern : mFilters) {
+        // An empty pattern matches no name (the file system would list the whole folder).
+        if (pattern.IsEmpty()) continue;
         BLFindData* find = BLFileSystem::FindFirst(dir + pattern, false);
         for (bool more = find != nullptr; more; more = BLFileSystem::FindNext(find))
             if (!find->IsDirectory()) mFileList->AddItem(find->GetName().ToNarrow(), 0, false);

@@ -125,6 +125,9 @@ TEST_F(FileRequesterTest, TheListingHoldsFilesDirectoriesAndDevices) {
     // At the device's root no "..", then the devices but "archive" and "local".
     EXPECT_EQ(Rows(req->GetDirList()),
               (std::vector<std::string>{"Alpha", "zeta", "--", "base:", "mod:", "x:"}));
+    // An empty pattern lists nothing.
+    req->Show(&answers, "Open", u".xml", u"*.xml;;*.none", 1, nullptr);
+    EXPECT_EQ(Rows(req->GetFileList()), (std::vector<std::string>{"A.xml", "b.xml"}));
     req->ReadDirectory(u"base:/");
     EXPECT_EQ(Rows(req->GetDirList()).front(), "..");
 }
