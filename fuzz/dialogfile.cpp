@@ -1,5 +1,6 @@
-// Dialog files: any file gives a dialog window with what controls it holds (lists, bars
-// and tables among them), or an empty one; a written dialog reads back with the same controls.
+// Dialog files: any file gives a dialog window with what controls it holds (lists, bars,
+// tables, trees, drop lists and radio groups among them), or an empty one; a written
+// dialog reads back with the same controls.
 // fuzz-link: q4_xgui
 #include "fuzz/fuzz.h"
 
@@ -22,6 +23,9 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         "<togglebutton name=\"t\"/><statebox name=\"s\"/><listbox name=\"lb\" scrollbar=\"2\"/>"
         "<scrollbar name=\"sb\" x=\"200\" y=\"10\" w=\"14\" h=\"5\"/>"
         "<columnlist name=\"cl\" caption=\"A||B|\" x=\"120\" y=\"30\" w=\"170\" h=\"90\"/>"
+        "<droplist name=\"dl\" caption=\"|a||b|\" x=\"5\" y=\"200\" w=\"90\" h=\"18\"/>"
+        "<radiobutton name=\"rb\" caption=\"One\"/><radiogroup name=\"rg\" caption=\"Pick\" h=\"3\"/>"
+        "<treeview name=\"tv\" x=\"100\" y=\"200\" w=\"5\" h=\"5\"/>"
         "<menubar/><unknown><button name=\"skipped\"/></unknown></dialog>";
     BLXmlDocument doc;
     doc.Parse(text, sizeof text - 1);

@@ -218,7 +218,7 @@ bool XDialog::OnEvent(const XEvent* event) {
         return mListener->OnEvent(&close);
     }
     if (mHelp && event->mSender == mHelp && (mFlags & kHelpButton)) {
-        if (g_pXMessageBox) g_pXMessageBox->Show(mHelpText, "Help", XMessageBox::kOk, nullptr, nullptr);
+        if (g_pXMessageBox) g_pXMessageBox->Show(nullptr, mHelpText, "Help", XMessageBox::kOk, nullptr);
         return true;
     }
     return false;

@@ -5,10 +5,13 @@
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
+#include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XPaint.h"
+#include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XScrollBar.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "editor/xgui/XTreeView.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
@@ -206,10 +209,28 @@ XElement* MakeColumnList(const XRect& r, const BLString& caption, const BLXmlEle
     return new XColumnList(r, caption, 14.0f);
 }
 
+XElement* MakeRadioButton(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XRadioButton(r, caption);
+}
+// Its owner adds the buttons.
+XElement* MakeRadioGroup(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XRadioGroup(r, caption);
+}
+
+// The caption's parts between "|" are the items.
+XElement* MakeDropList(const XRect& r, const BLString& caption, const BLXmlElement&) {
+    return new XDropList(r, caption);
+}
+
+XElement* MakeTreeView(const XRect& r, const BLString&, const BLXmlElement&) {
+    return new XTreeView(r);
+}
+
 XControlMaker* Makers() {
-    static XControlMaker makers[XCT_COUNT] = {
-        nullptr,     MakeButton, MakeToggleButton, MakeCheckBox,  MakeStateBox, MakeEditBox,   MakeLabel,
-        MakeListBox, nullptr,    nullptr,          MakeScrollBar, nullptr,      MakeColumnList};
+    static XControlMaker makers[XCT_COUNT] = {nullptr,         MakeButton,     MakeToggleButton, MakeCheckBox,
+                                              MakeStateBox,    MakeEditBox,    MakeLabel,        MakeListBox,
+                                              MakeRadioButton, MakeRadioGroup, MakeScrollBar,    nullptr,
+                                              MakeColumnList,  MakeDropList,   MakeTreeView};
     return makers;
 }
 
@@ -248,6 +269,8 @@ XControlMaker XGetControlMaker(int type) {
 int XControlTypeOf(const XElement* e) {
     // The most derived classes first.
     if (dynamic_cast<const XToggleButton*>(e)) return XCT_TOGGLEBUTTON;
+    if (dynamic_cast<const XRadioButton*>(e)) return XCT_RADIOBUTTON;
+    if (dynamic_cast<const XRadioGroup*>(e)) return XCT_RADIOGROUP;
     if (dynamic_cast<const XCheckBox*>(e)) return XCT_CHECKBOX;
     if (dynamic_cast<const XStateBox*>(e)) return XCT_STATEBOX;
     if (dynamic_cast<const XEditBox*>(e)) return XCT_EDITBOX;
@@ -257,6 +280,8 @@ int XControlTypeOf(const XElement* e) {
     if (dynamic_cast<const XListBox*>(e)) return XCT_LISTBOX;
     if (dynamic_cast<const XScrollBar*>(e)) return XCT_SCROLLBAR;
     if (dynamic_cast<const XColumnList*>(e)) return XCT_COLUMNLIST;
+    if (dynamic_cast<const XDropList*>(e)) return XCT_DROPLIST;
+    if (dynamic_cast<const XTreeView*>(e)) return XCT_TREEVIEW;
     return XCT_UNKNOWN;
 }
 

@@ -35,6 +35,8 @@ struct XEvent {
     XElement* mSender = nullptr;
     XEventValue mA{};
     XEventValue mB{};
+    // A pointer-sized payload for events about an object (a tree view's node).
+    void* mData = nullptr;
 
     static XEvent Floats(int type, XElement* sender, float a, float b) {
         XEvent e;

@@ -1,4 +1,5 @@
 #include "editor/xgui/XConsoleWindow.h"
+#include "editor/xgui/XControls.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XParticleEditor.h"
@@ -163,14 +164,19 @@ TEST_F(DialogTest, KeysAndButtonsReachTheListener) {
     EXPECT_EQ(listener.events[0].mType, 20);
     EXPECT_EQ(listener.events[0].mSender, d);
     // The help button shows the help text in the message box, Ok only.
-    g_pXMessageBox = new XMessageBox();
+    g_pXMessageBox = new XMessageBox(Q4_SOURCE_MEDIA "/xgui/dialogs/message_2b.xml");
     d->SetHelpText("Drag the title.");
     const XEvent fromHelp = XEvent::Ints(XN_ACTIVATED, d->GetHelpButton(), 0, 0);
     EXPECT_TRUE(d->OnEvent(&fromHelp));
-    EXPECT_EQ(g_pXMessageBox->GetShowCount(), 1);
-    EXPECT_STREQ(g_pXMessageBox->GetLastTitle().GetText(), "Help");
-    EXPECT_STREQ(g_pXMessageBox->GetLastText().GetText(), "Drag the title.");
-    EXPECT_EQ(g_pXMessageBox->GetLastButtons(), XMessageBox::kOk);
+    XDialog* box = g_pXMessageBox->GetDialogHolder()->GetDialog();
+    ASSERT_NE(g_pXMessageBox->GetMessage(), nullptr);
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_EQ(g_pXDesktop->GetTopModal(), box);
+    EXPECT_STREQ(box->GetText().GetText(), "Help");
+    EXPECT_STREQ(g_pXMessageBox->GetMessage()->GetText().GetText(), "Drag the title.");
+    EXPECT_STREQ(g_pXMessageBox->GetButton1()->GetText().GetText(), "Ok");
+    EXPECT_FALSE(g_pXMessageBox->GetButton2()->IsVisible());
+    EXPECT_EQ(g_pXMessageBox->GetAnswerListener(), nullptr);
     // Without a listener the close click is ignored; other senders do not count.
     d->SetListener(nullptr);
     EXPECT_FALSE(d->OnEvent(&fromClose));

@@ -306,3 +306,25 @@ TEST_F(DialogFileTest, ListsBarsAndTablesFromFiles) {
     EXPECT_NE(printed.find("<listbox"), std::string::npos);
     EXPECT_EQ(printed.find("scrollbar=\""), std::string::npos);
 }
+
+namespace {
+
+// Every control type a file can hold has its maker, and what it makes is written back
+// under its own element name; the menu bar and the group are read by the holder itself.
+TEST_F(DialogFileTest, EveryControlTypeHasItsFactoryRow) {
+    const BLXmlElement element("x");
+    for (int type = 1; type < XCT_COUNT; ++type) {
+        XControlMaker maker = XGetControlMaker(type);
+        if (type == XCT_MENUBAR || type == XCT_GROUP) {
+            EXPECT_EQ(maker, nullptr) << type;
+            continue;
+        }
+        ASSERT_NE(maker, nullptr) << XControlTypeName(type);
+        XElement* made = maker(XRect{0, 0, 50, 20}, "a|b", element);
+        ASSERT_NE(made, nullptr) << XControlTypeName(type);
+        EXPECT_EQ(XControlTypeOf(made), type) << XControlTypeName(type);
+        delete made;
+    }
+}
+
+} // namespace
