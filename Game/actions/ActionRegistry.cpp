@@ -18,6 +18,11 @@
 #include "Game/actions/equipment/LightMast.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
+#include "Game/actions/person/Aim.h"
+#include "Game/actions/person/Contamination.h"
+#include "Game/actions/person/Jump.h"
+#include "Game/actions/person/Shoot.h"
+#include "Game/actions/person/Throw.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -204,4 +209,16 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();
+    RegisterActionClass<EActionShoot>();
+    RegisterActionClass<EActionPrepareAim>();
+    RegisterActionClass<EActionAim>();
+    RegisterActionClass<EActionAimEnd>();
+    RegisterActionClass<EActionThrowStone>();
+    RegisterActionClass<EActionThrowMolotov>();
+    RegisterActionClass<EActionThrow>();
+    RegisterActionClass<EActionCheckMolotov>();
+    RegisterActionClass<EActionInterruptAnim>();
+    RegisterActionClass<EActionJump>();
+    RegisterActionClass<EActionContaminationByObject>();
+    RegisterActionClass<EActionContaminationByVehicle>();
 }

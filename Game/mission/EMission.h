@@ -253,7 +253,8 @@ public:
     virtual void AdjustCommandValue(float& /*value*/) {}
     virtual bool MaySendFirePlane() { return false; }
     // 82-83: false cancels the shot's effect.
-    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
+    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/,
+                        const VisVector_cl* /*hitPoint*/) {
         return true;
     }
     virtual bool OnRocketShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/) { return true; }
@@ -465,6 +466,9 @@ public:
     // Outside the hook table: the police drone lost the gangster it had revealed; told once
     // per 2-s wait while it stays lost.
     virtual void OnFoundPersonLost() {}
+    // Outside the hook table: a machine gunner fires a burst at the target (the answer is
+    // not used).
+    virtual bool OnMachineGunShot(EPerson* /*gunner*/, EGenericObject* /*target*/) { return true; }
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }
