@@ -466,9 +466,6 @@ public:
     // Outside the hook table: the police drone lost the gangster it had revealed; told once
     // per 2-s wait while it stays lost.
     virtual void OnFoundPersonLost() {}
-    // Outside the hook table: a machine gunner fires a burst at the target (the answer is
-    // not used).
-    virtual bool OnMachineGunShot(EPerson* /*gunner*/, EGenericObject* /*target*/) { return true; }
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }

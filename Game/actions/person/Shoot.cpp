@@ -512,7 +512,9 @@ int32_t EActionShoot::MachineGunShot(EGenericObject* target) {
     if (mShotTimer == 0.0f) {
         EMission* mission = GetRunningMission();
         PlayOn(shooter, "mg_shoot01");
-        if (mission) mission->OnMachineGunShot(shooter, target);
+        // The machine gunner's burst is told through the rocket-shot slot (the answer is
+        // not used).
+        if (mission) mission->OnRocketShot(shooter, target);
         mFirstShot = false;
         ESoundPlayer::PlaySample3d(BLWString(kShotSound), mOwner->mPosition.x, mOwner->mPosition.y,
                                    mOwner->mPosition.z, false);

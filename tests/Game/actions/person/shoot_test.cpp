@@ -38,6 +38,11 @@ public:
     bool IsInputLocked() override { return locked; }
     float GetShotStrength(EGenericObject*, EPerson*) override { return strength; }
     bool MayShootPerson(EPerson*, EPerson*) override { return mayHurt; }
+    bool OnRocketShot(EGenericObject*, EGenericObject*) override {
+        ++bursts;
+        return true;
+    }
+    int bursts = 0;
     struct Shot {
         EGenericObject* shooter;
         EGenericObject* hit;
@@ -397,6 +402,28 @@ TEST_F(ShootTest, AShooterThatIsNoPersonFiresThePistolShotWithoutAnimations) {
     EXPECT_EQ(gangster->mLastHurtKind, 2);
     EXPECT_EQ(gangster->mLastHurtSource, turret->mID) << "the object is the source";
     EXPECT_EQ(shot->mMuzzleFlash, nullptr);
+}
+
+TEST_F(ShootTest, AMachineGunnerLiesDownAndFiresFromAheadOfItself) {
+    EPerson* gunner = Person(1, EPerson::kRoleSquad, 0, 0, EActionShoot::kMachineGun);
+    gunner->SetUpgradeLevel(2);
+    EPerson* gangster = Person(2, EPerson::kRoleGangster, 600, 0);
+    EActionShoot* shot = Shoot(gunner, gangster);
+    Run(shot);
+    EXPECT_STREQ(Playing(gunner), "mg_lie01");
+    EXPECT_EQ(mission.bursts, 0);
+    shot->mShotTimer = 2.0f;
+    EXPECT_EQ(Run(shot), kActionContinue);
+    EXPECT_EQ(mission.bursts, 1) << "told through the rocket-shot slot";
+    EXPECT_EQ(ShotsHeard(), 1);
+    EXPECT_TRUE((shot->mShotStart - VisVector_cl(250, 0, 125)).GetLength() < 1e-3f) << "ahead of the gunner";
+    ASSERT_EQ(mission.shots.size(), 1u);
+    EXPECT_EQ(mission.shots[0].hit, gangster);
+    EXPECT_EQ(gangster->mLastHurtAmount, 200.0f);
+    gangster->SetPosition(2000, 0, 0);
+    gangster->UpdateBounds();
+    EXPECT_EQ(Run(shot), kActionFinished) << "out of range: no walk for a gunner";
+    EXPECT_EQ(gunner->GetActionList()->GetCount(), 1);
 }
 
 } // namespace
