@@ -220,8 +220,10 @@ TEST_F(ShootTest, APoliceBulletPassesANearColleagueAndStopsAtAHealthyOneFurtherO
     EPerson* gangster = Person(4, EPerson::kRoleGangster, 600, 0);
     EPerson* bystander = Person(5, EPerson::kRoleCivilian, 0, 300);
     EActionShoot* shot = Shoot(officer, gangster);
+    officer->mEntity->SetTraceAccuracy(0);
     shot->mShotTimer = 2.0f; // the next step fires
     EXPECT_EQ(Run(shot), kActionContinue);
+    EXPECT_EQ(officer->mEntity->GetTraceAccuracy(), 0) << "the shooter's own accuracy is given back";
     ASSERT_EQ(mission.shots.size(), 1u);
     EXPECT_EQ(mission.shots[0].hit, far);
     EXPECT_EQ(far->mLastHurtKind, 2);
