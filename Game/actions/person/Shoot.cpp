@@ -16,6 +16,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -38,7 +39,6 @@ BLVariable q4_shooter_power("q4_shooter_power", 200.0f, 2);
 BLVariable q4_shooter_spread("q4_shooter_spread", 9.0f, 2);
 BLVariable q4_shooter_idletime("q4_shooter_idletime", 1.0f, 2);
 BLVariable q4_sharpshooter_idletime("q4_sharpshooter_idletime", 2.0f, 2);
-BLVariable cheat_sharpshooterphysic("cheat_sharpshooterphysic", false);
 
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kFlagShootable = 0x100;
