@@ -6,6 +6,8 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "tests/Game/actions/person/personactiontest.h"
 
+#include "platform/os/random.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -142,6 +144,27 @@ TEST_F(ContaminationTest, AVehiclesGasStopsWhileTheVehicleIsCarried) {
     EObject* orphan = Plain(101, 0, 0);
     orphan->PushActionContaminationByVehicle(kPushAppend, nullptr, 1, 300.0f);
     EXPECT_EQ(Step(orphan), kActionRemoveOwner) << "no vehicle to follow";
+}
+
+TEST_F(ContaminationTest, EachStepGivesEveryoneInReachTheChanceOneLessTheirResistance) {
+    EObject* cloud = Plain(1000, 3000, 3000);
+    cloud->PushActionContaminationByObject(kPushAppend, nullptr, 0, 400.0f);
+    std::vector<EPerson*> crowd;
+    for (int i = 0; i < 200; ++i) {
+        EPerson* p = Exposed(1 + i, 2900.0f + float(i % 20) * 10.0f, 2900.0f + float(i / 20) * 20.0f);
+        p->mResistance[0 + 5] = 0.75f;
+        crowd.push_back(p);
+    }
+    os::srand(7);
+    Step(cloud);
+    int contaminated = 0;
+    for (EPerson* p : crowd) contaminated += p->mContaminated[0] ? 1 : 0;
+    EXPECT_GT(contaminated, 25);
+    EXPECT_LT(contaminated, 75) << "about a quarter of 200 in one step";
+    Step(cloud);
+    int later = 0;
+    for (EPerson* p : crowd) later += p->mContaminated[0] ? 1 : 0;
+    EXPECT_GT(later, contaminated) << "tried again in the next step";
 }
 
 } // namespace
