@@ -22,6 +22,11 @@
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/equipment/UseObject.h"
+#include "Game/actions/person/Aim.h"
+#include "Game/actions/person/Contamination.h"
+#include "Game/actions/person/Jump.h"
+#include "Game/actions/person/Shoot.h"
+#include "Game/actions/person/Throw.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -223,4 +228,16 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionShowHide>();
     RegisterActionClass<EActionShowIfNotColliding>();
     RegisterActionClass<EActionStandUp>();
+    RegisterActionClass<EActionShoot>();
+    RegisterActionClass<EActionPrepareAim>();
+    RegisterActionClass<EActionAim>();
+    RegisterActionClass<EActionAimEnd>();
+    RegisterActionClass<EActionThrowStone>();
+    RegisterActionClass<EActionThrowMolotov>();
+    RegisterActionClass<EActionThrow>();
+    RegisterActionClass<EActionCheckMolotov>();
+    RegisterActionClass<EActionInterruptAnim>();
+    RegisterActionClass<EActionJump>();
+    RegisterActionClass<EActionContaminationByObject>();
+    RegisterActionClass<EActionContaminationByVehicle>();
 }

@@ -64,20 +64,6 @@ EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* perso
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionAim(int32_t, EGenericObject*, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionPrepareAim(int32_t mode) {
-    RecordPendingPush(mID, "PushActionPrepareAim", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionThrow(int32_t mode, float x, float y, float z) {
-    RecordPendingPush(mID, "PushActionThrow", mode, VisVector_cl(x, y, z));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -100,20 +86,6 @@ EAction* EGenericObject::PushActionTurnBase(int32_t mode, EGenericObject* target
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInterruptAnim(int32_t mode, const char* animation, bool) {
-    RecordPendingPush(mID, (std::string("PushActionInterruptAnim ") + (animation ? animation : "")).c_str(),
-                      mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float seconds,
-                                                         bool) {
-    RecordPendingPush(
-        mID, (std::string("PushActionInterruptAnimWithTime ") + (animation ? animation : "")).c_str(), mode,
-        VisVector_cl(0, 0, 0), seconds);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
     RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
@@ -125,10 +97,6 @@ EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* ob
 }
 
 EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionThrowStone(int32_t, float, float, float, float) {
     return nullptr;
 }
 
@@ -171,27 +139,11 @@ EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVec
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionContaminationByObject(int32_t, EGenericObject*, int32_t, float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLiftDown(int32_t, float, float, bool) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionAppear(int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionThrowMolotov(int32_t, VisVector_cl, float, float, int32_t) {
     return nullptr;
 }
 
@@ -204,11 +156,6 @@ EAction* EGenericObject::PushActionLiftWithCrane(int32_t, EGenericObject*) {
 }
 
 EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionShoot(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionShoot", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -228,11 +175,6 @@ EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
 }
 
 EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionAimEnd(int32_t mode) {
-    RecordPendingPush(mID, "PushActionAimEnd", mode);
     return nullptr;
 }
 
@@ -276,10 +218,6 @@ EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVec
 }
 
 EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionJump(int32_t, float, float, float, bool) {
     return nullptr;
 }
 

@@ -327,9 +327,9 @@ bool EFreeplay::MayUnitRunCommand(const char* command, EGenericObject* unit, EGe
     return ObserversMayRunCommand(command, unit, target);
 }
 
-bool EFreeplay::OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) {
-    EMission::OnShot(shooter, target, hitData);
-    return ObserversOnShot(shooter, target, hitData);
+bool EFreeplay::OnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint) {
+    EMission::OnShot(shooter, target, hitPoint);
+    return ObserversOnShot(shooter, target, hitPoint);
 }
 
 void EFreeplay::OnEquipmentUsed(EGenericObject* user, EGenericObject* object) {

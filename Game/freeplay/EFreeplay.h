@@ -313,7 +313,7 @@ public:
     void AfterPlayerCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
     bool MayUnitRunCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
     bool MaySendFirePlane() override { return mFirePlaneReady; }
-    bool OnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) override;
+    bool OnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint) override;
     void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
     // A shot (hit kind 2) at an innocent person: it bleeds, and a squad shooter takes
     // the permanent factor down; a shot at a vehicle without gangsters aboard likewise.
@@ -679,7 +679,7 @@ private:
     int ObserversOnActionFinished(const char* action, EActionInfo* info);
     int ObserversOnActionInterrupted(const char* action, EActionInfo* info);
     bool ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target);
-    bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData);
+    bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint);
     void ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object);
     // Closes the gaps RemoveObserver left during a pass once the last pass ends.
     void EndObserverPass();

@@ -227,11 +227,12 @@ bool EFreeplay::ObserversMayRunCommand(const char* command, EGenericObject* unit
     return answer;
 }
 
-bool EFreeplay::ObserversOnShot(EGenericObject* shooter, EGenericObject* target, void* hitData) {
+bool EFreeplay::ObserversOnShot(EGenericObject* shooter, EGenericObject* target,
+                                const VisVector_cl* hitPoint) {
     ++mObserverPassDepth;
     bool answer = true;
     ObserversWalk(*this, false, [&](EFPObserver& o) {
-        answer = o.OnShot(shooter, target, hitData);
+        answer = o.OnShot(shooter, target, hitPoint);
         return !answer;
     });
     EndObserverPass();

@@ -253,7 +253,8 @@ public:
     virtual void AdjustCommandValue(float& /*value*/) {}
     virtual bool MaySendFirePlane() { return false; }
     // 82-83: false cancels the shot's effect.
-    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
+    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/,
+                        const VisVector_cl* /*hitPoint*/) {
         return true;
     }
     virtual bool OnRocketShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/) { return true; }

@@ -49,6 +49,7 @@ class EFPEvent;
 class EHighlightRing;
 class ParticleEffect;
 class EForceField;
+class EMaterial;
 class ELightSource;
 class EOpenHouse;
 class EPath;
@@ -239,6 +240,10 @@ public:
     // are thrown (a person not yet simulated drops what it does and goes limp first) and
     // the simulated objects around are pushed.
     void PushSurroundings(float force, float radius);
+    // The same with a fire material's explosion push and radius; nothing for null.
+    void ApplyMaterialForce(const EMaterial* material);
+    // The total mass of the physics bodies; 0 without any.
+    float GetMass() const;
     void ApplyForceField(EForceField* field);
     virtual void ChangePrototype(const char16_t* path);
     // Per rendered frame: debug drawing of persons and vehicles.
@@ -864,6 +869,8 @@ public:
     EAction* PushActionSendPeople(int32_t mode, float value, VisVector_cl point);
     EAction* PushActionContaminationByObject(int32_t mode, EGenericObject* object, int32_t value,
                                              float amount);
+    EAction* PushActionContaminationByVehicle(int32_t mode, EGenericObject* vehicle, int32_t kind,
+                                              float radius);
     EAction* PushActionLiftDown(int32_t mode, float a, float b, bool flag);
     EAction* PushActionAppear(int32_t mode, float value);
     EAction* PushActionThrowMolotov(int32_t mode, VisVector_cl point, float heat, float radius);
@@ -878,6 +885,8 @@ public:
     EAction* PushActionLiftWithCrane(int32_t mode, EGenericObject* object);
     EAction* PushActionDropWithCrane(int32_t mode, float x, float y, float z);
     EAction* PushActionShoot(int32_t mode, EGenericObject* target);
+    // The same with a power above 0 replacing the shooter's.
+    EAction* PushActionShootWithPower(int32_t mode, EGenericObject* target, float power);
     EAction* PushActionEnterCar(int32_t mode, EGenericObject* car);
     // Persons: stand up after a fall; repair an object (null while physics is active).
     EAction* PushActionStandUp(int32_t mode, float seconds);

@@ -196,6 +196,9 @@ public:
     void Injure(int32_t reason, float damage, int32_t eventId, bool collapse);
     void Kill(int32_t reason, bool keepAnimation, int32_t eventId);
     void KillByAttacker(int32_t reason, EGenericObject* attacker);
+    // An injured or dead civilian or squad member (no zombie) harmed by a squad person:
+    // counted against the attacker's player on a multiplayer server (counter 19).
+    void NotifyHarmedBySquad(EGenericObject* attacker);
     void Revive();
     void SetBleeding(bool flag);
     bool IsContaminated() const;
@@ -424,6 +427,9 @@ public:
     // (seconds). Not saved: a loaded stun action sets them again.
     bool mStunned = false;
     float mStunnedUntil = 0.0f;
+    // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Not
+    // saved yet.
+    int32_t mFreeplayMarker = 0;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
     // Raised by each rope, lifting or jump move that holds the person; never below 0.

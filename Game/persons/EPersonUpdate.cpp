@@ -3,6 +3,7 @@
 // cycle (q4_firesteps steps); the person may step aside or turn at once, and once a cycle
 // the records are summed into fire damage and a flight that decays by 7 per cycle.
 
+#include "Game/actions/person/Aim.h"
 #include "Game/persons/EPerson.h"
 
 #include "Game/actions/EActionFindPath.h"
@@ -175,8 +176,8 @@ void EPerson::UpdateWaterEffect() {
 }
 
 bool EPerson::IsAimingAction() const {
-    // The aiming action reports through its type; until it exists no action aims.
-    return false;
+    auto* aim = dynamic_cast<EActionPrepareAim*>(GetCurrentAction());
+    return aim && aim->IsAiming();
 }
 
 void EPerson::UpdateAimMarker() {

@@ -434,6 +434,30 @@ VisVector_cl EPhysicsWorld::ComputeFlatThrowVelocity(const VisVector_cl& offset,
     return dir * (std::sqrt(d * g) * factor);
 }
 
+namespace {
+
+VisVector_cl ThrowImpulse(const VisVector_cl& offset, float mass, bool flat) {
+    const float d = offset.GetLength();
+    if (!(d > 0.0f) || mass == 0.0f) return VisVector_cl(0, 0, 0);
+    const VisVector_cl gravity = gWorld ? gWorld->GetGravity() : VisVector_cl(0, 0, -14.715f);
+    const float g = gravity.GetLength() * kSceneToPhysics;
+    VisVector_cl dir = flat ? VisVector_cl(0.8f * offset.x, 0.8f * offset.y, 0.1f * (d + offset.z))
+                            : VisVector_cl(offset.x, offset.y, d + offset.z);
+    if (!(dir.GetLength() > 0.0f)) return VisVector_cl(0, 0, 0);
+    dir.Normalize();
+    return dir * (std::sqrt(g * d) * mass);
+}
+
+} // namespace
+
+VisVector_cl ComputeThrowImpulse(const VisVector_cl& offset, float mass) {
+    return ThrowImpulse(offset, mass, false);
+}
+
+VisVector_cl ComputeFlatThrowImpulse(const VisVector_cl& offset, float mass) {
+    return ThrowImpulse(offset, mass, true);
+}
+
 void EPhysicsMeshData::Clear() {
     mVertices.reset();
     mIndices.reset();

@@ -49,6 +49,14 @@ struct EPhysicsMeshData {
 // Console variable: step the physics on an engine worker thread when one exists.
 extern BLVariable r_physx_usethread;
 
+// The impulse that throws a body of the mass by the offset (world units): speed
+// sqrt(g |offset|), g the physics world's gravity in world units (its default while no
+// world exists), along (dx, dy, |offset| + dz) - on level ground the 45-degree throw that
+// lands at |offset|. The flat throw goes along (0.8 dx, 0.8 dy, 0.1 (|offset| + dz)) at the
+// same speed. Zero for a zero offset or mass.
+VisVector_cl ComputeThrowImpulse(const VisVector_cl& offset, float mass);
+VisVector_cl ComputeFlatThrowImpulse(const VisVector_cl& offset, float mass);
+
 class EPhysicsWorld {
 public:
     static EPhysicsWorld* GetInstance();

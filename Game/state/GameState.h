@@ -74,6 +74,8 @@ public:
     // Freeplay: mode 0 never-ending, 1 challenge, 2 static campaign, 3 never-ending
     // multiplayer, 4 challenge multiplayer; map number 1-6 (0 for other maps).
     bool IsFreeplay() const { return mFreeplayRunning; }
+    // Marks a game as free play without its start (the world's tests use it).
+    void SetFreeplayRunning(bool on) { mFreeplayRunning = on; }
     int GetFreeplayMode() const { return mFreeplayMode; }
     int GetFreeplayMapNumber() const { return mFreeplayMap; }
     // The historic game mode: squad persons of squad type 5 are historic fire fighters.

@@ -45,7 +45,8 @@ public:
     virtual void OnContact(EGenericObject* /*a*/, EGenericObject* /*b*/, const VisVector_cl& /*pointA*/,
                            const VisVector_cl& /*pointB*/, float /*force*/) {}
     // Every observer must agree: false takes the shot's effect away.
-    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/, void* /*hitData*/) {
+    virtual bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/,
+                        const VisVector_cl* /*hitPoint*/) {
         return true;
     }
     virtual void OnTrigger(const char* /*triggerName*/, EGenericObject* /*object*/) {}

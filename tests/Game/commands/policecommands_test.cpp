@@ -79,7 +79,7 @@ TEST_F(PoliceCommandsTest, ShootNeedsAWeaponAndPrefersOtherOrdersOnSquadVehicles
     EXPECT_FALSE(shoot.CheckTarget(officer, officer, 0));
     shoot.Execute(officer, gangster, 0);
     EXPECT_NE(officer->FindAction("EActionTurnTo"), nullptr);
-    EXPECT_TRUE(Pending("PushActionShoot", 0));
+    EXPECT_NE(officer->FindAction("EActionShoot"), nullptr) << "after the turn";
 }
 
 TEST_F(PoliceCommandsTest, TrafficOrdersAndTheirEnd) {

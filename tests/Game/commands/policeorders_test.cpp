@@ -2,6 +2,7 @@
 // person away (a gangster by force), the pistol giving back what the hands held, the
 // grenade's approach, the training target's console line and the dog call.
 
+#include "Game/actions/person/Throw.h"
 #include "commandtestutil.h"
 
 #include "Game/actions/EAction.h"
@@ -116,9 +117,10 @@ TEST_F(PoliceOrdersTest, TheAimedShotReachesAsFarAsTheMissionSaysOr2048) {
     sniper->mContainingHouseId = 77;
     EXPECT_TRUE(shot.CheckTarget(sniper, inside, 0));
     shot.Execute(sniper, inside, 0);
-    ASSERT_FALSE(PendingPushes().empty());
-    EXPECT_EQ(PendingPushes().back().method, "PushActionShoot");
-    EXPECT_EQ(PendingPushes().back().mode, kPushRunFirst) << "the aim goes on after the shot";
+    const std::vector<std::string> names = Names(sniper);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "EActionShoot");
+    EXPECT_EQ(names[1], "EActionPrepareAim") << "the aim goes on after the shot";
 }
 
 TEST_F(PoliceOrdersTest, ArrestNeedsTheHandcuffsAndAGangsterOrTheMissionsWord) {
@@ -211,11 +213,12 @@ TEST_F(PoliceOrdersTest, AGrenadeFromAfarIsThrownFrom950BeforeThePoint) {
         grenade.Execute(officer, gangster, 0);
         const std::vector<std::string> names = Names(officer);
         ASSERT_FALSE(names.empty());
-        EXPECT_EQ(names.back(), "EActionTurnTo");
-        EXPECT_EQ(names.size() > 1, c.walks);
-        ASSERT_FALSE(PendingPushes().empty());
-        EXPECT_EQ(PendingPushes().back().method, "PushActionThrow");
-        EXPECT_FLOAT_EQ(PendingPushes().back().point.x, c.x);
+        auto* thrown = dynamic_cast<EActionThrow*>(officer->GetActionList()->GetLast());
+        ASSERT_NE(thrown, nullptr);
+        EXPECT_FLOAT_EQ(thrown->mTarget.x, c.x);
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "EActionTurnTo");
+        EXPECT_EQ(names.size() > 2, c.walks);
     }
 }
 

@@ -31,7 +31,7 @@ public:
         mLog->push_back(std::string("starting ") + mName + " " + action);
         return mAnswer;
     }
-    bool OnShot(EGenericObject*, EGenericObject*, void*) override {
+    bool OnShot(EGenericObject*, EGenericObject*, const VisVector_cl*) override {
         mLog->push_back(std::string("shot ") + mName);
         return mAgree;
     }

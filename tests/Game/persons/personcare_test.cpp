@@ -4,6 +4,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Jump.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -494,11 +495,10 @@ TEST_F(PersonCareTest, AGazerAtItsPointGapesForSixSecondsAfterAMinute) {
     }
     ASSERT_TRUE(p->mIdleAnimationPlaying);
     EXPECT_GT(float(steps) * game->GetStepTime(), 60.0f);
-    ASSERT_FALSE(PendingPushes().empty());
-    const PendingPush& push = PendingPushes().back();
-    EXPECT_EQ(push.method, "PushActionInterruptAnimWithTime gape");
-    EXPECT_EQ(push.mode, 1);
-    EXPECT_EQ(push.value, 6.0f);
+    auto* gape = dynamic_cast<EActionInterruptAnim*>(p->GetCurrentAction());
+    ASSERT_NE(gape, nullptr) << "pushed first";
+    EXPECT_EQ(gape->mAnimation, "gape");
+    EXPECT_EQ(gape->mDuration, 6.0f);
     EXPECT_GE(p->mIdleTimer, -5.0f);
     EXPECT_LE(p->mIdleTimer, 5.0f);
 }
@@ -520,17 +520,17 @@ TEST_F(PersonCareTest, OthersPlayOneOfTheNamedIdleLooksWithTheWomensEnding) {
                 p->mIdleTimer = 61.0f;
                 p->UpdateIdleBehaviour();
             }
-            ASSERT_EQ(PendingPushes().size(), 1u);
-            std::string name = PendingPushes()[0].method;
-            ASSERT_EQ(name.rfind("PushActionInterruptAnim ", 0), 0u) << name;
-            name = name.substr(std::string("PushActionInterruptAnim ").size());
+            ASSERT_EQ(p->GetActionList()->GetCount(), 1);
+            auto* look = dynamic_cast<EActionInterruptAnim*>(p->GetCurrentAction());
+            ASSERT_NE(look, nullptr);
+            std::string name = look->mAnimation.GetText();
+            p->GetActionList()->Clear();
             if (p == woman) {
                 ASSERT_GE(name.size(), 2u);
                 EXPECT_EQ(name.substr(name.size() - 2), "_f");
                 name.resize(name.size() - 2);
             }
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-            EXPECT_EQ(PendingPushes()[0].mode, 1);
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Shoot.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -409,12 +410,12 @@ TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
         void (*make)(EPerson&);
         std::vector<std::string> pushes;
     } cases[] = {
-        {"pistol", 64, [](EPerson&) {}, {"PushActionShoot 4"}},
-        {"rifle", 128, [](EPerson&) {}, {"PushActionShoot 4"}},
-        {"unarmed", 0, [](EPerson&) {}, {"PushActionEquipWeapon 4", "PushActionShoot 0"}},
+        {"pistol", 64, [](EPerson&) {}, {"EActionShoot first"}},
+        {"rifle", 128, [](EPerson&) {}, {"EActionShoot first"}},
+        {"unarmed", 0, [](EPerson&) {}, {"PushActionEquipWeapon 4", "EActionShoot first"}},
         {"flash grenade", 32, [](EPerson&) {}, {}},
         {"busy", 64, [](EPerson& p) { p.PushActionTurnToObject(0, &p, 0.0f); }, {}},
-        {"waiting", 64, [](EPerson& p) { p.PushActionWait(0, 5.0f); }, {"PushActionShoot 4"}},
+        {"waiting", 64, [](EPerson& p) { p.PushActionWait(0, 5.0f); }, {"EActionShoot first"}},
         {"injured", 64, [](EPerson& p) { p.mLifeState = EPerson::kInjured; }, {}},
         {"seated", 64, [](EPerson& p) { p.mInVehicle = 1; }, {}},
         {"leading", 64, [](EPerson& p) { p.mLedObjectId = 70; }, {}},
@@ -429,9 +430,11 @@ TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
         PendingPushes().clear();
         EXPECT_TRUE(p->GetRole()->OnShotAt(gangster));
         std::vector<std::string> pushes;
-        for (const PendingPush& push : PendingPushes()) {
-            EXPECT_EQ(push.method == "PushActionShoot" ? push.value : 50.0f, 50.0f) << "at the shooter";
+        for (const PendingPush& push : PendingPushes())
             pushes.push_back(push.method + " " + std::to_string(push.mode));
+        if (auto* shot = dynamic_cast<EActionShoot*>(p->FindAction("EActionShoot"))) {
+            EXPECT_EQ(shot->mTarget, 50) << "at the shooter";
+            pushes.push_back(p->GetCurrentAction() == shot ? "EActionShoot first" : "EActionShoot later");
         }
         EXPECT_EQ(pushes, c.pushes);
     }
@@ -441,6 +444,7 @@ TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
     PendingPushes().clear();
     EXPECT_TRUE(unarmed->GetRole()->OnShotAt(gangster));
     EXPECT_TRUE(PendingPushes().empty());
+    EXPECT_FALSE(unarmed->HasActions());
 }
 
 // ---- escort ------------------------------------------------------------------------------
