@@ -22,6 +22,7 @@
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
+#include "Game/actions/rescue/Install.h"
 #include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
@@ -204,4 +205,6 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionWait>();
     RegisterActionClass<EActionWaterOff>();
     RegisterActionClass<EActionWaterOn>();
+    RegisterActionClass<EActionInstall>();
+    RegisterActionClass<EActionDeinstall>();
 }

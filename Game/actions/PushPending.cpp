@@ -105,11 +105,6 @@ EAction* EGenericObject::PushActionFlyAlongPath(int32_t mode, EPath*, bool rever
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionInstall(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionInstall", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
     return nullptr;
 }
@@ -342,11 +337,6 @@ EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y,
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownPolice", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionDeinstall(int32_t mode) {
-    RecordPendingPush(mID, "PushActionDeinstall", mode);
     return nullptr;
 }
 

@@ -831,6 +831,8 @@ public:
     EAction* PushActionUsePath(int32_t mode, const char* path, float value, bool flag);
     EAction* PushActionFlyAlongPath(int32_t mode, EPath* path, bool reverse);
     EAction* PushActionInstall(int32_t mode, EGenericObject* object);
+    // The bridge layer's bridge at an install point (Game/actions/rescue/Install.cpp).
+    EAction* PushActionInstallAtBridgePoint(int32_t mode, EBridgeInstallPoint* point);
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);

@@ -2,6 +2,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
@@ -30,6 +31,8 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         if (EVehicleKind* kind = gTestMaker(vehicle, code)) return kind;
     switch (code) {
         case 0: return new EVehicleKind(vehicle, code);
+        case 1: return new EVehicleKindBKF(vehicle, code);
+        case 2: return new EVehicleKindBLF(vehicle, code);
         case 6: return new EVehicleKindDLK(vehicle, code);
         case 7: return new EVehicleKindRW(vehicle, code);
         case 8:

@@ -582,7 +582,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionRedirectCar(0, true, true),
         o.PushActionNegotiate(0, &other),
         o.PushActionFlyAlongPath(0, nullptr, true),
-        o.PushActionInstall(0, &other),
         o.PushActionEmitParticles(0, "x", 1.0f),
         o.PushActionMoveWithDog(0, 1.0f, 1.0f, 1.0f),
         o.PushActionPutInCar(0, &other),
