@@ -207,4 +207,5 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionWaterOn>();
     RegisterActionClass<EActionInstall>();
     RegisterActionClass<EActionDeinstall>();
+    RegisterActionClass<EActionLiftDown>();
 }

@@ -202,10 +202,6 @@ EAction* EGenericObject::PushActionContaminationByObject(int32_t, EGenericObject
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLiftDown(int32_t, float, float, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAppear(int32_t, float) {
     return nullptr;
 }

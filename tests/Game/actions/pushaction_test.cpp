@@ -609,7 +609,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionUnloadTransEvac(0),
         o.PushActionSendPeople(0, 1.0f, point),
         o.PushActionContaminationByObject(0, &other, 1, 1.0f),
-        o.PushActionLiftDown(0, 1.0f, 1.0f, true),
         o.PushActionAppear(0, 1.0f),
         o.PushActionThrowMolotov(0, point, 1.0f, 1.0f),
         o.PushActionThrowMolotov(0, point, 1.0f),
