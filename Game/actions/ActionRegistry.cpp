@@ -23,6 +23,7 @@
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
 #include "Game/actions/rescue/Install.h"
+#include "Game/actions/rescue/LadderRescue.h"
 #include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
@@ -208,4 +209,6 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionInstall>();
     RegisterActionClass<EActionDeinstall>();
     RegisterActionClass<EActionLiftDown>();
+    RegisterActionClass<EActionInstallAndSaveWithDLK>();
+    RegisterActionClass<EActionEnterBasket>();
 }

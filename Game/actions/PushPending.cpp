@@ -335,11 +335,3 @@ EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownPolice", mode);
     return nullptr;
 }
-
-EAction* EGenericObject::PushActionInstallAndSaveWithDLK(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnterBasket(int32_t, EGenericObject*) {
-    return nullptr;
-}

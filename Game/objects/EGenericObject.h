@@ -565,6 +565,8 @@ public:
     void StopAttachedSounds();
     // The person named as enclosed in (trapped by) this object, while the flag is set.
     EPerson* GetEnclosedPerson() const;
+    // A second person is linked: the name is set and the link's flag is on.
+    bool HasSecondLinkedPerson() const { return mHasSecondPerson && !mSecondPersonName.IsEmpty(); }
     EPerson* GetSecondLinkedPerson() const;
     void ChangePrototypeNarrow(const char* name);
 
