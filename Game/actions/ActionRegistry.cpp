@@ -25,6 +25,7 @@
 #include "Game/actions/rescue/Install.h"
 #include "Game/actions/rescue/LadderRescue.h"
 #include "Game/actions/rescue/Lift.h"
+#include "Game/actions/rescue/Loading.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
@@ -211,4 +212,6 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLiftDown>();
     RegisterActionClass<EActionInstallAndSaveWithDLK>();
     RegisterActionClass<EActionEnterBasket>();
+    RegisterActionClass<EActionLoadUp>();
+    RegisterActionClass<EActionUnload>();
 }

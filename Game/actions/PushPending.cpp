@@ -65,14 +65,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnload(int32_t, int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }

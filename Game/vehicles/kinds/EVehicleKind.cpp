@@ -6,6 +6,7 @@
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 namespace {
@@ -40,6 +41,10 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 11:
         case 30: return new EVehicleKindCannon(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
+        case 13: return new EVehicleKindTFMB(vehicle, code);
+        case 101: return new EVehicleKindTRL(vehicle, code);
+        case 303: return new EVehicleKindSEKD(vehicle, code);
+        case 411: return new EVehicleKindFWD(vehicle, code);
         case 16:
         case 22:
         case 29: return new EVehicleKindHelicopter(vehicle, code);

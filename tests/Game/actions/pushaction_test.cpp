@@ -570,8 +570,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionPickUp(0, &other),
         o.PushActionPush(0, &other, 1.0f),
         o.PushActionDrop(0),
-        o.PushActionLoadUp(0, &other),
-        o.PushActionUnload(0, 1),
         o.PushActionMoveBucket(0, &other, true),
         o.PushActionUnloadPerson(0),
         o.PushActionTreatPerson(0, &other, true),
