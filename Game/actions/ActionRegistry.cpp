@@ -214,4 +214,5 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionEnterBasket>();
     RegisterActionClass<EActionLoadUp>();
     RegisterActionClass<EActionUnload>();
+    RegisterActionClass<EActionLoadUpIntoVehicle>();
 }

@@ -74,6 +74,9 @@ struct EChildState {
     bool SerializeTo(EArchive& archive) const;
     bool SerializeFrom(EArchive& archive);
 
+    // Shows or hides the child model (its drawing and its traces); nothing without one.
+    void SetVisible(bool visible);
+
     int32_t mChildId = -1;
     bool mEnabled = false;
     bool mFlag = false;
@@ -835,6 +838,8 @@ public:
     EAction* PushActionInstall(int32_t mode, EGenericObject* object);
     // The bridge layer's bridge at an install point (Game/actions/rescue/Install.cpp).
     EAction* PushActionInstallAtBridgePoint(int32_t mode, EBridgeInstallPoint* point);
+    // A drone back onto its carrier (Game/actions/rescue/Loading.cpp).
+    EAction* PushActionLoadUpIntoVehicle(int32_t mode, EGenericObject* carrier);
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);

@@ -6,13 +6,17 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "net/game/mpeffectevents.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/geometry.h"
 
 #include <cmath>
@@ -21,6 +25,7 @@
 
 const char EActionLoadUp::kClassName[] = "EActionLoadUp";
 const char EActionUnload::kClassName[] = "EActionUnload";
+const char EActionLoadUpIntoVehicle::kClassName[] = "EActionLoadUpIntoVehicle";
 
 namespace {
 
@@ -380,4 +385,168 @@ bool EActionUnload::SerializeFrom(EArchive& archive) {
 
 EAction* EGenericObject::PushActionUnload(int32_t mode, int32_t boatArgument) {
     return PushActionOf<EActionUnload>(*this, mode, PushPhysics::kRefuse, boatArgument);
+}
+
+// ---- EChildState ----
+
+void EChildState::SetVisible(bool visible) {
+    if (!mEntity) return;
+    mVisible = visible;
+    mEntity->SetVisibleBitmask(visible ? 1u : 0u);
+    mEntity->SetTraceAccuracy(visible ? 7 : 0);
+}
+
+// ---- EActionLoadUpIntoVehicle ----
+
+namespace {
+
+constexpr int32_t kLoadingFireDrone = 411;
+constexpr int32_t kLoadingFireDroneCarrier = 410;
+constexpr float kLoadingTwoPi = 6.2831855f;
+
+// The carrier's child state of its "drone" mount, or null.
+EChildState* LoadingDroneMount(EVehicle& carrier) {
+    if (!carrier.mPrototype) return nullptr;
+    for (const auto& child : carrier.mPrototype->mChildren) {
+        if (!child || os::CompareNoCase(std::u16string_view(child->mName.View()), u"drone") != 0) continue;
+        if (child->mId < 0) return nullptr;
+        auto it = carrier.mChildModels.find(child->mId);
+        return it == carrier.mChildModels.end() ? nullptr : &it->second;
+    }
+    return nullptr;
+}
+
+void LoadingSetHeading(EGenericObject& o, float heading) {
+    VisMatrix3x3_cl rotation;
+    SetRotationMatrixZ(rotation, heading);
+    o.SetTransformSmoothed(o.mPosition, rotation, true);
+}
+
+} // namespace
+
+EActionLoadUpIntoVehicle::EActionLoadUpIntoVehicle() {
+    mInterruptible = false;
+}
+
+bool EActionLoadUpIntoVehicle::Init(EGenericObject* owner, EGenericObject* carrier) {
+    if (!EAction::Init(owner) || !carrier || !carrier->mAttachedIds.empty()) return false;
+    mCarrierId = carrier->mID;
+    mState = 0;
+    mLandingHeight = 0.0f;
+    mMountHeading = 0.0f;
+    return true;
+}
+
+int32_t EActionLoadUpIntoVehicle::Update() {
+    EScene* scene = GetScene();
+    EVehicle* carrier = scene ? Actor::AsVehicle(scene->FindVehicle(mCarrierId)) : nullptr;
+    if (!carrier || carrier->mWreck || !rescue::IsUsableLoad(*carrier)) {
+        mOwner->SetCommandsEnabled(true);
+        return kActionClearList;
+    }
+    switch (mState) {
+        case 0: return FlyToMount(*carrier);
+        case 1: {
+            const float h = HeadingFromMatrix(mOwner->GetRotation());
+            const float t = mMountHeading;
+            float next = t > h ? h + kTurnStep : h - kTurnStep;
+            if ((t > h && next >= t) || (t <= h && next <= t)) {
+                next = t;
+                mState = 2;
+            }
+            if (next >= kLoadingTwoPi) next -= kLoadingTwoPi;
+            LoadingSetHeading(*mOwner, next);
+            return kActionContinue;
+        }
+        case 2: {
+            if (mOwner->mPlacementMode != 0) mOwner->SetPlacementMode(0);
+            const float height = mOwner->mPosition.z;
+            const float d = height - mLandingHeight;
+            float step = kDescentStep;
+            if (d < kSlowDownHeight) step = (d / kSlowDownHeight * 0.95f + 0.05f) * kDescentStep;
+            float next = height - step;
+            if (!(next > mLandingHeight)) {
+                next = mLandingHeight;
+                mState = 3;
+            }
+            VisVector_cl at = mOwner->mPosition;
+            at.z = next;
+            mOwner->SetHeightOffset(next);
+            mOwner->SetTransformSmoothed(at, mOwner->GetRotation(), true);
+            return kActionContinue;
+        }
+        case 3:
+            if (carrier->GetVehicleType() == kLoadingFireDroneCarrier) {
+                carrier->PlayAnimation(BLString("x_stop"), true, false, true);
+                carrier->PushActionSwitchAnim(kPushRunFirst, "none");
+            }
+            mOwner->PlayAnimation(BLString("stop"), true, false, false);
+            mState = 4;
+            return kActionContinue;
+        case 4: return mOwner->IsAnimationFinished() ? TakeOnBoard(*carrier) : kActionContinue;
+        default: return kActionClearList;
+    }
+}
+
+int32_t EActionLoadUpIntoVehicle::FlyToMount(EVehicle& carrier) {
+    VisVector_cl local(0, 0, 0);
+    mMountHeading = HeadingFromMatrix(carrier.GetRotation());
+    if (EChildState* mount = LoadingDroneMount(carrier)) {
+        local = mount->mPosition;
+        mMountHeading = HeadingFromMatrix(mount->mRotation * carrier.GetRotation());
+    }
+    mOwner->SetInSceneGrid(false);
+    VisVector_cl point = carrier.GetRotation() * local + carrier.mPosition;
+    point.w = 1.0f;
+    mLandingHeight = point.z;
+    const float flight =
+        Actor::AsVehicle(mOwner) && Actor::AsVehicle(mOwner)->GetVehicleType() == kLoadingFireDrone ? 1000.0f
+                                                                                                    : 400.0f;
+    EScene* scene = GetScene();
+    const float floor = scene ? scene->GetGrid().GetFloorHeight(point) : 0.0f;
+    mOwner->MoveToPosition(kPushRunFirst, VisVector_cl(point.x, point.y, floor + flight, 1.0f), true);
+    mState = 1;
+    return kActionContinue;
+}
+
+int32_t EActionLoadUpIntoVehicle::TakeOnBoard(EVehicle& carrier) {
+    mOwner->PlayAnimation(BLString("idle"), true, false, false);
+    mOwner->SetParentObject(&carrier);
+    carrier.AttachObject(mOwner);
+    mOwner->Hide();
+    if (Game* game = Game::Current()) game->DeselectObject(mOwner);
+    if (EChildState* mount = LoadingDroneMount(carrier)) mount->SetVisible(true);
+    if (EVehicle* drone = Actor::AsVehicle(mOwner))
+        if (auto* kind = dynamic_cast<EVehicleKindDrone*>(drone->GetKind())) kind->mFlying = false;
+    carrier.CancelPickCommands(true);
+    mOwner->SetCommandsEnabled(true);
+    carrier.SetCommandsEnabled(true);
+    carrier.PlayAnimation(BLString("stop"), true, false, true);
+    carrier.PushActionSwitchAnim(kPushAppend, "none");
+    return kActionFinished;
+}
+
+EActionInfo& EActionLoadUpIntoVehicle::GetInfo(EActionInfo& info) {
+    EAction::GetInfo(info);
+    info.Data0.SetInt(mCarrierId);
+    return info;
+}
+
+bool EActionLoadUpIntoVehicle::SerializeTo(EArchive& archive) {
+    if (!EAction::SerializeTo(archive)) return false;
+    archive.Write(mCarrierId);
+    archive.Write(mState);
+    archive.Write(mLandingHeight);
+    archive.Write(mMountHeading);
+    return true;
+}
+
+bool EActionLoadUpIntoVehicle::SerializeFrom(EArchive& archive) {
+    return EAction::SerializeFrom(archive) && archive.Read(mCarrierId) > 0 && archive.Read(mState) > 0 &&
+           archive.Read(mLandingHeight) > 0 && archive.Read(mMountHeading) > 0 &&
+           std::isfinite(mLandingHeight) && std::isfinite(mMountHeading);
+}
+
+EAction* EGenericObject::PushActionLoadUpIntoVehicle(int32_t mode, EGenericObject* carrier) {
+    return PushActionOf<EActionLoadUpIntoVehicle>(*this, mode, PushPhysics::kRefuse, carrier);
 }

@@ -8,9 +8,15 @@
 // and the transported persons over. Neither may be interrupted until the load is on
 // board or down.
 //
+// EActionLoadUpIntoVehicle: a drone (303 police, 411 fire) flies back over its carrier's
+// "drone" mount, turns to the mount's heading, descends onto it and is taken on board.
+//
 // Saved forms after the base part:
-//   EActionLoadUp  int32 target | int32 state | float timer | bool transporter started
-//   EActionUnload  int32 state | float timer | int32 boat argument
+//   EActionLoadUp             int32 target | int32 state | float timer | bool transporter
+//                             started
+//   EActionUnload             int32 state | float timer | int32 boat argument
+//   EActionLoadUpIntoVehicle  int32 carrier | int32 state | float landing height | float
+//                             mount heading
 // A state the sequence does not know ends the action with 2.
 
 #include "Game/actions/EAction.h"
@@ -68,6 +74,35 @@ public:
 private:
     int32_t HandOver(EGenericObject& owner);
     int32_t PutDown(EGenericObject& owner);
+};
+
+class EActionLoadUpIntoVehicle : public EAction {
+    Q4_ACTION_CLASS(EActionLoadUpIntoVehicle)
+public:
+    // Turning per update (radians), the descent per update and where it slows down.
+    static constexpr float kTurnStep = 0.3f;
+    static constexpr float kDescentStep = 8.0f;
+    static constexpr float kSlowDownHeight = 150.0f;
+
+    EActionLoadUpIntoVehicle();
+
+    using EAction::Init;
+    // Refuses a null carrier and one that already carries something.
+    bool Init(EGenericObject* owner, EGenericObject* carrier);
+    int32_t Update() override;
+    // The carrier's identifier.
+    EActionInfo& GetInfo(EActionInfo& info) override;
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
+    int32_t mCarrierId = 0;
+    int32_t mState = 0;
+    float mLandingHeight = 0.0f;
+    float mMountHeading = 0.0f;
+
+private:
+    int32_t FlyToMount(EVehicle& carrier);
+    int32_t TakeOnBoard(EVehicle& carrier);
 };
 
 namespace rescue {

@@ -5,11 +5,15 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "net/game/mpeffectevents.h"
+#include "re_dodeziz/geometry.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -290,6 +294,98 @@ TEST_F(LoadingTest, TheSavedFormsRoundTrip) {
     truck->mAttachedIds.push_back(99);
     EXPECT_EQ(truck->PushActionLoadUp(kPushAppend, car), nullptr);
     truck->mAttachedIds.clear();
+}
+
+} // namespace
+
+namespace {
+
+class DroneReturnTest : public LoadingTest {
+protected:
+    void SetUp() override {
+        LoadingTest::SetUp();
+        EPrototypeVehicle* proto = VProto(410);
+        auto mount = std::make_unique<EPrototypeChild>();
+        mount->mId = 3;
+        mount->mName = u"Drone";
+        proto->mChildren.push_back(std::move(mount));
+        carrier = AddVehicle(proto, 50);
+        carrier->mChildModels[3].mChildId = 3;
+        carrier->mChildModels[3].mPosition = VisVector_cl(0, 0, 150);
+        drone = AddVehicle(VProto(411), 51);
+        drone->mPosition = VisVector_cl(3000, 0, 1150, 1);
+    }
+    static void Watch(int32_t object, int32_t, const VisVector_cl& point) {
+        moves.push_back({object, point});
+    }
+    struct Move {
+        int32_t object;
+        VisVector_cl point;
+    };
+    static inline std::vector<Move> moves;
+    EVehicle* carrier = nullptr;
+    EVehicle* drone = nullptr;
+};
+
+TEST_F(DroneReturnTest, AFireDroneFliesHighTurnsInStepsAndSlowsOverTheLastStretch) {
+    moves.clear();
+    SetMoveOrderWatcher(&Watch);
+    EActionLoadUpIntoVehicle back;
+    ASSERT_TRUE(back.Init(drone, carrier));
+    EXPECT_EQ(back.Update(), kActionContinue);
+    SetMoveOrderWatcher(nullptr);
+    EXPECT_EQ(back.mLandingHeight, 150.0f);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().object, drone->mID);
+    EXPECT_FLOAT_EQ(moves.back().point.z,
+                    scene->get()->GetGrid().GetFloorHeight(VisVector_cl(0, 0, 150)) + 1000.0f);
+    drone->ClearActions();
+
+    // Turning: 0.3 radians per update, the last step onto the mount's heading.
+    back.mMountHeading = 1.0f;
+    std::vector<float> headings;
+    while (back.mState == 1 && headings.size() < 20) {
+        back.Update();
+        headings.push_back(HeadingFromMatrix(drone->GetRotation()));
+    }
+    ASSERT_EQ(headings.size(), 4u);
+    EXPECT_NEAR(headings[0], 0.3f, 1e-4f);
+    EXPECT_NEAR(headings[2], 0.9f, 1e-4f);
+    EXPECT_NEAR(headings[3], 1.0f, 1e-4f);
+
+    // Descending: 8 per update down to 150 above the mount, then slower, 0.4 at the end.
+    drone->SetPlacementMode(0);
+    drone->mPosition.z = 150.0f + 300.0f;
+    std::vector<float> steps;
+    float last = drone->mPosition.z;
+    while (back.mState == 2 && steps.size() < 1000) {
+        back.Update();
+        steps.push_back(last - drone->mPosition.z);
+        last = drone->mPosition.z;
+    }
+    ASSERT_GT(steps.size(), 30u);
+    EXPECT_FLOAT_EQ(steps.front(), 8.0f);
+    EXPECT_LT(steps[steps.size() - 2], 0.45f);
+    EXPECT_GE(steps[steps.size() - 2], 0.4f);
+    EXPECT_EQ(drone->mPosition.z, 150.0f);
+    EXPECT_EQ(back.mState, 3);
+    EXPECT_EQ(back.Update(), kActionContinue);
+    EXPECT_EQ(back.Update(), kActionFinished);
+    EXPECT_EQ(drone->GetParentObject(), carrier);
+    EXPECT_TRUE(drone->mHidden);
+    auto* kind = dynamic_cast<EVehicleKindFWD*>(drone->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FALSE(kind->mFlying);
+}
+
+TEST_F(DroneReturnTest, AMissingCarrierGivesTheDroneItsCommandsBack) {
+    EActionLoadUpIntoVehicle back;
+    ASSERT_TRUE(back.Init(drone, carrier));
+    drone->SetCommandsEnabled(false);
+    carrier->mWreck = true;
+    EXPECT_EQ(back.Update(), kActionClearList);
+    EXPECT_TRUE(drone->AreCommandsEnabled());
+    EXPECT_EQ(drone->PushActionLoadUpIntoVehicle(kPushAppend, nullptr), nullptr);
 }
 
 } // namespace
