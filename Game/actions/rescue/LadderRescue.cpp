@@ -11,6 +11,8 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
+#include <cmath>
+
 const char EActionInstallAndSaveWithDLK::kClassName[] = "EActionInstallAndSaveWithDLK";
 const char EActionEnterBasket::kClassName[] = "EActionEnterBasket";
 
