@@ -328,6 +328,26 @@ TEST_F(BridgeInstallTest, ABusyOrDistantPointIsRefused) {
         EXPECT_TRUE(display.messages.empty()) << "silently";
         EXPECT_EQ(layer->mInstallPoint, nullptr);
     }
+    // A site whose area is blocked (here by the barricade of a bridge laid there before)
+    // is refused with the ticker's message.
+    point->mInstalled = point->mBarricaded = false;
+    truck->mPosition = VisVector_cl(0, 0, 0, 1);
+    auto* laid = new EBridgeInstallPoint();
+    laid->mID = 90;
+    scene->get()->AddActor(laid, false);
+    laid->SetBox(point->GetBox());
+    laid->SetBarricaded(true);
+    laid->MarkInstalled();
+    ASSERT_FALSE(point->IsInstallAreaFree());
+    ASSERT_NE(truck->PushActionInstallAtBridgePoint(kPushAppend, point), nullptr);
+    EXPECT_EQ(truck->GetActionList()->Update(), kActionClearList);
+    ASSERT_EQ(display.messages.size(), 1u);
+    // The text of the id where the string table has it, else the id itself.
+    EXPECT_TRUE(display.messages[0] == "ALLM_FGRB_BLOCKED" ||
+                display.messages[0].find("bridge site is blocked") != std::string::npos)
+        << display.messages[0];
+    EXPECT_FALSE(point->mBarricaded);
+
     // A target that is no install point.
     ASSERT_NE(truck->PushActionInstall(kPushAppend, truck), nullptr);
     EXPECT_EQ(truck->GetActionList()->Update(), kActionClearList);

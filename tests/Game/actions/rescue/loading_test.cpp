@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +387,34 @@ TEST_F(DroneReturnTest, AMissingCarrierGivesTheDroneItsCommandsBack) {
     EXPECT_EQ(back.Update(), kActionClearList);
     EXPECT_TRUE(drone->AreCommandsEnabled());
     EXPECT_EQ(drone->PushActionLoadUpIntoVehicle(kPushAppend, nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DroneReturnTest, TheSavedFormRoundTripsAndRefusesAHeightThatIsNoNumber) {
+    EActionLoadUpIntoVehicle back;
+    ASSERT_TRUE(back.Init(drone, carrier));
+    back.mState = 2;
+    back.mLandingHeight = 150.0f;
+    back.mMountHeading = 1.5f;
+    const std::vector<uint8_t> base =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.EAction::SerializeTo(out)); });
+    const std::vector<uint8_t> bytes =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.SerializeTo(out)); });
+    EXPECT_EQ(bytes.size() - base.size(), 16u);
+    EActionLoadUpIntoVehicle read;
+    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return read.SerializeFrom(in); }));
+    EXPECT_EQ(read.mCarrierId, carrier->mID);
+    EXPECT_EQ(read.mState, 2);
+    EXPECT_EQ(read.mLandingHeight, 150.0f);
+    EXPECT_EQ(read.mMountHeading, 1.5f);
+    back.mLandingHeight = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<uint8_t> broken =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.SerializeTo(out)); });
+    EActionLoadUpIntoVehicle refused;
+    EXPECT_FALSE(worldtest::ReadStored(broken, [&](EArchive& in) { return refused.SerializeFrom(in); }));
 }
 
 } // namespace
