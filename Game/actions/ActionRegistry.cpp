@@ -31,7 +31,10 @@
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
+#include "Game/actions/rescue/Install.h"
+#include "Game/actions/rescue/LadderRescue.h"
 #include "Game/actions/rescue/Lift.h"
+#include "Game/actions/rescue/Loading.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
@@ -240,4 +243,12 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionJump>();
     RegisterActionClass<EActionContaminationByObject>();
     RegisterActionClass<EActionContaminationByVehicle>();
+    RegisterActionClass<EActionInstall>();
+    RegisterActionClass<EActionDeinstall>();
+    RegisterActionClass<EActionLiftDown>();
+    RegisterActionClass<EActionInstallAndSaveWithDLK>();
+    RegisterActionClass<EActionEnterBasket>();
+    RegisterActionClass<EActionLoadUp>();
+    RegisterActionClass<EActionUnload>();
+    RegisterActionClass<EActionLoadUpIntoVehicle>();
 }

@@ -47,14 +47,6 @@ EAction* EGenericObject::PushActionDrop(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLoadUp(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionUnload(int32_t, int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
@@ -65,11 +57,6 @@ EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* perso
 }
 
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionInstall(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionInstall", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
@@ -136,10 +123,6 @@ EAction* EGenericObject::PushActionLetDownEngineer(int32_t mode) {
 
 EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
     RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLiftDown(int32_t, float, float, bool) {
     return nullptr;
 }
 
@@ -228,18 +211,5 @@ EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y,
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownPolice", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionDeinstall(int32_t mode) {
-    RecordPendingPush(mID, "PushActionDeinstall", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionInstallAndSaveWithDLK(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnterBasket(int32_t, EGenericObject*) {
     return nullptr;
 }

@@ -329,11 +329,9 @@ EAction* GameObject::PushActionInstallAtBridgePoint(int mode, int bridgePointId)
     EVehicle* vehicle = Actor::AsVehicle(mObject);
     if (!vehicle || vehicle->GetVehicleType() != 2) return nullptr;
     EScene* scene = GetScene();
-    if (!scene || !scene->FindBridgeInstallPoint(bridgePointId)) return nullptr;
-    // The installation at a bridge point comes with the bridge layer's action.
-    RecordPendingPush(mID, "PushActionInstallAtBridgePoint", mode, VisVector_cl(0, 0, 0),
-                      float(bridgePointId));
-    return nullptr;
+    auto* point =
+        scene ? static_cast<EBridgeInstallPoint*>(scene->FindBridgeInstallPoint(bridgePointId)) : nullptr;
+    return point ? mObject->PushActionInstallAtBridgePoint(mode, point) : nullptr;
 }
 
 EAction* GameObject::PushActionDeinstall(int mode) {

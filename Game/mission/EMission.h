@@ -295,6 +295,10 @@ public:
     virtual void OnBurnStateTwo(EGenericObject* /*object*/) {}
     virtual void OnBurntOut(EGenericObject* /*object*/) {}
     virtual void OnObjectLoaded(EGenericObject* /*object*/) {}
+    // A person enclosed in an object that is taken away; each person a vehicle outside the
+    // map hands over.
+    virtual void OnEnclosedPersonPickedUp(EPerson* /*person*/) {}
+    virtual void OnPersonDelivered(EVehicle* /*vehicle*/, EPerson* /*person*/) {}
     virtual void OnPhysicsUpdate(EGenericObject* /*object*/) {}
     virtual void OnObjectPulled(EGenericObject* /*object*/) {}
     virtual void OnCraneLift(EGenericObject* /*lifted*/) {}

@@ -75,6 +75,9 @@ struct EChildState {
     bool SerializeTo(EArchive& archive) const;
     bool SerializeFrom(EArchive& archive);
 
+    // Shows or hides the child model (its drawing and its traces); nothing without one.
+    void SetVisible(bool visible);
+
     int32_t mChildId = -1;
     bool mEnabled = false;
     bool mFlag = false;
@@ -570,6 +573,8 @@ public:
     void StopAttachedSounds();
     // The person named as enclosed in (trapped by) this object, while the flag is set.
     EPerson* GetEnclosedPerson() const;
+    // A second person is linked: the name is set and the link's flag is on.
+    bool HasSecondLinkedPerson() const { return mHasSecondPerson && !mSecondPersonName.IsEmpty(); }
     EPerson* GetSecondLinkedPerson() const;
     void ChangePrototypeNarrow(const char* name);
 
@@ -836,6 +841,10 @@ public:
     EAction* PushActionUsePath(int32_t mode, const char* path, float value, bool flag);
     EAction* PushActionFlyAlongPath(int32_t mode, EPath* path, bool reverse);
     EAction* PushActionInstall(int32_t mode, EGenericObject* object);
+    // The bridge layer's bridge at an install point (Game/actions/rescue/Install.cpp).
+    EAction* PushActionInstallAtBridgePoint(int32_t mode, EBridgeInstallPoint* point);
+    // A drone back onto its carrier (Game/actions/rescue/Loading.cpp).
+    EAction* PushActionLoadUpIntoVehicle(int32_t mode, EGenericObject* carrier);
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);

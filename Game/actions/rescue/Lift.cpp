@@ -6,9 +6,15 @@
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "re_dodeziz/path.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 const char EActionLiftPerson::kClassName[] = "EActionLiftPerson";
+const char EActionLiftDown::kClassName[] = "EActionLiftDown";
 
 namespace {
 
@@ -176,4 +182,91 @@ bool EActionLiftPerson::SerializeFrom(EArchive& archive) {
 
 EAction* EGenericObject::PushActionLiftPerson(int32_t mode, EGenericObject* person) {
     return PushActionOf<EActionLiftPerson>(*this, mode, PushPhysics::kRefuse, person);
+}
+
+// ---- EActionLiftDown ----
+
+bool EActionLiftDown::Init(EGenericObject* owner, float targetHeight, float speed, bool downwards) {
+    if (!EAction::Init(owner)) return false;
+    mTargetHeight = targetHeight;
+    mSpeed = speed;
+    mDownwards = downwards;
+    return true;
+}
+
+namespace {
+
+// Moves the object by delta in height; an object placed without a mode keeps its new
+// height as its height offset.
+void LiftMoveBy(EGenericObject* o, float delta) {
+    VisVector_cl p = LiftPlacedPosition(o);
+    p.z += delta;
+    VisVector_cl at = o->mPosition;
+    at.z = p.z;
+    if (o->mPlacementMode == 0) o->SetHeightOffset(p.z);
+    o->SetTransformSmoothed(at, o->GetRotation(), true);
+}
+
+} // namespace
+
+int32_t EActionLiftDown::Update() {
+    if (!mOwner) return kActionFinished;
+    // A height or speed that is no number would carry the platform and its riders away.
+    if (!std::isfinite(mTargetHeight) || !std::isfinite(mSpeed)) {
+        mOwner->mCurrentSpeed = 0.0f;
+        return kActionFinished;
+    }
+    const float tick = GetTickLength();
+    const float step = mSpeed * tick;
+    const float current = LiftPlacedPosition(mOwner).z;
+    const float next =
+        mDownwards ? std::max(mTargetHeight, current - step) : std::min(mTargetHeight, current + step);
+    const float delta = next - current;
+
+    // The riders are gathered before anything moves: the grid's result list is reused.
+    std::vector<EGenericObject*> riders;
+    EScene* scene = GetScene();
+    if (scene && scene->GetGrid().FindActorsNearActor(mOwner, kRiderMargin, kRiderMask)) {
+        ESceneGrid& grid = scene->GetGrid();
+        const VisVector_cl &lo = mOwner->mBoxMin, &hi = mOwner->mBoxMax;
+        for (int i = 0; i < grid.GetResultCount(); ++i) {
+            auto* o = dynamic_cast<EGenericObject*>(grid.GetResult(i));
+            if (!o || o == mOwner) continue;
+            const VisVector_cl p = LiftPlacedPosition(o);
+            if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z)
+                riders.push_back(o);
+        }
+    }
+    for (EGenericObject* rider : riders) LiftMoveBy(rider, delta);
+    LiftMoveBy(mOwner, delta);
+
+    if ((mDownwards && mTargetHeight >= next) || (!mDownwards && next >= mTargetHeight)) {
+        mOwner->mCurrentSpeed = 0.0f;
+        return kActionFinished;
+    }
+    mOwner->mCurrentSpeed = tick > 0.0f ? step / (tick * 50.0f) : 0.0f;
+    return kActionContinue;
+}
+
+EActionInfo& EActionLiftDown::GetInfo(EActionInfo& info) {
+    EAction::GetInfo(info);
+    info.Data0.SetFloat(mSpeed);
+    return info;
+}
+
+bool EActionLiftDown::SerializeTo(EArchive& archive) {
+    if (!EAction::SerializeTo(archive)) return false;
+    archive.Write(mSpeed);
+    archive.Write(mTargetHeight);
+    archive.Write(mDownwards);
+    return true;
+}
+
+bool EActionLiftDown::SerializeFrom(EArchive& archive) {
+    return EAction::SerializeFrom(archive) && archive.Read(mSpeed) > 0 && archive.Read(mTargetHeight) > 0 &&
+           archive.Read(mDownwards) > 0;
+}
+
+EAction* EGenericObject::PushActionLiftDown(int32_t mode, float targetHeight, float speed, bool downwards) {
+    return PushActionOf<EActionLiftDown>(*this, mode, PushPhysics::kRefuse, targetHeight, speed, downwards);
 }

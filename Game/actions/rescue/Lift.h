@@ -4,6 +4,11 @@
 // team shoulders him on its stretcher. It may not be interrupted and ends with the
 // person held by the lifter. Saved form after the base part:
 //   int32 person | int32 step | bool picked up
+//
+// EActionLiftDown: a lifting platform moves straight up or down to a height at a speed and
+// carries along whatever stands on it. It keeps no state beyond its parameters, so a
+// loaded game goes on from the owner's height. Saved form after the base part:
+//   float speed | float target height | bool downwards
 
 #include "Game/actions/EAction.h"
 
@@ -36,4 +41,27 @@ private:
     bool UpdateDiver(EPerson* person, int32_t& result);
     int32_t UpdateArms(EPerson* person);
     int32_t UpdateStretcher(EPerson* person);
+};
+
+class EActionLiftDown : public EAction {
+    Q4_ACTION_CLASS(EActionLiftDown)
+public:
+    // Objects and persons ride along; the margin of the search around the platform.
+    static constexpr uint32_t kRiderMask = 18;
+    static constexpr float kRiderMargin = 10.0f;
+
+    EActionLiftDown() = default;
+
+    using EAction::Init;
+    // Refuses nothing the base accepts.
+    bool Init(EGenericObject* owner, float targetHeight, float speed, bool downwards);
+    int32_t Update() override;
+    // The speed.
+    EActionInfo& GetInfo(EActionInfo& info) override;
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
+    float mSpeed = 0.0f;
+    float mTargetHeight = 0.0f;
+    bool mDownwards = true;
 };

@@ -2,9 +2,11 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 namespace {
@@ -30,6 +32,8 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         if (EVehicleKind* kind = gTestMaker(vehicle, code)) return kind;
     switch (code) {
         case 0: return new EVehicleKind(vehicle, code);
+        case 1: return new EVehicleKindBKF(vehicle, code);
+        case 2: return new EVehicleKindBLF(vehicle, code);
         case 6: return new EVehicleKindDLK(vehicle, code);
         case 7: return new EVehicleKindRW(vehicle, code);
         case 8: return new EVehicleKindTLF(vehicle, code);
@@ -37,6 +41,10 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 11: return new EVehicleKindLPF(vehicle, code);
         case 30: return new EVehicleKindCannon(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
+        case 13: return new EVehicleKindTFMB(vehicle, code);
+        case 101: return new EVehicleKindTRL(vehicle, code);
+        case 303: return new EVehicleKindSEKD(vehicle, code);
+        case 411: return new EVehicleKindFWD(vehicle, code);
         case 16:
         case 22:
         case 29: return new EVehicleKindHelicopter(vehicle, code);

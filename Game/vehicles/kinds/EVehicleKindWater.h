@@ -178,6 +178,17 @@ public:
     int32_t mBasketPersonId = -1;
     // The integer setting the scripts give the basket cannon (passed through, not saved).
     int32_t mCannonSetting = 0;
+
+    // The supports (mInstalled) out or in.
+    void SetSupportsOut(bool out) { mInstalled = out; }
+    // The object the ladder serves (mHouseId); none for null.
+    void SetRescueTarget(EGenericObject* target);
+    // The named animation on the basket and on its cannon.
+    void PlayBasketAnimation(const BLString& name) override;
+    // The turntable's base (the centre of the ladder's reach) and the basket's cannon, as
+    // the vehicle's child objects; null until the ladder's parts are made.
+    EGenericObject* mBase = nullptr;
+    EGenericObject* mCannon = nullptr;
 };
 
 // Code 18: the police water-cannon truck. Switched on, standing without orders, it sprays

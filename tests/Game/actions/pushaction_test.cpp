@@ -566,8 +566,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
     const VisVector_cl point(1, 2, 3);
     const EAction* results[] = {
         o.PushActionDrop(0),
-        o.PushActionLoadUp(0, &other),
-        o.PushActionUnload(0, 1),
         o.PushActionMoveBucket(0, &other, true),
         o.PushActionUnloadPerson(0),
         o.PushActionTreatPerson(0, &other, true),
@@ -575,7 +573,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionRedirectCar(0, true, true),
         o.PushActionNegotiate(0, &other),
         o.PushActionFlyAlongPath(0, nullptr, true),
-        o.PushActionInstall(0, &other),
         o.PushActionEmitParticles(0, "x", 1.0f),
         o.PushActionMoveWithDog(0, 1.0f, 1.0f, 1.0f),
         o.PushActionPutInCar(0, &other),
@@ -598,7 +595,6 @@ TEST_F(PushActionTest, PushesOfClassesNotBuiltYetAnswerNullAndQueueNothing) {
         o.PushActionLetDownEngineer(0),
         o.PushActionUnloadTransEvac(0),
         o.PushActionSendPeople(0, 1.0f, point),
-        o.PushActionLiftDown(0, 1.0f, 1.0f, true),
         o.PushActionAppear(0, 1.0f),
         o.PushActionCheckVictim(0, &other, 1.0f),
         o.PushActionDive(0, 1.0f),

@@ -443,14 +443,18 @@ TEST_F(MoveFireCommandsTest, ALadderFoldsAndLowersItsBasketBeforeDriving) {
     moveTo.mPlan.mLowerBasketFirst = true;
     moveTo.Execute(ladder, nullptr, 0);
     // Each goes before the first action: the basket comes down first, then the ladder
-    // folds (still a pending push), then the moves run.
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionDeinstall 1"}));
-    EXPECT_EQ(Names(ladder).front(), "EActionBasketDown");
+    // folds, then the moves run.
+    std::vector<std::string> names = Names(ladder);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "EActionBasketDown");
+    EXPECT_EQ(names[1], "EActionDeinstall");
 
-    PendingPushes().clear();
+    ladder->ClearActions();
     moveTo.mPlan.mLowerBasketFirst = false;
     moveTo.Execute(ladder, nullptr, 0);
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionDeinstall 1"}));
+    names = Names(ladder);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "EActionDeinstall");
 }
 
 TEST_F(MoveFireCommandsTest, AFirefighterLetsGoOfAHurtPersonButKeepsAnUnhurtOne) {

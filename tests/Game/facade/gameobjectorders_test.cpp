@@ -2,6 +2,7 @@
 // removed from the scene, the led person marked out of its vehicle before the unlink,
 // and the bridge installation only for the bridge layer.
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/facade/GameObject.h"
@@ -86,12 +87,13 @@ TEST_F(GameObjectOrdersTest, OnlyTheBridgeLayerInstallsAtABridgePoint) {
     scene->get()->AddActor(point, false);
     for (int type : {2, 4}) {
         SCOPED_TRACE(type);
-        PendingPushes().clear();
         EVehicle* v = AddVehicle(VProto(type), 20 + type);
         GameObject unit(v);
-        unit.PushActionInstallAtBridgePoint(kPushAppend, 40);
-        unit.PushActionInstallAtBridgePoint(kPushAppend, 41);
-        EXPECT_EQ(PendingPushes().size(), type == 2 ? 1u : 0u);
+        EAction* pushed = unit.PushActionInstallAtBridgePoint(kPushAppend, 40);
+        EXPECT_EQ(unit.PushActionInstallAtBridgePoint(kPushAppend, 41), nullptr) << "no such point";
+        EXPECT_EQ(pushed != nullptr, type == 2);
+        EXPECT_EQ(v->GetActionCount(), type == 2 ? 1 : 0);
+        if (pushed) EXPECT_STREQ(pushed->GetName(), "EActionInstall");
     }
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// The vehicles that carry another vehicle: the boat transporter (code 13) with its motor
+// boat, the wheel-loader transporter (101) with its wheel loader, and the drones (police
+// 303, fire 411) that ride on their carriers. The transporters hold what the loading
+// actions ask: whether a transfer runs, whether the other vehicle is on board and the
+// unit name of the boat. The ramps, the winch and the boat's own slide come with the
+// controllers' full steps; until then a started transfer is done at the next step.
+
+#include "Game/vehicles/kinds/EVehicleKind.h"
+#include "re_dodeziz/string.h"
+
+class EVehicleKindLoadingTransporter : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+
+    // A running transfer is done: the other vehicle is on board or off it.
+    bool Update() override;
+
+    // Nothing else keeps the transporter busy; a load must not be on board already.
+    bool CanLoad(EGenericObject* load) const { return load && !mLoaded && !IsLoading(); }
+    bool CanUnload() const { return !IsLoading() || !mLoadingOn; }
+    bool IsLoaded() const { return mLoaded; }
+    bool IsLoading() const { return mLoading; }
+    // Onto (load) or off the transporter; false when one already runs.
+    bool StartLoading(bool load, EGenericObject* other);
+    // A running transfer stops; the other vehicle stays where it was.
+    void CancelLoading();
+    void StartTransfer(bool load, EVehicle* other) override;
+    void AbortLoading() override { CancelLoading(); }
+    void AbortUnloading() override { CancelLoading(); }
+
+    bool mLoaded = false;
+    bool mLoading = false;
+    bool mLoadingOn = false;
+    int32_t mOtherId = -1;
+};
+
+// Code 13: the boat transporter.
+class EVehicleKindTFMB : public EVehicleKindLoadingTransporter {
+public:
+    using EVehicleKindLoadingTransporter::EVehicleKindLoadingTransporter;
+    // The boat's unit name, for the unloading; the water entry point chosen (-1 any).
+    BLString mBoatName;
+    int32_t mEntryPoint = -1;
+    bool StartLoading(bool load, EGenericObject* other, int32_t entryPoint) {
+        mEntryPoint = entryPoint;
+        return EVehicleKindLoadingTransporter::StartLoading(load, other);
+    }
+    void CancelLoading(EGenericObject* /*boat*/) { EVehicleKindLoadingTransporter::CancelLoading(); }
+};
+
+// Code 101: the wheel-loader transporter.
+class EVehicleKindTRL : public EVehicleKindLoadingTransporter {
+public:
+    using EVehicleKindLoadingTransporter::EVehicleKindLoadingTransporter;
+};
+
+// Codes 303 (police) and 411 (fire): a drone, flying while it is off its carrier.
+class EVehicleKindDrone : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    bool mFlying = false;
+};
+class EVehicleKindSEKD : public EVehicleKindDrone {
+public:
+    using EVehicleKindDrone::EVehicleKindDrone;
+};
+class EVehicleKindFWD : public EVehicleKindDrone {
+public:
+    using EVehicleKindDrone::EVehicleKindDrone;
+};
