@@ -19,40 +19,7 @@ uint64_t FPHighscoreRealClock() {
 
 EFPHighscoreTable::Clock g_fpHighscoreClock = &FPHighscoreRealClock;
 
-// atoi's reading, held to 32 bits instead of overflowing.
-int32_t FPHighscoreToInt(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return int32_t(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                         std::numeric_limits<int32_t>::max()));
-}
-
-std::string FPHighscoreNarrow(const char16_t* text) {
-    return text ? BLWString(text).ToNarrow().GetText() : std::string();
-}
-
-// "high:low" in hexadecimal; anything unreadable is no date (0).
-uint64_t FPHighscoreReadDate(const char16_t* text) {
-    unsigned high = 0, low = 0;
-    if (std::sscanf(FPHighscoreNarrow(text).c_str(), "%x:%x", &high, &low) != 2) return 0;
-    return (uint64_t(high) << 32) | low;
-}
-
 } // namespace
-
-void EFPHighscoreEntry::FormatPlayTime(BLWString& text) const {
-    const int32_t t = std::max<int32_t>(mPlayTime, 0);
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", t / 3600, t / 60 - t / 3600 * 60, t % 60);
-    text = BLString(buffer).ToWide();
-}
-
-void EFPHighscoreEntry::FormatDate(BLWString& text) const {
-    os::SYSTEMTIME st;
-    if (!os::FileTimeToSystemTime(os::FileTimeFromU64(mDate), st)) st = os::SYSTEMTIME();
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", st.wDay, st.wMonth, st.wYear);
-    text = BLString(buffer).ToWide();
-}
 
 void EFPHighscoreTable::SetClockForTest(Clock clock) {
     g_fpHighscoreClock = clock ? clock : &FPHighscoreRealClock;
@@ -103,9 +70,9 @@ void EFPHighscoreTable::Load(int32_t mode, int32_t players, int32_t map) {
         EFPHighscoreEntry entry;
         entry.mRank = i + 1;
         entry.mName = entryName;
-        entry.mScore = FPHighscoreToInt(FPHighscoreNarrow(e->Attribute("score")));
-        entry.mPlayTime = FPHighscoreToInt(FPHighscoreNarrow(e->Attribute("playtime")));
-        entry.mDate = FPHighscoreReadDate(date);
+        entry.mScore = ReadHighscoreNumber(e->Attribute("score"));
+        entry.mPlayTime = ReadHighscoreNumber(e->Attribute("playtime"));
+        entry.mDate = ReadHighscoreDate(date);
         mEntries.push_back(entry);
     }
 }
@@ -154,37 +121,5 @@ bool EFPHighscoreTable::Qualifies(int32_t score) const {
 
 bool EFPHighscoreTable::LoadFromText(std::string_view text) {
     if (text.empty()) return false;
-    mEntries.clear();
-    size_t pos = 0;
-    for (int n = 0; n < kMaxEntries; ++n) {
-        const size_t open = text.find('{', pos);
-        if (open == std::string_view::npos) return true;
-        const size_t close = text.find('}', open + 1);
-        if (close == std::string_view::npos) return true;
-        const std::string_view record = text.substr(open + 1, close - open - 1);
-        pos = close + 1;
-        // Four commas part the first four fields; the date runs to the next comma or the end.
-        size_t commas[4];
-        size_t from = 0;
-        for (size_t& comma : commas) {
-            comma = record.find(',', from);
-            if (comma == std::string_view::npos) return false;
-            from = comma + 1;
-        }
-        const size_t dateEnd = std::min(record.find(',', commas[3] + 1), record.size());
-        auto field = [&](int i) {
-            const size_t start = i == 0 ? 0 : commas[i - 1] + 1;
-            const size_t end = i < 4 ? commas[i] : dateEnd;
-            return std::string(record.substr(start, end - start));
-        };
-        EFPHighscoreEntry entry;
-        entry.mRank = FPHighscoreToInt(field(0));
-        entry.mName = BLString(field(1).c_str()).ToWide();
-        entry.mScore = FPHighscoreToInt(field(2));
-        entry.mPlayTime = FPHighscoreToInt(field(3));
-        uint64_t date = 0;
-        if (ParseDateTime(field(4).c_str(), date)) entry.mDate = date;
-        mEntries.push_back(entry);
-    }
-    return true;
+    return ReadHighscoreReply(text, kMaxEntries, mEntries);
 }

@@ -5,24 +5,15 @@
 // modification's towns share one file per family. The online ranking's top list arrives
 // as text and fills a table too.
 
+#include "Game/mission/EHighscoreTable.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-struct EFPHighscoreEntry {
-    int32_t mRank = 0; // 1-based place
-    BLWString mName;
-    int32_t mScore = 0;
-    int32_t mPlayTime = 0; // seconds
-    uint64_t mDate = 0;    // local time as a Windows file time; 0 when unreadable
-
-    // "%d:%02d:%02d": hours, minutes, seconds of the play time.
-    void FormatPlayTime(BLWString& text) const;
-    // "%d.%d.%d": day, month, year of the date.
-    void FormatDate(BLWString& text) const;
-};
+// A free-play entry is a highscore entry without efficiency and medal (left 0).
+using EFPHighscoreEntry = EHighscoreEntry;
 
 class EFPHighscoreTable {
 public:

@@ -141,16 +141,20 @@ bool EHighscoreTable::Qualifies(int32_t score) const {
 
 bool EHighscoreTable::LoadFromText(std::string_view text) {
     if (text.empty()) return false;
-    mEntries.clear();
+    return ReadHighscoreReply(text, kMaxEntries, mEntries);
+}
+
+bool ReadHighscoreReply(std::string_view text, int limit, std::vector<EHighscoreEntry>& entries) {
+    entries.clear();
     size_t pos = 0;
-    for (int n = 0; n < kMaxEntries; ++n) {
+    for (int n = 0; n < limit; ++n) {
         const size_t open = text.find('{', pos);
         if (open == std::string_view::npos) return true;
         const size_t close = text.find('}', open + 1);
         if (close == std::string_view::npos) return true;
         const std::string_view record = text.substr(open + 1, close - open - 1);
         pos = close + 1;
-        // Four commas part the first four fields; the date is the rest.
+        // Four commas part the first four fields; the date runs to the next comma or the end.
         size_t commas[4];
         size_t from = 0;
         for (size_t& comma : commas) {
@@ -158,9 +162,10 @@ bool EHighscoreTable::LoadFromText(std::string_view text) {
             if (comma == std::string_view::npos) return false;
             from = comma + 1;
         }
+        const size_t dateEnd = std::min(record.find(',', commas[3] + 1), record.size());
         auto field = [&](int i) {
             const size_t start = i == 0 ? 0 : commas[i - 1] + 1;
-            const size_t end = i < 4 ? commas[i] : record.size();
+            const size_t end = i < 4 ? commas[i] : dateEnd;
             return std::string(record.substr(start, end - start));
         };
         EHighscoreEntry entry;
@@ -170,7 +175,15 @@ bool EHighscoreTable::LoadFromText(std::string_view text) {
         entry.mPlayTime = HighscoreToInt(field(3));
         uint64_t date = 0;
         if (ParseDateTime(field(4).c_str(), date)) entry.mDate = date;
-        mEntries.push_back(entry);
+        entries.push_back(entry);
     }
     return true;
+}
+
+int32_t ReadHighscoreNumber(const char16_t* text) {
+    return HighscoreToInt(HighscoreNarrow(text));
+}
+
+uint64_t ReadHighscoreDate(const char16_t* text) {
+    return HighscoreReadDate(text);
 }

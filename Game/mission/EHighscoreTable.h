@@ -24,6 +24,15 @@ struct EHighscoreEntry {
     void FormatDate(BLWString& text) const;
 };
 
+// The online ranking's reply: up to ten "{rank,name,score,seconds,date}" records in reply
+// order into `entries` (emptied first); further fields of a record are ignored. False at a
+// record of fewer than five fields (the records before it stay).
+bool ReadHighscoreReply(std::string_view text, int limit, std::vector<EHighscoreEntry>& entries);
+// A number of a highscore file or reply, held to 32 bits instead of overflowing.
+int32_t ReadHighscoreNumber(const char16_t* text);
+// A date attribute "high:low" in hexadecimal; anything unreadable is no date (0).
+uint64_t ReadHighscoreDate(const char16_t* text);
+
 class EHighscoreTable {
 public:
     static constexpr int kMaxEntries = 10;
