@@ -15,6 +15,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -302,7 +303,10 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     }
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
-        if (line && !line->IsEmpty()) EXPECT_NE(line->GetAt(0), '?') << line->GetText();
+        if (!line || line->IsEmpty()) continue;
+        // The pictures' run opens a real sound device, which a display server alone lacks.
+        if (!shotFolder.empty() && std::strstr(line->GetText(), "AMixer::Initialize()")) continue;
+        EXPECT_NE(line->GetAt(0), '?') << line->GetText();
     }
     app.DeInit();
     // The free game ends with the game: nothing of it steers a later scene.
