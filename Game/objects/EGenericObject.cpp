@@ -12,6 +12,7 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
@@ -95,6 +96,8 @@ EGenericObject::~EGenericObject() {
         for (int32_t id : mAttachedIds)
             if (EGenericObject* attached = scene->FindObject(id)) attached->mAttachedToId = 0;
         scene->ForgetHoseObject(this);
+        // Deleted without the scene's removal: the grid must not keep it in its cells.
+        if (mCellMinX >= 0) scene->GetGrid().RemoveActor(this, true);
     }
     mAttachedIds.clear();
     DestroyLights();

@@ -137,8 +137,13 @@ void EGenericObject::RegisterInSceneGrid() {
     if (!PrototypeInGrid() || IsParticlePrototype()) return;
     EScene* scene = GetScene();
     if (!scene) return;
+    // Unregistered, or its cells changed: (re)registered. An object of the scene is first
+    // filed in the grid here, when its place is first set (a map's objects as they are
+    // read, a bought vehicle as it arrives), so that the searches of an area find it and
+    // an open house's floors count. One outside the scene (a preview) stays out of it.
     const bool registered = mCellMinX >= 0;
-    if (scene->GetGrid().RemoveActor(this, false) && registered) scene->GetGrid().AddActor(this);
+    if (!registered && scene->FindActor(mID) != this) return;
+    if (scene->GetGrid().RemoveActor(this, false)) scene->GetGrid().AddActor(this);
 }
 
 // ---- after a change -----------------------------------------------------------------

@@ -189,3 +189,33 @@ TEST_F(TransformTest, InTheEditorAnOpenHouseCarriesWhatStandsInsideUnlessItIsSel
     EXPECT_TRUE(crate->mPosition.IsEqual(VisVector_cl(150, 100, 20), 1e-3f));
     held->mSelectionMask = 0;
 }
+
+TEST_F(TransformTest, AColliderOfTheSceneEntersTheGridWhenFirstPlacedButAPreviewDoesNot) {
+    EScene* s = scene->get();
+    std::unique_ptr<EPrototype> prototype = MakePrototype();
+    prototype->mCollision = true;
+    const auto found = [&](float x, float y) {
+        return s->GetGrid().FindActorsInSquare(x, y, 0.0f, 60.0f, kActorObject) &&
+               s->GetGrid().GetResultCount() == 1;
+    };
+    // Read from a map: in the scene, then given its place, as the map's reader does.
+    auto* house = new EGenericObject(kActorObject);
+    house->mPrototype = prototype.get();
+    s->AddActor(house, false);
+    house->mEntity = MakeEntity(VisVector_cl(-50, -50, 0), VisVector_cl(50, 50, 100));
+    house->UpdateBounds();
+    house->SetPosition(1000, 1000, 0);
+    EXPECT_GE(house->mCellMinX, 0) << "never registered before, registered now";
+    EXPECT_TRUE(found(1000, 1000));
+    house->SetPosition(3000, 1000, 0);
+    EXPECT_FALSE(found(1000, 1000)) << "moved out of its old cells";
+    EXPECT_TRUE(found(3000, 1000));
+    // A preview outside the scene stays out of the grid.
+    EGenericObject* preview = MakeObject();
+    preview->mPrototype = prototype.get();
+    preview->SetPosition(5000, 1000, 0);
+    EXPECT_LT(preview->mCellMinX, 0);
+    EXPECT_FALSE(found(5000, 1000));
+    preview->mPrototype = nullptr;
+    house->mPrototype = nullptr;
+}
