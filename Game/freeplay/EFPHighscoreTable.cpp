@@ -101,18 +101,7 @@ int32_t EFPHighscoreTable::AddEntry(const BLWString& name, int32_t score, int32_
     entry.mScore = score;
     entry.mPlayTime = seconds;
     entry.mDate = g_fpHighscoreClock();
-    mEntries.push_back(entry);
-    std::stable_sort(mEntries.begin(), mEntries.end(),
-                     [](const EFPHighscoreEntry& a, const EFPHighscoreEntry& b) {
-                         return a.mScore != b.mScore ? a.mScore > b.mScore : a.mDate < b.mDate;
-                     });
-    while (int(mEntries.size()) > kMaxEntries) mEntries.pop_back();
-    int32_t rank = 0;
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-        mEntries[i].mRank = int32_t(i + 1);
-        if (mEntries[i].mDate == entry.mDate) rank = mEntries[i].mRank;
-    }
-    return rank;
+    return InsertHighscoreEntry(mEntries, entry, kMaxEntries);
 }
 
 bool EFPHighscoreTable::Qualifies(int32_t score) const {

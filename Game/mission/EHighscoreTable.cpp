@@ -121,16 +121,19 @@ int32_t EHighscoreTable::AddEntry(const BLWString& name, int32_t score, float fr
     entry.mPlayTime = int32_t(std::clamp(seconds, double(std::numeric_limits<int32_t>::min()),
                                          double(std::numeric_limits<int32_t>::max())));
     entry.mDate = g_highscoreClock();
-    mEntries.push_back(entry);
-    std::stable_sort(mEntries.begin(), mEntries.end(),
-                     [](const EHighscoreEntry& a, const EHighscoreEntry& b) {
-                         return a.mScore != b.mScore ? a.mScore > b.mScore : a.mDate < b.mDate;
-                     });
-    if (int(mEntries.size()) > kMaxEntries) mEntries.pop_back();
+    return InsertHighscoreEntry(mEntries, entry, kMaxEntries);
+}
+
+int32_t InsertHighscoreEntry(std::vector<EHighscoreEntry>& entries, const EHighscoreEntry& entry, int limit) {
+    entries.push_back(entry);
+    std::stable_sort(entries.begin(), entries.end(), [](const EHighscoreEntry& a, const EHighscoreEntry& b) {
+        return a.mScore != b.mScore ? a.mScore > b.mScore : a.mDate < b.mDate;
+    });
+    while (int(entries.size()) > limit) entries.pop_back();
     int32_t rank = 0;
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-        mEntries[i].mRank = int32_t(i + 1);
-        if (mEntries[i].mDate == entry.mDate) rank = mEntries[i].mRank;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].mRank = int32_t(i + 1);
+        if (entries[i].mDate == entry.mDate) rank = entries[i].mRank;
     }
     return rank;
 }

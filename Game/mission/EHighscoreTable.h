@@ -28,6 +28,9 @@ struct EHighscoreEntry {
 // order into `entries` (emptied first); further fields of a record are ignored. False at a
 // record of fewer than five fields (the records before it stay).
 bool ReadHighscoreReply(std::string_view text, int limit, std::vector<EHighscoreEntry>& entries);
+// Files the entry among `entries`: sorted by score, equal scores after the older ones,
+// cut to `limit`, ranks renumbered from 1. Returns the entry's rank, 0 when it did not stay.
+int32_t InsertHighscoreEntry(std::vector<EHighscoreEntry>& entries, const EHighscoreEntry& entry, int limit);
 // A number of a highscore file or reply, held to 32 bits instead of overflowing.
 int32_t ReadHighscoreNumber(const char16_t* text);
 // A date attribute "high:low" in hexadecimal; anything unreadable is no date (0).
