@@ -4,6 +4,7 @@
 // input dispatch over 200 windows of 10 buttons with the pointer moving every pass, and
 // wrapping a label of 10,000 characters in a font of 7-pixel glyphs.
 
+#include "bench/xguifont.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
@@ -72,26 +73,6 @@ void BM_XWindowHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_XWindowHitTest)->Unit(benchmark::kMicrosecond);
 
-// Serves a font of 7-pixel glyphs, 14 high, as "fonts/arial12.fnt".
-class FontFile : public IVFileStreamManager {
-public:
-    FontFile() {
-        text = "<font><common lineHeight=\"14\"/><chars>";
-        for (int code = 32; code < 127; ++code)
-            text += "<char id=\"" + std::to_string(code) + "\" width=\"7\" height=\"14\" xadvance=\"1\"/>";
-        text += "</chars></font>";
-    }
-    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
-        if (VisFile_cl::MakeKey(name) != "fonts/arial12.fnt") return false;
-        out.assign(text.begin(), text.end());
-        return true;
-    }
-    bool Exists(const char* name) override { return VisFile_cl::MakeKey(name) == "fonts/arial12.fnt"; }
-
-private:
-    std::string text;
-};
-
 class MovingPointer : public XInputSource {
 public:
     int x = 0, y = 0;
@@ -107,7 +88,7 @@ public:
 void BM_XDispatch(benchmark::State& state) {
     MovingPointer pointer;
     SetXInput(&pointer);
-    FontFile font;
+    benchxgui::FontFile font;
     Vision::File.SetStreamManager(&font);
     g_pXMouse = new XMouse();
     auto* desktop = new XDesktop();
@@ -135,7 +116,7 @@ void BM_XDispatch(benchmark::State& state) {
 BENCHMARK(BM_XDispatch)->Unit(benchmark::kMicrosecond);
 
 void BM_XLabelWrap(benchmark::State& state) {
-    FontFile font;
+    benchxgui::FontFile font;
     Vision::File.SetStreamManager(&font);
     auto* desktop = new XDesktop();
     std::string words;

@@ -2,6 +2,7 @@
 // controls made and named, freed again), and printing 1,000 lines into the console
 // window, each refilling its view, and once more while the view is held.
 
+#include "bench/xguifont.h"
 #include "editor/xgui/XConsoleWindow.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
@@ -21,26 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Serves a font of 7-pixel glyphs, 14 high, as "fonts/arial12.fnt".
-class FontFile : public IVFileStreamManager {
-public:
-    FontFile() {
-        text = "<font><common lineHeight=\"14\"/><chars>";
-        for (int code = 32; code < 127; ++code)
-            text += "<char id=\"" + std::to_string(code) + "\" width=\"7\" height=\"14\" xadvance=\"1\"/>";
-        text += "</chars></font>";
-    }
-    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
-        if (VisFile_cl::MakeKey(name) != "fonts/arial12.fnt") return false;
-        out.assign(text.begin(), text.end());
-        return true;
-    }
-    bool Exists(const char* name) override { return VisFile_cl::MakeKey(name) == "fonts/arial12.fnt"; }
-
-private:
-    std::string text;
-};
 
 void BM_XDialogLoad(benchmark::State& state) {
     const fs::path path =
@@ -70,7 +51,7 @@ BENCHMARK(BM_XDialogLoad)->Unit(benchmark::kMillisecond);
 
 void BM_XConsolePrint(benchmark::State& state) {
     const bool hold = state.range(0) != 0;
-    FontFile font;
+    benchxgui::FontFile font;
     Vision::File.SetStreamManager(&font);
     auto* desktop = new XDesktop();
     {

@@ -6,6 +6,7 @@
 // to 22 characters of 7 pixels, wider than the fill's list of 120.
 
 #include "bench/smoke.h"
+#include "bench/xguifont.h"
 #include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
@@ -22,29 +23,9 @@
 
 namespace {
 
-// Serves a font of 7-pixel glyphs, 14 high, as "fonts/arial12.fnt".
-class ListFontFile : public IVFileStreamManager {
-public:
-    ListFontFile() {
-        text = "<font><common lineHeight=\"14\"/><chars>";
-        for (int code = 32; code < 127; ++code)
-            text += "<char id=\"" + std::to_string(code) + "\" width=\"7\" height=\"14\" xadvance=\"1\"/>";
-        text += "</chars></font>";
-    }
-    bool ReadFile(const char* name, std::vector<uint8_t>& out) override {
-        if (VisFile_cl::MakeKey(name) != "fonts/arial12.fnt") return false;
-        out.assign(text.begin(), text.end());
-        return true;
-    }
-    bool Exists(const char* name) override { return VisFile_cl::MakeKey(name) == "fonts/arial12.fnt"; }
-
-private:
-    std::string text;
-};
-
 // The desktop (for its fonts) and the graphics facade over a null backend.
 struct ListToolkit {
-    ListFontFile font;
+    benchxgui::FontFile font;
     VNull2DInterface r2d;
     ListToolkit() {
         Vision::File.SetStreamManager(&font);
