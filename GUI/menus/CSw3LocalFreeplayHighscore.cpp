@@ -131,22 +131,8 @@ void CSw3LocalFreeplayHighscore::ShowTable(const EFPHighscoreTable& table, int32
                               false);
     for (int i = 0; i < kRows; ++i) {
         UIStaticText* const* texts = mRows[i].texts;
-        if (i >= table.GetEntryCount()) {
-            for (int t = 0; t < 5; ++t) sw3::SetElementShown(texts[t], false);
-            continue;
-        }
-        const EFPHighscoreEntry& entry = table.GetEntry(i);
-        const UIColor& colour = i + 1 == rank ? mHighlight : mNormal;
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", entry.mRank);
-        BLWString time, date;
-        entry.FormatPlayTime(time);
-        entry.FormatDate(date);
-        sw3::SetRowText(texts[0], BLString(number).ToWide(), colour);
-        sw3::SetRowText(texts[1], entry.mName, colour);
-        sw3::SetRowText(texts[2], sw3::FormatGroupedScore(entry.mScore), colour);
-        sw3::SetRowText(texts[3], time, colour);
-        sw3::SetRowText(texts[4], date, colour);
+        sw3::SetHighscoreRow(texts, i < table.GetEntryCount() ? &table.GetEntry(i) : nullptr,
+                             i + 1 == rank ? mHighlight : mNormal);
     }
     Show();
     if (Game* running = Game::Current()) running->CancelPendingOrders();

@@ -1,5 +1,6 @@
 #include "GUI/menus/Sw3HighscoreText.h"
 
+#include "Game/mission/EHighscoreTable.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/color.h"
@@ -90,6 +91,23 @@ void SetRowText(UIStaticText* text, const BLWString& value, const UIColor& colou
     text->SetText(value);
     text->SetColor(colour);
     text->Show();
+}
+
+void SetHighscoreRow(UIStaticText* const* texts, const EHighscoreEntry* entry, const UIColor& colour) {
+    if (!entry) {
+        for (int t = 0; t < 5; ++t) SetElementShown(texts[t], false);
+        return;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", entry->mRank);
+    BLWString time, date;
+    entry->FormatPlayTime(time);
+    entry->FormatDate(date);
+    SetRowText(texts[0], BLString(number).ToWide(), colour);
+    SetRowText(texts[1], entry->mName, colour);
+    SetRowText(texts[2], FormatGroupedScore(entry->mScore), colour);
+    SetRowText(texts[3], time, colour);
+    SetRowText(texts[4], date, colour);
 }
 
 int HighscorePlayerCount() {

@@ -10,6 +10,7 @@
 
 class UIElement;
 class UIStaticText;
+struct EHighscoreEntry;
 
 namespace sw3 {
 
@@ -34,6 +35,10 @@ BLWString FormatResultTime(int32_t seconds);
 void SetElementShown(UIElement* element, bool shown);
 // Text, colour and shown; nothing for a missing element.
 void SetRowText(UIStaticText* text, const BLWString& value, const UIColor& colour);
+
+// A table row of five texts (rank, name, points, play time, date) from the entry, in the
+// colour; a null entry hides the row.
+void SetHighscoreRow(UIStaticText* const* texts, const EHighscoreEntry* entry, const UIColor& colour);
 
 // The players counted for the match's highscore files: the players in use, at least 1.
 int HighscorePlayerCount();
