@@ -133,6 +133,11 @@ CSw3IngameNotice* g_savingNotice = nullptr;
 
 } // namespace
 
+int Sw3GameDisplay::GetSaveThumbnail(uint8_t* out, int& width, int& height, int& bytesPerPixel) {
+    CSw3MainMenu* menu = SW3Interface::MainMenu;
+    return menu ? menu->GetSaveThumbnail(out, width, height, bytesPerPixel) : -1;
+}
+
 void Sw3GameDisplay::ShowSavingNotice() {
     if (g_savingNotice) return;
     g_savingNotice = new CSw3IngameNotice();

@@ -32,6 +32,7 @@ public:
     void SetBridgeMarkerVisible(const VisVector_cl& at, bool visible) override;
     bool IsNoticeOpen() override;
     void ShowNotice(const char* textId) override;
+    int GetSaveThumbnail(uint8_t* out, int& width, int& height, int& bytesPerPixel) override;
     void ShowSavingNotice() override;
     void HideSavingNotice() override;
     void RunMarketStep(int step, const std::u16string& unit, int index) override;

@@ -7,15 +7,19 @@
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/CSw3VehicleOrderSheet.h"
 #include "GUI/ingame/CSw3FreeplayResults.h"
+#include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "audio/musicplayer.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -71,7 +75,7 @@ CSw3FreeplayQuit& CSw3FreeplayQuit::Instance() {
 }
 
 bool CSw3FreeplayQuit::Create() {
-    mContinue = mFinish = mFinishServer = mFinishClient = mMainMenu = nullptr;
+    mContinue = mFinish = mFinishServer = mFinishClient = mMainMenu = mSave = nullptr;
     mBox = nullptr;
     if (!Load(kLayout)) return false;
     UIBase* main = FindById("FreeplayQuit");
@@ -90,6 +94,7 @@ bool CSw3FreeplayQuit::Create() {
         return false;
     }
     mBox = box->AsElement();
+    mSave = dynamic_cast<UIGeneralButton*>(FindById("btnSave"));
     main->AsElement()->CenterOnScreen();
     return true;
 }
@@ -106,6 +111,10 @@ void CSw3FreeplayQuit::ShowForGame() {
     FreeplayDialogsSetShown(mFinishServer, server);
     FreeplayDialogsSetShown(mFinishClient, client);
     FreeplayDialogsSetShown(mMainMenu, false);
+    FreeplayDialogsSetShown(mSave, !IsMultiplayerType(type));
+    // The town as it was a moment ago, for the picture of a save made from here.
+    if (mSave && !IsMultiplayerType(type) && q4_make_screenshot.GetBool())
+        if (CSw3MainMenu* menu = SW3Interface::MainMenu) menu->CaptureScreen();
     Show();
     if (UIManager* manager = UIManager::GetInstance())
         if (UIMouseCursor* cursor = manager->GetCursor()) cursor->UnlockPosition();
@@ -154,6 +163,10 @@ bool CSw3FreeplayQuit::OnEvent(UIEvent* event) {
             FinishByUser();
             return true;
         }
+        if (sender && sender == mSave) {
+            OpenSaveDialog();
+            return true;
+        }
         if (sender == mFinishClient) {
             ContinueGame();
             if (Game* game = Game::Current()) game->EndSession();
@@ -168,6 +181,17 @@ bool CSw3FreeplayQuit::OnEvent(UIEvent* event) {
         }
     }
     return UIModalDialog::OnEvent(event);
+}
+
+void CSw3FreeplayQuit::OpenSaveDialog() {
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    if (!files) return;
+    // The game stays paused under the save dialog; its close resumes it.
+    Hide();
+    if (!files->IsAttached()) files->CSw3Dialog::Open();
+    files->Show();
+    files->OpenForSaving();
+    files->BringToFront();
 }
 
 void CSw3FreeplayQuit::FinishByUser() {

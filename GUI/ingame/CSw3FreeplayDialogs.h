@@ -43,12 +43,16 @@ public:
 
 private:
     void FinishByUser();
+    void OpenSaveDialog();
 
     UIGeneralButton* mContinue = nullptr;
     UIGeneralButton* mFinish = nullptr;
     UIGeneralButton* mFinishServer = nullptr;
     UIGeneralButton* mFinishClient = nullptr;
     UIGeneralButton* mMainMenu = nullptr;
+    // Optional: a shift of one player can be saved from here (the game stays paused
+    // while the save dialog is open, and goes on when it closes).
+    UIGeneralButton* mSave = nullptr;
     UIElement* mBox = nullptr;
     bool mLeavePending = false;
 };

@@ -54,10 +54,11 @@ void CSw3GameFiles::MakePreviewPixels(const uint8_t* rgb, size_t size, int width
         std::memset(out, 0x40, size_t(kPreviewBytes));
         return;
     }
+    // The header holds blue, green, red; the texture takes red, green, blue, alpha.
     for (size_t i = 0; i < pixels; ++i) {
-        out[i * 4] = rgb[i * 3];
+        out[i * 4] = rgb[i * 3 + 2];
         out[i * 4 + 1] = rgb[i * 3 + 1];
-        out[i * 4 + 2] = rgb[i * 3 + 2];
+        out[i * 4 + 2] = rgb[i * 3];
         out[i * 4 + 3] = 255;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3SaveGameList.h"
+#include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -306,16 +307,10 @@ void CSw3LoadSaveMenu::ShowPreview(int selected) {
     const SaveGameEntry* entry = mList->GetItem(selected);
     SaveGameHeader header;
     const bool read = entry && ReadSaveGameHeader(entry->fileName, header);
-    std::vector<uint8_t> pixels(size_t(kPreviewBytes), uint8_t(64));
-    if (read && header.width == uint32_t(kPreviewWidth) && header.height == uint32_t(kPreviewHeight) &&
-        header.pixels.size() >= size_t(kPreviewWidth * kPreviewHeight * 3)) {
-        for (size_t i = 0, o = 0; o < pixels.size(); i += 3, o += 4) {
-            pixels[o] = header.pixels[i];
-            pixels[o + 1] = header.pixels[i + 1];
-            pixels[o + 2] = header.pixels[i + 2];
-            pixels[o + 3] = 255;
-        }
-    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(kPreviewBytes));
+    CSw3GameFiles::MakePreviewPixels(read ? header.pixels.data() : nullptr, read ? header.pixels.size() : 0,
+                                     read ? int(header.width) : 0, read ? int(header.height) : 0,
+                                     pixels.data());
     if (mThumb && !mThumb->GetBitmap()) {
         if (!mPreview) {
             mPreview = Vision::TextureManager.Create2DTextureObject(kPreviewName, kPreviewWidth,

@@ -19,6 +19,7 @@
 #include "audio/musicplayer.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
+#include "platform/engine/vvideo.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/error.h"
@@ -92,6 +93,12 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
     n.musicVolume = [] {
         if (AHelper* helper = AHelper::GetInstance()) return helper->GetMusicVolume();
         return a_musicvolume.GetFloat();
+    };
+    // The window as the player last saw it, as surface pixels: blue, green, red, alpha.
+    n.readRenderTarget = [](int& w, int& h, std::vector<uint8_t>& pixels) {
+        if (!VVideo::ReadShownFrame(w, h, pixels)) return false;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+        return true;
     };
     return n;
 }

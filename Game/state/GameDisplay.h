@@ -7,6 +7,7 @@
 
 #include "re_dodeziz/string.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
     // Saving a game shows a notice of its own until the file is written.
+    // The save game's picture into the header's pixels (250 x 166, three bytes a pixel):
+    // the byte count, or -1 when there is none to be had.
+    virtual int GetSaveThumbnail(uint8_t* /*out*/, int& /*width*/, int& /*height*/, int& /*bytesPerPixel*/) {
+        return -1;
+    }
     virtual void ShowSavingNotice() {}
     virtual void HideSavingNotice() {}
     // The market: a buying or selling step of a unit, and a change the host applied.

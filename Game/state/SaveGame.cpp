@@ -10,6 +10,8 @@
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +41,15 @@ void ShowSavingNotice() {
 void HideSavingNotice() {
     GetGameDisplay()->HideSavingNotice();
 }
-bool CaptureThumbnail(SaveGameHeader&) {
-    return false;
+bool CaptureThumbnail(SaveGameHeader& header) {
+    if (!q4_make_screenshot.GetBool()) return false;
+    int width = 0, height = 0, bytesPerPixel = 0;
+    if (GetGameDisplay()->GetSaveThumbnail(header.pixels.data(), width, height, bytesPerPixel) < 0)
+        return false;
+    header.width = uint32_t(width);
+    header.height = uint32_t(height);
+    header.bytesPerPixel = uint32_t(bytesPerPixel);
+    return true;
 }
 // The mission loading page stands in front while a save game is read (without its voice).
 void PrepareLoadingPage(int32_t number, int32_t mode, const SaveGameHeader&) {
@@ -182,6 +191,9 @@ std::u16string GetDefaultSaveGameComment(bool unique, const CommentCheck& isUnus
             case 4: base = u"ID_FREEPLAY_CHALLENGE_MP"; break;
             default: break;
         }
+        // The player reads and edits the comment: the kind's text, not its identifier.
+        if (BLStringTable* table = GetStringTable(); table && !base.empty())
+            base = table->Lookup(base.c_str());
     } else {
         base = GetMissionName();
     }

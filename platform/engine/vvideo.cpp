@@ -264,6 +264,24 @@ bool VVideo::ReadPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba) 
     return glGetError() == GL_NO_ERROR;
 }
 
+bool VVideo::ReadShownFrame(int& w, int& h, std::vector<uint8_t>& rgba) {
+    if (!g_video.gl || !g_video.window) return false;
+    GLint readFramebuffer = 0, readBuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    // After a swap the back buffer still holds a recent frame wherever the swap copies or
+    // flips (the front buffer reads black on some drivers).
+    glReadBuffer(GL_BACK);
+    const bool ok = ReadPixels(0, 0, g_video.width, g_video.height, rgba);
+    glReadBuffer(GLenum(readBuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    if (!ok) return false;
+    w = g_video.width;
+    h = g_video.height;
+    return true;
+}
+
 void VVideo::RequestQuit() {
     g_video.quitRequested = true;
 }

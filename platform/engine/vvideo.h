@@ -64,6 +64,9 @@ public:
     // Reads back the current draw buffer's pixels as RGBA rows from the top; false when
     // headless or out of range.
     static bool ReadPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba);
+    // The whole window as recently shown, RGBA rows from the top, read between frames: what
+    // the player saw when a menu was asked for, before the menu is drawn over it.
+    static bool ReadShownFrame(int& w, int& h, std::vector<uint8_t>& rgba);
     // Processes the OS messages; false when a quit was requested (window closed).
     static bool PumpMessages();
     // Asks the pump to report a quit at its next call.

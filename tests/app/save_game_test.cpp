@@ -9,6 +9,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,11 @@ namespace {
 
 TEST_F(SaveGameTest, DefaultCommentsNameTheFreeplayKindAndCountUp) {
     Game game;
+    // Another test of this run may have loaded the texts: a kind reads as its text when
+    // the table has one, and as its identifier when not.
+    BLStringTable* table = GetStringTable();
+    ASSERT_TRUE(table);
+    auto text = [&](const char16_t* id) { return std::u16string(table->Lookup(id)); };
     struct Case {
         int mode;
         const char16_t* comment;
@@ -261,15 +267,22 @@ TEST_F(SaveGameTest, DefaultCommentsNameTheFreeplayKindAndCountUp) {
                  {4, u"ID_FREEPLAY_CHALLENGE_MP"}};
     for (const Case& c : cases) {
         game.SetFreeplay(c.mode, 1);
-        EXPECT_EQ(GetDefaultSaveGameComment(false), c.comment) << c.mode;
+        EXPECT_EQ(GetDefaultSaveGameComment(false), text(c.comment)) << c.mode;
     }
     game.SetFreeplay(1, 1);
-    std::vector<std::u16string> used = {u"ID_FREEPLAY_CHALLENGE", u"ID_FREEPLAY_CHALLENGE_2"};
+    const std::u16string challenge = text(u"ID_FREEPLAY_CHALLENGE");
+    std::vector<std::u16string> used = {challenge, challenge + u"_2"};
     auto unused = [&](const std::u16string& c) {
         return std::find(used.begin(), used.end(), c) == used.end();
     };
-    EXPECT_EQ(GetDefaultSaveGameComment(true, unused), u"ID_FREEPLAY_CHALLENGE_3");
-    EXPECT_EQ(GetDefaultSaveGameComment(false, unused), u"ID_FREEPLAY_CHALLENGE") << "without the flag";
+    EXPECT_EQ(GetDefaultSaveGameComment(true, unused), challenge + u"_3");
+    EXPECT_EQ(GetDefaultSaveGameComment(false, unused), challenge) << "without the flag";
+
+    // The player reads the kind's text, not its identifier.
+    table->Add(u"ID_FREEPLAY_NEVERENDING", u"Open end");
+    game.SetFreeplay(0, 1);
+    EXPECT_NE(GetDefaultSaveGameComment(false), u"ID_FREEPLAY_NEVERENDING");
+    EXPECT_EQ(GetDefaultSaveGameComment(false), text(u"ID_FREEPLAY_NEVERENDING"));
 }
 
 } // namespace

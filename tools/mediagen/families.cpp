@@ -703,11 +703,43 @@ Image DrawWaterStream() {
     return out;
 }
 
+// The small picture of each row of the save-game lists ("Textures/Buffer/savegameNN.dds",
+// one per row position): a floppy disc on a slate card with an amber frame.
+Image DrawSaveSlotPicture() {
+    Image img(64, 48);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint8_t* p = img.At(x, y);
+            const bool frame = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
+            const bool disc = x >= 18 && x < 46 && y >= 8 && y < 40;
+            const bool shutter = disc && x >= 24 && x < 40 && y < 18;
+            const bool label = disc && x >= 22 && x < 42 && y >= 24 && y < 37;
+            uint8_t r = 38, g = 46, b = 58;
+            if (frame) r = 214, g = 150, b = 60;
+            if (disc) r = 88, g = 98, b = 114;
+            if (shutter) r = 170, g = 176, b = 186;
+            if (label) r = 226, g = 228, b = 232;
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    return img;
+}
+
+bool WriteSaveSlotPictures(MediaOut& out) {
+    const std::vector<uint8_t> picture = WriteDds(DrawSaveSlotPicture(), DdsFormat::Bgra8);
+    // As many as a list holds save games.
+    for (int n = 0; n < 20; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Textures/Buffer/savegame%02d.dds", n);
+        if (!out.Write(name, picture)) return false;
+    }
+    return true;
+}
+
 bool WriteEffects(MediaOut& out) {
     if (!out.Write("textures/particles/default.dds", WriteDds(DrawSoftSpot(64, {1, 1, 1}), DdsFormat::Bgra8)))
         return false;
     if (!out.Write("Textures/wstream.tga", WriteTga(DrawWaterStream()))) return false;
-    if (!WriteLightTextures(out) || !WriteOcclusionNoise(out)) return false;
+    if (!WriteLightTextures(out) || !WriteOcclusionNoise(out) || !WriteSaveSlotPictures(out)) return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
     {

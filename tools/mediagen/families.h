@@ -63,8 +63,8 @@ bool WriteSounds(MediaOut& out, const std::string& tableFile, TablePass pass = T
 bool WritePrototypes(MediaOut& out);
 
 // The particle effects "missing" (what an absent effect shows) and "default", the
-// default particle texture and the water jet's stream texture, written by the program's
-// effect code (needs "base:").
+// default particle texture, the water jet's stream texture and the save-game rows'
+// pictures, written by the program's effect code (needs "base:").
 bool WriteEffects(MediaOut& out);
 
 // The weather layers' pictures (rain, hail, meteors, snow, the storm's two dust layers),

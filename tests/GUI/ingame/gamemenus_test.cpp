@@ -175,16 +175,16 @@ protected:
     CSw3MainMenuInGame* menu = nullptr;
 };
 
-TEST(GameFilesPreview, KeepsTheByteOrderWithFullAlphaOrGreysAnyOtherSize) {
+TEST(GameFilesPreview, TurnsTheHeadersBlueGreenRedIntoTheTexturesOrderOrGreysAnyOtherSize) {
     std::vector<uint8_t> rgb(250 * 166 * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 % 253);
     std::vector<uint8_t> out(CSw3GameFiles::kPreviewBytes, 1);
     CSw3GameFiles::MakePreviewPixels(rgb.data(), rgb.size(), 250, 166, out.data());
     EXPECT_EQ((std::vector<uint8_t>{out[0], out[1], out[2], out[3]}),
-              (std::vector<uint8_t>{rgb[0], rgb[1], rgb[2], 255}));
+              (std::vector<uint8_t>{rgb[2], rgb[1], rgb[0], 255}));
     const size_t last = 250 * 166 - 1;
     EXPECT_EQ((std::vector<uint8_t>{out[last * 4], out[last * 4 + 1], out[last * 4 + 2], out[last * 4 + 3]}),
-              (std::vector<uint8_t>{rgb[last * 3], rgb[last * 3 + 1], rgb[last * 3 + 2], 255}));
+              (std::vector<uint8_t>{rgb[last * 3 + 2], rgb[last * 3 + 1], rgb[last * 3], 255}));
     const struct {
         int width, height;
         size_t bytes;
@@ -490,6 +490,58 @@ TEST_F(GameMenusTest, TheNavigatorsFreeplayMenuIsTheQuitDialog) {
     n.openQuitDialog();
     EXPECT_TRUE(n.quitDialogVisible()) << "the dialog waits attached and opens again";
     n.closeQuitDialog();
+    CSw3FreeplayQuit::Instance().UIDialog::Close();
+}
+
+TEST_F(GameMenusTest, ASavedPictureShowsTheScreensColoursInThePreview) {
+    // A screen of one colour, as the window's surface gives it: blue, green, red, alpha.
+    const uint8_t red = 200, green = 120, blue = 30;
+    CSw3MainMenu::Neighbours saved = CSw3MainMenu::GetNeighbours();
+    CSw3MainMenu::GetNeighbours().readRenderTarget = [&](int& w, int& h, std::vector<uint8_t>& pixels) {
+        w = 500, h = 332;
+        pixels.clear();
+        for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {blue, green, red, 255});
+        return true;
+    };
+    CSw3MainMenu menu;
+    SaveGameHeader header;
+    int width = 0, height = 0, bytesPerPixel = 0;
+    ASSERT_EQ(menu.GetSaveThumbnail(header.pixels.data(), width, height, bytesPerPixel), 124500);
+    std::vector<uint8_t> preview(CSw3GameFiles::kPreviewBytes);
+    CSw3GameFiles::MakePreviewPixels(header.pixels.data(), header.pixels.size(), width, height,
+                                     preview.data());
+    EXPECT_EQ((std::vector<uint8_t>{preview[0], preview[1], preview[2], preview[3]}),
+              (std::vector<uint8_t>{red, green, blue, 255}));
+    CSw3MainMenu::GetNeighbours() = saved;
+}
+
+TEST_F(GameMenusTest, TheFreeplayQuitDialogSavesAShiftOfOnePlayer) {
+    std::string quitLayout =
+        "<dialog id=\"Q\" version=\"1\"><Box id=\"FreeplayQuit\" width=\"300\" height=\"200\">";
+    for (const char* id :
+         {"btnContinue", "btnSave", "btnFinish", "btnFinishMPServer", "btnFinishMPClient", "btnMainMenu"})
+        quitLayout += std::string("<Button id=\"") + id + "\" width=\"100\" height=\"30\"/>";
+    Write("gui/Freeplay/FreeplayQuit.xml", quitLayout + "<Box id=\"box\"/></Box></dialog>");
+    sw3::InstallGameMenuNeighbours();
+    CSw3FreeplayQuit& quit = CSw3FreeplayQuit::Instance();
+    CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
+
+    game->SetSessionType(3);
+    n.openQuitDialog();
+    EXPECT_TRUE(quit.GetButton("btnSave")->IsHidden()) << "a match is not saved by one of its players";
+    n.closeQuitDialog();
+
+    game->SetSessionType(0);
+    n.openQuitDialog();
+    ASSERT_FALSE(quit.GetButton("btnSave")->IsHidden());
+    Click(quit.GetButton("btnSave"));
+    EXPECT_FALSE(n.quitDialogVisible());
+    EXPECT_FALSE(files->IsHidden());
+    EXPECT_EQ(files->GetGameFilesMode(), CSw3GameFiles::kSave);
+    EXPECT_TRUE(game->IsPaused()) << "the shift waits while it is saved";
+    Click(files->GetButton("back"));
+    EXPECT_TRUE(files->IsHidden());
+    EXPECT_FALSE(game->IsPaused()) << "leaving the save dialog goes back to work";
     CSw3FreeplayQuit::Instance().UIDialog::Close();
 }
 

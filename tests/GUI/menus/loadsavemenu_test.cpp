@@ -212,9 +212,9 @@ TEST_F(LoadSaveMenuTest, ThePreviewShowsTheChosenThumbnailOnceAndGreyForOtherSiz
     EXPECT_EQ(menu->GetLastShown(), 0);
     const std::vector<uint8_t>& pixels = menu->GetPreviewTexture()->GetPixels();
     ASSERT_EQ(pixels.size(), size_t(CSw3LoadSaveMenu::kPreviewBytes));
-    // Stored bytes 0, 1, 2 | 3, 4, 5 ... each followed by 255.
+    // Stored blue, green, red 0, 1, 2 | 3, 4, 5 ... become red, green, blue, 255.
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8),
-              (std::vector<uint8_t>{0, 1, 2, 255, 3, 4, 5, 255}));
+              (std::vector<uint8_t>{2, 1, 0, 255, 5, 4, 3, 255}));
     EXPECT_EQ(menu->GetPreviewUploads(), 1);
     EXPECT_FALSE(ButtonOf("LoadSaveBtnDelete")->IsDisabled());
     Frames(3);
