@@ -84,7 +84,6 @@ public:
     }
     VisVisibilityCollector_cl* CreateShadowViewCollector() override {
         auto* c = new VisVisibilityCollector_cl();
-        c->SetFilterBitmask(2);
         c->SetShadowView(true);
         return c;
     }

@@ -62,9 +62,11 @@ void VisVisibilityCollector_cl::PerformVisibilityDetermination(VisGame_cl* game)
     VisGame_cl& g = game ? *game : Vision::Game;
     m_frustum = GetContext()->GetViewFrustum();
     m_visible.clear();
+    // A shadow map's view sees the entities that cast shadows, by its context's filter.
+    const unsigned int filter = m_bShadowView ? GetContext()->GetRenderFilterMask() : m_iFilter;
     for (int i = 0; i < g.GetEntityCount(); ++i) {
         VisBaseEntity_cl* e = g.GetEntity(i);
-        bool seen = (e->GetVisibleBitmask() & m_iFilter) != 0;
+        bool seen = (e->GetVisibleBitmask() & filter) != 0 && (!m_bShadowView || e->GetCastShadows());
         if (seen && !e->IsExcludedFromVisTest()) {
             // The model's box in the world; entities without one count as a point.
             VisBoundingBox_cl local = e->GetLocalBoundingBox();

@@ -74,7 +74,9 @@ public:
     // sphere against the frustum, directional lights by their visible bitmask against the
     // filter mask; switched-off lights never.
     bool IsLightVisible(const VisLightSource_cl* light) const;
-    // A collector of a shadow map's view: it never writes the was-visible flag.
+    // A collector of a shadow map's view: it sees only entities that cast shadows, takes
+    // its filter from the render filter mask of the context it serves, and never writes
+    // the was-visible flag.
     void SetShadowView(bool on) { m_bShadowView = on; }
     bool IsShadowView() const { return m_bShadowView; }
 

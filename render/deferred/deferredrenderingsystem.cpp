@@ -663,12 +663,11 @@ DepthShadowMapGenerator* VDeferredRenderingSystem::CreateSunShadowMap(VisLightSo
                                                                       bool twoCascades, bool alternateFrames,
                                                                       float range, float offset) {
     const float primary[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    // Without the application's source the shadow view sees with a plain collector of the
-    // shadow bit, as the G-buffer view does with its own.
+    // Without the application's source the shadow view sees with a plain collector (the
+    // generator makes it a shadow view's: the casters its contexts' filter lets through).
     VisVisibilityCollector_cl* collector = m_pVisibilitySource
                                                ? m_pVisibilitySource->CreateShadowViewCollector()
                                                : new VisVisibilityCollector_cl();
-    if (!m_pVisibilitySource) collector->SetFilterBitmask(2);
     auto* g = new DepthShadowMapGenerator(m_pGBufferContext, textureSize, primary,
                                           "\\shaders\\Shadow.ShaderLib", twoCascades, true, false, collector);
     const VisVector_cl p = sun->GetPosition();

@@ -266,6 +266,12 @@ TEST_F(ShadowGL, ABoxShadowsTheGroundAwayFromTheSun) {
     DepthShadowMapGenerator* g = Sun(sun, 512);
     VisBaseEntity_cl* caster = Box(0, 0, 0);
     for (VisBaseEntity_cl* e : {ground, caster}) e->SetVisibleLastFrame(true);
+    // Only an entity that casts shadows reaches the shadow map.
+    Frame();
+    Frame();
+    EXPECT_TRUE(g->GetCasters().empty());
+    // The ground casts too, as the town's floor does.
+    for (VisBaseEntity_cl* e : {ground, caster}) e->SetCastShadows(true);
     // Every filter: each takes its own short cuts where the shadow is uniform.
     for (int quality : {VDeferredShadingLights::PCF4, VDeferredShadingLights::PCF8,
                         VDeferredShadingLights::PCF16, VDeferredShadingLights::PCSS16}) {
@@ -303,6 +309,7 @@ TEST_F(ShadowGL, WiderFiltersSoftenTheShadowEdgeOverMorePixels) {
     Sun(sun, 64);
     VisBaseEntity_cl* caster = Box(0, 0, 0);
     caster->SetScaling(VisVector_cl(1, 1, 1.5f));
+    for (VisBaseEntity_cl* e : {ground, caster}) e->SetCastShadows(true);
     for (VisBaseEntity_cl* e : {ground, caster}) e->SetVisibleLastFrame(true);
     // The penumbra: pixels of a row through the shadow between 10 % and 90 % of the lit value.
     auto penumbra = [&](int quality, const char* radius) {

@@ -345,7 +345,10 @@ TEST_F(ShadowMapTest, CastersAreCulledSortedAndDrawnWithTheirFillPass) {
     VisBaseEntity_cl* b = Box(100, 0, 0, VisStockMedia::kDoorModel);
     VisBaseEntity_cl* c = Box(-100, 50, 0);
     VisBaseEntity_cl* outside = Box(3000, 0, 0);
-    for (VisBaseEntity_cl* e : {a, b, c, outside}) e->SetVisibleLastFrame(true);
+    for (VisBaseEntity_cl* e : {a, b, c, outside}) {
+        e->SetVisibleLastFrame(true);
+        e->SetCastShadows(true);
+    }
     ShadowmapHooks hooks;
     Vision::Callbacks.OnRenderHook.RegisterCallback(&hooks);
     collector->PerformVisibilityDetermination();
@@ -374,6 +377,7 @@ TEST_F(ShadowMapTest, CastersAreCulledSortedAndDrawnWithTheirFillPass) {
     // Not seen by the camera last frame and wholly below its view (the camera looks along
     // +x from the origin, the light above it): no shadow into the view.
     VisBaseEntity_cl* below = Box(-300, 0, -300);
+    below->SetCastShadows(true);
     for (VisBaseEntity_cl* e : {a, b, c, below}) e->SetVisibleLastFrame(false);
     collector->PerformVisibilityDetermination();
     ASSERT_TRUE(collector->IsEntityVisible(below));

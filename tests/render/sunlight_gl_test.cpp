@@ -138,7 +138,10 @@ TEST_F(SunLightGL, TheSunsShadowFallsAwayFromTheSun) {
     ASSERT_NE(renderer->GetShadowMapGenerator(), nullptr);
     ASSERT_TRUE(renderer->GetShadowMapGenerator()->HasShadowTargets());
     VisBaseEntity_cl* caster = Box(0, 0, 0);
-    for (VisBaseEntity_cl* e : {ground, caster}) e->SetVisibleLastFrame(true);
+    for (VisBaseEntity_cl* e : {ground, caster}) {
+        e->SetVisibleLastFrame(true);
+        e->SetCastShadows(true);
+    }
     Frame(0.5f);
     Frame(0.5f);
     // At noon the light travels along +y and down: the box's shadow lies on its +y side.

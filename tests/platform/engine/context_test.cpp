@@ -162,6 +162,21 @@ TEST_F(ProjectTest, CollectorSeesEntitiesInTheFrustumByBitmask) {
     collector.PerformVisibilityDetermination(&game);
     // All-bits entities and the shadow caster, in list order.
     EXPECT_EQ(collector.GetVisibleEntities(), (std::vector<VisBaseEntity_cl*>{entities[0], entities[3]}));
+
+    // A shadow map's view: what its context's filter lets through and casts shadows.
+    for (VisBaseEntity_cl* e : entities) e->SetVisibleLastFrame(false);
+    collector.SetShadowView(true);
+    ctx.SetRenderFilterMask(0xFFFF);
+    entities[0]->SetCastShadows(true);
+    entities[3]->SetCastShadows(true);
+    collector.PerformVisibilityDetermination(&game);
+    EXPECT_EQ(collector.GetVisibleEntities(), (std::vector<VisBaseEntity_cl*>{entities[0], entities[3]}))
+        << "the entity seen through its box casts nothing";
+    EXPECT_FALSE(entities[0]->WasVisibleLastFrame()) << "a shadow view leaves the flag alone";
+    ctx.SetRenderFilterMask(1);
+    collector.PerformVisibilityDetermination(&game);
+    EXPECT_EQ(collector.GetVisibleEntities(), (std::vector<VisBaseEntity_cl*>{entities[0]}))
+        << "the context's filter, not the collector's own";
 }
 
 TEST(VisibilityObject, HoldsObjectsAndFlagsUpdates) {
