@@ -8,9 +8,12 @@
 #include "GUI/Sw3ModList.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/Sw3ScrollText.h"
+#include "GUI/Sw3ServerList.h"
+#include "GUI/Sw3SquadList.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/Sw3WindowBG.h"
 #include "GUI/UIAnimatedNoise.h"
+#include "GUI/UIEntityPreview.h"
 #include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
@@ -119,12 +122,12 @@ const ElementRow kElementRows[SW3Interface::kElementClassCount] = {
     {"UISw3SaveGameList", [] { return Factory<UISw3SaveGameList>("UISw3SaveGameList"); }},
     {"UISw3SaveGameListElement",
      [] { return Factory<UISw3SaveGameListElement>("UISw3SaveGameListElement"); }},
-    {"UISw3ServerList", nullptr},
-    {"UISw3ServerListElement", nullptr},
-    {"UISw3SquadList", nullptr},
-    {"UISw3SquadListElement", nullptr},
+    {"UISw3ServerList", [] { return Factory<UISw3ServerList>("UISw3ServerList"); }},
+    {"UISw3ServerListElement", [] { return Factory<UISw3ServerListElement>("UISw3ServerListElement"); }},
+    {"UISw3SquadList", [] { return Factory<UISw3SquadList>("UISw3SquadList"); }},
+    {"UISw3SquadListElement", [] { return Factory<UISw3SquadListElement>("UISw3SquadListElement"); }},
     {"UISw3BlinkText", [] { return Factory<UISw3BlinkText>("UISw3BlinkText"); }},
-    {"UIEntityPreview", nullptr},
+    {"UIEntityPreview", [] { return Factory<UIEntityPreview>("UIEntityPreview"); }},
     {"UIThermalView", [] { return Factory<UIThermalView>("UIThermalView"); }},
     {"UIAnimatedNoise", [] { return Factory<UIAnimatedNoise>("UIAnimatedNoise"); }},
 };

@@ -40,6 +40,14 @@ public:
     void ResetPanels() override;
     // The tutorial's instruction box (GUI/ingame/CSw3TutorialDialogs.cpp).
     void ShowTutorialInstruction(const BLWString& textId, float x, float y) override;
+    void OpenTutorialMessage(const BLWString& textId, const char* sound, float y) override;
+    bool IsTutorialMessageOpen() override;
+    void SetTutorialOverlayShown(bool shown) override;
+    void CloseTutorialOverlay() override;
+    void OpenTutorialNotice(const BLWString& textId) override;
+    bool GetTutorialNoticeAnswer() override;
+    void CloseTutorialNotice() override;
+    bool IsTutorialNoticeOpen() override;
     void CloseTutorialInstruction() override;
     bool IsTutorialInstructionShown() override;
     void SetTickerPaused(bool paused) override;

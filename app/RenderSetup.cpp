@@ -129,7 +129,8 @@ ResourceCache g_resourceCache;
 // Libraries of techniques other parts of the program create by name; each is loaded when
 // the media carry it.
 const char* const kProjectLibraries[] = {"\\shaders\\MapElements.ShaderLib", "\\shaders\\Particles.ShaderLib",
-                                         "\\shaders\\GameEffects.ShaderLib"};
+                                         "\\shaders\\GameEffects.ShaderLib",
+                                         "\\shaders\\ThermalView.ShaderLib"};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "GUI/hud/CSw3HelpTextWindow.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/UIEntityPreview.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -318,6 +319,8 @@ void CSw3HelpTextWindow::ShowHelp(EPrototype* prototype, bool vehicle) {
         kind = kVehicle;
     } else if (prototype) {
         if (mPicture) mPicture->Hide();
+        if (auto* preview = dynamic_cast<UIEntityPreview*>(mPreview))
+            preview->ShowPrototype(prototype, false);
         person = new EPerson(prototype, false);
         temporary.reset(person);
         kind = kPerson;
@@ -325,6 +328,8 @@ void CSw3HelpTextWindow::ShowHelp(EPrototype* prototype, bool vehicle) {
         EScene::Selection* selection = scene->GetSelection();
         EGenericObject* first = selection && !selection->IsEmpty() ? selection->GetHead()->value : nullptr;
         if (first && first->GetType() == kActorPerson && (person = dynamic_cast<EPerson*>(first))) {
+            if (auto* preview = dynamic_cast<UIEntityPreview*>(mPreview))
+                preview->ShowPrototype(first->mPrototype, false);
             kind = kPerson;
         } else if (first && first->GetType() == kActorVehicle && (car = dynamic_cast<EVehicle*>(first))) {
             SetInfoPicture(first->mPrototype);

@@ -1,6 +1,7 @@
 #include "GUI/ingame/CSw3MedalReward.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/UIEntityPreview.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3SlideWindow.h"
@@ -128,6 +129,8 @@ void CSw3MedalReward::ShowReward(const EMissionScore& score) {
                     "BaseGameEntity_cl", VisVector_cl(0.0f, 0.0f, 0.0f), file.GetText())) {
                 entity->SetPosition(kParkedPosition, kParkedPosition, kParkedPosition);
                 mMedalEntity = entity;
+                if (auto* preview = dynamic_cast<UIEntityPreview*>(mPreview))
+                    preview->ShowModel(entity, true);
                 if (mPreview && mPreview->IsHidden()) mPreview->Show();
             }
         }

@@ -1,12 +1,14 @@
 #pragma once
-// The tutorial's instruction box and its three quiet companions. The instruction box is a
-// window with one text, put where its caller asks and as tall as its text; it takes no
-// input. The tutorial shows and closes it itself; in other missions a spoken hint shows it
-// during a cutscene and it goes by itself once the hint has been heard (or at once when no
-// cutscene runs). The message, overlay and notice are made with the game but never shown.
+// The tutorial's boxes. The instruction box is a window with one text, put where its
+// caller asks and as tall as its text; it takes no input. The tutorial shows and closes it
+// itself; in other missions a spoken hint shows it during a cutscene and it goes by itself
+// once the hint has been heard (or at once when no cutscene runs). The message box, the
+// overlay and the notice are the tutorial scripts' own.
 
 #include "ui/core/UIDialog.h"
 
+class UIEvent;
+class UIGeneralButton;
 class UIStaticText;
 
 class CSw3TutorialInstruction : public UINonModalDialog {
@@ -50,25 +52,98 @@ private:
     bool mArmed = false;
 };
 
-// Made with the game and destroyed with it; nothing builds or shows them. The message
-// answers the game's pause and resume of its voice, which it never has.
+// The tutorial's message box: a text in a frame sized to it, centred on the screen (or at
+// a given height), with a button that closes it; a sound may go with it, once. The game's
+// pause and resume ask about that sound; it is short and plays on.
 class CSw3TutorialMessage : public UINonModalDialog {
 public:
+    static constexpr const char16_t* kLayout = u"base:gui/Tutorial/tutorialmessage.xml";
+
     static CSw3TutorialMessage& Instance();
-    bool Create() override { return false; }
+    ~CSw3TutorialMessage() override;
+
+    // Loads the layout and finds "textMessage" and "btnAbort" (the frame, "TutorialMessage",
+    // is the dialog without it); false without the layout, the text or the button.
+    bool Create() override;
+    void Clear() override;
+    // The abort button closes the box.
+    bool OnEvent(UIEvent* event) override;
+
+    // Opened when it is not, with the text of the id; as wide and high as the text plus
+    // twice its margins (its place in the frame); at ((1024 - w) / 2, (768 - h) / 2), or at
+    // y when that is 0 or more. The abort button is marked; a sound name with at least
+    // one character is played once.
+    using UIElement::Show;
+    void Show(const BLWString& textId, const BLWString& sound, float y);
+    // Out of the interface, its sound stopped.
+    void Close();
+    bool IsOpen() const { return GetParent() != nullptr; }
     void PauseVoice() {}
     void ResumeVoice() {}
+
+    UIStaticText* GetText() const { return mText; }
+    UIGeneralButton* GetAbortButton() const { return mAbort; }
+    UIElement* GetWindow() { return mMain; }
+    int GetVoice() const { return mVoice; }
+
+private:
+    void StopVoice();
+
+    UIStaticText* mText = nullptr;
+    UIGeneralButton* mAbort = nullptr;
+    UIElement* mMain = this;
+    float mMarginX = 0.0f, mMarginY = 0.0f;
+    int mVoice = -1;
 };
 
+// The tutorial's full-screen overlay: one picture, "bmpVisibleOverlay", that dims the
+// game while the tutorial speaks; it takes no clicks.
 class CSw3TutorialOverlay : public UINonModalDialog {
 public:
+    static constexpr const char16_t* kLayout = u"base:gui/Tutorial/tutorialoverlay.xml";
+
     static CSw3TutorialOverlay& Instance();
-    bool Create() override { return false; }
+    // False without the layout or the picture.
+    bool Create() override;
+    void Clear() override;
+    // Opened when it is not; the picture shown or hidden.
+    void SetPictureShown(bool shown);
+    bool IsOpen() const { return GetParent() != nullptr; }
+    UIElement* GetPicture() const { return mPicture; }
+
+private:
+    UIElement* mPicture = nullptr;
 };
 
+// The tutorial's question with OK and Cancel; the answer is true after OK. Either button
+// closes it.
 class CSw3TutorialNotice : public UINonModalDialog {
 public:
-    bool Create() override { return false; }
+    static constexpr const char16_t* kLayout = u"base:gui/Tutorial/TutorialNotice.xml";
+
+    // False without the layout, "textNotice", "btnOk" or "btnCancel".
+    bool Create() override;
+    void Clear() override;
+    bool OnEvent(UIEvent* event) override;
+
+    // Opened when it is not, with the text of the id, in the mode; the answer cleared and
+    // both buttons marked. Mode 1 asks with both buttons; any other mode shows OK alone.
+    using UIElement::Show;
+    void Show(const BLWString& textId, int mode);
+    void Close();
+    bool IsOpen() const { return GetParent() != nullptr; }
+    bool GetAnswer() const { return mAnswer; }
+    int GetMode() const { return mMode; }
+    UIStaticText* GetText() const { return mText; }
+    UIGeneralButton* GetOk() const { return mOk; }
+    UIGeneralButton* GetCancel() const { return mCancel; }
+
+private:
+    UIStaticText* mText = nullptr;
+    UIGeneralButton* mOk = nullptr;
+    UIGeneralButton* mCancel = nullptr;
+    bool mAnswer = false;
+    int mMode = 0;
 };
 
 namespace sw3 {

@@ -9,6 +9,8 @@
 #include "Game/sound/ambientsounds.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "re_dodeziz/enginehelpers.h"
 
 float Game::GetSurfaceHeight(float x, float y) {
     EScene* scene = GetScene();
@@ -90,4 +92,34 @@ void Game::RemoveAmbientPolygon(const char* polygon) {
         scene->RemoveAmbientPolygon(found);
         scene->RebuildAmbientSounds();
     }
+}
+
+void Game::SetCameraLimit(bool on) {
+    if (EScene* scene = GetScene()) scene->SetCameraLimit(on);
+}
+
+void Game::SetPointPickMode(bool on) {
+    Game* game = Current();
+    if (!game) return;
+    game->mPointPickMode = on;
+    if (!on && game->mPickMarker) game->mPickMarker->SetVisibleBitmask(0);
+}
+
+void Game::SetPointPickConfirm(bool on) {
+    if (Game* game = Current()) game->mPointPickConfirm = on;
+}
+
+void Game::StorePointPick() {
+    if (!mPointPickMode) return;
+    VisVector_cl point(0, 0, 0);
+    if (PickGroundPoint(GetMouseX(), GetMouseY(), point)) StorePickedPoint(point);
+}
+
+void Game::StorePickedPoint(const VisVector_cl& point) {
+    if (!mPointPickMode) return;
+    mPickedPoint = point;
+    if (!mPickMarker) mPickMarker = std::make_unique<VisMeshBufferObject_cl>();
+    mPickMarker->SetPosition(point);
+    mPickMarker->SetVisibleBitmask(1);
+    if (mPointPickConfirm) mPointPicked = true;
 }

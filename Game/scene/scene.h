@@ -372,6 +372,14 @@ public:
     int32_t GetGameObjectID(const Actor* actor) const;
     bool IsInsideMapBounds(float x, float y) const;
     bool IsInsideMapBounds(const VisVector_cl& p) const { return IsInsideMapBounds(p.x, p.y); }
+    // The scripts' camera limit: a switch and the polygon (ground points) it limits the
+    // camera to; setting the switch either way empties the polygon.
+    void SetCameraLimit(bool on) {
+        mCameraLimitEnabled = on;
+        mCameraLimitPolygon.clear();
+    }
+    bool IsCameraLimitEnabled() const { return mCameraLimitEnabled; }
+    std::vector<VisVector_cl>& GetCameraLimitPolygon() { return mCameraLimitPolygon; }
     void ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden);
     // Start: shows each found game object and starts its particle effect; stop: stops
     // the effect and hides the object.
@@ -690,6 +698,8 @@ public:
     BLString mMapTargetName;
     ESceneCamera* mCamera = nullptr;
     bool mMapBoundsEnabled = false;
+    bool mCameraLimitEnabled = false;
+    std::vector<VisVector_cl> mCameraLimitPolygon;
     VisVector_cl mCameraStartPos{0, 0, 1800, 1};
     VisVector_cl mCameraStartRot{90, 50, 0, 1};
     BLMapTree<BLString, EAnimationInfo*> mAnimationInfos;

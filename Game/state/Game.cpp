@@ -39,6 +39,7 @@
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -630,6 +631,9 @@ void Game::Reset(bool keepSession) {
     mFreeplayTaskCounter = 0;
     mIsSetUp = false;
     ResetCameraSwitches();
+    // A pick the last game's script left on does not outlive it.
+    mPointPickMode = mPointPickConfirm = mPointPicked = false;
+    if (mPickMarker) mPickMarker->SetVisibleBitmask(0);
 }
 
 void Game::EndSession(int) {

@@ -34,6 +34,7 @@ class EGenericObject;
 class GameObject;
 class PersonObject;
 class VehicleObject;
+class VisMeshBufferObject_cl;
 class VisVector_cl;
 class VoiceSamples;
 struct EOrder;
@@ -342,6 +343,36 @@ public:
     // Orders waiting for their target click are dropped, the pointer restriction to
     // blinking buttons is lifted and the game no longer waits for a target.
     void CancelPendingOrders();
+
+    // --- The scripts' point pick ---------------------------------------------------------
+    // While the pick switch is on, each input step stores the ground point under the mouse
+    // as the picked position and shows the pick marker there; with the confirm switch on,
+    // each stored pick also raises the point-picked flag, which the script clears.
+    bool IsPointPickMode() const {
+        return mPointPickMode;
+    }
+    bool IsPointPickConfirm() const {
+        return mPointPickConfirm;
+    }
+    bool IsPointPicked() const {
+        return mPointPicked;
+    }
+    void ClearPointPicked() {
+        mPointPicked = false;
+    }
+    const VisVector_cl& GetPickedPoint() const {
+        return mPickedPoint;
+    }
+    // The marker of the picked point (a 3-D object; visible mask 0 while hidden).
+    VisMeshBufferObject_cl* GetPickMarker() const {
+        return mPickMarker.get();
+    }
+    // The input step's part of the pick: the ground point under the pointer, when one is
+    // hit, stored as below.
+    void StorePointPick();
+    // While the pick switch is on: the point becomes the picked one and the marker stands
+    // there, shown; with the confirm switch on the point-picked flag goes up.
+    void StorePickedPoint(const VisVector_cl& point);
 
     // --- Orders -----------------------------------------------------------------------
     // The game's one order stack (made on first use), updated once per simulation step and
@@ -673,6 +704,12 @@ private:
     int32_t mFreeplayTaskCounter = 0;
     // The scripts' tracked statistic name.
     BLString mTrackedStatistic{"Injured Persons"};
+    // The scripts' point pick.
+    bool mPointPickMode = false;
+    bool mPointPickConfirm = false;
+    bool mPointPicked = false;
+    VisVector_cl mPickedPoint{0, 0, 0};
+    std::unique_ptr<VisMeshBufferObject_cl> mPickMarker;
     // The last movement order's marker; the particle manager owns it.
     ParticleEffect* mMoveMarker = nullptr;
 

@@ -129,6 +129,21 @@ public:
     virtual void ShowTutorialInstruction(const BLWString& /*textId*/, float /*x*/, float /*y*/) {}
     virtual void CloseTutorialInstruction() {}
     virtual bool IsTutorialInstructionShown() { return false; }
+    // The tutorial's message box: the text of an id centred on the 1024 x 768 screen (at y
+    // when 0 or more), its abort button marked, the sound (a file name, may be empty)
+    // played once.
+    virtual void OpenTutorialMessage(const BLWString& /*textId*/, const char* /*sound*/, float /*y*/) {}
+    virtual bool IsTutorialMessageOpen() { return false; }
+    // The tutorial's full-screen overlay, opened when it is not, its picture shown or hidden;
+    // and closed.
+    virtual void SetTutorialOverlayShown(bool /*shown*/) {}
+    virtual void CloseTutorialOverlay() {}
+    // The tutorial's question with OK and Cancel: asked (mode 1, answer cleared, both
+    // buttons marked), its answer (true: OK), closed, and whether it is open.
+    virtual void OpenTutorialNotice(const BLWString& /*textId*/) {}
+    virtual bool GetTutorialNoticeAnswer() { return false; }
+    virtual void CloseTutorialNotice() {}
+    virtual bool IsTutorialNoticeOpen() { return false; }
 
     // ---- What the order code further asks of the command bar ----
     // Whether every controllable selected unit can carry the command out on the target

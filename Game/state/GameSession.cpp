@@ -1012,6 +1012,7 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
 }
 
 void Game::UpdatePointerAndCamera() {
+    StorePointPick();
     GetGameDisplay()->UpdateCommandPointer();
 }
 

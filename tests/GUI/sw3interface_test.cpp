@@ -519,8 +519,7 @@ TEST_F(SW3InterfaceInitTest, RegistersTheExistingElementClassesOnceInTableOrder)
         EXPECT_STREQ(static_cast<UIBase*>(made)->GetClassName(), name);
         delete made;
     }
-    EXPECT_EQ(existing, 19)
-        << "buttons, frames, blinking text, scroll text, credits box, the lists, the noise, the thermal view";
+    EXPECT_EQ(existing, SW3Interface::kElementClassCount) << "every class of the table exists";
     const int count = registry.GetCount();
     ASSERT_TRUE(SW3Interface::Init());
     EXPECT_EQ(registry.GetCount(), count) << "a second Init registers nothing new";

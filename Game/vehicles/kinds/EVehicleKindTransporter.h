@@ -64,6 +64,13 @@ public:
 class EVehicleKindSEKD : public EVehicleKindDrone {
 public:
     using EVehicleKindDrone::EVehicleKindDrone;
+    // The thermal camera, switched by the player's command for the drone; the search, set
+    // while its search for a gangster is past its start; and how far the search has come
+    // (higher is further; -100000 without a search), which picks the drone the thermal
+    // view shows.
+    bool mCameraOn = false;
+    bool mSearching = false;
+    float mSearchRank = -100000.0f;
 };
 class EVehicleKindFWD : public EVehicleKindDrone {
 public:

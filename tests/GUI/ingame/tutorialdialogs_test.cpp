@@ -1,6 +1,7 @@
 // The tutorial's instruction box: where it goes and how tall it is, when it closes by itself
 // (no cutscene; the end of a cutscene's spoken hint; never in the tutorial), and how the
-// panels that cover it bring back only a box that is still shown.
+// panels that cover it bring back only a box that is still shown. The message box sized to
+// its text, the overlay's picture and the notice's answer.
 
 #include "../hud/hudtestutil.h"
 #include "GUI/Sw3GameDisplay.h"
@@ -8,8 +9,13 @@
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/Supervisor.h"
+#include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +176,125 @@ TEST_F(TutorialInstructionTest, AMenuHidesTheBoxAndBringsBackOnlyABoxThatIsStill
     EXPECT_TRUE(box().IsHidden());
     side.showTutorialInstruction();
     EXPECT_FALSE(box().IsHidden());
+}
+
+} // namespace
+
+namespace {
+
+// The tutorial's message box, overlay and notice, built from small layouts of their own.
+class TutorialBoxesTest : public hudtest::HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        const std::string button = "width=\"100\" height=\"30\"><normal image=\"base:gui/px.dds\"/></Button>";
+        Write("gui/Tutorial/tutorialmessage.xml",
+              "<dialog id=\"M\" version=\"1\"><Box id=\"TutorialMessage\" width=\"500\" height=\"168\">"
+              "<StaticText id=\"textMessage\" x=\"20\" y=\"10\" font=\"base:Fonts/t\" width=\"900\" "
+              "height=\"60\"/><Button id=\"btnAbort\" " +
+                  button + "</Box></dialog>");
+        Write("gui/Tutorial/tutorialoverlay.xml",
+              "<dialog id=\"O\" version=\"1\"><StaticBitmap "
+              "id=\"bmpVisibleOverlay\" image=\"base:gui/px.dds\"/></dialog>");
+        Write("gui/Tutorial/TutorialNotice.xml", "<dialog id=\"N\" version=\"1\"><StaticText "
+                                                 "id=\"textNotice\" font=\"base:Fonts/t\" width=\"300\" "
+                                                 "height=\"40\"/><Button id=\"btnOk\" " +
+                                                     button + "<Button id=\"btnCancel\" " + button +
+                                                     "</dialog>");
+        GetStringTable()->Add(u"ID_ONE", u"One line");
+        ESoundPlayer::SetRequestObserver(
+            [this](const ESoundPlayer::Request& r) { sounds.push_back(r.file.ToNarrow().GetText()); });
+    }
+    void TearDown() override {
+        ESoundPlayer::SetRequestObserver(nullptr);
+        message().Close();
+        CSw3TutorialOverlay& overlay = CSw3TutorialOverlay::Instance();
+        if (overlay.IsOpen()) overlay.UIDialog::Close();
+        HudTest::TearDown();
+    }
+    static CSw3TutorialMessage& message() { return CSw3TutorialMessage::Instance(); }
+    std::vector<std::string> sounds;
+};
+
+TEST_F(TutorialBoxesTest, TheMessageIsSizedToItsTextAndCentredOrPutAtTheHeightGiven) {
+    message().Show(BLWString(u"ID_ONE"), BLWString(), -1.0f);
+    ASSERT_TRUE(message().IsOpen());
+    ASSERT_NE(message().GetText(), nullptr);
+    UIStaticText* text = message().GetText();
+    const float textWidth = text->MeasureWidth(), textHeight = text->MeasureHeight();
+    ASSERT_GT(textWidth, 0.0f);
+    const UITransform& box = message().GetWindow()->GetTransform();
+    const float width = std::max(textWidth + 40.0f, 140.0f), height = textHeight + 20.0f + 30.0f + 10.0f;
+    EXPECT_EQ(box.width, width) << "the text and its margins either side";
+    EXPECT_EQ(box.height, height);
+    EXPECT_EQ(box.x + box.offsetX, (1024.0f - width) / 2.0f);
+    EXPECT_EQ(box.y + box.offsetY, (768.0f - height) / 2.0f);
+    EXPECT_TRUE(message().GetAbortButton()->GetButtonFlag());
+    EXPECT_TRUE(sounds.empty()) << "no sound name: nothing played";
+
+    message().GetAbortButton()->SetButtonFlag(false);
+    message().Show(BLWString(u"ID_ONE"), BLWString(u"lang:tutorial/one.wav"), 200.0f);
+    EXPECT_EQ(box.y + box.offsetY, 200.0f);
+    EXPECT_EQ(box.width, width) << "shown again while open: the same margins";
+    EXPECT_EQ(box.height, height);
+    EXPECT_TRUE(message().GetAbortButton()->GetButtonFlag()) << "marked on every show";
+    EXPECT_EQ(sounds, std::vector<std::string>{"lang:tutorial/one.wav"});
+
+    UIEvent press(2, message().GetAbortButton());
+    EXPECT_TRUE(message().OnEvent(&press));
+    EXPECT_FALSE(message().IsOpen()) << "the abort button closes it";
+    EXPECT_FALSE(Sw3GameDisplay::Instance().IsTutorialMessageOpen());
+}
+
+TEST_F(TutorialBoxesTest, TheOverlayOpensWhenAskedAndShowsOrHidesItsPicture) {
+    EGameDisplay& display = Sw3GameDisplay::Instance();
+    CSw3TutorialOverlay& overlay = CSw3TutorialOverlay::Instance();
+    display.SetTutorialOverlayShown(false);
+    ASSERT_TRUE(overlay.IsOpen());
+    ASSERT_NE(overlay.GetPicture(), nullptr);
+    EXPECT_TRUE(overlay.GetPicture()->IsHidden());
+    display.SetTutorialOverlayShown(true);
+    EXPECT_FALSE(overlay.GetPicture()->IsHidden());
+    display.CloseTutorialOverlay();
+    EXPECT_FALSE(overlay.IsOpen());
+    display.CloseTutorialOverlay();
+    EXPECT_FALSE(overlay.IsOpen()) << "closing a closed overlay changes nothing";
+}
+
+TEST_F(TutorialBoxesTest, TheNoticeAsksWithBothButtonsMarkedAndKeepsTheAnswer) {
+    CSw3TutorialNotice notice;
+    notice.Show(BLWString(u"ID_ONE"), 1);
+    ASSERT_TRUE(notice.IsOpen());
+    ASSERT_TRUE(notice.GetOk() && notice.GetCancel());
+    EXPECT_EQ(notice.GetMode(), 1);
+    EXPECT_FALSE(notice.GetAnswer());
+    EXPECT_FALSE(notice.GetCancel()->IsHidden());
+    EXPECT_TRUE(notice.GetOk()->GetButtonFlag());
+    EXPECT_EQ(notice.GetText()->GetText().ToNarrow(), BLString("One line"));
+    UIEvent ok(2, notice.GetOk());
+    EXPECT_TRUE(notice.OnEvent(&ok));
+    EXPECT_FALSE(notice.IsOpen());
+    EXPECT_TRUE(notice.GetAnswer());
+
+    notice.Show(BLWString(u"ID_ONE"), 1);
+    EXPECT_FALSE(notice.GetAnswer()) << "each question starts unanswered";
+    notice.GetCancel()->SetButtonFlag(false);
+    notice.Show(BLWString(u"ID_ONE"), 1);
+    EXPECT_TRUE(notice.GetCancel()->GetButtonFlag());
+    UIEvent cancel(2, notice.GetCancel());
+    EXPECT_TRUE(notice.OnEvent(&cancel));
+    EXPECT_FALSE(notice.GetAnswer());
+    EXPECT_FALSE(notice.IsOpen());
+    notice.Show(BLWString(u"ID_ONE"), 0);
+    EXPECT_TRUE(notice.GetCancel()->IsHidden()) << "another mode shows OK alone";
+    notice.Close();
+}
+
+TEST_F(TutorialBoxesTest, WithoutItsLayoutTheMessageShowsNothing) {
+    Write("gui/Tutorial/tutorialmessage.xml", "<dialog id=\"M\" version=\"1\"><Box id=\"x\"/></dialog>");
+    message().Show(BLWString(u"ID_ONE"), BLWString(u"lang:tutorial/one.wav"), -1.0f);
+    EXPECT_FALSE(message().IsOpen()) << "no text and no button: refused";
+    EXPECT_TRUE(sounds.empty());
 }
 
 } // namespace
