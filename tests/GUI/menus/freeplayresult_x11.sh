@@ -18,7 +18,7 @@ fi
 # End the shift, the question's OK, the finished screen's Continue, the name entry's Next
 # and the best results' Main menu.
 loadingstart_x=860 loadingstart_y=702
-finish_x=510 finish_y=431
+finish_x=510 finish_y=461
 ok_x=636 ok_y=455
 continue_x=511 continue_y=497
 next_x=652 next_y=508
