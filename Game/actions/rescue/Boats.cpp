@@ -407,6 +407,8 @@ bool EActionDive::SerializeFrom(EArchive& archive) {
         archive.Read(mFoundId) <= 0 || archive.Read(mBuoyId) <= 0 || archive.Read(again) <= 0 ||
         archive.Read(mTimer) <= 0 || archive.Read(mGiveBackCommands) <= 0)
         return false;
+    // A step no dive has would keep the diver under water for ever.
+    if (mStep < kDive || mStep > kComingUp) return false;
     return true;
 }
 

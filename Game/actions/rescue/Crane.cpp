@@ -285,6 +285,8 @@ bool EActionLiftWithCrane::SerializeFrom(EArchive& archive) {
         archive.Read(mReleaseRequest) <= 0)
         return false;
     mLiftPoint.w = 1.0f;
+    // A step no lift has would hold the crane for ever.
+    if (mStep < kStart || mStep > kRest) return false;
     return true;
 }
 
@@ -359,6 +361,7 @@ bool EActionDropWithCrane::SerializeFrom(EArchive& archive) {
         archive.Read(mDropPoint.y) <= 0 || archive.Read(mDropPoint.z) <= 0)
         return false;
     mDropPoint.w = 1.0f;
+    if (mStep < 0 || mStep > 5) return false;
     return true;
 }
 

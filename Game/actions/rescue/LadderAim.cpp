@@ -310,8 +310,9 @@ bool EActionMoveBucket::SerializeTo(EArchive& archive) {
 }
 
 bool EActionMoveBucket::SerializeFrom(EArchive& archive) {
+    // The bucket move may not be interrupted: a phase it does not have would hold the loader.
     return EAction::SerializeFrom(archive) && archive.ReadInt(mPhase) > 0 && archive.Read(mValue) > 0 &&
-           archive.Read(mUp) > 0;
+           archive.Read(mUp) > 0 && mPhase >= 0 && mPhase <= 2;
 }
 
 // ---- push methods ----

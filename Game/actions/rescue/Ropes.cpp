@@ -251,12 +251,17 @@ bool EActionLetDownOnRope::SerializeTo(EArchive& archive) {
 }
 
 bool EActionLetDownOnRope::SerializeFrom(EArchive& archive) {
+    // The saved sound is taken over only once the whole form is read.
+    int32_t sound = 0;
     if (!EAction::SerializeFrom(archive) || archive.Read(mStep) <= 0 || archive.Read(mTimer) <= 0 ||
         archive.Read(mDropPoint.x) <= 0 || archive.Read(mDropPoint.y) <= 0 ||
-        archive.Read(mDropPoint.z) <= 0 || archive.Read(mWinchSound) <= 0 || archive.Read(mStretcher) <= 0 ||
+        archive.Read(mDropPoint.z) <= 0 || archive.Read(sound) <= 0 || archive.Read(mStretcher) <= 0 ||
         archive.Read(mPersonId) <= 0)
         return false;
     mDropPoint.w = 1.0f;
+    // A step the sequence does not have would keep the helicopter without orders.
+    if (mStep < 0 || mStep > 11) return false;
+    mWinchSound = sound;
     // The saving game's sound is gone: the winch starts again here.
     if (mWinchSound && mOwner) mWinchSound = rescue::StartWinch(*mOwner);
     return true;
@@ -396,12 +401,17 @@ bool EActionLiftWithRope::SerializeTo(EArchive& archive) {
 }
 
 bool EActionLiftWithRope::SerializeFrom(EArchive& archive) {
+    // The saved sound is taken over only once the whole form is read.
+    int32_t sound = 0;
     int32_t reservedPerson = -1;
     if (!EAction::SerializeFrom(archive) || archive.Read(mVictimId) <= 0 || archive.Read(mStep) <= 0 ||
         archive.Read(mTimer) <= 0 || archive.Read(mHousePermission) <= 0 ||
-        archive.Read(reservedPerson) <= 0 || archive.Read(mWinchSound) <= 0)
+        archive.Read(reservedPerson) <= 0 || archive.Read(sound) <= 0)
         return false;
     if (archive.GetVersion() >= kReservedValueVersion && archive.Read(mReservedValue) <= 0) return false;
+    // A step the sequence does not have would keep the helicopter without orders.
+    if (mStep < 0 || mStep > 18) return false;
+    mWinchSound = sound;
     if (mWinchSound && mOwner) mWinchSound = rescue::StartWinch(*mOwner);
     return true;
 }
@@ -517,9 +527,14 @@ bool EActionLetDownEngineer::SerializeTo(EArchive& archive) {
 }
 
 bool EActionLetDownEngineer::SerializeFrom(EArchive& archive) {
+    // The saved sound is taken over only once the whole form is read.
+    int32_t sound = 0;
     if (!EAction::SerializeFrom(archive) || archive.Read(mStep) <= 0 || archive.Read(mTimer) <= 0 ||
-        archive.Read(mEngineerId) <= 0 || archive.Read(mWinchSound) <= 0)
+        archive.Read(mEngineerId) <= 0 || archive.Read(sound) <= 0)
         return false;
+    // A step the sequence does not have would keep the helicopter without orders.
+    if (mStep < 1 || mStep > 10) return false;
+    mWinchSound = sound;
     if (mWinchSound && mOwner) mWinchSound = rescue::StartWinch(*mOwner);
     return true;
 }
@@ -634,9 +649,14 @@ bool EActionLetDownPolice::SerializeTo(EArchive& archive) {
 }
 
 bool EActionLetDownPolice::SerializeFrom(EArchive& archive) {
+    // The saved sound is taken over only once the whole form is read.
+    int32_t sound = 0;
     if (!EAction::SerializeFrom(archive) || archive.Read(mStep) <= 0 || archive.Read(mTimer) <= 0 ||
-        archive.Read(mPersonId) <= 0 || archive.Read(mWinchSound) <= 0)
+        archive.Read(mPersonId) <= 0 || archive.Read(sound) <= 0)
         return false;
+    // A step the sequence does not have would keep the helicopter without orders.
+    if (mStep < 0 || mStep > 5) return false;
+    mWinchSound = sound;
     if (mWinchSound && mOwner) mWinchSound = rescue::StartWinch(*mOwner);
     return true;
 }

@@ -243,6 +243,14 @@ TEST_F(BoatsTest, TheDiveSavedFormRoundTrips) {
     EXPECT_EQ(back.mTimer, 2.0f);
     EXPECT_EQ(back.mFoundId, 4);
     EXPECT_EQ(worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.SerializeTo(out)); }), bytes);
+    for (int32_t step : {-1, 4}) {
+        dive.mStep = step;
+        const std::vector<uint8_t> bad =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(dive.SerializeTo(out)); });
+        EActionDive refused;
+        EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return refused.SerializeFrom(in); }))
+            << step;
+    }
     for (size_t cut = base.size(); cut < bytes.size(); ++cut) {
         EActionDive refused;
         EXPECT_FALSE(worldtest::ReadStored(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut),

@@ -201,6 +201,13 @@ TEST_F(CraneTest, ACompletedDropCountsForThePlayer) {
     EActionDropWithCrane back;
     ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
     EXPECT_EQ(back.mDropPoint.z, 3.0f);
+    const std::vector<uint8_t> bad = worldtest::StoredBytes([&](EArchive& out) {
+        EActionDropWithCrane saved;
+        saved.Init(truck, 1, 2, 3);
+        saved.mStep = 6;
+        EXPECT_TRUE(saved.SerializeTo(out));
+    });
+    EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return back.SerializeFrom(in); }));
 }
 
 TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
@@ -223,6 +230,14 @@ TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
     EActionLiftWithCrane back;
     ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
     EXPECT_EQ(worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.SerializeTo(out)); }), bytes);
+    for (int32_t step : {-1, 7}) {
+        lift.mStep = step;
+        const std::vector<uint8_t> bad =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(lift.SerializeTo(out)); });
+        EActionLiftWithCrane refused;
+        EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return refused.SerializeFrom(in); }))
+            << step;
+    }
     for (size_t cut = base.size(); cut < bytes.size(); ++cut) {
         EActionLiftWithCrane refused;
         EXPECT_FALSE(worldtest::ReadStored(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut),

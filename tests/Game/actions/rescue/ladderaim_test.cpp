@@ -254,6 +254,11 @@ TEST_F(LadderAimTest, TheBucketMovesInThreeStepsAndRefusesItsPresentPosition) {
     ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
     EXPECT_EQ(back.mPhase, 1);
     EXPECT_FALSE(back.mUp);
+    // A phase the move does not have would hold the loader, whose move may not be interrupted.
+    saved.mPhase = 3;
+    const std::vector<uint8_t> bad =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(saved.SerializeTo(out)); });
+    EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return back.SerializeFrom(in); }));
 }
 
 } // namespace

@@ -190,6 +190,46 @@ TEST_F(RopesTest, ALoadedLiftStartsTheWinchAgainAndReadsTheReservedValueFrom274)
     cut.mWinchSound = 0;
 }
 
+// A saved step outside the sequence is refused (the helicopter would stay without
+// orders), and the saved winch sound is not taken over.
+template <typename T>
+void RopesExpectStepRange(EGenericObject* heli, int32_t low, int32_t high) {
+    for (int32_t step : {low - 1, low, high, high + 1}) {
+        T saved;
+        saved.Init(heli);
+        saved.mStep = step;
+        saved.mWinchSound = 0;
+        const std::vector<uint8_t> bytes =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(saved.SerializeTo(out)); });
+        T back;
+        EXPECT_EQ(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }),
+                  step >= low && step <= high)
+            << T::kClassName << " " << step;
+        EXPECT_EQ(back.mWinchSound, 0);
+    }
+}
+
+TEST_F(RopesTest, AStepOutsideTheSequenceIsRefusedOnLoading) {
+    EVehicle* heli = Heli(102);
+    struct OnRope : EActionLetDownOnRope {
+        bool Init(EGenericObject* o) override { return EActionLetDownOnRope::Init(o, 0, 0, 0); }
+    };
+    RopesExpectStepRange<OnRope>(heli, 0, 11);
+    RopesExpectStepRange<EActionLetDownEngineer>(heli, 1, 10);
+    RopesExpectStepRange<EActionLetDownPolice>(heli, 0, 5);
+    EPerson* victim = Add(Proto(EPerson::kRoleCivilian), 11);
+    for (int32_t step : {-1, 19}) {
+        EActionLiftWithRope lift;
+        ASSERT_TRUE(lift.Init(heli, victim));
+        lift.mStep = step;
+        const std::vector<uint8_t> bytes =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(lift.SerializeTo(out)); });
+        EActionLiftWithRope back;
+        EXPECT_FALSE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }))
+            << step;
+    }
+}
+
 TEST_F(RopesTest, FivePoliceGoDownOneByOneAndEachStepsAsideForTheNext) {
     EVehicle* heli = AddVehicle(VProto(301, 5), 40, VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
     heli->SetPassengerCapacity(5, true);
