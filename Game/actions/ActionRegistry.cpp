@@ -27,14 +27,19 @@
 #include "Game/actions/person/Jump.h"
 #include "Game/actions/person/Shoot.h"
 #include "Game/actions/person/Throw.h"
+#include "Game/actions/rescue/Boats.h"
 #include "Game/actions/rescue/Care.h"
+#include "Game/actions/rescue/Crane.h"
+#include "Game/actions/rescue/Dogs.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
 #include "Game/actions/rescue/Install.h"
+#include "Game/actions/rescue/LadderAim.h"
 #include "Game/actions/rescue/LadderRescue.h"
 #include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Loading.h"
+#include "Game/actions/rescue/Ropes.h"
 #include "Game/actions/rescue/Switches.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
@@ -251,4 +256,18 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLoadUp>();
     RegisterActionClass<EActionUnload>();
     RegisterActionClass<EActionLoadUpIntoVehicle>();
+    RegisterActionClass<EActionTurnBase>();
+    RegisterActionClass<EActionMoveBucket>();
+    RegisterActionClass<EActionCallDog>();
+    RegisterActionClass<EActionMoveWithDog>();
+    RegisterActionClass<EActionDogDig>();
+    RegisterActionClass<EActionEmptyBoat>();
+    RegisterActionClass<EActionDive>();
+    RegisterActionClass<EActionLiftWithCrane>();
+    RegisterActionClass<EActionDropWithCrane>();
+    RegisterActionClass<EActionDrop>();
+    RegisterActionClass<EActionLetDownOnRope>();
+    RegisterActionClass<EActionLiftWithRope>();
+    RegisterActionClass<EActionLetDownEngineer>();
+    RegisterActionClass<EActionLetDownPolice>();
 }

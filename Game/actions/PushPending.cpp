@@ -43,14 +43,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionDrop(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* person) {
     RecordPendingPush(mID, "PushActionAskPerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(person));
     return nullptr;
@@ -64,31 +56,12 @@ EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionTurnBase(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionTurnBase", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
     RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* object) {
-    RecordPendingPush(mID, "PushActionLiftWithRope", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
-    RecordPendingPush(mID, "PushActionDogDig", mode, VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
@@ -116,29 +89,12 @@ EAction* EGenericObject::PushActionScout(int32_t) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLetDownEngineer(int32_t mode) {
-    RecordPendingPush(mID, "PushActionLetDownEngineer", mode);
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
     RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionAppear(int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionDive(int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLiftWithCrane(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
     return nullptr;
 }
 
@@ -201,15 +157,5 @@ EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVec
 }
 
 EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y, float z) {
-    RecordPendingPush(mID, "PushActionLetDownOnRope", mode, VisVector_cl(x, y, z));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
-    RecordPendingPush(mID, "PushActionLetDownPolice", mode);
     return nullptr;
 }

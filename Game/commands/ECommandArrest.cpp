@@ -1,7 +1,6 @@
 #include "Game/commands/ECommandArrest.h"
 
 #include "Game/actions/EActionList.h"
-#include "Game/actions/pendingpush.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -235,7 +234,6 @@ bool ECommandCallDog::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
 void ECommandCallDog::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* o = unit.GetObject();
     if (!o || o->mPhysicsActive || !o->IsIdle()) return;
-    // The call-dog action is not built yet: the push is recorded for it.
-    RecordPendingPush(o->mID, "PushActionCallDog", kPushInterrupt, VisVector_cl(0, 0, 0),
-                      target.IsValid() ? float(target.GetID()) : -1.0f);
+    o->PushActionCallDog(kPushInterrupt,
+                         target.IsValid() ? dynamic_cast<EGenericObject*>(target.mActor) : nullptr);
 }

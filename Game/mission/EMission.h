@@ -202,6 +202,13 @@ public:
     virtual float GetCommandRange(EGenericObject* /*unit*/, EGenericObject* /*target*/) { return 0.0f; }
     // 46-48
     virtual void OnPersonUnloaded(EVehicle* /*vehicle*/, EPerson* /*person*/) {}
+    // Each person a motor boat sets down at a landing stage.
+    virtual void OnPersonUnloadedFromBoat(EPerson* /*person*/) {}
+    // A crane has hooked a load, and a person trapped in it is free.
+    virtual void OnLoadLiftedByCrane(EGenericObject* /*load*/) {}
+    virtual void OnEnclosedPersonFreed(EPerson* /*person*/) {}
+    // A helicopter's winch rope has set a person down.
+    virtual void OnPersonLetDownByRope(EPerson* /*person*/) {}
     virtual void OnFollowerPutInCar(EPerson* /*person*/) {}
     virtual void OnObjectSpawned(EGenericObject* /*object*/, ESpawnPoint* /*spawnPoint*/,
                                  const char* /*name*/) {}
@@ -212,6 +219,8 @@ public:
     virtual void OnRoleStarted(EPerson* /*person*/) {}
     virtual bool MayRoleAct(EGenericObject* /*a*/, EGenericObject* /*b*/) { return true; }
     virtual void OnHeliRopeStep(const VisVector_cl& /*position*/, float /*value*/) {}
+    // A mission whose ladder must aim straight at its targets (no trace, no draw-in first).
+    virtual bool IsSpecialLadderAim() { return false; }
     // 54-56: false cancels the explosion, keeps the fire out, keeps the object.
     virtual bool MayExplode(EGenericObject* /*object*/) { return true; }
     virtual bool MayIgnite(EGenericObject* /*parent*/, EFireObject* /*fire*/) { return true; }

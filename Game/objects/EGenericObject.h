@@ -750,6 +750,7 @@ public:
     bool PlanZoneCrossing(const VisVector_cl& start, const VisVector_cl& end, ERouteLegList* legs);
     // Leads the person of that id (-1 none); the leader steps aside to a free spot.
     void SetLedObject(int32_t id);
+    void SetAnchorPosition(const VisVector_cl& point) { mAnchorPosition = point; }
 
     // ---- push methods: each makes its action, queues it by mode (EActionPushMode) and
     // runs its Init; null when refused (Game/actions/PushAction.h tells the steps) ----
@@ -827,6 +828,8 @@ public:
     EAction* PushActionUnloadPerson(int32_t mode);
     // A squad member picks the person up (Game/actions/rescue/Lift.h).
     EAction* PushActionLiftPerson(int32_t mode, EGenericObject* person);
+    // A motor boat at a landing stage sets everybody down (Game/actions/rescue/Boats.cpp).
+    EAction* PushActionEmptyBoat(int32_t mode);
     // The scripting facade's form: no chaining to the next patient.
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly);
     EAction* PushActionTreatPerson(int32_t mode, EGenericObject* patient, bool firstAidOnly, bool chain);
@@ -847,6 +850,8 @@ public:
     EAction* PushActionLoadUpIntoVehicle(int32_t mode, EGenericObject* carrier);
     EAction* PushActionEmitParticles(int32_t mode, const char* effect, float seconds);
     EAction* PushActionMoveWithDog(int32_t mode, float x, float y, float z);
+    // The handler whistles the dog to his side (himself as the dog: the nearest free one).
+    EAction* PushActionCallDog(int32_t mode, EGenericObject* dog);
     EAction* PushActionPutInCar(int32_t mode, EGenericObject* vehicle);
     EAction* PushActionEnterHouse(int32_t mode, EOpenHouse* house);
     EAction* PushActionTurnBase(int32_t mode, EGenericObject* target);
@@ -1116,6 +1121,8 @@ public:
     VisVector_cl mTrailingOffset{0, 0, 0};
     VisMatrix3x3_cl mTrailingRotation;
     int32_t mLedObjectId = -1;
+    // A position kept with the object: a buoy keeps the place of the object it marks.
+    VisVector_cl mAnchorPosition{0, 0, 0, 1};
     int32_t mContainingHouseId = -1;
     std::vector<int32_t> mContainedIds;
     EFireHose* mHose = nullptr;

@@ -297,6 +297,9 @@ public:
     void UpdateEquipmentTransform();
     // Replaces the object held in both hands ("mod:/Models/Objects/" + name).
     void SetTwoHandedObject(const char16_t* name);
+    // The object carried in the hands by its model name (empty for none), and letting it go.
+    const BLWString& GetCarriedObjectName() const { return mTwoHandedModelName; }
+    void ClearCarriedObject() { RemoveTwoHandedObject(); }
     void UpdateTwoHandedObjectTransform();
     // In the editor the equipment model comes back on the new model; bleeding is applied
     // again.

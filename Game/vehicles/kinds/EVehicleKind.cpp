@@ -43,6 +43,8 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 9: return new EVehicleKindLF(vehicle, code);
         case 13: return new EVehicleKindTFMB(vehicle, code);
         case 101: return new EVehicleKindTRL(vehicle, code);
+        case 100: return new EVehicleKindRL(vehicle, code);
+        case 12: return new EVehicleKindFMB(vehicle, code);
         case 303: return new EVehicleKindSEKD(vehicle, code);
         case 411: return new EVehicleKindFWD(vehicle, code);
         case 16:
@@ -50,6 +52,7 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 29: return new EVehicleKindHelicopter(vehicle, code);
         case 18: return new EVehicleKindWaW(vehicle, code);
         case 102: return new EVehicleKindBH(vehicle, code);
+        case 301: return new EVehicleKindSEKHC(vehicle, code);
         case 200: return new EVehicleKindGTF(vehicle, code);
         case 203: return new EVehicleKindFireHeli(vehicle, code);
         case 400: return new EVehicleKindTransEvac(vehicle, code);

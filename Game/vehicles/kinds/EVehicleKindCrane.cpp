@@ -1,8 +1,14 @@
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool EVehicleKindBLF::Update() {
@@ -69,4 +75,77 @@ void EVehicleKindBLF::PlaceSegment() {
     if (!mInstallPoint || !mSegmentExists) return;
     mSegmentExists = false;
     mLoadState = kSegmentLetGo;
+}
+
+// ---- the crane's hook ----
+
+EGenericObject* EVehicleKindBKF::GetHookedLoad() const {
+    EScene* scene = GetScene();
+    return scene && mHookedLoadId >= 0 ? scene->FindObject(mHookedLoadId) : nullptr;
+}
+
+void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
+    mHookedLoadId = load ? load->mID : -1;
+}
+
+bool EVehicleKindBKF::CanReachLoad(const EGenericObject& load) const {
+    return CanReachPosition(load.GetLogicalPosition());
+}
+
+bool EVehicleKindBKF::CanReachPosition(const VisVector_cl& point) const {
+    const EVehicle* crane = GetVehicle();
+    if (!crane) return false;
+    const VisVector_cl& at = crane->GetLogicalPosition();
+    const float dx = point.x - at.x, dy = point.y - at.y;
+    return std::sqrt(dx * dx + dy * dy) <= kReach;
+}
+
+bool EVehicleKindBKF::GetLoadPoint(int mode, EGenericObject& load, VisVector_cl& out) const {
+    ERouteFinder& router = ERouteFinder::Get();
+    const int count = router.GetObjectShapeCount(&load);
+    bool any = false;
+    float top = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        ECollisionObject* shape = router.GetObjectShapeAt(&load, i);
+        if (!shape) continue;
+        const float z = shape->GetBoundsMax().z;
+        top = any ? std::max(top, z) : z;
+        any = true;
+    }
+    if (!any) return false;
+    const VisVector_cl& at = load.GetLogicalPosition();
+    out = VisVector_cl(at.x, at.y, mode == 2 ? top + 75.0f : top, 1.0f);
+    return true;
+}
+
+bool EVehicleKindBKF::LiftLoadTo(float height) {
+    EGenericObject* load = GetHookedLoad();
+    if (!load) return true;
+    const VisVector_cl at = load->GetLogicalPosition();
+    const float step = kWinchSpeed * EAction::GetTickLength();
+    const float difference = height - at.z;
+    if (std::fabs(difference) <= step) {
+        load->SetPosition(at.x, at.y, height);
+        return true;
+    }
+    load->SetPosition(at.x, at.y, at.z + (difference > 0.0f ? step : -step));
+    return false;
+}
+
+bool EVehicleKindBKF::MoveLoadTo(const VisVector_cl& point) {
+    EGenericObject* load = GetHookedLoad();
+    if (!load) return true;
+    load->SetPosition(point.x, point.y, load->GetLogicalPosition().z);
+    return true;
+}
+
+bool EVehicleKindBKF::PutDownLoad() {
+    EGenericObject* load = GetHookedLoad();
+    EScene* scene = GetScene();
+    if (!load || !scene) return true;
+    VisVector_cl at = load->GetLogicalPosition();
+    at.z += 100.0f;
+    load->SetPosition(at.x, at.y, scene->GetGrid().GetFloorHeight(at));
+    mHookedLoadId = -1;
+    return true;
 }

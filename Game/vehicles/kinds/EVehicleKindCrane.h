@@ -6,12 +6,39 @@
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
+class EGenericObject;
+
 class EBridgeInstallPoint;
 
 // Code 1: the crane, with its supports and its hook.
 class EVehicleKindBKF : public EVehicleKind {
 public:
+    // How far from the vehicle (ground plane) the hook reaches, until the boom measures it.
+    static constexpr float kReach = 1500.0f;
+    // The winch's speed in units per second while it lifts a load.
+    static constexpr float kWinchSpeed = 200.0f;
+
     using EVehicleKind::EVehicleKind;
+
+    // The hooked load, found by identifier; null for none.
+    EGenericObject* GetHookedLoad() const;
+    void SetHookedLoad(EGenericObject* load);
+    bool CanReachLoad(const EGenericObject& load) const;
+    bool CanReachPosition(const VisVector_cl& point) const;
+    // Mode 1: the load's x, y and the top of its route-finder shapes; mode 2: 75 above
+    // that. False for a load without shapes.
+    bool GetLoadPoint(int mode, EGenericObject& load, VisVector_cl& out) const;
+    // The crane motions, each true once done. Until the boom moves as a model, each is done
+    // at the step it is asked and carries the hooked load along; the winch lifts at its
+    // speed.
+    bool MoveHookAboveLoad(EGenericObject& /*load*/, bool /*buoyMarked*/) { return true; }
+    bool LowerHookTo(float /*height*/) { return true; }
+    bool LiftLoadTo(float height);
+    bool MoveLoadTo(const VisVector_cl& point);
+    // The hooked load is set on the floor under it and let go.
+    bool PutDownLoad();
+    bool RetractArms() { return true; }
+    bool ReturnBoomToRest() { return true; }
 
     bool mSupportsOut = false;
     // The load on the hook by identifier (-1 none).

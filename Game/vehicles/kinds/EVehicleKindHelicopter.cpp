@@ -58,6 +58,27 @@ void EVehicleKindHelicopter::HideRope() {
     mRopeActive = false;
 }
 
+void EVehicleKindHelicopter::LowerStretcherRopeTo(const VisVector_cl& point) {
+    if (!mRopeActive) {
+        mRopeTop = StretcherRopeTop();
+        mRopeBottom = mRopeTop;
+        mRopeLength = 0.0f;
+    }
+    mRopeActive = true;
+    mRopeTarget = VisVector_cl(point.x, point.y, point.z, 1.0f);
+}
+
+void EVehicleKindHelicopter::RaiseStretcherRope() {
+    mRopeActive = true;
+    mRopeTarget = StretcherRopeTop();
+}
+
+void EVehicleKindHelicopter::PullUpStretcherRope() {
+    mRopeActive = true;
+    mRopeTarget = mVehicle->mPosition;
+    mRopeTarget.z += 30.0f;
+}
+
 bool EVehicleKindHelicopter::IsRopeAtTarget() const {
     return std::fabs(mRopeBottom.z - mRopeTarget.z) < kRopeArrivedDistance;
 }
@@ -271,4 +292,43 @@ bool EVehicleKindBH::SerializeFrom(EArchive& archive) {
 void EVehicleKindBH::OnLoaded() {
     if (!HelicopterFindPerson(mFirstHangingId)) mFirstHangingId = -1;
     if (!HelicopterFindPerson(mSecondHangingId)) mSecondHangingId = -1;
+}
+
+// ---- EVehicleKindSEKHC -------------------------------------------------------------------
+
+void EVehicleKindSEKHC::LowerRopeTo(float x, float y, float z, EPerson* person) {
+    if (!mRopeActive) {
+        mRopeTop = StretcherRopeTop();
+        mRopeBottom = mRopeTop;
+        mRopeLength = 0.0f;
+    }
+    mRopeActive = true;
+    mRopeTarget = VisVector_cl(x, y, z, 1.0f);
+    mRopePersonId = person ? person->mID : -1;
+}
+
+void EVehicleKindSEKHC::RaiseRope() {
+    mRopeActive = true;
+    mRopeTarget = StretcherRopeTop();
+    mRopePersonId = -1;
+}
+
+bool EVehicleKindSEKHC::IsRopeAtTarget() const {
+    return std::fabs(mRopeBottom.z - mRopeTarget.z) <= kRopeStopDistance;
+}
+
+bool EVehicleKindSEKHC::IsStretcherRopeWorked() const {
+    return mVehicle->IsCurrentAction("EActionLetDownPolice") &&
+           std::fabs(mRopeBottom.z - mRopeTarget.z) > kRopeStopDistance;
+}
+
+bool EVehicleKindSEKHC::Update() {
+    EVehicleKindHelicopter::Update();
+    if (!mRopeActive) return true;
+    if (EPerson* person = HelicopterFindPerson(mRopePersonId)) {
+        VisVector_cl at = person->mPosition;
+        at.z = mRopeBottom.z;
+        person->SetTransform(at, person->mRotation);
+    }
+    return true;
 }

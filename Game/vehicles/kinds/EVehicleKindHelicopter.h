@@ -53,6 +53,14 @@ public:
     void HideRope() override;
     // The rope's end is within 40 of its target's height.
     bool IsRopeAtTarget() const;
+    // The stretcher rope's end goes to the point; back to the helicopter; 30 above it
+    // (with its load); in (inactive).
+    void LowerStretcherRopeTo(const VisVector_cl& point);
+    void RaiseStretcherRope();
+    void PullUpStretcherRope();
+    void StopStretcherRope() { mRopeActive = false; }
+    bool IsStretcherRopeAtTarget() const { return IsRopeAtTarget(); }
+    void SetRopeLoad(EGenericObject* person) { SetStretcherPerson(person); }
 
     // ---- flight effects ----
     // The rotor sound at the helicopter, replacing the one playing.
@@ -162,4 +170,23 @@ protected:
 private:
     bool IsWinchRopeWorked() const;
     void PlaceRopes();
+};
+
+// Code 301: the special police helicopter. Its one rope lets the officers down one after
+// another; the officer on it rides with the rope's end. Its rope counts as arrived within
+// 20 of its target. The rope's length is not saved (a loaded let-down sends it again).
+class EVehicleKindSEKHC : public EVehicleKindHelicopter {
+public:
+    using EVehicleKindHelicopter::EVehicleKindHelicopter;
+    // The rope's end to the point, with the person hanging on it.
+    void LowerRopeTo(float x, float y, float z, EPerson* person);
+    // Back up, empty.
+    void RaiseRope();
+    bool IsRopeAtTarget() const;
+    bool Update() override;
+
+    int32_t mRopePersonId = -1;
+
+protected:
+    bool IsStretcherRopeWorked() const override;
 };

@@ -1,7 +1,12 @@
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
+
+#include <cmath>
 
 bool EVehicleKindLoadingTransporter::Update() {
     if (mLoading) {
@@ -25,4 +30,22 @@ void EVehicleKindLoadingTransporter::CancelLoading() {
 
 void EVehicleKindLoadingTransporter::StartTransfer(bool load, EVehicle* other) {
     StartLoading(load, other);
+}
+
+EWaitingPoint* EVehicleKindFMB::FindLandingStage() const {
+    EScene* scene = GetScene();
+    EVehicle* boat = GetVehicle();
+    if (!scene || !boat) return nullptr;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!grid.FindActorsNearActor(boat, 0.0f, kActorWaitingPoint)) return nullptr;
+    const VisVector_cl& at = boat->GetLogicalPosition();
+    for (int i = 0; i < grid.GetResultCount(); ++i) {
+        auto* stage = dynamic_cast<EWaitingPoint*>(grid.GetResult(i));
+        if (!stage) continue;
+        const bool kind = stage->mKind == EWaitingPoint::kLargeLandingStage ||
+                          (stage->mKind == EWaitingPoint::kSmallLandingStage && stage->mEnabled);
+        const float dx = at.x - stage->mCenter.x, dy = at.y - stage->mCenter.y;
+        if (kind && std::sqrt(dx * dx + dy * dy) <= stage->mRadius) return stage;
+    }
+    return nullptr;
 }

@@ -9,6 +9,8 @@
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "re_dodeziz/string.h"
 
+class EWaitingPoint;
+
 class EVehicleKindLoadingTransporter : public EVehicleKind {
 public:
     using EVehicleKind::EVehicleKind;
@@ -53,6 +55,30 @@ public:
 class EVehicleKindTRL : public EVehicleKindLoadingTransporter {
 public:
     using EVehicleKindLoadingTransporter::EVehicleKindLoadingTransporter;
+};
+
+// Code 12: the motor boat. It lies at a landing stage when it stands within the radius of
+// a large one, or of an enabled small one. The wake effects come with the boat's own step.
+class EVehicleKindFMB : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    // The first such waiting point the scene grid files at the boat; null for none.
+    EWaitingPoint* FindLandingStage() const;
+};
+
+// Code 100: the wheel loader. Its bucket is up or down; a bucket move that is asked for
+// stays pending until the bucket action's first step sets the new position. The bucket's
+// dust and its model come with the loader's own step.
+class EVehicleKindRL : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    bool IsBucketMoving() const { return mBucketMoving; }
+    void SetBucketMoving(bool moving) { mBucketMoving = moving; }
+    bool GetBucketPosition() const { return mBucketPosition; }
+    void SetBucketPosition(bool up) { mBucketPosition = up; }
+
+    bool mBucketMoving = false;
+    bool mBucketPosition = true;
 };
 
 // Codes 303 (police) and 411 (fire): a drone, flying while it is off its carrier.

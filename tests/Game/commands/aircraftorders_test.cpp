@@ -170,8 +170,8 @@ TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {
     ASSERT_NE(fly, nullptr);
     EXPECT_NEAR(fly->mTargetPosition.x, 500.0f, 0.01f);
     EXPECT_EQ(fly->mLandingHeading, 0.0f);
-    ASSERT_NE(AircraftOrdersPending("PushActionLetDownPolice"), nullptr);
-    EXPECT_EQ(AircraftOrdersPending("PushActionLetDownPolice")->mode, kPushAppend);
+    EXPECT_TRUE(heli->HasAction("EActionLetDownPolice")) << "appended after the flight";
+    EXPECT_FALSE(heli->IsCurrentAction("EActionLetDownPolice"));
     EXPECT_TRUE(heli->IsCommandEnabled("MoveTo"));
 }
 
@@ -190,8 +190,8 @@ TEST_F(AircraftOrdersTest, TheRopeLiftsInjuredPersonsOutsideBuildingsOnly) {
     lift.Execute(heli, hurt, 0);
     ASSERT_NE(AircraftOrdersFlight(heli), nullptr);
     EXPECT_EQ(heli->GetActionList()->GetFirst(), AircraftOrdersFlight(heli)) << "the flight runs first";
-    ASSERT_NE(AircraftOrdersPending("PushActionLiftWithRope"), nullptr);
-    EXPECT_EQ(AircraftOrdersPending("PushActionLiftWithRope")->value, float(hurt->mID));
+    EXPECT_TRUE(heli->HasAction("EActionLiftWithRope")) << "the lift follows the flight";
+    EXPECT_FALSE(heli->IsCurrentAction("EActionLiftWithRope"));
 }
 
 } // namespace

@@ -249,7 +249,8 @@ TEST_F(PoliceOrdersTest, TheDogIsCalledOnlyWhileAFreeRescueDogIsCounted) {
     EXPECT_TRUE(call.IsAvailableFor(handler));
     ASSERT_TRUE(call.CheckTarget(handler, handler, 0));
     call.Execute(handler, handler, 0);
-    EXPECT_EQ(PendingNames(), std::vector<std::string>{"PushActionCallDog"});
+    EXPECT_TRUE(PendingNames().empty());
+    EXPECT_TRUE(handler->IsCurrentAction("EActionCallDog"));
     handler->RemoveAllCommands();
 }
 

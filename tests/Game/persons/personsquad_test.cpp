@@ -351,9 +351,7 @@ TEST_F(PersonSquadTest, TheDogDigsAtItsFindAndMarksItFoundWithinTwoHundred) {
     PersonRoleSquad& role = Role(dog);
     role.mDogTargetId = 2;
     role.DogSearchStep();
-    std::vector<std::string> names;
-    for (const PendingPush& push : PendingPushes()) names.push_back(push.method);
-    EXPECT_NE(std::find(names.begin(), names.end(), "PushActionDogDig"), names.end());
+    EXPECT_TRUE(dog->HasAction("EActionDogDig"));
     dog->ClearActions();
     role.mDogState = 5;
     role.Update();

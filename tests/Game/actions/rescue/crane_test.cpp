@@ -1,0 +1,320 @@
+// Crane work and dropping: the supports go out before a lift, a buoy without a diving area
+// near it ends the lift, the splash shows once and only for a load found through a buoy, a
+// drop order to an empty crane ends at once, a completed drop counts for the player, a
+// wheel loader lays two objects down one after the other, and a person drops his hand
+// object as a new object (or only lets it go without its prototype).
+
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EActionList.h"
+#include "Game/actions/rescue/Crane.h"
+#include "Game/actions/rescue/Install.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/virtualobject.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/world/terraintype.h"
+#include "tests/Game/actions/routefake.h"
+#include "tests/Game/routefinder/routertestutil.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/Game/world/worldarchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vehicletest;
+
+namespace {
+
+class CraneTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        EVehicleKind::SetTestMaker(nullptr);
+        RegisterActionClasses();
+        StartGame();
+        game->MakeCurrent();
+        ESoundPlayer::SetRequestObserver([this](const ESoundPlayer::Request& r) {
+            sounds.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText());
+        });
+        truck = AddVehicle(VProto(1), 50);
+        crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    }
+    void TearDown() override {
+        ESoundPlayer::SetRequestObserver(nullptr);
+        router.reset();
+        EPrototypeManager::DestroyInstance();
+        VehicleTest::TearDown();
+    }
+    // A solid box of the scene with shapes in the route finder: 40 wide, top at z + 50.
+    EGenericObject* Box(int32_t id, float x, float y, float z, const char16_t* name = u"box") {
+        EPrototype* p = owners.Prototype(owners.Type("Solid", 0.0f));
+        auto g = std::make_unique<EPhysicsGeomDesc>();
+        g->mSize = VisVector_cl(40, 40, 100);
+        p->GetPhysics().AddBody()->AddGeom(std::move(g));
+        auto* o = new EGenericObject(kActorObject);
+        o->mID = id;
+        o->mPrototype = p;
+        o->SetName(BLWString(name));
+        o->SetTransform(VisVector_cl(x, y, z, 1), VisMatrix3x3_cl());
+        scene->get()->AddActor(o, false);
+        o->UpdateBounds();
+        scene->get()->GetGrid().AddActor(o);
+        return o;
+    }
+    int Run(EGenericObject* o, int limit = 5000) {
+        for (int i = 1; i <= limit; ++i) {
+            o->GetActionList()->Update();
+            if (!o->HasActions()) return i;
+        }
+        return -1;
+    }
+
+    routertest::Owners owners;
+    std::unique_ptr<actiontest::FakeRouter> router;
+    std::vector<std::string> sounds;
+    EVehicle* truck = nullptr;
+    EVehicleKindBKF* crane = nullptr;
+};
+
+TEST_F(CraneTest, TheSupportsGoOutBeforeTheLoadIsLifted) {
+    ASSERT_NE(crane, nullptr);
+    EGenericObject* load = Box(60, 300, 0, 0);
+    auto* lift = static_cast<EActionLiftWithCrane*>(truck->PushActionLiftWithCrane(kPushAppend, load));
+    ASSERT_NE(lift, nullptr);
+    EXPECT_FALSE(lift->mInterruptible);
+    truck->GetActionList()->Update();
+    EXPECT_TRUE(truck->IsCurrentAction("EActionInstall")) << "its own set-up first";
+    EXPECT_TRUE(truck->HasAction("EActionLiftWithCrane"));
+    int steps = 0;
+    while (!crane->mSupportsOut && ++steps < 2000) truck->GetActionList()->Update();
+    ASSERT_TRUE(crane->mSupportsOut);
+    while (truck->HasActions() && ++steps < 4000) truck->GetActionList()->Update();
+    EXPECT_EQ(crane->mHookedLoadId, 60) << "the load stays on the hook";
+    EXPECT_NEAR(load->GetLogicalPosition().z, 50.0f + 75.0f, 1.0f) << "lifted 75 above its top";
+}
+
+TEST_F(CraneTest, RefusalsClearTheCranesList) {
+    crane->mSupportsOut = true;
+    EGenericObject* far = Box(60, 3000, 0, 0);
+    ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, far), nullptr);
+    truck->PushActionWait(kPushAppend, 5.0f);
+    truck->GetActionList()->Update();
+    EXPECT_FALSE(truck->HasActions()) << "out of reach";
+
+    // A load without shapes in the route finder gives the hook nothing to reach.
+    auto* bare = new EGenericObject(kActorObject);
+    bare->mID = 61;
+    scene->get()->AddActor(bare, false);
+    bare->SetPosition(200, 0, 0);
+    ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, bare), nullptr);
+    EXPECT_EQ(Run(truck), 3);
+
+    EGenericObject* locked = Box(62, 300, 0, 0);
+    locked->AddFlags(0x40000000u);
+    ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, locked), nullptr);
+    EXPECT_EQ(Run(truck), 3);
+
+    // A crane holding a load lifts no second one, and drops nothing without one.
+    crane->mHookedLoadId = 62;
+    ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, Box(63, 300, 100, 0)), nullptr);
+    EXPECT_EQ(Run(truck), 1);
+    crane->mHookedLoadId = -1;
+    ASSERT_NE(truck->PushActionDropWithCrane(kPushAppend, 100, 0, 0), nullptr);
+    truck->PushActionWait(kPushAppend, 5.0f);
+    truck->GetActionList()->Update();
+    EXPECT_FALSE(truck->HasActions());
+    EXPECT_EQ(truck->PushActionLiftWithCrane(kPushAppend, nullptr), nullptr);
+}
+
+TEST_F(CraneTest, ABuoyWithoutADivingAreaNearEndsTheLift) {
+    crane->mSupportsOut = true;
+    EGenericObject* buoy = Box(60, 300, 0, 0, u"fgrr_signal");
+    auto* lift = static_cast<EActionLiftWithCrane*>(truck->PushActionLiftWithCrane(kPushAppend, buoy));
+    truck->GetActionList()->Update();
+    EXPECT_EQ(lift->mBuoyId, 60);
+    EXPECT_EQ(lift->mLoadId, -1);
+    truck->GetActionList()->Update();
+    EXPECT_FALSE(truck->HasActions());
+}
+
+TEST_F(CraneTest, AWreckFoundThroughItsBuoySplashesOnceOnItsWayUp) {
+    crane->mSupportsOut = true;
+    EVirtualObject* water = scene->get()->CreateVirtualObject();
+    for (auto [x, y] : {std::pair{0.0f, -500.0f}, {1000.0f, -500.0f}, {1000.0f, 500.0f}, {0.0f, 500.0f}})
+        water->mPolygon.AddPoint(x, y, -600.0f, false);
+    water->mHeight = 600.0f;
+    water->mTerrainType = ETerrainType("Diver");
+    water->UpdateShape();
+    EGenericObject* wreck = Box(61, 400, 0, -500);
+    wreck->AddFlags(0x800);
+    EGenericObject* buoy = Box(60, 410, 0, -5, u"fgrr_signal");
+    (void)buoy;
+    auto* lift = static_cast<EActionLiftWithCrane*>(truck->PushActionLiftWithCrane(kPushAppend, wreck));
+    ASSERT_NE(lift, nullptr);
+    truck->GetActionList()->Update();
+    EXPECT_EQ(lift->mBuoyId, 60) << "the buoy near the wreck";
+    EXPECT_TRUE(lift->mBuoyMarked);
+    int splashes = 0, steps = 0;
+    bool last = false;
+    while (truck->HasActions() && ++steps < 4000) {
+        truck->GetActionList()->Update();
+        if (lift && truck->HasAction("EActionLiftWithCrane")) {
+            splashes += lift->mSplashed && !last;
+            last = lift->mSplashed;
+        }
+    }
+    EXPECT_EQ(splashes, 1);
+    EXPECT_NEAR(wreck->GetLogicalPosition().z, 220.0f, 1.0f) << "up to 220 above the crane";
+}
+
+TEST_F(CraneTest, ACompletedDropCountsForThePlayer) {
+    crane->mSupportsOut = true;
+    EGenericObject* load = Box(60, 300, 0, 0);
+    crane->SetHookedLoad(load);
+    auto* drop = static_cast<EActionDropWithCrane*>(truck->PushActionDropWithCrane(kPushAppend, 500, 200, 0));
+    ASSERT_NE(drop, nullptr);
+    IndividualScoreTable table;
+    game->SetScoreTable(&table);
+    const int before = game->GetPlayer(0).GetCounter(13);
+    EXPECT_EQ(Run(truck), 6);
+    EXPECT_EQ(game->GetPlayer(0).GetCounter(13), before + 1);
+    EXPECT_EQ(load->GetLogicalPosition().x, 500.0f);
+    EXPECT_EQ(load->GetLogicalPosition().y, 200.0f);
+    EXPECT_EQ(crane->GetHookedLoad(), nullptr);
+    game->SetScoreTable(nullptr);
+
+    const std::vector<uint8_t> bytes = worldtest::StoredBytes([&](EArchive& out) {
+        EActionDropWithCrane saved;
+        saved.Init(truck, 1, 2, 3);
+        EXPECT_TRUE(saved.SerializeTo(out));
+    });
+    EActionDropWithCrane back;
+    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
+    EXPECT_EQ(back.mDropPoint.z, 3.0f);
+    const std::vector<uint8_t> bad = worldtest::StoredBytes([&](EArchive& out) {
+        EActionDropWithCrane saved;
+        saved.Init(truck, 1, 2, 3);
+        saved.mStep = 6;
+        EXPECT_TRUE(saved.SerializeTo(out));
+    });
+    EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return back.SerializeFrom(in); }));
+}
+
+TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
+    EGenericObject* load = Box(60, 300, 0, 0);
+    EActionLiftWithCrane lift;
+    ASSERT_TRUE(lift.Init(truck, load));
+    lift.mStep = EActionLiftWithCrane::kLifting;
+    lift.mWaterLevel = -20.0f;
+    lift.mLiftPoint = VisVector_cl(1, 2, 3, 1);
+    EActionInfo info;
+    lift.GetInfo(info);
+    EXPECT_EQ(info.Data0.GetInt(), 60);
+    *info.Data1.GetPointerAs<int32_t>() = 1;
+    EXPECT_EQ(lift.mReleaseRequest, 1);
+    const std::vector<uint8_t> bytes =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(lift.SerializeTo(out)); });
+    const std::vector<uint8_t> base =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(lift.EAction::SerializeTo(out)); });
+    EXPECT_EQ(bytes.size() - base.size(), 4u + 4u + 4u + 1u + 1u + 4u + 12u + 4u);
+    EActionLiftWithCrane back;
+    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
+    EXPECT_EQ(worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(back.SerializeTo(out)); }), bytes);
+    for (int32_t step : {-1, 7}) {
+        lift.mStep = step;
+        const std::vector<uint8_t> bad =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(lift.SerializeTo(out)); });
+        EActionLiftWithCrane refused;
+        EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return refused.SerializeFrom(in); }))
+            << step;
+    }
+    for (size_t cut = base.size(); cut < bytes.size(); ++cut) {
+        EActionLiftWithCrane refused;
+        EXPECT_FALSE(worldtest::ReadStored(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut),
+                                           [&](EArchive& in) { return refused.SerializeFrom(in); }));
+    }
+}
+
+class DropTest : public CraneTest {
+protected:
+    void SetUp() override {
+        CraneTest::SetUp();
+        router = std::make_unique<actiontest::FakeRouter>();
+    }
+};
+
+TEST_F(DropTest, AWheelLoaderLaysDownItsTwoObjectsOneAfterTheOther) {
+    EVehicle* loader = AddVehicle(VProto(100), 70);
+    EGenericObject* a = Box(71, 0, 0, 0);
+    EGenericObject* b = Box(72, 0, 0, 0);
+    loader->AttachObject(a);
+    loader->AttachObject(b);
+    a->Hide();
+    b->Hide();
+    auto* drop = static_cast<EActionDrop*>(loader->PushActionDrop(kPushAppend));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_FALSE(drop->mInterruptible);
+    std::vector<float> layTimes, downTimes;
+    int steps = 0;
+    while (loader->HasActions() && ++steps < 2000) {
+        const size_t heard = sounds.size();
+        const_cast<GameClock&>(game->GetClock()).Tick(0.0f, 20, 1.0f);
+        loader->GetActionList()->Update();
+        for (size_t i = heard; i < sounds.size(); ++i) {
+            if (sounds[i].find("caterpillar02.wav") != std::string::npos)
+                layTimes.push_back(game->GetGameTime());
+            if (sounds[i].find("Dropdown01.wav") != std::string::npos)
+                downTimes.push_back(game->GetGameTime());
+        }
+    }
+    ASSERT_EQ(layTimes.size(), 2u) << "laydown twice";
+    ASSERT_EQ(downTimes.size(), 2u);
+    for (int i = 0; i < 2; ++i) EXPECT_GT(downTimes[i] - layTimes[i], 1.2f) << i;
+    EXPECT_FALSE(a->mHidden);
+    EXPECT_FALSE(b->mHidden);
+    EXPECT_TRUE(a->mObjectFlags & 2048);
+    EXPECT_TRUE(loader->mAttachedIds.empty());
+}
+
+TEST_F(DropTest, APersonDropsHisHandObjectAsANewObject) {
+    ASSERT_NE(
+        GetPrototypeManager()->CreatePrototype(0, u"Objects", BLWString(u"mod:Prototypes/Objects/crate.q4p")),
+        nullptr);
+    EPerson* porter = Add(Proto(EPerson::kRoleSquad), 80);
+    porter->SetPosition(100, 100, 0);
+    porter->mTwoHandedModelName = BLWString(u"crate.vmf");
+    const int before = int(scene->get()->mGameObjects.GetCount());
+    ASSERT_NE(porter->PushActionDrop(kPushAppend), nullptr);
+    EXPECT_EQ(Run(porter), 1);
+    EXPECT_TRUE(porter->GetCarriedObjectName().IsEmpty());
+    ASSERT_EQ(int(scene->get()->mGameObjects.GetCount()), before + 1);
+    EObject* made = nullptr;
+    for (auto* n = scene->get()->mGameObjects.First(); n; n = scene->get()->mGameObjects.Next(n))
+        if (auto* o = dynamic_cast<EObject*>(n->GetValue());
+            o && o->mPrototype &&
+            o->mPrototype->GetFilePath() == BLWString(u"mod:Prototypes/Objects/crate.q4p"))
+            made = o;
+    ASSERT_NE(made, nullptr);
+    EXPECT_NEAR(made->GetLogicalPosition().x, 150.0f, 1e-3f) << "50 in front";
+    EXPECT_NEAR(made->GetLogicalPosition().y, 100.0f, 1e-3f);
+
+    // Without a prototype of that name the hand is only emptied.
+    porter->mTwoHandedModelName = BLWString(u"barrel.vmf");
+    ASSERT_NE(porter->PushActionDrop(kPushAppend), nullptr);
+    EXPECT_EQ(Run(porter), 1);
+    EXPECT_TRUE(porter->GetCarriedObjectName().IsEmpty());
+    EXPECT_EQ(int(scene->get()->mGameObjects.GetCount()), before + 1);
+    EXPECT_EQ(AddVehicle(VProto(0), 90)->PushActionDrop(kPushAppend), nullptr) << "no such owner";
+}
+
+} // namespace
