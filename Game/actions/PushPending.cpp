@@ -51,11 +51,6 @@ EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* person) {
-    RecordPendingPush(mID, "PushActionAskPerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(person));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -96,10 +91,6 @@ EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
     return nullptr;
 }
@@ -108,25 +99,8 @@ EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, V
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionScoutObject(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionScout(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLetDownEngineer(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownEngineer", mode);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
-    RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionAppear(int32_t, float) {
     return nullptr;
 }
 
@@ -144,45 +118,11 @@ EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
 
 // Push methods named with their classes' own descriptions.
 
-EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
-    RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFightPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeInjured(int32_t, int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeDead(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeGangster(int32_t, int32_t, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionHalt(int32_t mode, float radius, int32_t haltMode) {
-    RecordPendingPush(mID, "PushActionHalt", mode, VisVector_cl(radius, float(haltMode), 0), radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
     return nullptr;
 }
 
