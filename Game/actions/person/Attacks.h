@@ -15,6 +15,7 @@
 
 #include "Game/actions/EAction.h"
 
+class Actor;
 class EPerson;
 class ParticleEffect;
 
