@@ -23,9 +23,15 @@
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/person/Aim.h"
+#include "Game/actions/person/Attacks.h"
+#include "Game/actions/person/Bombing.h"
+#include "Game/actions/person/Brawl.h"
 #include "Game/actions/person/Contamination.h"
 #include "Game/actions/person/Jump.h"
+#include "Game/actions/person/Leading.h"
+#include "Game/actions/person/Questioning.h"
 #include "Game/actions/person/Shoot.h"
+#include "Game/actions/person/StateChanges.h"
 #include "Game/actions/person/Throw.h"
 #include "Game/actions/rescue/Boats.h"
 #include "Game/actions/rescue/Care.h"
@@ -270,4 +276,22 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionLiftWithRope>();
     RegisterActionClass<EActionLetDownEngineer>();
     RegisterActionClass<EActionLetDownPolice>();
+    RegisterActionClass<EActionFollow>();
+    RegisterActionClass<EActionHalt>();
+    RegisterActionClass<EActionScout>();
+    RegisterActionClass<EActionSendPeople>();
+    RegisterActionClass<EActionAskPerson>();
+    RegisterActionClass<EActionWaveHelp>();
+    RegisterActionClass<EActionFightPerson>();
+    RegisterActionClass<EActionBecomeInjured>();
+    RegisterActionClass<EActionBecomeDead>();
+    RegisterActionClass<EActionBecomeGangster>();
+    RegisterActionClass<EActionAppear>();
+    RegisterActionClass<EActionPlantBomb>();
+    RegisterActionClass<EActionBomb>();
+    RegisterActionClass<EActionPickpocketing>();
+    RegisterActionClass<EActionBeeAttack>();
+    RegisterActionClass<EActionWolfAttack>();
+    RegisterActionClass<EActionWolfpackWait>();
+    RegisterActionClass<EActionZombieBite>();
 }

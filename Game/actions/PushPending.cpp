@@ -43,10 +43,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* person) {
-    RecordPendingPush(mID, "PushActionAskPerson", mode, VisVector_cl(0, 0, 0), ActorIdValue(person));
-    return nullptr;
-}
 
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
@@ -69,10 +65,6 @@ EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
     return nullptr;
 }
@@ -81,64 +73,11 @@ EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, V
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionScoutObject(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionScout(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSendPeople(int32_t mode, float radius, VisVector_cl point) {
-    RecordPendingPush(mID, "PushActionSendPeople", mode, point, radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionAppear(int32_t, float) {
-    return nullptr;
-}
-
-// Push methods named with their classes' own descriptions.
-
-EAction* EGenericObject::PushActionWolfAttack(int32_t mode, EGenericObject* victim, bool, bool, float) {
-    RecordPendingPush(mID, "PushActionWolfAttack", mode, VisVector_cl(0, 0, 0), ActorIdValue(victim));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
     return nullptr;
 }
 
 EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionFightPerson(int32_t, EGenericObject*, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeInjured(int32_t, int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeDead(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionBecomeGangster(int32_t, int32_t, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionHalt(int32_t mode, float radius, int32_t haltMode) {
-    RecordPendingPush(mID, "PushActionHalt", mode, VisVector_cl(radius, float(haltMode), 0), radius);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
     return nullptr;
 }
 
@@ -159,3 +98,4 @@ EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVec
 EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
     return nullptr;
 }
+

@@ -627,6 +627,9 @@ public:
     int32_t GetCurrentAnimalEventId() const { return mCurrentAnimalEventId; }
     int32_t mPenaltyDeductions = 0;
     int32_t mKills = 0;
+    // Seconds a pending challenge loss still waits (a bomb's explosion sets 2). Not
+    // counted down yet: the challenge losses do not wait for it so far.
+    float mLossDelay = 0.0f;
 
 private:
     void ClockStart();

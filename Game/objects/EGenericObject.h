@@ -1018,6 +1018,8 @@ public:
     bool mIdle = true;
     float mSpeed = 10.0f;
     float mCurrentSpeed = 0.0f;
+    // Metres per second upwards while an action raises the object (0 otherwise).
+    float mVerticalSpeed = 0.0f;
     EPath* mPath = nullptr;
     void* mPathNode = nullptr;
     bool mPathForward = true;

@@ -189,6 +189,9 @@ public:
     void ShowOpen(bool openEntrance);
     void ShowClosed(bool closeEntrance);
     void SetForcedOpen(bool forced, bool entrance, bool apply);
+    // A scout's view into the house: open shows it opened; closing (close set) shows it
+    // closed again unless the stored scan flag still holds it open.
+    void SetScanView(bool open, bool scanFlag, bool close);
     // The ceiling, the children above the entrance storey and the lights high up.
     void SetUpperPartsVisible(bool visible);
     void RefreshIfShownOpen();
@@ -217,6 +220,8 @@ public:
     std::vector<int32_t> mSquadPersons;
     std::vector<int32_t> mOtherPersons;
     bool mForcedOpen = false;
+    // The flag of the last SetScanView (not saved: a loaded scan sets it again).
+    bool mScanView = false;
     bool mLadderInstalled = false;
     bool mBasketAtHouse = false;
     int32_t mLadderVehicle = -1;

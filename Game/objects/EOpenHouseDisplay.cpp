@@ -278,3 +278,11 @@ bool EOpenHouse::UpdateOnClient() {
     if (IsShownOpen()) RefreshOpenState();
     return false;
 }
+
+void EOpenHouse::SetScanView(bool open, bool scanFlag, bool close) {
+    mScanView = scanFlag;
+    if (open)
+        ShowOpen(true);
+    else if (close && !mScanView)
+        ShowClosed(true);
+}

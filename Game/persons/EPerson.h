@@ -164,6 +164,12 @@ public:
     bool ShouldRun() const;
     bool MayEnableCommands() const;
     bool IsHealthy() const { return mLifeState == kHealthy; }
+    // A healthy squad person, in no vehicle, held by nobody and not physically simulated.
+    bool CanTakeCommands() const;
+    // Whether the person answers when questioned, and one of its answers (a random line
+    // of its message pool; empty without one).
+    bool IsAskable() const { return mCanBeAsked != 0; }
+    const BLWString& GetRandomAnswerText() const { return GetRandomMessage(); }
 
     // ---- movement (what the movement actions ask of a person) ----
     // ---- animations (EPersonAnimations.cpp) ----
@@ -461,6 +467,9 @@ public:
     float mSpeedFactor = 1.0f;
     int32_t mScriptValueB = 0;
     uint8_t mCanBeAsked = 0;
+    // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
+    // it to 5). Not saved yet.
+    float mTreatmentTime = 0.0f;
 
 private:
     bool IsAimingAction() const;

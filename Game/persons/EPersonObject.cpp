@@ -603,3 +603,8 @@ void EPerson::InterpolateNetState() {
     EGenericObject::InterpolateNetState();
     if (mRole) mRole->InterpolateNetState();
 }
+
+bool EPerson::CanTakeCommands() const {
+    return GetRoleType() == kRoleSquad && mLifeState == kHealthy && !mInVehicle && mTransportVehicleId < 0 &&
+           mHolderId == -1 && !mPhysicsActive;
+}

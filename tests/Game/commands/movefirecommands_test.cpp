@@ -6,6 +6,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Questioning.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/commands/ECommandFireFighting.h"
 #include "Game/commands/ECommandMoveTo.h"
@@ -311,11 +312,11 @@ TEST_F(MoveFireCommandsTest, SendPeopleReachesLessThan800FromTheUnit) {
     p->mEquipment = 0x4000;
     EXPECT_TRUE(send.Accepts(p, p));
     send.Execute(p, p, 0);
-    ASSERT_EQ(PendingPushes().size(), 1u);
-    EXPECT_EQ(PendingPushes()[0].method, "PushActionSendPeople");
-    EXPECT_EQ(PendingPushes()[0].mode, kPushInterrupt);
-    EXPECT_FLOAT_EQ(PendingPushes()[0].value, 250.0f);
-    EXPECT_FLOAT_EQ(PendingPushes()[0].point.x, 100.0f);
+    auto* order = dynamic_cast<EActionSendPeople*>(p->GetActionList()->GetFirst());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(p->GetActionCount(), 1) << "pushed interrupting";
+    EXPECT_FLOAT_EQ(order->mRadius, 250.0f);
+    EXPECT_FLOAT_EQ(order->mTarget.x, 100.0f);
 }
 
 TEST_F(MoveFireCommandsTest, TheFieldHouseOrderLowersTheAimersTargetAndSaysWhere) {

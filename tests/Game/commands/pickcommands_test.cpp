@@ -6,6 +6,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Leading.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandPick.h"
 #include "Game/objects/prototypemanager.h"
@@ -156,10 +157,13 @@ TEST_F(PickCommandsTest, LayingTheTapeStepsAsideFacingOnAndLeavesOnlyPickingItUp
     EXPECT_EQ(use->mTarget, p->mID) << "the tape is laid from the person";
     EXPECT_FLOAT_EQ(use->mDuration, 3.0f);
     EXPECT_EQ(use->mDoor, 7);
-    EXPECT_EQ(names.back(), "EActionTurnTo");
-    ASSERT_FALSE(PendingPushes().empty());
-    EXPECT_EQ(PendingPushes().back().method, "PushActionHalt");
-    EXPECT_FLOAT_EQ(PendingPushes().back().value, 250.0f);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "EActionTurnTo");
+    EXPECT_EQ(names.back(), "EActionHalt") << "then it stops the pedestrians";
+    auto* stop = dynamic_cast<EActionHalt*>(p->GetActionList()->GetLast());
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FLOAT_EQ(stop->mRadius, 250.0f);
+    EXPECT_EQ(stop->mHaltMode, EActionHalt::kHaltPersons);
     EXPECT_TRUE(p->IsCommandEnabled("PickUp"));
     for (const char* name : {"Halt", "PickHaltPosition", "MoveTo", "Arrest"})
         EXPECT_FALSE(p->IsCommandEnabled(name)) << name;

@@ -4,6 +4,7 @@
 #include "commandtestutil.h"
 
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Leading.h"
 #include "Game/commands/ECommandPolice.h"
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
@@ -98,12 +99,16 @@ TEST_F(PoliceCommandsTest, TrafficOrdersAndTheirEnd) {
     EXPECT_FALSE(halt.CheckTarget(officer, officer, 0)) << "an extinguisher";
     officer->mEquipment = 0x1000;
     halt.Execute(officer, officer, 0);
-    ASSERT_FALSE(PendingPushes().empty());
-    EXPECT_EQ(PendingPushes().back().method, "PushActionHalt");
-    EXPECT_EQ(PendingPushes().back().mode, 4);
-    EXPECT_EQ(PendingPushes().back().point.x, 250.0f);
-    EXPECT_EQ(PendingPushes().back().point.y, 1.0f);
+    auto* halting = dynamic_cast<EActionHalt*>(officer->GetActionList()->GetFirst());
+    ASSERT_NE(halting, nullptr);
+    EXPECT_EQ(officer->GetActionCount(), 1) << "pushed interrupting";
+    EXPECT_FLOAT_EQ(halting->mRadius, 250.0f);
+    EXPECT_EQ(halting->mHaltMode, EActionHalt::kHaltVehicles);
+    // The halt runs now: the stop order may end it.
+    EXPECT_TRUE(stop.IsAvailableFor(officer));
+    EXPECT_TRUE(stop.CheckTarget(officer, officer, 0));
     // Nothing runs: nothing to stop.
+    officer->GetActionList()->Clear();
     EXPECT_FALSE(stop.IsAvailableFor(officer));
     EXPECT_FALSE(stop.CheckTarget(officer, officer, 0));
 }

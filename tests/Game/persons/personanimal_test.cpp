@@ -3,6 +3,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/person/Attacks.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
@@ -190,8 +191,8 @@ TEST_F(PersonAnimalTest, AnAttackingWolfOnItsPathLeavesItForTheFirstHealthyPerso
     Role(wolf).Update();
     EXPECT_EQ(wolf->mPath, nullptr);
     bool attacked = false;
-    for (const PendingPush& push : PendingPushes())
-        if (push.method == "PushActionWolfAttack" && push.value == float(walker->mID)) attacked = true;
+    for (const EActionList::Node* n = wolf->GetActionList()->GetHead(); n; n = n->next)
+        if (auto* bite = dynamic_cast<EActionWolfAttack*>(n->value)) attacked = bite->mVictim == walker->mID;
     EXPECT_TRUE(attacked);
     EXPECT_TRUE(wolf->HasAction("EActionWait"));
     // While it waits nothing more happens.
