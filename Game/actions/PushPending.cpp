@@ -43,11 +43,13 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-EAction* EGenericObject::PushActionDrop(int32_t) {
+EAction* EGenericObject::PushActionDrop(int32_t mode) {
+    RecordPendingPush(mID, "PushActionDrop", mode);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionMoveBucket(int32_t, EGenericObject*, bool) {
+EAction* EGenericObject::PushActionMoveBucket(int32_t mode, EGenericObject*, bool raise) {
+    RecordPendingPush(mID, "PushActionMoveBucket", mode, VisVector_cl(0, 0, 0), raise ? 1.0f : 0.0f);
     return nullptr;
 }
 
@@ -130,15 +132,18 @@ EAction* EGenericObject::PushActionAppear(int32_t, float) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDive(int32_t, float) {
+EAction* EGenericObject::PushActionDive(int32_t mode, float seconds) {
+    RecordPendingPush(mID, "PushActionDive", mode, VisVector_cl(0, 0, 0), seconds);
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionLiftWithCrane(int32_t, EGenericObject*) {
+EAction* EGenericObject::PushActionLiftWithCrane(int32_t mode, EGenericObject* object) {
+    RecordPendingPush(mID, "PushActionLiftWithCrane", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionDropWithCrane(int32_t, float, float, float) {
+EAction* EGenericObject::PushActionDropWithCrane(int32_t mode, float x, float y, float z) {
+    RecordPendingPush(mID, "PushActionDropWithCrane", mode, VisVector_cl(x, y, z));
     return nullptr;
 }
 
@@ -153,7 +158,8 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
+EAction* EGenericObject::PushActionStartFWDrone(int32_t mode) {
+    RecordPendingPush(mID, "PushActionStartFWDrone", mode);
     return nullptr;
 }
 
@@ -211,5 +217,10 @@ EAction* EGenericObject::PushActionLetDownOnRope(int32_t mode, float x, float y,
 
 EAction* EGenericObject::PushActionLetDownPolice(int32_t mode) {
     RecordPendingPush(mID, "PushActionLetDownPolice", mode);
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionEmptyBoat(int32_t mode) {
+    RecordPendingPush(mID, "PushActionEmptyBoat", mode);
     return nullptr;
 }

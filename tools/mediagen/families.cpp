@@ -764,28 +764,14 @@ std::vector<std::string> BuiltInCommandNames() {
     });
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
-    for (const char* cursor : {"useaxe",
-                               "placeroadblock",
-                               "cutter",
-                               "jumppad",
-                               "sendpeople",
-                               "releasearrested",
-                               "letdown",
-                               "aimed",
-                               "askperson",
-                               "leadaway",
-                               "calldog",
-                               "grenade",
-                               "throw",
-                               "phc_evacuate",
-                               "evacuatebuilding",
-                               "evacuate",
-                               "liftpersonrope",
-                               "arrest",
-                               "liftwithcrane",
-                               "drop",
-                               "wateron",
-                               "aim"})
+    for (const char* cursor : {"useaxe",        "placeroadblock", "cutter",
+                               "jumppad",       "sendpeople",     "releasearrested",
+                               "letdown",       "aimed",          "askperson",
+                               "leadaway",      "calldog",        "grenade",
+                               "throw",         "phc_evacuate",   "evacuatebuilding",
+                               "evacuate",      "liftpersonrope", "arrest",
+                               "liftwithcrane", "drop",           "wateron",
+                               "aim",           "use_basket",     "shipancor"})
         add(cursor);
     return names;
 }
