@@ -13,6 +13,7 @@
 #include "Game/facade/PersonObject.h"
 #include "Game/mission/missions/campaign/EMission12.h"
 #include "Game/objects/EHouse.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Player.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -45,7 +46,9 @@ protected:
             g_vehicleOrdersMoves.push_back({object, mode, point});
         });
         ASSERT_NE(ECommandManager::GetInstance(), nullptr);
-        for (const char* name : {"CallDrone", "SendDrone", "MoveTo", "EnterHouse"}) new ECommand(name);
+        for (const char* name :
+             {"CallDrone", "SendDrone", "MoveTo", "EnterHouse", "Extinguish", "GetRoadBlock"})
+            new ECommand(name);
     }
     void TearDown() override {
         SetMoveOrderWatcher(nullptr);
@@ -463,6 +466,77 @@ TEST_F(VehicleOrdersTest, InstallOfALadderNotSetUpMovesTwiceTheSecondTimeWithMod
     EXPECT_FALSE(install.CheckTarget(ladder, low, 0));
     EXPECT_FALSE(install.IsAvailableFor(Truck(8, 41, 0.0f)));
     EXPECT_FALSE(install.IsAvailableFor(Truck(2, 42, 0.0f))) << "no free bridge install point";
+}
+
+TEST_F(VehicleOrdersTest, ShipAnchorTakesTheKind6PointOnATieSevenTenthsOfItsRadiusOut) {
+    auto point = [&](int32_t id, int kind, float x) {
+        auto* w = new EWaitingPoint();
+        w->mID = id;
+        w->mKind = kind;
+        w->mRadius = 100.0f;
+        w->mCatchmentRadius = 200.0f;
+        w->mDirection = VisVector_cl(0, 1, 0);
+        w->mCenter = VisVector_cl(x, 0, 0, 1);
+        scene->get()->AddActor(w, false);
+        w->Rebuild();
+        return w;
+    };
+    ECommandShipAnchor anchor;
+    ECommandShipDropWater drop;
+    EVehicle* boat = Truck(12, 40, 0.0f);
+    EXPECT_FALSE(anchor.IsAvailableFor(boat)) << "no waiting point";
+    point(900, 7, 1030.0f);
+    EXPECT_TRUE(anchor.IsAvailableFor(boat));
+    EXPECT_FALSE(drop.IsAvailableFor(boat)) << "boats enter the water only at kind 6";
+    EWaitingPoint* stage = point(901, 6, 970.0f);
+    EXPECT_TRUE(drop.IsAvailableFor(boat));
+    Point(1000, 0);
+    ASSERT_TRUE(anchor.CheckTarget(boat, nullptr, 0));
+    EXPECT_NEAR(anchor.mPoint.x, 970.0f, 1e-3f) << "a tie goes to kind 6";
+    EXPECT_NEAR(anchor.mPoint.y, 70.0f, 1e-3f);
+    EXPECT_FALSE(anchor.CheckTarget(boat, Truck(8, 41, 500.0f), 0)) << "a vehicle is no anchorage";
+    anchor.Execute(boat, nullptr, 0);
+    const std::vector<VehicleOrdersMove> moves = Moves(boat->mID);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].mode, kPushInterrupt);
+    EXPECT_EQ(Pending(boat->mID), (std::vector<std::string>{"PushActionEmptyBoat 0", "PushActionDrop 0"}));
+    stage->mEnabled = false;
+    EXPECT_FALSE(drop.IsAvailableFor(boat));
+}
+
+TEST_F(VehicleOrdersTest, APersonPicksUpWhatItSetDownAndDeadAnimals) {
+    ECommandPickUp pick;
+    EPerson* police = Add(Proto(EPerson::kRoleSquad, {"GetRoadBlock"}), 10);
+    EPerson* other = Add(Proto(EPerson::kRoleSquad, {"GetRoadBlock"}), 11);
+    EPerson* firefighter = Unit(0, 12);
+    EObject* roadblock = Thing(30, 200.0f);
+    roadblock->mIsRoadBlock = true;
+    roadblock->mLedObjectId = police->mID;
+    EObject* pad = Thing(31, 300.0f);
+    pad->mIsJumpPad = true;
+    struct Case {
+        EGenericObject* unit;
+        Actor* target;
+        bool accepted;
+    } cases[] = {
+        {police, roadblock, true},       // its own roadblock
+        {other, roadblock, false},       // somebody else's
+        {firefighter, roadblock, false}, // no roadblock orders
+        {firefighter, pad, true},        {police, pad, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pick.CheckTarget(c.unit, c.target, 0), c.accepted) << c.unit->mID << " " << c.target->mID;
+    EPerson* animal = Add(Proto(EPerson::kRoleAnimal), 20);
+    animal->mObjectFlags |= 0x20;
+    EXPECT_FALSE(pick.CheckTarget(firefighter, animal, 0)) << "alive";
+    animal->mLifeState = EPerson::kDead;
+    EXPECT_TRUE(pick.CheckTarget(firefighter, animal, 0));
+    firefighter->mEquipment = 4;
+    EXPECT_FALSE(pick.CheckTarget(firefighter, animal, 0)) << "hands full";
+
+    // The roadblock is taken where it stands: no walk to it first.
+    pick.Execute(police, roadblock, 0);
+    EXPECT_TRUE(Moves(police->mID).empty());
 }
 
 // ---- drones ----
