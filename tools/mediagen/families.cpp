@@ -758,10 +758,10 @@ std::vector<std::string> BuiltInCommandNames() {
     };
     ECommandManager* manager = ECommandManager::CreateInstance();
     manager->CreateCommands();
-    manager->ForEachCommand([&](ECommand* command) {
-        add(command->mName.GetText());
-        add(command->mIconName.ToNarrow().GetText());
-    });
+    // The commands' own names first: an image another command borrows ("moveto" of
+    // "FlyTo") keeps the spelling of the command it is named after.
+    manager->ForEachCommand([&](ECommand* command) { add(command->mName.GetText()); });
+    manager->ForEachCommand([&](ECommand* command) { add(command->mIconName.ToNarrow().GetText()); });
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
     for (const char* cursor : {"useaxe",        "placeroadblock", "cutter",
