@@ -43,7 +43,6 @@ float ActorIdValue(const Actor* actor) {
 
 } // namespace
 
-
 EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
     return nullptr;
 }
@@ -73,10 +72,6 @@ EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, V
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
     return nullptr;
 }
@@ -96,6 +91,11 @@ EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVec
 }
 
 EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
+    return nullptr;
+}
+
+EAction* EGenericObject::PushActionStartFWDrone(int32_t mode) {
+    RecordPendingPush(mID, "PushActionStartFWDrone", mode);
     return nullptr;
 }
 

@@ -1,16 +1,18 @@
 // The built-in commands in their fixed creation order, which gives their ids (1 to
-// 113 in a fresh run). A command whose class is not written yet is made as a plain
-// command of its name, so that ids, order and lookups stay the same while the
-// classes arrive; each class replaces its placeholder line here.
+// 113 in a fresh run).
 
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandArrest.h"
+#include "Game/commands/ECommandBasket.h"
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/commands/ECommandCatch.h"
+#include "Game/commands/ECommandDrone.h"
 #include "Game/commands/ECommandFireFighting.h"
+#include "Game/commands/ECommandFlight.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/commands/ECommandHouse.h"
+#include "Game/commands/ECommandLadderRescue.h"
 #include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandManager.h"
@@ -20,6 +22,7 @@
 #include "Game/commands/ECommandPolice.h"
 #include "Game/commands/ECommandRope.h"
 #include "Game/commands/ECommandSwitches.h"
+#include "Game/commands/ECommandTechnical.h"
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/commands/ECommandUseTools.h"
 #include "Game/commands/ECommandWeapons.h"
@@ -36,11 +39,9 @@ void Keep(ECommand* command) {
 
 } // namespace
 
-#define PLACEHOLDER_COMMAND(name) Keep(new (std::nothrow) ECommand(name))
-
 void ECommandManager::CreateCommands() {
     CreateMainCommands();
-    PLACEHOLDER_COMMAND("Save");
+    Keep(new (std::nothrow) ECommandSave());
     Keep(new (std::nothrow) ECommandGetGloves());
     Keep(new (std::nothrow) ECommandPickSendDogPosition());
     Keep(new (std::nothrow) ECommandLetDownOnRope());
@@ -57,11 +58,11 @@ void ECommandManager::CreateCommands() {
     Keep(new (std::nothrow) ECommandPickHaltPosition());
     Keep(new (std::nothrow) ECommandCatchPerson());
     Keep(new (std::nothrow) ECommandUncatchPerson());
-    PLACEHOLDER_COMMAND("SendDrone");
-    PLACEHOLDER_COMMAND("SendDroneFW");
-    PLACEHOLDER_COMMAND("CallDrone");
-    PLACEHOLDER_COMMAND("CallDroneFW");
-    PLACEHOLDER_COMMAND("M12EnterRoom");
+    Keep(new (std::nothrow) ECommandSendDrone());
+    Keep(new (std::nothrow) ECommandSendDroneFW());
+    Keep(new (std::nothrow) ECommandCallDrone());
+    Keep(new (std::nothrow) ECommandCallDroneFW());
+    Keep(new (std::nothrow) ECommandM12EnterRoom());
 }
 
 void ECommandManager::CreateMainCommands() {
@@ -71,28 +72,28 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandArrest());
     Keep(new (std::nothrow) ECommandAskPerson());
     Keep(new (std::nothrow) ECommandAttachFireHose());
-    PLACEHOLDER_COMMAND("BasketDown");
-    PLACEHOLDER_COMMAND("BasketUp");
+    Keep(new (std::nothrow) ECommandBasketDown());
+    Keep(new (std::nothrow) ECommandBasketUp());
     Keep(new (std::nothrow) ECommandCallDog());
-    PLACEHOLDER_COMMAND("CheckVictim");
+    Keep(new (std::nothrow) ECommandCheckVictim());
     Keep(new (std::nothrow) ECommandCool());
-    PLACEHOLDER_COMMAND("Deinstall");
-    PLACEHOLDER_COMMAND("Dive");
+    Keep(new (std::nothrow) ECommandDeinstall());
+    Keep(new (std::nothrow) ECommandDive());
     Keep(new (std::nothrow) ECommandDrawWeapon());
     Keep(new (std::nothrow) ECommandDriveAwayPerson());
-    PLACEHOLDER_COMMAND("DroneFlyTo");
-    PLACEHOLDER_COMMAND("Drop");
-    PLACEHOLDER_COMMAND("DropWithCrane");
+    Keep(new (std::nothrow) ECommandDroneFlyTo());
+    Keep(new (std::nothrow) ECommandDrop());
+    Keep(new (std::nothrow) ECommandDropWithCrane());
     Keep(new (std::nothrow) ECommandEmptyCar());
-    PLACEHOLDER_COMMAND("EnterBasket");
+    Keep(new (std::nothrow) ECommandEnterBasket());
     Keep(new (std::nothrow) ECommandEnterCar());
     Keep(new (std::nothrow) ECommandEnterHouse());
     Keep(new (std::nothrow) ECommandEvacuate());
     Keep(new (std::nothrow) ECommandEvacuatePerson());
     Keep(new (std::nothrow) ECommandExtinguish());
-    PLACEHOLDER_COMMAND("FlyTo");
-    PLACEHOLDER_COMMAND("FlyToLanding");
-    PLACEHOLDER_COMMAND("Follow");
+    Keep(new (std::nothrow) ECommandFlyTo());
+    Keep(new (std::nothrow) ECommandFlyToLanding());
+    Keep(new (std::nothrow) ECommandFollow());
     Keep(new (std::nothrow) ECommandGetChainsaw());
     Keep(new (std::nothrow) ECommandGetExtinguisher());
     Keep(new (std::nothrow) ECommandGetFirehose());
@@ -100,25 +101,25 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandGetJumppad());
     Keep(new (std::nothrow) ECommandGetRoadBlock());
     Keep(new (std::nothrow) ECommandGetShears());
-    PLACEHOLDER_COMMAND("GoHome");
+    Keep(new (std::nothrow) ECommandGoHome());
     Keep(new (std::nothrow) ECommandGoHomeButton());
     Keep(new (std::nothrow) ECommandHalt());
     Keep(new (std::nothrow) ECommandHaltVehicle());
     Keep(new (std::nothrow) ECommandHeal());
     Keep(new (std::nothrow) ECommandHolsterWeapon());
-    PLACEHOLDER_COMMAND("Install");
+    Keep(new (std::nothrow) ECommandInstall());
     Keep(new (std::nothrow) ECommandLeadAway());
     Keep(new (std::nothrow) ECommandLetDownEngineer());
     Keep(new (std::nothrow) ECommandLift());
-    PLACEHOLDER_COMMAND("LiftWithCrane");
+    Keep(new (std::nothrow) ECommandLiftWithCrane());
     Keep(new (std::nothrow) ECommandLiftWithRope());
     Keep(new (std::nothrow) ECommandLightOff());
     Keep(new (std::nothrow) ECommandLightOn());
-    PLACEHOLDER_COMMAND("LoadUp");
+    Keep(new (std::nothrow) ECommandLoadUp());
     Keep(new (std::nothrow) ECommandMoveTo());
     Keep(new (std::nothrow) ECommandNegotiate());
-    PLACEHOLDER_COMMAND("PickUp");
-    PLACEHOLDER_COMMAND("Planate");
+    Keep(new (std::nothrow) ECommandPickUp());
+    Keep(new (std::nothrow) ECommandPlanate());
     Keep(new (std::nothrow) ECommandPull());
     Keep(new (std::nothrow) ECommandPutInCar());
     Keep(new (std::nothrow) ECommandRedirect());
@@ -129,9 +130,9 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandSearchLightOn());
     Keep(new (std::nothrow) ECommandSendDog());
     Keep(new (std::nothrow) ECommandSendPeople());
-    PLACEHOLDER_COMMAND("ShipAnchor");
-    PLACEHOLDER_COMMAND("ShipDropWater");
-    PLACEHOLDER_COMMAND("ShipUpWater");
+    Keep(new (std::nothrow) ECommandShipAnchor());
+    Keep(new (std::nothrow) ECommandShipDropWater());
+    Keep(new (std::nothrow) ECommandShipUpWater());
     Keep(new (std::nothrow) ECommandShoot());
     Keep(new (std::nothrow) ECommandStop());
     Keep(new (std::nothrow) ECommandStopPull());
@@ -143,10 +144,10 @@ void ECommandManager::CreateMainCommands() {
     Keep(new (std::nothrow) ECommandMoveToFieldHouse());
     Keep(new (std::nothrow) ECommandTutThrow());
     Keep(new (std::nothrow) ECommandUnfastenPerson());
-    PLACEHOLDER_COMMAND("Unload");
+    Keep(new (std::nothrow) ECommandUnload());
     Keep(new (std::nothrow) ECommandUnloadPerson());
-    PLACEHOLDER_COMMAND("UnloadVehicle");
-    PLACEHOLDER_COMMAND("UploadVehicle");
+    Keep(new (std::nothrow) ECommandUnloadVehicle());
+    Keep(new (std::nothrow) ECommandUploadVehicle());
     Keep(new (std::nothrow) ECommandUse());
     Keep(new (std::nothrow) ECommandUseChainSaw());
     Keep(new (std::nothrow) ECommandUseJumppad());

@@ -968,6 +968,8 @@ public:
     EAction* PushActionDeinstall(int32_t mode);
     EAction* PushActionInstallAndSaveWithDLK(int32_t mode, int32_t buildingId);
     EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);
+    // The boat anchoring at a waiting point lets its passengers off.
+    EAction* PushActionEmptyBoat(int32_t mode);
 
     // ---- members, in their declared order ----
     // Model and animation.
@@ -1099,6 +1101,9 @@ public:
     uint32_t mSelectionMask = 0;
     bool mMouseOverHighlight = false;
     bool mTutorialHighlight = false;
+    // Set by mission scripts on objects they hold for themselves (the tutorial sets it
+    // with its highlight): the drone recall leaves such a drone alone. Not saved.
+    bool mMissionFlag = false;
     bool mDroneHighlight = false;
     VCompiledTechnique* mDroneTechnique = nullptr;
     float mDarken = 0.0f;

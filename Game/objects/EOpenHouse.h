@@ -158,6 +158,9 @@ public:
     void RemoveOtherPerson(EGenericObject* person) { RemoveFrom(mOtherPersons, person); }
     bool HasSquadInside() const { return !mSquadPersons.empty(); }
     bool HasNonSquadInside() const { return !mOtherPersons.empty(); }
+    // Somebody injured waits at a window: the house names its window person (the second
+    // person link) and keeps the link switched on.
+    bool HasWindowInjured() const { return mHasSecondPerson && !mSecondPersonName.IsEmpty(); }
     // Every person inside is outside again (the scene removes the house).
     void EvictAll();
     // The persons that are not squad members leave over the jump pad, unless they may

@@ -790,34 +790,20 @@ std::vector<std::string> BuiltInCommandNames() {
     };
     ECommandManager* manager = ECommandManager::CreateInstance();
     manager->CreateCommands();
-    manager->ForEachCommand([&](ECommand* command) {
-        add(command->mName.GetText());
-        add(command->mIconName.ToNarrow().GetText());
-    });
+    // The commands' own names first: an image another command borrows ("moveto" of
+    // "FlyTo") keeps the spelling of the command it is named after.
+    manager->ForEachCommand([&](ECommand* command) { add(command->mName.GetText()); });
+    manager->ForEachCommand([&](ECommand* command) { add(command->mIconName.ToNarrow().GetText()); });
     ECommandManager::DestroyInstance();
     // Cursors a command switches to only while it looks at a target.
-    for (const char* cursor : {"useaxe",
-                               "placeroadblock",
-                               "cutter",
-                               "jumppad",
-                               "sendpeople",
-                               "releasearrested",
-                               "letdown",
-                               "aimed",
-                               "askperson",
-                               "leadaway",
-                               "calldog",
-                               "grenade",
-                               "throw",
-                               "phc_evacuate",
-                               "evacuatebuilding",
-                               "evacuate",
-                               "liftpersonrope",
-                               "arrest",
-                               "liftwithcrane",
-                               "drop",
-                               "wateron",
-                               "aim"})
+    for (const char* cursor : {"useaxe",        "placeroadblock", "cutter",
+                               "jumppad",       "sendpeople",     "releasearrested",
+                               "letdown",       "aimed",          "askperson",
+                               "leadaway",      "calldog",        "grenade",
+                               "throw",         "phc_evacuate",   "evacuatebuilding",
+                               "evacuate",      "liftpersonrope", "arrest",
+                               "liftwithcrane", "drop",           "wateron",
+                               "aim",           "use_basket",     "shipancor"})
         add(cursor);
     return names;
 }

@@ -475,6 +475,9 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          1, 0, 0, 0, 0},
         {"Civil", "civilcar03", 0, [] { return ObjCivilCar(0x8A90A0); }, 16, 14, 70, 37, 45, 60, 42, 0x8A90A0,
          1, 0, 0, 0, 0},
+        // The turntable ladder: the engine's body until it has a model of its own.
+        {"Fire Department", "dlk", 6, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
+         40},
     };
     return vehicles;
 }
@@ -743,6 +746,7 @@ bool ObjWriteVehicles(MediaOut& out) {
         if (v.taskType)
             ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHomeButton", "LightOn", "LightOff"});
         if (v.taskType == 24) p->AddCommand("UnloadPerson");
+        if (v.taskType == 6) ObjCommands(*p, {"Install", "Deinstall", "BasketUp", "BasketDown", "Save"});
         // The tank engine's water cannon: an object of its own on the roof, which the
         // engine's controller makes from the record named "cannon".
         if (v.taskType == 8) {
@@ -935,6 +939,17 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          120,
          {{"Officer", 2}},
          {"ROADBLOCK", "BARRIERTAPE"}},
+        {"Fire Department",
+         "Ladder",
+         "Ladder",
+         "mod:Prototypes/Vehicles/Fire Department/dlk.q4p",
+         kObjRed,
+         2000,
+         2,
+         0,
+         80,
+         {{"Firefighter", 2}},
+         {}},
     };
     return v;
 }
