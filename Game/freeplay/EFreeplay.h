@@ -421,6 +421,8 @@ public:
     int32_t TakeEventNumber() { return mNextEventNumber++; }
     // Mode 2 with areas: inside the polygon of a virtual object named like one of them.
     bool IsInMissionEventArea(const VisVector_cl& position) const;
+    // Mode 2, first tick: the intro, unless the campaign knows the quest as solved.
+    void ShowCampaignIntro();
     // Mode 2, until solved: the first open task's special message, and the end of the
     // quest once every task is fulfilled (EFreeplayCampaign.cpp).
     void CheckQuest();
@@ -691,8 +693,7 @@ private:
     void AddRestoreMarkerUnlessPending(EGenericObject* object);
     void ReleaseContaminationGas(EVehicle* vehicle);
 
-    // The static campaign's intro and quest refresh (EFreeplayCampaign.cpp).
-    void ShowCampaignIntro();
+    // The static campaign's quest refresh (EFreeplayCampaign.cpp).
     void RefreshQuests();
     // The training event holds the camera until it ends (its step comes with the training).
     void EndTrainingCameraHold();

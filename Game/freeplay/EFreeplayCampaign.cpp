@@ -5,6 +5,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Supervisor.h"
@@ -33,11 +34,13 @@ void CampaignQueue(const BLWString& id) {
     if (!id.IsEmpty()) Supervisor::QueueMessage(id.GetText());
 }
 
+// Flag 0 locks the vehicles of the open vehicle tasks in the browsers, 1 unlocks those of
+// every vehicle task.
 void CampaignSetVehicleLock(const EFreeplayMissionSection& mission, int flag) {
-    EFreeplayDisplay* display = GetFreeplayDisplay();
+    EMissionDisplay* display = GetMissionDisplay();
     for (const EFPQuestTask& task : mission.mQuestTasks)
         if (task.mType == 1 && (flag == 1 || !task.mFulfilled))
-            display->SelectQuestVehicle(task.mVehicleId, flag);
+            display->SelectVehicle(task.mVehicleId.ToNarrow().GetText(), flag);
 }
 
 } // namespace
@@ -47,7 +50,7 @@ void EFreeplay::ShowCampaignIntro() {
 }
 
 void EFreeplay::RefreshQuests() {
-    GetFreeplayDisplay()->SetCountdownText(u"");
+    GetMissionDisplay()->SetCountdownText("");
     CampaignSetVehicleLock(mMissionSection, 0);
 }
 

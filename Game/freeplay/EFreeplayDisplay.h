@@ -45,12 +45,8 @@ public:
     virtual void ReleaseSound(int handle);
     // A looping sound's volume (hundredths of a decibel).
     virtual void SetSoundVolume(int handle, int volume);
-    // The static campaign's HUD: the navigator's countdown text; a quest vehicle locked
-    // (flag 0) or unlocked (1) in each of the four vehicle browsers; the side window asked
-    // for a state after some seconds (a request like the last one is dropped by the
-    // window), and collapsed with a state.
-    virtual void SetCountdownText(const char16_t* /*text*/) {}
-    virtual void SelectQuestVehicle(const BLWString& /*vehicleId*/, int /*flag*/) {}
+    // The static campaign's side window: asked for a state after some seconds (a request
+    // like the last one is dropped by the window), and collapsed with a state.
     virtual void RequestSideWindowState(int /*state*/, float /*seconds*/) {}
     virtual void CollapseSideWindow(int /*state*/) {}
 
