@@ -57,10 +57,11 @@ void EFreeplay::UpdateGates() {
     for (EFreeplayGate& gate : mGates) {
         EGenericObject* object = scene && gate.mObjectId != -1 ? scene->FindObject(gate.mObjectId) : nullptr;
         if (gate.mTriggered && !gate.mOpen && object) {
-            object->PlayAnimation(BLString("open"), false, false, false);
+            // Once from its start, not looped.
+            object->PlayAnimation(BLString("open"), false, true, false);
             gate.mOpen = true;
         } else if (!gate.mTriggered && gate.mOpen) {
-            if (object) object->PlayAnimation(BLString("close"), false, false, false);
+            if (object) object->PlayAnimation(BLString("close"), false, true, false);
             gate.mOpen = false;
         }
         gate.mTriggered = false;

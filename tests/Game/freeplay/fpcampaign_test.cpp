@@ -184,6 +184,16 @@ TEST_F(CampaignTest, EventAreasAdmitOnlyPositionsInsideAVirtualObjectOfTheirName
     EXPECT_TRUE(freeplay.IsInMissionEventArea(outside)) << "only the static campaign has areas";
 }
 
+// A gate that notes the animations it is asked to play.
+class WorldGate : public EObject {
+public:
+    void PlayAnimation(const BLString& name, bool loop, bool restart, bool /*wait*/) override {
+        played.push_back(std::string(name.GetText()) + (loop ? " loop" : "") +
+                         (restart ? " from start" : ""));
+    }
+    std::vector<std::string> played;
+};
+
 class WorldTest : public FreeplayTest {
 protected:
     void SetStatistic(const char* name, int value) {
@@ -193,7 +203,7 @@ protected:
 };
 
 TEST_F(WorldTest, AGateOpensOnceWhileItsTriggerReportsAndClosesAfterATickWithout) {
-    auto* gate = static_cast<EObject*>(scene->AddActor(new EObject(), false));
+    auto* gate = static_cast<WorldGate*>(scene->AddActor(new WorldGate(), false));
     gate->SetName(BLWString(u"Gate_North"));
     ETrigger* trigger = scene->CreateTrigger();
     trigger->SetName(BLWString(u"GATE_NORTH"));
@@ -212,6 +222,7 @@ TEST_F(WorldTest, AGateOpensOnceWhileItsTriggerReportsAndClosesAfterATickWithout
     }
     freeplay.UpdateGates();
     EXPECT_FALSE(freeplay.mGates[0].mOpen) << "a tick without a report closes it";
+    EXPECT_EQ(gate->played, (std::vector<std::string>{"open from start", "close from start"}));
     freeplay.OnObjectInTrigger("gate_west", nullptr); // no record: nothing
     freeplay.UpdateGates();
     EXPECT_FALSE(freeplay.mGates[0].mOpen);

@@ -200,6 +200,7 @@ TEST_F(MarkerHooksTest, AClientRunsOnlyTheBase) {
     freeplay.OnPhysicsUpdate(Thing());
     freeplay.OnObjectPulled(Thing());
     freeplay.OnFlightStarted(car);
+    freeplay.OnPersonDied(static_cast<EPerson*>(scene->AddActor(new EPerson(), false)));
     EXPECT_EQ(freeplay.GetMarkerCount(), 0);
 }
 
