@@ -15,6 +15,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "Game/world/terraintypes.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 #include "tests/Game/shapes/markertestutil.h"
 
@@ -378,6 +379,24 @@ TEST_F(MarkerKindsTest, AMovedObjectWaitsWhileRollingAndIsPutBackAtRest) {
     EXPECT_FLOAT_EQ(object->mPosition.x, 100.0f);
     EXPECT_FLOAT_EQ(object->mPosition.y, 200.0f);
     EXPECT_FLOAT_EQ(object->mRotation.GetColumn(0).y, 1.0f);
+}
+
+TEST_F(MarkerKindsTest, AnOldPlaceThatIsBlockedKeepsTheMovedObjectWaiting) {
+    actiontest::FakeRouter router;
+    EObject* object = AddObject(100, 200);
+    Unseen<EFPDestructionMarkerRestorePosition> marker(object);
+    object->mPosition = VisVector_cl(900, 900, 0);
+    std::vector<VisVector_cl> asked;
+    router.collision = [&](Actor* who, const VisVector_cl& at, const VisMatrix3x3_cl&, int32_t) {
+        EXPECT_EQ(who, object);
+        asked.push_back(at);
+        return true;
+    };
+    EXPECT_EQ(marker.CheckSurroundings(), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FLOAT_EQ(asked[0].x, 100.0f) << "the object is tried at its old place";
+    router.collision = nullptr;
+    EXPECT_EQ(marker.CheckSurroundings(), 0);
 }
 
 TEST_F(MarkerKindsTest, ABurntVehicleIsRecreatedAtItsOldPlaceWithItsNameAndOtherTypesNotAtAll) {
