@@ -10,6 +10,7 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/Sw3Ordering.h"
 #include "Game/state/Game.h"
@@ -164,4 +165,12 @@ void Sw3FreeplayDisplay::OpenFreeplayFailedScreen(const BLWString& reason, const
 
 void Sw3FreeplayDisplay::OpenFreeplayFinishedScreen(const BLWString&, const BLWString&) {
     CSw3FreeplayFinished::Instance().ShowResult();
+}
+
+void Sw3FreeplayDisplay::RequestSideWindowState(int state, float seconds) {
+    if (SW3Interface::SlideWindow) SW3Interface::SlideWindow->RequestCollapse(state, seconds);
+}
+
+void Sw3FreeplayDisplay::CollapseSideWindow(int state) {
+    if (SW3Interface::SlideWindow) SW3Interface::SlideWindow->Collapse(state);
 }

@@ -32,6 +32,10 @@ public:
     void PlaySoundtrack(const char* name, float level) override;
     void PauseSound(int handle) override;
     void ResumeSound(int handle) override;
+    // The static campaign's requests go to the side window (its RequestCollapse drops a
+    // request like the last one).
+    void RequestSideWindowState(int state, float seconds) override;
+    void CollapseSideWindow(int state) override;
     // The achievement window of the interface (when it has one) presents it.
     void ShowAchievement(int number) override;
     // The end of the game: the failed screen of a lost challenge, else the finished one.

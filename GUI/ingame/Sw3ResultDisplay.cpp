@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-// Only the result screens are the interface's here; every other call does what the
-// game's own display does (nothing).
+// The result screens and the navigator's countdown text are the interface's here; every
+// other call does what the game's own display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
 public:
+    void SetCountdownText(const char* text) override {
+        if (SW3Interface::Navigator) SW3Interface::Navigator->SetCountdownText(BLString(text ? text : ""));
+    }
     void OpenResultScreen(int result) override {
         if (result == 1) CSw3MissionSucceeded::Instance().Start();
         if (result == 2) CSw3MissionFailed::Instance().Start();

@@ -81,6 +81,10 @@ int EFreeplayDisplay::StartLoopingSound(const BLWString& file, int flags, int vo
     return handle;
 }
 
+void EFreeplayDisplay::SetSoundVolume(int handle, int volume) {
+    if (ASample* sample = FreeplayLoopingSound(handle)) sample->SetVolume(volume);
+}
+
 void EFreeplayDisplay::PauseSound(int handle) {
     if (ASample* sample = FreeplayLoopingSound(handle)) sample->Pause();
 }

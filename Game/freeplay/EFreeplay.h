@@ -10,9 +10,8 @@
 // and the hosting types the whole simulation, the clients only the client step.
 //
 // The per-tick steps of the scheduler, the rating, the markers, the observers, the
-// weather machine and the other parts of the freeplay that come later are called from
-// the step at their final places; until they exist their bodies live in
-// EFreeplayPending.cpp.
+// weather machine and the other parts of the freeplay are called from the step at their
+// final places.
 
 #include "Game/mission/EMission.h"
 #include "Game/state/Player.h"
@@ -135,6 +134,8 @@ struct EFreeplayMissionSection {
     int32_t mStartHour = 12;
     int32_t mStartMinute = 0;
     BLWString mIntroTextId;
+    // Queued when the quest is solved ("SolvedText" "id"; empty: no message).
+    BLWString mSolvedTextId;
     int32_t mConcurrentEvents = 2;
     int32_t mFinalConcurrentEvents = 2;
     int32_t mInjuredSavedReward = 0;
@@ -219,6 +220,9 @@ public:
     static constexpr int32_t kMpVehicleLimit = 70;
     static constexpr int32_t kMpCivilianLimitRaised = 220;
     static constexpr int32_t kMpVehicleLimitRaised = 90;
+    // Single-player spawn limits (civilians, moving vehicles).
+    static constexpr int32_t kSpCivilianLimit = 220;
+    static constexpr int32_t kSpVehicleLimit = 90;
 
     // Becomes the running freeplay (and, with a game, the game's mission).
     EFreeplay();
@@ -326,6 +330,30 @@ public:
     // reward, and a vehicle pays back the catalogue price of its unit (not in mode 2).
     void OnObjectRemoved(EGenericObject* object) override;
     bool IsPlacementOptionSet() override { return true; }
+
+    // --- Marker hooks (EFreeplayMarkerHooks.cpp) -----------------------------------------
+    void OnTreeFelled(EGenericObject* tree, const VisVector_cl& position,
+                      const VisMatrix3x3_cl& rotation) override;
+    void OnTreeTrunkPlaced(EGenericObject* trunk) override;
+    void OnStretcherPutDown(EGenericObject* stretcher) override;
+    // "vehicle_contam": a gas cloud and no marker; a parked car: restored at its place
+    // later; any other (and cars of excluded names, getaway cars): deleted with all aboard.
+    void OnVehicleWrecked(EVehicle* vehicle) override;
+    void OnFlightStarted(EVehicle* vehicle) override;
+    void OnBurntOut(EGenericObject* object) override;
+    void OnObjectLoaded(EGenericObject* object) override;
+    void OnPhysicsUpdate(EGenericObject* object) override;
+    void OnObjectPulled(EGenericObject* object) override;
+    void OnCraneLift(EGenericObject* lifted) override;
+    // A police helicopter at a getaway car stops both and lets the gangsters out.
+    void OnFollowTargetReached(EVehicle* helicopter, EGenericObject* followed) override;
+    // The gangster takes the nearest "escapepath..." unless it has one; the car is
+    // cleared away later.
+    void OnGangsterLeaveGetwayCar(EPerson* gangster, EVehicle* car) override;
+    // The cars the hooks leave alone: "ccar" beginning at character 0, 1, 3 or 4.
+    static bool IsExcludedCarName(const BLWString& name);
+    // A marker for the object that deletes it (or, restoringToo, one that puts it back).
+    bool HasPendingMarker(const EGenericObject* object, bool restoringToo) const;
     void AfterLoad() override { mMarkersEnabled = true; }
 
     // --- Saved form (EFreeplaySave.cpp) --------------------------------------------------
@@ -391,8 +419,26 @@ public:
     bool mFireTallyStale = true;
     // The sequence-number counter: answers the next number and counts on.
     int32_t TakeEventNumber() { return mNextEventNumber++; }
+    // Mode 2 with areas: inside the polygon of a virtual object named like one of them.
     bool IsInMissionEventArea(const VisVector_cl& position) const;
+    // Mode 2, first tick: the intro, unless the campaign knows the quest as solved.
+    void ShowCampaignIntro();
+    // Mode 2, until solved: the first open task's special message, and the end of the
+    // quest once every task is fulfilled (EFreeplayCampaign.cpp).
+    void CheckQuest();
+    // Mode 2: the mission's fixed weather and ambient sounds.
+    void ApplyMissionWeather();
+    // The gates (EFreeplayWorld.cpp): collected at the start, opened and closed each tick.
+    void CollectGates();
+    void UpdateGates();
+    // Map 5: a quake of three seconds every four to eight minutes.
+    void UpdateFakeQuakes();
+    // Kind 0 persons, 1 vehicles: nine in ten spawns are skipped beyond the limit, one in
+    // two beyond 85 % of it.
     bool IsSpawnLimited(int kind) const;
+    // A random train observer breaks one of its crossings: its gate, or null (no train
+    // observer, or none that could).
+    EGenericObject* PickRandomTrain();
     void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
     void DeductPenaltyPoints();
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).
@@ -647,15 +693,12 @@ private:
     void CreateIndustryObserver(EGenericObject* house, Actor* object, Actor* trigger);
     void CreateTrainObserver(EGenericObject* vehicle, const BLWString& line, float cycle);
     void SwitchTrafficTriggersOff();
+    void AddRestoreMarkerUnlessPending(EGenericObject* object);
+    void ReleaseContaminationGas(EVehicle* vehicle);
 
-    // Steps that arrive with later parts of the freeplay (EFreeplayPending.cpp).
-    void ShowCampaignIntro();
+    // The static campaign's quest refresh (EFreeplayCampaign.cpp).
     void RefreshQuests();
-    void CheckQuests();
-    void ApplyMissionWeather();
-    void UpdateGates();
-    void UpdateFakeQuakes();
-    void CollectGates();
+    // The training event holds the camera until it ends (its step comes with the training).
     void EndTrainingCameraHold();
     // Mode 2: the first event task whose event name is a recent key loses it.
     void ApplyQuestExemption();

@@ -43,6 +43,12 @@ public:
     // manager themselves.
     virtual int StartLoopingSound(const BLWString& file, int flags, int volume);
     virtual void ReleaseSound(int handle);
+    // A looping sound's volume (hundredths of a decibel).
+    virtual void SetSoundVolume(int handle, int volume);
+    // The static campaign's side window: asked for a state after some seconds (a request
+    // like the last one is dropped by the window), and collapsed with a state.
+    virtual void RequestSideWindowState(int /*state*/, float /*seconds*/) {}
+    virtual void CollapseSideWindow(int /*state*/) {}
 
     // Incidents: a minimap marker at the position; the event list's entry (display name
     // identifier, position, object identifier or -1, sequence number) and its result.

@@ -94,6 +94,7 @@ bool EFreeplay::LoadMissionSection(const BLXmlElement* section, bool isMainFile)
     m.mStartHour = std::clamp(m.mStartHour, 0, 23);
     m.mStartMinute = std::clamp(m.mStartMinute, 0, 59);
     m.mIntroTextId = MissionSectionText(mission, "IntroText", "id");
+    m.mSolvedTextId = MissionSectionText(mission, "SolvedText", "id");
     MissionSectionInt(mission, "MaxConcurrentlyEvents", "value", m.mConcurrentEvents);
     m.mFinalConcurrentEvents = m.mConcurrentEvents;
     MissionSectionInt(mission, "FinalMaxConcurrentlyEvents", "value", m.mFinalConcurrentEvents);

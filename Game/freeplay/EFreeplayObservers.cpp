@@ -2,6 +2,8 @@
 // hook it forwards) and the cycle of its destruction markers. Every pass walks the list from the front; an
 // observer that is taken out during a pass leaves an empty slot behind, closed when the last pass ends.
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/freeplaypending.h"
+#include "Game/scene/scene.h"
 
 #include "Game/actions/EAction.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -271,4 +275,52 @@ void EFreeplay::UpdateMarkers() {
             ++index;
         }
     }
+}
+
+// --- Stand-ins: the observers the map's world gets and the training camera -------------------
+
+namespace {
+
+void ObserversNote(std::string call) {
+    std::vector<std::string>& log = FreeplayPendingCalls();
+    // Dropping the older half at once keeps a long run's cost per call flat.
+    if (log.size() >= 512) log.erase(log.begin(), log.begin() + 256);
+    log.push_back(std::move(call));
+}
+
+} // namespace
+
+std::vector<std::string>& FreeplayPendingCalls() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* /*object*/, Actor* /*trigger*/) {
+    ObserversNote(std::string("CreateIndustryObserver ") + house->GetName().ToNarrow().GetText());
+}
+
+void EFreeplay::CreateTrainObserver(EGenericObject* /*vehicle*/, const BLWString& line, float /*cycle*/) {
+    ObserversNote(std::string("CreateTrainObserver ") + line.ToNarrow().GetText());
+}
+
+void EFreeplay::EndTrainingCameraHold() {
+    ObserversNote("EndTrainingCameraHold");
+}
+
+void EFreeplay::SwitchVehicleLightsOn() {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (auto& node : scene->mVehicles) {
+        auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
+        if (!vehicle || !vehicle->mHasLights) continue;
+        // The lamps themselves come with the vehicle's lights.
+        vehicle->SetLightsOff(false);
+        ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
+    }
+}
+
+// The check of the installed content comes with the leaderboard record; until then every
+// game reports 0.
+int32_t EFreeplay::ComputeContentFingerprint() {
+    return 0;
 }

@@ -248,7 +248,9 @@ void EFreeplay::OnPersonInjured(EPerson* person) {
 
 void EFreeplay::OnPersonDied(EPerson* person) {
     EMission::OnPersonDied(person);
-    if (person) AddDestructionMarker(new EFPDestructionMarkerKilledPerson(person));
+    // A client's host keeps the markers.
+    if (person && !IsClientType(Game::GetGameType()))
+        AddDestructionMarker(new EFPDestructionMarkerKilledPerson(person));
     RatingCountSquadLoss(person, ECS_SQUAD_DEAD);
 }
 

@@ -269,7 +269,7 @@ void EFreeplay::Update() {
     UpdateObservers();
     CheckLoseCondition();
     CheckCheats();
-    if (mMode == 2) CheckQuests();
+    if (mMode == 2) CheckQuest();
     UpdateGates();
     UpdateFakeQuakes();
     UpdateAchievements();

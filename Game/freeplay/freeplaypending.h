@@ -1,9 +1,8 @@
 #pragma once
-// The steps of the freeplay mission whose parts are not built yet (the scheduler, the
-// rating, the markers, the observers' passes, the static campaign's step,
-// the world features, the achievements and the replication) run as bodies that do
-// nothing and answer neutrally; this log keeps the order they were called in so that
-// the step's sequence can be checked until they exist.
+// What still stands in for parts of the freeplay that come with later work: the observers
+// of the map's industry and trains (their classes come with the observers), the training
+// camera's hold, and the lights the vehicles switch on. Each notes its call here, in the
+// order called, so that the start's sequence can be checked until they exist.
 
 #include <string>
 #include <vector>

@@ -1,13 +1,16 @@
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
+#include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
+#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"
 
@@ -50,6 +53,59 @@ bool EFPDestructionMarker::AnyUnitInArea(const VisVector_cl& a, const VisVector_
         if (static_cast<EGenericObject*>(owner)->IsControllable()) return true;
     }
     return false;
+}
+
+namespace {
+
+template <typename Test>
+bool MarkerAnyInArea(const VisVector_cl& a, const VisVector_cl& b, Test test) {
+    std::vector<Actor*> owners;
+    ERouteFinder::Get().QueryObstacles(a, b, owners);
+    for (Actor* owner : owners)
+        if (owner && test(owner)) return true;
+    return false;
+}
+
+bool MarkerIsFireType(const Actor* actor) {
+    const uint32_t type = actor->GetType();
+    return type == kActorObject || type == kActorHouse || type == kActorOpenHouse;
+}
+
+} // namespace
+
+bool EFPDestructionMarker::AnyPersonOrVehicleInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    return MarkerAnyInArea(a, b, [](Actor* o) { return Actor::AsPerson(o) || Actor::AsVehicle(o); });
+}
+
+bool EFPDestructionMarker::AnyCasualtyInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    return MarkerAnyInArea(a, b, [](Actor* o) {
+        const EPerson* person = Actor::AsPerson(o);
+        return person && person->mLifeState > 0 && !person->GetParentObject() && person->mHolderId == -1;
+    });
+}
+
+bool EFPDestructionMarker::AnyLinkedVehicleInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    return MarkerAnyInArea(a, b, [](Actor* o) {
+        const EVehicle* vehicle = Actor::AsVehicle(o);
+        return vehicle && vehicle->HasEnclosedPerson();
+    });
+}
+
+bool EFPDestructionMarker::AnyFireInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    return MarkerAnyInArea(a, b, [](Actor* o) { return MarkerIsFireType(o) && o->mBurning; });
+}
+
+bool EFPDestructionMarker::AnyFireOrRuinInArea(const VisVector_cl& a, const VisVector_cl& b) {
+    return MarkerAnyInArea(a, b, [](Actor* o) {
+        return MarkerIsFireType(o) &&
+               (o->mBurning || static_cast<EGenericObject*>(o)->mBurnState == EGenericObject::kBurnFull);
+    });
+}
+
+void EFPDestructionMarker::SquareAround(const VisVector_cl& centre, float d, VisVector_cl& a,
+                                        VisVector_cl& b) {
+    a = VisVector_cl(centre.x - d, centre.y - d, centre.z, 1);
+    b = VisVector_cl(centre.x + d, centre.y + d, centre.z, 1);
 }
 
 float EFPDestructionMarker::Now() {
@@ -159,12 +215,20 @@ const char* const kTypeNames[EFPDestructionMarker::kTypeCount] = {
     "EFPDestructionMarkerFreeArea",
 };
 
-EFPDestructionMarker* MakeKilledPerson() {
-    return new EFPDestructionMarkerKilledPerson();
+template <typename Kind>
+EFPDestructionMarker* MakeMarkerKind() {
+    return new Kind();
 }
 
-// The kinds built so far; the others read as unknown until their classes exist.
-Factory g_factories[EFPDestructionMarker::kTypeCount] = {nullptr, &MakeKilledPerson};
+Factory g_factories[EFPDestructionMarker::kTypeCount] = {
+    &MakeMarkerKind<EFPDestructionMarkerChoppedTree>,  &MakeMarkerKind<EFPDestructionMarkerKilledPerson>,
+    &MakeMarkerKind<EFPDestructionMarkerDeleteObject>, &MakeMarkerKind<EFPDestructionMarkerDeleteWreck>,
+    &MakeMarkerKind<EFPDestructionMarkerUnburnObject>, &MakeMarkerKind<EFPDestructionMarkerRestorePosition>,
+    &MakeMarkerKind<EFPDestructionMarkerSliceableCar>, &MakeMarkerKind<EFPDestructionMarkerHideObject>,
+    &MakeMarkerKind<EFPDestructionMarkerLiquidArea>,   &MakeMarkerKind<EFPDestructionMarkerRecreatePerson>,
+    &MakeMarkerKind<EFPDestructionMarkerShowObject>,   &MakeMarkerKind<EFPDestructionMarkerDeleteNamed>,
+    &MakeMarkerKind<EFPDestructionMarkerFreeArea>,
+};
 
 } // namespace
 

@@ -56,6 +56,16 @@ public:
     // Whether the route finder files under the area from corner a to corner b a person
     // or vehicle that the local player controls.
     static bool AnyUnitInArea(const VisVector_cl& a, const VisVector_cl& b);
+    // The same for any person or vehicle; a casualty (injured or dead, neither attached
+    // nor held); a vehicle that keeps a linked person; a burning plain object, house or
+    // open house; and one of those burning or burnt out.
+    static bool AnyPersonOrVehicleInArea(const VisVector_cl& a, const VisVector_cl& b);
+    static bool AnyCasualtyInArea(const VisVector_cl& a, const VisVector_cl& b);
+    static bool AnyLinkedVehicleInArea(const VisVector_cl& a, const VisVector_cl& b);
+    static bool AnyFireInArea(const VisVector_cl& a, const VisVector_cl& b);
+    static bool AnyFireOrRuinInArea(const VisVector_cl& a, const VisVector_cl& b);
+    // The square area of half-size d around a centre, from corner a to corner b.
+    static void SquareAround(const VisVector_cl& centre, float d, VisVector_cl& a, VisVector_cl& b);
     // The running freeplay's cleanup values (the defaults without one).
     static const EFreeplayCleanup& MarkerCleanupValues();
 
@@ -67,6 +77,25 @@ public:
     float mLastCheck = 0.0f;
 
 protected:
+    // A kind's read: the base part, then the kind's own (own() answers whether it read
+    // whole). When either fails the base part is put back as it was, so that a failed read
+    // changes nothing.
+    template <typename Own>
+    bool ReadWithBase(EArchive& archive, Own own) {
+        const float creation = mCreationTime, radius = mRadius, unseen = mLastUnseen, check = mLastCheck;
+        const VisVector_cl position = mPosition;
+        const int32_t object = mObjectId, type = mTypeId;
+        if (EFPDestructionMarker::SerializeFrom(archive) && own()) return true;
+        mCreationTime = creation;
+        mRadius = radius;
+        mLastUnseen = unseen;
+        mLastCheck = check;
+        mPosition = position;
+        mObjectId = object;
+        mTypeId = type;
+        return false;
+    }
+
     int32_t mTypeId = -1;
 };
 

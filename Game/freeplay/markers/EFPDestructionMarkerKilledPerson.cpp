@@ -33,12 +33,13 @@ bool EFPDestructionMarkerKilledPerson::SerializeTo(EArchive& archive) {
 }
 
 bool EFPDestructionMarkerKilledPerson::SerializeFrom(EArchive& archive) {
-    if (!EFPDestructionMarker::SerializeFrom(archive)) return false;
-    int32_t countdown = 0;
-    archive.Read(countdown);
-    if (archive.IsDamaged()) return false;
-    mCountdown = countdown;
-    return true;
+    return ReadWithBase(archive, [&] {
+        int32_t countdown = 0;
+        archive.Read(countdown);
+        if (archive.IsDamaged()) return false;
+        mCountdown = countdown;
+        return true;
+    });
 }
 
 int EFPDestructionMarkerKilledPerson::CheckObject() {

@@ -60,6 +60,9 @@ public:
     // open house the watched person stands in (-1 none).
     virtual int32_t GetNegotiationTarget() const { return -1; }
     virtual int32_t GetStandingHouseId() const { return -1; }
+    // A train observer puts one of its idle crossings out of order and answers that
+    // crossing's gate; null for every other observer (and when none is idle).
+    virtual EGenericObject* BreakRandomCrossing() { return nullptr; }
 
     // The watched object, null when it is gone or there is none.
     EGenericObject* GetWatchedObject() const;

@@ -72,6 +72,9 @@ public:
     virtual void StartDustEffect() {}
     // Getaway car (28): the rifle at the window.
     virtual void AddRifle() {}
+    // Getaway car (28): lets its gangsters out (each heard of by the mission first) and
+    // stops with its lights off; nothing for the other kinds.
+    virtual void ReleaseGangsters() {}
     // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
     virtual void SetLightAnimation(int /*mode*/) {}
     virtual void SetLightState(bool /*on*/) {}

@@ -10,6 +10,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/state/MapFile.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/weatherlayers.h"
 #include "net/game/mpfreeplayevents.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/file.h"
@@ -135,13 +136,12 @@ TEST_F(FreeplayTest, ARowsFactoryMakesItsClassAndTheOtherRowsStayStubs) {
         EXPECT_EQ(freeplay.GetEventMember(EFPEventSlot::EFPHail), freeplay.GetEvent(row));
     }
     fpevents::SetFactory(row, nullptr);
-    // Observer and marker rows have names but no classes yet.
+    // Observer rows have names but no classes yet; every marker row has its class.
     EXPECT_STREQ(fpobservers::GetTypeName(2), "EFPObserverIndustryContamination");
     EXPECT_STREQ(fpobservers::GetTypeName(44), "EFPObserverSnowChaos");
     EXPECT_EQ(fpobservers::GetTypeName(45), nullptr);
     EXPECT_EQ(fpobservers::Create(4), nullptr);
     EXPECT_STREQ(fpmarkers::GetTypeName(12), "EFPDestructionMarkerFreeArea");
-    EXPECT_EQ(fpmarkers::Create(0), nullptr);
     EXPECT_EQ(fpmarkers::GetTypeName(-1), nullptr);
 }
 
@@ -280,8 +280,7 @@ TEST_F(FreeplayTest, StartingSetsTheGameUpInOrder) {
     EXPECT_EQ(freeplayDisplay.log,
               (std::vector<std::string>{"tips FREEPLAY_TIPS", "clear events", "pause music",
                                         "soundtrack F01 0", "refresh events"}));
-    EXPECT_EQ(FreeplayPendingCalls(),
-              (std::vector<std::string>{"CollectGates", "ComputeContentFingerprint"}));
+    EXPECT_TRUE(FreeplayPendingCalls().empty()) << "nothing of the start stands in on a bare map";
 
     // A multiplayer mode switches the points whose name starts with "nomp" off.
     EFreeplay mp;
@@ -357,7 +356,7 @@ TEST_F(FreeplayTest, TheWorldOfTheMapGetsItsObserversAndLights) {
     client.StartSession(3, u"2012_fp1.q4m");
     EXPECT_EQ(client.mTrainCount, 0);
     EXPECT_EQ(CountPending("CreateIndustryObserver Industry_Contam_2"), 0);
-    EXPECT_EQ(CountPending("CollectGates"), 0);
+    EXPECT_TRUE(client.mGates.empty());
 }
 
 TEST_F(FreeplayTest, RunningEventsAndThePlayerName) {
@@ -519,7 +518,7 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
     FreeplayPendingCalls().clear();
     const float played = freeplay.mPlaySeconds;
     freeplay.Update();
-    EXPECT_EQ(FreeplayPendingCalls(), (std::vector<std::string>{"UpdateGates", "UpdateFakeQuakes"}));
+    EXPECT_TRUE(FreeplayPendingCalls().empty());
     EXPECT_FLOAT_EQ(freeplay.mPlaySeconds, played + 0.05f) << "the achievements' play time";
     // A host tells its clients each new amount of money once, after the step's parts.
     game->SetSessionType(3);
@@ -535,10 +534,10 @@ TEST_F(FreeplayTest, TheStepRunsItsPartsInOrderAndAClientOnlyTheClientStep) {
 
     freeplay.mMode = 2;
     game->SetSessionType(0);
-    FreeplayPendingCalls().clear();
+    freeplay.mMissionSection.mWind = 0.25f;
     freeplay.Update();
-    EXPECT_EQ(CountPending("ApplyMissionWeather"), 1);
-    EXPECT_EQ(CountPending("CheckQuests"), 1);
+    EXPECT_FLOAT_EQ(scene->mWind->GetStrength(), 0.25f) << "the mission's weather";
+    EXPECT_TRUE(freeplay.mCampaignSolved) << "no tasks: the quest check solves it";
     freeplay.mMode = 0;
 
     for (int type : {6, 8, 10, 11}) {

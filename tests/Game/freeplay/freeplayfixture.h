@@ -55,6 +55,19 @@ public:
     }
     void PlayLocalSample(const char16_t* file) override { log.push_back("sample " + Narrow(file)); }
     void ShowAchievement(int number) override { log.push_back("achievement " + std::to_string(number)); }
+    void RequestSideWindowState(int state, float seconds) override {
+        log.push_back("side " + std::to_string(state) + " " + std::to_string(int(seconds)));
+    }
+    void CollapseSideWindow(int state) override { log.push_back("collapse " + std::to_string(state)); }
+    int StartLoopingSound(const BLWString& file, int flags, int /*volume*/) override {
+        log.push_back("start sound " + Narrow(file.GetText()) + " " + std::to_string(flags));
+        return ++lastSound;
+    }
+    void ReleaseSound(int handle) override { log.push_back("release sound " + std::to_string(handle)); }
+    void SetSoundVolume(int handle, int volume) override {
+        log.push_back("volume " + std::to_string(handle) + " " + std::to_string(volume));
+    }
+    int lastSound = 0;
     void OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) override {
         log.push_back("failed screen " + Narrow(reason.GetText()) + " " + Narrow(detail.GetText()));
     }
