@@ -968,8 +968,6 @@ public:
     EAction* PushActionDeinstall(int32_t mode);
     EAction* PushActionInstallAndSaveWithDLK(int32_t mode, int32_t buildingId);
     EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);
-    // The boat anchoring at a waiting point lets its passengers off.
-    EAction* PushActionEmptyBoat(int32_t mode);
 
     // ---- members, in their declared order ----
     // Model and animation.
