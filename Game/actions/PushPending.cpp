@@ -56,14 +56,6 @@ EAction* EGenericObject::PushActionAskPerson(int32_t mode, EGenericObject* perso
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionMoveWithDog(int32_t, float, float, float) {
     return nullptr;
 }
@@ -73,17 +65,8 @@ EAction* EGenericObject::PushActionTurnBase(int32_t mode, EGenericObject* target
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionLiftWithRope(int32_t mode, EGenericObject* object) {
     RecordPendingPush(mID, "PushActionLiftWithRope", mode, VisVector_cl(0, 0, 0), ActorIdValue(object));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
     return nullptr;
 }
 
@@ -92,19 +75,7 @@ EAction* EGenericObject::PushActionDogDig(int32_t mode, float seconds) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionWolfpackWait(int32_t, Actor*, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, VisVector_cl) {
     return nullptr;
 }
 
@@ -153,14 +124,6 @@ EAction* EGenericObject::PushActionZombieBite(int32_t, EGenericObject*) {
     return nullptr;
 }
 
-EAction* EGenericObject::PushActionStartFWDrone(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
-    return nullptr;
-}
-
 EAction* EGenericObject::PushActionFightPerson(int32_t, EGenericObject*, bool) {
     return nullptr;
 }
@@ -183,24 +146,6 @@ EAction* EGenericObject::PushActionHalt(int32_t mode, float radius, int32_t halt
 }
 
 EAction* EGenericObject::PushActionWaveHelp(int32_t, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEquipWeapon(int32_t mode, bool draw) {
-    RecordPendingPush(mID, "PushActionEquipWeapon", mode, VisVector_cl(0, 0, 0), draw ? 1.0f : 0.0f);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnablePhysXActor(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position) {
-    RecordPendingPush(mID, "PushActionSetInitialPosition", mode, position);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
     return nullptr;
 }
 

@@ -72,6 +72,8 @@ public:
     virtual void StartDustEffect() {}
     // Getaway car (28): the rifle at the window.
     virtual void AddRifle() {}
+    // Getaway car (28): the gangsters inside are armed (set when a getaway starts).
+    virtual void SetGangstersArmed(bool /*armed*/) {}
     // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
     virtual void SetLightAnimation(int /*mode*/) {}
     virtual void SetLightState(bool /*on*/) {}
