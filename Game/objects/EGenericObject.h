@@ -991,6 +991,9 @@ public:
     // The point scripts and freeplay events read back as where the object belongs (the
     // crash site of a helicopter crash); moving the object leaves it as it is.
     VisVector_cl mInitialPosition{0, 0, 0, 1};
+    // Objects a getaway car drives through, hitting its tyres (fences, bins); no object is
+    // marked so yet.
+    bool IsBreakable() const { return false; }
     int32_t mPlacementMode = kPlaceNone;
     bool mTransformDirty = false;
     float mPhysicsHeightAccum = 0.0f;

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,82 @@ TEST_F(MoveTest, AVehicleWaitsForAMoverAndGoesOnAfterSixTenthsOfFreeWay) {
     EXPECT_TRUE(v->IsMoving());
     Step(v);
     EXPECT_GT(v->mPosition.x, 0.0f);
+}
+
+// The getaway car's controller as far as the ramming asks it.
+class MoveTestGetawayKind : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    void HitTyres(const VisVector_cl&) override { log.push_back("tyres"); }
+    bool IsCrashFlagSet() const override { return crashFlag; }
+    void BailOut() override { log.push_back("bail out"); }
+    void RamVehicle(EVehicle* other) override { log.push_back("ram " + std::to_string(other->mID)); }
+    static inline std::vector<std::string> log;
+    static inline bool crashFlag = false;
+};
+
+EVehicleKind* MakeMoveTestGetawayKind(EVehicle* vehicle, int32_t code) {
+    return code == 28 ? new MoveTestGetawayKind(vehicle, code) : nullptr;
+}
+
+TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt) {
+    EVehicleKind::SetTestMaker(&MakeMoveTestGetawayKind);
+    MoveTestGetawayKind::log.clear();
+    MoveTestGetawayKind::crashFlag = false;
+    EVehicle* car = AddVehicle(VProto(28), 50);
+    car->SetSpeed(10.0f);
+    ASSERT_EQ(car->GetVehicleType(), 28);
+    EActionMove* move = Move(car, VisVector_cl(5000, 0, 0));
+    ASSERT_NE(move, nullptr);
+    mission.verdict = 2; // asked only outside getaway mode: it would stop the car
+
+    EPerson* civilian = Add(Proto(EPerson::kRoleCivilian), 60);
+    Obstacle(civilian);
+    EXPECT_EQ(Step(car), kActionContinue);
+    EXPECT_TRUE(move->mGetawayMode);
+    EXPECT_EQ(civilian->mLifeState, EPerson::kDead) << "run over";
+    EXPECT_FALSE(move->mWaiting) << "and driven on";
+    EXPECT_GT(car->mPosition.x, 0.0f);
+    shapes.clear();
+
+    struct Row {
+        const char* what;
+        std::function<Actor*()> make;
+        bool crashFlag;
+        std::vector<std::string> log;
+    } rows[] = {
+        {"a gangster",
+         [&] { return static_cast<Actor*>(Add(Proto(EPerson::kRoleGangster), 61)); },
+         false,
+         {}},
+        {"a vehicle", [&] { return static_cast<Actor*>(Car(62)); }, false, {"ram 62"}},
+        {"an object",
+         [&] { return static_cast<Actor*>(scene->get()->AddActor(new EGenericObject(kActorObject), false)); },
+         false,
+         {}},
+        {"an object after a crash",
+         [&] { return static_cast<Actor*>(scene->get()->AddActor(new EGenericObject(kActorObject), false)); },
+         true,
+         {"bail out"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MoveTestGetawayKind::log.clear();
+        MoveTestGetawayKind::crashFlag = row.crashFlag;
+        move->mWaiting = false;
+        Obstacle(row.make());
+        EXPECT_EQ(Step(car), kActionContinue);
+        EXPECT_TRUE(move->mWaiting) << "blocked: it waits";
+        EXPECT_EQ(MoveTestGetawayKind::log, row.log);
+        shapes.clear();
+    }
+    // A waiting car runs nobody over.
+    EPerson* bystander = Add(Proto(EPerson::kRoleCivilian), 63);
+    move->mWaiting = true;
+    Obstacle(bystander);
+    Step(car);
+    EXPECT_EQ(bystander->mLifeState, EPerson::kHealthy);
+    car->GetActionList()->Clear();
 }
 
 TEST_F(MoveTest, StopModeOneEndsAtTheFirstCollisionInsideTheMap) {
