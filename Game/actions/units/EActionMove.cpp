@@ -201,6 +201,11 @@ int32_t EActionMove::Update() {
         if (!mWaiting) Stop();
         return kActionContinue;
     }
+    // Out of sight a mover takes three steps at once every third update.
+    if (mSkippedUpdates < 2 && !mOwner->IsNearCameraView(false)) {
+        ++mSkippedUpdates;
+        return kActionContinue;
+    }
 
     const float base = GetBaseSpeed();
     float v = base;

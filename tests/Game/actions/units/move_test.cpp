@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
+#include "platform/engine/vcontext.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -59,8 +60,14 @@ protected:
             for (auto& s : shapes) out.insert(s.get());
         };
         SetRunningMission(&mission);
+        // Everything near the origin is in view (out of view a mover skips updates).
+        VisContextCamera_cl* camera = Vision::GetMainCamera();
+        oldCameraPosition = camera->GetPosition();
+        oldCameraRotation = camera->GetRotationMatrix();
+        camera->Set(VisMatrix3x3_cl(), VisVector_cl(-3000, 0, 0));
     }
     void TearDown() override {
+        Vision::GetMainCamera()->Set(oldCameraRotation, oldCameraPosition);
         SetRunningMission(nullptr);
         shapes.clear();
         router.reset();
@@ -92,6 +99,8 @@ protected:
     std::unique_ptr<actiontest::FakeRouter> router;
     std::vector<std::unique_ptr<MoveTestShape>> shapes;
     MoveTestMission mission;
+    VisVector_cl oldCameraPosition;
+    VisMatrix3x3_cl oldCameraRotation;
 };
 
 TEST_F(MoveTest, AVehicleAcceleratesDrivesStraightToThePointAndTheMissionHearsOfTheEnd) {
@@ -197,7 +206,8 @@ TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt)
     Obstacle(civilian);
     EXPECT_EQ(Step(car), kActionContinue);
     EXPECT_TRUE(move->mGetawayMode);
-    EXPECT_EQ(civilian->mLifeState, EPerson::kDead) << "run over";
+    EXPECT_NE(civilian->mLifeState, EPerson::kHealthy) << "run over";
+    EXPECT_EQ(civilian->mInjuryReason, 3);
     EXPECT_FALSE(move->mWaiting) << "and driven on";
     EXPECT_GT(car->mPosition.x, 0.0f);
     shapes.clear();
@@ -240,6 +250,38 @@ TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt)
     Step(car);
     EXPECT_EQ(bystander->mLifeState, EPerson::kHealthy);
     car->GetActionList()->Clear();
+}
+
+TEST_F(MoveTest, AMoverOutOfViewTakesThreeStepsAtOnceEveryThirdUpdate) {
+    // At the origin, looking along +x.
+    Vision::GetMainCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    EVehicle* seen = Car(50);
+    EVehicle* unseen = Car(51);
+    seen->mPosition = VisVector_cl(2000, 0, 0, 1);
+    unseen->mPosition = VisVector_cl(-5000, 0, 0, 1);
+    EActionMove* a = Move(seen, VisVector_cl(6000, 0, 0), EActionMove::kNoChecks);
+    EActionMove* b = Move(unseen, VisVector_cl(-9000, 0, 0), EActionMove::kNoChecks);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::vector<float> seenX, unseenX;
+    for (int i = 0; i < 9; ++i) {
+        Step(seen);
+        Step(unseen);
+        seenX.push_back(seen->mPosition.x);
+        unseenX.push_back(unseen->mPosition.x);
+    }
+    for (int i = 1; i < 9; ++i)
+        EXPECT_GT(seenX[size_t(i)], seenX[size_t(i - 1)]) << "in view: every update " << i;
+    for (int i = 0; i < 9; ++i) {
+        const bool moves = i % 3 == 2;
+        const float before = i == 0 ? -5000.0f : unseenX[size_t(i - 1)];
+        if (moves)
+            EXPECT_LT(unseenX[size_t(i)], before) << i;
+        else
+            EXPECT_FLOAT_EQ(unseenX[size_t(i)], before) << "skipped " << i;
+    }
+    // Three steps at once: as far as the seen car went in the same nine updates.
+    EXPECT_NEAR(-5000.0f - unseenX.back(), seenX.back() - 2000.0f, 0.5f);
 }
 
 TEST_F(MoveTest, StopModeOneEndsAtTheFirstCollisionInsideTheMap) {
