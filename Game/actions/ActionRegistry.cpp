@@ -55,8 +55,11 @@
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/FindGangster.h"
 #include "Game/actions/units/Flash.h"
+#include "Game/actions/units/FlightStart.h"
 #include "Game/actions/units/Paths.h"
 #include "Game/actions/units/Redirect.h"
+#include "Game/actions/units/Scripted.h"
+#include "Game/actions/units/ScriptedEffects.h"
 #include "Game/actions/units/ShowHide.h"
 #include "platform/os/text.h"
 
@@ -294,4 +297,20 @@ void RegisterActionClasses() {
     RegisterActionClass<EActionWolfAttack>();
     RegisterActionClass<EActionWolfpackWait>();
     RegisterActionClass<EActionZombieBite>();
+    RegisterActionClass<EActionChopperCrash>();
+    RegisterActionClass<EActionDroneFlyUp>();
+    RegisterActionClass<EActionStartFWDrone>();
+    RegisterActionClass<EActionStartFlightWithCar>();
+    RegisterActionClass<EActionEvacuate>();
+    RegisterActionClass<EActionEquipWeapon>();
+    RegisterActionClass<EActionRotateTarget>();
+    RegisterActionClass<EActionExecuteCommand>();
+    RegisterActionClass<EActionExamineVehicle>();
+    RegisterActionClass<EActionNegotiate>();
+    RegisterActionClass<EActionEmitParticles>();
+    RegisterActionClass<EActionEnablePhysXActor>();
+    RegisterActionClass<EActionSetInitialPosition>();
+    RegisterActionClass<EActionSetPlacement>();
+    RegisterActionClass<SetPositionAndRotationAndInterpolate>();
+    RegisterActionClass<EActionShootRocket>();
 }

@@ -1,12 +1,8 @@
-// The push methods whose action classes are not built yet: each answers null, as a push
-// does when its action cannot be created. Every action class moves its push methods out
-// of this file into its own when it is built.
+// The log of pushes asked for of actions that are not built, and the move-order watcher.
+// Every push method has its action class now, so nothing writes the log but a stand-in a
+// change may bring back while it builds a class; the watcher sees every move order.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/world/bridgeinstallpoint.h"
 
 #include <string>
 
@@ -33,69 +29,3 @@ void RecordPendingPush(int32_t object, const char* method, int32_t mode, const V
     if (log.size() >= 256) log.erase(log.begin());
     log.push_back({object, method, mode, point, value});
 }
-
-namespace {
-
-// The identifier of the actor a pending push names (-1 for none), as the logged value.
-float ActorIdValue(const Actor* actor) {
-    return actor ? float(actor->mID) : -1.0f;
-}
-
-} // namespace
-
-EAction* EGenericObject::PushActionNegotiate(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEmitParticles(int32_t, const char*, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEvacuate(int32_t mode, EGenericObject* target) {
-    RecordPendingPush(mID, "PushActionEvacuate", mode, VisVector_cl(0, 0, 0), ActorIdValue(target));
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionRotateTarget(int32_t, EGenericObject*, float, float, float, float) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExamineVehicle(int32_t, EGenericObject*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExecuteCommand(int32_t, const char*, EGenericObject*, int32_t, bool) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionExecuteCommandAtPoint(int32_t, const char*, VisVector_cl) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStartFlightWithCar(int32_t, EGenericObject*, EPath*, EFPEvent*) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEquipWeapon(int32_t mode, bool draw) {
-    RecordPendingPush(mID, "PushActionEquipWeapon", mode, VisVector_cl(0, 0, 0), draw ? 1.0f : 0.0f);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionEnablePhysXActor(int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position) {
-    RecordPendingPush(mID, "PushActionSetInitialPosition", mode, position);
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionSetPlacement(int32_t, int32_t) {
-    return nullptr;
-}
-
-EAction* EGenericObject::PushActionStartFWDrone(int32_t mode) {
-    RecordPendingPush(mID, "PushActionStartFWDrone", mode);
-    return nullptr;
-}
-

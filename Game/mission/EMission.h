@@ -293,6 +293,8 @@ public:
     virtual void OnPersonLifeBelow20(EPerson* /*person*/) {}
     virtual void OnPersonTreated(EPerson* /*person*/) {}
     virtual void OnPersonFleeing(EPerson* /*person*/, int /*value*/) {}
+    // A gangster at the wheel set off in the car as a getaway car.
+    virtual void OnGetawayStarted(EVehicle* /*car*/) {}
     // 100-102
     virtual void OnObjectPickedUp(EGenericObject* /*object*/, EGenericObject* /*carrier*/) {}
     virtual bool MayPlant(EGenericObject* /*object*/, EGenericObject* /*carrier*/) { return true; }

@@ -56,6 +56,7 @@ class EPath;
 class EPerson;
 class EPrototype;
 class EPrototypeChild;
+struct EShootRocketParameters;
 struct EPhysicsContact;
 class SwPhysXEntity;
 class ERouterPath;
@@ -953,6 +954,8 @@ public:
     EAction* PushActionEnablePhysXActor(int32_t mode);
     EAction* PushActionSetInitialPosition(int32_t mode, const VisVector_cl& position);
     EAction* PushActionSetPlacement(int32_t mode, int32_t placementMode);
+    // A mission's scripted rocket shot (Game/actions/units/ScriptedEffects.h).
+    EAction* PushActionShootRocket(int32_t mode, float waitTime, const EShootRocketParameters& parameters);
     EAction* PushActionJump(int32_t mode, float x, float y, float z, bool freeSpot = false);
     EAction* PushActionGetDog(int32_t mode, EGenericObject* vehicle);
     // Other names for forms above (Game/actions/PushForms.cpp): the object search with the
@@ -990,6 +993,12 @@ public:
     float mBoundingRadius = 0.0f;
     float mRadius = 0.0f;
     float mHeightOffset = 0.0f;
+    // The point scripts and freeplay events read back as where the object belongs (the
+    // crash site of a helicopter crash); moving the object leaves it as it is.
+    VisVector_cl mInitialPosition{0, 0, 0, 1};
+    // Objects a getaway car drives through, hitting its tyres (fences, bins); no object is
+    // marked so yet.
+    bool IsBreakable() const { return false; }
     int32_t mPlacementMode = kPlaceNone;
     bool mTransformDirty = false;
     float mPhysicsHeightAccum = 0.0f;

@@ -19,6 +19,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
@@ -200,6 +201,11 @@ int32_t EActionMove::Update() {
         if (!mWaiting) Stop();
         return kActionContinue;
     }
+    // Out of sight a mover takes three steps at once every third update.
+    if (mSkippedUpdates < 2 && !mOwner->IsNearCameraView(false)) {
+        ++mSkippedUpdates;
+        return kActionContinue;
+    }
 
     const float base = GetBaseSpeed();
     float v = base;
@@ -376,6 +382,7 @@ void EActionMove::UpdateBlinkers(float distance) {
 
 int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                                     int32_t step, int32_t* verdict) {
+    if (mGetawayMode) return CheckRamming(position, rotation);
     ECollisionSet shapes;
     ERouteFinder::Get().FindCollisions(mOwner, position, rotation, shapes, 0, findpath::GetCollisionMargin());
     EVehicle* ownerVehicle = OwnerVehicle();
@@ -403,6 +410,46 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
             continue;
         }
         result |= kBlockedByObstacle;
+    }
+    return result;
+}
+
+int32_t EActionMove::CheckRamming(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
+    ECollisionSet shapes;
+    ERouteFinder::Get().FindCollisions(mOwner, position, rotation, shapes, 0, findpath::GetCollisionMargin());
+    EVehicle* car = OwnerVehicle();
+    EVehicleKind* kind = car ? car->GetKind() : nullptr;
+    int32_t result = 0;
+    for (ECollisionObject* shape : shapes) {
+        Actor* owner = shape->GetOwner();
+        auto* other = MoveIsGameObject(owner) ? dynamic_cast<EGenericObject*>(owner) : nullptr;
+        if (other == mOwner) continue;
+        if (other && other->mType == kActorObject) {
+            if (other->IsBreakable()) {
+                if (kind) kind->HitTyres(mOwner->GetLogicalPosition());
+                continue;
+            }
+            if (kind && kind->IsCrashFlagSet()) kind->BailOut();
+            result |= kBlockedByMover;
+            continue;
+        }
+        if (other && other->mType == kActorVehicle) {
+            if (kind) kind->RamVehicle(static_cast<EVehicle*>(other));
+            result |= kBlockedByMover;
+            continue;
+        }
+        auto* person = other && other->mType == kActorPerson ? dynamic_cast<EPerson*>(other) : nullptr;
+        if (!person) {
+            result |= kBlockedByMover; // houses and every other actor
+            continue;
+        }
+        if (person->GetRoleType() == EPerson::kRoleGangster) {
+            result |= kBlockedByMover;
+            continue;
+        }
+        if (mWaiting || person->mLifeState == EPerson::kDead) continue;
+        person->Kill(EPerson::kReasonEnergy, false, -1);
+        person->EnablePhysics();
     }
     return result;
 }

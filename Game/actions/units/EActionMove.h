@@ -57,6 +57,9 @@ public:
     // obstacle of step 0.
     int32_t CheckCollision(const VisVector_cl& position, const VisMatrix3x3_cl& rotation, int32_t step,
                            int32_t* verdict);
+    // The getaway car's check: civilians in the way are run over, breakable objects only
+    // hit the tyres; anything else blocks (bit 1). No verdict is asked.
+    int32_t CheckRamming(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
     float GetBaseSpeed();
     // Stops where the unit stands (nothing when it is not moving).
     void Stop();

@@ -75,6 +75,14 @@ public:
     // Getaway car (28): lets its gangsters out (each heard of by the mission first) and
     // stops with its lights off; nothing for the other kinds.
     virtual void ReleaseGangsters() {}
+    // Getaway car (28): the gangsters inside are armed (set when a getaway starts).
+    virtual void SetGangstersArmed(bool /*armed*/) {}
+    // Getaway car (28) on a scripted getaway: a breakable object under the tyres (the car's
+    // position), the crash flag and bailing out after a crash, and a vehicle rammed.
+    virtual void HitTyres(const VisVector_cl& /*position*/) {}
+    virtual bool IsCrashFlagSet() const { return false; }
+    virtual void BailOut() {}
+    virtual void RamVehicle(EVehicle* /*other*/) {}
     // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
     virtual void SetLightAnimation(int /*mode*/) {}
     virtual void SetLightState(bool /*on*/) {}

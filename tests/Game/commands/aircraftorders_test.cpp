@@ -4,6 +4,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
+#include "Game/actions/units/ScriptedEffects.h"
 #include "Game/actions/units/ShowHide.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandRope.h"
@@ -143,7 +144,11 @@ TEST_F(AircraftOrdersTest, AFirePlaneIsSentOnlyWhenOneIsIdleAndTheMissionAgrees)
     auto* hide = static_cast<EActionShowHide*>(idle->FindAction(EActionShowHide::kClassName));
     ASSERT_NE(hide, nullptr);
     EXPECT_TRUE(hide->mHide) << "hidden when it arrives";
-    EXPECT_NE(AircraftOrdersPending("PushActionSetInitialPosition"), nullptr);
+    auto* back =
+        static_cast<EActionSetInitialPosition*>(idle->FindAction(EActionSetInitialPosition::kClassName));
+    ASSERT_NE(back, nullptr) << "it waits out of sight where it started";
+    EXPECT_FLOAT_EQ(back->mPosition.x, idle->mPosition.x);
+    EXPECT_FLOAT_EQ(back->mPosition.y, idle->mPosition.y);
 }
 
 TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {

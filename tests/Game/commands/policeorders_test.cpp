@@ -8,6 +8,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/Scripted.h"
 #include "Game/commands/ECommandArrest.h"
 #include "Game/commands/ECommandWeapons.h"
 #include "Game/mission/EMission.h"
@@ -184,11 +185,10 @@ TEST_F(PoliceOrdersTest, HolsteringGivesBackWhatTheHandsHeldBeforeTheWeapon) {
     EXPECT_FALSE(draw.CheckTarget(officer, officer, 0)) << "already drawn";
     EXPECT_TRUE(holster.CheckGroupVisibility(officer));
     ASSERT_TRUE(holster.CheckTarget(officer, officer, 0));
-    PendingPushes().clear();
     holster.Execute(officer, officer, 0);
-    ASSERT_FALSE(PendingPushes().empty());
-    EXPECT_EQ(PendingPushes().front().method, "PushActionEquipWeapon");
-    EXPECT_EQ(PendingPushes().front().value, 0.0f);
+    auto* put = static_cast<EActionEquipWeapon*>(officer->FindAction(EActionEquipWeapon::kClassName));
+    ASSERT_NE(put, nullptr);
+    EXPECT_FALSE(put->mDraw) << "holstered";
     EXPECT_EQ(CommandStoredEquipment(officer->mID), 0) << "given back once";
 }
 

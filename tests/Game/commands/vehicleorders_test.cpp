@@ -671,7 +671,7 @@ TEST_F(VehicleOrdersDroneTest, SendDroneFWStartsTheCarriersOwnLaunch) {
     ASSERT_TRUE(send.CheckTarget(carrier, carrier, 0));
     EXPECT_FALSE(send.CheckTarget(Carrier(20, 42, 0.0f, Truck(303, 43, 0.0f)), nullptr, 0));
     send.Execute(carrier, carrier, 0);
-    EXPECT_EQ(Pending(carrier->mID), (std::vector<std::string>{"PushActionStartFWDrone 4"}));
+    EXPECT_EQ(Actions(carrier), (std::vector<std::string>{"EActionStartFWDrone"}));
 }
 
 // ---- rescue from a building; mission 12's rooms ----

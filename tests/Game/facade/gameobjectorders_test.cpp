@@ -2,10 +2,13 @@
 // removed from the scene, the led person marked out of its vehicle before the unlink,
 // and the bridge installation only for the bridge layer.
 
+#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/actions/units/Scripted.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -34,24 +37,27 @@ protected:
 };
 
 TEST_F(GameObjectOrdersTest, EvacuateWithoutATargetIsPushedWithARemovedOneNot) {
+    RegisterActionClasses();
     EVehicle* v = AddVehicle(VProto(4), 20);
     GameObject unit(v);
-    unit.PushActionEvacuate(kPushAppend, nullptr);
+    const auto houseOf = [](EAction* a) {
+        auto* evacuate = dynamic_cast<EActionEvacuate*>(a);
+        return evacuate ? evacuate->mHouseId : -2;
+    };
+    EXPECT_EQ(houseOf(unit.PushActionEvacuate(kPushAppend, nullptr)), -1);
     const EActorRef empty;
-    unit.PushActionEvacuate(kPushAppend, &empty);
-    auto* house = new EGenericObject(kActorHouse);
+    EXPECT_EQ(houseOf(unit.PushActionEvacuate(kPushAppend, &empty)), -1);
+    auto* house = new EOpenHouse();
     house->mID = 30;
     scene->get()->AddActor(house, false);
     const EActorRef target(house);
-    unit.PushActionEvacuate(kPushAppend, &target);
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"PushActionEvacuate 0 -1", "PushActionEvacuate 0 -1",
-                                                   "PushActionEvacuate 0 30"}));
+    EXPECT_EQ(houseOf(unit.PushActionEvacuate(kPushAppend, &target)), 30);
+    EXPECT_EQ(v->GetActionCount(), 3);
     // A target the scene has lost by now: nothing (the handle checks the identifier).
-    PendingPushes().clear();
     const EActorRef stale = target;
     scene->get()->RemoveActor(house);
-    unit.PushActionEvacuate(kPushAppend, &stale);
-    EXPECT_TRUE(PendingPushes().empty());
+    EXPECT_EQ(unit.PushActionEvacuate(kPushAppend, &stale), nullptr);
+    EXPECT_EQ(v->GetActionCount(), 3);
 }
 
 TEST_F(GameObjectOrdersTest, TypedTargetsRefuseOtherTypes) {

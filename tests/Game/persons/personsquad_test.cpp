@@ -410,7 +410,7 @@ TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
     } cases[] = {
         {"pistol", 64, [](EPerson&) {}, {"EActionShoot first"}},
         {"rifle", 128, [](EPerson&) {}, {"EActionShoot first"}},
-        {"unarmed", 0, [](EPerson&) {}, {"PushActionEquipWeapon 4", "EActionShoot first"}},
+        {"unarmed", 0, [](EPerson&) {}, {"EActionEquipWeapon first", "EActionShoot later"}},
         {"flash grenade", 32, [](EPerson&) {}, {}},
         {"busy", 64, [](EPerson& p) { p.PushActionTurnToObject(0, &p, 0.0f); }, {}},
         {"waiting", 64, [](EPerson& p) { p.PushActionWait(0, 5.0f); }, {"EActionShoot first"}},
@@ -430,6 +430,9 @@ TEST_F(PersonSquadTest, AnArmedMemberFiresBackAndAnUnarmedOneDrawsFirst) {
         std::vector<std::string> pushes;
         for (const PendingPush& push : PendingPushes())
             pushes.push_back(push.method + " " + std::to_string(push.mode));
+        if (EAction* draw = p->FindAction("EActionEquipWeapon"))
+            pushes.push_back(p->GetCurrentAction() == draw ? "EActionEquipWeapon first"
+                                                           : "EActionEquipWeapon later");
         if (auto* shot = dynamic_cast<EActionShoot*>(p->FindAction("EActionShoot"))) {
             EXPECT_EQ(shot->mTarget, 50) << "at the shooter";
             pushes.push_back(p->GetCurrentAction() == shot ? "EActionShoot first" : "EActionShoot later");

@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
+#include "platform/engine/vcontext.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,14 @@ protected:
             for (auto& s : shapes) out.insert(s.get());
         };
         SetRunningMission(&mission);
+        // Everything near the origin is in view (out of view a mover skips updates).
+        VisContextCamera_cl* camera = Vision::GetMainCamera();
+        oldCameraPosition = camera->GetPosition();
+        oldCameraRotation = camera->GetRotationMatrix();
+        camera->Set(VisMatrix3x3_cl(), VisVector_cl(-3000, 0, 0));
     }
     void TearDown() override {
+        Vision::GetMainCamera()->Set(oldCameraRotation, oldCameraPosition);
         SetRunningMission(nullptr);
         shapes.clear();
         router.reset();
@@ -91,6 +99,8 @@ protected:
     std::unique_ptr<actiontest::FakeRouter> router;
     std::vector<std::unique_ptr<MoveTestShape>> shapes;
     MoveTestMission mission;
+    VisVector_cl oldCameraPosition;
+    VisMatrix3x3_cl oldCameraRotation;
 };
 
 TEST_F(MoveTest, AVehicleAcceleratesDrivesStraightToThePointAndTheMissionHearsOfTheEnd) {
@@ -163,6 +173,115 @@ TEST_F(MoveTest, AVehicleWaitsForAMoverAndGoesOnAfterSixTenthsOfFreeWay) {
     EXPECT_TRUE(v->IsMoving());
     Step(v);
     EXPECT_GT(v->mPosition.x, 0.0f);
+}
+
+// The getaway car's controller as far as the ramming asks it.
+class MoveTestGetawayKind : public EVehicleKind {
+public:
+    using EVehicleKind::EVehicleKind;
+    void HitTyres(const VisVector_cl&) override { log.push_back("tyres"); }
+    bool IsCrashFlagSet() const override { return crashFlag; }
+    void BailOut() override { log.push_back("bail out"); }
+    void RamVehicle(EVehicle* other) override { log.push_back("ram " + std::to_string(other->mID)); }
+    static inline std::vector<std::string> log;
+    static inline bool crashFlag = false;
+};
+
+EVehicleKind* MakeMoveTestGetawayKind(EVehicle* vehicle, int32_t code) {
+    return code == 28 ? new MoveTestGetawayKind(vehicle, code) : nullptr;
+}
+
+TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt) {
+    EVehicleKind::SetTestMaker(&MakeMoveTestGetawayKind);
+    MoveTestGetawayKind::log.clear();
+    MoveTestGetawayKind::crashFlag = false;
+    EVehicle* car = AddVehicle(VProto(28), 50);
+    car->SetSpeed(10.0f);
+    ASSERT_EQ(car->GetVehicleType(), 28);
+    EActionMove* move = Move(car, VisVector_cl(5000, 0, 0));
+    ASSERT_NE(move, nullptr);
+    mission.verdict = 2; // asked only outside getaway mode: it would stop the car
+
+    EPerson* civilian = Add(Proto(EPerson::kRoleCivilian), 60);
+    Obstacle(civilian);
+    EXPECT_EQ(Step(car), kActionContinue);
+    EXPECT_TRUE(move->mGetawayMode);
+    EXPECT_NE(civilian->mLifeState, EPerson::kHealthy) << "run over";
+    EXPECT_EQ(civilian->mInjuryReason, 3);
+    EXPECT_FALSE(move->mWaiting) << "and driven on";
+    EXPECT_GT(car->mPosition.x, 0.0f);
+    shapes.clear();
+
+    struct Row {
+        const char* what;
+        std::function<Actor*()> make;
+        bool crashFlag;
+        std::vector<std::string> log;
+    } rows[] = {
+        {"a gangster",
+         [&] { return static_cast<Actor*>(Add(Proto(EPerson::kRoleGangster), 61)); },
+         false,
+         {}},
+        {"a vehicle", [&] { return static_cast<Actor*>(Car(62)); }, false, {"ram 62"}},
+        {"an object",
+         [&] { return static_cast<Actor*>(scene->get()->AddActor(new EGenericObject(kActorObject), false)); },
+         false,
+         {}},
+        {"an object after a crash",
+         [&] { return static_cast<Actor*>(scene->get()->AddActor(new EGenericObject(kActorObject), false)); },
+         true,
+         {"bail out"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MoveTestGetawayKind::log.clear();
+        MoveTestGetawayKind::crashFlag = row.crashFlag;
+        move->mWaiting = false;
+        Obstacle(row.make());
+        EXPECT_EQ(Step(car), kActionContinue);
+        EXPECT_TRUE(move->mWaiting) << "blocked: it waits";
+        EXPECT_EQ(MoveTestGetawayKind::log, row.log);
+        shapes.clear();
+    }
+    // A waiting car runs nobody over.
+    EPerson* bystander = Add(Proto(EPerson::kRoleCivilian), 63);
+    move->mWaiting = true;
+    Obstacle(bystander);
+    Step(car);
+    EXPECT_EQ(bystander->mLifeState, EPerson::kHealthy);
+    car->GetActionList()->Clear();
+}
+
+TEST_F(MoveTest, AMoverOutOfViewTakesThreeStepsAtOnceEveryThirdUpdate) {
+    // At the origin, looking along +x.
+    Vision::GetMainCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    EVehicle* seen = Car(50);
+    EVehicle* unseen = Car(51);
+    seen->mPosition = VisVector_cl(2000, 0, 0, 1);
+    unseen->mPosition = VisVector_cl(-5000, 0, 0, 1);
+    EActionMove* a = Move(seen, VisVector_cl(6000, 0, 0), EActionMove::kNoChecks);
+    EActionMove* b = Move(unseen, VisVector_cl(-9000, 0, 0), EActionMove::kNoChecks);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::vector<float> seenX, unseenX;
+    for (int i = 0; i < 9; ++i) {
+        Step(seen);
+        Step(unseen);
+        seenX.push_back(seen->mPosition.x);
+        unseenX.push_back(unseen->mPosition.x);
+    }
+    for (int i = 1; i < 9; ++i)
+        EXPECT_GT(seenX[size_t(i)], seenX[size_t(i - 1)]) << "in view: every update " << i;
+    for (int i = 0; i < 9; ++i) {
+        const bool moves = i % 3 == 2;
+        const float before = i == 0 ? -5000.0f : unseenX[size_t(i - 1)];
+        if (moves)
+            EXPECT_LT(unseenX[size_t(i)], before) << i;
+        else
+            EXPECT_FLOAT_EQ(unseenX[size_t(i)], before) << "skipped " << i;
+    }
+    // Three steps at once: as far as the seen car went in the same nine updates.
+    EXPECT_NEAR(-5000.0f - unseenX.back(), seenX.back() - 2000.0f, 0.5f);
 }
 
 TEST_F(MoveTest, StopModeOneEndsAtTheFirstCollisionInsideTheMap) {
