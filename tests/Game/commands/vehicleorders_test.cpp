@@ -398,9 +398,9 @@ TEST_F(VehicleOrdersTest, TheCraneAlwaysFoldsDrivesAndLifts) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].mode, kPushAppend);
     EXPECT_FLOAT_EQ(moves[0].point.x, 700.0f);
-    const std::vector<std::string> pending = Pending(crane->mID);
-    ASSERT_FALSE(pending.empty());
-    EXPECT_EQ(pending.back(), "PushActionLiftWithCrane 0");
+    const std::vector<std::string> actions = Actions(crane);
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back(), "EActionLiftWithCrane");
 }
 
 TEST_F(VehicleOrdersTest, UnloadIsUnavailableWhenAnyLoadWouldCollideAtItsDropPoint) {
@@ -499,7 +499,10 @@ TEST_F(VehicleOrdersTest, ShipAnchorTakesTheKind6PointOnATieSevenTenthsOfItsRadi
     const std::vector<VehicleOrdersMove> moves = Moves(boat->mID);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].mode, kPushInterrupt);
-    EXPECT_EQ(Pending(boat->mID), (std::vector<std::string>{"PushActionEmptyBoat 0", "PushActionDrop 0"}));
+    const std::vector<std::string> actions = Actions(boat);
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(actions.end() - 2, actions.end()),
+              (std::vector<std::string>{"EActionEmptyBoat", "EActionDrop"}));
     stage->mEnabled = false;
     EXPECT_FALSE(drop.IsAvailableFor(boat));
 }
