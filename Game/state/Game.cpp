@@ -10,6 +10,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/loadprogress.h"
@@ -102,6 +103,8 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
     // The install points show their rings while the player has a free bridge layer.
     EBridgeInstallPoint::SetIdleBridgeLayerQuery(&selectionmarkers::BridgeLayerSelected);
+    // Civilians leave the waiting points that are switched off or removed.
+    PersonRoleCivilian::InstallReleaser();
     ResetCameraSwitches();
     // Texts of a new game start with an empty table.
     CreateSerialStringTable();

@@ -70,8 +70,8 @@ public:
     virtual void AbortUnloading() {}
     // Helicopters: the dust under the rotor.
     virtual void StartDustEffect() {}
-    // Getaway car (28): the rifle at the window.
-    virtual void AddRifle() {}
+    // Getaway car (28): the rifle at the window; false for every other kind.
+    virtual bool AddRifle() { return false; }
     // Light mast (7): the mast's animation (mode 0 up and on, 1 down and off) and lights.
     virtual void SetLightAnimation(int /*mode*/) {}
     virtual void SetLightState(bool /*on*/) {}
