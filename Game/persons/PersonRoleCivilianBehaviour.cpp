@@ -8,6 +8,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
