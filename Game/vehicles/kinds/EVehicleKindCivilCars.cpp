@@ -17,6 +17,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
@@ -145,6 +146,10 @@ void CarDriveInto(EVehicle* vehicle, const EStoppingPoint* stop, bool bus) {
         target.x += dir.x * shift, target.y += dir.y * shift, target.z += dir.z * shift;
     }
     const float heading = std::atan2(dir.y, dir.x);
+    // The street it leaves is the one it comes back to: a vehicle sent along a path
+    // without a stored name keeps that path's.
+    if (vehicle->mStandardPath.IsEmpty() && vehicle->mPath)
+        vehicle->mStandardPath = vehicle->mPath->GetName();
     if (CarMayInterrupt(vehicle))
         vehicle->PushActionFindPathToPointWithHeading(4, target.x, target.y, target.z, heading);
     vehicle->SetPath(nullptr, vehicle->mPathForward, 0.0f, false);

@@ -2,6 +2,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
@@ -155,9 +156,14 @@ TEST_F(CivilCarsTest, ATaxiIgnoresAnEmptyStandUntilItIs500Away) {
     kind->Update();
     EXPECT_EQ(kind->mLastStop, nullptr) << "forgotten beyond 500";
     MoveTo(taxi, 3000, 2750);
+    EPath road;
+    road.SetName(BLWString(u"road"));
+    taxi->mPath = &road;
     kind->Update();
     EXPECT_EQ(kind->mCurrentStop, stand);
     EXPECT_EQ(Actions(taxi), std::vector<std::string>{"EActionFindPath"});
+    EXPECT_EQ(taxi->mPath, nullptr) << "off its street into the stand";
+    EXPECT_EQ(taxi->mStandardPath, BLWString(u"road")) << "the street to come back to";
 }
 
 TEST_F(CivilCarsTest, ATaxiTakesOneCustomerAndDropsOneThatCannotCome) {
@@ -428,4 +434,21 @@ TEST_F(CivilCarsTest, TheGetawayCarsSavedFormRoundTrips) {
     cut.Write(true);
     EMemoryArchive cutIn(*cut.GetStream());
     EXPECT_FALSE(back->SerializeFrom(cutIn));
+}
+
+TEST_F(CivilCarsTest, TheScriptHandleReadsAndSetsTheGetawayCarsFlags) {
+    EVehicle* car = Car(28, 1);
+    EVehicle* taxi = Car(25, 2);
+    VehicleObject handle{EActorRef(car)};
+    VehicleObject other{EActorRef(taxi)};
+    EXPECT_TRUE(handle.GetGetawayShootFlag()) << "set at the start";
+    EXPECT_FALSE(other.GetGetawayShootFlag());
+    EXPECT_TRUE(handle.SetGetawayShootFlag(false));
+    EXPECT_FALSE(KindOf<EVehicleKindGetawayCar>(car)->mCrewLeaves);
+    EXPECT_FALSE(other.SetGetawayShootFlag(true)) << "no getaway car";
+    EXPECT_FALSE(handle.GetGetawayStateFlag());
+    KindOf<EVehicleKindGetawayCar>(car)->mStopped = true;
+    EXPECT_TRUE(handle.GetGetawayStateFlag());
+    EXPECT_FALSE(handle.AddGetawayRifle());
+    EXPECT_FALSE(handle.IsGetawayRifleOut());
 }
