@@ -223,12 +223,11 @@ void EScene::RemoveActor(Actor* actor) {
         // A removed person leaves its open house; persons inside a removed open house are
         // outside again.
         if (type == kActorPerson)
-            if (auto* person = dynamic_cast<EPerson*>(actor)) {
-                person->SetContainingHouse(nullptr);
-                // No waiting point may keep a person that is about to be deleted.
-                for (auto* n = mWaitingPoints.First(); n; n = mWaitingPoints.Next(n))
-                    static_cast<EWaitingPoint*>(n->GetValue())->RemoveWaitingUnit(person);
-            }
+            if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetContainingHouse(nullptr);
+        // No waiting point may keep an object that is about to be deleted.
+        if (auto* unit = actor->AsGameObject())
+            for (auto* n = mWaitingPoints.First(); n; n = mWaitingPoints.Next(n))
+                static_cast<EWaitingPoint*>(n->GetValue())->RemoveWaitingUnit(unit);
         if (type == kActorOpenHouse)
             if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
         Unfile(*GetKindMap(type), actor);

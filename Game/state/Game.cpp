@@ -18,6 +18,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/selectionmarkers.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/sound/ambientsounds.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
@@ -127,6 +128,8 @@ void Game::LoadVoiceTables() {
 }
 
 Game::~Game() {
+    // The civilians' release from waiting points belongs to a running game.
+    EWaitingPoint::SetReleaser(nullptr);
     StopSession();
     if (ELoadProgress::GetHandler() == ShowLoadProgress) ELoadProgress::SetHandler(nullptr);
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
