@@ -459,3 +459,19 @@ TEST_F(PersonCivilianTest, APanickingCivilianRunsAboutUnlessItWaitsOrPlaysAnAnim
     EXPECT_GT(waves, 5) << "about one step in ten waves for help";
     EXPECT_LT(waves, 45);
 }
+
+TEST_F(PersonCivilianTest, APointSwitchedOffLetsItsGazersGoAndARemovedPersonLeavesEveryList) {
+    StartGame(); // a running game installs the civilians' release
+    EWaitingPoint* sight = Point(100, EWaitingPoint::kGazerLocation, 0, 0);
+    EPerson* gazer = Civilian(1, PersonRoleCivilian::kGazer, 600, 0);
+    Civ(gazer).Update();
+    ASSERT_EQ(Civ(gazer).mWaitingPointLink, 100);
+    sight->SetEnabled(false);
+    EXPECT_EQ(Civ(gazer).mWaitingPointLink, -1);
+    EXPECT_EQ(Civ(gazer).mWaitingPointId, -1);
+    EWaitingPoint* stop = Point(101, EWaitingPoint::kBusStop, 3000, 0);
+    EPerson* waiting = Civilian(2, PersonRoleCivilian::kNormal, 3000, 0);
+    stop->AddWaitingUnit(waiting);
+    scene->get()->RemoveActor(waiting);
+    EXPECT_TRUE(stop->mWaitingUnits.empty());
+}
