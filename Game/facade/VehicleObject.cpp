@@ -17,6 +17,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -38,8 +39,7 @@ EVehicle* VehicleOfActor(Actor* actor) {
 // has no row: its vehicles keep the base controller and the handle answers the neutral
 // value. Each new controller class adds its row here.
 //   1 crane, 2 pontoon boat, 5 decontamination, 12 motor boat, 13 boat transporter,
-//   28 getaway car, 100 wheel loader, 101 loader transporter, 400 evacuation
-//   transporter: no class yet.
+//   100 wheel loader, 101 loader transporter, 400 evacuation transporter: no class yet.
 //   16, 22, 102, 301 helicopters: the rope load through the base's HasRopeLoad.
 EVehicleKindDLK* VehicleObjectLadder(EVehicle* v) {
     return v && v->GetVehicleType() == 6 ? dynamic_cast<EVehicleKindDLK*>(v->GetKind()) : nullptr;
@@ -47,6 +47,11 @@ EVehicleKindDLK* VehicleObjectLadder(EVehicle* v) {
 EVehicleKindCannon* VehicleObjectCannon(EVehicle* v) {
     return v && EVehicleKindCannon::IsCannonCode(v->GetVehicleType())
                ? dynamic_cast<EVehicleKindCannon*>(v->GetKind())
+               : nullptr;
+}
+EVehicleKindGetawayCar* VehicleObjectGetawayCar(EVehicle* v) {
+    return v && v->GetVehicleType() == EVehicleKindGetawayCar::kTypeCode
+               ? dynamic_cast<EVehicleKindGetawayCar*>(v->GetKind())
                : nullptr;
 }
 EVehicleKindRW* VehicleObjectLightMast(EVehicle* v) {
@@ -432,20 +437,30 @@ bool VehicleObject::CanCoolFrom(const GameObject& target) const {
     return false;
 }
 bool VehicleObject::GetGetawayStateFlag() const {
-    return false;
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    return car && car->IsStopped();
 }
 bool VehicleObject::IsGetawayRifleOut() const {
-    return false;
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    return car && car->GetRifle() && car->GetRifleState() != 0;
 }
 bool VehicleObject::AddGetawayRifle() {
-    return false;
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    return car && car->AddRifle();
 }
-void VehicleObject::TakeOutGetawayRifle(const GameObject& /*target*/, float /*value*/) {}
+void VehicleObject::TakeOutGetawayRifle(const GameObject& target, float value) {
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    if (EGenericObject* object = target.GetObject(); car && object) car->StartShooting(object, value);
+}
 bool VehicleObject::GetGetawayShootFlag() const {
-    return false;
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    return car && car->mCrewLeaves;
 }
-bool VehicleObject::SetGetawayShootFlag(bool /*on*/) {
-    return false;
+bool VehicleObject::SetGetawayShootFlag(bool on) {
+    EVehicleKindGetawayCar* car = VehicleObjectGetawayCar(GetVehicle());
+    if (!car) return false;
+    car->mCrewLeaves = on;
+    return true;
 }
 bool VehicleObject::IsHelicopterOnGround() const {
     EVehicle* v = GetVehicle();

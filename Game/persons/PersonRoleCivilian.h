@@ -4,6 +4,8 @@
 
 #include "Game/persons/PersonRoleInfo.h"
 
+class EPath;
+
 class PersonRoleCivilian : public PersonRoleInfo {
 public:
     enum Behaviour : int32_t {
@@ -30,6 +32,21 @@ public:
     bool ReadMapChunk(BLFile* file, uint32_t version) override;
     int32_t GetFirstValue() const override { return mBehaviour; }
 
+    // The behaviour step (PersonRoleCivilianBehaviour.cpp): nothing while "EActionWait"
+    // runs, else the step of the behaviour code.
+    void Update() override;
+    // The gazer's search for a place to watch from and the taxi and bus users' search for
+    // their stop; true when they gave the person something to do.
+    bool FindGazerSpot();
+    bool FindTransportStop(int type);
+    // Whether a zombie would hunt that person, and the first such person around it.
+    static bool IsZombieVictim(const EPerson* zombie, EPerson* candidate);
+    EPerson* FindZombieVictim();
+    // Civilians leave a waiting point that is switched off or removed.
+    static void InstallReleaser();
+    // The free play's ice-skating time ("TimeOnIce", seconds); 920 while none is installed.
+    static void SetTimeOnIceSource(float (*source)());
+
     void SetBehaviour(int32_t code);
     int32_t GetBehaviour() const { return mBehaviour; }
     bool IsOnIce() const { return mBehaviourState == 2; }
@@ -47,4 +64,14 @@ public:
     float mSkateSpeed = 920.0f;
     bool mSkateFlag = true;
     int32_t mBehaviour;
+
+private:
+    void GazerStep();
+    void ReleaseGazerSpot();
+    bool TransportUserStep(int type);
+    void DriverStep();
+    void PanicStep();
+    void ZombieStep();
+    void IceSkaterStep();
+    EPath* NearestPathWithin(const char* prefix, float reach);
 };

@@ -3,6 +3,8 @@
 
 #include "Game/persons/PersonRoleInfo.h"
 
+#include <vector>
+
 class PersonRoleGangster : public PersonRoleInfo {
 public:
     enum Behaviour : int32_t {
@@ -36,6 +38,22 @@ public:
     // unarmed", which hide it.
     void SetBehaviour(int32_t code);
     int32_t GetBehaviour() const { return mBehaviour; }
+
+    // ---- behaviours (PersonRoleGangsterBehaviour.cpp) ----
+    // The step of the behaviour code, then the flight's gangster stops and the scaring of
+    // civilians nearby.
+    void Update() override;
+    // "Civil armed" answers the speaker with its gun; every speaker makes it want to flee.
+    bool OnTalkedTo(EGenericObject* speaker) override;
+    // Only squad members count: a found-out "Civil armed" shoots back, any other turns to
+    // see the shooter.
+    bool OnShotAt(EGenericObject* shooter) override;
+    // Every hostage within the shoot reach is shot (range is handed to the shot).
+    void ExecuteHostages(float range);
+    // The first healthy hostage of the list within reach is shot.
+    void ShootHostageNear(const std::vector<EPerson*>& hostages);
+    // A pistol or rifle in hand ("Attack Action Force" also counts 0x100000).
+    bool IsArmed() const;
 
     // ---- services (PersonRoleGangsterServices.cpp) ----
     // A negotiator is no target unless this gangster attacks negotiators too.
@@ -71,4 +89,19 @@ public:
     float mParamA = 0.0f;
     uint8_t mFlagA = 0;
     uint8_t mFlagB = 0;
+
+private:
+    // The scans by letter: 'A'-'G' the attack scans of the codes, 'H' the hostage guard.
+    bool AttackScan(char scan);
+    bool BusyForScan(char scan);
+    bool PassesScan(char scan, Actor* candidate, float& distance);
+    EGenericObject* FindScanTarget(char scan);
+    void ShootAt(EGenericObject* target);
+    bool GuardHostages();
+    bool CivilArmedStep();
+    bool FistFightStep();
+    bool ThrowStep(bool molotov);
+    void ScareCivilians();
+    void WalkOn();
+    void FollowOwnPath();
 };

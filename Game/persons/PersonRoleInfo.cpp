@@ -114,10 +114,6 @@ void PersonRoleInfo::Update() {
     UseWaitingPoints(0);
 }
 
-void PersonRoleInfo::UseWaitingPoints(int /*kind*/) {
-    // The civilian behaviours give waiting points their use; until then nobody goes there.
-}
-
 float PersonRoleInfo::GetSpeed() {
     if (!mPerson) return 0.0f;
     float speed = mPerson->mSpeed;

@@ -46,7 +46,9 @@ public:
     virtual int WriteNetState(EArchive& archive, int mode);
     virtual void ReadNetState(EArchive& archive);
     virtual void InterpolateNetState() {}
-    virtual void UseWaitingPoints(int kind);
+    // The waiting points around the person of the kind (0 also takes seats and the points
+    // of objects): false when the person cannot use them now.
+    virtual bool UseWaitingPoints(int kind);
 
     // ---- queries ----
     int32_t GetType() const { return mType; }

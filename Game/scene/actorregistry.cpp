@@ -33,6 +33,9 @@
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 bool gEditorRunning = false;
@@ -221,6 +224,10 @@ void EScene::RemoveActor(Actor* actor) {
         // outside again.
         if (type == kActorPerson)
             if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetContainingHouse(nullptr);
+        // No waiting point may keep an object that is about to be deleted.
+        if (auto* unit = actor->AsGameObject())
+            for (auto* n = mWaitingPoints.First(); n; n = mWaitingPoints.Next(n))
+                static_cast<EWaitingPoint*>(n->GetValue())->RemoveWaitingUnit(unit);
         if (type == kActorOpenHouse)
             if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
         Unfile(*GetKindMap(type), actor);
@@ -418,6 +425,31 @@ Actor* EScene::FindPathByNameA(const char* name) {
 
 Actor* EScene::FindPathByNameW(const char16_t* name) {
     return name ? FindPathByName(BLWString(name)) : nullptr;
+}
+
+EPath* EScene::FindNearestPathByPrefix(const char* prefix, const VisVector_cl& point) {
+    if (!prefix) return nullptr;
+    const size_t length = std::strlen(prefix);
+    EPath* best = nullptr;
+    float bestDistance = 0.0f;
+    for (auto* n = mPaths.First(); n; n = mPaths.Next(n)) {
+        auto* path = dynamic_cast<EPath*>(n->GetValue());
+        if (!path) continue;
+        const BLString& name = path->GetNarrowName();
+        if (std::strlen(name.GetText()) < length) continue;
+        bool match = true;
+        for (size_t i = 0; i < length && match; ++i)
+            match = std::tolower(static_cast<unsigned char>(name.GetText()[i])) ==
+                    std::tolower(static_cast<unsigned char>(prefix[i]));
+        if (!match) continue;
+        VisVector_cl direction;
+        int node = -1;
+        const float d = path->FindNearestPoint(point, EPath::kNodeSet, direction, node);
+        if (best && d >= bestDistance) continue;
+        best = path;
+        bestDistance = d;
+    }
+    return best;
 }
 
 Actor* EScene::FindPathByName(const BLWString& name) {

@@ -367,6 +367,9 @@ public:
     Actor* FindPathByNameA(const char* name);
     Actor* FindPathByNameW(const char16_t* name);
     Actor* FindPathByName(const BLWString& name);
+    // The path nearest to the point (by its node set) whose name begins with the prefix,
+    // ignoring case; null when no name does.
+    EPath* FindNearestPathByPrefix(const char* prefix, const VisVector_cl& point);
 
     int32_t GetActorID(const Actor* actor) const;
     int32_t GetGameObjectID(const Actor* actor) const;

@@ -5,12 +5,15 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
+#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
@@ -178,8 +181,15 @@ void ESpawnPoint::TrySpawn() {
     const BLString pathName = mTargetPath ? mTargetPath->GetName().ToNarrow() : BLString();
     const char* name = mTargetPath ? pathName.GetText() : nullptr;
     if (person) {
+        if (person->GetRoleType() == EPerson::kRoleCivilian)
+            static_cast<PersonRoleCivilian*>(person->GetRole())->SetBehaviour(mCivilianBehaviour);
+        if (mTargetPath) {
+            person->mStandardPathName = mTargetPath->GetName();
+            if (mEscapePath) person->mEscapePathName = mEscapePath->GetName();
+        }
         if (mission) mission->OnPersonSpawned(person, name);
     } else if (vehicle) {
+        if (mTargetPath) vehicle->mStandardPath = mTargetPath->GetName();
         if (!classGiven && object->mTerrainClass != 5 && object->mTerrainClass != 6)
             object->mTerrainClass = kTrafficTerrainClass;
         if (mission) mission->OnVehicleSpawned(vehicle, name);

@@ -10,6 +10,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/loadprogress.h"
@@ -17,6 +18,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/selectionmarkers.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/sound/ambientsounds.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
@@ -103,6 +105,8 @@ Game::Game() : mRecording(std::make_unique<GameRecording>()) {
     s_current = this;
     // The install points show their rings while the player has a free bridge layer.
     EBridgeInstallPoint::SetIdleBridgeLayerQuery(&selectionmarkers::BridgeLayerSelected);
+    // Civilians leave the waiting points that are switched off or removed.
+    PersonRoleCivilian::InstallReleaser();
     ResetCameraSwitches();
     // Texts of a new game start with an empty table.
     CreateSerialStringTable();
@@ -125,6 +129,8 @@ void Game::LoadVoiceTables() {
 }
 
 Game::~Game() {
+    // The civilians' release from waiting points belongs to a running game.
+    EWaitingPoint::SetReleaser(nullptr);
     StopSession();
     if (ELoadProgress::GetHandler() == ShowLoadProgress) ELoadProgress::SetHandler(nullptr);
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)

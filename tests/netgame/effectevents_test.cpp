@@ -47,7 +47,10 @@ public:
     void AbortLoading() override { Note("abort loading"); }
     void AbortUnloading() override { Note("abort unloading"); }
     void StartDustEffect() override { Note("dust"); }
-    void AddRifle() override { Note("rifle"); }
+    bool AddRifle() override {
+        Note("rifle");
+        return true;
+    }
     void SetLightAnimation(int mode) override { Note("light animation " + std::to_string(mode)); }
     void SetLightState(bool on) override { Note(on ? "lights on" : "lights off"); }
 

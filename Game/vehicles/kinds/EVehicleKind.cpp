@@ -2,6 +2,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
@@ -56,6 +57,10 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 200: return new EVehicleKindGTF(vehicle, code);
         case 203: return new EVehicleKindFireHeli(vehicle, code);
         case 400: return new EVehicleKindTransEvac(vehicle, code);
+        case 25: return new EVehicleKindTaxi(vehicle, code);
+        case 26: return new EVehicleKindBus(vehicle, code);
+        case 27: return new EVehicleKindDriverCar(vehicle, code);
+        case 28: return new EVehicleKindGetawayCar(vehicle, code);
         default: return nullptr;
     }
 }

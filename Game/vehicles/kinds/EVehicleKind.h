@@ -70,8 +70,8 @@ public:
     virtual void AbortUnloading() {}
     // Helicopters: the dust under the rotor.
     virtual void StartDustEffect() {}
-    // Getaway car (28): the rifle at the window.
-    virtual void AddRifle() {}
+    // Getaway car (28): the rifle at the window; false for every other kind.
+    virtual bool AddRifle() { return false; }
     // Getaway car (28): lets its gangsters out (each heard of by the mission first) and
     // stops with its lights off; nothing for the other kinds.
     virtual void ReleaseGangsters() {}
