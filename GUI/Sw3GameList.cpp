@@ -1,6 +1,7 @@
 #include "GUI/Sw3GameList.h"
 
 #include "ui/core/UIEvent.h"
+#include "ui/core/UISelectable.h"
 
 bool ScrollGameList(UIList* list, UIEvent* event, bool releaseFocus) {
     const int type = event->GetType();
@@ -26,6 +27,13 @@ bool UISw3GameListRow::OnEvent(UIEvent* event) {
 
 UIList* UISw3GameListRow::GetList() const {
     return dynamic_cast<UIList*>(GetParent());
+}
+
+void UISw3GameListRow::RaiseWhileHovered(const UISelectable* button) {
+    if (!button) return;
+    const int state = button->GetState();
+    if (state == UISelectable::kHighlighted || state == UISelectable::kPressed)
+        if (UIContainer* parent = GetParent()) parent->BringChildToFront(this);
 }
 
 void SetShown(UIElement* element, bool shown) {

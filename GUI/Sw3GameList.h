@@ -23,6 +23,8 @@ protected:
     BLRingBuffer<T> mItems{16};
 };
 
+class UISelectable;
+
 class UISw3GameListRow : public UIListElement {
 public:
     // A press of "btnSelect" selects the row's item; everything else as a container.
@@ -44,6 +46,9 @@ protected:
         return dynamic_cast<T*>(FindById(id));
     }
     UIList* GetList() const;
+    // A row whose button is under the pointer or pressed is drawn over its neighbours
+    // (its price or picture may reach beyond its own height).
+    void RaiseWhileHovered(const UISelectable* button);
 
     UIElement* mSelectButton = nullptr; // "btnSelect"
 };

@@ -195,10 +195,7 @@ bool UISw3SquadListElement::OnCreated() {
 
 void UISw3SquadListElement::Update() {
     UISw3GameListRow::Update();
-    if (!mButton) return;
-    const int state = mButton->GetState();
-    if (state == UISelectable::kHighlighted || state == UISelectable::kPressed)
-        if (UIContainer* parent = GetParent()) parent->BringChildToFront(this);
+    RaiseWhileHovered(mButton);
 }
 
 bool UISw3SquadListElement::OnEvent(UIEvent* event) {

@@ -336,10 +336,7 @@ bool UISw3VehicleListElement::OnCreated() {
 
 void UISw3VehicleListElement::Update() {
     UISw3GameListRow::Update();
-    if (!mButton) return;
-    const int state = mButton->GetState();
-    if (state == UISelectable::kHighlighted || state == UISelectable::kPressed)
-        if (UIContainer* parent = GetParent()) parent->BringChildToFront(this);
+    RaiseWhileHovered(mButton);
 }
 
 bool UISw3VehicleListElement::OnEvent(UIEvent* event) {
