@@ -123,6 +123,16 @@ test_output() {
 # log says so. Any other failure, or the same one twice, fails.
 run_tests() {
     local log=build/test/ctest.log failed t out rc again=()
+    # ctest starts the tests that took longest last time first, from the times it keeps in
+    # the build folder. A fresh clone has none and would start them in the order they are
+    # declared, the soak and the media generator's run last, with a core idle beside them
+    # for minutes; it starts from the times of a run of ours instead (.ci/test-costs.txt,
+    # "name runs seconds", refreshed from that file of a full run).
+    local costs=build/test/Testing/Temporary/CTestCostData.txt
+    if [ ! -s "$costs" ] && [ -s .ci/test-costs.txt ]; then
+        mkdir -p "${costs%/*}"
+        cp .ci/test-costs.txt "$costs"
+    fi
     # One test more than there are cores: the network soak and the real-window walks wait
     # on the clock much of the time, and a core would stand idle beside them.
     (cd build/test && ctest --output-on-failure -j "$((jobs + 1))" --timeout 300) 2>&1 | tee "$log"
