@@ -125,9 +125,10 @@ run_tests() {
     local log=build/test/ctest.log failed t out rc again=()
     # ctest starts the tests that took longest last time first, from the times it keeps in
     # the build folder. A fresh clone has none and would start them in the order they are
-    # declared, the soak and the media generator's run last, with a core idle beside them
-    # for minutes; it starts from the times of a run of ours instead (.ci/test-costs.txt,
-    # "name runs seconds", refreshed from that file of a full run).
+    # declared: the soak last, and the window walks, which take two of the slots each and so
+    # run one after another, as a chain of minutes at the end with a core idle beside it.
+    # It starts from the times of a run of ours instead (.ci/test-costs.txt, "name runs
+    # seconds"), the walks' raised by 300 s so that their chain starts first.
     local costs=build/test/Testing/Temporary/CTestCostData.txt
     if [ ! -s "$costs" ] && [ -s .ci/test-costs.txt ]; then
         mkdir -p "${costs%/*}"
