@@ -123,6 +123,17 @@ test_output() {
 # log says so. Any other failure, or the same one twice, fails.
 run_tests() {
     local log=build/test/ctest.log failed t out rc again=()
+    # ctest starts the tests that took longest last time first, from the times it keeps in
+    # the build folder. A fresh clone has none and would start them in the order they are
+    # declared: the soak last, and the window walks, which take two of the slots each and so
+    # run one after another, as a chain of minutes at the end with a core idle beside it.
+    # It starts from the times of a run of ours instead (.ci/test-costs.txt, "name runs
+    # seconds"), the walks' raised by 300 s so that their chain starts first.
+    local costs=build/test/Testing/Temporary/CTestCostData.txt
+    if [ ! -s "$costs" ] && [ -s .ci/test-costs.txt ]; then
+        mkdir -p "${costs%/*}"
+        cp .ci/test-costs.txt "$costs"
+    fi
     # One test more than there are cores: the network soak and the real-window walks wait
     # on the clock much of the time, and a core would stand idle beside them.
     (cd build/test && ctest --output-on-failure -j "$((jobs + 1))" --timeout 300) 2>&1 | tee "$log"

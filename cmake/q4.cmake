@@ -69,6 +69,22 @@ function(q4_tests_o0 target)
   endif()
 endfunction()
 
+# With Q4_PCH a test program's batches share one precompiled header of the test framework
+# and the standard library: each batch parsed them anew, a few seconds of each batch's
+# compile. Only headers none of our own code can change: a batch still includes its own.
+function(q4_tests_pch target)
+  if(Q4_PCH)
+    # Without its time stamp the header's bytes depend on its sources alone, and the
+    # compiler cache finds the batches compiled against it in another folder.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <algorithm> <array> <cmath>
+                              <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+                              <set> <sstream> <string> <unordered_map> <vector>)
+  endif()
+endfunction()
+
 # q4_library(<name> [NO_COVERAGE] [DIR <folder>] [DEPS <targets>...] [EXCLUDE <subfolders>...]): a static
 # library q4_<name> of every .cpp below <folder> (default: the calling folder) except those
 # in the excluded subfolders (libraries of their own). New files are picked up without
@@ -117,6 +133,7 @@ function(q4_test name dir lib)
   q4_warnings(${name}_tests)
   q4_unity(${name}_tests)
   q4_tests_o0(${name}_tests)
+  q4_tests_pch(${name}_tests)
   # Tests of the data the program ships read it from the source tree.
   target_compile_definitions(${name}_tests PRIVATE Q4_SOURCE_MEDIA="${PROJECT_SOURCE_DIR}/media")
   # Each binary runs as a few shards of its tests rather than one process per test:

@@ -176,59 +176,44 @@ void UpdateEditorObjects(EScene& scene) {
 }
 
 // With many objects the step is bound by memory: an object's fields lie far apart and
-// most objects have little to do, so each one would wait for its lines in turn. While one
-// object steps, those a few slots ahead are fetched: first the line with the actor's
-// kind, then the lines of the fields every step of its kind reads (measured on idle
-// objects), then what its action list, entity and role point to. These are hints only:
-// what is read to place them is read from objects in the list, as the step itself does;
-// an object that leaves the list before its turn costs a wasted fetch, and a field that
-// moves to another line costs speed, nothing else.
-constexpr int kFetchKindAhead = 16;
-constexpr int kFetchObjectAhead = 8;
-constexpr int kFetchPointeesAhead = 3;
+// most objects have little to do, so each one would wait for its lines in turn. An idle
+// object's step reads about half the lines of its object, spread over all of it (a plain
+// object a dozen, a person or vehicle two dozen, measured), and a few lines of what its
+// action list, role and vehicle kind point to. While one object steps, the one a few slots
+// ahead is fetched whole (cheaper than missing the half it reads one line after another,
+// and it holds however the fields move), and the kind of the one after that, so that the
+// fetch of the next object can start. These are hints only: what is read to place them is
+// read from objects in the list, as the step itself does; an object that leaves the list
+// before its turn costs a wasted fetch, nothing else. Farther ahead the fetched lines of
+// the larger objects no longer stay in the first-level cache until their turn.
+constexpr int kFetchKindAhead = 8;
+constexpr int kFetchObjectAhead = 4;
+constexpr int kFetchPointeesAhead = 2;
 
-template <typename... Fields>
-void UpdatePrefetch(const Fields&... fields) {
-    (__builtin_prefetch(&fields), ...);
-}
-
-void UpdatePrefetchFields(const EGenericObject& o) {
-    UpdatePrefetch(o.mID, o.mEntity, o.mWaitForAnimation, o.mTransformDirty, o.mStoredPosition, o.mActions,
-                   o.mPhysicsActive, o.mTrafficState, o.mSelectionMask, o.mMarkerObject, o.mCarriedPersonId,
-                   o.mLedObjectId, o.mFireChildren, o.mBarCountdown);
-    __builtin_prefetch(reinterpret_cast<const char*>(&o) + sizeof(EGenericObject) - 1);
-}
-
-void UpdatePrefetchFields(const EPerson& p) {
-    UpdatePrefetch(p.mCommands, p.mLifeState, p.mRole, p.mEquipment, p.mScreamTimer, p.mDangerRecords,
-                   p.mTimedBlock, p.mStunned);
-}
-
-void UpdatePrefetchFields(const EVehicle& v) {
-    UpdatePrefetch(v.mLights, v.mProgress, v.mWagons, v.mHealth, v.mNodding, v.mLightsOff, v.mSmokeLevel,
-                   v.mJumping, v.mHealthBar);
-    __builtin_prefetch(reinterpret_cast<const char*>(&v) + sizeof(EVehicle) - 1);
+void UpdatePrefetchLines(const void* start, size_t size) {
+    const char* p = static_cast<const char*>(start);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(p + size - 1);
 }
 
 void UpdatePrefetchAhead(const EFixedActorList& list, int slot) {
     if (const Actor* actor = list.Get(slot + kFetchKindAhead)) __builtin_prefetch(actor);
-    if (Actor* actor = list.Get(slot + kFetchObjectAhead); actor && IsGameObjectType(actor->GetType()))
-        if (EGenericObject* object = actor->AsGameObject()) {
-            UpdatePrefetchFields(*object);
-            if (object->GetType() == kActorPerson) {
-                if (const auto* person = dynamic_cast<const EPerson*>(object)) UpdatePrefetchFields(*person);
-            } else if (object->GetType() == kActorVehicle) {
-                if (const auto* vehicle = dynamic_cast<const EVehicle*>(object))
-                    UpdatePrefetchFields(*vehicle);
-            }
-        }
+    if (Actor* actor = list.Get(slot + kFetchObjectAhead); actor && IsGameObjectType(actor->GetType())) {
+        if (const EPerson* person = Actor::AsPerson(actor))
+            UpdatePrefetchLines(person, sizeof(EPerson));
+        else if (const EVehicle* vehicle = Actor::AsVehicle(actor))
+            UpdatePrefetchLines(vehicle, sizeof(EVehicle));
+        else if (const EGenericObject* object = actor->AsGameObject())
+            UpdatePrefetchLines(object, sizeof(EGenericObject));
+    }
     if (Actor* actor = list.Get(slot + kFetchPointeesAhead); actor && IsGameObjectType(actor->GetType()))
-        if (EGenericObject* object = actor->AsGameObject()) {
-            if (const EActionList* actions = object->GetActionList()) __builtin_prefetch(actions);
+        if (const EGenericObject* object = actor->AsGameObject()) {
+            if (const EActionList* actions = object->GetActionList()) UpdatePrefetchLines(actions, 128);
             if (object->mEntity) __builtin_prefetch(object->mEntity);
-            if (object->GetType() == kActorPerson)
-                if (const auto* person = dynamic_cast<const EPerson*>(object); person && person->GetRole())
-                    __builtin_prefetch(person->GetRole());
+            if (const EPerson* person = Actor::AsPerson(actor); person && person->GetRole())
+                UpdatePrefetchLines(person->GetRole(), 192);
+            else if (const EVehicle* vehicle = Actor::AsVehicle(actor); vehicle && vehicle->GetKind())
+                __builtin_prefetch(vehicle->GetKind());
         }
 }
 

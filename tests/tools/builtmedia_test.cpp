@@ -22,6 +22,7 @@
 #include "re_dodeziz/xml.h"
 
 #include "tests/support/consolemark.h"
+#include "tests/support/filebytes.h"
 #include "tools/filmreader.h"
 #include "tools/mediagen/persons.h"
 
@@ -49,8 +50,7 @@ namespace fs = std::filesystem;
 const fs::path kMedia = Q4_BUILD_MEDIA;
 
 std::vector<uint8_t> Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(file);
 }
 
 uint32_t U32(const std::vector<uint8_t>& d, size_t at) {

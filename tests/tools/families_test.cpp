@@ -1,6 +1,7 @@
 // The picture and cursor tables of the generator: what each line makes, read back through
 // the program's image decoder.
 #include "platform/engine/vtexture.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/output.h"
 
@@ -29,10 +30,7 @@ protected:
         std::ofstream(file) << text;
         return file.string();
     }
-    std::vector<uint8_t> Bytes(const std::string& relative) {
-        std::ifstream in(mDir / relative, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    std::vector<uint8_t> Bytes(const std::string& relative) { return ReadFileBytes(mDir / relative); }
     VisImage_t Image(const std::string& relative) {
         const std::vector<uint8_t> bytes = Bytes(relative);
         VisImage_t image;

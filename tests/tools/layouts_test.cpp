@@ -9,6 +9,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/layouts.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -204,7 +205,7 @@ protected:
     // not build.
     static std::unique_ptr<UIWindow> Build(const std::string& name) {
         const std::u16string file = u"base:" + std::u16string(BLWString(name.c_str()).GetText());
-        const std::map<std::string, std::string> layouts = Layouts();
+        const std::map<std::string, std::string>& layouts = Layouts();
         std::unique_ptr<UIWindow> window;
         if (layouts.count(Lower(name)) && layouts.at(Lower(name)) == "page") {
             auto page = std::make_unique<AnyPage>(file);
@@ -220,14 +221,18 @@ protected:
         return s;
     }
     // The screen layouts (dialogs and pages) below gui/, by relative name in lower case
-    // (the program finds names whatever their letter case).
-    static std::map<std::string, std::string> Layouts() {
+    // (the program finds names whatever their letter case). Read once: the built media do
+    // not change while the tests run, and every layout built asks for its kind.
+    static const std::map<std::string, std::string>& Layouts() {
+        static const std::map<std::string, std::string> layouts = ReadLayouts();
+        return layouts;
+    }
+    static std::map<std::string, std::string> ReadLayouts() {
         std::map<std::string, std::string> out;
         for (const auto& entry : fs::recursive_directory_iterator(kLayoutsMedia / "gui")) {
             if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
             BLXmlDocument doc;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            const std::vector<uint8_t> bytes = ReadFileBytes(entry.path());
             if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) continue;
             std::string root = BLWString(doc.RootElement()->Value()).ToNarrow().GetText();
             std::transform(root.begin(), root.end(), root.begin(),

@@ -15,6 +15,7 @@
 #include "render/lights/deferredshadinglights.h"
 #include "render/timeofday/timeofday.h"
 #include "support/pngwriter.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/meshkit.h"
@@ -37,8 +38,7 @@ constexpr int kModelShotsW = 320, kModelShotsH = 240;
 std::vector<uint8_t> ModelShotsBytes(const std::string& relative) {
     std::string path;
     if (!os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/" + relative, path)) return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(path);
 }
 
 class ModelShots : public LightTest {

@@ -27,6 +27,7 @@
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/persons.h"
@@ -282,8 +283,7 @@ TEST(PersonAnimations, TheMotionsPutTheBodyWhereTheySay) {
 // ---- The built media ------------------------------------------------------------------------
 
 std::vector<uint8_t> ObjectsTestBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(file);
 }
 
 std::vector<PersonAnimation> ObjectsTestTable() {

@@ -37,6 +37,7 @@
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/town.h"
@@ -61,8 +62,7 @@ using namespace mediagen;
 const fs::path kTownMedia = Q4_BUILD_MEDIA;
 
 std::vector<uint8_t> TownTestBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(file);
 }
 
 uint32_t TownTestTimer() {
