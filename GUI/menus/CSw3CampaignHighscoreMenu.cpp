@@ -91,12 +91,7 @@ bool CSw3CampaignHighscoreMenu::Create() {
         RemoveAllChildren();
         return false;
     }
-    auto* first = dynamic_cast<UIDualButton*>(mBack);
-    auto* second = dynamic_cast<UIDualButton*>(mBack2);
-    if (first && second) {
-        first->SetPartner(second);
-        second->SetPartner(first);
-    }
+    UIDualButton::Pair(mBack, mBack2);
     mButtonWidth = mBack->GetTransform().width;
     mTitle = dynamic_cast<UIStaticText*>(FindById("textTitle"));
     for (int i = 0; i < kRows; ++i) {

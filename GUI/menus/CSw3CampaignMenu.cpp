@@ -105,12 +105,7 @@ bool CSw3CampaignMenu::Create() {
         return false;
     }
     for (Pair& pair : mPairs) {
-        auto* first = dynamic_cast<UIDualButton*>(pair.a);
-        auto* second = dynamic_cast<UIDualButton*>(pair.b);
-        if (first && second) {
-            first->SetPartner(second);
-            second->SetPartner(first);
-        }
+        UIDualButton::Pair(pair.a, pair.b);
     }
     mButtonWidth = mPairs[kContinue].a->GetTransform().width;
     if (mEdition == kGildra) {

@@ -59,12 +59,7 @@ bool CSw3CreditsMenu::Create() {
         RemoveAllChildren();
         return false;
     }
-    auto* first = dynamic_cast<UIDualButton*>(mBack);
-    auto* second = dynamic_cast<UIDualButton*>(mBack2);
-    if (first && second) {
-        first->SetPartner(second);
-        second->SetPartner(first);
-    }
+    UIDualButton::Pair(mBack, mBack2);
     mButtonWidth = mBack->GetTransform().width;
     mLeftRestingX = mLeft->GetTransform().offsetX;
     mRightRestingX = mRight->GetTransform().offsetX;

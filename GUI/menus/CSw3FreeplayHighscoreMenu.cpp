@@ -92,12 +92,7 @@ bool CSw3FreeplayHighscoreMenu::Create() {
         pair.b = dynamic_cast<UIGeneralButton*>(FindById(pair.second));
         if (!missing && !pair.a) missing = pair.first;
         if (!missing && !pair.b) missing = pair.second;
-        auto* first = dynamic_cast<UIDualButton*>(pair.a);
-        auto* second = dynamic_cast<UIDualButton*>(pair.b);
-        if (first && second) {
-            first->SetPartner(second);
-            second->SetPartner(first);
-        }
+        UIDualButton::Pair(pair.a, pair.b);
     }
     mTitle = dynamic_cast<UIStaticText*>(FindById("textTitle"));
     mTopLeft = dynamic_cast<UIElement*>(FindById("OptionsSliderTopLeft"));

@@ -51,14 +51,6 @@ UIBase* FindPart(UIContainer& dialog, const char* id) {
     return nullptr;
 }
 
-void Link(UIGeneralButton* a, UIGeneralButton* b) {
-    auto* first = dynamic_cast<UIDualButton*>(a);
-    auto* second = dynamic_cast<UIDualButton*>(b);
-    if (!first || !second) return;
-    first->SetPartner(second);
-    second->SetPartner(first);
-}
-
 // The layout gives a town's button its chosen look as the disabled picture; the chosen
 // button wears it as its highlighted one. Only the pictures change places: each state
 // keeps its own sizes and texts.
@@ -199,8 +191,8 @@ bool CSw3FreeplayMenu::Create() {
         RemoveAllChildren();
         return false;
     }
-    for (Pair& pair : mPairs) Link(pair.a, pair.b);
-    for (int i = 0; HasMaps() && i < kMaps; ++i) Link(mMapButtons[i], mMapThumbs[i]);
+    for (Pair& pair : mPairs) UIDualButton::Pair(pair.a, pair.b);
+    for (int i = 0; HasMaps() && i < kMaps; ++i) UIDualButton::Pair(mMapButtons[i], mMapThumbs[i]);
     if (HasMaps()) {
         // Nothing to start or look up before a town is chosen.
         mPairs[kOk].a->Disable();

@@ -92,12 +92,7 @@ bool CSw3LoadSaveMenu::Create() {
         pair.b = LoadSaveMenuButtonById(*this, pair.second);
         need(pair.a, pair.first);
         need(pair.b, pair.second);
-        auto* first = dynamic_cast<UIDualButton*>(pair.a);
-        auto* second = dynamic_cast<UIDualButton*>(pair.b);
-        if (first && second) {
-            first->SetPartner(second);
-            second->SetPartner(first);
-        }
+        UIDualButton::Pair(pair.a, pair.b);
     }
     mScrollDown = LoadSaveMenuButtonById(*this, "btnScrollDown");
     mScrollUp = LoadSaveMenuButtonById(*this, "btnScrollUp");

@@ -180,12 +180,7 @@ bool CSw3MainMenu::Create() {
 
     mFullButtonWidth = mPairs[kCampaign].a->GetTransform().width;
     for (Pair& pair : mPairs) {
-        auto* first = dynamic_cast<UIDualButton*>(pair.a);
-        auto* second = dynamic_cast<UIDualButton*>(pair.b);
-        if (first && second) {
-            first->SetPartner(second);
-            second->SetPartner(first);
-        }
+        UIDualButton::Pair(pair.a, pair.b);
     }
     if (UIBase* right = FindById("SliderDownRight"); right && right->AsElement()) right->AsElement()->Hide();
     SelectEdition2014();

@@ -53,15 +53,6 @@ T* Typed(UIContainer& in, const char* id) {
     return dynamic_cast<T*>(in.FindById(id));
 }
 
-void LinkPair(UIGeneralButton* a, UIGeneralButton* b) {
-    auto* first = dynamic_cast<UIDualButton*>(a);
-    auto* second = dynamic_cast<UIDualButton*>(b);
-    if (first && second) {
-        first->SetPartner(second);
-        second->SetPartner(first);
-    }
-}
-
 void SetEnabled(UIGeneralButton* button, bool on) {
     if (!button) return;
     if (on)
@@ -133,18 +124,18 @@ bool CSw3OptionsMenu::Create() {
     if (!Load(kLayout)) return false;
     mBack[0] = OptionsMenuButtonById(*this, "OptionsBtnBack");
     mBack[1] = OptionsMenuButtonById(*this, "OptionsBtnBack2");
-    LinkPair(mBack[0], mBack[1]);
+    UIDualButton::Pair(mBack[0], mBack[1]);
     // The modifications open from here, where a player looks for what changes the game;
     // a layout without the pair simply has no way there.
     if (FindById("OptionsBtnMods")) {
         mMods[0] = OptionsMenuButtonById(*this, "OptionsBtnMods");
         mMods[1] = OptionsMenuButtonById(*this, "OptionsBtnMods2");
-        LinkPair(mMods[0], mMods[1]);
+        UIDualButton::Pair(mMods[0], mMods[1]);
     }
     for (int page = 0; page < kPages; ++page) {
         mTabs[page][0] = OptionsMenuButtonById(*this, kTabIds[page][0]);
         mTabs[page][1] = OptionsMenuButtonById(*this, kTabIds[page][1]);
-        LinkPair(mTabs[page][0], mTabs[page][1]);
+        UIDualButton::Pair(mTabs[page][0], mTabs[page][1]);
     }
     if (mTabs[kGame][0]) mTabWidth = mTabs[kGame][0]->GetTransform().width;
 

@@ -87,12 +87,7 @@ bool CSw3SelectGameVersionMenu::Create() {
     for (int i = 0; i < kPairs; ++i) {
         mPairs[i].a = SelectGameVersionMenuButtonById(*this, kPairIds[i][0]);
         mPairs[i].b = SelectGameVersionMenuButtonById(*this, kPairIds[i][1]);
-        auto* first = dynamic_cast<UIDualButton*>(mPairs[i].a);
-        auto* second = dynamic_cast<UIDualButton*>(mPairs[i].b);
-        if (first && second) {
-            first->SetPartner(second);
-            second->SetPartner(first);
-        }
+        UIDualButton::Pair(mPairs[i].a, mPairs[i].b);
     }
     mTop = SelectGameVersionMenuElementById(*this, "SliderTopLeft_SelectVersion");
     mDown = SelectGameVersionMenuElementById(*this, "SliderDownLeft_SelectVersion");

@@ -509,3 +509,11 @@ void UIToggleButton::HideRenderObjects() {
     mFalseLook.HideImage();
     mTrueLook.HideImage();
 }
+
+void UIDualButton::Pair(UIElement* a, UIElement* b) {
+    auto* first = dynamic_cast<UIDualButton*>(a);
+    auto* second = dynamic_cast<UIDualButton*>(b);
+    if (!first || !second) return;
+    first->SetPartner(second);
+    second->SetPartner(first);
+}

@@ -129,6 +129,9 @@ public:
     void OnEnterState(UISelectableState old) override;
     void SetPartner(UIDualButton* partner) { mPartner = partner; }
     UIDualButton* GetPartner() const { return mPartner; }
+    // The two buttons of a menu pair (arrow and label) share their state; nothing unless
+    // both are dual buttons.
+    static void Pair(UIElement* a, UIElement* b);
 
 private:
     UIDualButton* mPartner = nullptr;
