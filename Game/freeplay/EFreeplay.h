@@ -461,21 +461,28 @@ public:
     static BLWString GetEventKey(EFPEvent* event);
     bool IsRecentEvent(const BLWString& key) const;
     // The persons of the event (its sequence number), and those injured or dead, dead
-    // (animals not counted), contaminated; its vehicles that are defective or wrecks.
-    int32_t CountEventPersons(int32_t number) const;
-    int32_t CountEventCasualties(int32_t number) const;
-    int32_t CountEventDead(int32_t number) const;
-    int32_t CountEventContaminated(int32_t number) const;
-    int32_t CountEventDefectiveVehicles(int32_t number) const;
+    // (animals not counted), contaminated; its vehicles that are defective, burning or wrecks.
+    int32_t CountTaggedPersons(int32_t number) const;
+    int32_t CountHurtPersons(int32_t number) const;
+    int32_t CountDeadPersons(int32_t number) const;
+    int32_t CountContaminatedPersons(int32_t number) const;
+    int32_t CountDamagedVehicles(int32_t number) const;
+    int32_t CountBurningVehicles(int32_t number) const;
     int32_t CountEventWrecks(int32_t number) const;
     // Every person of the event standing free or riding a civilian vehicle is removed
     // (an EActionDeleteOwner each; a civilian vehicle whose actions are then empty loses
     // flag 1). False when a person of the event is held elsewhere and stays.
-    bool DismissEventPersons(int32_t number);
+    bool RemoveTaggedPersons(int32_t number);
 
     // --- Per-tick steps of a single-player or hosting machine ---------------------------
     // One scheduler step: at most one event starts.
     void UpdateEvents();
+    // Starts a drawn event as the scheduler does (its answer; quiet and placed starts
+    // are filed and announced); with over the start only runs, nothing is filed.
+    int StartChosenEvent(EFPEvent* event, bool over, float now);
+    // The console's "fpevent" (for testing incidents on a map): starts the named event
+    // now, outside the draw. Its start answer, -1 when it runs already, -2 for no such event.
+    int ForceStartEvent(const BLWString& className);
     // The level state from the hidden worths and the weighted statistics; the limit
     // grows by the time factor.
     void UpdateLevelState();

@@ -15,6 +15,7 @@
 #include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpfreeplayevents.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
@@ -104,26 +105,40 @@ void EFreeplay::UpdateEvents() {
         if (index < mCandidates.GetCount()) mCandidates[index] = last;
 
         const bool over = event->mWorth >= 0.0f && mCurrentLevelState + event->mWorth > mUpperRatingLimit;
-        VisVector_cl position(0, 0, 0, 1);
-        EGenericObject* focus = nullptr;
-        // A negative answer is no start.
-        const int result = std::max(0, event->Start(position, focus, over));
-        if (over) continue;
-        if (result != 0) event->mHiddenWorthCounts = true;
-        ++mStartAttempts;
-        if (result <= 1) event->CountStart(false);
-        if (result == 0) continue;
-        if (result == 1) {
-            if (q4_fp_debug.GetBool()) ConPrint("Event: %S triggered", event->GetClassName().GetText());
-            mLastEventStart = now;
-            mEventExtraPause = event->mPauseOffset;
-            PushRecentEvent(event->GetClassName());
-            if (mMode == 2) ApplyQuestExemption();
-            return;
-        }
-        TriggerEvent(event, position, focus);
-        return;
+        if (StartChosenEvent(event, over, now) != 0 && !over) return;
     }
+}
+
+int EFreeplay::StartChosenEvent(EFPEvent* event, bool over, float now) {
+    VisVector_cl position(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    // A negative answer is no start.
+    const int result = std::max(0, event->Start(position, focus, over));
+    if (over) return result;
+    if (result != 0) event->mHiddenWorthCounts = true;
+    ++mStartAttempts;
+    if (result <= 1) event->CountStart(false);
+    if (result == 0) return 0;
+    if (result == 1) {
+        if (q4_fp_debug.GetBool()) ConPrint("Event: %S triggered", event->GetClassName().GetText());
+        mLastEventStart = now;
+        mEventExtraPause = event->mPauseOffset;
+        PushRecentEvent(event->GetClassName());
+        if (mMode == 2) ApplyQuestExemption();
+        return 1;
+    }
+    TriggerEvent(event, position, focus);
+    return result;
+}
+
+int EFreeplay::ForceStartEvent(const BLWString& className) {
+    for (const auto& owned : mEvents) {
+        EFPEvent* event = owned.get();
+        if (!(event->GetClassName() == className)) continue;
+        if (event->IsRunning()) return -1;
+        return StartChosenEvent(event, false, SchedulerGameTime());
+    }
+    return -2;
 }
 
 BLWString EFreeplay::GetEventKey(EFPEvent* event) {
@@ -315,32 +330,36 @@ int32_t SchedulerCountVehicles(int32_t number, Test test) {
 
 } // namespace
 
-int32_t EFreeplay::CountEventPersons(int32_t number) const {
+int32_t EFreeplay::CountTaggedPersons(int32_t number) const {
     return SchedulerCountPersons(number, [](const EPerson&) { return true; });
 }
 
-int32_t EFreeplay::CountEventCasualties(int32_t number) const {
+int32_t EFreeplay::CountHurtPersons(int32_t number) const {
     return SchedulerCountPersons(number, [](const EPerson& p) { return p.mLifeState > EPerson::kHealthy; });
 }
 
-int32_t EFreeplay::CountEventDead(int32_t number) const {
+int32_t EFreeplay::CountDeadPersons(int32_t number) const {
     return SchedulerCountPersons(
         number, [](const EPerson& p) { return p.mLifeState == EPerson::kDead && !p.IsAnimal(); });
 }
 
-int32_t EFreeplay::CountEventContaminated(int32_t number) const {
+int32_t EFreeplay::CountContaminatedPersons(int32_t number) const {
     return SchedulerCountPersons(number, [](const EPerson& p) { return p.IsContaminated(); });
 }
 
-int32_t EFreeplay::CountEventDefectiveVehicles(int32_t number) const {
+int32_t EFreeplay::CountDamagedVehicles(int32_t number) const {
     return SchedulerCountVehicles(number, [](const EVehicle& v) { return v.mDefective; });
+}
+
+int32_t EFreeplay::CountBurningVehicles(int32_t number) const {
+    return SchedulerCountVehicles(number, [](const EVehicle& v) { return v.mBurning; });
 }
 
 int32_t EFreeplay::CountEventWrecks(int32_t number) const {
     return SchedulerCountVehicles(number, [](const EVehicle& v) { return v.mWreck; });
 }
 
-bool EFreeplay::DismissEventPersons(int32_t number) {
+bool EFreeplay::RemoveTaggedPersons(int32_t number) {
     EScene* scene = GetScene();
     if (!scene) return true;
     std::vector<EPerson*> persons;
@@ -386,3 +405,26 @@ std::vector<Actor*> EFreeplay::CollectEventActors() const {
     }
     return actors;
 }
+
+namespace {
+
+// "fpevent <class name>": the event starts now if it can; the console says how it went.
+bool ForceFreeplayEventCommand(const BLString& args) {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) {
+        ConPrint("?No freeplay game is running");
+        return false;
+    }
+    const int result = freeplay->ForceStartEvent(BLWString(args.GetText()));
+    if (result == -2)
+        ConPrint("?fpevent: no event named %s", args.GetText());
+    else if (result == -1)
+        ConPrint("?fpevent: %s is running already", args.GetText());
+    else
+        ConPrint("fpevent: %s started with %d", args.GetText(), result);
+    return result > 0;
+}
+
+BLCommand forceFreeplayEventCommand("fpevent", ForceFreeplayEventCommand);
+
+} // namespace

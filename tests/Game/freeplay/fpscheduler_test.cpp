@@ -1,6 +1,7 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameClock.h"
+#include "Game/vehicles/EVehicle.h"
 #include "audio/musicplayer.h"
 #include "net/game/mpfreeplayevents.h"
 #include "platform/os/random.h"
@@ -424,26 +425,26 @@ TEST_F(SchedulerTest, TheCountsOfAnEventsPersonsAndDismissingThoseStandingFree) 
     add(6, EPerson::kInjured);
     add(6, EPerson::kDead);
     add(7, EPerson::kDead);
-    EXPECT_EQ(freeplay.CountEventPersons(6), 3);
-    EXPECT_EQ(freeplay.CountEventCasualties(6), 2);
-    EXPECT_EQ(freeplay.CountEventDead(6), 1);
-    EXPECT_EQ(freeplay.CountEventPersons(8), 0);
+    EXPECT_EQ(freeplay.CountTaggedPersons(6), 3);
+    EXPECT_EQ(freeplay.CountHurtPersons(6), 2);
+    EXPECT_EQ(freeplay.CountDeadPersons(6), 1);
+    EXPECT_EQ(freeplay.CountTaggedPersons(8), 0);
 
-    EXPECT_TRUE(freeplay.DismissEventPersons(6)) << "all stand free";
+    EXPECT_TRUE(freeplay.RemoveTaggedPersons(6)) << "all stand free";
     EXPECT_GE(healthy->GetActionCount(), 1) << "told to leave";
     EPerson* held = add(9, EPerson::kHealthy);
     held->mHolderId = healthy->GetID();
     EPerson* loose = add(9, EPerson::kHealthy);
-    EXPECT_FALSE(freeplay.DismissEventPersons(9)) << "one is held elsewhere";
+    EXPECT_FALSE(freeplay.RemoveTaggedPersons(9)) << "one is held elsewhere";
     EXPECT_EQ(held->GetActionCount(), 0);
     EXPECT_GE(loose->GetActionCount(), 1);
     // A script's lock keeps a person where it is.
     EPerson* locked = add(10, EPerson::kHealthy);
     locked->SetLocked(true);
-    EXPECT_FALSE(freeplay.DismissEventPersons(10)) << "the locked one stays";
+    EXPECT_FALSE(freeplay.RemoveTaggedPersons(10)) << "the locked one stays";
     EXPECT_EQ(locked->GetActionCount(), 0);
     locked->SetLocked(false);
-    EXPECT_TRUE(freeplay.DismissEventPersons(10));
+    EXPECT_TRUE(freeplay.RemoveTaggedPersons(10));
     EXPECT_EQ(locked->GetActionCount(), 1);
 }
 
@@ -474,6 +475,43 @@ TEST_F(SchedulerTest, AnAnnouncementDrawsAMusicLevelThatWaitsWhileOneIsSet) {
         EXPECT_FLOAT_EQ(q4_musiclevel.GetFloat(), expected) << "nothing waits any more";
     }
     q4_musiclevel.SetFloat(0.0f);
+}
+
+TEST_F(SchedulerTest, TheCountsOfAnEventsDamagedAndBurningVehicles) {
+    Begin();
+    auto add = [this](int32_t event, bool defective, bool burning) {
+        auto* v = static_cast<EVehicle*>(scene->AddActor(new EVehicle(), false));
+        v->mSavedInts[0] = event;
+        v->mDefective = defective;
+        v->mBurning = burning;
+    };
+    add(4, true, false); // a defect alone is no fire
+    add(4, false, false);
+    add(4, false, true);
+    add(5, true, true);
+    EXPECT_EQ(freeplay.CountDamagedVehicles(4), 1);
+    EXPECT_EQ(freeplay.CountBurningVehicles(4), 1);
+    EXPECT_EQ(freeplay.CountBurningVehicles(5), 1);
+    EXPECT_EQ(freeplay.CountDamagedVehicles(6), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, TheConsoleStartsANamedEventNowWhateverTheDrawAndTheWaits) {
+    Begin();
+    SchedulerTestEvent* placed = Add(u"EFPPlaced");
+    SchedulerTestEvent* never = Add(u"EFPNever", 0);
+    placed->mFrequency = 0.0f;
+    freeplay.mTickCount = 0; // still in the first wait
+    EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"efpplaced")), 2) << "names ignore case";
+    EXPECT_TRUE(placed->IsRunning());
+    EXPECT_EQ(freeplay.mAnnouncedCount, 1);
+    EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"EFPPlaced")), -1) << "running already";
+    EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"EFPNever")), 0);
+    EXPECT_EQ(never->mStarts.size(), 1u);
+    EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"EFPMissing")), -2);
 }
 
 } // namespace
