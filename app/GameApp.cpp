@@ -32,6 +32,7 @@
 #include "app/CampaignDisplay.h"
 #include "app/CommandImages.h"
 #include "app/EngineFileStream.h"
+#include "audio/microphone.h"
 #include "audio/musicplayer.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
@@ -185,6 +186,7 @@ void GameApp::GameInit() {
            s_language.GetWString().GetText());
     mManagers.CreateAll();
     mMusic = std::make_unique<MusicPlayer>();
+    mMicrophone = std::make_unique<Microphone>();
     EScene::SetMusicHooks(
         [] {
             return MusicPlayer::GetInstance() ? MusicPlayer::GetInstance()->GetSoundtrackName()
@@ -234,6 +236,7 @@ void GameApp::DestroyGame() {
     mManagers.DestroyAll();
     EScene::SetMusicHooks(nullptr, nullptr);
     mMusic.reset();
+    mMicrophone.reset();
     ModManager::DestroyInstance();
 }
 

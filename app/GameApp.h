@@ -13,6 +13,7 @@
 class EGameDisplay;
 class Game;
 class IVRender2DInterface;
+class Microphone;
 class MusicPlayer;
 
 class GameApp : public EngineApp {
@@ -131,6 +132,8 @@ private:
     ManagerRegistry mManagers;
     std::unique_ptr<Game> mGame;
     std::unique_ptr<MusicPlayer> mMusic;
+    // The microphone for spoken commands: a calibrated level is applied at the start.
+    std::unique_ptr<Microphone> mMicrophone;
     TerminalConsole mTerminalConsole;
     bool mTerminalConsoleOn = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/engine/verror.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vrender.h"
+#include "platform/os/keys.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -112,6 +113,8 @@ bool VVideo::Init(const VVideoConfig& cfg) {
         if (!g_sdlVideoUp) SDL_GL_LoadLibrary(nullptr); // one extra hold on the GL library, never dropped
         g_sdlVideoUp = true;
         g_video.sdlVideo = true;
+        // Waits outside the frame loop still see the keys go up and down.
+        os::SetInputPump([] { VVideo::PumpMessages(); });
         int w = cfg.width, h = cfg.height;
         SDL_DisplayMode desktop;
         if ((w <= 0 || h <= 0) && SDL_GetDesktopDisplayMode(0, &desktop) == 0) w = desktop.w, h = desktop.h;
@@ -153,6 +156,7 @@ bool VVideo::Init(const VVideoConfig& cfg) {
 
 void VVideo::DeInit() {
     if (!g_video.init) return;
+    os::SetInputPump(nullptr);
     if (g_signalsInstalled) {
         std::signal(SIGINT, g_oldInt == SIG_ERR ? SIG_DFL : g_oldInt);
         std::signal(SIGTERM, g_oldTerm == SIG_ERR ? SIG_DFL : g_oldTerm);

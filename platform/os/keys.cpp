@@ -40,6 +40,18 @@ void ClearKeyStates() {
     for (auto& k : gDown) k.store(false, std::memory_order_relaxed);
 }
 
+namespace {
+std::atomic<InputPump> gInputPump{nullptr};
+} // namespace
+
+void SetInputPump(InputPump pump) {
+    gInputPump.store(pump);
+}
+
+void PumpInput() {
+    if (InputPump pump = gInputPump.load()) pump();
+}
+
 uint32_t GetDoubleClickTime() {
     return gDoubleClickTime.load(std::memory_order_relaxed);
 }

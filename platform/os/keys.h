@@ -23,6 +23,13 @@ void SetKeyDown(int vk, bool down);
 // Every key up (focus lost, input device reset).
 void ClearKeyStates();
 
+// A loop that waits on the main thread without running frames (a recording that lasts as
+// long as a key is held) calls PumpInput so that the table follows the keyboard: the input
+// layer installs what reads the window system's events. Without one it does nothing.
+using InputPump = void (*)();
+void SetInputPump(InputPump pump);
+void PumpInput();
+
 // Longest time in milliseconds between the clicks of a double click: 500 until the
 // input layer sets another value; setting 0 restores 500, as on Windows.
 uint32_t GetDoubleClickTime();

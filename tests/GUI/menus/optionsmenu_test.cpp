@@ -17,6 +17,7 @@
 #include "audio/soundsystem.h"
 #include "platform/os/keys.h"
 #include "platform/os/text.h"
+#include "platform/sound/capture.h"
 #include "platform/sound/loopback.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -691,7 +692,12 @@ TEST_F(VoiceMenuTest, ReleasedAtOnceOrFailedTheResultStepComesAtOnce) {
         EXPECT_FLOAT_EQ(q4_voicevolume.GetFloat(), succeed ? 0.42f : -1.0f);
         voice().UIDialog::Close();
     }
-    // Without a working input the microphone of today says so and stores nothing.
+    // Without a capture device the microphone says so and stores nothing.
+    struct NoDevice : CaptureSource {
+        bool Open(const WAVEFORMATEX&) override { return false; }
+        DWORD Read(uint8_t*, DWORD) override { return 0; }
+    };
+    SetCaptureSourceFactory([] { return std::make_unique<NoDevice>(); });
     Microphone plain;
     voice().Open();
     Press("btnStart");
@@ -703,6 +709,7 @@ TEST_F(VoiceMenuTest, ReleasedAtOnceOrFailedTheResultStepComesAtOnce) {
     EXPECT_EQ(voice().GetState(), CSw3VoiceMenu::kRestart);
     EXPECT_TRUE(HasLine("There was an error opening the preferred Digital Audio In device!"));
     EXPECT_FLOAT_EQ(q4_voicevolume.GetFloat(), -1.0f);
+    SetCaptureSourceFactory(nullptr);
 }
 
 TEST_F(VoiceMenuTest, CancelStepsBackUnlessAtTheStartAndEveryExitOpensTheOptions) {
