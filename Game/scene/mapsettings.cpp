@@ -7,6 +7,7 @@
 #include "Game/state/AppView.h"
 #include "Game/state/GameTimeOfDay.h"
 #include "Game/world/terrain.h"
+#include "audio/voicegrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,12 @@ bool EScene::GetVoiceCellCenter(int column, int row, VisVector_cl& out) {
     out.z = mGrid->GetSurfaceHeight(out.x, out.y);
     out.w = 1.0f;
     return true;
+}
+
+void EScene::BuildVoiceGrid() {
+    if (!mVoiceGrid) return;
+    mVoiceGrid->Build(mVoiceGridOrigin, mVoiceCellSize, mVoiceGridWidth, mVoiceGridHeight,
+                      [this](float x, float y) { return mGrid->GetSurfaceHeight(x, y); });
 }
 
 // ---- entry and exit points ----

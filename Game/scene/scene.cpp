@@ -169,7 +169,7 @@ EScene::EScene()
     mMapBase[1] = gDefaultBasePosY.GetFloat();
     mFreeVehicleNumbers.resize(kVehicleNumberLists);
 
-    mVoiceGrid.reset(new (std::nothrow) EVoiceGrid());
+    mVoiceGrid.reset(new (std::nothrow) EVoiceGrid(IsEditorRunning()));
 
     const size_t samples = size_t(mHeightFieldWidth) * size_t(mHeightFieldHeight);
     mHeights = std::make_unique<uint16_t[]>(samples);
@@ -221,6 +221,7 @@ EScene::~EScene() {
 }
 
 void EScene::Clear() {
+    if (mVoiceGrid) mVoiceGrid->SetVisible(false);
     // The lists are emptied without telling the objects: they are about to go.
     for (Selection& selection : mSelections) selection.Clear();
     ERouteFinder::Get().Clear();

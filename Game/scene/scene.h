@@ -627,6 +627,9 @@ public:
     EVoiceLocation* FindVoiceLocation(const char* name) const;
     EVoiceLocation* FindVoiceLocationByIndex(int index) const;
     bool GetVoiceCellCenter(int column, int row, VisVector_cl& out);
+    // The voice grid's mesh and cell records made again from the grid's parameters (after a
+    // map or save game is read, and by the voice location editor after each change).
+    void BuildVoiceGrid();
 
     EEntryExitPoint* AddEntryExitPoint(const EEntryExitPoint& point);
     EEntryExitPoint* FindEntryExitPoint(int key, int value);

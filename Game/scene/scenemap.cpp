@@ -794,6 +794,7 @@ bool EScene::ReadMap(BLFile* file) {
             AddVoiceLocation(name.GetText(), position, index);
         }
     }
+    BuildVoiceGrid();
     if (version >= 293 && !ReadActorList(*this, file, kActorStartEntryPoint)) return fail();
     // Persons find the open houses they stand in once every house is there.
     std::vector<EPerson*> persons;

@@ -15,6 +15,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "Game/world/quadbatcher.h"
+#include "audio/voicegrid.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 
@@ -85,6 +86,7 @@ void EScene::PrepareRender() {
     if (mQuadBatcher) mQuadBatcher->Rebuild();
     for (EGenericObject* object : All<EGenericObject>(mGameObjects)) object->RenderPush();
     for (ELiquid* liquid : All<ELiquid>(mLiquids)) liquid->PrepareRender();
+    if (mVoiceGrid) mVoiceGrid->Update();
 }
 
 bool EScene::CollectVisibleEntities(std::vector<VisBaseEntity_cl*>& collection) {

@@ -639,6 +639,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
             return fail();
         AddVoiceLocation(name.GetText(), position, index);
     }
+    BuildVoiceGrid();
     if (!archive.Read(mMapMark)) return fail();
 
     for (auto* n = mActors.First(); n; n = mActors.Next(n)) n->GetValue()->OnSaveGameLoaded();

@@ -29,6 +29,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -306,6 +307,13 @@ private:
         if (MoveTo(vehicle, job.street)) {
             job.orderedAt = mNow;
             ++resent;
+            // How far short it stopped, in its own radii: a unit blocked within a few radii
+            // of its target (ten on a group's street target) counts itself arrived.
+            if (std::getenv("Q4_SOAK_TRACE"))
+                std::printf("soak: %6.0f s resent vehicle %d, %.0f units short, %.1f radii\n", double(mNow),
+                            int(vehicle->GetID()), std::sqrt(SoakDistance2(vehicle->mPosition, job.street)),
+                            std::sqrt(SoakDistance2(vehicle->mPosition, job.street)) /
+                                std::max(1.0f, vehicle->GetRadius()));
         }
     }
 

@@ -24,9 +24,11 @@ TEST(SceneVoiceGrid, ANewSceneHasAHiddenVoiceGridOverlay) {
     scenetest::TempMod mod;
     scenetest::ScopedScene scene;
     ASSERT_NE(scene->mVoiceGrid, nullptr);
-    EXPECT_FALSE(scene->mVoiceGrid->IsShown());
-    scene->mVoiceGrid->Show(true);
-    EXPECT_TRUE(scene->mVoiceGrid->IsShown());
+    EXPECT_FALSE(scene->mVoiceGrid->IsVisible());
+    scene->mVoiceGrid->SetVisible(true);
+    EXPECT_TRUE(scene->mVoiceGrid->IsVisible());
+    scene->Clear();
+    EXPECT_FALSE(scene->mVoiceGrid->IsVisible()) << "clearing the scene hides it";
 }
 
 TEST(SceneSubObjects, ANewSceneHasItsSunWindLightningBatcherAndAmbientSoundsButNoCrosshair) {
