@@ -323,6 +323,7 @@ void Game::NetworkStep(const SimulationSettings& settings) {
                               settings.gameSpeed)) {
             FlushServerEvents();
             mLastFlushTick[0] = mTick;
+            AdvertiseToMasterServer();
         }
     } else if (IsClientType(mSessionType)) {
         if (IsNetworkFlushDue(inMatch, mTick, mLastFlushTick[1], settings.netTickDivider,

@@ -29,6 +29,8 @@ class EMemoryArchive;
 class NetServerSession;
 class NetClientSession;
 class CSw3Lobby;
+class NetGameFinder;
+class EMasterServerClient;
 class ECommand;
 class EGenericObject;
 class GameObject;
@@ -490,6 +492,21 @@ public:
         mMatchFinished = finished;
     }
 
+    // --- Game discovery and the master server (Game/state/GameSession.cpp) -------------
+    // The discovery socket's owner, made on first use and kept.
+    NetGameFinder& GetGameFinder();
+    // A new search: the broadcast query, and the query for the master server's list (false
+    // without a master server).
+    bool QueryLocalNetwork();
+    bool QueryMasterServer();
+    // A public game hosted on the internet keeps a connection to the master server.
+    void StartMasterServerAdvertising();
+    void StopMasterServerAdvertising();
+    EMasterServerClient* GetMasterServerClient() const;
+    // Set for a public game: it is advertised (or announced by its heartbeat).
+    void SetAnnounceSession(bool on);
+    bool IsAnnouncingSession() const;
+
     // The lobby of this side's session.
     CSw3Lobby& GetLobby();
     void OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready);
@@ -623,7 +640,12 @@ private:
     void AdvanceSceneClock();
     // Terrain: upload the tiles the streaming thread has prepared.
     void UploadReadyTerrainTiles();
-    void AnnounceToMasterServer() {}
+    // The finder's datagram of this step; a public game hosted without a master-server
+    // connection sends its heartbeat every 120 s.
+    void AnnounceToMasterServer();
+    // After a host flush: the changed pairs of the game-info record to the master server.
+    void AdvertiseToMasterServer();
+    void SendHeartbeat(bool alive);
     // Lobby: a hosting lobby tells every client the session's name and its four entries.
     void AnnounceSession();
     // Performance monitor: a step that ran / was held back.
