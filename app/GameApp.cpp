@@ -35,6 +35,7 @@
 #include "audio/musicplayer.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "net/game/onlineservice.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vcontext.h"
@@ -84,6 +85,7 @@ void GameApp::InstallManagers() {
     InstallMissionManagers(mManagers);
     InstallConditionList(mManagers);
     InstallWeatherStateMachine(mManagers);
+    InstallOnlineManagers(mManagers);
 }
 
 GameApp::~GameApp() {

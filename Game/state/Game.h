@@ -507,6 +507,12 @@ public:
     void SetAnnounceSession(bool on);
     bool IsAnnouncingSession() const;
 
+    // The online service's update: the new version and its address on the download page,
+    // then back as from a cancelled download (the update counts as attempted). Nothing
+    // is downloaded or run: the address came over plain HTTP from whoever was on the
+    // path.
+    static void DownloadAndRunUpdate(const std::string& url);
+
     // The lobby of this side's session.
     CSw3Lobby& GetLobby();
     void OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready);
@@ -649,8 +655,8 @@ private:
     // Lobby: a hosting lobby tells every client the session's name and its four entries.
     void AnnounceSession();
     // Performance monitor: a step that ran / was held back.
-    void OnStepRun() {}
-    void OnStepHeld() {}
+    void OnStepRun();
+    void OnStepHeld();
     // Scene: the objects' updates with their action lists, spawn points, fire objects,
     // statistics and the order stack, once per step.
     void AdvanceScene();

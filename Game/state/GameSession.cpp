@@ -25,6 +25,7 @@
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/onlineservice.h"
 #include "net/keyvalues.h"
 #include "net/netaddress.h"
 #include "net/netsession.h"
@@ -1257,4 +1258,23 @@ void Game::AnnounceToMasterServer() {
     if (now - s.lastHeartbeat < kHeartbeatInterval) return;
     s.lastHeartbeat = now;
     SendHeartbeat(true);
+}
+
+void Game::DownloadAndRunUpdate(const std::string& url) {
+    EOnlineService& service = EOnlineService::Get();
+    const BLWString format = GetStringTable()->Lookup("ID_UPDATE_AVAILABLE");
+    // The page's text: the format's two "%s" are the version and the address.
+    std::u16string text = format.GetText();
+    if (text.find(u"%s") == std::u16string::npos) text += u" %s: %s";
+    const std::u16string values[2] = {os::NarrowToWide(service.GetVersionText()), os::NarrowToWide(url)};
+    size_t at = 0;
+    for (const std::u16string& value : values) {
+        at = text.find(u"%s", at);
+        if (at == std::u16string::npos) break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    if (EGameDisplay* display = GetGameDisplay()) display->ShowUpdateDownloadPage(text);
+    // As after a cancelled download: the update was offered, and is not offered again.
+    service.MarkFinished();
 }

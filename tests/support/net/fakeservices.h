@@ -16,9 +16,13 @@ namespace nettest {
 // One UDP socket on 127.0.0.1 (an ephemeral port unless one is given).
 class RawUdp {
 public:
-    explicit RawUdp(int port = 0) {
+    // host: an address of the loopback network in host order (127.0.0.1 by default).
+    explicit RawUdp(int port = 0, uint32_t host = INADDR_LOOPBACK) {
         mFd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int one = 1;
+        ::setsockopt(mFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
         sockaddr_in a = Loopback(port);
+        a.sin_addr.s_addr = htonl(host);
         ::bind(mFd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
         socklen_t len = sizeof(a);
         ::getsockname(mFd, reinterpret_cast<sockaddr*>(&a), &len);
