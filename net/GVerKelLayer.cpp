@@ -188,7 +188,12 @@ void GVerKelLayer::Update() {
         Abort();
         return;
     }
-    if (r == 0) return;
+    if (r == 0) {
+        // A server that goes silent after the GET would keep its users waiting for ever
+        // (the update check's notice never closes): it is given up as one still sending.
+        if (g_clock() - mStartTime > kTimeLimit) Abort();
+        return;
+    }
     char buffer[kReceiveBuffer];
     const int got = os::recv(mSocket, buffer, sizeof(buffer));
     if (got < 0) {

@@ -5,8 +5,8 @@
 // result. The web scripts answer in that convention; the rest of the reply is ignored.
 //
 // The start blocks the game thread for the connect, the HEAD exchange and the reconnect,
-// each bounded by 5 s; a reply of 1024 bytes or more, or one still arriving 5 s after the
-// GET, is cut off. Every failure is printed once and leaves the layer idle: either
+// each bounded by 5 s; a reply of 1024 bytes or more, or one still arriving (or not yet
+// complete) 5 s after the GET, is cut off. Every failure is printed once and leaves the layer idle: either
 // MakeRequest answers false, or the request ends done without acknowledgement.
 
 #include <cstddef>

@@ -174,6 +174,20 @@ TEST_F(HttpLayerTest, DataStillArrivingFiveSecondsAfterTheGetIsCut) {
     EXPECT_EQ(layer.GetResult(), "");
 }
 
+TEST_F(HttpLayerTest, AServerSilentAfterTheGetIsGivenUpAfterFiveSeconds) {
+    GVerKelLayer::SetClock(FakeClock);
+    g_now = 100.0;
+    web.Script({FakeWebService::Status(200), Answer{Answer::kSilent, "", 0}});
+    ASSERT_TRUE(layer.MakeRequest(web.Host() + "/p"));
+    for (int i = 0; i < 20; ++i) layer.Update();
+    EXPECT_TRUE(layer.IsBusy());
+    g_now = 105.5;
+    layer.Update();
+    EXPECT_FALSE(layer.IsBusy());
+    EXPECT_TRUE(layer.IsDone());
+    EXPECT_FALSE(layer.IsAcknowledged());
+}
+
 TEST_F(HttpLayerTest, ResetAndANewRequestClearDone) {
     web.Script({FakeWebService::Status(200), FakeWebService::Ok("ACK:a\r\n")});
     ASSERT_TRUE(layer.MakeRequest(web.Host() + "/p"));
