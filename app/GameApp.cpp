@@ -36,6 +36,7 @@
 #include "audio/musicplayer.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "net/game/onlineservice.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vcontext.h"
@@ -85,6 +86,7 @@ void GameApp::InstallManagers() {
     InstallMissionManagers(mManagers);
     InstallConditionList(mManagers);
     InstallWeatherStateMachine(mManagers);
+    InstallOnlineManagers(mManagers);
 }
 
 GameApp::~GameApp() {

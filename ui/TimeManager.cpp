@@ -98,3 +98,7 @@ void TimeManager::DestroyTimer(TimerHandle* handle) {
     mTimers.RemoveNode(node);
     delete handle;
 }
+
+float GetSmoothingWeight(float /*frameTime*/, float /*rate*/) {
+    return 0.0f;
+}

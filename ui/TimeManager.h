@@ -75,3 +75,7 @@ float GetSmoothedFrameTime();
 double GetRawRunningTime();
 // The sum of the smoothed frame times since start (the clock of shared blink phases).
 double GetRunningTime();
+
+// The weight (0 to 1) of a new sample in a value smoothed over frames of this length (s)
+// at this rate. The program's smoothing answers 0: such values keep their start.
+float GetSmoothingWeight(float frameTime, float rate);

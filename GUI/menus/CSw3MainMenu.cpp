@@ -19,6 +19,7 @@
 #include "audio/musicplayer.h"
 #include "audio/soundsystem.h"
 #include "audio/stream.h"
+#include "net/game/onlineservice.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
@@ -100,6 +101,13 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
         for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
         return true;
     };
+    // The online check, and the update it finds (only shown: nothing is downloaded).
+    n.onlineUpdate = [] { EOnlineService::Get().Update(); };
+    n.onlinePollState = [] { EOnlineService::Get().PollState(); };
+    n.onlineIsBusy = [] { return EOnlineService::Get().IsBusy(); };
+    n.onlineHasUpdateUrl = [] { return EOnlineService::Get().HasUpdateUrl(); };
+    n.onlineUpdateUrl = [] { return EOnlineService::Get().GetUpdateUrl(); };
+    n.downloadAndRunUpdate = [](const std::string& url) { Game::DownloadAndRunUpdate(url); };
     return n;
 }
 

@@ -38,6 +38,7 @@
 #include "audio/musicplayer.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/perfmonitor.h"
 #include "net/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
@@ -201,6 +202,8 @@ void Game::FrameStep(float frameTime) {
 
 void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     mCameraJumped = false;
+    // The match's performance is watched once per frame, also while steps are held back.
+    EPerformanceMonitor::Get().Update(this);
     // The music follows its level once per frame, also while the steps are held back.
     if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Update();
     // Camera moves follow the rendered frames, also while the steps are held back.
@@ -291,6 +294,14 @@ int Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings
     return steps;
 }
 
+void Game::OnStepRun() {
+    EPerformanceMonitor::Get().OnStepRun();
+}
+
+void Game::OnStepHeld() {
+    EPerformanceMonitor::Get().OnStepHeld();
+}
+
 void Game::RunStep(const SimulationSettings& settings) {
     OnStepRun();
     ++mTick;
@@ -323,6 +334,7 @@ void Game::NetworkStep(const SimulationSettings& settings) {
                               settings.gameSpeed)) {
             FlushServerEvents();
             mLastFlushTick[0] = mTick;
+            AdvertiseToMasterServer();
         }
     } else if (IsClientType(mSessionType)) {
         if (IsNetworkFlushDue(inMatch, mTick, mLastFlushTick[1], settings.netTickDivider,

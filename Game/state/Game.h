@@ -29,6 +29,8 @@ class EMemoryArchive;
 class NetServerSession;
 class NetClientSession;
 class CSw3Lobby;
+class NetGameFinder;
+class EMasterServerClient;
 class ECommand;
 class EGenericObject;
 class GameObject;
@@ -490,6 +492,27 @@ public:
         mMatchFinished = finished;
     }
 
+    // --- Game discovery and the master server (Game/state/GameSession.cpp) -------------
+    // The discovery socket's owner, made on first use and kept.
+    NetGameFinder& GetGameFinder();
+    // A new search: the broadcast query, and the query for the master server's list (false
+    // without a master server).
+    bool QueryLocalNetwork();
+    bool QueryMasterServer();
+    // A public game hosted on the internet keeps a connection to the master server.
+    void StartMasterServerAdvertising();
+    void StopMasterServerAdvertising();
+    EMasterServerClient* GetMasterServerClient() const;
+    // Set for a public game: it is advertised (or announced by its heartbeat).
+    void SetAnnounceSession(bool on);
+    bool IsAnnouncingSession() const;
+
+    // The online service's update: the new version and its address on the download page,
+    // then back as from a cancelled download (the update counts as attempted). Nothing
+    // is downloaded or run: the address came over plain HTTP from whoever was on the
+    // path.
+    static void DownloadAndRunUpdate(const std::string& url);
+
     // The lobby of this side's session.
     CSw3Lobby& GetLobby();
     void OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready);
@@ -623,12 +646,17 @@ private:
     void AdvanceSceneClock();
     // Terrain: upload the tiles the streaming thread has prepared.
     void UploadReadyTerrainTiles();
-    void AnnounceToMasterServer() {}
+    // The finder's datagram of this step; a public game hosted without a master-server
+    // connection sends its heartbeat every 120 s.
+    void AnnounceToMasterServer();
+    // After a host flush: the changed pairs of the game-info record to the master server.
+    void AdvertiseToMasterServer();
+    void SendHeartbeat(bool alive);
     // Lobby: a hosting lobby tells every client the session's name and its four entries.
     void AnnounceSession();
     // Performance monitor: a step that ran / was held back.
-    void OnStepRun() {}
-    void OnStepHeld() {}
+    void OnStepRun();
+    void OnStepHeld();
     // Scene: the objects' updates with their action lists, spawn points, fire objects,
     // statistics and the order stack, once per step.
     void AdvanceScene();

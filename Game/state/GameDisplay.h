@@ -17,6 +17,21 @@ class ECommand;
 class EGenericObject;
 class VisVector_cl;
 
+// One game the discovery found, as the server browser lists it (texts as received).
+struct MatchmakingGame {
+    std::string address;
+    std::string serverName;
+    int gameMode = 0;
+    int ping = 0;
+    bool password = false;
+    std::string players;
+    std::string nation;
+    int playerCount = 0;
+    int maxPlayers = 0;
+    bool running = false;
+    std::string map;
+};
+
 class EGameDisplay {
 public:
     // The sender of the chat lines the game itself writes.
@@ -63,6 +78,10 @@ public:
     // The notice box with one text.
     virtual bool IsNoticeOpen() { return false; }
     virtual void ShowNotice(const char* /*textId*/) {}
+    // The server browser's new line for a game the discovery found.
+    virtual void AddMatchmakingGame(const MatchmakingGame& /*game*/) {}
+    // The update's download page shows its text (the new version and where to get it).
+    virtual void ShowUpdateDownloadPage(const std::u16string& /*text*/) {}
     // Saving a game shows a notice of its own until the file is written.
     // The save game's picture into the header's pixels (250 x 166, three bytes a pixel):
     // the byte count, or -1 when there is none to be had.

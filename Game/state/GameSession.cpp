@@ -20,9 +20,14 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "net/bitstream.h"
+#include "net/game/gamefinder.h"
+#include "net/game/masterserverclient.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/onlineservice.h"
+#include "net/keyvalues.h"
+#include "net/netaddress.h"
 #include "net/netsession.h"
 #include "platform/engine/vcontext.h"
 #include "platform/os/text.h"
@@ -124,6 +129,14 @@ struct GameSessionState {
     int commandPlayer = 0;
     bool cameraPending[Player::kPlayerCount] = {};
     VisVector_cl cameraReports[Player::kPlayerCount];
+    // Discovery: the finder (made on first use and kept), the master server's connection
+    // while a public game is advertised there, the record it last took, and the
+    // heartbeat of a public game hosted without that connection.
+    std::unique_ptr<NetGameFinder> finder;
+    std::unique_ptr<EMasterServerClient> master;
+    std::unique_ptr<NetKeyValues> advertised;
+    bool announce = false;
+    double lastHeartbeat = -1.0e18;
 };
 
 namespace {
@@ -314,6 +327,8 @@ void Game::StartClientLobby(const char* host, int port) {
 
 void Game::StopServer() {
     GameSessionState& s = Session();
+    if (s.server && s.announce && !s.master) SendHeartbeat(false);
+    StopMasterServerAdvertising();
     if (s.server) {
         for (int p = 1; p < Player::kPlayerCount; ++p)
             if (GetPlayer(p).IsInUse()) RejectClient(p, "ID_MULTIPLAYER_SERVERCLOSED");
@@ -1148,4 +1163,118 @@ void Game::CancelPendingOrders() {
     orders.CancelAwaitingOrders();
     if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
     mTargetWanted = false;
+}
+
+// --- Game discovery and the master server ----------------------------------------------
+
+namespace {
+
+constexpr double kHeartbeatInterval = 120.0;
+
+// The master server's dotted address (names resolved); empty when none is set or it
+// does not resolve.
+std::string MasterServerDotted() {
+    const std::string name = master_server_addr.GetString().GetText();
+    if (name.empty()) return {};
+    NetAddress address(name.c_str());
+    return address.IsValid() && !address.IsAny() ? address.Text() : std::string();
+}
+
+} // namespace
+
+NetGameFinder& Game::GetGameFinder() {
+    GameSessionState& s = Session();
+    if (!s.finder) s.finder = std::make_unique<NetGameFinder>(match_making_port.GetInt(), this);
+    return *s.finder;
+}
+
+EMasterServerClient* Game::GetMasterServerClient() const {
+    return mSession ? mSession->master.get() : nullptr;
+}
+
+void Game::SetAnnounceSession(bool on) {
+    Session().announce = on;
+}
+
+bool Game::IsAnnouncingSession() const {
+    return mSession && mSession->announce;
+}
+
+bool Game::QueryLocalNetwork() {
+    NetKeyValues query;
+    query.Set("game", kDiscoveryGameId);
+    return GetGameFinder().Send(match_making_port.GetInt(), &query, "", false);
+}
+
+bool Game::QueryMasterServer() {
+    NetGameFinder& finder = GetGameFinder();
+    const std::string master = MasterServerDotted();
+    finder.SetMasterServerAddress(master);
+    if (master.empty()) return false;
+    NetKeyValues query;
+    query.Set("game", kDiscoveryGameId);
+    return finder.Send(master_server_port.GetInt(), &query, master, false);
+}
+
+void Game::StartMasterServerAdvertising() {
+    GameSessionState& s = Session();
+    const std::string name = master_server_addr.GetString().GetText();
+    if (name.empty()) return;
+    s.advertised.reset();
+    s.master = std::make_unique<EMasterServerClient>(name, master_server_port.GetInt());
+}
+
+void Game::StopMasterServerAdvertising() {
+    if (!mSession) return;
+    mSession->master.reset();
+    mSession->advertised.reset();
+}
+
+void Game::SendHeartbeat(bool alive) {
+    const std::string master = MasterServerDotted();
+    if (master.empty()) return;
+    NetKeyValues beat;
+    beat.Set("game", kDiscoveryGameId);
+    beat.Set("alive", alive ? "1" : "0");
+    GetGameFinder().Send(master_server_port.GetInt(), &beat, master, true);
+}
+
+void Game::AdvertiseToMasterServer() {
+    GameSessionState& s = Session();
+    if (!s.master) return;
+    s.master->Update();
+    std::unique_ptr<NetKeyValues> info = BuildGameInfo(*this);
+    if (!s.advertised) s.advertised = std::make_unique<NetKeyValues>();
+    std::unique_ptr<NetKeyValues> changed = s.advertised->Diff(*info);
+    // A refused advertisement leaves the record as it was: the same pairs go next step.
+    if (changed && s.master->AdvertiseGame(*changed)) s.advertised->Merge(*changed);
+}
+
+void Game::AnnounceToMasterServer() {
+    GameSessionState& s = Session();
+    GetGameFinder().Update();
+    if (!s.announce || s.master || !IsServerType(mSessionType) || !s.server) return;
+    const double now = GetNetTime();
+    if (now - s.lastHeartbeat < kHeartbeatInterval) return;
+    s.lastHeartbeat = now;
+    SendHeartbeat(true);
+}
+
+void Game::DownloadAndRunUpdate(const std::string& url) {
+    EOnlineService& service = EOnlineService::Get();
+    const BLWString format = GetStringTable()->Lookup("ID_UPDATE_AVAILABLE");
+    // The page's text: the format's two "%s" are the version and the address.
+    std::u16string text = format.GetText();
+    if (text.find(u"%s") == std::u16string::npos) text += u" %s: %s";
+    const std::u16string values[2] = {os::NarrowToWide(service.GetVersionText()), os::NarrowToWide(url)};
+    size_t at = 0;
+    for (const std::u16string& value : values) {
+        at = text.find(u"%s", at);
+        if (at == std::u16string::npos) break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    if (EGameDisplay* display = GetGameDisplay()) display->ShowUpdateDownloadPage(text);
+    // As after a cancelled download: the update was offered, and is not offered again.
+    service.MarkFinished();
 }

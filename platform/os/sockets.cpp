@@ -259,6 +259,15 @@ int recv(SOCKET s, void* data, size_t length, bool peek) {
 }
 
 int sendto(SOCKET s, const void* data, size_t length, const sockaddr_in* to) {
+    sockaddr_in rewritten{};
+    if (to && to->sin_addr.s_addr == INADDR_BROADCAST) {
+        std::lock_guard<std::recursive_mutex> lock(gHookLock);
+        if (gHooks.broadcastRewrite != 0) {
+            rewritten = *to;
+            rewritten.sin_addr.s_addr = gHooks.broadcastRewrite;
+            to = &rewritten;
+        }
+    }
     if (!GuardAllows(to)) {
         tLastError = WSAENETUNREACH;
         return SOCKET_ERROR;

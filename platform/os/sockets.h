@@ -124,6 +124,9 @@ struct SocketTestHooks {
     std::vector<std::vector<size_t>> gatherCalls;
     // Connects and datagrams refused by the loopback guard.
     int guardRefusals = 0;
+    // When not 0, datagrams to the broadcast address 255.255.255.255 go to this address
+    // instead (network order; tests point it at 127.0.0.1 so that a search stays here).
+    uint32_t broadcastRewrite = 0;
 };
 // The hooks are shared by every thread; Lock/Unlock guard the recorder for readers.
 SocketTestHooks& GetSocketTestHooks();
