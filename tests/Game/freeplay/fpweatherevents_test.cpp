@@ -29,7 +29,7 @@ std::string WeatherEventsTestNarrow(const BLWString& text) {
 
 // The observer the freeplay holds last of the type, or null.
 template <class T>
-T* LastObserver(EFreeplay& freeplay) {
+T* WeatherEventsLastObserver(EFreeplay& freeplay) {
     for (int i = freeplay.GetObserverCount() - 1; i >= 0; --i)
         if (auto* observer = dynamic_cast<T*>(freeplay.GetObserver(i))) return observer;
     return nullptr;
@@ -58,7 +58,7 @@ TEST_F(WeatherEventTest, HailIsDrawnOnlyInHeavyRainAndNeverTwiceOrOverAnotherSpe
     EXPECT_TRUE(hail.mQuietStart);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0], "mod:Audio/FX/misc/hailstorm.wav");
-    auto* observer = LastObserver<EFPObserverHail>(freeplay);
+    auto* observer = WeatherEventsLastObserver<EFPObserverHail>(freeplay);
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->mEventNumber, 4);
     EXPECT_GE(observer->mPersonsLeft, 2);
@@ -190,7 +190,7 @@ TEST_F(WeatherEventTest, AQuakeWithNothingToDamageIsAnnouncedAtTheEndAndSucceeds
     EXPECT_EQ(Start(quake), 1);
     ESoundPlayer::SetRequestObserver(nullptr);
     EXPECT_EQ(sounds, std::vector<std::string>{"mod:Audio/FX/misc/earthquake.wav"});
-    auto* observer = LastObserver<EFPObserverEarthquake>(freeplay);
+    auto* observer = WeatherEventsLastObserver<EFPObserverEarthquake>(freeplay);
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->mFiresLeft, 0);
     EXPECT_EQ(observer->mPersonsLeft, 0);
