@@ -284,4 +284,38 @@ TEST_F(WeatherEventTest, AShortCircuitEndsByItsKind) {
     EXPECT_FLOAT_EQ(loaded.mBurnHouse, 50.0f);
 }
 
+TEST_F(WeatherEventTest, ATelevisionImplodesInAnOpenHouseEvenWhenTheStartReturnsZero) {
+    auto* made = new EOpenHouse(false);
+    made->mID = nextId++;
+    made->mPosition = VisVector_cl(700, 0, 0, 1);
+    auto* house = static_cast<EOpenHouse*>(scene->AddActor(made, false));
+    EPrototype tvPrototype(0, BLWString(u""), BLWString(u"TV_flat"), BLWString(u"mod:tv.q4p"),
+                           EPrototype::New{});
+    EPrototype chairPrototype(0, BLWString(u""), BLWString(u"Chair"), BLWString(u"mod:chair.q4p"),
+                              EPrototype::New{});
+    EGenericObject* tv = Object(700, 0, 0);
+    tv->mPrototype = &tvPrototype;
+    tv->mContainingHouseId = house->GetID();
+    EGenericObject* chair = Object(710, 0, 0);
+    chair->mPrototype = &chairPrototype;
+    chair->mContainingHouseId = house->GetID();
+    EFPEventShortCircuit event;
+    OpenArea(event);
+    event.mBurnHouse = 0.0f;
+    event.mInjureInhousePersons = 100.0f;
+    // A seed whose first draw looks at the open houses (rand() % 5 == 0).
+    unsigned seed = 1;
+    for (;; ++seed) {
+        os::srand(seed);
+        if (os::rand() % 5 == 0) break;
+    }
+    os::srand(seed);
+    EXPECT_EQ(Start(event), 0) << "nobody inside, no fire";
+    EXPECT_EQ(tv->mBurnState, EGenericObject::kBurnFull) << "the television imploded anyway";
+    EXPECT_EQ(chair->mBurnState, EGenericObject::kBurnNormal);
+    EXPECT_FALSE(event.IsRunning());
+    tv->mPrototype = nullptr;
+    chair->mPrototype = nullptr;
+}
+
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(WeatherEventTest, TheHailObserverSpreadsItsDamagesAndFinishesTheRestAtThe
     freeplay.mEvents.emplace_back(&hail);
     for (int i = 0; i < 3; ++i) Person(float(i) * 100.0f, 0);
     EVehicle* train = Car(0, 500, u"Train01");
+    EVehicle* car = Car(300, 500);
     EFPObserverHail observer(2, 1, VisVector_cl(10, 20, 0, 1), 1.0f, 3);
     EXPECT_FLOAT_EQ(observer.mNextPersonTime, observer.mElapsed + 5.0f);
     int ticks = 0;
@@ -128,7 +129,10 @@ TEST_F(WeatherEventTest, TheHailObserverSpreadsItsDamagesAndFinishesTheRestAtThe
     EXPECT_EQ(observer.mPersonsLeft, 0);
     EXPECT_EQ(freeplay.CountHurtPersons(3), 2) << "the damages were made although the weather was taken";
     EXPECT_FALSE(train->mDefective) << "a train is never damaged";
-    EXPECT_EQ(observer.mVehiclesLeft, 0) << "the last try is made once at the end";
+    EXPECT_TRUE(car->mDefective);
+    EXPECT_EQ(car->mSavedInts[0], 3);
+    EXPECT_EQ(observer.mVehiclesLeft, 0);
+    EXPECT_FALSE(observer.mReportPending) << "reported at the damaged car";
     EXPECT_TRUE(hail.IsRunning()) << "announced at the end";
     EXPECT_FALSE(weather->IsSpecialStateActive());
     freeplay.mEvents.back().release();
