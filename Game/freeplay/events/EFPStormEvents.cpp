@@ -234,6 +234,9 @@ void EFPStormDisaster::IgniteRandomHouse() {
 }
 
 int EFPStormDisaster::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bool /*overLimit*/) {
+    // Without a single "debrisPart" no debris can be laid: striking persons down then
+    // would leave casualties no running event looks after.
+    if (mDebrisPrototypes.empty()) return 0;
     const int32_t persons = DrawInjuredCount();
     const int64_t span = int64_t(mMaxCountBurningHouses) - mMinCountBurningHouses + 1;
     const int32_t draw = os::rand();
@@ -290,6 +293,7 @@ bool EFPInjuredPersonAfterStorm::BuryPersonUnderDebris(VisVector_cl& position) {
 
 int EFPInjuredPersonAfterStorm::Start(VisVector_cl& position, EGenericObject*& /*focus*/,
                                       bool /*overLimit*/) {
+    if (mDebrisPrototypes.empty()) return 0;
     const int32_t persons = DrawInjuredCount();
     TakeNumber();
     for (int32_t i = 0; i < persons; ++i)

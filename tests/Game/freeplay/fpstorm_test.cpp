@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using weathertest::WeatherEventTest;
 using weathertest::WeatherSection;
@@ -153,6 +154,21 @@ TEST_F(StormDebrisTest, TheDrawnCountBuriesAsManyAsExistAndWithoutDebrisNothingS
     Person(100, 0);
     ASSERT_EQ(Start(event), 2) << "two of three is enough";
     EXPECT_EQ(event.mDebrisObjects.size(), 2u);
+
+    // No "debrisPart" at all: nobody is struck down, nothing starts.
+    for (bool followUp : {false, true}) {
+        std::unique_ptr<EFPStormDebrisEvent> none;
+        if (followUp)
+            none = std::make_unique<EFPInjuredPersonAfterStorm>();
+        else
+            none = std::make_unique<EFPStormDisaster>();
+        OpenArea(*none);
+        EPerson* spared = Person(150, 0);
+        EXPECT_EQ(Start(*none), 0) << followUp;
+        EXPECT_EQ(spared->mLifeState, EPerson::kHealthy) << followUp;
+        EXPECT_FALSE(spared->GetName().StartsWith(u"EVID")) << followUp;
+        Drop(spared);
+    }
 
     // No prototype to be had: the persons stay struck down and the disaster does not start.
     EFPStormDisaster bare;
