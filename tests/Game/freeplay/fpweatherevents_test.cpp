@@ -4,6 +4,7 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPEarthquake.h"
+#include "Game/freeplay/events/EFPSmog.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPAreaObservers.h"
@@ -229,6 +230,39 @@ TEST_F(WeatherEventTest, SmogRunsFadeFogAndFadeAndNeverEndsEarly) {
     EXPECT_GE(smog.mElapsed, 4.0f - 1e-4f) << "2F + D";
     EXPECT_FALSE(smog.mFirstTick);
     EXPECT_FALSE(smog.mStartPending);
+}
+
+TEST_F(WeatherEventTest, TheStandingFogStartsTheSmogAndStrikesAVictimEveryFiveToSevenSeconds) {
+    EFPSmog event;
+    OpenArea(event);
+    event.mMaxInjured = 1;
+    event.mMaxInjuredInHouse = 2;
+    freeplay.mEvents.emplace_back(&event);
+    freeplay.mEventMembers[int(EFPEventSlot::EFPSmog)] = &event;
+    for (int i = 0; i < 4; ++i) Person(float(i) * 100.0f, 0);
+    EFPObserverSmog smog(1.0f, 30.0f, 0.5f, 10, 20, 30, true);
+    std::vector<float> victimTimes;
+    int32_t injured = 0;
+    while (smog.Update() == 0) {
+        if (smog.mElapsed < 1.0f) EXPECT_FALSE(event.IsRunning()) << "still fading in";
+        if (event.mInjuredCount != injured) {
+            injured = event.mInjuredCount;
+            victimTimes.push_back(smog.mElapsed);
+            EXPECT_GE(smog.mVictimCountdown, 5.0f);
+            EXPECT_LE(smog.mVictimCountdown, 7.0f);
+        }
+    }
+    EXPECT_TRUE(event.IsRunning()) << "marked running and announced in the fog";
+    EXPECT_EQ(event.mStruckPersons.size(), 3u) << "one at the start, then two more";
+    EXPECT_EQ(event.mInjuredCount, 2) << "never beyond MaxInjuredInHouse";
+    ASSERT_EQ(victimTimes.size(), 2u);
+    EXPECT_NEAR(victimTimes[0], 1.0f, 0.06f) << "the countdown starts at 0";
+    EXPECT_GE(victimTimes[1] - victimTimes[0], 5.0f - 0.06f);
+    EXPECT_LE(victimTimes[1] - victimTimes[0], 7.0f + 0.06f);
+    EXPECT_GE(smog.mElapsed, 32.0f - 1e-3f);
+    freeplay.mEventMembers[int(EFPEventSlot::EFPSmog)] = nullptr;
+    freeplay.mEvents.back().release();
+    freeplay.mEvents.pop_back();
 }
 
 TEST_F(WeatherEventTest, TheLightningAboveTheRatingLimitNeverStrikes) {
