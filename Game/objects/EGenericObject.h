@@ -162,6 +162,10 @@ public:
     // Hide without asking whether the object is hidden already: everything it shows is
     // switched off again.
     virtual void ForceHide();
+    // Only the model goes out of sight; the object, its fire children and its place in
+    // the world stay (a prepared installation that must not show on the map).
+    virtual void HideModel();
+    bool mModelHidden = false;
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
     void SetBurning(bool burning) override;
     void UpdateBurning() override;

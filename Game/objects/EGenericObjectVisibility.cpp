@@ -117,7 +117,7 @@ bool EGenericObject::ApplyShaderEffects(std::vector<VCompiledTechnique*>& techni
     }
     const bool added = techniques.size() > before;
 
-    if (mEntity && !mInvisible) {
+    if (mEntity && !mInvisible && !mModelHidden) {
         const unsigned mask = mSeeThrough ? 0x20000000u : (mEntity->GetCastShadows() ? 0x80000001u : 1u);
         mEntity->SetVisibleBitmask(mask);
         if (mSeeThrough)
@@ -181,6 +181,11 @@ void EGenericObject::Hide() {
     HideBody();
 }
 
+void EGenericObject::HideModel() {
+    mModelHidden = true;
+    if (mEntity) mEntity->SetVisibleBitmask(0);
+}
+
 void EGenericObject::ForceHide() {
     HideBody();
 }
@@ -226,7 +231,7 @@ void EGenericObject::Show() {
         SetPositionVector(mPositionBeforeHide);
     const bool editor = EScene::IsEditorRunning();
     if (mEntity) {
-        mEntity->SetVisibleBitmask(0xFFFFFFFFu);
+        mEntity->SetVisibleBitmask(mModelHidden ? 0u : 0xFFFFFFFFu);
         if (mPrototype && !mPrototype->mCastShadow) SetEntityVisibleAndShadows(mEntity, false);
         int accuracy = 0;
         if (mType == kActorPerson)

@@ -7,6 +7,7 @@
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -243,6 +244,7 @@ void RegisterBuiltEventClasses() {
     registered = true;
     RegisterMedicalEvents();
     RegisterFireStartEvents();
+    RegisterWeatherAndGroundEvents();
 }
 
 } // namespace fpcommon

@@ -98,14 +98,21 @@ TEST_F(FpTimeZonesTest, AZoneNamesOnlyTheFactorsItChanges) {
                                                                          : 1.0f;
         EXPECT_FLOAT_EQ(freeplay.mTimeZones[0].mFactors[i], expected) << EFreeplayTimeZone::GetFactorName(i);
     }
-    // The events of the table start by the zone's factor; the others do not.
+    // The events of the table start by the zone's factor; the others do not. No weather
+    // (whatever an earlier test left): the weather-bound incidents are never drawn.
+    EWeatherStateMachine::Destroy();
     freeplay.RegisterEvents();
     freeplay.mTimeZone = 0;
     for (int i = 0; i < freeplay.GetEventCount(); ++i) {
         EFPEvent* event = freeplay.GetEvent(i);
         event->mAverageFrequency = 2.0f;
-        EXPECT_FLOAT_EQ(event->GetFrequency(), event->GetClassName() == u"EFPRowdy" ? 6.0f : 2.0f)
-            << event->GetClassName().ToNarrow().GetText();
+        const BLWString& name = event->GetClassName();
+        const bool weatherBound =
+            name == u"EFPHail" || name == u"EFPEventFlashStrike" || name == u"EFPInjuredPersonAfterStorm";
+        EXPECT_FLOAT_EQ(event->GetFrequency(), weatherBound          ? 0.0f
+                                               : name == u"EFPRowdy" ? 6.0f
+                                                                     : 2.0f)
+            << name.ToNarrow().GetText();
     }
 }
 

@@ -127,7 +127,9 @@ TEST_F(FreeplayTest, ARowsFactoryMakesItsClassAndTheOtherRowsStayStubs) {
     EXPECT_EQ(fpevents::FindRow(u"EFPNothing"), -1);
     EXPECT_EQ(fpevents::GetTrainingRow(), 90);
     CountingEvent::made = 0;
-    fpevents::SetFactory(row, [] { return static_cast<EFPEvent*>(new CountingEvent()); });
+    // The row's own class (or stub) comes back afterwards.
+    const fpevents::Factory previous =
+        fpevents::SetFactory(row, [] { return static_cast<EFPEvent*>(new CountingEvent()); });
     {
         EFreeplay freeplay;
         freeplay.RegisterEvents();
@@ -135,7 +137,7 @@ TEST_F(FreeplayTest, ARowsFactoryMakesItsClassAndTheOtherRowsStayStubs) {
         EXPECT_NE(dynamic_cast<CountingEvent*>(freeplay.GetEvent(row)), nullptr);
         EXPECT_EQ(freeplay.GetEventMember(EFPEventSlot::EFPHail), freeplay.GetEvent(row));
     }
-    fpevents::SetFactory(row, nullptr);
+    fpevents::SetFactory(row, previous);
     // Observer rows have names but no classes yet; every marker row has its class.
     EXPECT_STREQ(fpobservers::GetTypeName(2), "EFPObserverIndustryContamination");
     EXPECT_STREQ(fpobservers::GetTypeName(44), "EFPObserverSnowChaos");
