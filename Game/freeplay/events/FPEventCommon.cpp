@@ -6,7 +6,11 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/freeplay/observers/EFPObserverHostages.h"
+#include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -243,6 +247,10 @@ void RegisterBuiltEventClasses() {
     registered = true;
     RegisterMedicalEvents();
     RegisterFireStartEvents();
+    RegisterHostageEvents();
+    RegisterTheftEvents();
+    fpobservers::RegisterHostageObservers();
+    fpobservers::RegisterIncidentObservers();
 }
 
 } // namespace fpcommon
