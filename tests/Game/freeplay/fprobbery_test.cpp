@@ -73,6 +73,7 @@ protected:
     }
     EVehicle* Car(float x, int32_t type) {
         auto* car = new EVehicle();
+        car->mID = nextId++;
         car->mPosition = VisVector_cl(x, 0, 0, 1);
         scene->AddActor(car, false);
         car->SetVehicleType(type);
@@ -143,7 +144,7 @@ protected:
 
     RobberyTicker ticker;
     EFreeplay freeplay;
-    int32_t nextId = 100;
+    int32_t nextId = 10000;
     std::vector<int32_t> gridded;
     VisVector_cl at;
     EGenericObject* focus = nullptr;
