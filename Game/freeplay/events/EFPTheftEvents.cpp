@@ -94,6 +94,8 @@ EFPEventShopLifting::EFPEventShopLifting() : EFPEvent(BLWString(u"EFPEventShopLi
 bool EFPEventShopLifting::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
     archive.Write(mThiefId);
+    // Forms of older versions end here; their readers keep the loaded parameters.
+    if (archive.GetVersion() <= kFloatsVersion) return true;
     archive.Write(mArmedChance);
     archive.Write(mVictimWaitTime);
     archive.Write(mVictimMoveDistance);
@@ -229,7 +231,7 @@ bool EFPEventCarTheft::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
     archive.Write(mThiefId);
     archive.Write(mVehicleOrHeld);
-    archive.Write(mMaxRadius);
+    if (archive.GetVersion() > kFloatsVersion) archive.Write(mMaxRadius);
     return true;
 }
 

@@ -362,6 +362,20 @@ TEST_F(TheftTest, TheSavedFormsRoundTripAndOldFormsKeepTheParameters) {
     EXPECT_FLOAT_EQ(carBack.mMaxRadius, 80.0f);
     EXPECT_EQ(SaveWith([&](EArchive& a) { return carBack.SerializeTo(a); }), carBytes);
 
+    // An older version's form ends after the flag, and its reader keeps the parameter.
+    const auto old = [&] {
+        scenetest::TempDir dir;
+        const std::string path = dir.File("old.sav");
+        {
+            EArchive archive;
+            EXPECT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
+            archive.SetVersion(275);
+            EXPECT_TRUE(car.SerializeTo(archive));
+        }
+        return scenetest::ReadFileBytes(path).size();
+    }();
+    EXPECT_EQ(old + 4, carBytes.size() + 5);
+
     // A form cut inside the thief changes nothing.
     std::vector<uint8_t> cut(carBytes.begin(), carBytes.end() - 7);
     EFPEventCarTheft untouched;
