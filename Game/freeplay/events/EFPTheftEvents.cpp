@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPTheftEvents.h"
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
