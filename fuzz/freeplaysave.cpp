@@ -7,6 +7,8 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverHostages.h"
+#include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/world/weatherstatemachine.h"
@@ -56,6 +58,15 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         freeplay.mMissionSection.mQuestTasks.resize(2);
         freeplay.mRecentEvents = {BLWString(u"a"), BLWString(u"b")};
         seeds.push_back({"block.sav", q4fuzz::SaveForm(freeplay)});
+        // The robbery family's observers with lists filled, so their readers are reached.
+        auto* hostages = new EFPObserverHostageTaking(-1);
+        hostages->mSpawnPoints = {1, 2};
+        freeplay.AddObserver(hostages);
+        auto* robbery = new EFPObserverBankRobbery(-1);
+        robbery->mSpawnPoints = {3};
+        freeplay.AddObserver(robbery);
+        freeplay.AddObserver(new EFPObserverPlunder(-1, {4, 5}, 0, 1));
+        seeds.push_back({"robbery.sav", q4fuzz::SaveForm(freeplay)});
         SetRunningMission(nullptr);
     }
     SetScene(nullptr);

@@ -319,6 +319,9 @@ public:
     bool MaySendFirePlane() override { return mFirePlaneReady; }
     bool OnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint) override;
     void OnEquipmentUsed(EGenericObject* user, EGenericObject* object) override;
+    // Snow chaos family: a wheel loader's planate work told to every observer.
+    void OnBushBulldozing(EGenericObject* bush, EGenericObject* loader) override;
+    bool OnBushBulldozed(EGenericObject* bush, EGenericObject* loader) override;
     // A shot (hit kind 2) at an innocent person: it bleeds, and a squad shooter takes
     // the permanent factor down; a shot at a vehicle without gangsters aboard likewise.
     void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;
@@ -734,6 +737,8 @@ private:
     bool ObserversMayRunCommand(const char* command, EGenericObject* unit, EGenericObject* target);
     bool ObserversOnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint);
     void ObserversOnObjectUsed(EGenericObject* user, EGenericObject* object);
+    void ObserversOnPlanateStart(EGenericObject* object, EGenericObject* worker);
+    int ObserversOnPlanateDone(EGenericObject* object, EGenericObject* worker);
     // Closes the gaps RemoveObserver left during a pass once the last pass ends.
     void EndObserverPass();
     // Vehicles with lights switch all of them on.

@@ -252,6 +252,34 @@ void EFreeplay::ObserversOnObjectUsed(EGenericObject* user, EGenericObject* obje
     EndObserverPass();
 }
 
+void EFreeplay::ObserversOnPlanateStart(EGenericObject* object, EGenericObject* worker) {
+    ++mObserverPassDepth;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        o.OnPlanateStart(object, worker);
+        return false;
+    });
+    EndObserverPass();
+}
+
+int EFreeplay::ObserversOnPlanateDone(EGenericObject* object, EGenericObject* worker) {
+    ++mObserverPassDepth;
+    int answer = 1;
+    ObserversWalk(*this, false, [&](EFPObserver& o) {
+        answer = o.OnPlanateDone(object, worker);
+        return answer != 1;
+    });
+    EndObserverPass();
+    return answer;
+}
+
+void EFreeplay::OnBushBulldozing(EGenericObject* bush, EGenericObject* loader) {
+    ObserversOnPlanateStart(bush, loader);
+}
+
+bool EFreeplay::OnBushBulldozed(EGenericObject* bush, EGenericObject* loader) {
+    return ObserversOnPlanateDone(bush, loader) == 1;
+}
+
 // --- Destruction markers --------------------------------------------------------------------
 
 void EFreeplay::UpdateMarkers() {

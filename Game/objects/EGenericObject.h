@@ -238,6 +238,8 @@ public:
     virtual void IgniteFireChildren();
     virtual void SetPathByNameW(const char16_t* name, bool reverse, float speed);
     virtual void SetPathByName(const char* name, bool reverse, float speed);
+    // The narrow-name form the freeplay's scripts use; an empty name stops following.
+    virtual void SetPathByNameA(const char* name, bool forward, float speed);
     virtual void SetPath(EPath* path, bool forward, float speed, bool clear);
     virtual void ApplyForceFieldForce(EForceField* field);
     virtual void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);

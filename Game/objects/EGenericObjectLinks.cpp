@@ -155,6 +155,14 @@ void EGenericObject::SetPathByName(const char* name, bool reverse, float speed) 
     SetPath(dynamic_cast<EPath*>(path), reverse, speed, false);
 }
 
+void EGenericObject::SetPathByNameA(const char* name, bool forward, float speed) {
+    if (!name || !*name) {
+        SetPath(nullptr, forward, speed, false);
+        return;
+    }
+    SetPathByName(name, forward, speed);
+}
+
 void EGenericObject::SetPathByNameW(const char16_t* name, bool reverse, float speed) {
     EScene* scene = GetScene();
     Actor* path = (scene && name) ? scene->FindPathByNameW(name) : nullptr;

@@ -470,6 +470,11 @@ public:
     // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
     // it to 5). Not saved yet.
     float mTreatmentTime = 0.0f;
+    // Robbery and theft incidents: the culprit mark a crime event sets on its offender
+    // while he acts, and the event-engaged mark of the persons an incident took over
+    // (1 held by it, 2 let go again). Not saved yet.
+    uint8_t mCulprit = 0;
+    uint8_t mEventEngaged = 0;
 
 private:
     bool IsAimingAction() const;

@@ -280,6 +280,12 @@ VisVector_cl EPath::GetNearestNodeSetPoint(const VisVector_cl& point, bool forwa
     return NearestOnList(GetNodeSetForDirection(forward), point);
 }
 
+VisVector_cl EPath::GetClosestPoint(const VisVector_cl& point, bool otherDirection) {
+    VisVector_cl nearest = NearestOnList(otherDirection ? GetOtherNodeSet() : GetNodeSet(), point);
+    nearest.w = 1.0f;
+    return nearest;
+}
+
 float EPath::FindNearestPoint(const VisVector_cl& point, int kind, VisVector_cl& direction, int& node) {
     switch (kind) {
         case kCentreLine: return GetDistanceToNodeList(mPoints, point, direction, node);

@@ -75,6 +75,9 @@ public:
     int GetNearestPointIndex(const VisVector_cl& point);
     VisVector_cl GetNearestCentrePoint(const VisVector_cl& point);
     VisVector_cl GetNearestNodeSetPoint(const VisVector_cl& point, bool forward);
+    // The point of the node set (with otherDirection the other node set) nearest to point,
+    // segment by segment, with w = 1; the origin and a console line for an empty set.
+    VisVector_cl GetClosestPoint(const VisVector_cl& point, bool otherDirection);
     // Distance to the centre line, other node set or node set (kind 0/1/2); 1e30 for
     // another kind.
     float FindNearestPoint(const VisVector_cl& point, int kind, VisVector_cl& direction, int& node);

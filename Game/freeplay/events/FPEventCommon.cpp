@@ -6,8 +6,12 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
+#include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/freeplay/observers/EFPObserverHostages.h"
+#include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -245,6 +249,10 @@ void RegisterBuiltEventClasses() {
     RegisterMedicalEvents();
     RegisterFireStartEvents();
     RegisterWeatherAndGroundEvents();
+    RegisterHostageEvents();
+    RegisterTheftEvents();
+    fpobservers::RegisterHostageObservers();
+    fpobservers::RegisterIncidentObservers();
 }
 
 } // namespace fpcommon

@@ -56,6 +56,10 @@ public:
         return true;
     }
     virtual void OnObjectUsed(EGenericObject* /*user*/, EGenericObject* /*object*/) {}
+    // A unit's planate work on object begins (the answer is ignored), and it is complete:
+    // 1 lets the work finish normally, anything else ends it at once (the object is gone).
+    virtual int OnPlanateStart(EGenericObject* /*object*/, EGenericObject* /*worker*/) { return 1; }
+    virtual int OnPlanateDone(EGenericObject* /*object*/, EGenericObject* /*worker*/) { return 1; }
     // What the negotiation routing asks: the hostage taking's negotiation target, and the
     // open house the watched person stands in (-1 none).
     virtual int32_t GetNegotiationTarget() const { return -1; }
