@@ -467,6 +467,14 @@ public:
     float mSpeedFactor = 1.0f;
     int32_t mScriptValueB = 0;
     uint8_t mCanBeAsked = 0;
+    // Freeplay incidents of suicides, dogs and contamination: 1 while an incident drives
+    // the person (2 once it let it go), the state the unit information bar shows (16: a
+    // person at a window), the person's flags (1: lying on a railway track), and the
+    // mark of a dog that an incident let loose. Not saved yet.
+    int32_t mEventEngaged = 0;
+    int32_t mInformationState = 0;
+    int32_t mPersonFlags = 0;
+    uint8_t mDogFlag = 0;
     // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
     // it to 5). Not saved yet.
     float mTreatmentTime = 0.0f;
