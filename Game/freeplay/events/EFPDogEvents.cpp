@@ -63,6 +63,14 @@ void DogWriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
     for (int32_t id : ids) archive.Write(id);
 }
 
+// Where a template stands: a hidden one is parked away from the map and keeps its place
+// aside.
+VisVector_cl DogTemplatePosition(const EPerson* person) {
+    const bool parked = std::fabs(person->mPosition.x - kUnsetPosition.x) <= 0.01f &&
+                        std::fabs(person->mPosition.y - kUnsetPosition.y) <= 0.01f;
+    return parked ? person->mPositionBeforeHide : person->mPosition;
+}
+
 // Free for a start: not housed, carried, held or seated.
 bool DogStandsFree(const EPerson* person) {
     return person->mContainingHouseId == -1 && person->mAttachedToId <= 0 && person->mHolderId == -1 &&
@@ -395,7 +403,7 @@ int EFPSavageDogs::Start(VisVector_cl& position, EGenericObject*& focus, bool ov
         if (!pattern || pattern->GetRoleType() != EPerson::kRoleAnimal || !pattern->mPrototype) continue;
         auto* dog = Actor::AsPerson(scene->AddActor(new EPerson(pattern->mPrototype, false), false));
         if (!dog) continue;
-        dog->SetTransform(pattern->mPosition, pattern->mRotation);
+        dog->SetTransform(DogTemplatePosition(pattern), pattern->mRotation);
         dog->SetRole(EPerson::kRoleAnimal, false);
         dog->AddFlags(0x100);
         dog->SetFleeing(true, true, true);
@@ -405,7 +413,7 @@ int EFPSavageDogs::Start(VisVector_cl& position, EGenericObject*& focus, bool ov
         mDogs[size_t(made)] = dog->GetID();
         ++made;
         freeplay->AddObserver(new EFPObserverSavageDogs(dog->GetID(), victim->GetID()));
-        position = pattern->mPosition;
+        position = DogTemplatePosition(pattern);
         focus = dog;
     }
     mRetarget = 0;
@@ -520,17 +528,19 @@ int EFPHydrophobia::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bo
     mDogs.clear();
     mVictims.clear();
     if (mSequenceNumber == -1) mSequenceNumber = freeplay->TakeEventNumber();
-    const VisVector_cl spawn = pattern->mPosition;
+    const VisVector_cl spawn = DogTemplatePosition(pattern);
     for (int i = 0; i < mCountSpawnDogs; ++i) {
         auto* dog = Actor::AsPerson(scene->AddActor(new EPerson(pattern->mPrototype, false), false));
         if (!dog) continue;
+        dog->SetTransform(spawn, dog->mRotation);
         VisVector_cl at = spawn;
         if (!ERouteFinder::Get().FindFreePosition(dog, at, 0.5f, 100.0f)) {
             scene->RemoveActor(dog);
             continue;
         }
         dog->AddFlags(0x100);
-        dog->SetTransform(spawn, dog->mRotation);
+        // The free spot found is where the dog stands (the spawn point itself may be taken).
+        dog->SetTransform(at, dog->mRotation);
         // A victim of another dog only when a hundred draws found nobody else.
         EPerson* victim = nullptr;
         for (int draw = 0; draw < 100; ++draw) {

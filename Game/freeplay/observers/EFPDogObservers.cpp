@@ -49,7 +49,7 @@ struct DogFields {
 
 int EFPDogObserver::UpdateDog(EPerson*& dog, int32_t victimId, bool resetFleeing) {
     dog = fpobservers::FindPersonById(GetWatchedId());
-    const bool dying = mRemovalCountdown > 0.01f;
+    const bool dying = mRemovalCountdown > 0.0f;
     // A dead dog ends the observer, unless it is the one lying out its minute here.
     if (!dog || dog->mInVehicle || dog->mHolderId != -1 || dog->mHidden ||
         (dog->mLifeState == EPerson::kDead && !dying))
@@ -64,8 +64,9 @@ int EFPDogObserver::UpdateDog(EPerson*& dog, int32_t victimId, bool resetFleeing
     if (!dying) {
         mRemovalCountdown = 60.0f;
     } else {
+        // Counted down to the end, not restarted near it: the step need not land on 0.
         mRemovalCountdown -= EAction::GetTickLength();
-        if (mRemovalCountdown < 0.0f) {
+        if (mRemovalCountdown <= 0.01f) {
             if (EScene* scene = GetScene()) scene->RemoveActor(dog);
             dog = nullptr;
             return 1;
