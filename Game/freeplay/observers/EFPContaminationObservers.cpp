@@ -174,17 +174,17 @@ int EFPObserverFlu::Update() {
     found.assign(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
     const float radiusSquared = mRadius * mRadius;
     const auto consider = [&](Actor* actor) {
+        // The cheap tests first: most of a crowd fails the fixed chance or the distance.
+        if (actor == person || actor->GetID() % 100 >= mChance) return;
         EPerson* other = Actor::AsPerson(actor);
-        if (!other || other == person || other->IsContaminated()) return;
-        if (other->mContainingHouseId != person->mContainingHouseId) return;
-        if (other->mResistance[EPerson::kReasonBiological] >= 1.0f || other->IsAnimal()) return;
-        if (other->mSavedInts[0] >= 0 || EFPEvent::IsDogPrototype(other)) return;
-        // Whether a person can catch this flu is fixed by who it is, not by the moment.
-        if (other->GetID() % 100 >= mChance) return;
+        if (!other) return;
         const float dx = other->mPosition.x - person->mPosition.x,
                     dy = other->mPosition.y - person->mPosition.y,
                     dz = other->mPosition.z - person->mPosition.z;
         if (dx * dx + dy * dy + dz * dz >= radiusSquared) return;
+        if (other->IsContaminated() || other->mContainingHouseId != person->mContainingHouseId) return;
+        if (other->mResistance[EPerson::kReasonBiological] >= 1.0f || other->IsAnimal()) return;
+        if (other->mSavedInts[0] >= 0 || EFPEvent::IsDogPrototype(other)) return;
         if (!event->IsPositionUsable(other->mPosition, false)) return;
         other->Contaminate(2);
         other->mSavedInts[0] = mEventNumber;
