@@ -122,7 +122,10 @@ int EFPObserverRabidDog::Update() {
     const int first = UpdateDog(dog, event ? event->mVictimId : -1, true);
     if (first != 0) return first < 0 ? 0 : 1;
     EPerson* victim = fpobservers::FindPersonById(event ? event->mVictimId : -1);
-    if (mAttacking && mReportPending && victim && victim->mLife < 0.9f * victim->mMaxLife) {
+    // A bitten person that fell is hurt for good, whatever life its injury started with.
+    const bool hurt =
+        victim && (victim->mLife < 0.9f * victim->mMaxLife || victim->mLifeState > EPerson::kHealthy);
+    if (mAttacking && mReportPending && hurt) {
         fpobservers::Announce(event, dog->mPosition, dog);
         dog->mObserverType = 10;
         mReportPending = false;

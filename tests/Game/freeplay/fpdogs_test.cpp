@@ -168,6 +168,16 @@ TEST_F(DogTest, TheRabidDogIsMarkedOnceItsVictimLostATenthAndTurnsOnItsShooter) 
     EXPECT_TRUE(rabid->IsRunning()) << "announced";
     EXPECT_FALSE(observer->mReportPending);
 
+    // A victim that fell (its injured life may start anew) counts as hurt as well.
+    EPerson* second = Person(150, 0);
+    auto* again = new EFPObserverRabidDog(dog->GetID(), 500.0f);
+    rabid->mVictimId = second->GetID();
+    again->mAttacking = true;
+    second->mLifeState = EPerson::kInjured;
+    EXPECT_EQ(again->Update(), 0);
+    EXPECT_FALSE(again->mReportPending);
+    delete again;
+
     EXPECT_TRUE(observer->OnShot(officer, dog, nullptr));
     EXPECT_EQ(rabid->mVictimId, officer->GetID());
     EXPECT_FALSE(observer->mAttacking);
