@@ -7,6 +7,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
+#include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/path.h"
@@ -323,8 +324,10 @@ std::vector<std::string>& FreeplayPendingCalls() {
     return log;
 }
 
-void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* /*object*/, Actor* /*trigger*/) {
-    ObserversNote(std::string("CreateIndustryObserver ") + house->GetName().ToNarrow().GetText());
+void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* object, Actor* trigger) {
+    // A building without its effect object and its trigger poisons nobody.
+    if (!house || !object || !trigger) return;
+    AddObserver(new EFPObserverIndustryContamination(house->GetID(), object->GetID(), trigger->GetID(), 1));
 }
 
 void EFreeplay::CreateTrainObserver(EGenericObject* /*vehicle*/, const BLWString& line, float /*cycle*/) {

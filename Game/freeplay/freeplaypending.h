@@ -1,6 +1,6 @@
 #pragma once
 // What still stands in for parts of the freeplay that come with later work: the observers
-// of the map's industry and trains (their classes come with the observers), the training
+// of the map's trains (their class comes with the observers), the training
 // camera's hold, and the lights the vehicles switch on. Each notes its call here, in the
 // order called, so that the start's sequence can be checked until they exist.
 

@@ -206,6 +206,11 @@ public:
     virtual bool IsAnyFireChildBurning();
     virtual bool IsInsideFireBurning();
     virtual bool IsOutsideFireBurning();
+    // One of the object's fire objects is switched on and burning (the suicide at a
+    // window asks it of the house).
+    virtual bool HasBurningFireObject();
+    // The object placed at the position with its own rotation would collide.
+    bool CollidesAt(const VisVector_cl& position);
     virtual bool ApplyShaderEffects(std::vector<VCompiledTechnique*>& techniques, const char* technique);
     // The class's own placement (mode 6); nothing for generic objects.
     virtual void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);

@@ -84,6 +84,14 @@ bool EGenericObject::IsAnyFireChildBurning() {
     return false;
 }
 
+bool EGenericObject::HasBurningFireObject() {
+    return IsAnyFireChildBurning();
+}
+
+bool EGenericObject::CollidesAt(const VisVector_cl& position) {
+    return ERouteFinder::Get().HasCollision(this, position, mRotation, 0, 0.0f);
+}
+
 bool EGenericObject::IsInsideFireBurning() {
     for (EFireObject* fire : mFireChildren)
         if (ActiveBurning(fire) && fire->mInHouse) return true;

@@ -467,14 +467,20 @@ public:
     float mSpeedFactor = 1.0f;
     int32_t mScriptValueB = 0;
     uint8_t mCanBeAsked = 0;
+    // Freeplay incidents of suicides, dogs and contamination: 1 while an incident drives
+    // the person (2 once it let it go), the state the unit information bar shows (16: a
+    // person at a window), the person's flags (1: lying on a railway track), and the
+    // mark of a dog that an incident let loose. Not saved yet.
+    int32_t mEventEngaged = 0;
+    int32_t mInformationState = 0;
+    int32_t mPersonFlags = 0;
+    uint8_t mDogFlag = 0;
     // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
     // it to 5). Not saved yet.
     float mTreatmentTime = 0.0f;
-    // Robbery and theft incidents: the culprit mark a crime event sets on its offender
-    // while he acts, and the event-engaged mark of the persons an incident took over
-    // (1 held by it, 2 let go again). Not saved yet.
+    // The culprit mark a crime event sets on its offender while he acts (the incidents'
+    // event-engaged mark is mEventEngaged above). Not saved yet.
     uint8_t mCulprit = 0;
-    uint8_t mEventEngaged = 0;
 
 private:
     bool IsAimingAction() const;

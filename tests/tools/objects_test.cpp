@@ -359,7 +359,7 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 9);
+    EXPECT_EQ(persons, 10) << "nine people and the street dog";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -474,7 +474,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     }
     EXPECT_EQ(vehicles, 8) << "five of ours and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 9);
+    EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -793,7 +793,7 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 9 * int(table.size()));
+    EXPECT_EQ(played, 10 * int(table.size())) << "nine people and the street dog";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -30,6 +30,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventStroke", 2, 15, false, {}},
+        {"EFPEventSuicideDrowning", 0, 15, false, {{"MaxDistance", "40"}}},
+        {"EFPRabidDog", 0, 15, false, {{"MaxDistance", "40"}, {"Resistance", "100"}}},
     };
     return rows;
 }

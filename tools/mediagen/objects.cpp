@@ -427,6 +427,13 @@ const std::vector<ObjPersonKind>& ObjPersons() {
          1,
          0,
          2},
+        // The street dog the dog incidents let loose (role 5: an animal), all in browns.
+        {"Animals/dog01",
+         "Animals/Dog 01",
+         {0x8A5A2A, 0x6A4A2A, 0x8A5A2A, 0x4A2A10, 0x3A2A1A, 0, 0, false, false},
+         5,
+         0,
+         0},
     };
     return persons;
 }

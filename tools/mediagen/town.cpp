@@ -156,6 +156,14 @@ TownLayout MakeTown() {
         t.people.push_back(
             {kTownCivilians[size_t(b + 3) % 6], r.x1 + m, (r.y0 + r.y1) / 2 - 250, kTownPi / 2});
     }
+    // The incidents of suicides and dogs: a street dog on the sidewalk of block 9, the
+    // walk to the "water" at the south-east edge of block 6 (two nodes, the last one's
+    // direction is the jump's), and an escape path from the middle to the east edge.
+    {
+        const TownRect& r = t.blocks[9];
+        t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", r.x1 + TownLayout::kSidewalk / 2,
+                            (r.y0 + r.y1) / 2 + 150, kTownPi / 2});
+    }
     // Lamps along the middle streets, their arm over the road.
     for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f})
         t.lamps.push_back({"Prototypes/Objects/Misc/streetlamp01.q4p", along, -walk, kTownPi / 2});
@@ -182,6 +190,12 @@ TownLayout MakeTown() {
             {"walk_" + std::to_string(b),
              {{r.x0 - m, r.y0 - m}, {r.x1 + m, r.y0 - m}, {r.x1 + m, r.y1 + m}, {r.x0 - m, r.y1 + m}},
              true});
+    }
+    {
+        const TownRect& r = t.blocks[6];
+        const float m = TownLayout::kSidewalk / 2;
+        t.paths.push_back({"drowning_01", {{r.x1 + m, r.y1 - 400}, {r.x1 + m, r.y1 + m}}, false});
+        t.paths.push_back({"escapepath_01", {{0, 100}, {TownLayout::kExtent - 100, 100}}, false});
     }
     // Civilians come out at four blocks around the middle, civil cars at two road ends.
     std::vector<std::string> civilians(std::begin(kTownCivilians), std::end(kTownCivilians));

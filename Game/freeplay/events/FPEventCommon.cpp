@@ -3,6 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
@@ -253,6 +254,7 @@ void RegisterBuiltEventClasses() {
     RegisterTheftEvents();
     fpobservers::RegisterHostageObservers();
     fpobservers::RegisterIncidentObservers();
+    RegisterSuicidesDogsContamination();
 }
 
 } // namespace fpcommon

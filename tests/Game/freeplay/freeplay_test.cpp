@@ -347,7 +347,7 @@ TEST_F(FreeplayTest, TheWorldOfTheMapGetsItsObserversAndLights) {
     EXPECT_EQ(freeplay.mTrainCount, 2) << "one per line";
     EXPECT_EQ(CountPending("CreateTrainObserver 01"), 1);
     EXPECT_EQ(CountPending("CreateTrainObserver _b"), 1);
-    EXPECT_EQ(CountPending("CreateIndustryObserver Industry_Contam_2"), 1);
+    EXPECT_FALSE(freeplay.HasObserver(2)) << "the building has no effect object and no trigger";
     EXPECT_FALSE(lit->AreLightsOff());
     EXPECT_EQ(CountPending("LightsOn lit"), 1);
 
@@ -357,7 +357,7 @@ TEST_F(FreeplayTest, TheWorldOfTheMapGetsItsObserversAndLights) {
     EFreeplay client;
     client.StartSession(3, u"2012_fp1.q4m");
     EXPECT_EQ(client.mTrainCount, 0);
-    EXPECT_EQ(CountPending("CreateIndustryObserver Industry_Contam_2"), 0);
+    EXPECT_FALSE(client.HasObserver(2));
     EXPECT_TRUE(client.mGates.empty());
 }
 
