@@ -50,7 +50,7 @@ std::string ParametersBenchZones() {
     for (int h = 0; h < 24; h += 4) {
         text += "<timezone starttime=\"" + std::to_string(h) + ":00\">";
         for (int f = 0; f < EFreeplayTimeZone::kFactorCount; ++f)
-            text += "<" + std::string(EFreeplayTimeZone::GetFactorName(f)) + " factor=\"1.5\"/>";
+            text.append("<").append(EFreeplayTimeZone::GetFactorName(f)).append(" factor=\"1.5\"/>");
         text += "</timezone>";
     }
     return text + "</timezones>";
