@@ -1,4 +1,6 @@
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/freeplay/events/EFPCrowdEvents.h"
+#include "Game/freeplay/observers/EFPCrowdObservers.h"
 
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
@@ -243,6 +245,8 @@ void RegisterBuiltEventClasses() {
     registered = true;
     RegisterMedicalEvents();
     RegisterFireStartEvents();
+    RegisterCrowdEvents();
+    fpobservers::RegisterCrowdObservers();
 }
 
 } // namespace fpcommon
