@@ -1,6 +1,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/events/EFPCrowdEvents.h"
 #include "Game/freeplay/observers/EFPCrowdObservers.h"
+#include "Game/freeplay/observers/EFPGangObservers.h"
 
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
@@ -247,6 +248,7 @@ void RegisterBuiltEventClasses() {
     RegisterFireStartEvents();
     RegisterCrowdEvents();
     fpobservers::RegisterCrowdObservers();
+    fpobservers::RegisterGangObservers();
 }
 
 } // namespace fpcommon

@@ -163,7 +163,7 @@ void EFPObserverDemonstration::ReleaseDemonstrant(Demonstrant& record) {
             person->mStandardPathName = record.pathName;
             EScene* scene = GetScene();
             auto* path = scene ? dynamic_cast<EPath*>(scene->FindPath(record.path)) : nullptr;
-            if (path) person->SetPath(path, true, -1.0f, false);
+            if (path) person->SetPath(path, true, 0.0f, false);
         }
         person->mObserverType = -1;
     }
@@ -180,7 +180,9 @@ void EFPObserverDemonstration::ReleaseAll() {
         person->ClearActions();
         person->ShowEscapeIcon(false);
         person->mObserverType = -1;
-        if (!record.pathName.IsEmpty()) person->SetPathByNameW(record.pathName.GetText(), false, -1.0f);
+        EScene* scene = GetScene();
+        Actor* path = scene && !record.pathName.IsEmpty() ? scene->FindPathByName(record.pathName) : nullptr;
+        if (auto* own = dynamic_cast<EPath*>(path)) person->SetPath(own, true, 0.0f, false);
     }
     mCrowd.clear();
     mCrowdSize = 0;
