@@ -443,7 +443,10 @@ bool EFPObserverDemonstration::SerializeTo(EArchive& archive) {
     archive.Write(mLeaderCalmDown);
     archive.Write(mTarget);
     archive.Write(mArea);
-    archive.Write(int32_t(mCrowdSize));
+    int32_t count = 0;
+    for (const auto& entry : mCrowd)
+        if (!entry.second.removed) ++count;
+    archive.Write(count);
     for (const auto& [id, record] : mCrowd) {
         if (record.removed) continue;
         archive.Write(record.injuryIndex);
