@@ -238,10 +238,21 @@ bool EFPObserverDemonstration::WalkRecord(Demonstrant& record, EPerson* leader, 
     if (person->mLifeState == EPerson::kDead) {
         event.Finish(false, true);
     } else {
-        if (person->mLifeState != EPerson::kHealthy || !person->IsInsideMapBounds() || person->mInVehicle) {
+        if (person->mLifeState != EPerson::kHealthy || !person->IsInsideMapBounds()) {
             person->mObserverType = -1;
             RemoveRecord(record.person);
             return false;
+        }
+        if (person->mInVehicle) {
+            // Taken away in a car: a calm demonstrant goes quietly, an angry one's arrest
+            // turns the crowd violent. Either way it leaves the crowd.
+            if (record.calmDown > 0) {
+                ReleaseDemonstrant(record);
+                return false;
+            }
+            person->mObserverType = -1;
+            RemoveRecord(record.person);
+            return record.calmDown < 0;
         }
         if (!person->HasActions() && !CrowdIsPlaying(person, "curse")) Curse(person);
         if (mCrowdSize > 10) {

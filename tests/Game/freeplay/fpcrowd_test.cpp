@@ -332,17 +332,21 @@ TEST_F(DemonstrationTest, AnArrestWithoutCalmDownEscalatesTheCrowdAndACalmOneIsR
     ASSERT_EQ(calm->mObserverType, 11);
     Finish(*observer, "EActionNegotiate", nullptr, calm->GetID());
     EXPECT_GT(observer->mCrowd[calm->GetID()].calmDown, 0);
+    EXPECT_EQ(calm->mRole->GetFirstValue(), 5);
     calm->mInVehicle = 1;
     observer->Update();
     EXPECT_EQ(observer->mCrowd.count(calm->GetID()), 0u) << "a calm demonstrant in a car leaves";
-    EXPECT_EQ(calm->GetRoleType(), EPerson::kRoleGangster) << "leaving by the car keeps the role";
-    EXPECT_FALSE(observer->mCrowd[angry->GetID()].fighting);
-    // The calm person's own record was dropped; now an angry one is arrested. A dropped
-    // record never escalates, so the escalation comes from the leader's car test below.
-    leader->mInVehicle = 1;
+    EXPECT_EQ(calm->GetRoleType(), EPerson::kRoleCivilian) << "and is released";
+    EXPECT_FALSE(observer->mCrowd[angry->GetID()].fighting) << "no escalation for a calm one";
+    angry->mInVehicle = 1;
     observer->Update();
-    EXPECT_TRUE(observer->mCrowd[crowd[2]->GetID()].fighting);
-    EXPECT_EQ(crowd[2]->mRole->GetFirstValue(), 7);
+    EXPECT_EQ(observer->mCrowd.count(angry->GetID()), 0u);
+    EXPECT_EQ(angry->GetRoleType(), EPerson::kRoleGangster) << "an arrested one keeps its role";
+    for (EPerson* rest : {crowd[2], crowd[3]}) {
+        EXPECT_TRUE(observer->mCrowd[rest->GetID()].fighting);
+        EXPECT_EQ(rest->mRole->GetFirstValue(), 7);
+    }
+    EXPECT_EQ(leader->mRole->GetFirstValue(), 7);
 }
 
 TEST_F(DemonstrationTest, AHitByASquadMemberEscalatesOncePerNewInjuryRecord) {
