@@ -397,6 +397,18 @@ TEST_F(DemonstrationTest, TheLeaderTakenAwayReleasesEveryoneAndTheEventWaitsForT
     EXPECT_EQ(CountFinished(true), 1);
 }
 
+TEST_F(DemonstrationTest, ALeaderLyingDeadTooLongFailsTheEvent) {
+    leader->mLifeState = EPerson::kDead;
+    event.Update();
+    EXPECT_GT(event.mDeathCountdown, 0.0f) << "the countdown is armed first";
+    EXPECT_TRUE(event.IsRunning());
+    event.mDeathCountdown = 0.0f;
+    event.Update();
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(event.mLeader, -1);
+    EXPECT_EQ(CountFinished(false), 1);
+}
+
 TEST_F(DemonstrationTest, TheSavedFormRoundTripsAndBadCountsChangeNothing) {
     Gather(3);
     observer->mLeaderCalmDown = 12;
