@@ -29,6 +29,16 @@ class VisAnimConfig_cl;
 class VisModel_cl;
 class PersonRoleInfo;
 
+// One hit a person received: its strength as counted, the unit vector it pushed the person
+// away from its source (zero when it did not push), its kind (2 shot, 5 a vehicle's
+// impact) and its source's identifier (-1 none).
+struct EInjuryRecord {
+    float strength = 0.0f;
+    VisVector_cl direction{0, 0, 0};
+    int32_t kind = 0;
+    int32_t cause = -1;
+};
+
 // One danger that reached the person during a fire cycle.
 struct DangerRecord {
     float mStrength = 0.0f;
@@ -114,6 +124,14 @@ public:
     void SetFleeing(bool flag, bool clearActions, bool walk);
     bool Flee();
     void ShowEscapeIcon(bool show);
+    // Hides (true) or shows the escape marker of a fleeing gangster.
+    void SetEscapeIconHidden(bool hidden) { mHideEscapeIcon = hidden ? 1 : 0; }
+    // The hits recorded since the list was last emptied, oldest first. GetInjury leaves
+    // out alone for an index outside the list.
+    int32_t GetInjuryCount() const { return int32_t(mInjuries.size()); }
+    void GetInjury(int32_t index, EInjuryRecord& out) const {
+        if (index >= 0 && index < GetInjuryCount()) out = mInjuries[size_t(index)];
+    }
     void SetBeingTreated(bool flag);
     void SetRepairTarget(int32_t id) { mRepairTargetId = id; }
     void ClearRepairTarget() { mRepairTargetId = -1; }
@@ -448,6 +466,8 @@ public:
     // 1 while a helicopter's winch takes the person up, 2 once aboard (scripts may set
     // others, such as 5); 0 before. Not in the saved form yet.
     int32_t mEvacuationState = 0;
+    // The hits recorded by the impact handling (GetInjury); not saved.
+    std::vector<EInjuryRecord> mInjuries;
     // The last name played through the person's animation slot that its prototype has.
     BLString mAnimationName;
     // Set once the person came out of a map file.

@@ -656,6 +656,18 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         auto proto = ObjNewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
         if (!proto) return false;
         auto* p = static_cast<EPrototypePerson*>(proto.get());
+        // The town's grown-up civilians carry names of the civilian kinds the freeplay
+        // incidents recognise (a demonstration, a riot or a brawl takes only those); the
+        // child and every other person keep their file's name.
+        static const std::pair<const char*, const char*> kCivilianNames[] = {
+            {"Civil/civilman01_white", "Civil Man 01 White"},
+            {"Civil/civilman01_red", "Civil Man 03 Red"},
+            {"Civil/civilwoman03_blue", "Civil Woman 03 Blue"},
+            {"Civil/civilwoman06_red", "Civil Woman 06 Red"},
+            {"Civil/civildeliveryman", "Civil Worker 01"},
+        };
+        for (const auto& [prototype, name] : kCivilianNames)
+            if (std::string(k.prototype) == prototype) p->mName = ObjW(name);
         p->mModelName = ObjW(std::string("mod:Models/Persons/") + k.model + ".MODEL");
         p->mDefaultAnimation = BLString("idle");
         p->mRole = k.role, p->mGender = k.gender, p->mVoice = k.voice;

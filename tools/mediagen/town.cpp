@@ -12,6 +12,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/MapFile.h"
 #include "Game/state/camera.h"
 #include "Game/world/terrain.h"
@@ -349,6 +350,37 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
             path->SetLaneOffset(node->value, p.loop ? 30.0f : 100.0f);
         path->Refresh(true);
+    }
+
+    // The crowd incidents' places. A demonstration needs a target object named
+    // "demotarget_" + suffix and a virtual object "demoarea_" + the same suffix where the
+    // crowd stands (the tall house of block 5 and the sidewalk before its door); the riot
+    // mob gathers at a virtual object "MOB" and the punch fest at one named "PUNCHFEST"
+    // (the sidewalks of blocks 6 and 9, where the passers-by walk).
+    {
+        const auto area = [&](const char* name, float x0, float y0, float x1, float y1) {
+            EVirtualObject* v = scene.CreateVirtualObject();
+            v->SetName(TownW(name));
+            for (const auto& [x, y] :
+                 {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}})
+                v->mPolygon.AddPoint(x, y, TownLayout::kGround, false);
+            v->mPolygon.SetClosed(true);
+            v->SetTerrainType("Road");
+            v->UpdateShape();
+        };
+        const TownRect& tower = t.blocks[5];
+        const float towerY = (tower.y0 + tower.y1) / 2;
+        for (size_t i = 0; i < t.houses.size() && i < placed.size(); ++i)
+            if (t.houses[i].footprint.Contains((tower.x0 + tower.x1) / 2, towerY))
+                placed[i]->SetName(TownW("demotarget_tower"));
+        const float walk = TownLayout::kSidewalk;
+        area("demoarea_tower", tower.x0 - walk - 100, towerY - 250, tower.x0 - 10, towerY + 250);
+        const TownRect& mob = t.blocks[6];
+        area("MOB", mob.x1 + 10, (mob.y0 + mob.y1) / 2 - 300, mob.x1 + walk + 100,
+             (mob.y0 + mob.y1) / 2 + 300);
+        const TownRect& fest = t.blocks[9];
+        area("PUNCHFEST", (fest.x0 + fest.x1) / 2 - 300, fest.y1 + 10, (fest.x0 + fest.x1) / 2 + 300,
+             fest.y1 + walk + 100);
     }
 
     for (const TownSpawner& s : t.spawners) {

@@ -1,4 +1,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/freeplay/events/EFPCrowdEvents.h"
+#include "Game/freeplay/observers/EFPCrowdObservers.h"
+#include "Game/freeplay/observers/EFPGangObservers.h"
 
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
@@ -255,6 +258,9 @@ void RegisterBuiltEventClasses() {
     fpobservers::RegisterHostageObservers();
     fpobservers::RegisterIncidentObservers();
     RegisterSuicidesDogsContamination();
+    RegisterCrowdEvents();
+    fpobservers::RegisterCrowdObservers();
+    fpobservers::RegisterGangObservers();
 }
 
 } // namespace fpcommon
