@@ -172,7 +172,8 @@ test)
     install_missing
     # Formatting of our own sources is part of the test.
     files=$(git ls-files '*.cpp' '*.h' '*.hpp' 2>/dev/null || find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
-    if [ -n "$files" ] && ! echo "$files" | xargs clang-format --dry-run --Werror 2>/tmp/q4-format.$$; then
+    # In batches on every core: one clang-format over two thousand files takes a quarter minute.
+    if [ -n "$files" ] && ! echo "$files" | xargs -P "$jobs" -n 100 clang-format --dry-run --Werror 2>/tmp/q4-format.$$; then
         head -40 /tmp/q4-format.$$ >&2
         rm -f /tmp/q4-format.$$
         echo "Formatting differs from .clang-format (see above); run clang-format -i on those files." >&2

@@ -984,17 +984,67 @@ public:
     EAction* PushActionEnterBasket(int32_t mode, EGenericObject* ladder);
 
     // ---- members, in their declared order ----
+    // Read by every step of every object, however idle it is: kept together, before the
+    // rest, so that a step of many objects touches few cache lines of each (the members
+    // may move freely; the stored forms name each one).
     // Model and animation.
     VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
     EPrototype* mPrototype = nullptr;
     const EAnimationInfo* mCurrentAnimation = nullptr;
+    // Actions and movement.
+    std::unique_ptr<EActionList> mActions;
+    EPath* mPath = nullptr;
+    // Selection and highlights.
+    VisMeshBufferObject_cl* mMarkerObject = nullptr;
+    VisMeshBufferObject_cl* mMarkerObjectTop = nullptr;
+    // Children.
+    std::vector<EFireObject*> mFireChildren;
+    // Flags and states.
+    float mRadius = 0.0f;
+    int32_t mTrafficState = 0;
+    uint32_t mSelectionMask = 0;
+    // Links to other objects (identifiers; -1 none).
+    int32_t mHolderId = -1;
+    int32_t mCarriedPersonId = -1;
+    int32_t mTrailingObjectId = -1;
+    int32_t mLedObjectId = -1;
+    // Children.
+    int32_t mBarCountdown = 0;
+    // Flags and states.
+    bool mWaitForAnimation = false;
+    bool mTransformDirty = false;
+    bool mIdle = true;
+    // A person stands in deep water (set only through EPerson::SetInDeepWater).
+    bool mInDeepWater = false;
+    bool mPhysicsActive = false;
+    bool mCommandsEnabled = false;
+    bool mContaminating = false;
+    bool mConstructFlag = false;
+    // A smoothed move (its flag first: an idle step reads only that).
+    struct Smoothing {
+        bool mActive = false;
+        bool mPositionUnchanged = false;
+        VisVector_cl mDirection{0, 0, 0};
+        float mLength = 0.0f;
+        VisVector_cl mStartPosition{0, 0, 0, 1};
+        VisQuaternion_cl mStartRotation;
+        VisQuaternion_cl mTargetRotation;
+        float mProgress = 0.0f;
+    } mSmoothing;
+    // Commands: by ordering key, each list in assignment order.
+    struct CommandEntry {
+        ECommand* mCommand = nullptr;
+        bool mEnabled = false;
+    };
+    std::map<int32_t, std::vector<CommandEntry>> mCommands;
+
+    // Model and animation.
     EAnimationController mAnimController;
     BLString mPendingAnimation;
     bool mAnimLoop = true;
     bool mAnimRestart = false;
     BLString mDeferredAnimation;
     float mCyclePosition = -1.0f;
-    bool mWaitForAnimation = false;
 
     // Transform and placement.
     VisVector_cl mPosition{-65500.0f, 65500.0f, -65500.0f, 1.0f};
@@ -1002,7 +1052,6 @@ public:
     VisVector_cl mBoundsCentre{0, 0, 0, 1};
     float mBoundsHeight = 0.0f; // kept in memory only; the saved forms carry the two radii
     float mBoundingRadius = 0.0f;
-    float mRadius = 0.0f;
     float mHeightOffset = 0.0f;
     // The point scripts and freeplay events read back as where the object belongs (the
     // crash site of a helicopter crash); moving the object leaves it as it is.
@@ -1011,36 +1060,22 @@ public:
     // marked so yet.
     bool IsBreakable() const { return false; }
     int32_t mPlacementMode = kPlaceNone;
-    bool mTransformDirty = false;
     float mPhysicsHeightAccum = 0.0f;
     bool mPhysicsPlaced = false;
     bool mManualRotation = false;
-    struct Smoothing {
-        VisVector_cl mDirection{0, 0, 0};
-        float mLength = 0.0f;
-        VisVector_cl mStartPosition{0, 0, 0, 1};
-        VisQuaternion_cl mStartRotation;
-        VisQuaternion_cl mTargetRotation;
-        float mProgress = 0.0f;
-        bool mActive = false;
-        bool mPositionUnchanged = false;
-    } mSmoothing;
     VisVector_cl mStoredPosition{0, 0, 0};
     VisMatrix3x3_cl mStoredRotation;
     VisVector_cl mPositionBeforeHide{0, 0, 0};
     VisVector_cl mLastMarkPosition{-65500.0f, 65500.0f, -65500.0f};
 
     // Actions and movement.
-    std::unique_ptr<EActionList> mActions;
     uint8_t mNetActionType = 0;
     bool mNetMoving = false;
     bool mNetFindingPath = false;
-    bool mIdle = true;
     float mSpeed = 10.0f;
     float mCurrentSpeed = 0.0f;
     // Metres per second upwards while an action raises the object (0 otherwise).
     float mVerticalSpeed = 0.0f;
-    EPath* mPath = nullptr;
     void* mPathNode = nullptr;
     bool mPathForward = true;
     int32_t mPathNodeToRestore = -1;
@@ -1057,8 +1092,6 @@ public:
     // The object drives backwards (the movement actions set it with each step).
     bool mReversing = false;
     bool mInWater = false;
-    // A person stands in deep water (set only through EPerson::SetInDeepWater).
-    bool mInDeepWater = false;
     bool mKinematic = false;
 
     // Flags and states.
@@ -1066,7 +1099,6 @@ public:
     int32_t mBurnState = 1;
     int32_t mTerrainClass = 0;
     bool mInSceneGrid = true;
-    bool mPhysicsActive = false;
     bool mPhysicsFrozenAtStart = true;
     bool mPhysicsSettled = true;
     bool mPhysicsStatic = true;
@@ -1074,7 +1106,6 @@ public:
     bool mTouched = false;
     VisVector_cl mDriftTarget{-65500.0f, 65500.0f, -65500.0f};
     bool mPhysicsDriven = false;
-    bool mCommandsEnabled = false;
     // Kept while the commands are disabled: the unit may still be selected.
     uint8_t mSelectableWhileDisabled = 0;
     bool mInvisible = false;
@@ -1090,9 +1121,7 @@ public:
     float mTrafficDuration = 0.0f;
     int32_t mTrafficGroup = -1;
     int32_t mTrafficIndex = 0;
-    int32_t mTrafficState = 0;
     bool mTrafficBlinkOn = false;
-    bool mContaminating = false;
     int32_t mContaminationKind = 0;
     float mContaminationRadius = 0.0f;
     int32_t mContaminationTag = -1;
@@ -1116,7 +1145,6 @@ public:
     uint8_t mSavedBytes[2] = {0, 0};
 
     // Selection and highlights.
-    uint32_t mSelectionMask = 0;
     bool mMouseOverHighlight = false;
     bool mTutorialHighlight = false;
     // Set by mission scripts on objects they hold for themselves (the tutorial sets it
@@ -1130,22 +1158,16 @@ public:
     int32_t mHighlightFrame = -1;
     BLString mShaderEffect;
     VisMeshBuffer_cl* mMarkerMesh = nullptr; // one reference, released with the objects
-    VisMeshBufferObject_cl* mMarkerObject = nullptr;
-    VisMeshBufferObject_cl* mMarkerObjectTop = nullptr;
     int32_t mMarkerState = 0;
     VisBaseEntity_cl* mMarkerEntity = nullptr;
     VisMeshBufferObject_cl* mFakeShadow[2] = {nullptr, nullptr};
     VisMeshBuffer_cl* mFakeShadowMesh = nullptr; // one reference, released with the objects
 
     // Links to other objects (identifiers; -1 none, 0 also none for mAttachedToId).
-    int32_t mHolderId = -1;
     int32_t mAttachedToId = 0;
     std::vector<int32_t> mAttachedIds;
-    int32_t mCarriedPersonId = -1;
-    int32_t mTrailingObjectId = -1;
     VisVector_cl mTrailingOffset{0, 0, 0};
     VisMatrix3x3_cl mTrailingRotation;
-    int32_t mLedObjectId = -1;
     // A position kept with the object: a buoy keeps the place of the object it marks.
     VisVector_cl mAnchorPosition{0, 0, 0, 1};
     int32_t mContainingHouseId = -1;
@@ -1162,11 +1184,9 @@ public:
 
     // Children.
     std::map<int32_t, EChildState> mChildModels;
-    std::vector<EFireObject*> mFireChildren;
     std::map<int32_t, std::pair<uint8_t, uint8_t>> mFireChildStates; // active, burning
     float mFireLevel = 0.0f;
     float mBarMaximum = 0.0f;
-    int32_t mBarCountdown = 0;
     VisScreenMask_cl* mBarMasks[2] = {nullptr, nullptr};
     float mLastDarkenFuel = 1e30f;
     bool mFireSignal = false;
@@ -1176,12 +1196,7 @@ public:
     bool mHasLights = false;
     std::vector<std::array<float, 5>> mEmitterLayers;
 
-    // Commands: by ordering key, each list in assignment order.
-    struct CommandEntry {
-        ECommand* mCommand = nullptr;
-        bool mEnabled = false;
-    };
-    std::map<int32_t, std::vector<CommandEntry>> mCommands;
+    // Commands.
     bool mCommandsChanged = false;
     bool mCommandStatesChanged = false;
     std::vector<BLString> mPickDisabledCommands;
@@ -1201,7 +1216,6 @@ public:
     float mProgress = -1.0f;
     VisScreenMask_cl* mProgressMasks[2] = {nullptr, nullptr};
     int32_t mUserId = 0;
-    bool mConstructFlag = false;
 
     // Other.
     // The children are set up (cleared while a map chunk rebuilds the child states).

@@ -359,25 +359,50 @@ public:
     void PlayDeadAnimation();
 
     // ---- fields, in their declared order ----
+    // Read by every step of a person, however idle it is: kept together, first, so that a
+    // step of many persons touches few cache lines of each (the members may move freely;
+    // the stored forms name each one).
+    std::unique_ptr<PersonRoleInfo> mRole;
+    ParticleEffect* mWaterEffect = nullptr;
+    std::vector<DangerRecord> mDangerRecords;
     int32_t mLifeState = kHealthy;
+    int32_t mEquipment = 0;
+    float mScreamTimer = 0.0f;
+    float mIdleTimer = -10.0f;
+    float mHelpTimer = 0.0f;
+    float mScreamDelay = -1.0f;
+    int32_t mTransportVehicleId = -1; // by identifier, looked up at each use
+    float mFleeStrength = 0.0f;
+    int32_t mDangerReactionState = 0;
+    uint8_t mContaminated[kContaminationKinds] = {0, 0, 0};
+    uint8_t mInVehicle = 0;
+    uint8_t mBeingTreated = 0;
+    uint8_t mWaitForHitAnimation = 0;
+    uint8_t mTimedBlock = 0;
+    uint8_t mStatusFlag = 0;
+    uint8_t mNoReact = 0;
+    uint8_t mAiming = 0;
+    // Blinded by a flash grenade: set by the stun action, cleared by it or, should the
+    // action go early, by the person's own update once the game time passes mStunnedUntil
+    // (seconds). Not saved: a loaded stun action sets them again.
+    bool mStunned = false;
+    float mStunnedUntil = 0.0f;
+
     float mHealth = 1000.0f;
     float mMaxHealth = 1000.0f;
     float mDangerHealthThreshold = 700.0f;
     float mLife = 1000.0f;
     float mMaxLife = 1000.0f;
     int32_t mInjuryReason = kReasonUnknown;
-    uint8_t mContaminated[kContaminationKinds] = {0, 0, 0};
     float mResistance[kResistanceCount] = {};
     float mInjuredLifeDrain = 2.0f;
     float mContaminationLifeDrain = 2.0f;
     float mMedicateLifeGain = 10.0f;
     uint8_t mBleeding = 0;
-    std::unique_ptr<PersonRoleInfo> mRole;
     EFireObject* mFireObject = nullptr; // owned by the scene
     int32_t mFireObjectId = -1;
     uint8_t mUseDefaultMessagePool = 1;
     BLString mCustomMessagePool;
-    int32_t mEquipment = 0;
     VisBaseEntity_cl* mEquipmentEntity = nullptr;
     VisBaseEntity_cl* mTwoHandedEntity = nullptr;
     BLWString mTwoHandedModelName;
@@ -393,45 +418,29 @@ public:
     std::unique_ptr<EScreenMask> mThirdIcon;
     BLWString mStandardPathName;
     BLWString mEscapePathName;
-    uint8_t mInVehicle = 0;
-    uint8_t mBeingTreated = 0;
     uint8_t mTreatmentAssigned = 0;
     uint8_t mTreated = 0;
     int32_t mTreatingPerson = 0;
-    float mScreamTimer = 0.0f;
     float mScreamInterval = 5.0f;
-    float mIdleTimer = -10.0f;
-    float mHelpTimer = 0.0f;
-    float mScreamDelay = -1.0f;
-    int32_t mTransportVehicleId = -1; // by identifier, looked up at each use
     // The containing open house by identifier (-1 none); the map reader leaves the read
     // identifier here for ResolveContainingHouse.
     int32_t mContainingHouseLink = -1;
     uint8_t mRagdollBloodSpotDone = 0;
-    uint8_t mWaitForHitAnimation = 0;
     int32_t mTargetObjectId = -1;
     BLString mVoiceName;
     uint8_t mFoundByDog = 0;
     VisVector_cl mFleeDirection{0, 0, 0, 1.0f};
-    float mFleeStrength = 0.0f;
-    std::vector<DangerRecord> mDangerRecords;
-    int32_t mDangerReactionState = 0;
     int32_t mMovementClass = 2;
-    uint8_t mTimedBlock = 0;
     float mTimedBlockEnd = 0.0f;
     std::unique_ptr<EScreenMask> mHealthBar;
     std::unique_ptr<EScreenMask> mHealthBarBackground;
     int32_t mTakerId = -1;
-    uint8_t mStatusFlag = 0;
-    ParticleEffect* mWaterEffect = nullptr;
     int32_t mSpareCounter = 0;
     uint8_t mIsRescueDog = 0;
     int32_t mHoldCounter = 0;
     uint8_t mIdleAnimationPlaying = 0;
-    uint8_t mNoReact = 0;
     int32_t mUpgradeLevel = 0;
     uint8_t mHideEscapeIcon = 0;
-    uint8_t mAiming = 0;
     int32_t mRepairTargetId = -1;
     int32_t mTreatTargetId = -1;
     float mPatientSearchRadius = 1333.0f;
@@ -449,11 +458,6 @@ public:
     uint8_t mHistoricDownReady = 0;
     // The person fighting this one (-1 none): it does not block its opponent's moves.
     int32_t mOpponentId = -1;
-    // Blinded by a flash grenade: set by the stun action, cleared by it or, should the
-    // action go early, by the person's own update once the game time passes mStunnedUntil
-    // (seconds). Not saved: a loaded stun action sets them again.
-    bool mStunned = false;
-    float mStunnedUntil = 0.0f;
     // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Not
     // saved yet.
     int32_t mFreeplayMarker = 0;

@@ -41,7 +41,7 @@ bool HasRealName(const BLWString& name) {
 
 } // namespace
 
-Actor::Actor(uint32_t type) : mName(u"Unnamed"), mType(type) {}
+Actor::Actor(uint32_t type) : mType(type), mName(u"Unnamed") {}
 
 Actor::~Actor() = default;
 

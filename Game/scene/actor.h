@@ -131,20 +131,22 @@ public:
     void OnNetStateSent();
 
     // ---- members, in their declared order ----
-    BLWString mName;
-    BLString mNarrowName;
-    bool mNameChanged = false;
+    // Read by every step, however idle the actor is: kept in the first cache line.
     uint32_t mType;
-    int32_t mID = -1;
-    int32_t mCellMinX = -1;
-    int32_t mCellMinY = -1;
-    int32_t mCellMaxX = -1;
-    int32_t mCellMaxY = -1;
     int32_t mQueryStamp = 0;
     VisVector_cl mBoxMin{0, 0, 0};
     VisVector_cl mBoxMax{0, 0, 0};
     bool mBoxEmpty = true;
     bool mHidden = false;
+
+    BLWString mName;
+    BLString mNarrowName;
+    bool mNameChanged = false;
+    int32_t mID = -1;
+    int32_t mCellMinX = -1;
+    int32_t mCellMinY = -1;
+    int32_t mCellMaxX = -1;
+    int32_t mCellMaxY = -1;
     // Editor only: the object's engine entity is being replaced.
     bool mEntityMissing = false;
     bool mBurning = false;

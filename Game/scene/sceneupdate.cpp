@@ -175,17 +175,16 @@ void UpdateEditorObjects(EScene& scene) {
     }
 }
 
-// With many objects the step is bound by memory: an object's fields lie far apart and
-// most objects have little to do, so each one would wait for its lines in turn. An idle
-// object's step reads about half the lines of its object, spread over all of it (a plain
-// object a dozen, a person or vehicle two dozen, measured), and a few lines of what its
-// action list, role and vehicle kind point to. While one object steps, the one a few slots
-// ahead is fetched whole (cheaper than missing the half it reads one line after another,
-// and it holds however the fields move), and the kind of the one after that, so that the
-// fetch of the next object can start. These are hints only: what is read to place them is
-// read from objects in the list, as the step itself does; an object that leaves the list
-// before its turn costs a wasted fetch, nothing else. Farther ahead the fetched lines of
-// the larger objects no longer stay in the first-level cache until their turn.
+// With many objects the step is bound by memory: most objects have little to do, so each
+// one would wait for its lines in turn. What an idle object's step reads of it lies in a
+// few lines: the first, the block of EGenericObject's members that every step reads, and
+// the person's or vehicle's own such block (the vehicle's ends beside its kind pointer), plus
+// a few lines of what its action list, role and vehicle kind point to. While one object
+// steps, those blocks of the one a few slots ahead are fetched, and the first line of the
+// one after that, so that the fetch of the next object can start. These are hints only:
+// what is read to place them is read from objects in the list, as the step itself does; an
+// object that leaves the list before its turn costs a wasted fetch, nothing else. Farther
+// ahead the fetched lines no longer stay in the first-level cache until their turn.
 constexpr int kFetchKindAhead = 8;
 constexpr int kFetchObjectAhead = 4;
 constexpr int kFetchPointeesAhead = 2;
@@ -196,15 +195,19 @@ void UpdatePrefetchLines(const void* start, size_t size) {
     __builtin_prefetch(p + size - 1);
 }
 
+void UpdatePrefetchRange(const void* first, const void* last) {
+    UpdatePrefetchLines(first, size_t(static_cast<const char*>(last) - static_cast<const char*>(first)));
+}
+
 void UpdatePrefetchAhead(const EFixedActorList& list, int slot) {
     if (const Actor* actor = list.Get(slot + kFetchKindAhead)) __builtin_prefetch(actor);
     if (Actor* actor = list.Get(slot + kFetchObjectAhead); actor && IsGameObjectType(actor->GetType())) {
+        if (const EGenericObject* object = actor->AsGameObject())
+            UpdatePrefetchRange(&object->mEntity, &object->mCommands + 1);
         if (const EPerson* person = Actor::AsPerson(actor))
-            UpdatePrefetchLines(person, sizeof(EPerson));
+            UpdatePrefetchRange(&person->mRole, &person->mStunnedUntil + 1);
         else if (const EVehicle* vehicle = Actor::AsVehicle(actor))
-            UpdatePrefetchLines(vehicle, sizeof(EVehicle));
-        else if (const EGenericObject* object = actor->AsGameObject())
-            UpdatePrefetchLines(object, sizeof(EGenericObject));
+            UpdatePrefetchRange(&vehicle->mWagons, &vehicle->mJumping + 1 + sizeof(void*)); // and the kind
     }
     if (Actor* actor = list.Get(slot + kFetchPointeesAhead); actor && IsGameObjectType(actor->GetType()))
         if (const EGenericObject* object = actor->AsGameObject()) {

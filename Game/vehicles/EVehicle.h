@@ -261,49 +261,37 @@ public:
     int32_t mPassengerCapacity = 0;
     std::vector<int32_t> mTransports;
     int32_t mTransportCapacity = 0;
-    std::vector<std::pair<int32_t, VisVector_cl>> mWagons;
     int32_t mTrainSound = -1;
-    EFireObject* mFireObject = nullptr;
     int32_t mFireObjectId = -1;
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
-    bool mRepairing = false;
     // Seconds a repair takes as the scripts set it (never below 0.01, so the repair
     // progress never divides by zero) and the scripts' sound switch (not saved).
     float mRepairDuration = 1.0f;
     int32_t mSoundFlag = 1;
     float mShotResistance = 0.0f;
-    // Set when the vehicle has exploded: a burnt-out wreck.
-    bool mWreck = false;
     // Seconds since the vehicle became a wreck (the damage work counts it; 0 until then).
     float mWreckTime = 0.0f;
-    std::map<int32_t, std::unique_ptr<EPartAnimation>> mDoorAnimations;
     // The door models' own "open", "close" and "closed" sequences, as playable records,
     // and the controllers that play them.
     std::map<int32_t, std::unique_ptr<EAnimationInfo>> mOpenSequences;
     std::map<int32_t, std::unique_ptr<EAnimationInfo>> mCloseSequences;
     std::map<int32_t, std::unique_ptr<EAnimationInfo>> mClosedSequences;
     std::map<int32_t, std::unique_ptr<EAnimationController>> mDoorControllers;
-    bool mNodding = false;
     float mNodTime = 0.0f;
     BLWString mStandardPath;
     BLWString mEscapePath;
     bool mLightsOff = true;
-    bool mSmoking = false;
     bool mDefective = false;
-    float mPendingDamage = 0.0f;
     VisMatrix3x3_cl mWheelSpinPositive;
     VisMatrix3x3_cl mWheelSpinNegative;
     std::map<VisBaseEntity_cl*, uint8_t> mWheelClasses;
     bool mRemoveAfterExplosion = false;
     bool mOutOfService = false;
-    float mBrakeLightTime = 0.0f;
-    bool mHazardLights = false;
     float mSmokeLevel = 0.0f;
     float mSmokeLevelDuration = 1.5f;
     // The number the player calls the vehicle by (1 to 99), -1 none.
     int32_t mVoiceNumber = -1;
-    int32_t mSirenSound = -1;
     VisVector_cl mHomePosition{0, 0, 0, 1};
     VisMatrix3x3_cl mHomeRotation;
     Actor* mStartEntryPoint = nullptr;
@@ -330,7 +318,6 @@ public:
     std::vector<float> mSmokeLayerRates;
     float mJumpBaseZ = 0.0f;
     float mJumpTime = 0.0f;
-    bool mJumping = false;
     float mSirenTime = 0.0f;
     BLWString mSirenFile;
     // First digit, second digit, voice icon, background.
@@ -343,6 +330,23 @@ public:
     void UpdateSmoke();
     void UpdateHazardLights();
     void UpdateRepair();
+
+    // Read by every step of a vehicle, however idle it is: kept together, last, beside its
+    // kind (the first member after them), so that a step of many vehicles touches few
+    // cache lines of each (the members may move freely; the stored forms name each one).
+    std::vector<std::pair<int32_t, VisVector_cl>> mWagons;
+    EFireObject* mFireObject = nullptr;
+    std::map<int32_t, std::unique_ptr<EPartAnimation>> mDoorAnimations;
+    float mPendingDamage = 0.0f;
+    float mBrakeLightTime = 0.0f;
+    int32_t mSirenSound = -1;
+    bool mRepairing = false;
+    // Set when the vehicle has exploded: a burnt-out wreck.
+    bool mWreck = false;
+    bool mNodding = false;
+    bool mSmoking = false;
+    bool mHazardLights = false;
+    bool mJumping = false;
 
 private:
     // The smoke's place: 0.4 of the box length ahead, at the box top.
