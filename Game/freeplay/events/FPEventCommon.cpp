@@ -3,6 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
@@ -243,6 +244,7 @@ void RegisterBuiltEventClasses() {
     registered = true;
     RegisterMedicalEvents();
     RegisterFireStartEvents();
+    RegisterTrafficEvents();
 }
 
 } // namespace fpcommon

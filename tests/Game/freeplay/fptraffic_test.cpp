@@ -1,0 +1,544 @@
+// The traffic incidents: accident sets staged from hidden map objects and their variants,
+// the observers of junctions, sunken cars and fallen trees, the failed lights and railway
+// crossings, the train and the damaged installations.
+
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
+#include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/freeplay/markers/EFPDestructionMarker.h"
+#include "Game/freeplay/observers/EFPTrafficObservers.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/shapes/trigger.h"
+#include "Game/shapes/virtualobject.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/terraintypes.h"
+#include "platform/engine/vcontext.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/xml.h"
+#include "tests/Game/actions/routefake.h"
+#include "tests/Game/freeplay/freeplayfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using freeplaytest::FreeplayTest;
+
+namespace {
+
+// The owners every square query around a candidate meets.
+class TrafficObstacles : public ERouteFinder::ObstacleQueries {
+public:
+    TrafficObstacles() { ERouteFinder::Get().SetObstacleQueries(this); }
+    ~TrafficObstacles() override { ERouteFinder::Get().SetObstacleQueries(nullptr); }
+    bool FindFirstHit(const VisVector_cl&, const VisVector_cl&, int, int, uint32_t, Actor**, VisVector_cl*,
+                      Actor*, Actor*) override {
+        return false;
+    }
+    void QueryObstacles(const VisVector_cl& min, const VisVector_cl& max, std::vector<Actor*>& out) override {
+        squares.push_back({min, max});
+        out = owners;
+    }
+    std::vector<Actor*> owners;
+    std::vector<std::pair<VisVector_cl, VisVector_cl>> squares;
+};
+
+std::string TrafficNarrow(const BLWString& text) {
+    return text.ToNarrow().GetText();
+}
+
+class TrafficTest : public FreeplayTest {
+public:
+protected:
+    TrafficTest() {
+        RegisterActionClasses();
+        fpcommon::RegisterBuiltEventClasses();
+        // The camera looks along +x from the origin: everything at negative x is off screen.
+        VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+        main->SetSize(1000, 1000);
+        main->SetFOV(90, 90);
+        main->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+        router.collisions = [this](Actor* object, const VisVector_cl&, const VisMatrix3x3_cl&,
+                                   ECollisionSet& out) {
+            for (auto& shape : shapes)
+                if (shape->GetOwner() != object) out.insert(shape.get());
+        };
+        // The ground kinds the incidents switch areas to.
+        const char* terrains = R"(<terrains>
+  <terrain name="Freely accessible"><car value="1"/></terrain>
+  <terrain name="Diver"><car value="0"/></terrain>
+  <terrain name="Barricade"><car value="0"/></terrain>
+  <terrain name="Road"><car value="1"/></terrain>
+</terrains>)";
+        std::string utf16 = "\xFF\xFE";
+        for (const char* c = terrains; *c; ++c) {
+            utf16.push_back(*c);
+            utf16.push_back('\0');
+        }
+        WriteModFile("Specs/terrain.xml", utf16);
+        GetTerrainTypes()->Load();
+    }
+    ~TrafficTest() override { GetTerrainTypes()->Clear(); }
+    // The collision queries meet a box owned by owner.
+    void Collide(Actor* owner) {
+        VisMatrix3x3_cl identity;
+        identity.SetIdentity();
+        shapes.push_back(std::make_unique<ECollisionBox>(VisVector_cl(50, 50, 50), VisVector_cl(0, 0, 0),
+                                                         identity, VisVector_cl(0, 0, 0), identity, owner,
+                                                         true));
+    }
+    EVehicle* Car(const char16_t* name, float x = -5000.0f, bool withPerson = true) {
+        auto* car = static_cast<EVehicle*>(scene->AddActor(new EVehicle(false), false));
+        car->mName = name;
+        car->mPosition = VisVector_cl(x, 100, 0, 1);
+        if (withPerson) {
+            EPerson* driver = Person((std::u16string(name) + u"_driver").c_str(), x);
+            driver->mHolderId = car->GetID();
+            car->AddFlags(EVehicle::kFlagEnclosedPerson);
+            car->mHasEnclosedPerson = true;
+            car->mEnclosedPersonName = driver->GetName();
+        }
+        return car;
+    }
+    EPerson* Person(const char16_t* name, float x = -5000.0f) {
+        auto* person = static_cast<EPerson*>(scene->AddActor(new EPerson(false), false));
+        person->mName = name;
+        person->mPosition = VisVector_cl(x, 100, 0, 1);
+        return person;
+    }
+    EObject* Object(const char16_t* name, float x = -5000.0f) {
+        auto* object = static_cast<EObject*>(scene->AddActor(new EObject(false), false));
+        object->mName = name;
+        object->mPosition = VisVector_cl(x, 100, 0, 1);
+        return object;
+    }
+    EVirtualObject* Area(const char16_t* name) {
+        EVirtualObject* area = scene->CreateVirtualObject();
+        area->mName = name;
+        return area;
+    }
+    template <class T>
+    static void Open(T& event) {
+        event.mAreaMin = VisVector_cl(-100000, -100000, 0, 1);
+        event.mAreaMax = VisVector_cl(100000, 100000, 0, 1);
+    }
+    // An actor of that name is in the scene.
+    bool Has(const char16_t* name) {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
+            if (n->GetValue()->GetName() == name) return true;
+        return false;
+    }
+    Actor* Named(const char16_t* name) {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
+            if (n->GetValue()->GetName() == name) return n->GetValue();
+        return nullptr;
+    }
+    int Start(EFPEvent& event) {
+        VisVector_cl at(0, 0, 0, 1);
+        EGenericObject* focus = nullptr;
+        return event.Start(at, focus, false);
+    }
+    static std::vector<uint8_t> Bytes(ESerializable& s) {
+        return SaveWith([&](EArchive& a) { return s.SerializeTo(a); });
+    }
+
+    actiontest::FakeRouter router;
+    TrafficObstacles obstacles;
+    std::vector<std::unique_ptr<ECollisionBox>> shapes;
+};
+
+// --- Car accidents --------------------------------------------------------------------------
+
+TEST_F(TrafficTest, AMapWithoutAccidentCarsNeverStartsAnAccident) {
+    EFreeplay freeplay;
+    Car(u"parkedcar");
+    Object(u"ccard1");
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    EXPECT_TRUE(event.GetFreeVehicles().empty());
+    EXPECT_EQ(Start(event), 0);
+    EXPECT_FALSE(event.IsRunning());
+}
+
+TEST_F(TrafficTest, PreparationTakesAwayTheOtherGameKindsSets) {
+    struct Case {
+        int mode;
+        bool multiplayer;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.First())
+            scene->RemoveActor(n->GetValue());
+        EFreeplay freeplay;
+        freeplay.mMode = c.mode;
+        EVehicle* plain = Car(u"CCar1");
+        EVehicle* prefixed = Car(u"mp_ccar1");
+        EPerson* prefixedPerson = Person(u"mp_ccard1");
+        Area(u"mp_ccar_diver1");
+        Area(u"ccar_diver1");
+        EFPEventCarAccident event;
+        event.Prepare();
+        ASSERT_EQ(event.GetFreeVehicles().size(), 1u) << c.mode;
+        if (!c.multiplayer) {
+            EXPECT_EQ(event.GetFreeVehicles()[0], plain->GetID());
+            EXPECT_FALSE(Has(u"mp_ccar1"));
+            EXPECT_FALSE(Has(u"mp_ccard1"));
+            EXPECT_FALSE(Has(u"mp_ccar_diver1"));
+            EXPECT_TRUE(Has(u"ccar_diver1"));
+            EXPECT_TRUE(plain->mHidden);
+        } else {
+            EXPECT_EQ(event.GetFreeVehicles()[0], prefixed->GetID());
+            EXPECT_TRUE(Has(u"CCar1")) << "only hidden in a multiplayer game";
+            EXPECT_TRUE(plain->mHidden);
+            EXPECT_TRUE(prefixedPerson->mHidden);
+            EXPECT_NE(prefixedPerson->mObjectFlags & EGenericObject::kFlagHidden, 0u);
+        }
+    }
+}
+
+TEST_F(TrafficTest, TheSetsOtherPartsJoinTheAccidentOfTheirSuffixOnly) {
+    EFreeplay freeplay;
+    freeplay.mNextEventNumber = 12;
+    EVehicle* car = Car(u"ccar1");
+    EVehicle* second = Car(u"CCARD1");
+    EPerson* bystander = Person(u"ccars1");
+    EObject* debris = Object(u"ccard1_box");
+    Object(u"ccard2");
+    EPerson* hidden = Person(u"ccarp1");
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    ASSERT_EQ(event.GetFreeVehicles().size(), 1u) << "ccard and ccars are never accident cars";
+    EXPECT_TRUE(second->mHidden);
+    EXPECT_TRUE(bystander->mHidden);
+    EXPECT_TRUE(hidden->mHidden);
+
+    os::srand(3);
+    ASSERT_EQ(Start(event), 2);
+    EXPECT_TRUE(event.IsRunning());
+    EXPECT_EQ(event.GetSequenceNumber(), 12);
+    EXPECT_EQ(event.mSourceVehicleId, car->GetID());
+    EXPECT_TRUE(event.GetFreeVehicles().empty());
+    auto* copy = Actor::AsVehicle(scene->FindVehicle(event.mAccidentVehicleId));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(TrafficNarrow(copy->GetName()), "_ccar1accident");
+    EPerson* victim = copy->GetEnclosedPerson();
+    ASSERT_NE(victim, nullptr);
+    EXPECT_GE(victim->mLifeState, EPerson::kInjured);
+    EXPECT_EQ(victim->mSavedInts[0], 12);
+    EXPECT_TRUE(Has(u"_CCARD1accident"));
+    auto* personCopy = Actor::AsPerson(Named(u"_ccars1copy"));
+    ASSERT_NE(personCopy, nullptr);
+    EXPECT_EQ(personCopy->mSavedInts[0], 12);
+    EXPECT_FALSE(Has(u"_ccard1_boxdebris")) << "another suffix";
+    EXPECT_FALSE(Has(u"_ccard2debris"));
+    EXPECT_FALSE(Has(u"_ccarp1copy")) << "ccarp objects stay hidden";
+    EXPECT_TRUE(hidden->mHidden);
+    EXPECT_EQ(freeplay.GetMarkerCount(), 0) << "markers wait until they are enabled";
+    (void)debris;
+}
+
+TEST_F(TrafficTest, TheSetsCopiesLeaveTheirMarkersAndDrawTheDefectChance) {
+    EFreeplay freeplay;
+    freeplay.mMarkersEnabled = true;
+    Car(u"ccar7");
+    Car(u"ccard7");
+    Object(u"ccars7");
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    // srand(1): the first draw (41) goes to the pick, the second (18467 % 100 = 67) is not
+    // below 25.
+    os::srand(1);
+    ASSERT_EQ(Start(event), 2);
+    ASSERT_EQ(freeplay.GetMarkerCount(), 2);
+    EXPECT_EQ(freeplay.mMarkers[0]->GetTypeId(), 3) << "a wreck marker for the second car";
+    EXPECT_EQ(freeplay.mMarkers[1]->GetTypeId(), 2) << "debris is deleted";
+    auto* second = Actor::AsVehicle(Named(u"_ccard7accident"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->mDefective);
+}
+
+TEST_F(TrafficTest, ACarWithNobodyInsideIsUsedAfterTheMessage) {
+    EFreeplay freeplay;
+    Car(u"ccar3", -5000.0f, false);
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    EXPECT_EQ(event.GetFreeVehicles().size(), 1u);
+    EXPECT_EQ(Start(event), 2);
+}
+
+TEST_F(TrafficTest, ACandidateNearSomebodyOnScreenOrOnABlockedSpotIsNotChosen) {
+    struct Case {
+        const char* what;
+        float x;
+        int blocker; // 0 none, 1 a person in the square, 2 a vehicle colliding, 3 a locked object,
+                     // 4 an object with flag 0x800, 5 a plain object, 6 a unit on the pose
+        int expected;
+    };
+    const Case cases[] = {
+        {"free", -5000, 0, 2},
+        {"on screen", 1000, 0, 0},
+        {"somebody near", -5000, 1, 0},
+        {"a car on the spot", -5000, 2, 0},
+        {"a locked object", -5000, 3, 0},
+        {"a blocking flag", -5000, 4, 0},
+        {"a plain object", -5000, 5, 2},
+        {"a unit on the pose", -5000, 6, 0},
+    };
+    for (const Case& c : cases) {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.First())
+            scene->RemoveActor(n->GetValue());
+        shapes.clear();
+        obstacles.owners.clear();
+        EFreeplay freeplay;
+        EVehicle* car = Car(u"ccar1", c.x);
+        EFPEventCarAccident event;
+        Open(event);
+        event.Prepare();
+        EPerson* walker = Person(u"walker");
+        EObject* object = Object(u"post");
+        switch (c.blocker) {
+            case 1: obstacles.owners = {walker}; break;
+            case 2: Collide(Car(u"other", -5000.0f, false)); break;
+            case 3:
+                object->mLocked = 1;
+                Collide(object);
+                break;
+            case 4:
+                object->AddFlags(0x800);
+                Collide(object);
+                break;
+            case 5: Collide(object); break;
+            default: break;
+        }
+        if (c.blocker == 6) {
+            walker->mCommandsEnabled = true;
+            Collide(walker);
+            // The spot test sees nobody; the pose test then meets the unit.
+            router.collisions = [this, car, calls = 0](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&,
+                                                       ECollisionSet& out) mutable {
+                if (o != car) return;
+                if (++calls >= 2)
+                    for (auto& s : shapes) out.insert(s.get());
+            };
+        }
+        EXPECT_EQ(Start(event), c.expected) << c.what;
+        EXPECT_EQ(event.GetFreeVehicles().size(), c.expected ? 0u : 1u) << c.what << ": stays free";
+        EXPECT_TRUE(car->mHidden) << c.what;
+        router.collisions = [this](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&,
+                                   ECollisionSet& out) {
+            for (auto& shape : shapes)
+                if (shape->GetOwner() != o) out.insert(shape.get());
+        };
+    }
+    // The square is SafetyRadius around the car.
+    const bool asked =
+        std::any_of(obstacles.squares.begin(), obstacles.squares.end(), [](const auto& square) {
+            return square.first.x == -5600.0f && square.first.y == -500.0f && square.second.x == -4400.0f &&
+                   square.second.y == 700.0f;
+        });
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(TrafficTest, TheSafetyRadiusIsReadInMetres) {
+    EFPEventCarAccident event;
+    BLXmlDocument doc;
+    const std::string xml =
+        R"(<EFPEventCarAccident><Enabled value="1"/><SafetyRadius value="10"/><LifeDrain value="3.5"/></EFPEventCarAccident>)";
+    ASSERT_TRUE(doc.Parse(xml.data(), xml.size()));
+    event.LoadParameters(doc.RootElement(), true);
+    EXPECT_FLOAT_EQ(event.mSafetyRadius, 500.0f);
+    EXPECT_FLOAT_EQ(event.mLifeDrain, 3.5f);
+    EFPEventCarAccident defaults;
+    BLXmlDocument empty;
+    const std::string none = "<EFPEventCarAccident/>";
+    ASSERT_TRUE(empty.Parse(none.data(), none.size()));
+    defaults.LoadParameters(empty.RootElement(), true);
+    EXPECT_FLOAT_EQ(defaults.mSafetyRadius, 600.0f) << "the default is in units already";
+}
+
+TEST_F(TrafficTest, ASunkenCarTurnsItsDivingAreaUntilACraneLiftsIt) {
+    EFreeplay freeplay;
+    // A car that every placement finds in water.
+    struct WetCar : EVehicle {
+        WetCar() : EVehicle(false) {}
+        void SetInWater(bool) override { mInWater = true; }
+    };
+    auto* car = static_cast<EVehicle*>(scene->AddActor(new WetCar(), false));
+    car->mName = u"ccar5";
+    car->mPosition = VisVector_cl(-5000, 100, 0, 1);
+    car->SetInWater(true);
+    EObject* bubbles = Object(u"ccar_particle5");
+    auto proto = std::make_unique<EPrototypePerson>(
+        BLWString(u""), BLWString(u"Bubbles"), BLWString(u"mod:Prototypes/bubbles.q4p"), EPrototype::New{});
+    proto->mIsParticle = true;
+    bubbles->mPrototype = proto.get();
+    EVirtualObject* diving = Area(u"ccar_diver5");
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    EXPECT_EQ(diving->mTerrainType.GetName(), BLString("Freely accessible"));
+    ASSERT_EQ(Start(event), 2);
+    EXPECT_EQ(diving->mTerrainType.GetName(), BLString("Diver"));
+    ASSERT_TRUE(freeplay.HasObserver(40));
+    auto* observer = static_cast<EFPObserverCarAccident*>(freeplay.GetObserver(0));
+    EXPECT_EQ(observer->mCarId, bubbles->GetID());
+    EXPECT_EQ(observer->mRoadBlockId, diving->GetID());
+
+    // A lift far away, or by a crane of another type, changes nothing.
+    EVehicle* crane = Car(u"crane", -5000.0f, false);
+    EObject* load = Object(u"load", -5000.0f);
+    EActionInfo info;
+    info.Owner = crane;
+    info.Data0.SetInt(load->GetID());
+    load->mPosition = VisVector_cl(bubbles->mPosition.x + 200.0f, bubbles->mPosition.y, 0, 1);
+    observer->OnActionFinished("EActionLiftWithCrane", &info);
+    EXPECT_FALSE(observer->mFinished) << "exactly 200 units is too far";
+    load->mPosition = bubbles->mPosition;
+    observer->OnActionFinished("EActionLiftWithCrane", &info);
+    EXPECT_FALSE(observer->mFinished) << "the crane's vehicle type is not 1";
+    bubbles->mPrototype = nullptr;
+}
+
+TEST_F(TrafficTest, TheNoWaterVariantLeavesWetSetsToTheOthers) {
+    EFreeplay freeplay;
+    EVehicle* wet = Car(u"ccar1");
+    wet->mInWater = true;
+    EFPCarAccidentNoWater dry;
+    Open(dry);
+    dry.Prepare();
+    EXPECT_TRUE(dry.GetFreeVehicles().empty());
+    EXPECT_EQ(dry.mVariant, 1);
+    EXPECT_EQ(Start(dry), 0);
+    EXPECT_TRUE(wet->mHidden) << "shown for the test and hidden again";
+    EFPEventMassCarambolage mass;
+    Open(mass);
+    mass.Prepare();
+    EXPECT_EQ(mass.GetFreeVehicles().size(), 1u);
+    EXPECT_EQ(mass.mVariant, 0);
+    EXPECT_EQ(TrafficNarrow(mass.GetDisplayName()), "ID_FREEPLAY_EVENT_MASS_CARAMBOLAGE");
+    EXPECT_EQ(TrafficNarrow(dry.GetDisplayName()), "ID_FREEPLAY_EVENT_CAR_ACCIDENT_NO_WATER");
+    freeplay.mParameters.mScores[1] = 0;
+    for (int i = 0; i < EFreeplayParameters::kScoreCount; ++i) freeplay.mParameters.mScores[i] = i + 100;
+    EXPECT_EQ(mass.GetScore(), freeplay.GetEventScore(BLWString(u"EFPEventMassCarambolage")));
+    EXPECT_NE(mass.GetScore(), freeplay.GetEventScore(BLWString(u"EFPEventCarAccident")));
+}
+
+TEST_F(TrafficTest, AnAccidentEndsOnceTheWreckIsGoneAndNobodyIsHurtAndItsSetServesAgain) {
+    EFreeplay freeplay;
+    freeplay.mGuidedStart = true;
+    EVehicle* car = Car(u"ccar1");
+    EFPEventCarAccident event;
+    Open(event);
+    event.mSupervisorStart = u"ID_SUPERV_X";
+    event.Prepare();
+    EXPECT_TRUE(event.GetSupervisorStart().IsEmpty()) << "a guided start keeps the message back";
+    ASSERT_EQ(Start(event), 2);
+    auto* copy = Actor::AsVehicle(scene->FindVehicle(event.mAccidentVehicleId));
+    ASSERT_NE(copy, nullptr);
+    EPerson* hurt = Person(u"hurt");
+    hurt->mLifeState = EPerson::kInjured;
+    hurt->mSavedInts[0] = event.GetSequenceNumber();
+    const int32_t hurtId = hurt->GetID();
+    event.Update();
+    EXPECT_TRUE(event.IsRunning()) << "the wreck is still there";
+    scene->RemoveActor(copy);
+    if (EPerson* victim = Actor::AsPerson(scene->FindPerson(event.mAccidentVehicleId)))
+        scene->RemoveActor(victim);
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (n->GetValue()->GetName() == u"_ccar1_driverenclosedperson") {
+            scene->RemoveActor(n->GetValue());
+            break;
+        }
+    event.Update();
+    EXPECT_TRUE(event.IsRunning()) << "a tagged person is still hurt";
+    scene->RemoveActor(scene->FindPerson(hurtId));
+    event.Update();
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(CountFinished(true), 1);
+    EXPECT_EQ(event.mAccidentVehicleId, -1);
+    EXPECT_EQ(event.mSourceVehicleId, -1);
+    ASSERT_EQ(event.GetFreeVehicles().size(), 1u);
+    EXPECT_EQ(event.GetFreeVehicles()[0], car->GetID());
+    EXPECT_FALSE(freeplay.mGuidedStart);
+    EXPECT_EQ(TrafficNarrow(event.GetSupervisorStart()), "ID_SUPERV_X");
+}
+
+TEST_F(TrafficTest, ADeadVictimFailsTheAccidentAfterTheCountdownAndLeavesTheWreckMarked) {
+    EFreeplay freeplay;
+    freeplay.mMarkersEnabled = true;
+    Car(u"ccar1");
+    EFPEventCarAccident event;
+    Open(event);
+    event.Prepare();
+    ASSERT_EQ(Start(event), 2);
+    auto* copy = Actor::AsVehicle(scene->FindVehicle(event.mAccidentVehicleId));
+    ASSERT_NE(copy, nullptr);
+    copy->GetEnclosedPerson()->mLifeState = EPerson::kDead;
+    event.Update();
+    EXPECT_FLOAT_EQ(event.mDeathCountdown, 0.9f * freeplay.mCleanup.mWaitMin);
+    event.Update();
+    EXPECT_TRUE(event.IsRunning());
+    event.mDeathCountdown = 0.0f;
+    event.Update();
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(CountFinished(false), 1);
+    // The copy's own marker and the one for the carrier of the tagged victim (the copy).
+    ASSERT_EQ(freeplay.GetMarkerCount(), 1);
+    EXPECT_EQ(freeplay.mMarkers[0]->GetTypeId(), 3);
+    EXPECT_EQ(event.GetFreeVehicles().size(), 1u);
+}
+
+TEST_F(TrafficTest, TheAccidentsSavedFormRoundTripsAndOldFormsKeepTheRest) {
+    EFPEventCarAccident event;
+    event.mAccidentVehicleId = 41;
+    event.mVariant = 1;
+    event.mSourceVehicleId = 40;
+    event.mSafetyRadius = 750.0f;
+    event.mLifeDrain = 4.5f;
+    const std::vector<uint8_t> bytes = Bytes(event);
+    EFPEventCarAccident copy;
+    ASSERT_TRUE(LoadWith(bytes, [&](EArchive& a) { return copy.SerializeFrom(a); }));
+    EXPECT_EQ(Bytes(copy), bytes);
+    EXPECT_EQ(copy.mSourceVehicleId, 40);
+
+    // Before version 276 only the car and the variant flag were written.
+    std::vector<uint8_t> old(bytes.begin(), bytes.end() - 12);
+    EFPEventCarAccident older;
+    older.mSafetyRadius = 123.0f;
+    ASSERT_TRUE(MissionTest::Load(
+        old, [&](EArchive& a) { return older.SerializeFrom(a); }, 275));
+    EXPECT_EQ(older.mAccidentVehicleId, 41);
+    EXPECT_FLOAT_EQ(older.mSafetyRadius, 123.0f);
+
+    // Cut short: false, and nothing changes.
+    EFPEventCarAccident cut;
+    std::vector<uint8_t> shortened(bytes.begin(), bytes.end() - 3);
+    EXPECT_FALSE(LoadWith(shortened, [&](EArchive& a) { return cut.SerializeFrom(a); }));
+    EXPECT_EQ(cut.mAccidentVehicleId, -1);
+    EXPECT_FLOAT_EQ(cut.mSafetyRadius, 600.0f);
+}
+
+TEST_F(TrafficTest, TheAccidentClassesReplaceTheirStubs) {
+    for (const char16_t* name :
+         {u"EFPEventCarAccident", u"EFPCarAccidentNoWater", u"EFPEventMassCarambolage"}) {
+        std::unique_ptr<EFPEvent> event(fpevents::Create(fpevents::FindRow(name)));
+        ASSERT_TRUE(event);
+        EXPECT_NE(dynamic_cast<EFPEventCarAccident*>(event.get()), nullptr) << TrafficNarrow(BLWString(name));
+        EXPECT_EQ(event->GetClassName(), BLWString(name));
+    }
+}
+
+} // namespace
