@@ -2,6 +2,7 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
@@ -433,6 +434,7 @@ void RegisterCarAccidentEvents() {
 
 void RegisterTrafficEvents() {
     RegisterCarAccidentEvents();
+    RegisterTrafficFailureEvents();
     fpobservers::RegisterTrafficObservers();
 }
 

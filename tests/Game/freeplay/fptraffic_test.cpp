@@ -7,6 +7,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
@@ -539,6 +540,186 @@ TEST_F(TrafficTest, TheAccidentClassesReplaceTheirStubs) {
         EXPECT_NE(dynamic_cast<EFPEventCarAccident*>(event.get()), nullptr) << TrafficNarrow(BLWString(name));
         EXPECT_EQ(event->GetClassName(), BLWString(name));
     }
+}
+
+// --- Traffic lights and the junction observers ---------------------------------------------
+
+TEST(FPTraffic, TheGroupCodeRunsFromTheNinthCharacterToAnUnderscoreWithinThree) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* code;
+    };
+    const Case cases[] = {
+        {u"traffic_1_2_10", u"1"}, {u"Traffic_12_1_5", u"12"}, {u"traffic_123_1", u""},
+        {u"traffic_1234_1", u""},  {u"traffic_", u""},         {u"traffic_7", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fptraffic::GroupCode(BLWString(c.name)), std::u16string(c.code))
+            << TrafficNarrow(BLWString(c.name));
+}
+
+class FPTrafficLightTest : public TrafficTest {
+public:
+    EObject* Light(const char16_t* name, int32_t group) {
+        EObject* light = Object(name, 300.0f);
+        light->mTrafficGroup = group;
+        return light;
+    }
+    ETrigger* Trigger(const char16_t* name) {
+        ETrigger* trigger = scene->CreateTrigger();
+        trigger->SetName(BLWString(name));
+        return trigger;
+    }
+};
+
+TEST_F(FPTrafficLightTest, ALightWithoutAnIntactTriggerIsNeverBroken) {
+    EFreeplay freeplay;
+    EFPEventTrafficLightFailure event;
+    Open(event);
+    EXPECT_EQ(Start(event), 0) << "no lights";
+    Light(u"traffic_4_1_10", 4);
+    EXPECT_EQ(Start(event), 0) << "no trigger of the light's code";
+    ETrigger* trigger = Trigger(u"TRAFFIC4");
+    trigger->mReserved = true;
+    EXPECT_EQ(Start(event), 0) << "the trigger carries the failure mark";
+    EXPECT_FALSE(freeplay.HasObserver(3));
+    EXPECT_FALSE(event.IsRunning());
+}
+
+TEST_F(FPTrafficLightTest, ABrokenLightMarksItsTriggerAndControllerAndIsRepairedInTenSeconds) {
+    EFreeplay freeplay;
+    freeplay.RegisterEvents();
+    auto* event = static_cast<EFPEventTrafficLightFailure*>(
+        freeplay.GetEventMember(EFPEventSlot::EFPEventTrafficLightFailure));
+    ASSERT_NE(dynamic_cast<EFPEventTrafficLightFailure*>(event), nullptr);
+    Open(*event);
+    event->mDisableTriggerAfterExplodeTime = 7.0f;
+    EObject* light = Light(u"traffic_4_1_10", 4);
+    EObject* other = Light(u"traffic_4_2_10", 4);
+    ETrigger* trigger = Trigger(u"traffic4");
+    EObject* controller = Object(u"TrafficObj_4");
+    EObject* stranger = Object(u"trafficobj_5");
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_EQ(event->Start(at, focus, false), 2);
+    EXPECT_TRUE(event->IsRunning());
+    EXPECT_TRUE(trigger->mReserved);
+    EXPECT_NE(controller->mObjectFlags & 4u, 0u);
+    EXPECT_EQ(stranger->mObjectFlags & 4u, 0u);
+    ASSERT_TRUE(freeplay.HasObserver(3));
+    auto* observer = static_cast<EFPObserverTrafficLight*>(freeplay.GetObserver(0));
+    EXPECT_FLOAT_EQ(observer->mCrashCountdown, 7.0f);
+    EXPECT_EQ(observer->mTriggerId, trigger->GetID());
+    EXPECT_EQ(observer->mNumber, -1);
+    EXPECT_EQ(Start(*event), 0) << "the light's trigger is marked now";
+
+    // Using the controller or a light of the group takes 10 s; others keep their time.
+    for (auto [object, expected] :
+         {std::pair{(EGenericObject*)controller, 10.0f}, std::pair{(EGenericObject*)other, 10.0f},
+          std::pair{(EGenericObject*)stranger, 3.0f}}) {
+        float duration = 3.0f;
+        EActionInfo info;
+        info.Data0.SetInt(object->GetID());
+        info.Data2.SetPointer(&duration);
+        observer->OnActionStarting("EActionUse", &info);
+        EXPECT_FLOAT_EQ(duration, expected) << TrafficNarrow(object->GetName());
+    }
+    observer->OnObjectUsed(nullptr, stranger);
+    EXPECT_FALSE(observer->mFinished);
+    observer->OnObjectUsed(nullptr, controller);
+    EXPECT_TRUE(observer->mFinished);
+    EXPECT_FALSE(trigger->mActive);
+    EXPECT_EQ(controller->mObjectFlags & 4u, 0u);
+    EXPECT_FALSE(event->IsRunning());
+    EXPECT_EQ(CountFinished(true), 1);
+    EXPECT_EQ(observer->Update(), 1);
+    (void)light;
+}
+
+TEST_F(FPTrafficLightTest, AJunctionObserverEndsWhenItsLightTriggerOrEventIsGone) {
+    EFreeplay freeplay;
+    freeplay.RegisterEvents();
+    EObject* light = Light(u"traffic_2_1_10", 2);
+    ETrigger* trigger = Trigger(u"traffic2");
+    EFPObserverTrafficLight lightObserver(light, trigger, 3, 5.0f);
+    EXPECT_EQ(lightObserver.Update(), 0);
+    EFPObserverBlackout blackout(light, trigger, 3);
+    EXPECT_EQ(blackout.Update(), 1) << "the black-out event does not run";
+    EXPECT_TRUE(blackout.mFinished);
+    // A crashed junction stops causing crashes once the countdown ran out.
+    lightObserver.mCrashed = true;
+    lightObserver.mCrashCountdown = 0.0f;
+    EXPECT_EQ(lightObserver.OnMoveCollision(Car(u"mover", 0, false), Car(u"hit", 0, false), 0), 0);
+    scene->RemoveActor(trigger);
+    EXPECT_EQ(lightObserver.Update(), 1);
+}
+
+TEST_F(FPTrafficLightTest, ATrappedCarMayNotBeExtinguishedUntilTheTreeIsLifted) {
+    EFreeplay freeplay;
+    EVehicle* car = Car(u"trapped", 0, false);
+    EObject* tree = Object(u"tree");
+    EFPObserverTumbledTree observer(car, tree);
+    EXPECT_FALSE(observer.MayRunCommand("Extinguish", nullptr, car));
+    EXPECT_TRUE(observer.MayRunCommand("Extinguish", nullptr, tree));
+    EXPECT_TRUE(observer.MayRunCommand("Cut", nullptr, car));
+    EXPECT_EQ(observer.Update(), 0);
+    EActionInfo info;
+    info.Data0.SetInt(car->GetID());
+    observer.OnActionFinished("EActionLiftWithCrane", &info);
+    EXPECT_FALSE(observer.mLifted) << "another object was lifted";
+    info.Data0.SetInt(tree->GetID());
+    observer.OnActionFinished("EActionLiftWithCrane", &info);
+    EXPECT_TRUE(observer.mLifted);
+    EXPECT_TRUE(observer.mFreed);
+    EXPECT_EQ(car->mObjectFlags & (2048u | 128u | 16u), 2048u | 128u | 16u);
+    EXPECT_TRUE(observer.MayRunCommand("Extinguish", nullptr, car));
+    EXPECT_EQ(observer.Update(), 1);
+
+    // A tree that vanishes without a lift gives the car its flags back too.
+    EVehicle* other = Car(u"other", 0, false);
+    EObject* second = Object(u"second");
+    EFPObserverTumbledTree gone(other, second);
+    scene->RemoveActor(second);
+    EXPECT_EQ(gone.Update(), 1);
+    EXPECT_EQ(other->mObjectFlags & (2048u | 128u | 16u), 2048u | 128u | 16u);
+}
+
+TEST_F(FPTrafficLightTest, TheObserversSavedFormsRoundTripAndRefuseCutForms) {
+    EFPObserverTrafficLight light(nullptr, nullptr, 9, 2.5f);
+    light.mTriggerId = 12;
+    light.mCrashed = true;
+    EFPObserverBlackout blackout(nullptr, nullptr, 4);
+    blackout.mTriggerId = 13;
+    EFPObserverCarAccident accident(5, 6, 7);
+    accident.mFinished = true;
+    EFPObserverTumbledTree tree(nullptr, nullptr);
+    tree.mVehicleId = 8;
+    tree.mLifted = true;
+    fpobservers::RegisterTrafficObservers();
+    for (EFPObserver* observer : std::initializer_list<EFPObserver*>{&light, &blackout, &accident, &tree}) {
+        const std::vector<uint8_t> bytes = Bytes(*observer);
+        std::unique_ptr<EFPObserver> copy(fpobservers::Create(observer->GetTypeId()));
+        ASSERT_NE(copy, nullptr) << observer->GetTypeId();
+        ASSERT_TRUE(LoadWith(bytes, [&](EArchive& a) { return copy->SerializeFrom(a); }));
+        EXPECT_EQ(Bytes(*copy), bytes) << observer->GetTypeId();
+        std::unique_ptr<EFPObserver> cut(fpobservers::Create(observer->GetTypeId()));
+        const std::vector<uint8_t> before = Bytes(*cut);
+        std::vector<uint8_t> shortened(bytes.begin(), bytes.end() - 1);
+        EXPECT_FALSE(LoadWith(shortened, [&](EArchive& a) { return cut->SerializeFrom(a); }));
+        std::vector<uint8_t> after = Bytes(*cut);
+        // The base's fields are read first; the class's own stay as they were.
+        EXPECT_EQ(std::vector<uint8_t>(after.begin() + 8, after.end()),
+                  std::vector<uint8_t>(before.begin() + 8, before.end()))
+            << observer->GetTypeId();
+    }
+}
+
+TEST_F(FPTrafficLightTest, WithoutARailwayTheCrossingFailureNeverStarts) {
+    EFreeplay freeplay;
+    EFPEventRailwayCrossingFailure event;
+    EXPECT_EQ(Start(event), 0);
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(TrafficNarrow(event.GetDisplayName()), "ID_FREEPLAY_EVENT_DEFECTIVERAILWAYGATE");
 }
 
 } // namespace
