@@ -8,6 +8,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
@@ -299,8 +300,8 @@ void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* /*object*/,
     ObserversNote(std::string("CreateIndustryObserver ") + house->GetName().ToNarrow().GetText());
 }
 
-void EFreeplay::CreateTrainObserver(EGenericObject* /*vehicle*/, const BLWString& line, float /*cycle*/) {
-    ObserversNote(std::string("CreateTrainObserver ") + line.ToNarrow().GetText());
+void EFreeplay::CreateTrainObserver(EGenericObject* vehicle, const BLWString& line, float cycle) {
+    AddObserver(new EFPObserverTrain(Actor::AsVehicle(vehicle), line, cycle));
 }
 
 void EFreeplay::EndTrainingCameraHold() {

@@ -5,6 +5,7 @@
 #include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -436,6 +437,7 @@ void RegisterTrafficEvents() {
     RegisterCarAccidentEvents();
     RegisterTrafficFailureEvents();
     fpobservers::RegisterTrafficObservers();
+    fpobservers::RegisterTrainObserver();
 }
 
 } // namespace fpcommon

@@ -10,6 +10,7 @@
 #include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
@@ -720,6 +721,141 @@ TEST_F(FPTrafficLightTest, WithoutARailwayTheCrossingFailureNeverStarts) {
     EXPECT_EQ(Start(event), 0);
     EXPECT_FALSE(event.IsRunning());
     EXPECT_EQ(TrafficNarrow(event.GetDisplayName()), "ID_FREEPLAY_EVENT_DEFECTIVERAILWAYGATE");
+}
+
+// --- The railway ----------------------------------------------------------------------------
+
+class FPTrainTest : public TrafficTest {
+public:
+    // A railway "x" with one crossing (slot 0) and the elements of other railways.
+    EFPObserverTrain* Railway(int cars) {
+        lead = Car(u"trainx", -5000.0f, false);
+        for (int i = 0; i < cars; ++i) Car(u"TRAINX", -5000.0f, false);
+        gateA = Object(u"railgate_a0x");
+        gateB = Object(u"railgate_b0x");
+        lightA = Object(u"railgatelight_a0x");
+        lightB = Object(u"railgatelight_b0x");
+        Object(u"railgate_a1y"); // another railway's gate
+        trigger = scene->CreateTrigger();
+        trigger->SetName(BLWString(u"railtrigger_0x"));
+        ETrigger* outside = scene->CreateTrigger();
+        outside->SetName(BLWString(u"railtrigger_12x"));
+        outside->mActive = true;
+        farTrigger = outside;
+        area = Area(u"railgatearea_a0x");
+        train = std::make_unique<EFPObserverTrain>(lead, BLWString(u"X"), 25.0f);
+        return train.get();
+    }
+    EVehicle* lead = nullptr;
+    EObject *gateA = nullptr, *gateB = nullptr, *lightA = nullptr, *lightB = nullptr;
+    ETrigger* trigger = nullptr;
+    ETrigger* farTrigger = nullptr;
+    EVirtualObject* area = nullptr;
+    std::unique_ptr<EFPObserverTrain> train;
+};
+
+TEST_F(FPTrainTest, TheRailwayTakesTenCarsAndOnlyItsOwnCrossingElements) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(12);
+    EXPECT_EQ(TrafficNarrow(t->mSuffix), "x");
+    EXPECT_EQ(t->mCarCount, 10) << "cars beyond the tenth stay where they are";
+    EXPECT_EQ(t->mCars[0], lead->GetID());
+    EXPECT_EQ(t->mCrossingCount, 1);
+    const EFPObserverTrain::Crossing& c = t->mCrossings[0];
+    EXPECT_TRUE(c.IsComplete());
+    EXPECT_EQ(c.mGate[0], gateA->GetID());
+    EXPECT_EQ(c.mGate[1], gateB->GetID());
+    EXPECT_EQ(t->GetLightA(0), lightA);
+    EXPECT_EQ(t->GetLightB(0), lightB);
+    EXPECT_EQ(c.mTrigger[0], trigger->GetID());
+    EXPECT_EQ(c.mTrigger[1], 0) << "an index outside 0-9 is ignored";
+    EXPECT_TRUE(farTrigger->mActive);
+    EXPECT_FALSE(trigger->mActive) << "the crossing's trigger waits for the train";
+    EXPECT_EQ(c.mArea[0], area->GetID());
+    EXPECT_EQ(t->mCrossings[1].mGate[0], 0) << "another railway's gate";
+    EXPECT_EQ(t->GetTypeId(), 4);
+}
+
+TEST_F(FPTrainTest, AnEmptySuffixReadsTheSlotUpToTheFirstLetter) {
+    EFreeplay freeplay;
+    EVehicle* single = Car(u"train", -5000.0f, false);
+    Object(u"railgate_a3west");
+    Object(u"railgate_b3");
+    EFPObserverTrain t(single, BLWString(u""), 25.0f);
+    EXPECT_TRUE(t.mCrossings[3].IsComplete());
+    EXPECT_EQ(t.mCrossingCount, 1);
+}
+
+TEST_F(FPTrainTest, ABrokenCrossingShowsYellowAndIsRepairedAtEitherGateInTenSeconds) {
+    EFreeplay freeplay;
+    freeplay.RegisterEvents();
+    EFPEvent* failure = freeplay.GetEventMember(EFPEventSlot::EFPEventRailwayCrossingFailure);
+    ASSERT_NE(failure, nullptr);
+    EFPObserverTrain* t = Railway(1);
+    t->mClosing = true;
+    EXPECT_EQ(t->BreakRandomCrossing(), nullptr) << "not while the crossings close";
+    EXPECT_FALSE(t->IsLightAFailed(0));
+    t->mClosing = false;
+    EXPECT_EQ(t->BreakRandomCrossing(), gateA);
+    EXPECT_TRUE(t->IsLightAFailed(0));
+    EXPECT_TRUE(t->IsLightBFailed(0));
+    EXPECT_NE(gateA->mObjectFlags & 4u, 0u);
+    EXPECT_NE(gateB->mObjectFlags & 4u, 0u);
+    failure->SetRunning();
+
+    float duration = 3.0f;
+    EActionInfo info;
+    info.Data0.SetInt(gateB->GetID());
+    info.Data2.SetPointer(&duration);
+    t->OnActionStarting("EActionUse", &info);
+    EXPECT_FLOAT_EQ(duration, 10.0f);
+    t->OnObjectUsed(nullptr, gateB);
+    EXPECT_FALSE(t->IsLightAFailed(0));
+    EXPECT_FALSE(t->IsLightBFailed(0));
+    EXPECT_EQ(gateA->mObjectFlags & 4u, 0u);
+    EXPECT_FALSE(failure->IsRunning());
+    EXPECT_EQ(CountFinished(true), 1);
+}
+
+TEST_F(FPTrainTest, TheTrainWaitsOneCycleAndWrecksWhatItRunsInto) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(1);
+    EXPECT_EQ(t->mTickCounter, 0);
+    for (int i = 0; i < 500; ++i) t->Update();
+    EXPECT_FALSE(t->mRunning) << "25 s at 20 steps are 500 ticks";
+    t->Update();
+    EXPECT_TRUE(t->mRunning);
+    EXPECT_TRUE(t->mClosing);
+    EXPECT_TRUE(trigger->mActive);
+
+    EVehicle* car = Car(u"car", 0, false);
+    EXPECT_EQ(t->OnMoveCollision(lead, car, 0), 1);
+    EPerson* walker = Person(u"walker", 0);
+    EXPECT_EQ(t->OnMoveCollision(lead, walker, 0), 1);
+    EXPECT_GE(walker->mLifeState, EPerson::kInjured);
+    EXPECT_FLOAT_EQ(walker->mInjuredLifeDrain, 5.0f);
+    EXPECT_EQ(t->OnMoveCollision(car, walker, 0), 0) << "only the lead car";
+}
+
+TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(2);
+    t->mCrossings[0].mClosed[0] = true;
+    t->mTickCounter = 77;
+    const std::vector<uint8_t> bytes = Bytes(*t);
+    fpobservers::RegisterTrainObserver();
+    std::unique_ptr<EFPObserver> copy(fpobservers::Create(4));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(LoadWith(bytes, [&](EArchive& a) { return copy->SerializeFrom(a); }));
+    EXPECT_EQ(Bytes(*copy), bytes);
+    auto* loaded = static_cast<EFPObserverTrain*>(copy.get());
+    EXPECT_TRUE(loaded->mCrossings[0].mClosed[0]);
+    EXPECT_EQ(loaded->mTickCounter, 77);
+
+    EFPObserverTrain fresh;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_FALSE(LoadWith(cut, [&](EArchive& a) { return fresh.SerializeFrom(a); }));
+    EXPECT_EQ(fresh.mCarCount, 0);
 }
 
 } // namespace
