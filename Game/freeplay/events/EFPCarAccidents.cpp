@@ -5,6 +5,7 @@
 #include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
+#include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/objects/EGenericObject.h"
@@ -438,6 +439,7 @@ void RegisterTrafficEvents() {
     RegisterTrafficFailureEvents();
     fpobservers::RegisterTrafficObservers();
     fpobservers::RegisterTrainObserver();
+    fpobservers::RegisterInstallationObservers();
 }
 
 } // namespace fpcommon

@@ -5,11 +5,14 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
+#include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/objects/EObject.h"
@@ -17,9 +20,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/world/terraintypes.h"
 #include "platform/engine/vcontext.h"
 #include "platform/os/random.h"
@@ -856,6 +861,190 @@ TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
     EXPECT_FALSE(LoadWith(cut, [&](EArchive& a) { return fresh.SerializeFrom(a); }));
     EXPECT_EQ(fresh.mCarCount, 0);
+}
+
+// --- Damaged installations, meteors and the helicopter crash ------------------------------
+
+class FPInstallationTest : public TrafficTest {
+public:
+    // The commands that tell units from passers-by.
+    FPInstallationTest() {
+        ECommandManager::CreateInstance();
+        for (const char* name : {"Use", "Repair"}) (new ECommand(name))->Init();
+    }
+    ~FPInstallationTest() override { ECommandManager::DestroyInstance(); }
+    // A person the grid finds at (x, 100).
+    EPerson* Passer(float x) {
+        EPerson* person = Person(u"passer", x);
+        person->mMaxLife = 1000.0f;
+        person->mLife = 1000.0f;
+        scene->GetGrid().AddActor(person);
+        return person;
+    }
+    static float UseTime(EFPObserver& observer, EGenericObject* target) {
+        float duration = 3.0f;
+        EActionInfo info;
+        info.Data0.SetInt(target->GetID());
+        info.Data2.SetPointer(&duration);
+        observer.OnActionStarting("EActionUse", &info);
+        return duration;
+    }
+};
+
+TEST_F(FPInstallationTest, EachRepairTakesItsOwnTimeAndOnlyOnItsObject) {
+    EFreeplay freeplay;
+    EObject* hydrant = Object(u"hydrant", 0);
+    EObject* source = Object(u"source", 0);
+    EObject* box = Object(u"box", 0);
+    EObject* other = Object(u"other", 0);
+    EFPObserverHydrant water(hydrant);
+    EFPObserverElectricShock shock(source, 200.0f, 3);
+    EFPObserverPowerLine line(nullptr, nullptr, box, nullptr, 3, 200.0f);
+    EXPECT_FLOAT_EQ(UseTime(water, hydrant), 10.0f);
+    EXPECT_FLOAT_EQ(UseTime(shock, source), 4.0f);
+    EXPECT_FLOAT_EQ(UseTime(line, box), 10.0f);
+    for (EFPObserver* o : std::initializer_list<EFPObserver*>{&water, &shock, &line})
+        EXPECT_FLOAT_EQ(UseTime(*o, other), 3.0f) << o->GetTypeId();
+
+    hydrant->mIsHydrant = false;
+    water.OnObjectUsed(nullptr, other);
+    EXPECT_EQ(water.Update(), 0);
+    water.OnObjectUsed(nullptr, hydrant);
+    EXPECT_TRUE(hydrant->mIsHydrant);
+    EXPECT_EQ(water.Update(), 1);
+    source->AddFlags(4);
+    shock.OnObjectUsed(nullptr, source);
+    EXPECT_EQ(source->mObjectFlags & 4u, 0u);
+    EXPECT_EQ(shock.Update(), 1);
+}
+
+TEST_F(FPInstallationTest, AShockedPasserByKeepsHalfItsLifeAndTheSparksComeBackOnTime) {
+    EFreeplay freeplay;
+    EObject* source = Object(u"source", 0);
+    scene->GetGrid().AddActor(source);
+    os::srand(5);
+    EFPObserverElectricShock shock(source, 300.0f, 8);
+    EXPECT_GE(shock.mSparkTimer, 10.0f);
+    EXPECT_LE(shock.mSparkTimer, 15.0f);
+    EPerson* near = Passer(100.0f);
+    EPerson* far = Passer(2000.0f);
+    EPerson* unit = Passer(50.0f);
+    unit->AssignCommand("Use", true);
+    ASSERT_TRUE(unit->HasCommand("Use"));
+    EXPECT_EQ(shock.Update(), 0);
+    EXPECT_EQ(unit->mLifeState, EPerson::kHealthy) << "a unit that may use the source walks past";
+    EXPECT_GE(near->mLifeState, EPerson::kInjured);
+    EXPECT_FLOAT_EQ(near->mLife, 500.0f);
+    EXPECT_EQ(near->mSavedInts[0], 8);
+    EXPECT_EQ(far->mLifeState, EPerson::kHealthy);
+    shock.mSparkTimer = 0.01f;
+    shock.Update();
+    EXPECT_GE(shock.mSparkTimer, 4.0f);
+    EXPECT_LE(shock.mSparkTimer, 6.5f);
+}
+
+TEST_F(FPInstallationTest, ThePowerLineHurtsAtMostOnceASecondAndSparesRepairers) {
+    EFreeplay freeplay;
+    EObject* cable = Object(u"cable", 0);
+    EObject* broken = Object(u"broken", 0);
+    EObject* intact = Object(u"intact", 0);
+    intact->Hide();
+    EObject* box = Object(u"box", 0);
+    EFPObserverPowerLine line(intact, broken, box, cable, 4, 300.0f);
+    EPerson* passer = Passer(100.0f);
+    EPerson* repairer = Passer(120.0f);
+    repairer->AssignCommand("Repair", true);
+    ASSERT_TRUE(repairer->CanRepair());
+    for (int i = 0; i < 19; ++i) line.Update();
+    EXPECT_EQ(passer->mLifeState, EPerson::kHealthy) << "before the first second is up";
+    line.Update();
+    EXPECT_GE(passer->mLifeState, EPerson::kInjured);
+    EXPECT_EQ(repairer->mLifeState, EPerson::kHealthy);
+    EXPECT_FLOAT_EQ(line.mCheckTimer, 0.0f);
+    box->AddFlags(4);
+    line.OnObjectUsed(nullptr, box);
+    EXPECT_TRUE(broken->mHidden);
+    EXPECT_FALSE(intact->mHidden);
+    EXPECT_TRUE(cable->mHidden);
+    EXPECT_EQ(box->mObjectFlags & 4u, 0u);
+    EXPECT_EQ(line.Update(), 1);
+}
+
+TEST_F(FPInstallationTest, OnlyACraneOfTypeOneTakesTheMeteorOffTheCar) {
+    EFreeplay freeplay;
+    EVehicle* car = Car(u"hit", 0, false);
+    car->AddFlags(0x80000000u);
+    EObject* meteor = Object(u"meteor", 0);
+    EFPObserverMeteorShower observer(meteor, car);
+    static std::vector<std::unique_ptr<EPrototypeVehicle>> prototypes;
+    for (int32_t code : {2, 1}) {
+        prototypes.push_back(std::make_unique<EPrototypeVehicle>(
+            BLWString(u""), BLWString(u"crane"), BLWString(u"mod:Prototypes/Vehicles/crane.q4p"),
+            EPrototype::New{}));
+        prototypes.back()->mTaskType = code;
+        auto* crane =
+            static_cast<EVehicle*>(scene->AddActor(new EVehicle(prototypes.back().get(), false), false));
+        ASSERT_EQ(crane->GetVehicleType(), code);
+        EActionInfo info;
+        info.Owner = crane;
+        info.Data0.SetInt(meteor->GetID());
+        observer.OnActionFinished("EActionLiftWithCrane", &info);
+        EXPECT_EQ(observer.mFinished, code == 1) << code;
+    }
+    EXPECT_EQ(car->mObjectFlags & 0x80000000u, 0u);
+    EXPECT_EQ(car->mObjectFlags & (2048u | 128u), 2048u | 128u);
+    EXPECT_NE(meteor->mObjectFlags & 16u, 0u);
+    EXPECT_EQ(observer.Update(), 1);
+}
+
+TEST_F(FPInstallationTest, AHelicopterFallsWithin35MetresAndOneRemovedEarlyDoesNoDamage) {
+    EFreeplay freeplay;
+    EObject* point = Object(u"crashpoint", 0);
+    EVehicle* heli = Car(u"heli", 1800.0f, false);
+    EPerson* bystander = Passer(100.0f);
+    EFPObserverChopperCrash crash(point, {nullptr, nullptr, nullptr}, heli, 20.0f, 6);
+    EXPECT_EQ(crash.Update(), 0);
+    EXPECT_EQ(crash.mPhase, 0) << "1800 units away";
+    heli->mPosition.x = 1700.0f;
+    crash.Update();
+    EXPECT_EQ(crash.mPhase, 1);
+    EXPECT_TRUE(crash.mCrashStarted);
+    scene->RemoveActor(heli);
+    EXPECT_EQ(crash.Update(), 1);
+    EXPECT_EQ(bystander->mLifeState, EPerson::kHealthy);
+}
+
+TEST_F(FPInstallationTest, TheInstallationObserversSavedFormsRoundTrip) {
+    EFreeplay freeplay;
+    EObject* source = Object(u"source", 0);
+    EFPObserverHydrant water(source);
+    water.mFinished = true;
+    EFPObserverElectricShock shock(source, 250.0f, 2);
+    EFPObserverPowerLine line(nullptr, nullptr, source, nullptr, 9, 120.0f);
+    line.mCheckTimer = 0.5f;
+    EFPObserverMeteorShower meteor(source, nullptr);
+    EFPObserverChopperCrash crash(source, {source, nullptr, nullptr}, nullptr, 15.0f, 4);
+    crash.mPhase = 2;
+    fpobservers::RegisterInstallationObservers();
+    for (EFPObserver* observer :
+         std::initializer_list<EFPObserver*>{&water, &shock, &line, &meteor, &crash}) {
+        const std::vector<uint8_t> bytes = Bytes(*observer);
+        std::unique_ptr<EFPObserver> copy(fpobservers::Create(observer->GetTypeId()));
+        ASSERT_NE(copy, nullptr) << observer->GetTypeId();
+        ASSERT_TRUE(LoadWith(bytes, [&](EArchive& a) { return copy->SerializeFrom(a); }))
+            << observer->GetTypeId();
+        EXPECT_EQ(Bytes(*copy), bytes) << observer->GetTypeId();
+        std::unique_ptr<EFPObserver> cut(fpobservers::Create(observer->GetTypeId()));
+        std::vector<uint8_t> shortened(bytes.begin(), bytes.end() - 1);
+        EXPECT_FALSE(LoadWith(shortened, [&](EArchive& a) { return cut->SerializeFrom(a); }))
+            << observer->GetTypeId();
+    }
+    // A phase outside 0-2 is refused.
+    crash.mPhase = 7;
+    const std::vector<uint8_t> bad = Bytes(crash);
+    EFPObserverChopperCrash fresh;
+    EXPECT_FALSE(LoadWith(bad, [&](EArchive& a) { return fresh.SerializeFrom(a); }));
+    EXPECT_EQ(fresh.mPhase, 0);
 }
 
 } // namespace
