@@ -44,6 +44,19 @@ bool AccidentIsCarName(const std::u16string& name, const std::u16string& prefix)
            !AccidentBegins(name, prefix + u"ccars");
 }
 
+// The name begins with the lower-case prefix, letter case ignored (no copy is made: the
+// staging walks every actor of the map).
+bool AccidentNameBegins(const BLWString& name, const std::u16string& prefix) {
+    const char16_t* text = name.GetText();
+    if (!text) return prefix.empty();
+    for (char16_t p : prefix) {
+        char16_t c = *text++;
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        if (c != p) return false;
+    }
+    return true;
+}
+
 bool AccidentIsParticle(const Actor* actor) {
     const EGenericObject* object = actor ? const_cast<Actor*>(actor)->AsGameObject() : nullptr;
     return object && object->mPrototype && object->mPrototype->mIsParticle;
@@ -268,9 +281,10 @@ EVehicle* EFPEventCarAccident::StartAccident(const char16_t* prefixText, int32_t
     const std::u16string chosenName = AccidentLower(chosen->GetName());
     const std::u16string rest = chosenName.substr(std::min(chosenName.size(), prefix.size() + 4));
     std::vector<int32_t> parts;
+    const std::u16string setPrefix = prefix + u"ccar";
     for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
         Actor* actor = n->GetValue();
-        if (!actor->AsGameObject()) continue;
+        if (!actor->AsGameObject() || !AccidentNameBegins(actor->GetName(), setPrefix)) continue;
         const std::u16string name = AccidentLower(actor->GetName());
         if (!AccidentBegins(name, prefix + u"ccard") && !AccidentBegins(name, prefix + u"ccars")) continue;
         if (name.substr(prefix.size() + 5) == rest) parts.push_back(actor->GetID());
@@ -308,7 +322,8 @@ EVehicle* EFPEventCarAccident::StartAccident(const char16_t* prefixText, int32_t
         const std::u16string particleName = prefix + u"ccar_particle" + rest;
         for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
             Actor* actor = n->GetValue();
-            if (AccidentIsParticle(actor) && AccidentLower(actor->GetName()) == particleName)
+            if (AccidentIsParticle(actor) && AccidentNameBegins(actor->GetName(), particleName) &&
+                AccidentLower(actor->GetName()) == particleName)
                 bubbles = actor->AsGameObject();
         }
         if (bubbles) bubbles->StartParticleEffect(true);
