@@ -30,6 +30,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventStroke", 2, 15, false, {}},
+        // Traffic: accidents from the town's hidden accident set.
+        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
     };
     return rows;
 }

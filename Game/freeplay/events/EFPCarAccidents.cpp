@@ -140,7 +140,7 @@ void EFPEventCarAccident::CollectAccidentObjects(const char16_t* prefixText, boo
         const int type = actor->GetType();
         if (type == kActorVehicle && AccidentIsCarName(name, prefix)) {
             auto* vehicle = static_cast<EVehicle*>(actor);
-            if (!vehicle->HasEnclosedPerson())
+            if (!vehicle->GetEnclosedPerson())
                 ConPrintAndLog("Freeplay: car accident: %S has no enclosed person",
                                vehicle->GetName().GetText());
             if (excludeInWater) {
