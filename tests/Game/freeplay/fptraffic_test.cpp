@@ -642,6 +642,42 @@ TEST_F(FPTrafficLightTest, ABrokenLightMarksItsTriggerAndControllerAndIsRepaired
     (void)light;
 }
 
+TEST_F(FPTrafficLightTest, TheFirstCarIntoACarExplodesAndTheJunctionCalmsDownAfterTheCountdown) {
+    EFreeplay freeplay;
+    ETrigger* trigger = Trigger(u"traffic3");
+    for (const VisVector_cl& p : {VisVector_cl(0, 0, 0), VisVector_cl(1000, 0, 0),
+                                  VisVector_cl(1000, 1000, 0), VisVector_cl(0, 1000, 0)})
+        trigger->mPolygon.AddPoint(p, false);
+    trigger->UpdateShape();
+    auto moving = [&](const char16_t* name, float x) {
+        EVehicle* car = Car(name, x, false);
+        car->mPosition = VisVector_cl(x, 500, 0, 1);
+        car->ResetBoundingBox();
+        car->ExtendBoundingBox(VisVector_cl(x - 100, 400, 0), VisVector_cl(x + 100, 600, 150));
+        car->SetBoundingSphere(VisVector_cl(x, 500, 75), 150, 140, 150);
+        scene->GetGrid().AddActor(car);
+        car->PushActionMoveToCoords(0, x + 300, 500, 0);
+        return car;
+    };
+    EVehicle* first = moving(u"first", 300);
+    ASSERT_TRUE(first->HasActions());
+    EVehicle* parked = Car(u"parked", 2000, false);
+    Collide(parked);
+    EObject* light = Light(u"traffic_3_1_10", 3);
+    EFPObserverTrafficLight observer(light, trigger, 5, 2.0f);
+    EXPECT_EQ(observer.OnMoveCollision(first, parked, 0), 1) << "inside the junction nobody gives way";
+    EXPECT_EQ(observer.OnMoveCollision(parked, first, 0), 0) << "the parked car stands outside";
+    EXPECT_EQ(observer.Update(), 0);
+    EXPECT_TRUE(observer.mCrashed);
+    EXPECT_EQ(first->mSavedInts[0], 5) << "the car that ran into another is the event's";
+    for (int i = 0; i < 41; ++i) observer.Update(); // 2 s at 20 steps, and the rounding
+    EXPECT_LE(observer.mCrashCountdown, 0.0f);
+    EVehicle* second = moving(u"second", 700);
+    observer.Update();
+    EXPECT_EQ(second->mSavedInts[0], -1) << "the countdown has run out";
+    EXPECT_EQ(observer.OnMoveCollision(second, parked, 0), 0);
+}
+
 TEST_F(FPTrafficLightTest, AJunctionObserverEndsWhenItsLightTriggerOrEventIsGone) {
     EFreeplay freeplay;
     freeplay.RegisterEvents();
