@@ -81,9 +81,12 @@ bool EFPEventCarAccident::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
     archive.Write(mAccidentVehicleId);
     archive.Write(mVariant);
-    archive.Write(mSourceVehicleId);
-    archive.Write(mSafetyRadius);
-    archive.Write(mLifeDrain);
+    // Older forms end after the variant flag; the reader follows the same rule.
+    if (archive.GetVersion() >= 276) {
+        archive.Write(mSourceVehicleId);
+        archive.Write(mSafetyRadius);
+        archive.Write(mLifeDrain);
+    }
     return true;
 }
 

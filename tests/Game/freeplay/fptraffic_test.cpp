@@ -21,6 +21,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
@@ -876,6 +877,64 @@ TEST_F(FPTrainTest, TheTrainWaitsOneCycleAndWrecksWhatItRunsInto) {
     EXPECT_GE(walker->mLifeState, EPerson::kInjured);
     EXPECT_FLOAT_EQ(walker->mInjuredLifeDrain, 5.0f);
     EXPECT_EQ(t->OnMoveCollision(car, walker, 0), 0) << "only the lead car";
+}
+
+TEST_F(FPTrainTest, AFreeSideClosesEveryTenTicksAnOccupiedOneWaitsAndTheRunsEndOpensThem) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(1);
+    for (const VisVector_cl& p :
+         {VisVector_cl(0, 0, 0), VisVector_cl(400, 0, 0), VisVector_cl(400, 400, 0), VisVector_cl(0, 400, 0)})
+        area->mPolygon.AddPoint(p, false);
+    area->UpdateShape();
+    EVehicle* waiting = Car(u"waiting", 200, false);
+    waiting->mPosition = VisVector_cl(200, 200, 0, 1);
+    waiting->ResetBoundingBox();
+    waiting->ExtendBoundingBox(VisVector_cl(150, 150, 0), VisVector_cl(250, 250, 150));
+    waiting->SetBoundingSphere(VisVector_cl(200, 200, 75), 100, 80, 150);
+    scene->GetGrid().AddActor(waiting);
+    t->mTickCounter = 600; // long past the cycle
+    t->Update();
+    ASSERT_TRUE(t->mClosing);
+    for (int i = 0; i < 10; ++i) t->Update();
+    EXPECT_FALSE(t->mCrossings[0].mClosed[0]) << "a car stands under the gate";
+    scene->GetGrid().RemoveActor(waiting, true);
+    scene->RemoveActor(waiting);
+    for (int i = 0; i < 10; ++i) t->Update();
+    EXPECT_TRUE(t->mCrossings[0].mClosed[0]);
+    EXPECT_EQ(area->mTerrainType.GetName(), BLString("Barricade"));
+    EXPECT_FALSE(t->mCrossings[0].mClosed[1]) << "side b has no area to close";
+
+    // The lead car's last move ends the run: the crossing opens and the wait begins.
+    EActionInfo info;
+    info.Owner = lead;
+    lead->mPath = nullptr;
+    t->OnActionFinished("EActionMove", &info);
+    EXPECT_FALSE(t->mRunning);
+    EXPECT_FALSE(t->mClosing);
+    EXPECT_FALSE(t->mCrossings[0].mClosed[0]);
+    EXPECT_EQ(area->mTerrainType.GetName(), BLString("Road"));
+    EXPECT_EQ(t->mWaitStart, t->mTickCounter);
+}
+
+TEST_F(FPTrainTest, AtThePathsEndTheTrainRunsOn5000UnitsAndAOneNodePathStopsIt) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(0);
+    EPath* track = scene->CreatePath();
+    EPolygon points;
+    points.AddPoint(0, 0, 0, false);
+    points.AddPoint(1000, 0, 0, false);
+    track->SetPoints(points);
+    EXPECT_EQ(t->OnPathEnd(track, lead), 3);
+    ASSERT_TRUE(lead->HasActions());
+    EXPECT_STREQ(lead->GetActionList()->GetFirst()->GetName(), "EActionMove");
+    EXPECT_EQ(t->OnPathEnd(track, gateA), 0) << "only the lead car";
+    EPath* stub = scene->CreatePath();
+    EPolygon one;
+    one.AddPoint(0, 0, 0, false);
+    stub->SetPoints(one);
+    lead->ClearActions();
+    EXPECT_EQ(t->OnPathEnd(stub, lead), 3);
+    EXPECT_FALSE(lead->HasActions());
 }
 
 TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
