@@ -434,7 +434,7 @@ bool EFPObserverTrain::SerializeTo(EArchive& archive) {
 
 bool EFPObserverTrain::SerializeFrom(EArchive& archive) {
     if (!EFPObserver::SerializeFrom(archive)) return false;
-    EFPObserverTrain read;
+    EFPObserverTrain read{Scratch{}};
     archive.Read(read.mFinished);
     archive.Read(read.mSuffix);
     archive.Read(read.mTrainCycle);

@@ -68,6 +68,9 @@ public:
     bool mClosing = false;
 
 private:
+    // A scratch copy for reading: it marks no object (the base marks the watched one).
+    struct Scratch {};
+    explicit EFPObserverTrain(Scratch) : EFPObserver(kType, -1) {}
     static bool InSlot(int slot) { return slot >= 0 && slot < kSlots; }
     EGenericObject* Find(int slot, int32_t (Crossing::*member)[2], int side) const;
     EGenericObject* Object(int32_t id) const;
