@@ -133,7 +133,7 @@ void EFPObserverTrain::AddCar(EVehicle* vehicle) {
                                         p.z + 8000.0f * mTrackDirection.z);
     EScene* scene = GetScene();
     if (!(scene && scene->mReadingMap)) vehicle->SetPositionVector(mCarStart[mCarCount]);
-    vehicle->mSelectableWhileDisabled = 0;
+    vehicle->AddFlags(EGenericObject::kFlagNotSelectable);
     ++mCarCount;
 }
 
