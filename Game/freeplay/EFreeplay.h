@@ -442,6 +442,9 @@ public:
     // A random train observer breaks one of its crossings: its gate, or null (no train
     // observer, or none that could).
     EGenericObject* PickRandomTrain();
+    // Traffic (accidents, lights, railway): while set, a guided start is under way and the
+    // accident events keep their supervisor's start message back; an accident's end clears it.
+    bool mGuidedStart = false;
     void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
     void DeductPenaltyPoints();
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).

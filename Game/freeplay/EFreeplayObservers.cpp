@@ -9,6 +9,7 @@
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
@@ -330,8 +331,8 @@ void EFreeplay::CreateIndustryObserver(EGenericObject* house, Actor* object, Act
     AddObserver(new EFPObserverIndustryContamination(house->GetID(), object->GetID(), trigger->GetID(), 1));
 }
 
-void EFreeplay::CreateTrainObserver(EGenericObject* /*vehicle*/, const BLWString& line, float /*cycle*/) {
-    ObserversNote(std::string("CreateTrainObserver ") + line.ToNarrow().GetText());
+void EFreeplay::CreateTrainObserver(EGenericObject* vehicle, const BLWString& line, float cycle) {
+    AddObserver(new EFPObserverTrain(Actor::AsVehicle(vehicle), line, cycle));
 }
 
 void EFreeplay::EndTrainingCameraHold() {

@@ -155,7 +155,11 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     EXPECT_GE(houses, 16);
     int vehicles = 0;
     for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n)) ++vehicles;
-    EXPECT_EQ(vehicles, int(town.cars.size()));
+    int accidentCars = 0;
+    for (const TownPlacement& p : town.accident)
+        accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
+    EXPECT_EQ(accidentCars, 2);
+    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());

@@ -58,6 +58,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
          20,
          false,
          {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}}},
+        // Traffic: accidents from the town's hidden accident set.
+        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
     };
     return rows;
 }

@@ -218,6 +218,11 @@ TownLayout MakeTown() {
     // the town's west side.
     t.cameraX = -2600, t.cameraY = 400, t.cameraZ = TownLayout::kGround + 1800, t.cameraYaw = 90,
     t.cameraPitch = 50;
+    // A traffic accident set on the east street south of the middle, far from the start
+    // camera: the free-play accident events stage copies of it (the sources stay hidden).
+    t.accident.push_back({kTownCars[0], 2100, -2600, kTownPi / 2, "ccar1"});
+    t.accident.push_back({kTownCivilians[0], 2100, -2600, kTownPi / 2, "ccarp1"});
+    t.accident.push_back({kTownCars[1], 1900, -2380, -kTownPi / 2 + 0.4f, "ccard1"});
     return t;
 }
 
@@ -249,6 +254,7 @@ bool TownPlace(MediaOut& out, EScene& scene, const TownPlacement& p, std::vector
     if (object->GetPlacementMode() == EGenericObject::kPlaceNone) object->mHeightOffset = TownLayout::kGround;
     object->SetRotation(TownHeading(p.heading));
     scene.AddActor(object, false);
+    if (!p.name.empty()) object->SetName(TownW(p.name));
     placed.push_back(object);
     return true;
 }
@@ -297,9 +303,16 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     std::vector<EGenericObject*> placed;
     for (const TownHouse& h : t.houses)
         if (!TownPlace(out, scene, h.place, placed)) return false;
-    for (const auto* list : {&t.trees, &t.props, &t.lamps, &t.cars, &t.people})
+    for (const auto* list : {&t.trees, &t.props, &t.lamps, &t.cars, &t.people, &t.accident})
         for (const TownPlacement& p : *list)
             if (!TownPlace(out, scene, p, placed)) return false;
+    // The accident car names its trapped driver (the copy the accident makes holds the
+    // driver's copy; the hidden source needs no hold of its own).
+    if (auto* car = static_cast<EGenericObject*>(scene.FindVehicleByName("ccar1")))
+        if (scene.FindPersonByName("ccarp1")) {
+            car->mHasEnclosedPerson = true;
+            car->mEnclosedPersonName = TownW("ccarp1");
+        }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {

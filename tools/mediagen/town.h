@@ -25,6 +25,7 @@ struct TownRect {
 struct TownPlacement {
     std::string prototype;
     float x, y, heading;
+    std::string name = {}; // the map's name for it (empty: unnamed)
 };
 
 struct TownHouse {
@@ -63,6 +64,9 @@ struct TownLayout {
     TownRect yard;                 // the fire station's paved yard
     std::vector<TownHouse> houses; // the fire station last
     std::vector<TownPlacement> trees, props, lamps, cars, people;
+    // The traffic accident's hidden set: the accident car "ccar1" with its trapped driver
+    // "ccarp1" (the car's enclosed person) and a second car "ccard1".
+    std::vector<TownPlacement> accident;
     std::vector<TownPath> paths;
     std::vector<TownSpawner> spawners;
     float entryX, entryY, exitX, exitY, airX, airY;

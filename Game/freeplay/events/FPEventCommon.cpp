@@ -7,6 +7,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
@@ -261,6 +262,7 @@ void RegisterBuiltEventClasses() {
     RegisterCrowdEvents();
     fpobservers::RegisterCrowdObservers();
     fpobservers::RegisterGangObservers();
+    RegisterTrafficEvents();
 }
 
 } // namespace fpcommon

@@ -2,6 +2,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
@@ -552,7 +553,15 @@ void EFPDestructionMarkerSliceableCar::Execute() {
     person->Hide();
     vehicle->Hide();
     // An accident car joins the car list of its accident event (the second variant's or
-    // the plain one's); those lists come with the accident events.
+    // the plain one's), so the set may serve again.
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    BLWString lower = mVehicleName;
+    lower.MakeLower();
+    if (!IsAccidentCarName(lower, freeplay->IsMultiplayerMode())) return;
+    auto* event = dynamic_cast<EFPEventCarAccident*>(freeplay->GetEventMember(
+        mSecondVariant ? EFPEventSlot::EFPCarAccidentNoWater : EFPEventSlot::EFPEventCarAccident));
+    if (event) event->AddFreeAccidentVehicle(vehicle->GetID());
 }
 
 bool EFPDestructionMarkerSliceableCar::IsAccidentCarName(const BLWString& name, bool multiplayer) {

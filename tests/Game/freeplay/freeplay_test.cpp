@@ -2,6 +2,7 @@
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EHouse.h"
 #include "Game/persons/EPerson.h"
@@ -138,11 +139,13 @@ TEST_F(FreeplayTest, ARowsFactoryMakesItsClassAndTheOtherRowsStayStubs) {
         EXPECT_EQ(freeplay.GetEventMember(EFPEventSlot::EFPHail), freeplay.GetEvent(row));
     }
     fpevents::SetFactory(row, previous);
-    // Observer rows have names but no classes yet; every marker row has its class.
+    // Observer rows have names (their classes register as they are built); every marker
+    // row has its class.
     EXPECT_STREQ(fpobservers::GetTypeName(2), "EFPObserverIndustryContamination");
     EXPECT_STREQ(fpobservers::GetTypeName(44), "EFPObserverSnowChaos");
     EXPECT_EQ(fpobservers::GetTypeName(45), nullptr);
-    EXPECT_EQ(fpobservers::Create(4), nullptr);
+    EXPECT_EQ(fpobservers::Create(45), nullptr);
+    EXPECT_EQ(fpobservers::Create(-1), nullptr);
     EXPECT_STREQ(fpmarkers::GetTypeName(12), "EFPDestructionMarkerFreeArea");
     EXPECT_EQ(fpmarkers::GetTypeName(-1), nullptr);
 }
@@ -345,8 +348,11 @@ TEST_F(FreeplayTest, TheWorldOfTheMapGetsItsObserversAndLights) {
     EFreeplay freeplay;
     freeplay.StartSession(0, u"2012_fp1.q4m");
     EXPECT_EQ(freeplay.mTrainCount, 2) << "one per line";
-    EXPECT_EQ(CountPending("CreateTrainObserver 01"), 1);
-    EXPECT_EQ(CountPending("CreateTrainObserver _b"), 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < freeplay.GetObserverCount(); ++i)
+        if (auto* train = dynamic_cast<EFPObserverTrain*>(freeplay.GetObserver(i)))
+            lines.push_back(train->mSuffix.ToNarrow().GetText());
+    EXPECT_EQ(lines, (std::vector<std::string>{"01", "_b"}));
     EXPECT_FALSE(freeplay.HasObserver(2)) << "the building has no effect object and no trigger";
     EXPECT_FALSE(lit->AreLightsOff());
     EXPECT_EQ(CountPending("LightsOn lit"), 1);
