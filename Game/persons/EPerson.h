@@ -470,6 +470,16 @@ public:
     // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
     // it to 5). Not saved yet.
     float mTreatmentTime = 0.0f;
+    // Offenders of the freeplay events: the marks scripts put on a person they drive (bit
+    // values: 1 engaged by an event, 2 released by it; 0 none) and the culprit flag of a
+    // person an event made a criminal. Not saved yet.
+    int32_t mPersonFlags = 0;
+    uint8_t mCulprit = 0;
+    // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
+    // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
+    // hears of every hit first; a negative strength or a hurt person ends it there; kinds
+    // 0, 2 and 3 injure.
+    void ApplyImpact(int32_t kind, float strength, EGenericObject* source);
 
 private:
     bool IsAimingAction() const;

@@ -3,10 +3,12 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -243,6 +245,8 @@ void RegisterBuiltEventClasses() {
     registered = true;
     RegisterMedicalEvents();
     RegisterFireStartEvents();
+    RegisterCrimeEvents();
+    fpobservers::RegisterOffenderObservers();
 }
 
 } // namespace fpcommon
