@@ -30,6 +30,27 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventStroke", 2, 15, false, {}},
+        // Offenders: the crimes of single persons the police must stop.
+        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}},
+        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}},
+        {"EFPRunningAmok",
+         1,
+         25,
+         false,
+         {{"ReactionRange", "20"},
+          {"ShootRange", "18"},
+          {"Spread", "30"},
+          {"ShootPower", "190"},
+          {"ShotDuration", "1"},
+          {"SightAngle", "120"},
+          {"ResistanceShot", "0.5"}}},
+        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}},
+        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}},
+        {"EFPBomber",
+         1,
+         25,
+         false,
+         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}}},
     };
     return rows;
 }

@@ -60,6 +60,30 @@ std::vector<EPerson*> CrimePersonsAround(const EPerson* centre, float radius) {
     return out;
 }
 
+// Whether a person of the grid cells under the square of half-size radius around the
+// person passes the test: the cells are walked directly and the walk stops at the first,
+// so a start that asks this of every candidate stays cheap in a crowded town.
+template <class Test>
+bool CrimeAnyPersonAround(const EPerson* centre, float radius, Test&& test) {
+    EScene* scene = GetScene();
+    if (!scene || !(radius >= 0.0f)) return false;
+    const ESceneGrid& grid = scene->GetGrid();
+    const VisVector_cl& at = centre->mPosition;
+    auto clampIndex = [](int i) { return i < 0 ? 0 : (i >= ESceneGrid::W ? ESceneGrid::W - 1 : i); };
+    const int col0 = clampIndex(ESceneGrid::ToIndex(at.x - radius));
+    const int col1 = clampIndex(ESceneGrid::ToIndex(at.x + radius));
+    const int row0 = clampIndex(ESceneGrid::ToIndex(at.y - radius));
+    const int row1 = clampIndex(ESceneGrid::ToIndex(at.y + radius));
+    for (int row = row0; row <= row1; ++row)
+        for (int col = col0; col <= col1; ++col)
+            for (auto* node = grid.GetCell(col, row).GetHead(); node; node = node->next) {
+                Actor* actor = node->value;
+                if (!actor || !(actor->GetType() & kActorPerson)) continue;
+                if (EPerson* person = Actor::AsPerson(actor); person && test(person)) return true;
+            }
+    return false;
+}
+
 } // namespace
 
 // --- The shared shape ------------------------------------------------------------------
@@ -382,21 +406,22 @@ bool EFPRowdy::LoadParameters(const BLXmlElement* element, bool reset) {
     return base && resistance;
 }
 
+bool EFPRowdy::IsVictimFor(const EPerson* rowdy, const EPerson* person) {
+    if (person == rowdy || person->GetRoleType() != EPerson::kRoleCivilian) return false;
+    if (person->mLifeState > EPerson::kHealthy || CrimeInHouse(person)) return false;
+    if (CrimeDistance(person->mPosition, rowdy->mPosition) > mMaxDistance) return false;
+    const auto* prototype = dynamic_cast<const EPrototypePerson*>(person->mPrototype);
+    if (prototype && (prototype->mRole == EPerson::kRoleSquad || prototype->mRole == EPerson::kRoleGangster))
+        return false;
+    return IsPositionUsable(person->mPosition, false);
+}
+
 EPerson* EFPRowdy::FindVictim(EPerson* rowdy) {
     if (!rowdy) return nullptr;
     EPerson* chosen = nullptr;
     fpcommon::CandidatePicker picker;
-    for (EPerson* person : CrimePersonsAround(rowdy, mMaxDistance)) {
-        if (person == rowdy || person->GetRoleType() != EPerson::kRoleCivilian) continue;
-        if (person->mLifeState > EPerson::kHealthy || CrimeInHouse(person)) continue;
-        const auto* prototype = dynamic_cast<const EPrototypePerson*>(person->mPrototype);
-        if (prototype &&
-            (prototype->mRole == EPerson::kRoleSquad || prototype->mRole == EPerson::kRoleGangster))
-            continue;
-        if (CrimeDistance(person->mPosition, rowdy->mPosition) > mMaxDistance) continue;
-        if (!IsPositionUsable(person->mPosition, false)) continue;
-        if (picker.Offer()) chosen = person;
-    }
+    for (EPerson* person : CrimePersonsAround(rowdy, mMaxDistance))
+        if (IsVictimFor(rowdy, person) && picker.Offer()) chosen = person;
     return chosen;
 }
 
@@ -429,18 +454,17 @@ int EFPRowdy::Start(VisVector_cl& position, EGenericObject*& focus, bool /*overL
     EScene* scene = GetScene();
     if (!scene || mCulpritId != -1) return 0;
     EPerson* rowdy = nullptr;
-    EPerson* victim = nullptr;
     fpcommon::CandidatePicker picker;
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
         EPerson* person = Actor::AsPerson(n->GetValue());
         if (!IsFreeCivilian(person) || person->HasAction("EActionFightPerson")) continue;
-        EPerson* near = FindVictim(person);
-        if (near && picker.Offer()) {
+        if (CrimeAnyPersonAround(person, mMaxDistance, [&](EPerson* p) { return IsVictimFor(person, p); }) &&
+            picker.Offer())
             rowdy = person;
-            victim = near;
-        }
     }
-    if (!rowdy) return 0;
+    // Every candidate with a victim was equally likely; the victim is drawn among his own.
+    EPerson* victim = FindVictim(rowdy);
+    if (!rowdy || !victim) return 0;
     position = rowdy->mPosition;
     focus = rowdy;
     StartFight(rowdy, victim);
@@ -620,17 +644,19 @@ bool EFPPickpocketing::LoadParameters(const BLXmlElement* element, bool reset) {
     return base && distance;
 }
 
+bool EFPPickpocketing::IsVictimFor(const EPerson* thief, const EPerson* person) {
+    if (person == thief || person->GetRoleType() != EPerson::kRoleCivilian) return false;
+    if (person->mLifeState >= EPerson::kInjured || CrimeInHouse(person)) return false;
+    if (CrimeDistance(person->mPosition, thief->mPosition) > mMaxDistance) return false;
+    return IsPositionUsable(person->mPosition, false);
+}
+
 EPerson* EFPPickpocketing::FindVictim(EPerson* thief) {
     if (!thief) return nullptr;
     EPerson* chosen = nullptr;
     fpcommon::CandidatePicker picker;
-    for (EPerson* person : CrimePersonsAround(thief, mMaxDistance)) {
-        if (person == thief || person->GetRoleType() != EPerson::kRoleCivilian) continue;
-        if (person->mLifeState >= EPerson::kInjured || CrimeInHouse(person)) continue;
-        if (CrimeDistance(person->mPosition, thief->mPosition) > mMaxDistance) continue;
-        if (!IsPositionUsable(person->mPosition, false)) continue;
-        if (picker.Offer()) chosen = person;
-    }
+    for (EPerson* person : CrimePersonsAround(thief, mMaxDistance))
+        if (IsVictimFor(thief, person) && picker.Offer()) chosen = person;
     return chosen;
 }
 
@@ -639,18 +665,17 @@ int EFPPickpocketing::Start(VisVector_cl& /*position*/, EGenericObject*& focus, 
     EScene* scene = GetScene();
     if (!scene || mCulpritId != -1) return 0;
     EPerson* thief = nullptr;
-    EPerson* victim = nullptr;
     fpcommon::CandidatePicker picker;
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
         EPerson* person = Actor::AsPerson(n->GetValue());
         if (!IsFreeCivilian(person) || person->HasAction("EActionPickpocketing")) continue;
-        EPerson* near = FindVictim(person);
-        if (near && picker.Offer()) {
+        if (CrimeAnyPersonAround(person, mMaxDistance, [&](EPerson* p) { return IsVictimFor(person, p); }) &&
+            picker.Offer())
             thief = person;
-            victim = near;
-        }
     }
-    if (!thief) return 0;
+    // Every candidate with a victim was equally likely; the victim is drawn among his own.
+    EPerson* victim = FindVictim(thief);
+    if (!thief || !victim) return 0;
     const bool armed = CrimeDrawArmed(mArmed);
     // A thief who cannot take the order (locked, busy with what may not be interrupted)
     // would leave an observer with nothing to watch.

@@ -90,6 +90,7 @@ public:
     // An unhurt civilian near the rowdy (grid square of half-size MaxDistance, 3D distance
     // within it) of a prototype that is neither squad nor gangster, at a usable position.
     EPerson* FindVictim(EPerson* rowdy);
+    bool IsVictimFor(const EPerson* rowdy, const EPerson* person);
     // Lets the previous victim flee and sends the rowdy at the new one.
     void StartFight(EPerson* rowdy, EPerson* victim);
 
@@ -124,7 +125,10 @@ public:
     bool LoadParameters(const BLXmlElement* element, bool reset) override;
     void Update() override;
 
+    // A civilian near the thief (grid square of half-size MaxDistance, 3D distance within
+    // it), unhurt, not in a house, at a usable position; uniformly among them.
     EPerson* FindVictim(EPerson* thief);
+    bool IsVictimFor(const EPerson* thief, const EPerson* person);
 
     float mMaxDistance = 2500.0f;
     float mArmed = 0.1f;
