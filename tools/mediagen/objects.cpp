@@ -649,6 +649,18 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         auto proto = ObjNewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
         if (!proto) return false;
         auto* p = static_cast<EPrototypePerson*>(proto.get());
+        // Offenders: the freeplay's crimes take their culprits only from the passers-by it
+        // knows by name, so the town's civilians carry such names.
+        static const std::pair<const char*, const char16_t*> kCivilNames[] = {
+            {"Civil/civilman01_white", u"Civil Man 01 White"},
+            {"Civil/civilman01_red", u"Civil Man 03 Red"},
+            {"Civil/civilwoman03_blue", u"Civil Woman 03 Blue"},
+            {"Civil/civilwoman06_red", u"Civil Woman 06 Red"},
+            {"Civil/civilmother01_green", u"Civil Woman 02 Red"},
+            {"Civil/civildeliveryman", u"Civil Worker 01"},
+        };
+        for (const auto& [file, name] : kCivilNames)
+            if (std::string(k.prototype) == file) p->mName = BLWString(name);
         p->mModelName = ObjW(std::string("mod:Models/Persons/") + k.model + ".MODEL");
         p->mDefaultAnimation = BLString("idle");
         p->mRole = k.role, p->mGender = k.gender, p->mVoice = k.voice;

@@ -757,18 +757,17 @@ TEST_F(OffenderTest, AnImpactInjuresOnlyByItsKindAndNeitherANegativeOneNorAHurtP
         int32_t kind;
         float strength;
         bool hurtBefore;
-        bool injured;
+        bool harmed; // loses health
     };
     const Case cases[] = {{2, 300.0f, false, true},  {0, 300.0f, false, true}, {3, 300.0f, false, true},
-                          {5, 100.0f, false, false}, {2, -5.0f, false, false}, {2, 300.0f, true, true}};
+                          {5, 100.0f, false, false}, {2, -5.0f, false, false}, {2, 300.0f, true, false}};
     for (const Case& c : cases) {
         EPerson* person = Person(0, 0);
         EPerson* source = Person(50, 0);
         if (c.hurtBefore) person->mLifeState = EPerson::kInjured;
-        const float life = person->mLife;
+        const float health = person->mHealth;
         person->ApplyImpact(c.kind, c.strength, source);
-        EXPECT_EQ(person->mLifeState != EPerson::kHealthy, c.injured) << c.kind << " " << c.strength;
-        if (c.hurtBefore) EXPECT_FLOAT_EQ(person->mLife, life) << "a hurt person takes no further hit";
+        EXPECT_EQ(person->mHealth < health, c.harmed) << c.kind << " " << c.strength << " " << c.hurtBefore;
         EXPECT_EQ(person->mLastHurtSource, c.strength < 0.0f || c.hurtBefore ? -1 : source->GetID());
         Drop(person);
         Drop(source);
