@@ -16,6 +16,8 @@ struct FreeplayEventRow {
     float worth;     // its weight against the rating limit
     bool first;      // may be the first event of a game
     std::vector<std::pair<const char*, const char*>> own;
+    // Whether the scheduler may start it ("Enabled"); the console's "fpevent" starts any.
+    bool scheduled = true;
 };
 
 const std::vector<FreeplayEventRow>& FreeplayEventRows() {
@@ -30,9 +32,11 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventStroke", 2, 15, false, {}},
-        // Offenders: the crimes of single persons the police must stop.
-        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}},
-        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}},
+        // Offenders: the crimes of single persons the police must stop. They wait outside the
+        // scheduler until the media have what their shots and flights need (the weapon model,
+        // shot sounds, impact effects, fleeing voices); "fpevent" starts them.
+        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}, false},
+        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}, false},
         {"EFPRunningAmok",
          1,
          25,
@@ -43,14 +47,16 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"ShootPower", "190"},
           {"ShotDuration", "1"},
           {"SightAngle", "120"},
-          {"ResistanceShot", "0.5"}}},
-        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}},
-        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}},
+          {"ResistanceShot", "0.5"}},
+         false},
+        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}, false},
+        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}, false},
         {"EFPBomber",
          1,
          25,
          false,
-         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}}},
+         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}},
+         false},
     };
     return rows;
 }
@@ -118,7 +124,7 @@ bool FreeplayWriteMain(MediaOut& out) {
     BLXmlElement* events = FreeplayChild(root, "events");
     for (const FreeplayEventRow& row : FreeplayEventRows()) {
         BLXmlElement* section = FreeplayChild(events, row.className);
-        FreeplayValue(section, "Enabled", "1");
+        FreeplayValue(section, "Enabled", row.scheduled ? "1" : "0");
         FreeplayValue(section, "MayAppearAsFirstEvent", row.first ? "1" : "0");
         FreeplayValue(section, "AverageFrequency", FreeplayNumber(row.frequency));
         FreeplayValue(section, "Worth", FreeplayNumber(row.worth));

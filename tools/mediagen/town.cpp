@@ -185,13 +185,11 @@ TownLayout MakeTown() {
     }
     // Offenders: the escape paths thieves, rowdies, bombers and gunmen run off along (the
     // middle street's sidewalks, from the centre out to either edge; whoever reaches the end
-    // has got away), and two prepared bombs by the middle blocks.
+    // has got away).
     {
         const float side = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
         t.paths.push_back({"escapepath_east", {{0.0f, side}, {2000.0f, side}, {far, side}}, false});
         t.paths.push_back({"escapepath_west", {{0.0f, -side}, {-2000.0f, -side}, {-far, -side}}, false});
-        t.bombs.push_back({"Prototypes/Objects/Misc/bin01.q4p", -700.0f, side + 40.0f, 0.0f});
-        t.bombs.push_back({"Prototypes/Objects/Misc/bin01.q4p", 700.0f, -side - 40.0f, 0.0f});
     }
     // Civilians come out at four blocks around the middle, civil cars at two road ends.
     std::vector<std::string> civilians(std::begin(kTownCivilians), std::end(kTownCivilians));
@@ -295,10 +293,6 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     for (const auto* list : {&t.trees, &t.props, &t.lamps, &t.cars, &t.people})
         for (const TownPlacement& p : *list)
             if (!TownPlace(out, scene, p, placed)) return false;
-    for (const TownPlacement& p : t.bombs) {
-        if (!TownPlace(out, scene, p, placed)) return false;
-        placed.back()->SetName(TownW("bomb"));
-    }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {

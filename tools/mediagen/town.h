@@ -63,9 +63,6 @@ struct TownLayout {
     TownRect yard;                 // the fire station's paved yard
     std::vector<TownHouse> houses; // the fire station last
     std::vector<TownPlacement> trees, props, lamps, cars, people;
-    // Offenders: the prepared "bomb" objects a bomber carries to their place (hidden
-    // until then).
-    std::vector<TownPlacement> bombs;
     std::vector<TownPath> paths;
     std::vector<TownSpawner> spawners;
     float entryX, entryY, exitX, exitY, airX, airY;

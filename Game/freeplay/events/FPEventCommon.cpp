@@ -36,7 +36,8 @@ bool HasPlainGender(const EPerson* person) {
 
 bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask) {
     if (!object || !(object->GetType() & typeMask)) return false;
-    if (object->mFireChildren.empty() || object->mBurning) return false;
+    // A hidden object (a prepared bomb waiting for its bomber) is out of the world.
+    if (object->mFireChildren.empty() || object->mBurning || object->mHidden) return false;
     if (object->mBurnState == EGenericObject::kBurnFull) return false;
     return event.IsPositionUsable(object->mPosition, true);
 }
