@@ -505,6 +505,11 @@ public:
     // The culprit mark a crime event sets on its offender while he acts (the incidents'
     // event-engaged mark is mEventEngaged above). Not saved yet.
     uint8_t mCulprit = 0;
+    // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
+    // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
+    // hears of every hit first; a negative strength or a hurt person ends it there; kinds
+    // 0, 2 and 3 injure.
+    void ApplyImpact(int32_t kind, float strength, EGenericObject* source);
 
 private:
     bool IsAimingAction() const;

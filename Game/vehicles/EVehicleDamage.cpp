@@ -165,7 +165,7 @@ void EVehicle::ChangeHealth(float amount, int cause) {
         }
         return;
     }
-    if (mSmoking) return;
+    if (mSmoking || mIgnoreDamage) return;
     mHealth -= amount;
     if (mHealth < 0.11f * mMaxHealth) SetDefective(true);
     mHealth = std::max(mHealth, 0.0f);

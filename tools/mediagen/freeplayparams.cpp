@@ -16,6 +16,8 @@ struct FreeplayEventRow {
     float worth;     // its weight against the rating limit
     bool first;      // may be the first event of a game
     std::vector<std::pair<const char*, const char*>> own;
+    // Whether the scheduler may start it ("Enabled"); the console's "fpevent" starts any.
+    bool scheduled = true;
 };
 
 const std::vector<FreeplayEventRow>& FreeplayEventRows() {
@@ -60,6 +62,31 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
          {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}}},
         // Traffic: accidents from the town's hidden accident set.
         {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
+        // Offenders: the crimes of single persons the police must stop. They wait outside the
+        // scheduler until the media have what their shots and flights need (the weapon model,
+        // shot sounds, impact effects, fleeing voices); "fpevent" starts them.
+        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}, false},
+        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}, false},
+        {"EFPRunningAmok",
+         1,
+         25,
+         false,
+         {{"ReactionRange", "20"},
+          {"ShootRange", "18"},
+          {"Spread", "30"},
+          {"ShootPower", "190"},
+          {"ShotDuration", "1"},
+          {"SightAngle", "120"},
+          {"ResistanceShot", "0.5"}},
+         false},
+        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}, false},
+        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}, false},
+        {"EFPBomber",
+         1,
+         25,
+         false,
+         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}},
+         false},
     };
     return rows;
 }
@@ -127,7 +154,7 @@ bool FreeplayWriteMain(MediaOut& out) {
     BLXmlElement* events = FreeplayChild(root, "events");
     for (const FreeplayEventRow& row : FreeplayEventRows()) {
         BLXmlElement* section = FreeplayChild(events, row.className);
-        FreeplayValue(section, "Enabled", "1");
+        FreeplayValue(section, "Enabled", row.scheduled ? "1" : "0");
         FreeplayValue(section, "MayAppearAsFirstEvent", row.first ? "1" : "0");
         FreeplayValue(section, "AverageFrequency", FreeplayNumber(row.frequency));
         FreeplayValue(section, "Worth", FreeplayNumber(row.worth));

@@ -657,17 +657,19 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         if (!proto) return false;
         auto* p = static_cast<EPrototypePerson*>(proto.get());
         // The town's grown-up civilians carry names of the civilian kinds the freeplay
-        // incidents recognise (a demonstration, a riot or a brawl takes only those); the
-        // child and every other person keep their file's name.
-        static const std::pair<const char*, const char*> kCivilianNames[] = {
-            {"Civil/civilman01_white", "Civil Man 01 White"},
-            {"Civil/civilman01_red", "Civil Man 03 Red"},
-            {"Civil/civilwoman03_blue", "Civil Woman 03 Blue"},
-            {"Civil/civilwoman06_red", "Civil Woman 06 Red"},
-            {"Civil/civildeliveryman", "Civil Worker 01"},
+        // incidents recognise (crimes take their culprits, a demonstration, a riot or a
+        // brawl their people only from those); the child and every other person keep
+        // their file's name.
+        static const std::pair<const char*, const char16_t*> kCivilNames[] = {
+            {"Civil/civilman01_white", u"Civil Man 01 White"},
+            {"Civil/civilman01_red", u"Civil Man 03 Red"},
+            {"Civil/civilwoman03_blue", u"Civil Woman 03 Blue"},
+            {"Civil/civilwoman06_red", u"Civil Woman 06 Red"},
+            {"Civil/civilmother01_green", u"Civil Woman 02 Red"},
+            {"Civil/civildeliveryman", u"Civil Worker 01"},
         };
-        for (const auto& [prototype, name] : kCivilianNames)
-            if (std::string(k.prototype) == prototype) p->mName = ObjW(name);
+        for (const auto& [file, name] : kCivilNames)
+            if (std::string(k.prototype) == file) p->mName = BLWString(name);
         p->mModelName = ObjW(std::string("mod:Models/Persons/") + k.model + ".MODEL");
         p->mDefaultAnimation = BLString("idle");
         p->mRole = k.role, p->mGender = k.gender, p->mVoice = k.voice;

@@ -198,6 +198,14 @@ TownLayout MakeTown() {
         t.paths.push_back({"drowning_01", {{r.x1 + m, r.y1 - 400}, {r.x1 + m, r.y1 + m}}, false});
         t.paths.push_back({"escapepath_01", {{0, 100}, {TownLayout::kExtent - 100, 100}}, false});
     }
+    // Offenders: the escape paths thieves, rowdies, bombers and gunmen run off along (the
+    // middle street's sidewalks, from the centre out to either edge; whoever reaches the end
+    // has got away).
+    {
+        const float side = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
+        t.paths.push_back({"escapepath_east", {{0.0f, side}, {2000.0f, side}, {far, side}}, false});
+        t.paths.push_back({"escapepath_west", {{0.0f, -side}, {-2000.0f, -side}, {-far, -side}}, false});
+    }
     // Civilians come out at four blocks around the middle, civil cars at two road ends.
     std::vector<std::string> civilians(std::begin(kTownCivilians), std::end(kTownCivilians));
     std::vector<std::string> cars(std::begin(kTownCars), std::end(kTownCars));

@@ -8,6 +8,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
+#include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
@@ -17,6 +18,7 @@
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/observers/EFPObserverHostages.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
+#include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -44,7 +46,8 @@ bool HasPlainGender(const EPerson* person) {
 
 bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask) {
     if (!object || !(object->GetType() & typeMask)) return false;
-    if (object->mFireChildren.empty() || object->mBurning) return false;
+    // A hidden object (a prepared bomb waiting for its bomber) is out of the world.
+    if (object->mFireChildren.empty() || object->mBurning || object->mHidden) return false;
     if (object->mBurnState == EGenericObject::kBurnFull) return false;
     return event.IsPositionUsable(object->mPosition, true);
 }
@@ -263,6 +266,8 @@ void RegisterBuiltEventClasses() {
     fpobservers::RegisterCrowdObservers();
     fpobservers::RegisterGangObservers();
     RegisterTrafficEvents();
+    RegisterCrimeEvents();
+    fpobservers::RegisterOffenderObservers();
 }
 
 } // namespace fpcommon

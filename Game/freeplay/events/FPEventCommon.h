@@ -32,7 +32,7 @@ private:
 bool HasPlainGender(const EPerson* person);
 
 // An object an event may set on fire: of an allowed kind (typeMask), with a fire object,
-// not burning, not a wreck, at a usable position (with the freeplay's own areas).
+// not burning, not hidden, not a wreck, at a usable position (with the freeplay's own areas).
 bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask);
 // One fire object of the object at rand() % count; null when that slot is empty, was never
 // switched on or burns inside the object (no second try).

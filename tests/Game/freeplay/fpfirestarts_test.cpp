@@ -140,6 +140,8 @@ TEST_F(FireStartTest, OnlyUnburntObjectsOfTheClasssKindsWithAFireObjectQualify) 
          [](EGenericObject* o) { o->mFireChildren[0]->mActive = false; }, false, false},
         {"fire inside", kActorObject, 1, [](EGenericObject* o) { o->mFireChildren[0]->mInHouse = true; },
          false, false},
+        {"hidden (a bomb waiting for its bomber)", kActorObject, 1,
+         [](EGenericObject* o) { o->mHidden = true; }, false, false},
     };
     for (const Case& c : cases) {
         EGenericObject* o = Object(0.0f, 0.0f, c.fires, c.kind);

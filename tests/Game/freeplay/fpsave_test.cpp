@@ -231,6 +231,8 @@ TEST_F(FpSaveTest, ForeignOrDamagedBlocksFailWithTheirLine) {
         {"marker type 13", [](EFreeplay& f) { f.mMarkers.emplace_back(new FpSaveMarker<13>()); },
          "EFreeplay::SerializeFrom: unknown destruction marker type found"},
     };
+    // Type 5 stands for a type whose class is not built: its factory is taken away here.
+    const fpobservers::Factory typeFiveFactory = fpobservers::SetFactory(5, nullptr);
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes;
         {
@@ -244,6 +246,7 @@ TEST_F(FpSaveTest, ForeignOrDamagedBlocksFailWithTheirLine) {
         EXPECT_FALSE(Read(loaded, bytes)) << c.what;
         EXPECT_TRUE(mark.Has(c.line)) << c.what;
     }
+    fpobservers::SetFactory(5, typeFiveFactory);
 }
 
 TEST_F(FpSaveTest, EveryCutOfTheBlockFailsWithoutHarm) {
