@@ -113,7 +113,9 @@ void EVehicle::ApplyEffect(int kind, float amount, Actor* source) {
     if (kind != 3 && kind != 7 && kind != 8 && OutsideActiveBoundary(scene, mPosition)) return;
 
     Game* game = Game::Current();
-    auto* attacker = static_cast<EGenericObject*>(source && source->GetType() != 0 ? source : nullptr);
+    // A fire's heat comes from a fire object, which is an actor but no game object: it is
+    // no attacker.
+    auto* attacker = source && source->GetType() != 0 ? dynamic_cast<EGenericObject*>(source) : nullptr;
     EFreeplay* freeplay = game && game->IsFreeplay() ? EFreeplay::GetRunning() : nullptr;
     if (freeplay) freeplay->OnVehicleHit(this, attacker, kind);
     if (EMission* mission = GetRunningMission(); mission && mission != freeplay)

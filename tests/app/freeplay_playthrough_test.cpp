@@ -29,7 +29,9 @@ using freeplaytest::StreetBy;
 // Every frame is a quarter second of game time.
 class FreeplayPlaythrough : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 10) {}
+    // A seed whose fire start lights a house: most seeds light one of the town's many
+    // smaller objects that burn.
+    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 34) {}
 };
 
 // What the checks compare before and after the save, found anew in the world read back.
@@ -93,7 +95,8 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     ASSERT_NE(fire, nullptr);
     EXPECT_TRUE(fire->IsBurning());
     ASSERT_NE(fire->mParent, nullptr);
-    EXPECT_EQ(fire->mParent->GetType(), kActorHouse) << "the seed lights a house";
+    EXPECT_EQ(fire->mParent->GetType(), kActorHouse)
+        << "the seed lights a house, not " << fire->mParent->GetName().ToNarrow().GetText();
     const int32_t victimId = static_cast<EFPMedicalEvent*>(starts[1].event)->mVictimId;
     EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
     ASSERT_NE(victim, nullptr);

@@ -34,6 +34,9 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPEventStroke", 2, 15, false, {}},
         {"EFPEventSuicideDrowning", 0, 15, false, {{"MaxDistance", "40"}}},
         {"EFPRabidDog", 0, 15, false, {{"MaxDistance", "40"}, {"Resistance", "100"}}},
+        // Crowds and traffic accidents wait outside the scheduler like the crimes below, until
+        // the scripted player of the long free-play test can meet them (police at a crowd,
+        // a crane and a tow truck at an accident); "fpevent" starts them.
         {"EFPDemonstration",
          1,
          25,
@@ -44,7 +47,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"MaxMolCockTime", "30"},
           {"MolCockBurnChance", "25"},
           {"CalmDownTime", "60"},
-          {"MapType", "1"}}},
+          {"MapType", "1"}},
+         false},
         {"EFPRiotMob",
          1,
          25,
@@ -54,14 +58,16 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"MolotovPause", "30"},
           {"MinMobSize", "3"},
           {"MaxMobSize", "15"},
-          {"MapType", "1"}}},
+          {"MapType", "1"}},
+         false},
         {"EFPPunchFest",
          1,
          20,
          false,
-         {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}}},
+         {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}},
+         false},
         // Traffic: accidents from the town's hidden accident set.
-        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
+        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}, false},
         // Offenders: the crimes of single persons the police must stop. They wait outside the
         // scheduler until the media have what their shots and flights need (the weapon model,
         // shot sounds, impact effects, fleeing voices); "fpevent" starts them.
