@@ -437,19 +437,13 @@ EFPEventMassCarambolage::EFPEventMassCarambolage(const char16_t* className) : EF
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* CarAccidentsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterCarAccidentEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCarAccident"), &CarAccidentsMake<EFPEventCarAccident>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCarAccident"),
+                         &fpevents::MakeEvent<EFPEventCarAccident>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPCarAccidentNoWater"),
-                         &CarAccidentsMake<EFPCarAccidentNoWater>);
+                         &fpevents::MakeEvent<EFPCarAccidentNoWater>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventMassCarambolage"),
-                         &CarAccidentsMake<EFPEventMassCarambolage>);
+                         &fpevents::MakeEvent<EFPEventMassCarambolage>);
 }
 
 void RegisterTrafficEvents() {

@@ -843,20 +843,14 @@ void EFPBomber::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* CrimeEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterCrimeEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRunningAmok"), &CrimeEventsMake<EFPRunningAmok>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPBecomingMurderer"), &CrimeEventsMake<EFPBecomingMurderer>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRowdy"), &CrimeEventsMake<EFPRowdy>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPArsonist"), &CrimeEventsMake<EFPArsonist>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPPickpocketing"), &CrimeEventsMake<EFPPickpocketing>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPBomber"), &CrimeEventsMake<EFPBomber>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRunningAmok"), &fpevents::MakeEvent<EFPRunningAmok>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPBecomingMurderer"),
+                         &fpevents::MakeEvent<EFPBecomingMurderer>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRowdy"), &fpevents::MakeEvent<EFPRowdy>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPArsonist"), &fpevents::MakeEvent<EFPArsonist>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPPickpocketing"), &fpevents::MakeEvent<EFPPickpocketing>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPBomber"), &fpevents::MakeEvent<EFPBomber>);
 }
 
 } // namespace fpcommon

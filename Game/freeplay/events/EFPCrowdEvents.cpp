@@ -441,17 +441,10 @@ void EFPPunchFest::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* CrowdEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterCrowdEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPDemonstration"), &CrowdEventsMake<EFPDemonstration>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRiotMob"), &CrowdEventsMake<EFPRiotMob>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPPunchFest"), &CrowdEventsMake<EFPPunchFest>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPDemonstration"), &fpevents::MakeEvent<EFPDemonstration>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRiotMob"), &fpevents::MakeEvent<EFPRiotMob>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPPunchFest"), &fpevents::MakeEvent<EFPPunchFest>);
 }
 
 } // namespace fpcommon

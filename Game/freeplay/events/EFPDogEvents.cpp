@@ -591,17 +591,10 @@ void EFPHydrophobia::CollectActors(std::vector<int32_t>& ids) const {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* DogEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterDogEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRabidDog"), &DogEventsMake<EFPRabidDog>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPSavageDogs"), &DogEventsMake<EFPSavageDogs>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPHydrophobia"), &DogEventsMake<EFPHydrophobia>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRabidDog"), &fpevents::MakeEvent<EFPRabidDog>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPSavageDogs"), &fpevents::MakeEvent<EFPSavageDogs>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPHydrophobia"), &fpevents::MakeEvent<EFPHydrophobia>);
 }
 
 void RegisterSuicidesDogsContamination() {

@@ -201,17 +201,10 @@ void EFPEventCivilcarDefect::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* EarthquakeEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterEarthquakeEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEarthquake"), &EarthquakeEventsMake<EFPEarthquake>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEarthquake"), &fpevents::MakeEvent<EFPEarthquake>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventCivilcarDefect"),
-                         &EarthquakeEventsMake<EFPEventCivilcarDefect>);
+                         &fpevents::MakeEvent<EFPEventCivilcarDefect>);
 }
 
 } // namespace fpcommon

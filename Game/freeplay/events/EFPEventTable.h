@@ -22,5 +22,10 @@ int FindRow(const char16_t* className);
 EFPEvent* Create(int row);
 // Replaces a row's factory (null goes back to the stub); answers the one replaced.
 Factory SetFactory(int row, Factory factory);
+// The factory of an event class with a default constructor.
+template <class T>
+EFPEvent* MakeEvent() {
+    return new T();
+}
 
 } // namespace fpevents

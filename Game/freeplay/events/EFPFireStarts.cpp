@@ -199,19 +199,13 @@ EFPEventCigaretteNoHouses::EFPEventCigaretteNoHouses()
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* FireStartsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterFireStartEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRandomFire"), &FireStartsMake<EFPRandomFire>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPRandomFireNoHouses"), &FireStartsMake<EFPRandomFireNoHouses>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCigarette"), &FireStartsMake<EFPEventCigarette>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRandomFire"), &fpevents::MakeEvent<EFPRandomFire>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPRandomFireNoHouses"),
+                         &fpevents::MakeEvent<EFPRandomFireNoHouses>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCigarette"), &fpevents::MakeEvent<EFPEventCigarette>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventCigaretteNoHouses"),
-                         &FireStartsMake<EFPEventCigaretteNoHouses>);
+                         &fpevents::MakeEvent<EFPEventCigaretteNoHouses>);
 }
 
 } // namespace fpcommon

@@ -372,17 +372,10 @@ void EFPEventShortCircuit::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* GasExplosionEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterGasExplosionEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPGasExplosion"), &GasExplosionEventsMake<EFPGasExplosion>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPGasExplosion"), &fpevents::MakeEvent<EFPGasExplosion>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventShortCircuit"),
-                         &GasExplosionEventsMake<EFPEventShortCircuit>);
+                         &fpevents::MakeEvent<EFPEventShortCircuit>);
 }
 
 } // namespace fpcommon

@@ -291,16 +291,9 @@ void EFPBankRobbery::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* HostageEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterHostageEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPHostageTaking"), &HostageEventsMake<EFPHostageTaking>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPBankRobbery"), &HostageEventsMake<EFPBankRobbery>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPHostageTaking"), &fpevents::MakeEvent<EFPHostageTaking>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPBankRobbery"), &fpevents::MakeEvent<EFPBankRobbery>);
 }
 
 } // namespace fpcommon

@@ -175,22 +175,16 @@ EFPEventStroke::EFPEventStroke()
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* MedicalEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterMedicalEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventHeartAttack"), &MedicalEventsMake<EFPEventHeartAttack>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventFall"), &MedicalEventsMake<EFPEventFall>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventShock"), &MedicalEventsMake<EFPEventShock>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventHeartAttack"),
+                         &fpevents::MakeEvent<EFPEventHeartAttack>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventFall"), &fpevents::MakeEvent<EFPEventFall>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventShock"), &fpevents::MakeEvent<EFPEventShock>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventFoodPoisoning"),
-                         &MedicalEventsMake<EFPEventFoodPoisoning>);
+                         &fpevents::MakeEvent<EFPEventFoodPoisoning>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventCirculatoryCollapse"),
-                         &MedicalEventsMake<EFPEventCirculatoryCollapse>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventStroke"), &MedicalEventsMake<EFPEventStroke>);
+                         &fpevents::MakeEvent<EFPEventCirculatoryCollapse>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventStroke"), &fpevents::MakeEvent<EFPEventStroke>);
 }
 
 } // namespace fpcommon

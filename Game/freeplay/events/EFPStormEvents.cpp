@@ -303,17 +303,10 @@ int EFPInjuredPersonAfterStorm::Start(VisVector_cl& position, EGenericObject*& /
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* StormEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterStormEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPStormDisaster"), &StormEventsMake<EFPStormDisaster>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPStormDisaster"), &fpevents::MakeEvent<EFPStormDisaster>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPInjuredPersonAfterStorm"),
-                         &StormEventsMake<EFPInjuredPersonAfterStorm>);
+                         &fpevents::MakeEvent<EFPInjuredPersonAfterStorm>);
 }
 
 } // namespace fpcommon

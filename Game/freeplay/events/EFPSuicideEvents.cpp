@@ -298,20 +298,13 @@ void EFPEventSuicideWindow::CollectActors(std::vector<int32_t>& ids) const {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* SuicideEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterSuicideEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventSuicideDrowning"),
-                         &SuicideEventsMake<EFPEventSuicideDrowning>);
+                         &fpevents::MakeEvent<EFPEventSuicideDrowning>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventSuicideTrack"),
-                         &SuicideEventsMake<EFPEventSuicideTrack>);
+                         &fpevents::MakeEvent<EFPEventSuicideTrack>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventSuicideWindow"),
-                         &SuicideEventsMake<EFPEventSuicideWindow>);
+                         &fpevents::MakeEvent<EFPEventSuicideWindow>);
 }
 
 } // namespace fpcommon

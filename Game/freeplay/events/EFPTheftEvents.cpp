@@ -345,16 +345,10 @@ void EFPEventCarTheft::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* TheftEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterTheftEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventShopLifting"), &TheftEventsMake<EFPEventShopLifting>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCarTheft"), &TheftEventsMake<EFPEventCarTheft>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventShopLifting"),
+                         &fpevents::MakeEvent<EFPEventShopLifting>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventCarTheft"), &fpevents::MakeEvent<EFPEventCarTheft>);
 }
 
 } // namespace fpcommon

@@ -121,18 +121,11 @@ int EFPEventRailwayCrossingFailure::Start(VisVector_cl& position, EGenericObject
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* FailuresMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterTrafficFailureEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventTrafficLightFailure"),
-                         &FailuresMake<EFPEventTrafficLightFailure>);
+                         &fpevents::MakeEvent<EFPEventTrafficLightFailure>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventRailwayCrossingFailure"),
-                         &FailuresMake<EFPEventRailwayCrossingFailure>);
+                         &fpevents::MakeEvent<EFPEventRailwayCrossingFailure>);
 }
 
 } // namespace fpcommon

@@ -384,17 +384,11 @@ void EFPEventFlashStrike::Update() {
 
 namespace fpcommon {
 
-namespace {
-template <class T>
-EFPEvent* WeatherEventsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterWeatherEvents() {
-    fpevents::SetFactory(fpevents::FindRow(u"EFPHail"), &WeatherEventsMake<EFPHail>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPTrafficJam"), &WeatherEventsMake<EFPTrafficJam>);
-    fpevents::SetFactory(fpevents::FindRow(u"EFPEventFlashStrike"), &WeatherEventsMake<EFPEventFlashStrike>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPHail"), &fpevents::MakeEvent<EFPHail>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPTrafficJam"), &fpevents::MakeEvent<EFPTrafficJam>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPEventFlashStrike"),
+                         &fpevents::MakeEvent<EFPEventFlashStrike>);
 }
 
 void RegisterWeatherAndGroundEvents() {

@@ -443,17 +443,10 @@ int EFPObserverSmog::Update() {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* AreaObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterAreaObservers() {
-    SetFactory(EFPObserverHail::kTypeId, &AreaObserversMake<EFPObserverHail>);
-    SetFactory(EFPObserverEarthquake::kTypeId, &AreaObserversMake<EFPObserverEarthquake>);
-    SetFactory(EFPObserverSmog::kTypeId, &AreaObserversMake<EFPObserverSmog>);
+    SetFactory(EFPObserverHail::kTypeId, &fpobservers::MakeObserver<EFPObserverHail>);
+    SetFactory(EFPObserverEarthquake::kTypeId, &fpobservers::MakeObserver<EFPObserverEarthquake>);
+    SetFactory(EFPObserverSmog::kTypeId, &fpobservers::MakeObserver<EFPObserverSmog>);
 }
 
 } // namespace fpobservers

@@ -230,18 +230,11 @@ int EFPObserverAnimalCadaver::Update() {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* ContaminationObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterContaminationObservers() {
-    SetFactory(2, &ContaminationObserversMake<EFPObserverIndustryContamination>);
-    SetFactory(27, &ContaminationObserversMake<EFPObserverRadioactiveCloud>);
-    SetFactory(38, &ContaminationObserversMake<EFPObserverFlu>);
-    SetFactory(39, &ContaminationObserversMake<EFPObserverAnimalCadaver>);
+    SetFactory(2, &fpobservers::MakeObserver<EFPObserverIndustryContamination>);
+    SetFactory(27, &fpobservers::MakeObserver<EFPObserverRadioactiveCloud>);
+    SetFactory(38, &fpobservers::MakeObserver<EFPObserverFlu>);
+    SetFactory(39, &fpobservers::MakeObserver<EFPObserverAnimalCadaver>);
 }
 
 } // namespace fpobservers

@@ -903,17 +903,10 @@ bool EFPObserverPunchFest::SerializeFrom(EArchive& archive) {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* CrowdObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterCrowdObservers() {
-    SetFactory(EFPObserverDemonstration::kTypeId, &CrowdObserversMake<EFPObserverDemonstration>);
-    SetFactory(EFPObserverRiotMob::kTypeId, &CrowdObserversMake<EFPObserverRiotMob>);
-    SetFactory(EFPObserverPunchFest::kTypeId, &CrowdObserversMake<EFPObserverPunchFest>);
+    SetFactory(EFPObserverDemonstration::kTypeId, &fpobservers::MakeObserver<EFPObserverDemonstration>);
+    SetFactory(EFPObserverRiotMob::kTypeId, &fpobservers::MakeObserver<EFPObserverRiotMob>);
+    SetFactory(EFPObserverPunchFest::kTypeId, &fpobservers::MakeObserver<EFPObserverPunchFest>);
 }
 
 } // namespace fpobservers

@@ -422,17 +422,10 @@ bool EFPObserverSavageDogs::OnShot(EGenericObject* shooter, EGenericObject* targ
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* DogObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterDogObservers() {
-    SetFactory(10, &DogObserversMake<EFPObserverRabidDog>);
-    SetFactory(33, &DogObserversMake<EFPObserverSavageDogs>);
-    SetFactory(41, &DogObserversMake<EFPObserverHydrophobia>);
+    SetFactory(10, &fpobservers::MakeObserver<EFPObserverRabidDog>);
+    SetFactory(33, &fpobservers::MakeObserver<EFPObserverSavageDogs>);
+    SetFactory(41, &fpobservers::MakeObserver<EFPObserverHydrophobia>);
 }
 
 } // namespace fpobservers

@@ -172,16 +172,9 @@ bool EFPObserverJailbreak::SerializeFrom(EArchive& archive) {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* GangObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterGangObservers() {
-    SetFactory(EFPObserverHomicide::kTypeId, &GangObserversMake<EFPObserverHomicide>);
-    SetFactory(EFPObserverJailbreak::kTypeId, &GangObserversMake<EFPObserverJailbreak>);
+    SetFactory(EFPObserverHomicide::kTypeId, &fpobservers::MakeObserver<EFPObserverHomicide>);
+    SetFactory(EFPObserverJailbreak::kTypeId, &fpobservers::MakeObserver<EFPObserverJailbreak>);
 }
 
 } // namespace fpobservers

@@ -478,19 +478,12 @@ void EFPObserverChopperCrash::Impact(EGenericObject* helicopter) {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* InstallationsMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterInstallationObservers() {
-    SetFactory(EFPObserverHydrant::kType, &InstallationsMake<EFPObserverHydrant>);
-    SetFactory(EFPObserverElectricShock::kType, &InstallationsMake<EFPObserverElectricShock>);
-    SetFactory(EFPObserverPowerLine::kType, &InstallationsMake<EFPObserverPowerLine>);
-    SetFactory(EFPObserverMeteorShower::kType, &InstallationsMake<EFPObserverMeteorShower>);
-    SetFactory(EFPObserverChopperCrash::kType, &InstallationsMake<EFPObserverChopperCrash>);
+    SetFactory(EFPObserverHydrant::kType, &fpobservers::MakeObserver<EFPObserverHydrant>);
+    SetFactory(EFPObserverElectricShock::kType, &fpobservers::MakeObserver<EFPObserverElectricShock>);
+    SetFactory(EFPObserverPowerLine::kType, &fpobservers::MakeObserver<EFPObserverPowerLine>);
+    SetFactory(EFPObserverMeteorShower::kType, &fpobservers::MakeObserver<EFPObserverMeteorShower>);
+    SetFactory(EFPObserverChopperCrash::kType, &fpobservers::MakeObserver<EFPObserverChopperCrash>);
 }
 
 } // namespace fpobservers

@@ -89,5 +89,10 @@ const char* GetTypeName(int32_t typeId);
 // built (or outside the table).
 EFPObserver* Create(int32_t typeId);
 Factory SetFactory(int32_t typeId, Factory factory);
+// The factory of an observer class with a default constructor.
+template <class T>
+EFPObserver* MakeObserver() {
+    return new T();
+}
 
 } // namespace fpobservers

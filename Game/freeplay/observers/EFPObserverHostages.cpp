@@ -391,16 +391,9 @@ bool EFPObserverBankRobbery::SerializeFrom(EArchive& archive) {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* HostageObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterHostageObservers() {
-    SetFactory(EFPObserverHostageTaking::kTypeId, &HostageObserversMake<EFPObserverHostageTaking>);
-    SetFactory(EFPObserverBankRobbery::kTypeId, &HostageObserversMake<EFPObserverBankRobbery>);
+    SetFactory(EFPObserverHostageTaking::kTypeId, &fpobservers::MakeObserver<EFPObserverHostageTaking>);
+    SetFactory(EFPObserverBankRobbery::kTypeId, &fpobservers::MakeObserver<EFPObserverBankRobbery>);
 }
 
 } // namespace fpobservers

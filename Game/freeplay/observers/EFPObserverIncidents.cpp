@@ -509,17 +509,10 @@ bool EFPObserverSnowChaos::SerializeFrom(EArchive& archive) {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* IncidentObserversMake() {
-    return new T();
-}
-} // namespace
-
 // The loader restores the plunder only: the other three keep no factory, so a save made
 // while one of them lives does not load.
 void RegisterIncidentObservers() {
-    SetFactory(EFPObserverPlunder::kTypeId, &IncidentObserversMake<EFPObserverPlunder>);
+    SetFactory(EFPObserverPlunder::kTypeId, &fpobservers::MakeObserver<EFPObserverPlunder>);
 }
 
 } // namespace fpobservers

@@ -655,24 +655,17 @@ int EFPObserverMissingPerson::Update() {
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* OffenderObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterOffenderObservers() {
-    SetFactory(EFPObserverPickpocket::kType, &OffenderObserversMake<EFPObserverPickpocket>);
-    SetFactory(EFPObserverBomb::kType, &OffenderObserversMake<EFPObserverBomb>);
-    SetFactory(EFPObserverRowdy::kType, &OffenderObserversMake<EFPObserverRowdy>);
-    SetFactory(EFPObserverArsonist::kType, &OffenderObserversMake<EFPObserverArsonist>);
-    SetFactory(EFPObserverMurderer::kType, &OffenderObserversMake<EFPObserverMurderer>);
-    SetFactory(EFPObserverBomber::kType, &OffenderObserversMake<EFPObserverBomber>);
-    SetFactory(EFPObserverRunningAmok::kType, &OffenderObserversMake<EFPObserverRunningAmok>);
-    SetFactory(EFPObserverSaboteur::kType, &OffenderObserversMake<EFPObserverSaboteur>);
-    SetFactory(EFPObserverSniper::kType, &OffenderObserversMake<EFPObserverSniper>);
-    SetFactory(EFPObserverMissingPerson::kType, &OffenderObserversMake<EFPObserverMissingPerson>);
+    SetFactory(EFPObserverPickpocket::kType, &fpobservers::MakeObserver<EFPObserverPickpocket>);
+    SetFactory(EFPObserverBomb::kType, &fpobservers::MakeObserver<EFPObserverBomb>);
+    SetFactory(EFPObserverRowdy::kType, &fpobservers::MakeObserver<EFPObserverRowdy>);
+    SetFactory(EFPObserverArsonist::kType, &fpobservers::MakeObserver<EFPObserverArsonist>);
+    SetFactory(EFPObserverMurderer::kType, &fpobservers::MakeObserver<EFPObserverMurderer>);
+    SetFactory(EFPObserverBomber::kType, &fpobservers::MakeObserver<EFPObserverBomber>);
+    SetFactory(EFPObserverRunningAmok::kType, &fpobservers::MakeObserver<EFPObserverRunningAmok>);
+    SetFactory(EFPObserverSaboteur::kType, &fpobservers::MakeObserver<EFPObserverSaboteur>);
+    SetFactory(EFPObserverSniper::kType, &fpobservers::MakeObserver<EFPObserverSniper>);
+    SetFactory(EFPObserverMissingPerson::kType, &fpobservers::MakeObserver<EFPObserverMissingPerson>);
 }
 
 } // namespace fpobservers

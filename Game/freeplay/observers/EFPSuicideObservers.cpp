@@ -287,17 +287,10 @@ int EFPObserverSuicideWindow::OnActionFinished(const char* action, EActionInfo* 
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* SuicideObserversMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterSuicideObservers() {
-    SetFactory(1, &SuicideObserversMake<EFPObserverSuicideDrowning>);
-    SetFactory(15, &SuicideObserversMake<EFPObserverSuicideTrack>);
-    SetFactory(16, &SuicideObserversMake<EFPObserverSuicideWindow>);
+    SetFactory(1, &fpobservers::MakeObserver<EFPObserverSuicideDrowning>);
+    SetFactory(15, &fpobservers::MakeObserver<EFPObserverSuicideTrack>);
+    SetFactory(16, &fpobservers::MakeObserver<EFPObserverSuicideWindow>);
 }
 
 } // namespace fpobservers

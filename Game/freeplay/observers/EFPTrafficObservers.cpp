@@ -387,18 +387,11 @@ bool EFPObserverTumbledTree::MayRunCommand(const char* command, EGenericObject* 
 
 namespace fpobservers {
 
-namespace {
-template <class T>
-EFPObserver* TrafficMake() {
-    return new T();
-}
-} // namespace
-
 void RegisterTrafficObservers() {
-    SetFactory(EFPObserverTrafficLight::kType, &TrafficMake<EFPObserverTrafficLight>);
-    SetFactory(EFPObserverBlackout::kType, &TrafficMake<EFPObserverBlackout>);
-    SetFactory(EFPObserverCarAccident::kType, &TrafficMake<EFPObserverCarAccident>);
-    SetFactory(EFPObserverTumbledTree::kType, &TrafficMake<EFPObserverTumbledTree>);
+    SetFactory(EFPObserverTrafficLight::kType, &fpobservers::MakeObserver<EFPObserverTrafficLight>);
+    SetFactory(EFPObserverBlackout::kType, &fpobservers::MakeObserver<EFPObserverBlackout>);
+    SetFactory(EFPObserverCarAccident::kType, &fpobservers::MakeObserver<EFPObserverCarAccident>);
+    SetFactory(EFPObserverTumbledTree::kType, &fpobservers::MakeObserver<EFPObserverTumbledTree>);
 }
 
 } // namespace fpobservers
