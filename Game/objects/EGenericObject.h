@@ -382,6 +382,13 @@ public:
     // The object's traffic group blinks, or returns to its cycle with light 1 green;
     // markMembers also sets or clears "Flag: Usable" (0x4) on every member.
     void SetTrafficGroupBlinking(bool blinking, bool markMembers);
+    // The services the traffic incidents use: the object is a light of a traffic group;
+    // the group out of service (blinking; markMembers also flags its lights 4); repaired
+    // (false: the cycle again, flag 4 cleared); the lamp phase (0 dark, 2 yellow, 3 red).
+    bool HasTrafficLights() const { return mTrafficGroup != -1; }
+    void SetTrafficLightGroupOut(bool out, bool markMembers) { SetTrafficGroupBlinking(out, markMembers); }
+    void SetTrafficGroupFailed(bool failed) { SetTrafficGroupBlinking(failed, true); }
+    void SetTrafficLightsEnabled(int32_t state) { SetTrafficLightPhase(state); }
     // False when a unit the player may command (or one following a path) stands where
     // the object would stand.
     bool IsPlaceFreeOfUnits(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);

@@ -65,7 +65,7 @@ int EFPEventTrafficLightFailure::Start(VisVector_cl& position, EGenericObject*& 
     fpcommon::CandidatePicker picker;
     for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
         EGenericObject* light = n->GetValue()->AsGameObject();
-        if (!light || light->GetType() != kActorObject || !fptraffic::HasTrafficLights(light)) continue;
+        if (!light || light->GetType() != kActorObject || !light->HasTrafficLights()) continue;
         if (!IsPositionUsable(light->mPosition, false)) continue;
         if (picker.Offer()) chosen = light;
     }
@@ -88,7 +88,7 @@ bool EFPEventTrafficLightFailure::BreakTrafficLight(EGenericObject* light) {
             trigger = candidate;
     }
     if (!trigger) return false;
-    fptraffic::SetTrafficLightGroupOut(light, true, true);
+    light->SetTrafficLightGroupOut(true, true);
     trigger->mReserved = true;
     if (EFreeplay* freeplay = EFreeplay::GetRunning())
         freeplay->AddObserver(

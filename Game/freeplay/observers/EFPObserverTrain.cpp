@@ -235,10 +235,10 @@ void EFPObserverTrain::Step() {
             if (c.mClosed[side]) continue;
             EGenericObject* light = Object(c.mLight[side]);
             if (c.mFailed[side]) {
-                fptraffic::SetTrafficLightsEnabled(light, 2);
+                if (light) light->SetTrafficLightsEnabled(2);
                 continue;
             }
-            fptraffic::SetTrafficLightsEnabled(light, 3);
+            if (light) light->SetTrafficLightsEnabled(3);
             auto* area = static_cast<EVirtualObject*>(scene->FindVirtualObject(c.mArea[side]));
             if (!area) continue;
             area->Refresh(kActorObject | kActorVehicle | kActorPerson);
@@ -297,7 +297,7 @@ void EFPObserverTrain::OpenCrossing(int slot) {
         if (!c.mClosed[side]) continue;
         EGenericObject* gate = Object(c.mGate[side]);
         if (gate) gate->PlayAnimation(BLString("Open"), false, true, false);
-        fptraffic::SetTrafficLightsEnabled(Object(c.mLight[side]), 0);
+        if (EGenericObject* light = Object(c.mLight[side])) light->SetTrafficLightsEnabled(0);
         if (Actor* area = scene->FindVirtualObject(c.mArea[side])) {
             static_cast<EVirtualObject*>(area)->SetTerrainType("Road");
             if (side == 0) {
@@ -362,7 +362,7 @@ EGenericObject* EFPObserverTrain::BreakRandomCrossing() {
         for (int side = 0; side < 2; ++side) {
             if (EGenericObject* gate = Object(c.mGate[side])) gate->AddFlags(4);
             c.mFailed[side] = true;
-            fptraffic::SetTrafficLightsEnabled(Object(c.mLight[side]), 2);
+            if (EGenericObject* light = Object(c.mLight[side])) light->SetTrafficLightsEnabled(2);
         }
         return Object(c.mGate[0]);
     }
@@ -388,7 +388,7 @@ void EFPObserverTrain::OnObjectUsed(EGenericObject* /*user*/, EGenericObject* ob
         for (int side = 0; side < 2; ++side) {
             c.mFailed[side] = false;
             if (EGenericObject* gate = Object(c.mGate[side])) gate->RemoveFlags(4);
-            fptraffic::SetTrafficLightsEnabled(Object(c.mLight[side]), 0);
+            if (EGenericObject* light = Object(c.mLight[side])) light->SetTrafficLightsEnabled(0);
         }
         if (EFreeplay* freeplay = EFreeplay::GetRunning())
             if (EFPEvent* event = freeplay->GetEventMember(EFPEventSlot::EFPEventRailwayCrossingFailure))

@@ -123,22 +123,6 @@ int JunctionCollisionAnswer(ETrigger* trigger, EGenericObject* moving, EGenericO
     return TrafficInside(trigger, moving) ? 1 : 0;
 }
 
-bool HasTrafficLights(const EGenericObject* object) {
-    return object && object->mTrafficGroup != -1;
-}
-
-void SetTrafficLightGroupOut(EGenericObject* light, bool out, bool markMembers) {
-    if (light) light->SetTrafficGroupBlinking(out, markMembers);
-}
-
-void SetTrafficGroupFailed(EGenericObject* light, bool failed) {
-    if (light) light->SetTrafficGroupBlinking(failed, true);
-}
-
-void SetTrafficLightsEnabled(EGenericObject* light, int32_t state) {
-    if (light) light->SetTrafficLightPhase(state);
-}
-
 } // namespace fptraffic
 
 // --- 3: the failed traffic light -----------------------------------------------------------
@@ -216,7 +200,7 @@ void EFPObserverTrafficLight::OnObjectUsed(EGenericObject* /*user*/, EGenericObj
         trigger->mActive = false;
         trigger->mReserved = false; // the failure mark
     }
-    fptraffic::SetTrafficGroupFailed(light, false);
+    if (light) light->SetTrafficGroupFailed(false);
     if (EScene* scene = GetScene()) {
         const std::u16string controller = u"trafficobj_" + fptraffic::GroupCode(light->GetName());
         for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))

@@ -21,18 +21,6 @@ int ApplyJunctionCrashes(ETrigger* trigger, int32_t number, bool tagHurtPersons,
 // The move-collision answer inside the junction: 1 for a moving vehicle in the trigger
 // whose obstacle is a vehicle or an unhurt person, else 0.
 int JunctionCollisionAnswer(ETrigger* trigger, EGenericObject* moving, EGenericObject* obstacle);
-
-// The traffic-light services the incidents use, over the light's traffic group.
-// joined at the merge: these belong on EGenericObject (HasTrafficLights,
-// SetTrafficLightGroupOut, SetTrafficGroupFailed, SetTrafficLightsEnabled).
-// The object is a light of a traffic group.
-bool HasTrafficLights(const EGenericObject* object);
-// Out of service: the group blinks yellow (markMembers also sets flag 4 on its lights).
-void SetTrafficLightGroupOut(EGenericObject* light, bool out, bool markMembers);
-// Repaired (false): the group's lights run their cycle again, flag 4 cleared on each.
-void SetTrafficGroupFailed(EGenericObject* light, bool failed);
-// Lamp phase: 0 dark, 2 yellow, 3 red.
-void SetTrafficLightsEnabled(EGenericObject* light, int32_t state);
 } // namespace fptraffic
 
 // Type 3: the failed traffic light (created by EFPEventTrafficLightFailure).
