@@ -385,6 +385,17 @@ void XDialogHolder::Free() {
 
 // ---- Writing ----
 
+BLString XDialogSortKey(int type, float height, float x, float y, const BLString& name, int counter) {
+    BLString key(type == XCT_GROUP ? "." : "");
+    BLString number;
+    number.Format("%04.f", double(height * x + y));
+    BLString count;
+    count.Format("%d", counter);
+    const char* typeName = XControlTypeName(type);
+    key += number + (typeName ? typeName : "") + name + count;
+    return key;
+}
+
 std::unique_ptr<BLXmlDocument> XDialogWriter::Build() const {
     auto document = std::make_unique<BLXmlDocument>();
     document->LinkEndChild(new BLXmlDeclaration("1.0", "", ""));
@@ -406,14 +417,11 @@ std::unique_ptr<BLXmlDocument> XDialogWriter::Build() const {
         XElement* control = mWindow->GetChildAt(i);
         const int type = control ? XControlTypeOf(control) : XCT_UNKNOWN;
         if (type == XCT_UNKNOWN) continue;
-        BLString key(type == XCT_GROUP ? "." : "");
-        BLString number;
-        number.Format("%04.f", double(height * control->GetRect().x + control->GetRect().y));
         auto name = mNameOf.find(control);
-        BLString count;
-        count.Format("%d", counter++);
-        key += number + kTypeNames[type] + (name == mNameOf.end() ? BLString("") : name->second) + count;
-        entries.push_back(Entry{key, control});
+        entries.push_back(
+            Entry{XDialogSortKey(type, height, control->GetRect().x, control->GetRect().y,
+                                 name == mNameOf.end() ? BLString("") : name->second, counter++),
+                  control});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key.Compare(b.key.GetText()) < 0; });

@@ -164,6 +164,13 @@ private:
     bool mTooDeep = false;
 };
 
+// The order in which a dialog file holds its top-level controls, compared as text with
+// letter case ignored: "." for a group, then H x + y ("%04.f", H the edited window's
+// height, x and y the control's screen position), the type's name, the control's name
+// and a running count. Groups come first, then the controls by column and within a column
+// from the top, as long as the numbers have the same count of digits.
+BLString XDialogSortKey(int type, float height, float x, float y, const BLString& name, int counter);
+
 // Writes the controls of an edited window as a dialog file: groups first, then the
 // controls by column and within a column from the top; a group's members inside it.
 class XDialogWriter {

@@ -3,7 +3,8 @@
 # "quit" typed there and Return end the program with 0; a second run ends through Ctrl+Q.
 # A third run looks at the first screen: the menu bar spans the window, the console's
 # lines stand out from their ground (4.5 : 1 at least), and what is typed into the
-# console and what it answers reach the log; "quit" typed there ends it.
+# console and what it answers reach the log; "quit" typed there ends it. A fourth run
+# saves a button made in the dialog editor.
 # Usage: editor_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
 for tool in xvfb-run xdotool xwd od awk; do
@@ -186,4 +187,90 @@ looks() {
     return $failed
 }
 
-resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q && looks
+# The dialog editor: "&Tools" opens it, a click on "Button" makes a button, "&Edit",
+# "&Save" and the name typed into the file requester save it; the file holds that button.
+dlgedit() {
+    name=dlgedit
+    export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    "$q4" -editor >"$work/$name.out" 2>&1 &
+    pid=$!
+    log=$XDG_DATA_HOME/q4/q4/q4.log
+    i=0
+    until grep -q "Init XGUI..." "$log" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
+            echo "$name: the toolkit did not start"
+            kill $pid 2>/dev/null
+            return 1
+        fi
+        sleep 0.5
+    done
+    wid=
+    i=0
+    while [ -z "$wid" ] && [ $i -lt 60 ]; do
+        wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.5
+        i=$((i + 1))
+    done
+    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    sleep 2
+    # The toolkit lays out on the 1024 x 768 screen fitted into the window's shape and is
+    # drawn scaled by the smaller of the two ratios: its points are found in the window so.
+    scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
+    at() { xdotool mousemove --window "$wid" $(awk -v s="$scale" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * s, y * s }'); sleep 0.3; xdotool click 1; sleep 0.7; }
+    # "&Tools" on the frame's bar, then its first entry, "Show &Dialog Editor".
+    at 72 9
+    at 120 33
+    # The editor's window opens at (5, 20); its palette's first button, "Button", lies
+    # 48 to 53 points below that (by the font's line height), 9 to 89 across.
+    at 54 77
+    # Alt+E opens "&Edit", S chooses "&Save": the chord held long enough to be seen.
+    xdotool keydown alt
+    sleep 0.3
+    xdotool key e
+    sleep 0.3
+    xdotool keyup alt
+    sleep 0.7
+    xdotool key s
+    sleep 1
+    # The name field starts with the folder ("base:"), the cursor before it.
+    xdotool key --delay 80 Delete Delete Delete Delete Delete
+    xdotool type --delay 120 "save:t.xml"
+    xdotool key Return
+    saved=
+    for attempt in $(seq 20); do
+        saved=$(find "$XDG_DATA_HOME" -name t.xml 2>/dev/null | head -1)
+        [ -n "$saved" ] && break
+        sleep 0.5
+    done
+    failed=0
+    if [ -z "$saved" ]; then
+        echo "$name: no t.xml was saved"
+        failed=1
+    else
+        # The file is UTF-16: its text is every other byte.
+        buttons=$(tr -d '\000' <"$saved" | grep -o "<button " | wc -l)
+        elements=$(tr -d '\000' <"$saved" | grep -o "<[a-z]* name=" | wc -l)
+        [ "$buttons" -eq 1 ] && [ "$elements" -eq 1 ] ||
+            { echo "$name: t.xml holds $buttons buttons in $elements controls"; tr -d '\000' <"$saved"; failed=1; }
+    fi
+    xdotool keydown ctrl
+    sleep 0.3
+    xdotool key q
+    sleep 0.3
+    xdotool keyup ctrl
+    i=0
+    while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do
+        sleep 0.5
+        i=$((i + 1))
+    done
+    kill -0 $pid 2>/dev/null && { echo "$name: Ctrl+Q did not end it"; kill $pid; failed=1; }
+    wait $pid
+    [ $failed -eq 0 ] && echo "$name: the dialog editor saved one button to t.xml"
+    return $failed
+}
+
+resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q && looks && dlgedit

@@ -272,9 +272,11 @@ TEST_F(DialogTest, CreatingTheToolsHandsTheConsoleToTheWindowAndBack) {
     EXPECT_FALSE(console->GetDialog()->IsVisible()) << "activated, then hidden";
     // The tools' entries, in their order.
     XMenu* tools = frame->GetToolsMenu();
-    EXPECT_STREQ(tools->GetItem(0)->GetText().GetText(), "Show Particle Editor");
-    EXPECT_FALSE(tools->GetItem(0)->IsActive());
-    EXPECT_STREQ(tools->GetItem(1)->GetText().GetText(), "Show >Console");
+    EXPECT_STREQ(tools->GetItem(0)->GetText().GetText(), "Show >Dialog Editor");
+    EXPECT_TRUE(tools->GetItem(0)->IsActive());
+    EXPECT_STREQ(tools->GetItem(1)->GetText().GetText(), "Show Particle Editor");
+    EXPECT_FALSE(tools->GetItem(1)->IsActive());
+    EXPECT_STREQ(tools->GetItem(2)->GetText().GetText(), "Show >Console");
     EXPECT_NE(frame->GetDialogEditor(), nullptr);
     ConPrint("&in the window");
     delete frame;
