@@ -177,7 +177,10 @@ bool EVoicePanels::AreBasesLocked() const {
 
 bool EVoicePanels::DispatchPendingOrder(const VisVector_cl& position) {
     Game* game = Game::Current();
-    return game && game->DispatchPendingOrder(position);
+    if (!game || !game->DispatchPendingOrder(position)) return false;
+    // The bases the order came from are done with.
+    HideBrowsers();
+    return true;
 }
 
 void EVoicePanels::CancelPendingOrders() {

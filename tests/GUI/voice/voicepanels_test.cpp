@@ -3,6 +3,7 @@
 // order. Only the question whether a game runs is answered by the test.
 
 #include "../guitestutil.h"
+#include "../hud/ordertestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
@@ -156,6 +157,29 @@ TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
     EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
     EXPECT_FALSE(game.IsWaitingForTarget());
     EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+}
+
+} // namespace
+
+namespace {
+
+class VoiceOrderingTest : public ordertest::OrderingTest {};
+
+// A voice dispatch is the end of ordering: the open base closes.
+TEST_F(VoiceOrderingTest, TheDispatchClosesTheOpenBrowsers) {
+    StartMission();
+    BuildPanels();
+    Fire()->OpenAnimated(0.0f);
+    for (int i = 0; i < 20 && !Fire()->IsOpen(); ++i) Frame(0.1f);
+    ASSERT_TRUE(Fire()->IsOpen());
+    EVoicePanels panels;
+    EXPECT_FALSE(panels.DispatchPendingOrder(VisVector_cl(5, 5, 0, 1)));
+    EXPECT_TRUE(Fire()->IsOpen()) << "nothing was waiting";
+    EOrder order;
+    order.mPrototype = BLWString(u"mod:truck.q4p");
+    game->GetOrderStack().PushAwaitingTarget(order);
+    EXPECT_TRUE(panels.DispatchPendingOrder(VisVector_cl(5, 5, 0, 1)));
+    EXPECT_FALSE(Fire()->IsOpen());
 }
 
 } // namespace
