@@ -357,6 +357,10 @@ public:
     // The first browser whose list holds the unit name, or null.
     static CSw3VehicleBrowser* FindBrowserOfUnit(const std::u16string& unit);
 
+    // Voice commands: a modal dialog (a question, a message box) stands in front of the
+    // game.
+    static bool IsModalOpen();
+
     // While set the department keys open no base (missions lock them while they load).
     static void SetBasesLocked(bool locked) { s_basesLocked = locked; }
     static bool AreBasesLocked() { return s_basesLocked; }

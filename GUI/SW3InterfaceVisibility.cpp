@@ -20,6 +20,7 @@
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
@@ -28,6 +29,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIDialog.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
 
@@ -424,4 +426,16 @@ void SW3Interface::SetHighlightNewVehicles(bool highlight) {
     s_highlightNewVehicles = highlight;
     for (CSw3VehicleBrowser* browser : VehicleBrowsers)
         if (browser) browser->SetHighlightNew(highlight);
+}
+
+bool SW3Interface::IsModalOpen() {
+    // The notice is the interface's question and message box; a modal dialog of the
+    // framework blocks the game as well.
+    if (CSw3Notice::Instance().IsAttached() && !CSw3Notice::Instance().IsHidden()) return true;
+    UIManager* manager = UIManager::GetInstance();
+    UIContainer* root = manager ? manager->GetRoot() : nullptr;
+    if (!root) return false;
+    for (auto* n = root->GetChildren().GetHead(); n; n = n->next)
+        if (dynamic_cast<UIModalDialog*>(n->value) && !n->value->IsHidden()) return true;
+    return false;
 }

@@ -9,6 +9,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
+#include "GUI/voice/voiceinterpreter.h"
 #include "Game/actions/ActionRegistry.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
@@ -213,6 +214,8 @@ void GameApp::GameInit() {
     });
     CreateScene();
     LoadRegistries();
+    // The voice commands' queue lives from here to the shut-down, across games.
+    EVoiceInterpreter::Instance();
     mGameInitDone = true;
 }
 
@@ -221,6 +224,8 @@ void GameApp::DestroyGame() {
     mGameInitDone = false;
     Trace("destroy game");
     DeleteEditor();
+    // Its queued tokens may still withdraw a waiting order of the game.
+    EVoiceInterpreter::Destroy();
     // The running mission (a free game too) ends with the game, while the scene and the
     // interface it lets go of still exist; left running it would go on steering the next
     // scene's clock.

@@ -452,6 +452,11 @@ void CSw3Navigator::ToggleMenu() {
     }
 }
 
+void CSw3Navigator::SetOrderPending(bool pending) {
+    mOrderPending = pending;
+    RestrictPointer(pending);
+}
+
 void CSw3Navigator::RestrictPointer(bool on) {
     if (InTutorialMission()) return;
     UIManager* manager = UIManager::GetInstance();

@@ -84,6 +84,10 @@ public:
     void ResumeGame();
     void ToggleMenu();
     void RestrictPointer(bool on);
+    // An order waits for its target (the pointer then reaches only the blinking buttons
+    // and the map) or no longer does.
+    void SetOrderPending(bool pending);
+    bool IsOrderPending() const { return mOrderPending; }
     void UpdateMatchState();
     void SetHistoricSkin();
     void SetStandardSkin();
@@ -125,6 +129,7 @@ private:
     UIStaticBitmap* mIconTimeOfDay = nullptr;
     UIElement* mIconCountdown = nullptr;
     bool mMenuEnabled = false;
+    bool mOrderPending = false;
     UIElement* mIcoBudget = nullptr;
     UIElement* mIcoPoints = nullptr;
     UIStaticBitmap* mBackground = nullptr;

@@ -777,6 +777,15 @@ void CSw3VehicleInfo::OnSold() {
 
 // --- Scripts and voice commands ---
 
+bool CSw3VehicleInfo::Send(bool waitForTarget) {
+    // A sheet without a vehicle orders nothing.
+    if (VehicleOrderSheet::Get().prototype.IsEmpty()) return false;
+    if (!PlaceOrders(waitForTarget)) return false;
+    mCount = 1;
+    RefreshTotals();
+    return true;
+}
+
 bool CSw3VehicleInfo::AddCrewByName(const BLWString& unit) {
     if (!IsOpen()) return false;
     const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();

@@ -95,6 +95,17 @@ public:
     bool IsPausingGame() const;
     bool WouldPauseGame() const;
 
+    // Voice commands: the sheet's orders placed (waiting for the player's target or at
+    // once); false when a target is asked for while the order button is disabled. The
+    // flag that lets a base open while the game restricts orders (on unless a mission
+    // turns it off). Whether the open panel offers that crew kind.
+    bool Send(bool waitForTarget);
+    bool AllowsBaseSwitch() const { return mAllowsBaseSwitch; }
+    void SetAllowsBaseSwitch(bool on) { mAllowsBaseSwitch = on; }
+    bool HasCrewKind(const BLWString& kind) const { return IsOpen() && IsCrewOffered(kind); }
+    bool AddCrew(const BLWString& kind) { return AddCrewByName(kind); }
+    bool RemoveCrew(const BLWString& kind) { return RemoveCrewByName(kind); }
+
     // Scripts, voice commands and the freeplay's training.
     bool AddCrewByName(const BLWString& unit);
     bool RemoveCrewByName(const BLWString& unit);
@@ -187,6 +198,7 @@ private:
     bool mFreeplayMode = false;
     bool mOrderInProgress = false;
     UIElement* mRequiredClick = nullptr;
+    bool mAllowsBaseSwitch = true;
     mutable bool mPersonCountsCached = false;
     mutable int mPersonCounts[VehicleOrderSheet::kSlots] = {};
 };

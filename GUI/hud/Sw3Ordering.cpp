@@ -67,7 +67,7 @@ bool PlaceAwaitingOrdersAt(const VisVector_cl& point) {
     if (!game || (!game->IsWaitingForTarget() && game->GetOrderStack().GetAwaiting().empty())) return false;
     game->GetOrderStack().SetTargetOfAwaitingOrders(point);
     game->SetTargetWanted(false);
-    if (SW3Interface::Navigator) SW3Interface::Navigator->RestrictPointer(false);
+    if (SW3Interface::Navigator) SW3Interface::Navigator->SetOrderPending(false);
     return true;
 }
 

@@ -17,7 +17,7 @@ std::function<void(const ESoundPlayer::Request&)>& Observer() {
 
 template <class T>
 T Told(const char* operation, const BLWString& file, bool loop, T answer) {
-    if (Observer()) Observer()({operation, file, loop, int32_t(answer)});
+    if (Observer()) Observer()({operation, file, loop, int32_t(answer), {}});
     return answer;
 }
 
@@ -121,8 +121,9 @@ int32_t ESoundPlayer::PlaySample2dQueuedLocal(const BLWString& file, const BLWSt
                                               const BLWString& next2, const BLWString& next3) {
     const int32_t number = Instance().NextLocalSampleId();
     AHelper* helper = AHelper::GetInstance();
-    return Told("PlaySample2dQueuedLocal", file, false,
-                helper ? helper->PlaySample2DQueued(file, next1, next2, next3, number) : 0);
+    const int32_t handle = helper ? helper->PlaySample2DQueued(file, next1, next2, next3, number) : 0;
+    if (Observer()) Observer()({"PlaySample2dQueuedLocal", file, false, handle, {next1, next2, next3}});
+    return handle;
 }
 
 int32_t ESoundPlayer::PlaySample3dLocal(const BLWString& file, float x, float y, float z, bool loop) {

@@ -65,6 +65,8 @@ public:
         BLWString file;
         bool loop = false;
         int32_t handle = 0;
+        // The samples a queued play lets follow the first (empty ones are none).
+        BLWString queued[3];
     };
     static void SetRequestObserver(std::function<void(const Request&)> observer);
 

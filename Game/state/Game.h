@@ -391,6 +391,23 @@ public:
     bool IsWaitingForTarget() const {
         return mTargetWanted;
     }
+    // The orders waiting for their target go to the point (the voice commands' send-to):
+    // false when nothing waits or the interface refuses the point.
+    bool DispatchPendingOrder(const VisVector_cl& position);
+    // Set by a mission that lets a base open only while the vehicle info panel allows it.
+    void SetOrdersRestricted(bool restricted) {
+        mRestrictedOrders = restricted;
+    }
+    bool AreOrdersRestricted() const {
+        return mRestrictedOrders;
+    }
+    // Set while a map's loading screen shows, until its mission starts.
+    void SetMapShown(bool shown) {
+        mMapShown = shown;
+    }
+    bool IsMapShown() const {
+        return mMapShown;
+    }
     // Outside multiplayer always; in a shared game before this side's first order, and
     // afterwards while the local player is the active one.
     bool MayLocalPlayerOrder() const {
@@ -749,6 +766,8 @@ private:
     // Multiplayer.
     std::unique_ptr<EOrderStack> mOrderStack;
     bool mTargetWanted = false;
+    bool mRestrictedOrders = false;
+    bool mMapShown = false;
     int mPlacedOrders = 0;
     bool mLeavingSession = false;
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side

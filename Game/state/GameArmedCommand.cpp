@@ -133,6 +133,11 @@ bool Game::OrderAtPoint(float x, float y, float z, float w) {
     return true;
 }
 
+bool Game::DispatchPendingOrder(const VisVector_cl& position) {
+    if (!IsWaitingForTarget() && GetOrderStack().GetAwaiting().empty()) return false;
+    return GetGameDisplay()->PlaceAwaitingOrders(position);
+}
+
 void Game::ShowMoveMarker(ECommand* command, const VisVector_cl& at) {
     ECommandManager* manager = ECommandManager::GetInstance();
     if (!command || !manager) return;

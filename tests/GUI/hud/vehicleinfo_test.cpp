@@ -650,4 +650,31 @@ TEST_F(VehicleInfoTest, TheScriptsBlinkItsButtonsAndEntriesAndCountTheCrew) {
     EXPECT_FALSE(Info()->GetPotentialCrewButton(1)->IsBlinking());
 }
 
+// What the voice commands ask of the panel: the crew kinds of the open panel, and the
+// send, waiting for a target or at once; a sheet without a vehicle sends nothing.
+TEST_F(VehicleInfoTest, TheVoiceCommandsSendTheSheetAndAskForCrewKinds) {
+    StartMission();
+    EVehicleUnit* unit = Vehicle(3, {{CrewSpec{u"DIVER", 100, 1, u"mod:a.q4p"}, 1}});
+    BuildPanels();
+    EXPECT_FALSE(Info()->Send(false)) << "no vehicle on the sheet";
+    EXPECT_TRUE(game->GetOrderStack().GetPending().empty());
+    EXPECT_FALSE(Info()->HasCrewKind(BLWString(u"DIVER"))) << "closed";
+    Choose(unit);
+    for (int i = 0; i < 20 && !Info()->IsOpen(); ++i) Frame(0.1f);
+    ASSERT_TRUE(Info()->IsOpen());
+    EXPECT_TRUE(Info()->HasCrewKind(BLWString(u"diver")));
+    EXPECT_FALSE(Info()->HasCrewKind(BLWString(u"DOCTOR")));
+    EXPECT_TRUE(Info()->AllowsBaseSwitch());
+
+    Info()->GetOrderButton()->Disable();
+    EXPECT_FALSE(Info()->Send(true));
+    Info()->SetCount(2);
+    Info()->RefreshTotals();
+    ASSERT_FALSE(Info()->GetOrderButton()->IsDisabled());
+    EXPECT_TRUE(Info()->Send(true));
+    EXPECT_EQ(game->GetOrderStack().GetAwaiting().size(), 2u);
+    EXPECT_TRUE(game->IsWaitingForTarget());
+    EXPECT_EQ(Info()->GetCount(), 1) << "the count starts again";
+}
+
 } // namespace

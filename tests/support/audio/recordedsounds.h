@@ -21,7 +21,8 @@ public:
         std::string operation; // "PlaySample2dLocal", "PlaySample3d", "StopSample", ...
         BLWString file;
         bool loop = false;
-        int32_t handle = 0; // the front end's answer
+        int32_t handle = 0;            // the front end's answer
+        std::vector<BLWString> queued; // what a queued play lets follow
     };
     struct CommandVoice {
         BLWString command;
@@ -37,7 +38,10 @@ public:
 
     RecordedSounds() {
         ESoundPlayer::SetRequestObserver([this](const ESoundPlayer::Request& r) {
-            Keep(mRequests, Play{r.operation, r.file, r.loop, r.handle});
+            Play play{r.operation, r.file, r.loop, r.handle, {}};
+            for (const BLWString& next : r.queued)
+                if (!next.IsEmpty()) play.queued.push_back(next);
+            Keep(mRequests, std::move(play));
         });
         VoiceSamples::SetRequestObserver([this](const VoiceSamples::Request& r) {
             if (r.scream)

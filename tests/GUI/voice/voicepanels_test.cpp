@@ -1,0 +1,185 @@
+// The voice words against the real scene and panels: select by number, the camera's look
+// at a place, the radar's camera slots, the transport menu, and the dispatch of a waiting
+// order. Only the question whether a game runs is answered by the test.
+
+#include "../guitestutil.h"
+#include "../hud/ordertestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
+#include "GUI/voice/voiceinterpreter.h"
+#include "GUI/voice/voicepanels.h"
+#include "Game/mission/EOrderStack.h"
+#include "Game/scene/cameramove.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/variable.h"
+#include "support/audio/recordedsounds.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VoiceRunningGamePanels : public EVoicePanels {
+public:
+    bool HasGame() const override { return true; }
+};
+
+class VoicePanelsTest : public guitest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        scene = std::make_unique<scenetest::ScopedScene>();
+        EVoiceInterpreter::Instance().SetPanels(std::make_unique<VoiceRunningGamePanels>());
+    }
+    void TearDown() override {
+        EVoiceInterpreter::Destroy();
+        q4_voicecamctrl.ResetToDefault();
+        if (SW3Interface::TransevacMenu) manager->DestroyElement(SW3Interface::TransevacMenu);
+        SW3Interface::TransevacMenu = nullptr;
+        if (SW3Interface::Radar) manager->DestroyElement(SW3Interface::Radar);
+        SW3Interface::Radar = nullptr;
+        scene.reset();
+        GuiTest::TearDown();
+    }
+    static void Say(const char* line) { ASSERT_TRUE(GetCommandManager()->Execute(line)) << line; }
+    EVehicle* AddVehicle(int number) {
+        auto* vehicle = static_cast<EVehicle*>((*scene)->AddActor(new EVehicle(), false));
+        vehicle->SetVehicleType(9);
+        vehicle->mIsSquadUnit = true;
+        vehicle->mCommandsEnabled = true;
+        vehicle->mVoiceNumber = number;
+        return vehicle;
+    }
+    ECameraMove* QueuedMove() const {
+        auto* head = (*scene)->mCameraMoves.GetHead();
+        return head ? head->value : nullptr;
+    }
+
+    std::unique_ptr<scenetest::ScopedScene> scene;
+    audiotest::RecordedSounds sounds;
+};
+
+TEST_F(VoicePanelsTest, SelectTakesTheLowestIdentifierOfThatNumber) {
+    EVehicle* other = AddVehicle(5);
+    EVehicle* first = AddVehicle(4);
+    AddVehicle(4);
+    ASSERT_TRUE((*scene)->Select(other, false));
+    Say("selecttoken 4");
+    EScene::Selection* selection = (*scene)->GetSelection();
+    ASSERT_EQ(selection->GetCount(), 1);
+    EXPECT_EQ(selection->GetHead()->value, first);
+    EXPECT_EQ(EVoiceInterpreter::Instance().GetCount(), 0);
+}
+
+TEST_F(VoicePanelsTest, TheCameraTurnsToALocationOverOneSecondEasingIn) {
+    q4_voicecamctrl.SetBool(true);
+    ESceneCamera* camera = (*scene)->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetPosition(0, 0, 2000);
+    camera->SetOrientation(90, 30, 0);
+    (*scene)->AddVoiceLocation("harbour", VisVector_cl(3000, 9000, 0, 1), 6);
+    Say("loctoken 6");
+    ECameraMove* move = QueuedMove();
+    ASSERT_NE(move, nullptr);
+    const VisVector_cl facing = VisMath_cl::EulerToMatrix(VisVector_cl(90, 30, 0, 0)).GetColumn(0);
+    EXPECT_NEAR(move->mPosition.x, 3000 - 2000 * facing.x, 1.0f);
+    EXPECT_NEAR(move->mPosition.y, 9000 - 2000 * facing.y, 1.0f);
+    EXPECT_FLOAT_EQ(move->mDuration, 1.0f);
+    EXPECT_GT(move->mEaseIn, 0.0f);
+    EXPECT_EQ(move->mEaseOut, 0.0f);
+    EXPECT_TRUE(sounds.Requests().empty());
+}
+
+TEST_F(VoicePanelsTest, CameraSlotsAreTheRadarsBookmarks) {
+    SW3Interface::Radar = new CSw3Radar();
+    Say("cameratoken");
+    Say("settoken");
+    Say("campostoken 2");
+    EXPECT_TRUE(SW3Interface::Radar->IsBookmarkValid(1));
+    EXPECT_FALSE(SW3Interface::Radar->IsBookmarkValid(0));
+    Say("cameratoken");
+    Say("campostoken 2");
+    EXPECT_NE(QueuedMove(), nullptr);
+    Say("cameratoken");
+    Say("deletetoken");
+    Say("campostoken 2");
+    EXPECT_FALSE(SW3Interface::Radar->IsBookmarkValid(1));
+    // A forgotten slot is not recalled: no sample after the camera word's own.
+    sounds.Clear();
+    Say("cameratoken");
+    Say("campostoken 2");
+    ASSERT_EQ(sounds.Requests().size(), 1u);
+    EXPECT_STREQ(sounds.Requests()[0].file.ToNarrow().GetText(), "mod:Audio/FX/voices/Speech/speech118.wav");
+}
+
+TEST_F(VoicePanelsTest, TheTransportMenuTakesTabsVehiclesCrewsAndTheSend) {
+    auto* menu = new CSw3TransevacMenu();
+    SW3Interface::TransevacMenu = menu;
+    menu->SetOffered({BLWString(u"TLF HISTORIC"), BLWString(u"RW")}, {BLWString(u"DIVER")});
+    menu->Open();
+    ASSERT_TRUE(menu->IsOpen());
+    Say("switchtoken pol");
+    EXPECT_STREQ(menu->GetDepartment().ToNarrow().GetText(), "Police");
+    Say("vehicletoken 3");
+    EXPECT_STREQ(menu->GetSelectedEntry().ToNarrow().GetText(), "TLF HISTORIC");
+    Say("addvehicletoken");
+    ASSERT_EQ(menu->GetChosenVehicles().size(), 1u);
+    Say("crewtoken 4");
+    Say("addcrewtoken");
+    ASSERT_EQ(menu->GetChosenCrews().size(), 1u);
+    // A kind the menu does not offer is neither selected nor added.
+    Say("vehicletoken 2");
+    Say("addvehicletoken");
+    EXPECT_EQ(menu->GetChosenVehicles().size(), 1u);
+    // Eight vehicles at most.
+    for (int i = 0; i < 10; ++i) menu->AddVehicle(BLWString(u"RW"));
+    EXPECT_EQ(int(menu->GetChosenVehicles().size()), CSw3TransevacMenu::kMaxVehicles);
+    Say("sendtoken");
+    EXPECT_EQ(menu->GetSendCount(), 1);
+    EXPECT_FALSE(menu->IsOpen());
+    // Closed, the menu hears nothing.
+    Say("sendtoken");
+    EXPECT_EQ(menu->GetSendCount(), 1);
+}
+
+TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
+    Game game;
+    game.MakeCurrent();
+    EXPECT_FALSE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1))) << "nothing waits";
+    EOrder order;
+    order.mPrototype = BLWString(u"mod:truck.q4p");
+    game.GetOrderStack().PushAwaitingTarget(order);
+    ASSERT_TRUE(game.IsWaitingForTarget());
+    EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
+    EXPECT_FALSE(game.IsWaitingForTarget());
+    EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+}
+
+} // namespace
+
+namespace {
+
+class VoiceOrderingTest : public ordertest::OrderingTest {};
+
+// A voice dispatch is the end of ordering: the open base closes.
+TEST_F(VoiceOrderingTest, TheDispatchClosesTheOpenBrowsers) {
+    StartMission();
+    BuildPanels();
+    Fire()->OpenAnimated(0.0f);
+    for (int i = 0; i < 20 && !Fire()->IsOpen(); ++i) Frame(0.1f);
+    ASSERT_TRUE(Fire()->IsOpen());
+    EVoicePanels panels;
+    EXPECT_FALSE(panels.DispatchPendingOrder(VisVector_cl(5, 5, 0, 1)));
+    EXPECT_TRUE(Fire()->IsOpen()) << "nothing was waiting";
+    EOrder order;
+    order.mPrototype = BLWString(u"mod:truck.q4p");
+    game->GetOrderStack().PushAwaitingTarget(order);
+    EXPECT_TRUE(panels.DispatchPendingOrder(VisVector_cl(5, 5, 0, 1)));
+    EXPECT_FALSE(Fire()->IsOpen());
+}
+
+} // namespace
