@@ -296,6 +296,11 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     scene.mMapOuterBoundaries = TownSquare(TownLayout::kExtent);
     scene.mMapInnerBoundaries = TownSquare(TownLayout::kInner);
     scene.mMapBoundsEnabled = true;
+    // The voice grid covers the town in ten by ten cells (A-J, 1-10), so that every cell a
+    // player names lies on the map.
+    scene.mVoiceGridOrigin = VisVector_cl(-TownLayout::kExtent, -TownLayout::kExtent, TownLayout::kGround, 1);
+    scene.mVoiceCellSize = 2 * TownLayout::kExtent / 10;
+    scene.mVoiceGridWidth = scene.mVoiceGridHeight = 10;
     // The day's colours of the sky and the sun from the stock gradients.
     scene.mAmbientGradient = BLString("default.tga");
     scene.mSunGradient = BLString("default.tga");
