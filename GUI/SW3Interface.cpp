@@ -59,6 +59,7 @@
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3ModsMenu.h"
@@ -810,6 +811,10 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
+    if (CSw3Lobby& lobby = CSw3Lobby::Instance(); lobby.IsAttached()) {
+        lobby.AddChatLine(sender, text);
+        return;
+    }
     if (game->GetLobbyRoster().IsOpen()) return;
     const BLWString line(std::u16string_view(FormatChatLine(sender, text)));
     if (Objectives && Objectives->IsAttached())
