@@ -8,10 +8,14 @@
 #include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/MenuEscape.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Player.h"
+#include "net/GVerKelLayer.h"
+#include "net/game/gamefinder.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpsessionevents.h"
 #include "net/game/onlineservice.h"
@@ -43,6 +47,13 @@ public:
     bool IsNoticeOpen() override { return false; }
     void ShowNotice(const char* textId) override { notices.emplace_back(textId); }
     std::vector<std::string> notices;
+};
+
+// A service that never answers: the online check stays busy.
+class SilentLayer : public GVerKelLayer {
+public:
+    bool MakeRequest(const std::string&) override { return true; }
+    void Update() override {}
 };
 
 std::vector<int> LobbyTypes(const MPEventQueue& queue) {
@@ -140,12 +151,20 @@ protected:
         CSw3Lobby::SetClock(&LobbyTestClock);
         CSw3Lobby::SetOnlineService(&online);
         q4_playername.SetWString(u"");
+        SW3Interface::MainMenu = &mainMenu;
+        CSw3MainMenu::ClearOpenedMenus();
     }
     void TearDown() override {
         CSw3Lobby& lobby = CSw3Lobby::Instance();
         if (lobby.IsAttached()) lobby.Close();
         if (CSw3CreateServerMenu::Instance().IsAttached()) CSw3CreateServerMenu::Instance().Close();
         game->EndSession();
+        if (CSw3Notice::Instance().IsAttached()) CSw3Notice::Instance().Close();
+        SW3Interface::MainMenu = nullptr;
+        CSw3MainMenu::ClearOpenedMenus();
+        MenuEscape::ClearScreens();
+        q4_onlineservice1.ResetToDefault();
+        master_server_addr.ResetToDefault();
         CSw3Lobby::SetClock(nullptr);
         CSw3Lobby::SetOnlineService(nullptr);
         SetGameDisplay(nullptr);
@@ -203,6 +222,8 @@ protected:
     std::unique_ptr<Game> game;
     LobbyTestDisplay display;
     EOnlineService online;
+    SilentLayer silent;
+    CSw3MainMenu mainMenu;
 };
 
 TEST_F(LobbyTest, EnteringAsHostSetsUpTheSessionInItsOrder) {
@@ -483,6 +504,86 @@ TEST_F(LobbyTest, LoadOrderOnAClientClosesTheLobby) {
     EXPECT_EQ(LobbyTypes(game->GetServerQueue()), (std::vector<int>{72}));
 }
 
+TEST_F(LobbyTest, BusyOnlineCheckHoldsTheStartAndTheTimeLimit) {
+    q4_onlineservice1 = "check.invalid/q";
+    EOnlineService busy(&silent);
+    CSw3Lobby::SetOnlineService(&busy);
+    CSw3Lobby& lobby = HostLobby(u"S", false); // public: the check starts
+    Frames(lobby, 10);
+    ASSERT_TRUE(busy.IsBusy());
+    EXPECT_FALSE(game->GetServer());
+    EXPECT_TRUE(lobby.IsServerStartPending());
+    lobby.Close();
+    const uint32_t sums[4] = {};
+    lobby.EnterAsClient(u"Bob", u"", "127.0.0.1:1", sums, true, 2, u"S", u"M");
+    lobby.Open();
+    Frames(lobby, 200); // ten seconds
+    EXPECT_TRUE(lobby.IsAttached());
+    EXPECT_TRUE(lobby.IsClientConnectPending());
+}
+
+TEST_F(LobbyTest, PublicServerIsAdvertisedOnceUp) {
+    master_server_addr = "127.0.0.1";
+    CSw3Lobby& lobby = HostLobby(u"S", false);
+    EXPECT_NE(online.GetState(), EOnlineService::kCreated); // the check was started
+    Frames(lobby, 4);
+    ASSERT_TRUE(game->GetServer());
+    EXPECT_NE(game->GetMasterServerClient(), nullptr);
+    EXPECT_EQ(game->GetLobbyRoster().GetGameMode(), 4);
+}
+
+TEST_F(LobbyTest, FinishedServiceLeavesTheLobby) {
+    CSw3Lobby& lobby = ClientLobby();
+    online.PollState();
+    online.Update();
+    online.Update(); // no service address: done
+    online.MarkFinished();
+    ASSERT_TRUE(online.IsFinished());
+    Frames(lobby, 1);
+    EXPECT_FALSE(lobby.IsAttached());
+    EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), (std::vector<std::string>{"CSw3Matchmaking"}));
+}
+
+TEST_F(LobbyTest, ServerNotFoundShowsItsNoticeWithoutOwner) {
+    CSw3Lobby& lobby = ClientLobby();
+    Frames(lobby, 110);
+    ASSERT_FALSE(lobby.IsAttached());
+    EXPECT_EQ(std::u16string(CSw3Notice::Instance().GetMessageId().GetText()),
+              u"ID_MULTIPLAYER_SERVERNOTFOUND");
+    EXPECT_EQ(CSw3Notice::Instance().GetOwner(), nullptr);
+    // A client goes back to the server browser.
+    EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), (std::vector<std::string>{"CSw3Matchmaking"}));
+}
+
+TEST_F(LobbyTest, EscapeLeavesThroughTheMenuOrder) {
+    CSw3Lobby& lobby = ClientLobby();
+    ASSERT_TRUE(lobby.IsAttached());
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu());
+    EXPECT_FALSE(lobby.IsAttached());
+    EXPECT_EQ(game->GetSessionType(), 0);
+}
+
+TEST_F(LobbyTest, EndingTheSessionLeavesTheLobby) {
+    CSw3Lobby& lobby = ClientLobby();
+    game->EndSession();
+    EXPECT_FALSE(lobby.IsAttached());
+    EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), (std::vector<std::string>{"CSw3Matchmaking"}));
+}
+
+TEST_F(LobbyTest, SlidesInAndNeverOut) {
+    CSw3Lobby& lobby = HostLobby();
+    for (const char* id : {"LobbySliderTopLeft", "LobbyLeftDownSlider", "LobbySliderRight"}) {
+        EXPECT_TRUE(Find(lobby, id)->IsMoving()) << id;
+        EXPECT_TRUE(Find(lobby, id)->IsFading()) << id;
+    }
+    for (const char* id : {"LobbyBtnStart", "LobbyBtnKick", "LobbyBtnBack"})
+        EXPECT_TRUE(Find(lobby, id)->IsWidthRolling()) << id;
+    Frames(lobby, 40);
+    for (const char* id : {"LobbySliderTopLeft", "LobbySliderRight", "LobbyBtnBack"})
+        EXPECT_FALSE(Find(lobby, id)->IsAnimating() || Find(lobby, id)->IsWidthRolling()) << id;
+    EXPECT_EQ(Find(lobby, "LobbyBtnBack")->GetTransform().width, 100.0f);
+}
+
 // --- The create-server menu ------------------------------------------------------------
 
 class CreateServerTest : public LobbyTest {
@@ -612,6 +713,46 @@ TEST_F(CreateServerTest, EscapeWhileSlidingInDoesNothing) {
     Frames(menu, 40);
     menu.OnBack();
     EXPECT_TRUE(menu.IsPending());
+}
+
+TEST_F(CreateServerTest, EditsRefuseTheSettingsCharacters) {
+    CSw3CreateServerMenu& menu = Menu();
+    for (const char* id : {"editPlayerName", "editServerName", "editPassword"}) {
+        UITextEdit* edit = Find<UITextEdit>(menu, id);
+        edit->SetText(BLWString(u"a"));
+        edit->SetCursor(10000);
+        for (char16_t c : std::u16string(u"\";=_\u0001\u001f")) edit->OnChar(c);
+        edit->OnChar(u'b');
+        EXPECT_EQ(std::u16string(edit->GetText().GetText()), u"ab") << id;
+    }
+}
+
+TEST_F(CreateServerTest, BackPairShrinksOverItsLongerTime) {
+    CSw3CreateServerMenu& menu = Menu();
+    Frames(menu, 40);
+    menu.SlideOut();
+    Frames(menu, 20); // one second: the create pair is done, the back pair still shrinks
+    EXPECT_FALSE(Find(menu, "CreateServerBtnCreate")->IsWidthRolling());
+    EXPECT_TRUE(Find(menu, "CreateServerBtnBack")->IsWidthRolling());
+}
+
+TEST_F(CreateServerTest, BackOpensTheBrowserTheNextFrame) {
+    CSw3CreateServerMenu& menu = Menu();
+    Frames(menu, 40);
+    Press(menu, "CreateServerBtnBack");
+    ASSERT_TRUE(menu.IsPending());
+    Frames(menu, 1);
+    EXPECT_FALSE(menu.IsAttached());
+    EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), (std::vector<std::string>{"CSw3Matchmaking"}));
+}
+
+TEST_F(CreateServerTest, PublicServerStartsTheOnlineCheck) {
+    CSw3CreateServerMenu& menu = Menu();
+    Find<UITextEdit>(menu, "editPlayerName")->SetText(BLWString(u"Ann"));
+    menu.SetVisibility(1);
+    Press(menu, "CreateServerBtnCreate");
+    EXPECT_FALSE(CSw3Lobby::Instance().IsPrivate());
+    EXPECT_NE(online.GetState(), EOnlineService::kCreated);
 }
 
 } // namespace
