@@ -753,13 +753,16 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
 
 void Game::AnnounceSession() {
     if (!IsLobbyType(mSessionType) || !IsHostingType(mSessionType)) return;
-    // The lobby screen tells its own rows.
-    if (GetGameDisplay()->BroadcastLobbyState(0)) return;
     LobbyRoster& lobby = Session().lobby;
-    QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
     for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
         const Player& record = GetPlayer(entry);
         lobby.SetEntry(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry), mLocalPlayerName);
+    }
+    // The lobby screen tells its own rows.
+    if (GetGameDisplay()->BroadcastLobbyState(0)) return;
+    QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
+    for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
+        const Player& record = GetPlayer(entry);
         QueueEventToClients(
             new MPLobbyAnnouncementEvent(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry)));
     }
