@@ -22,6 +22,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "support/bytebuilder.h"
+#include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -582,6 +583,62 @@ TEST_F(LobbyTest, SlidesInAndNeverOut) {
     for (const char* id : {"LobbySliderTopLeft", "LobbySliderRight", "LobbyBtnBack"})
         EXPECT_FALSE(Find(lobby, id)->IsAnimating() || Find(lobby, id)->IsWidthRolling()) << id;
     EXPECT_EQ(Find(lobby, "LobbyBtnBack")->GetTransform().width, 100.0f);
+}
+
+TEST_F(LobbyTest, ButtonsAndFramesTakeTheEditionsImages) {
+    const struct {
+        const char* id;
+        const char* file; // without the state's ending
+    } buttons[] = {
+        {"LobbyBtnStart", "gui/MainMenu/btn_mainmenu_2014"},
+        {"LobbyBtnStart2", "gui/Multiplayer/btn_mainmenu-tp-start-mission_2014"},
+        {"LobbyBtnKick", "gui/MainMenu/btn_mainmenu_2014"},
+        {"LobbyBtnKick2", "gui/Multiplayer/btn_mainmenu-kickplayer_2014"},
+        {"LobbyBtnBack", "gui/MainMenu/btn_mainmenu_2014"},
+        {"LobbyBtnBack2", "gui/MainMenu/Campaign/btn_mainmenu-back_2014"},
+        {"LobbyBtnPlayerReady", "gui/Multiplayer/btn_lobby_2014"},
+    };
+    const struct {
+        const char* id;
+        const char* file;
+    } frames[] = {
+        {"BmpCreateServerSliderTopLeft", "gui/MainMenu/sm_menubtn-frame01-02_2014.dds"},
+        {"BmpCreateServerLeftDownSlider", "gui/MainMenu/sm_menubtn-frame02-01_2014.dds"},
+        {"BmpSliderRight", "gui/Multiplayer/sm_teamplay-lobby_2014.dds"},
+        {"bmpBackground", "gui/MainMenu/sm_mainmenu-frame_2014.dds"},
+    };
+    for (const auto& b : buttons)
+        for (const char* state : {"", "_over", "_down", "_disabled"})
+            Write(std::string(b.file) + state + ".dds", uitest::MakeDds(8, 8));
+    for (const auto& f : frames) Write(f.file, uitest::MakeDds(8, 8));
+    CSw3MainMenu::SelectEdition2014();
+    CSw3Lobby& lobby = HostLobby();
+    for (const auto& b : buttons) {
+        Bitmap* normal = Find<UIGeneralButton>(lobby, b.id)->GetStateLook(1).image;
+        ASSERT_NE(normal, nullptr) << b.id;
+        EXPECT_EQ(std::string(normal->GetName().ToNarrow().GetText()),
+                  std::string("base:") + b.file + ".dds");
+    }
+    for (const auto& f : frames) {
+        Bitmap* image = Find<UIStaticBitmap>(lobby, f.id)->GetBitmap();
+        ASSERT_NE(image, nullptr) << f.id;
+        EXPECT_EQ(std::string(image->GetName().ToNarrow().GetText()), std::string("base:") + f.file);
+    }
+}
+
+TEST_F(LobbyTest, KickedRowEmptiesOnceTheRecordIsFreed) {
+    CSw3Lobby& lobby = HostLobby();
+    Frames(lobby, 4);
+    JoinRecord(3, u"Dan");
+    Frames(lobby, 1);
+    Click(Find(lobby, "btnPlayer3"));
+    Click(Find(lobby, "LobbyBtnKick"));
+    game->GetPlayer(3).Reset(); // the connection's end frees the record
+    Frames(lobby, 1);
+    EXPECT_FALSE(lobby.GetRow(3).inUse);
+    EXPECT_TRUE(Find(lobby, "textPlayerName3")->IsHidden());
+    EXPECT_TRUE(Find(lobby, "btnPlayer3")->IsHidden());
+    EXPECT_FALSE(Find(lobby, "textNoOtherPlayers")->IsHidden());
 }
 
 // --- The create-server menu ------------------------------------------------------------
