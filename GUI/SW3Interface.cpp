@@ -49,6 +49,7 @@
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
@@ -328,6 +329,9 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kModsMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3ModsMenu>>();
         case SW3Interface::kSelectGameVersionMenu:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
+        case SW3Interface::kCreateServer:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CreateServerMenu>>();
+        case SW3Interface::kLobby: return std::make_unique<sw3::InstanceDialogSlot<CSw3Lobby>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kMissionFailed: return std::make_unique<ResultScreenSlot<CSw3MissionFailed>>();
