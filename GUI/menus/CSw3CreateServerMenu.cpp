@@ -44,7 +44,8 @@ constexpr CreateServerMap kCreateServerMaps[CSw3CreateServerMenu::kMaps] = {
     {u"ID_FP_TITLE_MAP1", u"base:gui/MainMenu/Freeplay/za2012_fp01_thumb_server.dds", u"2012_fp1.q4m"},
     {u"ID_FP_TITLE_MAP2", u"base:gui/MainMenu/Freeplay/za2012_fp02_thumb_server.dds", u"2012_fp2.q4m"},
     {u"ID_FP_TITLE_MAP3", u"base:gui/MainMenu/Freeplay/za2012_fp03_thumb_server.dds", u"2012_fp3.q4m"},
-    {u"ID_FP_TITLE_MAP_GILDRA_1", u"base:gui/MainMenu/Freeplay/za2012_fp04_thumb_server.dds", u"2012_fpd.q4m"},
+    {u"ID_FP_TITLE_MAP_GILDRA_1", u"base:gui/MainMenu/Freeplay/za2012_fp04_thumb_server.dds",
+     u"2012_fpd.q4m"},
     {u"ID_FP_TITLE_MAP_2013", u"base:gui/MainMenu/Freeplay/sw2013_fp01_thumb_server.dds", u"2013_fp.q4m"},
     {u"ID_FP_TITLE_MAP_2014", u"base:gui/MainMenu/Freeplay/sw2014_fp01_thumb_server.dds", u"2014_fp.q4m"},
 };
@@ -56,9 +57,11 @@ BLWString CreateServerForbidden() {
     return BLWString(std::u16string_view(chars));
 }
 
+// Below the dialog only: the dialog's own id differs from its frame's ("lobby") only in
+// letter case, and FindById would answer with the dialog.
 template <class T>
 T* CreateServerFind(UIContainer& in, const char* id) {
-    return dynamic_cast<T*>(in.FindById(id));
+    return dynamic_cast<T*>(in.FindChildById(id));
 }
 
 std::u16string CreateServerEditText(const UITextEdit* edit) {
@@ -250,7 +253,8 @@ void CSw3CreateServerMenu::SetGameMode(int mode) {
     mGameMode = mode == 4 ? 4 : 3;
     q4_createserver_gamemode = mGameMode;
     if (mModeText)
-        mModeText->SetTextId(BLWString(mGameMode == 4 ? u"ID_FREEPLAY_CHALLENGE" : u"ID_FREEPLAY_NEVERENDING"));
+        mModeText->SetTextId(
+            BLWString(mGameMode == 4 ? u"ID_FREEPLAY_CHALLENGE" : u"ID_FREEPLAY_NEVERENDING"));
 }
 
 void CSw3CreateServerMenu::ToggleGameMode() {
@@ -376,7 +380,8 @@ bool CSw3CreateServerMenu::OnEvent(UIEvent* event) {
     UIElement* sender = event->GetSender();
     if (event->GetType() != 2 || !sender) return CSw3Dialog::OnEvent(event);
     if (sender == mCreate || sender == mCreate2) {
-        if (mPlayerName && !mPlayerName->GetText().IsEmpty()) q4_playername.SetWString(mPlayerName->GetText());
+        if (mPlayerName && !mPlayerName->GetText().IsEmpty())
+            q4_playername.SetWString(mPlayerName->GetText());
         StartHosting();
         mPendingAction = mCreate;
         mPending = true;

@@ -36,9 +36,11 @@ CSw3Lobby::Clock g_lobbyClock = nullptr;
 EOnlineService* g_lobbyService = nullptr;
 const CSw3Lobby* g_lobbyEscapeOwner = nullptr;
 
+// Below the dialog only: the dialog's own id differs from its frame's ("lobby") only in
+// letter case, and FindById would answer with the dialog.
 template <class T>
 T* LobbyFind(UIContainer& in, const char* id) {
-    return dynamic_cast<T*>(in.FindById(id));
+    return dynamic_cast<T*>(in.FindChildById(id));
 }
 
 std::u16string LobbyText(const char* id) {

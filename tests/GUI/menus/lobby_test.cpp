@@ -285,6 +285,11 @@ TEST_F(LobbyTest, CreateHidesTheRowsAndReadsTheColours) {
     EXPECT_EQ(lobby.GetNotReadyColor().GetPacked(), 0xff4a4ad0u);
     EXPECT_EQ(lobby.GetHighlightColor().GetPacked(), 0xff2e9af2u);
     EXPECT_EQ(Find<UITextEdit>(lobby, "editChat")->GetMaxTextLength(), 55);
+    // The frame, not the dialog of nearly its name, is centred on the screen.
+    auto* frame = dynamic_cast<UIElement*>(lobby.FindChildById("lobby"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTransform().offsetX, 12.0f);
+    EXPECT_EQ(lobby.GetTransform().offsetX, 0.0f);
 }
 
 TEST_F(LobbyTest, LayoutWithoutAnElementStaysClosed) {
@@ -664,6 +669,14 @@ TEST_F(CreateServerTest, VariablesAreRegisteredWithTheirDefaults) {
     EXPECT_TRUE(q2012_multiplay_map.IsPersistent());
     EXPECT_FALSE(q4_createserver_servername.IsPersistent());
     EXPECT_FALSE(q4_createserver_servername.DiffersFrom(u""));
+}
+
+TEST_F(CreateServerTest, TheFrameIsCentredAndTheDialogStays) {
+    CSw3CreateServerMenu& menu = Menu();
+    auto* frame = dynamic_cast<UIElement*>(menu.FindChildById("createserver"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTransform().offsetX, 12.0f);
+    EXPECT_EQ(menu.GetTransform().offsetX, 0.0f);
 }
 
 TEST_F(CreateServerTest, OpeningFillsTheNamesFromTheVariables) {
