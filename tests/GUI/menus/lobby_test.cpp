@@ -679,6 +679,21 @@ TEST_F(CreateServerTest, TheFrameIsCentredAndTheDialogStays) {
     EXPECT_EQ(menu.GetTransform().offsetX, 0.0f);
 }
 
+TEST_F(CreateServerTest, LayoutWithoutAnElementStaysClosed) {
+    std::string layout = CreateServerLayout();
+    layout.replace(layout.find("\"textMap\""), 9, "\"textGone\"");
+    Write("gui/Multiplayer/createserver.xml", layout);
+    CSw3CreateServerMenu& menu = Menu();
+    EXPECT_FALSE(menu.IsAttached());
+    bool reported = false;
+    for (const std::string& line : ConsoleLines())
+        reported |= line.find("?CSw3CreateServerMenu: missing element 'textMap'") != std::string::npos;
+    EXPECT_TRUE(reported);
+    menu.SetMap(0);
+    menu.NextMap(); // the settings still work without elements
+    EXPECT_EQ(q2012_multiplay_map.GetInt(), 1);
+}
+
 TEST_F(CreateServerTest, OpeningFillsTheNamesFromTheVariables) {
     s_username = "login";
     CSw3CreateServerMenu& menu = Menu();
