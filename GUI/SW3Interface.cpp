@@ -49,6 +49,7 @@
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
@@ -59,14 +60,15 @@
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 
 #include "GUI/menus/CSw3OptionsMenu.h"
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/command.h"
@@ -327,6 +329,9 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kModsMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3ModsMenu>>();
         case SW3Interface::kSelectGameVersionMenu:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
+        case SW3Interface::kCreateServer:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CreateServerMenu>>();
+        case SW3Interface::kLobby: return std::make_unique<sw3::InstanceDialogSlot<CSw3Lobby>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kMissionFailed: return std::make_unique<ResultScreenSlot<CSw3MissionFailed>>();
@@ -810,7 +815,11 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
-    if (game->GetLobby().IsOpen()) return;
+    if (CSw3Lobby& lobby = CSw3Lobby::Instance(); lobby.IsAttached()) {
+        lobby.AddChatLine(sender, text);
+        return;
+    }
+    if (game->GetLobbyRoster().IsOpen()) return;
     const BLWString line(std::u16string_view(FormatChatLine(sender, text)));
     if (Objectives && Objectives->IsAttached())
         Objectives->AddChatLine(BLWString(std::u16string_view(sender)), line);
