@@ -96,12 +96,14 @@ void EFPObserverTraining::StartIncident() {
     if (!brawl) return;
     VisVector_cl position(0, 0, 0, 1);
     EGenericObject* focus = nullptr;
-    if (brawl->Start(position, focus, false) != 2) return;
+    const int answer = brawl->Start(position, focus, false);
+    if (answer <= 0) return;
     mIncidentStarted = true;
     mEventPosition = position;
     EFreeplayDisplay* display = GetFreeplayDisplay();
     display->OpenGuidePanel(EFreeplayDisplay::kGuideEventList);
-    freeplay->TriggerEvent(brawl, position, focus);
+    // A brawl that started quietly is announced by its own observer once it breaks out.
+    if (answer >= 2) freeplay->TriggerEvent(brawl, position, focus);
     ShowHint(3, false);
     display->BringGuidePanelToFront(EFreeplayDisplay::kGuideEventList);
     display->BringGuidePanelToFront(EFreeplayDisplay::kGuideRadar);

@@ -85,10 +85,11 @@ public:
         if (!startable) return 0;
         position = at;
         focus = nullptr;
-        return 2;
+        return answer;
     }
     void Update() override {}
     bool startable = true;
+    int answer = 2;
     int starts = 0;
     VisVector_cl at{0, 0, 0, 1};
 };
@@ -276,6 +277,7 @@ TEST_F(TrainingTest, StepThreeStartsTheBrawlAndWaitsUntilItComesIntoView) {
     o->Update();
     EXPECT_EQ(brawl.starts, 2) << "tried again";
     EXPECT_TRUE(brawl.IsRunning()) << "announced";
+    EXPECT_EQ(freeplay.mAnnouncedCount, 1);
     EXPECT_TRUE(guide.Has("hint ID_FREEPLAY_TUTORIAL_04 0"));
     EXPECT_FALSE(game->IsPaused());
     EXPECT_TRUE(guide.Has("open 0") && guide.Has("open 1") && guide.Has("front 0") && guide.Has("front 1"));
@@ -290,6 +292,17 @@ TEST_F(TrainingTest, StepThreeStartsTheBrawlAndWaitsUntilItComesIntoView) {
     o->Update();
     EXPECT_TRUE(guide.Has("close hint")) << "the hint goes once the incident is seen";
     EXPECT_EQ(guide.hint, "ID_FREEPLAY_TUTORIAL_05");
+}
+
+TEST_F(TrainingTest, AQuietBrawlIsLeftToAnnounceItselfButStillWatched) {
+    brawl.answer = 1;
+    brawl.at = VisVector_cl(1000, 0, 0, 1);
+    EFPObserverTraining* o = GuideAt(3);
+    o->Update();
+    EXPECT_EQ(freeplay.mAnnouncedCount, 0);
+    EXPECT_TRUE(guide.Has("hint ID_FREEPLAY_TUTORIAL_04 0"));
+    o->Update();
+    EXPECT_EQ(o->mStep, 4) << "in view ahead of the camera";
 }
 
 TEST_F(TrainingTest, StepFiveClosesTheOrderMenuAndWaitsForTheVehicleBrowser) {
