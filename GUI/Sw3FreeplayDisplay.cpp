@@ -265,15 +265,17 @@ bool Sw3FreeplayDisplay::IsUnitSelected(const char* unit) {
 void Sw3FreeplayDisplay::LockVehicleSelection(bool locked) {
     for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers) {
         if (!browser) continue;
-        if (locked)
-            browser->LockAllEntries();
-        else
+        if (!locked) {
             browser->UnlockAllEntries();
+            continue;
+        }
+        // Only the lesson's unit stays choosable.
+        const int lesson = browser->FindIndexOfUnit(u"rw");
+        if (lesson >= 0)
+            browser->AllowOnlyEntry(lesson);
+        else
+            browser->LockAllEntries();
     }
-    // The lesson's unit stays choosable.
-    if (locked)
-        for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
-            if (browser) browser->SetVehicleEnabled("rw", true);
 }
 
 void Sw3FreeplayDisplay::PrepareCrewLesson() {
