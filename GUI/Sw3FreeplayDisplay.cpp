@@ -10,13 +10,19 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
+#include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/safeformat.h"
 #include "re_dodeziz/stringtable.h"
+#include "ui/core/UIManager.h"
 
 Sw3FreeplayDisplay& Sw3FreeplayDisplay::Instance() {
     static Sw3FreeplayDisplay display;
@@ -173,4 +179,123 @@ void Sw3FreeplayDisplay::RequestSideWindowState(int state, float seconds) {
 
 void Sw3FreeplayDisplay::CollapseSideWindow(int state) {
     if (SW3Interface::SlideWindow) SW3Interface::SlideWindow->Collapse(state);
+}
+
+// --- The training guide ------------------------------------------------------------------
+
+namespace {
+
+// The dialog of a guide panel; the vehicle browser is the first open one (else the
+// ambulance browser, the one the lessons use).
+CSw3Dialog* FreeplayGuidePanel(EFreeplayDisplay::GuidePanel panel) {
+    switch (panel) {
+        case EFreeplayDisplay::kGuideEventList: return SW3Interface::Objectives;
+        case EFreeplayDisplay::kGuideRadar: return SW3Interface::Radar;
+        case EFreeplayDisplay::kGuideOrderMenu: return SW3Interface::OrderMenu;
+        case EFreeplayDisplay::kGuideVehicleBrowser:
+            for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+                if (browser && browser->IsOpen()) return browser;
+            return SW3Interface::VehicleBrowsers[0];
+        case EFreeplayDisplay::kGuideCrewPanel: return SW3Interface::VehicleInfo;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Sw3FreeplayDisplay::ShowGuideHint(const BLWString& textId, float lowered, bool paused) {
+    CSw3TutorialMessage& box = CSw3TutorialMessage::Instance();
+    box.Show(textId, BLWString(), -1.0f, lowered);
+    box.SetResumesGame(paused);
+}
+
+void Sw3FreeplayDisplay::CloseGuideHint() {
+    CSw3TutorialMessage& box = CSw3TutorialMessage::Instance();
+    box.SetResumesGame(false);
+    box.Close();
+}
+
+bool Sw3FreeplayDisplay::IsGuideHintOpen() {
+    return CSw3TutorialMessage::Instance().IsOpen();
+}
+
+bool Sw3FreeplayDisplay::IsSupervisorWindowOpen() {
+    // Without a window there is nothing to open.
+    return !SW3Interface::Supervisor || SW3Interface::Supervisor->IsOpen();
+}
+
+void Sw3FreeplayDisplay::OpenSupervisorWindow() {
+    if (CSw3SupervisorWindow* window = SW3Interface::Supervisor) {
+        window->OpenAnimated(0.0f);
+        window->Show();
+    }
+}
+
+void Sw3FreeplayDisplay::OpenGuidePanel(GuidePanel panel) {
+    CSw3Dialog* dialog = FreeplayGuidePanel(panel);
+    if (!dialog || dialog->IsOpen()) return;
+    if (!dialog->IsAttached()) dialog->Open();
+    dialog->OpenAnimated(0.0f);
+}
+
+void Sw3FreeplayDisplay::BringGuidePanelToFront(GuidePanel panel) {
+    if (CSw3Dialog* dialog = FreeplayGuidePanel(panel); dialog && dialog->IsAttached())
+        dialog->BringToFront();
+}
+
+bool Sw3FreeplayDisplay::IsGuidePanelOpen(GuidePanel panel) {
+    const CSw3Dialog* dialog = FreeplayGuidePanel(panel);
+    return dialog && dialog->IsOpen();
+}
+
+bool Sw3FreeplayDisplay::IsOrderMenuBusy() {
+    return SW3Interface::OrderMenu && SW3Interface::OrderMenu->IsAnimating();
+}
+
+void Sw3FreeplayDisplay::CloseOrderMenu() {
+    if (SW3Interface::OrderMenu) SW3Interface::OrderMenu->CloseAnimated();
+}
+
+bool Sw3FreeplayDisplay::IsUnitSelected(const char* unit) {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (browser && browser->IsOpen() && browser->IsVehicleSelected(unit)) return true;
+    return false;
+}
+
+void Sw3FreeplayDisplay::LockVehicleSelection(bool locked) {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers) {
+        if (!browser) continue;
+        if (!locked) {
+            browser->UnlockAllEntries();
+            continue;
+        }
+        // Only the lesson's unit stays choosable.
+        const int lesson = browser->FindIndexOfUnit(u"rw");
+        if (lesson >= 0)
+            browser->AllowOnlyEntry(lesson);
+        else
+            browser->LockAllEntries();
+    }
+}
+
+void Sw3FreeplayDisplay::PrepareCrewLesson() {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (browser) browser->SetAutoCloseEnabled(false);
+}
+
+int Sw3FreeplayDisplay::CountFilledCrewSlots() {
+    return SW3Interface::VehicleInfo && SW3Interface::VehicleInfo->IsOpen()
+               ? SW3Interface::VehicleInfo->CountActiveCrew()
+               : 0;
+}
+
+bool Sw3FreeplayDisplay::IsPointerRestricted() {
+    const UIManager* manager = UIManager::GetInstance();
+    return manager && manager->IsRestricted();
+}
+
+void Sw3FreeplayDisplay::ReleaseGuidePanels() {
+    LockVehicleSelection(false);
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (browser) browser->SetAutoCloseEnabled(true);
 }

@@ -42,6 +42,25 @@ public:
     void OpenFreeplayFailedScreen(const BLWString& reason, const BLWString& detail) override;
     void OpenFreeplayFinishedScreen(const BLWString& reason, const BLWString& detail) override;
 
+    // The training guide: its hint is the tutorial's message box (its button closes it and
+    // resumes a game the hint paused); the panels are the HUD's own.
+    void ShowGuideHint(const BLWString& textId, float lowered, bool paused) override;
+    void CloseGuideHint() override;
+    bool IsGuideHintOpen() override;
+    bool IsSupervisorWindowOpen() override;
+    void OpenSupervisorWindow() override;
+    void OpenGuidePanel(GuidePanel panel) override;
+    void BringGuidePanelToFront(GuidePanel panel) override;
+    bool IsGuidePanelOpen(GuidePanel panel) override;
+    bool IsOrderMenuBusy() override;
+    void CloseOrderMenu() override;
+    bool IsUnitSelected(const char* unit) override;
+    void LockVehicleSelection(bool locked) override;
+    void PrepareCrewLesson() override;
+    int CountFilledCrewSlots() override;
+    bool IsPointerRestricted() override;
+    void ReleaseGuidePanels() override;
+
     // The ticker line of a text id with the number and the name's text filled in.
     static std::u16string FormatTickerText(const char16_t* textId, int32_t number, const BLWString& nameId);
 

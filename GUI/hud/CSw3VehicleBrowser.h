@@ -99,10 +99,11 @@ public:
     // Off, the browser stays open however long the pointer is away (scripts set it).
     void SetAutoCloseEnabled(bool on) { mAutoClose = on; }
     UIGeneralButton* GetCloseButton() const { return mClose; }
+    // The row of the unit name (case ignored), -1 when the list lacks it.
+    int FindIndexOfUnit(const std::u16string& unit) const;
 
 private:
     void ForgetElements();
-    int FindIndexOfUnit(const std::u16string& unit) const;
     // The selected record's unit handed on, as a row press does.
     void OnVehicleChosen();
     bool IsPointerInside() const;

@@ -145,13 +145,17 @@ void CSw3TutorialMessage::Clear() {
 
 bool CSw3TutorialMessage::OnEvent(UIEvent* event) {
     if (event && event->GetType() == 2 && mAbort && event->GetSender() == mAbort) {
+        const bool resume = mResumesGame;
+        mResumesGame = false;
         Close();
+        if (Game* game = resume ? Game::Current() : nullptr; game && game->IsPaused()) game->Resume();
         return true;
     }
     return UINonModalDialog::OnEvent(event);
 }
 
-void CSw3TutorialMessage::Show(const BLWString& textId, const BLWString& sound, float y) {
+void CSw3TutorialMessage::Show(const BLWString& textId, const BLWString& sound, float y, float lowered) {
+    mResumesGame = false;
     if (!IsOpen() && !UIDialog::Open(nullptr)) return;
     if (IsHidden()) UIElement::Show();
     if (!mText) return;
@@ -175,7 +179,7 @@ void CSw3TutorialMessage::Show(const BLWString& textId, const BLWString& sound, 
         frame->SetHeight(height);
     }
     mMain->SetX(0.0f, (kTutorialScreenWidth - width) * 0.5f);
-    mMain->SetY(0.0f, y >= 0.0f ? y : (kTutorialScreenHeight - height) * 0.5f);
+    mMain->SetY(0.0f, y >= 0.0f ? y : (kTutorialScreenHeight - height) * 0.5f + lowered);
     mAbort->SetButtonFlag(true);
     StopVoice();
     if (!sound.IsEmpty()) mVoice = ESoundPlayer::PlaySample2dLocal(sound, false);

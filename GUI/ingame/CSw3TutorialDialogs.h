@@ -72,12 +72,16 @@ public:
     // Opened when it is not, with the text of the id; as wide and high as the text plus
     // twice its margins (its place in the frame); at ((1024 - w) / 2, (768 - h) / 2), or at
     // y when that is 0 or more. The abort button is marked; a sound name with at least
-    // one character is played once.
+    // one character is played once. A centred box may be lowered by some pixels.
     using UIElement::Show;
-    void Show(const BLWString& textId, const BLWString& sound, float y);
+    void Show(const BLWString& textId, const BLWString& sound, float y, float lowered = 0.0f);
     // Out of the interface, its sound stopped.
     void Close();
     bool IsOpen() const { return GetParent() != nullptr; }
+    // The freeplay training's hints pause the game while they are read: the abort button
+    // then resumes it as it closes the box (once; the next show clears the mark).
+    void SetResumesGame(bool on) { mResumesGame = on; }
+    bool ResumesGame() const { return mResumesGame; }
     void PauseVoice() {}
     void ResumeVoice() {}
 
@@ -94,6 +98,7 @@ private:
     UIElement* mMain = this;
     float mMarginX = 0.0f, mMarginY = 0.0f;
     int mVoice = -1;
+    bool mResumesGame = false;
 };
 
 // The tutorial's full-screen overlay: one picture, "bmpVisibleOverlay", that dims the

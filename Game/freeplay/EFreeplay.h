@@ -445,6 +445,14 @@ public:
     // Traffic (accidents, lights, railway): while set, a guided start is under way and the
     // accident events keep their supervisor's start message back; an accident's end clears it.
     bool mGuidedStart = false;
+    // --- The training (EFPTraining and its guide) ---------------------------------------
+    // Once per game: the training event's start (zeroed position, no object, over the
+    // rating limit) and its announcement; false when there is no training event or it
+    // has been started already. A started training silences the accident events'
+    // supervisor start (mGuidedStart) until the guide is done.
+    bool StartTrainingEvent();
+    // The guide is done: the cutscene ends and the freeplay's incidents take over.
+    void EndTraining();
     void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
     void DeductPenaltyPoints();
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).

@@ -70,6 +70,36 @@ public:
     // finished screen, each with the reason and detail text identifiers.
     virtual void OpenFreeplayFailedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}
     virtual void OpenFreeplayFinishedScreen(const BLWString& /*reason*/, const BLWString& /*detail*/) {}
+
+    // --- The training guide (observer 42): the HUD panels it opens, brings forward, locks
+    // and asks, and its hint window. Without an interface nothing opens and every question
+    // answers "not yet", so the guide waits.
+    enum GuidePanel { kGuideEventList, kGuideRadar, kGuideOrderMenu, kGuideVehicleBrowser, kGuideCrewPanel };
+    // The hint window: the text of textId, centred on the screen and lowered by lowered
+    // pixels; paused marks a hint the guide paused the game for (its close resumes it).
+    virtual void ShowGuideHint(const BLWString& /*textId*/, float /*lowered*/, bool /*paused*/) {}
+    virtual void CloseGuideHint() {}
+    virtual bool IsGuideHintOpen() { return false; }
+    virtual bool IsSupervisorWindowOpen() { return false; }
+    virtual void OpenSupervisorWindow() {}
+    virtual void OpenGuidePanel(GuidePanel /*panel*/) {}
+    virtual void BringGuidePanelToFront(GuidePanel /*panel*/) {}
+    virtual bool IsGuidePanelOpen(GuidePanel /*panel*/) { return false; }
+    // The order menu is busy while it animates or an order is under way.
+    virtual bool IsOrderMenuBusy() { return false; }
+    virtual void CloseOrderMenu() {}
+    // Whether an open vehicle browser has the unit (its current entry's name, case
+    // ignored) selected, and the lock of the browsers' selection.
+    virtual bool IsUnitSelected(const char* /*unit*/) { return false; }
+    virtual void LockVehicleSelection(bool /*locked*/) {}
+    // The vehicle browser and the crew panel made ready for the crew lesson, and the crew
+    // panel's filled slots (of 6).
+    virtual void PrepareCrewLesson() {}
+    virtual int CountFilledCrewSlots() { return 0; }
+    // The UI manager's restricted pointer mode (only blinking buttons take the pointer).
+    virtual bool IsPointerRestricted() { return false; }
+    // The order menu, the vehicle browser and the crew panel go back to the player.
+    virtual void ReleaseGuidePanels() {}
 };
 
 // Never null.

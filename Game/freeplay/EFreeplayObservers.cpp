@@ -6,10 +6,12 @@
 #include "Game/scene/scene.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
+#include "Game/freeplay/observers/EFPObserverTraining.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
@@ -185,7 +187,12 @@ int EFreeplay::ObserversOnActionStarting(const char* action, EActionInfo* info) 
     const ObserversAction kind = ObserversClassify(action);
     const int32_t owner = info ? ObserversIdOf(info->Owner) : -2;
     const int32_t target = ObserversTargetOf(info);
-    ObserversWalk(*this, false, [&](EFPObserver& o) {
+    // The training guide watches no object, yet the training's moves are its lesson: it
+    // alone of the unwatched observers hears them.
+    ObserversWalk(*this, true, [&](EFPObserver& o) {
+        if (o.GetWatchedId() == -1 &&
+            !(o.GetTypeId() == EFPObserverTraining::kTypeId && kind == kObserversMove && mTrainingMode))
+            return false;
         if (!ObserversHearsStarting(o, kind, owner, target, mTrainingMode)) return false;
         answer = o.OnActionStarting(action, info);
         return answer != 0;
@@ -336,7 +343,7 @@ void EFreeplay::CreateTrainObserver(EGenericObject* vehicle, const BLWString& li
 }
 
 void EFreeplay::EndTrainingCameraHold() {
-    ObserversNote("EndTrainingCameraHold");
+    if (auto* training = dynamic_cast<EFPTraining*>(mTrainingEvent.get())) training->EndCameraHold();
 }
 
 void EFreeplay::SwitchVehicleLightsOn() {

@@ -3,6 +3,7 @@
 
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/events/EFPTraining.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/spawnpoint.h"
@@ -354,15 +355,29 @@ void EFreeplay::UpdateEventTimers() {
 void EFreeplay::TrainingStep() {
     EFPEvent* training = mTrainingEvent.get();
     if (!training) return;
-    if (!mTrainingStarted) {
-        mTrainingStarted = true;
-        VisVector_cl position(0, 0, 0, 1);
-        EGenericObject* focus = nullptr;
-        training->Start(position, focus, true);
-        AnnounceEvent(training, position, focus);
-    }
+    StartTrainingEvent();
     training->Update();
     if (EFPEvent* brawl = GetEventMember(EFPEventSlot::EFPPunchFest)) brawl->Update();
+    if (auto* lessons = dynamic_cast<EFPTraining*>(training); lessons && lessons->IsGuideDone())
+        EndTraining();
+}
+
+bool EFreeplay::StartTrainingEvent() {
+    EFPEvent* training = mTrainingEvent.get();
+    if (!training || mTrainingStarted) return false;
+    mTrainingStarted = true;
+    VisVector_cl position(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    training->Start(position, focus, true);
+    mGuidedStart = true;
+    return TriggerEvent(training, position, focus);
+}
+
+void EFreeplay::EndTraining() {
+    if (auto* training = dynamic_cast<EFPTraining*>(mTrainingEvent.get())) training->EndCutscene();
+    mGuidedStart = false;
+    // The training event clears the training mode: from here on the scheduler runs.
+    mTrainingMode = false;
 }
 
 // --- Start commands -------------------------------------------------------------------------

@@ -485,6 +485,10 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // The turntable ladder: the engine's body until it has a model of its own.
         {"Fire Department", "dlk", 6, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
+        // The equipment truck the free play's training has the player order and crew (the
+        // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
+        {"Fire Department", "rw", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150, 141,
+         40},
     };
     return vehicles;
 }
@@ -971,6 +975,17 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          80,
          {{"Firefighter", 2}},
          {}},
+        {"Fire Department",
+         "rw",
+         "rw",
+         "mod:Prototypes/Vehicles/Fire Department/rw.q4p",
+         kObjRed,
+         1200,
+         6,
+         0,
+         90,
+         {{"Firefighter", 6}},
+         {"FIREAXE"}},
     };
     return v;
 }

@@ -15,9 +15,11 @@
 #include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/freeplay/observers/EFPObserverHostages.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
+#include "Game/freeplay/observers/EFPObserverTraining.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
@@ -268,6 +270,8 @@ void RegisterBuiltEventClasses() {
     RegisterTrafficEvents();
     RegisterCrimeEvents();
     fpobservers::RegisterOffenderObservers();
+    RegisterTrainingEvent();
+    fpobservers::RegisterTrainingObserver();
 }
 
 } // namespace fpcommon
