@@ -654,7 +654,8 @@ void Game::Reset(bool keepSession) {
     if (mPickMarker) mPickMarker->SetVisibleBitmask(0);
 }
 
-void Game::EndSession(int) {
+void Game::EndSession(int flag) {
+    if (flag == 0) GetGameDisplay()->CloseLobbyFinish();
     // The endpoints read the mark and do not end the session a second time.
     const bool wasEnding = mEndingSession;
     mEndingSession = true;
