@@ -66,8 +66,8 @@
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 
 #include "GUI/menus/CSw3OptionsMenu.h"
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/command.h"
@@ -811,7 +811,7 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
-    if (game->GetLobby().IsOpen()) return;
+    if (game->GetLobbyRoster().IsOpen()) return;
     if (CSw3LobbyFinish& finish = CSw3LobbyFinish::Instance(); finish.IsAttached())
         finish.AddChatLine(sender, text);
     const BLWString line(std::u16string_view(FormatChatLine(sender, text)));

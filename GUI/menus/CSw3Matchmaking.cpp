@@ -4,6 +4,7 @@
 #include "GUI/Sw3ServerList.h"
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/menus/CSw3DownloadPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -90,9 +91,20 @@ bool IsBlankText(const BLWString& text) {
     return std::all_of(view.begin(), view.end(), [](char16_t c) { return c == u' '; });
 }
 
-// joined at the merge: the lobby screen takes the join and opens.
+// joined at the merge: the create-server menu opens (CSw3CreateServerMenu::Open). Until
+// it is there the player stays at the browser, told so, rather than before an empty screen.
+void OpenCreateServerMenu() {
+    ConPrintAndLog("CSw3Matchmaking: the create-server menu is not there yet");
+    CSw3Matchmaking::Instance().Open();
+    CSw3Notice::Instance().Show(BLWString(u"ID_MULTIPLAYER_NOT_YET"), true, false, nullptr, true);
+}
+
+// The lobby takes the join, then opens: it connects and waits for the host.
 void EnterLobbyAsClient(const MatchmakingJoin& join) {
-    ConPrintAndLog("CSw3Matchmaking: joining '%s'", join.address.c_str());
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    lobby.EnterAsClient(join.playerName, join.password, join.address, join.checksums, join.onlineCheck,
+                        join.maxPlayers, join.serverName, join.modeText);
+    if (!lobby.IsAttached()) lobby.Open();
 }
 
 } // namespace
@@ -449,7 +461,10 @@ void CSw3Matchmaking::RunPending() {
     mPending = false;
     if (action == mPairs[kCreate].a) {
         Close();
-        if (auto& open = GetNeighbours().openCreateServer) open();
+        if (auto& open = GetNeighbours().openCreateServer)
+            open();
+        else
+            OpenCreateServerMenu();
     } else if (action == mPairs[kBack].a) {
         CSw3MainMenu::SelectEdition2014();
         if (CSw3MainMenu* main = SW3Interface::MainMenu)

@@ -28,7 +28,7 @@ class MPHelloEvent;
 class EMemoryArchive;
 class NetServerSession;
 class NetClientSession;
-class CSw3Lobby;
+class LobbyRoster;
 class NetGameFinder;
 class EMasterServerClient;
 class ECommand;
@@ -514,7 +514,7 @@ public:
     static void DownloadAndRunUpdate(const std::string& url);
 
     // The lobby of this side's session.
-    CSw3Lobby& GetLobby();
+    LobbyRoster& GetLobbyRoster();
     void OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& name, bool ready);
     void OnLobbyReadyState(int player, bool ready);
     // The hosting lobby starts the match: every client is told to load the map (with the

@@ -14,11 +14,11 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
 #include "net/game/gamefinder.h"
 #include "net/game/masterserverclient.h"
@@ -117,7 +117,7 @@ struct GameSessionState {
     std::u16string name;
     uint32_t checksums[4] = {};
     bool contentFlags[4] = {};
-    CSw3Lobby lobby;
+    LobbyRoster lobby;
     // The client's last reports to its host.
     bool cameraReported = false;
     VisVector_cl lastCamera{0, 0, 0, 1};
@@ -728,7 +728,7 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
 
 void Game::AnnounceSession() {
     if (!IsLobbyType(mSessionType) || !IsHostingType(mSessionType)) return;
-    CSw3Lobby& lobby = Session().lobby;
+    LobbyRoster& lobby = Session().lobby;
     QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
     for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
         const Player& record = GetPlayer(entry);
@@ -760,7 +760,7 @@ void Game::OnAckPingEvent(int player, double hostTime) {
 
 // --- Lobby and match start -----------------------------------------------------------
 
-CSw3Lobby& Game::GetLobby() {
+LobbyRoster& Game::GetLobbyRoster() {
     return Session().lobby;
 }
 
@@ -776,7 +776,7 @@ void Game::OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& n
 
 void Game::OnLobbyReadyState(int player, bool ready) {
     if (!IsServerType(mSessionType) || !IsLobbyType(mSessionType) || !IsClientPlayer(player)) return;
-    CSw3Lobby& lobby = Session().lobby;
+    LobbyRoster& lobby = Session().lobby;
     if (!lobby.GetEntry(player).occupied) return;
     lobby.SetReady(player, ready);
     // The lobby tells everyone the entry that changed.

@@ -1,9 +1,9 @@
 #include "net/game/gamefinder.h"
 
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/LobbyRoster.h"
 #include "Game/state/SessionType.h"
 #include "net/keyvalues.h"
 #include "net/netsession.h"
@@ -48,7 +48,7 @@ std::string ReadText(const NetKeyValues& record, const char* key) {
 
 std::unique_ptr<NetKeyValues> BuildGameInfo(const Game& game) {
     auto info = std::make_unique<NetKeyValues>();
-    info->Set("game_mode", std::to_string(const_cast<Game&>(game).GetLobby().GetGameMode()));
+    info->Set("game_mode", std::to_string(const_cast<Game&>(game).GetLobbyRoster().GetGameMode()));
     info->Set("map", RecordValue(game.GetMapName()));
     info->Set("maxpl", std::to_string(game.GetMaxPlayers()));
     info->Set("mod", RecordValue(GetActiveModVariable()));
@@ -116,7 +116,8 @@ bool NetGameFinder::TakeAnswer(const std::string& sender, double now) {
 
 void NetGameFinder::OnQuery(const std::string& sender, const NetKeyValues& record,
                             std::vector<std::unique_ptr<NetKeyValues>>& replies) {
-    if (!mGame || !IsLobbyType(mGame->GetSessionType()) || !mGame->GetLobby().IsOpen() || !mGame->GetServer())
+    if (!mGame || !IsLobbyType(mGame->GetSessionType()) || !mGame->GetLobbyRoster().IsOpen() ||
+        !mGame->GetServer())
         return;
     std::string game;
     if (!record.Get("game", game) || game != kDiscoveryGameId) return;

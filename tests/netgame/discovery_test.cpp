@@ -1,10 +1,10 @@
 // Finding games: a hosting lobby answering searches on 127.0.0.1, the master server's
 // listing with its direct queries, the guards against hostile datagrams, the master-
 // server connection with its advertisements, and the public game's heartbeat.
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/game/gamefinder.h"
 #include "net/game/masterserverclient.h"
 #include "net/huffman.h"
@@ -97,8 +97,8 @@ protected:
         host->StartServerLobby(0, "127.0.0.1");
         host->SetSessionName(u"Anna's game");
         host->SetMapName(u"town");
-        host->GetLobby().SetGameMode(2);
-        host->GetLobby().Open();
+        host->GetLobbyRoster().SetGameMode(2);
+        host->GetLobbyRoster().Open();
         match_making_port.SetInt(hostPort);
         host->GetGameFinder();
         return *host;
@@ -187,9 +187,9 @@ TEST_F(DiscoveryTest, AHostAnswersOnlyFromAnOpenLobbyWithItsServer) {
     EXPECT_EQ(AnswersTo(peer, 1), 1);
     EXPECT_EQ(AnswersTo(peer, 1, "game=other"), 0) << "another game's query";
     EXPECT_EQ(AnswersTo(peer, 1, "x=1"), 0) << "no game named";
-    host->GetLobby().Close();
+    host->GetLobbyRoster().Close();
     EXPECT_EQ(AnswersTo(peer, 1), 0) << "the lobby screen is closed";
-    host->GetLobby().Open();
+    host->GetLobbyRoster().Open();
     host->SetSessionType(9);
     EXPECT_EQ(AnswersTo(peer, 1), 0) << "a match, not a lobby";
     host->SetSessionType(7);

@@ -3,9 +3,9 @@
 // indices from the host that no player has.
 #include "GUI/SW3Interface.h"
 #include "Game/scene/memoryarchive.h"
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpsessionevents.h"
 #include "re_dodeziz/stringtable.h"
@@ -158,8 +158,8 @@ TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
                                     new MPLobbyAnnouncementEvent(3, false, u"", false),
                                     new MPLobbyAnnouncementEvent(-1, true, u"Eve", true),
                                     new MPLobbyAnnouncementEvent(9, true, u"Eve", true)}));
-    EXPECT_EQ(mGame.GetLobby().GetOwnEntry(), 2);
-    EXPECT_TRUE(mGame.GetLobby().IsReady(2));
+    EXPECT_EQ(mGame.GetLobbyRoster().GetOwnEntry(), 2);
+    EXPECT_TRUE(mGame.GetLobbyRoster().IsReady(2));
     EXPECT_EQ(mGame.GetPlayer(0).GetName(), u"Host") << "an entry index no player has changes nobody";
     EXPECT_TRUE(mGame.GetPlayer(1).IsInUse());
     EXPECT_FALSE(mGame.GetPlayer(3).IsInUse());
@@ -170,11 +170,11 @@ TEST_F(SessionEventsTest, LobbyEntriesFromTheHostAndMarksFromTheClients) {
     host.SetSessionType(session::ServerLobby);
     host.GetPlayer(1).SetInUse(true);
     host.GetPlayer(1).SetName(u"Bob");
-    host.GetLobby().SetEntry(1, true, u"Bob", false, u"Host");
+    host.GetLobbyRoster().SetEntry(1, true, u"Bob", false, u"Host");
     SessionRunFrom(1, RecordBytes(new MPLobbyReadyStateEvent(true)));
     SessionRunFrom(2, RecordBytes(new MPLobbyReadyStateEvent(true))); // entry 2 is free
-    EXPECT_TRUE(host.GetLobby().IsReady(1));
-    EXPECT_FALSE(host.GetLobby().IsReady(2));
+    EXPECT_TRUE(host.GetLobbyRoster().IsReady(1));
+    EXPECT_FALSE(host.GetLobbyRoster().IsReady(2));
     host.SetSessionType(session::ServerLoading);
     SessionRunFrom(1, RecordBytes(new MPMapLoadedEvent));
     EXPECT_TRUE(host.GetPlayer(1).IsMapLoaded());

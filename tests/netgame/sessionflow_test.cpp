@@ -11,9 +11,9 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
-#include "Game/state/CSw3Lobby.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpfreeplayevents.h"
@@ -226,29 +226,29 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     // Every hello that passes announces all four entries, so each learns the other.
     ASSERT_TRUE(World().Until([&] {
         return cy.GetPlayer(1).GetName() == u"Bob" && bob.GetPlayer(2).GetName() == u"Cy" &&
-               cy.GetLobby().GetOwnEntry() >= 0 && bob.GetLobby().GetOwnEntry() >= 0;
+               cy.GetLobbyRoster().GetOwnEntry() >= 0 && bob.GetLobbyRoster().GetOwnEntry() >= 0;
     }));
-    EXPECT_EQ(1, bob.GetLobby().GetOwnEntry());
-    EXPECT_EQ(2, cy.GetLobby().GetOwnEntry());
+    EXPECT_EQ(1, bob.GetLobbyRoster().GetOwnEntry());
+    EXPECT_EQ(2, cy.GetLobbyRoster().GetOwnEntry());
     // Ready marks travel to the host and back to everyone.
     World().With(cy, [&] { cy.QueueEventToServer(new MPLobbyReadyStateEvent(true)); });
-    ASSERT_TRUE(World().Until([&] { return bob.GetLobby().IsReady(2); }));
-    EXPECT_TRUE(host.GetLobby().IsReady(2));
-    EXPECT_FALSE(host.GetLobby().IsReady(1));
+    ASSERT_TRUE(World().Until([&] { return bob.GetLobbyRoster().IsReady(2); }));
+    EXPECT_TRUE(host.GetLobbyRoster().IsReady(2));
+    EXPECT_FALSE(host.GetLobbyRoster().IsReady(1));
 
     // A text the lobby sent in full; after the load order both tables start empty.
     World().Strings(host).AddString("before the match");
     World().Strings(bob).AddString("before the match");
     World().With(host, [&] { host.StartLobbyMatch(4, u"nomap.q4m"); });
     EXPECT_EQ(session::ServerLoading, host.GetSessionType());
-    EXPECT_FALSE(host.GetLobby().IsOpen());
+    EXPECT_FALSE(host.GetLobbyRoster().IsOpen());
     World().Step(); // the host's flush writes the load order
     EXPECT_EQ(0, World().Strings(host).GetCount()) << "the host empties its table right after writing it";
     ASSERT_TRUE(
         World().Until([&] { return host.GetPlayer(1).IsMapLoaded() && host.GetPlayer(2).IsMapLoaded(); }));
     EXPECT_EQ(session::ClientLoading, bob.GetSessionType());
     EXPECT_EQ(3, bob.GetMatchPlayerCount());
-    EXPECT_FALSE(bob.GetLobby().IsOpen());
+    EXPECT_FALSE(bob.GetLobbyRoster().IsOpen());
     EXPECT_NE(nullptr, bob.GetClient()) << "loading the map keeps the session";
 
     World().With(host, [&] { host.StartMatch(); });

@@ -2,7 +2,7 @@
 // Enter and Escape, the content lent to the pause page and taken back, and Clear.
 
 #include "GUI/hud/CSw3ChatWindow.h"
-#include "Game/state/CSw3Lobby.h"
+#include "Game/state/LobbyRoster.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIBox.h"
@@ -182,7 +182,7 @@ TEST_F(ChatWindowTest, AnArrivingLineShowsInTheWindowInAMatchOnly) {
         EXPECT_NE(chat->GetLine(0)->GetText().ToNarrow().Find("water here"), -1);
         EXPECT_TRUE(chat->IsOpen());
     }
-    game->GetLobby().Open();
+    game->GetLobbyRoster().Open();
     chat->ClearChat();
     SW3Interface::ShowChatLine(u"Ann", u"in the lobby");
     EXPECT_EQ(chat->GetLineCount(), 0);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CSw3Lobby {
+class LobbyRoster {
 public:
     static constexpr int kEntries = 4;
     struct Entry {
@@ -18,7 +18,7 @@ public:
     void Close() { mOpen = false; }
     bool IsOpen() const { return mOpen; }
     // Back to four free entries, no own entry, closed.
-    void Reset() { *this = CSw3Lobby(); }
+    void Reset() { *this = LobbyRoster(); }
     // Sets an entry (nothing outside 0-3); an entry named exactly like the local player
     // becomes this side's own while none is known.
     void SetEntry(int index, bool occupied, const std::u16string& name, bool ready,
