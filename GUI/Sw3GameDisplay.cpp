@@ -22,6 +22,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
+#include "re_dodeziz/console/console.h"
 
 #include <string_view>
 

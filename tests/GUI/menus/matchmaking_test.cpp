@@ -8,6 +8,7 @@
 #include "GUI/Sw3ServerList.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Matchmaking.h"
+#include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "Game/state/GameDisplay.h"
@@ -50,7 +51,7 @@ std::string ServerRow() {
 // made a plain box when asked.
 std::string MatchmakingLayout(const std::string& without = "", bool listAsBox = false) {
     auto id = [&](const std::string& name) { return name == without ? name + "_gone" : name; };
-    std::string xml = "<dialog id=\"Matchmaking\" version=\"1\"><Box id=\"" + id("matchmaking") +
+    std::string xml = "<dialog id=\"ServerBrowser\" version=\"1\"><Box id=\"" + id("matchmaking") +
                       "\" width=\"1000\" height=\"744\"><Define id=\"colorOpen\" value=\"00ff00\"/>"
                       "<Define id=\"colorRunning\" value=\"808080\"/>";
     for (const char* pair :
@@ -505,7 +506,8 @@ TEST_F(MatchmakingTest, TheEmptyListTextShowsExactlyWhileNoServerIsListed) {
 }
 
 TEST_F(MatchmakingTest, AMissingElementOrOneOfAnotherKindFailsTheBrowser) {
-    for (const char* without : {"listServers", "editPassword", "MatchmakingBtnEnter2", "boxServerList"}) {
+    for (const char* without :
+         {"listServers", "editPassword", "MatchmakingBtnEnter2", "boxServerList", "matchmaking"}) {
         Write("gui/Multiplayer/matchmaking.xml", MatchmakingLayout(without));
         GetConsole()->Clear();
         browser().Open();
@@ -570,6 +572,65 @@ TEST_F(MatchmakingTest, TheMainMenusMultiplayerEntryLeadsThroughTheEditionChoice
     Frames(60);
     EXPECT_FALSE(selection().IsAttached());
     EXPECT_TRUE(browser().IsAttached());
+}
+
+TEST_F(MatchmakingTest, PanelsAndPairsFollowTheUpperPanelByTheirDelays) {
+    struct Row {
+        const char* id;
+        float delay;
+    };
+    const Row rows[] = {
+        {"MatchmakingLeftTopSlider", 0}, {"MatchmakingBtnEnter", 250},       {"btnCreateServer", 290},
+        {"btnMatchmakingRefresh", 330},  {"MatchmakingLeftDownSlider", 370}, {"MatchmakingBtnBack", 410},
+        {"boxServerList", 450}};
+    std::vector<const char*> ids;
+    for (const Row& r : rows) ids.push_back(r.id);
+    for (bool out : {false, true}) {
+        if (out) {
+            Frames(120);
+            browser().SlideOut();
+        } else {
+            q4_matchmakingmode.SetInt(0);
+            browser().Open();
+        }
+        const auto first = FirstChanges(browser(), ids);
+        for (const Row& r : rows) {
+            ASSERT_TRUE(first.count(r.id)) << r.id << (out ? " out" : " in");
+            EXPECT_GT(first.at(r.id), r.delay) << r.id << (out ? " out" : " in");
+            EXPECT_LE(first.at(r.id), r.delay + 10.0f) << r.id << (out ? " out" : " in");
+        }
+    }
+    // At rest outside, another slide-out moves nothing.
+    browser().SlideOut();
+    EXPECT_TRUE(FirstChanges(browser(), ids, 200.0f).empty());
+}
+
+TEST_F(MatchmakingTest, TheBackdropIsHeldWhileTheBrowserIsBuilt) {
+    auto* backdrop = new CSw3MenuBackdrop();
+    SW3Interface::MenuBackdrop = backdrop;
+    const int before = backdrop->GetUseCount();
+    OpenLan();
+    EXPECT_EQ(backdrop->GetUseCount(), before + 1);
+    browser().Close();
+    EXPECT_EQ(backdrop->GetUseCount(), before);
+    SW3Interface::MenuBackdrop = nullptr;
+    if (backdrop->IsAttached()) backdrop->UIDialog::Close();
+    manager->DestroyElement(backdrop);
+}
+
+TEST_F(MatchmakingTest, TheFrameIsCentredAndThePanelsComeIntoView) {
+    OpenLan();
+    EXPECT_EQ(browser().GetTransform().offsetX, 0.0f) << "the dialog itself stays where it is";
+    EXPECT_EQ(Element("matchmaking")->GetTransform().offsetX, 12.0f);
+    EXPECT_EQ(Element("matchmaking")->GetTransform().offsetY, 12.0f);
+    for (const char* id : {"MatchmakingLeftTopSlider", "MatchmakingLeftDownSlider", "boxServerList"}) {
+        UIElement* panel = Element(id);
+        ASSERT_NE(panel, nullptr) << id;
+        EXPECT_FALSE(panel->IsHidden()) << id;
+        EXPECT_EQ(panel->GetTransform().colour.a, 255) << id;
+    }
+    EXPECT_EQ(Element("MatchmakingLeftTopSlider")->GetTransform().offsetX, 34.0f);
+    EXPECT_EQ(Element("boxServerList")->GetTransform().offsetX, 420.0f);
 }
 
 TEST(DownloadProgressCallback, EscapeAbortsAndOtherwiseThePageFollowsTheProgress) {
