@@ -11,6 +11,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
+#include "GUI/menus/MenuEscape.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "menufixtures.h"
@@ -429,6 +430,11 @@ TEST_F(MatchmakingTest, BackSlidesOutThenHandsOverToTheEditionChoiceForMultiplay
     EXPECT_EQ(selection().GetPurpose(), CSw3MainMenu::kPurposeMultiplayer);
 
     // Escape does the same, but not while the panels still move.
+    selection().Close();
+    OpenLan();
+    EXPECT_TRUE(MenuEscape::OnSwitchMenu()) << "the browser takes the game's Escape";
+    EXPECT_TRUE(browser().IsPending());
+    Frames(90);
     selection().Close();
     OpenLan();
     browser().SlideOut();
