@@ -49,6 +49,7 @@
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
@@ -59,6 +60,7 @@
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -328,6 +330,9 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kModsMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3ModsMenu>>();
         case SW3Interface::kSelectGameVersionMenu:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3SelectGameVersionMenu>>();
+        case SW3Interface::kCreateServer:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CreateServerMenu>>();
+        case SW3Interface::kLobby: return std::make_unique<sw3::InstanceDialogSlot<CSw3Lobby>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kMissionFailed: return std::make_unique<ResultScreenSlot<CSw3MissionFailed>>();
@@ -811,6 +816,10 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
     // The kept lines are the lobby's chat until its screen draws them.
     g_lines.push_back({game, sender, text});
     while (g_lines.size() > kKeptLines) g_lines.pop_front();
+    if (CSw3Lobby& lobby = CSw3Lobby::Instance(); lobby.IsAttached()) {
+        lobby.AddChatLine(sender, text);
+        return;
+    }
     if (game->GetLobbyRoster().IsOpen()) return;
     if (CSw3LobbyFinish& finish = CSw3LobbyFinish::Instance(); finish.IsAttached())
         finish.AddChatLine(sender, text);

@@ -15,6 +15,7 @@
 #include "GUI/hud/Sw3Ordering.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Matchmaking.h"
@@ -351,4 +352,41 @@ bool Sw3GameDisplay::SerializePanelsFrom(EArchive& archive) {
         archive.Read(open);
     }
     return !archive.IsDamaged();
+}
+
+// --- The lobby screen ----------------------------------------------------------------
+
+void Sw3GameDisplay::SetLobbyRow(int index, bool inUse, const std::u16string& name, bool ready) {
+    CSw3Lobby::Instance().SetRow(index, LobbyRow{inUse, name, ready});
+}
+
+void Sw3GameDisplay::SetLobbyServerName(const std::u16string& name) {
+    CSw3Lobby::Instance().SetServerName(name);
+}
+
+bool Sw3GameDisplay::SetLobbyRowReady(int index, bool ready) {
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    if (!lobby.IsAttached()) return false;
+    lobby.SetRowReady(index, ready);
+    return true;
+}
+
+bool Sw3GameDisplay::BroadcastLobbyState(int player) {
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    if (!lobby.IsAttached()) return false;
+    lobby.BroadcastState(player);
+    return true;
+}
+
+bool Sw3GameDisplay::IsLobbyAttached() {
+    return CSw3Lobby::Instance().IsAttached();
+}
+
+void Sw3GameDisplay::LeaveLobby() {
+    CSw3Lobby::Instance().Leave();
+}
+
+void Sw3GameDisplay::CloseLobby() {
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    if (lobby.IsAttached()) lobby.Close();
 }

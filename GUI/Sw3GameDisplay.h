@@ -97,4 +97,12 @@ public:
 private:
     BLWString mCommandCursor;
     std::vector<TargetMarker> mMarkers;
+
+    void SetLobbyRow(int index, bool inUse, const std::u16string& name, bool ready) override;
+    void SetLobbyServerName(const std::u16string& name) override;
+    bool SetLobbyRowReady(int index, bool ready) override;
+    bool BroadcastLobbyState(int player) override;
+    bool IsLobbyAttached() override;
+    void LeaveLobby() override;
+    void CloseLobby() override;
 };

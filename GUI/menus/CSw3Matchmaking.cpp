@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3ServerList.h"
 #include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -31,7 +32,6 @@
 #include <algorithm>
 
 BLVariable q4_matchmakingmode("q4_matchmakingmode", 1);
-BLVariable q4_createserver_visibility("q4_createserver_visibility", 1);
 
 namespace {
 
@@ -91,12 +91,9 @@ bool IsBlankText(const BLWString& text) {
     return std::all_of(view.begin(), view.end(), [](char16_t c) { return c == u' '; });
 }
 
-// joined at the merge: the create-server menu opens (CSw3CreateServerMenu::Open). Until
-// it is there the player stays at the browser, told so, rather than before an empty screen.
 void OpenCreateServerMenu() {
-    ConPrintAndLog("CSw3Matchmaking: the create-server menu is not there yet");
-    CSw3Matchmaking::Instance().Open();
-    CSw3Notice::Instance().Show(BLWString(u"ID_MULTIPLAYER_NOT_YET"), true, false, nullptr, true);
+    CSw3CreateServerMenu& menu = CSw3CreateServerMenu::Instance();
+    if (!menu.IsAttached()) menu.Open();
 }
 
 // The lobby takes the join, then opens: it connects and waits for the host.

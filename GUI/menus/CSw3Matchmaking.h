@@ -23,7 +23,6 @@ struct ServerInfo;
 struct ServerQueryResult;
 
 extern BLVariable q4_matchmakingmode;
-extern BLVariable q4_createserver_visibility;
 
 // What a join hands to the lobby.
 struct MatchmakingJoin {

@@ -656,6 +656,8 @@ void Game::Reset(bool keepSession) {
 
 void Game::EndSession(int flag) {
     if (flag == 0) GetGameDisplay()->CloseLobbyFinish();
+    // The lobby screen leaves with its session (back where the player came from).
+    if (GetGameDisplay()->IsLobbyAttached()) GetGameDisplay()->LeaveLobby();
     // The endpoints read the mark and do not end the session a second time.
     const bool wasEnding = mEndingSession;
     mEndingSession = true;

@@ -432,6 +432,19 @@ public:
     // Tells every client "ID_MULTIPLAYER_SERVERCLOSED", closes the server and goes back to
     // session type 0 with every player record reset.
     void StopServer();
+    // Leaves the host: the connection closes, session type 0 with every player record reset.
+    void StopClient();
+    // One step of this side's network handling at once: what arrived is handed over and
+    // the queued events go out.
+    void UpdateNetwork();
+    // The player leaves on purpose: the connection's end shows no broken-connection notice.
+    // Cleared by the next lobby's start.
+    void MarkDisconnectIntended() {
+        mDisconnectIntended = true;
+    }
+    bool IsDisconnectIntended() const {
+        return mDisconnectIntended;
+    }
     // The endpoints; null when this side has none.
     NetServerSession* GetServer() const;
     NetClientSession* GetClient() const;
@@ -519,7 +532,9 @@ public:
     void OnLobbyReadyState(int player, bool ready);
     // The hosting lobby starts the match: every client is told to load the map (with the
     // player count), then the host loads it itself.
-    void StartLobbyMatch(int mode, const std::u16string& mapName);
+    // The order leaves at once, before the host closes its lobby screen and loads; a
+    // private game stays unannounced.
+    void StartLobbyMatch(int mode, const std::u16string& mapName, bool privateGame = false);
     void OnLoadMapEvent(int mode, int players, const std::u16string& mapName);
     void OnMapLoadedEvent(int player);
     // Host: the match starts in this step for everyone; player 0 begins.
@@ -753,6 +768,7 @@ private:
     bool mLeavingSession = false;
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
     bool mEndingSession = false;
+    bool mDisconnectIntended = false;
     bool mMatchFinished = false;
     int mMatchPlayers = 0;
     struct SessionStateDeleter {

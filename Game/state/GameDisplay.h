@@ -187,6 +187,20 @@ public:
         int symbol = -1;
     };
     virtual void ShowTargetMarkers(const std::vector<TargetMarker>& /*markers*/) {}
+
+    // ---- The lobby screen ----
+    // A row the host announced and the server's name it sent (on a client).
+    virtual void SetLobbyRow(int /*index*/, bool /*inUse*/, const std::u16string& /*name*/, bool /*ready*/) {}
+    virtual void SetLobbyServerName(const std::u16string& /*name*/) {}
+    // A client's ready mark and the whole lobby told to a player who joined (on the host):
+    // true when the screen took it (it then announces the rows itself).
+    virtual bool SetLobbyRowReady(int /*index*/, bool /*ready*/) { return false; }
+    virtual bool BroadcastLobbyState(int /*player*/) { return false; }
+    // Whether the screen is up; leaving it (the session ends under it) and closing it (the
+    // match starts).
+    virtual bool IsLobbyAttached() { return false; }
+    virtual void LeaveLobby() {}
+    virtual void CloseLobby() {}
 };
 
 // Never null.

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,12 @@ public:
         if (!mDetached) mGame.EndSession();
     }
     bool IsNoticeOpen() const override { return GetGameDisplay()->IsNoticeOpen(); }
-    void OpenNotice(const char* textId) override { GetGameDisplay()->ShowNotice(textId); }
+    void OpenNotice(const char* textId) override {
+        // A player who chose to leave is not told that the connection broke.
+        if (mGame.IsDisconnectIntended() && std::strcmp(textId, "ID_MULTIPLAYER_CONNECTION_BROKEN") == 0)
+            return;
+        GetGameDisplay()->ShowNotice(textId);
+    }
 
 private:
     Game& mGame;
@@ -295,6 +301,7 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     StopSession();
     GameSessionState& s = Session();
     SetSessionType(session::ServerLobby);
+    mDisconnectIntended = false;
     ESerialStringTable::Get()->Reset();
     for (Player& p : mPlayers) p.Reset();
     mLocalPlayer = 0;
@@ -313,6 +320,7 @@ void Game::StartClientLobby(const char* host, int port) {
     StopSession();
     GameSessionState& s = Session();
     SetSessionType(session::ClientLobby);
+    mDisconnectIntended = false;
     ESerialStringTable::Get()->Reset();
     for (Player& p : mPlayers) p.Reset();
     for (GameSessionState::Peer& peer : s.peers) peer = {};
@@ -341,18 +349,34 @@ void Game::StopServer() {
     for (Player& p : mPlayers) p.Reset();
 }
 
+void Game::StopClient() {
+    GameSessionState& s = Session();
+    if (!s.client) return;
+    s.clientLink->Detach();
+    s.retiredClients.push_back(std::move(s.client));
+    s.retiredLinks.push_back(std::move(s.clientLink));
+    mSessionType = 0;
+    mLocalGame = true;
+    for (Player& p : mPlayers) p.Reset();
+}
+
+void Game::UpdateNetwork() {
+    PumpNetwork();
+    if (!mSession || !IsMultiplayerType(mSessionType) || mLeavingSession) return;
+    if (IsServerType(mSessionType) && mSession->server) {
+        FlushServerEvents();
+        mLastFlushTick[0] = mTick;
+    } else if (IsClientType(mSessionType) && mSession->client) {
+        FlushClientEvents();
+        mLastFlushTick[1] = mTick;
+    }
+}
+
 void Game::StopSession() {
     if (!mSession) return;
     GameSessionState& s = *mSession;
     if (s.server) StopServer();
-    if (s.client) {
-        s.clientLink->Detach();
-        s.retiredClients.push_back(std::move(s.client));
-        s.retiredLinks.push_back(std::move(s.clientLink));
-        mSessionType = 0;
-        mLocalGame = true;
-        for (Player& p : mPlayers) p.Reset();
-    }
+    StopClient();
     ClearMPEventQueue(mToClients);
     ClearMPEventQueue(mToServer);
     ESerialStringTable::Get()->SetFullFormOnly(false);
@@ -688,7 +712,8 @@ void Game::CheckHostTimeout() {
     }
     if (now - s.hostReceiveTime < GetConnectionTimeout()) return;
     EndSession();
-    if (!GetGameDisplay()->IsNoticeOpen()) GetGameDisplay()->ShowNotice("ID_MULTIPLAYER_CONNECTION_BROKEN");
+    if (!mDisconnectIntended && !GetGameDisplay()->IsNoticeOpen())
+        GetGameDisplay()->ShowNotice("ID_MULTIPLAYER_CONNECTION_BROKEN");
 }
 
 // --- Session events ------------------------------------------------------------------
@@ -729,10 +754,15 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
 void Game::AnnounceSession() {
     if (!IsLobbyType(mSessionType) || !IsHostingType(mSessionType)) return;
     LobbyRoster& lobby = Session().lobby;
-    QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
     for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
         const Player& record = GetPlayer(entry);
         lobby.SetEntry(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry), mLocalPlayerName);
+    }
+    // The lobby screen tells its own rows.
+    if (GetGameDisplay()->BroadcastLobbyState(0)) return;
+    QueueEventToClients(new MPLobbyServerNameEvent(Session().name));
+    for (int entry = 0; entry < Player::kPlayerCount; ++entry) {
+        const Player& record = GetPlayer(entry);
         QueueEventToClients(
             new MPLobbyAnnouncementEvent(entry, record.IsInUse(), record.GetName(), lobby.IsReady(entry)));
     }
@@ -769,32 +799,40 @@ void Game::OnLobbyAnnouncement(int entry, bool occupied, const std::u16string& n
     Session().lobby.SetEntry(entry, occupied, name, ready, mLocalPlayerName);
     Player& record = GetPlayer(entry);
     record.Reset();
-    if (!occupied || name.empty()) return;
-    record.SetInUse(true);
-    record.SetName(name);
+    if (occupied && !name.empty()) {
+        record.SetInUse(true);
+        record.SetName(name);
+    }
+    GetGameDisplay()->SetLobbyRow(entry, occupied, name, ready);
 }
 
 void Game::OnLobbyReadyState(int player, bool ready) {
     if (!IsServerType(mSessionType) || !IsLobbyType(mSessionType) || !IsClientPlayer(player)) return;
     LobbyRoster& lobby = Session().lobby;
-    if (!lobby.GetEntry(player).occupied) return;
+    if (!lobby.GetEntry(player).inUse) return;
     lobby.SetReady(player, ready);
-    // The lobby tells everyone the entry that changed.
+    // The lobby screen announces the rows it shows; without one the game tells everyone
+    // the entry that changed.
+    if (GetGameDisplay()->SetLobbyRowReady(player, ready)) return;
     const Player& record = GetPlayer(player);
     QueueEventToClients(new MPLobbyAnnouncementEvent(player, true, record.GetName(), lobby.IsReady(player)));
 }
 
-void Game::StartLobbyMatch(int mode, const std::u16string& mapName) {
+void Game::StartLobbyMatch(int mode, const std::u16string& mapName, bool privateGame) {
     if (!IsHostingType(mSessionType) || !IsLobbyType(mSessionType)) return;
     GameSessionState& s = Session();
-    s.lobby.Close();
+    StopMasterServerAdvertising();
     s.lobby.SetGameMode(mode);
     const int players = (s.server ? s.server->GetClientCount() : 0) + 1;
     mMatchPlayers = players;
-    // The load order leaves with the next flush; the string table starts afresh right
-    // after it on both sides.
+    // The load order leaves before the host starts loading; the string table starts
+    // afresh right after it on both sides.
     QueueEventToClients(new MPLoadMapEvent(mode, players, mapName));
+    UpdateNetwork();
+    s.lobby.Close();
+    GetGameDisplay()->CloseLobby();
     SetSessionType(session::ServerLoading);
+    if (privateGame) SetAnnounceSession(false);
     GetGameDisplay()->SetMatchLoadingShown(true);
     ShowLoadingScreen(mode, mapName);
 }
@@ -802,6 +840,7 @@ void Game::StartLobbyMatch(int mode, const std::u16string& mapName) {
 void Game::OnLoadMapEvent(int mode, int players, const std::u16string& mapName) {
     if (!IsClientType(mSessionType)) return;
     Session().lobby.Close();
+    GetGameDisplay()->CloseLobby();
     mMatchPlayers = std::clamp(players, 1, Player::kPlayerCount);
     ESerialStringTable::Get()->Reset();
     SetSessionType(session::ClientLoading);

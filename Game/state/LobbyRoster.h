@@ -1,18 +1,30 @@
 #pragma once
-// The multiplayer lobby: the four entries of the player list with their ready marks,
-// which entry is this side's own, and whether the screen is open. Each game keeps its
-// own lobby; the menus draw it once they exist.
+// The session's own record of the multiplayer lobby: the four player rows with their
+// ready marks, which row is this side's own, the game mode and whether a lobby runs.
+// The lobby screen shows and drives it; a game without the screen (a server in a test,
+// a tool) keeps the rows in step all the same.
 
 #include <string>
+
+class EMemoryArchive;
+
+// One player row. Two rows are equal when both flags and the names (case counts) are.
+struct LobbyRow {
+    bool inUse = false;
+    std::u16string name;
+    bool ready = false;
+
+    bool operator==(const LobbyRow&) const = default;
+    // The wire form: the in-use flag, then only for a row in use the name and the ready
+    // flag.
+    void Write(EMemoryArchive& archive) const;
+    void Read(EMemoryArchive& archive);
+};
 
 class LobbyRoster {
 public:
     static constexpr int kEntries = 4;
-    struct Entry {
-        bool occupied = false;
-        std::u16string name;
-        bool ready = false;
-    };
+    using Entry = LobbyRow;
 
     void Open() { mOpen = true; }
     void Close() { mOpen = false; }

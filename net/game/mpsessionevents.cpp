@@ -6,6 +6,7 @@
 #include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
 #include "net/game/mpwiretext.h"
 #include "net/mpsceneevents.h"
@@ -232,21 +233,17 @@ void MPLobbyAnnouncementEvent::Execute() {
 
 bool MPLobbyAnnouncementEvent::Write(EMemoryArchive& archive) {
     archive.Write(mEntry);
-    archive.Write(mOccupied);
-    if (mOccupied) {
-        WriteWide(archive, mPlayerName);
-        archive.Write(mReady);
-    }
+    LobbyRow{mOccupied, mOccupied ? mPlayerName : std::u16string(), mOccupied && mReady}.Write(archive);
     return true;
 }
 
 bool MPLobbyAnnouncementEvent::Read(EMemoryArchive& archive) {
     archive.Read(mEntry);
-    archive.Read(mOccupied);
-    if (mOccupied) {
-        ReadWide(archive, mPlayerName);
-        archive.Read(mReady);
-    }
+    LobbyRow row;
+    row.Read(archive);
+    mOccupied = row.inUse;
+    mPlayerName = std::move(row.name);
+    mReady = row.ready;
     return true;
 }
 
@@ -254,7 +251,9 @@ bool MPLobbyAnnouncementEvent::Read(EMemoryArchive& archive) {
 
 void MPLobbyServerNameEvent::Execute() {
     Game* game = Game::Current();
-    if (game && IsClientType(game->GetSessionType())) game->SetSessionName(mSessionName);
+    if (!game || !IsClientType(game->GetSessionType())) return;
+    game->SetSessionName(mSessionName);
+    GetGameDisplay()->SetLobbyServerName(mSessionName);
 }
 
 bool MPLobbyServerNameEvent::Write(EMemoryArchive& archive) {

@@ -6,6 +6,11 @@
 //                          joins the host at 127.0.0.1:<port> and plays until the host goes
 //                          (a match of that length, 150 s when not given)
 //   join <port>            tries to join and prints the text the host refused it with
+//   lobbyhost              hosts through the create-server menu and the lobby screen
+//                          (headless, on the build's media), prints "port <n>" and starts
+//                          the match once the other player is ready
+//   lobbyclient <port>     joins that lobby through the lobby screen and turns ready
+//   lobby                  runs both and checks that both load the same map in one mode
 //   soak                   starts a host and three clients (the third through an impaired
 //                          path), runs the soak's timeline and compares what host and
 //                          client saw; exit code 0 when everything held
@@ -15,6 +20,8 @@
 // 127.0.0.1 only and every wait is bounded: a peer ends by itself at its deadline.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
+#include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EObject.h"
 #include "Game/scene/actor.h"
@@ -35,7 +42,15 @@
 #include "net/transport.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
 #include "support/net/impairmentproxy.h"
+#include "ui/core/UIEvent.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIStartup.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/UITextEdit.h"
+
+#include "bench/GUI/buildmediaui.h"
 
 #include <algorithm>
 #include <chrono>
@@ -426,6 +441,114 @@ int RunClient(int port, const std::u16string& name, bool joinOnly, double matchS
     return 3;
 }
 
+// ---- the lobby screens, one process a side ------------------------------------------------
+
+// The interface's managers over the build's media with the UI started, as the program
+// has them before its first menu.
+struct LobbyInterface {
+    BuildMediaInterface media{Q4_BUILD_MEDIA};
+    LobbyInterface() {
+        StartUI();
+        UIManager::GetInstance()->Initialize();
+    }
+    ~LobbyInterface() {
+        UIManager::GetInstance()->Shutdown();
+        StopUI();
+    }
+};
+
+void LobbyClick(UIElement& screen, const char* id) {
+    UIEvent click(2, dynamic_cast<UIElement*>(screen.FindById(id)));
+    if (click.GetSender()) screen.OnEvent(&click);
+}
+
+// Prints what the match loads once the session turned to loading: "loading <mode> <map>".
+bool LobbyLoadingSaid(Game& game, int loadingType, bool& said) {
+    if (said || game.GetSessionType() != loadingType) return said;
+    said = true;
+    Say("loading %d %s", game.GetFreeplayMode(), Narrow(game.GetMapName()).c_str());
+    return true;
+}
+
+int RunLobbyHost() {
+    LobbyInterface ui;
+    Game game;
+    game.MakeCurrent();
+    if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = 0;
+    CSw3CreateServerMenu& menu = CSw3CreateServerMenu::Instance();
+    menu.Open();
+    if (!menu.IsAttached()) return Say("lobbyhost: no create-server menu"), 3;
+    if (auto* name = dynamic_cast<UITextEdit*>(menu.FindById("editPlayerName")))
+        name->SetText(BLWString(u"Ann"));
+    menu.SetVisibility(0);
+    menu.SetGameMode(4);
+    menu.SetMap(1);
+    LobbyClick(menu, "CreateServerBtnCreate");
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    bool portSaid = false, rowSaid = false, started = false, said = false;
+    const auto start = Clock::now();
+    while (Seconds(start) < 40.0) {
+        if (menu.IsAttached()) menu.Update();
+        if (lobby.IsAttached()) lobby.Update();
+        if (!portSaid && game.GetServer()) {
+            portSaid = true;
+            Say("port %d", game.GetServer()->GetListeningPort());
+        }
+        if (!rowSaid && lobby.GetRow(1).inUse && !lobby.GetRow(1).name.empty()) {
+            rowSaid = true;
+            Say("row 1 %s", Narrow(lobby.GetRow(1).name).c_str());
+        }
+        auto* startButton =
+            lobby.IsAttached() ? dynamic_cast<UIGeneralButton*>(lobby.FindById("LobbyBtnStart")) : nullptr;
+        if (!started && startButton && !startButton->IsDisabled()) {
+            started = true;
+            LobbyClick(lobby, "LobbyBtnStart");
+        }
+        if (LobbyLoadingSaid(game, 1, said)) {
+            // The order left with the start; a few more steps let the client confirm.
+            for (int i = 0; i < 20; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+                game.UpdateNetwork();
+            game.EndSession();
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Say("lobbyhost: deadline passed");
+    return 3;
+}
+
+int RunLobbyClient(int port) {
+    LobbyInterface ui;
+    Game game;
+    game.MakeCurrent();
+    CSw3Lobby& lobby = CSw3Lobby::Instance();
+    const uint32_t sums[4] = {};
+    lobby.EnterAsClient(u"Bob", u"", "127.0.0.1:" + std::to_string(port), sums, false, 2, u"", u"");
+    lobby.Open();
+    if (!lobby.IsAttached()) return Say("lobbyclient: no lobby"), 3;
+    bool ready = false, said = false;
+    const auto start = Clock::now();
+    while (Seconds(start) < 40.0) {
+        if (lobby.IsAttached())
+            lobby.Update();
+        else
+            game.UpdateNetwork();
+        if (!ready && lobby.GetOwnRow() >= 0 && lobby.GetRow(0).inUse) {
+            ready = true;
+            Say("own row %d host %s", lobby.GetOwnRow(), Narrow(lobby.GetRow(0).name).c_str());
+            LobbyClick(lobby, "LobbyBtnPlayerReady");
+        }
+        if (LobbyLoadingSaid(game, 4, said)) {
+            game.UpdateNetwork();
+            game.EndSession();
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Say("lobbyclient: deadline passed");
+    return 3;
+}
+
 // ---- the driver ---------------------------------------------------------------------------
 
 struct Child {
@@ -660,6 +783,42 @@ int RunSoak(double matchSeconds) {
     return finish(failures ? 1 : 0);
 }
 
+// Host and client through the lobby screens: both load the same map in the same mode.
+int RunLobbyPair() {
+    const auto start = Clock::now();
+    Child host = Spawn("lobbyhost", {"lobbyhost"});
+    std::vector<Child*> all{&host};
+    const auto until = [&](const std::function<bool()>& condition) {
+        while (Seconds(start) < 60.0) {
+            for (Child* c : all) Pump(*c);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const auto finish = [&](int code) {
+        for (Child* c : all)
+            if (!c->Exited()) ::kill(c->pid, SIGKILL), ::waitpid(c->pid, nullptr, 0);
+        return code;
+    };
+    if (!until([&] { return host.Has("port "); })) return std::printf("LOBBY FAILED: no host\n"), finish(1);
+    Child client = Spawn("lobbyclient", {"lobbyclient", host.Line("port ").substr(5)});
+    all.push_back(&client);
+    if (!until([&] { return host.Exited() && client.Exited(); }))
+        return std::printf("LOBBY FAILED: the peers did not finish\n"), finish(1);
+    int failures = 0;
+    const auto expect = [&](bool ok, const char* what) {
+        if (!ok) std::printf("LOBBY FAILED: %s\n", what), ++failures;
+    };
+    expect(host.status == 0 && client.status == 0, "a peer failed");
+    expect(host.Line("row 1 ") == "row 1 Bob", "the host's row 1 is not Bob");
+    expect(client.Line("own row ") == "own row 1 host Ann", "the client's rows");
+    expect(!host.Line("loading ").empty() && host.Line("loading ") == client.Line("loading "),
+           "host and client load differently");
+    expect(host.Line("loading ") == "loading 4 2012_fp2.q4m", "the host's map and mode");
+    return finish(failures ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -673,8 +832,12 @@ int main(int argc, char** argv) {
         return RunClient(std::atoi(argv[2]), name, false, argc > 4 ? std::atof(argv[4]) : 150.0);
     }
     if (role == "join" && argc > 2) return RunClient(std::atoi(argv[2]), u"Late", true, 0.0);
+    if (role == "lobbyhost") return RunLobbyHost();
+    if (role == "lobbyclient" && argc > 2) return RunLobbyClient(std::atoi(argv[2]));
+    if (role == "lobby") return RunLobbyPair();
     if (role == "soak") return RunSoak(argc > 2 ? std::atof(argv[2]) : 150.0);
-    std::fprintf(stderr,
-                 "usage: q4_netpeer host|client <port> <name> [seconds]|join <port>|soak [seconds]\n");
+    std::fprintf(stderr, "usage: q4_netpeer host|client <port> <name> [seconds]|join "
+                         "<port>|lobbyhost|lobbyclient <port>|lobby|soak "
+                         "[seconds]\n");
     return 2;
 }

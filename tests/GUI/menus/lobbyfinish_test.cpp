@@ -4,6 +4,7 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3ScrollText.h"
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/Sw3ResultLinks.h"
@@ -61,6 +62,9 @@ class LobbyFinishTest : public menufixture::MenuWalkTest {
 protected:
     void SetUp() override {
         MenuWalkTest::SetUp();
+        // The interface's display, as the program installs it (other tests swap it).
+        previousDisplay = GetGameDisplay();
+        SetGameDisplay(&Sw3GameDisplay::Instance());
         Write("gui/Multiplayer/lobby_finish.xml", LobbyFinishLayout());
         freeplay = std::make_unique<EFreeplay>();
         freeplay->mNoCheats = true;
@@ -76,6 +80,7 @@ protected:
         SW3Interface::ClearChatLines();
         game->ClearClientQueue();
         freeplay.reset();
+        SetGameDisplay(previousDisplay);
         MenuWalkTest::TearDown();
     }
     static CSw3LobbyFinish& dialog() { return CSw3LobbyFinish::Instance(); }
@@ -96,6 +101,7 @@ protected:
 
     std::unique_ptr<EFreeplay> freeplay;
     LobbyFinishLayer layer;
+    EGameDisplay* previousDisplay = nullptr;
 };
 
 TEST_F(LobbyFinishTest, TheMessageFollowsThePublishingRuleWhateverTheLeaderboardSays) {

@@ -5,7 +5,9 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3ServerList.h"
+#include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -108,6 +110,9 @@ class MatchmakingTest : public menufixture::MenuWalkTest {
 protected:
     void SetUp() override {
         MenuWalkTest::SetUp();
+        // The interface's display, as the program installs it (other tests swap it).
+        previousDisplay = GetGameDisplay();
+        SetGameDisplay(&Sw3GameDisplay::Instance());
         AppClockSources clocks = GetAppClockSources();
         clocks.appTime = [] { return g_matchmakingAppTime; };
         SetAppClockSources(clocks);
@@ -151,6 +156,7 @@ protected:
         q4_playername.SetWString(savedName);
         q4_matchmakingmode.SetInt(1);
         q4_createserver_visibility.SetInt(1);
+        SetGameDisplay(previousDisplay);
         MenuWalkTest::TearDown();
     }
     static BLStringTable& StringTable() { return *GetStringTable(); }
@@ -179,6 +185,7 @@ protected:
     int createServerOpens = 0, announces = 0, polls = 0, onlineSteps = 0, busyFrames = 0;
     std::string updateUrl;
     BLWString savedName;
+    EGameDisplay* previousDisplay = nullptr;
 };
 
 TEST_F(MatchmakingTest, OpeningTakesTheStoredModeHeldToLanOrInternet) {
