@@ -61,6 +61,7 @@
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Lobby.h"
+#include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3ModsMenu.h"
@@ -820,6 +821,8 @@ void SW3Interface::ShowChatLine(const std::u16string& sender, const std::u16stri
         return;
     }
     if (game->GetLobbyRoster().IsOpen()) return;
+    if (CSw3LobbyFinish& finish = CSw3LobbyFinish::Instance(); finish.IsAttached())
+        finish.AddChatLine(sender, text);
     const BLWString line(std::u16string_view(FormatChatLine(sender, text)));
     if (Objectives && Objectives->IsAttached())
         Objectives->AddChatLine(BLWString(std::u16string_view(sender)), line);

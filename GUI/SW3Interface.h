@@ -331,15 +331,11 @@ public:
     static const std::deque<TickerMessage>& GetTickerMessages();
     static void ClearTickerMessages();
     // The end of a multiplayer match, until the result screens exist: the award trophy
-    // opened for the local player, and the lobby-finish dialog opened (once) with the
-    // text identifier it shows.
+    // opened for the local player.
     struct MatchEndScreens {
         int trophyOpens = 0;
-        bool lobbyFinishOpen = false;
-        std::string lobbyFinishText;
     };
     static void OpenAwardTrophy();
-    static void ShowLobbyFinishText(const char* textId);
     static const MatchEndScreens& GetMatchEndScreens();
     static void ResetMatchEndScreens();
 

@@ -33,11 +33,6 @@ void SW3Interface::OpenAwardTrophy() {
     ++g_matchEnd.trophyOpens;
 }
 
-void SW3Interface::ShowLobbyFinishText(const char* textId) {
-    g_matchEnd.lobbyFinishOpen = true;
-    g_matchEnd.lobbyFinishText = textId ? textId : "";
-}
-
 const SW3Interface::MatchEndScreens& SW3Interface::GetMatchEndScreens() {
     return g_matchEnd;
 }

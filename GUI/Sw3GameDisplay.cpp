@@ -16,11 +16,14 @@
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Lobby.h"
+#include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
+#include "re_dodeziz/console/console.h"
 
 #include <string_view>
 
@@ -170,8 +173,26 @@ void Sw3GameDisplay::OpenAwardTrophy() {
     SW3Interface::OpenAwardTrophy();
 }
 
-void Sw3GameDisplay::ShowLobbyFinishText(const char* textId) {
-    SW3Interface::ShowLobbyFinishText(textId);
+void Sw3GameDisplay::ShowScorePublished(const std::string& scoreText) {
+    CSw3LobbyFinish::Instance().ShowScorePublished(scoreText);
+}
+
+void Sw3GameDisplay::ShowScoreNotPublished() {
+    CSw3LobbyFinish::Instance().ShowScoreNotPublished();
+}
+
+void Sw3GameDisplay::CloseLobbyFinish() {
+    if (CSw3LobbyFinish& dialog = CSw3LobbyFinish::Instance(); dialog.IsAttached()) dialog.Close();
+}
+
+void Sw3GameDisplay::AddMatchmakingGame(const MatchmakingGame& game) {
+    if (CSw3Matchmaking& browser = CSw3Matchmaking::Instance(); browser.IsAttached()) browser.AddServer(game);
+}
+
+void Sw3GameDisplay::ShowUpdateDownloadPage(const std::u16string& text) {
+    ConPrintAndLog("SW3Interface::ShowUpdateDownloadPage(%S)", text.c_str());
+    // The notice shows a text that is no string-table id as it is.
+    CSw3Notice::Instance().Show(BLWString(std::u16string_view(text)), true, false, nullptr, true);
 }
 
 void Sw3GameDisplay::ResetPanels() {

@@ -59,7 +59,13 @@ public:
     void OnObjectRemoved(EGenericObject* object) override;
     void PrepareIngameGui() override;
     void OpenAwardTrophy() override;
-    void ShowLobbyFinishText(const char* textId) override;
+    void ShowScorePublished(const std::string& scoreText) override;
+    void ShowScoreNotPublished() override;
+    void CloseLobbyFinish() override;
+    // The browser lists a found game while it is open.
+    void AddMatchmakingGame(const MatchmakingGame& game) override;
+    // The update's text in a notice the player answers (nothing is downloaded).
+    void ShowUpdateDownloadPage(const std::u16string& text) override;
 
     void CloseUnitHelpWindow() override;
     void ClosePopUpMenu() override;

@@ -72,6 +72,14 @@ bool IsCheatSwitchSet() {
     return false;
 }
 
+bool IsLeaderboardQueryForm(const BLString& query) {
+    const std::string_view text = query.View();
+    if (text.size() < 4 || text.size() % 2 != 0 || text.size() > kMaxLeaderboardQuery) return false;
+    for (char c : text)
+        if (c < 'a' || c > 'p') return false;
+    return true;
+}
+
 } // namespace sw3
 
 // --- Both dialogs ----------------------------------------------------------------------
@@ -360,7 +368,7 @@ void CSw3NewHighscore::Publish() {
 }
 
 void CSw3NewHighscore::SendLeaderboardRequest(const BLString& query) {
-    if (!IsChallengeMode()) return;
+    if (!IsChallengeMode() || !sw3::IsLeaderboardQueryForm(query)) return;
     std::string reply;
     const sw3::LeaderboardOutcome outcome = sw3::RunLeaderboardRequest(query, reply, false);
     if (outcome == sw3::kNotStarted) return;

@@ -25,6 +25,11 @@ BLWString GetNameForbiddenCharacters();
 bool IsBlankName(const BLWString& name);
 // One of the six cheat switches is on (the five of the cheat console and cheat_blastcap).
 bool IsCheatSwitchSet();
+// The longest leaderboard query passed on.
+inline constexpr size_t kMaxLeaderboardQuery = 8196;
+// The form of a leaderboard query: 4 + 2n letters 'a' to 'p', at most 8,196. A score text
+// that came from another machine is sent on only in this form.
+bool IsLeaderboardQueryForm(const BLString& query);
 
 } // namespace sw3
 
@@ -108,8 +113,8 @@ public:
     static bool IsChallengeMode();
     void Next();
     void Publish();
-    // Only in a challenge: a usable reply fills the online list (made on first use);
-    // a request that ends without one deletes it.
+    // Only in a challenge and for a query of the leaderboard's form: a usable reply fills
+    // the online list (made on first use); a request that ends without one deletes it.
     void SendLeaderboardRequest(const BLString& query);
 
     // The online freeplay list of the last reply; null when none.

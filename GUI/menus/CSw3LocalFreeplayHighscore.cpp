@@ -6,6 +6,7 @@
 #include "GUI/ingame/CSw3FreeplayResults.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -150,9 +151,13 @@ bool CSw3LocalFreeplayHighscore::OnEvent(UIEvent* event) {
         UIElement* sender = event->GetSender();
         if (sender == mMainMenu) {
             Hide();
-            // The lobby's finish step of a match is not there yet: the press is kept and the
-            // game ends as a single player's would.
-            if (EFreeplay::IsMultiplayerMode(LocalFreeplayMode())) ++g_localFreeplayLobbyFinish;
+            // A match ends at the lobby finish dialog, where every player leaves on their own
+            // (the host tells its clients); a single player's game ends here.
+            if (EFreeplay::IsMultiplayerMode(LocalFreeplayMode())) {
+                ++g_localFreeplayLobbyFinish;
+                CSw3LobbyFinish::Instance().ShowScoreNotPublished();
+                return true;
+            }
             EndGameFromResultScreen();
             return true;
         }

@@ -8,6 +8,7 @@
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
+#include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
@@ -649,6 +650,7 @@ void CSw3MainMenu::OpenAchievements() {
 }
 void CSw3MainMenu::OpenMatchmaking() {
     g_opened.push_back("CSw3Matchmaking");
+    OpenOnce(CSw3Matchmaking::Instance());
 }
 void CSw3MainMenu::OpenCampaignGildra() {
     g_opened.push_back("CSw3CampaignMenuGildra");

@@ -214,20 +214,14 @@ void CSw3SelectGameVersionMenu::RunChoice() {
             }
             break;
         case CSw3MainMenu::kPurposeMultiplayer:
+            if (main) main->OpenMatchmaking();
+            break;
         case CSw3MainMenu::kPurposeAchievements:
-            // These screens do not exist yet: rather than an empty screen, the player stays
+            // That screen does not exist yet: rather than an empty screen, the player stays
             // at this choice, told so.
-            if (main) {
-                if (mPurpose == CSw3MainMenu::kPurposeMultiplayer)
-                    main->OpenMatchmaking();
-                else
-                    main->OpenAchievements();
-            }
+            if (main) main->OpenAchievements();
             SlideIn(true);
-            CSw3Notice::Instance().Show(BLWString(mPurpose == CSw3MainMenu::kPurposeMultiplayer
-                                                      ? u"ID_MULTIPLAYER_NOT_YET"
-                                                      : u"ID_ACHIEVEMENTS_NOT_YET"),
-                                        true, false, this, false);
+            CSw3Notice::Instance().Show(BLWString(u"ID_ACHIEVEMENTS_NOT_YET"), true, false, this, false);
             return;
         case CSw3MainMenu::kPurposeFreeplay:
             if (main) main->OpenFreeplay();

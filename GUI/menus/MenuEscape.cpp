@@ -7,6 +7,7 @@
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3ModsMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3VoiceMenu.h"
@@ -33,6 +34,7 @@ void MenuEscape::InstallMenus() {
     SetScreen(kCampaignGildra, ScreenOf(&CSw3CampaignMenuGildra::Instance));
     SetScreen(kCampaign2013, ScreenOf(&CSw3CampaignMenu2013::Instance));
     SetScreen(kCampaign2014, ScreenOf(&CSw3CampaignMenu2014::Instance));
+    SetScreen(kServerBrowser, ScreenOf(&CSw3Matchmaking::Instance));
 }
 
 void MenuEscape::SetScreen(Place place, Screen screen) {

@@ -654,7 +654,8 @@ void Game::Reset(bool keepSession) {
     if (mPickMarker) mPickMarker->SetVisibleBitmask(0);
 }
 
-void Game::EndSession(int) {
+void Game::EndSession(int flag) {
+    if (flag == 0) GetGameDisplay()->CloseLobbyFinish();
     // The lobby screen leaves with its session (back where the player came from).
     if (GetGameDisplay()->IsLobbyAttached()) GetGameDisplay()->LeaveLobby();
     // The endpoints read the mark and do not end the session a second time.

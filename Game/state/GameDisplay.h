@@ -113,7 +113,11 @@ public:
     virtual void OnObjectRemoved(EGenericObject* /*object*/) {}
     // The end of a match: the award trophy and the lobby's finishing text.
     virtual void OpenAwardTrophy() {}
-    virtual void ShowLobbyFinishText(const char* /*textId*/) {}
+    // The lobby finish dialog: the host's score published (the record as the leaderboard
+    // takes it) or not; and closed when the session ends.
+    virtual void ShowScorePublished(const std::string& /*scoreText*/) {}
+    virtual void ShowScoreNotPublished() {}
+    virtual void CloseLobbyFinish() {}
 
     // The unit help window closes with its animation; the order pop-up menu is cleared
     // and closed.

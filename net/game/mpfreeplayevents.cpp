@@ -252,7 +252,7 @@ bool MPReportAwardReceptionEvent::Read(EMemoryArchive& archive) {
 // --- 87 ---
 
 void MPPublishScoreEvent::Execute() {
-    GetGameDisplay()->ShowLobbyFinishText("ID_MULTIPLAYER_SCORE_PUBLISHED");
+    GetGameDisplay()->ShowScorePublished(mText);
 }
 
 bool MPPublishScoreEvent::Write(EMemoryArchive& archive) {
@@ -268,11 +268,8 @@ bool MPPublishScoreEvent::Read(EMemoryArchive& archive) {
 // --- 88 ---
 
 void MPScoreNotPublished::Execute() {
-    const EFreeplay* freeplay = EFreeplay::GetRunning();
-    const int mode = freeplay ? freeplay->GetMode() : 0;
-    const bool ranked = GetActiveModVariable().empty() && (mode == 1 || mode == 4);
-    GetGameDisplay()->ShowLobbyFinishText(ranked ? "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"
-                                                 : "ID_FREEPLAY_MISSION_FINISHED");
+    // Each machine words it by its own modification and freeplay mode.
+    GetGameDisplay()->ShowScoreNotPublished();
 }
 
 bool MPScoreNotPublished::Write(EMemoryArchive&) {

@@ -7,6 +7,7 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "net/game/mpeventtable.h"
@@ -150,28 +151,20 @@ TEST_F(FreeplayEventsTest, AwardsAreAnnouncedByCountAndOnlyForRealPlayers) {
     EXPECT_EQ(1, SW3Interface::GetMatchEndScreens().trophyOpens);
 }
 
-TEST_F(FreeplayEventsTest, TheLobbyFinishSaysWhetherTheScoreCouldCount) {
-    struct Case {
-        int mode;
-        const char* mod;
-        const char* expected;
-    } cases[] = {
-        {1, "", "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"},
-        {4, "", "ID_MULTIPLAYER_SCORE_NOT_PUBLISHED"},
-        {0, "", "ID_FREEPLAY_MISSION_FINISHED"},
-        {2, "", "ID_FREEPLAY_MISSION_FINISHED"},
-        {1, "greenvalley", "ID_FREEPLAY_MISSION_FINISHED"},
-    };
-    for (const Case& c : cases) {
-        SW3Interface::ResetMatchEndScreens();
-        freeplay.mMode = c.mode;
-        SetActiveModVariable(c.mod);
-        RunOnClient({new MPScoreNotPublished});
-        EXPECT_TRUE(SW3Interface::GetMatchEndScreens().lobbyFinishOpen);
-        EXPECT_EQ(c.expected, SW3Interface::GetMatchEndScreens().lobbyFinishText) << c.mode << c.mod;
-    }
-    RunOnClient({new MPPublishScoreEvent("x")});
-    EXPECT_EQ("ID_MULTIPLAYER_SCORE_PUBLISHED", SW3Interface::GetMatchEndScreens().lobbyFinishText);
+// The lobby finish dialog words the result by its own rule; the events only bring it.
+struct LobbyFinishDisplay : EGameDisplay {
+    void ShowScorePublished(const std::string& text) override { calls.push_back("published:" + text); }
+    void ShowScoreNotPublished() override { calls.push_back("not published"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(FreeplayEventsTest, TheHostsResultEventsReachTheLobbyFinishDialog) {
+    LobbyFinishDisplay finish;
+    EGameDisplay* previous = GetGameDisplay();
+    SetGameDisplay(&finish);
+    RunOnClient({new MPScoreNotPublished, new MPPublishScoreEvent("abcdef")});
+    SetGameDisplay(previous);
+    EXPECT_EQ(finish.calls, (std::vector<std::string>{"not published", "published:abcdef"}));
 }
 
 } // namespace
