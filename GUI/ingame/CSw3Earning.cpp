@@ -7,6 +7,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,9 @@ void CSw3Earning::PayEarning() {
     if (paid < 1) return;
     if (!Game::IsClient()) mission->SetMoney(mission->GetMoney() + paid);
     if (!IsAttached()) CSw3Dialog::Open();
+    // The day's money may come while an order waits for its target, when only blinking
+    // buttons take the pointer: the player must still be able to close it.
+    if (auto* close = dynamic_cast<UIGeneralButton*>(mClose)) close->SetRestrictionExempt(true);
     OpenAnimated(0.0f);
     if (auto* text = dynamic_cast<UIStaticText*>(mMessage)) text->SetText(FormatEarning(paid));
     if (Game* game = Game::Current()) game->CancelPendingOrders();

@@ -12,6 +12,7 @@
 #include "tests/Game/scene/scenetestutil.h"
 #include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
 
 #include <climits>
 #include <memory>
@@ -111,3 +112,15 @@ TEST_F(EarningTest, AFormatWithoutPlaceOrWithAStringPlaceStaysSafe) {
 }
 
 } // namespace
+
+TEST_F(EarningTest, ItsCloseButtonTakesThePointerWhileAnOrderWaitsForItsTarget) {
+    // Only blinking buttons take the pointer while an order waits for its target: the
+    // window would otherwise stay on screen with nothing to close it.
+    manager->RestrictToBlinkingButtons();
+    freeplay->SetMoney(100000);
+    earning->PayEarning();
+    auto* close = dynamic_cast<UIGeneralButton*>(earning->FindById("btnClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->TakesRestrictedPointer());
+    manager->ClearRestriction();
+}
