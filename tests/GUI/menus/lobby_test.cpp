@@ -147,6 +147,7 @@ protected:
         Write("gui/Multiplayer/createserver.xml", CreateServerLayout());
         game = std::make_unique<Game>();
         game->MakeCurrent();
+        previousDisplay = GetGameDisplay();
         SetGameDisplay(&display);
         g_lobbyNow = 0.0;
         CSw3Lobby::SetClock(&LobbyTestClock);
@@ -168,7 +169,7 @@ protected:
         master_server_addr.ResetToDefault();
         CSw3Lobby::SetClock(nullptr);
         CSw3Lobby::SetOnlineService(nullptr);
-        SetGameDisplay(nullptr);
+        SetGameDisplay(previousDisplay);
         game.reset();
         for (BLVariable* v :
              {&q4_createserver_servername, &q4_createserver_visibility, &q4_createserver_gamemode,
@@ -222,6 +223,7 @@ protected:
 
     std::unique_ptr<Game> game;
     LobbyTestDisplay display;
+    EGameDisplay* previousDisplay = nullptr;
     EOnlineService online;
     SilentLayer silent;
     CSw3MainMenu mainMenu;

@@ -5,6 +5,7 @@
 #include "../guitestutil.h"
 #include "../hud/ordertestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/voice/voiceinterpreter.h"
@@ -32,6 +33,9 @@ class VoicePanelsTest : public guitest::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
+        // The waiting orders reach the interface through the game's display.
+        previousDisplay = GetGameDisplay();
+        SetGameDisplay(&Sw3GameDisplay::Instance());
         scene = std::make_unique<scenetest::ScopedScene>();
         EVoiceInterpreter::Instance().SetPanels(std::make_unique<VoiceRunningGamePanels>());
     }
@@ -43,8 +47,10 @@ protected:
         if (SW3Interface::Radar) manager->DestroyElement(SW3Interface::Radar);
         SW3Interface::Radar = nullptr;
         scene.reset();
+        SetGameDisplay(previousDisplay);
         GuiTest::TearDown();
     }
+    EGameDisplay* previousDisplay = nullptr;
     static void Say(const char* line) { ASSERT_TRUE(GetCommandManager()->Execute(line)) << line; }
     EVehicle* AddVehicle(int number) {
         auto* vehicle = static_cast<EVehicle*>((*scene)->AddActor(new EVehicle(), false));
