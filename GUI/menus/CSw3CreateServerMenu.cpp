@@ -297,9 +297,6 @@ void CSw3CreateServerMenu::NextPlayerCount() {
 }
 
 void CSw3CreateServerMenu::SetButtonImages() {
-    const char16_t* suffix = CSw3MainMenu::IsEdition2014()   ? u"_2014"
-                             : CSw3MainMenu::IsEdition2013() ? u"_2013"
-                                                             : u"";
     const struct {
         UIGeneralButton* button;
         const char16_t* folder;
@@ -324,17 +321,12 @@ void CSw3CreateServerMenu::SetButtonImages() {
         UIStaticBitmap* bitmap;
         const char16_t* file;
     } frames[] = {
-        {mFrameTopLeft, u"base:gui/MainMenu/sm_menubtn-frame01-01%s.dds"},
-        {mFrameDownLeft, u"base:gui/MainMenu/sm_menubtn-frame02-01%s.dds"},
-        {mFrameRight, u"base:gui/Multiplayer/sm_teamplay-server%s.dds"},
-        {mBackgroundFrame, u"base:gui/MainMenu/sm_mainmenu-frame%s.dds"},
+        {mFrameTopLeft, u"base:gui/MainMenu/sm_menubtn-frame01-01"},
+        {mFrameDownLeft, u"base:gui/MainMenu/sm_menubtn-frame02-01"},
+        {mFrameRight, u"base:gui/Multiplayer/sm_teamplay-server"},
+        {mBackgroundFrame, u"base:gui/MainMenu/sm_mainmenu-frame"},
     };
-    for (const auto& f : frames) {
-        if (!f.bitmap) continue;
-        std::u16string file = f.file;
-        file.replace(file.find(u"%s"), 2, suffix);
-        f.bitmap->SetImage(BLWString(std::u16string_view(file)), false);
-    }
+    for (const auto& f : frames) CSw3MainMenu::SetEditionImage(f.bitmap, BLWString(f.file));
 }
 
 // --- Sliding -----------------------------------------------------------------------

@@ -174,9 +174,7 @@ void CSw3FreeplayHighscoreMenu::FillTable() {
 }
 
 void CSw3FreeplayHighscoreMenu::ApplyEditionSkin() {
-    const char16_t* suffix = CSw3MainMenu::IsEdition2014()   ? u"_2014"
-                             : CSw3MainMenu::IsEdition2013() ? u"_2013"
-                                                             : u"";
+    const char16_t* suffix = CSw3MainMenu::EditionSuffix();
     const struct {
         int pair;
         bool second;

@@ -156,15 +156,7 @@ void CSw3LoadSaveMenu::ApplySkin() {
     };
     for (const auto& skin : skins)
         CSw3MainMenu::SetEditionButtonImages(skin.button, BLWString(skin.folder), BLWString(skin.name));
-    if (mRightFrame) {
-        const char16_t* suffix = CSw3MainMenu::IsEdition2014()   ? u"_2014"
-                                 : CSw3MainMenu::IsEdition2013() ? u"_2013"
-                                                                 : u"";
-        mRightFrame->SetBitmap(
-            BLWString(
-                (std::u16string(u"base:gui/MainMenu/LoadSave/sm_loadingmenu") + suffix + u".dds").c_str()),
-            false);
-    }
+    CSw3MainMenu::SetEditionImage(mRightFrame, BLWString(u"base:gui/MainMenu/LoadSave/sm_loadingmenu"));
 }
 
 void CSw3LoadSaveMenu::SlideIn(bool force) {

@@ -689,11 +689,20 @@ void CSw3MainMenu::SetButtonImages(UIGeneralButton* button, const BLWString& fol
 void CSw3MainMenu::SetEditionButtonImages(UIGeneralButton* button, const BLWString& folder,
                                           const BLWString& name) {
     BLWString edition = name;
-    if (IsEdition2014())
-        edition += u"_2014";
-    else if (IsEdition2013())
-        edition += u"_2013";
+    edition += EditionSuffix();
     SetButtonImages(button, folder, edition);
+}
+
+const char16_t* CSw3MainMenu::EditionSuffix() {
+    return IsEdition2014() ? u"_2014" : IsEdition2013() ? u"_2013" : u"";
+}
+
+void CSw3MainMenu::SetEditionImage(UIStaticBitmap* bitmap, const BLWString& stem) {
+    if (!bitmap) return;
+    BLWString name = stem;
+    name += EditionSuffix();
+    name += u".dds";
+    bitmap->SetImage(name, false);
 }
 
 void CSw3MainMenu::ResetEditionMode() {

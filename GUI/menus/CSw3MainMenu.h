@@ -87,6 +87,10 @@ public:
     // else "_2013" while that one is, else none.
     static void SetEditionButtonImages(UIGeneralButton* button, const BLWString& folder,
                                        const BLWString& name);
+    // "_2014" while that edition is on, else "_2013" while that one is, else nothing.
+    static const char16_t* EditionSuffix();
+    // The picture stem + the edition's suffix + ".dds" on the bitmap; nothing for a null one.
+    static void SetEditionImage(UIStaticBitmap* bitmap, const BLWString& stem);
     // Back to the base edition.
     static void ResetEditionMode();
     // Each switches the other two off.

@@ -567,17 +567,7 @@ void CSw3Matchmaking::SetButtonImages() {
     CSw3MainMenu::SetEditionButtonImages(mModeRight, standard, BLWString(u"btn_arrow-right"));
     CSw3MainMenu::SetEditionButtonImages(mListUp, standard, BLWString(u"btn_scrollbar-up"));
     CSw3MainMenu::SetEditionButtonImages(mListDown, standard, BLWString(u"btn_scrollbar-down"));
-    const char16_t* suffix = CSw3MainMenu::IsEdition2014()   ? u"_2014"
-                             : CSw3MainMenu::IsEdition2013() ? u"_2013"
-                                                             : u"";
-    auto frame = [suffix](UIStaticBitmap* bitmap, const char16_t* stem) {
-        if (!bitmap) return;
-        BLWString name(stem);
-        name += suffix;
-        name += u".dds";
-        bitmap->SetImage(name, false);
-    };
-    frame(mTopBitmap, u"base:gui/MainMenu/sm_menubtn-frame01-03");
-    frame(mDownBitmap, u"base:gui/MainMenu/sm_menubtn-frame02-01");
-    frame(mRightBitmap, u"base:gui/Multiplayer/sm_teamplay");
+    CSw3MainMenu::SetEditionImage(mTopBitmap, BLWString(u"base:gui/MainMenu/sm_menubtn-frame01-03"));
+    CSw3MainMenu::SetEditionImage(mDownBitmap, BLWString(u"base:gui/MainMenu/sm_menubtn-frame02-01"));
+    CSw3MainMenu::SetEditionImage(mRightBitmap, BLWString(u"base:gui/Multiplayer/sm_teamplay"));
 }
