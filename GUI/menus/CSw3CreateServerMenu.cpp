@@ -68,8 +68,8 @@ std::u16string CreateServerEditText(const UITextEdit* edit) {
     return edit && edit->GetText().GetText() ? std::u16string(edit->GetText().GetText()) : std::u16string();
 }
 
-// joined at the merge: the server browser opens here once it exists; until then the main
-// menu's multiplayer entry notes the wish, as its own opener does.
+// The server browser opens through the main menu's opener, which keeps the record of the
+// menus opened.
 void OpenServerBrowserFromCreateServer() {
     if (SW3Interface::MainMenu) SW3Interface::MainMenu->OpenMatchmaking();
 }

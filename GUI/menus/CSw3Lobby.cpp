@@ -81,8 +81,8 @@ void LobbyShow(UIElement* element, bool shown) {
         element->Hide();
 }
 
-// joined at the merge: the server browser opens here once it exists; until then the main
-// menu's multiplayer entry notes the wish, as its own opener does.
+// The server browser opens through the main menu's opener, which keeps the record of the
+// menus opened.
 void OpenServerBrowserFromLobby() {
     if (SW3Interface::MainMenu) SW3Interface::MainMenu->OpenMatchmaking();
 }
