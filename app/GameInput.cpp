@@ -98,6 +98,12 @@ void OnLeftClick(float value) {
     float x = 0.0f, y = 0.0f;
     if (!game || !GameInputWorldPointer(x, y)) return;
     if (EScene* scene = GetScene(); scene && scene->IsWorldInputBlocked()) return;
+    // Orders waiting for their target take the clicked point; a click that misses the
+    // ground or a refused place leaves them waiting (the right button calls them off).
+    if (game->IsWaitingForTarget() || !game->GetOrderStack().GetAwaiting().empty()) {
+        game->PlaceAwaitingOrdersAtScreenPoint(x, y);
+        return;
+    }
     const bool armed = GetGameDisplay()->GetArmedCommand() != nullptr;
     if (armed || (leftScheme && !game->FindUnitAtScreenPoint(x, y))) {
         GameInputOrderClick(false);
