@@ -318,6 +318,12 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     SetPhysicsRaycast(nullptr);
 }
 
+// A plain element that takes the pointer over its rectangle.
+class GameInputPad : public UIElement {
+public:
+    int Render(const UITransform&, int drawOrder) override { return drawOrder; }
+};
+
 // Answers the placement question with `allow` and writes down the points asked about.
 class GameInputTargetMission : public EMission {
 public:
@@ -379,8 +385,22 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     EXPECT_NEAR(mission.asked[0].y, 0.0f, 1.0f);
     EXPECT_TRUE(game.IsWaitingForTarget());
     EXPECT_EQ(game.GetOrderStack().GetAwaiting().size(), 1u);
-    // Accepted: the order leaves the waiting list and no unit was selected.
+    // A closed panel whose frame (and a sheet of styles in it) still spans the screen lets
+    // the click through; its one control that takes the pointer keeps it from the world.
     mission.allow = true;
+    auto* frame = new UIContainer();
+    frame->SetRect(0, 0, 1024, 768);
+    manager->AddRootElement(frame);
+    auto* sheet = new UIContainer();
+    sheet->SetRect(0, 0, 1024, 768);
+    frame->AppendChild(sheet);
+    auto* pad = new GameInputPad();
+    pad->SetRect(0, 0, 50, 50);
+    frame->AppendChild(pad);
+    click(25, 25);
+    EXPECT_EQ(mission.asked.size(), 1u) << "the control took the click";
+    EXPECT_TRUE(game.IsWaitingForTarget());
+    // Accepted: the order leaves the waiting list and no unit was selected.
     click(512, 384);
     EXPECT_EQ(mission.asked.size(), 2u);
     EXPECT_FALSE(game.IsWaitingForTarget());
@@ -391,6 +411,7 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
     ASSERT_TRUE(selection && selection->GetHead());
     EXPECT_EQ(selection->GetHead()->value, person);
+    manager->DestroyElement(frame);
     SetPhysicsRaycast(nullptr);
 }
 
