@@ -7,6 +7,7 @@
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/ingame/CSw3Earning.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
@@ -23,15 +24,11 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/GameApp.h"
-#include "platform/engine/vcontext.h"
 #include "platform/engine/vtimer.h"
 #include "platform/os/files.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
 #include "ui/core/UIEvent.h"
-#include "ui/core/UIManager.h"
-#include "ui/cursor/UIMouseCursor.h"
-#include "ui/input/InputManager.h"
 #include "ui/widgets/UIButton.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +122,14 @@ protected:
         ASSERT_TRUE(app.RunFrame());
         EXPECT_GT(Game::Current()->GetTick(), 0) << "the running game steps";
         ASSERT_NE(GetScene(), nullptr);
-        // The noon notice of the first day's money, closed with its OK as the player does:
-        // it lies over the town, so the pictures and the clicks on the world reach the town.
-        CSw3Earning& noon = CSw3Earning::Instance();
-        if (UIBase* ok = noon.IsAttached() ? noon.FindById("btnClose") : nullptr) {
-            UIEvent click(2, ok->AsElement());
-            noon.OnEvent(&click);
+        if (!shotFolder.empty()) {
+            // The noon notice of the first day's money, closed with its OK as the player
+            // does, so that the pictures show the town.
+            CSw3Earning& noon = CSw3Earning::Instance();
+            if (UIBase* ok = noon.IsAttached() ? noon.FindById("btnClose") : nullptr) {
+                UIEvent click(2, ok->AsElement());
+                noon.OnEvent(&click);
+            }
         }
         Shot(app, "04-running");
     }
@@ -173,48 +172,8 @@ public:
         if (order->IsDisabled()) return -1;
         order->Press(0);
         order->Release(0);
-        if (!ClickWorldAt(app, to)) return -1;
+        if (!sw3::PlaceAwaitingOrdersAt(to)) return -1;
         return price;
-    }
-
-    // The left click on a point of the town, as the player gives it: the camera looks at
-    // the point, the pointer goes to its pixel and the button goes down and up there; true
-    // when no order waits for its target any more.
-    bool ClickWorldAt(GameApp& app, const VisVector_cl& at) {
-        ESceneCamera* camera = GetSceneCamera();
-        EXPECT_NE(camera, nullptr);
-        if (!camera) return false;
-        // The camera is brought to the point (again after a flight to an announced incident
-        // has taken it) until the point is well inside the view.
-        const VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
-        float sx = 0.0f, sy = 0.0f;
-        const bool seen = RunUntil(app, 20.0f, [&] {
-            camera->mDistance = 1400.0f;
-            camera->LookAt(at);
-            return view && view->Project2D(at, sx, sy) &&
-                   std::fabs(sx / float(view->GetWidth()) - 0.5f) < 0.2f &&
-                   std::fabs(sy / float(view->GetHeight()) - 0.5f) < 0.2f;
-        });
-        EXPECT_TRUE(seen) << "the point stays at " << sx << " " << sy;
-        UIManager* manager = UIManager::GetInstance();
-        InputManager* input = InputManager::GetInstance();
-        InputControl* button = input ? input->FindControl("Mouse0.Button0") : nullptr;
-        if (!manager || !manager->GetCursor() || !button) return false;
-        manager->GetCursor()->SetPosition(UIManager::ScreenToUIX(sx), UIManager::ScreenToUIY(sy));
-        // The player clicks once the closing panels have slid off the point.
-        const bool clear = RunUntil(app, 5.0f, [&] {
-            float ux = 0.0f, uy = 0.0f;
-            manager->GetPointerPosition(ux, uy);
-            UIElement* over = nullptr;
-            manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &over);
-            return !over || over == SW3Interface::IngamePage;
-        });
-        EXPECT_TRUE(clear) << "a panel stays over the point";
-        input->DispatchControl(button, 1.0f);
-        input->DispatchControl(button, -1.0f);
-        Game* game = Game::Current();
-        EXPECT_FALSE(game->IsWaitingForTarget()) << "the click at " << sx << " " << sy << " placed nothing";
-        return !game->IsWaitingForTarget();
     }
 
 protected:
