@@ -53,16 +53,25 @@ bool FilmPlaying() {
     return CSw3FullscreenVideo::Instance().IsPlaying();
 }
 
+// Whether the interface takes the pointer at a point: the pick the interface's own clicks
+// use, so a closed panel whose frame still spans the screen (the vehicle browsers' do) or
+// a sheet of styles lets the click through to the world; the page behind the panels is
+// the world's.
+bool GameInputInterfaceTakes(UIManager& manager, float ux, float uy) {
+    UIElement* hit = nullptr;
+    manager.GetRoot()->HitTest(ux, uy, manager.GetRootTransform(), &hit);
+    return hit && hit != manager.GetRoot() && hit != SW3Interface::IngamePage;
+}
+
 // The pointer in screen pixels when it is over the world: inside the window and over no
-// element of the interface but the page behind the panels.
+// element of the interface that takes the pointer.
 bool GameInputWorldPointer(float& x, float& y) {
     UIManager* manager = UIManager::GetInstance();
     if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
     if (ux == -1.0f && uy == -1.0f) return false;
-    UIElement* over = manager->GetRoot()->FindElementAt(ux, uy, manager->GetRootTransform());
-    if (over && over != manager->GetRoot() && over != SW3Interface::IngamePage) return false;
+    if (GameInputInterfaceTakes(*manager, ux, uy)) return false;
     x = UIManager::UIToScreenX(ux);
     y = UIManager::UIToScreenY(uy);
     return true;
@@ -98,6 +107,12 @@ void OnLeftClick(float value) {
     float x = 0.0f, y = 0.0f;
     if (!game || !GameInputWorldPointer(x, y)) return;
     if (EScene* scene = GetScene(); scene && scene->IsWorldInputBlocked()) return;
+    // Orders waiting for their target take the clicked point; a click that misses the
+    // ground or a refused place leaves them waiting (the right button calls them off).
+    if (game->IsWaitingForTarget() || !game->GetOrderStack().GetAwaiting().empty()) {
+        game->PlaceAwaitingOrdersAtScreenPoint(x, y);
+        return;
+    }
     const bool armed = GetGameDisplay()->GetArmedCommand() != nullptr;
     if (armed || (leftScheme && !game->FindUnitAtScreenPoint(x, y))) {
         GameInputOrderClick(false);
@@ -141,12 +156,15 @@ void SendScroll(int type, float value) {
     manager->BroadcastEvent(&event);
 }
 
-// Over the world (no element under the pointer) the wheel zooms the running game's
+// Over the world (no element taking the pointer) the wheel zooms the running game's
 // camera: a notch is 120 at the middle mouse speed.
 void ZoomByWheel(float value) {
     UIManager* manager = UIManager::GetInstance();
-    if (!(std::fabs(value) > 0.0f) || !manager || !manager->IsInitialized()) return;
-    if (!Game::Current() || !Game::GetMission() || ElementUnderPointer(*manager)) return;
+    if (!(std::fabs(value) > 0.0f) || !manager || !manager->IsInitialized() || !manager->GetRoot()) return;
+    if (!Game::Current() || !Game::GetMission()) return;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    if (GameInputInterfaceTakes(*manager, ux, uy)) return;
     AddPlayerCameraZoomSteps(value / 120.0f);
 }
 

@@ -394,6 +394,10 @@ public:
     // The orders waiting for their target go to the point (the voice commands' send-to):
     // false when nothing waits or the interface refuses the point.
     bool DispatchPendingOrder(const VisVector_cl& position);
+    // The world click while orders wait for their target: the ground point under the
+    // screen pixel becomes their target when the mission accepts it; false when nothing
+    // waits, the pixel meets no ground or the point is refused.
+    bool PlaceAwaitingOrdersAtScreenPoint(float x, float y);
     // Set by a mission that lets a base open only while the vehicle info panel allows it.
     void SetOrdersRestricted(bool restricted) {
         mRestrictedOrders = restricted;

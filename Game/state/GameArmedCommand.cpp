@@ -14,6 +14,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 
 #include <cmath>
@@ -131,6 +132,16 @@ bool Game::OrderAtPoint(float x, float y, float z, float w) {
     if (!armed->mStaysArmed) display->ArmCommand(nullptr);
     ShowMoveMarker(armed, spot);
     return true;
+}
+
+bool Game::PlaceAwaitingOrdersAtScreenPoint(float x, float y) {
+    if (!IsWaitingForTarget() && GetOrderStack().GetAwaiting().empty()) return false;
+    VisVector_cl ground;
+    if (!PickGroundPoint(x, y, ground)) return false;
+    // The mission may keep the orders off a place (a lesson's area, a closed street).
+    if (EMission* mission = GetMission(); mission && !mission->MayUsePosition(ground)) return false;
+    ground.w = 1.0f;
+    return GetGameDisplay()->PlaceAwaitingOrders(ground);
 }
 
 bool Game::DispatchPendingOrder(const VisVector_cl& position) {

@@ -1,12 +1,13 @@
 // The game's input actions: their default keys, the Escape route through the menus, the
 // scroll wheel reaching the element under the pointer, the right click dropping orders
-// that wait for a target, the left click selecting the player's units in the world, and
-// the route finder's debug key.
+// that wait for a target, the left click selecting the player's units in the world or
+// giving waiting orders their target, and the route finder's debug key.
 
 #include "Game/state/Game.h"
 
 #include "GUI/guitestutil.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EOrderStack.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -314,6 +315,103 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     EXPECT_EQ(game.FindUnitAtScreenPoint(512, 384), near);
     game.SetSessionType(session::SinglePlayer);
     (void)far;
+    SetPhysicsRaycast(nullptr);
+}
+
+// A plain element that takes the pointer over its rectangle.
+class GameInputPad : public UIElement {
+public:
+    int Render(const UITransform&, int drawOrder) override { return drawOrder; }
+};
+
+// Answers the placement question with `allow` and writes down the points asked about.
+class GameInputTargetMission : public EMission {
+public:
+    bool MayUsePosition(const VisVector_cl& ground) override {
+        asked.push_back(ground);
+        return allow;
+    }
+    bool allow = true;
+    std::vector<VisVector_cl> asked;
+};
+
+// A vehicle order that waits for its target takes the ground point of the next left click
+// on the world, and that click selects nothing; a refused point or a pixel above the
+// horizon keeps the order waiting for another click.
+TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
+    Game::RegisterInputActions();
+    scenetest::ScopedScene scene;
+    Game game;
+    GameInputTargetMission mission;
+    SetPhysicsRaycast(&GameInputTestGroundRay);
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    view->SetSize(1024, 768);
+    view->SetFOV(90, 0);
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    // A unit of the player stands on the clicked point: a plain click would select it.
+    EGenericObject* person = new EPerson();
+    scene->AddActor(person, false);
+    if (person->mEntity && Vision::Game.IsEntityAlive(person->mEntity)) {
+        person->mEntity->SetUserData(nullptr);
+        Vision::Game.RemoveEntity(person->mEntity);
+    }
+    person->mEntity = nullptr;
+    person->mPosition = VisVector_cl(1000, 0, 0);
+    person->SetBoundingSphere(person->mPosition, 10, 10, 20);
+    person->mIsSquadUnit = true;
+    EOrder order;
+    order.mPrototype = BLWString(u"truck");
+    game.GetOrderStack().PushAwaitingTarget(order);
+    ASSERT_TRUE(game.IsWaitingForTarget());
+    auto click = [&](float x, float y) {
+        manager->GetCursor()->SetPosition(x, y);
+        Send("Mouse0.Button0", 1.0f);
+        Send("Mouse0.Button0", -1.0f);
+    };
+    EScene::Selection* selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
+
+    // Looking level, the upper edge is above the horizon: no ground, nothing asked, still
+    // waiting.
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 0, 0), VisVector_cl(0, 0, 1000));
+    click(512, 0);
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    EXPECT_TRUE(mission.asked.empty());
+    EXPECT_TRUE(game.IsWaitingForTarget());
+    // The mission refuses the place: the order waits on.
+    mission.allow = false;
+    click(512, 384);
+    ASSERT_EQ(mission.asked.size(), 1u);
+    EXPECT_NEAR(mission.asked[0].x, 1000.0f, 1.0f);
+    EXPECT_NEAR(mission.asked[0].y, 0.0f, 1.0f);
+    EXPECT_TRUE(game.IsWaitingForTarget());
+    EXPECT_EQ(game.GetOrderStack().GetAwaiting().size(), 1u);
+    // A closed panel whose frame (and a sheet of styles in it) still spans the screen lets
+    // the click through; its one control that takes the pointer keeps it from the world.
+    mission.allow = true;
+    auto* frame = new UIContainer();
+    frame->SetRect(0, 0, 1024, 768);
+    manager->AddRootElement(frame);
+    auto* sheet = new UIContainer();
+    sheet->SetRect(0, 0, 1024, 768);
+    frame->AppendChild(sheet);
+    auto* pad = new GameInputPad();
+    pad->SetRect(0, 0, 50, 50);
+    frame->AppendChild(pad);
+    click(25, 25);
+    EXPECT_EQ(mission.asked.size(), 1u) << "the control took the click";
+    EXPECT_TRUE(game.IsWaitingForTarget());
+    // Accepted: the order leaves the waiting list and no unit was selected.
+    click(512, 384);
+    EXPECT_EQ(mission.asked.size(), 2u);
+    EXPECT_FALSE(game.IsWaitingForTarget());
+    EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+    EXPECT_TRUE(!selection || !selection->GetHead());
+    // Nothing waits any more: the next click selects again.
+    click(512, 384);
+    selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
+    ASSERT_TRUE(selection && selection->GetHead());
+    EXPECT_EQ(selection->GetHead()->value, person);
+    manager->DestroyElement(frame);
     SetPhysicsRaycast(nullptr);
 }
 

@@ -155,6 +155,10 @@ const char* const kStartUpNames[] = {
     "base:/Textures/black.dds",
     "base:gui/loading/bg_fp4.dds",
     "base:gui/loading/bg_fp4_01.dds",
+    // The icons the game lays over persons in the town: a fleeing one, the third
+    // contamination one.
+    "mod:Textures/escape_person.dds",
+    "mod:Textures/contam_gildra.dds",
 };
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {

@@ -47,6 +47,7 @@ const char* Glyph(char c) {
         case '8': return "1 0 3 0 4 1 4 2 3 3 1 3 0 4 0 5 1 6 3 6 4 5 4 4 3 3|1 3 0 2 0 1 1 0";
         case '9': return "4 3 1 3 0 2 0 1 1 0 3 0 4 1 4 5 3 6 1 6";
         case ' ': return "";
+        case '!': return "2 0 2 4|2 6 2 6";
         default: return "0 1 1 0 3 0 4 1 4 2 2 3 2 4|2 6 2 6"; // '?'
     }
 }
