@@ -130,13 +130,18 @@ bool GameRecording::ReadObjects() {
         uint32_t type = 0;
         int32_t id = -1;
         if (mStates->Read(type) <= 0 || mStates->Read(id) <= 0) return false;
-        if (!IsGameObjectType(type)) return false;
+        // A recorded object always had its identifier; -1 would have the scene pick one.
+        if (!IsGameObjectType(type) || id < 0) return false;
         // The recorded object takes the place of the one the scene holds now.
         if (Actor* present = mScene->FindActor(id)) mScene->RemoveActor(present);
         Actor* actor = mScene->CreateActorOfType(type, id, false);
         if (!actor) return false;
         if (mScene->InsertRestoredActor(actor, false) != actor || mScene->FindActor(id) != actor) {
-            delete actor;
+            // Filed under another identifier, the scene holds it: it leaves through the scene.
+            if (mScene->FindActor(actor->mID) == actor)
+                mScene->RemoveActor(actor);
+            else
+                delete actor;
             return false;
         }
         // The saved form repeats the identifier: one that differs from the entry's is

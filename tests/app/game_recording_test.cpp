@@ -264,6 +264,15 @@ TEST_F(GameRecordingTest, StartingFailsCleanly) {
     EXPECT_FALSE(recording.StartReplay("save:one", *scene));
     EXPECT_EQ(scene->FindActor(9), nullptr);
     EXPECT_FALSE(recording.IsReplaying());
+
+    // An entry without an identifier (-1): refused before the scene gives the object one
+    // of its own, so nothing is left filed under a new identifier.
+    const int32_t actors = scene->mActors.GetCount();
+    for (int i = 13; i < 17; ++i) states[size_t(i)] = 0xff;
+    WriteFileBytes("one.rec", states);
+    EXPECT_FALSE(recording.StartReplay("save:one", *scene));
+    EXPECT_EQ(scene->mActors.GetCount(), actors);
+    EXPECT_FALSE(recording.IsReplaying());
 }
 
 float FakeNow() {
