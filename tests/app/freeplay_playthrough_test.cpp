@@ -49,7 +49,10 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
     if (EFreeplay* freeplay = EFreeplay::GetRunning()) {
         state.money = freeplay->GetMoney();
         state.points = freeplay->GetPoints();
-        if (EFPEvent* e = FindEventOfClass(freeplay, u"EFPRandomFire")) state.fireRunning = e->IsRunning();
+        // The fire of this run: the scheduler may light another house with the same
+        // event later on, which carries a new number.
+        if (EFPEvent* e = FindEventOfClass(freeplay, u"EFPRandomFire"))
+            state.fireRunning = e->IsRunning() && e->GetSequenceNumber() == fireTag;
         if (EFPEvent* e = FindEventOfClass(freeplay, u"EFPEventHeartAttack"))
             state.heartAttackRunning = e->IsRunning();
     }
