@@ -48,6 +48,8 @@ const char* Glyph(char c) {
         case '9': return "4 3 1 3 0 2 0 1 1 0 3 0 4 1 4 5 3 6 1 6";
         case ' ': return "";
         case '!': return "2 0 2 4|2 6 2 6";
+        case '+': return "2 1 2 5|0 3 4 3";
+        case '-': return "0 3 4 3";
         default: return "0 1 1 0 3 0 4 1 4 2 2 3 2 4|2 6 2 6"; // '?'
     }
 }
