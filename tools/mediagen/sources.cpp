@@ -1,8 +1,12 @@
 #include "tools/mediagen/sources.h"
 
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/layouts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -209,6 +213,54 @@ std::vector<std::string> TextIdsInCode(const std::string& source) {
             ids.push_back(source.substr(at + 1, end - at - 1));
     }
     return ids;
+}
+
+namespace {
+
+std::string SourcesLower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SourcesIsIncidentName(const std::string& id) {
+    const auto starts = [&id](const char* prefix) { return id.rfind(prefix, 0) == 0; };
+    const std::string hint = "_TOOLTIP";
+    const bool isHint =
+        id.size() > hint.size() && id.compare(id.size() - hint.size(), hint.size(), hint) == 0;
+    return !isHint && (starts("ID_FREEPLAY_EVENT_") || starts("ID_MP_EVENT_"));
+}
+
+} // namespace
+
+std::map<std::string, std::string> MissingTextIds(const std::vector<std::string>& knownIds,
+                                                  const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    std::set<std::string> known;
+    for (const std::string& id : knownIds) known.insert(SourcesLower(id));
+    std::map<std::string, std::string> missing;
+    const auto need = [&](const std::string& id, const std::string& file) {
+        if (!known.count(SourcesLower(id))) missing.emplace(id, file);
+    };
+    for (const std::string& folder : folders) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& [id, file] : TextIdsInLayouts(folder)) need(id, file);
+        for (const fs::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool events = file.generic_string().find("freeplay/events/") != std::string::npos;
+            for (const std::string& id : TextIdsInCode(source)) {
+                need(id, file.string());
+                if (events && SourcesIsIncidentName(id)) need(id + "_TOOLTIP", file.string());
+            }
+        }
+    }
+    return missing;
 }
 
 } // namespace mediagen

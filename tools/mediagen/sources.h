@@ -4,6 +4,7 @@
 // generator with "<file>:<line>: <reason>".
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,12 @@ namespace mediagen {
 // The text ids a source file spells as whole string literals ("ID_..." or u"ID_..."),
 // in order of appearance; literals ending in '_' are prefixes of made-up ids and skipped.
 std::vector<std::string> TextIdsInCode(const std::string& source);
+
+// The text ids the code (".cpp" and ".h") and the layouts (".xml") below the folders spell
+// that the known ids (letter case ignored) lack, each with the first file that spells
+// it. An incident's name in the freeplay events' code also needs its hint: the
+// objectives list shows "<name>_TOOLTIP" over a running incident.
+std::map<std::string, std::string> MissingTextIds(const std::vector<std::string>& knownIds,
+                                                  const std::vector<std::string>& folders);
 
 } // namespace mediagen
