@@ -1,17 +1,24 @@
 // Every text the game can show resolves to an English text of the built string table:
 // the ids the code and the layouts spell, and the ids it makes while it runs (the orders'
 // names on the command bar, the incidents' names and hints, the units' texts).
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKind.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 
+#include "tests/Game/scene/scenefixture.h"
 #include "tools/mediagen/sources.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +196,76 @@ TEST_F(GameTexts, EveryPortraitsNameIsAText) {
         if (unit) Need(BLWString(u"ID_TOOLTIP_") + unit, "portrait tooltip");
     }
     EXPECT_GT(count, 0);
+    ExpectNoneMissing();
+}
+
+// The unit help of each unit the catalogue offers, as the help window makes it from the
+// unit's prototype: a vehicle's name, purpose, controls and carried equipment; a person's
+// with nothing in hand and with each piece of equipment its orders can take.
+TEST_F(GameTexts, TheUnitHelpOfEveryUnitHasItsTexts) {
+    ASSERT_TRUE(loaded);
+    SetPrototypeEditorModeQuery([] { return false; });
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::CreateInstance()->CreateCommands();
+    scenetest::ScopedScene scene;
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    EUnitCatalogue catalogue;
+    catalogue.ScanUnits();
+    GetStringTable()->Clear();
+    ASSERT_TRUE(GetStringTable()->Load(u"mod:Specs/metastrings.xml"));
+    auto needSet = [&](const CSw3HelpTextWindow::HelpTextSet& set, const std::string& from) {
+        for (const BLWString* id : {&set.nameId, &set.purposeId, &set.controlsId})
+            if (!(*id == BLWString(u" "))) Need(*id, from);
+    };
+    int vehicles = 0, persons = 0;
+    for (const auto& unit : catalogue.mVehicles)
+        for (const auto& entry : unit->mEntries) {
+            const std::string from = entry->mPrototype.ToNarrow().GetText();
+            EPrototype* prototype = registry->GetPrototype(entry->mPrototype);
+            ASSERT_NE(prototype, nullptr) << from;
+            EVehicle car(prototype, false);
+            const EVehicleKind* kind = car.GetKind();
+            const auto set =
+                CSw3HelpTextWindow::MakeVehicleTexts(kind ? kind->GetTypeCode() : -1, car.mObjectFlags);
+            needSet(set, from);
+            // The carried equipment is a finished text made through the program's table:
+            // no id in it.
+            EXPECT_EQ(set.equipment.ToNarrow().Find("ID_"), -1) << from;
+            ++vehicles;
+        }
+    // What a person's orders take in hand, as the person's equipment value.
+    const std::pair<const char*, int32_t> kTakes[] = {
+        {"GetExtinguisher", 1},    {"GetShears", 2},
+        {"GetChainsaw", 4},        {"GetJumppad", 8},
+        {"GetRoadBlock", 16},      {"GetFlashgrenade", 32},
+        {"DrawWeapon", 64},        {"GetFirehose", 256},
+        {"GetAxe", 512},           {"GetRedirectSign", 4096},
+        {"GetMegaphone", 16384},   {"GetGloves", 2097152},
+        {"GetHandcuffs", 8388608}, {"GetBarrierTape", 16777216}};
+    for (const auto& unit : catalogue.mPersonnel)
+        for (const auto& entry : unit->mEntries)
+            for (const auto& [level, prototypes] : entry->mLevels) {
+                const std::string from = prototypes.mPrototype.ToNarrow().GetText();
+                EPrototype* prototype = registry->GetPrototype(prototypes.mPrototype);
+                ASSERT_NE(prototype, nullptr) << from;
+                EPerson person(prototype, false);
+                needSet(CSw3HelpTextWindow::MakePersonTexts(CSw3HelpTextWindow::TraitsOf(person)), from);
+                for (const auto& [order, equipment] : kTakes) {
+                    if (!person.HasCommand(order)) continue;
+                    person.mEquipment = equipment;
+                    const auto set =
+                        CSw3HelpTextWindow::MakePersonTexts(CSw3HelpTextWindow::TraitsOf(person));
+                    needSet(set, from + " with " + order);
+                    if (!(set.equipment == BLWString(u" "))) Need(set.equipment, from + " holding");
+                }
+                ++persons;
+            }
+    EXPECT_GE(vehicles, 5);
+    EXPECT_GE(persons, 3);
+    GetStringTable()->Clear();
+    ECommandManager::DestroyInstance();
+    EPrototypeManager::DestroyInstance();
     ExpectNoneMissing();
 }
 

@@ -124,13 +124,17 @@ bool ParseTexts(const std::string& file, const std::string& text, std::vector<Te
             error = Where(file, row.line) + "empty text id";
             return false;
         }
-        for (char c : id)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+        for (size_t i = 0; i < id.size(); ++i) {
+            const char c = id[i];
+            // A space stands only between two words ("ID_NAME_CHAIN SAW").
+            const bool space = c == ' ' && i > 0 && i + 1 < id.size() && id[i - 1] != ' ';
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && !space) {
                 error = Where(file, row.line) + "text id \"" + id +
                         "\" holds a character other than letters, "
-                        "digits and '_'";
+                        "digits, '_' and single spaces between words";
                 return false;
             }
+        }
         if (!seen.insert(Upper(id)).second) {
             error = Where(file, row.line) + "text id " + id + " given twice";
             return false;
@@ -205,10 +209,12 @@ std::vector<std::string> NameAlternatives(const std::string& name) {
 std::vector<std::string> TextIdsInCode(const std::string& source) {
     std::vector<std::string> ids;
     for (size_t at = source.find("\"ID_"); at != std::string::npos; at = source.find("\"ID_", at + 1)) {
+        const auto word = [&source](size_t i) {
+            return i < source.size() &&
+                   (std::isalnum(static_cast<unsigned char>(source[i])) || source[i] == '_');
+        };
         size_t end = at + 1;
-        while (end < source.size() &&
-               (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
-            ++end;
+        while (word(end) || (source[end] == ' ' && word(end - 1) && word(end + 1))) ++end;
         if (end < source.size() && source[end] == '"' && source[end - 1] != '_')
             ids.push_back(source.substr(at + 1, end - at - 1));
     }

@@ -20,7 +20,8 @@ struct TableRow {
 bool ParseTable(const std::string& file, const std::string& text, size_t minCells, size_t maxCells,
                 std::vector<TableRow>& rows, std::string& error);
 
-// The string table source: "ID<TAB>text" lines. Ids are letters, digits and '_';
+// The string table source: "ID<TAB>text" lines. Ids are letters, digits and '_', with
+// single spaces between words ("ID_NAME_CHAIN SAW");
 // "\n", "\t" and "\\" in a text stand for a line feed, a tab and a backslash; an id
 // given twice (letter case ignored) is an error.
 struct TextEntry {
