@@ -113,8 +113,9 @@ TEST(TextSource, StringTableReadsBackThroughTheProgramsTable) {
 TEST(TextSource, IdsTheCodeSpells) {
     const std::string code =
         R"(Lookup(u"ID_ONE"); x = "ID_TOOLTIP_"; y = "ID_TWO"; z = "NOT_ID_X"; w = "ID_3 x"; v = "ID_4  x"; )"
-        R"(u = "ID_5 "; t = "ID_6, x";)";
-    EXPECT_EQ(TextIdsInCode(code), (std::vector<std::string>{"ID_ONE", "ID_TWO", "ID_3 x"}));
+        R"(u = "ID_5 "; t = "ID_6, x"; Hint(u"HINT_MAP"); Ticker("ALLM_DOOR"); "NEED_DOCTOR"; "HINTS";)";
+    EXPECT_EQ(TextIdsInCode(code), (std::vector<std::string>{"ID_ONE", "ID_TWO", "ID_3 x", "HINT_MAP",
+                                                             "ALLM_DOOR", "NEED_DOCTOR"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -208,7 +209,11 @@ std::vector<std::string> NameAlternatives(const std::string& name) {
 
 std::vector<std::string> TextIdsInCode(const std::string& source) {
     std::vector<std::string> ids;
-    for (size_t at = source.find("\"ID_"); at != std::string::npos; at = source.find("\"ID_", at + 1)) {
+    for (size_t at = source.find('"'); at != std::string::npos; at = source.find('"', at + 1)) {
+        bool id = false;
+        for (const char* prefix : {"ID_", "HINT_", "ALLM_", "NEED_"})
+            id = id || source.compare(at + 1, std::strlen(prefix), prefix) == 0;
+        if (!id) continue;
         const auto word = [&source](size_t i) {
             return i < source.size() &&
                    (std::isalnum(static_cast<unsigned char>(source[i])) || source[i] == '_');

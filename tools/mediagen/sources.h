@@ -49,8 +49,9 @@ bool Utf8ToUtf16(const std::string& in, std::u16string& out);
 
 namespace mediagen {
 
-// The text ids a source file spells as whole string literals ("ID_..." or u"ID_..."),
-// in order of appearance; literals ending in '_' are prefixes of made-up ids and skipped.
+// The text ids a source file spells as whole string literals ("ID_..." or u"ID_...", and
+// the hints' and the ticker's "HINT_...", "ALLM_..." and "NEED_..."), in order of
+// appearance; literals ending in '_' are prefixes of made-up ids and skipped.
 std::vector<std::string> TextIdsInCode(const std::string& source);
 
 // The text ids the code (".cpp" and ".h") and the layouts (".xml") below the folders spell
