@@ -283,9 +283,9 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
     const FireFxLayer waterRing = {kFireFxPuff, true, false, 4,  1.6f, 0.4f, 8,   30,  0,     0,    1, 1.0f,
                                    30,          5,    0,     30, 110,  225,  238, 250, 0.35f, 0.3f, 0};
     static const std::vector<FireFxEffect> effects = {
-        // A ring of pale green light spreading on the ground where the units were sent.
-        {"unitmove", {{kFireFxPuff, false, true, 16, 0.7f, 0.1f, 16,  20,  1,    0,    0, 0.05f,
-                       140,         10,    0,    24, 8,    120,  240, 140, 0.9f, 0.6f, 0}}},
+        // Pale green glints spreading from the point where the units were sent.
+        {"unitmove", {{kFireFxPuff, false, true, 16, 0.7f, 0.1f, 16,  30,  0,    0,    0.2f, 1.0f,
+                       60,          0,     0,    30, 10,   120,  240, 140, 0.9f, 0.6f, 0}}},
         // A blinding white flash, then a thin cloud.
         {"flashgrenade01",
          {{kFireFxFlame, false, true, 6,   0.35f, 0.1f, 6,   10,  0,    0,    1, 1.0f,
