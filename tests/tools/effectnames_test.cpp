@@ -52,7 +52,11 @@ std::vector<std::string> EffectNamesLiterals(const std::string& code) {
 // pass ("kFlashEffect[] = ...").
 std::set<std::string> EffectNamesInSource(const std::string& source) {
     std::map<std::string, std::string> constants;
-    std::vector<std::pair<std::string, std::string>> calls; // function, arguments
+    struct Call {
+        size_t at;
+        std::string arguments;
+    };
+    std::vector<Call> calls;
     for (size_t at = 0; at < source.size(); ++at) {
         if (!EffectNamesIsWordChar(source[at]) || (at > 0 && EffectNamesIsWordChar(source[at - 1]))) continue;
         size_t end = at;
@@ -82,19 +86,40 @@ std::set<std::string> EffectNamesInSource(const std::string& source) {
                 size_t close = next + 1;
                 for (int depth = 1; close < source.size() && depth > 0; ++close)
                     depth += source[close] == '(' ? 1 : source[close] == ')' ? -1 : 0;
-                calls.emplace_back(word, source.substr(next + 1, close - next - 1));
+                calls.push_back({at, source.substr(next + 1, close - next - 1)});
             }
         }
         at = end - 1;
     }
     std::set<std::string> names;
-    for (const auto& [function, arguments] : calls) {
+    for (const auto& [callAt, arguments] : calls) {
         for (const std::string& literal : EffectNamesLiterals(arguments)) names.insert(literal);
-        for (const auto& [constant, text] : constants) {
-            const size_t at = arguments.find(constant);
-            if (at != std::string::npos && (at + constant.size() == arguments.size() ||
-                                            !EffectNamesIsWordChar(arguments[at + constant.size()])))
-                names.insert(text);
+        for (size_t at = 0; at < arguments.size(); ++at) {
+            if (!EffectNamesIsWordChar(arguments[at]) || (at > 0 && EffectNamesIsWordChar(arguments[at - 1])))
+                continue;
+            size_t end = at;
+            while (end < arguments.size() && EffectNamesIsWordChar(arguments[end])) ++end;
+            const std::string word = arguments.substr(at, end - at);
+            at = end;
+            if (auto c = constants.find(word); c != constants.end()) {
+                names.insert(c->second);
+                continue;
+            }
+            // A variable: the literals of its last assignment a little before the call
+            // ("name = hot ? "a" : "b";").
+            const size_t from = callAt > 1500 ? callAt - 1500 : 0;
+            const std::string before = source.substr(from, callAt - from);
+            for (size_t found = before.rfind(word); found != std::string::npos;
+                 found = found == 0 ? std::string::npos : before.rfind(word, found - 1)) {
+                if (found > 0 && EffectNamesIsWordChar(before[found - 1])) continue;
+                size_t eq = found + word.size();
+                while (eq < before.size() && before[eq] == ' ') ++eq;
+                if (eq + 1 >= before.size() || before[eq] != '=' || before[eq + 1] == '=') continue;
+                const size_t semicolon = before.find(';', eq);
+                for (const std::string& literal : EffectNamesLiterals(before.substr(eq, semicolon - eq)))
+                    names.insert(literal);
+                break;
+            }
         }
     }
     return names;
@@ -108,8 +133,11 @@ void A() { m = ParticleManager::Instance().CreateEffect(BLString("marker")); }
 void B() { m = CarCreateEffect("tyre01", at, Turn(2.0f)); n = IdleEffect(kFlash); }
 bool C(EArchive& a) { return ReadShotEffect(a, mShot, "shot01"); }
 void D() { Print("not an effect"); x = kFlashy; }
+void E(bool hot) { BLString name; if (x) name = hot ? "burn01" : "smoke02"; m = CreateEffect(name); }
+void F() { BLString other = "not either"; G(other); }
 )src";
-    EXPECT_EQ(EffectNamesInSource(source), (std::set<std::string>{"flash01", "marker", "tyre01", "shot01"}));
+    EXPECT_EQ(EffectNamesInSource(source),
+              (std::set<std::string>{"flash01", "marker", "tyre01", "shot01", "burn01", "smoke02"}));
 }
 
 TEST(EffectNames, EveryEffectTheCodeStartsIsInTheMedia) {
@@ -134,7 +162,9 @@ TEST(EffectNames, EveryEffectTheCodeStartsIsInTheMedia) {
     os::InvalidatePathCache();
     for (const auto& [name, file] : used) {
         const std::string path = "base:Emitters/" + name + ".xml";
-        ASSERT_TRUE(BLFileSystem::Exists(BLWString(path.c_str()))) << name << " (" << file << ")";
+        const bool there = BLFileSystem::Exists(BLWString(path.c_str()));
+        EXPECT_TRUE(there) << name << " (" << file << ")";
+        if (!there) continue;
         // It reads through the game's own reader and draws something.
         ParticleEffectTemplate effect{BLString(name.c_str())};
         EXPECT_TRUE(effect.Load(BLString(path.c_str()))) << name;

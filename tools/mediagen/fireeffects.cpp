@@ -265,7 +265,8 @@ const std::vector<FireFxEffect>& FireFxEffects() {
 // The effects the units' actions and the game's markers start by name: the move marker
 // at an order's target, shots, the flash grenade, wood chips and dust of axe, saw and
 // felling, snow a dog digs, water around a swimmer or a crane's load, a burst tyre, a
-// smoke grenade's cloud, sparks of a broken installation and the scan of a mine detector.
+// burning and a smoking car, a smoke grenade's cloud, sparks of a broken installation
+// and the scan of a mine detector.
 const std::vector<FireFxEffect>& FireFxActionEffects() {
     // Wood chips: a brown spray that falls at once.
     const FireFxLayer chips = {
@@ -371,6 +372,11 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
            160,         10,   0,    30, 140,  70,   66, 62, 0.8f, 0.5f, 0},
           {kFireFxDroplet, true, true, 10, 0.7f, 0.2f, 10, 6, 0, 0, 1, 0.9f, 300, 60, 700, 6, 4, 30, 30, 30,
            1.0f,           0.9f, 0}}},
+        // A car that burns: flames and a thick dark column; a damaged one only smokes grey
+        // from under its bonnet.
+        {"carburns01", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        {"SmokeAccidentCar", {{kFireFxPuff, true, false, 5,  4,   1.0f, 24,  25,  0,    0,     1, 0.25f,
+                               50,          20,   -8,    40, 260, 120,  118, 115, 0.0f, 0.55f, 0, true}}},
         // A broken power installation spits blue-white sparks.
         {"lightning_sparks_m03_01",
          {{kFireFxSpark, false, false, 18, 0.6f, 0.3f, 30,  10,  0,    0,    1, 0.9f,
