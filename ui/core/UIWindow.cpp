@@ -3,6 +3,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/xml.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 
 #include <cstdlib>
 
@@ -18,6 +19,15 @@ void UIWindow::Update() {
 bool UIWindow::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
     if (mController && mController->IsBusy()) return false;
     return UIContainer::HitTest(x, y, parent, out);
+}
+
+bool UIWindow::SetDefaults() {
+    const bool unsized = mTransform.width < 0.0f || mTransform.height < 0.0f;
+    if (mTransform.width < 0.0f) mTransform.width = ui::GetScreenWidth();
+    if (mTransform.height < 0.0f) mTransform.height = ui::GetScreenHeight();
+    // The children were built before the window had a size: those fitted to it follow now.
+    if (unsized) OnSizeChanged();
+    return UIContainer::SetDefaults();
 }
 
 void UIWindow::SetController(UIWindowController* controller) {
