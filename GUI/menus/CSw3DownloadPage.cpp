@@ -85,7 +85,9 @@ bool CSw3DownloadPage::Create() {
     SetProgress(0.0f, true);
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
     if (UIElement* loading = Find<UIElement>(*this, "loading")) loading->CenterOnScreen();
-    if (UIElement* page = Find<UIElement>(*this, "downloadpage")) {
+    // Among the children: the page itself answers to "DownloadPage" (ids ignore case).
+    UIBase* box = FindChildById("downloadpage");
+    if (UIElement* page = box ? box->AsElement() : nullptr) {
         page->SetHeight(screenH);
         page->SetWidth(screenW);
     }

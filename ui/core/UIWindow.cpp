@@ -22,11 +22,13 @@ bool UIWindow::HitTest(float x, float y, const UITransform& parent, UIElement** 
 }
 
 bool UIWindow::SetDefaults() {
-    const bool unsized = mTransform.width < 0.0f || mTransform.height < 0.0f;
-    if (mTransform.width < 0.0f) mTransform.width = ui::GetScreenWidth();
-    if (mTransform.height < 0.0f) mTransform.height = ui::GetScreenHeight();
+    // A window built again (each opening builds it) follows the screen as it is then.
+    if (mTransform.width < 0.0f) mScreenWide = true;
+    if (mTransform.height < 0.0f) mScreenHigh = true;
+    if (mScreenWide) mTransform.width = ui::GetScreenWidth();
+    if (mScreenHigh) mTransform.height = ui::GetScreenHeight();
     // The children were built before the window had a size: those fitted to it follow now.
-    if (unsized) OnSizeChanged();
+    if (mScreenWide || mScreenHigh) OnSizeChanged();
     return UIContainer::SetDefaults();
 }
 

@@ -50,6 +50,11 @@ protected:
     bool CreateFromVersionedNode(const BLXmlElement* node);
 
     UIWindowController* mController = nullptr;
+
+private:
+    // The width or height is the screen's, its file giving none.
+    bool mScreenWide = false;
+    bool mScreenHigh = false;
 };
 
 class UIPage : public UIWindow {
