@@ -29,7 +29,10 @@ void CSw3PausePage::Clear() {
 }
 
 int CSw3PausePage::Render(const UITransform& parent, int drawOrder) {
-    if (mBlack) mBlack->Hide();
+    if (mBlack) {
+        mBlack->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
+        mBlack->Hide();
+    }
     return UIModalDialog::Render(parent, drawOrder);
 }
 
@@ -47,7 +50,10 @@ bool CSw3PausePage::Create() {
         mCatcher->SetRestrictionExempt(true);
     }
     mBlack = dynamic_cast<UIStaticBitmap*>(element("bmpPitchBlack"));
-    if (mBlack) mBlack->Hide();
+    if (mBlack) {
+        mBlack->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
+        mBlack->Hide();
+    }
     if (UIElement* picture = element("pausebitmap"))
         picture->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
     mClick = dynamic_cast<UIStaticText*>(element("click"));

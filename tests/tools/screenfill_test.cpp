@@ -206,6 +206,9 @@ TEST_P(ScreenFill, TheBreakMenuStandsInTheMiddleOverTheDimmedGame) {
     auto* pause = Keep(new CSw3PausePage());
     ASSERT_TRUE(pause->UIDialog::Open(nullptr));
     for (const char* id : {"PausePage", "pausebitmap", "btnClickDetector"}) ExpectCovers(pause, id);
+    // The black that hides the game while a film is about to play, shown for the check.
+    Element(pause, "bmpPitchBlack")->Show();
+    ExpectCovers(pause, "bmpPitchBlack");
     ExpectWhole(pause, "pause");
     ExpectWhole(pause, "click");
     auto* menu = Keep(new CSw3MainMenuInGame());
