@@ -5,14 +5,18 @@
 // points widened or heightened to the window's shape), so 1024 x 768 is one row only.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3ScrollText.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3IngameNotice.h"
+#include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
@@ -27,6 +31,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -34,11 +39,14 @@
 #include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
 #include "ui/input/InputManager.h"
+#include "ui/widgets/UISlider.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +123,7 @@ protected:
         Vision::File.GetDiskManager().ClearDataDirectories();
         os::InvalidatePathCache();
         for (auto& [variable, before] : mRestore) variable->SetInt(before);
+        GetStringTable()->Clear();
     }
 
     void SetScreenVariable(const char* name, int value) {
@@ -296,5 +305,108 @@ std::string WindowName(const ::testing::TestParamInfo<WindowSize>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFill, ::testing::ValuesIn(kWindows), WindowName);
+
+// A button shows its picture at its own size and cuts what lies beyond (the picture's
+// display size is the button's): the pictures our media makes for the unit panel's seats
+// and the vehicle info panel's equipment are the size of those buttons, so the two letters
+// of each are seen whole.
+bool DdsSize(const fs::path& file, uint32_t& w, uint32_t& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[20] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    auto word = [&](int at) {
+        return uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 |
+               uint32_t(head[at + 3]) << 24;
+    };
+    h = word(12);
+    w = word(16);
+    return head[0] == 'D' && head[1] == 'D' && head[2] == 'S';
+}
+
+// Every picture below the folder whose name starts with one of the stems, with its size.
+std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>> Pictures(const fs::path& folder,
+                                                                         std::vector<std::string> stems) {
+    std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        bool wanted = false;
+        for (const std::string& stem : stems) wanted = wanted || name.rfind(stem, 0) == 0;
+        if (!wanted || entry.path().extension() != ".dds") continue;
+        uint32_t w = 0, h = 0;
+        if (DdsSize(entry.path(), w, h)) out.push_back({entry.path(), {w, h}});
+    }
+    return out;
+}
+
+TEST_P(ScreenFill, SeatAndEquipmentPicturesAreTheSizeOfTheirButtons) {
+    if (GetParam().w != 1024) GTEST_SKIP() << "the pictures do not depend on the window";
+    auto* infos = Keep(new CSw3Infos());
+    infos->Open();
+    auto* info = Keep(new CSw3VehicleInfo());
+    info->Open();
+    ASSERT_TRUE(infos->IsAttached() && info->IsAttached());
+    for (const char* box : {"passengers", "transports"}) {
+        auto* seats = dynamic_cast<UIContainer*>(Element(infos, box));
+        ASSERT_NE(seats, nullptr) << box;
+        for (int i = 0; i < 12; ++i) {
+            UIElement* seat = Element(seats, ("seat" + std::to_string(i)).c_str());
+            ASSERT_NE(seat, nullptr) << box << " " << i;
+            const UITransform& t = seat->GetTransform();
+            // Wide enough for a portrait, not a sliver; the seats' row keeps to its box.
+            EXPECT_GE(t.width, 30.0f) << box << " seat " << i;
+            ExpectWhole(seats, ("seat" + std::to_string(i)).c_str());
+            ExpectWhole(seats, ("seat" + std::to_string(i) + "state").c_str());
+        }
+    }
+    const UITransform& seat =
+        Element(dynamic_cast<UIContainer*>(Element(infos, "passengers")), "seat0")->GetTransform();
+    auto seatPictures = Pictures(kScreenFillMedia / "Units" / "Personnel", {"icon_infobar_"});
+    for (const auto& p :
+         Pictures(kScreenFillMedia / "gui" / "infobar", {"icon_infobar_", "infoscreen_infobar_leer"}))
+        seatPictures.push_back(p);
+    ASSERT_GE(seatPictures.size(), 6u);
+    for (const auto& [file, size] : seatPictures)
+        EXPECT_TRUE(float(size.first) == seat.width && float(size.second) == seat.height)
+            << file.string() << " is " << size.first << " x " << size.second << ", the seat " << seat.width
+            << " x " << seat.height;
+    UIElement* equipment = Element(info, "bntEquipp0");
+    ASSERT_NE(equipment, nullptr);
+    const UITransform& e = equipment->GetTransform();
+    const auto equipmentPictures =
+        Pictures(kScreenFillMedia / "Units" / "Equipment", {"icon.dds", "icon_active.dds", "icon_down.dds"});
+    ASSERT_GE(equipmentPictures.size(), 3u);
+    for (const auto& [file, size] : equipmentPictures)
+        EXPECT_TRUE(float(size.first) == e.width && float(size.second) == e.height)
+            << file.string() << " is " << size.first << " x " << size.second << ", the button " << e.width
+            << " x " << e.height;
+}
+
+// The side window hangs from the top edge with only its lowest strip in sight: the tip
+// there shows its first lines whole, and a tip longer than the strip has a knob to be seen
+// beside it.
+TEST_P(ScreenFill, TheTipStripShowsWholeLinesAndAKnobForTheRest) {
+    if (GetParam().w != 1024) GTEST_SKIP() << "the strip does not depend on the window";
+    auto* side = Keep(new CSw3SlideWindow());
+    SW3Interface::SlideWindow = side;
+    ASSERT_TRUE(side->UIDialog::Open(nullptr));
+    ASSERT_TRUE(GetStringTable()->Load(u"base:Specs/metastrings.xml"));
+    CSw3TipsScroller tips;
+    tips.Init();
+    tips.SetText(BLWString(u"FREEPLAY_TIPS"));
+    SW3Interface::SlideWindow = nullptr;
+    UISw3ScrollText* scroll = tips.GetScrollText();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->GetLineCount(), 1);
+    UIStaticText* line = scroll->GetLine(0);
+    const int lines = line->CountLines();
+    ASSERT_GE(lines, 3) << "the freeplay tip is longer than the strip";
+    const float pitch = line->GetTransform().height / float(lines);
+    const float window = scroll->GetTextWindow()->GetTransform().height;
+    EXPECT_GE(window, 2.0f * pitch) << "a line of " << pitch << " in a strip of " << window;
+    UISlider* knob = scroll->GetSlider();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE(knob->IsHidden());
+    EXPECT_NE(knob->GetStateLook(UISelectable::kNormal).image, nullptr) << "the knob has a picture";
+}
 
 } // namespace
