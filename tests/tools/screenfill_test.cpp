@@ -187,7 +187,15 @@ protected:
     std::vector<UIElement*> mOpened;
 };
 
-TEST_P(ScreenFill, TheLoadingPageCoversTheScreenWithItsFrameInTheMiddle) {
+TEST_P(ScreenFill, TheMainMenuAndTheLoadingPageCoverTheScreenWithTheirFramesInTheMiddle) {
+    // The way into a game: the main menu over its backdrop, then the loading page.
+    auto* backdrop = Keep(new CSw3MenuBackdrop());
+    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
+    for (const char* id : {"mainmenu", "fade", "videoBackdrop", "bmpBackdrop"}) ExpectCovers(backdrop, id);
+    auto* menu = Keep(new CSw3MainMenu());
+    ASSERT_TRUE(menu->UIDialog::Open(nullptr));
+    ExpectCentred(menu, "mainmenubox");
+    ExpectCovers(menu, "mainmenu");
     auto* page = Keep(new CSw3LoadingPage());
     page->Prepare(1, 0, true);
     ASSERT_TRUE(page->IsAttached());
@@ -225,17 +233,7 @@ TEST_P(ScreenFill, TheBreakMenuStandsInTheMiddleOverTheDimmedGame) {
     ExpectCentred(menu, "mainmenuingame");
 }
 
-TEST_P(ScreenFill, TheMainMenuAndItsBackdrop) {
-    auto* backdrop = Keep(new CSw3MenuBackdrop());
-    ASSERT_TRUE(backdrop->UIDialog::Open(nullptr));
-    for (const char* id : {"mainmenu", "fade", "videoBackdrop", "bmpBackdrop"}) ExpectCovers(backdrop, id);
-    auto* menu = Keep(new CSw3MainMenu());
-    ASSERT_TRUE(menu->UIDialog::Open(nullptr));
-    ExpectCentred(menu, "mainmenubox");
-    ExpectCovers(menu, "mainmenu");
-}
-
-TEST_P(ScreenFill, TheSaveDialogAndTheQuestionsStandInTheMiddle) {
+TEST_P(ScreenFill, TheSaveDialogTheQuestionsAndTheMessageBoxStandInTheMiddle) {
     auto* files = Keep(new CSw3GameFiles());
     ASSERT_TRUE(files->UIDialog::Open(nullptr));
     ExpectCentred(files, "gamefiles");
@@ -245,9 +243,7 @@ TEST_P(ScreenFill, TheSaveDialogAndTheQuestionsStandInTheMiddle) {
     auto* buy = Keep(new CSw3FreeplayBuySell());
     ASSERT_TRUE(buy->UIDialog::Open(nullptr));
     ExpectCentred(buy, "FreeplayBuySell");
-}
-
-TEST_P(ScreenFill, AModalMessageBoxDimsTheWholeScreen) {
+    // The message box of the running game, modal: it dims all of the screen.
     CSw3IngameNotice& notice = CSw3IngameNotice::Instance();
     notice.Show(BLWString(u"ID_BUTTON_OK"), true, false, false, true);
     ASSERT_TRUE(notice.IsAttached());
