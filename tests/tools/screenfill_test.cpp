@@ -403,6 +403,13 @@ TEST_P(ScreenFill, TheTipStripShowsWholeLinesAndAKnobForTheRest) {
     ASSERT_NE(knob, nullptr);
     EXPECT_FALSE(knob->IsHidden());
     EXPECT_NE(knob->GetStateLook(UISelectable::kNormal).image, nullptr) << "the knob has a picture";
+    // Scrolled to the end, the tip's last line is drawn at the strip's bottom (a text is
+    // drawn at its offsets; its position moves only its clip).
+    scroll->SetScrollPosition(1.0f);
+    UITransform drawn, strip;
+    line->GetScreenTransform(drawn);
+    scroll->GetTextWindow()->GetScreenTransform(strip);
+    EXPECT_NEAR(drawn.offsetY + line->GetTransform().height, strip.offsetY + window, 0.5f);
 }
 
 } // namespace
