@@ -56,42 +56,42 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kScreenFillMedia = Q4_BUILD_MEDIA;
 
-struct WindowSize {
+struct ScreenFillWindow {
     int w, h;
 };
 
 // The shapes the settings and the desktop give: 4:3, 5:4, 16:10, 16:9 and the wide laptop.
-const WindowSize kWindows[] = {{800, 600},   {1024, 768}, {1280, 720}, {1280, 800},
-                               {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
+const ScreenFillWindow kScreenFillWindows[] = {{800, 600},   {1024, 768}, {1280, 720}, {1280, 800},
+                                               {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
 
-struct Rect {
+struct ScreenFillRect {
     float x, y, w, h;
 };
 
 // Where the element is drawn, cut by its parents (the screen included).
-Rect Drawn(const UIElement* e) {
+ScreenFillRect ScreenFillDrawn(const UIElement* e) {
     UITransform t;
     e->GetScreenTransform(t);
-    Rect r{};
+    ScreenFillRect r{};
     t.GetScreenRect(r.x, r.y, r.w, r.h);
     return r;
 }
 
-std::string Describe(const Rect& r) {
+std::string ScreenFillDescribe(const ScreenFillRect& r) {
     return "(" + std::to_string(int(std::lround(r.x))) + ", " + std::to_string(int(std::lround(r.y))) + ", " +
            std::to_string(int(std::lround(r.w))) + " x " + std::to_string(int(std::lround(r.h))) + ")";
 }
 
 // Among the children: a page may answer to the id of one of its boxes (ids ignore case).
-UIElement* Element(UIContainer* in, const char* id) {
+UIElement* ScreenFillElement(UIContainer* in, const char* id) {
     UIBase* found = in ? in->FindChildById(id) : nullptr;
     return found ? found->AsElement() : nullptr;
 }
 
-class ScreenFill : public ::testing::TestWithParam<WindowSize> {
+class ScreenFill : public ::testing::TestWithParam<ScreenFillWindow> {
 protected:
     void SetUp() override {
-        const WindowSize size = GetParam();
+        const ScreenFillWindow size = GetParam();
         mCanvas = ui::CanvasForWindow(size.w, size.h);
         // The application's own variables when it is linked, else ours for the test.
         for (const char* name : {"r_xres", "r_xres_view"}) SetScreenVariable(name, mCanvas.width);
@@ -150,35 +150,35 @@ protected:
 
     // The element is drawn over the whole screen.
     void ExpectCovers(UIContainer* in, const char* id) {
-        UIElement* e = Element(in, id);
+        UIElement* e = ScreenFillElement(in, id);
         ASSERT_NE(e, nullptr) << id;
-        const Rect r = Drawn(e);
+        const ScreenFillRect r = ScreenFillDrawn(e);
         EXPECT_TRUE(std::fabs(r.x) < 0.5f && std::fabs(r.y) < 0.5f && std::fabs(r.w - W()) < 0.5f &&
                     std::fabs(r.h - H()) < 0.5f)
-            << id << " at " << Where() << " is drawn at " << Describe(r);
+            << id << " at " << Where() << " is drawn at " << ScreenFillDescribe(r);
     }
 
     // Drawn whole: nothing of it is cut off by its parents or the screen's edges.
     void ExpectWhole(UIContainer* in, const char* id) {
-        UIElement* e = Element(in, id);
+        UIElement* e = ScreenFillElement(in, id);
         ASSERT_NE(e, nullptr) << id;
-        const Rect r = Drawn(e);
+        const ScreenFillRect r = ScreenFillDrawn(e);
         const UITransform& own = e->GetTransform();
         EXPECT_TRUE(std::fabs(r.w - own.width) < 0.5f && std::fabs(r.h - own.height) < 0.5f && r.x > -0.5f &&
                     r.y > -0.5f && r.x + r.w < W() + 0.5f && r.y + r.h < H() + 0.5f)
             << id << " (" << own.width << " x " << own.height << ") at " << Where() << " is drawn at "
-            << Describe(r);
+            << ScreenFillDescribe(r);
     }
 
     // Whole, and its middle is the screen's (to the pixel).
     void ExpectCentred(UIContainer* in, const char* id) {
         ExpectWhole(in, id);
-        UIElement* e = Element(in, id);
+        UIElement* e = ScreenFillElement(in, id);
         if (!e) return;
-        const Rect r = Drawn(e);
+        const ScreenFillRect r = ScreenFillDrawn(e);
         EXPECT_TRUE(std::fabs(r.x + r.w * 0.5f - W() * 0.5f) <= 1.0f &&
                     std::fabs(r.y + r.h * 0.5f - H() * 0.5f) <= 1.0f)
-            << id << " at " << Where() << " is drawn at " << Describe(r) << ", not in the middle";
+            << id << " at " << Where() << " is drawn at " << ScreenFillDescribe(r) << ", not in the middle";
     }
 
     ui::Canvas mCanvas;
@@ -224,7 +224,7 @@ TEST_P(ScreenFill, TheBreakMenuStandsInTheMiddleOverTheDimmedGame) {
     ASSERT_TRUE(pause->UIDialog::Open(nullptr));
     for (const char* id : {"PausePage", "pausebitmap", "btnClickDetector"}) ExpectCovers(pause, id);
     // The black that hides the game while a film is about to play, shown for the check.
-    Element(pause, "bmpPitchBlack")->Show();
+    ScreenFillElement(pause, "bmpPitchBlack")->Show();
     ExpectCovers(pause, "bmpPitchBlack");
     ExpectWhole(pause, "pause");
     ExpectWhole(pause, "click");
@@ -279,34 +279,34 @@ TEST_P(ScreenFill, TheHudKeepsToTheEdgesAndTheMiddleOfTheScreen) {
     // bottom right corner, the radar top right, the comlink at the right edge, the info bar
     // at the bottom and the objectives at the top, both in the middle, the browser at the
     // left edge.
-    const Rect n = Drawn(nav);
+    const ScreenFillRect n = ScreenFillDrawn(nav);
     EXPECT_NEAR(n.x + 257.0f, W(), 0.5f) << Where();
     EXPECT_NEAR(n.y + 159.0f, H(), 0.5f) << Where();
-    const Rect r = Drawn(radar);
+    const ScreenFillRect r = ScreenFillDrawn(radar);
     EXPECT_NEAR(r.x + 259.0f, W(), 0.5f) << Where();
-    const Rect s = Drawn(supervisor);
+    const ScreenFillRect s = ScreenFillDrawn(supervisor);
     EXPECT_NEAR(s.x + 257.0f, W(), 0.5f) << Where();
     EXPECT_NEAR(s.y + 347.0f, H(), 0.5f) << Where();
-    const Rect i = Drawn(infos);
+    const ScreenFillRect i = ScreenFillDrawn(infos);
     EXPECT_NEAR(i.x + 383.0f * 0.5f, W() * 0.5f, 0.5f) << Where();
     EXPECT_NEAR(i.y + 213.0f, H(), 0.5f) << Where();
-    const Rect o = Drawn(objectives);
+    const ScreenFillRect o = ScreenFillDrawn(objectives);
     EXPECT_NEAR(o.x + 676.0f * 0.5f, W() * 0.5f, 0.5f) << Where();
-    EXPECT_NEAR(Drawn(browser).x, 0.0f, 0.5f) << Where();
+    EXPECT_NEAR(ScreenFillDrawn(browser).x, 0.0f, 0.5f) << Where();
     ExpectWhole(browser, "browser");
 }
 
-std::string WindowName(const ::testing::TestParamInfo<WindowSize>& info) {
+std::string ScreenFillWindowName(const ::testing::TestParamInfo<ScreenFillWindow>& info) {
     return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenFill, ::testing::ValuesIn(kWindows), WindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFill, ::testing::ValuesIn(kScreenFillWindows), ScreenFillWindowName);
 
 // A button shows its picture at its own size and cuts what lies beyond (the picture's
 // display size is the button's): the pictures our media makes for the unit panel's seats
 // and the vehicle info panel's equipment are the size of those buttons, so the two letters
 // of each are seen whole.
-bool DdsSize(const fs::path& file, uint32_t& w, uint32_t& h) {
+bool ScreenFillDdsSize(const fs::path& file, uint32_t& w, uint32_t& h) {
     std::ifstream in(file, std::ios::binary);
     unsigned char head[20] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
@@ -320,8 +320,8 @@ bool DdsSize(const fs::path& file, uint32_t& w, uint32_t& h) {
 }
 
 // Every picture below the folder whose name starts with one of the stems, with its size.
-std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>> Pictures(const fs::path& folder,
-                                                                         std::vector<std::string> stems) {
+std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>>
+ScreenFillPictures(const fs::path& folder, std::vector<std::string> stems) {
     std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>> out;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -329,7 +329,7 @@ std::vector<std::pair<fs::path, std::pair<uint32_t, uint32_t>>> Pictures(const f
         for (const std::string& stem : stems) wanted = wanted || name.rfind(stem, 0) == 0;
         if (!wanted || entry.path().extension() != ".dds") continue;
         uint32_t w = 0, h = 0;
-        if (DdsSize(entry.path(), w, h)) out.push_back({entry.path(), {w, h}});
+        if (ScreenFillDdsSize(entry.path(), w, h)) out.push_back({entry.path(), {w, h}});
     }
     return out;
 }
@@ -342,10 +342,10 @@ TEST_P(ScreenFill, SeatAndEquipmentPicturesAreTheSizeOfTheirButtons) {
     info->Open();
     ASSERT_TRUE(infos->IsAttached() && info->IsAttached());
     for (const char* box : {"passengers", "transports"}) {
-        auto* seats = dynamic_cast<UIContainer*>(Element(infos, box));
+        auto* seats = dynamic_cast<UIContainer*>(ScreenFillElement(infos, box));
         ASSERT_NE(seats, nullptr) << box;
         for (int i = 0; i < 12; ++i) {
-            UIElement* seat = Element(seats, ("seat" + std::to_string(i)).c_str());
+            UIElement* seat = ScreenFillElement(seats, ("seat" + std::to_string(i)).c_str());
             ASSERT_NE(seat, nullptr) << box << " " << i;
             const UITransform& t = seat->GetTransform();
             // Wide enough for a portrait, not a sliver; the seats' row keeps to its box.
@@ -355,21 +355,22 @@ TEST_P(ScreenFill, SeatAndEquipmentPicturesAreTheSizeOfTheirButtons) {
         }
     }
     const UITransform& seat =
-        Element(dynamic_cast<UIContainer*>(Element(infos, "passengers")), "seat0")->GetTransform();
-    auto seatPictures = Pictures(kScreenFillMedia / "Units" / "Personnel", {"icon_infobar_"});
-    for (const auto& p :
-         Pictures(kScreenFillMedia / "gui" / "infobar", {"icon_infobar_", "infoscreen_infobar_leer"}))
+        ScreenFillElement(dynamic_cast<UIContainer*>(ScreenFillElement(infos, "passengers")), "seat0")
+            ->GetTransform();
+    auto seatPictures = ScreenFillPictures(kScreenFillMedia / "Units" / "Personnel", {"icon_infobar_"});
+    for (const auto& p : ScreenFillPictures(kScreenFillMedia / "gui" / "infobar",
+                                            {"icon_infobar_", "infoscreen_infobar_leer"}))
         seatPictures.push_back(p);
     ASSERT_GE(seatPictures.size(), 6u);
     for (const auto& [file, size] : seatPictures)
         EXPECT_TRUE(float(size.first) == seat.width && float(size.second) == seat.height)
             << file.string() << " is " << size.first << " x " << size.second << ", the seat " << seat.width
             << " x " << seat.height;
-    UIElement* equipment = Element(info, "bntEquipp0");
+    UIElement* equipment = ScreenFillElement(info, "bntEquipp0");
     ASSERT_NE(equipment, nullptr);
     const UITransform& e = equipment->GetTransform();
-    const auto equipmentPictures =
-        Pictures(kScreenFillMedia / "Units" / "Equipment", {"icon.dds", "icon_active.dds", "icon_down.dds"});
+    const auto equipmentPictures = ScreenFillPictures(kScreenFillMedia / "Units" / "Equipment",
+                                                      {"icon.dds", "icon_active.dds", "icon_down.dds"});
     ASSERT_GE(equipmentPictures.size(), 3u);
     for (const auto& [file, size] : equipmentPictures)
         EXPECT_TRUE(float(size.first) == e.width && float(size.second) == e.height)
