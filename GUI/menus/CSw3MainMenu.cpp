@@ -8,6 +8,7 @@
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -84,6 +85,10 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
         if (Game* game = Game::Current()) game->Pause(false, true);
     };
     n.resumeGame = [] {
+        // A game the loading page stands in front of (a save game read from the load
+        // menu) waits for the page's start, which resumes it.
+        CSw3LoadingPage* loading = SW3Interface::LoadingPage;
+        if (loading && loading->IsAttached()) return;
         if (Game* game = Game::Current()) game->Resume();
     };
     n.pauseLevelMusic = [] {
