@@ -7,12 +7,13 @@
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
-#include "Game/state/SaveGame.h"
+#include "Game/vehicles/EVehicle.h"
 
 namespace {
 
 using freeplaytest::FindEventOfClass;
 using freeplaytest::FindIncidentFire;
+using freeplaytest::FindSquadVehicle;
 
 class FreeplayLoad : public freeplaytest::FreeplayGame {
 protected:
@@ -39,15 +40,30 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     ASSERT_GE(fireEvent->Start(at, focus, false), 2);
     ASSERT_TRUE(freeplay->TriggerEvent(fireEvent, at, focus));
     const int32_t tag = fireEvent->GetSequenceNumber();
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.RunFrame());
+    // A fire truck on its way to the fire.
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", freeplaytest::StreetBy(at)), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(app.RunFrame());
     ASSERT_TRUE(fireEvent->IsRunning());
-    ASSERT_NE(FindIncidentFire(scene, tag, true), nullptr);
+    EFireObject* fire = FindIncidentFire(scene, tag, true);
+    ASSERT_NE(fire, nullptr);
 
     const int savedClock = ClockSeconds(scene);
     const float savedGameTime = game->GetGameTime();
-    const int32_t savedMoney = freeplay->GetMoney();
-    const std::u16string slot = GetSaveSlotName(0);
-    ASSERT_TRUE(SaveGame(slot, u"Evening fire"));
+    const int32_t savedMoney = freeplay->GetMoney(), savedPoints = freeplay->GetPoints();
+    const float savedFuel = fire->mFuel;
+    const VisVector_cl savedTruck = truck->mPosition;
+    const int savedCrew = truck->GetPassengerCount();
+    // Saved as the player saves: the in-game save dialog's new entry and its Save.
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    ASSERT_NE(files, nullptr);
+    files->OpenForSaving();
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_NE(files->GetList(), nullptr);
+    ASSERT_NE(files->GetList()->GetSelectedEntry(), nullptr) << "a new entry, chosen";
+    files->SaveSelected();
+    ASSERT_TRUE(UISw3SaveGameList::SlotExists(0));
 
     if (fromMainMenu) {
         // Back to the main menu, then its load menu (reached from the campaign menu).
@@ -63,8 +79,6 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
         menu.LoadSelected();
     } else {
         // The in-game menu's load dialog: the save chosen in its list, then its Load.
-        CSw3GameFiles* files = SW3Interface::GameFiles;
-        ASSERT_NE(files, nullptr);
         files->OpenForLoading();
         ASSERT_TRUE(app.RunFrame());
         ASSERT_NE(files->GetList(), nullptr);
@@ -74,6 +88,14 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     }
     // The player reads the loading page a while before pressing its start.
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(app.RunFrame());
+    // Until then the world stands as it was saved.
+    EXPECT_EQ(ClockSeconds(GetScene()), savedClock);
+    EXPECT_FLOAT_EQ(game->GetGameTime(), savedGameTime);
+    truck = FindSquadVehicle(GetScene(), 4);
+    ASSERT_NE(truck, nullptr) << "the fire truck is there again";
+    EXPECT_EQ(truck->GetPassengerCount(), savedCrew);
+    EXPECT_FLOAT_EQ(truck->mPosition.x, savedTruck.x);
+    EXPECT_FLOAT_EQ(truck->mPosition.y, savedTruck.y);
     SW3Interface::LoadingPage->StartIfEnabled();
     for (int i = 0; i < 16; ++i) ASSERT_TRUE(app.RunFrame());
 
@@ -86,10 +108,14 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     EXPECT_LE(ahead, 5 * speed) << "four seconds on at " << speed << " clock seconds a second";
     EXPECT_NEAR(game->GetGameTime(), savedGameTime + 4.0f, 1.0f);
     fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
-    EXPECT_TRUE(fireEvent->IsRunning());
+    EXPECT_TRUE(fireEvent->IsRunning()) << "the incident burns on";
     EXPECT_EQ(fireEvent->GetSequenceNumber(), tag);
-    EXPECT_NE(FindIncidentFire(scene, tag, true), nullptr);
+    fire = FindIncidentFire(scene, tag, true);
+    ASSERT_NE(fire, nullptr) << "its fire burns on";
+    EXPECT_LE(fire->mFuel, savedFuel);
+    EXPECT_GT(fire->mFuel, savedFuel - 0.1f) << "four seconds of burning, not more";
     EXPECT_EQ(freeplay->GetMoney(), savedMoney);
+    EXPECT_EQ(freeplay->GetPoints(), savedPoints);
     app.DeInit();
 }
 
