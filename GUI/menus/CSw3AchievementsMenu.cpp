@@ -60,6 +60,7 @@ void CSw3AchievementsMenu::ForgetElements() {
     mVisible = mInside = mLeft = mRight = nullptr;
     for (UIElement*& badge : mBadges) badge = nullptr;
     mSliderPicture = mFrame = nullptr;
+    mNone = nullptr;
     mClicked = nullptr;
     mClosing = false;
 }
@@ -107,6 +108,7 @@ bool CSw3AchievementsMenu::Create() {
     int first = 1, last = 0;
     GetEditionRange(first, last);
     const EAchievements* held = GetAchievements();
+    bool anyHeld = false;
     for (int n = first; n <= last; ++n) {
         char id[24];
         std::snprintf(id, sizeof id, "Achievement_%d", n);
@@ -116,8 +118,13 @@ bool CSw3AchievementsMenu::Create() {
         char tooltip[32];
         std::snprintf(tooltip, sizeof tooltip, "tooltip_achievement_%02d", n);
         if (auto* selectable = dynamic_cast<UISelectable*>(badge)) selectable->SetTooltip(BLWString(tooltip));
-        AchievementsShow(badge, held && held->IsAchieved(n - 1));
+        const bool shown = held && held->IsAchieved(n - 1);
+        AchievementsShow(badge, shown);
+        anyHeld = anyHeld || shown;
     }
+    // An empty window would look broken: it says why it is empty.
+    mNone = AchievementsElement(*this, "textAchievementsNone");
+    AchievementsShow(mNone, !anyHeld);
     mSliderPicture = dynamic_cast<UIStaticBitmap*>(FindById("AchievementsBmpSliderDownLeft"));
     mFrame = dynamic_cast<UIStaticBitmap*>(FindById("AchievementsFrame"));
 

@@ -34,6 +34,8 @@ public:
     // The badge of achievement number n (1 to 46), null when the layout lacks it.
     UIElement* GetBadge(int number) const;
     UIElement* GetList() const { return mInside; }
+    // The word that none of the edition's honours is held yet (optional in the layout).
+    UIElement* GetNoneText() const { return mNone; }
     // The first and last achievement number the chosen edition shows.
     static void GetEditionRange(int& first, int& last);
 
@@ -52,6 +54,7 @@ private:
     UIElement* mBadges[kBadges] = {};
     UIStaticBitmap* mSliderPicture = nullptr;
     UIStaticBitmap* mFrame = nullptr;
+    UIElement* mNone = nullptr;
     UIGeneralButton* mClicked = nullptr;
     float mButtonWidth = 0.0f;
     float mLeftX = 0.0f, mRightX = 0.0f;

@@ -37,7 +37,8 @@ std::string AchievementsLayout() {
                    "\" width=\"80\" height=\"80\"><normal image=\"base:gui/px.dds\"/></Button>";
         xml += "</Box>";
     }
-    return xml + "</Box></Box><StaticBitmap id=\"AchievementsFrame\" "
+    return xml + "</Box></Box><StaticText id=\"textAchievementsNone\" font=\"base:Fonts/t\" width=\"300\" "
+                 "height=\"20\"/><StaticBitmap id=\"AchievementsFrame\" "
                  "image=\"base:gui/px.dds\"/></Box></Box></dialog>";
 }
 
@@ -100,8 +101,19 @@ TEST_F(AchievementsMenuTest, EachEditionShowsItsOwnHonoursHeldAndHidesTheRest) {
             std::snprintf(tooltip, sizeof tooltip, "tooltip_achievement_%02d", n);
             EXPECT_EQ(badge->GetTooltip(), BLWString(tooltip));
         }
+        ASSERT_NE(menu().GetNoneText(), nullptr);
+        EXPECT_TRUE(menu().GetNoneText()->IsHidden()) << "one of them is held";
         menu().Close();
     }
+}
+
+TEST_F(AchievementsMenuTest, AnEditionWithoutHonoursHeldSaysSo) {
+    GetAchievements()->mRecords[0].mAchieved = true; // the first edition's, not the 2014 one's
+    ChooseEdition("btnSV_sw2014");
+    ASSERT_TRUE(menu().IsAttached());
+    for (int n = 39; n <= 46; ++n) EXPECT_FALSE(Shown(n)) << n;
+    ASSERT_NE(menu().GetNoneText(), nullptr);
+    EXPECT_FALSE(menu().GetNoneText()->IsHidden());
 }
 
 TEST_F(AchievementsMenuTest, AnHonourEarnedMeanwhileShowsAtTheNextOpening) {
