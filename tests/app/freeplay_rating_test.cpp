@@ -6,6 +6,7 @@
 // on the navigator.
 #include "tests/app/freeplay_session.h"
 
+#include "GUI/Sw3Buttons.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
@@ -36,6 +37,10 @@ protected:
         });
     }
     static std::string Text(const BLWString& id) { return GetStringTable()->Lookup(id).ToNarrow().GetText(); }
+    static UISw3BlinkText* NavigatorText(const char* id) {
+        return SW3Interface::Navigator ? dynamic_cast<UISw3BlinkText*>(SW3Interface::Navigator->FindById(id))
+                                       : nullptr;
+    }
     static std::string NavigatorPoints() {
         auto* text = SW3Interface::Navigator
                          ? dynamic_cast<UIStaticText*>(SW3Interface::Navigator->FindById("points"))
@@ -74,6 +79,10 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     EXPECT_EQ(freeplay->GetPoints(), points + score);
     EXPECT_EQ(freeplay->GetMoney(), money);
     EXPECT_EQ(NavigatorPoints(), std::to_string(points + score));
+    ASSERT_NE(NavigatorText("points"), nullptr);
+    EXPECT_TRUE(NavigatorText("points")->IsBlinking()) << "the points draw the eye";
+    ASSERT_NE(NavigatorText("Budget"), nullptr);
+    EXPECT_FALSE(NavigatorText("Budget")->IsBlinking()) << "no money was earned";
     EXPECT_TRUE(tickerLines.count(std::to_string(score) + " points for: " + Text(fireName)))
         << "ticker: " << testing::PrintToString(tickerLines);
 
