@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 
+#include "GUI/menus/CSw3AchievementsMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -661,6 +662,7 @@ void CSw3MainMenu::OpenCredits() {
 }
 void CSw3MainMenu::OpenAchievements() {
     g_opened.push_back("CSw3AchievementsMenu");
+    OpenOnce(CSw3AchievementsMenu::Instance());
 }
 void CSw3MainMenu::OpenMatchmaking() {
     g_opened.push_back("CSw3Matchmaking");
