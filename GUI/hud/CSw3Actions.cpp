@@ -300,8 +300,15 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             ECommand* c = mOfferedList[size_t(i)];
             const char* name = c->GetName().GetText();
             const int priority = ActionsPriority(c);
-            bool usable = false, executable = false, visible = true;
+            bool usable = false, executable = false, visible = true, onItself = false;
             for (EGenericObject* u : controllable) {
+                // A targeted order a unit carries out on itself (the crew leaving its vehicle,
+                // unloading) gets a button as well: its press gives it on the unit, as a
+                // click on the selected unit would, so the player finds it on the bar.
+                if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
+                    c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
+                    (!mission || mission->MayUnitRunCommand(name, u, u)))
+                    onItself = true;
                 Actor* checkTarget = target;
                 int checkPart = mTargetPart;
                 if (mTargetIsSelection || targetIsSelection) {
@@ -330,7 +337,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 state = selfTarget && ActionsArmOnPress(c) ? kAvailable : kExecutable;
                 mExecutable.push_back(c);
             }
-            if (priority >= 0 || !visible) state = kHidden;
+            if ((priority >= 0 && !onItself) || !visible) state = kHidden;
             if (i < kButtons) mStates[i] = state;
             if (usable && executable && priority >= 0 && priority > best) {
                 best = priority;
@@ -412,8 +419,12 @@ void CSw3Actions::ClearToggles() {
         if (UIToggleButton* t = b ? b->AsToggleButton() : nullptr) t->SetToggled(false);
 }
 
-void CSw3Actions::SetArmedCommand(ECommand* command) {
-    if (command == mArmed) return;
+void CSw3Actions::SetArmedCommand(ECommand* command, bool byPlayer) {
+    if (command == mArmed) {
+        if (byPlayer) mPlayerArmed = command;
+        return;
+    }
+    mPlayerArmed = byPlayer ? command : nullptr;
     ClearToggles();
     mArmed = command;
     if (command) {
@@ -444,7 +455,9 @@ bool CSw3Actions::OnEvent(UIEvent* event) {
 
 void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     ECommand* c = mOfferedList[size_t(index)];
-    if (c == mArmed) {
+    // A button order pressed again is put away. A targeted order the pointer armed over
+    // the unit itself has its button for the unit alone: the press gives it there.
+    if (c == mArmed && ActionsPriority(c) < 0) {
         ClearToggles();
         mArmed = nullptr;
         RefreshButtons(false);
@@ -458,7 +471,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     if (selection && selection->GetCount() > 1) mTargetIsSelection = true;
     Game* game = Game::Current();
     const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0) : false;
-    if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c);
+    if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c, true);
     if (ran && !ActionsArmOnPress(c) && pressed)
         if (UIToggleButton* t = pressed->AsToggleButton()) t->SetToggled(false);
     mTargetIsSelection = false;
@@ -538,7 +551,7 @@ bool CSw3Actions::IsPointInCommandBox(float x, float y) const {
 void CSw3Actions::ArmCommandByName(const char* name) {
     for (ECommand* c : mOfferedList)
         if (ActionsSameName(c->GetName().GetText(), name)) {
-            SetArmedCommand(c);
+            SetArmedCommand(c, true);
             return;
         }
 }
@@ -604,17 +617,19 @@ void CSw3Actions::UpdatePointer() {
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
     const bool inWindow = !(ux == -1.0f && uy == -1.0f);
-    const float px = inWindow ? UIManager::UIToScreenX(ux) : -1.0f;
-    const float py = inWindow ? UIManager::UIToScreenY(uy) : -1.0f;
+    // The world's pick takes pixels of the 3-D view, which covers the whole window.
+    const float px = inWindow ? UIManager::UIToViewX(ux) : -1.0f;
+    const float py = inWindow ? UIManager::UIToViewY(uy) : -1.0f;
     ECommandManager* commands = ECommandManager::GetInstance();
     ECommand* armed = bar->GetArmedCommand();
     const bool moveArmed = armed && commands && (armed == commands->mMoveTo || armed == commands->mFlyTo);
 
-    // Over the interface: the deepest element under the pointer, the page behind the
-    // panels not counted.
+    // Over the interface: the element that takes the pointer there, as for the clicks; the
+    // page behind the panels, a closed panel's frame spanning the screen and a sheet of
+    // styles are the world's.
     UIElement* over = nullptr;
     if (inWindow && manager->GetRoot()) {
-        over = manager->GetRoot()->FindElementAt(ux, uy, manager->GetRootTransform());
+        manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &over);
         if (over == manager->GetRoot() || over == SW3Interface::IngamePage) over = nullptr;
     }
     if (over) {

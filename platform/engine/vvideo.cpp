@@ -20,6 +20,9 @@ struct VideoState {
     bool init = false;
     bool headless = true;
     bool sdlVideo = false;
+    // Headless, the window system's event queue still runs: what is put into it (a
+    // driven test's mouse and keys) reaches the game as a window's events would.
+    bool sdlEvents = false;
     bool quitRequested = false;
     std::string headlessReason;
     SDL_Window* window = nullptr;
@@ -31,6 +34,7 @@ VideoState g_video;
 // would make its remaining allocations look like leaks, and a restart of the engine in the
 // same process can use them again.
 bool g_sdlVideoUp = false;
+bool g_sdlEventsUp = false;
 
 // Ctrl+C or a termination request ends a headless run like closing the window would.
 volatile std::sig_atomic_t g_signalQuit = 0;
@@ -79,6 +83,12 @@ void GoHeadless(const VVideoConfig& cfg, const std::string& reason) {
     g_video.headlessReason = reason;
     g_video.width = cfg.virtualWidth > 0 ? cfg.virtualWidth : 1024;
     g_video.height = cfg.virtualHeight > 0 ? cfg.virtualHeight : 768;
+    if (!g_sdlEventsUp) {
+        // Our own handlers end a headless run on Ctrl+C; SDL is not to take the signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        g_sdlEventsUp = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    }
+    g_video.sdlEvents = g_sdlEventsUp;
     Vision::Error.SystemMessage("Running headless (%s): no window, no GL; virtual view %dx%d", reason.c_str(),
                                 g_video.width, g_video.height);
 }
@@ -294,7 +304,7 @@ bool VVideo::PumpMessages() {
     VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
     VKeyboardPC& keyboard = VInputDeviceManagerPC::GetKeyboard();
     mouse.BeginFrame();
-    if (g_video.sdlVideo) {
+    if (g_video.sdlVideo || g_video.sdlEvents) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
