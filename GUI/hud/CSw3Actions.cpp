@@ -152,8 +152,16 @@ void CSw3Actions::Pick(float x, float y) {
     VisVector_cl ground;
     if (!PickGroundPoint(x, y, ground)) return;
     // A trace through nothing gives the ground point; so does a hit far below the ground
-    // (under the terrain, through a gap).
-    if (!found || ground.z - 50.0f > hitZ) {
+    // (under the terrain, through a gap). The ground pick meets the physics bodies too, whose
+    // shapes may reach beyond the object's own box (a house's): a ground point on the hit
+    // object's body is no ground in front of it.
+    EGenericObject* hitObject = mTargetId >= 0 && scene ? scene->FindObject(mTargetId) : nullptr;
+    constexpr float kBodyReach = 150.0f;
+    const bool onHitBody =
+        hitObject && ground.z >= hitObject->mBoxMin.z - 50.0f && ground.z <= hitObject->mBoxMax.z + 50.0f &&
+        ground.x >= hitObject->mBoxMin.x - kBodyReach && ground.x <= hitObject->mBoxMax.x + kBodyReach &&
+        ground.y >= hitObject->mBoxMin.y - kBodyReach && ground.y <= hitObject->mBoxMax.y + kBodyReach;
+    if (!found || (ground.z - 50.0f > hitZ && !onHitBody)) {
         mTargetPosition = VisVector_cl(ground.x, ground.y, ground.z, 1.0f);
         mTargetId = -1;
         mTargetPart = 0;
@@ -645,7 +653,9 @@ void CSw3Actions::UpdatePointer() {
             bar->UpdateCommands(px, py, 1.0f, true);
         return;
     }
-    if (armed && !moveArmed)
+    // An order the player armed waits for its target; the one the pointer armed by itself
+    // is chosen again for whatever the pointer is over now.
+    if (armed && !moveArmed && bar->IsArmedByPlayer())
         bar->UpdateArmedTarget(px, py);
     else
         bar->UpdateCommands(px, py, 1.0f, false);

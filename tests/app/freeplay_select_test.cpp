@@ -7,9 +7,11 @@
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/hud/CSw3Actions.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vvideo.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "tests/support/playerinput.h"
 #include "ui/widgets/UIButton.h"
 
@@ -66,10 +68,20 @@ protected:
         return truck;
     }
 
-    // Where the player clicks on a unit: high up on it, where the camera looking down
-    // shows it above whoever stands in front of it.
+    // Where the player clicks on a unit: a point of it the camera sees, high up on it
+    // first (looking down, that shows above whoever stands in front of it).
     static bool Aim(const EGenericObject* unit, float& x, float& y) {
         if (!unit) return false;
+        for (float up : {0.85f, 0.6f, 0.35f}) {
+            VisVector_cl at = (unit->mBoxMin + unit->mBoxMax) * 0.5f;
+            at.z = unit->mBoxMin.z + (unit->mBoxMax.z - unit->mBoxMin.z) * up;
+            if (!playerinput::ScreenOf(at, x, y)) continue;
+            VisVector_cl start, end;
+            ScreenToWorldRay(x, y, start, end);
+            TraceHitRecord hit;
+            if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && hit.object == unit->mEntity)
+                return true;
+        }
         VisVector_cl at = (unit->mBoxMin + unit->mBoxMax) * 0.5f;
         at.z = unit->mBoxMin.z + (unit->mBoxMax.z - unit->mBoxMin.z) * 0.85f;
         return playerinput::ScreenOf(at, x, y);
@@ -207,6 +219,102 @@ INSTANTIATE_TEST_SUITE_P(Schemes, FreeplaySelectSchemes,
                                            SelectCase{"RightClickScheme1280x720", false, 1280, 720},
                                            SelectCase{"LeftClickScheme1024x768", true, 1024, 768},
                                            SelectCase{"LeftClickScheme1280x720", true, 1280, 720}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
+
+// The order click on an incident: a firefighter who took an extinguisher with the bar's
+// button and is clicked onto the burning house puts it out; the right button gives the
+// order in the usual scheme, the left one in the left-click scheme.
+class FreeplayOrderClicks : public FreeplaySelect, public ::testing::WithParamInterface<SelectCase> {
+protected:
+    // The unit's button on the command bar, found by its order's name.
+    static UIGeneralButton* BarButton(const char* name) {
+        CSw3Actions* bar = SW3Interface::Actions;
+        for (int i = 0; bar && i < bar->GetOfferedCount() && i < CSw3Actions::kButtons; ++i)
+            if (bar->GetOffered()[size_t(i)]->GetName().Compare(name) == 0) return bar->GetButton(i);
+        return nullptr;
+    }
+    bool ClickBarButton(GameApp& app, const char* name) {
+        UIGeneralButton* button = nullptr;
+        RunUntil(app, 1.0f, [&] { return (button = BarButton(name)) != nullptr && !button->IsHidden(); });
+        float x = 0.0f, y = 0.0f;
+        return button && playerinput::ScreenOf(button, x, y) && playerinput::Click(x, y);
+    }
+    // The vehicle's crew let out from its bar: the vehicle clicked, then its button.
+    std::vector<EPerson*> LetOut(GameApp& app, EVehicle* vehicle) {
+        std::vector<int32_t> before;
+        for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
+            before.push_back(n->GetValue()->mID);
+        GetSceneCamera()->LookAt(vehicle->mPosition);
+        EXPECT_TRUE(ClickOn(vehicle));
+        EXPECT_EQ(Selected(), Ids({vehicle}))
+            << "the vehicle " << vehicle->mID << " passengers " << vehicle->GetPassengerCount();
+        EXPECT_TRUE(ClickBarButton(app, "EmptyCar"));
+        EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return vehicle->GetPassengerCount() == 0; }));
+        std::vector<EPerson*> crew;
+        for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && !p->mHidden)
+                crew.push_back(p);
+        RunUntil(app, 10.0f, [&] {
+            return std::all_of(crew.begin(), crew.end(), [](EPerson* p) { return p->IsIdle(); });
+        });
+        return crew;
+    }
+    // The order click at the middle of the target as the camera shows it.
+    bool OrderClickOn(const EGenericObject* target, bool leftScheme) {
+        float x = 0.0f, y = 0.0f;
+        if (!playerinput::ScreenOf((target->mBoxMin + target->mBoxMax) * 0.5f, x, y)) return false;
+        return playerinput::Click(x, y, leftScheme ? 1 : 3);
+    }
+};
+
+TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrderToPutItOut) {
+    const SelectCase& c = GetParam();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+    q4_leftclicksystem.SetBool(c.leftClickScheme);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    // The house fire, started as the scheduler starts it; the fire truck called in to the
+    // street by it.
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
+    ASSERT_NE(event, nullptr);
+    VisVector_cl place(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(event->Start(place, focus, false), 2);
+    ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
+    EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(fire->mParent, nullptr);
+    const VisVector_cl to = freeplaytest::StreetBy(place);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+        const float dx = truck->mPosition.x - to.x, dy = truck->mPosition.y - to.y;
+        return truck->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    }));
+
+    // A firefighter takes an extinguisher with the bar's button and is clicked onto the
+    // burning house.
+    std::vector<EPerson*> crew = LetOut(app, truck);
+    auto firefighter = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->IsFirefighter(); });
+    ASSERT_NE(firefighter, crew.end());
+    EPerson* ff = *firefighter;
+    ASSERT_TRUE(ClickOn(ff));
+    ASSERT_EQ(Selected(), Ids({ff}));
+    ASSERT_TRUE(ClickBarButton(app, "GetExtinguisher"));
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f, [&] { return ff->IsIdle() && (ff->mEquipment & int32_t(equipment::kExtinguisher)); }))
+        << "equipment " << ff->mEquipment;
+    GetSceneCamera()->LookAt(fire->mParent->mPosition);
+    ASSERT_TRUE(OrderClickOn(fire->mParent, c.leftClickScheme));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
+    EXPECT_FALSE(fire->IsBurning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderClicks,
+                         ::testing::Values(SelectCase{"RightClickScheme", false, 1280, 720},
+                                           SelectCase{"LeftClickScheme", true, 1280, 720}),
                          [](const ::testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
 
 } // namespace
