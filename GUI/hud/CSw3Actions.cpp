@@ -640,9 +640,12 @@ void CSw3Actions::UpdatePointer() {
         manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &over);
         if (over == manager->GetRoot() || over == SW3Interface::IngamePage) over = nullptr;
     }
-    if (over) {
-        CSw3Radar* radar = SW3Interface::Radar;
-        if (radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform()) && !armed) {
+    // The open radar counts wherever it is drawn, its map taking the pointer or not.
+    CSw3Radar* radar = SW3Interface::Radar;
+    const bool overRadar =
+        inWindow && radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform());
+    if (over || overRadar) {
+        if (overRadar && !armed) {
             bar->UpdateCommands(-1.0f, -1.0f, 0.0f, false);
             return;
         }

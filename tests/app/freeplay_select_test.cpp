@@ -10,6 +10,8 @@
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "tests/support/playerinput.h"
@@ -132,9 +134,19 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
     EXPECT_NEAR(eye.z - truck->mPosition.z, camera->mMinHeight, 60.0f)
         << "the lowest height over the town: " << eye.z << " over " << truck->mPosition.z;
 
-    // A click on the truck selects it alone.
+    // A click on the truck selects it alone; its selection ring lies on it, in the middle
+    // of what the camera shows of it.
     ASSERT_TRUE(ClickOn(truck));
     EXPECT_EQ(Selected(), Ids({truck}));
+    app.RunFrame();
+    ASSERT_NE(truck->mMarkerObject, nullptr);
+    {
+        const VisVector_cl ring = truck->mMarkerObject->GetPosition();
+        const VisVector_cl middle = (truck->mBoxMin + truck->mBoxMax) * 0.5f;
+        EXPECT_NEAR(ring.x, middle.x, 10.0f);
+        EXPECT_NEAR(ring.y, middle.y, 10.0f);
+    }
+    Shot(app, c.leftClickScheme ? "left-truck-selected" : "right-truck-selected");
 
     // Its command bar offers letting the crew out, named by its text id; its button lets
     // the crew out.
@@ -174,6 +186,7 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
     });
     ASSERT_TRUE(ClickOn(crew[0]));
     EXPECT_EQ(Selected(), Ids({crew[0]}));
+    Shot(app, c.leftClickScheme ? "left-firefighter-selected" : "right-firefighter-selected");
     RunUntil(app, 2.0f, [] { return false; });
     EXPECT_TRUE(truck->IsIdle());
     EXPECT_LT((truck->mPosition - parked).GetLength(), 1.0f) << "the click was no order for the truck";
@@ -195,6 +208,7 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
     }
     ASSERT_TRUE(playerinput::Drag(left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f));
     const std::vector<int32_t> boxed = Selected();
+    Shot(app, c.leftClickScheme ? "left-crew-boxed" : "right-crew-boxed");
     for (EPerson* p : crew) EXPECT_TRUE(std::count(boxed.begin(), boxed.end(), p->mID)) << p->mID;
     for (int32_t id : boxed) {
         EGenericObject* o = scene->FindObject(id);
