@@ -30,6 +30,13 @@ void PlayerInputPush(SDL_Event& event) {
 }
 
 void PlayerInputMotion(float x, float y) {
+    // In a real window the pointer is the window system's: it is moved there, and its
+    // own motion event follows.
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+        SDL_WarpMouseInWindow(window, int(std::lround(x)), int(std::lround(y)));
+        g_x = x, g_y = y;
+        return;
+    }
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.x = int(std::lround(x));
