@@ -7,6 +7,7 @@
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
@@ -30,6 +31,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -63,8 +65,9 @@ bool GameInputInterfaceTakes(UIManager& manager, float ux, float uy) {
     return hit && hit != manager.GetRoot() && hit != SW3Interface::IngamePage;
 }
 
-// The pointer in screen pixels when it is over the world: inside the window and over no
-// element of the interface that takes the pointer.
+// The pointer in pixels of the 3-D view when it is over the world: inside the window and
+// over no element of the interface that takes the pointer. The view covers the window, not
+// the interface's canvas: at 1280 x 720 a canvas pixel is not a window pixel.
 bool GameInputWorldPointer(float& x, float& y) {
     UIManager* manager = UIManager::GetInstance();
     if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
@@ -72,8 +75,8 @@ bool GameInputWorldPointer(float& x, float& y) {
     manager->GetPointerPosition(ux, uy);
     if (ux == -1.0f && uy == -1.0f) return false;
     if (GameInputInterfaceTakes(*manager, ux, uy)) return false;
-    x = UIManager::UIToScreenX(ux);
-    y = UIManager::UIToScreenY(uy);
+    x = UIManager::UIToViewX(ux);
+    y = UIManager::UIToViewY(uy);
     return true;
 }
 
@@ -92,13 +95,71 @@ void GameInputOrderClick(bool alternative) {
     game->ExecuteArmedCommand(x, y, alternative);
 }
 
+// A left press over the world, until its release: a drag farther than kGameInputDragReach
+// view pixels makes it a selection box; otherwise the release is the click where the press
+// went down: on a unit it selects, beside the player's units in the left-click scheme it
+// is the order click.
+constexpr float kGameInputDragReach = 6.0f;
+struct GameInputLeftPress {
+    bool down = false;
+    bool shift = false;
+    bool orderAtRelease = false;
+    float x = 0.0f, y = 0.0f;
+};
+GameInputLeftPress s_leftPress;
+
+bool GameInputShiftHeld() {
+    return os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT) || os::IsKeyDown(os::VK_RSHIFT);
+}
+
+// The pointer in pixels of the 3-D view, over the interface or not (a box may end there).
+bool GameInputViewPointer(float& x, float& y) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized()) return false;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    if (ux == -1.0f && uy == -1.0f) return false;
+    x = UIManager::UIToViewX(ux);
+    y = UIManager::UIToViewY(uy);
+    return true;
+}
+
+// The release of a left press over the world: the box over what the pointer dragged
+// across selects the player's units in it (Shift adds them to the selection), or the
+// click is given where the press went down.
+void GameInputLeftRelease() {
+    const GameInputLeftPress press = std::exchange(s_leftPress, GameInputLeftPress{});
+    Game* game = Game::Current();
+    EScene* scene = GetScene();
+    if (!press.down || !game || !scene || scene->IsWorldInputBlocked()) return;
+    float x = press.x, y = press.y;
+    GameInputViewPointer(x, y);
+    if (std::fabs(x - press.x) > kGameInputDragReach || std::fabs(y - press.y) > kGameInputDragReach) {
+        if (!press.shift) scene->DeselectAllForPlayer(game->GetCurrentPlayerIndex(), false);
+        scene->SelectInRectangle(press.x, press.y, x, y);
+        // Only the player's units stay selected: the box also crosses walkers and houses.
+        scene->KeepOnlyOwnSquadUnits();
+        return;
+    }
+    if (press.orderAtRelease)
+        GameInputOrderClick(false);
+    else
+        // Shift adds to the selection (or takes a selected unit out of it).
+        game->SelectAtScreenPoint(press.x, press.y, press.shift);
+}
+
 void OnLeftClick(float value) {
     // While a film plays the click reaches nothing else; its release skips the film.
     if (FilmPlaying()) {
         if (IsRelease(value)) CSw3FullscreenVideo::Instance().Stop();
         return;
     }
+    if (IsRelease(value)) {
+        GameInputLeftRelease();
+        return;
+    }
     if (!IsPress(value)) return;
+    s_leftPress = GameInputLeftPress{};
     GameInputClosePopUp();
     // In the left-click scheme the left button gives the orders, but for a click on one
     // of the player's units with no order on the cursor, which selects it.
@@ -113,13 +174,21 @@ void OnLeftClick(float value) {
         game->PlaceAwaitingOrdersAtScreenPoint(x, y);
         return;
     }
-    const bool armed = GetGameDisplay()->GetArmedCommand() != nullptr;
-    if (armed || (leftScheme && !game->FindUnitAtScreenPoint(x, y))) {
+    // An order the player armed (its button, an order that wants another target) takes the
+    // click. One the pointer armed by itself over the world is the order click's, which in
+    // the left-click scheme is this one unless the click is on one of the player's units:
+    // a left click on a unit selects it.
+    CSw3Actions* bar = SW3Interface::Actions;
+    const bool armedByPlayer = bar ? bar->IsArmedByPlayer() : GetGameDisplay()->GetArmedCommand() != nullptr;
+    if (armedByPlayer) {
         GameInputOrderClick(false);
         return;
     }
-    // Shift adds to the selection (or takes a selected unit out of it).
-    game->SelectAtScreenPoint(x, y, os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT));
+    const bool shift = GameInputShiftHeld();
+    s_leftPress = GameInputLeftPress{true, shift, false, x, y};
+    // What the press means shows at its release: a box, or the click on the unit or the
+    // order click where it went down.
+    s_leftPress.orderAtRelease = leftScheme && !game->FindUnitAtScreenPoint(x, y);
 }
 
 void OnRightClick(float value) {

@@ -82,6 +82,10 @@ public:
     static float ScreenToUIX(float x);
     static float ScreenToUIY(float y);
     static float UIToScreenX(float x);
+    // A point in interface units as pixels of the 3-D view, which covers the whole window
+    // (the interface's canvas is drawn scaled onto it): what a pick into the world takes.
+    static float UIToViewX(float x);
+    static float UIToViewY(float y);
     static float UIToScreenY(float y);
     // The UI's screen in pixels (the window the root covers).
     static float GetScreenWidth();
