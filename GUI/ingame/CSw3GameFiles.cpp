@@ -286,14 +286,23 @@ bool CSw3GameFiles::OnEvent(UIEvent* event) {
     return CSw3Dialog::OnEvent(event);
 }
 
+// The questions are modal: the dialog behind waits for the answer.
 void CSw3GameFiles::AskDelete() {
     mPending = mDelete;
-    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYDELETE"), false, this, BLWString(u""), false);
+    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYDELETE"), true, this, BLWString(u""), false);
 }
 
 void CSw3GameFiles::AskOverwrite() {
     mPending = mSave;
-    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYOVERWRITE"), false, this, BLWString(u""), false);
+    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYOVERWRITE"), true, this, BLWString(u""), false);
+}
+
+UISelectable* CSw3GameFiles::GetDefaultButton() {
+    return mFilesMode == kSave ? mSave : mLoad;
+}
+
+UISelectable* CSw3GameFiles::GetCancelButton() {
+    return mBack;
 }
 
 void CSw3GameFiles::LoadSelected() {
