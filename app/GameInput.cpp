@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -60,11 +61,22 @@ bool GameInputBehindModal() {
     return manager && manager->IsInitialized() && manager->GetModalDialog();
 }
 
-// An action of the world or the panels: its presses and repeats are dropped under a modal
-// dialog; a release still ends what an earlier press started (a camera key held).
+// An action of the world or the panels: under a modal dialog its presses, repeats and
+// releases are dropped, but for the release of a press it took before the dialog came (a
+// camera key held stops moving the camera). Some act on the release (the objectives key).
 template <InputActionCallback Action>
 void UnlessModal(float value) {
-    if (value > 0.0f && GameInputBehindModal()) return;
+    static bool s_pressTaken = false;
+    const bool blocked = GameInputBehindModal();
+    if (value > 0.0f) {
+        if (blocked) return;
+        s_pressTaken = true;
+    } else if (value < 0.0f) {
+        const bool taken = std::exchange(s_pressTaken, false);
+        if (blocked && !taken) return;
+    } else if (blocked) {
+        return;
+    }
     Action(value);
 }
 

@@ -294,7 +294,9 @@ bool VVideo::PumpMessages() {
     VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
     VKeyboardPC& keyboard = VInputDeviceManagerPC::GetKeyboard();
     mouse.BeginFrame();
-    if (g_video.sdlVideo) {
+    // Without a window the event queue still carries what was put into it (a test's
+    // synthetic keys and clicks) once its subsystem runs.
+    if (g_video.sdlVideo || SDL_WasInit(SDL_INIT_EVENTS) != 0) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {

@@ -248,7 +248,15 @@ bool UIManager::MoveFocusByKey(bool forward) {
     const std::vector<UISelectable*> stops = KeyStops(mRoot);
     if (stops.empty()) return false;
     const int n = int(stops.size());
-    const int at = StopIndex(stops, GetFocusSelectable());
+    int at = StopIndex(stops, GetFocusSelectable());
+    // Nothing chosen yet: a blinking control is the one that looks lit, and the first key
+    // moves on from it (onto it, it would seem to do nothing).
+    for (int i = 0; i < n && at < 0; ++i) {
+        const UIGeneralButton* button = stops[size_t(i)]->AsGeneralButton();
+        if (button && button->IsBlinking() && button->GetState() == UISelectable::kNormal &&
+            !button->IsBlinkPaused())
+            at = i;
+    }
     const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
     FinishFocusMove(stops[size_t(next)]);
     return true;
