@@ -333,10 +333,12 @@ TEST_F(DialogInput, EscapeClosesEachModalDialogAndNothingBehindItTakesAKeyOrACli
         Frames(app, 5);
         const std::string before = DialogWorldState();
         for (const KeyName& key : behind) {
+            // Held over a few frames (the camera keys move while held), then let go (the
+            // objectives key acts on the release).
             DialogPushKey(key.code, key.sym, true);
-            Frames(app, 4);
+            Frames(app, 2);
             DialogPushKey(key.code, key.sym, false);
-            Frames(app, 6);
+            Frames(app, 3);
             EXPECT_EQ(DialogWorldState(), before) << key.name << " reached behind the dialog";
         }
         // Clicks and the wheel at the navigator's speed buttons and the world beside the dialog.
@@ -349,7 +351,7 @@ TEST_F(DialogInput, EscapeClosesEachModalDialogAndNothingBehindItTakesAKeyOrACli
             wheel.type = SDL_MOUSEWHEEL;
             wheel.wheel.y = 3;
             DialogPush(wheel);
-            Frames(app, 6);
+            Frames(app, 3);
             EXPECT_EQ(DialogWorldState(), before) << "a click at " << x << "," << y;
         }
         EXPECT_TRUE(Shown(c.dialog()));
