@@ -253,6 +253,15 @@ void CSw3GameFiles::ShowPreview(int selected) {
 bool CSw3GameFiles::OnEvent(UIEvent* event) {
     UIElement* sender = event->GetSender();
     const int type = event->GetType();
+    // A double click on a row (a saved game or the new slot) loads or saves it, as the
+    // dialog's button does: saving over a game still asks.
+    if (type == 1 && sender && mList && sender->GetId() == "btnSelect") {
+        for (const UIElement* e = sender->GetParent(); e; e = e->GetParent())
+            if (e == mList) {
+                PressButton(GetDefaultButton());
+                return true;
+            }
+    }
     if (type == 2 && sender) {
         if (sender == mBack) {
             RequestClose();

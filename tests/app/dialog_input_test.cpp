@@ -58,13 +58,25 @@ constexpr KeyName kEscape{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape"};
 constexpr KeyName kReturn{SDL_SCANCODE_RETURN, SDLK_RETURN, "Return"};
 constexpr KeyName kDown{SDL_SCANCODE_DOWN, SDLK_DOWN, "Down"};
 
+// The engine's clock as these tests let it run: the seconds since the test began, held
+// still while a hold time is set, shifted on by the holds.
+std::chrono::steady_clock::time_point g_dialogClockStart;
+double g_dialogClockHeldAt = -1.0;
+double g_dialogClockShift = 0.0;
+double DialogRealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_dialogClockStart).count();
+}
+double DialogClock() {
+    return g_dialogClockHeldAt >= 0.0 ? g_dialogClockHeldAt : DialogRealSeconds() + g_dialogClockShift;
+}
+
 // Where a control is on the window: the middle of its rectangle, in window pixels.
-bool DialogCentre(const UIElement* element, int& x, int& y) {
+bool DialogCentre(const UIElement* element, int& x, int& y, float across = 0.5f) {
     if (!element) return false;
     UITransform t;
     element->GetScreenTransform(t);
     // As the hit test measures it, in the interface's pixels.
-    x = ui::InterfaceToWindow(int(t.GetPixelX() + t.left + std::trunc(t.offsetX) + t.width * 0.5f));
+    x = ui::InterfaceToWindow(int(t.GetPixelX() + t.left + std::trunc(t.offsetX) + t.width * across));
     y = ui::InterfaceToWindow(int(t.GetPixelY() + t.top + std::trunc(t.offsetY) + t.height * 0.5f));
     return t.width > 0.0f && t.height > 0.0f;
 }
@@ -76,10 +88,15 @@ protected:
         FreeplayGame::SetUp();
         // Each game of the process binds its default keys anew, as a fresh start does.
         Game::ResetInputActionsForTest();
+        g_dialogClockStart = std::chrono::steady_clock::now();
+        g_dialogClockHeldAt = -1.0;
+        g_dialogClockShift = 0.0;
+        Vision::Timer.SetTickSource(DialogClock);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
     void TearDown() override {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        Vision::Timer.SetTickSource(nullptr);
         Game::ResetInputActionsForTest();
         FreeplayGame::TearDown();
     }
@@ -125,6 +142,25 @@ protected:
         UIManager* manager = UIManager::GetInstance();
         if (!DialogCentre(element, x, y) || !manager || !manager->IsShownOnScreen(element)) return false;
         ClickAt(app, x, y);
+        return true;
+    }
+    // Two clicks in quick succession on the control. The interface times a double click by
+    // the engine's clock, which the sanitized frames would stretch: the clock stands still
+    // over the two clicks, a second after the last press it saw, then runs on from there.
+    bool DoubleClick(GameApp& app, const UIElement* element, float across = 0.5f) {
+        int x = 0, y = 0;
+        if (!DialogCentre(element, x, y, across) || !Shown(element)) return false;
+        MoveTo(app, x, y);
+        g_dialogClockHeldAt = DialogClock() + 1.0;
+        for (int i = 0; i < 2; ++i) {
+            Button(x, y, true);
+            Frames(app);
+            Button(x, y, false);
+            Frames(app);
+        }
+        g_dialogClockShift = g_dialogClockHeldAt - DialogRealSeconds();
+        g_dialogClockHeldAt = -1.0;
+        Frames(app);
         return true;
     }
     // The pointer parked in a corner of the window, over nothing of the interface.
@@ -231,6 +267,14 @@ TEST_F(DialogInput, SavingOverASlotAsksFirstAndItsYesWritesTheFile) {
     EXPECT_TRUE(Shown(&notice));
     EXPECT_EQ(notice.GetTextId(), "ID_LOADSAVE_REALLYOVERWRITE") << "no other question took its place";
     EXPECT_EQ(SlotFile(0), file) << "nothing deleted";
+    // Its Cancel: nothing written; a double click on the saved game asks again.
+    ASSERT_TRUE(Click(app, notice.FindById("btnCancel")->AsElement()));
+    EXPECT_FALSE(Shown(&notice));
+    EXPECT_EQ(fs::last_write_time(file), old);
+    // On its date: on the name of the chosen game the second click edits the name.
+    ASSERT_TRUE(DoubleClick(app, Row(1), 0.9f));
+    ASSERT_TRUE(Shown(&notice)) << "a double click on a saved game saves over it, asking first";
+    EXPECT_EQ(notice.GetTextId(), "ID_LOADSAVE_REALLYOVERWRITE");
     // The question's Yes.
     ASSERT_TRUE(Click(app, notice.FindById("btnOk")->AsElement()));
     EXPECT_FALSE(Shown(&notice));
