@@ -55,11 +55,38 @@ bool FilmPlaying() {
     return CSw3FullscreenVideo::Instance().IsPlaying();
 }
 
+// While a modal dialog is shown, nothing behind it (the world, the panels' shortcuts)
+// takes a key or a click.
+bool GameInputBehindModal() {
+    UIManager* manager = UIManager::GetInstance();
+    return manager && manager->IsInitialized() && manager->GetModalDialog();
+}
+
+// An action of the world or the panels: under a modal dialog its presses, repeats and
+// releases are dropped, but for the release of a press it took before the dialog came (a
+// camera key held stops moving the camera). Some act on the release (the objectives key).
+template <InputActionCallback Action>
+void UnlessModal(float value) {
+    static bool s_pressTaken = false;
+    const bool blocked = GameInputBehindModal();
+    if (value > 0.0f) {
+        if (blocked) return;
+        s_pressTaken = true;
+    } else if (value < 0.0f) {
+        const bool taken = std::exchange(s_pressTaken, false);
+        if (blocked && !taken) return;
+    } else if (blocked) {
+        return;
+    }
+    Action(value);
+}
+
 // Whether the interface takes the pointer at a point: the pick the interface's own clicks
 // use, so a closed panel whose frame still spans the screen (the vehicle browsers' do) or
 // a sheet of styles lets the click through to the world; the page behind the panels is
-// the world's.
+// the world's. A modal dialog takes every point.
 bool GameInputInterfaceTakes(UIManager& manager, float ux, float uy) {
+    if (manager.GetModalDialog()) return true;
     UIElement* hit = nullptr;
     manager.GetRoot()->HitTest(ux, uy, manager.GetRootTransform(), &hit);
     return hit && hit != manager.GetRoot() && hit != SW3Interface::IngamePage;
@@ -277,8 +304,10 @@ void OnSwitchMenu(float value) {
         CSw3FullscreenVideo::Instance().Stop();
         return;
     }
-    // A question is answered No (a message put away); a wait goes on. A loading page is
-    // left by starting the mission.
+    // The modal dialog in front closes as its cancel button does (a question is answered
+    // No, a message put away); a wait goes on. A loading page is left by starting the
+    // mission.
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->EscapeModalDialog()) return;
     if (CSw3Notice::Instance().IsAttached()) {
         CSw3Notice::Instance().CancelByKey();
         return;
@@ -301,8 +330,9 @@ void OnStartOrSkip(float value) {
 // The selectable Return pressed, until its release clicks it.
 UISelectable* s_keyPressed = nullptr;
 
-// Return and Enter: start a loaded mission, answer a question Yes, or press the focused
-// control of the screen in front (its release clicks it, as the mouse's does).
+// Return and Enter: start a loaded mission, or press the control the keys chose on the
+// screen in front, else the default button of the dialog in front (a question's Yes); its
+// release clicks it, as the mouse's does.
 void OnConfirm(float value) {
     UIManager* manager = UIManager::GetInstance();
     if (IsRelease(value)) {
@@ -320,12 +350,8 @@ void OnConfirm(float value) {
         return;
     }
     if (FilmDialogAttached()) return;
-    if (CSw3Notice::Instance().IsAttached()) {
-        CSw3Notice::Instance().ConfirmByKey();
-        return;
-    }
     if (!manager || !manager->IsInitialized()) return;
-    UISelectable* focus = manager->GetKeyFocus();
+    UISelectable* focus = manager->TakeReturnTarget();
     if (!focus) return;
     s_keyPressed = focus;
     manager->HandleAction(ActionDispatcher::kClickControl, 1.0f);
@@ -386,8 +412,8 @@ struct ActionRow {
 };
 
 const ActionRow kActions[] = {
-    {"LeftClick", OnLeftClick, {"Mouse0.Button0", nullptr, nullptr}},
-    {"RightClick", OnRightClick, {"Mouse0.Button1", nullptr, nullptr}},
+    {"LeftClick", UnlessModal<OnLeftClick>, {"Mouse0.Button0", nullptr, nullptr}},
+    {"RightClick", UnlessModal<OnRightClick>, {"Mouse0.Button1", nullptr, nullptr}},
     {"ScrollUp", OnScrollUp, {"Mouse0.Z0+", nullptr, nullptr}},
     {"ScrollDown", OnScrollDown, {"Mouse0.Z0-", nullptr, nullptr}},
     {"SwitchMenu", OnSwitchMenu, {"Keyboard0.Escape", nullptr, nullptr}},
@@ -396,29 +422,33 @@ const ActionRow kActions[] = {
     {"PrevControl", OnPrevControl, {"Keyboard0.Up", nullptr, nullptr}},
     {"EnableHighlightingIcons", OnStartOrSkip, {"Keyboard0.Space", nullptr, nullptr}},
     {"SwitchBaseFireDept",
-     OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>,
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>>,
      {"Keyboard0.F1", nullptr, nullptr}},
-    {"SwitchBasePolice", OnSwitchBase<&CSw3Navigator::TogglePolice>, {"Keyboard0.F2", nullptr, nullptr}},
+    {"SwitchBasePolice",
+     UnlessModal<OnSwitchBase<&CSw3Navigator::TogglePolice>>,
+     {"Keyboard0.F2", nullptr, nullptr}},
     {"SwitchBaseAmbulance",
-     OnSwitchBase<&CSw3Navigator::ToggleAmbulance>,
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleAmbulance>>,
      {"Keyboard0.F3", nullptr, nullptr}},
-    {"SwitchBaseTHW", OnSwitchBase<&CSw3Navigator::ToggleTechnical>, {"Keyboard0.F4", nullptr, nullptr}},
-    {"SpeedOne", OnSpeed<1>, {nullptr, nullptr, nullptr}},
-    {"SpeedTwo", OnSpeed<2>, {nullptr, nullptr, nullptr}},
-    {"SpeedThree", OnSpeed<3>, {nullptr, nullptr, nullptr}},
+    {"SwitchBaseTHW",
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleTechnical>>,
+     {"Keyboard0.F4", nullptr, nullptr}},
+    {"SpeedOne", UnlessModal<OnSpeed<1>>, {nullptr, nullptr, nullptr}},
+    {"SpeedTwo", UnlessModal<OnSpeed<2>>, {nullptr, nullptr, nullptr}},
+    {"SpeedThree", UnlessModal<OnSpeed<3>>, {nullptr, nullptr, nullptr}},
     {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
-    {"SwitchObjectives", OnSwitchObjectives, {"Keyboard0.O", nullptr, nullptr}},
-    {"Chat", OnChat, {"Keyboard0.T", nullptr, nullptr}},
+    {"SwitchObjectives", UnlessModal<OnSwitchObjectives>, {"Keyboard0.O", nullptr, nullptr}},
+    {"Chat", UnlessModal<OnChat>, {"Keyboard0.T", nullptr, nullptr}},
     // The player's camera (Game/state/PlayerCamera.h); the arrow keys stay with the menus'
     // focus.
-    {"Up", OnCameraScroll<1, 1>, {"Keyboard0.W", nullptr, nullptr}},
-    {"Down", OnCameraScroll<1, -1>, {"Keyboard0.S", nullptr, nullptr}},
-    {"Left", OnCameraScroll<0, -1>, {"Keyboard0.A", nullptr, nullptr}},
-    {"Right", OnCameraScroll<0, 1>, {"Keyboard0.D", nullptr, nullptr}},
-    {"ZoomIn", OnCameraZoom<1>, {"Keyboard0.PgUp", nullptr, nullptr}},
-    {"ZoomOut", OnCameraZoom<-1>, {"Keyboard0.PgDown", nullptr, nullptr}},
-    {"RotateLeft", OnCameraRotate<1>, {"Keyboard0.Q", nullptr, nullptr}},
-    {"RotateRight", OnCameraRotate<-1>, {"Keyboard0.E", nullptr, nullptr}},
+    {"Up", UnlessModal<OnCameraScroll<1, 1>>, {"Keyboard0.W", nullptr, nullptr}},
+    {"Down", UnlessModal<OnCameraScroll<1, -1>>, {"Keyboard0.S", nullptr, nullptr}},
+    {"Left", UnlessModal<OnCameraScroll<0, -1>>, {"Keyboard0.A", nullptr, nullptr}},
+    {"Right", UnlessModal<OnCameraScroll<0, 1>>, {"Keyboard0.D", nullptr, nullptr}},
+    {"ZoomIn", UnlessModal<OnCameraZoom<1>>, {"Keyboard0.PgUp", nullptr, nullptr}},
+    {"ZoomOut", UnlessModal<OnCameraZoom<-1>>, {"Keyboard0.PgDown", nullptr, nullptr}},
+    {"RotateLeft", UnlessModal<OnCameraRotate<1>>, {"Keyboard0.Q", nullptr, nullptr}},
+    {"RotateRight", UnlessModal<OnCameraRotate<-1>>, {"Keyboard0.E", nullptr, nullptr}},
 };
 
 } // namespace
@@ -454,9 +484,9 @@ void Game::BindSpeedKeys() {
     InputManager* input = InputManager::GetInstance();
     if (!input) return;
     // The number keys change the speed whatever the binding context and input mode.
-    input->HardBind("Keyboard0.1", OnSpeed<1>);
-    input->HardBind("Keyboard0.2", OnSpeed<2>);
-    input->HardBind("Keyboard0.3", OnSpeed<3>);
+    input->HardBind("Keyboard0.1", UnlessModal<OnSpeed<1>>);
+    input->HardBind("Keyboard0.2", UnlessModal<OnSpeed<2>>);
+    input->HardBind("Keyboard0.3", UnlessModal<OnSpeed<3>>);
 }
 
 void Game::UnbindSpeedKeys() {

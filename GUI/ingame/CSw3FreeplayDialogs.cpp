@@ -99,6 +99,14 @@ bool CSw3FreeplayQuit::Create() {
     return true;
 }
 
+UISelectable* CSw3FreeplayQuit::GetDefaultButton() {
+    return mContinue;
+}
+
+UISelectable* CSw3FreeplayQuit::GetCancelButton() {
+    return mContinue;
+}
+
 UIGeneralButton* CSw3FreeplayQuit::GetButton(const char* id) const {
     return dynamic_cast<UIGeneralButton*>(const_cast<CSw3FreeplayQuit*>(this)->FindById(id));
 }
@@ -248,6 +256,14 @@ bool CSw3FreeplayBuySell::Create() {
     mBox = box->AsElement();
     main->AsElement()->CenterOnScreen();
     return true;
+}
+
+UISelectable* CSw3FreeplayBuySell::GetDefaultButton() {
+    return mOk;
+}
+
+UISelectable* CSw3FreeplayBuySell::GetCancelButton() {
+    return mClose;
 }
 
 UIStaticText* CSw3FreeplayBuySell::GetText(const char* id) const {

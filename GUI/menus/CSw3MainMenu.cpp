@@ -441,7 +441,8 @@ void CSw3MainMenu::AskReallyQuit() {
     CSw3Notice& notice = CSw3Notice::Instance();
     if (notice.IsAttached()) return;
     mNoticePurpose = mPairs[kQuit].a;
-    notice.Ask(BLWString(u"ID_REALLY_QUIT"), false, this, BLWString(u""), true);
+    // Modal: a click beside the question must not start something behind it.
+    notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, this, BLWString(u""), true);
 }
 
 bool CSw3MainMenu::IsSliding() const {

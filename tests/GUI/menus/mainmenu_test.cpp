@@ -637,7 +637,7 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     CSw3Notice& notice = CSw3Notice::Instance();
     ASSERT_TRUE(notice.IsAttached());
     EXPECT_TRUE(notice.IsQuestion());
-    EXPECT_FALSE(notice.IsModal());
+    EXPECT_TRUE(notice.IsModal()) << "a click beside the question reaches nothing behind it";
     EXPECT_EQ(notice.GetOwner(), menu);
     EXPECT_EQ(notice.GetTextId(), "ID_REALLY_QUIT");
     Click(Get(*menu, "quit")); // a second quit while the notice is open
