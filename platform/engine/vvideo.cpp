@@ -294,7 +294,9 @@ bool VVideo::PumpMessages() {
     VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
     VKeyboardPC& keyboard = VInputDeviceManagerPC::GetKeyboard();
     mouse.BeginFrame();
-    if (g_video.sdlVideo) {
+    // Headless, the event queue is read too once something has started it: a script's or
+    // a test's pushed events then reach the game as a window system's would.
+    if (g_video.sdlVideo || SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
