@@ -71,6 +71,15 @@ bool FppAimable(const VisVector_cl& at, float& x, float& y) {
 bool FppBringIntoView(Player& player, const VisVector_cl& at) {
     const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
     for (int tries = 0; tries < 60; ++tries) {
+        // A camera still flying or gliding is waited for: the player aims at a still picture.
+        float px = -1e9f, py = -1e9f;
+        for (int still = 0, i = 0; still < 2 && i < 40; ++i) {
+            float qx = -1.0f, qy = -1.0f;
+            ScreenOf(at, qx, qy);
+            still = std::abs(qx - px) < 0.5f && std::abs(qy - py) < 0.5f ? still + 1 : 0;
+            px = qx, py = qy;
+            if (still < 2 && !player.Frames(1)) return false;
+        }
         float x = -1.0f, y = -1.0f;
         const bool front = ScreenOf(at, x, y) || (x != -1.0f || y != -1.0f);
         if (!front) return false;
@@ -112,11 +121,20 @@ bool FppClickWorld(Player& player, const VisVector_cl& at, playerinput::Button b
 bool FppClickCommand(Player& player, const char* name) {
     CSw3Actions* bar = SW3Interface::Actions;
     if (!bar) return false;
+    // The player's hand goes to the bar first (a closed unit panel is opened).
+    Rect box;
+    if (!ElementRect("Infobar/boxCommands", box) && ElementRect("Infobar/btnOpen", box))
+        if (!player.Click(box) || !player.Settle()) return false;
+    if (ElementRect("Infobar/boxCommands", box) && !player.MoveTo(box.CentreX(), box.CentreY())) return false;
     const std::vector<ECommand*>& offered = bar->GetOffered();
     for (size_t i = 0; i < offered.size(); ++i)
         if (offered[i] && ::strcasecmp(offered[i]->GetName().GetText(), name) == 0) {
             Rect r;
-            if (!ElementRect(bar->GetButton(int(i)), r)) return false;
+            if (!ElementRect(bar->GetButton(int(i)), r)) {
+                ADD_FAILURE() << "the bar's button " << i << " of " << name << " is not on the screen: "
+                              << playerinput::WhyNotShown(bar->GetButton(int(i)));
+                return false;
+            }
             return player.Click(r);
         }
     return false;
@@ -124,9 +142,26 @@ bool FppClickCommand(Player& player, const char* name) {
 
 std::string FppOffered() {
     std::string names;
+    if (!SW3Interface::Actions) return "(no command bar)";
+    if (SW3Interface::Actions->IsHidden()) names = "(the bar hidden) ";
+    names += "(command box: " + playerinput::WhyNotShown("Infobar/boxCommands") + ", selected " +
+             std::to_string(GetScene() && GetScene()->GetSelection() ? GetScene()->GetSelection()->GetCount()
+                                                                     : -1) +
+             ") ";
     if (CSw3Actions* bar = SW3Interface::Actions)
         for (ECommand* c : bar->GetOffered())
             if (c) names += std::string(c->GetName().GetText()) + " ";
+    return names;
+}
+
+// The orders a unit has, for a failure message.
+std::string FppCommandsOf(EGenericObject* unit) {
+    std::string names = "its orders:";
+    for (auto& group : unit->mCommands)
+        for (const auto& entry : group.second)
+            if (entry.mCommand)
+                names +=
+                    std::string(" ") + entry.mCommand->GetName().GetText() + (entry.mEnabled ? "" : "(off)");
     return names;
 }
 
@@ -146,11 +181,25 @@ bool FppFlyToIncident(Player& player, int32_t actorId, const VisVector_cl& place
         const CSw3FreeplayEventEntry& e = events[i];
         const float dx = e.x - place.x, dy = e.y - place.y;
         if (e.actorId != actorId && dx * dx + dy * dy > 100.0f * 100.0f) continue;
+        // A panel rolled up is opened with its button first.
+        Rect open;
+        const std::string button = "Objectives/btnFPSelect_vis3_";
+        if (!ElementRect(button + "0", open) && ElementRect("Objectives/btnOpen", open)) {
+            if (!player.Click(open) || !player.Settle()) return false;
+        }
         const int row = int(i) - objectives->GetFirstRow();
+        if (row < 0 || row >= CSw3Objectives::kFreeplayRows)
+            ADD_FAILURE() << "the incident's row " << i << " is scrolled away (first "
+                          << objectives->GetFirstRow() << ")";
         if (row < 0 || row >= CSw3Objectives::kFreeplayRows) return false;
-        if (!player.ClickElement("Objectives/btnFPSelect_vis3_" + std::to_string(row))) return false;
+        if (!player.ClickElement("Objectives/btnFPSelect_vis3_" + std::to_string(row))) {
+            ADD_FAILURE() << "the objectives panel's row " << row << " is not on the screen: "
+                          << playerinput::WhyNotShown("Objectives/btnFPSelect_vis3_" + std::to_string(row));
+            return false;
+        }
         return player.Frames(8);
     }
+    ADD_FAILURE() << "no objective of the incident among " << events.size();
     return false;
 }
 
@@ -397,7 +446,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     };
     EXPECT_TRUE(
         player.Until(3 * kMinute, [&] { return arrived(truck, truckTo) && arrived(ambulance, ambulanceTo); }))
-        << "the truck at " << truck->mPosition.x << " " << truck->mPosition.y << ", the ambulance at "
+        << "sent to " << truckTo.x << " " << truckTo.y << " and " << ambulanceTo.x << " " << ambulanceTo.y
+        << "; the truck at " << truck->mPosition.x << " " << truck->mPosition.y << ", the ambulance at "
         << ambulance->mPosition.x << " " << ambulance->mPosition.y;
 
     // --- The truck's crew: the truck selected by a click, its crew let out from the
@@ -406,7 +456,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     FppZoomTo(player, truck->mPosition, 40.0f);
     ASSERT_TRUE(FppSelect(player, truck)) << "a left click selects the truck";
     ASSERT_TRUE(FppClickCommand(player, "EmptyCar"))
-        << "the command bar lets the crew out; it offers " << FppOffered();
+        << "the command bar lets the crew out; it offers " << FppOffered() << "; the truck idle "
+        << truck->IsIdle() << ", controllable " << truck->IsControllable() << ", " << FppCommandsOf(truck);
     ASSERT_TRUE(player.Until(kMinute / 2, [&] { return truck->GetPassengerCount() == 0; }))
         << "the crew got out";
     std::vector<EPerson*> crew;

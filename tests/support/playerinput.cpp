@@ -172,6 +172,30 @@ bool ElementRect(const UIElement* element, Rect& rect) {
     return true;
 }
 
+std::string WhyNotShown(const UIElement* element) {
+    if (!element) return "no such element";
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager) return "no interface";
+    for (const UIElement* e = element; e; e = e->GetParent()) {
+        const std::string name = std::string(e->GetId().GetText()) + " (" + e->GetClassName() + ")";
+        if (e->IsHidden()) return name + " hidden";
+        if (e->IsFadedOut()) return name + " faded out";
+        if (e == manager->GetRoot()) {
+            UITransform t;
+            element->GetScreenTransform(t);
+            float x = 0, y = 0, w = 0, h = 0;
+            t.GetScreenRect(x, y, w, h);
+            return "shown at " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " size " +
+                   std::to_string(int(w)) + "x" + std::to_string(int(h));
+        }
+    }
+    return "not attached";
+}
+
+std::string WhyNotShown(const std::string& path) {
+    return WhyNotShown(FindElement(path));
+}
+
 bool ElementRect(const std::string& path, Rect& rect) {
     return ElementRect(FindElement(path), rect);
 }

@@ -41,6 +41,10 @@ UIElement* FindElement(const std::string& path);
 // faded out, of some size); false otherwise.
 bool ElementRect(const UIElement* element, Rect& rect);
 bool ElementRect(const std::string& path, Rect& rect);
+// Why an element is not on the screen (for a test's failure message): the first element
+// on its way up that is hidden, faded out or detached, or its empty size.
+std::string WhyNotShown(const UIElement* element);
+std::string WhyNotShown(const std::string& path);
 
 // The game's frames, stepped as its main loop steps them.
 class Player {
