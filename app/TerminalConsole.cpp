@@ -2,8 +2,10 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
 #include "Game/commands/ECommand.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -26,6 +28,7 @@
 #include "ui/core/UISelectable.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIList.h"
 
 #include <strings.h>
 
@@ -257,7 +260,8 @@ EPerson* TerminalVictim() {
 // "person <order> <n>" (the n-th squad person on foot who has the order), "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
-// command bar's button of the order, "objective fire|heart" the objectives panel's row.
+// command bar's button of the order, "objective fire|heart" the objectives panel's row,
+// "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row.
 bool LocateCommand(const BLString& args) {
     std::vector<std::string> words;
     for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
@@ -299,6 +303,25 @@ bool LocateCommand(const BLString& args) {
                         answer = TerminalRectText(button);
                 }
         }
+    } else if (kind == "row") {
+        // "row <list path> <item>": the list's row showing the item ("-" scrolled away).
+        if (auto* list = dynamic_cast<UIList*>(TerminalFindPath(arg))) {
+            const int row = n - list->GetFirstShown();
+            if (row >= 0 && row < int(list->GetRows().size()))
+                answer = TerminalRectText(list->GetRows()[size_t(row)]);
+        }
+    } else if (kind == "vehiclerow") {
+        // "vehiclerow <department> <unit>": the row of the unit in the department's browser.
+        const std::string unit = words.size() > 2 ? words[2] : "";
+        if (CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(os::Utf8ToWide(arg)))
+            if (UISw3VehicleList* list = browser->GetVehicleList()) {
+                VehicleListItem* item = browser->FindUnit(os::Utf8ToWide(unit));
+                for (int i = 0; item && i < list->GetItemCount(); ++i) {
+                    const int row = i - list->GetFirstShown();
+                    if (list->GetItem(i) == item && row >= 0 && row < int(list->GetRows().size()))
+                        answer = TerminalRectText(list->GetRows()[size_t(row)]);
+                }
+            }
     } else if (kind == "objective" || kind == "incident") {
         const bool fire = arg == "fire";
         EFPEvent* event = TerminalEvent(fire ? u"EFPRandomFire" : u"EFPEventHeartAttack");

@@ -27,6 +27,7 @@
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/SaveGame.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIManager.h"
@@ -220,11 +221,31 @@ bool FppClickListItem(Player& player, UIList* list, int item) {
     return false;
 }
 
+// The street point near `to` that the player sees and can click: along the street through
+// it, the first one whose pixel is clear of the panels and shows the street itself, not a
+// roof or a tree in front of it. `to` becomes that point.
+bool FppVisibleStreet(Player& player, VisVector_cl& to, float& x, float& y) {
+    if (!FppBringIntoView(player, to)) return false;
+    // The street runs along x when its y is a street line, else along y.
+    const bool alongX = std::fmod(std::abs(to.y), 2000.0f) < 1.0f;
+    for (float offset : {0.0f, 250.0f, -250.0f, 500.0f, -500.0f, 750.0f, -750.0f}) {
+        VisVector_cl at = to;
+        (alongX ? at.x : at.y) += offset;
+        VisVector_cl ground;
+        if (!FppAimable(at, x, y) || !PickGroundPoint(x, y, ground)) continue;
+        const float dx = ground.x - at.x, dy = ground.y - at.y;
+        if (dx * dx + dy * dy > 80.0f * 80.0f) continue;
+        to = ground;
+        return true;
+    }
+    return false;
+}
+
 // The vehicle of that unit name bought in its department's browser and sent to the
 // street point: the order menu's department button, the vehicle's row, BUY, the buy
 // question's OK, GO and a click on the street.
 void FppBuyAndSend(Player& player, const char* departmentButton, const char16_t* department,
-                   const char16_t* unit, const VisVector_cl& to) {
+                   const char16_t* unit, VisVector_cl& to) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
     ASSERT_NE(browser, nullptr);
@@ -252,9 +273,8 @@ void FppBuyAndSend(Player& player, const char* departmentButton, const char16_t*
     EXPECT_EQ(freeplay->GetMoney(), before - price) << "the price off the budget";
     ASSERT_TRUE(player.ClickElement("VehicleInfo/btnTargetOk")) << "GO on the screen";
     ASSERT_TRUE(player.Frames(2));
-    ASSERT_TRUE(FppBringIntoView(player, to));
     float x, y;
-    ASSERT_TRUE(FppAimable(to, x, y));
+    ASSERT_TRUE(FppVisibleStreet(player, to, x, y)) << "a street point in sight by " << to.x << " " << to.y;
     ASSERT_TRUE(player.Click(x, y)) << "the street clicked";
     ASSERT_TRUE(player.Settle());
 }
@@ -406,7 +426,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
 
     // --- The fire truck: the camera flown to the fire from the objectives panel, bought
     // in the fire department's browser and sent to the street by the house.
-    const VisVector_cl truckTo = StreetBy(starts[0].position), ambulanceTo = StreetBy(starts[1].position);
+    VisVector_cl truckTo = StreetBy(starts[0].position), ambulanceTo = StreetBy(starts[1].position);
     EXPECT_TRUE(FppFlyToIncident(player, house->GetID(), starts[0].position)) << "the fire's objective row";
     ASSERT_TRUE(player.Settle());
     ASSERT_NO_FATAL_FAILURE(FppBuyAndSend(player, "btnFireDept", u"Fire Dept", u"FireTruck", truckTo));
