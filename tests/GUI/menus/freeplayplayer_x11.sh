@@ -131,22 +131,26 @@ until_state() {
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
 shot() {
-    file=$shots/$1.xwd
-    xwd -root -silent >"$file" || { bad "xwd failed at $1"; return 1; }
+    step=$1
+    file=$shots/$step.xwd
+    xwd -root -silent >"$file" || { bad "xwd failed at $step"; return 1; }
     checks="magenta 0 0 $W $H"
     if [ "$2" = game ]; then
         checks="$checks world $((W / 4)) $((H / 4)) $((W * 3 / 4)) $((H * 3 / 5))"
-        for panel in Navigator/navigator Ordermenu/ordermenu Objectives/objectives; do
+        # The navigator, the order menu's buttons and the objectives panel's frame.
+        for panel in Navigator/navigator Ordermenu/btnFireDept Ordermenu/btnTHW Objectives/objectives; do
             if where "$panel"; then
                 set -- $rect
+                # A panel rolled up to its title bar leaves too little to tell from around it.
+                [ "$4" -ge 40 ] || continue
                 checks="$checks panel $1 $2 $(($1 + $3)) $(($2 + $4))"
             else
-                bad "$1: $panel is not on the screen"
+                bad "$step: $panel is not on the screen"
             fi
         done
     fi
-    "$xwdcheck" "$file" $checks >"$work/check.txt" || { bad "$1: the screen is not as it should be"; cat "$work/check.txt"; }
-    texts "$1"
+    "$xwdcheck" "$file" $checks >"$work/check.txt" || { bad "$step: the screen is not as it should be"; cat "$work/check.txt"; }
+    texts "$step"
 }
 
 # texts <step>: the screen's texts against the string table: none is a text id, none has
@@ -172,157 +176,7 @@ texts() {
     [ -z "$raw" ] || { bad "$1: raw text ids on the screen:"; printf '    %s\n' $raw; }
 }
 
-start player || exit 1
-shot 01-main-menu
-hit MainMenu/freeplay || exit 1
-shot 02-edition
-hit SelectGameVersion/btnSV_za2012 || exit 1
-shot 03-freeplay-menu
-hit FreeplayDialog/mapButton1 || exit 1
-# The map loads within the frame of the click: nothing answers on the terminal until then.
-where FreeplayDialog/btnOk || exit 1
-press "$x" "$y" || exit 1
-i=0
-until grep -q "^Map '.*' loaded" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 600 ] && { x11_fail "the map was not loaded"; exit 1; }
-    kill -0 $pid 2>/dev/null || { x11_fail "ended while loading the map"; exit 1; }
-    sleep 0.5
-done
-settle 120 || exit 1
-shot 04-loading
-hit LoadingPage/LoadingMissionBtnStart || exit 1
-state || exit 1
-[ "$state" != "state -" ] || { x11_fail "no free play runs"; exit 1; }
-# The noon notice of the first day's money, put away with its OK.
-if where Earning/btnClose; then click "$x" "$y" || exit 1; fi
-shot 05-running game
-state
-money0=$(field money) points0=$(field points)
-
-# The incidents, typed on the console as "fpevent".
-echo "fpevent EFPRandomFire" >&3
-echo "fpevent EFPEventHeartAttack" >&3
-until_state 20 '$9 == 1 && $11 == 1' || bad "the incidents did not start: $state"
-settle || exit 1
-tickers0=$(grep -c "ShowTickerMessage" "$log")
-
-# The fire truck, bought and sent to the fire; the ambulance to the heart attack.
-# row <thing...>: a click on the row "locate" finds.
-row() {
-    ask "locate $*" || return 1
-    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "no row: $answer"; return 1; }
-    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
-}
-buy() { # <objective> <order menu button> <department> <unit> <shot>
-    row objective "$1"
-    settle || return 1
-    hit "Ordermenu/$2" || return 1
-    shot "$5-browser" game
-    row vehiclerow "\"$3\"" "$4" || return 1
-    hit VehicleInfo/btnFreeplayBuy || return 1
-    shot "$5-asked" game
-    before=$(money)
-    hit FreeplayBuySellDialog/btnOk || return 1
-    [ "$(money)" -lt "$before" ] || bad "buying cost nothing"
-    hit VehicleInfo/btnTargetOk || return 1
-    at incident "$1" || return 1
-    shot "$5-sent" game
-}
-money() { ask money && echo "$answer" | cut -d' ' -f2; }
-buy fire btnFireDept "Fire Dept" FireTruck 06-truck
-buy heart btnAmbulance Ambulance AmbulanceCar 07-ambulance
-until_state 120 '$13 >= 2' || bad "the two vehicles did not come: $state"
-
-# A first save into a new slot.
-key Escape || exit 1
-shot 08-quit-dialog
-hit FreeplayQuitDialog/btnSave || exit 1
-row row GameFiles/listSavegames 0
-xdotool type --delay 40 "Player"
-settle || exit 1
-shot 09-saving
-hit GameFiles/save || exit 1
-saves=$XDG_DATA_HOME/q4/q4/save
-ls -R "$saves" 2>/dev/null | grep -q . || bad "nothing saved in $saves"
-
-# The truck's crew: the truck by a click, the crew let out from the command bar.
-sleep 20
-settle || exit 1
-at vehicle 4 || exit 1
-shot 10-truck-selected game
-command EmptyCar || exit 1
-sleep 8
-settle || exit 1
-shot 11-crew-out game
-at person GetExtinguisher 0 || exit 1
-command GetExtinguisher && at vehicle 4
-sleep 10
-at person GetExtinguisher 0 && command Extinguish && at fire
-shot 12-extinguishing game
-until_state 120 '$9 == 0' || bad "the fire still burns: $state"
-shot 13-fire-out game
-at person GetFirehose 1 && command GetFirehose && at vehicle 4
-sleep 10
-at person AttachFireHose 0 && command AttachFireHose && at hydrant
-shot 14-hose game
-
-# The heart attack.
-at vehicle 24 && command EmptyCar
-sleep 8
-at person Heal 0 && command Heal && at victim
-shot 15-treating game
-sleep 30
-at person Heal 0 && command Lift && at victim
-sleep 15
-at person Heal 0 && command PutInCar && at vehicle 24
-sleep 15
-at vehicle 24 && command GoHomeButton
-until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
-shot 16-rated game
-state
-[ "$(field points)" != "$points0" ] || bad "the points did not change: $state"
-[ "$(field money)" != "$money0" ] || bad "the money did not change: $state"
-[ $(($(grep -c "ShowTickerMessage" "$log") - tickers0)) -ge 2 ] || bad "no ticker line for each rating"
-
-# Saved over the first slot: the question, Yes.
-key Escape || exit 1
-hit FreeplayQuitDialog/btnSave || exit 1
-# The new entry heads the list; the first save, the newest, follows it.
-row row GameFiles/listSavegames 1
-hit GameFiles/save || exit 1
-shot 17-overwrite-question
-hit Notice/btnOk || bad "no question before saving over the slot"
-state
-saved=$state
-
-# The main menu, and the save loaded from the campaign menu's load and save menu.
-key Escape || exit 1
-hit FreeplayQuitDialog/btnMainMenu || exit 1
-if where Notice/btnOk; then click "$x" "$y"; fi
-shot 18-main-menu
-hit MainMenu/campaign || exit 1
-hit SelectGameVersion/btnSV_sw2014 || exit 1
-hit Campaign/loadsavegame || exit 1
-shot 19-load-menu
-row row LoadSave/listSavegames 0
-where LoadSave/LoadSaveBtnLoadGame || exit 1
-press "$x" "$y"
-sleep 5
-settle 120 || exit 1
-shot 20-loaded
-state
-for k in money points fire heart vehicles persons; do
-    a=$(echo "$saved" | awk -v k=$k '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
-    b=$(field $k)
-    [ "$a" = "$b" ] || bad "$k is $b after the load, $a when saved"
-done
-[ "$(echo "$saved" | cut -d' ' -f2 | cut -c1-5)" = "$(echo "$state" | cut -d' ' -f2 | cut -c1-5)" ] ||
-    bad "the clock reads $(echo "$state" | cut -d' ' -f2), $(echo "$saved" | cut -d' ' -f2) when saved"
-hit LoadingPage/LoadingMissionBtnStart
-shot 21-going-on game
-
-# frames_per_second <seconds>: the frames the program drew in that time, per second.
+# frametime <seconds>: the time a frame took, from the frames drawn in that many seconds.
 frametime() {
     ask uistate || return 1
     set -- $answer
@@ -333,9 +187,181 @@ frametime() {
     awk -v f0="$f0" -v f1="$3" -v t0="$t0" -v t1="$(date +%s.%N)" \
         'BEGIN { if (f1 > f0) printf "%.1f ms a frame (%.1f frames a second)", (t1 - t0) * 1000 / (f1 - f0), (f1 - f0) / (t1 - t0); else printf "no frame" }'
 }
-echo "frame time at the start's quality: $(frametime 5)"
-x11_expected="!No sound: no sound output could be opened"
-quit 60 || failed=1
+# way: the player's whole way in one run of the program, step by step; false at the first
+# step that leaves the rest without its ground (the program is ended then).
+way() {
+    start player || return 1
+    shot 01-main-menu
+    hit MainMenu/freeplay || return 1
+    shot 02-edition
+    hit SelectGameVersion/btnSV_za2012 || return 1
+    shot 03-freeplay-menu
+    hit FreeplayDialog/mapButton1 || return 1
+    # The map loads within the frame of the click: nothing answers on the terminal until then.
+    where FreeplayDialog/btnOk || return 1
+    press "$x" "$y" || return 1
+    i=0
+    until grep -q "^Map '.*' loaded" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "the map was not loaded"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while loading the map"; return 1; }
+        sleep 0.5
+    done
+    settle 120 || return 1
+    shot 04-loading
+    hit LoadingPage/LoadingMissionBtnStart || return 1
+    state || return 1
+    [ "$state" != "state -" ] || { x11_fail "no free play runs"; return 1; }
+    # The noon notice of the first day's money, put away with its OK.
+    if where Earning/btnClose; then click "$x" "$y" || return 1; fi
+    shot 05-running game
+    state
+    money0=$(field money) points0=$(field points)
+
+    # The incidents, typed on the console as "fpevent".
+    echo "fpevent EFPRandomFire" >&3
+    echo "fpevent EFPEventHeartAttack" >&3
+    until_state 20 '$9 == 1 && $11 == 1' || bad "the incidents did not start: $state"
+    settle || return 1
+    tickers0=$(grep -c "ShowTickerMessage" "$log")
+
+    # The fire truck, bought and sent to the fire; the ambulance to the heart attack.
+    # row <thing...>: a click on the row "locate" finds.
+    row() {
+        ask "locate $*" || return 1
+        [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "no row: $answer"; return 1; }
+        click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
+    }
+    # objective <fire|heart>: the camera flown to the incident from its row of the objectives
+    # panel (opened first when it is rolled up).
+    objective() {
+        ask "locate objective $1"
+        if [ "$(echo "$answer" | awk '{ print $NF }')" = "-" ] && where Objectives/btnOpen; then
+            click "$x" "$y" || return 1
+        fi
+        row objective "$1" || return 1
+        sleep 2
+        settle
+    }
+    buy() { # <objective> <order menu button> <department> <unit> <shot>
+        objective "$1"
+        settle || return 1
+        hit "Ordermenu/$2" || return 1
+        shot "$5-browser" game
+        row vehiclerow "\"$3\"" "$4" || return 1
+        hit VehicleInfo/btnFreeplayBuy || return 1
+        shot "$5-asked" game
+        before=$(money)
+        hit FreeplayBuySellDialog/btnOk || return 1
+        after=$(money)
+        [ "$after" -lt "$before" ] || bad "buying cost nothing: $before before, $after after"
+        hit VehicleInfo/btnTargetOk || return 1
+        at incident "$1" || return 1
+        shot "$5-sent" game
+    }
+    money() { ask money && echo "$answer" | cut -d' ' -f2; }
+    buy fire btnFireDept "Fire Dept" FireTruck 06-truck
+    buy heart btnAmbulance Ambulance AmbulanceCar 07-ambulance
+    until_state 120 '$13 >= 2' || bad "the two vehicles did not come: $state"
+
+    # A first save into a new slot.
+    key Escape || return 1
+    shot 08-quit-dialog
+    hit FreeplayQuitDialog/btnSave || return 1
+    row row GameFiles/listSavegames 0
+    xdotool type --delay 40 "Player"
+    settle || return 1
+    shot 09-saving
+    hit GameFiles/save || return 1
+    first=$(find "$XDG_DATA_HOME" -name 'savegame*.qsg' | head -1)
+    [ -n "$first" ] || bad "nothing saved below $XDG_DATA_HOME"
+    firsttime=$(stat -c %Y.%y "$first" 2>/dev/null)
+
+    # The truck's crew: the truck by a click, the crew let out from the command bar.
+    sleep 20
+    settle || return 1
+    at vehicle 4 || return 1
+    shot 10-truck-selected game
+    command EmptyCar || return 1
+    sleep 8
+    settle || return 1
+    shot 11-crew-out game
+    at person GetExtinguisher 0 || return 1
+    command GetExtinguisher && at vehicle 4
+    sleep 10
+    at person GetExtinguisher 0 && command Extinguish && at fire
+    shot 12-extinguishing game
+    until_state 120 '$9 == 0' || bad "the fire still burns: $state"
+    shot 13-fire-out game
+    at person GetFirehose 1 && command GetFirehose && at vehicle 4
+    sleep 10
+    at person AttachFireHose 0 && command AttachFireHose && at hydrant
+    shot 14-hose game
+
+    # The heart attack.
+    at vehicle 24 && command EmptyCar
+    sleep 8
+    at person Heal 0 && command Heal && at victim
+    shot 15-treating game
+    sleep 30
+    at person Heal 0 && command Lift && at victim
+    sleep 15
+    at person Heal 0 && command PutInCar && at vehicle 24
+    sleep 15
+    at vehicle 24 && command GoHomeButton
+    until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
+    shot 16-rated game
+    state
+    [ "$(field points)" != "$points0" ] || bad "the points did not change: $state"
+    [ "$(field money)" != "$money0" ] || bad "the money did not change: $state"
+    [ $(($(grep -c "ShowTickerMessage" "$log") - tickers0)) -ge 2 ] || bad "no ticker line for each rating"
+
+    # Saved over the first slot: the question, Yes.
+    key Escape || return 1
+    hit FreeplayQuitDialog/btnSave || return 1
+    # The new entry heads the list; the first save, the newest, follows it.
+    row row GameFiles/listSavegames 1
+    hit GameFiles/save || return 1
+    shot 17-overwrite-question
+    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] || bad "the slot was written over before the question"
+    hit Notice/btnOk || bad "no question before saving over the slot"
+    settle
+    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$firsttime" ] || bad "the slot was not written over"
+    state
+    saved=$state
+
+    # The main menu, and the save loaded from the campaign menu's load and save menu.
+    key Escape || return 1
+    hit FreeplayQuitDialog/btnMainMenu || return 1
+    if where Notice/btnOk; then click "$x" "$y"; fi
+    shot 18-main-menu
+    hit MainMenu/campaign || return 1
+    hit SelectGameVersion/btnSV_sw2014 || return 1
+    hit Campaign/loadsavegame || return 1
+    shot 19-load-menu
+    row row LoadSave/listSavegames 0
+    where LoadSave/LoadSaveBtnLoadGame || return 1
+    press "$x" "$y"
+    sleep 5
+    settle 120 || return 1
+    shot 20-loaded
+    state
+    for k in money points fire heart vehicles persons; do
+        a=$(echo "$saved" | awk -v k=$k '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
+        b=$(field $k)
+        [ "$a" = "$b" ] || bad "$k is $b after the load, $a when saved"
+    done
+    [ "$(echo "$saved" | cut -d' ' -f2 | cut -c1-5)" = "$(echo "$state" | cut -d' ' -f2 | cut -c1-5)" ] ||
+        bad "the clock reads $(echo "$state" | cut -d' ' -f2), $(echo "$saved" | cut -d' ' -f2) when saved"
+    hit LoadingPage/LoadingMissionBtnStart
+    shot 21-going-on game
+
+    echo "frame time at the start's quality: $(frametime 5)"
+    x11_expected="!No sound: no sound output could be opened"
+    quit 60
+}
+way || failed=1
+
 
 # Each of the five quality levels: set and kept by a start of its own, then the town.
 for level in 1 2 3 4 5; do
