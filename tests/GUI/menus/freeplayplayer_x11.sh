@@ -251,10 +251,10 @@ way() {
         row vehiclerow "\"$3\"" "$4" || return 1
         hit VehicleInfo/btnFreeplayBuy || return 1
         shot "$5-asked" game
-        before=$(money)
+        budget=$(money)
         hit FreeplayBuySellDialog/btnOk || return 1
         after=$(money)
-        [ "$after" -lt "$before" ] || bad "buying cost nothing: $before before, $after after"
+        [ "$after" -lt "$budget" ] || bad "buying cost nothing: $budget before, $after after"
         hit VehicleInfo/btnTargetOk || return 1
         at incident "$1" || return 1
         shot "$5-sent" game
