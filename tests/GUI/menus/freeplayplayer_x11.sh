@@ -178,10 +178,11 @@ texts() {
 
 # frametime <seconds>: the time a frame took, from the frames drawn in that many seconds.
 frametime() {
+    seconds=$1
     ask uistate || return 1
     set -- $answer
     f0=$3 t0=$(date +%s.%N)
-    sleep "$1"
+    sleep "$seconds"
     ask uistate || return 1
     set -- $answer
     awk -v f0="$f0" -v f1="$3" -v t0="$t0" -v t1="$(date +%s.%N)" \
@@ -215,6 +216,7 @@ way() {
     # The noon notice of the first day's money, put away with its OK.
     if where Earning/btnClose; then click "$x" "$y" || return 1; fi
     shot 05-running game
+    echo "frame time at the start's quality: $(frametime 5)"
     state
     money0=$(field money) points0=$(field points)
 
@@ -356,7 +358,6 @@ way() {
     hit LoadingPage/LoadingMissionBtnStart
     shot 21-going-on game
 
-    echo "frame time at the start's quality: $(frametime 5)"
     x11_expected="!No sound: no sound output could be opened"
     quit 60
 }
