@@ -261,7 +261,8 @@ EPerson* TerminalVictim() {
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
 // command bar's button of the order, "objective fire|heart" the objectives panel's row,
-// "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row.
+// "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
+// "armed" the name of the order waiting for its target.
 bool LocateCommand(const BLString& args) {
     std::vector<std::string> words;
     for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
@@ -303,6 +304,10 @@ bool LocateCommand(const BLString& args) {
                         answer = TerminalRectText(button);
                 }
         }
+    } else if (kind == "armed") {
+        // "armed": the order waiting on the cursor for its target.
+        if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetArmedCommand())
+            answer = bar->GetArmedCommand()->GetName().GetText();
     } else if (kind == "row") {
         // "row <list path> <item>": the list's row showing the item ("-" scrolled away).
         if (auto* list = dynamic_cast<UIList*>(TerminalFindPath(arg))) {

@@ -119,7 +119,9 @@ bool FppClickWorld(Player& player, const VisVector_cl& at, playerinput::Button b
 
 // The command bar's button for the order of that name, clicked; false when the bar does
 // not offer it on the screen.
-bool FppClickCommand(Player& player, const char* name) {
+// An order that waits for its target once pressed (armed) and is meant for the unit
+// itself then takes a click on that unit (`self`).
+bool FppClickCommand(Player& player, const char* name, EGenericObject* self = nullptr) {
     CSw3Actions* bar = SW3Interface::Actions;
     if (!bar) return false;
     // The player's hand goes to the bar first (a closed unit panel is opened).
@@ -136,7 +138,9 @@ bool FppClickCommand(Player& player, const char* name) {
                               << playerinput::WhyNotShown(bar->GetButton(int(i)));
                 return false;
             }
-            return player.Click(r);
+            if (!player.Click(r)) return false;
+            if (self && bar->IsArmedCommand(name)) return FppClickWorld(player, self->mPosition);
+            return true;
         }
     return false;
 }
@@ -475,7 +479,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     ASSERT_TRUE(FppBringIntoView(player, truck->mPosition));
     FppZoomTo(player, truck->mPosition, 40.0f);
     ASSERT_TRUE(FppSelect(player, truck)) << "a left click selects the truck";
-    ASSERT_TRUE(FppClickCommand(player, "EmptyCar"))
+    ASSERT_TRUE(FppClickCommand(player, "EmptyCar", truck))
         << "the command bar lets the crew out; it offers " << FppOffered() << "; the truck idle "
         << truck->IsIdle() << ", controllable " << truck->IsControllable() << ", " << FppCommandsOf(truck);
     ASSERT_TRUE(player.Until(kMinute / 2, [&] { return truck->GetPassengerCount() == 0; }))
@@ -539,7 +543,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // ambulance; the ambulance is sent home.
     ASSERT_TRUE(FppBringIntoView(player, ambulance->mPosition));
     ASSERT_TRUE(FppSelect(player, ambulance)) << "a left click selects the ambulance";
-    ASSERT_TRUE(FppClickCommand(player, "EmptyCar")) << "offered: " << FppOffered();
+    ASSERT_TRUE(FppClickCommand(player, "EmptyCar", ambulance)) << "offered: " << FppOffered();
     ASSERT_TRUE(player.Until(kMinute / 2, [&] { return ambulance->GetPassengerCount() == 0; }));
     EPerson* medic = nullptr;
     for (auto* n = scene->mPersons.First(); n && !medic; n = scene->mPersons.Next(n))
@@ -566,7 +570,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     })) << "the victim in the ambulance";
     const int32_t pointsBeforeHeart = freeplay->GetPoints(), moneyBeforeHeart = freeplay->GetMoney();
     ASSERT_TRUE(FppSelect(player, ambulance));
-    ASSERT_TRUE(FppClickCommand(player, "GoHomeButton")) << "offered: " << FppOffered();
+    ASSERT_TRUE(FppClickCommand(player, "GoHomeButton", ambulance)) << "offered: " << FppOffered();
     EXPECT_TRUE(player.Until(2 * kMinute, [&] { return !starts[1].event->IsRunning(); }))
         << "the ambulance left with the victim";
     EXPECT_NE(freeplay->GetPoints(), pointsBeforeHeart) << "the heart attack rated in points";

@@ -101,11 +101,18 @@ at() {
     click "$x" "$y"
 }
 
-# command <order>: the command bar's button of the order clicked.
+# command <order> [thing...]: the command bar's button of the order clicked; an order meant
+# for the unit itself that then waits for its target takes a click on the thing.
 command() {
-    ask "locate command $1" || return 1
-    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "the command bar offers no button for $1"; return 1; }
-    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
+    order=$1
+    shift
+    ask "locate command $order" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "the command bar offers no button for $order"; return 1; }
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
+    [ $# -gt 0 ] || return 0
+    ask "locate armed" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" = "$order" ] || return 0
+    at "$@"
 }
 
 # state: the free play's state line in $state.
@@ -284,7 +291,7 @@ way() {
     settle || return 1
     at vehicle 4 || return 1
     shot 10-truck-selected game
-    command EmptyCar || return 1
+    command EmptyCar vehicle 4 || return 1
     sleep 8
     settle || return 1
     shot 11-crew-out game
@@ -301,7 +308,7 @@ way() {
     shot 14-hose game
 
     # The heart attack.
-    at vehicle 24 && command EmptyCar
+    at vehicle 24 && command EmptyCar vehicle 24
     sleep 8
     at person Heal 0 && command Heal && at victim
     shot 15-treating game
@@ -310,7 +317,7 @@ way() {
     sleep 15
     at person Heal 0 && command PutInCar && at vehicle 24
     sleep 15
-    at vehicle 24 && command GoHomeButton
+    at vehicle 24 && command GoHomeButton vehicle 24
     until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
     shot 16-rated game
     state
