@@ -61,6 +61,16 @@ protected:
     FreeplayPlayer() : FreeplayGame("player_", 0.25f, 34) {}
 };
 
+// A click on the element at the layout path, or why it could not be clicked.
+::testing::AssertionResult FppHit(Player& player, const std::string& path) {
+    Rect r;
+    if (!ElementRect(path, r))
+        return ::testing::AssertionFailure()
+               << path << " is not on the screen: " << playerinput::WhyNotShown(path);
+    if (!player.Click(r)) return ::testing::AssertionFailure() << "the game ended at a click on " << path;
+    return ::testing::AssertionSuccess();
+}
+
 // The window point of a world point when it is on the screen and not under a panel.
 bool FppAimable(const VisVector_cl& at, float& x, float& y) {
     if (!ScreenOf(at, x, y)) return false;
@@ -197,7 +207,7 @@ bool FppFlyToIncident(Player& player, int32_t actorId, const VisVector_cl& place
             ADD_FAILURE() << "the incident's row " << i << " is scrolled away (first "
                           << objectives->GetFirstRow() << ")";
         if (row < 0 || row >= CSw3Objectives::kFreeplayRows) return false;
-        if (!player.ClickElement("Objectives/btnFPSelect_vis3_" + std::to_string(row))) {
+        if (!FppHit(player, "Objectives/btnFPSelect_vis3_" + std::to_string(row))) {
             ADD_FAILURE() << "the objectives panel's row " << row << " is not on the screen: "
                           << playerinput::WhyNotShown("Objectives/btnFPSelect_vis3_" + std::to_string(row));
             return false;
@@ -220,7 +230,7 @@ bool FppClickListItem(Player& player, UIList* list, int item) {
             return player.Click(r);
         }
         // Out of the rows shown: the list's scroll button, as the player scrolls.
-        if (!player.ClickElement(row < 0 ? "prevButton" : "nextButton")) return false;
+        if (!FppHit(player, row < 0 ? "prevButton" : "nextButton")) return false;
     }
     return false;
 }
@@ -253,8 +263,7 @@ void FppBuyAndSend(Player& player, const char* departmentButton, const char16_t*
     EFreeplay* freeplay = EFreeplay::GetRunning();
     CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(player.ClickElement(std::string("Ordermenu/") + departmentButton))
-        << "the order menu's button";
+    ASSERT_TRUE(FppHit(player, std::string("Ordermenu/") + departmentButton)) << "the order menu's button";
     ASSERT_TRUE(player.Settle());
     ASSERT_TRUE(browser->IsAttached()) << "the browser opened";
     UISw3VehicleList* list = browser->GetVehicleList();
@@ -268,14 +277,14 @@ void FppBuyAndSend(Player& player, const char* departmentButton, const char16_t*
     ASSERT_TRUE(FppClickListItem(player, list, item)) << "the vehicle's row";
     ASSERT_TRUE(player.Settle());
     const int32_t before = freeplay->GetMoney(), price = entry->GetBuyPrice(), stock = entry->stock;
-    ASSERT_TRUE(player.ClickElement("VehicleInfo/btnFreeplayBuy")) << "BUY on the screen";
+    ASSERT_TRUE(FppHit(player, "VehicleInfo/btnFreeplayBuy")) << "BUY on the screen";
     ASSERT_TRUE(player.Settle());
     EXPECT_EQ(entry->stock, stock) << "asked, not bought yet";
-    ASSERT_TRUE(player.ClickElement("FreeplayBuySellDialog/btnOk")) << "the buy question's OK";
+    ASSERT_TRUE(FppHit(player, "FreeplayBuySellDialog/btnOk")) << "the buy question's OK";
     ASSERT_TRUE(player.Settle());
     EXPECT_EQ(entry->stock, stock + 1);
     EXPECT_EQ(freeplay->GetMoney(), before - price) << "the price off the budget";
-    ASSERT_TRUE(player.ClickElement("VehicleInfo/btnTargetOk")) << "GO on the screen";
+    ASSERT_TRUE(FppHit(player, "VehicleInfo/btnTargetOk")) << "GO on the screen";
     ASSERT_TRUE(player.Frames(2));
     float x, y;
     ASSERT_TRUE(FppVisibleStreet(player, to, x, y)) << "a street point in sight by " << to.x << " " << to.y;
@@ -361,17 +370,17 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
 
     // --- The main menu: Free play, the 2012 edition, never-ending, the town, Start.
     ASSERT_TRUE(player.Settle()) << "the main menu comes in";
-    ASSERT_TRUE(player.ClickElement("MainMenu/freeplay")) << "Free play on the main menu";
+    ASSERT_TRUE(FppHit(player, "MainMenu/freeplay")) << "Free play on the main menu";
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("SelectGameVersion/btnSV_za2012")) << "the 2012 edition";
+    ASSERT_TRUE(FppHit(player, "SelectGameVersion/btnSV_za2012")) << "the 2012 edition";
     ASSERT_TRUE(player.Settle());
     CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
     ASSERT_TRUE(menu.IsAttached()) << "the free play menu";
-    if (menu.IsChallenge()) ASSERT_TRUE(player.ClickElement("FreeplayDialog/btnToggleRight"));
+    if (menu.IsChallenge()) ASSERT_TRUE(FppHit(player, "FreeplayDialog/btnToggleRight"));
     ASSERT_FALSE(menu.IsChallenge()) << "never-ending chosen";
-    ASSERT_TRUE(player.ClickElement("FreeplayDialog/mapButton1")) << "the town";
+    ASSERT_TRUE(FppHit(player, "FreeplayDialog/mapButton1")) << "the town";
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("FreeplayDialog/btnOk")) << "Start";
+    ASSERT_TRUE(FppHit(player, "FreeplayDialog/btnOk")) << "Start";
     ASSERT_TRUE(player.Until(400, [] { return EFreeplay::GetRunning() != nullptr; })) << "the town loads";
     EXPECT_EQ(Game::Current()->GetMapName(), u"2012_fp1.q4m");
     ASSERT_NE(SW3Interface::LoadingPage, nullptr);
@@ -383,7 +392,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
                !loadingStart->AsSelectable()->IsDisabled();
     })) << "the loading page's Start";
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("LoadingPage/LoadingMissionBtnStart"));
+    ASSERT_TRUE(FppHit(player, "LoadingPage/LoadingMissionBtnStart"));
     ASSERT_TRUE(player.Until(40, [] { return !SW3Interface::LoadingPage->IsAttached(); }))
         << "the loading page's Start opens the running game";
     const int tick0 = Game::Current()->GetTick();
@@ -449,7 +458,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // --- A first save into a new slot: Escape, Save, the new entry, its Save.
     ASSERT_TRUE(player.Key("Escape"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("FreeplayQuitDialog/btnSave")) << "the quit dialog's Save";
+    ASSERT_TRUE(FppHit(player, "FreeplayQuitDialog/btnSave")) << "the quit dialog's Save";
     ASSERT_TRUE(player.Settle());
     UISw3SaveGameList* saves = FppSaveList("GameFiles/listSavegames");
     ASSERT_NE(saves, nullptr) << "the save dialog";
@@ -458,7 +467,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     const std::u16string slot = saves->GetItem(0)->fileName;
     ASSERT_TRUE(FppClickListItem(player, saves, 0));
     ASSERT_TRUE(player.Type("Player"));
-    ASSERT_TRUE(player.ClickElement("GameFiles/save")) << "Save";
+    ASSERT_TRUE(FppHit(player, "GameFiles/save")) << "Save";
     ASSERT_TRUE(player.Settle());
     const long long firstSave = FppFileTime(slot);
     ASSERT_GT(firstSave, 0) << "the slot written: " << FppNarrow(slot);
@@ -582,19 +591,19 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // Yes; the file is written anew.
     ASSERT_TRUE(player.Key("Escape"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("FreeplayQuitDialog/btnSave"));
+    ASSERT_TRUE(FppHit(player, "FreeplayQuitDialog/btnSave"));
     ASSERT_TRUE(player.Settle());
     saves = FppSaveList("GameFiles/listSavegames");
     ASSERT_NE(saves, nullptr);
     const int item = FppSaveItem(saves, slot);
     ASSERT_GE(item, 0) << "the first save is listed";
     ASSERT_TRUE(FppClickListItem(player, saves, item));
-    ASSERT_TRUE(player.ClickElement("GameFiles/save"));
+    ASSERT_TRUE(FppHit(player, "GameFiles/save"));
     ASSERT_TRUE(player.Settle());
     EXPECT_TRUE(CSw3Notice::Instance().IsAttached() && CSw3Notice::Instance().IsQuestion())
         << "saving over a slot asks first";
     EXPECT_EQ(FppFileTime(slot), firstSave) << "nothing written before the answer";
-    ASSERT_TRUE(player.ClickElement("Notice/btnOk")) << "the question's Yes";
+    ASSERT_TRUE(FppHit(player, "Notice/btnOk")) << "the question's Yes";
     ASSERT_TRUE(player.Settle());
     EXPECT_NE(FppFileTime(slot), firstSave) << "the slot written over";
     const FppWorld saved = FppRead(fireSeq, fireSeq);
@@ -602,10 +611,10 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // --- The main menu: Escape, the quit dialog's main menu.
     ASSERT_TRUE(player.Key("Escape"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("FreeplayQuitDialog/btnMainMenu"));
+    ASSERT_TRUE(FppHit(player, "FreeplayQuitDialog/btnMainMenu"));
     ASSERT_TRUE(player.Settle());
     if (CSw3Notice::Instance().IsAttached()) {
-        ASSERT_TRUE(player.ClickElement("Notice/btnOk")) << "the quit question's Yes";
+        ASSERT_TRUE(FppHit(player, "Notice/btnOk")) << "the quit question's Yes";
         ASSERT_TRUE(player.Settle());
     }
     ASSERT_TRUE(player.Until(200, [] { return SW3Interface::MainMenu->IsAttached(); }))
@@ -614,18 +623,18 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
 
     // --- Loaded again: Campaign, the 2014 edition, Load a game, the slot, Load, the
     // loading page's Start.
-    ASSERT_TRUE(player.ClickElement("MainMenu/campaign"));
+    ASSERT_TRUE(FppHit(player, "MainMenu/campaign"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("SelectGameVersion/btnSV_sw2014"));
+    ASSERT_TRUE(FppHit(player, "SelectGameVersion/btnSV_sw2014"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("Campaign/loadsavegame")) << "the campaign menu's Load";
+    ASSERT_TRUE(FppHit(player, "Campaign/loadsavegame")) << "the campaign menu's Load";
     ASSERT_TRUE(player.Settle());
     UISw3SaveGameList* loads = FppSaveList("LoadSave/listSavegames");
     ASSERT_NE(loads, nullptr) << "the load and save menu";
     const int loadItem = FppSaveItem(loads, slot);
     ASSERT_GE(loadItem, 0);
     ASSERT_TRUE(FppClickListItem(player, loads, loadItem));
-    ASSERT_TRUE(player.ClickElement("LoadSave/LoadSaveBtnLoadGame"));
+    ASSERT_TRUE(FppHit(player, "LoadSave/LoadSaveBtnLoadGame"));
     ASSERT_TRUE(player.Until(400, [] {
         return SW3Interface::LoadingPage->IsAttached() && EFreeplay::GetRunning() != nullptr;
     })) << "the save loads";
@@ -645,7 +654,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_FLOAT_EQ(loaded.truckX, saved.truckX);
     EXPECT_FLOAT_EQ(loaded.truckY, saved.truckY);
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(player.ClickElement("LoadingPage/LoadingMissionBtnStart"));
+    ASSERT_TRUE(FppHit(player, "LoadingPage/LoadingMissionBtnStart"));
     ASSERT_TRUE(player.Until(40, [] { return !SW3Interface::LoadingPage->IsAttached(); }));
     ASSERT_TRUE(player.Frames(8));
     const FppWorld goingOn = FppRead(fireSeq, fireSeq);

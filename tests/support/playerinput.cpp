@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace playerinput {
@@ -268,6 +270,13 @@ bool Player::MoveTo(float x, float y) {
 bool Player::Click(float x, float y, Button button, bool shift) {
     if (shift && !KeyDown("Left Shift")) return false;
     if (!MoveTo(x, y)) return false;
+    // A person's clicks on two things are more than a double click's time apart (the
+    // interface tells a double click by the clock, not by the frames).
+    const auto now = std::chrono::steady_clock::now();
+    const auto gap = now - mLastPress;
+    if (gap < std::chrono::milliseconds(450))
+        std::this_thread::sleep_for(std::chrono::milliseconds(450) - gap);
+    mLastPress = std::chrono::steady_clock::now();
     PushButton(x, y, button, true);
     if (!Frames(1)) return false;
     PushButton(x, y, button, false);

@@ -9,6 +9,7 @@
 // Positions are window pixels (what the window system's events carry). Without a window
 // (headless) they are the pixels of the engine's virtual view.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -95,6 +96,7 @@ private:
     IVisApp_cl& mApp;
     bool mOwnsQueue = false;
     float mX = 0.0f, mY = 0.0f;
+    std::chrono::steady_clock::time_point mLastPress{};
 };
 
 } // namespace playerinput
