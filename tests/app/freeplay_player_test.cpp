@@ -181,10 +181,27 @@ std::string FppCommandsOf(EGenericObject* unit) {
 }
 
 // A unit selected by a left click on it, alone.
-bool FppSelect(Player& player, EGenericObject* unit) {
-    if (!unit) return false;
-    if (!FppClickWorld(player, unit->mPosition)) return false;
-    return unit->IsSelectedBy(0);
+::testing::AssertionResult FppSelect(Player& player, EGenericObject* unit) {
+    if (!unit) return ::testing::AssertionFailure() << "no unit";
+    if (!FppBringIntoView(player, unit->mPosition))
+        return ::testing::AssertionFailure() << "the unit is not brought into view";
+    float x, y;
+    if (!FppAimable(unit->mPosition, x, y))
+        return ::testing::AssertionFailure() << "the unit is under a panel";
+    // What the game's own pick finds under that pixel (read only, for the message).
+    EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
+    if (!player.Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
+    if (unit->IsSelectedBy(0)) return ::testing::AssertionSuccess();
+    EScene::Selection* selection = GetScene() ? GetScene()->GetSelection() : nullptr;
+    return ::testing::AssertionFailure()
+           << "clicked at " << x << " " << y << " (the unit's own pick there: "
+           << (picked == unit ? "the unit"
+               : picked       ? picked->GetName().ToNarrow().GetText()
+                              : "nothing")
+           << "), selected then " << (selection ? selection->GetCount() : -1)
+           << (selection && selection->GetHead() && selection->GetHead()->value
+                   ? std::string(", first ") + selection->GetHead()->value->GetName().ToNarrow().GetText()
+                   : std::string());
 }
 
 // The objectives panel's row of the incident clicked: the camera flies there.
