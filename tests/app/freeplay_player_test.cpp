@@ -183,11 +183,13 @@ std::string FppCommandsOf(EGenericObject* unit) {
 // A unit selected by a left click on it, alone.
 ::testing::AssertionResult FppSelect(Player& player, EGenericObject* unit) {
     if (!unit) return ::testing::AssertionFailure() << "no unit";
-    if (!FppBringIntoView(player, unit->mPosition))
+    // A person is aimed at in the middle of the body, a vehicle at its middle.
+    const VisVector_cl aim(unit->mPosition.x, unit->mPosition.y,
+                           unit->mPosition.z + (unit->GetType() == kActorPerson ? 90.0f : 60.0f), 1);
+    if (!FppBringIntoView(player, aim))
         return ::testing::AssertionFailure() << "the unit is not brought into view";
     float x, y;
-    if (!FppAimable(unit->mPosition, x, y))
-        return ::testing::AssertionFailure() << "the unit is under a panel";
+    if (!FppAimable(aim, x, y)) return ::testing::AssertionFailure() << "the unit is under a panel";
     // What the game's own pick finds under that pixel (read only, for the message).
     EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
     if (!player.Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
@@ -195,12 +197,14 @@ std::string FppCommandsOf(EGenericObject* unit) {
     EScene::Selection* selection = GetScene() ? GetScene()->GetSelection() : nullptr;
     return ::testing::AssertionFailure()
            << "clicked at " << x << " " << y << " (the unit's own pick there: "
-           << (picked == unit ? "the unit"
-               : picked       ? picked->GetName().ToNarrow().GetText()
-                              : "nothing")
-           << "), selected then " << (selection ? selection->GetCount() : -1)
+           << (picked == unit ? std::string("the unit")
+               : picked       ? "object " + std::to_string(picked->GetID()) + " of type " +
+                              std::to_string(picked->GetType())
+                        : std::string("nothing"))
+           << ", the unit is " << unit->GetID() << "), selected then "
+           << (selection ? selection->GetCount() : -1)
            << (selection && selection->GetHead() && selection->GetHead()->value
-                   ? std::string(", first ") + selection->GetHead()->value->GetName().ToNarrow().GetText()
+                   ? ", first " + std::to_string(selection->GetHead()->value->GetID())
                    : std::string());
 }
 
