@@ -607,6 +607,13 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_NE(freeplay->GetMoney(), moneyBeforeHeart) << "the heart attack rated in money";
     EXPECT_NE(freeplay->GetMoney(), startMoney);
     EXPECT_GE(SW3Interface::GetTickerMessages().size(), tickerBefore + 2) << "a ticker line for each rating";
+    // What the ticker said is English, not a text id of the string table.
+    const auto& ticker = SW3Interface::GetTickerMessages();
+    for (size_t i = tickerBefore; i < ticker.size(); ++i) {
+        const std::u16string& line = ticker[i].text;
+        EXPECT_FALSE(line.rfind(u"ID_", 0) == 0 || (GetStringTable() && GetStringTable()->Find(line.c_str())))
+            << "a raw text id in the ticker: " << FppNarrow(line);
+    }
 
     // --- Saved over the first slot: Escape, Save, the slot's row, Save, the question's
     // Yes; the file is written anew.
