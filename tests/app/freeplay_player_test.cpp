@@ -79,8 +79,13 @@ bool FppAimable(const VisVector_cl& at, float& x, float& y) {
 
 // The camera moved with the scroll keys until the world point lies in the middle part of
 // the window, clear of the panels; false when it never came there.
+// The way the last bring-into-view went, for a failure message.
+std::string g_fppView;
+
 bool FppBringIntoView(Player& player, const VisVector_cl& at) {
     const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
+    g_fppView.clear();
+    float lastX = -1e9f, lastY = -1e9f;
     for (int tries = 0; tries < 60; ++tries) {
         // A camera still flying or gliding is waited for: the player aims at a still picture.
         float px = -1e9f, py = -1e9f;
@@ -96,7 +101,15 @@ bool FppBringIntoView(Player& player, const VisVector_cl& at) {
         if (!front) return false;
         const bool midX = x > w * 0.3f && x<w * 0.7f, midY = y> h * 0.25f && y < h * 0.6f;
         if (midX && midY && !playerinput::OverInterface(x, y)) return true;
+        // Where the camera goes no further (the map's edge), any place in the window clear of
+        // the panels does.
+        const bool inWindow = x > 8.0f && y > 8.0f && x < w - 8.0f && y < h - 8.0f;
+        if (tries >= 8 && inWindow && !playerinput::OverInterface(x, y) && std::abs(x - lastX) < 40.0f &&
+            std::abs(y - lastY) < 40.0f)
+            return true;
+        lastX = x, lastY = y;
         const char* key = !midX ? (x < w * 0.5f ? "A" : "D") : (y < h * 0.4f ? "W" : "S");
+        g_fppView += std::to_string(int(x)) + "," + std::to_string(int(y)) + key + " ";
         if (!player.Key(key, false, false, 2)) return false;
     }
     return false;
@@ -385,7 +398,12 @@ long long FppFileTime(const std::u16string& file) {
 TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAndBackThroughASave) {
     GameApp app;
     GetConsole()->Clear();
+    // The window size the person played at: the interface's canvas is then wider than
+    // the window (1365 x 768 scaled down), the world's view the window itself.
+    options.headlessWidth = 1280;
+    options.headlessHeight = 720;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_EQ(VVideo::GetXRes(), 1280);
     Player player(app);
     ASSERT_NE(SW3Interface::MainMenu, nullptr);
 
@@ -506,7 +524,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
 
     // --- The truck's crew: the truck selected by a click, its crew let out from the
     // command bar.
-    ASSERT_TRUE(FppBringIntoView(player, truck->mPosition));
+    ASSERT_TRUE(FppBringIntoView(player, truck->mPosition)) << g_fppView;
     FppZoomTo(player, truck->mPosition, 40.0f);
     ASSERT_TRUE(FppSelect(player, truck)) << "a left click selects the truck";
     ASSERT_TRUE(FppClickCommand(player, "EmptyCar", truck))
