@@ -13,7 +13,8 @@
 // a firefighter fetches an extinguisher and puts the house out, another takes the hose
 // and couples it to a hydrant; a paramedic treats the victim, carries the victim to the
 // ambulance and puts the victim in; the ambulance sent home; both incidents rated; the
-// game saved over the first slot (after the question), the main menu, the save loaded
+// game saved over the first slot (after the question), the shift ended to the main menu
+// (the finished screen, the name entry, the best results), the save loaded
 // from the campaign menu's load and save menu, and the world read back as it was saved.
 #include "tests/app/freeplay_session.h"
 #include "tests/support/playerinput.h"
@@ -654,15 +655,25 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_NE(FppFileTime(slot), firstSave) << "the slot written over";
     const FppWorld saved = FppRead(fireSeq, fireSeq);
 
-    // --- The main menu: Escape, the quit dialog's main menu.
+    // --- The main menu: the shift ended from the quit dialog (Escape, End the shift, the
+    // question's Yes), the finished screen's Continue, the name entry's Next, the best
+    // results' Main menu (an achievement's pop-up in front of them is put away first).
     ASSERT_TRUE(player.Key("Escape"));
     ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(FppHit(player, "FreeplayQuitDialog/btnMainMenu"));
+    ASSERT_TRUE(FppHit(player, "FreeplayQuitDialog/btnFinish")) << "End the shift";
     ASSERT_TRUE(player.Settle());
-    if (CSw3Notice::Instance().IsAttached()) {
-        ASSERT_TRUE(FppHit(player, "Notice/btnOk")) << "the quit question's Yes";
+    ASSERT_TRUE(FppHit(player, "Notice/btnOk")) << "the quit question's Yes";
+    ASSERT_TRUE(player.Settle());
+    ASSERT_TRUE(FppHit(player, "FreeplayFinishedDialog/btnContinue")) << "the finished screen";
+    ASSERT_TRUE(player.Settle());
+    ASSERT_TRUE(FppHit(player, "NewHighscoreDialog/btnNext")) << "the name entry";
+    ASSERT_TRUE(player.Settle());
+    if (Rect r; ElementRect("AchievementWindow/btnContinue", r)) {
+        ASSERT_TRUE(player.Click(r));
         ASSERT_TRUE(player.Settle());
     }
+    ASSERT_TRUE(FppHit(player, "ShowLocalHighscoreDialog/btnMainMenu")) << "the best results' Main menu";
+    ASSERT_TRUE(player.Settle());
     ASSERT_TRUE(player.Until(200, [] { return SW3Interface::MainMenu->IsAttached(); }))
         << "back in the main menu";
     ASSERT_TRUE(player.Settle());

@@ -9,8 +9,9 @@
 # the hose and couples it to a hydrant; the ambulance's crew let out, a paramedic treats the
 # victim, carries the victim and puts the victim in; the ambulance sent home; both
 # incidents rated (points and money change, a ticker line each); the game saved over the
-# first slot after the question; the main menu; the save loaded from the campaign menu's
-# load and save menu; the game as it was saved. Where things are is asked on the program's
+# first slot after the question; the shift ended to the main menu (the finished screen, the
+# name entry, the best results); the save loaded from the campaign menu's load and save
+# menu; the game as it was saved. Where things are is asked on the program's
 # terminal ("where" for a layout's element, "locate" for a unit, an incident or a command
 # button, "state" for the clock, money and units), as a player looks before clicking.
 #
@@ -341,19 +342,26 @@ way() {
 
     # The main menu, and the save loaded from the campaign menu's load and save menu.
     key Escape || return 1
-    hit FreeplayQuitDialog/btnMainMenu || return 1
-    if where Notice/btnOk; then click "$x" "$y"; fi
-    shot 18-main-menu
+    # The shift ended: End the shift, Yes, the finished screen, the name entry, the best
+    # results' Main menu.
+    hit FreeplayQuitDialog/btnFinish || return 1
+    hit Notice/btnOk || return 1
+    shot 18-finished
+    hit FreeplayFinishedDialog/btnContinue || return 1
+    hit NewHighscoreDialog/btnNext || return 1
+    if where AchievementWindow/btnContinue; then click "$x" "$y"; fi
+    hit ShowLocalHighscoreDialog/btnMainMenu || return 1
+    shot 19-main-menu
     hit MainMenu/campaign || return 1
     hit SelectGameVersion/btnSV_sw2014 || return 1
     hit Campaign/loadsavegame || return 1
-    shot 19-load-menu
+    shot 20-load-menu
     row row LoadSave/listSavegames 0
     where LoadSave/LoadSaveBtnLoadGame || return 1
     press "$x" "$y"
     sleep 5
     settle 120 || return 1
-    shot 20-loaded
+    shot 21-loaded
     state
     for k in money points fire heart vehicles persons; do
         a=$(echo "$saved" | awk -v k=$k '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
@@ -363,7 +371,7 @@ way() {
     [ "$(echo "$saved" | cut -d' ' -f2 | cut -c1-5)" = "$(echo "$state" | cut -d' ' -f2 | cut -c1-5)" ] ||
         bad "the clock reads $(echo "$state" | cut -d' ' -f2), $(echo "$saved" | cut -d' ' -f2) when saved"
     hit LoadingPage/LoadingMissionBtnStart
-    shot 21-going-on game
+    shot 22-going-on game
 
     x11_expected="!No sound: no sound output could be opened"
     quit 60
