@@ -650,10 +650,13 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_TRUE(CSw3Notice::Instance().IsAttached() && CSw3Notice::Instance().IsQuestion())
         << "saving over a slot asks first";
     EXPECT_EQ(FppFileTime(slot), firstSave) << "nothing written before the answer";
+    // The game stands still while the dialog is open: the world now is the one the Yes
+    // saves.
+    EXPECT_TRUE(game->IsPaused()) << "the save dialog pauses the game";
+    const FppWorld saved = FppRead(fireSeq, fireSeq);
     ASSERT_TRUE(FppHit(player, "Notice/btnOk")) << "the question's Yes";
     ASSERT_TRUE(player.Settle());
     EXPECT_NE(FppFileTime(slot), firstSave) << "the slot written over";
-    const FppWorld saved = FppRead(fireSeq, fireSeq);
 
     // --- The main menu: the shift ended from the quit dialog (Escape, End the shift, the
     // question's Yes), the finished screen's Continue, the name entry's Next, the best
@@ -718,7 +721,6 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_GE(goingOn.gameTime, saved.gameTime);
     EXPECT_LT(goingOn.gameTime, saved.gameTime + 30.0f) << "a few seconds after the saved moment";
     EXPECT_EQ(goingOn.fireRunning, saved.fireRunning) << "no incident ended by the load";
-    (void)game;
     app.DeInit();
 }
 
