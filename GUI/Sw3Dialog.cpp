@@ -2,14 +2,7 @@
 
 #include "Game/scene/archive.h"
 #include "ui/TimeManager.h"
-
-namespace {
-
-// Positions and centring are in the UI's own screen, whatever the window's size.
-constexpr float kUIWidth = 1024.0f;
-constexpr float kUIHeight = 768.0f;
-
-} // namespace
+#include "ui/core/UIScreen.h"
 
 CSw3Dialog::~CSw3Dialog() = default;
 
@@ -117,9 +110,17 @@ void CSw3Dialog::SetFade(float duration) {
     OpenNow();
 }
 
+float CSw3Dialog::GetScreenWidth() {
+    return ui::GetScreenWidth();
+}
+
+float CSw3Dialog::GetScreenHeight() {
+    return ui::GetScreenHeight();
+}
+
 void CSw3Dialog::GetCentredPosition(float width, float height, float& x, float& y) {
-    x = kUIWidth * 0.5f - width * 0.5f;
-    y = kUIHeight * 0.5f - height * 0.5f;
+    x = GetScreenWidth() * 0.5f - width * 0.5f;
+    y = GetScreenHeight() * 0.5f - height * 0.5f;
 }
 
 bool CSw3Dialog::LoadOpenState(EArchive& archive) {

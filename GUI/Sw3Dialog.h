@@ -52,7 +52,12 @@ public:
     void SetSlide(float openX, float openY, float closedX, float closedY, float duration, bool keepState);
     // A fading dialog of that duration, fully open.
     void SetFade(float duration);
-    // The top left corner that centres a box of that size on the 1024 x 768 UI screen.
+    // The screen in interface pixels as the render set-up keeps it ("r_xres", "r_yres"):
+    // 1024 x 768 at 4:3, wider or taller at any other shape. Panels that keep to an edge
+    // of the screen or to its middle place themselves by it.
+    static float GetScreenWidth();
+    static float GetScreenHeight();
+    // The top left corner that centres a box of that size on that screen.
     static void GetCentredPosition(float width, float height, float& x, float& y);
 
     int GetMode() const { return mMode; }

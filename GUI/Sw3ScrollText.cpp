@@ -24,8 +24,11 @@ float ToFloat(const char16_t* value) {
     return float(std::atof(BLWString(value ? value : u"").ToNarrow().GetText()));
 }
 
+// Drawing places an element by its offset (its position only moves its clip and its hit
+// area), so lines and the scrolled content move by their offsets: the text drawn and the
+// window's clip stay together.
 void SetTop(UIElement* element, float y) {
-    element->SetY(y, element->GetTransform().offsetY);
+    element->SetY(0.0f, y);
 }
 
 // Creates an element of the class under the parent and builds it from the node; null (and

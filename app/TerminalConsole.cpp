@@ -22,6 +22,7 @@
 #include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -63,8 +64,12 @@ int TerminalConsole::Poll() {
         mPending.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        // The terminal speaks UTF-8; console lines are Windows-1252.
+        // The terminal speaks UTF-8; console lines are Windows-1252. What the command
+        // prints on the console is its answer on the terminal as well.
+        const bool mirrored = BLConsole::GetMirrorToStdout();
+        if (!mirrored) BLConsole::SetMirrorToStdout(true, ::isatty(1) != 0);
         GetCommandManager()->Execute(os::Utf8ToNarrow(line).c_str());
+        if (!mirrored) BLConsole::SetMirrorToStdout(false);
         ++run;
     }
     return run;

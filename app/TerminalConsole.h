@@ -1,6 +1,7 @@
 // Console commands typed into the terminal the program was started from: each line
-// runs as a console line ("quit", "set ...", ...). Useful headless, before the in-game
-// console exists, and for scripted runs.
+// runs as a console line ("quit", "set ...", ...), and the lines it prints on the console
+// come out on standard output. Useful headless, before the in-game console exists, and
+// for scripted runs.
 #pragma once
 
 #include <string>

@@ -88,8 +88,10 @@ bool CSw3HelpTextWindow::Create() {
     if (mPicture) mPicture->Hide();
     if (UIElement* dialog = element("helptextdialog")) {
         const UITransform& t = dialog->GetTransform();
-        dialog->SetX(0.0f, 1024.0f * 0.5f - t.width * 0.5f);
-        dialog->SetY(0.0f, 768.0f * 0.5f - t.height * 0.5f);
+        float x = 0.0f, y = 0.0f;
+        GetCentredPosition(t.width, t.height, x, y);
+        dialog->SetX(0.0f, x);
+        dialog->SetY(0.0f, y);
     }
     return true;
 }

@@ -42,7 +42,6 @@ using namespace infobar;
 
 constexpr float kBarWidth = 383.0f;
 constexpr float kSlideTime = 0.15f;
-constexpr float kScreenH = 768.0f;
 
 const char16_t* const kMalePicture = u"base:gui/Infobar/civil_male.dds";
 const char16_t* const kFemalePicture = u"base:gui/Infobar/civil_female.dds";
@@ -281,7 +280,7 @@ bool CSw3Infos::Create() {
 
     float x = 0.0f, y = 0.0f;
     GetCentredPosition(kBarWidth, 0.0f, x, y);
-    SetSlide(x, kScreenH - 213.0f, x, kScreenH - 58.0f, kSlideTime, false);
+    SetSlide(x, GetScreenHeight() - 213.0f, x, GetScreenHeight() - 58.0f, kSlideTime, false);
     mScrollState = 0;
     LoadPortraits();
     return true;

@@ -47,8 +47,9 @@ bool CSw3IngameNotice::Create() {
     mOverall = dynamic_cast<UIGeneralButton*>(IngameNoticeElement(this, "btnOverall"));
     mModalBG = IngameNoticeElement(this, "bmpModalDialogBG");
     if (mTextButtons) mNormalFont = mTextButtons->GetFont();
-    mCentreX = 512.0f;
-    mCentreY = 384.0f;
+    // The middle of the screen, whatever its shape.
+    mCentreX = GetScreenWidth() * 0.5f;
+    mCentreY = GetScreenHeight() * 0.5f;
     return true;
 }
 

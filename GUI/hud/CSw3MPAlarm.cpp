@@ -65,8 +65,8 @@ bool CSw3MPAlarm::Create() {
     mLastRefresh = -1.0;
     mAlarm = true;
     HideAlarm();
-    SetSlide(CSw3SupervisorWindow::kOpenX, CSw3SupervisorWindow::kY, CSw3SupervisorWindow::kClosedX,
-             CSw3SupervisorWindow::kY, kSlideTime, false);
+    SetSlide(CSw3SupervisorWindow::OpenX(), CSw3SupervisorWindow::SlideY(), CSw3SupervisorWindow::ClosedX(),
+             CSw3SupervisorWindow::SlideY(), kSlideTime, false);
     return true;
 }
 

@@ -23,9 +23,6 @@
 
 namespace {
 
-// The panel's places are in the UI's own 1024 x 768 screen.
-constexpr float kScreenW = 1024.0f;
-constexpr float kNavigatorScreenH = 768.0f;
 constexpr float kNavigatorSlideTime = 0.15f;
 
 const char16_t* const kStandardFolder = u"base:gui/Navigator/";
@@ -183,8 +180,8 @@ bool CSw3Navigator::Create() {
         return false;
     }
 
-    SetSlide(kScreenW - 257.0f, kNavigatorScreenH - 159.0f, kScreenW - 23.0f, kNavigatorScreenH - 159.0f,
-             kNavigatorSlideTime, false);
+    const float w = GetScreenWidth(), h = GetScreenHeight();
+    SetSlide(w - 257.0f, h - 159.0f, w - 23.0f, h - 159.0f, kNavigatorSlideTime, false);
     mClose->Hide();
     mOpen->Show();
     if (!InTutorialMission())

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The panel's places lie in the UI's own 1024 x 768 screen.
-constexpr float kOrderMenuScreenH = 768.0f;
-
 // Browser slot in the interface's list for each department index.
 constexpr int kOrderMenuBrowserOf[4] = {1, 2, 0, 3};
 // The other browsers are asked to close in this order of departments: ambulance, fire
@@ -76,7 +73,7 @@ bool CSw3OrderMenu::Create() {
     mTHW = button("btnTHW");
     mOpen = button("btnOpen");
     mClose = button("btnClose");
-    SetSlide(kOpenX, kOrderMenuScreenH - 160.0f, kClosedX, kOrderMenuScreenH - 160.0f, kSlideTime, false);
+    SetSlide(kOpenX, GetScreenHeight() - 160.0f, kClosedX, GetScreenHeight() - 160.0f, kSlideTime, false);
     OrderMenuSetShown(mClose, false);
     OrderMenuSetShown(mOpen, true);
     return true;

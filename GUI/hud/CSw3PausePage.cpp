@@ -6,16 +6,12 @@
 #include "Game/state/Game.h"
 #include "audio/musicplayer.h"
 #include "ui/core/UIEvent.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
-namespace {
-
-constexpr float kPausePageWidth = 1024.0f;
-constexpr float kPausePageHeight = 768.0f;
-
-} // namespace
+namespace {} // namespace
 
 CSw3PausePage::~CSw3PausePage() = default;
 
@@ -33,7 +29,10 @@ void CSw3PausePage::Clear() {
 }
 
 int CSw3PausePage::Render(const UITransform& parent, int drawOrder) {
-    if (mBlack) mBlack->Hide();
+    if (mBlack) {
+        mBlack->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
+        mBlack->Hide();
+    }
     return UIModalDialog::Render(parent, drawOrder);
 }
 
@@ -44,23 +43,27 @@ bool CSw3PausePage::Create() {
         UIBase* found = FindById(id);
         return found ? found->AsElement() : nullptr;
     };
-    if (UIElement* page = element("PausePage")) page->SetSize(kPausePageWidth, kPausePageHeight);
+    if (UIElement* page = element("PausePage")) page->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
     mCatcher = dynamic_cast<UIGeneralButton*>(element("btnClickDetector"));
     if (mCatcher) {
-        mCatcher->SetSize(kPausePageWidth, kPausePageHeight);
+        mCatcher->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
         mCatcher->SetRestrictionExempt(true);
     }
     mBlack = dynamic_cast<UIStaticBitmap*>(element("bmpPitchBlack"));
-    if (mBlack) mBlack->Hide();
-    if (UIElement* picture = element("pausebitmap")) picture->SetSize(kPausePageWidth, kPausePageHeight);
+    if (mBlack) {
+        mBlack->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
+        mBlack->Hide();
+    }
+    if (UIElement* picture = element("pausebitmap"))
+        picture->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
     mClick = dynamic_cast<UIStaticText*>(element("click"));
     if (mClick) {
-        mClick->SetWidth(kPausePageWidth);
+        mClick->SetWidth(ui::GetScreenWidth());
         mClick->CenterOnScreen();
     }
     mPause = dynamic_cast<UIStaticText*>(element("pause"));
     if (mPause) {
-        mPause->SetWidth(kPausePageWidth);
+        mPause->SetWidth(ui::GetScreenWidth());
         mPause->CenterOnScreen();
         mPause->SetY(0.0f, mPause->GetTransform().offsetY - kPauseLift);
     }

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr float kRadarScreenW = 1024.0f;
 constexpr float kRadarSlideTime = 0.15f;
 constexpr size_t kKeptPings = 64;
 
@@ -182,7 +181,7 @@ bool CSw3Radar::Create() {
     if (mOpen) mOpen->Hide();
     mClose = button("btnClose");
 
-    SetSlide(kRadarScreenW - 259.0f, 0.0f, kRadarScreenW - 23.0f, 0.0f, kRadarSlideTime, false);
+    SetSlide(GetScreenWidth() - 259.0f, 0.0f, GetScreenWidth() - 23.0f, 0.0f, kRadarSlideTime, false);
     if (mMap) {
         mMapWidth = mMap->GetTransform().width;
         mMapHeight = mMap->GetTransform().height;

@@ -66,7 +66,7 @@ bool CSw3SupervisorWindow::Create() {
     if (mText) mText->SetTextId(BLWString(u"ID_HEADLINE_SUPERVISOR"));
     if (mImage) mImage->Hide();
     if (mNoise) mNoise->Hide();
-    SetSlide(kOpenX, kY, kClosedX, kY, kSlideTime, false);
+    SetSlide(OpenX(), SlideY(), ClosedX(), SlideY(), kSlideTime, false);
     Supervisor::SetView(this);
     return true;
 }

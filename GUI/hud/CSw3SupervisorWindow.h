@@ -18,7 +18,12 @@ class UIStaticVideo;
 class CSw3SupervisorWindow : public CSw3Dialog, public SupervisorView {
 public:
     static constexpr const char16_t* kLayout = u"base:gui/Supervisor/Supervisor.xml";
-    static constexpr float kOpenX = 767.0f, kClosedX = 1001.0f, kY = 421.0f;
+    // At the right edge of the screen (CSw3Dialog::GetScreenWidth), 347 points above its
+    // bottom; closed, 23 points stay on the screen.
+    static constexpr float kOpenFromRight = 257.0f, kClosedFromRight = 23.0f, kFromBottom = 347.0f;
+    static float OpenX() { return GetScreenWidth() - kOpenFromRight; }
+    static float ClosedX() { return GetScreenWidth() - kClosedFromRight; }
+    static float SlideY() { return GetScreenHeight() - kFromBottom; }
     static constexpr float kSlideTime = 0.3f;
     static constexpr const char16_t* kGlitchPicture =
         u"base:gui/2014/background/ui_comlink_2014m04_Fanatic.dds";

@@ -12,6 +12,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/Supervisor.h"
 #include "ui/core/UIEvent.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
@@ -91,10 +92,6 @@ void CSw3TutorialInstruction::Update() {
 
 namespace {
 
-// The virtual screen the message box is centred on.
-constexpr float kTutorialScreenWidth = 1024.0f;
-constexpr float kTutorialScreenHeight = 768.0f;
-
 template <typename T>
 T* TutorialDialogFind(UIBase* owner, const char* id) {
     UIBase* found = owner ? owner->FindById(id) : nullptr;
@@ -161,7 +158,7 @@ void CSw3TutorialMessage::Show(const BLWString& textId, const BLWString& sound, 
     if (!mText) return;
     mText->SetTextId(textId);
     const float marginX = mMarginX, marginY = mMarginY;
-    const float textWidth = std::min(mText->MeasureWidth(), kTutorialScreenWidth - 2.0f * marginX);
+    const float textWidth = std::min(mText->MeasureWidth(), ui::GetScreenWidth() - 2.0f * marginX);
     mText->SetWidth(textWidth);
     const float textHeight = mText->MeasureHeight();
     mText->SetHeight(textHeight);
@@ -178,8 +175,8 @@ void CSw3TutorialMessage::Show(const BLWString& textId, const BLWString& sound, 
         frame->SetWidth(width);
         frame->SetHeight(height);
     }
-    mMain->SetX(0.0f, (kTutorialScreenWidth - width) * 0.5f);
-    mMain->SetY(0.0f, y >= 0.0f ? y : (kTutorialScreenHeight - height) * 0.5f + lowered);
+    mMain->SetX(0.0f, (ui::GetScreenWidth() - width) * 0.5f);
+    mMain->SetY(0.0f, y >= 0.0f ? y : (ui::GetScreenHeight() - height) * 0.5f + lowered);
     mAbort->SetButtonFlag(true);
     StopVoice();
     if (!sound.IsEmpty()) mVoice = ESoundPlayer::PlaySample2dLocal(sound, false);

@@ -70,7 +70,7 @@ public:
     bool OnEvent(UIEvent* event) override;
 
     // Opened when it is not, with the text of the id; as wide and high as the text plus
-    // twice its margins (its place in the frame); at ((1024 - w) / 2, (768 - h) / 2), or at
+    // twice its margins (its place in the frame); centred on the screen, or at
     // y when that is 0 or more. The abort button is marked; a sound name with at least
     // one character is played once. A centred box may be lowered by some pixels.
     using UIElement::Show;

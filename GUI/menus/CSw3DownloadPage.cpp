@@ -4,6 +4,7 @@
 #include "re_dodeziz/console/console.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -12,10 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// The UI's virtual screen.
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
 
 UIMouseCursor* Cursor() {
     UIManager* manager = UIManager::GetInstance();
@@ -77,17 +74,22 @@ bool CSw3DownloadPage::Create() {
         Clear();
         return false;
     }
+    // Centred on the screen in pixels (the layout's picture fits the page, which is the
+    // whole screen below).
+    const float screenW = ui::GetScreenWidth(), screenH = ui::GetScreenHeight();
     const UITransform& back = mBackground->GetTransform();
-    mBackground->SetX(kScreenWidth * 0.5f - back.width * 0.5f, 0.0f);
-    mBackground->SetY(kScreenHeight * 0.5f - back.height * 0.5f, 0.0f);
+    mBackground->SetX(0.0f, screenW * 0.5f - back.width * 0.5f);
+    mBackground->SetY(0.0f, screenH * 0.5f - back.height * 0.5f);
     mProgress.Bind(bar);
     // Not loaded yet: this first report shows nothing (the page's show draws the bar).
     SetProgress(0.0f, true);
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
     if (UIElement* loading = Find<UIElement>(*this, "loading")) loading->CenterOnScreen();
-    if (UIElement* page = Find<UIElement>(*this, "downloadpage")) {
-        page->SetHeight(kScreenHeight);
-        page->SetWidth(kScreenWidth);
+    // Among the children: the page itself answers to "DownloadPage" (ids ignore case).
+    UIBase* box = FindChildById("downloadpage");
+    if (UIElement* page = box ? box->AsElement() : nullptr) {
+        page->SetHeight(screenH);
+        page->SetWidth(screenW);
     }
     mLoaded = true;
     return true;

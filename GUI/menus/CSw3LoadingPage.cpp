@@ -15,6 +15,7 @@
 #include "ui/TimeManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -194,9 +195,11 @@ bool CSw3LoadingPage::Create() {
     SetProgress(0.0f, true);
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
     if (UIElement* loading = FindOnPage<UIElement>(*this, "loading")) loading->CenterOnScreen();
+    // The page is the whole screen (the 1024 x 768 points in pixels); its background
+    // fits it.
     if (UIElement* page = FindOnPage<UIElement>(*this, "loadpage")) {
-        page->SetWidth(1024.0f);
-        page->SetHeight(768.0f);
+        page->SetWidth(ui::GetScreenWidth());
+        page->SetHeight(ui::GetScreenHeight());
     }
     mLoaded = true;
     mBackgroundTimer = kFlipSeconds;

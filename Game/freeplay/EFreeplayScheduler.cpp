@@ -408,20 +408,37 @@ std::vector<Actor*> EFreeplay::CollectEventActors() const {
 
 namespace {
 
-// "fpevent <class name>": the event starts now if it can; the console says how it went.
+// "fpevent <class name>": the event starts now if it can, and the console (and the log)
+// says how it went; "fpevent" alone lists the events by their class names.
 bool ForceFreeplayEventCommand(const BLString& args) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     if (!freeplay) {
-        ConPrint("?No freeplay game is running");
+        ConPrintAndLog("?fpevent: no free play game is running");
         return false;
     }
-    const int result = freeplay->ForceStartEvent(BLWString(args.GetText()));
+    BLString name(args.GetText());
+    name.TrimLeft();
+    name.TrimRight();
+    if (name.IsEmpty()) {
+        ConPrintAndLog("Usage: fpevent <event> starts the event now; the %d events:",
+                       freeplay->GetEventCount());
+        for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+            EFPEvent* event = freeplay->GetEvent(i);
+            ConPrintAndLog("  %S%s", event->GetClassName().GetText(), event->IsRunning() ? " (running)" : "");
+        }
+        return true;
+    }
+    const int result = freeplay->ForceStartEvent(BLWString(name.GetText()));
     if (result == -2)
-        ConPrint("?fpevent: no event named %s", args.GetText());
+        ConPrintAndLog("?fpevent: no event named %s (\"fpevent\" alone lists them)", name.GetText());
     else if (result == -1)
-        ConPrint("?fpevent: %s is running already", args.GetText());
+        ConPrintAndLog("?fpevent: %s is running already", name.GetText());
+    else if (result == 0)
+        ConPrintAndLog("!fpevent: %s cannot start now (no place or nobody in town suits it)", name.GetText());
+    else if (result == 1)
+        ConPrintAndLog("fpevent: %s started without an announcement", name.GetText());
     else
-        ConPrint("fpevent: %s started with %d", args.GetText(), result);
+        ConPrintAndLog("fpevent: %s started", name.GetText());
     return result > 0;
 }
 

@@ -16,6 +16,7 @@ extern BLVariable s_debug;
 
 namespace {
 bool gMirror = false;
+bool gMirrorColours = true;
 BLConsole* gConsole = nullptr;
 BLConsole* gBaseConsole = nullptr;
 
@@ -108,8 +109,13 @@ unsigned BLConsole::GetChannelColour(Channel channel) {
     }
 }
 
-void BLConsole::SetMirrorToStdout(bool on) {
+void BLConsole::SetMirrorToStdout(bool on, bool colours) {
     gMirror = on;
+    gMirrorColours = colours;
+}
+
+bool BLConsole::GetMirrorToStdout() {
+    return gMirror;
 }
 
 void BLConsole::AddLine(const char* line) {
@@ -120,7 +126,7 @@ void BLConsole::AddLine(const char* line) {
     *oldest = line ? line : "";
     if (gMirror) {
         static const char* const colours[] = {"", "\x1b[31m", "\x1b[33m", "\x1b[32m", "\x1b[92m", "\x1b[36m"};
-        Channel c = GetChannel(line);
+        const Channel c = gMirrorColours ? GetChannel(line) : kPlain;
         std::string utf8 = os::NarrowToUtf8(StripChannel(line));
         std::printf("%s%s%s\n", colours[c], utf8.c_str(), c == kPlain ? "" : "\x1b[0m");
         std::fflush(stdout);

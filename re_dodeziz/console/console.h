@@ -68,8 +68,10 @@ public:
     // ARGB colour of a channel as the views draw it (plain: white).
     static unsigned GetChannelColour(Channel channel);
 
-    // When set, every new line also goes to standard output, coloured by channel.
-    static void SetMirrorToStdout(bool on);
+    // When set, every new line also goes to standard output, coloured by channel unless
+    // colours are off (a pipe or a file takes the plain text).
+    static void SetMirrorToStdout(bool on, bool colours = true);
+    static bool GetMirrorToStdout();
 
 private:
     BLString* mLines[kLines];

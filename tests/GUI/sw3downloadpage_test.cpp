@@ -58,10 +58,15 @@ TEST_F(DownloadPageTest, OpeningBuildsCentresAndHidesTheCursor) {
     page->Open();
     ASSERT_TRUE(page->IsAttached());
     ASSERT_TRUE(page->IsLoaded());
-    // 512 - 800 / 2, 384 - 600 / 2.
-    EXPECT_FLOAT_EQ(page->GetBackground()->GetTransform().x, 112.0f);
-    EXPECT_FLOAT_EQ(page->GetBackground()->GetTransform().y, 84.0f);
-    auto* whole = dynamic_cast<UIElement*>(page->FindById("downloadpage"));
+    // Drawn at 512 - 800 / 2, 384 - 600 / 2.
+    UITransform back;
+    page->GetBackground()->GetScreenTransform(back);
+    float bx = 0, by = 0, bw = 0, bh = 0;
+    back.GetScreenRect(bx, by, bw, bh);
+    EXPECT_FLOAT_EQ(bx, 112.0f);
+    EXPECT_FLOAT_EQ(by, 84.0f);
+    // The box, not the page (which answers to the same id, ids ignoring case).
+    auto* whole = dynamic_cast<UIElement*>(page->FindChildById("downloadpage"));
     EXPECT_FLOAT_EQ(whole->GetTransform().width, 1024.0f);
     EXPECT_FLOAT_EQ(whole->GetTransform().height, 768.0f);
     auto* loading = dynamic_cast<UIElement*>(page->FindById("loading"));

@@ -82,7 +82,8 @@ protected:
         EXPECT_TRUE(Build(xml));
         return dynamic_cast<UISw3ScrollText*>(box->FindById("st"));
     }
-    static float Top(const UIElement* e) { return e->GetTransform().y; }
+    // Where it stands in its parent, in pixels (the virtual screen is the screen here).
+    static float Top(const UIElement* e) { return e->GetTransform().y + e->GetTransform().offsetY; }
     std::vector<float> Tops(UISw3ScrollText* st) {
         std::vector<float> out;
         for (int i = 0; i < st->GetLineCount(); ++i) out.push_back(Top(st->GetLine(i)));

@@ -1,6 +1,7 @@
 #include "Game/mission/EMission.h"
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
+#include "re_dodeziz/console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,14 @@ bool Record(const BLCommand& command) {
 }
 
 BLCommand g_record("terminal_test_record", Record);
+
+bool Answer(const BLCommand&) {
+    ConPrint("?no such thing");
+    ConPrintAndLog("two lines: %d", 2);
+    return true;
+}
+
+BLCommand g_answer("terminal_test_answer", Answer);
 
 TEST(TerminalConsole, RunsCompleteLinesAndKeepsTheRest) {
     g_seen.clear();
@@ -68,6 +77,23 @@ TEST(TerminalConsole, MoneyTellsTheRunningMissionsMoney) {
         ::close(fds[0]);
         SetRunningMission(nullptr);
     }
+}
+
+// A command typed on the terminal answers there: the lines it prints on the console come
+// out on standard output, without the channel mark and, on a pipe, without colours. Lines
+// printed outside a typed command stay on the console.
+TEST(TerminalConsole, ACommandsConsoleLinesAreItsAnswerOnTheTerminal) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    TerminalConsole console(fds[0]);
+    ASSERT_EQ(::write(fds[1], "terminal_test_answer\n", 21), 21);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(console.Poll(), 1);
+    ConPrint("printed by the game itself");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no such thing\ntwo lines: 2\n");
+    EXPECT_FALSE(BLConsole::GetMirrorToStdout());
+    ::close(fds[1]);
+    ::close(fds[0]);
 }
 
 } // namespace

@@ -76,4 +76,26 @@ TEST(BuiltFonts, ReadBackThroughTheFontReader) {
     BLFileSystem::RemoveDevice(u"base");
 }
 
+// The tooltips are drawn with a character spacing of -60 % of the space's advance at the
+// font's own height: their font's extra advance gives every letter and space its own
+// width back, so that the words of a tooltip stay apart.
+TEST(BuiltFonts, TheTooltipsFontKeepsItsLettersAndSpacesWide) {
+    const std::string media = std::string(Q4_BUILD_MEDIA) + "/";
+    BLFileSystem::AddDevice(u"base", BLWString(media.c_str()));
+    Font tooltip(BLWString(u"base:Fonts/arial_10"));
+    Font plain(BLWString(u"base:Fonts/small_13"));
+    ASSERT_GT(tooltip.GetGlyphCount(), 0);
+    ASSERT_FLOAT_EQ(tooltip.GetLineHeight(), plain.GetLineHeight()) << "the same letters";
+    const float size = tooltip.GetLineHeight(), spacing = -60.0f;
+    const float space =
+        tooltip.MeasureLine(u"Unit group", size, spacing) - tooltip.MeasureLine(u"Unitgroup", size, spacing);
+    EXPECT_GE(space, 0.9f * plain.GetSpaceAdvance());
+    // The letters of a word (the last one's extra advance aside) as wide as the plain font's.
+    auto word = [&](Font& font, float spacing) {
+        return font.MeasureLine(u"Unitgroup", size, spacing) - font.MeasureLine(u"U", size, spacing);
+    };
+    EXPECT_NEAR(word(tooltip, spacing), word(plain, 0), 2.0f);
+    BLFileSystem::RemoveDevice(u"base");
+}
+
 } // namespace

@@ -66,7 +66,12 @@ TEST(TextSource, BadEntriesStopWithTheirLine) {
     };
     const Case cases[] = {
         {"ID_A\tx\nID_a\ty\n", "en.tsv:2: text id ID_a given twice"},
-        {"ID A\tx\n", "en.tsv:1: text id \"ID A\" holds a character other than letters, digits and '_'"},
+        {"ID-A\tx\n", "en.tsv:1: text id \"ID-A\" holds a character other than letters, digits, '_' and "
+                      "single spaces between "
+                      "words"},
+        {"ID  A\tx\n", "en.tsv:1: text id \"ID  A\" holds a character other than letters, digits, '_' and "
+                       "single spaces between "
+                       "words"},
         {"\tx\n", "en.tsv:1: empty text id"},
         {"ID_A\tbad \\q\n", "en.tsv:1: unknown escape \"\\q\" in ID_A"},
         {"ID_A\tends in \\", "en.tsv:1: lone \"\\\" at the end of ID_A"},
@@ -83,8 +88,9 @@ TEST(TextSource, BadEntriesStopWithTheirLine) {
 TEST(TextSource, StringTableReadsBackThroughTheProgramsTable) {
     std::vector<TextEntry> texts;
     std::string error;
-    ASSERT_TRUE(
-        ParseTexts("en.tsv", "ID_X\tLine one\\nline two\nID_Y\tQuotes \"<&>\" \xC3\xA4\n", texts, error));
+    ASSERT_TRUE(ParseTexts(
+        "en.tsv", "ID_X\tLine one\\nline two\nID_Y\tQuotes \"<&>\" \xC3\xA4\nID_NAME_JUMP PAD\tCushion\n",
+        texts, error));
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("q4strings_" + std::to_string(::getpid()) + ".xml");
     {
@@ -98,15 +104,18 @@ TEST(TextSource, StringTableReadsBackThroughTheProgramsTable) {
     BLStringTable table;
     ASSERT_TRUE(table.Load(BLWString(file.string().c_str())));
     std::filesystem::remove(file);
-    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.GetCount(), 3);
     EXPECT_EQ(std::u16string(table.Lookup(u"id_x")), u"Line one\nline two");
+    EXPECT_EQ(std::u16string(table.Lookup(u"ID_NAME_JUMP PAD")), u"Cushion");
     EXPECT_EQ(std::u16string(table.Lookup(u"ID_Y")), u"Quotes \"<&>\" \u00E4");
 }
 
 TEST(TextSource, IdsTheCodeSpells) {
     const std::string code =
-        R"(Lookup(u"ID_ONE"); x = "ID_TOOLTIP_"; y = "ID_TWO"; z = "NOT_ID_X"; w = "ID_3 x";)";
-    EXPECT_EQ(TextIdsInCode(code), (std::vector<std::string>{"ID_ONE", "ID_TWO"}));
+        R"(Lookup(u"ID_ONE"); x = "ID_TOOLTIP_"; y = "ID_TWO"; z = "NOT_ID_X"; w = "ID_3 x"; v = "ID_4  x"; )"
+        R"(u = "ID_5 "; t = "ID_6, x"; Hint(u"HINT_MAP"); Ticker("ALLM_DOOR"); "NEED_DOCTOR"; "HINTS";)";
+    EXPECT_EQ(TextIdsInCode(code), (std::vector<std::string>{"ID_ONE", "ID_TWO", "ID_3 x", "HINT_MAP",
+                                                             "ALLM_DOOR", "NEED_DOCTOR"}));
 }
 
 } // namespace

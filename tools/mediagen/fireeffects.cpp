@@ -262,6 +262,129 @@ const std::vector<FireFxEffect>& FireFxEffects() {
     return effects;
 }
 
+// The effects the units' actions and the game's markers start by name: the move marker
+// at an order's target, shots, the flash grenade, wood chips and dust of axe, saw and
+// felling, snow a dog digs, water around a swimmer or a crane's load, a burst tyre, a
+// burning and a smoking car, a smoke grenade's cloud, sparks of a broken installation
+// and the scan of a mine detector.
+const std::vector<FireFxEffect>& FireFxActionEffects() {
+    // Wood chips: a brown spray that falls at once.
+    const FireFxLayer chips = {
+        kFireFxDroplet, true, true, 16, 0.8f, 0.3f, 16, 10, 0, 0, 1, 0.8f, 260, 60, 700, 8, 5, 150, 105, 60,
+        1.0f,           0.9f, 0};
+    const FireFxLayer sawChips = {
+        kFireFxDroplet, true, false, 30, 0.6f, 0.2f, 24, 4, 0, 0, 1, 0.7f, 220, 40, 600, 6, 4, 190, 150, 95,
+        1.0f,           0.9f, 0};
+    const FireFxLayer impactDust = {kFireFxPuff, true, true, 6,  0.9f, 0.3f, 6,   4,   0,    0,    1, 0.6f,
+                                    90,          10,   -5,   12, 50,   150,  140, 125, 0.8f, 0.5f, 0};
+    const FireFxLayer impactSparks = {kFireFxSpark, false, true, 8, 0.3f, 0.1f, 8,   2,   0,    0,    1, 1.0f,
+                                      400,          100,   600,  5, 2,    255,  220, 150, 1.0f, 0.8f, 0};
+    const FireFxLayer muzzle = {kFireFxFlame, false, true, 3,  0.08f, 0.02f, 3,   2,   1,    0,    0, 0.2f,
+                                60,           10,    0,    18, 36,    255,   220, 140, 1.0f, 0.8f, 0};
+    const FireFxLayer waterRing = {kFireFxPuff, true, false, 4,  1.6f, 0.4f, 8,   30,  0,     0,    1, 1.0f,
+                                   30,          5,    0,     30, 110,  225,  238, 250, 0.35f, 0.3f, 0};
+    static const std::vector<FireFxEffect> effects = {
+        // Pale green glints spreading from the point where the units were sent.
+        {"unitmove", {{kFireFxPuff, false, true, 16, 0.7f, 0.1f, 16,  30,  0,    0,    0.2f, 1.0f,
+                       60,          0,     0,    30, 10,   120,  240, 140, 0.9f, 0.6f, 0}}},
+        // A blinding white flash, then a thin cloud.
+        {"flashgrenade01",
+         {{kFireFxFlame, false, true, 6,   0.35f, 0.1f, 6,   10,  0,    0,    1, 1.0f,
+           40,           10,    0,    250, 700,   255,  255, 245, 1.0f, 0.7f, 0},
+          {kFireFxPuff, true, true, 14,  3,   0.8f, 14,  40,  0,    0,     1, 1.0f,
+           90,          10,   -10,  100, 360, 225,  225, 220, 0.6f, 0.35f, 0, true}}},
+        // Sawdust drifting down from the cut of a tree that is felled.
+        {"lumberdust01",
+         {{kFireFxPuff, true, false, 8,  1.8f, 0.5f, 20,  20,  0,    0,     1, 0.7f,
+           50,          10,   60,    20, 80,   200,  170, 120, 0.7f, 0.45f, 0, true},
+          sawChips}},
+        {"doorsplints01", {chips}},
+        {"axsplints01", {chips}},
+        {"sawssplints01", {sawChips}},
+        // Snow thrown up behind a digging dog, and a little powder.
+        {"dogsnow01",
+         {{kFireFxDroplet,
+           true,
+           false,
+           20,
+           0.7f,
+           0.2f,
+           20,
+           8,
+           0,
+           -1,
+           1,
+           0.5f,
+           160,
+           40,
+           500,
+           8,
+           5,
+           245,
+           248,
+           255,
+           1.0f,
+           0.9f,
+           0},
+          {kFireFxPuff, true, false, 3,  1.2f, 0.3f, 6,   10,  0,    0,    1, 0.5f,
+           20,          5,    0,     20, 60,   245,  248, 255, 0.5f, 0.3f, 0}}},
+        {"muzzleflash01", {muzzle}},
+        {"muzzleflash02", {{kFireFxFlame, false, true, 4,  0.1f, 0.03f, 4,   3,   1,    0,    0, 0.2f,
+                            80,           10,    0,    28, 60,   255,   225, 150, 1.0f, 0.8f, 0}}},
+        {"bloodsplash01",
+         {{kFireFxDroplet, true, true, 12, 0.5f, 0.2f, 12, 4, 0, 0, 1, 0.8f, 180, 40, 800, 6, 4, 140, 10, 10,
+           1.0f,           0.9f, 0}}},
+        {"bulletimpact01", {impactDust, impactSparks}},
+        {"bulletimpact02", {impactDust, chips}},
+        // A faint green shimmer over the ground the detector scans.
+        {"minescan", {{kFireFxSpark, false, false, 10, 0.6f, 0.2f, 12,  40,  0,    0,    1, 0.3f,
+                       20,           5,     0,     10, 4,    120,  255, 160, 0.8f, 0.6f, 0}}},
+        // A smoke grenade pours out thick white smoke for a while.
+        {"SmokeGrenade", {{kFireFxPuff, true, false, 8,  6,   1.5f, 50,  20,  0,    0,    1, 0.5f,
+                           60,          15,   -6,    60, 420, 230,  230, 228, 0.0f, 0.7f, 0, true}}},
+        {"watersplash05", {{kFireFxDroplet,
+                            true,
+                            true,
+                            30,
+                            0.9f,
+                            0.3f,
+                            30,
+                            40,
+                            0,
+                            0,
+                            1,
+                            0.6f,
+                            300,
+                            80,
+                            520,
+                            16,
+                            10,
+                            220,
+                            235,
+                            255,
+                            0.9f,
+                            0.6f,
+                            0}}},
+        {"waves01", {waterRing}},
+        // A tyre that bursts: a puff of rubber dust and a few bits.
+        {"wheelburst01",
+         {{kFireFxPuff, true, true, 10, 1.2f, 0.3f, 10, 15, 0,    0,    1, 0.8f,
+           160,         10,   0,    30, 140,  70,   66, 62, 0.8f, 0.5f, 0},
+          {kFireFxDroplet, true, true, 10, 0.7f, 0.2f, 10, 6, 0, 0, 1, 0.9f, 300, 60, 700, 6, 4, 30, 30, 30,
+           1.0f,           0.9f, 0}}},
+        // A car that burns: flames and a thick dark column; a damaged one only smokes grey
+        // from under its bonnet.
+        {"carburns01", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        {"SmokeAccidentCar", {{kFireFxPuff, true, false, 5,  4,   1.0f, 24,  25,  0,    0,     1, 0.25f,
+                               50,          20,   -8,    40, 260, 120,  118, 115, 0.0f, 0.55f, 0, true}}},
+        // A broken power installation spits blue-white sparks.
+        {"lightning_sparks_m03_01",
+         {{kFireFxSpark, false, false, 18, 0.6f, 0.3f, 30,  10,  0,    0,    1, 0.9f,
+           300,          60,    500,   8,  3,    190,  215, 255, 1.0f, 0.8f, 0}}},
+    };
+    return effects;
+}
+
 } // namespace
 
 bool WriteFireEffects(MediaOut& out) {
@@ -272,7 +395,9 @@ bool WriteFireEffects(MediaOut& out) {
         return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
-    for (const FireFxEffect& e : FireFxEffects()) {
+    std::vector<FireFxEffect> all = FireFxEffects();
+    all.insert(all.end(), FireFxActionEffects().begin(), FireFxActionEffects().end());
+    for (const FireFxEffect& e : all) {
         ParticleEffectTemplate effect{BLString(e.name)};
         for (const FireFxLayer& l : e.layers) FireFxApply(*effect.AddLayer(), l);
         const std::string file = std::string("Emitters/") + e.name + ".xml";

@@ -1,8 +1,10 @@
 #pragma once
 // The effects of fire and water: the flames and smoke the fire points start (small and
 // large), sparks, the hose's jet, spray and splash, the extinguisher's cloud, dust and an
-// explosion, written through the program's own effect writer, with the particle pictures
-// they draw.
+// explosion, and the effects the units' actions start by name (the move marker, shots, the
+// flash grenade, wood chips and dust, snow, water rings, a burst tyre, smoke grenade
+// smoke, sparks), written through the program's own effect writer, with the particle
+// pictures they draw.
 
 namespace mediagen {
 

@@ -50,27 +50,10 @@ int MissingTexts(int argc, char** argv) {
                      error.empty() ? (std::string(argv[2]) + ": cannot read").c_str() : error.c_str());
         return 1;
     }
-    std::set<std::string> known;
-    for (const TextEntry& t : texts) known.insert(Lower(t.id));
-    std::map<std::string, std::string> missing; // id -> first file
-    for (int i = 3; i < argc; ++i) {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(argv[i], ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string ext = it->path().extension().string();
-            if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
-        }
-        std::sort(files.begin(), files.end());
-        // Layouts name their texts in "text" and "tooltip" values.
-        for (const auto& [id, file] : TextIdsInLayouts(argv[i]))
-            if (!known.count(Lower(id))) missing.emplace(id, file);
-        for (const fs::path& file : files) {
-            std::string source;
-            if (!ReadFile(file.string(), source)) continue;
-            for (const std::string& id : TextIdsInCode(source))
-                if (!known.count(Lower(id))) missing.emplace(id, file.string());
-        }
-    }
+    std::vector<std::string> known, folders;
+    for (const TextEntry& t : texts) known.push_back(t.id);
+    for (int i = 3; i < argc; ++i) folders.push_back(argv[i]);
+    const std::map<std::string, std::string> missing = MissingTextIds(known, folders);
     for (const auto& [id, file] : missing) std::printf("%s\t%s\n", id.c_str(), file.c_str());
     std::fprintf(stderr, "%zu text ids the code and the layouts use are not in %s\n", missing.size(),
                  argv[2]);

@@ -1027,10 +1027,14 @@ bool ObjWriteUnits(MediaOut& out) {
         unit->SetAttribute("prototype", e.prototype);
         doc.LinkEndChild(unit);
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
-        for (const char* pic : {"icon", "icon_active", "icon_down", "unit"})
-            if (!ObjPicture(out, folder + pic + ".dds", 64, 64, 0x3A4A5A, std::string(e.id).substr(0, 2),
+        // The buttons show the pictures at their own size (the vehicle info panel's
+        // equipment buttons are 42 x 42): a larger picture would be cut, not scaled.
+        for (const char* pic : {"icon", "icon_active", "icon_down", "unit"}) {
+            const int size = std::string(pic) == "unit" ? 64 : 42;
+            if (!ObjPicture(out, folder + pic + ".dds", size, size, 0x3A4A5A, std::string(e.id).substr(0, 2),
                             std::string(pic) == "icon_down" ? 2 : 0))
                 return false;
+        }
     }
     for (const ObjUnitPerson& u : kObjPersonnel) {
         const std::string folder = std::string("Units/Personnel/") + u.dept + "/" + u.dir + "/";
@@ -1054,7 +1058,8 @@ bool ObjWriteUnits(MediaOut& out) {
         for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}, {"inactive", 3}})
             pics.push_back({"icon_" + big + "_" + suffix, 48, 48, state});
         for (auto [suffix, state] : {std::pair{"on", 0}, {"ov", 1}, {"cl", 2}})
-            pics.push_back({std::string("icon_infobar_") + suffix, 48, 48, state});
+            pics.push_back(
+                {std::string("icon_infobar_") + suffix, 36, 28, state}); // a seat of the unit panel
         for (const Pic& p : pics)
             if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, u.colour, label, p.state)) return false;
     }

@@ -1,8 +1,13 @@
 #include "tools/mediagen/sources.h"
 
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/layouts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -120,13 +125,17 @@ bool ParseTexts(const std::string& file, const std::string& text, std::vector<Te
             error = Where(file, row.line) + "empty text id";
             return false;
         }
-        for (char c : id)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+        for (size_t i = 0; i < id.size(); ++i) {
+            const char c = id[i];
+            // A space stands only between two words ("ID_NAME_CHAIN SAW").
+            const bool space = c == ' ' && i > 0 && i + 1 < id.size() && id[i - 1] != ' ';
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && !space) {
                 error = Where(file, row.line) + "text id \"" + id +
                         "\" holds a character other than letters, "
-                        "digits and '_'";
+                        "digits, '_' and single spaces between words";
                 return false;
             }
+        }
         if (!seen.insert(Upper(id)).second) {
             error = Where(file, row.line) + "text id " + id + " given twice";
             return false;
@@ -200,15 +209,69 @@ std::vector<std::string> NameAlternatives(const std::string& name) {
 
 std::vector<std::string> TextIdsInCode(const std::string& source) {
     std::vector<std::string> ids;
-    for (size_t at = source.find("\"ID_"); at != std::string::npos; at = source.find("\"ID_", at + 1)) {
+    for (size_t at = source.find('"'); at != std::string::npos; at = source.find('"', at + 1)) {
+        bool id = false;
+        for (const char* prefix : {"ID_", "HINT_", "ALLM_", "NEED_"})
+            id = id || source.compare(at + 1, std::strlen(prefix), prefix) == 0;
+        if (!id) continue;
+        const auto word = [&source](size_t i) {
+            return i < source.size() &&
+                   (std::isalnum(static_cast<unsigned char>(source[i])) || source[i] == '_');
+        };
         size_t end = at + 1;
-        while (end < source.size() &&
-               (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
-            ++end;
+        while (word(end) || (source[end] == ' ' && word(end - 1) && word(end + 1))) ++end;
         if (end < source.size() && source[end] == '"' && source[end - 1] != '_')
             ids.push_back(source.substr(at + 1, end - at - 1));
     }
     return ids;
+}
+
+namespace {
+
+std::string SourcesLower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SourcesIsIncidentName(const std::string& id) {
+    const auto starts = [&id](const char* prefix) { return id.rfind(prefix, 0) == 0; };
+    const std::string hint = "_TOOLTIP";
+    const bool isHint =
+        id.size() > hint.size() && id.compare(id.size() - hint.size(), hint.size(), hint) == 0;
+    return !isHint && (starts("ID_FREEPLAY_EVENT_") || starts("ID_MP_EVENT_"));
+}
+
+} // namespace
+
+std::map<std::string, std::string> MissingTextIds(const std::vector<std::string>& knownIds,
+                                                  const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    std::set<std::string> known;
+    for (const std::string& id : knownIds) known.insert(SourcesLower(id));
+    std::map<std::string, std::string> missing;
+    const auto need = [&](const std::string& id, const std::string& file) {
+        if (!known.count(SourcesLower(id))) missing.emplace(id, file);
+    };
+    for (const std::string& folder : folders) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& [id, file] : TextIdsInLayouts(folder)) need(id, file);
+        for (const fs::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool events = file.generic_string().find("freeplay/events/") != std::string::npos;
+            for (const std::string& id : TextIdsInCode(source)) {
+                need(id, file.string());
+                if (events && SourcesIsIncidentName(id)) need(id + "_TOOLTIP", file.string());
+            }
+        }
+    }
+    return missing;
 }
 
 } // namespace mediagen

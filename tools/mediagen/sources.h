@@ -4,6 +4,7 @@
 // generator with "<file>:<line>: <reason>".
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct TableRow {
 bool ParseTable(const std::string& file, const std::string& text, size_t minCells, size_t maxCells,
                 std::vector<TableRow>& rows, std::string& error);
 
-// The string table source: "ID<TAB>text" lines. Ids are letters, digits and '_';
+// The string table source: "ID<TAB>text" lines. Ids are letters, digits and '_', with
+// single spaces between words ("ID_NAME_CHAIN SAW");
 // "\n", "\t" and "\\" in a text stand for a line feed, a tab and a backslash; an id
 // given twice (letter case ignored) is an error.
 struct TextEntry {
@@ -47,8 +49,16 @@ bool Utf8ToUtf16(const std::string& in, std::u16string& out);
 
 namespace mediagen {
 
-// The text ids a source file spells as whole string literals ("ID_..." or u"ID_..."),
-// in order of appearance; literals ending in '_' are prefixes of made-up ids and skipped.
+// The text ids a source file spells as whole string literals ("ID_..." or u"ID_...", and
+// the hints' and the ticker's "HINT_...", "ALLM_..." and "NEED_..."), in order of
+// appearance; literals ending in '_' are prefixes of made-up ids and skipped.
 std::vector<std::string> TextIdsInCode(const std::string& source);
+
+// The text ids the code (".cpp" and ".h") and the layouts (".xml") below the folders spell
+// that the known ids (letter case ignored) lack, each with the first file that spells
+// it. An incident's name in the freeplay events' code also needs its hint: the
+// objectives list shows "<name>_TOOLTIP" over a running incident.
+std::map<std::string, std::string> MissingTextIds(const std::vector<std::string>& knownIds,
+                                                  const std::vector<std::string>& folders);
 
 } // namespace mediagen

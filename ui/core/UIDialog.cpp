@@ -5,6 +5,7 @@
 #include "ui/core/UIColor.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 
 bool UIDialog::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     bool handled = false;
@@ -91,7 +92,9 @@ int UIModalDialog::Render(const UITransform& parent, int drawOrder) {
     if (!mBackground || mHidden) return order;
     UITransform screen = parent;
     const BLColor& c = mBackgroundColour;
-    screen.DrawBitmap(mBackground, 0.0f, 0.0f, 1024.0f, 768.0f, UIColor{c.r, c.g, c.b, c.a}, false);
+    // The whole screen, whatever its shape: at 16:9 it is wider than the 1024 x 768 points.
+    screen.DrawBitmap(mBackground, 0.0f, 0.0f, ui::GetScreenWidth(), ui::GetScreenHeight(),
+                      UIColor{c.r, c.g, c.b, c.a}, false);
     mBackground->SetDrawOrder(order);
     return order + 1;
 }

@@ -3,6 +3,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/xml.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 
 #include <cstdlib>
 
@@ -18,6 +19,17 @@ void UIWindow::Update() {
 bool UIWindow::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
     if (mController && mController->IsBusy()) return false;
     return UIContainer::HitTest(x, y, parent, out);
+}
+
+bool UIWindow::SetDefaults() {
+    // A window built again (each opening builds it) follows the screen as it is then.
+    if (mTransform.width < 0.0f) mScreenWide = true;
+    if (mTransform.height < 0.0f) mScreenHigh = true;
+    if (mScreenWide) mTransform.width = ui::GetScreenWidth();
+    if (mScreenHigh) mTransform.height = ui::GetScreenHeight();
+    // The children were built before the window had a size: those fitted to it follow now.
+    if (mScreenWide || mScreenHigh) OnSizeChanged();
+    return UIContainer::SetDefaults();
 }
 
 void UIWindow::SetController(UIWindowController* controller) {

@@ -25,6 +25,10 @@ public:
     ~UIWindow() override;
     void Update() override;
     bool HitTest(float x, float y, const UITransform& parent, UIElement** out) override;
+    // A window is a screen: a width or height its file does not give is the screen's (in
+    // interface pixels, wider or taller than 1024 x 768 at any shape but 4:3), and its
+    // children that fit their parent ("adjustToParent") are fitted to that.
+    bool SetDefaults() override;
     const char* GetClassName() const override { return "UIWindow"; }
     UI_ANSWER_KIND_QUERIES(Window, UIWindow)
 
@@ -46,6 +50,11 @@ protected:
     bool CreateFromVersionedNode(const BLXmlElement* node);
 
     UIWindowController* mController = nullptr;
+
+private:
+    // The width or height is the screen's, its file giving none.
+    bool mScreenWide = false;
+    bool mScreenHigh = false;
 };
 
 class UIPage : public UIWindow {

@@ -5,8 +5,10 @@
 #include "audio/musicplayer.h"
 #include "net/game/mpfreeplayevents.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
+#include "tests/support/consolemark.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +514,43 @@ TEST_F(SchedulerTest, TheConsoleStartsANamedEventNowWhateverTheDrawAndTheWaits) 
     EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"EFPNever")), 0);
     EXPECT_EQ(never->mStarts.size(), 1u);
     EXPECT_EQ(freeplay.ForceStartEvent(BLWString(u"EFPMissing")), -2);
+}
+
+} // namespace
+
+namespace {
+
+// "fpevent" on the console answers every time: the list of events without a name, and for
+// a name whether it started, could not start, runs already or is unknown.
+TEST_F(SchedulerTest, TheFpeventCommandSaysWhatItDid) {
+    Begin();
+    Add(u"EFPPlaced");
+    Add(u"EFPQuiet", 1);
+    Add(u"EFPNever", 0);
+    EFreeplay* before = EFreeplay::GetRunning();
+    auto run = [](const char* line) {
+        testsupport::ConsoleMark mark;
+        GetCommandManager()->Execute(line);
+        return mark.Since();
+    };
+    EFreeplay::SetRunning(nullptr);
+    EXPECT_EQ(run("fpevent EFPPlaced"), (std::vector<std::string>{"?fpevent: no free play game is running"}));
+    EFreeplay::SetRunning(&freeplay);
+    EXPECT_EQ(run("fpevent EFPPlaced"), (std::vector<std::string>{"fpevent: EFPPlaced started"}));
+    EXPECT_EQ(run("fpevent"),
+              (std::vector<std::string>{"Usage: fpevent <event> starts the event now; the 3 events:",
+                                        "  EFPPlaced (running)", "  EFPQuiet", "  EFPNever"}));
+    const struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"fpevent EFPPlaced", "?fpevent: EFPPlaced is running already"},
+        {"fpevent EFPQuiet", "fpevent: EFPQuiet started without an announcement"},
+        {"fpevent EFPNever", "!fpevent: EFPNever cannot start now (no place or nobody in town suits it)"},
+        {"fpevent EFPMissing", "?fpevent: no event named EFPMissing (\"fpevent\" alone lists them)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.line), (std::vector<std::string>{c.answer})) << c.line;
+    EFreeplay::SetRunning(before);
 }
 
 } // namespace
