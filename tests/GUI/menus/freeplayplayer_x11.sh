@@ -73,8 +73,8 @@ hit() {
 # aim <thing...>: the camera moved with W, A, S and D until the thing lies in the middle of
 # the window, then $x $y; false when it never came there.
 aim() {
-    i=0
-    while [ $i -lt 40 ]; do
+    i=0 lastx= lasty=
+    while [ $i -lt 20 ]; do
         i=$((i + 1))
         ask "locate $*" || return 1
         ax=$(echo "$answer" | awk '{ print $(NF - 2) }')
@@ -86,6 +86,14 @@ aim() {
             x=$ax y=$ay
             return 0
         fi
+        # Where the camera goes no further (the map's edge), a place clear of the panels
+        # at the window's bottom and sides does.
+        if [ "$ax" = "$lastx" ] && [ "$ay" = "$lasty" ] && [ "$ax" -gt $((W / 5)) ] &&
+            [ "$ax" -lt $((W * 4 / 5)) ] && [ "$ay" -gt $((H / 3)) ] && [ "$ay" -lt $((H * 3 / 4)) ]; then
+            x=$ax y=$ay
+            return 0
+        fi
+        lastx=$ax lasty=$ay
         if [ "$ax" -le $((W * 3 / 10)) ]; then k=a; elif [ "$ax" -ge $((W * 7 / 10)) ]; then k=d
         elif [ "$ay" -le $((H / 4)) ]; then k=w; else k=s; fi
         xdotool keydown $k
