@@ -19,9 +19,10 @@
 # effect anywhere, and in the running game the world drawn and the navigator, the order
 # menu and the objectives panel where their layouts put them; the texts on the screen
 # ("texts") hold no text id of the string table nor a name of an identifier's shape.
-# At the end the town is started once at each of the picture settings' five quality
-# levels and the frame time measured there is printed.
-# Usage: freeplayplayer_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
+# The frame time in the running town is printed; with "quality" as the third argument the
+# script instead starts the town once at each of the picture settings' five quality levels
+# and prints the frame time measured at each.
+# Usage: freeplayplayer_x11.sh <q4 executable> <xwdcheck executable> [quality]. Exits 77 (skipped)
 # without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, the screenshots are kept
 # there (window dumps: "ffmpeg -i 05-running.xwd 05-running.png" shows one).
 q4=$1
@@ -384,32 +385,39 @@ way() {
     x11_expected="!No sound: no sound output could be opened"
     quit 60
 }
-way || failed=1
-
-
-# Each of the five quality levels: set and kept by a start of its own, then the town.
-for level in 1 2 3 4 5; do
-    start "quality$level" || { failed=1; continue; }
-    for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
-        echo "set $v $level" >&3
+# quality: the town started once at each of the picture settings' five quality levels
+# (set, kept by a start of its own and read at the next), its frame time printed.
+quality() {
+    for level in 1 2 3 4 5; do
+        start "quality$level" || { failed=1; continue; }
+        for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
+            echo "set $v $level" >&3
+        done
+        quit 60 || { failed=1; continue; }
+        export XDG_DATA_HOME=$work/quality$level/data
+        log=$XDG_DATA_HOME/q4/q4/q4.log
+        name=quality$level-run
+        mkfifo "$work/$name.in"
+        "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
+        pid=$!
+        exec 3>"$work/$name.in"
+        i=0
+        until grep -q "menu_backdrop" "$log" 2>/dev/null || [ $i -gt 240 ]; do i=$((i + 1)); sleep 0.5; done
+        settle || { failed=1; continue; }
+        # The town from the terminal: the menus' way is the way test's.
+        echo "freeplay 2012_fp1.q4m" >&3
+        i=0
+        until grep -q "^Map '.*' loaded" "$log" 2>/dev/null || [ $i -gt 600 ]; do i=$((i + 1)); sleep 0.5; done
+        settle 120 && hit LoadingPage/LoadingMissionBtnStart || { failed=1; continue; }
+        echo "frame time at quality level $level: $(frametime 5)"
+        quit 60 || failed=1
     done
-    quit 60 || { failed=1; continue; }
-    export XDG_DATA_HOME=$work/quality$level/data
-    log=$XDG_DATA_HOME/q4/q4/q4.log
-    name=quality$level-run
-    mkfifo "$work/$name.in"
-    "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
-    pid=$!
-    exec 3>"$work/$name.in"
-    i=0
-    until grep -q "menu_backdrop" "$log" 2>/dev/null || [ $i -gt 240 ]; do i=$((i + 1)); sleep 0.5; done
-    settle || { failed=1; continue; }
-    hit MainMenu/freeplay && hit SelectGameVersion/btnSV_za2012 && hit FreeplayDialog/mapButton1 &&
-        where FreeplayDialog/btnOk && press "$x" "$y" || { failed=1; continue; }
-    i=0
-    until grep -q "^Map '.*' loaded" "$log" 2>/dev/null || [ $i -gt 600 ]; do i=$((i + 1)); sleep 0.5; done
-    settle 120 && hit LoadingPage/LoadingMissionBtnStart || { failed=1; continue; }
-    echo "frame time at quality level $level: $(frametime 8)"
-    quit 60 || failed=1
-done
+}
+
+# "quality" as the third argument runs the sweep alone, else the way alone.
+if [ "$3" = quality ]; then
+    quality
+else
+    way || failed=1
+fi
 exit $failed
