@@ -288,7 +288,7 @@ void CSw3FreeplayBuySell::Fill(const VehicleOrderSheet& sheet, int mode) {
             BLWString(buying ? u"ID_FREEPLAY_BUY_PRICE" : u"ID_FREEPLAY_SELL_PRICE"));
     const int32_t buyPrice = BuyPrice(sheet.price, p->mBuyFactor);
     const int32_t shown = buying ? buyPrice : SellPrice(buyPrice, p->mSellFactor);
-    if (mTexts[kPriceValue]) mTexts[kPriceValue]->SetText(FormatNumberString(double(shown), true));
+    if (mTexts[kPriceValue]) mTexts[kPriceValue]->SetText(FormatMoney(double(shown)));
     if (mTexts[kBudgetTitle]) mTexts[kBudgetTitle]->SetTextId(BLWString(u"ID_FREEPLAY_BUYSELL_BUDGET"));
     RefreshBudget();
     if (mTexts[kMessage])
@@ -307,7 +307,7 @@ void CSw3FreeplayBuySell::Fill(const VehicleOrderSheet& sheet, int mode) {
 void CSw3FreeplayBuySell::RefreshBudget() {
     const EMission* mission = Game::GetMission();
     if (mTexts[kBudgetValue])
-        mTexts[kBudgetValue]->SetText(FormatNumberString(double(mission ? mission->GetMoney() : 0), true));
+        mTexts[kBudgetValue]->SetText(FormatMoney(double(mission ? mission->GetMoney() : 0)));
 }
 
 bool CSw3FreeplayBuySell::OnEvent(UIEvent* event) {

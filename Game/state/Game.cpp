@@ -224,6 +224,8 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
         float pointerX = -1.0f, pointerY = -1.0f;
         if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsInitialized())
             manager->GetPointerPosition(pointerX, pointerY);
+        // Only over the world does the window's edge scroll: not over a panel standing there.
+        if (GetGameDisplay()->IsPointerOverInterface()) pointerX = pointerY = -1.0f;
         UpdatePlayerCamera(frameTime, pointerX, pointerY);
     }
     // The cursor's look and the target markers follow what the pointer handling picked.

@@ -50,8 +50,8 @@ std::string WhyNotShown(const std::string& path);
 // The game's frames, stepped as its main loop steps them.
 class Player {
 public:
-    // Starts SDL's event queue when nothing has (headless runs have no window system to
-    // start it) and stops it again at the end.
+    // Starts SDL's event queue should nothing have started it (a window or a headless start
+    // does) and stops it again at the end.
     explicit Player(IVisApp_cl& app);
     ~Player();
     Player(const Player&) = delete;

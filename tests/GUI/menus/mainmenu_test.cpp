@@ -177,12 +177,19 @@ TEST_F(MainMenuTest, BuildsFromItsLayoutLinksThePairsAndPlacesItsParts) {
     BLVariable* v2013 = GetVariableManager()->Find("sw2013_mode_active");
     BLVariable* v2012 = GetVariableManager()->Find("za2012_mode_active");
     ASSERT_TRUE(v2013 && v2012);
-    v2013->SetBool(true); // all three on: the opening still leaves only 2014
+    v2013->SetBool(true); // two on: the opening leaves only 2014
     MakeMenu()->Open();
     ASSERT_TRUE(menu->IsAttached());
     EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
     EXPECT_FALSE(CSw3MainMenu::IsEdition2013());
     EXPECT_FALSE(CSw3MainMenu::IsEdition2012());
+    // The one edition chosen stays chosen when the menu is made again.
+    menu->Close();
+    CSw3MainMenu::SelectEdition2012();
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_TRUE(CSw3MainMenu::IsEdition2012());
+    EXPECT_FALSE(CSw3MainMenu::IsEdition2014());
     for (size_t i = 0; i < std::size(kPairIds); i += 2) {
         auto* a = Get<UIDualButton>(*menu, kPairIds[i]);
         auto* b = Get<UIDualButton>(*menu, kPairIds[i + 1]);

@@ -114,10 +114,9 @@ TEST_F(AppTest, HeadlessStartIsLogged) {
     EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetHeight(), 480);
 }
 
-// A headless frame reads SDL's event queue once something has started it: a script's or a
-// test's pushed events reach the devices as a window system's would, and nothing is read
-// from a queue that was never started.
-TEST_F(AppTest, HeadlessFrameReadsTheEventQueueOnceItIsStarted) {
+// A headless frame reads SDL's event queue, which a headless start keeps without a window:
+// a script's or a test's pushed events reach the devices as a window system's would.
+TEST_F(AppTest, HeadlessFrameReadsTheEventQueue) {
     ASSERT_TRUE(VVideo::IsHeadless());
     const bool wasUp = SDL_WasInit(SDL_INIT_EVENTS) != 0;
     if (!wasUp) ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
